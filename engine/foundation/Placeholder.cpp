@@ -1,0 +1,1 @@
+// Removed once the first unit of the foundation lands.

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, and only those that are missing.
+# A second run finds everything installed and returns at once.
+set -euo pipefail
+
+# The one list of packages this project needs (Debian 12 names).
+PACKAGES=(
+    g++ cmake ninja-build pkg-config ccache
+    qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
+    libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
+    libsdl2-dev
+    libopencv-dev opencv-data
+    zlib1g-dev libcurl4-openssl-dev
+    libheif-dev libheif-examples libturbojpeg0-dev libexif-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    ffmpeg python3
+    fonts-dejavu-core fonts-liberation2
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$pkg")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+install_cmd="apt-get install -y ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "deps.sh: these packages are missing: ${missing[*]}" >&2
+    echo "deps.sh: installing them needs root. Run:" >&2
+    echo "    sudo apt-get update && sudo $install_cmd" >&2
+    exit 1
+fi
+
+echo "deps.sh: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+$install_cmd

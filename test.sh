@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test suite; then the suites
+# that need no display, GL, sound or network again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+
+jobs=$(nproc)
+./scripts/build.sh build
+(cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers shared by the test suites.
+
+#include <QString>
+
+namespace wctest {
+
+// The built program folder (build/bin), with its content laid out.
+QString programDir();
+// tests/dataset: the tiny pictures, clips and documents committed for tests.
+QString dataDir();
+// A fresh, empty folder under the test's own temporary folder, removed with
+// the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // The folder, without a trailing slash.
+    const QString& path() const { return mPath; }
+    QString file(const QString& name) const { return mPath + QLatin1Char('/') + name; }
+
+private:
+    QString mPath;
+};
+
+// Runs a program with arguments (never through a shell); true when it exited 0.
+bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
+                int timeoutMs = 120000);
+
+// Makes a media file with the ffmpeg tool: `ffmpeg -y -loglevel error <args> <out>`.
+bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile);
+
+} // namespace wctest
