@@ -9,6 +9,11 @@ endfunction()
 #   wc_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(wc_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        # A subsystem whose first unit has not landed yet still links.
+        set(ARG_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        file(WRITE ${ARG_SOURCES} "")
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -57,3 +62,14 @@ function(wc_add_benchmark source)
     target_compile_definitions(${name} PRIVATE WC_PROGRAM_DIR="${WC_PROGRAM_DIR}")
     wc_warnings(${name})
 endfunction()
+
+# Includes every sources-<area>.cmake (or tests-<area>.cmake) of the current
+# folder; each area appends to its list, so people working on different areas
+# of one subsystem never edit the same file.
+macro(wc_include_areas prefix)
+    file(GLOB _wc_area_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${prefix}-*.cmake)
+    list(SORT _wc_area_files)
+    foreach(_wc_area_file ${_wc_area_files})
+        include(${_wc_area_file})
+    endforeach()
+endmacro()

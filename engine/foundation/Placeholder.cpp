@@ -1,1 +1,0 @@
-// Removed once the first unit of the foundation lands.
