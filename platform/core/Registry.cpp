@@ -1,0 +1,335 @@
+#include "Registry.h"
+
+#include "ProductNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+// One value: its type and data ("int": number, "str": text, "bin": hex bytes).
+const QString kType = QStringLiteral("t");
+const QString kData = QStringLiteral("v");
+
+std::recursive_mutex& storeLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+QString normalizeKey(const QString& path) {
+    const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    return parts.join(QLatin1Char('\\'));
+}
+
+// The keys object: key path (as first written) -> object of values.
+QJsonObject readStoreFile() {
+    const QString fileName = TRegistry::StoreFileName();
+    QFile file(fileName);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Settings file %s cannot be read", qPrintable(fileName));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
+        !doc.object().value(QStringLiteral("keys")).isObject()) {
+        // Set the damaged file aside so that nothing more is lost, and start afresh.
+        const QString aside =
+            fileName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+        QFile::rename(fileName, aside);
+        qWarning("Settings file %s is damaged; set aside as %s", qPrintable(fileName), qPrintable(aside));
+        return {};
+    }
+    return doc.object().value(QStringLiteral("keys")).toObject();
+}
+
+bool writeStoreFile(const QJsonObject& keys) {
+    const QString fileName = TRegistry::StoreFileName();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), 1);
+    root.insert(QStringLiteral("keys"), keys);
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
+    return file.commit();
+}
+
+// The stored spelling of a key path or value name, found without regard to case.
+QString findName(const QJsonObject& object, const QString& name) {
+    if (object.contains(name)) return name;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.key();
+    return {};
+}
+
+// Reads, changes and writes the store under both locks. The change returns
+// false when it changed nothing worth writing.
+bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    const QString fileName = TRegistry::StoreFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QLockFile lock(fileName + QStringLiteral(".lock"));
+    lock.setStaleLockTime(30000);
+    if (!lock.tryLock(10000)) throw ERegistryException(QStringLiteral("Settings file is locked: ") + fileName);
+    QJsonObject keys = readStoreFile();
+    if (!change(keys)) return false;
+    if (!writeStoreFile(keys)) throw ERegistryException(QStringLiteral("Failed to write the settings file ") + fileName);
+    return true;
+}
+
+QJsonObject snapshot() {
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    return readStoreFile();
+}
+
+QJsonObject valuesOf(const QJsonObject& keys, const QString& path, bool* exists = nullptr) {
+    const QString stored = findName(keys, path);
+    if (exists) *exists = !stored.isEmpty();
+    return stored.isEmpty() ? QJsonObject() : keys.value(stored).toObject();
+}
+
+void ensureKey(QJsonObject& keys, const QString& path) {
+    // Creating a key creates every missing level above it, as the registry does.
+    const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString& part : parts) {
+        current = current.isEmpty() ? part : current + QLatin1Char('\\') + part;
+        if (findName(keys, current).isEmpty()) keys.insert(current, QJsonObject());
+    }
+}
+
+QJsonObject readValue(const QString& path, const QString& name) {
+    const QJsonObject values = valuesOf(snapshot(), path);
+    const QString stored = findName(values, name);
+    if (stored.isEmpty()) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return values.value(stored).toObject();
+}
+
+QJsonObject readTyped(const QString& path, const QString& name, const char* type) {
+    const QJsonObject value = readValue(path, name);
+    if (value.value(kType).toString() != QLatin1String(type))
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return value;
+}
+
+void writeValue(const QString& path, const QString& name, const QJsonObject& value) {
+    modifyStore([&](QJsonObject& keys) {
+        ensureKey(keys, path);
+        const QString key = findName(keys, path);
+        QJsonObject values = keys.value(key).toObject();
+        const QString existing = findName(values, name);
+        values.insert(existing.isEmpty() ? name : existing, value);
+        keys.insert(key, values);
+        return true;
+    });
+}
+
+} // namespace
+
+QString TRegistry::StoreFileName() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           CompanyName + QStringLiteral("/Registry.json");
+}
+
+QString TRegistry::resolve(const QString& key) const {
+    if (key.startsWith(QLatin1Char('\\')) || !mOpen) return normalizeKey(key);
+    return normalizeKey(mCurrentPath + QLatin1Char('\\') + key);
+}
+
+void TRegistry::requireOpen() const {
+    if (!mOpen) throw ERegistryException(QStringLiteral("No key is open"));
+}
+
+bool TRegistry::OpenKey(const QString& key, bool canCreate) {
+    const QString path = resolve(key);
+    if (path.isEmpty()) return false;
+    bool exists = false;
+    valuesOf(snapshot(), path, &exists);
+    if (!exists) {
+        if (!canCreate) return false;
+        try {
+            modifyStore([&](QJsonObject& keys) {
+                if (!findName(keys, path).isEmpty()) return false;
+                ensureKey(keys, path);
+                return true;
+            });
+        } catch (const ERegistryException&) {
+            return false;
+        }
+    }
+    mOpen = true;
+    mCurrentPath = path;
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    mOpen = false;
+    mCurrentPath.clear();
+}
+
+bool TRegistry::KeyExists(const QString& key) const {
+    bool exists = false;
+    const QString path = resolve(key);
+    if (path.isEmpty()) return false;
+    valuesOf(snapshot(), path, &exists);
+    return exists;
+}
+
+bool TRegistry::DeleteKey(const QString& key) {
+    const QString path = resolve(key);
+    if (path.isEmpty()) return false;
+    bool deleted = false;
+    modifyStore([&](QJsonObject& keys) {
+        const QString prefix = path + QLatin1Char('\\');
+        for (const QString& name : keys.keys()) {
+            if (name.compare(path, Qt::CaseInsensitive) == 0 || name.startsWith(prefix, Qt::CaseInsensitive)) {
+                keys.remove(name);
+                deleted = true;
+            }
+        }
+        return deleted;
+    });
+    if (deleted && mOpen && (mCurrentPath.compare(path, Qt::CaseInsensitive) == 0 ||
+                             mCurrentPath.startsWith(path + QLatin1Char('\\'), Qt::CaseInsensitive)))
+        CloseKey();
+    return deleted;
+}
+
+bool TRegistry::ValueExists(const QString& name) const {
+    if (!mOpen) return false;
+    return !findName(valuesOf(snapshot(), mCurrentPath), name).isEmpty();
+}
+
+bool TRegistry::DeleteValue(const QString& name) {
+    if (!mOpen) return false;
+    bool deleted = false;
+    modifyStore([&](QJsonObject& keys) {
+        const QString key = findName(keys, mCurrentPath);
+        if (key.isEmpty()) return false;
+        QJsonObject values = keys.value(key).toObject();
+        const QString stored = findName(values, name);
+        if (stored.isEmpty()) return false;
+        values.remove(stored);
+        keys.insert(key, values);
+        deleted = true;
+        return true;
+    });
+    return deleted;
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name) const {
+    if (!mOpen) return TRegDataType::rdUnknown;
+    const QJsonObject values = valuesOf(snapshot(), mCurrentPath);
+    const QString stored = findName(values, name);
+    if (stored.isEmpty()) return TRegDataType::rdUnknown;
+    const QString type = values.value(stored).toObject().value(kType).toString();
+    if (type == QLatin1String("int")) return TRegDataType::rdInteger;
+    if (type == QLatin1String("str")) return TRegDataType::rdString;
+    if (type == QLatin1String("bin")) return TRegDataType::rdBinary;
+    return TRegDataType::rdUnknown;
+}
+
+QStringList TRegistry::GetValueNames() const {
+    if (!mOpen) return {};
+    return valuesOf(snapshot(), mCurrentPath).keys();
+}
+
+QStringList TRegistry::GetKeyNames() const {
+    if (!mOpen) return {};
+    QStringList names;
+    const QString prefix = mCurrentPath + QLatin1Char('\\');
+    for (const QString& key : snapshot().keys()) {
+        if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
+        const QString rest = key.mid(prefix.size());
+        if (!rest.isEmpty() && !rest.contains(QLatin1Char('\\'))) names << rest;
+    }
+    return names;
+}
+
+int TRegistry::ReadInteger(const QString& name) const {
+    requireOpen();
+    return readTyped(mCurrentPath, name, "int").value(kData).toInt();
+}
+
+void TRegistry::WriteInteger(const QString& name, int value) {
+    requireOpen();
+    writeValue(mCurrentPath, name, QJsonObject{{kType, QStringLiteral("int")}, {kData, value}});
+}
+
+QString TRegistry::ReadString(const QString& name) const {
+    requireOpen();
+    return readTyped(mCurrentPath, name, "str").value(kData).toString();
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) {
+    requireOpen();
+    writeValue(mCurrentPath, name, QJsonObject{{kType, QStringLiteral("str")}, {kData, value}});
+}
+
+bool TRegistry::ReadBool(const QString& name) const { return ReadInteger(name) != 0; }
+
+void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+QByteArray TRegistry::ReadBinaryData(const QString& name) const {
+    requireOpen();
+    return QByteArray::fromHex(readTyped(mCurrentPath, name, "bin").value(kData).toString().toLatin1());
+}
+
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
+    requireOpen();
+    writeValue(mCurrentPath, name,
+               QJsonObject{{kType, QStringLiteral("bin")}, {kData, QString::fromLatin1(value.toHex())}});
+}
+
+double TRegistry::ReadFloat(const QString& name) const {
+    const QByteArray bytes = ReadBinaryData(name);
+    if (bytes.size() != 8) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return qFromLittleEndian<double>(bytes.constData());
+}
+
+void TRegistry::WriteFloat(const QString& name, double value) {
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<double>(value, bytes.data());
+    WriteBinaryData(name, bytes);
+}
+
+QDateTime TRegistry::ReadDateTime(const QString& name) const { return DaysToDateTime(ReadFloat(name)); }
+
+void TRegistry::WriteDateTime(const QString& name, const QDateTime& value) { WriteFloat(name, DateTimeToDays(value)); }
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+} // namespace
+
+double DateTimeToDays(const QDateTime& value) {
+    const QDateTime local = value.toLocalTime();
+    const double days = static_cast<double>(kEpoch.daysTo(local.date()));
+    const double fraction = local.time().msecsSinceStartOfDay() / kMsPerDay;
+    // Before the epoch the original type keeps the time as a positive fraction.
+    return days >= 0 ? days + fraction : days - fraction;
+}
+
+QDateTime DaysToDateTime(double days) {
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return {};
+    const double whole = days >= 0 ? std::floor(days) : std::ceil(days);
+    const double fraction = std::fabs(days - whole);
+    const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
+    const int ms = static_cast<int>(std::llround(fraction * kMsPerDay));
+    return QDateTime(date, QTime(0, 0)).addMSecs(ms);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Worker threads and the hand-over to the user-interface thread.
+//
+// The user-interface thread is the thread of the QCoreApplication instance.
+// Workers reach it only through Synchronize (blocking) or Queue (fire and
+// forget). The pending calls run when the user-interface thread returns to
+// its event loop, or while it waits for a worker in TThread::WaitFor: so a
+// user-interface thread that stops a worker which is itself inside
+// Synchronize never deadlocks.
+//
+// Without a QCoreApplication (tools, some tests) there is no user-interface
+// thread to hand over to and both calls run the function directly.
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// True on the user-interface thread (and anywhere when there is no application object).
+bool IsMainThread();
+
+// Runs every pending Synchronize/Queue call; only on the user-interface thread
+// (does nothing elsewhere). Returns whether anything ran.
+bool CheckSynchronize();
+
+// Recursive critical section: the design re-enters its locks on one thread.
+class TCriticalSection {
+public:
+    void Enter() { mMutex.lock(); }
+    void Leave() { mMutex.unlock(); }
+    bool TryEnter() { return mMutex.try_lock(); }
+    void Acquire() { Enter(); }
+    void Release() { Leave(); }
+    // BasicLockable, for std::lock_guard / std::unique_lock.
+    void lock() { Enter(); }
+    void unlock() { Leave(); }
+    bool try_lock() { return TryEnter(); }
+
+private:
+    std::recursive_mutex mMutex;
+};
+
+class TThread {
+public:
+    // The thread waits for Start. A subclass whose constructor takes the
+    // original "create suspended" flag calls Start at the end of its own
+    // constructor: starting here would run Execute before the subclass exists.
+    TThread() = default;
+    // Stops and waits for a running thread that does not free itself. A
+    // subclass whose Execute uses its own members stops the thread in its own
+    // destructor first (Terminate, WaitFor), while those members still exist.
+    virtual ~TThread();
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    void Start();
+    void Resume() { Start(); }
+    // Asks Execute to end; it polls Terminated().
+    void Terminate() { mTerminated.store(true); }
+    bool Terminated() const { return mTerminated.load(); }
+    bool Finished() const { return mFinished.load(); }
+    bool Started() const { return mStarted.load(); }
+    // Waits until Execute (and OnTerminate) returned; gives ReturnValue. On the
+    // user-interface thread, pending Synchronize calls keep running meanwhile.
+    // Not for a thread that frees itself.
+    int WaitFor();
+
+    // Synchronize on the user-interface thread; an exception raised by the
+    // function is raised again in the caller.
+    static void Synchronize(const std::function<void()>& method);
+    // Queue on the user-interface thread without waiting; on the
+    // user-interface thread itself the method runs at once. An exception of a
+    // queued call is swallowed (nothing waits for it).
+    static void Queue(std::function<void()> method);
+
+    // Deleted by its own thread after OnTerminate when set before Start.
+    std::atomic<bool> FreeOnTerminate{false};
+    std::atomic<int> ReturnValue{0};
+    // Runs on the user-interface thread (through Synchronize) once Execute ended.
+    std::function<void(TThread*)> OnTerminate;
+
+    // The exception that ended Execute, kept for the user interface to show.
+    bool HasFatalException() const;
+    QString FatalExceptionClassName() const;
+    QString FatalExceptionMessage() const;
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    void Run();
+
+    std::thread mThread;
+    std::atomic<bool> mTerminated{false};
+    std::atomic<bool> mStarted{false};
+    std::atomic<bool> mFinished{false};
+    mutable std::mutex mStateLock;
+    bool mHasFatal = false;
+    QString mFatalClass;
+    QString mFatalMessage;
+};

@@ -1,0 +1,142 @@
+#include "Registry.h"
+
+#include "ProductNames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// These tests wipe the settings, data and temporary folders: only inside the
+// private home that CTest gives every test.
+bool inTestHome(const QString& path) {
+    const QString home = qEnvironmentVariable("WC_TEST_HOME");
+    return !home.isEmpty() && path.startsWith(home + QLatin1Char('/'));
+}
+
+class RegistryStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Each test starts from no settings at all.
+        const QFileInfo info(TRegistry::StoreFileName());
+        if (!inTestHome(info.absolutePath())) GTEST_SKIP() << "run through CTest";
+        QDir(info.absolutePath()).removeRecursively();
+    }
+};
+
+TEST_F(RegistryStore, TypedValuesRoundTrip) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(WipecrafterRegistryKey, true));
+        reg.WriteInteger(QStringLiteral("Count"), -42);
+        reg.WriteString(QStringLiteral("Lang"), QStringLiteral(u"Русский"));
+        reg.WriteBool(QStringLiteral("Shown"), true);
+        reg.WriteFloat(QStringLiteral("Zoom"), 1.25);
+        reg.WriteBinaryData(QStringLiteral("Blob"), QByteArray("\x00\x01\xFF", 3));
+        reg.WriteDateTime(QStringLiteral("When"), QDateTime(QDate(2020, 1, 2), QTime(12, 0)));
+    }
+    TRegistry reg;
+    ASSERT_FALSE(reg.OpenKey(QStringLiteral("\\Software\\VEY Software\\Nothing"), false));
+    // Key paths and value names ignore letter case, as in the registry.
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\software\\vey software\\pictavioprowipecrafter"), false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("count")), -42);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Lang")), QStringLiteral(u"Русский"));
+    EXPECT_TRUE(reg.ReadBool(QStringLiteral("Shown")));
+    EXPECT_DOUBLE_EQ(reg.ReadFloat(QStringLiteral("Zoom")), 1.25);
+    EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("Blob")), QByteArray("\x00\x01\xFF", 3));
+    EXPECT_EQ(reg.ReadDateTime(QStringLiteral("When")), QDateTime(QDate(2020, 1, 2), QTime(12, 0)));
+    // 2020-01-02 12:00 is day 43832.5 of the original date type.
+    EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(2020, 1, 2), QTime(12, 0))), 43832.5);
+    EXPECT_EQ(reg.GetDataType(QStringLiteral("Zoom")), TRegDataType::rdBinary);
+    // A missing value or a value of another type raises.
+    EXPECT_THROW(reg.ReadInteger(QStringLiteral("Lang")), ERegistryException);
+    EXPECT_THROW(reg.ReadString(QStringLiteral("Missing")), ERegistryException);
+
+    EXPECT_TRUE(reg.DeleteValue(QStringLiteral("COUNT")));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("Count")));
+    EXPECT_FALSE(reg.DeleteValue(QStringLiteral("Count")));
+    // The parent levels exist; deleting a key removes its sub-keys.
+    EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\VEY Software")));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\VEY Software"), false));
+    EXPECT_TRUE(reg.GetKeyNames().contains(QStringLiteral("PictavioPROWipecrafter")));
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("Sub\\Deeper"), true)); // relative to the open key
+    EXPECT_EQ(reg.CurrentPath(), QStringLiteral("Software\\VEY Software\\Sub\\Deeper"));
+    EXPECT_TRUE(reg.DeleteKey(QStringLiteral("\\Software\\VEY Software")));
+    EXPECT_FALSE(reg.KeyExists(WipecrafterRegistryKey));
+    EXPECT_FALSE(reg.HasCurrentKey());
+}
+
+TEST_F(RegistryStore, DamagedFileIsSetAsideAndSettingsStartEmpty) {
+    const QString fileName = TRegistry::StoreFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"keys\": {\"Software\": {\"x\": {\"t\":\"int\",\"v\":1}");  // cut short
+    }
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software")));
+    const QStringList aside = QDir(QFileInfo(fileName).absolutePath())
+                                  .entryList({QFileInfo(fileName).fileName() + QStringLiteral(".damaged-*")});
+    EXPECT_EQ(aside.size(), 1);
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteInteger(QStringLiteral("A"), 1);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("A")), 1);
+}
+
+constexpr int kWritesPerWriter = 40;
+
+void writeMany(const QString& prefix) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    for (int i = 0; i < kWritesPerWriter; ++i) reg.WriteInteger(prefix + QString::number(i), i);
+}
+
+void expectAll(const QStringList& prefixes) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, false));
+    for (const QString& prefix : prefixes)
+        for (int i = 0; i < kWritesPerWriter; ++i) {
+            ASSERT_TRUE(reg.ValueExists(prefix + QString::number(i))) << qPrintable(prefix) << i;
+            EXPECT_EQ(reg.ReadInteger(prefix + QString::number(i)), i);
+        }
+}
+
+TEST_F(RegistryStore, ConcurrentThreadsLoseNoValue) {
+    std::thread a([] { writeMany(QStringLiteral("A")); });
+    std::thread b([] { writeMany(QStringLiteral("B")); });
+    a.join();
+    b.join();
+    expectAll({QStringLiteral("A"), QStringLiteral("B")});
+}
+
+// Runs only as a child process of the test below.
+TEST(RegistryChild, WriteValues) {
+    const QString prefix = qEnvironmentVariable("WC_REGISTRY_CHILD");
+    if (prefix.isEmpty()) GTEST_SKIP() << "child of ConcurrentProcessesLoseNoValue";
+    writeMany(prefix);
+}
+
+TEST_F(RegistryStore, ConcurrentProcessesLoseNoValue) {
+    QProcess first, second;
+    for (auto [process, prefix] : {std::pair{&first, "P"}, std::pair{&second, "Q"}}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WC_REGISTRY_CHILD"), QString::fromLatin1(prefix));
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChild.*")});
+    }
+    for (QProcess* process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(120000));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
+    expectAll({QStringLiteral("P"), QStringLiteral("Q")});
+}
+
+} // namespace

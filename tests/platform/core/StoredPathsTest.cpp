@@ -1,0 +1,75 @@
+#include "StoredPaths.h"
+
+#include "ProgramFolder.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StoredPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedProgram = ProgramFolder();
+        SetProgramFolder(QStringLiteral("/opt/P"));
+        SetAppDataPathBase(QStringLiteral("/home/u/.local/share/VEY Software/PictavioPRO/"));
+    }
+    void TearDown() override {
+        SetProgramFolder(savedProgram);
+        SetAppDataPathBase(QString());
+    }
+    QString savedProgram;
+};
+
+TEST_F(StoredPaths, StoredAndNativeFormsConvertBothWays) {
+    struct Case {
+        const char* stored;
+        const char* native;
+    };
+    const Case cases[] = {
+        {"%ExePath%\\Resources\\a.png", "/opt/P/Resources/a.png"},
+        {"%AppDataPath%\\Templates\\Transitions\\User\\1", "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/User/1"},
+        {"\\home\\u\\pic.jpg", "/home/u/pic.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoredToNative(QString::fromUtf8(c.stored)), QString::fromUtf8(c.native)) << c.stored;
+        EXPECT_EQ(NativeToStored(QString::fromUtf8(c.native)), QString::fromUtf8(c.stored)) << c.native;
+    }
+}
+
+TEST_F(StoredPaths, PlaceholderPrefixMatchesWholeFolderNamesOnly) {
+    EXPECT_EQ(NativeToStored(QStringLiteral("/opt/PX/a.png")), QStringLiteral("\\opt\\PX\\a.png"));
+    EXPECT_EQ(NativeToStored(QStringLiteral("/OPT/p/a.png")), QStringLiteral("%ExePath%\\a.png"));
+    EXPECT_TRUE(PathIsUnder(QStringLiteral("C:\\P\\a"), QStringLiteral("C:\\P")));
+    EXPECT_TRUE(PathIsUnder(QStringLiteral("C:\\P"), QStringLiteral("C:\\P\\")));
+    EXPECT_FALSE(PathIsUnder(QStringLiteral("C:\\PX\\a"), QStringLiteral("C:\\P")));
+    EXPECT_FALSE(PathIsUnder(QStringLiteral("C:\\PX\\a"), QString()));
+}
+
+TEST_F(StoredPaths, RelativePathsThatLeaveTheirBaseAreRefused) {
+    QString out = QStringLiteral("untouched");
+    EXPECT_FALSE(JoinStoredRelative(QStringLiteral("/base"), QStringLiteral("..\\etc\\passwd"), &out));
+    EXPECT_FALSE(JoinStoredRelative(QStringLiteral("/base"), QStringLiteral("a\\..\\..\\x"), &out));
+    EXPECT_FALSE(JoinStoredRelative(QStringLiteral("/base"), QStringLiteral("C:\\Windows"), &out));
+    EXPECT_FALSE(JoinStoredRelative(QStringLiteral("/base"), QStringLiteral("\\\\server\\share"), &out));
+    EXPECT_EQ(out, QStringLiteral("untouched"));
+    EXPECT_TRUE(JoinStoredRelative(QStringLiteral("/base/"), QStringLiteral("a\\..\\b\\.\\c.png"), &out));
+    EXPECT_EQ(out, QStringLiteral("/base/b/c.png"));
+    EXPECT_EQ(StoredToNative(QStringLiteral("%ExePath%\\..\\..\\etc\\passwd")), QString());
+}
+
+TEST_F(StoredPaths, ShippedContentIsFoundWithoutRegardToCase) {
+    wctest::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("resources/shaders"))));
+    QFile file(dir.file(QStringLiteral("resources/shaders/vertexblur.dat")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("Resources\\Shaders\\VertexBlur.dat")),
+              dir.file(QStringLiteral("resources/shaders/vertexblur.dat")));
+    EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("Resources\\Shaders\\Missing.dat")), QString());
+    EXPECT_EQ(FindCaseInsensitive(dir.path() + QStringLiteral("/resources"), QStringLiteral("..\\..\\x")), QString());
+}
+
+} // namespace

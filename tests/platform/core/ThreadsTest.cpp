@@ -1,0 +1,162 @@
+#include "Threads.h"
+
+#include "Exception.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+class TLambdaThread : public TThread {
+public:
+    explicit TLambdaThread(std::function<void(TLambdaThread&)> body) : mBody(std::move(body)) {}
+    ~TLambdaThread() override {
+        Terminate();
+        WaitFor();
+    }
+    using TThread::Terminated;
+
+protected:
+    void Execute() override { mBody(*this); }
+
+private:
+    std::function<void(TLambdaThread&)> mBody;
+};
+
+TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
+    // The worker blocks inside Synchronize while the user-interface thread
+    // is not running its event loop; then the user-interface thread stops the
+    // worker and waits for it. WaitFor must run the pending call.
+    std::atomic<bool> entering{false};
+    std::atomic<bool> ranOnMain{false};
+    std::atomic<bool> ran{false};
+    TLambdaThread worker([&](TLambdaThread& self) {
+        entering = true;
+        TThread::Synchronize([&] {
+            ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            ran = true;
+        });
+        self.ReturnValue = self.Terminated() ? 7 : 1;
+    });
+    worker.Start();
+    while (!entering.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(ran.load()); // still waiting for the user-interface thread
+    EXPECT_FALSE(worker.Finished());
+    worker.Terminate();
+    EXPECT_EQ(worker.WaitFor(), 7);
+    EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(ranOnMain.load());
+    EXPECT_TRUE(worker.Finished());
+}
+
+TEST(Threads, StoppingAWorkerThatSynchronizesInALoop) {
+    std::atomic<int> calls{0};
+    TLambdaThread worker([&](TLambdaThread& self) {
+        while (!self.Terminated()) TThread::Synchronize([&] { ++calls; });
+    });
+    worker.Start();
+    while (calls.load() < 3) CheckSynchronize();
+    worker.Terminate();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.Finished());
+}
+
+TEST(Threads, SynchronizeOnTheUserInterfaceThreadCallsDirectly) {
+    bool called = false;
+    TThread::Synchronize([&] { called = true; });
+    EXPECT_TRUE(called);
+}
+
+TEST(Threads, SynchronizeRaisesTheCallsExceptionInTheWorker) {
+    QString caught;
+    TLambdaThread worker([&](TLambdaThread&) {
+        try {
+            TThread::Synchronize([] { throw EReadError(QStringLiteral("bad")); });
+        } catch (const Exception& e) {
+            caught = e.ClassName() + QLatin1Char(':') + e.Message();
+        }
+    });
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_EQ(caught, QStringLiteral("EReadError:bad"));
+}
+
+TEST(Threads, QueueDoesNotWaitAndRunsInOrder) {
+    std::vector<int> order;
+    std::atomic<bool> queued{false};
+    TLambdaThread worker([&](TLambdaThread&) {
+        for (int i = 0; i < 3; ++i) TThread::Queue([&order, i] { order.push_back(i); });
+        queued = true;
+    });
+    worker.Start();
+    worker.WaitFor(); // the worker ended without anyone running its calls
+    EXPECT_TRUE(queued.load());
+    QCoreApplication::processEvents();
+    CheckSynchronize();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Threads, FatalExceptionIsKeptOnTheThreadObject) {
+    TLambdaThread worker([](TLambdaThread&) { throw ENOutputFatalException(QStringLiteral("GetClipSize")); });
+    worker.Start();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.HasFatalException());
+    EXPECT_EQ(worker.FatalExceptionClassName(), QStringLiteral("ENOutputFatalException"));
+    EXPECT_EQ(worker.FatalExceptionMessage(), QStringLiteral("GetClipSize"));
+}
+
+TEST(Threads, FreeOnTerminateThreadRunsOnTerminateOnTheUserInterfaceThreadAndDeletesItself) {
+    static std::atomic<int> destroyed{0};
+    class TSelfFreeing : public TThread {
+    public:
+        ~TSelfFreeing() override { ++destroyed; }
+
+    protected:
+        void Execute() override {}
+    };
+    destroyed = 0;
+    auto* thread = new TSelfFreeing;
+    thread->FreeOnTerminate = true;
+    bool onMain = false;
+    bool terminated = false;
+    thread->OnTerminate = [&](TThread*) {
+        onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+        terminated = true;
+    };
+    thread->Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!terminated || destroyed.load() == 0) && std::chrono::steady_clock::now() < deadline) {
+        CheckSynchronize();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(destroyed.load(), 1);
+}
+
+TEST(Threads, CriticalSectionIsRecursive) {
+    TCriticalSection section;
+    section.Enter();
+    EXPECT_TRUE(section.TryEnter());
+    section.Leave();
+    std::atomic<bool> otherGot{true};
+    std::thread other([&] { otherGot = section.TryEnter(); });
+    other.join();
+    EXPECT_FALSE(otherGot.load());
+    section.Leave();
+    std::thread again([&] {
+        otherGot = section.TryEnter();
+        if (otherGot) section.Leave();
+    });
+    again.join();
+    EXPECT_TRUE(otherGot.load());
+}
+
+} // namespace
