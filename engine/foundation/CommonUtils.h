@@ -1,0 +1,51 @@
+#pragma once
+// Small services shared by every window and controller: temporary folder,
+// opening files and running programs, number and time texts, the folder
+// dialog, text splitting, cleaning and escaping, and the slider mappings.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+// The user's temporary folder with a trailing "/".
+QString GetTempDir();
+QString ExtractFileNameWithoutExt(const QString& Path);
+// True when the file exists and the name has a folder part.
+bool FileExistsWithPath(const QString& FileName);
+
+// Results of ShellOpen/ShellRun keep the shell's convention: above 32 is success.
+constexpr int kShellOk = 42;
+constexpr int kShellFileNotFound = 2;
+// Opens a file or folder with the user's default application; 0 for an empty
+// path. The path is handed over as one URL, never through a shell.
+int ShellOpen(const QString& Path);
+// Starts Program with Param as its one argument, in the program's own folder.
+int ShellRun(const QString& Program, const QString& Param);
+
+// The folder dialog: the chosen folder with a trailing "/", or the empty
+// string when the user cancels or the folder does not exist.
+QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder);
+// The feature level the Windows version test guarded is always there.
+inline bool IsVistaOrLater() { return true; }
+// Nothing to initialize on this platform.
+inline void InitCom() {}
+
+QString ZeroPadInt(int64_t Value, int Width);
+// m:ss (mm:ss with TwoDigitMinutes), with "h:" in front WithHours and ".zzz"
+// after WithMilliseconds.
+QString MsToTimeText(int64_t Ms, bool WithMilliseconds = false, bool WithHours = false,
+                     bool TwoDigitMinutes = false);
+std::vector<QString> SplitText(const QString& Text, const QString& Delimiter);
+// Count characters from an alphabet of 34 digits and capital letters.
+QString RandomText(int Count);
+QString CollapseSeparators(const QString& Text);
+QString EscapeText(const QString& Text);
+
+// The editors' sliders: a position scale with a middle mark to a value scale,
+// both rounding halves to even.
+int MapPositionToValue(int Pos, int MinPos, int MidPos, int MaxPos, int MidValue, int MaxValue);
+int MapValueToPosition(int Value, int MidValue, int MaxValue, int MinPos, int MidPos, int MaxPos);

@@ -1,0 +1,40 @@
+#pragma once
+// Window services: placement kept in the settings store, placement on
+// monitors, colour swatches and the custom colours of the colour dialog.
+//
+// Settings are kept under "\Software\VEY Software\" + KeyName (normally
+// ProductKeyName); the value names are the form's objectName followed by
+// "_WS", "_L", "_T", "_W", "_H".
+
+#include <QColor>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class QImage;
+class QRect;
+class QWidget;
+
+// The screen rectangle placement works against (the form's screen, else the
+// primary screen); tests may set another.
+void SetPlacementScreenOverride(const QRect* Screen);
+
+void LoadFormPlacement(QWidget* Form, const QString& KeyName);
+void SaveFormPlacement(QWidget* Form, const QString& KeyName);
+void CenterFormOver(QWidget* Form, QWidget* Over);
+void FitFormToMonitor(QWidget* Form);
+
+// Size x Size, filled with colour value 1, a black-outlined rectangle of Color
+// from (1,1) to (Size-2, Size-2).
+void MakeColorSwatch(QImage& Bitmap, const QColor& Color, int Size);
+
+// The custom colours as lines of hexadecimal BGR text ("FFFFFF"), as the
+// colour dialog keeps them.
+QStringList LoadCustomColors(const QString& ValueName, const QString& KeyName);
+void SaveCustomColors(const QString& ValueName, const QStringList& Colors, const QString& KeyName);
+// The same, applied to / taken from the custom colours of QColorDialog.
+void LoadCustomColorsToDialog(const QString& ValueName, const QString& KeyName);
+void SaveCustomColorsFromDialog(const QString& ValueName, const QString& KeyName);
+
+// The smaller of the two ratios Size / MaxSize; 1 when Size has no area.
+float GetFitRatio(const QSizeF& Size, const QSizeF& MaxSize);

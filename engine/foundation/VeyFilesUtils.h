@@ -1,0 +1,116 @@
+#pragma once
+// File-system services used everywhere: file kinds by extension, folder
+// listings in natural order, unique file names, the path placeholders of
+// stored paths, small path and text operations, and the download thread.
+//
+// Paths are native ("/" separators). Routines that cut paths into folders
+// also accept "\" so that relative paths in the stored form work too.
+
+#include "Threads.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+
+// The progress bar a long operation moves; the progress dialog implements it.
+// Called on the user-interface thread only.
+class TProgressBarIntf {
+public:
+    virtual ~TProgressBarIntf() = default;
+    virtual int Position() const = 0;
+    virtual void SetPosition(int position) = 0;
+    void StepIt() { SetPosition(Position() + 1); }
+};
+
+// The Cancel flag a worker polls: set by the user interface.
+using TStopFlag = std::atomic<bool>;
+
+// Where a worker shows progress and how it learns the user pressed Cancel.
+struct TProgressData {
+    TStopFlag* IsStop = nullptr;
+    int MinProgress = 0;
+    int MaxProgress = 100;
+    TProgressBarIntf* ProgressBar = nullptr;
+};
+void InitProgressData(TProgressData& data);
+
+// Downloads one URL into a file on its own thread; frees itself when it ends
+// (unless FreeOnTerminate is cleared before Start). Peer and host
+// certificates are verified; redirects are followed to http and https only.
+// The file appears only complete: it is written under a temporary name and
+// renamed when the transfer succeeded.
+class TDownloadFileThread : public TThread {
+public:
+    TDownloadFileThread(bool createSuspended, const QString& URL, const QString& DstFile,
+                        const TProgressData& ProgressData);
+    ~TDownloadFileThread() override;
+
+    // Empty, or the failure as class name + ": " + message. Read it in
+    // OnTerminate or after WaitFor.
+    QString ErrMessage() const;
+    int LastProgress() const { return mLastProgress.load(); }
+    int64_t LastMax() const { return mLastMax.load(); }
+
+    // Timeouts, for tests: connection set-up, and how long the transfer may
+    // stall without any byte arriving (the original read time-out).
+    long ConnectTimeoutMs = 15000;
+    long ReadTimeoutMs = 10000;
+
+protected:
+    void Execute() override;
+
+private:
+    friend struct TDownloadCallbacks;
+    bool onProgress(int64_t total, int64_t now);
+    void updateBar();
+
+    QString URL;
+    QString DstFile;
+    TProgressData ProgressData;
+    std::atomic<int64_t> mLastMax{0};
+    std::atomic<int> mLastProgress{0};
+    int mShownProgress = -1;
+    mutable std::mutex mErrLock;
+    QString mErrMessage;
+};
+
+// File kinds by lower-cased extension (dot included, exact match).
+bool IsImageFile(const QString& FileName);
+bool IsVideoFile(const QString& FileName);
+bool IsAudioFile(const QString& FileName);
+bool IsHeicFile(const QString& FileName);
+
+// Lists a folder's entries (names only) into Folders and Files (either may be
+// null); see the filters below. False when the folder does not exist.
+bool GetFolderContent(const QString& Folder, QStringList* Folders, QStringList* Files, int MaxFiles = -1,
+                      bool Pictures = false, bool Videos = false);
+void GetSubFolders(const QString& Folder, QStringList* List);
+
+// Natural order: digit runs compare by value, "_" reads as a space.
+int CompareNatural(const QString& S1, const QString& S2);
+// Sort predicate (strict weak order) built on CompareNatural.
+bool CompareNaturalLess(const QString& S1, const QString& S2);
+void SortNatural(QStringList& list);
+
+QString GetUniqueFileName(const QString& Folder, const QString& Name, const QString& Ext, bool Numbered);
+
+// Adds (or removes) the .ttf and .otf fonts of a folder for this process.
+void RegisterFontsInFolder(const QString& Folder, bool Remove);
+
+// A leading program folder becomes "%ExePath%", a leading application-data
+// folder "%AppDataPath%" (whole folder names only, letter case ignored).
+QString CollapsePathMacros(const QString& Path);
+// The placeholders back to folders; a path that climbs out of its
+// placeholder's folder gives the empty string.
+QString ExpandPathMacros(const QString& Path);
+
+QString ExtractParentDir(const QString& Path);
+QString ReplaceFileExt(const QString& Path, const QString& NewExt);
+bool StartsWithText(const QString& Text, const QString& Prefix);
+QString RemoveTextPrefix(const QString& Text, const QString& Prefix);
+QString GetLastFolders(const QString& Path, int Count);
+bool IsDigitChar(QChar C);
+// Length of the digit run starting at Start (0-based).
+int CountDigits(const QString& S, int Start);

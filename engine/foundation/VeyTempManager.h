@@ -1,0 +1,43 @@
+#pragma once
+// The temporary folder of one run and its numbered temporary file names.
+//
+// The folder is private to the run: created with mkdtemp (mode 0700) below
+// "<temp>/VEY Software/PictavioPRO/" when that folder is ours, else directly
+// in the temporary folder; so two runs started together never share one and
+// no other user can place files in it. Used from the user-interface thread.
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct TTempFileEntry {
+    QString Name;
+    // Protected files survive the shell's selective clean-up (not ClearFiles).
+    bool Protected = false;
+};
+
+class TTempManager {
+public:
+    TTempManager();
+    ~TTempManager();
+    TTempManager(const TTempManager&) = delete;
+    TTempManager& operator=(const TTempManager&) = delete;
+
+    // A new name: folder + counter + Ext (Ext with its dot). Not created.
+    QString AddFile(const QString& Ext, bool IsProtect = false);
+    // Deletes every listed file and restarts numbering at 1.
+    void ClearFiles();
+    // The run's folder, ending in "/".
+    const QString& TempPath() const { return FTempPath; }
+
+    int Counter = 0;
+    // Every name handed out since the last ClearFiles, in order.
+    std::vector<TTempFileEntry> FFilesList;
+
+private:
+    QString FTempPath;
+};
+
+extern std::unique_ptr<TTempManager> TempManager;
+void InitTempManager();

@@ -1,0 +1,107 @@
+#include "CommonUtils.h"
+
+#include "Numbers.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(CommonUtils, NumberAndTimeTexts) {
+    EXPECT_EQ(ZeroPadInt(7, 3), QStringLiteral("007"));
+    EXPECT_EQ(ZeroPadInt(1234, 2), QStringLiteral("1234"));
+    EXPECT_EQ(MsToTimeText(59999), QStringLiteral("0:59"));
+    EXPECT_EQ(MsToTimeText(59999, false, false, true), QStringLiteral("00:59"));
+    EXPECT_EQ(MsToTimeText(3723045, true, true, true), QStringLiteral("1:02:03.045"));
+    EXPECT_EQ(MsToTimeText(3723045), QStringLiteral("2:03")); // minutes wrap without hours
+}
+
+TEST(CommonUtils, TextSplittingCleaningAndEscaping) {
+    const auto pieces = SplitText(QStringLiteral("a,b,,c"), QStringLiteral(","));
+    ASSERT_EQ(pieces.size(), 4u);
+    EXPECT_EQ(pieces[2], QString());
+    EXPECT_EQ(SplitText(QStringLiteral("a,b,"), QStringLiteral(",")).size(), 2u);
+    EXPECT_TRUE(SplitText(QString(), QStringLiteral(",")).empty());
+    EXPECT_EQ(SplitText(QStringLiteral("a\r\nb,c"), QStringLiteral(",")).size(), 3u);
+
+    EXPECT_EQ(EscapeText(QStringLiteral("a\r\nb")), QStringLiteral("a||b"));
+    EXPECT_EQ(EscapeText(QStringLiteral("say \"x\" a/b\\c\t")), QStringLiteral("say \\\"x\\\" a\\/b\\\\c"));
+    EXPECT_EQ(CollapseSeparators(QStringLiteral(u"  Film (2020) - part.1?\u25AA x ")), QStringLiteral("Film 2020 part 1 x"));
+
+    TRandomSeedScope seed(1);
+    const QString text = RandomText(35);
+    EXPECT_EQ(text.size(), 35);
+    for (QChar c : text) EXPECT_TRUE(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+}
+
+TEST(CommonUtils, SliderMappingsRoundHalvesToEven) {
+    struct Case {
+        int pos;
+        int value;
+    };
+    for (const Case& c : {Case{0, 0}, Case{50, 90}, Case{75, 165}, Case{100, 240}}) {
+        EXPECT_EQ(MapPositionToValue(c.pos, 0, 50, 100, 90, 240), c.value) << c.pos;
+        EXPECT_EQ(MapValueToPosition(c.value, 90, 240, 0, 50, 100), c.pos) << c.value;
+    }
+    // 25 of 0..50 is half of 5: 2.5 rounds to 2, 7.5 to 8.
+    EXPECT_EQ(MapPositionToValue(25, 0, 50, 100, 5, 10), 2);
+    EXPECT_EQ(MapPositionToValue(75, 0, 50, 100, 5, 10), 8);
+    // A scale without width does not divide by zero.
+    EXPECT_EQ(MapPositionToValue(0, 0, 0, 0, 5, 10), 5);
+    EXPECT_EQ(MapValueToPosition(0, 0, 0, 0, 0, 0), 0);
+}
+
+TEST(CommonUtils, FilesAndPrograms) {
+    wctest::TempDir dir;
+    EXPECT_EQ(ExtractFileNameWithoutExt(QStringLiteral("/a.b/c.tar.gz")), QStringLiteral("c.tar"));
+    EXPECT_EQ(ExtractFileNameWithoutExt(QStringLiteral("C:\\x\\y.png")), QStringLiteral("y"));
+    EXPECT_TRUE(GetTempDir().endsWith(QLatin1Char('/')));
+    EXPECT_FALSE(FileExistsWithPath(QStringLiteral("relative.txt")));
+    EXPECT_EQ(ShellOpen(QString()), 0);
+    EXPECT_EQ(ShellOpen(QStringLiteral("javascript:alert(1)")), kShellFileNotFound);
+
+    // The parameter reaches the program as one argument, shell characters and all.
+    const QString script = dir.file(QStringLiteral("record.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(pwd)/args.txt\"\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString param = QStringLiteral("a b; touch pwned \"q\"");
+    EXPECT_GT(ShellRun(script, param), 32);
+    const QString out = dir.file(QStringLiteral("args.txt"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo(out).size() && timer.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QFile result(out);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + param);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("pwned"))));
+    EXPECT_EQ(ShellRun(dir.file(QStringLiteral("missing")), QString()), kShellFileNotFound);
+}
+
+TEST(CommonUtils, SelectFolderReturnsTheFolderWithATrailingSlash) {
+    wctest::TempDir dir;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()).toStdString(),
+              (dir.path() + QLatin1Char('/')).toStdString());
+    QTimer::singleShot(100, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()), QString());
+}
+
+} // namespace

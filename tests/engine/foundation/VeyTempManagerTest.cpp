@@ -1,0 +1,78 @@
+#include "VeyTempManager.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// These tests wipe the settings, data and temporary folders: only inside the
+// private home that CTest gives every test.
+bool inTestHome(const QString& path) {
+    const QString home = qEnvironmentVariable("WC_TEST_HOME");
+    return !home.isEmpty() && path.startsWith(home + QLatin1Char('/'));
+}
+
+TEST(TempManager, NamesAreNumberedInAPrivateFolderAndClearedFilesRestartAtOne) {
+    QString folder;
+    {
+        TTempManager manager;
+        folder = manager.TempPath();
+        ASSERT_TRUE(folder.endsWith(QLatin1Char('/')));
+        EXPECT_TRUE(folder.startsWith(QDir::tempPath()));
+        struct stat info {};
+        ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".png")), folder + QStringLiteral("1.png"));
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".dat"), true), folder + QStringLiteral("2.dat"));
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".png")), folder + QStringLiteral("3.png"));
+        ASSERT_EQ(manager.FFilesList.size(), 3u);
+        EXPECT_TRUE(manager.FFilesList[1].Protected);
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("1.png"))); // names only
+        for (const auto& entry : manager.FFilesList) {
+            QFile file(entry.Name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        manager.ClearFiles();
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        EXPECT_EQ(manager.AddFile(QStringLiteral(".png")), folder + QStringLiteral("1.png"));
+        QFile file(folder + QStringLiteral("1.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The run's files and its (then empty) folder are gone.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST(TempManager, RunsStartedTogetherNeverShareAFolder) {
+    TTempManager first;
+    TTempManager second;
+    EXPECT_NE(first.TempPath(), second.TempPath());
+    const QString company = QDir::tempPath() + QStringLiteral("/VEY Software/PictavioPRO/");
+    EXPECT_TRUE(first.TempPath().startsWith(company));
+}
+
+TEST(TempManager, ForeignSharedFolderIsNotUsed) {
+    // A shared level that is a link (someone else's folder) is not trusted.
+    const QString company = QDir::tempPath() + QStringLiteral("/VEY Software");
+    if (!inTestHome(company)) GTEST_SKIP() << "run through CTest";
+    QDir(company).removeRecursively();
+    wctest::TempDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), company));
+    {
+        TTempManager manager;
+        EXPECT_FALSE(manager.TempPath().startsWith(company));
+        EXPECT_TRUE(QFileInfo(manager.TempPath()).isDir());
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
+    QFile::remove(company);
+}
+
+} // namespace
