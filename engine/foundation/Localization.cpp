@@ -1,0 +1,292 @@
+#include "Localization.h"
+
+#include "ProgramFolder.h"
+#include "TextFiles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+std::unique_ptr<TLangIniFile> LangIni;
+int LangIndex = -1;
+QString LangFileName;
+
+namespace {
+
+// Trims every character up to the space at both ends (not only Unicode white space).
+QString TrimBlank(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20) ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20) --end;
+    return text.mid(begin, end - begin);
+}
+
+QString Fold(const QString& name) { return name.toCaseFolded(); }
+
+struct TLanguageFile {
+    int index;
+    const char* file;
+    const char* code;
+};
+
+constexpr TLanguageFile kLanguages[] = {
+    {0, "English.ini", "EN"}, {1, "French.ini", "FR"}, {2, "German.ini", "GR"},     {3, "Italian.ini", "IT"},
+    {4, "Polish.ini", "PL"},  {5, "Russian.ini", "RU"}, {6, "Spanish.ini", "SP"},   {7, "Czech.ini", "CZ"},
+    {8, "Dutch.ini", "NL"},   {9, "Portuguese.ini", "PT"}, {999, "Custom.ini", "EN"},
+};
+
+const TLanguageFile* FindLanguage(int index) {
+    for (const TLanguageFile& l : kLanguages)
+        if (l.index == index) return &l;
+    return nullptr;
+}
+
+QString ReadValue(const QString& section, const QString& key, const QString& def) {
+    return LangIni ? LangIni->ReadString(section, key, def) : def;
+}
+
+// ---------------------------------------------------------------- widgets
+
+// The Qt property that plays the part of a design property on this object.
+const char* QtPropertyFor(QObject* c, const QString& propName) {
+    if (propName == QLatin1String("Caption")) {
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAction*>(c)) return "text";
+        if (qobject_cast<QGroupBox*>(c) || qobject_cast<QMenu*>(c)) return "title";
+        if (qobject_cast<QWidget*>(c)) return "windowTitle";
+        return nullptr;
+    }
+    if (propName == QLatin1String("Text")) {
+        if (qobject_cast<QLineEdit*>(c)) return "text";
+        if (qobject_cast<QComboBox*>(c)) return "currentText";
+        if (qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c)) return "plainText";
+        return nullptr;
+    }
+    if (propName == QLatin1String("CommandLinkHint"))
+        return qobject_cast<QCommandLinkButton*>(c) ? "description" : nullptr;
+    if (propName == QLatin1String("Hint"))
+        return (qobject_cast<QWidget*>(c) || qobject_cast<QAction*>(c)) ? "toolTip" : nullptr;
+    if (propName == QLatin1String("TextHint")) {
+        if (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+            qobject_cast<QTextEdit*>(c))
+            return "placeholderText";
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QString Key(const QString& form, const QString& component, const QString& rest) {
+    return form + QLatin1Char('.') + component + QLatin1Char('.') + rest;
+}
+
+void TranslateLines(QObject* c, const QString& section, const QString& form) {
+    auto* plain = qobject_cast<QPlainTextEdit*>(c);
+    auto* rich = qobject_cast<QTextEdit*>(c);
+    if (!plain && !rich) return;
+    const QString text = plain ? plain->toPlainText() : rich->toPlainText();
+    if (text.isEmpty()) return; // an empty memo has no lines
+    QStringList lines = text.split(QLatin1Char('\n'));
+    bool changed = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString key = Key(form, c->objectName(), QStringLiteral("lines[%1]").arg(i));
+        QString value = PrepareLangText(ReadValue(section, key, QStringLiteral("fsdef")));
+        if (value == QLatin1String("fsdef")) continue;
+        value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines[i] = value;
+        changed = true;
+    }
+    if (!changed) return;
+    if (plain)
+        plain->setPlainText(lines.join(QLatin1Char('\n')));
+    else
+        rich->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+template <typename Set>
+void TranslateEntries(int count, const QString& section, const QString& form, const QString& component,
+                      const QString& pattern, Set set) {
+    for (int i = 0; i < count; ++i) {
+        const QString value = PrepareLangText(ReadValue(section, Key(form, component, pattern.arg(i)), QString()));
+        if (!value.isEmpty()) set(i, value);
+    }
+}
+
+void TranslateLists(QObject* c, const QString& section, const QString& form) {
+    const QString name = c->objectName();
+    if (auto* combo = qobject_cast<QComboBox*>(c))
+        TranslateEntries(combo->count(), section, form, name, QStringLiteral("items[%1]"),
+                         [combo](int i, const QString& v) { combo->setItemText(i, v); });
+    if (auto* list = qobject_cast<QListWidget*>(c))
+        TranslateEntries(list->count(), section, form, name, QStringLiteral("items[%1]"),
+                         [list](int i, const QString& v) { list->item(i)->setText(v); });
+    if (auto* bar = qobject_cast<QStatusBar*>(c)) {
+        const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        TranslateEntries(int(panels.size()), section, form, name, QStringLiteral("panels[%1].text"),
+                         [&panels](int i, const QString& v) { panels[i]->setText(v); });
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(c))
+        TranslateEntries(tabs->count(), section, form, name, QStringLiteral("tabs[%1]"),
+                         [tabs](int i, const QString& v) { tabs->setTabText(i, v); });
+    if (auto* tabBar = qobject_cast<QTabBar*>(c)) {
+        // The bar inside a tab widget is translated through the widget.
+        if (!qobject_cast<QTabWidget*>(tabBar->parent()))
+            TranslateEntries(tabBar->count(), section, form, name, QStringLiteral("tabs[%1]"),
+                             [tabBar](int i, const QString& v) { tabBar->setTabText(i, v); });
+    }
+}
+
+void TranslateComponent(QObject* c, const QString& section, const QString& form) {
+    const QString name = c->objectName();
+    static const char* const kProperties[] = {"Caption", "Caption2", "Text",     "CommandLinkHint",
+                                              "Hint",    "TextHint", "Text",     "AddChar"};
+    for (const char* prop : kProperties) {
+        const QString propName = QString::fromLatin1(prop);
+        SetTextProp(c, propName, PrepareLangText(ReadValue(section, Key(form, name, propName), QString())));
+    }
+    TranslateLines(c, section, form);
+    TranslateLists(c, section, form);
+}
+
+// Visits the objects of the form in creation order, depth first, without
+// entering dialogs (forms of their own) or what frames hold (they translate it).
+void VisitComponents(QObject* parent, const QString& section, const QString& form) {
+    for (QObject* child : parent->children()) {
+        if (qobject_cast<QDialog*>(child)) continue;
+        if (!child->objectName().isEmpty()) TranslateComponent(child, section, form);
+        // A frame is the form's component, what it holds is the frame's.
+        if (!child->property("wcFrame").toBool()) VisitComponents(child, section, form);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- INI
+
+void TLangIniFile::LoadFromText(const QString& text) {
+    mSections.clear();
+    mValues.clear();
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QHash<QString, QString>* current = nullptr;
+    QHash<QString, QString> ignored; // a repeated section: its values stay unseen
+    for (const QString& rawLine : normalized.split(QLatin1Char('\n'))) {
+        const QString line = TrimBlank(rawLine);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() >= 2) {
+            const QString section = Fold(TrimBlank(line.mid(1, line.size() - 2)));
+            if (mSections.contains(section)) {
+                ignored.clear();
+                current = &ignored;
+            } else {
+                mSections.insert(section, int(mValues.size()));
+                mValues.push_back({});
+                current = &mValues.back();
+            }
+            continue;
+        }
+        if (!current) continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString key = Fold(TrimBlank(line.left(eq)));
+        if (!current->contains(key)) current->insert(key, TrimBlank(line.mid(eq + 1)));
+    }
+}
+
+bool TLangIniFile::SectionExists(const QString& Section) const { return mSections.contains(Fold(Section)); }
+
+bool TLangIniFile::ValueExists(const QString& Section, const QString& Key) const {
+    const auto it = mSections.constFind(Fold(Section));
+    return it != mSections.constEnd() && mValues[*it].contains(Fold(Key));
+}
+
+QString TLangIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const {
+    const auto it = mSections.constFind(Fold(Section));
+    if (it == mSections.constEnd()) return Default;
+    const auto value = mValues[*it].constFind(Fold(Key));
+    return value == mValues[*it].constEnd() ? Default : *value;
+}
+
+// ---------------------------------------------------------------- interface
+
+QString GetExeFileName() {
+    return TrimBlank(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+
+void LoadLanguage(int Index) {
+    LangIni.reset();
+    LangFileName.clear();
+    LangIndex = -1;
+    const TLanguageFile* language = FindLanguage(Index);
+    if (!language) language = FindLanguage(0);
+    const QString path = ProgramFolder() + QStringLiteral("Lang/") + QString::fromLatin1(language->file);
+    if (!QFileInfo(path).isFile()) return;
+    QString text;
+    const QString languageName = QFileInfo(path).completeBaseName();
+    if (!ReadTextFile(path, &text, CodePageForLanguage(languageName))) return;
+    auto ini = std::make_unique<TLangIniFile>();
+    ini->LoadFromText(text);
+    LangIni = std::move(ini);
+    LangFileName = path;
+    LangIndex = Index;
+}
+
+QString GetLangCode() {
+    const TLanguageFile* language = FindLanguage(LangIndex);
+    return language ? QString::fromLatin1(language->code) : QStringLiteral("EN");
+}
+
+QString GetLangText(const QString& Section, const QString& Key, const QString& Default) {
+    if (!LangIni) return Default;
+    try {
+        QString value = LangIni->ReadString(Section, Key, Default);
+        value.replace(QStringLiteral("||"), QStringLiteral("\r\n"));
+        value = TrimBlank(value);
+        return value.isEmpty() ? TrimBlank(Default) : value;
+    } catch (const std::exception&) {
+        return Default;
+    }
+}
+
+QString PrepareLangText(const QString& Text) {
+    QString result = TrimBlank(Text);
+    result.replace(QStringLiteral("||"), QStringLiteral("\r\n"));
+    return result;
+}
+
+bool SetTextProp(QObject* Component, const QString& PropName, const QString& Value) {
+    if (!Component || Value.isEmpty()) return false;
+    const QByteArray name = PropName.toLatin1();
+    const QMetaObject* meta = Component->metaObject();
+    const int own = meta->indexOfProperty(name.constData());
+    if (own >= 0) {
+        const QMetaProperty property = meta->property(own);
+        if (!property.isWritable()) return false;
+        return property.write(Component, Value);
+    }
+    const char* qtName = QtPropertyFor(Component, PropName);
+    return qtName ? Component->setProperty(qtName, Value) : false;
+}
+
+void TranslateForm(QWidget* Form, const QString& Section) {
+    if (!LangIni || !Form) return;
+    const QString form = Form->objectName();
+    const QString section = Section.isEmpty() ? form : Section;
+    // The window title takes the raw value.
+    const QString caption = ReadValue(section, form + QStringLiteral(".Caption"), QString());
+    if (!caption.isEmpty()) Form->setWindowTitle(caption);
+    VisitComponents(Form, section, form);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The current interface language: one language file ("Lang/<Language>.ini"
+// below the program folder) held in memory, the text lookup every message
+// goes through, and TranslateForm, which every window calls right after it is
+// created to put the language's texts on its widgets.
+//
+// Language files are INI texts (UTF-16 LE or UTF-8 with byte-order mark, else
+// the language's Windows code page); sections and keys are matched without
+// regard to letter case, "||" in a value is a line break. Used from the
+// user-interface thread only.
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QObject;
+class QWidget;
+
+// A language file in memory, read-only. Lines are trimmed; blank lines and
+// lines starting with ";" are skipped; "[name]" starts a section; a value line
+// is split at its first "=" and both sides are trimmed. A repeated section or
+// key does not replace the first one.
+class TLangIniFile {
+public:
+    void LoadFromText(const QString& text);
+    bool SectionExists(const QString& Section) const;
+    bool ValueExists(const QString& Section, const QString& Key) const;
+    QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
+
+private:
+    QHash<QString, int> mSections; // folded section name -> index into mValues
+    QVector<QHash<QString, QString>> mValues; // folded key -> value, per section
+};
+
+// The loaded language file, or none.
+extern std::unique_ptr<TLangIniFile> LangIni;
+// Index of the loaded language (see LoadLanguage), -1 when none.
+extern int LangIndex;
+// Full path of the loaded language file, empty when none.
+extern QString LangFileName;
+
+// Full path of the running executable.
+QString GetExeFileName();
+// Loads "Lang/" + the language's file from the program folder: 0 English,
+// 1 French, 2 German, 3 Italian, 4 Polish, 5 Russian, 6 Spanish, 7 Czech,
+// 8 Dutch, 9 Portuguese, 999 Custom (a user's own translation), any other
+// index English. A missing file leaves no language loaded.
+void LoadLanguage(int Index);
+// Two-letter code of the loaded language ("EN" for none, 999 and unknown).
+QString GetLangCode();
+// The value of Key in Section with "||" as CR LF, trimmed; Default when no
+// language is loaded, the key is missing or the value is blank.
+QString GetLangText(const QString& Section, const QString& Key, const QString& Default);
+// Text trimmed, then "||" as CR LF (a "||" at either end survives).
+QString PrepareLangText(const QString& Text);
+
+// Translates Form (a window or frame) from Section, or from the section named
+// after the form's objectName when Section is empty; nothing without a
+// language. Keys are "<form>.Caption" for the window title and
+// "<form>.<objectName>.<Property>" for the objects below the form: Caption
+// (text of labels, buttons and actions, title of group boxes and menus, else
+// window title), Caption2, Text, CommandLinkHint (description of command link
+// buttons), Hint (tool tip), TextHint (placeholder text), AddChar,
+// lines[i] (text edits), items[i] (combo and list boxes), panels[i].text
+// (labels of a status bar) and tabs[i] (tab widgets and bars). Entries are
+// translated over those the widget already has; their count never changes.
+// Dialogs below the form are skipped; a widget carrying the dynamic property
+// "wcFrame" (a frame) is translated itself, but what it holds is left to a
+// TranslateForm call of its own.
+void TranslateForm(QWidget* Form, const QString& Section = QString());
+// Sets a text property of Component when Value is not empty: a Qt property of
+// exactly that name, else the Qt counterpart of the name listed above.
+// True when something was set.
+bool SetTextProp(QObject* Component, const QString& PropName, const QString& Value);

@@ -1,0 +1,202 @@
+#include "SimploXML.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringConverter>
+
+#include <new>
+
+// ---------------------------------------------------------------- element
+
+TElementDocXML::~TElementDocXML() { Clear(); }
+
+TElementDocXML* TElementDocXML::AddElement(const QString& ElementName) {
+    auto* element = new TElementDocXML(ElementName);
+    FElements.push_back(element);
+    return element;
+}
+
+TBlockDocXML TElementDocXML::ElementsByName(const QString& ElementName) const {
+    TBlockDocXML result;
+    for (TElementDocXML* element : FElements)
+        if (element->FName == ElementName) result.push_back(element);
+    return result;
+}
+
+bool TElementDocXML::Delete(int Index) {
+    if (Index < 0 || Index >= int(FElements.size())) return false;
+    delete FElements[Index];
+    FElements.erase(FElements.begin() + Index);
+    return true;
+}
+
+void TElementDocXML::Clear() {
+    TBlockDocXML children;
+    children.swap(FElements);
+    for (TElementDocXML* element : children) delete element;
+}
+
+// ---------------------------------------------------------------- document
+
+namespace {
+
+QString escaped(const QString& text) {
+    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'))) return text;
+    QString result = text;
+    result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return result;
+}
+
+void WriteXmlTree(const TElementDocXML* element, QString& out) {
+    const QString name = escaped(element->Name());
+    out += QLatin1Char('<');
+    out += name;
+    out += QLatin1Char('>');
+    out += escaped(element->Text());
+    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out);
+    out += QStringLiteral("</");
+    out += name;
+    out += QLatin1Char('>');
+}
+
+// Builds the tree below the document node from the tokens. The open elements
+// are kept on an explicit stack, so the call depth never grows with the
+// document; the nesting itself is bounded by MaxXmlNestingDepth.
+void BuildXmlTree(TElementDocXML* doc, const TTagList& tokens) {
+    std::size_t i = 0;
+    while (i < tokens.size() && !tokens[i].IsTag) ++i;
+    if (i == tokens.size()) return;
+    std::vector<TElementDocXML*> open;
+    open.push_back(doc->AddElement(tokens[i].Text));
+    ++i;
+    for (; i < tokens.size() && !open.empty(); ++i) {
+        const TTagRecord& token = tokens[i];
+        TElementDocXML* current = open.back();
+        const QString& text = token.Text;
+        const QString& name = current->Name();
+        if (text.size() == name.size() + 1 && text.at(0) == QLatin1Char('/') &&
+            QStringView(text).mid(1) == name) {
+            open.pop_back();
+        } else if (token.IsTag) {
+            if (int(open.size()) >= MaxXmlNestingDepth)
+                throw EXMLNestingError(QStringLiteral("XML document nests deeper than %1 levels")
+                                           .arg(MaxXmlNestingDepth));
+            open.push_back(current->AddElement(text));
+        } else {
+            current->SetText(text);
+        }
+    }
+}
+
+// Text split into lines as string lists do it: lines end at CR LF, CR or LF; a final line
+// break does not start another line.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << text.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n) lines << text.mid(start);
+    return lines;
+}
+
+} // namespace
+
+TSimploXML::TSimploXML() : FDoc(new TElementDocXML()) {}
+
+TSimploXML::~TSimploXML() { delete FDoc; }
+
+TElementDocXML* TSimploXML::Root() const {
+    return FDoc->Elements().empty() ? nullptr : FDoc->Elements().front();
+}
+
+void TSimploXML::Clear() { FDoc->Clear(); }
+
+TElementDocXML* TSimploXML::CreateRoot(const QString& RootName) {
+    Clear();
+    return FDoc->AddElement(RootName);
+}
+
+QString TSimploXML::AsString() const {
+    const TElementDocXML* root = Root();
+    if (!root) return QString();
+    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    // Only the root is written; a second top-level element is not.
+    WriteXmlTree(root, out);
+    return out;
+}
+
+void TSimploXML::failLoad() {
+    Clear();
+    if (OnXMLError) OnXMLError(this);
+}
+
+bool TSimploXML::LoadFromString(const QString& XMLText) {
+    if (XMLText.isEmpty()) {
+        failLoad();
+        return false;
+    }
+    try {
+        Clear();
+        const TTagList tokens = TokenizeXml(XMLText);
+        BuildXmlTree(FDoc, tokens);
+    } catch (const EXMLNestingError&) {
+        failLoad();
+        throw;
+    } catch (const std::bad_alloc&) {
+        failLoad();
+        return false;
+    }
+    return true;
+}
+
+bool TSimploXML::SaveAsFile(const QString& FileName) const {
+    QString text;
+    for (const QString& line : splitLines(AsString())) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    // Written to a temporary file that replaces the old one only when complete.
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray bytes = encoder.encode(text);
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool TSimploXML::LoadFromFile(const QString& FileName) {
+    QFile file(FileName);
+    if (!file.exists()) {
+        Clear();
+        return false;
+    }
+    try {
+        if (!file.open(QIODevice::ReadOnly)) {
+            Clear();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        auto encoding = QStringConverter::encodingForData(bytes);
+        QStringDecoder decoder(encoding.value_or(QStringConverter::System));
+        QString text = decoder.decode(bytes);
+        if (!text.isEmpty() && text.at(0) == QChar(0xFEFF)) text.remove(0, 1);
+        QString joined;
+        for (const QString& line : splitLines(text)) {
+            joined += line;
+            joined += QStringLiteral("\r\n");
+        }
+        return LoadFromString(joined);
+    } catch (const std::exception&) {
+        Clear();
+        return false;
+    }
+}

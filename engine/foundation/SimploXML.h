@@ -1,0 +1,99 @@
+#pragma once
+// The program's own XML document model: a tree of named elements, each with
+// one text and an ordered list of children, a writer that produces the whole
+// document as one line, and a forgiving reader. It is not a standard XML
+// parser on purpose: every stored project, template and preset has been
+// written and read by exactly these rules.
+//
+// Names and texts are compared case-sensitively here. A document is used by
+// one thread at a time.
+
+#include "Exception.h"
+#include "SimploXMLUtils.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Raised when a document to be read nests deeper than MaxXmlNestingDepth.
+WC_DECLARE_EXCEPTION(EXMLNestingError, Exception)
+
+// Deepest element nesting the reader accepts. Real documents stay far below;
+// downloaded templates pass through the reader, so a hostile one must not be
+// able to build a tree deep enough to exhaust the stack when it is written
+// or freed.
+constexpr int MaxXmlNestingDepth = 512;
+
+class TElementDocXML;
+using TBlockDocXML = std::vector<TElementDocXML*>;
+
+// One element. It owns its children: Clear, Delete and the destructor free them.
+class TElementDocXML {
+public:
+    TElementDocXML() = default;
+    explicit TElementDocXML(const QString& name) : FName(name) {}
+    ~TElementDocXML();
+    TElementDocXML(const TElementDocXML&) = delete;
+    TElementDocXML& operator=(const TElementDocXML&) = delete;
+
+    const QString& Text() const { return FText; }
+    void SetText(const QString& text) { FText = text; }
+    const QString& Name() const { return FName; }
+    void SetName(const QString& name) { FName = name; }
+    // The children in document order.
+    const TBlockDocXML& Elements() const { return FElements; }
+
+    // A new child with that name and an empty text, after the existing ones.
+    TElementDocXML* AddElement(const QString& ElementName);
+    // Every child whose name equals ElementName exactly, in document order.
+    TBlockDocXML ElementsByName(const QString& ElementName) const;
+    // Frees child Index and moves the later ones down; false when out of range.
+    bool Delete(int Index);
+    // Frees every child, recursively; name and text stay.
+    void Clear();
+
+private:
+    QString FText;
+    QString FName;
+    TBlockDocXML FElements;
+};
+
+// One document: a nameless document node whose first child is the root.
+class TSimploXML {
+public:
+    using TNotifyEvent = std::function<void(TSimploXML* Sender)>;
+
+    TSimploXML();
+    ~TSimploXML();
+    TSimploXML(const TSimploXML&) = delete;
+    TSimploXML& operator=(const TSimploXML&) = delete;
+
+    // The first top-level element, or nullptr when the document is empty.
+    TElementDocXML* Root() const;
+    // Called with the document as sender when a load fails.
+    TNotifyEvent OnXMLError;
+
+    void Clear();
+    // Clear, then one top-level element named RootName.
+    TElementDocXML* CreateRoot(const QString& RootName);
+    // The document as text: empty for an empty document, else the declaration
+    // followed by the root element ("<" and ">" escaped in names and texts).
+    QString AsString() const;
+    // Reads a document. False for an empty text or a failed load (the document
+    // is then empty and OnXMLError is called). Raises EXMLNestingError, after
+    // clearing the document and calling OnXMLError, when the elements nest
+    // deeper than MaxXmlNestingDepth.
+    bool LoadFromString(const QString& XMLText);
+    // The text of AsString with CR LF after every line, in the locale's 8-bit
+    // encoding without a byte-order mark; false on any failure.
+    bool SaveAsFile(const QString& FileName) const;
+    // Reads a text file (a byte-order mark selects the encoding, else the
+    // locale's) and loads it; false and an empty document on any failure.
+    bool LoadFromFile(const QString& FileName);
+
+private:
+    void failLoad();
+
+    TElementDocXML* FDoc;
+};

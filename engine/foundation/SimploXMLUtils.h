@@ -1,0 +1,30 @@
+#pragma once
+// Tokens of the program's own XML reader. The reader is deliberately forgiving
+// and knows no attributes, comments or entities beyond "&lt;" and "&gt;":
+// whatever it does not know becomes an element name, a text or nothing, so
+// that every stored document reads exactly as it always has.
+
+#include <QString>
+
+#include <vector>
+
+// One token: the text between "<" and ">" (IsTag) or the text between tags.
+struct TTagRecord {
+    bool IsTag = false;
+    QString Text;
+};
+
+using TTagList = std::vector<TTagRecord>;
+
+// Whole projects run to hundreds of thousands of tokens: the list starts with
+// room for this many and grows by the step below rather than one at a time.
+constexpr std::size_t XmlTokenListInitialCapacity = 400000;
+constexpr std::size_t XmlTokenListGrowStep = 100000;
+
+// Splits XMLText into tokens (text and tag states, CDATA sections joined with
+// the text around them). Text after the last ">" and an unfinished tag are lost.
+TTagList TokenizeXml(const QString& XMLText);
+
+// Appends one token unless it is blank (only spaces and control characters) or
+// the declaration ("?xml…"); "&lt;" and "&gt;" are decoded, nothing else.
+void AddXmlToken(TTagList& List, const QString& Text, bool IsTag);
