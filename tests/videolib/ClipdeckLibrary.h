@@ -1,0 +1,66 @@
+#pragma once
+// Binds the exports of the built libClipdeck.so by name, as the program does.
+
+#include "Clipdeck.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <dlfcn.h>
+#include <string>
+
+struct ClipdeckLibrary {
+#define CLIPDECK_EXPORT_LIST(X)                                                                                    \
+    X(changeVolume) X(createGraphBuilder) X(destroyGraphBuilder) X(detectBPM) X(disableLog) X(enableLog)         \
+        X(exportSound) X(getCurPos) X(getDuration) X(getGraphSize) X(getVideoSize) X(initTextureRenderer)         \
+            X(isExportSoundEnded) X(isSoundFound) X(pauseGraph) X(progressSound) X(runGraph) X(setCurPos)         \
+                X(stopGraph) X(stopSoundExport) X(update)
+#define CLIPDECK_MEMBER(name) decltype(&::name) name = nullptr;
+    CLIPDECK_EXPORT_LIST(CLIPDECK_MEMBER)
+#undef CLIPDECK_MEMBER
+
+    void* handle = nullptr;
+    std::string error;
+
+    // Loads the library by absolute path; false (with `error`) when the file
+    // or any export is missing.
+    bool load() {
+        handle = dlopen(CLIPDECK_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            error = dlerror();
+            return false;
+        }
+#define CLIPDECK_BIND(name)                                                                                        \
+    name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));                                                 \
+    if (!name) {                                                                                                   \
+        error = "missing export " #name;                                                                           \
+        return false;                                                                                              \
+    }
+        CLIPDECK_EXPORT_LIST(CLIPDECK_BIND)
+#undef CLIPDECK_BIND
+        return true;
+    }
+
+    // The library stays loaded for the whole test program, as in the program.
+    static ClipdeckLibrary& instance() {
+        static ClipdeckLibrary library = [] {
+            ClipdeckLibrary l;
+            l.load();
+            return l;
+        }();
+        return library;
+    }
+};
+
+// Zero-terminated UTF-16 of a QString, for the library's file names.
+inline std::u16string u16(const QString& text) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size()));
+}
+
+// Arguments of the ffmpeg tool from plain text.
+inline QStringList ffArgs(std::initializer_list<const char*> list) {
+    QStringList result;
+    for (const char* a : list)
+        result << QString::fromUtf8(a);
+    return result;
+}

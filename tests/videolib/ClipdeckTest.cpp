@@ -1,0 +1,326 @@
+// The clip exports of libClipdeck.so: clip table, playback with frame
+// delivery, frame-at-time decoding, clip sizes and bad input.
+#include "ClipdeckLibrary.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One delivered frame as the callback saw it.
+struct Delivered {
+    uint32_t k1, k2;
+    int32_t slot;
+    uint32_t width, height, bpp;
+    int index; // the frame's number, read back from its colour
+};
+
+std::mutex gMutex;
+std::vector<Delivered> gDelivered;
+
+// The test clips paint frame n with red 5 n and blue 255 - 5 n.
+int frameIndexOf(const uint8_t* pixel) {
+    const int red = pixel[2];
+    const int blue = pixel[0];
+    return int(std::lround((red + (255 - blue)) / 10.0));
+}
+
+bool recordFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
+                 uint32_t bpp) {
+    const uint8_t* centre = pixels + (size_t(height / 2) * width + width / 2) * (bpp / 8);
+    std::lock_guard lock(gMutex);
+    gDelivered.push_back({k1, k2, slot, width, height, bpp, frameIndexOf(centre)});
+    return true;
+}
+
+// Refuses the first 25 offers (busy), then takes frames.
+std::atomic<int> gRefusals{0};
+bool busyAtFirst(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
+                 uint32_t bpp) {
+    if (gRefusals.fetch_add(1) < 25)
+        return false;
+    return recordFrame(k1, k2, slot, pixels, width, height, bpp);
+}
+
+std::vector<Delivered> delivered() {
+    std::lock_guard lock(gMutex);
+    return gDelivered;
+}
+
+void clearDelivered() {
+    std::lock_guard lock(gMutex);
+    gDelivered.clear();
+}
+
+class ClipdeckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new wctest::TempDir;
+        const char* colours = "color=c=black:s=160x120:r=25:d=2,format=rgb24,geq=r='5*N':g='128':b='255-5*N'";
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours, "-f", "lavfi", "-i",
+                                            "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "libx264",
+                                            "-pix_fmt", "yuv420p", "-g", "10", "-c:a", "aac", "-shortest"}),
+                                           sDir->file("colours.mp4")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", colours, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"}),
+            sDir->file("silent.mp4")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}),
+                                           sDir->file("sound.wav")));
+        QFile damaged(sDir->file("damaged.mp4"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        QFile good(sDir->file("colours.mp4"));
+        ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+        // A header cut short and then garbage: the file cannot be read.
+        QByteArray bytes = good.read(200);
+        bytes.append(QByteArray(4096, '\x5a'));
+        damaged.write(bytes);
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(lib.handle) << lib.error;
+        clearDelivered();
+    }
+
+    static std::u16string file(const char* name) { return u16(sDir->file(QString::fromUtf8(name))); }
+
+    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
+    static wctest::TempDir* sDir;
+};
+wctest::TempDir* ClipdeckTest::sDir = nullptr;
+
+TEST_F(ClipdeckTest, ClipTableKeysByThePairAndRefusesUnknownSlots) {
+    uint8_t created = 9;
+    // 1 x 0xFFFFFFFF + 0 and 0 x 0xFFFFFFFF + 0xFFFFFFFF are different clips.
+    EXPECT_TRUE(lib.createGraphBuilder(1, 0, 0, recordFrame, &created));
+    EXPECT_EQ(created, 1);
+    EXPECT_TRUE(lib.createGraphBuilder(0, 0xFFFFFFFFu, 0, recordFrame, &created));
+    EXPECT_EQ(created, 1);
+
+    // The same pair on the other slot shares the entry.
+    EXPECT_FALSE(lib.createGraphBuilder(1, 0, 1, recordFrame, &created));
+    EXPECT_EQ(created, 0);
+
+    // Only slots 0 and 1 exist.
+    created = 9;
+    EXPECT_FALSE(lib.createGraphBuilder(7, 7, 2, recordFrame, &created));
+    EXPECT_FALSE(lib.createGraphBuilder(7, 7, -1, recordFrame, &created));
+    EXPECT_FALSE(lib.destroyGraphBuilder(1, 0, 2));
+    double position = 0;
+    EXPECT_FALSE(lib.getCurPos(7, 7, 0, &position));
+
+    // Releasing one of two slots keeps the clip; the last one removes it.
+    EXPECT_TRUE(lib.destroyGraphBuilder(1, 0, 0));
+    EXPECT_TRUE(lib.getCurPos(1, 0, 0, &position));
+    EXPECT_TRUE(lib.destroyGraphBuilder(1, 0, 1));
+    EXPECT_FALSE(lib.getCurPos(1, 0, 0, &position));
+    EXPECT_TRUE(lib.getCurPos(0, 0xFFFFFFFFu, 0, &position));
+    EXPECT_TRUE(lib.destroyGraphBuilder(0, 0xFFFFFFFFu, 0));
+
+    // Unknown clips: false everywhere, except destroy.
+    EXPECT_TRUE(lib.destroyGraphBuilder(42, 42, 0));
+    EXPECT_FALSE(lib.runGraph(42, 42, 0, 0, 0, 1, 1));
+    EXPECT_FALSE(lib.pauseGraph(42, 42, 0, 0, 1, 0, 1, 0, 1));
+    EXPECT_FALSE(lib.stopGraph(42, 42, 0, 0, 0));
+    EXPECT_FALSE(lib.initTextureRenderer(42, 42, 0, file("colours.mp4").c_str(), 0, 0, 1, 1, 1));
+    EXPECT_FALSE(lib.getDuration(42, 42, 0, &position));
+}
+
+TEST_F(ClipdeckTest, PlaybackDeliversFramesFromTheFirstInOrder) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(10, 20, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(10, 20, 0, file("colours.mp4").c_str(), 0, 1, 1.0, 1.0, 0));
+    // Paused at the start, the first frame (timestamp 0) is shown.
+    for (int i = 0; i < 100 && delivered().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(delivered().empty());
+    EXPECT_EQ(delivered().front().index, 0);
+    ASSERT_TRUE(lib.runGraph(10, 20, 1, 0.0, 1, 1.0, 1.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    double position = -1;
+    EXPECT_TRUE(lib.getCurPos(10, 20, 0, &position));
+    EXPECT_GT(position, 0.3);
+    EXPECT_LT(position, 2.1);
+    double duration = 0;
+    EXPECT_TRUE(lib.getDuration(10, 20, 0, &duration));
+    EXPECT_NEAR(duration, 2.0, 0.05);
+    uint32_t width = 0;
+    int32_t height = 0;
+    EXPECT_FALSE(lib.getGraphSize(10, 20, 0, &width, &height)); // reports false, yet writes the size
+    EXPECT_EQ(width, 160u);
+    EXPECT_EQ(height, 120);
+    const auto frames = delivered();
+    EXPECT_TRUE(lib.stopGraph(10, 20, 1, 1.0f, 0));
+    EXPECT_TRUE(lib.destroyGraphBuilder(10, 20, 0));
+
+    ASSERT_GE(frames.size(), 5u);
+    int previous = -1;
+    int distinct = 0;
+    for (const Delivered& f : frames) {
+        EXPECT_EQ(f.k1, 10u);
+        EXPECT_EQ(f.k2, 20u);
+        EXPECT_EQ(f.width, 160u);
+        EXPECT_EQ(f.height, 120u);
+        EXPECT_EQ(f.bpp, 24u);
+        EXPECT_GE(f.index, previous) << "frames arrive in order";
+        distinct += f.index != previous;
+        previous = f.index;
+    }
+    EXPECT_GE(distinct, 5);
+    // Deliveries follow the slot of the last runGraph (before it: the slot
+    // the clip was created on).
+    EXPECT_EQ(frames.back().slot, 1);
+    // A taken frame is not offered again every cycle.
+    EXPECT_LT(frames.size(), size_t(distinct) * 3 + 2);
+}
+
+TEST_F(ClipdeckTest, PausedPlayerSeeksToTheFrameOfTheTime) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(11, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(11, 0, 0, file("colours.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
+    // Forward past a key frame, then back: frame n holds [n/25, (n+1)/25).
+    for (double t : {1.5, 0.3, 1.02}) {
+        ASSERT_TRUE(lib.pauseGraph(11, 0, 0, t, 0, 0, 2.0f, 0.0f, 1.0));
+        const int expected = int(std::floor(t * 25 + 1e-9));
+        for (int i = 0; i < 150 && (delivered().empty() || delivered().back().index != expected); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(delivered().empty());
+        EXPECT_EQ(delivered().back().index, expected) << t;
+    }
+    EXPECT_TRUE(lib.destroyGraphBuilder(11, 0, 0));
+}
+
+TEST_F(ClipdeckTest, RefusedFrameIsOfferedAgain) {
+    // Paused at the start, the first frame is refused 25 times in a row (more
+    // than two offers of 10 calls): it stays ready and is taken later.
+    gRefusals = 0;
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(12, 0, 0, busyAtFirst, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(12, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
+    for (int i = 0; i < 150 && delivered().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(lib.destroyGraphBuilder(12, 0, 0));
+    ASSERT_FALSE(delivered().empty());
+    EXPECT_EQ(delivered().front().index, 0);
+    EXPECT_GE(gRefusals.load(), 26);
+}
+
+TEST_F(ClipdeckTest, SeveralClipsWithSoundPlayTogether) {
+    // Each clip opens its own sound device; SDL is shared and counted.
+    for (int round = 0; round < 2; ++round) {
+        for (uint32_t k = 60; k < 63; ++k) {
+            uint8_t created = 0;
+            ASSERT_TRUE(lib.createGraphBuilder(k, 0, 0, recordFrame, &created));
+            ASSERT_TRUE(lib.initTextureRenderer(k, 0, 0, file("colours.mp4").c_str(), 0, 1, 0.5, 1.0, 0));
+            ASSERT_TRUE(lib.runGraph(k, 0, 0, 0.0, 1, 0.5, 1.0));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        for (uint32_t k = 60; k < 63; ++k)
+            EXPECT_TRUE(lib.destroyGraphBuilder(k, 0, 0));
+        for (uint32_t k = 60; k < 63; ++k) {
+            bool any = false;
+            for (const Delivered& f : delivered())
+                any = any || f.k1 == k;
+            EXPECT_TRUE(any) << k << " in round " << round;
+        }
+        clearDelivered();
+    }
+}
+
+TEST_F(ClipdeckTest, FrameAtTimeDeliversTheFrameThatHoldsTheTime) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(30, 0x01000000u, 0, recordFrame, &created)); // bits 24-25: BGRA
+    ASSERT_TRUE(lib.initTextureRenderer(30, 0x01000000u, 0, file("silent.mp4").c_str(), 0, 0, 1, 1, 1));
+    // Forward, a jump back (seek) and the last frame; frame n holds [n/25, (n+1)/25).
+    const double times[] = {0.0, 0.02, 0.1, 0.5, 1.0, 1.52, 0.22, 1.97, 0.9};
+    size_t expectedCount = 0;
+    for (double t : times) {
+        ASSERT_TRUE(lib.pauseGraph(30, 0x01000000u, 0, t, 1, 0, 2.0f, 0.0f, 1.0)) << t;
+        const auto frames = delivered();
+        ASSERT_EQ(frames.size(), ++expectedCount) << t;
+        EXPECT_EQ(frames.back().index, int(std::floor(t * 25 + 1e-9))) << t;
+        EXPECT_EQ(frames.back().bpp, 32u);
+        EXPECT_EQ(frames.back().slot, 0);
+    }
+    // With a start and speed: clip time (time - start) x speed + start.
+    ASSERT_TRUE(lib.pauseGraph(30, 0x01000000u, 0, 0.7, 1, 0, 2.0f, 0.5f, 2.0));
+    EXPECT_EQ(delivered().back().index, int(std::floor(((0.7 - 0.5) * 2 + 0.5) * 25)));
+    // stopGraph decodes at the time as given.
+    ASSERT_TRUE(lib.stopGraph(30, 0x01000000u, 0, 1.3f, 1));
+    EXPECT_EQ(delivered().back().index, int(std::floor(1.3f * 25)));
+    // At or past the end: nothing to do.
+    const size_t before = delivered().size();
+    EXPECT_TRUE(lib.pauseGraph(30, 0x01000000u, 0, 5.0, 1, 0, 2.0f, 0.0f, 1.0));
+    EXPECT_EQ(delivered().size(), before);
+    // A pause without sync does not start the thread while the decoder is open.
+    EXPECT_TRUE(lib.pauseGraph(30, 0x01000000u, 0, 0.5, 0, 0, 2.0f, 0.0f, 1.0));
+    EXPECT_TRUE(lib.destroyGraphBuilder(30, 0x01000000u, 0));
+}
+
+TEST_F(ClipdeckTest, FrameAtTimeWhilePlayingUsesItsOwnDecoder) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(31, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(31, 0, 0, file("colours.mp4").c_str(), 0, 0, 1, 1, 0));
+    ASSERT_TRUE(lib.runGraph(31, 0, 0, 0.0, 0, 1.0, 1.0));
+    for (int i = 0; i < 20; ++i) {
+        const double t = 0.03 + i * 0.08; // never on a frame boundary
+        ASSERT_TRUE(lib.pauseGraph(31, 0, 1, t, 1, 0, 2.0f, 0.0f, 1.0)) << t;
+    }
+    EXPECT_TRUE(lib.destroyGraphBuilder(31, 0, 0));
+    std::vector<int> synced;
+    for (const Delivered& f : delivered())
+        if (f.slot == 1)
+            synced.push_back(f.index);
+    ASSERT_EQ(synced.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(synced[size_t(i)], int(std::floor((0.03 + i * 0.08) * 25))) << i;
+}
+
+TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
+    struct Case {
+        const char* name;
+        bool ok;
+        uint8_t hasAudio;
+    };
+    const Case cases[] = {{"colours.mp4", true, 1}, {"silent.mp4", true, 0}, {"sound.wav", false, 0},
+                          {"missing.mp4", false, 0}, {"damaged.mp4", false, 0}};
+    for (const Case& c : cases) {
+        uint32_t width = 0;
+        int32_t height = 0;
+        double duration = 0;
+        uint8_t hasAudio = 7;
+        EXPECT_EQ(lib.getVideoSize(file(c.name).c_str(), &width, &height, &duration, &hasAudio), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(width, 160u) << c.name;
+            EXPECT_EQ(height, 120) << c.name;
+            EXPECT_NEAR(duration, 2.0, 0.05) << c.name;
+            EXPECT_EQ(hasAudio, c.hasAudio) << c.name;
+        }
+    }
+}
+
+TEST_F(ClipdeckTest, MissingOrDamagedClipsFailWithoutACrash) {
+    for (const char* name : {"missing.mp4", "damaged.mp4", "sound.wav"}) {
+        uint8_t created = 0;
+        ASSERT_TRUE(lib.createGraphBuilder(50, 1, 0, recordFrame, &created));
+        EXPECT_FALSE(lib.initTextureRenderer(50, 1, 0, file(name).c_str(), 0, 0, 1, 1, 1)) << name;
+        EXPECT_FALSE(lib.pauseGraph(50, 1, 0, 0.5, 1, 0, 1.0f, 0.0f, 1.0)) << name;
+        // The playback thread ends at once on a file it cannot open.
+        lib.initTextureRenderer(50, 1, 0, file(name).c_str(), 0, 0, 1, 1, 0);
+        EXPECT_TRUE(lib.runGraph(50, 1, 0, 0.0, 1, 1.0, 1.0));
+        EXPECT_TRUE(lib.destroyGraphBuilder(50, 1, 0));
+    }
+    EXPECT_TRUE(delivered().empty());
+}
+
+} // namespace

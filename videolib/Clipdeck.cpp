@@ -1,0 +1,369 @@
+// The exported interface and the clip table.
+#include "Clipdeck.h"
+
+#include "DetectBPM.h"
+#include "ExportSound.h"
+#include "FFMPEG.h"
+#include "Log.h"
+#include "MpegDecoderThread.h"
+#include "SyncFrame.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <unordered_map>
+
+namespace Clipdeck {
+
+// One registered clip: its player and whether each slot has it registered.
+struct GraphEntry {
+    std::shared_ptr<Player> player;
+    int32_t slotFlags[2] = {0, 0};
+};
+
+// Clips by the caller's (k1, k2): the pair itself is the key, so different
+// pairs never share an entry. Entries are appended and never reused.
+class GraphTable {
+public:
+    static uint64_t key(uint32_t k1, uint32_t k2) { return (uint64_t(k1) << 32) | k2; }
+
+    GraphEntry* find(uint32_t k1, uint32_t k2) {
+        auto it = mIndex.find(key(k1, k2));
+        return it == mIndex.end() ? nullptr : &mEntries[it->second];
+    }
+    std::shared_ptr<Player> player(uint32_t k1, uint32_t k2) {
+        GraphEntry* entry = find(k1, k2);
+        return entry ? entry->player : nullptr;
+    }
+    bool empty() const { return mEntries.empty(); }
+    GraphEntry& append(uint32_t k1, uint32_t k2) {
+        mEntries.emplace_back();
+        mIndex[key(k1, k2)] = uint32_t(mEntries.size() - 1);
+        return mEntries.back();
+    }
+    void remove(uint32_t k1, uint32_t k2) { mIndex.erase(key(k1, k2)); }
+
+private:
+    std::unordered_map<uint64_t, uint32_t> mIndex{8};
+    std::deque<GraphEntry> mEntries;
+};
+
+namespace {
+std::mutex gGraphLock;
+std::mutex gSoundLock;
+GraphTable gGraphs;
+bool gLogSetupDone = false;
+// Frame-at-time states per (k1, k2, slot).
+std::map<std::tuple<uint32_t, uint32_t, int32_t>, SyncFrameState> gSyncStates;
+std::shared_ptr<CDetectBPM> gDetector;
+
+bool validSlot(int32_t slot) { return slot == 0 || slot == 1; }
+
+// Waits up to 2 s for the playback thread to report ready; a thread that
+// has already ended (its file did not open) is not waited for.
+void waitReady(Player& player) {
+    for (int i = 0; i < 100 && !player.object().ready() && player.isRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The decoder that a frame-at-time decode may use now: the frame decoder,
+// unless the playback thread is decoding with it. Opened when needed.
+CFFMPEG* syncDecoderFor(Player& player) {
+    MpegDecoderThread& p = player.object();
+    CFFMPEG& decoder = player.isRunning() ? p.syncDecoder() : p.frameDecoder();
+    if (!decoder.isOpen()) {
+        if (p.fileName.empty() || !decoder.Load(p.fileName, p.bytesPerPixel() == 4))
+            return nullptr;
+        p.rememberStreamInfo(decoder);
+    }
+    return &decoder;
+}
+
+bool syncDecode(Player& player, uint32_t k1, uint32_t k2, int32_t slot, double t) {
+    CFFMPEG* decoder = syncDecoderFor(player);
+    if (!decoder)
+        return false;
+    SyncFrameState& state = gSyncStates[{k1, k2, slot}];
+    return DecodeFrameAtTime(state, t, *decoder, player.object().bytesPerPixel(), slot);
+}
+} // namespace
+
+} // namespace Clipdeck
+
+using namespace Clipdeck;
+
+extern "C" {
+
+bool changeVolume() { return false; }
+
+bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallback callback, uint8_t* created) {
+    // An entry has flags for slots 0 and 1 only.
+    if (!validSlot(slot)) {
+        if (created)
+            *created = 0;
+        return false;
+    }
+    std::lock_guard lock(gGraphLock);
+    try {
+        if (GraphEntry* entry = gGraphs.find(k1, k2)) {
+            entry->slotFlags[slot] = 1;
+            if (created)
+                *created = 0;
+            return false;
+        }
+        if (created)
+            *created = 1;
+        if (gGraphs.empty() && !gLogSetupDone) {
+            setupLog();
+            gLogSetupDone = true;
+        }
+        auto player = std::make_shared<Player>(callback, k1, k2, slot);
+        GraphEntry& entry = gGraphs.append(k1, k2);
+        entry.slotFlags[slot] = 1;
+        entry.player = std::move(player);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
+    if (!validSlot(slot))
+        return false;
+    std::lock_guard lock(gGraphLock);
+    try {
+        GraphEntry* entry = gGraphs.find(k1, k2);
+        if (!entry || !entry->player)
+            return true;
+        entry->slotFlags[slot] = 0;
+        if (entry->slotFlags[0] == 0 && entry->slotFlags[1] == 0) {
+            if (entry->player->isRunning()) {
+                entry->player->stop();
+                entry->player->waitFor(5000);
+            }
+            // The playback thread holds its own reference: a thread that
+            // has not ended within the wait still finds its player.
+            entry->player.reset();
+            gGraphs.remove(k1, k2);
+            gSyncStates.erase({k1, k2, 0});
+            gSyncStates.erase({k1, k2, 1});
+        }
+    } catch (...) {
+    }
+    return true;
+}
+
+bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file, double startTime, uint8_t,
+                         double volume, double speed, uint8_t sync) {
+    std::lock_guard lock(gGraphLock);
+    try {
+        auto player = gGraphs.player(k1, k2);
+        if (!player || !file)
+            return false;
+        MpegDecoderThread& p = player->object();
+        p.init(file, startTime, volume, speed);
+        if (sync) {
+            CFFMPEG& decoder = player->isRunning() ? p.syncDecoder() : p.frameDecoder();
+            const bool ok = decoder.Load(p.fileName, p.bytesPerPixel() == 4);
+            if (ok)
+                p.rememberStreamInfo(decoder);
+            return ok;
+        }
+        bool started = true;
+        if (!player->isRunning())
+            started = player->start();
+        waitReady(*player);
+        return started;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume, double speed) {
+    std::lock_guard lock(gGraphLock);
+    try {
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        MpegDecoderThread& p = player->object();
+        if (!player->isRunning() && p.endTime.load() > time * speed) {
+            player->start();
+            waitReady(*player);
+        }
+        p.exportFrames().deliverySlot() = slot;
+        if (p.endTime.load() > time * speed)
+            p.play(time, volume, sound);
+        else
+            p.pauseDecoder(p.endTime.load(), speed);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync, uint32_t, float length,
+                float start, double speed) {
+    std::lock_guard lock(gGraphLock);
+    try {
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        MpegDecoderThread& p = player->object();
+        if (sync)
+            return syncDecode(*player, k1, k2, slot, (time - start) * speed + start);
+        if (!player->isRunning() && p.endTime.load() > time * speed && !p.frameDecoder().isOpen()) {
+            player->start();
+            waitReady(*player);
+        }
+        p.exportFrames().deliverySlot() = slot;
+        p.setStartTime(start);
+        p.endTime = start + length;
+        p.pauseDecoder(time, speed);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync) {
+    std::lock_guard lock(gGraphLock);
+    try {
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        if (sync)
+            return syncDecode(*player, k1, k2, slot, double(time));
+        player->object().stopAt(time);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool getCurPos(uint32_t k1, uint32_t k2, int32_t, double* position) {
+    std::lock_guard lock(gGraphLock);
+    auto player = gGraphs.player(k1, k2);
+    if (!player)
+        return false;
+    if (position)
+        *position = player->object().currentPosition();
+    return true;
+}
+
+bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
+    std::lock_guard lock(gGraphLock);
+    try {
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        MpegDecoderThread& p = player->object();
+        double value = p.knownDuration.load();
+        if (value <= 0) {
+            // Not opened yet: read the duration from the file itself.
+            if (p.fileName.empty())
+                return false;
+            CFFMPEG probe(nullptr, k1, k2, 0);
+            uint32_t w = 0;
+            int32_t h = 0;
+            uint8_t audio = 0;
+            if (!probe.LoadForGetSize(p.fileName, &w, &h, &value, &audio))
+                return false;
+        }
+        if (duration)
+            *duration = value;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool setCurPos(uint32_t k1, uint32_t k2, int32_t, double time) {
+    std::lock_guard lock(gGraphLock);
+    if (auto player = gGraphs.player(k1, k2))
+        player->object().setPosition(time);
+    return false;
+}
+
+bool getGraphSize(uint32_t k1, uint32_t k2, int32_t, uint32_t* width, int32_t* height) {
+    std::lock_guard lock(gGraphLock);
+    if (auto player = gGraphs.player(k1, k2)) {
+        MpegDecoderThread& p = player->object();
+        if (p.knownWidth.load() > 0) {
+            if (width)
+                *width = uint32_t(p.knownWidth.load());
+            if (height)
+                *height = p.knownHeight.load();
+        }
+    }
+    return false;
+}
+
+bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration, uint8_t* hasAudio) {
+    if (!file)
+        return false;
+    try {
+        CFFMPEG probe(nullptr, 0, 0, 0);
+        return probe.LoadForGetSize(file, width, height, duration, hasAudio);
+    } catch (...) {
+        return false;
+    }
+}
+
+void update() {}
+
+void enableLog() { setLogEnabled(true); }
+void disableLog() { setLogEnabled(false); }
+
+double detectBPM(const char16_t* file, double start, double length) {
+    if (!file)
+        return 0.0;
+    std::lock_guard lock(gSoundLock);
+    try {
+        gDetector = std::make_shared<CDetectBPM>();
+        return gDetector->detect(file, start, length);
+    } catch (...) {
+        return 0.0;
+    }
+}
+
+bool exportSound(const char16_t* source, const char16_t* destination, double start, double length, double volume,
+                 double speed) {
+    if (!source || !destination)
+        return false;
+    std::lock_guard lock(gSoundLock);
+    try {
+        return SoundExport::start(source, destination, start, length, volume, speed);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool isExportSoundEnded() {
+    std::lock_guard lock(gSoundLock);
+    try {
+        return SoundExport::poll();
+    } catch (...) {
+        return true;
+    }
+}
+
+void progressSound(float* progress) {
+    std::lock_guard lock(gSoundLock);
+    if (progress)
+        *progress = SoundExport::progress();
+}
+
+bool isSoundFound() {
+    std::lock_guard lock(gSoundLock);
+    return SoundExport::soundFound();
+}
+
+void stopSoundExport() {
+    std::lock_guard lock(gSoundLock);
+    SoundExport::stop();
+}
+
+} // extern "C"

@@ -1,0 +1,106 @@
+#pragma once
+// MpegDecoderThread: the player of one clip. Its playback thread (through
+// Utils::CThread) decodes a few frames and sound records ahead of the clip's
+// position, queues sound on the clip's SDL device and runs the frame-delivery
+// thread. The exports control it under the graph lock; the threads share its
+// flags and positions through atomics only.
+
+#include "FFMPEG.h"
+#include "MpegExportFrames.h"
+#include "Thread.h"
+
+#include <SDL2/SDL_audio.h>
+#include <atomic>
+#include <memory>
+#include <string>
+
+extern "C" struct AVPacket;
+
+namespace Clipdeck {
+
+class MpegDecoderThread {
+public:
+    MpegDecoderThread(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot);
+    ~MpegDecoderThread();
+
+    void init(const std::u16string& file, double startTime, double volume, double speed);
+    void play(double time, double volume, int32_t sound);
+    void pauseDecoder(double time, double newSpeed);
+    void stopAt(float time);
+    void setPosition(double clipTime);
+    void setStartTime(float start) { m_start_time = start; }
+
+    // Thread body (Utils::CThread).
+    bool beforeStartThread();
+    bool doThread();
+    void afterThread();
+
+    bool decodeFrame(int framesWanted, int audioWanted, FrameRecord** outFrame, AudioRecord** outAudio, double t);
+    int doFindVideoPosition();
+    int doFindAudioPosition();
+
+    // Sound (clip sound unit).
+    void openAudioDevice();
+    void queueAudio();
+    void applyPlayingState();
+    void closeAudioDevice();
+
+    double clipTime(double t) const { return (t - m_start_time.load()) * speed.load() + m_start_time.load(); }
+    bool ready() const { return mReady.load() != 0; }
+    int bytesPerPixel() const { return (mK2 & 0x03000000u) ? 4 : 3; }
+    double currentPosition() const { return position.load(); }
+
+    CFFMPEG& frameDecoder() { return *mFrameDecoder; }
+    // A decoder of the same file for frame-at-time decodes while the
+    // playback thread owns the frame decoder.
+    CFFMPEG& syncDecoder();
+    MpegExportFrames& exportFrames() { return mExportThread->object(); }
+
+    std::u16string fileName;
+    std::atomic<double> m_start_time{0};
+    std::atomic<double> speed{1.0};
+    std::atomic<double> volume{0.0};
+    std::atomic<float> endTime{0.0f};
+    std::atomic<double> position{0};
+
+    // Duration and display size of the clip, remembered whenever the frame
+    // decoder opens, so that the exports never read a decoder that the
+    // playback thread may be closing (0 until known).
+    void rememberStreamInfo(const CFFMPEG& decoder);
+    std::atomic<double> knownDuration{0};
+    std::atomic<int32_t> knownWidth{0}, knownHeight{0};
+
+private:
+    double clockPosition() const;
+
+    uint32_t mK1, mK2;
+    int32_t mSlot;
+    std::atomic<int32_t> mFindVideo{0}, mFindAudio{1};
+    FrameRecords mFrames;
+    AudioRecords mAudio;
+    std::unique_ptr<CFFMPEG> mFrameDecoder;
+    std::unique_ptr<CFFMPEG> mSoundDecoder;
+    std::unique_ptr<CFFMPEG> mSyncDecoder;
+    std::shared_ptr<Utils::CThread<MpegExportFrames>> mExportThread;
+    std::vector<uint8_t> mMix;
+    std::vector<uint8_t> mAudioBuffer;
+    SDL_AudioDeviceID mDevice = 0;
+    bool mSdlReferenced = false;
+    SDL_AudioSpec mObtained{};
+    bool mVideoEnd = false, mSoundEnd = false;
+    std::atomic<double> mLastDelivered{-1};
+    double mLastFrameStart = -1, mLastFrameEnd = -1;
+    double mLastSoundStart = -1, mLastSoundEnd = -1;
+    double mSoundQueuedUpTo = 0;
+    std::atomic<int32_t> mPlaying{0}, mSoundSwitchCount{0}, mRestart{0}, mSoundSwitch{0}, mReady{0};
+    bool mRebasePending = true;
+    double mBaseOffset = 0;
+    double mPlayStartTime = kMaxSingle;
+    int32_t mRefillAfterPause = 1;
+    uint32_t mPlayTick = 0;
+    AVPacket* mPacket = nullptr;
+};
+
+using Player = Utils::CThread<MpegDecoderThread>;
+
+} // namespace Clipdeck
