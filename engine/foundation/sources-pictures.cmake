@@ -1,0 +1,11 @@
+# Area "pictures": the processor-side picture buffer, picture loading (with the
+# HEIC library binding) and video thumbnails.
+list(APPEND WC_FOUNDATION_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HeicLoader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VideoThumbnail.cpp
+)
+# libPixbridge.so itself is loaded at run time; only its interface header is used here.
+list(APPEND WC_FOUNDATION_PRIVATE_LIBS
+    PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::TURBOJPEG ${CMAKE_DL_LIBS} wc_platform_pixbridge_api)

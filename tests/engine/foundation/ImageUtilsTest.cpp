@@ -1,0 +1,410 @@
+#include "ImageUtils.h"
+
+#include "HeicLoader.h"
+#include "ProgramFolder.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QColorTransform>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QRgb kRed = qRgb(230, 20, 20);
+const QRgb kBlue = qRgb(20, 20, 230);
+
+// A picture whose left half is red and right half blue.
+QImage halves(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
+    return image;
+}
+
+QByteArray jpegBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.write(image);
+    return bytes;
+}
+
+// Inserts an EXIF block (APP1) holding only the orientation tag right after
+// the start-of-image marker.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray tiff;
+    tiff.append("II*\0", 4);
+    tiff.append("\x08\0\0\0", 4);                       // IFD0 at offset 8
+    tiff.append("\x01\0", 2);                           // one entry
+    tiff.append("\x12\x01", 2);                         // tag 0x0112 orientation
+    tiff.append("\x03\0", 2);                           // SHORT
+    tiff.append("\x01\0\0\0", 4);                       // one value
+    tiff.append(char(orientation)).append("\0\0\0", 3); // the value, padded
+    tiff.append("\0\0\0\0", 4);                         // no next IFD
+    QByteArray app1("Exif\0\0", 6);
+    app1 += tiff;
+    const int length = app1.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF));
+    segment += app1;
+    QByteArray out = jpeg.left(2);
+    out += segment;
+    out += jpeg.mid(2);
+    return out;
+}
+
+bool writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// An uncompressed 24-bit TGA (version 2), rows from the top.
+QByteArray tgaBytes(const QImage& image) {
+    QByteArray out(18, '\0');
+    out[2] = 2; // true colour
+    out[12] = char(image.width() & 0xFF);
+    out[13] = char(image.width() >> 8);
+    out[14] = char(image.height() & 0xFF);
+    out[15] = char(image.height() >> 8);
+    out[16] = 24;
+    out[17] = 0x20; // top-left origin
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+        }
+    // The version 2 footer, which Qt's reader asks for.
+    out.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.").append('\0');
+    return out;
+}
+
+bool near(TColor32 c, QRgb expected, int tolerance) {
+    return std::abs(int(RedComponent(c)) - qRed(expected)) <= tolerance &&
+           std::abs(int(GreenComponent(c)) - qGreen(expected)) <= tolerance &&
+           std::abs(int(BlueComponent(c)) - qBlue(expected)) <= tolerance;
+}
+
+class ImageUtilsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { InitImageIO(); }
+    wctest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(ImageUtilsTest, MissingFileAndNoBitmap) {
+    TBitmap32 bitmap(3, 3);
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("none.png"), 0, 0), QStringLiteral("File not found"));
+    EXPECT_EQ(bitmap.Width(), 3); // untouched
+    EXPECT_EQ(LoadPictureToBitmap32(nullptr, dir.file("none.png"), 0, 0),
+              QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil"));
+    QBuffer empty;
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &empty, 0, 0), QStringLiteral("File not found"));
+}
+
+struct FormatCase {
+    const char* suffix;
+    const char* writerFormat;
+    int tolerance;
+};
+
+class ImageUtilsFormatTest : public ImageUtilsTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ImageUtilsFormatTest, LoadsEveryFormatQtWrites) {
+    const FormatCase k = GetParam();
+    const QString name = dir.file(QStringLiteral("picture.") + QLatin1String(k.suffix));
+    if (QByteArray(k.writerFormat) == "tga") {
+        ASSERT_TRUE(writeFile(name, tgaBytes(halves(16, 8)))); // Qt reads TGA but does not write it
+    } else {
+        QImageWriter writer(name, k.writerFormat);
+        if (QByteArray(k.writerFormat) == "webp") writer.setQuality(100); // lossless
+        if (QByteArray(k.writerFormat) == "jpeg") writer.setQuality(100);
+        ASSERT_TRUE(writer.write(halves(16, 8))) << writer.errorString().toStdString();
+    }
+    TBitmap32 bitmap;
+    bitmap.DrawMode = dmOpaque;
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+    ASSERT_EQ(bitmap.Width(), 16);
+    ASSERT_EQ(bitmap.Height(), 8);
+    EXPECT_TRUE(near(bitmap.Pixel(2, 4), kRed, k.tolerance));
+    EXPECT_TRUE(near(bitmap.Pixel(13, 4), kBlue, k.tolerance));
+    EXPECT_EQ(AlphaComponent(bitmap.Pixel(2, 4)), 255);
+    EXPECT_EQ(bitmap.DrawMode, dmBlend);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageUtilsFormatTest,
+                         ::testing::Values(FormatCase{"png", "png", 0}, FormatCase{"bmp", "bmp", 0},
+                                           FormatCase{"jpg", "jpeg", 12}, FormatCase{"tif", "tiff", 0},
+                                           FormatCase{"webp", "webp", 0}, FormatCase{"tga", "tga", 0},
+                                           FormatCase{"mask", "jpeg", 12}, FormatCase{"qvxp", "png", 0}),
+                         [](const auto& info) { return std::string(info.param.suffix); });
+
+TEST_F(ImageUtilsTest, PngTransparencyIsKept) {
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    image.setPixel(1, 1, qRgba(10, 20, 30, 128));
+    ASSERT_TRUE(image.save(dir.file("a.png")));
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("a.png"), 0, 0), QString());
+    EXPECT_EQ(bitmap.Pixel(1, 1), Color32(10, 20, 30, 128));
+    EXPECT_EQ(AlphaComponent(bitmap.Pixel(0, 0)), 0);
+}
+
+struct OrientationCase {
+    int orientation;
+    QSize size;
+    QPoint redAt, blueAt;
+};
+
+class ImageUtilsOrientationTest : public ImageUtilsTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(ImageUtilsOrientationTest, JpegIsTurnedOnlyForThePureTurns) {
+    const OrientationCase k = GetParam();
+    const QByteArray jpeg = withOrientation(jpegBytes(halves(32, 16)), k.orientation);
+    ASSERT_TRUE(writeFile(dir.file("o.jpg"), jpeg));
+    EXPECT_EQ(ReadExifOrientation(dir.file("o.jpg")), k.orientation);
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("o.jpg"), 0, 0), QString());
+    ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), k.size);
+    EXPECT_TRUE(near(bitmap.Pixel(k.redAt.x(), k.redAt.y()), kRed, 16));
+    EXPECT_TRUE(near(bitmap.Pixel(k.blueAt.x(), k.blueAt.y()), kBlue, 16));
+
+    // The stream form reads the same tag.
+    QBuffer stream;
+    stream.setData(jpeg);
+    TBitmap32 fromStream;
+    ASSERT_EQ(LoadPictureToBitmap32(&fromStream, &stream, 0, 0), QString());
+    EXPECT_EQ(QSize(fromStream.Width(), fromStream.Height()), k.size);
+    EXPECT_TRUE(near(fromStream.Pixel(k.redAt.x(), k.redAt.y()), kRed, 16));
+}
+
+// The stored picture is 32 x 16, red on the left.
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, ImageUtilsOrientationTest,
+    ::testing::Values(OrientationCase{1, QSize(32, 16), QPoint(4, 8), QPoint(28, 8)},
+                      OrientationCase{3, QSize(32, 16), QPoint(28, 8), QPoint(4, 8)},   // 180 degrees
+                      OrientationCase{6, QSize(16, 32), QPoint(8, 4), QPoint(8, 28)},   // 90 clockwise: left on top
+                      OrientationCase{8, QSize(16, 32), QPoint(8, 28), QPoint(8, 4)},   // 90 counter-clockwise
+                      OrientationCase{5, QSize(32, 16), QPoint(4, 8), QPoint(28, 8)}),  // mirrored: left alone
+    [](const auto& info) { return "Orientation" + std::to_string(info.param.orientation); });
+
+TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
+    ASSERT_TRUE(writeFile(dir.file("big.jpg"), jpegBytes(halves(400, 200))));
+    TBitmap32 bitmap;
+    struct {
+        int w, h;
+        QSize expected;
+    } cases[] = {{100, 50, QSize(100, 50)},  {101, 50, QSize(200, 100)}, {50, 25, QSize(50, 25)},
+                 {10, 10, QSize(50, 25)},    {400, 200, QSize(400, 200)}, {0, 50, QSize(400, 200)},
+                 {900, 900, QSize(400, 200)}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("big.jpg"), c.w, c.h), QString());
+        EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.expected) << c.w << "x" << c.h;
+    }
+    // Other formats load at full size.
+    ASSERT_TRUE(halves(400, 200).save(dir.file("big.png")));
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("big.png"), 100, 50), QString());
+    EXPECT_EQ(bitmap.Width(), 400);
+}
+
+TEST_F(ImageUtilsTest, DamagedAndUnreadablePicturesGiveInvalidImageFormat) {
+    QByteArray jpeg = jpegBytes(halves(32, 16));
+    for (int i = 2; i < 160 && i < jpeg.size(); ++i) jpeg[i] = char(0x5A); // headers gone
+    ASSERT_TRUE(writeFile(dir.file("damaged.jpg"), jpeg));
+    ASSERT_TRUE(writeFile(dir.file("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A\0\0", 6)));
+    ASSERT_TRUE(writeFile(dir.file("empty.png"), QByteArray()));
+    for (const char* name : {"damaged.jpg", "drawing.wmf", "empty.png"}) {
+        TBitmap32 bitmap(5, 5);
+        bitmap.DrawMode = dmOpaque;
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file(QLatin1String(name)), 400, 300),
+                  QStringLiteral("Invalid image format"))
+            << name;
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_EQ(bitmap.DrawMode, dmBlend);
+    }
+    QBuffer stream;
+    stream.setData(jpeg);
+    TBitmap32 bitmap;
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 0, 0), QStringLiteral("Invalid image format"));
+}
+
+TEST_F(ImageUtilsTest, HeicGoesThroughTheLibraryAndWaitsForIt) {
+    ASSERT_TRUE(halves(64, 32).save(dir.file("source.png")));
+    const QString heic = dir.file("photo.heic");
+    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"),
+                                   {QStringLiteral("-q"), QStringLiteral("95"), dir.file("source.png"),
+                                    QStringLiteral("-o"), heic}));
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, heic, 32, 10), QString());
+    EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(32, 16)); // largest side 32
+    EXPECT_TRUE(near(bitmap.Pixel(4, 8), kRed, 16));
+    QImage ie;
+    ASSERT_EQ(LoadPictureToIEBitmap(&ie, heic, true, 0, 0), QString());
+    EXPECT_EQ(ie.size(), QSize(64, 32)); // smaller than the thumbnail side 128
+
+    // Without the library the picture cannot be read; placed later, it is found.
+    wctest::TempDir program;
+    UnloadHeicLibrary();
+    SetProgramFolder(program.path());
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, heic, 0, 0), QStringLiteral("Invalid image format"));
+    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/libPixbridge.so"),
+                            program.file(QStringLiteral("libPixbridge.so"))));
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, heic, 0, 0), QString());
+    UnloadHeicLibrary();
+    SetProgramFolder(wctest::programDir());
+}
+
+TEST_F(ImageUtilsTest, EmbeddedColourProfileIsConvertedToSrgb) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(qRgb(40, 160, 90));
+    image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    ASSERT_TRUE(image.save(dir.file("adobe.png")));
+    const QRgb expected =
+        QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(qRgb(40, 160, 90));
+    ASSERT_NE(expected, qRgb(40, 160, 90));
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("adobe.png"), 0, 0), QString());
+    EXPECT_TRUE(near(bitmap.Pixel(0, 0), expected, 1));
+}
+
+TEST_F(ImageUtilsTest, IEBitmapMessagesAndNoOrientation) {
+    QImage ie;
+    EXPECT_EQ(LoadPictureToIEBitmap(nullptr, dir.file("x.png"), false, 0, 0),
+              QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil"));
+    EXPECT_EQ(LoadPictureToIEBitmap(&ie, dir.file("x.png"), false, 0, 0),
+              QStringLiteral("File not found for LoadPictureToBitmap32"));
+    ASSERT_TRUE(writeFile(dir.file("bad.png"), QByteArray("garbage")));
+    EXPECT_EQ(LoadPictureToIEBitmap(&ie, dir.file("bad.png"), false, 0, 0),
+              QStringLiteral("Invalid image format for LoadPictureToBitmap32"));
+    ASSERT_TRUE(writeFile(dir.file("o.jpg"), withOrientation(jpegBytes(halves(32, 16)), 6)));
+    ASSERT_EQ(LoadPictureToIEBitmap(&ie, dir.file("o.jpg"), false, 0, 0), QString());
+    EXPECT_EQ(ie.size(), QSize(32, 16));
+}
+
+TEST_F(ImageUtilsTest, ConversionsAndSavingKeepAlpha) {
+    TBitmap32 bitmap(3, 2);
+    bitmap.Clear(Color32(1, 2, 3, 4));
+    bitmap.SetPixel(2, 1, Color32(200, 100, 50, 255));
+    const auto ie = Bitmap32ToIEBitmap(&bitmap);
+    ASSERT_EQ(ie->size(), QSize(3, 2));
+    EXPECT_EQ(ie->pixel(2, 1), qRgba(200, 100, 50, 255));
+    const auto back = IEBitmapToBitmap32(ie.get());
+    EXPECT_EQ(back->Pixel(0, 0), Color32(1, 2, 3, 4));
+    const QImage none;
+    EXPECT_TRUE(IEBitmapToBitmap32(&none)->Empty());
+
+    ASSERT_TRUE(SaveBitmap32ToFile(&bitmap, dir.file("s.png"), 300));
+    const QImage saved(dir.file("s.png"));
+    EXPECT_EQ(saved.pixel(0, 0), qRgba(1, 2, 3, 4));
+    EXPECT_NEAR(saved.dotsPerMeterX(), 300 / 0.0254, 1);
+    EXPECT_FALSE(SaveBitmap32ToFile(&bitmap, dir.file("nowhere/s.png")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("s.png.tmp")));
+
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    ASSERT_TRUE(SaveBitmap32ToPngStream(&bitmap, &stream));
+    EXPECT_EQ(QImage::fromData(bytes, "png").pixel(2, 1), qRgba(200, 100, 50, 255));
+    TBitmap32 empty;
+    QByteArray none2;
+    QBuffer stream2(&none2);
+    EXPECT_TRUE(SaveBitmap32ToPngStream(&empty, &stream2));
+    EXPECT_TRUE(none2.isEmpty());
+
+    TBitmap32 fromPng;
+    PngToBitmap32(*ie, &fromPng);
+    EXPECT_EQ(fromPng.Pixel(0, 0), Color32(1, 2, 3, 4));
+    EXPECT_EQ(MakeColor32(1, 2, 3, 4), 0x04030201u);
+}
+
+TEST_F(ImageUtilsTest, FileKinds) {
+    EXPECT_TRUE(IsJpegFile(QStringLiteral("/a/B.JPEG")));
+    EXPECT_TRUE(IsJpegFile(QStringLiteral("b.jpg")));
+    EXPECT_FALSE(IsJpegFile(QStringLiteral("b.jpe")));
+
+    // One frame without the looping block, then several frames with it.
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=16x16:r=10:d=0.1"), QStringLiteral("-frames:v"),
+                                        QStringLiteral("1"), QStringLiteral("-loop"), QStringLiteral("-1")},
+                                       dir.file("still.gif")));
+    EXPECT_FALSE(IsAnimatedGif(dir.file("still.gif")));
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=16x16:r=10:d=0.3"), QStringLiteral("-loop"),
+                                        QStringLiteral("0")},
+                                       dir.file("moving.gif")));
+    EXPECT_TRUE(IsAnimatedGif(dir.file("moving.gif")));
+    ASSERT_TRUE(QFile::copy(dir.file("moving.gif"), dir.file("moving.png")));
+    EXPECT_FALSE(IsAnimatedGif(dir.file("moving.png")));
+}
+
+TEST_F(ImageUtilsTest, RotateJpegLosslesslyAndLeaveNoTemporaryFile) {
+    const QString name = dir.file("r.jpg");
+    ASSERT_TRUE(writeFile(name, jpegBytes(halves(32, 16))));
+    EXPECT_EQ(RotateImageFile(name, 6), QString());
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+    ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(16, 32));
+    EXPECT_TRUE(near(bitmap.Pixel(8, 4), kRed, 16)); // the left edge went to the top
+    EXPECT_EQ(RotateImageFile(name, 8), QString());
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+    EXPECT_TRUE(near(bitmap.Pixel(4, 8), kRed, 16));
+    EXPECT_EQ(RotateImageFile(name, 7), QString());
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+    EXPECT_TRUE(near(bitmap.Pixel(28, 8), kRed, 16));
+
+    ASSERT_TRUE(writeFile(dir.file("bad.jpg"), QByteArray("not a jpeg")));
+    const QString error = RotateImageFile(dir.file("bad.jpg"), 6);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error write file\r\n"))) << error.toStdString();
+    QFile bad(dir.file("bad.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bad.readAll(), QByteArray("not a jpeg"));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size(), 0);
+}
+
+TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {
+    const QString name = dir.file("r.png");
+    ASSERT_TRUE(halves(4, 2).save(name));
+    ASSERT_TRUE(writeFile(name + QStringLiteral(".tmp"), QByteArray("someone else's"))); // is not taken
+    EXPECT_EQ(RotateImageFile(name, 8), QString());
+    const QImage turned(name);
+    ASSERT_EQ(turned.size(), QSize(2, 4));
+    EXPECT_EQ(turned.pixel(0, 3), kRed); // the left edge went to the bottom
+    EXPECT_EQ(turned.pixel(0, 0), kBlue);
+    EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".tmp.tmp")));
+
+    ASSERT_TRUE(writeFile(dir.file("h.heic"), QByteArray("heic bytes")));
+    EXPECT_EQ(RotateImageFile(dir.file("h.heic"), 6), QString());
+}
+
+TEST_F(ImageUtilsTest, LoadsOnSeveralThreadsAtOnce) {
+    ASSERT_TRUE(writeFile(dir.file("t.jpg"), withOrientation(jpegBytes(halves(64, 32)), 6)));
+    ASSERT_TRUE(halves(64, 32).save(dir.file("source.png")));
+    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"), {dir.file("source.png"), QStringLiteral("-o"),
+                                                                dir.file("t.heic")}));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const QString name = dir.file(t % 2 ? QStringLiteral("t.heic") : QStringLiteral("t.jpg"));
+            const QSize expected = t % 2 ? QSize(64, 32) : QSize(32, 64);
+            for (int i = 0; i < 10; ++i) {
+                TBitmap32 bitmap;
+                if (!LoadPictureToBitmap32(&bitmap, name, 0, 0).isEmpty() ||
+                    QSize(bitmap.Width(), bitmap.Height()) != expected)
+                    ++failures;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
