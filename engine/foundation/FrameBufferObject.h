@@ -1,0 +1,44 @@
+#pragma once
+// Drawing into a TTexture instead of the window, through the EXT frame buffer
+// object extension. Without the extension, or before `init`, the same calls
+// still work: the drawing goes to the window's buffer inside the requested
+// viewport and is copied into the texture afterwards.
+//
+// Thread contract: every operation runs on the render thread whose context
+// owns the object, after LoadGLExtensions. The texture drawn into must already
+// be allocated at the size being drawn.
+
+#include "Texture.h"
+
+#include <QByteArray>
+
+class TFrameBufferObject {
+public:
+    TFrameBufferObject();
+    ~TFrameBufferObject();
+
+    Cardinal mFrameBuffer = 0;   // OpenGL frame buffer name; 0 = none
+    int mLastFrameBuffer = 0;    // frame buffer bound before the last init or attachTexture
+    int mLastBindedTexture = 0;  // 2-D texture bound before the last init or attachTexture
+    int mSavedViewport[4] = {0, 0, 0, 0};
+    Cardinal mBuffers[8] = {};   // colour attachments 0..7: the draw-buffer list
+    bool mCreate = false;
+
+    // True when the current context's extension string names the extension.
+    static bool isSupported(bool canSupport = true);
+    // The same test on a given extension string (whole names only).
+    static bool isSupportedBy(const QByteArray& extensions);
+    void init();
+    void clear();
+    bool isCreate() const { return mCreate; }
+    // The bound frame buffer is complete.
+    bool isValid() const;
+    void beforeRenderToTextureScreen(TTexture* Texture, int x, int y, int aWidth, int aHeight, bool aClear);
+    void beforeRenderToTexture(TTexture* Texture, int aWidth, int aHeight, bool aClear);
+    void afterRenderToTexture(TTexture* Texture);
+    void attachTexture(Cardinal aTextureId, Cardinal aNum);
+    // Binds the window's frame buffer again; the attachment itself stays.
+    void detachTexture(Cardinal aNum);
+    void bind(int aNum, int aWidth, int aHeight);
+    void unbind() {}
+};

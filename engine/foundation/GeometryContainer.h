@@ -1,0 +1,133 @@
+#pragma once
+// The shared store of mesh data on the GPU for one GPU context.
+//
+// Layers hand a TGeometry to the container and get back a TGeometryBatch that
+// says where it was placed; they later rewrite its vertices and draw it through
+// the batch. Meshes of one primitive type and usage are packed into large
+// pools, each with one CPU copy (16-bit indices) and one GPU buffer pair that
+// is created and refreshed on the render thread when the pool is first drawn
+// after a change. Triangle and line meshes that exceed the pool limits are cut
+// into chunks across several pools. Space in a pool is only appended to; pools
+// are freed as a whole.
+//
+// Threads: `Init`, `Render*` and `Frame` run on the render thread of the
+// context; `Load`, `Update` and the size queries on any thread that builds a
+// layer, under the scene lock; `Release`, `CanBind` and `ReleaseVEY` on the
+// user interface, without the scene lock, while the render thread runs.
+
+#include "Geometry.h"
+#include "GeometryBatch.h"
+#include "GeometryBuffer.h"
+#include "ObjectList.h"
+#include "Threads.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// A free range of a pool (kept for the stored layout; the container never
+// frees a range inside a pool).
+struct TMemory {
+    Cardinal BeginIndex = 0;
+    Cardinal EndIndex = 0;
+    Cardinal BeginVertex = 0;
+    Cardinal EndVertex = 0;
+};
+
+// One pool.
+class TGeometryMemory {
+public:
+    TGeometryMemory();
+    ~TGeometryMemory();
+
+    // CPU copy of everything placed in the pool; its allocated sizes are the capacity.
+    std::unique_ptr<TSmallGeometry> Geometry;
+    std::vector<TMemory> freeMemory;
+    Cardinal typeGeometry = 0; // primitive mode (GL_LINES, GL_TRIANGLES, …)
+    Cardinal typeUpdate = 0;   // buffer usage hint
+    // The GPU copy, created on first draw; its OpenGL names are released on
+    // the render thread before the pool is freed.
+    std::unique_ptr<TGeometryBuffer> buffer;
+    // For a chunk of a split mesh: index in the source mesh of the chunk's first vertex.
+    int cpuVertexBegin = 0;
+    std::atomic<int> shouldUpdate{0};
+    std::atomic<int> shouldRelease{0};
+    // The pool holds one chunk of a split mesh: no other mesh is placed in it,
+    // since the split draw takes a chunk pool up to its end.
+    bool splitChunk = false;
+};
+
+class TGeometryContainer : public TObjectList<TGeometryMemory> {
+public:
+    TGeometryContainer() = default;
+    ~TGeometryContainer() override;
+
+    // Render thread, after LoadGLExtensions: reads the driver's element limits
+    // (raised to the floors of DriverQuirks.h) and sizes the standard pool.
+    void Init();
+    // Sets the limits as Init would from a driver reporting them; tests use it
+    // to drive the split path with small limits.
+    void InitWithLimits(Cardinal maxIndices, Cardinal maxVertices);
+
+    // Places a mesh drawn as aTypeGeometry with usage aTypeUpdate; aOldBatch is
+    // not used. An invalid batch when nothing could be placed.
+    TGeometryBatch Load(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
+                        const TGeometryBatch& aOldBatch);
+    // Rewrites the placed vertices from a mesh of the same shape; the GPU copy
+    // follows at the next draw.
+    void Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry);
+    // Draws the batch (render thread).
+    void Render(const TGeometryBatch& aBatch);
+    int SizeOfIndices(const TGeometryBatch& aBatch);
+    int SizeOfVertices(const TGeometryBatch& aBatch);
+
+    // Parts of pool num (render thread): ranged draws, then plain indexed draws.
+    void Render(int num, Cardinal aIndexBegin, Cardinal aIndexEnd, Cardinal aVertexBegin, Cardinal aVertexEnd);
+    void Render(int num, Cardinal aIndexBegin, Cardinal aVertexBegin);
+    void RenderIndex(int num, Cardinal aIndexBegin, Cardinal aIndexEnd);
+    void RenderIndex(int num, Cardinal aIndexBegin);
+    void Render(int num);
+
+    // Render thread, every frame: honours a pending release request.
+    void Frame();
+    // User interface: asks the render thread to drop every GPU buffer and waits
+    // until it has (50 ms polls, processing pending calls of the user-interface
+    // thread meanwhile), without a time limit.
+    void Release();
+    // The same with a limit: false when the render thread did not answer within
+    // timeoutMs (nothing is drawn until CanBind either way).
+    bool Release(int timeoutMs);
+    // User interface: pools may get GPU buffers and be drawn again.
+    void CanBind();
+    // User interface, after Release: frees every pool whose allocated vertex
+    // count is at least the standard pool's.
+    void ReleaseVEY();
+
+    Cardinal maxNumIndices() const { return mMaxNumIndices; }
+    int maxNumVertices() const { return mMaxNumVertices; }
+    Cardinal allocatedNumIndices() const { return mAllocatedNumIndices; }
+    bool releasePending() const { return mShouldRelease.load() != 0; }
+
+private:
+    int FindOrAddPool(Cardinal vertices, Cardinal indices, bool mayReuse, Cardinal typeUpdate,
+                      Cardinal typeGeometry);
+    void AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch, bool mayReuse,
+                       Cardinal typeUpdate, Cardinal typeGeometry);
+    TGeometryBuffer* GetRenderBuffer(int num);
+    std::unique_ptr<TGeometryBuffer> CreateBuffer(Cardinal vertices, Cardinal indices, Cardinal typeUpdate,
+                                                  Cardinal typeGeometry);
+    TGeometryBatch LoadSplit(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
+    bool isPool(Cardinal num) const { return num < Cardinal(Count()); }
+
+    TCriticalSection mCs;
+    Cardinal mMaxNumIndices = 0;
+    int mMaxNumVertices = 0;
+    Cardinal mAllocatedNumIndices = 0;
+    std::atomic<int> mShouldRelease{0};
+    std::atomic<int> mWasRelease{0};
+};
+
+// One container per GPU context (0 the main window's player, 1 the slide
+// editor's preview), created by the preview controller.
+extern std::array<std::unique_ptr<TGeometryContainer>, 2> GeometryContainers;

@@ -1,0 +1,6 @@
+#include "SceneLock.h"
+
+TSceneLock& SceneLock() {
+    static TSceneLock lock;
+    return lock;
+}

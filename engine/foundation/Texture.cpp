@@ -1,0 +1,233 @@
+#include "Texture.h"
+
+#include "DriverQuirks.h"
+#include "GLExtensions.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Components per pixel of a client pixel format.
+Cardinal formatComponents(Cardinal format) {
+    switch (format) {
+    case GL_RGBA:
+    case GL_BGRA:
+        return 4;
+    case GL_RGB:
+    case GL_BGR:
+        return 3;
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// Clears the OpenGL error state (errors queue up in some drivers).
+void clearErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+} // namespace
+
+TTexture::TTexture() { InitID(mDataId); }
+
+TTexture::~TTexture() = default;
+
+Cardinal TTexture::chainLevels(Cardinal w, Cardinal h) {
+    Cardinal n = 0;
+    while ((w >> n) > 0 && (h >> n) > 0) ++n;
+    return n;
+}
+
+size_t TTexture::componentBytes(Cardinal bytesType) { return bytesType == GL_UNSIGNED_INT ? 4 : 1; }
+
+void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
+                       Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
+                       Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias) {
+    clearErrors();
+    mWidth = aWidth;
+    mHeight = aHeight;
+    mColorNum = aColorNum;
+    mMinFilter = aMinFilter;
+    mMagFilter = aMagFilter;
+    mWrap = aWrap;
+    mBytesType = aBytesType;
+    mFormat = aFormat;
+    mTransparent = aTransparent;
+    mAlias = aAlias;
+    mIinternalFormat = aColorNum == 1 ? GL_ALPHA : aColorNum;
+
+    glEnable(GL_TEXTURE_2D);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    mId = id;
+    bind();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(aMagFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(aMinFilter));
+    const bool nearest = aMagFilter == GL_NEAREST && (aMinFilter == GL_NEAREST || aMinFilter == GL_NEAREST_MIPMAP_NEAREST);
+    if (anisotropy && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest)) {
+        GLfloat largest = 1.0f;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
+    }
+    const GLint wrap = wrapAsPassed ? GLint(aWrap) : (aWrap == GL_REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+
+    const Cardinal n = chainLevels(aWidth, aHeight);
+    if (aAlias + 1 < n) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(n - aAlias - 1));
+        std::vector<uint8_t> zeros;
+        for (Cardinal i = aAlias; i < n; ++i) {
+            const Cardinal w = aWidth >> i, h = aHeight >> i;
+            if (fill) zeros.assign(size_t(w) * h * aColorNum * componentBytes(aBytesType), 0);
+            glTexImage2D(GL_TEXTURE_2D, GLint(i - aAlias), GLint(mIinternalFormat), GLsizei(w), GLsizei(h), 0,
+                         aFormat, aBytesType, fill ? zeros.data() : nullptr);
+        }
+    }
+    error = glGetError();
+}
+
+void TTexture::allocate(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
+                        Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent,
+                        Cardinal aAlias) {
+    specify(false, true, false, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType, aFormat,
+            aTransparent, aAlias);
+}
+
+void TTexture::allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
+                               Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
+                               bool aTransparent, Cardinal aAlias) {
+    specify(true, false, true, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType, aFormat,
+            aTransparent, aAlias);
+}
+
+bool TTexture::update(const TID& aDataId, const void* data, size_t length) {
+    bind();
+    clearErrors();
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const size_t pixelBytes = size_t(mColorNum) * componentBytes(mBytesType);
+    const size_t level0 = size_t(mWidth) * mHeight * pixelBytes;
+    // Level 0 is read whole by OpenGL: data that cannot hold it would be read
+    // past its end.
+    if (!bytes || length < level0 || level0 == 0) return false;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (mAlias == 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mWidth), GLsizei(mHeight), mFormat, mBytesType, bytes);
+    size_t offset = level0;
+    for (Cardinal i = 1; (mWidth >> i) > 0 && (mHeight >> i) > 0; ++i) {
+        const Cardinal w = mWidth >> i, h = mHeight >> i;
+        const size_t size = size_t(w) * h * pixelBytes;
+        if (length - offset < size) break;
+        if (i >= mAlias)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(i - mAlias), 0, 0, GLsizei(w), GLsizei(h), mFormat, mBytesType,
+                            bytes + offset);
+        offset += size;
+    }
+    error = glGetError();
+    if (error != GL_NO_ERROR) return false; // a failed upload does not hold the picture
+    mDataId = aDataId;
+    mEmpty = false;
+    return true;
+}
+
+void TTexture::deallocate() {
+    if (!mId) return;
+    GLuint id = mId;
+    glDeleteTextures(1, &id);
+    mWidth = 0;
+    mHeight = 0;
+    mId = 0;
+}
+
+bool TTexture::bind() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, mId);
+    error = glGetError();
+    return error == GL_NO_ERROR;
+}
+
+void TTexture::bindEmpty() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void TTexture::read(void* data) {
+    bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, mFormat, mBytesType, data);
+}
+
+void TTexture::copyScrean() {
+    bind();
+    // The internal format names components, not their order: a BGR(A) client
+    // format is no internal format at all.
+    GLenum internal = mFormat;
+    if (internal == GL_BGRA) internal = GL_RGBA;
+    if (internal == GL_BGR) internal = GL_RGB;
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, internal, 0, 0, GLsizei(mWidth), GLsizei(mHeight), 0);
+}
+
+std::unique_ptr<TImage> TTexture::readImage() {
+    auto image = std::make_unique<TImage>();
+    image->mWidth = mWidth;
+    image->mHeight = mHeight;
+    image->mColorNum = formatComponents(mFormat);
+    image->allocateMemory();
+    bind();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Always bytes: the picture holds 8-bit components whatever the client type.
+    glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, image->mBytes.data());
+    return image;
+}
+
+bool TTexture::saveAsBMP(const QString& FileName) { return saveAsBMP(FileName, 0, 0, int(mWidth), int(mHeight)); }
+
+bool TTexture::saveAsBMP(const QString& FileName, int w, int h) { return saveAsBMP(FileName, 0, 0, w, h); }
+
+bool TTexture::saveAsBMP(const QString& FileName, int x, int y, int w, int h) {
+    if (!mId || mWidth == 0 || mHeight == 0) return false;
+    std::unique_ptr<TImage> image = readImage();
+    return image->saveAsBMP(FileName, x, y, w, h);
+}
+
+void TTexture::saveAsBMPVideo(TBitmap32* Bitmap, int w, int h) {
+    try {
+        if (!mId || !Bitmap || mWidth == 0 || mHeight == 0) return;
+        if (!mVideoImage || mVideoImage->mWidth != mWidth || mVideoImage->mHeight != mHeight) {
+            mVideoImage = std::make_unique<TImage>();
+            mVideoImage->mWidth = mWidth;
+            mVideoImage->mHeight = mHeight;
+            mVideoImage->mColorNum = formatComponents(mFormat);
+            mVideoImage->allocateMemory();
+        }
+        bind();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, mVideoImage->mBytes.data());
+        mVideoImage->saveAsBMP(Bitmap, std::min<int>(w, int(mWidth)), std::min<int>(h, int(mHeight)));
+    } catch (...) {
+        // A frame that cannot be read back is simply not shown.
+    }
+}
+
+void TTexture::Copy(const TTexture& el) {
+    mFormat = el.mFormat;
+    mWidth = el.mWidth;
+    mHeight = el.mHeight;
+    mId = el.mId;
+    mColorNum = el.mColorNum;
+    mMinFilter = el.mMinFilter;
+    mMagFilter = el.mMagFilter;
+    mWrap = el.mWrap;
+    mAlias = el.mAlias;
+    mBytesType = el.mBytesType;
+    mIinternalFormat = el.mIinternalFormat;
+    mTransparent = el.mTransparent;
+    mDataId = el.mDataId;
+    mNumRef = el.mNumRef;
+    mEmpty = el.mEmpty;
+}

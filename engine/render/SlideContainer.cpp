@@ -1,0 +1,3 @@
+#include "SlideContainer.h"
+
+std::unique_ptr<TSlideContainer> SlideContainer;

@@ -1,0 +1,346 @@
+// Geometry container: placement in shared pools, the split of large meshes
+// across pools (driven on purpose with small limits), vertex updates, and the
+// release handshake with a running render thread. Every draw is read back.
+#include "FoundationGLTestUtil.h"
+#include "GeometryContainer.h"
+#include "SceneLock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+using glfixture::runGL;
+using glfixture::vertex;
+using wctest::Rgba;
+
+namespace {
+
+constexpr Cardinal kDynamic = GL_DYNAMIC_DRAW_ARB; // 35048, what the layers pass
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kNone{0, 0, 0, 0};
+
+// An axis-aligned quad as two triangles.
+void addQuad(TGeometry& g, float x0, float y0, float x1, float y1, float r, float gr, float b) {
+    g.add(vertex(x0, y0, r, gr, b), vertex(x1, y0, r, gr, b), vertex(x1, y1, r, gr, b), vertex(x0, y1, r, gr, b));
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(GeometryContainerGLTest, InitRaisesMesaElementHintsToFullPools) {
+    runGL([](wctest::GLTestContext&) {
+        TGeometryContainer container;
+        container.Init();
+        EXPECT_GE(container.maxNumIndices(), 65535u);
+        EXPECT_EQ(container.maxNumVertices(), 65535);
+        EXPECT_EQ(container.allocatedNumIndices(), 65535u);
+    });
+    TGeometryContainer small;
+    small.InitWithLimits(3000, 3000);
+    EXPECT_EQ(small.allocatedNumIndices(), 3000u);
+    small.InitWithLimits(1000000, 1000000);
+    EXPECT_EQ(small.maxNumVertices(), 65535);
+    EXPECT_EQ(small.allocatedNumIndices(), 65535u);
+}
+
+TEST(GeometryContainerGLTest, MeshesShareAPoolAndDrawThroughTheirBatches) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+
+        TGeometry left, right;
+        addQuad(left, 0, 0, 32, 64, 1, 0, 0);
+        addQuad(right, 32, 0, 64, 64, 0, 0, 1);
+        const TGeometryBatch a = container.Load(left, GL_TRIANGLES, kDynamic, none);
+        const TGeometryBatch b = container.Load(right, GL_TRIANGLES, kDynamic, none);
+        ASSERT_TRUE(IsValidBatch(a));
+        ASSERT_TRUE(IsValidBatch(b));
+        EXPECT_EQ(container.Count(), 1);
+        EXPECT_EQ(b.beginbuffer, a.beginbuffer);
+        EXPECT_EQ(b.vertexBegin, 4u);
+        EXPECT_EQ(b.indexBegin, 6u);
+        EXPECT_EQ(b.indexEnd, 11u);
+        EXPECT_EQ(b.vertexEnd, 7u);
+        const TSmallGeometry& pool = *container[0]->Geometry;
+        // The second quad's triangles (0, 1, 2) and (3, 2, 0), rebased to the pool.
+        EXPECT_EQ(pool.indices[6], 4);
+        EXPECT_EQ(pool.indices[9], 7);
+        EXPECT_EQ(pool.indices[11], 4);
+        EXPECT_EQ(container.SizeOfIndices(b), 6);
+        EXPECT_EQ(container.SizeOfVertices(b), 4);
+
+        container.Render(b);
+        EXPECT_EQ(t.pixel(5, 5), kNone);
+        EXPECT_EQ(t.pixel(60, 60), kBlue);
+        container.Render(a);
+        EXPECT_EQ(t.pixel(5, 5), kRed);
+
+        // Rewriting the vertices reaches the GPU at the next draw.
+        for (auto& v : left.vertices) v.color = {0, 1, 0, 1};
+        container.Update(a, left);
+        glClear(GL_COLOR_BUFFER_BIT);
+        container.Render(a);
+        EXPECT_EQ(t.pixel(5, 5), kGreen);
+        EXPECT_EQ(t.pixel(60, 60), kNone);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+
+        // Another usage gets another pool.
+        const TGeometryBatch c = container.Load(right, GL_TRIANGLES, GL_STATIC_DRAW_ARB, none);
+        EXPECT_EQ(c.beginbuffer, 1u);
+
+        // One index makes no valid batch; no index makes no batch and no pool.
+        TGeometry single;
+        single.vertices = {vertex(0, 0)};
+        single.indices = {0};
+        EXPECT_FALSE(IsValidBatch(container.Load(single, GL_TRIANGLES, kDynamic, none)));
+        EXPECT_EQ(container.Count(), 2);
+        TGeometry empty;
+        empty.vertices = {vertex(0, 0), vertex(1, 1)};
+        EXPECT_FALSE(IsValidBatch(container.Load(empty, GL_TRIANGLES, kDynamic, none)));
+        EXPECT_EQ(container.Count(), 2);
+
+        for (int i = 0; i < container.Count(); ++i)
+            if (container[i]->buffer) container[i]->buffer->release();
+    });
+}
+
+TEST(GeometryContainerGLTest, LargeTriangleMeshIsSplitAcrossPoolsAndDrawnWhole) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.InitWithLimits(12, 10); // four triangles and ten vertices per chunk
+        TGeometryBatch none;
+        InitBatch(none);
+
+        // Sixteen stripes of 4 pixels, alternately red and blue.
+        TGeometry stripes;
+        for (int i = 0; i < 16; ++i)
+            addQuad(stripes, float(4 * i), 0, float(4 * i + 4), 32, i % 2 ? 0.f : 1.f, 0, i % 2 ? 1.f : 0.f);
+        const TGeometryBatch batch = container.Load(stripes, GL_TRIANGLES, kDynamic, none);
+        ASSERT_TRUE(IsValidBatch(batch));
+        EXPECT_EQ(batch.endBuffer - batch.beginbuffer + 1, 8u); // two quads per chunk
+        EXPECT_EQ(container.SizeOfIndices(batch), 96);
+        EXPECT_EQ(container.SizeOfVertices(batch), 64);
+        EXPECT_EQ(container[int(batch.endBuffer)]->cpuVertexBegin, 56);
+
+        // A later mesh of the same kind never lands in a chunk's pool: the split
+        // draw takes chunk pools to their end and would draw it too.
+        TGeometry top;
+        addQuad(top, 0, 40, 64, 64, 0, 1, 0);
+        const TGeometryBatch other = container.Load(top, GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(other.beginbuffer, batch.endBuffer + 1);
+
+        container.Render(batch);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(t.pixel(4 * i + 2, 10), i % 2 ? kBlue : kRed) << "stripe " << i;
+        EXPECT_EQ(t.pixel(10, 50), kNone);
+
+        // Updating a split mesh maps each pool back to its source vertices.
+        for (auto& v : stripes.vertices) v.color = {1, 1, 1, 1};
+        stripes.vertices[60].color = {0, 1, 0, 1}; // last stripe, in the last pool
+        stripes.vertices[61].color = {0, 1, 0, 1};
+        stripes.vertices[62].color = {0, 1, 0, 1};
+        stripes.vertices[63].color = {0, 1, 0, 1};
+        container.Update(batch, stripes);
+        glClear(GL_COLOR_BUFFER_BIT);
+        container.Render(batch);
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(t.pixel(4 * i + 2, 10), kWhite) << "stripe " << i;
+        EXPECT_EQ(t.pixel(62, 10), kGreen);
+
+        // Strips are never split, whatever their size.
+        TGeometry strip;
+        for (int i = 0; i < 40; ++i) strip.vertices.push_back(vertex(float(i), float(i % 2)));
+        for (Cardinal i = 0; i < 40; ++i) strip.indices.push_back(i);
+        const TGeometryBatch s = container.Load(strip, GL_TRIANGLE_STRIP, kDynamic, none);
+        EXPECT_TRUE(IsValidBatch(s));
+        EXPECT_EQ(s.beginbuffer, s.endBuffer);
+        EXPECT_EQ(container.SizeOfIndices(s), 40);
+
+        for (int i = 0; i < container.Count(); ++i)
+            if (container[i]->buffer) container[i]->buffer->release();
+    });
+}
+
+TEST(GeometryContainerGLTest, SplitEndsOnWidePrimitivesAndTrailingIndices) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.InitWithLimits(12, 10);
+        TGeometryBatch none;
+        InitBatch(none);
+
+        TGeometry mesh;
+        mesh.vertices.resize(64, vertex(0, 0));
+        mesh.vertices[0] = vertex(0, 0, 1, 0, 0);
+        mesh.vertices[1] = vertex(30, 0, 1, 0, 0);
+        mesh.vertices[2] = vertex(0, 30, 1, 0, 0);
+        mesh.vertices[3] = vertex(34, 0, 0, 1, 0); // spans vertices 3..60: wider than a pool
+        mesh.vertices[30] = vertex(64, 0, 0, 1, 0);
+        mesh.vertices[60] = vertex(64, 30, 0, 1, 0);
+        mesh.vertices[61] = vertex(0, 34, 0, 0, 1);
+        mesh.vertices[62] = vertex(30, 34, 0, 0, 1);
+        mesh.vertices[63] = vertex(0, 64, 0, 0, 1);
+        // The last index is a partial triangle: the split must still end.
+        mesh.indices = {0, 1, 2, 3, 30, 60, 61, 62, 63, 5};
+        const TGeometryBatch batch = container.Load(mesh, GL_TRIANGLES, kDynamic, none);
+        ASSERT_TRUE(IsValidBatch(batch));
+        EXPECT_EQ(container.SizeOfIndices(batch), 9);
+        container.Render(batch);
+        EXPECT_EQ(t.pixel(3, 3), kRed);
+        EXPECT_EQ(t.pixel(60, 3), kGreen);
+        EXPECT_EQ(t.pixel(3, 40), kBlue);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+
+        // A triangle whose vertices lie further apart than 16-bit indices reach
+        // is left out; the rest of the mesh is placed.
+        TGeometry huge;
+        huge.vertices.resize(70000, vertex(0, 0));
+        huge.indices = {0, 1, 69999, 100, 101, 102};
+        const TGeometryBatch h = container.Load(huge, GL_TRIANGLES, kDynamic, none);
+        EXPECT_TRUE(IsValidBatch(h));
+        EXPECT_EQ(container.SizeOfIndices(h), 3);
+
+        for (int i = 0; i < container.Count(); ++i)
+            if (container[i]->buffer) container[i]->buffer->release();
+    });
+}
+
+TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
+    TGeometryContainer container;
+    std::atomic<bool> ready{false}, stop{false};
+    std::atomic<int> frames{0}, drawnWhileReleased{0};
+    std::mutex pixelMutex;
+    Rgba lastPixel;
+    TGeometryBatch batch;
+    InitBatch(batch);
+
+    std::thread renderThread([&] {
+        runGL([&](wctest::GLTestContext& t) {
+            container.Init();
+            ready = true;
+            while (!stop) {
+                {
+                    std::lock_guard scene(SceneLock());
+                    container.Frame();
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    container.Render(batch);
+                    const Rgba p = t.pixel(5, 5);
+                    if (container.releasePending() && p != kNone) ++drawnWhileReleased;
+                    std::lock_guard lock(pixelMutex);
+                    lastPixel = p;
+                }
+                ++frames;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    });
+    auto pixel = [&] {
+        std::lock_guard lock(pixelMutex);
+        return lastPixel;
+    };
+    auto framesPass = [&](int n) {
+        const int target = frames + n;
+        return waitFor([&] { return frames >= target; });
+    };
+
+    ASSERT_TRUE(waitFor([&] { return ready.load(); }));
+    TGeometry quad;
+    addQuad(quad, 0, 0, 64, 64, 1, 0, 0);
+    {
+        std::lock_guard scene(SceneLock());
+        TGeometryBatch none;
+        InitBatch(none);
+        batch = container.Load(quad, GL_TRIANGLES, kDynamic, none);
+    }
+    EXPECT_TRUE(waitFor([&] { return pixel() == kRed; }));
+
+    // The user interface asks; the render thread drops the buffers and answers.
+    EXPECT_TRUE(container.Release(5000));
+    {
+        std::lock_guard scene(SceneLock());
+        EXPECT_EQ(container[0]->buffer, nullptr);
+    }
+    EXPECT_TRUE(framesPass(3));
+    EXPECT_EQ(pixel(), kNone);
+    EXPECT_EQ(drawnWhileReleased.load(), 0);
+
+    container.ReleaseVEY();
+    EXPECT_EQ(container.Count(), 0);
+    EXPECT_EQ(container.SizeOfIndices(batch), 0);
+    {
+        std::lock_guard scene(SceneLock());
+        TGeometryBatch none;
+        InitBatch(none);
+        for (auto& v : quad.vertices) v.color = {0, 0, 1, 1};
+        batch = container.Load(quad, GL_TRIANGLES, kDynamic, none);
+    }
+    EXPECT_TRUE(framesPass(3));
+    EXPECT_EQ(pixel(), kNone); // still released until CanBind
+    container.CanBind();
+    EXPECT_TRUE(waitFor([&] { return pixel() == kBlue; }));
+
+    // Before the render thread ends, its buffers go the same way.
+    EXPECT_TRUE(container.Release(5000));
+    stop = true;
+    renderThread.join();
+}
+
+TEST(GeometryContainerGLTest, BothGpuContextsDrawAtOnce) {
+    GeometryContainers[0] = std::make_unique<TGeometryContainer>();
+    GeometryContainers[1] = std::make_unique<TGeometryContainer>();
+    std::atomic<int> initialised{0}, loaded{0};
+    TGeometryBatch batches[2];
+    TGeometry quad;
+    addQuad(quad, 0, 0, 64, 64, 1, 1, 0);
+
+    auto renderThread = [&](int gpu) {
+        runGL([&](wctest::GLTestContext& t) {
+            TGeometryContainer& container = *GeometryContainers[size_t(gpu)];
+            container.Init();
+            ++initialised;
+            ASSERT_TRUE(waitFor([&] { return initialised >= 2; }));
+            {
+                std::lock_guard scene(SceneLock());
+                TGeometryBatch none;
+                InitBatch(none);
+                batches[gpu] = container.Load(quad, GL_TRIANGLES, kDynamic, none);
+            }
+            ++loaded;
+            ASSERT_TRUE(waitFor([&] { return loaded >= 2; }));
+            for (int frame = 0; frame < 20; ++frame) {
+                std::lock_guard scene(SceneLock());
+                container.Frame();
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                glPushMatrix();
+                glTranslatef(float(gpu * 32), 0, 0); // context 1 draws shifted
+                container.Render(batches[0]);       // context 0's batch serves both
+                glPopMatrix();
+                ASSERT_EQ(t.pixel(10, 10), gpu == 0 ? (Rgba{255, 255, 0, 255}) : kNone) << gpu << " " << frame;
+                ASSERT_EQ(t.pixel(40, 10), (Rgba{255, 255, 0, 255})) << gpu << " " << frame;
+            }
+            for (int i = 0; i < container.Count(); ++i)
+                if (container[i]->buffer) container[i]->buffer->release();
+        });
+    };
+    std::thread a(renderThread, 0), b(renderThread, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(batches[0].beginbuffer, batches[1].beginbuffer);
+    EXPECT_EQ(batches[0].indexEnd, batches[1].indexEnd);
+    GeometryContainers[0].reset();
+    GeometryContainers[1].reset();
+}

@@ -1,0 +1,228 @@
+// Textures: storage of the mip chain, uploads level by level, read-back, wrap
+// modes, failures that must not mark a texture filled, and the empty-slot list.
+#include "FoundationGLTestUtil.h"
+#include "Image.h"
+#include "TestSupport.h"
+#include "TextureContainer.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using glfixture::runGL;
+
+namespace {
+
+GLint levelParameter(GLint level, GLenum name) {
+    GLint value = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+    return value;
+}
+
+GLint textureParameter(GLenum name) {
+    GLint value = -1;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+TID someId(Cardinal id) {
+    TID r;
+    r.ID = id;
+    r.group = 5;
+    return r;
+}
+
+// A whole RGBA chain of a w x h picture whose level L is filled with the byte
+// value 10 * (L + 1) in every component (alpha 255).
+std::vector<uint8_t> chain(Cardinal w, Cardinal h) {
+    std::vector<uint8_t> bytes;
+    for (Cardinal level = 0; (w >> level) > 0 && (h >> level) > 0; ++level)
+        for (Cardinal i = 0; i < (w >> level) * (h >> level); ++i) {
+            const uint8_t v = uint8_t(10 * (level + 1));
+            bytes.insert(bytes.end(), {v, v, v, 255});
+        }
+    return bytes;
+}
+
+} // namespace
+
+TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
+    runGL([](wctest::GLTestContext& t) {
+        EXPECT_EQ(TTexture::chainLevels(256, 128), 8u);
+        EXPECT_EQ(TTexture::chainLevels(1, 1), 1u);
+
+        TTexture full;
+        full.allocate(256, 128, 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        EXPECT_EQ(full.error, unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(full.isValid());
+        EXPECT_TRUE(full.isEmpty());
+        EXPECT_FALSE(IsValidID(full.getDataId()));
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 7);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 256);
+        EXPECT_EQ(levelParameter(7, GL_TEXTURE_WIDTH), 2);
+        EXPECT_EQ(levelParameter(7, GL_TEXTURE_HEIGHT), 1);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+
+        TTexture skipped;
+        skipped.allocate(256, 128, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false, 1);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 6);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 128);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 64);
+        // Any wrap other than repeat becomes clamp-to-edge; the filled form keeps it.
+        EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+        TTexture filled;
+        filled.allocateAndFill(8, 8, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
+        std::vector<uint8_t> zeros(8 * 8 * 4, 0xAB);
+        filled.read(zeros.data());
+        EXPECT_EQ(zeros, std::vector<uint8_t>(8 * 8 * 4, 0));
+
+        // 1 x 1: a name, no storage.
+        TTexture tiny;
+        tiny.allocate(1, 1, 4, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        EXPECT_TRUE(tiny.isValid());
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 0);
+
+        for (TTexture* tex : {&full, &skipped, &filled, &tiny}) {
+            tex->deallocate();
+            tex->deallocate(); // twice is harmless
+            EXPECT_FALSE(tex->isValid());
+        }
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+    });
+}
+
+TEST(TextureGLTest, UpdateUploadsEveryLevelAndReadsBack) {
+    runGL([](wctest::GLTestContext&) {
+        TTexture tex;
+        tex.allocate(16, 8, 4, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 1);
+        const std::vector<uint8_t> data = chain(16, 8);
+        ASSERT_TRUE(tex.update(someId(3), data.data(), data.size()));
+        EXPECT_FALSE(tex.isEmpty());
+        EXPECT_EQ(tex.getDataId(), someId(3));
+        // Texture level L holds chain level L + 1.
+        for (GLint level = 0; level < 3; ++level) {
+            std::vector<uint8_t> back(size_t(8 >> level) * size_t(4 >> level) * 4, 0);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+            EXPECT_EQ(back[0], 10 * (level + 2)) << level;
+            EXPECT_EQ(back.back(), 255);
+        }
+
+        // read gives the texture's level 0 in its own format.
+        std::vector<uint8_t> level0(8 * 4 * 4, 0);
+        tex.read(level0.data());
+        EXPECT_EQ(level0[5], 20);
+        tex.deallocate();
+    });
+}
+
+TEST(TextureGLTest, UpdateOfLevelZeroOnlyAndFromAnImage) {
+    runGL([](wctest::GLTestContext& t) {
+        // An RGB picture through TImage, level 0 only: still marks the texture filled.
+        TImage image;
+        image.mWidth = 4;
+        image.mHeight = 2;
+        image.mColorNum = 3;
+        image.mBytes.assign(4 * 2 * 3, 0);
+        for (size_t i = 0; i < 8; ++i) {
+            image.mBytes[3 * i] = uint8_t(i * 30);
+            image.mBytes[3 * i + 1] = 7;
+            image.mBytes[3 * i + 2] = 200;
+        }
+        TTexture tex;
+        tex.allocate(4, 2, 3, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGB, false, 0);
+        ASSERT_TRUE(tex.update(someId(1), image.mBytes.data(), 4 * 2 * 3));
+        EXPECT_FALSE(tex.isEmpty());
+        std::vector<uint8_t> back(24, 0);
+        tex.read(back.data());
+        EXPECT_EQ(back, std::vector<uint8_t>(image.mBytes.begin(), image.mBytes.begin() + 24));
+
+        // Drawn on a quad it shows the same pixels.
+        glEnable(GL_TEXTURE_2D);
+        tex.bind();
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0); glVertex2f(0, 0);
+        glTexCoord2f(1, 0); glVertex2f(64, 0);
+        glTexCoord2f(1, 1); glVertex2f(64, 64);
+        glTexCoord2f(0, 1); glVertex2f(0, 64);
+        glEnd();
+        EXPECT_EQ(t.pixel(56, 40), (wctest::Rgba{7 * 30, 7, 200, 255})); // column 3, row 1: picture pixel 7
+        tex.bindEmpty();
+        tex.deallocate();
+    });
+}
+
+TEST(TextureGLTest, FailedUploadsLeaveTheTextureEmpty) {
+    runGL([](wctest::GLTestContext&) {
+        TTexture tex;
+        tex.allocate(8, 8, 4, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        // Too short for level 0: nothing is read past the data, nothing is marked.
+        std::vector<uint8_t> shortData(8 * 8 * 4 - 1, 1);
+        EXPECT_FALSE(tex.update(someId(2), shortData.data(), shortData.size()));
+        EXPECT_TRUE(tex.isEmpty());
+        EXPECT_FALSE(IsValidID(tex.getDataId()));
+
+        // OpenGL refuses the upload (a format that does not match the data type).
+        tex.mFormat = GL_DEPTH_STENCIL;
+        std::vector<uint8_t> data(8 * 8 * 4, 1);
+        EXPECT_FALSE(tex.update(someId(2), data.data(), data.size()));
+        EXPECT_NE(tex.error, unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(tex.isEmpty());
+        tex.mFormat = GL_RGBA;
+        EXPECT_TRUE(tex.update(someId(2), data.data(), data.size()));
+        EXPECT_FALSE(tex.isEmpty());
+
+        // Copy shares the name and the state.
+        TTexture copy;
+        copy.Copy(tex);
+        EXPECT_EQ(copy.getId(), tex.getId());
+        EXPECT_EQ(copy.getDataId(), someId(2));
+        EXPECT_FALSE(copy.isEmpty());
+        tex.deallocate();
+    });
+}
+
+TEST(TextureGLTest, SavesLevelZeroAsBitmapFile) {
+    wctest::TempDir dir;
+    runGL([&](wctest::GLTestContext&) {
+        TTexture tex;
+        tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        // Bottom row red, top row blue (rows bottom first, as OpenGL keeps them).
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {255, 0, 0, 255});
+        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        ASSERT_TRUE(tex.update(someId(9), bytes.data(), bytes.size()));
+        EXPECT_TRUE(tex.saveAsBMP(dir.file(QStringLiteral("level0.bmp"))));
+        TTexture never;
+        EXPECT_FALSE(never.saveAsBMP(dir.file(QStringLiteral("never.bmp"))));
+        tex.deallocate();
+    });
+    const QImage saved(dir.file(QStringLiteral("level0.bmp")));
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(4, 2));
+    // TImage takes the bytes of each pixel in B, G, R, A memory order, so the
+    // RGBA texel (255, 0, 0) comes out with red and blue exchanged; the rows
+    // come out upright (the bottom texture row is the bottom picture row).
+    EXPECT_EQ(QColor(saved.pixel(0, 1)), QColor(0, 0, 255)) << std::hex << saved.pixel(0, 1);
+    EXPECT_EQ(QColor(saved.pixel(3, 1)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(saved.pixel(0, 0)), QColor(255, 0, 0)) << std::hex << saved.pixel(0, 0);
+}
+
+TEST(TextureGLTest, ContainerFindsTheFirstEmptySlot) {
+    TTextureContainer list(42);
+    EXPECT_EQ(list.getGroup(), 42u);
+    EXPECT_EQ(list.findEmpty(), 0xFFFFFFFFu);
+    for (int i = 0; i < 3; ++i) {
+        auto tex = std::make_unique<TTexture>();
+        tex->mEmpty = false;
+        EXPECT_EQ(list.Add(std::move(tex)), i);
+    }
+    EXPECT_EQ(list.findEmpty(), 0xFFFFFFFFu);
+    list[1]->setEmpty();
+    list[2]->setEmpty();
+    EXPECT_EQ(list.findEmpty(), 1u);
+}
