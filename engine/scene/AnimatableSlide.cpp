@@ -1,0 +1,76 @@
+#include "AnimatableSlide.h"
+
+bool TAnimatableSlide::wasLoad(double, int32_t) {
+    return false;
+}
+
+bool TAnimatableSlide::useClipPlanes() {
+    return false;
+}
+
+void TAnimatableSlide::setGlobalAlpha(double) {}
+
+bool TAnimatableSlide::beforeRender(int32_t, bool, int32_t, int32_t, void*, double, double, double, double,
+                                    TAABB2&, TAABB2&) {
+    return false;
+}
+
+void TAnimatableSlide::afterRender(int32_t, bool, int32_t, void*, double, double, double, TAABB2&, TAABB2&) {}
+
+bool TAnimatableSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double,
+                                   double, double, double, TAABB2&, TAABB2&) {
+    return false;
+}
+
+void TAnimatableSlide::renderTransitionSlide(TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double,
+                                             double, double, TAABB2&, TAABB2&) {}
+
+double TAnimatableSlide::GetTimeLength() const {
+    return 0.0;
+}
+
+double TAnimatableSlide::GetBeginTime() const {
+    return 0.0;
+}
+
+void TAnimatableSlide::SetBeginTime(double) {}
+
+double TAnimatableSlide::GetAnimationLength() const {
+    return 0.0;
+}
+
+TSlideAnimation TAnimatableSlide::GetAnimation() const {
+    return saEmpty;
+}
+
+QString TAnimatableSlide::GetAnimationString() const {
+    return QString();
+}
+
+double TAnimatableSlide::GetAnimationParam(int32_t) const {
+    return 0.0;
+}
+
+int32_t TAnimatableSlide::GetGradientNum() const {
+    return -1;
+}
+
+int32_t TAnimatableSlide::GetBrushNum() const {
+    return -1;
+}
+
+void TAnimatableSlide::SetGradientNum(int32_t) {}
+
+void TAnimatableSlide::SetBrushNum(int32_t) {}
+
+TRynEasingMode TAnimatableSlide::GetMode() const {
+    return em_Linear;
+}
+
+TRynDirectionMode TAnimatableSlide::GetDirection() const {
+    return em_DirectionForward;
+}
+
+int32_t TAnimatableSlide::GetDirectionMultiNumber() const {
+    return -1;
+}
