@@ -60,6 +60,7 @@ function(wc_add_benchmark source)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE WC_PROGRAM_DIR="${WC_PROGRAM_DIR}")
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
     wc_warnings(${name})
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "ExportSound.h"
 
+#include "AudioInput.h"
 #include "Log.h"
 
 #include <SDL2/SDL_audio.h>
@@ -64,37 +65,8 @@ void CExportSound::release() {
 }
 
 bool CExportSound::open_audio_input() {
-    const std::string url = "file:" + source;
-    if (avformat_open_input(&mInput, url.c_str(), nullptr, nullptr) < 0) {
-        mInput = nullptr;
-        writeLog("Could not open source file %s\n", source.c_str());
+    if (!OpenAudioInput(source, "CExportSound::open_audio_input", mInput, mAudioStream, mDecoder))
         return false;
-    }
-    if (avformat_find_stream_info(mInput, nullptr) < 0)
-        return false;
-    mAudioStream = -1;
-    for (unsigned i = 0; i < mInput->nb_streams; ++i)
-        if (mInput->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            mAudioStream = int(i);
-    if (mAudioStream < 0)
-        return false;
-    const AVCodecParameters* par = mInput->streams[mAudioStream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (!codec) {
-        writeLog("[%s] %s", "CExportSound::open_audio_input", "Unsupported audio codec!");
-        return false;
-    }
-    mDecoder = avcodec_alloc_context3(codec);
-    if (!mDecoder || avcodec_parameters_to_context(mDecoder, par) < 0)
-        return false;
-    mDecoder->pkt_timebase = mInput->streams[mAudioStream]->time_base;
-    if (avcodec_open2(mDecoder, codec, nullptr) < 0)
-        return false;
-    if (mDecoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        const int channels = mDecoder->ch_layout.nb_channels;
-        av_channel_layout_uninit(&mDecoder->ch_layout);
-        av_channel_layout_default(&mDecoder->ch_layout, channels);
-    }
     mDecoded = av_frame_alloc();
     mOutputFrame = av_frame_alloc();
     mPacket = av_packet_alloc();

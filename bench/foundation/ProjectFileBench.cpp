@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,16 +82,6 @@ void BM_PlainFileRead(benchmark::State& state) {
 BENCHMARK(BM_ReadContainerWithEmbeddedFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,12 +90,10 @@ int main(int argc, char** argv) {
     InitTempManager();
     makeContainer(folder.path());
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_ReadContainerWithEmbeddedFiles"];
-    const double plain = reporter.times["BM_PlainFileRead"];
-    if (ours > 0 && plain > 0)
-        std::printf("ratio TProjectFile read with extraction / one plain file read: %.2f\n", ours / plain);
+    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_PlainFileRead",
+                        "TProjectFile read with extraction / one plain file read");
     TempManager.reset();
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "GLExtensions.h"
 #include "Texture.h"
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -98,22 +100,6 @@ BENCHMARK(BM_BareTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TTextureAllocateAndUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareGenAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void printRatio(RatioReporter& r, const char* ours, const char* peer, const char* what) {
-    const double a = r.times[ours + std::string("/min_time:2.000")];
-    const double b = r.times[peer + std::string("/min_time:2.000")];
-    if (a > 0 && b > 0) std::printf("ratio %s: %.2f\n", what, a / b);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,12 +112,11 @@ int main(int argc, char** argv) {
     LoadGLExtensions();
     pixels();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "BM_TTextureUpdate", "BM_BareTexImage2D", "TTexture::update / bare glTexImage2D (existing texture)");
-    printRatio(reporter, "BM_TTextureAllocateAndUpdate", "BM_BareGenAndTexImage2D",
-               "TTexture allocate+update / bare glGenTextures+glTexImage2D (fresh texture)");
-    for (const auto& [name, time] : reporter.times) std::printf("  %s: %.2f ms\n", name.c_str(), time);
+    reporter.printRatio("BM_TTextureUpdate", "BM_BareTexImage2D", "TTexture::update / bare glTexImage2D (existing texture)");
+    reporter.printRatio("BM_TTextureAllocateAndUpdate", "BM_BareGenAndTexImage2D",
+                        "TTexture allocate+update / bare glGenTextures+glTexImage2D (fresh texture)");
     context.destroy();
     return 0;
 }

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -108,21 +110,6 @@ BENCHMARK(BM_LoadPictureToBitmap32)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 BENCHMARK(BM_TurboJpegNearestScale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TurboJpegSameScale)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) {
-                // Names carry their options ("BM_X/min_time:2.000"): keep the function's name.
-                const std::string name = run.benchmark_name();
-                times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -132,15 +119,12 @@ int main(int argc, char** argv) {
     jpegFile = dir.filePath(QStringLiteral("photo-6000x4000.jpg"));
     makePicture(jpegFile);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["BM_LoadPictureToBitmap32"];
-    const double nearest = reporter.times["BM_TurboJpegNearestScale"];
-    const double same = reporter.times["BM_TurboJpegSameScale"];
-    if (ours > 0 && nearest > 0)
-        std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo at the nearest covering scale: %.2f\n", ours / nearest);
-    if (ours > 0 && same > 0)
-        std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo at the same scale (1/2): %.2f\n", ours / same);
+    reporter.printRatio("BM_LoadPictureToBitmap32", "BM_TurboJpegNearestScale",
+                        "LoadPictureToBitmap32 / libjpeg-turbo at the nearest covering scale");
+    reporter.printRatio("BM_LoadPictureToBitmap32", "BM_TurboJpegSameScale",
+                        "LoadPictureToBitmap32 / libjpeg-turbo at the same scale (1/2)");
     benchmark::Shutdown();
     return 0;
 }
