@@ -1,0 +1,572 @@
+#include "TBitmap32.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    if (r.IsEmpty()) {
+        dst = TRect{};
+        return false;
+    }
+    dst = r;
+    return true;
+}
+
+TRect OffsetRectCopy(const TRect& r, int dx, int dy) {
+    return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+}
+
+// ---------------------------------------------------------------------------
+// Blending
+
+namespace {
+
+inline int Div255(int v) { return (v + 127) / 255; }  // v >= 0
+
+}  // namespace
+
+TColor32 BlendReg(TColor32 F, TColor32 B) {
+    const int fa = AlphaComponent(F);
+    if (fa == 0) return B;
+    if (fa == 255) return F;
+    const int na = 255 - fa;
+    const int r = Div255(RedComponent(F) * fa + RedComponent(B) * na);
+    const int g = Div255(GreenComponent(F) * fa + GreenComponent(B) * na);
+    const int b = Div255(BlueComponent(F) * fa + BlueComponent(B) * na);
+    const int a = fa + Div255(AlphaComponent(B) * na);
+    return Color32(r, g, b, a);
+}
+
+TColor32 BlendRegEx(TColor32 F, TColor32 B, int M) {
+    M = std::clamp(M, 0, 255);
+    return BlendReg(SetAlpha(F, Div255(AlphaComponent(F) * M)), B);
+}
+
+TColor32 MergeReg(TColor32 F, TColor32 B) {
+    const int fa = AlphaComponent(F);
+    if (fa == 0) return B;
+    if (fa == 255) return F;
+    const int ba = AlphaComponent(B);
+    if (ba == 0) return F;
+    // Result alpha of "F over B", and the colour weighted by each layer's share.
+    const int na = 255 - fa;
+    const int ra = 255 - Div255(na * (255 - ba));  // = fa + ba·(255 − fa)/255
+    const int wb = Div255(ba * na);                 // share of B in 0..255 units
+    auto mix = [&](int f, int b) { return std::clamp((f * fa + b * wb + ra / 2) / ra, 0, 255); };
+    return Color32(mix(RedComponent(F), RedComponent(B)), mix(GreenComponent(F), GreenComponent(B)),
+                   mix(BlueComponent(F), BlueComponent(B)), ra);
+}
+
+TColor32 MergeRegEx(TColor32 F, TColor32 B, int M) {
+    M = std::clamp(M, 0, 255);
+    return MergeReg(SetAlpha(F, Div255(AlphaComponent(F) * M)), B);
+}
+
+TColor32 CombineReg(TColor32 X, TColor32 Y, int W) {
+    W = std::clamp(W, 0, 255);
+    if (W == 255) return X;
+    if (W == 0) return Y;
+    const int nw = 255 - W;
+    return Color32(Div255(RedComponent(X) * W + RedComponent(Y) * nw),
+                   Div255(GreenComponent(X) * W + GreenComponent(Y) * nw),
+                   Div255(BlueComponent(X) * W + BlueComponent(Y) * nw),
+                   Div255(AlphaComponent(X) * W + AlphaComponent(Y) * nw));
+}
+
+void BlendLine(const TColor32* Src, TColor32* Dst, int Count) {
+    for (int i = 0; i < Count; ++i) Dst[i] = BlendReg(Src[i], Dst[i]);
+}
+
+void MergeLine(const TColor32* Src, TColor32* Dst, int Count) {
+    for (int i = 0; i < Count; ++i) Dst[i] = MergeReg(Src[i], Dst[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Filters
+
+double TLinearResampler::Filter(double x) const {
+    x = std::fabs(x);
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+double TDraftResampler::Filter(double x) const {
+    x = std::fabs(x);
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+double TLinearKernel::Filter(double x) const {
+    x = std::fabs(x);
+    return x < 1.0 ? 1.0 - x : 0.0;
+}
+
+double TCubicKernel::Filter(double x) const {
+    const double a = -0.5;
+    x = std::fabs(x);
+    if (x < 1.0) return ((a + 2.0) * x - (a + 3.0)) * x * x + 1.0;
+    if (x < 2.0) return ((a * x - 5.0 * a) * x + 8.0 * a) * x - 4.0 * a;
+    return 0.0;
+}
+
+double TMitchellKernel::Filter(double x) const {
+    const double B = 1.0 / 3.0, C = 1.0 / 3.0;
+    x = std::fabs(x);
+    if (x < 1.0)
+        return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
+    if (x < 2.0)
+        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6.0;
+    return 0.0;
+}
+
+double TLanczosKernel::Filter(double x) const {
+    x = std::fabs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= 3.0) return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+TKernelResampler::TKernelResampler() : mKernel(std::make_unique<TLanczosKernel>()) {}
+TKernelResampler::TKernelResampler(std::unique_ptr<TCustomKernel> kernel) : mKernel(std::move(kernel)) {
+    if (!mKernel) mKernel = std::make_unique<TLanczosKernel>();
+}
+std::unique_ptr<TCustomResampler> TKernelResampler::Clone() const {
+    return std::make_unique<TKernelResampler>(mKernel->Clone());
+}
+
+// ---------------------------------------------------------------------------
+// TBitmap32
+
+TBitmap32::TBitmap32() : mResampler(std::make_unique<TNearestResampler>()) {}
+
+TBitmap32::TBitmap32(int width, int height) : TBitmap32() { SetSize(width, height); }
+
+TBitmap32::~TBitmap32() = default;
+
+void TBitmap32::SetSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        mImage = QImage();
+        mClipRect = TRect{};
+        return;
+    }
+    if (width == Width() && height == Height()) return;
+    mImage = QImage(width, height, QImage::Format_ARGB32);
+    mImage.fill(0u);
+    mClipRect = BoundsRect();
+}
+
+void TBitmap32::Clear(TColor32 color) {
+    if (Empty()) return;
+    std::fill_n(Bits(), size_t(Width()) * size_t(Height()), color);
+}
+
+void TBitmap32::Assign(const TBitmap32& source) {
+    if (&source == this) return;
+    mImage = source.mImage.copy();
+    mClipRect = BoundsRect();
+    DrawMode = source.DrawMode;
+    CombineMode = source.CombineMode;
+    MasterAlpha = source.MasterAlpha;
+    OuterColor = source.OuterColor;
+    mResampler = source.mResampler->Clone();
+}
+
+void TBitmap32::LoadFromImage(const QImage& image) {
+    if (image.isNull()) {
+        SetSize(0, 0);
+        return;
+    }
+    mImage = image.convertToFormat(QImage::Format_ARGB32);
+    mClipRect = BoundsRect();
+}
+
+TColor32 TBitmap32::PixelS(int x, int y) const {
+    if (x < mClipRect.Left || x >= mClipRect.Right || y < mClipRect.Top || y >= mClipRect.Bottom) return OuterColor;
+    return Pixel(x, y);
+}
+
+void TBitmap32::SetPixelS(int x, int y, TColor32 c) {
+    if (x < mClipRect.Left || x >= mClipRect.Right || y < mClipRect.Top || y >= mClipRect.Bottom) return;
+    SetPixelT(x, y, c);
+}
+
+void TBitmap32::SetPixelT(int x, int y, TColor32 c) {
+    TColor32& p = ScanLine(y)[x];
+    p = CombineMode == cmMerge ? MergeRegEx(c, p, MasterAlpha) : BlendRegEx(c, p, MasterAlpha);
+}
+
+void TBitmap32::SetClipRect(const TRect& r) {
+    TRect c;
+    IntersectRect(c, r, BoundsRect());
+    mClipRect = c;
+}
+
+void TBitmap32::SetResampler(std::unique_ptr<TCustomResampler> resampler) {
+    mResampler = resampler ? std::move(resampler) : std::make_unique<TNearestResampler>();
+}
+
+TColor32 TBitmap32::CombinePixel(TColor32 src, TColor32 dst) const {
+    switch (DrawMode) {
+    case dmOpaque:
+        return src;
+    case dmTransparent:
+        return src == OuterColor ? dst : src;
+    case dmBlend:
+    case dmCustom:
+        break;
+    }
+    if (CombineMode == cmMerge) return MergeRegEx(src, dst, MasterAlpha);
+    return BlendRegEx(src, dst, MasterAlpha);
+}
+
+void TBitmap32::DrawTo(TBitmap32& dst, int dstX, int dstY) const { BlockTransfer(dst, dstX, dstY, *this, BoundsRect()); }
+
+void TBitmap32::DrawTo(TBitmap32& dst, int dstX, int dstY, const TRect& srcRect) const {
+    BlockTransfer(dst, dstX, dstY, *this, srcRect);
+}
+
+void TBitmap32::DrawTo(TBitmap32& dst, const TRect& dstRect) const {
+    StretchTransfer(dst, dstRect, *this, BoundsRect());
+}
+
+void TBitmap32::DrawTo(TBitmap32& dst, const TRect& dstRect, const TRect& srcRect) const {
+    StretchTransfer(dst, dstRect, *this, srcRect);
+}
+
+void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRect SrcRect) {
+    if (Src.Empty() || Dst.Empty()) return;
+    // Limit the source rectangle to the source, then the target to the clip.
+    TRect s;
+    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return;
+    DstX += s.Left - SrcRect.Left;
+    DstY += s.Top - SrcRect.Top;
+    TRect d;
+    if (!IntersectRect(d, TRect{DstX, DstY, DstX + s.Width(), DstY + s.Height()}, Dst.ClipRect())) return;
+    const int sx0 = s.Left + (d.Left - DstX), sy0 = s.Top + (d.Top - DstY);
+    const bool self = &Dst == &Src;
+    // Copying a bitmap onto itself reads from a snapshot so overlaps stay right.
+    QImage snapshot;
+    if (self) snapshot = Src.Image().copy();
+    for (int y = 0; y < d.Height(); ++y) {
+        const TColor32* sp = self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(sy0 + y)) + sx0
+                                  : Src.ScanLine(sy0 + y) + sx0;
+        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
+        if (Src.DrawMode == dmOpaque) {
+            std::copy_n(sp, d.Width(), dp);
+            continue;
+        }
+        for (int x = 0; x < d.Width(); ++x) {
+            switch (Src.DrawMode) {
+            case dmTransparent:
+                if (sp[x] != Src.OuterColor) dp[x] = sp[x];
+                break;
+            default:
+                dp[x] = Src.CombineMode == cmMerge ? MergeRegEx(sp[x], dp[x], Src.MasterAlpha)
+                                                   : BlendRegEx(sp[x], dp[x], Src.MasterAlpha);
+            }
+        }
+    }
+}
+
+namespace {
+
+// One destination position's taps along an axis: first source index and weights.
+struct Taps {
+    int first = 0;
+    std::vector<double> w;
+};
+
+// Contributions of source pixels [lo, hi) to dstCount pixels that cover the
+// source span [s0, s1) (in source pixels), for a filter f.
+std::vector<Taps> MakeTaps(int dstCount, double s0, double s1, int lo, int hi, const TCustomResampler& f) {
+    std::vector<Taps> out(size_t(std::max(dstCount, 0)));
+    const double scale = (s1 - s0) / dstCount;  // source pixels per target pixel
+    const bool nearest = f.Width() <= 0.5 && !f.WidenOnShrink();
+    const double widen = (f.WidenOnShrink() && scale > 1.0) ? scale : 1.0;
+    const double radius = f.Width() * widen;
+    for (int i = 0; i < dstCount; ++i) {
+        const double center = s0 + (i + 0.5) * scale;  // in source pixel space, pixel k covers [k, k+1)
+        Taps& t = out[size_t(i)];
+        if (nearest) {
+            int k = int(std::floor(center));
+            t.first = std::clamp(k, lo, hi - 1);
+            t.w = {1.0};
+            continue;
+        }
+        int k0 = int(std::floor(center - 0.5 - radius)) + 1;
+        int k1 = int(std::floor(center - 0.5 + radius));
+        if (k1 < k0) k1 = k0;
+        double sum = 0;
+        // Taps outside the source repeat the edge pixel.
+        const int c0 = std::clamp(k0, lo, hi - 1), c1 = std::clamp(k1, lo, hi - 1);
+        std::vector<double> acc(size_t(c1 - c0 + 1), 0.0);
+        for (int k = k0; k <= k1; ++k) {
+            const double v = f.Filter((k + 0.5 - center) / widen);
+            if (v == 0.0) continue;
+            acc[size_t(std::clamp(k, lo, hi - 1) - c0)] += v;
+            sum += v;
+        }
+        int a = 0, b = int(acc.size()) - 1;
+        while (a < b && acc[size_t(a)] == 0.0) ++a;
+        while (b > a && acc[size_t(b)] == 0.0) --b;
+        t.first = c0 + a;
+        if (sum == 0.0) {
+            t.first = std::clamp(int(std::floor(center)), lo, hi - 1);
+            t.w = {1.0};
+            continue;
+        }
+        for (int k = a; k <= b; ++k) t.w.push_back(acc[size_t(k)] / sum);
+    }
+    return out;
+}
+
+}  // namespace
+
+void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
+    if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return;
+    if (DstRect.Width() == SrcRect.Width() && DstRect.Height() == SrcRect.Height()) {
+        BlockTransfer(Dst, DstRect.Left, DstRect.Top, Src, SrcRect);
+        return;
+    }
+    TRect s;
+    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return;
+    TRect d;
+    if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
+    const TCustomResampler& f = Src.Resampler();
+    const auto xt = MakeTaps(DstRect.Width(), SrcRect.Left, SrcRect.Right, s.Left, s.Right, f);
+    const auto yt = MakeTaps(DstRect.Height(), SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom, f);
+    QImage snapshot;
+    const bool self = &Dst == &Src;
+    if (self) snapshot = Src.Image().copy();
+    auto srcLine = [&](int y) {
+        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
+    };
+    // Per target row: the vertical taps gather one premultiplied source row
+    // (only the needed columns), then the horizontal taps make the pixels.
+    // Memory stays one row whatever the sizes.
+    const int cols = d.Width();
+    int c0 = xt[size_t(d.Left - DstRect.Left)].first;
+    int c1 = c0;
+    for (int x = 0; x < cols; ++x) {
+        const Taps& t = xt[size_t(d.Left - DstRect.Left + x)];
+        c0 = std::min(c0, t.first);
+        c1 = std::max(c1, t.first + int(t.w.size()));
+    }
+    const int span = c1 - c0;
+    // Planes of one gathered row: alpha and alpha-weighted colours.
+    const size_t spanN = static_cast<size_t>(span);
+    std::vector<float> pa(spanN), pr(spanN), pg(spanN), pb(spanN);
+    auto clampByte = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
+    for (int y = 0; y < d.Height(); ++y) {
+        const Taps& ty = yt[size_t(d.Top - DstRect.Top + y)];
+        std::fill(pa.begin(), pa.end(), 0.0f);
+        std::fill(pr.begin(), pr.end(), 0.0f);
+        std::fill(pg.begin(), pg.end(), 0.0f);
+        std::fill(pb.begin(), pb.end(), 0.0f);
+        for (size_t k = 0; k < ty.w.size(); ++k) {
+            const TColor32* sp = srcLine(ty.first + int(k)) + c0;
+            const float wy = float(ty.w[k]);
+            float* __restrict a = pa.data();
+            float* __restrict r = pr.data();
+            float* __restrict g = pg.data();
+            float* __restrict b = pb.data();
+            for (int i = 0; i < span; ++i) {
+                const TColor32 c = sp[i];
+                const float wa = wy * float(c >> 24);
+                a[i] += wa;
+                r[i] += wa * float((c >> 16) & 0xFF);
+                g[i] += wa * float((c >> 8) & 0xFF);
+                b[i] += wa * float(c & 0xFF);
+            }
+        }
+        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
+        for (int x = 0; x < cols; ++x) {
+            const Taps& t = xt[size_t(d.Left - DstRect.Left + x)];
+            double a = 0, r = 0, g = 0, b = 0;
+            for (size_t k = 0; k < t.w.size(); ++k) {
+                const size_t o = size_t(t.first + int(k) - c0);
+                a += t.w[k] * pa[o]; r += t.w[k] * pr[o]; g += t.w[k] * pg[o]; b += t.w[k] * pb[o];
+            }
+            TColor32 c = 0;
+            if (a > 1e-9) c = Color32(clampByte(r / a), clampByte(g / a), clampByte(b / a), clampByte(a));
+            switch (Src.DrawMode) {
+            case dmOpaque: dp[x] = c; break;
+            case dmTransparent: if (c != Src.OuterColor) dp[x] = c; break;
+            default:
+                dp[x] = Src.CombineMode == cmMerge ? MergeRegEx(c, dp[x], Src.MasterAlpha)
+                                                   : BlendRegEx(c, dp[x], Src.MasterAlpha);
+            }
+        }
+    }
+}
+
+// ---- rectangles and lines
+
+void TBitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
+    TRect r;
+    if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
+    for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), c);
+}
+
+void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 c) {
+    TRect r;
+    if (!IntersectRect(r, TRect{x1, y1, x2, y2}, mClipRect)) return;
+    FillRect(r.Left, r.Top, r.Right, r.Bottom, c);
+}
+
+void TBitmap32::FillRectT(int x1, int y1, int x2, int y2, TColor32 c) {
+    TRect r;
+    if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) SetPixelT(x, y, c);
+}
+
+void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 c) {
+    TRect r;
+    if (!IntersectRect(r, TRect{x1, y1, x2, y2}, mClipRect)) return;
+    FillRectT(r.Left, r.Top, r.Right, r.Bottom, c);
+}
+
+void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 c) {
+    if (x2 <= x1 || y2 <= y1) return;
+    HorzLineS(x1, y1, x2 - 1, c);
+    if (y2 - 1 != y1) HorzLineS(x1, y2 - 1, x2 - 1, c);
+    if (y2 - y1 > 2) {
+        VertLineS(x1, y1 + 1, y2 - 2, c);
+        if (x2 - 1 != x1) VertLineS(x2 - 1, y1 + 1, y2 - 2, c);
+    }
+}
+
+void TBitmap32::FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c) {
+    if (x2 <= x1 || y2 <= y1) return;
+    HorzLineTS(x1, y1, x2 - 1, c);
+    if (y2 - 1 != y1) HorzLineTS(x1, y2 - 1, x2 - 1, c);
+    if (y2 - y1 > 2) {
+        VertLineTS(x1, y1 + 1, y2 - 2, c);
+        if (x2 - 1 != x1) VertLineTS(x2 - 1, y1 + 1, y2 - 2, c);
+    }
+}
+
+void TBitmap32::HorzLineS(int x1, int y, int x2, TColor32 c) {
+    if (x2 < x1) std::swap(x1, x2);
+    FillRectS(x1, y, x2 + 1, y + 1, c);
+}
+void TBitmap32::HorzLineTS(int x1, int y, int x2, TColor32 c) {
+    if (x2 < x1) std::swap(x1, x2);
+    FillRectTS(x1, y, x2 + 1, y + 1, c);
+}
+void TBitmap32::VertLineS(int x, int y1, int y2, TColor32 c) {
+    if (y2 < y1) std::swap(y1, y2);
+    FillRectS(x, y1, x + 1, y2 + 1, c);
+}
+void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 c) {
+    if (y2 < y1) std::swap(y1, y2);
+    FillRectTS(x, y1, x + 1, y2 + 1, c);
+}
+
+namespace {
+
+// Bresenham walk from (x1, y1) to (x2, y2); the last point only when last.
+template <class Plot>
+void WalkLine(int x1, int y1, int x2, int y2, bool last, Plot plot) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx - dy;
+    int x = x1, y = y1;
+    // Long lines far outside the bitmap are still walked point by point; the
+    // callers limit them to sensible sizes.
+    while (true) {
+        const bool end = x == x2 && y == y2;
+        if (end && !last) break;
+        plot(x, y);
+        if (end) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) { err -= dy; x += sx; }
+        if (e2 < dx) { err += dx; y += sy; }
+    }
+}
+
+}  // namespace
+
+void TBitmap32::LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    WalkLine(x1, y1, x2, y2, L, [&](int x, int y) {
+        if (x >= mClipRect.Left && x < mClipRect.Right && y >= mClipRect.Top && y < mClipRect.Bottom)
+            SetPixel(x, y, c);
+    });
+}
+
+void TBitmap32::LineTS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    WalkLine(x1, y1, x2, y2, L, [&](int x, int y) { SetPixelS(x, y, c); });
+}
+
+void TBitmap32::LineFS(TFloat x1, TFloat y1, TFloat x2, TFloat y2, TColor32 c, bool L) {
+    LineS(int(std::lround(x1)), int(std::lround(y1)), int(std::lround(x2)), int(std::lround(y2)), c, L);
+}
+
+void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
+    if (Empty()) return;
+    QPainter p(&mImage);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setClipRect(QRect(mClipRect.Left, mClipRect.Top, mClipRect.Width(), mClipRect.Height()));
+    QPen pen(QColor::fromRgba(c));
+    pen.setWidthF(1.0);
+    pen.setCapStyle(L ? Qt::SquareCap : Qt::FlatCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+}
+
+// ---- turning
+
+void TBitmap32::Rotate90() {
+    if (Empty()) return;
+    const int w = Width(), h = Height();
+    QImage out(h, w, QImage::Format_ARGB32);
+    // Clockwise: source (x, y) goes to (h − 1 − y, x).
+    for (int y = 0; y < h; ++y) {
+        const TColor32* sp = ScanLine(y);
+        for (int x = 0; x < w; ++x) reinterpret_cast<TColor32*>(out.scanLine(x))[h - 1 - y] = sp[x];
+    }
+    mImage = out;
+    mClipRect = BoundsRect();
+}
+
+void TBitmap32::Rotate270() {
+    if (Empty()) return;
+    const int w = Width(), h = Height();
+    QImage out(h, w, QImage::Format_ARGB32);
+    // Counter-clockwise: source (x, y) goes to (y, w − 1 − x).
+    for (int y = 0; y < h; ++y) {
+        const TColor32* sp = ScanLine(y);
+        for (int x = 0; x < w; ++x) reinterpret_cast<TColor32*>(out.scanLine(w - 1 - x))[y] = sp[x];
+    }
+    mImage = out;
+    mClipRect = BoundsRect();
+}
+
+void TBitmap32::Rotate180() {
+    if (Empty()) return;
+    TColor32* b = Bits();
+    std::reverse(b, b + size_t(Width()) * size_t(Height()));
+}
+
+void TBitmap32::FlipHorz() {
+    for (int y = 0; y < Height(); ++y) std::reverse(ScanLine(y), ScanLine(y) + Width());
+}
+
+void TBitmap32::FlipVert() {
+    for (int y = 0; y < Height() / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + Width(), ScanLine(Height() - 1 - y));
+}
+
+void TBitmap32::ResetAlpha(int alpha) {
+    if (Empty()) return;
+    TColor32* b = Bits();
+    const size_t n = size_t(Width()) * size_t(Height());
+    for (size_t i = 0; i < n; ++i) b[i] = SetAlpha(b[i], alpha);
+}

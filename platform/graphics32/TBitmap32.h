@@ -1,0 +1,370 @@
+#pragma once
+// Our 32-bit bitmap layer: TBitmap32 and the colour, geometry and blending
+// helpers the 2-D picture code works with.
+//
+// Pixels are 32-bit ARGB words (TColor32 = 0xAARRGGBB), NOT premultiplied, held
+// in a QImage of Format_ARGB32; in memory a pixel is the bytes blue, green, red,
+// alpha (little-endian). Row y starts at ScanLine(y); rows are contiguous, so
+// Bits() addresses the whole picture as Width()*Height() words.
+//
+// A bitmap belongs to one thread at a time; none of this is thread-safe.
+
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// The base of objects that copy their settings from another of their kind.
+
+class TPersistent {
+public:
+    virtual ~TPersistent() = default;
+    // Takes the settings of Source; the base takes nothing.
+    virtual void Assign(const TPersistent& Source) { (void)Source; }
+};
+
+// ---------------------------------------------------------------------------
+// Colours
+
+using TColor32 = uint32_t;
+
+// Byte view of a colour word in memory order.
+struct TColor32Entry {
+    uint8_t B, G, R, A;
+};
+static_assert(sizeof(TColor32Entry) == 4);
+
+constexpr TColor32 clBlack32 = 0xFF000000u;
+constexpr TColor32 clWhite32 = 0xFFFFFFFFu;
+constexpr TColor32 clRed32 = 0xFFFF0000u;
+constexpr TColor32 clGreen32 = 0xFF00FF00u;
+constexpr TColor32 clBlue32 = 0xFF0000FFu;
+constexpr TColor32 clGray32 = 0xFF808080u;
+constexpr TColor32 clTransparent32 = 0x00000000u;
+constexpr TColor32 clSkyBlue32 = 0xFF87CEEBu;
+
+constexpr TColor32 Color32(int R, int G, int B, int A = 255) {
+    return (uint32_t(A & 0xFF) << 24) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+}
+constexpr TColor32 Gray32(int intensity, int alpha = 255) { return Color32(intensity, intensity, intensity, alpha); }
+constexpr uint8_t AlphaComponent(TColor32 c) { return uint8_t(c >> 24); }
+constexpr uint8_t RedComponent(TColor32 c) { return uint8_t(c >> 16); }
+constexpr uint8_t GreenComponent(TColor32 c) { return uint8_t(c >> 8); }
+constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
+// The colour with its alpha replaced.
+constexpr TColor32 SetAlpha(TColor32 c, int alpha) { return (c & 0x00FFFFFFu) | (uint32_t(alpha & 0xFF) << 24); }
+// (61 R + 174 G + 21 B) >> 8: the luma used by the effects and masks.
+constexpr int Intensity(TColor32 c) {
+    return (61 * RedComponent(c) + 174 * GreenComponent(c) + 21 * BlueComponent(c)) >> 8;
+}
+
+// ---------------------------------------------------------------------------
+// Geometry (integer rectangles exclude Right and Bottom, as everywhere in the program)
+
+using TFloat = float;
+
+struct TPoint {
+    int X = 0, Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+struct TFloatPoint {
+    TFloat X = 0, Y = 0;
+    friend bool operator==(const TFloatPoint&, const TFloatPoint&) = default;
+};
+struct TFloatRect {
+    TFloat Left = 0, Top = 0, Right = 0, Bottom = 0;
+    TFloat Width() const { return Right - Left; }
+    TFloat Height() const { return Bottom - Top; }
+    friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
+};
+
+inline TPoint Point(int x, int y) { return TPoint{x, y}; }
+inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
+inline TFloatPoint FloatPoint(TFloat x, TFloat y) { return TFloatPoint{x, y}; }
+inline TFloatRect FloatRect(TFloat l, TFloat t, TFloat r, TFloat b) { return TFloatRect{l, t, r, b}; }
+// Intersection; an empty result is all zeros. Returns whether it is non-empty.
+bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
+TRect OffsetRectCopy(const TRect& r, int dx, int dy);
+
+// ---------------------------------------------------------------------------
+// Blending of two non-premultiplied colours. Channels round to nearest.
+//
+// BlendReg(F, B): F over B by F's alpha Fa; colour = (F·Fa + B·(255 − Fa)) / 255,
+//   alpha = Fa + Ba·(255 − Fa) / 255. Fa = 0 gives B, Fa = 255 gives F.
+// MergeReg(F, B): true "over" for non-premultiplied colours: the colour is
+//   weighted by both alphas, so F over a transparent B keeps F's colour.
+// CombineReg(X, Y, W): X·W + Y·(255 − W) on all four channels.
+// The ...Ex forms first scale F's alpha by the master alpha M (Fa·M / 255).
+// The ...Mem forms write the result into B (Y for CombineMem).
+
+TColor32 BlendReg(TColor32 F, TColor32 B);
+TColor32 BlendRegEx(TColor32 F, TColor32 B, int M);
+TColor32 MergeReg(TColor32 F, TColor32 B);
+TColor32 MergeRegEx(TColor32 F, TColor32 B, int M);
+TColor32 CombineReg(TColor32 X, TColor32 Y, int W);
+inline void BlendMem(TColor32 F, TColor32& B) { B = BlendReg(F, B); }
+inline void BlendMemEx(TColor32 F, TColor32& B, int M) { B = BlendRegEx(F, B, M); }
+inline void MergeMem(TColor32 F, TColor32& B) { B = MergeReg(F, B); }
+inline void MergeMemEx(TColor32 F, TColor32& B, int M) { B = MergeRegEx(F, B, M); }
+inline void CombineMem(TColor32 X, TColor32& Y, int W) { Y = CombineReg(X, Y, W); }
+// Blends Count words of Src over Dst (BlendReg each).
+void BlendLine(const TColor32* Src, TColor32* Dst, int Count);
+void MergeLine(const TColor32* Src, TColor32* Dst, int Count);
+
+// ---------------------------------------------------------------------------
+// Draw and combine modes
+
+enum TDrawMode { dmOpaque, dmBlend, dmCustom, dmTransparent };
+enum TCombineMode { cmBlend, cmMerge };
+
+class TBitmap32;
+
+// ---------------------------------------------------------------------------
+// Resamplers: how a bitmap is sampled when it is drawn stretched or transformed.
+// Every bitmap owns one (nearest by default). Resampling weights the colour
+// channels by alpha, so transparent pixels do not bleed their colour.
+
+class TCustomResampler {
+public:
+    virtual ~TCustomResampler() = default;
+    virtual const char* ClassName() const = 0;
+    virtual std::unique_ptr<TCustomResampler> Clone() const = 0;
+    // Filter of a separable resampling: value at distance x, and the support
+    // radius at scale 1. Nearest has radius 0 (point sampling).
+    virtual double Filter(double x) const = 0;
+    virtual double Width() const = 0;
+    // Whether the filter is widened by the reduction factor when shrinking
+    // (so every source pixel contributes).
+    virtual bool WidenOnShrink() const { return true; }
+};
+
+class TNearestResampler : public TCustomResampler {
+public:
+    const char* ClassName() const override { return "TNearestResampler"; }
+    std::unique_ptr<TCustomResampler> Clone() const override { return std::make_unique<TNearestResampler>(); }
+    double Filter(double x) const override { return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0; }
+    double Width() const override { return 0.5; }
+    bool WidenOnShrink() const override { return false; }
+};
+
+class TLinearResampler : public TCustomResampler {
+public:
+    const char* ClassName() const override { return "TLinearResampler"; }
+    std::unique_ptr<TCustomResampler> Clone() const override { return std::make_unique<TLinearResampler>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 1.0; }
+};
+
+// Quick low-quality resampling: box averages when shrinking, linear when growing.
+class TDraftResampler : public TCustomResampler {
+public:
+    const char* ClassName() const override { return "TDraftResampler"; }
+    std::unique_ptr<TCustomResampler> Clone() const override { return std::make_unique<TDraftResampler>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 1.0; }
+};
+
+// Kernels of TKernelResampler.
+class TCustomKernel {
+public:
+    virtual ~TCustomKernel() = default;
+    virtual std::unique_ptr<TCustomKernel> Clone() const = 0;
+    virtual double Filter(double x) const = 0;
+    virtual double Width() const = 0;
+};
+class TBoxKernel : public TCustomKernel {
+public:
+    std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TBoxKernel>(); }
+    double Filter(double x) const override { return (x >= -0.5 && x <= 0.5) ? 1.0 : 0.0; }
+    double Width() const override { return 0.5; }
+};
+class TLinearKernel : public TCustomKernel {
+public:
+    std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TLinearKernel>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 1.0; }
+};
+class TCubicKernel : public TCustomKernel {  // Catmull-Rom (a = -0.5)
+public:
+    std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TCubicKernel>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 2.0; }
+};
+class TMitchellKernel : public TCustomKernel {  // B = C = 1/3
+public:
+    std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TMitchellKernel>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 2.0; }
+};
+class TLanczosKernel : public TCustomKernel {  // three lobes
+public:
+    std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TLanczosKernel>(); }
+    double Filter(double x) const override;
+    double Width() const override { return 3.0; }
+};
+
+class TKernelResampler : public TCustomResampler {
+public:
+    TKernelResampler();  // Lanczos unless set otherwise
+    explicit TKernelResampler(std::unique_ptr<TCustomKernel> kernel);
+    const char* ClassName() const override { return "TKernelResampler"; }
+    std::unique_ptr<TCustomResampler> Clone() const override;
+    double Filter(double x) const override { return mKernel->Filter(x); }
+    double Width() const override { return mKernel->Width(); }
+    void SetKernel(std::unique_ptr<TCustomKernel> kernel) { mKernel = std::move(kernel); }
+    const TCustomKernel& Kernel() const { return *mKernel; }
+
+private:
+    std::unique_ptr<TCustomKernel> mKernel;
+};
+
+// ---------------------------------------------------------------------------
+// The bitmap
+
+class TBitmap32 {
+public:
+    TBitmap32();
+    TBitmap32(int width, int height);
+    ~TBitmap32();
+    TBitmap32(const TBitmap32&) = delete;
+    TBitmap32& operator=(const TBitmap32&) = delete;
+
+    int Width() const { return mImage.width(); }
+    int Height() const { return mImage.height(); }
+    bool Empty() const { return mImage.isNull() || mImage.width() == 0 || mImage.height() == 0; }
+    TRect BoundsRect() const { return TRect{0, 0, Width(), Height()}; }
+
+    // New size; all pixels become 0 (transparent black) when the size changes,
+    // and the clip rectangle becomes the whole bitmap. A size below 1 in either
+    // direction empties the bitmap.
+    void SetSize(int width, int height);
+    void SetSizeFrom(const TBitmap32& other) { SetSize(other.Width(), other.Height()); }
+    void Delete() { SetSize(0, 0); }
+
+    void Clear() { Clear(clBlack32); }
+    void Clear(TColor32 color);
+
+    // Copies size, pixels, draw and combine modes, master alpha, outer colour
+    // and the resampler. Assign(self) does nothing.
+    void Assign(const TBitmap32& source);
+
+    // Pixel access without bounds checks (callers keep inside the bitmap).
+    TColor32* Bits() { return reinterpret_cast<TColor32*>(mImage.bits()); }
+    const TColor32* Bits() const { return reinterpret_cast<const TColor32*>(mImage.constBits()); }
+    TColor32* ScanLine(int y) { return reinterpret_cast<TColor32*>(mImage.scanLine(y)); }
+    const TColor32* ScanLine(int y) const { return reinterpret_cast<const TColor32*>(mImage.constScanLine(y)); }
+    TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
+    void SetPixel(int x, int y, TColor32 c) { ScanLine(y)[x] = c; }
+    // Checked access: reading outside the clip rectangle gives the outer
+    // colour; writing blends (by the combine mode) and is ignored outside it.
+    TColor32 PixelS(int x, int y) const;
+    void SetPixelS(int x, int y, TColor32 c);
+    // Writes blended by alpha without clipping (inside the bitmap only).
+    void SetPixelT(int x, int y, TColor32 c);
+
+    TRect ClipRect() const { return mClipRect; }
+    void SetClipRect(const TRect& r);  // limited to the bitmap
+    void ResetClipRect() { mClipRect = BoundsRect(); }
+
+    TDrawMode DrawMode = dmOpaque;
+    TCombineMode CombineMode = cmBlend;
+    uint8_t MasterAlpha = 255;
+    TColor32 OuterColor = 0;
+
+    TCustomResampler& Resampler() const { return *mResampler; }
+    void SetResampler(std::unique_ptr<TCustomResampler> resampler);
+    template <class R, class... Args>
+    R* CreateResampler(Args&&... args) {
+        auto r = std::make_unique<R>(std::forward<Args>(args)...);
+        R* raw = r.get();
+        SetResampler(std::move(r));
+        return raw;
+    }
+
+    // Drawing this bitmap onto another: the source's draw mode, combine mode,
+    // master alpha and resampler decide how. The destination's clip rectangle
+    // limits what is written.
+    void DrawTo(TBitmap32& dst) const { DrawTo(dst, 0, 0); }
+    void DrawTo(TBitmap32& dst, int dstX, int dstY) const;
+    void DrawTo(TBitmap32& dst, int dstX, int dstY, const TRect& srcRect) const;
+    void DrawTo(TBitmap32& dst, const TRect& dstRect) const;  // whole source stretched
+    void DrawTo(TBitmap32& dst, const TRect& dstRect, const TRect& srcRect) const;
+    // The same seen from the destination: draws src onto this bitmap.
+    void Draw(int dstX, int dstY, const TBitmap32& src) { src.DrawTo(*this, dstX, dstY); }
+    void Draw(int dstX, int dstY, const TRect& srcRect, const TBitmap32& src) {
+        src.DrawTo(*this, dstX, dstY, srcRect);
+    }
+    void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src) {
+        src.DrawTo(*this, dstRect, srcRect);
+    }
+
+    // Rectangles: FillRect writes without clipping beyond the bitmap or
+    // blending; ...S clips to the clip rectangle; ...T blends the colour
+    // (combine mode); ...TS both. Right and bottom are excluded.
+    void FillRect(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectS(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectS(const TRect& r, TColor32 c) { FillRectS(r.Left, r.Top, r.Right, r.Bottom, c); }
+    void FillRectT(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectTS(int x1, int y1, int x2, int y2, TColor32 c);
+    void FillRectTS(const TRect& r, TColor32 c) { FillRectTS(r.Left, r.Top, r.Right, r.Bottom, c); }
+    void FrameRectS(int x1, int y1, int x2, int y2, TColor32 c);
+    void FrameRectTS(int x1, int y1, int x2, int y2, TColor32 c);
+
+    // Lines. HorzLine/VertLine include both ends; LineS leaves out the last
+    // point unless L (last) is true; ...T blend; LineAS is antialiased and
+    // blended (through QPainter).
+    void HorzLineS(int x1, int y, int x2, TColor32 c);
+    void HorzLineTS(int x1, int y, int x2, TColor32 c);
+    void VertLineS(int x, int y1, int y2, TColor32 c);
+    void VertLineTS(int x, int y1, int y2, TColor32 c);
+    void LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+    void LineTS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+    void LineFS(TFloat x1, TFloat y1, TFloat x2, TFloat y2, TColor32 c, bool L = false);
+    void LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
+
+    // Turning and mirroring in place.
+    void Rotate90();   // a quarter turn clockwise
+    void Rotate180();
+    void Rotate270();  // a quarter turn counter-clockwise
+    void FlipHorz();
+    void FlipVert();
+
+    // Every pixel's alpha becomes alpha.
+    void ResetAlpha(int alpha = 255);
+
+    // The pixels as a QImage of Format_ARGB32 (shared, no copy). Painting on
+    // it with QPainter is allowed; the size must not be changed through it.
+    QImage& Image() { return mImage; }
+    const QImage& Image() const { return mImage; }
+    // Takes a picture of any format (converted to ARGB32, not premultiplied).
+    void LoadFromImage(const QImage& image);
+    QImage ToImage() const { return mImage.copy(); }
+
+    // Change notification is not needed by anything here; kept so that code
+    // bracketing updates reads naturally.
+    void BeginUpdate() {}
+    void EndUpdate() {}
+    void Changed() {}
+
+private:
+    // Writes one source pixel onto a destination pixel as this bitmap's modes say.
+    TColor32 CombinePixel(TColor32 src, TColor32 dst) const;
+
+    QImage mImage;
+    TRect mClipRect;
+    std::unique_ptr<TCustomResampler> mResampler;
+};
+
+// Copies a rectangle of Src (in Src's coordinates) onto Dst at (DstX, DstY),
+// combined as Src's modes say, clipped to Dst's clip rectangle.
+void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRect SrcRect);
+// Stretches SrcRect of Src onto DstRect of Dst with Src's resampler.
+void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect);

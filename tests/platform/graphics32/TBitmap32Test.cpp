@@ -1,0 +1,250 @@
+// The bitmap layer: blending arithmetic, block and stretched drawing, clipping,
+// turning, lines and the affine transformation, checked at chosen pixels
+// against values worked out by hand.
+#include "TAffineTransformation.h"
+#include "TBitmap32.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Fill(TBitmap32& b, int w, int h, TColor32 c) {
+    b.SetSize(w, h);
+    b.Clear(c);
+}
+
+}  // namespace
+
+TEST(TBitmap32Blend, RegistersMatchHandValues) {
+    struct Case {
+        const char* what;
+        TColor32 got, want;
+    } cases[] = {
+        // (255·128 + 127)/255 = 128; (255·127 + 127)/255 = 127; alpha 128 + 127.
+        {"blend half red over blue", BlendReg(0x80FF0000u, 0xFF0000FFu), 0xFF80007Fu},
+        {"blend transparent keeps background", BlendReg(0x00FF0000u, 0x12345678u), 0x12345678u},
+        {"blend opaque replaces", BlendReg(0xFF112233u, 0x80FFFFFFu), 0xFF112233u},
+        {"blend with master alpha 128", BlendRegEx(0xFFFF0000u, 0xFF000000u, 128), 0xFF800000u},
+        {"merge over transparent keeps colour", MergeReg(0x80FF0000u, 0x00000000u), 0x80FF0000u},
+        // alpha 255 − (127·127)/255 = 192; red 255·128/192 = 170; blue 255·64/192 = 85.
+        {"merge half over half", MergeReg(0x80FF0000u, 0x800000FFu), 0xC0AA0055u},
+        {"combine white and clear at 128", CombineReg(0xFFFFFFFFu, 0x00000000u, 128), 0x80808080u},
+        {"combine weight 255 is X", CombineReg(0x11223344u, 0x55667788u, 255), 0x11223344u},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    TColor32 b = 0xFF000000u;
+    BlendMem(0x80FFFFFFu, b);
+    EXPECT_EQ(b, 0xFF808080u);
+}
+
+TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
+    TBitmap32 b;
+    EXPECT_TRUE(b.Empty());
+    b.SetSize(4, 3);
+    EXPECT_EQ(b.Pixel(3, 2), 0u);  // new pixels are transparent black
+    b.Clear(clRed32);
+    // Memory order blue, green, red, alpha.
+    const auto* e = reinterpret_cast<const TColor32Entry*>(b.Bits());
+    EXPECT_EQ(e->R, 255);
+    EXPECT_EQ(e->B, 0);
+    EXPECT_EQ(e->A, 255);
+    b.SetClipRect(Rect(1, 1, 3, 3));
+    b.OuterColor = 0x01020304u;
+    EXPECT_EQ(b.PixelS(0, 0), 0x01020304u);
+    b.SetPixelS(0, 0, clBlue32);  // outside the clip: ignored
+    EXPECT_EQ(b.Pixel(0, 0), clRed32);
+    b.SetPixelS(1, 1, 0x800000FFu);  // blended
+    EXPECT_EQ(b.Pixel(1, 1), BlendReg(0x800000FFu, clRed32));
+    b.DrawMode = dmBlend;
+    b.MasterAlpha = 77;
+    b.SetResampler(std::make_unique<TLinearResampler>());
+    TBitmap32 c;
+    c.Assign(b);
+    EXPECT_EQ(c.Width(), 4);
+    EXPECT_EQ(c.Pixel(1, 1), b.Pixel(1, 1));
+    EXPECT_EQ(c.DrawMode, dmBlend);
+    EXPECT_EQ(c.MasterAlpha, 77);
+    EXPECT_STREQ(c.Resampler().ClassName(), "TLinearResampler");
+    c.SetPixel(0, 0, 0);
+    EXPECT_EQ(b.Pixel(0, 0), clRed32);  // a deep copy
+    b.SetSize(0, 5);
+    EXPECT_TRUE(b.Empty());
+}
+
+TEST(TBitmap32Draw, BlockTransferClipsAndBlends) {
+    TBitmap32 src, dst;
+    Fill(src, 4, 4, clRed32);
+    Fill(dst, 8, 8, clBlack32);
+    src.DrawTo(dst, 6, 6);
+    EXPECT_EQ(dst.Pixel(7, 7), clRed32);
+    EXPECT_EQ(dst.Pixel(5, 5), clBlack32);
+    src.DrawTo(dst, -2, -2);
+    EXPECT_EQ(dst.Pixel(1, 1), clRed32);
+    EXPECT_EQ(dst.Pixel(2, 2), clBlack32);
+
+    // Blend with master alpha; the target's clip rectangle limits the writes.
+    Fill(dst, 8, 8, clBlack32);
+    Fill(src, 4, 4, clWhite32);
+    src.DrawMode = dmBlend;
+    src.MasterAlpha = 128;
+    dst.SetClipRect(Rect(0, 0, 2, 8));
+    dst.Draw(0, 0, src);
+    EXPECT_EQ(dst.Pixel(1, 0), 0xFF808080u);
+    EXPECT_EQ(dst.Pixel(2, 0), clBlack32);
+
+    // Merge keeps a half-transparent colour over a clear target.
+    Fill(dst, 2, 2, 0);
+    Fill(src, 2, 2, 0x80FF0000u);
+    src.CombineMode = cmMerge;
+    src.MasterAlpha = 255;
+    src.DrawTo(dst);
+    EXPECT_EQ(dst.Pixel(0, 0), 0x80FF0000u);
+}
+
+TEST(TBitmap32Draw, StretchNearestAndLinear) {
+    TBitmap32 src, dst;
+    Fill(src, 2, 1, clRed32);
+    src.SetPixel(1, 0, clBlue32);
+    Fill(dst, 4, 1, 0);
+    src.DrawTo(dst, dst.BoundsRect());
+    EXPECT_EQ(dst.Pixel(0, 0), clRed32);
+    EXPECT_EQ(dst.Pixel(1, 0), clRed32);
+    EXPECT_EQ(dst.Pixel(2, 0), clBlue32);
+    EXPECT_EQ(dst.Pixel(3, 0), clBlue32);
+
+    // Linear: pixel centres 0.25, 0.75, 1.25, 1.75 of the source; 0.75 mixes
+    // 3/4 red and 1/4 blue (191, 0, 64).
+    src.SetResampler(std::make_unique<TLinearResampler>());
+    src.DrawTo(dst, dst.BoundsRect());
+    EXPECT_EQ(dst.Pixel(0, 0), clRed32);
+    EXPECT_EQ(dst.Pixel(1, 0), 0xFFBF0040u);
+    EXPECT_EQ(dst.Pixel(2, 0), 0xFF4000BFu);
+    EXPECT_EQ(dst.Pixel(3, 0), clBlue32);
+
+    // Shrinking: a transparent pixel adds no colour, only transparency.
+    Fill(src, 2, 1, clRed32);
+    src.SetPixel(1, 0, 0x0000FF00u);
+    Fill(dst, 1, 1, 0);
+    src.DrawTo(dst, dst.BoundsRect());
+    EXPECT_EQ(dst.Pixel(0, 0), 0x80FF0000u);
+
+    // A target rectangle reaching past the bitmap, and the clip rectangle.
+    TBitmap32 q(2, 2);
+    q.SetPixel(0, 0, clRed32); q.SetPixel(1, 0, clGreen32); q.SetPixel(0, 1, clBlue32); q.SetPixel(1, 1, clWhite32);
+    TBitmap32 t(2, 2);
+    q.DrawTo(t, Rect(-1, -1, 3, 3));
+    EXPECT_EQ(t.Pixel(0, 0), clRed32);
+    EXPECT_EQ(t.Pixel(1, 0), clGreen32);
+    EXPECT_EQ(t.Pixel(1, 1), clWhite32);
+    t.Clear(0);
+    t.SetClipRect(Rect(0, 0, 1, 1));
+    q.DrawTo(t, Rect(0, 0, 4, 4));
+    EXPECT_EQ(t.Pixel(0, 0), clRed32);
+    EXPECT_EQ(t.Pixel(1, 0), 0u);
+    EXPECT_EQ(t.Pixel(0, 1), 0u);
+
+    // Every resampler keeps a one-colour picture one colour.
+    for (int kind = 0; kind < 4; ++kind) {
+        Fill(src, 7, 5, 0xFF336699u);
+        if (kind == 1) src.SetResampler(std::make_unique<TDraftResampler>());
+        if (kind == 2) src.SetResampler(std::make_unique<TKernelResampler>());
+        if (kind == 3) src.SetResampler(std::make_unique<TKernelResampler>(std::make_unique<TCubicKernel>()));
+        Fill(dst, 19, 3, 0);
+        src.DrawTo(dst, dst.BoundsRect());
+        EXPECT_EQ(dst.Pixel(0, 0), 0xFF336699u) << kind;
+        EXPECT_EQ(dst.Pixel(18, 2), 0xFF336699u) << kind;
+        EXPECT_EQ(dst.Pixel(9, 1), 0xFF336699u) << kind;
+    }
+}
+
+TEST(TBitmap32Draw, TurnsAndFlips) {
+    const TColor32 A = 0xFF000001u, B = 0xFF000002u, C = 0xFF000003u, D = 0xFF000004u;
+    TBitmap32 b(2, 2);
+    b.SetPixel(0, 0, A); b.SetPixel(1, 0, B); b.SetPixel(0, 1, C); b.SetPixel(1, 1, D);
+    b.Rotate90();  // clockwise: [[C, A], [D, B]]
+    EXPECT_EQ(b.Pixel(0, 0), C);
+    EXPECT_EQ(b.Pixel(1, 0), A);
+    EXPECT_EQ(b.Pixel(0, 1), D);
+    EXPECT_EQ(b.Pixel(1, 1), B);
+    b.Rotate270();
+    EXPECT_EQ(b.Pixel(0, 0), A);
+    EXPECT_EQ(b.Pixel(1, 1), D);
+    b.Rotate180();
+    EXPECT_EQ(b.Pixel(0, 0), D);
+    EXPECT_EQ(b.Pixel(1, 0), C);
+
+    TBitmap32 wide(3, 1);
+    wide.SetPixel(0, 0, A);
+    wide.SetPixel(2, 0, C);
+    wide.Rotate90();
+    ASSERT_EQ(wide.Width(), 1);
+    ASSERT_EQ(wide.Height(), 3);
+    EXPECT_EQ(wide.Pixel(0, 0), A);  // the left end goes to the top
+    EXPECT_EQ(wide.Pixel(0, 2), C);
+    wide.FlipVert();
+    EXPECT_EQ(wide.Pixel(0, 0), C);
+}
+
+TEST(TBitmap32Draw, RectanglesAndLines) {
+    TBitmap32 b;
+    Fill(b, 6, 6, clBlack32);
+    b.FillRectS(1, 1, 3, 3, clRed32);
+    EXPECT_EQ(b.Pixel(2, 2), clRed32);
+    EXPECT_EQ(b.Pixel(3, 3), clBlack32);  // right and bottom excluded
+    b.FillRectTS(0, 0, 6, 1, 0x80FFFFFFu);
+    EXPECT_EQ(b.Pixel(5, 0), 0xFF808080u);
+    b.FillRect(-5, -5, 100, 100, clBlue32);  // held inside the bitmap
+    EXPECT_EQ(b.Pixel(5, 5), clBlue32);
+
+    Fill(b, 6, 6, clBlack32);
+    b.LineS(0, 2, 3, 2, clWhite32);
+    EXPECT_EQ(b.Pixel(2, 2), clWhite32);
+    EXPECT_EQ(b.Pixel(3, 2), clBlack32);  // the last point only on request
+    b.LineS(0, 4, 3, 4, clWhite32, true);
+    EXPECT_EQ(b.Pixel(3, 4), clWhite32);
+    b.LineS(0, 0, 5, 5, clRed32, true);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.Pixel(i, i), clRed32);
+    b.LineS(-100, 1, 100, 1, clGreen32);  // clipped, no writes outside
+    EXPECT_EQ(b.Pixel(5, 1), clGreen32);
+    b.FrameRectS(0, 0, 6, 6, clBlue32);
+    EXPECT_EQ(b.Pixel(5, 3), clBlue32);
+    EXPECT_EQ(b.Pixel(4, 3), clBlack32);
+}
+
+TEST(TAffineTransformationTest, MapsAndDraws) {
+    TAffineTransformation t;
+    t.Rotate(90);
+    TFloatPoint p = t.Transform(FloatPoint(1, 0));
+    EXPECT_NEAR(p.X, 0, 1e-6);
+    EXPECT_NEAR(p.Y, -1, 1e-6);
+    t.Translate(10, 5);
+    t.Scale(2, 3);
+    const TFloatPoint q = t.ReverseTransform(t.Transform(FloatPoint(3, -4)));
+    EXPECT_NEAR(q.X, 3, 1e-4);
+    EXPECT_NEAR(q.Y, -4, 1e-4);
+    t.Scale(0, 0);
+    EXPECT_FALSE(t.IsInvertible());
+
+    TBitmap32 src(2, 2), dst(8, 8);
+    const TColor32 A = 0xFF0000A0u, B = 0xFF0000B0u, C = 0xFF0000C0u, D = 0xFF0000D0u;
+    src.SetPixel(0, 0, A); src.SetPixel(1, 0, B); src.SetPixel(0, 1, C); src.SetPixel(1, 1, D);
+    dst.Clear(clBlack32);
+    TAffineTransformation m;
+    m.SrcRect = FloatRect(0, 0, 2, 2);
+    m.Scale(2, 2);
+    m.Translate(3, 2);
+    Transform(dst, src, m);
+    EXPECT_EQ(dst.Pixel(3, 2), A);
+    EXPECT_EQ(dst.Pixel(4, 3), A);
+    EXPECT_EQ(dst.Pixel(5, 2), B);
+    EXPECT_EQ(dst.Pixel(3, 4), C);
+    EXPECT_EQ(dst.Pixel(6, 5), D);
+    EXPECT_EQ(dst.Pixel(7, 5), clBlack32);
+    EXPECT_EQ(dst.Pixel(2, 2), clBlack32);
+    // A singular transformation draws nothing instead of dividing by zero.
+    TAffineTransformation z;
+    z.Scale(0, 0);
+    dst.Clear(clBlack32);
+    Transform(dst, src, z);
+    EXPECT_EQ(dst.Pixel(0, 0), clBlack32);
+}
