@@ -28,14 +28,15 @@ constexpr qint64 CopyChunk = 1 << 20;
 // ------------------------------------------------------------ temporary files
 
 // Files extracted from containers get numbered names in the run's private
-// temporary folder. Containers are read on the load thread as well as on the
-// user-interface thread, so the calls from here are serialised.
+// temporary folder.
 QString NewTempFileName(const QString& ext) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
     // The start-up creates the manager; tools and tests that read containers
-    // without it get one on first use.
-    if (!TempManager) InitTempManager();
+    // without it get one on first use (the load thread may get here first).
+    static std::mutex creation;
+    {
+        std::lock_guard<std::mutex> guard(creation);
+        if (!TempManager) InitTempManager();
+    }
     return TempManager->AddFile(ext, false);
 }
 

@@ -54,6 +54,7 @@ TTempManager::~TTempManager() {
 }
 
 QString TTempManager::AddFile(const QString& Ext, bool IsProtect) {
+    std::lock_guard<std::mutex> guard(FLock);
     if (!QFileInfo(FTempPath).isDir()) mkdir(QFile::encodeName(FTempPath).constData(), 0700);
     ++Counter;
     const QString name = FTempPath + QString::number(Counter) + Ext;
@@ -62,6 +63,7 @@ QString TTempManager::AddFile(const QString& Ext, bool IsProtect) {
 }
 
 void TTempManager::ClearFiles() {
+    std::lock_guard<std::mutex> guard(FLock);
     for (const TTempFileEntry& entry : FFilesList) {
         if (QFileInfo::exists(entry.Name) || QFileInfo(entry.Name).isSymLink()) QFile::remove(entry.Name);
     }

@@ -4,11 +4,13 @@
 // The folder is private to the run: created with mkdtemp (mode 0700) below
 // "<temp>/VEY Software/PictavioPRO/" when that folder is ours, else directly
 // in the temporary folder; so two runs started together never share one and
-// no other user can place files in it. Used from the user-interface thread.
+// no other user can place files in it. AddFile and ClearFiles may be called
+// from any thread (containers are also read on the load thread).
 
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 struct TTempFileEntry {
@@ -37,6 +39,7 @@ public:
 
 private:
     QString FTempPath;
+    std::mutex FLock; // guards Counter and FFilesList
 };
 
 extern std::unique_ptr<TTempManager> TempManager;

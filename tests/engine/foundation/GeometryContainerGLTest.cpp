@@ -236,9 +236,13 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
                     std::lock_guard scene(SceneLock());
                     container.Frame();
                     glClear(GL_COLOR_BUFFER_BIT);
+                    // The user interface may ask for the release at any moment
+                    // (it does not take the scene lock): what must hold is that a
+                    // draw started after the request draws nothing.
+                    const bool pendingBeforeDraw = container.releasePending();
                     container.Render(batch);
                     const Rgba p = t.pixel(5, 5);
-                    if (container.releasePending() && p != kNone) ++drawnWhileReleased;
+                    if (pendingBeforeDraw && p != kNone) ++drawnWhileReleased;
                     std::lock_guard lock(pixelMutex);
                     lastPixel = p;
                 }
