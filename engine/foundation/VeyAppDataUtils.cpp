@@ -1,5 +1,6 @@
 #include "VeyAppDataUtils.h"
 
+#include "ProductNames.h"
 #include "StoredPaths.h"
 #include "TextFiles.h"
 #include "VeyFilesUtils.h"
@@ -14,6 +15,11 @@
 #include <sys/stat.h>
 
 std::unique_ptr<TAppDataManager> AppDataManager;
+
+void InitAppDataManager() {
+    AppDataManager = std::make_unique<TAppDataManager>(ProductKeyName);
+    SetAppDataPathBase(AppDataManager->AppDirectory);
+}
 
 namespace {
 

@@ -64,3 +64,8 @@ private:
 
 // The one application-data manager; created by the application's start-up.
 extern std::unique_ptr<TAppDataManager> AppDataManager;
+
+// Creates AppDataManager for the product (ProductKeyName) and anchors the
+// stored-path placeholder "%AppDataPath%" to its folder, where the user's
+// transitions live. The start-up calls it once.
+void InitAppDataManager();

@@ -76,6 +76,8 @@ bool JoinStoredRelative(const QString& base, const QString& storedRelative, QStr
     if (!relativeParts(storedRelative, &parts)) return false;
     QString joined = withoutTrailingSeparator(toNativeSeparators(base));
     for (const QString& part : parts) joined += QLatin1Char('/') + part;
+    // A stored folder ("…\Transitions\") stays a folder: callers append names to it.
+    if (!parts.isEmpty() && !storedRelative.isEmpty() && isSeparator(storedRelative.back())) joined += QLatin1Char('/');
     if (result) *result = joined;
     return true;
 }

@@ -25,7 +25,8 @@ QString ExePathBase();
 bool PathIsUnder(const QString& path, const QString& folder);
 
 // Joins a stored relative path to base. False when the relative path is
-// absolute or climbs above base; *result is then untouched.
+// absolute or climbs above base; *result is then untouched. A trailing
+// separator of the relative path is kept.
 bool JoinStoredRelative(const QString& base, const QString& storedRelative, QString* result);
 
 // Stored form to native: placeholders expanded, backslashes to "/". A path

@@ -3,6 +3,11 @@
 
 #include <QString>
 
+#include <ostream>
+
+// Lets GoogleTest print QString values readably in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace wctest {
 
 // The built program folder (build/bin), with its content laid out.

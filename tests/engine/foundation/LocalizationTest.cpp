@@ -20,9 +20,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable failures for texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");

@@ -1,12 +1,11 @@
 #include "SimploXML.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-// Readable failures for texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

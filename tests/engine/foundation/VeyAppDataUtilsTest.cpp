@@ -61,6 +61,18 @@ TEST_F(AppData, FolderIsUnderTheXdgDataFolderAndEmptyNameFallsBack) {
     EXPECT_TRUE(unnamed.AppDirectory.endsWith(QStringLiteral("/VEY Software/Unkown/")));
 }
 
+TEST_F(AppData, StartUpAnchorsTheAppDataPlaceholderToTheUsersFolder) {
+    InitAppDataManager();
+    const QString folder = AppDataManager->AppDirectory;
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/VEY Software/PictavioPRO/")));
+    // The placeholder stands for the folder without its trailing separator.
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("%AppDataPath%\\Templates\\Transitions\\")),
+              folder + QStringLiteral("Templates/Transitions/"));
+    EXPECT_EQ(CollapsePathMacros(folder + QStringLiteral("Templates/Transitions/a.jpg")),
+              QStringLiteral("%AppDataPath%/Templates/Transitions/a.jpg"));
+    AppDataManager.reset();
+}
+
 TEST_F(AppData, CopyKeepsUserCopiesSkipsDeletedFilesAndCountsSteps) {
     writeFile(shipped + QStringLiteral("a.txt"), "shipped a");
     writeFile(shipped + QStringLiteral("b.txt"), "shipped b");

@@ -14,9 +14,6 @@
 
 #include <random>
 
-// Readable failures for texts.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
 QByteArray readAll(const QString& path) {

@@ -32,6 +32,8 @@ TEST_F(StoredPaths, StoredAndNativeFormsConvertBothWays) {
         {"%ExePath%\\Resources\\a.png", "/opt/P/Resources/a.png"},
         {"%AppDataPath%\\Templates\\Transitions\\User\\1", "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/User/1"},
         {"\\home\\u\\pic.jpg", "/home/u/pic.jpg"},
+        // A stored folder keeps its trailing separator: callers append file names.
+        {"%AppDataPath%\\Templates\\Transitions\\", "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StoredToNative(QString::fromUtf8(c.stored)), QString::fromUtf8(c.native)) << c.stored;
