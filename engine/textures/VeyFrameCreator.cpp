@@ -1,0 +1,410 @@
+#include "VeyFrameCreator.h"
+
+#include "ImageUtils.h"
+#include "Numbers.h"
+#include "ProgramFolder.h"
+#include "StoredPaths.h"
+#include "TextFiles.h"
+#include "VeyEffects.h"
+#include "VeyProjectFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void prepareTile(TBitmap32& tile) {
+    tile.DrawMode = dmBlend;
+    tile.SetResampler(std::make_unique<TLinearResampler>());
+}
+
+// Reads a picture at its own size; the bitmap stays empty when it cannot.
+bool loadPicture(TBitmap32& bitmap, const QString& path) {
+    if (LoadPictureToBitmap32(&bitmap, path, 0, 0).isEmpty()) return true;
+    bitmap.Delete();
+    return false;
+}
+
+void loadTile(TBitmap32& tile, const QString& path) {
+    tile.Delete();
+    if (QFileInfo(path).isFile()) loadPicture(tile, path);
+    prepareTile(tile);
+}
+
+bool savePng(const TBitmap32& bitmap, const QString& path) { return SaveBitmap32ToFile(&bitmap, path); }
+
+QString relativeToProgramFolder(const QString& path) {
+    const QString folder = ProgramFolder();
+    if (path.startsWith(folder, Qt::CaseInsensitive)) return path.mid(folder.size());
+    return path;
+}
+
+QString absoluteFromPreset(const QString& presetFileName) {
+    return QFileInfo(presetFileName).isAbsolute() ? presetFileName : ProgramFolder() + presetFileName;
+}
+
+// Draws the edge picture along the four sides of the inner rectangle R, each
+// copy turned so that the side that was its bottom faces the picture.
+void drawEdges(TBitmap32& dst, TBitmap32& edge, int t, const TRect& R) {
+    // A frame of no thickness has no edges (its tile length would be 0 and
+    // the tile count infinite).
+    if (dst.Empty() || edge.Empty() || t <= 0) return;
+    const int W = dst.Width(), H = dst.Height();
+    const double L = double(edge.Width()) * t / edge.Height();
+    auto layout = [L](int s, double& step) {
+        const int n = std::max<int64_t>(1, Round(s / L + 0.4));
+        step = double(s) / n;
+    };
+    double stepX, stepY;
+    layout(R.Right - R.Left, stepX);
+    layout(R.Bottom - R.Top, stepY);
+
+    for (double x = R.Left; Round(x) < R.Right; x += stepX)
+        edge.DrawTo(dst, TRect{RoundInt(x), 0, RoundInt(x + stepX), t});
+    edge.Rotate270();
+    for (double y = R.Top; Round(y) < R.Bottom; y += stepY)
+        edge.DrawTo(dst, TRect{0, RoundInt(y), t, RoundInt(y + stepY)});
+    edge.Rotate180();
+    for (double y = R.Top; Round(y) < R.Bottom; y += stepY)
+        edge.DrawTo(dst, TRect{W - t, RoundInt(y), W, RoundInt(y + stepY)});
+    edge.Rotate90();
+    for (double x = R.Left; Round(x) < R.Right; x += stepX)
+        edge.DrawTo(dst, TRect{RoundInt(x), H - t, RoundInt(x + stepX), H});
+    edge.Rotate180();
+}
+
+// The corner size for tiles scaled so that the edge is t high.
+void cornerSize(const TBitmap32& corner, const TBitmap32& edge, int t, int& cw, int& ch) {
+    const double k = double(t) / edge.Height();
+    cw = RoundInt(k * corner.Width());
+    ch = RoundInt(k * corner.Height());
+}
+
+void drawClipped(TBitmap32& dst, const TBitmap32& src, const TRect& target, const TRect& clip) {
+    dst.SetClipRect(clip);
+    src.DrawTo(dst, target);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Unit routines
+
+void FillColorKeepAlpha(TBitmap32& Bitmap, TColor32 Color) {
+    const int count = Bitmap.Width() * Bitmap.Height();
+    TColor32* p = Bitmap.Bits();
+    for (int i = 0; i < count; ++i) p[i] = (p[i] & 0xFF000000u) | (Color & 0x00FFFFFFu);
+}
+
+void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
+    if (Bitmap.Width() == w && Bitmap.Height() == h) return;
+    TBitmap32 old;
+    old.Assign(Bitmap);
+    old.DrawMode = dmBlend;
+    old.SetResampler(std::make_unique<TLinearResampler>());
+    Bitmap.SetSize(w, h);
+    Bitmap.Clear(0x00FFFFFFu);
+    if (!old.Empty() && !Bitmap.Empty()) old.DrawTo(Bitmap, Bitmap.BoundsRect());
+}
+
+void DrawFrameEdges(TBitmap32& Dst, TBitmap32& Edge, int t) {
+    drawEdges(Dst, Edge, t, TRect{t, t, Dst.Width() - t, Dst.Height() - t});
+}
+
+void DrawFrameSameCorners(TBitmap32& Dst, TBitmap32& Corner, TBitmap32& Edge, int t) {
+    if (Dst.Empty() || Edge.Empty() || t <= 0) return;
+    const int W = Dst.Width(), H = Dst.Height();
+    int cw = 0, ch = 0;
+    cornerSize(Corner, Edge, t, cw, ch);
+    if (!Corner.Empty()) {
+        drawClipped(Dst, Corner, TRect{0, 0, cw, ch}, TRect{0, 0, W / 2, H / 2});
+        Corner.Rotate90();
+        drawClipped(Dst, Corner, TRect{W - cw, 0, W, ch}, TRect{W / 2, 0, W, H / 2});
+        Corner.Rotate90();
+        drawClipped(Dst, Corner, TRect{W - cw, H - ch, W, H}, TRect{W / 2, H / 2, W, H});
+        Corner.Rotate90();
+        drawClipped(Dst, Corner, TRect{0, H - ch, cw, H}, TRect{0, H / 2, W / 2, H});
+        Corner.Rotate90();
+        Dst.ResetClipRect();
+    }
+    drawEdges(Dst, Edge, t, TRect{cw, ch, W - cw, H - ch});
+}
+
+void DrawFrameTwoCorners(TBitmap32& Dst, TBitmap32& Corner1, TBitmap32& Corner2, TBitmap32& Edge, int t) {
+    if (Dst.Empty() || Edge.Empty() || t <= 0) return;
+    const int W = Dst.Width(), H = Dst.Height();
+    int cw = 0, ch = 0;
+    cornerSize(Corner1, Edge, t, cw, ch);
+    if (!Corner1.Empty()) {
+        drawClipped(Dst, Corner1, TRect{0, 0, cw, ch}, TRect{0, 0, W / 2, H / 2});
+        Corner1.Rotate180();
+        drawClipped(Dst, Corner1, TRect{W - cw, H - ch, W, H}, TRect{W / 2, H / 2, W, H});
+        Corner1.Rotate180();
+    }
+    if (!Corner2.Empty()) {
+        drawClipped(Dst, Corner2, TRect{W - cw, 0, W, ch}, TRect{W / 2, 0, W, H / 2});
+        Corner2.Rotate180();
+        drawClipped(Dst, Corner2, TRect{0, H - ch, cw, H}, TRect{0, H / 2, W / 2, H});
+        Corner2.Rotate180();
+    }
+    Dst.ResetClipRect();
+    drawEdges(Dst, Edge, t, TRect{cw, ch, W - cw, H - ch});
+}
+
+void LoadFramePresetPreview(TBitmap32& Bitmap, const QString& Str) {
+    Bitmap.Delete();
+    if (Str.isEmpty()) return;
+    try {
+        TFrameCreator frame;
+        frame.LoadFromString(Str, false);
+        if (frame.PresetFileName.isEmpty()) return;
+        const QString preview =
+            QFileInfo(absoluteFromPreset(frame.PresetFileName)).absolutePath() + QStringLiteral("/Preview.png");
+        if (QFileInfo(preview).isFile()) loadPicture(Bitmap, preview);
+    } catch (...) {
+        Bitmap.Delete();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TFrameCreator
+
+TFrameCreator::TFrameCreator()
+    : TopLeftBitmap(std::make_unique<TBitmap32>()),
+      TopCenterBitmap(std::make_unique<TBitmap32>()),
+      TopRightBitmap(std::make_unique<TBitmap32>()) {
+    for (TBitmap32* tile : {TopLeftBitmap.get(), TopCenterBitmap.get(), TopRightBitmap.get()}) prepareTile(*tile);
+    Clear();
+}
+
+TFrameCreator::~TFrameCreator() = default;
+
+void TFrameCreator::Clear() {
+    Active = false;
+    PresetFileName.clear();
+    FromRecentsPage = false;
+    FrameSize = 20;
+    FrameSizeScale = 100;
+    FrameCreatorStyle = fcsFill;
+    CustomFillColor = 0;
+    DefaultFillColor = kFrameNoDefaultColor;
+    TopLeftBitmap->Delete();
+    TopCenterBitmap->Delete();
+    TopRightBitmap->Delete();
+}
+
+bool TFrameCreator::drawsAround() const {
+    return FrameCreatorStyle != fcsType3InSameCorner && FrameCreatorStyle != fcsType4TwoCorner;
+}
+
+int TFrameCreator::GetSizeFrame(TPoint SrcSize) const {
+    const float f = float(FrameSize * double(FrameSizeScale) / 100.0);
+    // A negative thickness (only from stored data) would cut into the picture.
+    return std::max(0, RoundInt(double((SrcSize.X + SrcSize.Y) / 2) * double(f) / 250.0));
+}
+
+int TFrameCreator::GetAddSizeFrame(TPoint SrcSize) const { return drawsAround() ? GetSizeFrame(SrcSize) : 0; }
+
+TPoint TFrameCreator::GetSizeFrameBitmap(TPoint SrcSize) const {
+    const int a = GetAddSizeFrame(SrcSize);
+    return TPoint{SrcSize.X + 2 * a, SrcSize.Y + 2 * a};
+}
+
+void TFrameCreator::SetFrameElement(int Index, const QString& FileName) {
+    if (!QFileInfo(FileName).isFile()) return;
+    TBitmap32* tile = Index == 1 ? TopLeftBitmap.get() : Index == 2 ? TopCenterBitmap.get()
+                    : Index == 3 ? TopRightBitmap.get() : nullptr;
+    if (!tile) return;
+    loadTile(*tile, FileName);
+}
+
+void TFrameCreator::DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize) {
+    if (!Active) return;
+    DstBitmap.DrawMode = dmBlend;
+    const TPoint size = GetSizeFrameBitmap(SrcSize);
+    DstBitmap.SetSize(size.X, size.Y);
+    const bool custom = CustomFillColor != 0 && DefaultFillColor == kFrameNoDefaultColor;
+    DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
+    const int t = GetSizeFrame(SrcSize);
+    switch (FrameCreatorStyle) {
+    case fcsType1SingleBitmap: DrawFrameEdges(DstBitmap, *TopCenterBitmap, t); break;
+    case fcsType2SameCorner:
+    case fcsType3InSameCorner: DrawFrameSameCorners(DstBitmap, *TopLeftBitmap, *TopCenterBitmap, t); break;
+    case fcsType4TwoCorner:
+        DrawFrameTwoCorners(DstBitmap, *TopLeftBitmap, *TopRightBitmap, *TopCenterBitmap, t);
+        break;
+    default: DstBitmap.Clear(clWhite32); break;
+    }
+    // The user's colour with the tiles' shape.
+    if (custom) FillColorKeepAlpha(DstBitmap, CustomFillColor);
+}
+
+void TFrameCreator::DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize) {
+    if (!Active) return;
+    int W = DstBitmap.Width(), H = DstBitmap.Height();
+    int a = GetAddSizeFrame(TPoint{W, H});
+    if (MaxSize > 0 && (W + 2 * a > MaxSize || H + 2 * a > MaxSize)) {
+        double w = W, h = H;
+        do {
+            w *= 0.9;
+            h *= 0.9;
+            a = GetAddSizeFrame(TPoint{RoundInt(w), RoundInt(h)});
+        } while (w + 2 * a > MaxSize || h + 2 * a > MaxSize);
+        DstBitmap.SetResampler(std::make_unique<TDraftResampler>());
+        StretchBitmapTo(DstBitmap, RoundInt(w), RoundInt(h));
+        W = DstBitmap.Width();
+        H = DstBitmap.Height();
+    }
+    TBitmap32 frame;
+    frame.DrawMode = dmBlend;
+    frame.SetResampler(std::make_unique<TLinearResampler>());
+    DrawFrame(frame, TPoint{W, H});
+    if (drawsAround()) {
+        DstBitmap.DrawMode = dmBlend;
+        DstBitmap.CombineMode = cmMerge;
+        DstBitmap.DrawTo(frame, (frame.Width() - W) / 2, (frame.Height() - H) / 2);
+        DstBitmap.Assign(frame);
+    } else {
+        DstBitmap.CombineMode = cmBlend;
+        frame.CombineMode = cmBlend;
+        frame.DrawTo(DstBitmap, 0, 0);
+    }
+}
+
+bool TFrameCreator::SavePreviewToFile(const QString& FileName) {
+    TBitmap32 bitmap(512, 512);
+    bitmap.Clear(clSkyBlue32);
+    DrawFrameToBitmap(bitmap, 0);
+    const int side = bitmap.Width() / 4;
+    TBitmap32 cut(side, side);
+    cut.Clear(0);
+    for (int y = 0; y < side && y < bitmap.Height(); ++y)
+        std::copy_n(bitmap.ScanLine(y), std::min(side, bitmap.Width()), cut.ScanLine(y));
+    return savePng(cut, FileName);
+}
+
+void TFrameCreator::SaveToPreset(const QString& FileName) {
+    const QString folder = QFileInfo(FileName).absolutePath() + QLatin1Char('/');
+    // Large tiles are brought down to about 400 pixels, even sizes.
+    if (!TopCenterBitmap->Empty() && (TopCenterBitmap->Width() > 480 || TopCenterBitmap->Height() > 480)) {
+        const float k = float(std::max(TopCenterBitmap->Height() / 400.0, TopCenterBitmap->Width() / 400.0));
+        if (k > 1) {
+            for (TBitmap32* tile : {TopCenterBitmap.get(), TopLeftBitmap.get(), TopRightBitmap.get()}) {
+                if (tile->Empty()) continue;
+                StretchBitmapTo(*tile, 2 * (RoundInt(tile->Width() / double(k)) / 2),
+                                2 * (RoundInt(tile->Height() / double(k)) / 2));
+                prepareTile(*tile);
+            }
+        }
+    }
+    // Written whole or not at all (temporary file renamed over the old one).
+    WriteTextLines(folder + QStringLiteral("Preset.dat"),
+                   {QStringLiteral("Style=%1").arg(int(FrameCreatorStyle)),
+                    QStringLiteral("DefColor=%1").arg(quint32(DefaultFillColor)),
+                    QStringLiteral("Scale=%1").arg(FrameSizeScale)},
+                   TTextEncoding::teUtf16LE);
+    if (!TopLeftBitmap->Empty()) savePng(*TopLeftBitmap, folder + QStringLiteral("TopL.png"));
+    if (!TopCenterBitmap->Empty()) savePng(*TopCenterBitmap, folder + QStringLiteral("TopC.png"));
+    if (!TopRightBitmap->Empty()) savePng(*TopRightBitmap, folder + QStringLiteral("TopR.png"));
+    SavePreviewToFile(folder + QStringLiteral("Preview.png"));
+}
+
+void TFrameCreator::LoadPreset(const QString& FileName, bool LoadBitmaps) {
+    // FileName may be PresetFileName itself, which is emptied first.
+    const QString fileName = FileName;
+    PresetFileName.clear();
+    TopLeftBitmap->Delete();
+    TopCenterBitmap->Delete();
+    TopRightBitmap->Delete();
+    const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
+    const QString path = folder + QStringLiteral("Preset.dat");
+    if (!QFileInfo(path).isFile()) return;
+    QStringList lines;
+    if (ReadTextLines(path, &lines)) {
+        // Name=Value lines, names without regard to letter case.
+        auto value = [&lines](const QString& name) -> QString {
+            for (const QString& line : lines) {
+                const int eq = line.indexOf(QLatin1Char('='));
+                if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    return line.mid(eq + 1).trimmed();
+            }
+            return QString();
+        };
+        bool ok = false;
+        const int style = value(QStringLiteral("Style")).toInt(&ok);
+        FrameCreatorStyle = TFrameCreatorStyle(ok ? style : 0);
+        const qint64 color = value(QStringLiteral("DefColor")).toLongLong(&ok);
+        DefaultFillColor = TColor32(quint64(ok ? color : -1) & 0xFFFFFFFFu);
+        const int scale = value(QStringLiteral("Scale")).toInt(&ok);
+        FrameSizeScale = ok ? scale : 100;
+    }
+    PresetFileName = relativeToProgramFolder(path);
+    if (LoadBitmaps) {
+        loadTile(*TopLeftBitmap, folder + QStringLiteral("TopL.png"));
+        loadTile(*TopCenterBitmap, folder + QStringLiteral("TopC.png"));
+        loadTile(*TopRightBitmap, folder + QStringLiteral("TopR.png"));
+    }
+}
+
+void TFrameCreator::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
+    TElementDocXML* e = XML.AddElementXML(QStringLiteral("FramesData"), RootElement);
+    XML.WriteBoolean(e, QStringLiteral("AC"), Active);
+    XML.WriteInteger(e, QStringLiteral("FS"), FrameSize);
+    XML.WriteInteger(e, QStringLiteral("FSS"), FrameSizeScale);
+    XML.WriteInteger(e, QStringLiteral("FCS"), int(FrameCreatorStyle));
+    XML.WriteInteger(e, QStringLiteral("CFC"), qint64(quint32(CustomFillColor)));
+    XML.WriteInteger(e, QStringLiteral("DFC"), qint64(quint32(DefaultFillColor)));
+    XML.WriteString(e, QStringLiteral("PRST"), NativeToStored(PresetFileName));
+    XML.WriteBoolean(e, QStringLiteral("FRP"), FromRecentsPage);
+}
+
+void TFrameCreator::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement, bool LoadBitmaps) {
+    Clear();
+    TElementDocXML* e = RootElement ? XML.GetElementXML(QStringLiteral("FramesData"), RootElement) : nullptr;
+    if (!e) return;
+    const QString stored = XML.ReadString(e, QStringLiteral("PRST"), QString());
+    const QString native = StoredToNative(stored);
+    if (!native.isEmpty()) {
+        // A relative name is looked for under the program folder and may not
+        // climb out of it; an absolute one that exists is kept.
+        QString underProgram;
+        const bool relative = QFileInfo(native).isRelative();
+        if (!relative || JoinStoredRelative(ExePathBase(), stored, &underProgram)) {
+            PresetFileName = (relative && QFileInfo(underProgram).isFile()) ? underProgram : native;
+            if (QFileInfo(PresetFileName).isFile()) LoadPreset(PresetFileName, LoadBitmaps);
+        }
+    }
+    auto readInt = [&](const char* key, qint64 current) { return XML.ReadInteger(e, QString::fromLatin1(key), current); };
+    Active = XML.ReadBoolean(e, QStringLiteral("AC"), Active);
+    FrameSize = ClampToInt<int32_t>(double(readInt("FS", FrameSize)));
+    FrameSizeScale = ClampToInt<int32_t>(double(readInt("FSS", FrameSizeScale)));
+    FrameCreatorStyle = TFrameCreatorStyle(ClampToInt<int32_t>(double(readInt("FCS", int(FrameCreatorStyle)))));
+    CustomFillColor = TColor32(quint64(readInt("CFC", qint64(CustomFillColor))) & 0xFFFFFFFFu);
+    DefaultFillColor = TColor32(quint64(readInt("DFC", qint64(DefaultFillColor))) & 0xFFFFFFFFu);
+    FromRecentsPage = XML.ReadBoolean(e, QStringLiteral("FRP"), FromRecentsPage);
+}
+
+QString TFrameCreator::SaveToString() const {
+    TProjectFile XML;
+    try {
+        SaveToXML(XML, XML.AddElementXML(QStringLiteral("Settings"), nullptr));
+    } catch (...) {
+        // What was written so far is kept.
+    }
+    return EscapeSettingsString(XML.SimploXML()->AsString());
+}
+
+void TFrameCreator::LoadFromString(const QString& Str, bool LoadBitmaps) {
+    Clear();
+    if (Str.isEmpty()) return;
+    try {
+        TProjectFile XML;
+        XML.SimploXML()->LoadFromString(UnescapeSettingsString(Str));
+        LoadFromXML(XML, XML.GetRoot(), LoadBitmaps);
+    } catch (...) {
+        // The fields keep their defaults or what was read so far.
+    }
+}
