@@ -6,8 +6,12 @@
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    std::puts("Wipecrafter: the transition editor is not built yet.");
-    std::puts("In place: the engine foundation (value types, playback clock, meshes, log).");
-    std::puts("Not yet built: the application shell, the slide editor and their windows.");
+    std::puts("Wipecrafter: the transition editor's windows are not built yet.");
+    std::puts("In place: the engine foundation (value types, playback clock, meshes, OpenGL resources,");
+    std::puts("XML documents and project files, localization, folders, downloads, picture loading,");
+    std::puts("video thumbnails), photo effects, colour correction, frames, styled text, easing and");
+    std::puts("key frames, and the video library libClipdeck.so.");
+    std::puts("Not yet built: the texture cache, the layers, rendering of slides and transitions,");
+    std::puts("the project document, the application shell and every window.");
     return 0;
 }
