@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 QString GetTempDir() {
@@ -42,7 +43,13 @@ int ShellOpen(const QString& Path) {
 
 int ShellRun(const QString& Program, const QString& Param) {
     if (Program.isEmpty()) return 0;
-    const QFileInfo info(Program);
+    // A bare program name is looked up on the search path, as the shell does.
+    QString program = Program;
+    if (!program.contains(QLatin1Char('/'))) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (!found.isEmpty()) program = found;
+    }
+    const QFileInfo info(program);
     return QProcess::startDetached(info.absoluteFilePath(), {Param}, info.absolutePath()) ? kShellOk
                                                                                           : kShellFileNotFound;
 }

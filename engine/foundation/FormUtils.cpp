@@ -209,3 +209,11 @@ float GetFitRatio(const QSizeF& Size, const QSizeF& MaxSize) {
     return std::min(static_cast<float>(Size.width() / MaxSize.width()),
                     static_cast<float>(Size.height() / MaxSize.height()));
 }
+
+void LoadCustomColors(const QString& ValueName, QColorDialog*, const QString& KeyName) {
+    LoadCustomColorsToDialog(ValueName, KeyName);
+}
+
+void SaveCustomColors(const QString& ValueName, QColorDialog*, const QString& KeyName) {
+    SaveCustomColorsFromDialog(ValueName, KeyName);
+}

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColorDialog;
 class QImage;
 class QRect;
 class QWidget;
@@ -32,7 +33,11 @@ void MakeColorSwatch(QImage& Bitmap, const QColor& Color, int Size);
 // colour dialog keeps them.
 QStringList LoadCustomColors(const QString& ValueName, const QString& KeyName);
 void SaveCustomColors(const QString& ValueName, const QStringList& Colors, const QString& KeyName);
-// The same, applied to / taken from the custom colours of QColorDialog.
+// The same, applied to / taken from the custom colours of the colour dialog.
+// Qt keeps one set of custom colours for every colour dialog, so Dialog only
+// names the caller's dialog and may be null.
+void LoadCustomColors(const QString& ValueName, QColorDialog* Dialog, const QString& KeyName);
+void SaveCustomColors(const QString& ValueName, QColorDialog* Dialog, const QString& KeyName);
 void LoadCustomColorsToDialog(const QString& ValueName, const QString& KeyName);
 void SaveCustomColorsFromDialog(const QString& ValueName, const QString& KeyName);
 

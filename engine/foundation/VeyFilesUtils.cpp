@@ -45,7 +45,9 @@ struct TDownloadCallbacks {
         return file->write(data, bytes) == bytes ? size * count : 0;
     }
     static int progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-        return static_cast<TDownloadFileThread*>(user)->onProgress(total, now) ? 0 : 1;
+        auto* thread = static_cast<TDownloadFileThread*>(user);
+        if (total > 0 && total != thread->LastMax()) thread->OnWorkBeginDownloader(total);
+        return thread->OnWorkDownloader(now) ? 0 : 1;
     }
 };
 
@@ -83,8 +85,10 @@ void TDownloadFileThread::updateBar() {
     Synchronize([bar, position] { bar->SetPosition(position); });
 }
 
-bool TDownloadFileThread::onProgress(int64_t total, int64_t now) {
-    if (total > 0) mLastMax = total;
+void TDownloadFileThread::OnWorkBeginDownloader(int64_t AWorkCountMax) { mLastMax = std::max<int64_t>(0, AWorkCountMax); }
+
+bool TDownloadFileThread::OnWorkDownloader(int64_t AWorkCount) {
+    const int64_t now = AWorkCount;
     const int64_t max = mLastMax.load();
     if (max > 0) mLastProgress = std::clamp(RoundInt(static_cast<double>(now) / max * 100.0), 0, 100);
     updateBar();
@@ -288,6 +292,10 @@ int CompareNatural(const QString& S1, const QString& S2) {
         ++i;
     }
     return 0;
+}
+
+int CompareNaturalItems(const QStringList& List, int Index1, int Index2) {
+    return CompareNatural(List.at(Index1), List.at(Index2));
 }
 
 bool CompareNaturalLess(const QString& S1, const QString& S2) { return CompareNatural(S1, S2) < 0; }

@@ -58,12 +58,19 @@ public:
     long ConnectTimeoutMs = 15000;
     long ReadTimeoutMs = 10000;
 
+    // Progress events of the transfer, on the download thread.
+    // The byte count the server announced (0 or less: not announced).
+    void OnWorkBeginDownloader(int64_t AWorkCountMax);
+    // AWorkCount bytes arrived: LastProgress becomes the rounded percentage
+    // (when the size is known) and the bar follows on the user-interface
+    // thread. False when the transfer must stop (Cancel or Terminate).
+    bool OnWorkDownloader(int64_t AWorkCount);
+
 protected:
     void Execute() override;
 
 private:
     friend struct TDownloadCallbacks;
-    bool onProgress(int64_t total, int64_t now);
     void updateBar();
 
     QString URL;
@@ -90,6 +97,8 @@ void GetSubFolders(const QString& Folder, QStringList* List);
 
 // Natural order: digit runs compare by value, "_" reads as a space.
 int CompareNatural(const QString& S1, const QString& S2);
+// The string-list sort callback: CompareNatural of the items Index1 and Index2.
+int CompareNaturalItems(const QStringList& List, int Index1, int Index2);
 // Sort predicate (strict weak order) built on CompareNatural.
 bool CompareNaturalLess(const QString& S1, const QString& S2);
 void SortNatural(QStringList& list);

@@ -34,8 +34,11 @@ public:
     const QString& TempPath() const { return FTempPath; }
 
     int Counter = 0;
-    // Every name handed out since the last ClearFiles, in order.
+    // Every name handed out since the last ClearFiles, in order. Code that
+    // walks or edits it directly (the shell's selective clean-up) holds
+    // FilesLock meanwhile: the load thread may be asking for names.
     std::vector<TTempFileEntry> FFilesList;
+    std::mutex& FilesLock() { return FLock; }
 
 private:
     QString FTempPath;

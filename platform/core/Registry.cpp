@@ -33,29 +33,77 @@ QString normalizeKey(const QString& path) {
     return parts.join(QLatin1Char('\\'));
 }
 
+enum class TStoreState { ssOk, ssMissing, ssUnreadable, ssDamaged };
+
 // The keys object: key path (as first written) -> object of values.
-QJsonObject readStoreFile() {
+TStoreState parseStoreFile(QJsonObject* keys) {
+    *keys = {};
     const QString fileName = TRegistry::StoreFileName();
     QFile file(fileName);
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Settings file %s cannot be read", qPrintable(fileName));
-        return {};
-    }
+    if (!file.exists()) return TStoreState::ssMissing;
+    if (!file.open(QIODevice::ReadOnly)) return TStoreState::ssUnreadable;
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return TStoreState::ssUnreadable;
     file.close();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject() ||
-        !doc.object().value(QStringLiteral("keys")).isObject()) {
-        // Set the damaged file aside so that nothing more is lost, and start afresh.
-        const QString aside =
-            fileName + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+        !doc.object().value(QStringLiteral("keys")).isObject())
+        return TStoreState::ssDamaged;
+    *keys = doc.object().value(QStringLiteral("keys")).toObject();
+    return TStoreState::ssOk;
+}
+
+// Holds the lock file that serialises every program writing the settings.
+class TStoreFileLock {
+public:
+    TStoreFileLock() : mLock(TRegistry::StoreFileName() + QStringLiteral(".lock")) {
+        QDir().mkpath(QFileInfo(TRegistry::StoreFileName()).absolutePath());
+        mLock.setStaleLockTime(30000);
+        if (!mLock.tryLock(10000))
+            throw ERegistryException(QStringLiteral("Settings file is locked: ") + TRegistry::StoreFileName());
+    }
+
+private:
+    QLockFile mLock;
+};
+
+// Reads the settings; the caller holds the lock file. A damaged file is set
+// aside so that nothing more is lost, and the settings start afresh. A file
+// that exists but cannot be read raises: writing over it would wipe settings
+// that may be intact.
+QJsonObject readStoreFileLocked() {
+    QJsonObject keys;
+    const TStoreState state = parseStoreFile(&keys);
+    const QString fileName = TRegistry::StoreFileName();
+    if (state == TStoreState::ssUnreadable)
+        throw ERegistryException(QStringLiteral("Settings file cannot be read: ") + fileName);
+    if (state == TStoreState::ssDamaged) {
+        const QString aside = fileName + QStringLiteral(".damaged-") +
+                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
         QFile::rename(fileName, aside);
         qWarning("Settings file %s is damaged; set aside as %s", qPrintable(fileName), qPrintable(aside));
+    }
+    return keys;
+}
+
+// Reads the settings for a lookup. Only the holder of the lock file may set a
+// damaged file aside: a reader doing it unlocked could move away the sound
+// file another program has just written in its place.
+QJsonObject readStoreFile() {
+    QJsonObject keys;
+    const TStoreState state = parseStoreFile(&keys);
+    if (state == TStoreState::ssOk || state == TStoreState::ssMissing) return keys;
+    if (state == TStoreState::ssUnreadable) {
+        qWarning("Settings file %s cannot be read", qPrintable(TRegistry::StoreFileName()));
         return {};
     }
-    return doc.object().value(QStringLiteral("keys")).toObject();
+    try {
+        TStoreFileLock lock;
+        return readStoreFileLocked();
+    } catch (const ERegistryException&) {
+        return {};
+    }
 }
 
 bool writeStoreFile(const QJsonObject& keys) {
@@ -81,14 +129,11 @@ QString findName(const QJsonObject& object, const QString& name) {
 // false when it changed nothing worth writing.
 bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    const QString fileName = TRegistry::StoreFileName();
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QLockFile lock(fileName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(30000);
-    if (!lock.tryLock(10000)) throw ERegistryException(QStringLiteral("Settings file is locked: ") + fileName);
-    QJsonObject keys = readStoreFile();
+    TStoreFileLock lock;
+    QJsonObject keys = readStoreFileLocked();
     if (!change(keys)) return false;
-    if (!writeStoreFile(keys)) throw ERegistryException(QStringLiteral("Failed to write the settings file ") + fileName);
+    if (!writeStoreFile(keys))
+        throw ERegistryException(QStringLiteral("Failed to write the settings file ") + TRegistry::StoreFileName());
     return true;
 }
 

@@ -10,7 +10,8 @@
 // mutex) the file is read again, the one change is applied to what is on disk
 // and the result replaces the file atomically. So two programs (or threads)
 // writing different values never lose each other's values. A damaged file is
-// set aside under a new name with a warning; the settings start empty.
+// set aside under a new name with a warning; the settings start empty. A file
+// that exists but cannot be read is never written over: writes then raise.
 //
 // Reading a value that is missing or of another type raises ERegistryException,
 // as the original class does; callers test ValueExists or catch.

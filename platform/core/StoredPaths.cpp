@@ -86,6 +86,9 @@ QString StoredToNative(const QString& stored) {
     for (const auto& [placeholder, base] :
          {std::pair{kExePath, ExePathBase()}, std::pair{kAppDataPath, AppDataPathBase()}}) {
         if (!stored.startsWith(placeholder)) continue;
+        // A placeholder whose folder is not set yet names no file: joining it
+        // to nothing would point at the root of the file system.
+        if (base.isEmpty()) return {};
         QString result;
         if (!JoinStoredRelative(base, stored.mid(placeholder.size()), &result)) return {};
         return result;

@@ -30,8 +30,8 @@ bool PathIsUnder(const QString& path, const QString& folder);
 bool JoinStoredRelative(const QString& base, const QString& storedRelative, QString* result);
 
 // Stored form to native: placeholders expanded, backslashes to "/". A path
-// anchored to a placeholder that climbs out of its folder gives the empty
-// string. Other paths keep their letters and only change separators.
+// anchored to a placeholder that climbs out of its folder, or to one whose
+// folder is not set, gives the empty string. Other paths keep their letters and only change separators.
 QString StoredToNative(const QString& stored);
 // Native form to stored: a leading program folder or application-data folder
 // (whole folder names only) becomes its placeholder; separators become "\".

@@ -87,6 +87,8 @@ TEST(CommonUtils, FilesAndPrograms) {
     EXPECT_EQ(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + param);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("pwned"))));
     EXPECT_EQ(ShellRun(dir.file(QStringLiteral("missing")), QString()), kShellFileNotFound);
+    // A bare name is found on the search path.
+    EXPECT_GT(ShellRun(QStringLiteral("true"), QString()), 32);
 }
 
 TEST(CommonUtils, SelectFolderReturnsTheFolderWithATrailingSlash) {

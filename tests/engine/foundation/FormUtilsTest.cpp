@@ -107,6 +107,15 @@ TEST_F(FormUtils, CustomColoursAndSwatch) {
     // Stored colours are blue-green-red, as the original colour type.
     LoadCustomColorsToDialog(QStringLiteral("Colors"), kKey);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 0, 0));
+    // The dialog forms write all of the dialog's custom colours back.
+    QColorDialog::setCustomColor(1, QColor(0, 255, 0));
+    SaveCustomColors(QStringLiteral("Dialog"), static_cast<QColorDialog*>(nullptr), kKey);
+    const QString stored = reg.ReadString(QStringLiteral("Dialog"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("0000FF||00FF00||"))) << qPrintable(stored);
+    EXPECT_EQ(stored.count(QStringLiteral("||")), QColorDialog::customCount());
+    QColorDialog::setCustomColor(1, QColor(Qt::white));
+    LoadCustomColors(QStringLiteral("Dialog"), static_cast<QColorDialog*>(nullptr), kKey);
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 255, 0));
 
     QImage swatch;
     MakeColorSwatch(swatch, QColor(10, 20, 30), 10);

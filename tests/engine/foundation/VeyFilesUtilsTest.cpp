@@ -56,6 +56,7 @@ TEST(FilesUtils, NaturalOrder) {
         EXPECT_EQ(CompareNatural(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), -c.result) << c.b << " " << c.a;
     }
     QStringList names{QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("img_3")};
+    EXPECT_EQ(CompareNaturalItems(names, 0, 1), 1); // img10 after img2
     SortNatural(names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("img_3"), QStringLiteral("img2"), QStringLiteral("img10")}));
 }
@@ -289,6 +290,34 @@ TEST(DownloadFileThread, DownloadsWithProgressOnTheUserInterfaceThread) {
     EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
     EXPECT_GT(bar.positions.size(), 3u);    // it moved in between
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+}
+
+TEST(DownloadFileThread, ProgressRoundsHalvesToEvenAndStopsOnCancel) {
+    TTestBar bar;
+    TStopFlag stop{true};
+    TProgressData data;
+    data.IsStop = &stop;
+    data.ProgressBar = &bar;
+    data.MaxProgress = 50;
+    // Never started: the events are driven by hand on this thread.
+    TDownloadFileThread thread(true, QStringLiteral("http://127.0.0.1:1/x"), QStringLiteral("/nonexistent/x"), data);
+    struct Case {
+        int64_t count;
+        int percent; // count / 8 bytes, halves to even
+        int bar;     // percent / 100 x 50, halves to even
+    };
+    thread.OnWorkDownloader(3); // size not announced yet: nothing known
+    EXPECT_EQ(thread.LastProgress(), 0);
+    thread.OnWorkBeginDownloader(8);
+    EXPECT_EQ(thread.LastMax(), 8);
+    const Case cases[] = {{1, 12, 6}, {2, 25, 12}, {3, 38, 19}, {7, 88, 44}, {8, 100, 50}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(thread.OnWorkDownloader(c.count));
+        EXPECT_EQ(thread.LastProgress(), c.percent) << c.count;
+        EXPECT_EQ(bar.position, c.bar) << c.count;
+    }
+    stop = true;
+    EXPECT_FALSE(thread.OnWorkDownloader(8)); // Cancel ends the transfer
 }
 
 TEST(DownloadFileThread, FollowsRedirectsToHttp) {

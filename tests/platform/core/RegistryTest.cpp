@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 // These tests wipe the settings, data and temporary folders: only inside the
@@ -88,6 +90,22 @@ TEST_F(RegistryStore, DamagedFileIsSetAsideAndSettingsStartEmpty) {
     ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
     reg.WriteInteger(QStringLiteral("A"), 1);
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("A")), 1);
+}
+
+TEST_F(RegistryStore, UnreadableFileIsNeverOverwritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+        reg.WriteInteger(QStringLiteral("Kept"), 5);
+    }
+    const QString fileName = TRegistry::StoreFileName();
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::Permissions()));
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(WipecrafterRegistryKey, true)); // would write the store
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("Kept")), 5);
 }
 
 constexpr int kWritesPerWriter = 40;

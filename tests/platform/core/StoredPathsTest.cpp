@@ -60,6 +60,10 @@ TEST_F(StoredPaths, RelativePathsThatLeaveTheirBaseAreRefused) {
     EXPECT_TRUE(JoinStoredRelative(QStringLiteral("/base/"), QStringLiteral("a\\..\\b\\.\\c.png"), &out));
     EXPECT_EQ(out, QStringLiteral("/base/b/c.png"));
     EXPECT_EQ(StoredToNative(QStringLiteral("%ExePath%\\..\\..\\etc\\passwd")), QString());
+    // Before the start-up sets the data folder its placeholder names nothing,
+    // not a folder at the root of the file system.
+    SetAppDataPathBase(QString());
+    EXPECT_EQ(StoredToNative(QStringLiteral("%AppDataPath%\\Templates\\a.png")), QString());
 }
 
 TEST_F(StoredPaths, ShippedContentIsFoundWithoutRegardToCase) {
