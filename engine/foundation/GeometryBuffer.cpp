@@ -17,43 +17,49 @@ bool fits(Cardinal begin, Cardinal count, Cardinal size) {
 
 } // namespace
 
-// ---- TIndexBuffer -------------------------------------------------------------
+// ---- TBufferObject -------------------------------------------------------------
 
-bool TIndexBuffer::load(const uint16_t* aIndices, Cardinal aIndicesSize, Cardinal /*aTypeGeometry*/,
-                        Cardinal aTypeUpdate) {
-    release(); // a second load must not orphan the first buffer's name
+template <Cardinal Target>
+bool TBufferObject<Target>::loadStorage(const void* data, Cardinal count, size_t elementBytes, Cardinal usage) {
+    release();
     GLuint id = 0;
     glext::glGenBuffersARB(1, &id);
     mId = id;
-    glext::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mId);
-    glext::glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptrARB(aIndicesSize) * 2, aIndices, aTypeUpdate);
-    mSize = aIndicesSize;
-    mTypeUpdate = aTypeUpdate;
-    mDataSize = aIndices ? aIndicesSize : 0;
+    bind();
+    glext::glBufferDataARB(Target, GLsizeiptrARB(count) * GLsizeiptrARB(elementBytes), data, usage);
+    mSize = count;
+    mTypeUpdate = usage;
+    mDataSize = data ? count : 0;
     return true;
 }
 
-bool TIndexBuffer::update(const uint16_t* data, Cardinal count, Cardinal aBeginIndex) {
+template <Cardinal Target>
+bool TBufferObject<Target>::updateRange(const void* data, Cardinal count, Cardinal begin, size_t elementBytes) {
     // OpenGL refuses a write past the storage; recording the larger extent
-    // anyway would make a later draw read indices that were never written.
-    if (!fits(aBeginIndex, count, mSize)) return false;
+    // anyway would make a later draw read elements that were never written.
+    if (!fits(begin, count, mSize)) return false;
     bind();
     if (count > 0 && data)
-        glext::glBufferSubDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLintptrARB(aBeginIndex) * 2,
-                                  GLsizeiptrARB(count) * 2, data);
-    if (aBeginIndex + count > mDataSize) mDataSize = aBeginIndex + count;
+        glext::glBufferSubDataARB(Target, GLintptrARB(begin) * GLintptrARB(elementBytes),
+                                  GLsizeiptrARB(count) * GLsizeiptrARB(elementBytes), data);
+    if (begin + count > mDataSize) mDataSize = begin + count;
     return true;
 }
 
-void TIndexBuffer::read(uint16_t* data) const {
+template <Cardinal Target>
+void TBufferObject<Target>::readBack(void* data, size_t elementBytes) const {
     if (!mId || !mDataSize) return;
     bind();
-    glext::glGetBufferSubDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0, GLsizeiptrARB(mDataSize) * 2, data);
+    glext::glGetBufferSubDataARB(Target, 0, GLsizeiptrARB(mDataSize) * GLsizeiptrARB(elementBytes), data);
 }
 
-void TIndexBuffer::bind() const { glext::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mId); }
+template <Cardinal Target>
+void TBufferObject<Target>::bind() const {
+    glext::glBindBufferARB(Target, mId);
+}
 
-void TIndexBuffer::release() {
+template <Cardinal Target>
+void TBufferObject<Target>::release() {
     if (!mId) return;
     GLuint id = mId;
     glext::glDeleteBuffersARB(1, &id);
@@ -61,53 +67,36 @@ void TIndexBuffer::release() {
     mDataSize = 0;
     mSize = 0;
 }
+
+template class TBufferObject<GL_ELEMENT_ARRAY_BUFFER_ARB>;
+template class TBufferObject<GL_ARRAY_BUFFER_ARB>;
+
+// ---- TIndexBuffer -------------------------------------------------------------
+
+bool TIndexBuffer::load(const uint16_t* aIndices, Cardinal aIndicesSize, Cardinal /*aTypeGeometry*/,
+                        Cardinal aTypeUpdate) {
+    return loadStorage(aIndices, aIndicesSize, sizeof(uint16_t), aTypeUpdate);
+}
+
+bool TIndexBuffer::update(const uint16_t* data, Cardinal count, Cardinal aBeginIndex) {
+    return updateRange(data, count, aBeginIndex, sizeof(uint16_t));
+}
+
+void TIndexBuffer::read(uint16_t* data) const { readBack(data, sizeof(uint16_t)); }
 
 // ---- TVertexBuffer ------------------------------------------------------------
 
 bool TVertexBuffer::load(const Single* aVertices, Cardinal aVerticesSize, Cardinal /*aTypeGeometry*/,
                          Cardinal aTypeUpdate, Cardinal aFloatPerVertex) {
-    release();
     mFloatPerVertex = aFloatPerVertex;
-    GLuint id = 0;
-    glext::glGenBuffersARB(1, &id);
-    mId = id;
-    glext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mId);
-    glext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptrARB(aVerticesSize) * mFloatPerVertex * sizeof(Single),
-                           aVertices, aTypeUpdate);
-    mSize = aVerticesSize;
-    mTypeUpdate = aTypeUpdate;
-    mDataSize = aVertices ? aVerticesSize : 0;
-    return true;
+    return loadStorage(aVertices, aVerticesSize, vertexBytes(), aTypeUpdate);
 }
 
 bool TVertexBuffer::update(const Single* data, Cardinal count, Cardinal aBeginVertex) {
-    if (!fits(aBeginVertex, count, mSize)) return false;
-    bind();
-    const GLsizeiptrARB vertexBytes = GLsizeiptrARB(mFloatPerVertex) * sizeof(Single);
-    if (count > 0 && data)
-        glext::glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, GLintptrARB(aBeginVertex) * vertexBytes,
-                                  GLsizeiptrARB(count) * vertexBytes, data);
-    if (aBeginVertex + count > mDataSize) mDataSize = aBeginVertex + count;
-    return true;
+    return updateRange(data, count, aBeginVertex, vertexBytes());
 }
 
-void TVertexBuffer::read(Single* data) const {
-    if (!mId || !mDataSize) return;
-    bind();
-    glext::glGetBufferSubDataARB(GL_ARRAY_BUFFER_ARB, 0,
-                                 GLsizeiptrARB(mDataSize) * mFloatPerVertex * sizeof(Single), data);
-}
-
-void TVertexBuffer::bind() const { glext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, mId); }
-
-void TVertexBuffer::release() {
-    if (!mId) return;
-    GLuint id = mId;
-    glext::glDeleteBuffersARB(1, &id);
-    mId = 0;
-    mDataSize = 0;
-    mSize = 0;
-}
+void TVertexBuffer::read(Single* data) const { readBack(data, vertexBytes()); }
 
 // ---- TGeometryBuffer ----------------------------------------------------------
 

@@ -12,53 +12,72 @@
 #include "Geometry.h"
 #include "SimpleTypes.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-class TIndexBuffer {
+// What an index buffer and a vertex buffer share: the OpenGL name, the
+// allocated and the filled extent (counted in elements of the subclass), the
+// usage hint, and the storage operations on the buffer's target.
+template <Cardinal Target>
+class TBufferObject {
 public:
     Cardinal mId = 0;         // OpenGL buffer name; 0 = none
-    Cardinal mSize = 0;       // allocated count of indices
+    Cardinal mSize = 0;       // allocated count of elements
     Cardinal mTypeUpdate = 0; // usage hint of the storage
-    Cardinal mDataSize = 0;   // count of indices holding data
+    Cardinal mDataSize = 0;   // count of elements holding data
 
-    // Creates storage for aIndicesSize indices, filled from aIndices when given
-    // (nullptr: no data, getSize stays 0). An earlier buffer is released first.
-    bool load(const uint16_t* aIndices, Cardinal aIndicesSize, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
-    // Replaces `count` indices from aBeginIndex on. A write that does not fit
-    // the storage is refused: false, and neither the data nor getSize change.
-    bool update(const uint16_t* data, Cardinal count, Cardinal aBeginIndex);
-    // Copies the getSize() indices back into `data`.
-    void read(uint16_t* data) const;
+    // Binds mId to the buffer's target.
     void bind() const;
+    // Deletes the OpenGL buffer (when there is one); sizes back to 0.
     void release();
     void freeData() { mDataSize = 0; }
     bool isValid() const { return mId != 0; }
     Cardinal getSize() const { return mDataSize; }
     Cardinal getAllocatedSize() const { return mSize; }
+
+protected:
+    // New storage for `count` elements, filled from `data` when given (nullptr:
+    // no data, getSize stays 0). An earlier buffer is released first, so a
+    // second load does not orphan the first buffer's name.
+    bool loadStorage(const void* data, Cardinal count, size_t elementBytes, Cardinal usage);
+    // Replaces `count` elements from `begin` on. A write that does not fit the
+    // storage is refused: false, and neither the data nor getSize change.
+    bool updateRange(const void* data, Cardinal count, Cardinal begin, size_t elementBytes);
+    // Copies the getSize() elements back into `data`.
+    void readBack(void* data, size_t elementBytes) const;
 };
 
-class TVertexBuffer {
+// 16-bit indices, on the element-array target.
+class TIndexBuffer : public TBufferObject<GL_ELEMENT_ARRAY_BUFFER_ARB> {
 public:
-    Cardinal mId = 0;
-    Cardinal mSize = 0;       // allocated count of vertices
-    Cardinal mTypeUpdate = 0;
-    Cardinal mDataSize = 0;   // vertices holding data
-    Cardinal mTypeGeometry = 0;
+    // Storage for aIndicesSize indices, filled from aIndices when given.
+    bool load(const uint16_t* aIndices, Cardinal aIndicesSize, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
+    // Replaces `count` indices from aBeginIndex on; false (nothing changed)
+    // when the write does not fit the storage.
+    bool update(const uint16_t* data, Cardinal count, Cardinal aBeginIndex);
+    void read(uint16_t* data) const;
+};
+
+// Interleaved vertices of mFloatPerVertex Singles, on the array target.
+class TVertexBuffer : public TBufferObject<GL_ARRAY_BUFFER_ARB> {
+public:
+    Cardinal mTypeGeometry = 0;    // not used by the operations here
     Cardinal mFloatPerVertex = 14; // Singles per vertex (TCustomVertex)
 
+    // Stores aFloatPerVertex, then as TIndexBuffer::load counting vertices.
     bool load(const Single* aVertices, Cardinal aVerticesSize, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
               Cardinal aFloatPerVertex);
-    // As TIndexBuffer::update, counting vertices of mFloatPerVertex Singles.
+    // As TIndexBuffer::update, counting vertices.
     bool update(const Single* data, Cardinal count, Cardinal aBeginVertex);
     void read(Single* data) const;
-    void bind() const;
-    void release();
-    void freeData() { mDataSize = 0; }
-    bool isValid() const { return mId != 0; }
-    Cardinal getSize() const { return mDataSize; }
-    Cardinal getAllocatedSize() const { return mSize; }
     Cardinal getTypeOfUpdate() const { return mTypeUpdate; }
+
+private:
+    size_t vertexBytes() const { return size_t(mFloatPerVertex) * sizeof(Single); }
 };
 
 class TGeometryBuffer {

@@ -34,6 +34,10 @@ TGeometryMemory::TGeometryMemory() : Geometry(std::make_unique<TSmallGeometry>()
 
 TGeometryMemory::~TGeometryMemory() = default;
 
+TGeometryContainer::TGeometryContainer() {
+    InitWithLimits(wc::gl::quirks::kMinElementsIndicesHint, wc::gl::quirks::kMinElementsVerticesHint);
+}
+
 TGeometryContainer::~TGeometryContainer() { Clear(); }
 
 void TGeometryContainer::Init() {
@@ -48,9 +52,14 @@ void TGeometryContainer::Init() {
 }
 
 void TGeometryContainer::InitWithLimits(Cardinal maxIndices, Cardinal maxVertices) {
-    mMaxNumIndices = maxIndices;
-    mMaxNumVertices = int(std::min<Cardinal>(maxVertices, 65535));
-    mAllocatedNumIndices = mMaxNumIndices < 65535 ? mMaxNumIndices : 65535;
+    const int vertices = int(std::min<Cardinal>(maxVertices, 65535));
+    const Cardinal allocated = maxIndices < 65535 ? maxIndices : 65535;
+    // Each render thread initialises both contexts' containers, the second
+    // while the first may already be placing meshes: writing only what
+    // changes keeps the repeated Init from racing with those readers.
+    if (mMaxNumIndices != maxIndices) mMaxNumIndices = maxIndices;
+    if (mMaxNumVertices != vertices) mMaxNumVertices = vertices;
+    if (mAllocatedNumIndices != allocated) mAllocatedNumIndices = allocated;
 }
 
 int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool mayReuse, Cardinal typeUpdate,
@@ -261,8 +270,11 @@ void TGeometryContainer::Update(const TGeometryBatch& aBatch, const TGeometry& a
         pool->shouldUpdate.store(1);
     };
     if (aBatch.beginbuffer == aBatch.endBuffer) {
+        // Only the batch's own vertices: a mesh that grew since it was loaded
+        // must not overwrite the meshes placed after it in the pool.
+        if (aBatch.vertexEnd < aBatch.vertexBegin) return;
         TGeometryMemory* pool = GetItems(int(aBatch.beginbuffer));
-        copyInto(pool, aBatch.vertexBegin, 0, source.size());
+        copyInto(pool, aBatch.vertexBegin, 0, std::min<size_t>(source.size(), aBatch.vertexEnd - aBatch.vertexBegin + 1));
         return;
     }
     for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {

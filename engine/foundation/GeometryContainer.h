@@ -60,7 +60,10 @@ public:
 
 class TGeometryContainer : public TObjectList<TGeometryMemory> {
 public:
-    TGeometryContainer() = default;
+    // Starts with the standard pool limits (the floors of DriverQuirks.h), so
+    // that a layer built before the render thread's Init still gets whole
+    // placement in standard pools rather than a pool per primitive.
+    TGeometryContainer();
     ~TGeometryContainer() override;
 
     // Render thread, after LoadGLExtensions: reads the driver's element limits
@@ -75,7 +78,7 @@ public:
     TGeometryBatch Load(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
                         const TGeometryBatch& aOldBatch);
     // Rewrites the placed vertices from a mesh of the same shape; the GPU copy
-    // follows at the next draw.
+    // follows at the next draw. Vertices beyond the batch are not written.
     void Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry);
     // Draws the batch (render thread).
     void Render(const TGeometryBatch& aBatch);

@@ -172,17 +172,17 @@ void TTexture::copyScrean() {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, internal, 0, 0, GLsizei(mWidth), GLsizei(mHeight), 0);
 }
 
-std::unique_ptr<TImage> TTexture::readImage() {
-    auto image = std::make_unique<TImage>();
-    image->mWidth = mWidth;
-    image->mHeight = mHeight;
-    image->mColorNum = formatComponents(mFormat);
-    image->allocateMemory();
+void TTexture::readLevel0(TImage& image) {
+    if (image.mWidth != mWidth || image.mHeight != mHeight || image.mColorNum != formatComponents(mFormat)) {
+        image.mWidth = mWidth;
+        image.mHeight = mHeight;
+        image.mColorNum = formatComponents(mFormat);
+        image.allocateMemory();
+    }
     bind();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Always bytes: the picture holds 8-bit components whatever the client type.
-    glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, image->mBytes.data());
-    return image;
+    glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, image.mBytes.data());
 }
 
 bool TTexture::saveAsBMP(const QString& FileName) { return saveAsBMP(FileName, 0, 0, int(mWidth), int(mHeight)); }
@@ -191,23 +191,17 @@ bool TTexture::saveAsBMP(const QString& FileName, int w, int h) { return saveAsB
 
 bool TTexture::saveAsBMP(const QString& FileName, int x, int y, int w, int h) {
     if (!mId || mWidth == 0 || mHeight == 0) return false;
-    std::unique_ptr<TImage> image = readImage();
-    return image->saveAsBMP(FileName, x, y, w, h);
+    TImage image;
+    readLevel0(image);
+    return image.saveAsBMP(FileName, x, y, w, h);
 }
 
 void TTexture::saveAsBMPVideo(TBitmap32* Bitmap, int w, int h) {
     try {
         if (!mId || !Bitmap || mWidth == 0 || mHeight == 0) return;
-        if (!mVideoImage || mVideoImage->mWidth != mWidth || mVideoImage->mHeight != mHeight) {
-            mVideoImage = std::make_unique<TImage>();
-            mVideoImage->mWidth = mWidth;
-            mVideoImage->mHeight = mHeight;
-            mVideoImage->mColorNum = formatComponents(mFormat);
-            mVideoImage->allocateMemory();
-        }
-        bind();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, mVideoImage->mBytes.data());
+        // Made at the texture's size on first use and kept for the next frames.
+        if (!mVideoImage) mVideoImage = std::make_unique<TImage>();
+        readLevel0(*mVideoImage);
         mVideoImage->saveAsBMP(Bitmap, std::min<int>(w, int(mWidth)), std::min<int>(h, int(mHeight)));
     } catch (...) {
         // A frame that cannot be read back is simply not shown.

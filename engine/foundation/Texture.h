@@ -94,6 +94,7 @@ private:
     void specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
                  Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType,
                  Cardinal aFormat, bool aTransparent, Cardinal aAlias);
-    // Reads level 0 as bytes into a temporary picture of mWidth x mHeight.
-    std::unique_ptr<TImage> readImage();
+    // Reads level 0 as bytes into `image`, which is (re)sized to mWidth x
+    // mHeight with the components of mFormat when it differs.
+    void readLevel0(TImage& image);
 };

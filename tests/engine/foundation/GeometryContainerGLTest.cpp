@@ -29,7 +29,12 @@ void addQuad(TGeometry& g, float x0, float y0, float x1, float y1, float r, floa
     g.add(vertex(x0, y0, r, gr, b), vertex(x1, y0, r, gr, b), vertex(x1, y1, r, gr, b), vertex(x0, y1, r, gr, b));
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+// Waits for another thread. The bound only ends a broken run: on a loaded
+// machine (two cores, suites in parallel, a software rasterizer) a context or a
+// frame may take far longer than usual, so it is generous.
+constexpr int kPatienceMs = 60000;
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -48,6 +53,23 @@ TEST(GeometryContainerGLTest, InitRaisesMesaElementHintsToFullPools) {
         EXPECT_EQ(container.maxNumVertices(), 65535);
         EXPECT_EQ(container.allocatedNumIndices(), 65535u);
     });
+    // Before Init (a layer built while the render thread still starts) the
+    // container already has the standard pools: meshes are placed whole and
+    // ReleaseVEY frees only standard pools.
+    TGeometryContainer early;
+    EXPECT_EQ(early.maxNumVertices(), 65535);
+    EXPECT_EQ(early.allocatedNumIndices(), 65535u);
+    TGeometry two;
+    two.add(vertex(0, 0), vertex(1, 0), vertex(1, 1), vertex(0, 1));
+    two.add(vertex(2, 0), vertex(3, 0), vertex(3, 1), vertex(2, 1));
+    TGeometryBatch none;
+    InitBatch(none);
+    const TGeometryBatch placed = early.Load(two, GL_TRIANGLES, kDynamic, none);
+    EXPECT_EQ(placed.beginbuffer, placed.endBuffer);
+    EXPECT_EQ(early.Count(), 1);
+    early.ReleaseVEY();
+    EXPECT_EQ(early.Count(), 0);
+
     TGeometryContainer small;
     small.InitWithLimits(3000, 3000);
     EXPECT_EQ(small.allocatedNumIndices(), 3000u);
@@ -98,6 +120,16 @@ TEST(GeometryContainerGLTest, MeshesShareAPoolAndDrawThroughTheirBatches) {
         EXPECT_EQ(t.pixel(5, 5), kGreen);
         EXPECT_EQ(t.pixel(60, 60), kNone);
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+
+        // A mesh that grew since it was loaded rewrites only its own vertices,
+        // never those of the mesh placed after it.
+        TGeometry grown = left;
+        addQuad(grown, 32, 0, 64, 64, 1, 1, 1);
+        container.Update(a, grown);
+        glClear(GL_COLOR_BUFFER_BIT);
+        container.Render(b);
+        EXPECT_EQ(t.pixel(60, 60), kBlue);
+        EXPECT_EQ(t.pixel(5, 5), kNone);
 
         // Another usage gets another pool.
         const TGeometryBatch c = container.Load(right, GL_TRIANGLES, GL_STATIC_DRAW_ARB, none);
@@ -260,6 +292,17 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
         return waitFor([&] { return frames >= target; });
     };
 
+    // Every way out of the test (a failed assertion included) stops and joins
+    // the render thread, after a release answered or given up.
+    struct StopRenderThread {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~StopRenderThread() {
+            stop = true;
+            if (thread.joinable()) thread.join();
+        }
+    } stopper{stop, renderThread};
+
     ASSERT_TRUE(waitFor([&] { return ready.load(); }));
     TGeometry quad;
     addQuad(quad, 0, 0, 64, 64, 1, 0, 0);
@@ -272,7 +315,7 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
     EXPECT_TRUE(waitFor([&] { return pixel() == kRed; }));
 
     // The user interface asks; the render thread drops the buffers and answers.
-    EXPECT_TRUE(container.Release(5000));
+    EXPECT_TRUE(container.Release(kPatienceMs));
     {
         std::lock_guard scene(SceneLock());
         EXPECT_EQ(container[0]->buffer, nullptr);
@@ -297,9 +340,7 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
     EXPECT_TRUE(waitFor([&] { return pixel() == kBlue; }));
 
     // Before the render thread ends, its buffers go the same way.
-    EXPECT_TRUE(container.Release(5000));
-    stop = true;
-    renderThread.join();
+    EXPECT_TRUE(container.Release(kPatienceMs));
 }
 
 TEST(GeometryContainerGLTest, BothGpuContextsDrawAtOnce) {

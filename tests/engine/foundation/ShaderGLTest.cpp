@@ -86,6 +86,34 @@ TEST(ShaderGLTest, ShippedProgramsCompileAndLink) {
     });
 }
 
+// Every uniform the drawing code sets is active in its program: a name the
+// program lacks would be ignored without a sign (the setters skip location -1).
+TEST(ShaderGLTest, ProgramsUseEveryUniformTheirCallersSet) {
+    runGL([](wctest::GLTestContext&) {
+        const struct {
+            const char* vertex;
+            const char* fragment;
+            std::vector<const char*> uniforms;
+        } programs[] = {
+            {"vertexblur.dat", "fragmentblur.dat", {"dir", "resolution", "radius"}},
+            {"vertex_animating.dat", "fragment_animating.dat",
+             {"u_max", "v_max", "uv_size", "speed", "time", "u_texture", "dir_texture"}},
+            {"vertex_vibrance.dat", "fragment_vibrance.dat",
+             {"vibranceValue", "expositionValue", "contrastValue", "valuesUp", "valuesDown", "u_texture",
+              "mask_texture"}},
+        };
+        for (const auto& program : programs) {
+            TShader shader;
+            ASSERT_TRUE(shader.CreateProgram(QString::fromLatin1(program.vertex), QString::fromLatin1(program.fragment)))
+                << program.vertex;
+            for (const char* name : program.uniforms)
+                EXPECT_NE(glext::glGetUniformLocationARB(shader.m_shader_program, name), -1)
+                    << program.fragment << ": " << name;
+            shader.Release();
+        }
+    });
+}
+
 TEST(ShaderGLTest, FailedBuildsLeaveNoProgramBehind) {
     wctest::TempDir dir;
     const QString shaders = dir.path() + QStringLiteral("/Resources/Shaders/");

@@ -4,6 +4,7 @@
 #include "Image.h"
 #include "TestSupport.h"
 #include "TextureContainer.h"
+#include "TBitmap32.h"
 
 #include <QColor>
 #include <QImage>
@@ -210,6 +211,37 @@ TEST(TextureGLTest, SavesLevelZeroAsBitmapFile) {
     EXPECT_EQ(QColor(saved.pixel(0, 1)), QColor(0, 0, 255)) << std::hex << saved.pixel(0, 1);
     EXPECT_EQ(QColor(saved.pixel(3, 1)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(saved.pixel(0, 0)), QColor(255, 0, 0)) << std::hex << saved.pixel(0, 0);
+}
+
+TEST(TextureGLTest, VideoFrameReadBackIntoBitmapKeepsItsBuffer) {
+    runGL([](wctest::GLTestContext&) {
+        // A BGRA frame, as the video slots keep them: bottom row red, top row green.
+        TTexture tex;
+        tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 255, 0, 255});
+        ASSERT_TRUE(tex.update(someId(4), bytes.data(), bytes.size()));
+
+        TBitmap32 bitmap;
+        tex.saveAsBMPVideo(&bitmap, 4, 2);
+        ASSERT_EQ(bitmap.Width(), 4);
+        ASSERT_EQ(bitmap.Height(), 2);
+        EXPECT_EQ(bitmap.Pixel(0, 1), TColor32(0xFFFF0000)); // the bottom texture row is the bottom bitmap row
+        EXPECT_EQ(bitmap.Pixel(3, 0), TColor32(0xFF00FF00));
+        const TImage* buffer = tex.mVideoImage.get();
+        ASSERT_NE(buffer, nullptr);
+        tex.saveAsBMPVideo(&bitmap, 2, 1); // a smaller bitmap, the same read-back buffer
+        EXPECT_EQ(tex.mVideoImage.get(), buffer);
+        EXPECT_EQ(bitmap.Width(), 2);
+        EXPECT_EQ(bitmap.Pixel(1, 0), TColor32(0xFFFF0000));
+
+        // Failures are swallowed: no texture, no bitmap.
+        TTexture never;
+        never.saveAsBMPVideo(&bitmap, 2, 1);
+        tex.saveAsBMPVideo(nullptr, 4, 2);
+        tex.deallocate();
+    });
 }
 
 TEST(TextureGLTest, ContainerFindsTheFirstEmptySlot) {

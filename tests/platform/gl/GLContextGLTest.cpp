@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -109,7 +110,13 @@ TEST(GLContextGLTest, TwoContextsDrawOnTwoThreadsAtOnce) {
     auto worker = [&](float red, Rgba expected) {
         wctest::runOnGLThread([&](GLTestContext& t) {
             ready.fetch_add(1);
-            while (ready.load() < 2) std::this_thread::yield(); // both contexts alive together
+            // Both contexts alive together; bounded, so that a thread that got
+            // no context fails the test instead of hanging the other one.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (ready.load() < 2) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the other context never came up";
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             for (int frame = 0; frame < 20; ++frame) {
                 glClearColor(0, 0, 0, 0);
                 glClear(GL_COLOR_BUFFER_BIT);
