@@ -1,6 +1,7 @@
 #include "Localization.h"
 
 #include "ProgramFolder.h"
+#include "StoredPaths.h"
 #include "TextFiles.h"
 
 #include <QAbstractButton>
@@ -16,10 +17,12 @@
 #include <QMenu>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolBox>
 
 std::unique_ptr<TLangIniFile> LangIni;
 int LangIndex = -1;
@@ -167,7 +170,7 @@ void VisitComponents(QObject* parent, const QString& section, const QString& for
         if (qobject_cast<QDialog*>(child)) continue;
         if (!child->objectName().isEmpty()) TranslateComponent(child, section, form);
         // A frame is the form's component, what it holds is the frame's.
-        if (!child->property("wcFrame").toBool()) VisitComponents(child, section, form);
+        if (!child->property(TranslateFrameProperty).toBool()) VisitComponents(child, section, form);
     }
 }
 
@@ -232,13 +235,16 @@ void LoadLanguage(int Index) {
     LangIndex = -1;
     const TLanguageFile* language = FindLanguage(Index);
     if (!language) language = FindLanguage(0);
-    const QString path = ProgramFolder() + QStringLiteral("Lang/") + QString::fromLatin1(language->file);
-    if (!QFileInfo(path).isFile()) return;
+    // Shipped content is found whatever the letter case of its folder and file.
+    const QString path =
+        FindCaseInsensitive(ProgramFolder(), QStringLiteral("Lang\\") + QString::fromLatin1(language->file));
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     QString text;
-    const QString languageName = QFileInfo(path).completeBaseName();
+    const QString languageName = QFileInfo(QString::fromLatin1(language->file)).completeBaseName();
     if (!ReadTextFile(path, &text, CodePageForLanguage(languageName))) return;
     auto ini = std::make_unique<TLangIniFile>();
     ini->LoadFromText(text);
+    ini->SetFileName(path);
     LangIni = std::move(ini);
     LangFileName = path;
     LangIndex = Index;
@@ -267,6 +273,31 @@ QString PrepareLangText(const QString& Text) {
     return result;
 }
 
+namespace {
+
+// A page of a tab widget or tool box shows its caption on its tab, as a tab
+// sheet does; the page's window title alone shows nowhere.
+void SetPageCaption(QWidget* page, const QString& value) {
+    QObject* holder = page->parent();
+    if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parent())) {
+            const int index = tabs->indexOf(page);
+            if (index >= 0) tabs->setTabText(index, value);
+        }
+        return;
+    }
+    // A tool box keeps each page in a scroll area's viewport.
+    for (int level = 0; holder && level < 3; ++level, holder = holder->parent()) {
+        if (auto* box = qobject_cast<QToolBox*>(holder)) {
+            const int index = box->indexOf(page);
+            if (index >= 0) box->setItemText(index, value);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 bool SetTextProp(QObject* Component, const QString& PropName, const QString& Value) {
     if (!Component || Value.isEmpty()) return false;
     const QByteArray name = PropName.toLatin1();
@@ -278,7 +309,9 @@ bool SetTextProp(QObject* Component, const QString& PropName, const QString& Val
         return property.write(Component, Value);
     }
     const char* qtName = QtPropertyFor(Component, PropName);
-    return qtName ? Component->setProperty(qtName, Value) : false;
+    if (!qtName || !Component->setProperty(qtName, Value)) return false;
+    if (qstrcmp(qtName, "windowTitle") == 0) SetPageCaption(static_cast<QWidget*>(Component), Value);
+    return true;
 }
 
 void TranslateForm(QWidget* Form, const QString& Section) {

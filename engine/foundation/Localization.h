@@ -25,14 +25,23 @@ class QWidget;
 class TLangIniFile {
 public:
     void LoadFromText(const QString& text);
+    // Full path of the file the text came from (empty for a text given directly).
+    const QString& FileName() const { return mFileName; }
+    void SetFileName(const QString& fileName) { mFileName = fileName; }
     bool SectionExists(const QString& Section) const;
     bool ValueExists(const QString& Section, const QString& Key) const;
     QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
 
 private:
+    QString mFileName;
     QHash<QString, int> mSections; // folded section name -> index into mValues
     QVector<QHash<QString, QString>> mValues; // folded key -> value, per section
 };
+
+// Dynamic property that marks a widget as a frame: the form translates the
+// frame's own texts but not its contents, which the frame's own TranslateForm
+// call translates from its section.
+inline constexpr char TranslateFrameProperty[] = "wcFrame";
 
 // The loaded language file, or none.
 extern std::unique_ptr<TLangIniFile> LangIni;
@@ -66,9 +75,10 @@ QString PrepareLangText(const QString& Text);
 // lines[i] (text edits), items[i] (combo and list boxes), panels[i].text
 // (labels of a status bar) and tabs[i] (tab widgets and bars). Entries are
 // translated over those the widget already has; their count never changes.
+// The Caption of a page of a tab widget or tool box is also its tab's text.
 // Dialogs below the form are skipped; a widget carrying the dynamic property
-// "wcFrame" (a frame) is translated itself, but what it holds is left to a
-// TranslateForm call of its own.
+// TranslateFrameProperty set to true (a frame) is translated itself, but what
+// it holds is left to a TranslateForm call of its own.
 void TranslateForm(QWidget* Form, const QString& Section = QString());
 // Sets a text property of Component when Value is not empty: a Qt property of
 // exactly that name, else the Qt counterpart of the name listed above.

@@ -40,6 +40,10 @@ TTagList TokenizeXml(const QString& XMLText) {
     list.reserve(XmlTokenListInitialCapacity);
     QString accumulator;
     bool inTag = false;
+    // Once no "]]>" follows a position, none follows any later one: later
+    // unfinished CDATA markers skip the search, so a text full of them is
+    // still read in one pass.
+    bool noCDataEnd = false;
     const qsizetype n = XMLText.size();
     qsizetype i = 0;
     while (i < n) {
@@ -47,7 +51,8 @@ TTagList TokenizeXml(const QString& XMLText) {
         if (!inTag) {
             if (c == QLatin1Char('<')) {
                 if (startsCData(XMLText, i)) {
-                    const qsizetype end = XMLText.indexOf(QStringLiteral("]]>"), i + 9);
+                    const qsizetype end = noCDataEnd ? -1 : XMLText.indexOf(QStringLiteral("]]>"), i + 9);
+                    if (end < 0) noCDataEnd = true;
                     if (end >= 0) {
                         accumulator += QStringView(XMLText).mid(i + 9, end - (i + 9));
                         i = end + 3;

@@ -237,6 +237,7 @@ void TProjectFile::CloseFile() {
         if (!mPendingTempName.isEmpty()) QFile::remove(mPendingTempName);
     }
     mPendingTempName.clear();
+    mTargetName.clear();
     mOwnWrite = false;
     FileStream = nullptr;
     FAttachMode = false;
@@ -259,10 +260,17 @@ void TProjectFile::OpenFile(bool ReadOnly, int OffsetFromEnd, bool AutoClose) {
     }
     // Written beside the target and renamed over it by FlushXML.
     if (FFileName.isEmpty()) throw EFCreateError(QStringLiteral("Cannot create file \"\". No file name"));
+    // Replacing keeps what truncating in place kept: a symbolic link stays a
+    // link and its target gets the new content.
+    const QFileInfo info(FFileName);
+    QString target = FFileName;
+    if (info.isSymLink()) target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    if (QFileInfo(target).isDir())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Is a directory").arg(FFileName));
     auto file = std::make_unique<QFile>();
     QString error;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        file->setFileName(QStringLiteral("%1.~%2-%3").arg(FFileName).arg(::getpid()).arg(attempt));
+        file->setFileName(QStringLiteral("%1.~%2-%3").arg(target).arg(::getpid()).arg(attempt));
         if (file->open(QIODevice::ReadWrite | QIODevice::NewOnly)) break;
         error = file->errorString();
         if (file->error() != QFileDevice::OpenError || !QFileInfo::exists(file->fileName())) break;
@@ -270,6 +278,7 @@ void TProjectFile::OpenFile(bool ReadOnly, int OffsetFromEnd, bool AutoClose) {
     if (!file->isOpen())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, error));
     mPendingTempName = file->fileName();
+    mTargetName = target;
     QIODevice* stream = file.get();
     mOwnStream = std::move(file);
     mOwnWrite = true;
@@ -291,31 +300,38 @@ void TProjectFile::attach(QIODevice* stream, bool ownStream, bool readOnly, int 
     // Every position and length read here is checked against the stream's
     // size before it is used: a damaged container must not make us allocate
     // or read beyond what is there.
-    QString text;
-    const qint64 size = stream ? stream->size() : 0;
-    const qint64 trailerPos = size - 8 - qint64(offsetFromEnd);
-    if (stream && offsetFromEnd >= 0 && trailerPos >= 0) {
-        SeekTo(stream, trailerPos);
-        const qint64 docPos = ReadLE<qint64>(stream);
-        if (docPos >= 0 && docPos <= trailerPos && trailerPos - docPos >= 4) {
-            SeekTo(stream, docPos);
-            const qint32 units = ReadLE<qint32>(stream);
-            if (units > 0 && qint64(units) * 2 <= trailerPos - docPos - 4) text = ReadUtf16(stream, units);
+    // Whatever fails on the way (a stream that refuses to seek or read, a
+    // document nested too deep) leaves the container closed, not half open.
+    try {
+        QString text;
+        const qint64 size = stream ? stream->size() : 0;
+        const qint64 trailerPos = size - 8 - qint64(offsetFromEnd);
+        if (stream && offsetFromEnd >= 0 && trailerPos >= 0) {
+            SeekTo(stream, trailerPos);
+            const qint64 docPos = ReadLE<qint64>(stream);
+            if (docPos >= 0 && docPos <= trailerPos && trailerPos - docPos >= 4) {
+                SeekTo(stream, docPos);
+                const qint32 units = ReadLE<qint32>(stream);
+                if (units > 0 && qint64(units) * 2 <= trailerPos - docPos - 4) text = ReadUtf16(stream, units);
+            }
         }
-    }
-    if (!text.startsWith(QStringLiteral("<?xml"))) {
+        if (!text.startsWith(QStringLiteral("<?xml")))
+            throw Exception(QStringLiteral("Invalid file header (") + text + QLatin1Char(')'));
+        FFileState = pfsOpen;
+        if (autoClose) CloseFile();
+        XML->LoadFromString(text);
+    } catch (...) {
         CloseFile();
-        throw Exception(QStringLiteral("Invalid file header (") + text + QLatin1Char(')'));
+        throw;
     }
-    FFileState = pfsOpen;
-    if (autoClose) CloseFile();
-    XML->LoadFromString(text);
 }
 
 void TProjectFile::commitOwnFile() {
     auto* file = static_cast<QFile*>(mOwnStream.get());
     if (!file->flush() || ::fsync(file->handle()) != 0) WriteFailed();
-    if (std::rename(QFile::encodeName(mPendingTempName).constData(), QFile::encodeName(FFileName).constData()) != 0)
+    // The replaced file's permissions stay (a private project stays private).
+    if (QFileInfo::exists(mTargetName)) QFile::setPermissions(mPendingTempName, QFile::permissions(mTargetName));
+    if (std::rename(QFile::encodeName(mPendingTempName).constData(), QFile::encodeName(mTargetName).constData()) != 0)
         WriteFailed();
     mPendingTempName.clear();
 }
@@ -383,8 +399,11 @@ void TProjectFile::WriteBoolean(TElementDocXML* ElementDocXML, const QString& Ta
 }
 
 void TProjectFile::WriteDateTime(TElementDocXML* ElementDocXML, const QString& TagName, const QDateTime& TagValue) {
-    const QDate d = TagValue.date();
-    const QTime t = TagValue.time();
+    // A null date and time stands for the zero point of the stored dates
+    // (30.12.1899 0:0:0), never for a text of zeros and -1s.
+    const QDateTime value = TagValue.isValid() ? TagValue : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QDate d = value.date();
+    const QTime t = value.time();
     WriteString(ElementDocXML, TagName,
                 QStringLiteral("%1.%2.%3 %4:%5:%6")
                     .arg(d.day())
@@ -457,15 +476,7 @@ void TProjectFile::WriteStream(TElementDocXML* ElementDocXML, const QString& Tag
         return;
     }
     WriteInteger(element, QStringLiteral("BeginPos"), FileStream->pos());
-    QByteArray buffer;
-    qint64 left = size;
-    while (left > 0) {
-        buffer.resize(std::min(left, CopyChunk));
-        const qint64 n = Stream->read(buffer.data(), buffer.size());
-        if (n <= 0) throw EReadError(QStringLiteral("Stream read error"));
-        WriteExact(FileStream, buffer.constData(), n);
-        left -= n;
-    }
+    if (!CopyBytes(Stream, FileStream, size)) WriteFailed();
 }
 
 // ------------------------------------------------------------ readers
@@ -553,6 +564,12 @@ QString TProjectFile::ReadFile(TElementDocXML* ElementDocXML, const QString& Tag
     // Relative to the program folder; a path that climbs out of it is refused.
     QString joined;
     if (!JoinStoredRelative(ProgramFolder(), text, &joined)) return DefaultValue;
+    // Shipped content is found whatever the letter case of the stored path,
+    // as the file system the documents were made on finds it.
+    if (!QFileInfo::exists(joined)) {
+        const QString found = FindCaseInsensitive(ProgramFolder(), text);
+        if (!found.isEmpty()) return found;
+    }
     return joined;
 }
 

@@ -53,11 +53,15 @@ public:
     // is absorbed (the container stays closed and the document keeps its
     // content). With AutoClose the file is closed once the document is read.
     // Writing: the container is written into a temporary file beside FileName
-    // that FlushXML renames over it, so an old file survives a failed save.
-    // Raises EFCreateError when that file cannot be created.
+    // that FlushXML renames over it, so an old file survives a failed save;
+    // the replaced file keeps its permissions, and a symbolic link stays a
+    // link whose target is replaced. Raises EFCreateError when that file
+    // cannot be created or FileName is a folder.
     void OpenFile(bool ReadOnly, int OffsetFromEnd = 0, bool AutoClose = false);
     // Uses a caller's stream (never freed here). Reading raises
-    // "Invalid file header (…)" when the stream holds no container.
+    // "Invalid file header (…)" when the stream holds no container, and
+    // EXMLNestingError for a document nested too deep; the container is then
+    // closed.
     void AttachStream(QIODevice* Stream, bool ReadOnly, int OffsetFromEnd = 0, bool AutoClose = false);
     // Writes the document record and the trailer at the current position;
     // nothing when closed. A container written into its own file is then
@@ -78,6 +82,8 @@ public:
     void WriteInteger(TElementDocXML* ElementDocXML, const QString& TagName, qint64 TagValue);
     void WriteDouble(TElementDocXML* ElementDocXML, const QString& TagName, double TagValue);
     void WriteBoolean(TElementDocXML* ElementDocXML, const QString& TagName, bool TagValue);
+    // "day.month.year hour:minute:second" without leading zeros; a null
+    // QDateTime is written as the zero date 30.12.1899 0:0:0.
     void WriteDateTime(TElementDocXML* ElementDocXML, const QString& TagName, const QDateTime& TagValue);
     // Stores a file: a file under the program folder by its path below it, any
     // other by its path, embedded into the container when a stream is open.
@@ -96,8 +102,10 @@ public:
     QDateTime ReadDateTime(TElementDocXML* ElementDocXML, const QString& TagName,
                            const QDateTime& DefaultValue) const;
     // The path of a stored file: an embedded one is extracted to a new
-    // temporary file. Raises EReadError when the embedded record runs past the
-    // end of the container.
+    // temporary file; a stored path relative to the program folder is joined
+    // to it (refused, giving DefaultValue, when it climbs out; found without
+    // regard to letter case when the exact path does not exist). Raises
+    // EReadError when the embedded record runs past the end of the container.
     QString ReadFile(TElementDocXML* ElementDocXML, const QString& TagName, const QString& DefaultValue);
     // Copies an embedded stream into DstStream at its position; returns the
     // size of DstStream afterwards, or 0 when there is nothing to copy. Raises
@@ -126,5 +134,6 @@ private:
     // the temporary file that FlushXML renames over FFileName.
     std::unique_ptr<QIODevice> mOwnStream;
     QString mPendingTempName;
+    QString mTargetName; // the file FlushXML replaces (a link's target)
     bool mOwnWrite = false;
 };

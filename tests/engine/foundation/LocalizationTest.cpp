@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBox>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,14 @@ TEST_F(LocalizationTest, IndexesCodesAndMissingFiles) {
     EXPECT_EQ(LangIndex, 42);
     EXPECT_EQ(GetLangCode(), QStringLiteral("EN"));
     EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("english"));
+    // Shipped files are found whatever their letter case.
+    writeLang(QStringLiteral("dutch.INI"), "[S]\nA=nederlands\n");
+    LoadLanguage(8);
+    EXPECT_EQ(LangIndex, 8);
+    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("nederlands"));
+    EXPECT_EQ(LangFileName, program.file(QStringLiteral("Lang/dutch.INI")));
+    ASSERT_NE(LangIni, nullptr);
+    EXPECT_EQ(LangIni->FileName(), LangFileName);
     LoadLanguage(5); // no Russian.ini: no language at all, not the previous one
     EXPECT_EQ(LangIni, nullptr);
     EXPECT_EQ(LangIndex, -1);
@@ -142,6 +151,14 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
     tabs->setObjectName(QStringLiteral("Tabs1"));
     tabs->addTab(new QWidget, QStringLiteral("t0"));
     tabs->addTab(new QWidget, QStringLiteral("t1"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("Page2"));
+    tabs->addTab(page, QStringLiteral("t2"));
+    auto* toolBox = new QToolBox(&form);
+    toolBox->setObjectName(QStringLiteral("Box1"));
+    auto* boxPage = new QWidget;
+    boxPage->setObjectName(QStringLiteral("BoxPage1"));
+    toolBox->addItem(boxPage, QStringLiteral("b0"));
     auto* status = new QStatusBar(&form);
     status->setObjectName(QStringLiteral("Status1"));
     auto* panel0 = new QLabel(QStringLiteral("p0"));
@@ -179,6 +196,8 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
         "FormMain.Memo1.lines[0]=\r\n"
         "FormMain.Memo1.lines[2]=new last\r\n"
         "FormMain.Tabs1.tabs[1]=Вкладка\r\n"
+        "FormMain.Page2.Caption=Страница\r\n"
+        "FormMain.BoxPage1.Caption=Раздел\r\n"
         "FormMain.Status1.panels[1].text=ready\r\n"
         "formmain.actionsave.caption=Сохранить\r\n"
         "FormMain.ActionSave.Hint=Save the project\r\n"
@@ -208,6 +227,9 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("\nm1\nnew last"));
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("t0"));
     EXPECT_EQ(tabs->tabText(1), QStringLiteral("Вкладка"));
+    // A page's caption is its tab's text.
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Страница"));
+    EXPECT_EQ(toolBox->itemText(0), QStringLiteral("Раздел"));
     EXPECT_EQ(panel0->text(), QStringLiteral("p0"));
     EXPECT_EQ(panel1->text(), QStringLiteral("ready"));
     EXPECT_EQ(action->text(), QStringLiteral("Сохранить"));

@@ -68,6 +68,11 @@ const ReadCase readCases[] = {
     {"unfinished tag dropped", u"<A><B>x</B", u"A[B\"x\"]"},
     {"only lower-case declaration dropped", u"<?XML?><A></A>", u"?XML?[A]"},
     {"closing tag as first tag names the root", u"</A><B></B>", u"/A[B]"},
+    {"a text equal to the end tag closes the element", u"<A>/A<B>x</B></A>", u"A"},
+    {"texts starting with ?xml dropped", u"<A>?xml t<B>?xmlx</B></A>", u"A[B]"},
+    {"entity names in other case stay", u"<A>&LT;&Gt;</A>", u"A\"&LT;&Gt;\""},
+    {"blank text of control characters does not replace the text", u"<A>x<B></B>\t\r\n\x01 </A>",
+     u"A\"x\"[B]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Quirks, SimploXMLRead, ::testing::ValuesIn(readCases));
@@ -179,6 +184,20 @@ TEST(SimploXML, NestingDepthIsBounded) {
         EXPECT_EQ(e.ClassName(), QStringLiteral("EXMLNestingError"));
     }
     EXPECT_EQ(xml.Root(), nullptr);
+}
+
+TEST(SimploXML, ManyUnfinishedCDataMarkersReadAsText) {
+    // Each marker without an end loses its "<!"; a downloaded document full of
+    // them must still be read in one pass.
+    const int markers = 100000;
+    QString input = QStringLiteral("<A>");
+    for (int i = 0; i < markers; ++i) input += QStringLiteral("<![CDATA[");
+    input += QStringLiteral("</A>");
+    TSimploXML xml;
+    ASSERT_TRUE(xml.LoadFromString(input));
+    ASSERT_NE(xml.Root(), nullptr);
+    EXPECT_EQ(xml.Root()->Text(), QStringLiteral("[CDATA[").repeated(markers));
+    EXPECT_TRUE(xml.Root()->Elements().empty());
 }
 
 TEST(SimploXML, FilesRoundTrip) {

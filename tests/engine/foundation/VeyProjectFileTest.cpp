@@ -2,6 +2,7 @@
 
 #include "ProgramFolder.h"
 #include "TestSupport.h"
+#include "VeyTempManager.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,6 +40,26 @@ QByteArray handContainer(const QByteArray& payload, const QString& doc, qint32 d
     qToLittleEndian<qint64>(docPos, b8);
     out.append(b8, 8);
     return out;
+}
+
+// An embedded file record: Int32 name length, the UTF-16LE name, Int64 size, the bytes.
+QByteArray fileRecord(const QString& name, const QByteArray& bytes) {
+    QByteArray out;
+    char b4[4], b8[8];
+    qToLittleEndian<qint32>(qint32(name.size()), b4);
+    out.append(b4, 4);
+    out.append(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    qToLittleEndian<qint64>(bytes.size(), b8);
+    out.append(b8, 8);
+    out.append(bytes);
+    return out;
+}
+
+// The run's private temporary folder, where extracted copies go. (Counting
+// the shared temporary folder would count other programs' files too.)
+QString extractionFolder() {
+    if (!TempManager) InitTempManager();
+    return TempManager->TempPath();
 }
 
 int filesUnder(const QString& folder) {
@@ -132,15 +153,7 @@ TEST_F(ProjectFileTest, ContainerRoundTripWithEmbeddedFilesAndStream) {
 
 TEST_F(ProjectFileTest, ReadsAContainerLaidOutByHand) {
     const QString path = work.file(QStringLiteral("hand.qvxp"));
-    QByteArray payload;
-    char b4[4], b8[8];
-    const QString name = QStringLiteral("a.txt");
-    qToLittleEndian<qint32>(qint32(name.size()), b4);
-    payload.append(b4, 4);
-    payload.append(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
-    qToLittleEndian<qint64>(5, b8);
-    payload.append(b8, 8);
-    payload.append("hello");
+    const QByteArray payload = fileRecord(QStringLiteral("a.txt"), "hello");
     writeAll(path, handContainer(payload, QStringLiteral("<?xml?><R><F>C:\\x\\a.txt<BeginPos>0</BeginPos></F>"
                                                          "<S>3<BeginPos>23</BeginPos></S></R>")));
     TProjectFile pf;
@@ -185,6 +198,8 @@ TEST_F(ProjectFileTest, FilesUnderTheProgramFolderAreStoredByRelativePath) {
         pf.WriteString(root, QStringLiteral("Drive"), QStringLiteral("C:\\Users\\u\\b.jpg"));
         pf.WriteString(root, QStringLiteral("Abs"), QStringLiteral("/home/u/c.jpg"));
         pf.WriteString(root, QStringLiteral("Rel"), QStringLiteral("Res\\a.png"));
+        // Documents made where letter case does not matter.
+        pf.WriteString(root, QStringLiteral("Upper"), QStringLiteral("\\RES\\A.PNG"));
         pf.FlushXML();
     }
     TProjectFile pf;
@@ -197,6 +212,8 @@ TEST_F(ProjectFileTest, FilesUnderTheProgramFolderAreStoredByRelativePath) {
     EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Drive"), QStringLiteral("def")), QStringLiteral("C:\\Users\\u\\b.jpg"));
     EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Abs"), QStringLiteral("def")), QStringLiteral("/home/u/c.jpg"));
     EXPECT_EQ(QFileInfo(pf.ReadFile(nullptr, QStringLiteral("Rel"), QString())).canonicalFilePath(),
+              QFileInfo(program.file(QStringLiteral("Res/a.png"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(pf.ReadFile(nullptr, QStringLiteral("Upper"), QString())).canonicalFilePath(),
               QFileInfo(program.file(QStringLiteral("Res/a.png"))).canonicalFilePath());
     EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("None"), QStringLiteral("def")), QStringLiteral("def"));
 }
@@ -253,6 +270,10 @@ TEST_F(ProjectFileTest, TypedValueTexts) {
     EXPECT_EQ(pf.GetElementXML(QStringLiteral("F"))->Text(), QStringLiteral("0"));
     EXPECT_EQ(pf.GetElementXML(QStringLiteral("When"))->Text(), QStringLiteral("5.3.2024 9:7:5"));
     EXPECT_EQ(pf.GetElementXML(QStringLiteral("I"))->Text(), QStringLiteral("-42"));
+    // A null date and time is the zero point of stored dates.
+    pf.WriteDateTime(root, QStringLiteral("Null"), QDateTime());
+    EXPECT_EQ(pf.GetElementXML(QStringLiteral("Null"))->Text(), QStringLiteral("30.12.1899 0:0:0"));
+    root->Delete(int(root->Elements().size()) - 1);
 
     const BoolCase bools[] = {{u"true", false, true}, {u"TRUE", false, true}, {u"1", false, true},
                               {u"-1", false, true},   {u"0", true, false},     {u"False", true, false},
@@ -379,7 +400,7 @@ TEST_F(ProjectFileTest, ForeignBytesAfterTheContainer) {
 }
 
 TEST_F(ProjectFileTest, SavingReplacesTheOldFileOnlyWhenComplete) {
-    const QString path = work.file(QStringLiteral("s.qvxp"));
+    QString path = work.file(QStringLiteral("s.qvxp"));
     auto save = [&](int value, bool flush) {
         TProjectFile pf;
         pf.SetFileName(path);
@@ -404,8 +425,30 @@ TEST_F(ProjectFileTest, SavingReplacesTheOldFileOnlyWhenComplete) {
     EXPECT_EQ(load(), 4);
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{QStringLiteral("s.qvxp")});
 
+    // Replacing keeps what writing in place kept: the file's permissions, and
+    // a symbolic link stays a link to the file that gets the new content.
+    const QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // The mode bits only (Qt also reports the current user's view of them).
+    const QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, privateMode));
+    save(5, true);
+    EXPECT_EQ(QFile::permissions(path) & modeBits, privateMode);
+    const QString link = work.file(QStringLiteral("link.qvxp"));
+    ASSERT_TRUE(QFile::link(path, link));
+    path = link;
+    save(6, true);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    path = work.file(QStringLiteral("s.qvxp"));
+    EXPECT_EQ(load(), 6);
+    EXPECT_EQ(QFile::permissions(path) & modeBits, privateMode);
+
     TProjectFile pf;
     pf.SetFileName(work.file(QStringLiteral("no/such/folder/x.qvxp")));
+    EXPECT_THROW(pf.OpenFile(false), EFCreateError);
+    pf.SetFileName(work.path());
     EXPECT_THROW(pf.OpenFile(false), EFCreateError);
 }
 
@@ -423,7 +466,7 @@ TEST_F(ProjectFileTest, DamagedContainersGiveTheErrorAndWriteNothing) {
     }
     const QByteArray good = readAll(path);
     writeAll(work.file(QStringLiteral("bad.qvxp")), QByteArray());
-    const QString tmp = QDir::tempPath();
+    const QString tmp = extractionFolder();
     const int filesBefore = filesUnder(tmp);
 
     auto expectRejected = [&](const QByteArray& bytes, const char* what) {
@@ -475,15 +518,7 @@ TEST_F(ProjectFileTest, DamagedContainersGiveTheErrorAndWriteNothing) {
 
 TEST_F(ProjectFileTest, HostilePayloadReferencesGiveReadErrors) {
     const QString path = work.file(QStringLiteral("h.qvxp"));
-    QByteArray payload;
-    char b4[4], b8[8];
-    const QString name = QStringLiteral("..\\..\\evil.sh");
-    qToLittleEndian<qint32>(qint32(name.size()), b4);
-    payload.append(b4, 4);
-    payload.append(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
-    qToLittleEndian<qint64>(4, b8);
-    payload.append(b8, 8);
-    payload.append("evil");
+    const QByteArray payload = fileRecord(QStringLiteral("..\\..\\evil.sh"), "evil");
     const int recordSize = payload.size();
     writeAll(path, handContainer(payload, QStringLiteral(
         "<?xml?><R>"
@@ -495,14 +530,14 @@ TEST_F(ProjectFileTest, HostilePayloadReferencesGiveReadErrors) {
         "<NegStream>-3<BeginPos>0</BeginPos></NegStream>"
         "<PosStream>2<BeginPos>9999999999</BeginPos></PosStream>"
         "</R>").arg(recordSize - 6)));
-    const int filesBefore = filesUnder(QDir::tempPath());
+    const int filesBefore = filesUnder(extractionFolder());
     TProjectFile pf;
     pf.SetFileName(path);
     pf.OpenFile(true);
     ASSERT_NE(pf.GetRoot(), nullptr);
     for (const char* tag : {"FarFile", "NegFile", "MidFile"})
         EXPECT_THROW(pf.ReadFile(nullptr, QString::fromLatin1(tag), QString()), EReadError) << tag;
-    EXPECT_EQ(filesUnder(QDir::tempPath()), filesBefore);
+    EXPECT_EQ(filesUnder(extractionFolder()), filesBefore);
     for (const char* tag : {"FarStream", "NegStream", "PosStream"}) {
         QBuffer dst;
         dst.open(QIODevice::ReadWrite);
@@ -524,6 +559,9 @@ TEST_F(ProjectFileTest, DeeplyNestedDocumentIsAClearError) {
     buffer.open(QIODevice::ReadOnly);
     TProjectFile pf;
     EXPECT_THROW(pf.AttachStream(&buffer, true), EXMLNestingError);
+    EXPECT_EQ(pf.FileState(), pfsClosed);
+    pf.FlushXML(); // closed: writes nothing into the caller's stream
+    EXPECT_EQ(buffer.size(), bytes.size());
     const QString path = work.file(QStringLiteral("deep.qvxp"));
     writeAll(path, bytes);
     TProjectFile file;
