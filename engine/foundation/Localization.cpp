@@ -255,6 +255,11 @@ QString GetLangCode() {
     return language ? QString::fromLatin1(language->code) : QStringLiteral("EN");
 }
 
+QString GetLangImagesPath(const QString& Code) {
+    return ProgramFolder() + QStringLiteral("Lang/Images/") + (Code.isEmpty() ? GetLangCode() : Code) +
+           QLatin1Char('_');
+}
+
 QString GetLangText(const QString& Section, const QString& Key, const QString& Default) {
     if (!LangIni) return Default;
     try {

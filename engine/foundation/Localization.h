@@ -59,6 +59,10 @@ QString GetExeFileName();
 void LoadLanguage(int Index);
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
+// Prefix of the language's own pictures: the program folder, "Lang/Images/",
+// the two-letter code (GetLangCode() when Code is empty) and "_". Callers
+// append a picture's name ("NoImage.jpg") and may retry with "EN".
+QString GetLangImagesPath(const QString& Code = QString());
 // The value of Key in Section with "||" as CR LF, trimmed; Default when no
 // language is loaded, the key is missing or the value is blank.
 QString GetLangText(const QString& Section, const QString& Key, const QString& Default);

@@ -95,11 +95,15 @@ TEST_F(LocalizationTest, IndexesCodesAndMissingFiles) {
     EXPECT_EQ(LangFileName, program.file(QStringLiteral("Lang/dutch.INI")));
     ASSERT_NE(LangIni, nullptr);
     EXPECT_EQ(LangIni->FileName(), LangFileName);
+    // The language's pictures carry its code; an explicit code wins.
+    EXPECT_EQ(GetLangImagesPath(), program.path() + QStringLiteral("/Lang/Images/NL_"));
+    EXPECT_EQ(GetLangImagesPath(QStringLiteral("EN")), program.path() + QStringLiteral("/Lang/Images/EN_"));
     LoadLanguage(5); // no Russian.ini: no language at all, not the previous one
     EXPECT_EQ(LangIni, nullptr);
     EXPECT_EQ(LangIndex, -1);
     EXPECT_EQ(LangFileName, QString());
     EXPECT_EQ(GetLangCode(), QStringLiteral("EN"));
+    EXPECT_EQ(GetLangImagesPath(), program.path() + QStringLiteral("/Lang/Images/EN_"));
     EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral(" def ")), QStringLiteral(" def "));
 }
 
