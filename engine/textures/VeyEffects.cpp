@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------------------
 // Settings strings
@@ -27,20 +28,28 @@ QString UnescapeSettingsString(const QString& str) {
     return s;
 }
 
-namespace {
+QString SaveSettingsString(const TSettingsXMLProc& Write) {
+    TProjectFile XML;
+    try {
+        Write(XML, XML.AddElementXML(QStringLiteral("Settings"), nullptr));
+    } catch (...) {
+        // What was written so far is kept.
+    }
+    return EscapeSettingsString(XML.SimploXML()->AsString());
+}
 
-// Readers that give the default when the effect's element is missing (the
-// container's own readers would fall back to the document root instead).
-int readInt(const TProjectFile& XML, TElementDocXML* e, const char* key, int def) {
-    if (!e) return def;
-    return ClampToInt<int32_t>(double(XML.ReadInteger(e, QString::fromLatin1(key), def)));
+void LoadSettingsString(const QString& Str, const TSettingsXMLProc& Read) {
+    if (Str.isEmpty()) return;
+    try {
+        TProjectFile XML;
+        XML.SimploXML()->LoadFromString(UnescapeSettingsString(Str));
+        Read(XML, XML.GetRoot());
+    } catch (...) {
+        // A damaged string leaves what was read so far.
+    }
 }
-bool readBool(const TProjectFile& XML, TElementDocXML* e, const char* key, bool def) {
-    return e ? XML.ReadBoolean(e, QString::fromLatin1(key), def) : def;
-}
-QString readString(const TProjectFile& XML, TElementDocXML* e, const char* key, const QString& def) {
-    return e ? XML.ReadString(e, QString::fromLatin1(key), def) : def;
-}
+
+namespace {
 
 // The mask pictures shipped with the program, one folder per effect.
 const QString kOldPhotoFolder = QStringLiteral("Resources/OldPhoto/");
@@ -87,27 +96,106 @@ void stretchLinear(TBitmap32& dst, const TRect& dstRect, TBitmap32& src) {
     src.DrawTo(dst, dstRect);
 }
 
+// Writes the values as the keys of the effect's element.
+class TValuesWriter final : public TEffectValues {
+public:
+    TValuesWriter(TProjectFile& xml, TElementDocXML* e) : XML(xml), E(e) {}
+    void Int(const char* Key, int& Field, int) override { XML.WriteInteger(E, QString::fromLatin1(Key), Field); }
+    void Bool(const char* Key, bool& Field, bool) override { XML.WriteBoolean(E, QString::fromLatin1(Key), Field); }
+    void MaskFile(const char* Key, QString& Field, const QString&) override {
+        XML.WriteString(E, QString::fromLatin1(Key), maskKey(Field));
+    }
+
+private:
+    TProjectFile& XML;
+    TElementDocXML* E;
+};
+
+// Reads the keys of the effect's element; a missing element (nullptr) gives
+// every read default (the container's own readers would fall back to the
+// document root instead).
+class TValuesReader final : public TEffectValues {
+public:
+    TValuesReader(const TProjectFile& xml, TElementDocXML* e) : XML(xml), E(e) {}
+    void Int(const char* Key, int& Field, int ReadDefault) override {
+        Field = E ? ClampToInt<int32_t>(double(XML.ReadInteger(E, QString::fromLatin1(Key), ReadDefault)))
+                  : ReadDefault;
+    }
+    void Bool(const char* Key, bool& Field, bool ReadDefault) override {
+        Field = E ? XML.ReadBoolean(E, QString::fromLatin1(Key), ReadDefault) : ReadDefault;
+    }
+    void MaskFile(const char* Key, QString& Field, const QString& Folder) override {
+        const QString first = ProgramFolder() + Folder + QStringLiteral("0.jpg");
+        Field = maskPathFromKey(E ? XML.ReadString(E, QString::fromLatin1(Key), first) : first, Folder);
+    }
+
+private:
+    const TProjectFile& XML;
+    TElementDocXML* E;
+};
+
+// Copies values between two effects of the same class: one pass collects the
+// source's, a second hands them to the receiver in the same order.
+class TValuesCollector final : public TEffectValues {
+public:
+    void Int(const char*, int& Field, int) override { Ints.push_back(Field); }
+    void Bool(const char*, bool& Field, bool) override { Bools.push_back(Field); }
+    void MaskFile(const char*, QString& Field, const QString&) override { Strings.push_back(Field); }
+
+    std::vector<int> Ints;
+    std::vector<bool> Bools;
+    std::vector<QString> Strings;
+};
+
+class TValuesApplier final : public TEffectValues {
+public:
+    explicit TValuesApplier(const TValuesCollector& from) : From(from) {}
+    void Int(const char*, int& Field, int) override { Field = From.Ints.at(i++); }
+    void Bool(const char*, bool& Field, bool) override { Field = From.Bools.at(b++); }
+    void MaskFile(const char*, QString& Field, const QString&) override { Field = From.Strings.at(m++); }
+
+private:
+    const TValuesCollector& From;
+    size_t i = 0, b = 0, m = 0;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 // TImageEffect
 
 void TImageEffect::CopyFrom(const TImageEffect* Effect) {
-    if (!Effect) ClearValues();
+    if (!Effect) {
+        ClearValues();
+        return;
+    }
+    // Only an effect of the same class has the same values (the manager only
+    // ever pairs those); anything else is ignored.
+    if (Effect == this || std::strcmp(Effect->ClassName(), ClassName()) != 0) return;
+    TValuesCollector values;
+    // Collecting only reads the source's fields.
+    const_cast<TImageEffect*>(Effect)->VisitValues(values);
+    TValuesApplier applier(values);
+    VisitValues(applier);
+    ValuesChanged();
 }
 
 void TImageEffect::ClearValues() { Enabled = false; }
 
-TElementDocXML* TImageEffect::SaveBase(TProjectFile& XML, TElementDocXML* RootElement) const {
+void TImageEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
     TElementDocXML* e = XML.AddElementXML(QString::fromLatin1(ClassName()), RootElement);
     XML.WriteBoolean(e, QStringLiteral("E"), Enabled);
-    return e;
+    TValuesWriter writer(XML, e);
+    // Writing only reads the fields.
+    const_cast<TImageEffect*>(this)->VisitValues(writer);
 }
 
-TElementDocXML* TImageEffect::LoadBase(TProjectFile& XML, TElementDocXML* RootElement) {
+void TImageEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
     TElementDocXML* e = RootElement ? XML.GetElementXML(QString::fromLatin1(ClassName()), RootElement) : nullptr;
-    Enabled = readBool(XML, e, "E", false);
-    return e;
+    TValuesReader reader(XML, e);
+    reader.Bool("E", Enabled, false);
+    VisitValues(reader);
+    ValuesChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -137,35 +225,16 @@ void TBCSEffect::ClearValues() {
     SetValues(TBCSValues{});
 }
 
-void TBCSEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TBCSEffect*>(Effect)) {
-        FAutoValues = src->FAutoValues;
-        SetValues(src->FValues);
-    }
+void TBCSEffect::VisitValues(TEffectValues& v) {
+    v.Int("B", FValues.Brightness, 0);
+    v.Int("C", FValues.Contrast, 0);
+    v.Int("S", FValues.Saturation, 0);
+    v.Bool("A", FAutoValues, false);
 }
 
 void TBCSEffect::OnPaint32(TBitmap32& Bitmap) {
     if (FValues.Brightness != 0 || FValues.Contrast != 0 || FValues.Saturation != 0 || FAutoValues)
         ApplyBcs(Bitmap, FLut);
-}
-
-void TBCSEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("B"), FValues.Brightness);
-    XML.WriteInteger(e, QStringLiteral("C"), FValues.Contrast);
-    XML.WriteInteger(e, QStringLiteral("S"), FValues.Saturation);
-    XML.WriteBoolean(e, QStringLiteral("A"), FAutoValues);
-}
-
-void TBCSEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    TBCSValues v;
-    v.Brightness = readInt(XML, e, "B", 0);
-    v.Contrast = readInt(XML, e, "C", 0);
-    v.Saturation = readInt(XML, e, "S", 0);
-    FAutoValues = readBool(XML, e, "A", false);
-    SetValues(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,30 +250,13 @@ void THSLEffect::ClearValues() {
     FH = FS = FL = 0;
 }
 
-void THSLEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const THSLEffect*>(Effect)) {
-        FH = src->FH;
-        FS = src->FS;
-        FL = src->FL;
-    }
+void THSLEffect::VisitValues(TEffectValues& v) {
+    v.Int("H", FH, 0);
+    v.Int("S", FS, 0);
+    v.Int("L", FL, 0);
 }
 
 void THSLEffect::OnPaint32(TBitmap32& Bitmap) { ApplyHsl(Bitmap, FH, FS, FL); }
-
-void THSLEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("H"), FH);
-    XML.WriteInteger(e, QStringLiteral("S"), FS);
-    XML.WriteInteger(e, QStringLiteral("L"), FL);
-}
-
-void THSLEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FH = readInt(XML, e, "H", 0);
-    FS = readInt(XML, e, "S", 0);
-    FL = readInt(XML, e, "L", 0);
-}
 
 // ---------------------------------------------------------------------------
 // Blur
@@ -220,10 +272,7 @@ void TBlurEffect::ClearValues() {
     FBlurValue = 20;
 }
 
-void TBlurEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TBlurEffect*>(Effect)) FBlurValue = src->FBlurValue;
-}
+void TBlurEffect::VisitValues(TEffectValues& v) { v.Int("BC", FBlurValue, FBlurValue); }
 
 void TBlurEffect::Init(TPoint ImageSize) {
     // The box blur itself bounds radii from stored data (negative, or beyond
@@ -232,16 +281,6 @@ void TBlurEffect::Init(TPoint ImageSize) {
 }
 
 void TBlurEffect::OnPaint32(TBitmap32& Bitmap) { ApplyBoxBlur(Bitmap, BlurRadius); }
-
-void TBlurEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("BC"), FBlurValue);
-}
-
-void TBlurEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FBlurValue = readInt(XML, e, "BC", FBlurValue);
-}
 
 // ---------------------------------------------------------------------------
 // Grey scale and negative
@@ -253,20 +292,12 @@ TGrayScaleEffect::TGrayScaleEffect() {
 
 void TGrayScaleEffect::OnPaint32(TBitmap32& Bitmap) { ApplyGrayScale(Bitmap); }
 
-void TGrayScaleEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const { SaveBase(XML, RootElement); }
-
-void TGrayScaleEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) { LoadBase(XML, RootElement); }
-
 TNegativeEffect::TNegativeEffect() {
     Name = QStringLiteral("Негатив");
     TImageEffect::ClearValues();
 }
 
 void TNegativeEffect::OnPaint32(TBitmap32& Bitmap) { ApplyNegative(Bitmap); }
-
-void TNegativeEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const { SaveBase(XML, RootElement); }
-
-void TNegativeEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) { LoadBase(XML, RootElement); }
 
 // ---------------------------------------------------------------------------
 // Old photo
@@ -282,10 +313,7 @@ void TOldPhotoEffect::ClearValues() {
     Mask->Delete();
 }
 
-void TOldPhotoEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TOldPhotoEffect*>(Effect)) FMaskFile = src->FMaskFile;
-}
+void TOldPhotoEffect::VisitValues(TEffectValues& v) { v.MaskFile("F", FMaskFile, kOldPhotoFolder); }
 
 void TOldPhotoEffect::Init(TPoint ImageSize) {
     loadMaskPicture(*Mask, FMaskFile, kOldPhotoFolder, ImageSize);
@@ -300,17 +328,6 @@ void TOldPhotoEffect::Init(TPoint ImageSize) {
 void TOldPhotoEffect::OnPaint32(TBitmap32& Bitmap) {
     ApplyVignette(Bitmap, *Mask, clBlack32, 0);
     ApplyOldPhoto(Bitmap, 0);
-}
-
-void TOldPhotoEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteString(e, QStringLiteral("F"), maskKey(FMaskFile));
-}
-
-void TOldPhotoEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FMaskFile = maskPathFromKey(readString(XML, e, "F", ProgramFolder() + kOldPhotoFolder + QStringLiteral("0.jpg")),
-                                kOldPhotoFolder);
 }
 
 // ---------------------------------------------------------------------------
@@ -329,13 +346,10 @@ void TVignetteEffect::ClearValues() {
     FScale = 100;
 }
 
-void TVignetteEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TVignetteEffect*>(Effect)) {
-        FMaskFile = src->FMaskFile;
-        FOpacity = src->FOpacity;
-        FScale = src->FScale;
-    }
+void TVignetteEffect::VisitValues(TEffectValues& v) {
+    v.Int("Op", FOpacity, 255);
+    v.Int("Sc", FScale, 100);
+    v.MaskFile("F", FMaskFile, kVignetteFolder);
 }
 
 void TVignetteEffect::Init(TPoint ImageSize) {
@@ -354,21 +368,6 @@ void TVignetteEffect::OnPaint32(TBitmap32& Bitmap) {
     ApplyVignette(Bitmap, *Mask, SetAlpha(clBlack32, std::clamp(FOpacity, 0, 255)), 1);
 }
 
-void TVignetteEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("Op"), FOpacity);
-    XML.WriteInteger(e, QStringLiteral("Sc"), FScale);
-    XML.WriteString(e, QStringLiteral("F"), maskKey(FMaskFile));
-}
-
-void TVignetteEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FOpacity = readInt(XML, e, "Op", 255);
-    FScale = readInt(XML, e, "Sc", 100);
-    FMaskFile = maskPathFromKey(readString(XML, e, "F", ProgramFolder() + kVignetteFolder + QStringLiteral("0.jpg")),
-                                kVignetteFolder);
-}
-
 // ---------------------------------------------------------------------------
 // Pixelation
 
@@ -383,10 +382,7 @@ void TPixelizedEffect::ClearValues() {
     FBlocksCount = 40;
 }
 
-void TPixelizedEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TPixelizedEffect*>(Effect)) FBlocksCount = src->FBlocksCount;
-}
+void TPixelizedEffect::VisitValues(TEffectValues& v) { v.Int("BC", FBlocksCount, FBlocksCount); }
 
 void TPixelizedEffect::Init(TPoint ImageSize) {
     // A count below 1 (only from stored data) counts as 1, never as a divisor.
@@ -395,16 +391,6 @@ void TPixelizedEffect::Init(TPoint ImageSize) {
 }
 
 void TPixelizedEffect::OnPaint32(TBitmap32& Bitmap) { ApplyPixelize(Bitmap, Px, Py); }
-
-void TPixelizedEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("BC"), FBlocksCount);
-}
-
-void TPixelizedEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FBlocksCount = readInt(XML, e, "BC", FBlocksCount);
-}
 
 // ---------------------------------------------------------------------------
 // Mosaic
@@ -421,13 +407,11 @@ void TMosaicEffect::ClearValues() {
     FCountElements = 1000;
 }
 
-void TMosaicEffect::CopyFrom(const TImageEffect* Effect) {
-    TImageEffect::CopyFrom(Effect);
-    if (auto* src = dynamic_cast<const TMosaicEffect*>(Effect)) {
-        FTypeCell = src->FTypeCell;
-        FLineWidth = src->FLineWidth;
-        FCountElements = src->FCountElements;
-    }
+// The read default of the cell type (0) is not its cleared value (2).
+void TMosaicEffect::VisitValues(TEffectValues& v) {
+    v.Int("C", FCountElements, 1000);
+    v.Int("L", FLineWidth, 10);
+    v.Int("T", FTypeCell, 0);
 }
 
 void TMosaicEffect::OnPaint32(TBitmap32& Bitmap) {
@@ -439,20 +423,6 @@ void TMosaicEffect::OnPaint32(TBitmap32& Bitmap) {
     case 2: ApplyMosaic(Bitmap, FCountElements, 0, width, 1, true); break;   // hexagons
     default: break;
     }
-}
-
-void TMosaicEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
-    TElementDocXML* e = SaveBase(XML, RootElement);
-    XML.WriteInteger(e, QStringLiteral("C"), FCountElements);
-    XML.WriteInteger(e, QStringLiteral("L"), FLineWidth);
-    XML.WriteInteger(e, QStringLiteral("T"), FTypeCell);
-}
-
-void TMosaicEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = LoadBase(XML, RootElement);
-    FCountElements = readInt(XML, e, "C", 1000);
-    FLineWidth = readInt(XML, e, "L", 10);
-    FTypeCell = readInt(XML, e, "T", 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -545,23 +515,11 @@ void TEffectsManager::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement
 }
 
 QString TEffectsManager::SaveToString() const {
-    TProjectFile XML;
-    try {
-        SaveToXML(XML, XML.AddElementXML(QStringLiteral("Settings"), nullptr));
-    } catch (...) {
-        // What was written so far is kept.
-    }
-    return EscapeSettingsString(XML.SimploXML()->AsString());
+    return SaveSettingsString([this](TProjectFile& XML, TElementDocXML* Root) { SaveToXML(XML, Root); });
 }
 
 void TEffectsManager::LoadFromString(const QString& Str) {
     CopyFrom(nullptr);
-    if (Str.isEmpty()) return;
-    try {
-        TProjectFile XML;
-        XML.SimploXML()->LoadFromString(UnescapeSettingsString(Str));
-        LoadFromXML(XML, XML.GetRoot());
-    } catch (...) {
-        // The effects stay disabled with the values read so far.
-    }
+    // A damaged string leaves the effects disabled with the values read so far.
+    LoadSettingsString(Str, [this](TProjectFile& XML, TElementDocXML* Root) { LoadFromXML(XML, Root); });
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,31 @@ class TElementDocXML;
 // frames: every "<" becomes "&#EM60;", then every ">" "&#EM62;".
 QString EscapeSettingsString(const QString& xml);
 QString UnescapeSettingsString(const QString& str);
+
+// The settings strings of effects, colour correction and frames: a document
+// with the root "Settings", escaped as above. Saving hands the root to Write
+// and keeps what was written when it throws. Loading does nothing for an empty
+// string; otherwise it undoes the escapes and hands the document's root to
+// Read; any exception is swallowed (what was read so far stays).
+using TSettingsXMLProc = std::function<void(TProjectFile& XML, TElementDocXML* Root)>;
+QString SaveSettingsString(const TSettingsXMLProc& Write);
+void LoadSettingsString(const QString& Str, const TSettingsXMLProc& Read);
+
+// The stored values of one effect, visited in their writing order by the one
+// routine that saves, loads and copies them (TImageEffect::VisitValues).
+class TEffectValues {
+public:
+    virtual ~TEffectValues() = default;
+    // An Integer; ReadDefault is what loading gives for a missing key (pass
+    // the field itself for "the current value").
+    virtual void Int(const char* Key, int& Field, int ReadDefault) = 0;
+    virtual void Bool(const char* Key, bool& Field, bool ReadDefault) = 0;
+    // A mask picture of the shipped folder Folder ("Resources/OldPhoto/"):
+    // stored as its file name without folder and extension; read back, a
+    // one-character name becomes that picture's path in Folder and a longer
+    // one stays a bare name that no mask load accepts.
+    virtual void MaskFile(const char* Key, QString& Field, const QString& Folder) = 0;
+};
 
 class TImageEffect {
 public:
@@ -39,18 +65,21 @@ public:
     // Every value to its default, Enabled false.
     virtual void ClearValues();
     virtual void OnPaint32(TBitmap32& Bitmap) = 0;
-    virtual void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const = 0;
-    virtual void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) = 0;
+    // The element named after the class under RootElement, with "E" and then
+    // the effect's values; reading takes the first such element, and a missing
+    // element or key gives the key's read default.
+    virtual void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const;
+    virtual void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement);
 
     QString Name = QStringLiteral("Unkown");
     bool Enabled = false;
 
 protected:
     TImageEffect() = default;
-    // The element of this effect under RootElement with "E" written; and the
-    // first such element for reading (nullptr when missing).
-    TElementDocXML* SaveBase(TProjectFile& XML, TElementDocXML* RootElement) const;
-    TElementDocXML* LoadBase(TProjectFile& XML, TElementDocXML* RootElement);
+    // Hands every stored value (all but "E") to Values, in writing order.
+    virtual void VisitValues(TEffectValues& Values) { (void)Values; }
+    // After loading or copying: what depends on the values is rebuilt.
+    virtual void ValuesChanged() {}
 };
 
 struct TBCSValues {
@@ -63,12 +92,9 @@ class TBCSEffect : public TImageEffect {
 public:
     TBCSEffect();
     const char* ClassName() const override { return "TBCSEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint) override {}
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     const TBCSValues& Values() const { return FValues; }
     // Stores the values and rebuilds the tables.
@@ -79,35 +105,40 @@ public:
     TBCSCorrectLut FLut;
     TBCSValues FValues;
     bool FAutoValues = false;
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
+    // Writes the values through SetValues, so that the tables are rebuilt.
+    void ValuesChanged() override { SetValues(FValues); }
 };
 
 class THSLEffect : public TImageEffect {
 public:
     THSLEffect();
     const char* ClassName() const override { return "THSLEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint) override {}
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     int FH = 0, FS = 0, FL = 0;  // Hue, Saturation, Lightness
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TBlurEffect : public TImageEffect {
 public:
     TBlurEffect();
     const char* ClassName() const override { return "TBlurEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint ImageSize) override;
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     int BlurRadius = 10;
     int FBlurValue = 20;  // BlurValue
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TGrayScaleEffect : public TImageEffect {
@@ -116,71 +147,69 @@ public:
     const char* ClassName() const override { return "TGrayScaleEffect"; }
     void Init(TPoint) override {}
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 };
 
 class TOldPhotoEffect : public TImageEffect {
 public:
     TOldPhotoEffect();
     const char* ClassName() const override { return "TOldPhotoEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint ImageSize) override;
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     QString FMaskFile = QStringLiteral("0");  // MaskFile
     std::unique_ptr<TBitmap32> Mask;
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TVignetteEffect : public TImageEffect {
 public:
     TVignetteEffect();
     const char* ClassName() const override { return "TVignetteEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint ImageSize) override;
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     QString FMaskFile = QStringLiteral("0");  // MaskFile
     std::unique_ptr<TBitmap32> Mask;
     int FOpacity = 255;  // Opacity
     int FScale = 100;    // Scale
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TPixelizedEffect : public TImageEffect {
 public:
     TPixelizedEffect();
     const char* ClassName() const override { return "TPixelizedEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint ImageSize) override;
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     int Px = 20, Py = 20;
     int FBlocksCount = 40;  // BlocksCount
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TMosaicEffect : public TImageEffect {
 public:
     TMosaicEffect();
     const char* ClassName() const override { return "TMosaicEffect"; }
-    void CopyFrom(const TImageEffect* Effect) override;
     void Init(TPoint) override {}
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 
     int FTypeCell = 2;          // TypeCell: 0 rhombus, 1 square, 2 polygon
     int FLineWidth = 10;        // LineWidth
     int FCountElements = 1000;  // CountElements
+
+protected:
+    void VisitValues(TEffectValues& Values) override;
 };
 
 class TNegativeEffect : public TImageEffect {
@@ -189,8 +218,6 @@ public:
     const char* ClassName() const override { return "TNegativeEffect"; }
     void Init(TPoint) override {}
     void OnPaint32(TBitmap32& Bitmap) override;
-    void SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const override;
-    void LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) override;
 };
 
 class TEffectsManager {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,9 +84,29 @@ void cornerSize(const TBitmap32& corner, const TBitmap32& edge, int t, int& cw, 
     ch = RoundInt(k * corner.Height());
 }
 
-void drawClipped(TBitmap32& dst, const TBitmap32& src, const TRect& target, const TRect& clip) {
-    dst.SetClipRect(clip);
-    src.DrawTo(dst, target);
+// Draws a corner picture of cw × ch into one corner of the frame, clockwise
+// from the top left (0) to the bottom left (3), clipped to that corner's
+// quarter so that the corners of a small frame do not overlap.
+void drawCorner(TBitmap32& dst, const TBitmap32& corner, int quarter, int cw, int ch) {
+    const int W = dst.Width(), H = dst.Height();
+    const bool right = quarter == 1 || quarter == 2, bottom = quarter >= 2;
+    const int x = right ? W - cw : 0, y = bottom ? H - ch : 0;
+    const int qx = right ? W / 2 : 0, qy = bottom ? H / 2 : 0;
+    dst.SetClipRect(TRect{qx, qy, right ? W : W / 2, bottom ? H : H / 2});
+    corner.DrawTo(dst, TRect{x, y, x + cw, y + ch});
+}
+
+// The drawings with corner pictures: the corner size from Sizing (scaled as
+// the edge tile is), the corners by DrawCorners(cw, ch), then the edges
+// between them. Nothing for an empty frame or edge or a frame of no thickness.
+template <typename DrawCornersProc>
+void drawCornersAndEdges(TBitmap32& dst, const TBitmap32& sizing, TBitmap32& edge, int t, DrawCornersProc DrawCorners) {
+    if (dst.Empty() || edge.Empty() || t <= 0) return;
+    int cw = 0, ch = 0;
+    cornerSize(sizing, edge, t, cw, ch);
+    DrawCorners(cw, ch);
+    dst.ResetClipRect();
+    drawEdges(dst, edge, t, TRect{cw, ch, dst.Width() - cw, dst.Height() - ch});
 }
 
 } // namespace
@@ -115,43 +136,29 @@ void DrawFrameEdges(TBitmap32& Dst, TBitmap32& Edge, int t) {
 }
 
 void DrawFrameSameCorners(TBitmap32& Dst, TBitmap32& Corner, TBitmap32& Edge, int t) {
-    if (Dst.Empty() || Edge.Empty() || t <= 0) return;
-    const int W = Dst.Width(), H = Dst.Height();
-    int cw = 0, ch = 0;
-    cornerSize(Corner, Edge, t, cw, ch);
-    if (!Corner.Empty()) {
-        drawClipped(Dst, Corner, TRect{0, 0, cw, ch}, TRect{0, 0, W / 2, H / 2});
-        Corner.Rotate90();
-        drawClipped(Dst, Corner, TRect{W - cw, 0, W, ch}, TRect{W / 2, 0, W, H / 2});
-        Corner.Rotate90();
-        drawClipped(Dst, Corner, TRect{W - cw, H - ch, W, H}, TRect{W / 2, H / 2, W, H});
-        Corner.Rotate90();
-        drawClipped(Dst, Corner, TRect{0, H - ch, cw, H}, TRect{0, H / 2, W / 2, H});
-        Corner.Rotate90();
-        Dst.ResetClipRect();
-    }
-    drawEdges(Dst, Edge, t, TRect{cw, ch, W - cw, H - ch});
+    drawCornersAndEdges(Dst, Corner, Edge, t, [&](int cw, int ch) {
+        if (Corner.Empty()) return;
+        // Turned a quarter clockwise from each corner to the next.
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            drawCorner(Dst, Corner, quarter, cw, ch);
+            Corner.Rotate90();
+        }
+    });
 }
 
 void DrawFrameTwoCorners(TBitmap32& Dst, TBitmap32& Corner1, TBitmap32& Corner2, TBitmap32& Edge, int t) {
-    if (Dst.Empty() || Edge.Empty() || t <= 0) return;
-    const int W = Dst.Width(), H = Dst.Height();
-    int cw = 0, ch = 0;
-    cornerSize(Corner1, Edge, t, cw, ch);
-    if (!Corner1.Empty()) {
-        drawClipped(Dst, Corner1, TRect{0, 0, cw, ch}, TRect{0, 0, W / 2, H / 2});
-        Corner1.Rotate180();
-        drawClipped(Dst, Corner1, TRect{W - cw, H - ch, W, H}, TRect{W / 2, H / 2, W, H});
-        Corner1.Rotate180();
-    }
-    if (!Corner2.Empty()) {
-        drawClipped(Dst, Corner2, TRect{W - cw, 0, W, ch}, TRect{W / 2, 0, W, H / 2});
-        Corner2.Rotate180();
-        drawClipped(Dst, Corner2, TRect{0, H - ch, cw, H}, TRect{0, H / 2, W / 2, H});
-        Corner2.Rotate180();
-    }
-    Dst.ResetClipRect();
-    drawEdges(Dst, Edge, t, TRect{cw, ch, W - cw, H - ch});
+    drawCornersAndEdges(Dst, Corner1, Edge, t, [&](int cw, int ch) {
+        // Each picture goes into its corner and, turned a half turn, into the
+        // opposite one.
+        const std::pair<TBitmap32*, int> corners[] = {{&Corner1, 0}, {&Corner2, 1}};
+        for (const auto& [corner, quarter] : corners) {
+            if (corner->Empty()) continue;
+            drawCorner(Dst, *corner, quarter, cw, ch);
+            corner->Rotate180();
+            drawCorner(Dst, *corner, quarter + 2, cw, ch);
+            corner->Rotate180();
+        }
+    });
 }
 
 void LoadFramePresetPreview(TBitmap32& Bitmap, const QString& Str) {
@@ -388,23 +395,13 @@ void TFrameCreator::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement, 
 }
 
 QString TFrameCreator::SaveToString() const {
-    TProjectFile XML;
-    try {
-        SaveToXML(XML, XML.AddElementXML(QStringLiteral("Settings"), nullptr));
-    } catch (...) {
-        // What was written so far is kept.
-    }
-    return EscapeSettingsString(XML.SimploXML()->AsString());
+    return SaveSettingsString([this](TProjectFile& XML, TElementDocXML* Root) { SaveToXML(XML, Root); });
 }
 
 void TFrameCreator::LoadFromString(const QString& Str, bool LoadBitmaps) {
     Clear();
-    if (Str.isEmpty()) return;
-    try {
-        TProjectFile XML;
-        XML.SimploXML()->LoadFromString(UnescapeSettingsString(Str));
-        LoadFromXML(XML, XML.GetRoot(), LoadBitmaps);
-    } catch (...) {
-        // The fields keep their defaults or what was read so far.
-    }
+    // A damaged string leaves the defaults or what was read so far.
+    LoadSettingsString(Str, [this, LoadBitmaps](TProjectFile& XML, TElementDocXML* Root) {
+        LoadFromXML(XML, Root, LoadBitmaps);
+    });
 }

@@ -94,7 +94,7 @@ void TVeyQtEffects::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) co
 
 void TVeyQtEffects::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
     CopyFrom(nullptr);
-    TElementDocXML* e = XML.GetElementXML(QStringLiteral("QtEff"), RootElement);
+    TElementDocXML* e = RootElement ? XML.GetElementXML(QStringLiteral("QtEff"), RootElement) : nullptr;
     if (!e) return;
     auto readInt = [&](const char* key, int32_t current) {
         return ClampToInt<int32_t>(double(XML.ReadInteger(e, QString::fromLatin1(key), current)));
@@ -119,26 +119,13 @@ void TVeyQtEffects::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) 
 }
 
 QString TVeyQtEffects::SaveToString() const {
-    TProjectFile XML;
-    try {
-        TElementDocXML* root = XML.AddElementXML(QStringLiteral("Settings"), nullptr);
-        SaveToXML(XML, root);
-    } catch (...) {
-        // What was written so far is kept.
-    }
-    return EscapeSettingsString(XML.SimploXML()->AsString());
+    return SaveSettingsString([this](TProjectFile& XML, TElementDocXML* Root) { SaveToXML(XML, Root); });
 }
 
 void TVeyQtEffects::LoadFromString(const QString& Str) {
     CopyFrom(nullptr);
-    if (Str.isEmpty()) return;
-    try {
-        TProjectFile XML;
-        XML.SimploXML()->LoadFromString(UnescapeSettingsString(Str));
-        LoadFromXML(XML, XML.GetRoot());
-    } catch (...) {
-        // A damaged string leaves the defaults and what was read so far.
-    }
+    // A damaged string leaves the defaults and what was read so far.
+    LoadSettingsString(Str, [this](TProjectFile& XML, TElementDocXML* Root) { LoadFromXML(XML, Root); });
 }
 
 QString TVeyQtEffects::PluginFileName() { return ProgramFolder() + kPluginFolder + kPluginFile; }

@@ -278,6 +278,7 @@ TEST(GR32_RynText, RightToLeftLinesAreShapedAndOthersKept) {
     TBitmap32 ltr(500, 150);
     t.Draw(ltr, TFloatRect{0, 0, 500, 150});
     const int ltrPixels = count(ltr, [](TColor32 c) { return AlphaComponent(c) > 128; });
+    ASSERT_GT(ltrPixels, 100);
 
     RightToLeftTextMode = true;
     TGR32_Text r;

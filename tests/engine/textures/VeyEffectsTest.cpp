@@ -110,8 +110,9 @@ TEST(VeyEffects, NewManagerSavesEveryEffectWithItsKeys) {
     }
 }
 
-TEST(VeyEffects, SettingsStringRoundTrip) {
-    TEffectsManager a;
+// A manager with every stored value away from its default, the old-photo
+// mask included, and some effects enabled.
+void changeEveryValue(TEffectsManager& a) {
     auto* bcs = static_cast<TBCSEffect*>(a.FindEffectByName(QStringLiteral("TBCSEffect")));
     bcs->Enabled = true;
     bcs->SetAutoValues(true);
@@ -123,6 +124,7 @@ TEST(VeyEffects, SettingsStringRoundTrip) {
     hsl->Enabled = true;
     static_cast<TBlurEffect*>(a.GetEffect(2))->FBlurValue = 77;
     a.GetEffect(3)->Enabled = true;
+    static_cast<TOldPhotoEffect*>(a.GetEffect(4))->FMaskFile = ProgramFolder() + QStringLiteral("Resources/OldPhoto/4.jpg");
     auto* vig = static_cast<TVignetteEffect*>(a.GetEffect(5));
     vig->FMaskFile = ProgramFolder() + QStringLiteral("Resources/Vignette/2.jpg");
     vig->FOpacity = 99;
@@ -133,6 +135,11 @@ TEST(VeyEffects, SettingsStringRoundTrip) {
     mosaic->FLineWidth = 30;
     mosaic->FCountElements = 321;
     a.GetEffect(8)->Enabled = true;
+}
+
+TEST(VeyEffects, SettingsStringRoundTrip) {
+    TEffectsManager a;
+    changeEveryValue(a);
 
     TEffectsManager b;
     b.LoadFromString(a.SaveToString());
@@ -371,6 +378,59 @@ TEST(VeyEffects, ManagerPaintsEnabledEffectsInListOrderAndCopiesOrder) {
     dst.CopyFrom(nullptr);
     EXPECT_FALSE(dst.IsActive());
     EXPECT_EQ(static_cast<TBlurEffect*>(dst.FindEffectByName(QStringLiteral("TBlurEffect")))->FBlurValue, 55);
+}
+
+// Every effect's CopyFrom takes all of its stored values (and rebuilds what
+// depends on them), and only from an effect of its own class.
+TEST(VeyEffects, CopyFromTakesEveryValueOfTheSameClass) {
+    TEffectsManager a;
+    changeEveryValue(a);
+    TEffectsManager b;
+    b.CopyFrom(&a);
+    EXPECT_EQ(b.SaveToString(), a.SaveToString());
+    // The copied brightness, contrast and saturation paint like the source's.
+    auto pa = solid(2, 2, rgb(120, 60, 200)), pb = solid(2, 2, rgb(120, 60, 200));
+    a.GetEffect(0)->OnPaint32(*pa);
+    b.GetEffect(0)->OnPaint32(*pb);
+    EXPECT_NE(pa->Pixel(0, 0), rgb(120, 60, 200));
+    EXPECT_EQ(pb->Pixel(0, 0), pa->Pixel(0, 0));
+    EXPECT_EQ(b.GetEffect(1)->Name, QString::fromUtf8("Цветовой тон")) << "names are not copied";
+
+    // From another class, or none: the values stay, or are cleared.
+    TBlurEffect blur;
+    blur.FBlurValue = 64;
+    blur.CopyFrom(b.GetEffect(6));
+    EXPECT_EQ(blur.FBlurValue, 64);
+    blur.Enabled = true;
+    blur.CopyFrom(nullptr);
+    EXPECT_EQ(blur.FBlurValue, 20);
+    EXPECT_FALSE(blur.Enabled);
+}
+
+// A key or a whole effect missing from stored settings reads as the key's
+// read default, which is not always the cleared value.
+TEST(VeyEffects, MissingKeysGiveTheirReadDefaults) {
+    TEffectsManager m;
+    auto* blur = static_cast<TBlurEffect*>(m.GetEffect(2));
+    blur->FBlurValue = 66;
+    m.LoadFromString(QStringLiteral("<Settings><Effects><TMosaicEffect><E>-1</E><L>30</L></TMosaicEffect>"
+                                    "<TBCSEffect><E>-1</E><C>40</C></TBCSEffect></Effects></Settings>"));
+    auto* mosaic = static_cast<TMosaicEffect*>(m.GetEffect(7));
+    EXPECT_TRUE(mosaic->Enabled);
+    EXPECT_EQ(mosaic->FTypeCell, 0) << "read default, not the cleared 2";
+    EXPECT_EQ(mosaic->FLineWidth, 30);
+    EXPECT_EQ(mosaic->FCountElements, 1000);
+    EXPECT_EQ(blur->FBlurValue, 66) << "the current value is the read default";
+    EXPECT_FALSE(blur->Enabled);
+    auto* vig = static_cast<TVignetteEffect*>(m.GetEffect(5));
+    EXPECT_EQ(vig->FMaskFile, ProgramFolder() + QStringLiteral("Resources/Vignette/0.jpg"));
+    EXPECT_EQ(vig->FOpacity, 255);
+    auto* bcs = static_cast<TBCSEffect*>(m.GetEffect(0));
+    EXPECT_EQ(bcs->Values().Contrast, 40);
+    // The tables were rebuilt for the contrast read: a mid grey moves.
+    auto bmp = solid(1, 1, rgb(200, 200, 200));
+    bcs->OnPaint32(*bmp);
+    EXPECT_NE(bmp->Pixel(0, 0), rgb(200, 200, 200));
 }
 
 } // namespace

@@ -183,6 +183,65 @@ TEST(VeyFrameCreator, PresetDrawnAroundAPicture) {
     EXPECT_EQ(bmp->Pixel(58, 58), kBlue);
 }
 
+// Tiles are drawn for the top side; on the other sides they are turned so
+// that their outer side stays outside: the edge tile's top half (yellow) runs
+// along the frame's outer border, and the corner tile's top-left quarter
+// (yellow) sits in the frame's outer corners. The top-right tile of the
+// two-corner style is drawn unturned at the top right, so its outer quarter is
+// its top-right one.
+TEST(VeyFrameCreator, TilesAreTurnedToFaceThePicture) {
+    constexpr TColor32 kYellow = 0xFFFFFF00u;
+    wctest::TempDir dir;
+    QImage edge = solidImage(20, 20, kRed);
+    QImage corner = solidImage(20, 20, kGreen);
+    QImage cornerRight = solidImage(20, 20, kGreen);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            edge.setPixel(x, y, kYellow);
+            (x < 10 ? corner : cornerRight).setPixel(x, y, kYellow);
+        }
+    ASSERT_TRUE(edge.save(dir.file(QStringLiteral("TopC.png"))));
+    ASSERT_TRUE(corner.save(dir.file(QStringLiteral("TopL.png"))));
+    ASSERT_TRUE(cornerRight.save(dir.file(QStringLiteral("TopR.png"))));
+
+    for (TFrameCreatorStyle style : {fcsType2SameCorner, fcsType4TwoCorner}) {
+        TFrameCreator f;
+        for (int i = 1; i <= 3; ++i)
+            f.SetFrameElement(i, dir.file(i == 1 ? QStringLiteral("TopL.png") : i == 2 ? QStringLiteral("TopC.png")
+                                                                               : QStringLiteral("TopR.png")));
+        f.Active = true;
+        f.FrameCreatorStyle = style;
+        f.FrameSize = 50;  // t = rnd(200 · 50 / 250) = 40: tiles drawn at twice their size
+        auto bmp = picture(200, 200);
+        f.DrawFrameToBitmap(*bmp, 0);
+        // Style 2 goes around the picture, style 4 over its border.
+        ASSERT_EQ(bmp->Width(), style == fcsType2SameCorner ? 280 : 200);
+        const int W = bmp->Width() - 1, M = bmp->Width() / 2;
+        struct Sample {
+            int x, y;
+            TColor32 c;
+            const char* what;
+        };
+        const Sample samples[] = {
+            {M, 5, kYellow, "top edge, outer"},    {M, 35, kRed, "top edge, inner"},
+            {5, M, kYellow, "left edge, outer"},   {35, M, kRed, "left edge, inner"},
+            {W - 5, M, kYellow, "right edge, outer"}, {W - 35, M, kRed, "right edge, inner"},
+            {M, W - 5, kYellow, "bottom edge, outer"}, {M, W - 35, kRed, "bottom edge, inner"},
+            {5, 5, kYellow, "top-left corner, outer"},   {35, 35, kGreen, "top-left corner, inner"},
+            {W - 5, 5, kYellow, "top-right corner, outer"}, {W - 35, 35, kGreen, "top-right corner, inner"},
+            {W - 5, W - 5, kYellow, "bottom-right corner, outer"}, {W - 35, W - 35, kGreen, "bottom-right, inner"},
+            {5, W - 5, kYellow, "bottom-left corner, outer"},  {35, W - 35, kGreen, "bottom-left, inner"},
+            {M, M, kBlue, "picture"},
+        };
+        for (const Sample& s : samples) EXPECT_EQ(bmp->Pixel(s.x, s.y), s.c) << s.what << ", style " << int(style);
+        // Drawing turns the tiles back to where they were.
+        EXPECT_EQ(f.TopCenterBitmap->Pixel(0, 0), kYellow);
+        EXPECT_EQ(f.TopCenterBitmap->Pixel(0, 19), kRed);
+        EXPECT_EQ(f.TopLeftBitmap->Pixel(0, 0), kYellow);
+        EXPECT_EQ(f.TopLeftBitmap->Pixel(19, 19), kGreen);
+    }
+}
+
 TEST(VeyFrameCreator, ZeroThicknessDrawsNoEdges) {
     wctest::TempDir dir;
     writeTiles(dir.path());

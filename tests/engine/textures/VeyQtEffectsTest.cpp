@@ -6,7 +6,11 @@
 #include "VeyEffects.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <cmath>
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,45 @@ TEST(VeyQtEffects, WithoutThePluginSettingsStayButNothingIsPainted) {
     TVeyQtEffects copy;
     copy.LoadFromString(q.SaveToString());
     EXPECT_EQ(copy.Saturation, -100);
+}
+
+// A plug-in file that does not load, or loads without the entry points, is
+// the same as none: nothing painted, settings kept, no error.
+TEST(VeyQtEffects, BrokenPluginsPaintNothing) {
+    // Any loadable library without the five names: the C maths library.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&cbrt), &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    struct Case {
+        const char* what;
+        QByteArray content;  // empty: copy the maths library
+    };
+    const Case cases[] = {{"damaged file", QByteArray("\x7f" "ELF not really a library")},
+                          {"no entry points", QByteArray()}};
+    for (const Case& c : cases) {
+        wctest::TempDir program;
+        ProgramFolderScope scope(program.path());
+        ASSERT_TRUE(QDir().mkpath(program.file(QStringLiteral("Resources/Filters/Tintwork"))));
+        const QString plugin = TVeyQtEffects::PluginFileName();
+        if (c.content.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(QString::fromLocal8Bit(info.dli_fname), plugin)) << c.what;
+        } else {
+            QFile f(plugin);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        TVeyQtEffects q;
+        q.Saturation = -100;
+        q.Contrast = 20;
+        auto bmp = solid(3, 3, rgb(200, 100, 50));
+        EXPECT_TRUE(q.Prepare(*bmp)) << c.what;
+        EXPECT_EQ(q.AvrBright, kAvrBrightNotComputed) << c.what;
+        EXPECT_FALSE(q.OnPaint(*bmp)) << c.what;
+        EXPECT_EQ(bmp->Pixel(1, 1), rgb(200, 100, 50)) << c.what;
+        TVeyQtEffects copy;
+        copy.LoadFromString(q.SaveToString());
+        EXPECT_EQ(copy.Saturation, -100) << c.what;
+    }
 }
 
 } // namespace
