@@ -3,6 +3,8 @@
 #include "Numbers.h"
 #include "TBitmap32.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -147,7 +149,11 @@ bool TImage::saveAsBMP(const QString& fileName, int w, int h) { return saveAsBMP
 bool TImage::saveAsBMP(const QString& fileName, int x, int y, int w, int h) {
     const QImage image = makeBitmap(x, y, w, h);
     if (image.isNull()) return false;
-    return image.save(fileName, "BMP");
+    // Written beside the target and renamed over it: an interrupted save never
+    // leaves a half-written file in place of the old one.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "BMP")) return false;
+    return file.commit();
 }
 
 int TImageWithGradient::getBlackAndWhiteValue(int aY, int aX) const {

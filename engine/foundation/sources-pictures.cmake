@@ -1,5 +1,6 @@
 # Area "pictures": the processor-side picture buffer, picture loading (with the
-# HEIC library binding) and video thumbnails.
+# HEIC library binding) with the bitmap geometry and drawing utilities, and
+# video thumbnails.
 list(APPEND WC_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/Image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImageUtils.cpp

@@ -48,7 +48,10 @@ void ApplyNegative(TBitmap32& bitmap) {
 }
 
 void ApplyOldPhoto(TBitmap32& bitmap, int amount) {
-    const int a = amount > 0 ? std::min(amount, 255) : (amount < 0 ? std::min(-amount, 255) : 0);
+    // Beyond 255 either way the amount acts as 255; holding it there first keeps
+    // the most negative amount from overflowing when negated.
+    amount = ClampInt(-255, amount, 255);
+    const int a = amount > 0 ? amount : -amount;
     ForClip(bitmap, [&](TColor32& p) {
         const int l = Luma(RedComponent(p), GreenComponent(p), BlueComponent(p));
         int c[3] = {l > 206 ? 255 : l + 49, l > 13 ? l - 14 : 0, l > 55 ? l - 56 : 0};
@@ -362,7 +365,7 @@ TPoint Mul(int k, const TPoint& a) { return TPoint{k * a.X, k * a.Y}; }
 // Draws the segment p->q shifted by o, unless it lies wholly outside the grid.
 void Segment(TBinaryMask& mask, const TPoint& p, const TPoint& q, const TPoint& o, int width) {
     const int64_t x1 = int64_t(p.X) + o.X, y1 = int64_t(p.Y) + o.Y, x2 = int64_t(q.X) + o.X, y2 = int64_t(q.Y) + o.Y;
-    const int64_t pad = int64_t(std::abs(width)) + 1;
+    const int64_t pad = std::abs(int64_t(width)) + 1;
     if (std::max(x1, x2) + pad < 0 || std::min(x1, x2) - pad >= mask.w || std::max(y1, y2) + pad < 0 ||
         std::min(y1, y2) - pad >= mask.h)
         return;

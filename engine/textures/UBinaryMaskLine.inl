@@ -9,6 +9,9 @@
 
 template <class Plot>
 void WalkMaskLine(int x1, int y1, int x2, int y2, int width, bool pixelGrid, int gridW, int gridH, Plot plot) {
+    // Every negative width gives an empty brush; -1 stands for them all so
+    // that the most negative width from a damaged document cannot overflow.
+    width = std::max(width, -1);
     const int lo = (width - 1) / 2;  // truncates toward zero: width 0 and 1 both give 0
     const int hi = width / 2;
     // Fills cells [xa, xb] x [ya, yb], cut to the grid (a huge brush from a

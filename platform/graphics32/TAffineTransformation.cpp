@@ -89,8 +89,11 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
     const TFloatRect s{std::max<TFloat>(t.SrcRect.Left, 0), std::max<TFloat>(t.SrcRect.Top, 0),
                        std::min<TFloat>(t.SrcRect.Right, TFloat(Src.Width())),
                        std::min<TFloat>(t.SrcRect.Bottom, TFloat(Src.Height()))};
-    if (s.Width() <= 0 || s.Height() <= 0) return;
+    // Not-a-number sizes or placements (a damaged document) draw nothing;
+    // they would otherwise reach the float-to-integer conversions below.
+    if (!(s.Width() > 0) || !(s.Height() > 0)) return;
     const TFloatRect b = t.GetTransformedBounds();
+    if (std::isnan(b.Left) || std::isnan(b.Top) || std::isnan(b.Right) || std::isnan(b.Bottom)) return;
     TRect area;
     const TRect want{int(std::floor(std::max<TFloat>(b.Left, -1e6f))), int(std::floor(std::max<TFloat>(b.Top, -1e6f))),
                      int(std::ceil(std::min<TFloat>(b.Right, 1e6f))), int(std::ceil(std::min<TFloat>(b.Bottom, 1e6f)))};
@@ -129,13 +132,7 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
                 auto cl = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
                 c = Color32(cl(r / a), cl(g / a), cl(bl / a), cl(a));
             }
-            switch (Src.DrawMode) {
-            case dmOpaque: dp[x] = c; break;
-            case dmTransparent: if (c != Src.OuterColor) dp[x] = c; break;
-            default:
-                dp[x] = Src.CombineMode == cmMerge ? MergeRegEx(c, dp[x], Src.MasterAlpha)
-                                                   : BlendRegEx(c, dp[x], Src.MasterAlpha);
-            }
+            dp[x] = Src.CombinePixel(c, dp[x]);
         }
     }
 }

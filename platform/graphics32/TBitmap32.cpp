@@ -184,6 +184,9 @@ void TBitmap32::LoadFromImage(const QImage& image) {
         return;
     }
     mImage = image.convertToFormat(QImage::Format_ARGB32);
+    // A picture already in this format is shared as it is, and one made over
+    // outside memory may have padded rows: Bits() needs contiguous rows.
+    if (mImage.bytesPerLine() != qsizetype(mImage.width()) * 4) mImage = mImage.copy();
     mClipRect = BoundsRect();
 }
 
@@ -262,16 +265,7 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
             std::copy_n(sp, d.Width(), dp);
             continue;
         }
-        for (int x = 0; x < d.Width(); ++x) {
-            switch (Src.DrawMode) {
-            case dmTransparent:
-                if (sp[x] != Src.OuterColor) dp[x] = sp[x];
-                break;
-            default:
-                dp[x] = Src.CombineMode == cmMerge ? MergeRegEx(sp[x], dp[x], Src.MasterAlpha)
-                                                   : BlendRegEx(sp[x], dp[x], Src.MasterAlpha);
-            }
-        }
+        for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(sp[x], dp[x]);
     }
 }
 
@@ -283,17 +277,20 @@ struct Taps {
     std::vector<double> w;
 };
 
-// Contributions of source pixels [lo, hi) to dstCount pixels that cover the
-// source span [s0, s1) (in source pixels), for a filter f.
-std::vector<Taps> MakeTaps(int dstCount, double s0, double s1, int lo, int hi, const TCustomResampler& f) {
-    std::vector<Taps> out(size_t(std::max(dstCount, 0)));
+// Contributions of source pixels [lo, hi) to the target pixels [from, to) of
+// dstCount pixels that cover the source span [s0, s1) (in source pixels), for
+// a filter f. Only the visible target pixels get taps, so a huge target
+// rectangle clipped to a small bitmap costs no more than the bitmap.
+std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi,
+                           const TCustomResampler& f) {
+    std::vector<Taps> out(size_t(std::max(to - from, 0)));
     const double scale = (s1 - s0) / dstCount;  // source pixels per target pixel
     const bool nearest = f.Width() <= 0.5 && !f.WidenOnShrink();
     const double widen = (f.WidenOnShrink() && scale > 1.0) ? scale : 1.0;
     const double radius = f.Width() * widen;
-    for (int i = 0; i < dstCount; ++i) {
+    for (int i = from; i < to; ++i) {
         const double center = s0 + (i + 0.5) * scale;  // in source pixel space, pixel k covers [k, k+1)
-        Taps& t = out[size_t(i)];
+        Taps& t = out[size_t(i - from)];
         if (nearest) {
             int k = int(std::floor(center));
             t.first = std::clamp(k, lo, hi - 1);
@@ -340,8 +337,10 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     TRect d;
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
     const TCustomResampler& f = Src.Resampler();
-    const auto xt = MakeTaps(DstRect.Width(), SrcRect.Left, SrcRect.Right, s.Left, s.Right, f);
-    const auto yt = MakeTaps(DstRect.Height(), SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom, f);
+    const auto xt = MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
+                             SrcRect.Right, s.Left, s.Right, f);
+    const auto yt = MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
+                             SrcRect.Bottom, s.Top, s.Bottom, f);
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
@@ -352,10 +351,10 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     // (only the needed columns), then the horizontal taps make the pixels.
     // Memory stays one row whatever the sizes.
     const int cols = d.Width();
-    int c0 = xt[size_t(d.Left - DstRect.Left)].first;
+    int c0 = xt[0].first;
     int c1 = c0;
     for (int x = 0; x < cols; ++x) {
-        const Taps& t = xt[size_t(d.Left - DstRect.Left + x)];
+        const Taps& t = xt[size_t(x)];
         c0 = std::min(c0, t.first);
         c1 = std::max(c1, t.first + int(t.w.size()));
     }
@@ -365,7 +364,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     std::vector<float> pa(spanN), pr(spanN), pg(spanN), pb(spanN);
     auto clampByte = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
     for (int y = 0; y < d.Height(); ++y) {
-        const Taps& ty = yt[size_t(d.Top - DstRect.Top + y)];
+        const Taps& ty = yt[size_t(y)];
         std::fill(pa.begin(), pa.end(), 0.0f);
         std::fill(pr.begin(), pr.end(), 0.0f);
         std::fill(pg.begin(), pg.end(), 0.0f);
@@ -388,7 +387,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
         }
         TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
         for (int x = 0; x < cols; ++x) {
-            const Taps& t = xt[size_t(d.Left - DstRect.Left + x)];
+            const Taps& t = xt[size_t(x)];
             double a = 0, r = 0, g = 0, b = 0;
             for (size_t k = 0; k < t.w.size(); ++k) {
                 const size_t o = size_t(t.first + int(k) - c0);
@@ -396,13 +395,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
             }
             TColor32 c = 0;
             if (a > 1e-9) c = Color32(clampByte(r / a), clampByte(g / a), clampByte(b / a), clampByte(a));
-            switch (Src.DrawMode) {
-            case dmOpaque: dp[x] = c; break;
-            case dmTransparent: if (c != Src.OuterColor) dp[x] = c; break;
-            default:
-                dp[x] = Src.CombineMode == cmMerge ? MergeRegEx(c, dp[x], Src.MasterAlpha)
-                                                   : BlendRegEx(c, dp[x], Src.MasterAlpha);
-            }
+            dp[x] = Src.CombinePixel(c, dp[x]);
         }
     }
 }

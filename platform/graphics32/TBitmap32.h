@@ -354,10 +354,11 @@ public:
     void EndUpdate() {}
     void Changed() {}
 
-private:
-    // Writes one source pixel onto a destination pixel as this bitmap's modes say.
+    // What one pixel of this bitmap, drawn onto the destination pixel dst,
+    // leaves there by this bitmap's draw mode, combine mode and master alpha.
     TColor32 CombinePixel(TColor32 src, TColor32 dst) const;
 
+private:
     QImage mImage;
     TRect mClipRect;
     std::unique_ptr<TCustomResampler> mResampler;

@@ -4,6 +4,8 @@
 #include "TBitmap32.h"
 #include "TestSupport.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,6 +207,12 @@ TEST(TImageTest, SaveAsBMPFileWritesAnUprightBitmap) {
     EXPECT_TRUE(image.saveAsBMP(dir.file("b.bmp"), 1, 1, 1, 1));
     EXPECT_EQ(QImage(dir.file("b.bmp")).pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_FALSE(image.saveAsBMP(dir.file("c.bmp"), 1, 1, 2, 2));
+    // Saving over an existing file replaces it and leaves nothing else behind;
+    // a folder that does not exist gives false.
+    ASSERT_TRUE(image.saveAsBMP(dir.file("b.bmp"), 0, 0, 1, 1));
+    EXPECT_EQ(QImage(dir.file("b.bmp")).pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.bmp", "b.bmp"}));
+    EXPECT_FALSE(image.saveAsBMP(dir.file("none/d.bmp"), 1, 1));
 }
 
 TEST(TImageWithGradientTest, GreyValuesByChannelCount) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -38,6 +39,9 @@ TEST(EffectKernelsTest, SimpleTonesTable) {
     // Amount above 255 counts as 255: G 241 + (14·255 >> 8), B 199 + (56·255 >> 8).
     EXPECT_EQ(Apply1(0xFFFFFFFFu, [](TBitmap32& b) { ApplyOldPhoto(b, 1000); }), 0xFFFFFEFEu);
     EXPECT_EQ(Apply1(0xFFFFFFFFu, [](TBitmap32& b) { ApplyOldPhoto(b, 0); }), 0xFFFFF1C7u);
+    // The most negative amount (a damaged document) darkens like -255.
+    EXPECT_EQ(Apply1(px, [](TBitmap32& b) { ApplyOldPhoto(b, std::numeric_limits<int>::min()); }),
+              Apply1(px, [](TBitmap32& b) { ApplyOldPhoto(b, -255); }));
 }
 
 TEST(EffectKernelsTest, MaskBlendTable) {
@@ -238,7 +242,9 @@ TEST(EffectKernelsTest, LabelRegionsAndAverage) {
     EXPECT_EQ(idx.cells[1][4], 2);
     EXPECT_TRUE(m.cells[1][4] == 0);  // filled cells are cleared
 
-    // A large region fills completely (no cap on the fronts).
+    // A large region fills completely under one label. (The fronts are
+    // growable arrays; a front beyond 10,001 points needs a grid over 10,000
+    // cells on both sides, too large to build here.)
     TBinaryMask big;
     big.ChangeResolution(300, 300, true);
     TIndexMask bigIdx;
@@ -301,6 +307,12 @@ TEST(EffectKernelsTest, MosaicWithoutBordersAndBadCounts) {
     EXPECT_EQ(green + black, 3600);
     EXPECT_GT(green, 2000);
     EXPECT_GT(black, 100);
+    // A negative border width (down to the most negative) draws no border.
+    TBitmap32 n(12, 12);
+    n.Clear(0xFF00FF00u);
+    ApplyMosaic(n, 4, 0, std::numeric_limits<int>::min(), 0, false);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) ASSERT_EQ(n.Pixel(x, y), 0xFF00FF00u) << x << "," << y;
     // No cells, or a picture too small for a cell: the picture stays, opaque.
     for (int count : {0, -5, 1000000}) {
         TBitmap32 p(3, 3);

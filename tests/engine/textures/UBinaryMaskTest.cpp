@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <set>
 
@@ -54,6 +56,14 @@ TEST(TBinaryMaskTest, HugeBrushFromDamagedDataFinishesQuickly) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(Cells(m, true).empty());
     EXPECT_LT(took, std::chrono::seconds(5));
+    // A negative width gives an empty brush: nothing is drawn, down to the
+    // most negative width.
+    for (int width : {-1, -4, std::numeric_limits<int>::min()}) {
+        m.ChangeResolution(40, 30, true);
+        m.DrawLine(2, 5, 30, 9, width, false);
+        m.DrawLine(3, 1, 3, 20, width, false);
+        EXPECT_TRUE(Cells(m, false).empty()) << width;
+    }
 }
 
 TEST(TBinaryMaskTest, PictureExchangeAndCopies) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <vector>
+
 namespace {
 
 void Fill(TBitmap32& b, int w, int h, TColor32 c) {
@@ -69,6 +73,18 @@ TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
     EXPECT_EQ(b.Pixel(0, 0), clRed32);  // a deep copy
     b.SetSize(0, 5);
     EXPECT_TRUE(b.Empty());
+
+    // A picture over outside memory with padded rows: the bitmap's rows must
+    // still lie end to end, as Bits() promises.
+    std::vector<uint32_t> memory(4 * 2, 0xDEADBEEFu);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) memory[size_t(4 * y + x)] = Color32(10 * x, y, 0, 255);
+    TBitmap32 p;
+    p.LoadFromImage(QImage(reinterpret_cast<uchar*>(memory.data()), 3, 2, 16, QImage::Format_ARGB32));
+    ASSERT_EQ(p.Width(), 3);
+    EXPECT_EQ(p.Bits()[3], Color32(0, 1, 0, 255));  // row 1, column 0 right after row 0
+    p.Clear(clWhite32);
+    EXPECT_EQ(p.Pixel(2, 1), clWhite32);
 }
 
 TEST(TBitmap32Draw, BlockTransferClipsAndBlends) {
@@ -142,6 +158,17 @@ TEST(TBitmap32Draw, StretchNearestAndLinear) {
     EXPECT_EQ(t.Pixel(0, 0), clRed32);
     EXPECT_EQ(t.Pixel(1, 0), 0u);
     EXPECT_EQ(t.Pixel(0, 1), 0u);
+
+    // A target rectangle far larger than the bitmap (a damaged size): only the
+    // visible pixels are worked out. Pixel 0 of the 2^30-wide target samples
+    // the first source column.
+    TBitmap32 wide(2, 1);
+    wide.SetPixel(0, 0, clRed32);
+    wide.SetPixel(1, 0, clBlue32);
+    TBitmap32 view(3, 1);
+    wide.DrawTo(view, Rect(0, 0, 1 << 30, 1));
+    EXPECT_EQ(view.Pixel(0, 0), clRed32);
+    EXPECT_EQ(view.Pixel(2, 0), clRed32);
 
     // Every resampler keeps a one-colour picture one colour.
     for (int kind = 0; kind < 4; ++kind) {
@@ -247,4 +274,14 @@ TEST(TAffineTransformationTest, MapsAndDraws) {
     dst.Clear(clBlack32);
     Transform(dst, src, z);
     EXPECT_EQ(dst.Pixel(0, 0), clBlack32);
+    // Nor does one whose placement is not a number (a damaged document).
+    for (int which = 0; which < 2; ++which) {
+        TAffineTransformation n;
+        if (which == 0) n.Translate(std::nanf(""), 0);
+        else n.SrcRect = FloatRect(0, 0, std::nanf(""), 2);
+        dst.Clear(clBlack32);
+        Transform(dst, src, n);
+        EXPECT_EQ(dst.Pixel(0, 0), clBlack32) << which;
+        EXPECT_EQ(dst.Pixel(7, 7), clBlack32) << which;
+    }
 }
