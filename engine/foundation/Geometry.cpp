@@ -6,10 +6,7 @@
 // ---- TGeometry ----------------------------------------------------------------
 
 void TGeometry::Copy(const TGeometry& el) {
-    vertices = el.vertices;
-    indices = el.indices;
-    indicesSize = el.indicesSize;
-    verticesSize = el.verticesSize;
+    copyStorage(el);
     numRings = el.numRings;
     beginVertices = el.beginVertices;
     tc.Copy(el.tc);
@@ -17,11 +14,6 @@ void TGeometry::Copy(const TGeometry& el) {
     pos.Copy(el.pos);
     width = el.width;
     height = el.height;
-}
-
-void TGeometry::clear() {
-    vertices.clear();
-    indices.clear();
 }
 
 Cardinal TGeometry::add(const TCustomVertex& vert0) {
@@ -306,18 +298,6 @@ void TGeometry::ChangeRingPos(int ring, Single ringPosX, Single ringPosY, Single
 }
 
 // ---- TSmallGeometry -----------------------------------------------------------
-
-void TSmallGeometry::Copy(const TSmallGeometry& el) {
-    vertices = el.vertices;
-    indices = el.indices;
-    indicesSize = el.indicesSize;
-    verticesSize = el.verticesSize;
-}
-
-void TSmallGeometry::clear() {
-    vertices.clear();
-    indices.clear();
-}
 
 namespace {
 

@@ -16,18 +16,49 @@
 using TCustomVertexArray = std::vector<TCustomVertex>;
 using TArrayWord = std::vector<uint16_t>;
 
-class TGeometry {
+// What both mesh forms share: the vertices, the indices (32-bit in TGeometry,
+// 16-bit in TSmallGeometry) and the allocated counts recorded by the owner
+// (not used by the mesh itself).
+template <typename Index>
+class TMeshStorage {
 public:
-    TGeometry() = default;
-    virtual ~TGeometry() = default;
+    virtual ~TMeshStorage() = default;
 
     TCustomVertexArray vertices;
     // How the indices are drawn (triangles, lines, strip) is up to whoever
     // loads the mesh into the container.
-    TArrayCardinal indices;
-    // Allocated counts recorded by the owner; not used by the mesh itself.
+    std::vector<Index> indices;
     Cardinal indicesSize = 0;
     Cardinal verticesSize = 0;
+
+    // Both arrays emptied.
+    void clear() {
+        vertices.clear();
+        indices.clear();
+    }
+    Cardinal sizeOfVertices() const { return Cardinal(vertices.size()); }
+    Cardinal sizeOfIndices() const { return Cardinal(indices.size()); }
+    Cardinal sizeOfAllocatedVertices() const { return verticesSize; }
+    Cardinal sizeOfAllocatedIndices() const { return indicesSize; }
+    void setAllocatedVerticesSize(Cardinal size) { verticesSize = size; }
+    void setAllocatedIndicesSize(Cardinal size) { indicesSize = size; }
+    static constexpr Cardinal getVertexSize() { return sizeof(TCustomVertex); }
+    static constexpr Cardinal getFloatNum() { return sizeof(TCustomVertex) / sizeof(Single); }
+    // The first vertex, for upload; null for an empty mesh.
+    const Single* getRealPtr() const { return vertices.empty() ? nullptr : &vertices[0].position.x; }
+
+protected:
+    // Both arrays and both allocated counts.
+    void copyStorage(const TMeshStorage& el) {
+        vertices = el.vertices;
+        indices = el.indices;
+        indicesSize = el.indicesSize;
+        verticesSize = el.verticesSize;
+    }
+};
+
+class TGeometry : public TMeshStorage<Cardinal> {
+public:
     // The contour the rings were built from (one ring's worth of vertices).
     TCustomVertexArray beginVertices;
     TAABB2 tc;  // box of the first texture coordinates
@@ -47,17 +78,6 @@ public:
     // Both arrays, allocated sizes, numRings, beginVertices, the three boxes,
     // width and height (not the texture angles, centre or tc_angle).
     void Copy(const TGeometry& el);
-    void clear();
-    Cardinal sizeOfVertices() const { return Cardinal(vertices.size()); }
-    Cardinal sizeOfIndices() const { return Cardinal(indices.size()); }
-    Cardinal sizeOfAllocatedVertices() const { return verticesSize; }
-    Cardinal sizeOfAllocatedIndices() const { return indicesSize; }
-    void setAllocatedVerticesSize(Cardinal size) { verticesSize = size; }
-    void setAllocatedIndicesSize(Cardinal size) { indicesSize = size; }
-    static constexpr Cardinal getVertexSize() { return sizeof(TCustomVertex); }
-    static constexpr Cardinal getFloatNum() { return sizeof(TCustomVertex) / sizeof(Single); }
-    // The first vertex, for upload; null for an empty mesh.
-    const Single* getRealPtr() const { return vertices.empty() ? nullptr : &vertices[0].position.x; }
 
     // Building; each appends, indices referring to vertex numbers after appending.
     Cardinal add(const TCustomVertex& vert0);
@@ -114,27 +134,10 @@ private:
 // 16-bit indices: one small geometry addresses at most 65536 vertices. Every
 // add checks that each stored index (after rebasing) fits in 16 bits; when one
 // does not, it appends nothing and returns false, so no index is ever cut.
-class TSmallGeometry {
+class TSmallGeometry : public TMeshStorage<uint16_t> {
 public:
-    TSmallGeometry() = default;
-    virtual ~TSmallGeometry() = default;
-
-    TCustomVertexArray vertices;
-    TArrayWord indices;
-    Cardinal indicesSize = 0;
-    Cardinal verticesSize = 0;
-
-    void Copy(const TSmallGeometry& el);
-    void clear();
-    Cardinal sizeOfVertices() const { return Cardinal(vertices.size()); }
-    Cardinal sizeOfIndices() const { return Cardinal(indices.size()); }
-    Cardinal sizeOfAllocatedVertices() const { return verticesSize; }
-    Cardinal sizeOfAllocatedIndices() const { return indicesSize; }
-    void setAllocatedVerticesSize(Cardinal size) { verticesSize = size; }
-    void setAllocatedIndicesSize(Cardinal size) { indicesSize = size; }
-    static constexpr Cardinal getVertexSize() { return sizeof(TCustomVertex); }
-    static constexpr Cardinal getFloatNum() { return sizeof(TCustomVertex) / sizeof(Single); }
-    const Single* getRealPtr() const { return vertices.empty() ? nullptr : &vertices[0].position.x; }
+    // The arrays and the two allocated counts.
+    void Copy(const TSmallGeometry& el) { copyStorage(el); }
 
     bool add(const TCustomVertexArray& verts, const TArrayWord& idx);
     bool add(const TCustomVertexArray& verts, const TArrayWord& idx, int indexBegin, int indexEnd);

@@ -46,6 +46,10 @@ void TMyTimer::Pause() {
     // Asked again under the lock: a second caller that raced past the first
     // test must not move the reading.
     if (mPause == 1) return;
+    // A clock paused before anything started it would otherwise count from
+    // counter zero (the machine's uptime) and, once played, read negative:
+    // it starts now, so it stands at 0.
+    if (mFirstTimeGet) Start();
     const double e = elapsed();
     mPauseTime = e;
     mPauseTimeSaved = e - mWaitTime;

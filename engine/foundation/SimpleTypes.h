@@ -216,7 +216,9 @@ void CopyArrayVector2(const TArrayVector2& source, TArrayVector2& dest);
 // Samples a Catmull-Rom spline through `points` about every `step` scene units;
 // data[k].z / .w are the incoming / outgoing width of point k. Fills points,
 // unit tangents and widths, each ending with (samples + 1) elements. Returns
-// true. An empty or one-point input gives empty outputs.
+// true; an empty or one-point input gives empty outputs. False (outputs
+// emptied) when data has fewer entries than points or step is not positive:
+// the spans would read past the data or ask for unbounded samples.
 bool BuildSplineByStep(const TArrayVector2& points, const TArrayVector4& data, Single step,
                        TArrayVector2& outPoints, TArrayVector2& outTangents, TArraySingle& outWidths);
 // `samplesPerSpan` samples per span plus the final point: outputs of

@@ -81,6 +81,8 @@ TKeyFrames::TKeyFrames() {
 }
 
 void TKeyFrames::Copy(const TKeyFrames& el) {
+    // Copying onto itself would empty the list before reading it.
+    if (&el == this) return;
     KeyFrameValue = el.KeyFrameValue;
     LayerCurrentImage = el.LayerCurrentImage;
     LayerNextImage = el.LayerNextImage;
@@ -158,9 +160,9 @@ void TKeyFrames::update(double aTime, double aBeginTime, double aEndTime) {
         LayerCurrentImage = frame->KeyFrameImage;
         LayerNextImage = frame->KeyFrameImage;
         mCurrentNum = aTime < t + tol(t) ? last : -1;
-        // A last key frame at the very end of the span leaves no room after
-        // it: the position has reached the end (the limit of the fraction as
-        // the key frame approaches the end).
+        // A last key frame at (or beyond) the end of the span leaves no room
+        // after it to divide by: the position then stands at the end, 1,
+        // instead of an infinity or NaN reaching the picture blend.
         CurrentTime = aEndTime - t > 0 ? (aTime - t) / (aEndTime - t) : 1.0;
         return;
     }

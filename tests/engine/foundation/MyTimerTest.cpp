@@ -82,6 +82,18 @@ TEST_F(ManualClock, PausedIntervalsAreNotCounted) {
     EXPECT_DOUBLE_EQ(timer.Get(), 4.25);
 }
 
+// Paused before the first reading started it: the clock stands at 0 (not at
+// the counter's own origin) and goes on from 0 once played.
+TEST_F(ManualClock, PauseBeforeTheFirstReadingHoldsAtZero) {
+    advance(50);
+    timer.Pause();
+    advance(2);
+    EXPECT_DOUBLE_EQ(timer.Get(), 0.0);
+    timer.Play();
+    advance(1.5);
+    EXPECT_DOUBLE_EQ(timer.Get(), 1.5);
+}
+
 TEST(MyTimer, WithoutAFrequencyOneTickIsOneSecond) {
     int64_t now = 0;
     TMyTimer timer([&] { return now; }, 0);

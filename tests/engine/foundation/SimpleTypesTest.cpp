@@ -378,6 +378,20 @@ TEST(Curves, SplineByStepBendsBetweenPointsAndClosesOnTheFirst) {
     expectNear(outTan.front(), std::sqrt(0.5), -std::sqrt(0.5));
 }
 
+// Data shorter than the points would be read past its end, and a step of zero
+// would ask for unbounded samples: both are refused with empty outputs.
+TEST(Curves, SplineByStepRefusesMissingDataAndNoStep) {
+    const TArrayVector2 pts{{0, 0}, {10, 0}, {10, 10}};
+    const TArrayVector4 data{{0, 0, 1, 1}, {10, 0, 1, 1}, {10, 10, 1, 1}};
+    TArrayVector2 outPts{{1, 1}}, outTan{{1, 1}};
+    TArraySingle widths{1};
+    EXPECT_FALSE(BuildSplineByStep(pts, {data[0], data[1]}, 1, outPts, outTan, widths));
+    EXPECT_TRUE(outPts.empty() && outTan.empty() && widths.empty());
+    EXPECT_FALSE(BuildSplineByStep(pts, data, 0, outPts, outTan, widths));
+    EXPECT_FALSE(BuildSplineByStep(pts, data, -1, outPts, outTan, widths));
+    EXPECT_TRUE(outPts.empty());
+}
+
 TEST(Curves, SplineBySamplesSizesAndEnds) {
     const TArrayVector2 pts{{0, 0}, {4, 0}, {4, 4}};
     TArrayVector2 outPts, outTan;

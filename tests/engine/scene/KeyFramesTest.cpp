@@ -341,4 +341,9 @@ TEST(KeyFrames, CopyIsDeep) {
     EXPECT_EQ(dst.getSelection(), 0); // the selection is not copied
     src.GetItems(1)->time = 0.9;
     EXPECT_EQ(dst.GetItems(1)->time, 0.6);
+
+    // Copying a list onto itself keeps its key frames.
+    dst.Copy(dst);
+    ASSERT_EQ(dst.Count(), 2);
+    EXPECT_EQ(dst.GetItems(1)->KeyFrameValue[KeyFrameValueAlpha], 0.2);
 }

@@ -27,9 +27,10 @@ public:
         mItems.push_back(std::move(item));
         return Count() - 1;
     }
+    // Inserts before index; index equal to the count appends.
     void Insert(int index, std::unique_ptr<T> item) {
-        if (index != Count()) checked(index);
-        mItems.insert(mItems.begin() + index, std::move(item));
+        const size_t at = index == Count() ? mItems.size() : checked(index);
+        mItems.insert(mItems.begin() + long(at), std::move(item));
     }
     // Frees the item at index.
     void Delete(int index) { mItems.erase(mItems.begin() + long(checked(index))); }
