@@ -1,5 +1,7 @@
 // Sound of a playing clip: one SDL audio device per playing clip, fed by
 // queueing mixed sound records on the clip's playback thread.
+#include "ClipSound.h"
+
 #include "MpegDecoderThread.h"
 
 #include "Log.h"
@@ -20,8 +22,8 @@ namespace {
 // count of SDL's audio subsystem is kept under one lock.
 std::mutex gSdlMutex;
 int gSdlReferences = 0;
+} // namespace
 
-// Takes one reference; initialises the audio subsystem for the first one.
 // When no real sound driver starts, SDL's dummy driver takes its place so
 // that playback timing still works.
 bool acquireSdl() {
@@ -46,6 +48,13 @@ void releaseSdl() {
     if (--gSdlReferences == 0)
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // leaves other SDL users of the process alone
 }
+
+int sdlReferences() {
+    std::lock_guard lock(gSdlMutex);
+    return gSdlReferences;
+}
+
+namespace {
 
 // Opens the default output; when that fails and no other clip holds a
 // device, the audio subsystem is restarted on the dummy driver and tried again.
@@ -169,6 +178,9 @@ void MpegDecoderThread::closeAudioDevice() {
         mSdlReferenced = false;
         releaseSdl();
     }
+    // SDL keeps data per thread (its error text among it) that only the
+    // thread itself can free; a playback thread ends after this.
+    SDL_TLSCleanup();
 }
 
 } // namespace Clipdeck

@@ -52,11 +52,15 @@ private:
 };
 
 namespace {
-std::mutex gGraphLock;
-std::mutex gSoundLock;
+// Recursive, like the critical sections they stand for: a frame callback run
+// during a synchronous pause or stop may call back into the clip exports.
+std::recursive_mutex gGraphLock;
+std::recursive_mutex gSoundLock;
 GraphTable gGraphs;
 bool gLogSetupDone = false;
-// Frame-at-time states per (k1, k2, slot).
+// Frame-at-time states per (k1, k2, slot). A destroyed clip takes its states
+// with it: a new clip under the same pair may be another file, whose frames
+// must not be timed by the old clip's offset or looked up in its records.
 std::map<std::tuple<uint32_t, uint32_t, int32_t>, SyncFrameState> gSyncStates;
 std::shared_ptr<CDetectBPM> gDetector;
 
@@ -106,8 +110,8 @@ bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallba
             *created = 0;
         return false;
     }
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         if (GraphEntry* entry = gGraphs.find(k1, k2)) {
             entry->slotFlags[slot] = 1;
             if (created)
@@ -133,8 +137,8 @@ bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallba
 bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
     if (!validSlot(slot))
         return false;
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         GraphEntry* entry = gGraphs.find(k1, k2);
         if (!entry || !entry->player)
             return true;
@@ -158,8 +162,8 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
 
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file, double startTime, uint8_t,
                          double volume, double speed, uint8_t sync) {
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         auto player = gGraphs.player(k1, k2);
         if (!player || !file)
             return false;
@@ -183,8 +187,8 @@ bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file
 }
 
 bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume, double speed) {
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         auto player = gGraphs.player(k1, k2);
         if (!player)
             return false;
@@ -206,8 +210,8 @@ bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound
 
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync, uint32_t, float length,
                 float start, double speed) {
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         auto player = gGraphs.player(k1, k2);
         if (!player)
             return false;
@@ -229,8 +233,8 @@ bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t syn
 }
 
 bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync) {
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         auto player = gGraphs.player(k1, k2);
         if (!player)
             return false;
@@ -244,18 +248,22 @@ bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync)
 }
 
 bool getCurPos(uint32_t k1, uint32_t k2, int32_t, double* position) {
-    std::lock_guard lock(gGraphLock);
-    auto player = gGraphs.player(k1, k2);
-    if (!player)
+    try {
+        std::lock_guard lock(gGraphLock);
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        if (position)
+            *position = player->object().currentPosition();
+        return true;
+    } catch (...) {
         return false;
-    if (position)
-        *position = player->object().currentPosition();
-    return true;
+    }
 }
 
 bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
-    std::lock_guard lock(gGraphLock);
     try {
+        std::lock_guard lock(gGraphLock);
         auto player = gGraphs.player(k1, k2);
         if (!player)
             return false;
@@ -281,22 +289,28 @@ bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
 }
 
 bool setCurPos(uint32_t k1, uint32_t k2, int32_t, double time) {
-    std::lock_guard lock(gGraphLock);
-    if (auto player = gGraphs.player(k1, k2))
-        player->object().setPosition(time);
+    try {
+        std::lock_guard lock(gGraphLock);
+        if (auto player = gGraphs.player(k1, k2))
+            player->object().setPosition(time);
+    } catch (...) {
+    }
     return false;
 }
 
 bool getGraphSize(uint32_t k1, uint32_t k2, int32_t, uint32_t* width, int32_t* height) {
-    std::lock_guard lock(gGraphLock);
-    if (auto player = gGraphs.player(k1, k2)) {
-        MpegDecoderThread& p = player->object();
-        if (p.knownWidth.load() > 0) {
-            if (width)
-                *width = uint32_t(p.knownWidth.load());
-            if (height)
-                *height = p.knownHeight.load();
+    try {
+        std::lock_guard lock(gGraphLock);
+        if (auto player = gGraphs.player(k1, k2)) {
+            MpegDecoderThread& p = player->object();
+            if (p.knownWidth.load() > 0) {
+                if (width)
+                    *width = uint32_t(p.knownWidth.load());
+                if (height)
+                    *height = p.knownHeight.load();
+            }
         }
+    } catch (...) {
     }
     return false;
 }
@@ -320,8 +334,8 @@ void disableLog() { setLogEnabled(false); }
 double detectBPM(const char16_t* file, double start, double length) {
     if (!file)
         return 0.0;
-    std::lock_guard lock(gSoundLock);
     try {
+        std::lock_guard lock(gSoundLock);
         gDetector = std::make_shared<CDetectBPM>();
         return gDetector->detect(file, start, length);
     } catch (...) {
@@ -333,8 +347,8 @@ bool exportSound(const char16_t* source, const char16_t* destination, double sta
                  double speed) {
     if (!source || !destination)
         return false;
-    std::lock_guard lock(gSoundLock);
     try {
+        std::lock_guard lock(gSoundLock);
         return SoundExport::start(source, destination, start, length, volume, speed);
     } catch (...) {
         return false;
@@ -342,8 +356,8 @@ bool exportSound(const char16_t* source, const char16_t* destination, double sta
 }
 
 bool isExportSoundEnded() {
-    std::lock_guard lock(gSoundLock);
     try {
+        std::lock_guard lock(gSoundLock);
         return SoundExport::poll();
     } catch (...) {
         return true;
@@ -351,19 +365,29 @@ bool isExportSoundEnded() {
 }
 
 void progressSound(float* progress) {
-    std::lock_guard lock(gSoundLock);
-    if (progress)
-        *progress = SoundExport::progress();
+    try {
+        std::lock_guard lock(gSoundLock);
+        if (progress)
+            *progress = SoundExport::progress();
+    } catch (...) {
+    }
 }
 
 bool isSoundFound() {
-    std::lock_guard lock(gSoundLock);
-    return SoundExport::soundFound();
+    try {
+        std::lock_guard lock(gSoundLock);
+        return SoundExport::soundFound();
+    } catch (...) {
+        return false;
+    }
 }
 
 void stopSoundExport() {
-    std::lock_guard lock(gSoundLock);
-    SoundExport::stop();
+    try {
+        std::lock_guard lock(gSoundLock);
+        SoundExport::stop();
+    } catch (...) {
+    }
 }
 
 } // extern "C"

@@ -62,7 +62,10 @@ static double usableSpeed(double speed) { return speed > 0 && std::isfinite(spee
 
 void MpegDecoderThread::init(const std::u16string& file, double startTime, double vol, double spd) {
     spd = usableSpeed(spd);
-    fileName = file;
+    {
+        std::lock_guard lock(mFileNameMutex);
+        fileName = file;
+    }
     m_start_time = startTime;
     volume = vol;
     speed = spd;
@@ -125,9 +128,10 @@ bool MpegDecoderThread::beforeStartThread() {
     mRestart = 0;
     mFindVideo = 1;
     mFindAudio = 1;
-    writeLog("[%s] %s", "MpegDecoderThread::beforeStartThread", toUtf8(fileName).c_str());
+    const std::u16string file = fileNameCopy();
+    writeLog("[%s] %s", "MpegDecoderThread::beforeStartThread", toUtf8(file).c_str());
     const bool four = bytesPerPixel() == 4;
-    if (!mFrameDecoder->Load(fileName, four) || !mSoundDecoder->Load(fileName, four))
+    if (!mFrameDecoder->Load(file, four) || !mSoundDecoder->Load(file, four))
         return false;
     rememberStreamInfo(*mFrameDecoder);
     if (endTime.load() >= FLT_MAX && mFrameDecoder->ClipDuration() > 0)

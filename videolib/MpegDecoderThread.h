@@ -12,6 +12,7 @@
 #include <SDL2/SDL_audio.h>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 extern "C" struct AVPacket;
@@ -56,7 +57,13 @@ public:
     CFFMPEG& syncDecoder();
     MpegExportFrames& exportFrames() { return mExportThread->object(); }
 
+    // Written by init under the graph lock; the playback thread reads it at
+    // its start, which may outlast the exports' wait for it.
     std::u16string fileName;
+    std::u16string fileNameCopy() const {
+        std::lock_guard lock(mFileNameMutex);
+        return fileName;
+    }
     std::atomic<double> m_start_time{0};
     std::atomic<double> speed{1.0};
     std::atomic<double> volume{0.0};
@@ -72,6 +79,8 @@ public:
 
 private:
     double clockPosition() const;
+
+    mutable std::mutex mFileNameMutex;
 
     uint32_t mK1, mK2;
     int32_t mSlot;

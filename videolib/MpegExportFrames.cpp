@@ -28,43 +28,58 @@ bool MpegExportFrames::doThread() {
     const double p = mPosition->load();
     const double last = mLastDelivered->load();
     if (std::fabs(p - last) > 0.001) {
+        // Where one frame ends exactly at P the next one starts there: both
+        // hold P, and only the later one is shown, so that the picture never
+        // steps back to the frame before.
+        FrameRecord* chosen = nullptr;
         for (auto& recordPtr : *mRecords) {
             FrameRecord& record = *recordPtr;
             if (record.state.load() != 5)
                 continue;
             const double start = record.start.load();
-            const double end = record.end.load();
-            if (start <= p && p <= end && std::fabs(mLastDelivered->load() - start) > 0.001) {
-                const int offers = mLastDelivered->load() == -1 ? 2 : 1;
-                bool taken = false;
-                for (int offer = 0; offer < offers; ++offer) {
-                    for (int call = 0; call < 10; ++call) {
-                        const bool ok = mCallback && mCallback(mK1, mK2, mSlot.load(), record.pixels[0].data(),
-                                                               record.width, record.height,
-                                                               uint32_t(record.bytesPerPixel) * 8);
-                        if (ok) {
-                            taken = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                        writeLog("[%s] [%s] = (%f,%f)", "MpegExportFrames::doThread", "export", start, p);
+            if (start <= p && p <= record.end.load() && std::fabs(last - start) > 0.001 &&
+                (!chosen || start > chosen->start.load()))
+                chosen = &record;
+        }
+        if (chosen) {
+            FrameRecord& record = *chosen;
+            const double start = record.start.load();
+            const int offers = last == -1 ? 2 : 1;
+            bool taken = false;
+            for (int offer = 0; offer < offers; ++offer) {
+                for (int call = 0; call < 10; ++call) {
+                    const bool ok = mCallback && mCallback(mK1, mK2, mSlot.load(), record.pixels[0].data(),
+                                                           record.width, record.height,
+                                                           uint32_t(record.bytesPerPixel) * 8);
+                    if (ok) {
+                        taken = true;
+                        break;
                     }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    writeLog("[%s] [%s] = (%f,%f)", "MpegExportFrames::doThread", "export", start, p);
                 }
-                // A taken frame is recorded as delivered so that it is not
-                // offered again; a refused one stays ready and is offered again
-                // in the next cycle. Only the frame shown last is kept in state
-                // 2: the one delivered before it is free again.
-                if (taken) {
-                    for (auto& other : *mRecords) {
-                        int32_t delivered = 2;
-                        if (other.get() != &record)
-                            other->state.compare_exchange_strong(delivered, 1);
-                    }
-                    int32_t ready = 5;
-                    record.state.compare_exchange_strong(ready, 2);
-                    mLastDelivered->store(start);
+            }
+            // A taken frame is recorded as delivered so that it is not
+            // offered again; a refused one stays ready and is offered again
+            // in the next cycle. Only the frame shown last is kept in state
+            // 2: the one delivered before it is free again.
+            if (taken) {
+                for (auto& other : *mRecords) {
+                    int32_t delivered = 2;
+                    if (other.get() != &record)
+                        other->state.compare_exchange_strong(delivered, 1);
                 }
-            } else if (p > end || start > p + 1.0) {
+                int32_t ready = 5;
+                record.state.compare_exchange_strong(ready, 2);
+                mLastDelivered->store(start);
+            }
+        }
+        for (auto& recordPtr : *mRecords) {
+            FrameRecord& record = *recordPtr;
+            if (&record == chosen || record.state.load() != 5)
+                continue;
+            const double start = record.start.load();
+            if (p > record.end.load() || start > p + 1.0) {
                 int32_t ready = 5;
                 record.state.compare_exchange_strong(ready, 1);
             }

@@ -9,9 +9,45 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+// The exports as the program's binding declares them: argument and result
+// types of every entry point. A change here breaks the binding.
+static_assert(std::is_same_v<FrameReadyCallback, bool (*)(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t,
+                                                          uint32_t, uint32_t)>);
+static_assert(std::is_same_v<decltype(&changeVolume), bool (*)()>);
+static_assert(std::is_same_v<decltype(&createGraphBuilder),
+                             bool (*)(uint32_t, uint32_t, int32_t, FrameReadyCallback, uint8_t*)>);
+static_assert(std::is_same_v<decltype(&destroyGraphBuilder), bool (*)(uint32_t, uint32_t, int32_t)>);
+static_assert(std::is_same_v<decltype(&detectBPM), double (*)(const char16_t*, double, double)>);
+static_assert(std::is_same_v<decltype(&disableLog), void (*)()>);
+static_assert(std::is_same_v<decltype(&enableLog), void (*)()>);
+static_assert(std::is_same_v<decltype(&exportSound),
+                             bool (*)(const char16_t*, const char16_t*, double, double, double, double)>);
+static_assert(std::is_same_v<decltype(&getCurPos), bool (*)(uint32_t, uint32_t, int32_t, double*)>);
+static_assert(std::is_same_v<decltype(&getDuration), bool (*)(uint32_t, uint32_t, int32_t, double*)>);
+static_assert(std::is_same_v<decltype(&getGraphSize), bool (*)(uint32_t, uint32_t, int32_t, uint32_t*, int32_t*)>);
+static_assert(
+    std::is_same_v<decltype(&getVideoSize), bool (*)(const char16_t*, uint32_t*, int32_t*, double*, uint8_t*)>);
+static_assert(std::is_same_v<decltype(&initTextureRenderer), bool (*)(uint32_t, uint32_t, int32_t, const char16_t*,
+                                                                       double, uint8_t, double, double, uint8_t)>);
+static_assert(std::is_same_v<decltype(&isExportSoundEnded), bool (*)()>);
+static_assert(std::is_same_v<decltype(&isSoundFound), bool (*)()>);
+static_assert(std::is_same_v<decltype(&pauseGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t,
+                                                              float, float, double)>);
+static_assert(std::is_same_v<decltype(&progressSound), void (*)(float*)>);
+static_assert(
+    std::is_same_v<decltype(&runGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, double, double)>);
+static_assert(std::is_same_v<decltype(&setCurPos), bool (*)(uint32_t, uint32_t, int32_t, double)>);
+static_assert(std::is_same_v<decltype(&stopGraph), bool (*)(uint32_t, uint32_t, int32_t, float, uint8_t)>);
+static_assert(std::is_same_v<decltype(&stopSoundExport), void (*)()>);
+static_assert(std::is_same_v<decltype(&update), void (*)()>);
+static_assert(sizeof(bool) == 1, "Boolean results are one byte");
 
 namespace {
 
@@ -55,6 +91,28 @@ std::vector<Delivered> delivered() {
     return gDelivered;
 }
 
+size_t deliveredCount() {
+    std::lock_guard lock(gMutex);
+    return gDelivered.size();
+}
+
+// Waits for a condition the library's threads bring about: generous, for a
+// loaded machine, and polled so that a quick machine does not wait.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool lastIndexIs(int index) {
+    std::lock_guard lock(gMutex);
+    return !gDelivered.empty() && gDelivered.back().index == index;
+}
+
 void clearDelivered() {
     std::lock_guard lock(gMutex);
     gDelivered.clear();
@@ -74,6 +132,12 @@ protected:
             sDir->file("silent.mp4")));
         ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "sine=frequency=440:duration=1"}),
                                            sDir->file("sound.wav")));
+        // 50 frames at 60 frames per second: frame n holds [n/60, (n+1)/60).
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i",
+                    "color=c=black:s=160x120:r=60:d=1,format=rgb24,geq=r='5*N':g='128':b='255-5*N'", "-frames:v",
+                    "50", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15"}),
+            sDir->file("fast.mp4")));
         QFile damaged(sDir->file("damaged.mp4"));
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         QFile good(sDir->file("colours.mp4"));
@@ -141,15 +205,17 @@ TEST_F(ClipdeckTest, PlaybackDeliversFramesFromTheFirstInOrder) {
     ASSERT_TRUE(lib.createGraphBuilder(10, 20, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(10, 20, 0, file("colours.mp4").c_str(), 0, 1, 1.0, 1.0, 0));
     // Paused at the start, the first frame (timestamp 0) is shown.
-    for (int i = 0; i < 100 && delivered().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(delivered().empty());
+    ASSERT_TRUE(waitUntil([] { return deliveredCount() > 0; }));
     EXPECT_EQ(delivered().front().index, 0);
     ASSERT_TRUE(lib.runGraph(10, 20, 1, 0.0, 1, 1.0, 1.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // The clock runs on wall time; the frames follow it as the machine allows.
     double position = -1;
-    EXPECT_TRUE(lib.getCurPos(10, 20, 0, &position));
-    EXPECT_GT(position, 0.3);
+    EXPECT_TRUE(waitUntil([&] {
+        std::set<int> indexes;
+        for (const Delivered& f : delivered())
+            indexes.insert(f.index);
+        return lib.getCurPos(10, 20, 0, &position) && position > 0.5 && indexes.size() >= 5;
+    }));
     EXPECT_LT(position, 2.1);
     double duration = 0;
     EXPECT_TRUE(lib.getDuration(10, 20, 0, &duration));
@@ -192,12 +258,56 @@ TEST_F(ClipdeckTest, PausedPlayerSeeksToTheFrameOfTheTime) {
     for (double t : {1.5, 0.3, 1.02}) {
         ASSERT_TRUE(lib.pauseGraph(11, 0, 0, t, 0, 0, 2.0f, 0.0f, 1.0));
         const int expected = int(std::floor(t * 25 + 1e-9));
-        for (int i = 0; i < 150 && (delivered().empty() || delivered().back().index != expected); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitUntil([&] { return lastIndexIs(expected); });
         ASSERT_FALSE(delivered().empty());
         EXPECT_EQ(delivered().back().index, expected) << t;
     }
     EXPECT_TRUE(lib.destroyGraphBuilder(11, 0, 0));
+}
+
+TEST_F(ClipdeckTest, TakenFrameIsNotOfferedAgain) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(13, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(13, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
+    // Paused at the start: the first frame after a start comes in two offers,
+    // and once taken it is not offered again while the clip stands still.
+    ASSERT_TRUE(waitUntil([] { return deliveredCount() > 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(deliveredCount(), 2u);
+    // The same after a pause elsewhere.
+    ASSERT_TRUE(lib.pauseGraph(13, 0, 0, 1.01, 0, 0, 2.0f, 0.0f, 1.0));
+    ASSERT_TRUE(waitUntil([] { return lastIndexIs(25); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(lib.destroyGraphBuilder(13, 0, 0));
+    int shown = 0;
+    for (const Delivered& f : delivered())
+        shown += f.index == 25;
+    EXPECT_LE(shown, 2);
+}
+
+TEST_F(ClipdeckTest, SpeedChangeRestartsThePlayer) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(14, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(14, 0, 0, file("colours.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
+    // A new speed ends the playback thread; the pauses that follow (the
+    // program pauses on every frame it draws) start it again at that speed:
+    // clip time (0.3 - 0) x 2 + 0 is frame 15.
+    EXPECT_TRUE(waitUntil([&] {
+        lib.pauseGraph(14, 0, 0, 0.3, 0, 0, 2.0f, 0.0f, 2.0);
+        return lastIndexIs(15);
+    }));
+    clearDelivered();
+    ASSERT_TRUE(lib.runGraph(14, 0, 0, 0.3, 0, 1.0, 2.0));
+    double position = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        return lib.getCurPos(14, 0, 0, &position) && position > 1.2 && deliveredCount() >= 3;
+    }));
+    EXPECT_TRUE(lib.destroyGraphBuilder(14, 0, 0));
+    int previous = 15;
+    for (const Delivered& f : delivered()) {
+        EXPECT_GE(f.index, previous) << "frames arrive in order from the new speed's time";
+        previous = f.index;
+    }
 }
 
 TEST_F(ClipdeckTest, RefusedFrameIsOfferedAgain) {
@@ -207,8 +317,7 @@ TEST_F(ClipdeckTest, RefusedFrameIsOfferedAgain) {
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(12, 0, 0, busyAtFirst, &created));
     ASSERT_TRUE(lib.initTextureRenderer(12, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
-    for (int i = 0; i < 150 && delivered().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitUntil([] { return deliveredCount() > 0; });
     EXPECT_TRUE(lib.destroyGraphBuilder(12, 0, 0));
     ASSERT_FALSE(delivered().empty());
     EXPECT_EQ(delivered().front().index, 0);
@@ -224,7 +333,13 @@ TEST_F(ClipdeckTest, SeveralClipsWithSoundPlayTogether) {
             ASSERT_TRUE(lib.initTextureRenderer(k, 0, 0, file("colours.mp4").c_str(), 0, 1, 0.5, 1.0, 0));
             ASSERT_TRUE(lib.runGraph(k, 0, 0, 0.0, 1, 0.5, 1.0));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        auto clipsWithFrames = [] {
+            std::set<uint32_t> keys;
+            for (const Delivered& f : delivered())
+                keys.insert(f.k1);
+            return keys.size();
+        };
+        waitUntil([&] { return clipsWithFrames() == 3; });
         for (uint32_t k = 60; k < 63; ++k)
             EXPECT_TRUE(lib.destroyGraphBuilder(k, 0, 0));
         for (uint32_t k = 60; k < 63; ++k) {
@@ -284,6 +399,92 @@ TEST_F(ClipdeckTest, FrameAtTimeWhilePlayingUsesItsOwnDecoder) {
     ASSERT_EQ(synced.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(synced[size_t(i)], int(std::floor((0.03 + i * 0.08) * 25))) << i;
+}
+
+TEST_F(ClipdeckTest, ClipAbove30FramesPerSecondKeepsItsOwnTiming) {
+    // At 60 frames per second every frame holds 1/60 s; timing it as a
+    // 25-frame clip would show the wrong frame for most times below.
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(32, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(32, 0, 0, file("fast.mp4").c_str(), 0, 0, 1, 1, 1));
+    for (int n = 0; n < 50; ++n) {
+        const double t = (n + 0.5) / 60;
+        ASSERT_TRUE(lib.pauseGraph(32, 0, 0, t, 1, 0, 50 / 60.0f, 0.0f, 1.0)) << n;
+        ASSERT_FALSE(delivered().empty());
+        EXPECT_EQ(delivered().back().index, n) << t;
+    }
+    ASSERT_TRUE(lib.pauseGraph(32, 0, 0, 0.105, 1, 0, 50 / 60.0f, 0.0f, 1.0));
+    EXPECT_EQ(delivered().back().index, 6);
+    EXPECT_TRUE(lib.destroyGraphBuilder(32, 0, 0));
+    clearDelivered();
+
+    // The playback thread: paused at times, then playing in order.
+    ASSERT_TRUE(lib.createGraphBuilder(33, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(33, 0, 0, file("fast.mp4").c_str(), 0, 0, 1, 1, 0));
+    for (double t : {0.505, 0.205, 0.755}) {
+        ASSERT_TRUE(lib.pauseGraph(33, 0, 0, t, 0, 0, 50 / 60.0f, 0.0f, 1.0));
+        const int expected = int(std::floor(t * 60));
+        EXPECT_TRUE(waitUntil([&] { return lastIndexIs(expected); })) << t;
+    }
+    // Back to the start (as the program does before it plays), then play.
+    ASSERT_TRUE(lib.pauseGraph(33, 0, 0, 0.0, 0, 0, 50 / 60.0f, 0.0f, 1.0));
+    EXPECT_TRUE(waitUntil([] { return lastIndexIs(0); }));
+    clearDelivered();
+    ASSERT_TRUE(lib.runGraph(33, 0, 0, 0.0, 0, 1.0, 1.0));
+    double position = 0;
+    EXPECT_TRUE(waitUntil([&] { return lib.getCurPos(33, 0, 0, &position) && position > 0.8; }));
+    EXPECT_TRUE(lib.destroyGraphBuilder(33, 0, 0));
+    const auto frames = delivered();
+    std::set<int> distinct;
+    int previous = -1;
+    for (const Delivered& f : frames) {
+        EXPECT_GE(f.index, previous) << "frames arrive in order";
+        previous = f.index;
+        distinct.insert(f.index);
+    }
+    EXPECT_GE(distinct.size(), 5u);
+}
+
+// Calls back into the library from the frame callback, as a caller may do
+// while a synchronous pause holds the clip lock.
+std::atomic<int> gReentered{0};
+bool reenteringFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
+                     uint32_t bpp) {
+    double position = -1;
+    if (ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position))
+        ++gReentered;
+    return recordFrame(k1, k2, slot, pixels, width, height, bpp);
+}
+
+TEST_F(ClipdeckTest, FrameCallbackMayCallTheLibrary) {
+    gReentered = 0;
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(34, 0, 0, reenteringFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(34, 0, 0, file("silent.mp4").c_str(), 0, 0, 1, 1, 1));
+    EXPECT_TRUE(lib.pauseGraph(34, 0, 0, 0.5, 1, 0, 2.0f, 0.0f, 1.0));
+    EXPECT_TRUE(lib.stopGraph(34, 0, 0, 0.7f, 1));
+    EXPECT_TRUE(lib.destroyGraphBuilder(34, 0, 0));
+    EXPECT_EQ(gReentered.load(), 2);
+}
+
+TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
+    QString symbols;
+    ASSERT_TRUE(wctest::runProgram(QStringLiteral("nm"),
+                                   {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                                    QStringLiteral(CLIPDECK_PATH)},
+                                   &symbols));
+    std::set<std::string> names;
+    for (const QString& line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() == 3)
+            names.insert(parts[2].toStdString());
+    }
+    const std::set<std::string> expected = {
+        "changeVolume", "createGraphBuilder", "destroyGraphBuilder", "detectBPM", "disableLog", "enableLog",
+        "exportSound", "getCurPos", "getDuration", "getGraphSize", "getVideoSize", "initTextureRenderer",
+        "isExportSoundEnded", "isSoundFound", "pauseGraph", "progressSound", "runGraph", "setCurPos", "stopGraph",
+        "stopSoundExport", "update"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
