@@ -93,6 +93,21 @@ bool syncDecode(Player& player, uint32_t k1, uint32_t k2, int32_t slot, double t
     SyncFrameState& state = gSyncStates[{k1, k2, slot}];
     return DecodeFrameAtTime(state, t, *decoder, player.object().bytesPerPixel(), slot);
 }
+
+// Runs body on the clip (k1, k2) under the clip lock. False when there is no
+// such clip or anything throws: no exception crosses the C interface.
+template <typename Body>
+bool withClip(uint32_t k1, uint32_t k2, Body&& body) noexcept {
+    try {
+        std::lock_guard lock(gGraphLock);
+        auto player = gGraphs.player(k1, k2);
+        if (!player)
+            return false;
+        return body(*player);
+    } catch (...) {
+        return false;
+    }
+}
 } // namespace
 
 } // namespace Clipdeck
@@ -162,40 +177,32 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
 
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file, double startTime, uint8_t,
                          double volume, double speed, uint8_t sync) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player || !file)
-            return false;
-        MpegDecoderThread& p = player->object();
+    if (!file)
+        return false;
+    return withClip(k1, k2, [&](Player& player) {
+        MpegDecoderThread& p = player.object();
         p.init(file, startTime, volume, speed);
         if (sync) {
-            CFFMPEG& decoder = player->isRunning() ? p.syncDecoder() : p.frameDecoder();
+            CFFMPEG& decoder = player.isRunning() ? p.syncDecoder() : p.frameDecoder();
             const bool ok = decoder.Load(p.fileName, p.bytesPerPixel() == 4);
             if (ok)
                 p.rememberStreamInfo(decoder);
             return ok;
         }
         bool started = true;
-        if (!player->isRunning())
-            started = player->start();
-        waitReady(*player);
+        if (!player.isRunning())
+            started = player.start();
+        waitReady(player);
         return started;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume, double speed) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
-        MpegDecoderThread& p = player->object();
-        if (!player->isRunning() && p.endTime.load() > time * speed) {
-            player->start();
-            waitReady(*player);
+    return withClip(k1, k2, [&](Player& player) {
+        MpegDecoderThread& p = player.object();
+        if (!player.isRunning() && p.endTime.load() > time * speed) {
+            player.start();
+            waitReady(player);
         }
         p.exportFrames().deliverySlot() = slot;
         if (p.endTime.load() > time * speed)
@@ -203,71 +210,47 @@ bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound
         else
             p.pauseDecoder(p.endTime.load(), speed);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync, uint32_t, float length,
                 float start, double speed) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
-        MpegDecoderThread& p = player->object();
+    return withClip(k1, k2, [&](Player& player) {
+        MpegDecoderThread& p = player.object();
         if (sync)
-            return syncDecode(*player, k1, k2, slot, (time - start) * speed + start);
-        if (!player->isRunning() && p.endTime.load() > time * speed && !p.frameDecoder().isOpen()) {
-            player->start();
-            waitReady(*player);
+            return syncDecode(player, k1, k2, slot, (time - start) * speed + start);
+        if (!player.isRunning() && p.endTime.load() > time * speed && !p.frameDecoder().isOpen()) {
+            player.start();
+            waitReady(player);
         }
         p.exportFrames().deliverySlot() = slot;
         p.setStartTime(start);
         p.endTime = start + length;
         p.pauseDecoder(time, speed);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
+    return withClip(k1, k2, [&](Player& player) {
         if (sync)
-            return syncDecode(*player, k1, k2, slot, double(time));
-        player->object().stopAt(time);
+            return syncDecode(player, k1, k2, slot, double(time));
+        player.object().stopAt(time);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool getCurPos(uint32_t k1, uint32_t k2, int32_t, double* position) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
+    return withClip(k1, k2, [&](Player& player) {
         if (position)
-            *position = player->object().currentPosition();
+            *position = player.object().currentPosition();
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
-        MpegDecoderThread& p = player->object();
+    return withClip(k1, k2, [&](Player& player) {
+        MpegDecoderThread& p = player.object();
         double value = p.knownDuration.load();
         if (value <= 0) {
             // Not opened yet: read the duration from the file itself.
@@ -283,36 +266,29 @@ bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
         if (duration)
             *duration = value;
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 bool setCurPos(uint32_t k1, uint32_t k2, int32_t, double time) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        if (auto player = gGraphs.player(k1, k2))
-            player->object().setPosition(time);
-    } catch (...) {
-    }
-    return false;
+    withClip(k1, k2, [&](Player& player) {
+        player.object().setPosition(time);
+        return true;
+    });
+    return false; // the interface has always answered false here
 }
 
 bool getGraphSize(uint32_t k1, uint32_t k2, int32_t, uint32_t* width, int32_t* height) {
-    try {
-        std::lock_guard lock(gGraphLock);
-        if (auto player = gGraphs.player(k1, k2)) {
-            MpegDecoderThread& p = player->object();
-            if (p.knownWidth.load() > 0) {
-                if (width)
-                    *width = uint32_t(p.knownWidth.load());
-                if (height)
-                    *height = p.knownHeight.load();
-            }
+    withClip(k1, k2, [&](Player& player) {
+        MpegDecoderThread& p = player.object();
+        if (p.knownWidth.load() > 0) {
+            if (width)
+                *width = uint32_t(p.knownWidth.load());
+            if (height)
+                *height = p.knownHeight.load();
         }
-    } catch (...) {
-    }
-    return false;
+        return true;
+    });
+    return false; // the interface has always answered false here
 }
 
 bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration, uint8_t* hasAudio) {
