@@ -46,4 +46,20 @@ bool OpenAudioInput(const std::string& fileUtf8, const char* who, AVFormatContex
     return true;
 }
 
+bool DecodeAudioPacket(AVCodecContext* decoder, AVPacket* packet, AVFrame* frame, const char* who,
+                       const std::function<bool(AVFrame*)>& onFrame) {
+    if (avcodec_send_packet(decoder, packet) < 0 && packet) {
+        writeLog("[%s] %s", who, "Error decoding audio frame");
+        return false;
+    }
+    bool any = false;
+    for (;;) {
+        av_frame_unref(frame);
+        if (avcodec_receive_frame(decoder, frame) != 0)
+            break;
+        any = onFrame(frame) || any;
+    }
+    return any;
+}
+
 } // namespace Clipdeck

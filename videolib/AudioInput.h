@@ -2,11 +2,14 @@
 // Opening the sound of a local file for decoding, shared by the sound export
 // and the tempo detection.
 
+#include <functional>
 #include <string>
 
 extern "C" {
 struct AVFormatContext;
 struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
 }
 
 namespace Clipdeck {
@@ -18,5 +21,11 @@ namespace Clipdeck {
 // parameters for the caller's own release.
 bool OpenAudioInput(const std::string& fileUtf8, const char* who, AVFormatContext*& input, int& audioStream,
                     AVCodecContext*& decoder);
+
+// Sends packet to the decoder (null drains it) and hands every frame the
+// decoder gives back, in frame, to onFrame. False when the decoder refused the
+// packet (logged under `who`); otherwise whether onFrame accepted any frame.
+bool DecodeAudioPacket(AVCodecContext* decoder, AVPacket* packet, AVFrame* frame, const char* who,
+                       const std::function<bool(AVFrame*)>& onFrame);
 
 } // namespace Clipdeck

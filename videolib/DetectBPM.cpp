@@ -302,28 +302,20 @@ bool CDetectBPM::step() {
 }
 
 bool CDetectBPM::decode_packet(AVPacket* packet) {
-    if (avcodec_send_packet(mDecoder, packet) < 0 && packet) {
-        writeLog("[%s] %s", "CDetectBPM::decode_packet", "Error decoding audio frame");
-        return false;
-    }
-    bool any = false;
-    for (;;) {
-        av_frame_unref(mDecoded);
-        if (avcodec_receive_frame(mDecoder, mDecoded) != 0)
-            break;
-        const int64_t ts = mDecoded->best_effort_timestamp;
+    return DecodeAudioPacket(mDecoder, packet, mDecoded, "CDetectBPM::decode_packet", [this](AVFrame* decoded) {
+        const int64_t ts = decoded->best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE)
             mPosition = mTimeBase * double(ts);
         if (!(mStart < mPosition + 1e-9 && mPosition < mStart + mLength + 1))
-            continue;
+            return false;
         av_frame_unref(mConverted);
         mConverted->format = AV_SAMPLE_FMT_S16;
-        mConverted->sample_rate = mDecoded->sample_rate;
+        mConverted->sample_rate = decoded->sample_rate;
         av_channel_layout_default(&mConverted->ch_layout, 1);
-        if (mDecoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_copy(&mDecoded->ch_layout, &mDecoder->ch_layout);
-        if (swr_convert_frame(mResampler, mConverted, mDecoded) < 0)
-            continue;
+        if (decoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_copy(&decoded->ch_layout, &mDecoder->ch_layout);
+        if (swr_convert_frame(mResampler, mConverted, decoded) < 0)
+            return false;
         try {
             const int16_t* samples = reinterpret_cast<const int16_t*>(mConverted->data[0]);
             const int count = mConverted->nb_samples;
@@ -334,9 +326,8 @@ bool CDetectBPM::decode_packet(AVPacket* packet) {
         } catch (...) {
         }
         mProgress = mLength > 0 ? float(std::clamp((mPosition - mStart) * 100 / mLength, 0.0, 100.0)) : 100.0f;
-        any = true;
-    }
-    return any;
+        return true;
+    });
 }
 
 } // namespace Clipdeck

@@ -244,18 +244,8 @@ bool CExportSound::step() {
 }
 
 bool CExportSound::decode_packet(AVPacket* packet) {
-    if (avcodec_send_packet(mDecoder, packet) < 0 && packet) {
-        writeLog("[%s] %s", "CExportSound::decode_packet", "Error decoding audio frame");
-        return false;
-    }
-    bool any = false;
-    for (;;) {
-        av_frame_unref(mDecoded);
-        if (avcodec_receive_frame(mDecoder, mDecoded) != 0)
-            break;
-        any = processFrame(mDecoded) || any;
-    }
-    return any;
+    return DecodeAudioPacket(mDecoder, packet, mDecoded, "CExportSound::decode_packet",
+                             [this](AVFrame* frame) { return processFrame(frame); });
 }
 
 bool CExportSound::processFrame(AVFrame* frame) {
