@@ -2,6 +2,7 @@
 
 #include "Numbers.h"
 #include "ProgramFolder.h"
+#include "SecureTransfer.h"
 #include "StoredPaths.h"
 
 #include <QDir>
@@ -112,17 +113,9 @@ void TDownloadFileThread::Execute() {
             error = QStringLiteral("EFCreateError: Cannot create file \"%1\". %2").arg(DstFile, file.errorString());
         } else {
             char curlError[CURL_ERROR_SIZE] = {};
-            const QByteArray url = URL.toUtf8();
-            curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+            SetSecureTransferOptions(curl, URL.toUtf8());
             curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
             curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
             // A transfer that stalls (less than one byte per second) for the
             // read time-out ends with an error.
