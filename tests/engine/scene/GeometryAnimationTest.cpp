@@ -442,7 +442,9 @@ TEST(GeometryAnimationExplosion, PieceSizesFromADocumentAreGuarded) {
         e.mParam[0] = c.size;
         e.mParam[3] = c.shape;
         build(e, c.b);
-        if (c.fx) EXPECT_EQ(e.mNumPointsFigureX, c.fx); // the default size 10
+        if (c.fx) {
+            EXPECT_EQ(e.mNumPointsFigureX, c.fx); // the default size 10
+        }
         EXPECT_GE(e.mNumPointsFigureX, 1);
         EXPECT_GE(e.mNumPointsFigureY, 1);
         EXPECT_LE(e.mGeometry.vertices.size(), size_t(kMaxGridVertices));
