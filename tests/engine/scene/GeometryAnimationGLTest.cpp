@@ -271,8 +271,18 @@ TEST(GeometryAnimationGLTest, ContextZeroBatchDrawsAlikeOnContextOne) {
         line.createGeometry(b, 1, 1, 1, 1, 0);
         TGeometryAnimationCircle circle;
         circle.createGeometry(b, 1, 1, 1, 1, 0);
-        circle.mNumPoints = 40; // a second build with other counts: placed anew on both
+        const TGeometryBatch first = circle.mBatch;
+        const Cardinal placed = (*GeometryContainers[0])[int(first.beginbuffer)]->Geometry->sizeOfVertices();
+        // Same counts: frames and rebuilds rewrite the placed vertices in place.
+        for (int frame = 0; frame < 5; ++frame) circle.updateGeometry(0, frame / 5.0, b, 1, 1);
         circle.createGeometry(b, 1, 1, 1, 1, 0);
+        EXPECT_EQ(circle.mBatch.indexBegin, first.indexBegin);
+        EXPECT_EQ(circle.mBatch.vertexEnd, first.vertexEnd);
+        for (auto& container : GeometryContainers)
+            EXPECT_EQ((*container)[int(first.beginbuffer)]->Geometry->sizeOfVertices(), placed);
+        circle.mNumPoints = 40; // other counts: placed anew on both
+        circle.createGeometry(b, 1, 1, 1, 1, 0);
+        EXPECT_NE(circle.mBatch.vertexBegin, first.vertexBegin);
         circle.updateGeometry(0, 0.5, b, 1, 1);
         line.updateGeometry(0, 0.3, b, 1, 1);
         std::vector<uint8_t> images[2];
