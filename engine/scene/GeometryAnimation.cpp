@@ -1,0 +1,68 @@
+#include "GeometryAnimation.h"
+
+#include "GLExtensions.h"
+#include "GeometryContainer.h"
+#include "Numbers.h"
+
+#include <cmath>
+
+double RandomBetween(double a, double b) {
+    const double span = (a - b) * 1000;
+    // Random() takes an int range: a span beyond it (or NaN) is clamped.
+    return b + Random(ClampToInt<int32_t>(std::trunc(span))) / 1000.0;
+}
+
+bool GeometryBoxUsable(const TAABB2& aabb) {
+    const double w = double(aabb.max.x) - aabb.min.x, h = double(aabb.max.y) - aabb.min.y;
+    return std::isfinite(w) && std::isfinite(h) && w != 0 && h != 0;
+}
+
+void StandardMapping(TCustomVertex& v, const TAABB2& aabb, double tw, double th) {
+    const double bw = double(aabb.max.x) - aabb.min.x, bh = double(aabb.max.y) - aabb.min.y;
+    v.texCoord.x = Single(tw * (v.position.x - aabb.min.x) / bw);
+    v.texCoord.y = Single(th - th * (v.position.y - aabb.min.y) / bh);
+    v.texCoord2 = v.texCoord;
+}
+
+TCustomVertex AnimationVertex(double x, double y, double z, double alpha) {
+    TCustomVertex v;
+    v.position = {Single(x), Single(y), Single(z)};
+    v.color = {1, 1, 1, Single(alpha)};
+    return v;
+}
+
+void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive) {
+    TGeometryContainer* c0 = GeometryContainers[0].get();
+    TGeometryContainer* c1 = GeometryContainers[1].get();
+    if (!c0) return;
+    if (IsValidBatch(batch) && c0->SizeOfIndices(batch) == int(geometry.sizeOfIndices())) {
+        c0->Update(batch, geometry);
+        if (c1) c1->Update(batch, geometry);
+        return;
+    }
+    const TGeometryBatch old = batch;
+    batch = c0->Load(geometry, primitive, GL_STREAM_DRAW_ARB, old);
+    if (c1) c1->Load(geometry, primitive, GL_STREAM_DRAW_ARB, old);
+}
+
+void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
+    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
+}
+
+TGeometryAnimation::TGeometryAnimation() { InitBatch(mBatch); }
+
+void TGeometryAnimation::setBlendAndAlphaTest() const {
+    glEnable(GL_BLEND);
+    glBlendFunc(mSourceAlphaFactor, mDestAlphaFactor);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_ALPHA_TEST);
+}
+
+void TGeometryAnimation::render(int aGpuNum) {
+    if (!isValid()) return;
+    setBlendAndAlphaTest();
+    RenderGeometryBatch(aGpuNum, mBatch);
+}
+
+void TGeometryAnimation::Update() { UploadGeometry(mGeometry, mBatch, GL_TRIANGLES); }
