@@ -46,7 +46,8 @@ void DrawTiles(TBitmap32& Dst, TBitmap32& Tile, int Columns, int Rows) {
     const int th = Tile.Height();
     Tile.DrawMode = dmOpaque;
     for (int c = 0; c <= Columns; ++c)
-        for (int r = 0; r <= Rows; ++r) Tile.DrawTo(Dst, c * tw, r * th);
+        for (int r = 0; r <= Rows; ++r)
+            Tile.DrawTo(Dst, c * tw, r * th);
 }
 
 // The scene aspect fitted into 1024 x 1024.
@@ -57,7 +58,9 @@ TRect SceneFitRect() {
 
 } // namespace
 
-int BackgroundTileSide(int Width, int TextureSize) { return Width / std::clamp(TextureSize, 1, 1024); }
+int BackgroundTileSide(int Width, int TextureSize) {
+    return Width / std::clamp(TextureSize, 1, 1024);
+}
 
 void TBackgroundData::Clear() {
     BackgroundType = btColor;
@@ -77,10 +80,11 @@ void TBackgroundData::Assign(const TBackgroundData* Source) {
 }
 
 bool TBackgroundData::EqualsData(const TBackgroundData* Other) const {
-    return Other && Other != this && Other->BackgroundType == BackgroundType && Other->SingleColor == SingleColor &&
-           Other->GradientType == GradientType && Other->GradientColor1 == GradientColor1 &&
-           Other->GradientColor2 == GradientColor2 && Other->TextureFile == TextureFile &&
-           Other->TextureSize == TextureSize && Other->PhotoFile == PhotoFile && Other->MaskFile == MaskFile;
+    return Other && Other != this && Other->BackgroundType == BackgroundType &&
+           Other->SingleColor == SingleColor && Other->GradientType == GradientType &&
+           Other->GradientColor1 == GradientColor1 && Other->GradientColor2 == GradientColor2 &&
+           Other->TextureFile == TextureFile && Other->TextureSize == TextureSize &&
+           Other->PhotoFile == PhotoFile && Other->MaskFile == MaskFile;
 }
 
 bool TBackgroundData::EqualsBackground(const TBackgroundData* Other) const {
@@ -189,7 +193,8 @@ void TBackgroundData::drawContent(TBitmap32& Bitmap, bool Masked) const {
         if (!LoadFill(tile, TextureFile, std::max(Bitmap.Width(), Bitmap.Height()))) break;
         tile.SetResampler(std::make_unique<TDraftResampler>());
         const int side = BackgroundTileSide(1024, TextureSize);
-        if (side < 1 || !ResizeBitmap32(&tile, side, side, true) || tile.Width() < 1 || tile.Height() < 1) break;
+        if (side < 1 || !ResizeBitmap32(&tile, side, side, true) || tile.Width() < 1 || tile.Height() < 1)
+            break;
         const int columns = Masked ? std::clamp(TextureSize, 1, 1024) : Bitmap.Width() / tile.Width() + 1;
         DrawTiles(Bitmap, tile, columns, Bitmap.Height() / tile.Height() + 1);
         break;
@@ -232,7 +237,8 @@ std::unique_ptr<TBitmap32> TBackgroundData::CreateBitmap32(bool BigSize, bool On
             for (int y = 0; y < bitmap->Height(); ++y) {
                 TColor32* row = bitmap->ScanLine(y);
                 const TColor32* m = mask.ScanLine(y);
-                for (int x = 0; x < bitmap->Width(); ++x) row[x] = SetAlpha(row[x], Intensity(m[x]));
+                for (int x = 0; x < bitmap->Width(); ++x)
+                    row[x] = SetAlpha(row[x], Intensity(m[x]));
             }
         }
     }
@@ -259,7 +265,8 @@ bool TBackgroundData::DrawToBitmap32(TBitmap32* Bitmap32) const {
     }
     case btPhoto: {
         TBitmap32 photo;
-        if (LoadFill(photo, PhotoFile, limit) && ResizeBitmap32(&photo, dst.Width() * 2, dst.Height() * 2, true)) {
+        if (LoadFill(photo, PhotoFile, limit) &&
+            ResizeBitmap32(&photo, dst.Width() * 2, dst.Height() * 2, true)) {
             photo.DrawMode = dmOpaque;
             photo.DrawTo(dst, GetCoverRect(dst.ClipRect(), photo.Width(), photo.Height()));
         }

@@ -19,12 +19,8 @@ namespace {
 
 const QString kElement = QStringLiteral("EffectsCropData");
 
-bool SwapsSides(int angle) { return angle == 90 || angle == 270; }
-
-bool ExifTurnsQuarter(const QString& file) {
-    if (!IsJpegFile(file)) return false;
-    const int orientation = ReadExifOrientation(file);
-    return orientation == 6 || orientation == 8;
+bool SwapsSides(int angle) {
+    return angle == 90 || angle == 270;
 }
 
 bool FrameActive(const QString& FramesData) {
@@ -72,8 +68,9 @@ void TEffectsAndCropData::ClearCrop() {
 }
 
 QString TEffectsAndCropData::SaveToString() const {
-    return SaveXmlDataString(kImageMarker, QStringLiteral("EffectsAndCrop"),
-                             [this](TProjectFile& xml, TElementDocXML* root) { SaveToXML(&xml, root, true, false); });
+    return SaveXmlDataString(
+        kImageMarker, QStringLiteral("EffectsAndCrop"),
+        [this](TProjectFile& xml, TElementDocXML* root) { SaveToXML(&xml, root, true, false); });
 }
 
 bool TEffectsAndCropData::LoadFromString(const QString& Str, QString* Error) {
@@ -115,7 +112,9 @@ void TEffectsAndCropData::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML*
     TProjectFile& xml = *ProjectFile;
     TElementDocXML* e = xml.GetElementXML(kElement, Element);
     if (!e) return;
-    auto readFloat = [&](const char* key, float def) { return float(xml.ReadDouble(e, QLatin1String(key), def)); };
+    auto readFloat = [&](const char* key, float def) {
+        return float(xml.ReadDouble(e, QLatin1String(key), def));
+    };
     auto readInt = [&](const char* key, int def) {
         return int(std::clamp<qint64>(xml.ReadInteger(e, QLatin1String(key), def), INT32_MIN, INT32_MAX));
     };
@@ -151,7 +150,8 @@ bool TEffectsAndCropData::measure(QImageReader& Reader, const QString& File, int
     } else {
         if (!QFileInfo(File).isFile()) return false;
         TPictureHeader header = ReadPictureHeader(Reader, File);
-        if (header.Width <= 0 || header.Height <= 0) header = ReadPictureHeader(Reader, PlaceholderPictureFile());
+        if (header.Width <= 0 || header.Height <= 0)
+            header = ReadPictureHeader(Reader, PlaceholderPictureFile());
         W = header.Width;
         H = header.Height;
         ColorNum = header.ColorNum;
@@ -162,8 +162,8 @@ bool TEffectsAndCropData::measure(QImageReader& Reader, const QString& File, int
     return W > 0 && H > 0;
 }
 
-bool TEffectsAndCropData::GetImageInfo(TImageLoader* ImageLoader, int MaxSize, bool IsVideoMode, int& W, int& H,
-                                       int& ColorNum) const {
+bool TEffectsAndCropData::GetImageInfo(TImageLoader* ImageLoader, int MaxSize, bool IsVideoMode, int& W,
+                                       int& H, int& ColorNum) const {
     TLoaderScope scope(ImageLoader);
     const QString file = ResolveSourcePicture(chosenFile(), nullptr);
     const int limit = ClampTextureSize(MaxSize, IsVideoMode, IsBestQualityForPreview);
@@ -183,7 +183,8 @@ bool TEffectsAndCropData::loadPicture(QImageReader& Reader, int MaxSize, bool Is
         loaded = LoadHeicBitmap32(file, &Bitmap, limit) && !Bitmap.Empty();
         if (loaded) {
             *WithAlpha = true;
-            if (Bitmap.Width() > limit || Bitmap.Height() > limit) ResizeBitmap32(&Bitmap, limit, limit, true);
+            if (Bitmap.Width() > limit || Bitmap.Height() > limit)
+                ResizeBitmap32(&Bitmap, limit, limit, true);
         }
     }
     if (!loaded) {
@@ -201,7 +202,8 @@ bool TEffectsAndCropData::loadPicture(QImageReader& Reader, int MaxSize, bool Is
         int w = header.Width, h = header.Height;
         FitPictureSize(w, h, limit);
         if (ExifTurnsQuarter(file)) std::swap(w, h);
-        if (w > 0 && h > 0 && (Bitmap.Width() != w || Bitmap.Height() != h)) ResizeBitmap32(&Bitmap, w, h, false);
+        if (w > 0 && h > 0 && (Bitmap.Width() != w || Bitmap.Height() != h))
+            ResizeBitmap32(&Bitmap, w, h, false);
         *WithAlpha = header.HasAlpha || header.ColorNum == 32;
     }
     RotateBitmap32ByAngle(Bitmap, ImageAngle);
@@ -232,9 +234,11 @@ QByteArray TEffectsAndCropData::GetPngImage(TImageLoader* ImageLoader, int MaxSi
 
 void TEffectsAndCropData::GetEffectsAndCropBitmap(TBitmap32& Dst, bool OnlyCrop) const {
     const TTextureLimit group0 = Group0TextureLimit();
-    const int previewLimit = ClampTextureSize(group0.MaxTextureSize, group0.IsVideoMode, IsBestQualityForPreview);
+    const int previewLimit =
+        ClampTextureSize(group0.MaxTextureSize, group0.IsVideoMode, IsBestQualityForPreview);
     // Full size first; a picture too large for memory is retried smaller.
-    const int attempts[] = {0, 2 * ClampTextureSize(group0.MaxTextureSize, group0.IsVideoMode, false), previewLimit};
+    const int attempts[] = {0, 2 * ClampTextureSize(group0.MaxTextureSize, group0.IsVideoMode, false),
+                            previewLimit};
     bool loaded = false;
     for (const int limit : attempts) {
         Dst.Delete();
@@ -244,7 +248,8 @@ void TEffectsAndCropData::GetEffectsAndCropBitmap(TBitmap32& Dst, bool OnlyCrop)
             loaded = false;
         }
         if (loaded) {
-            if (limit > 0 && (Dst.Width() > limit || Dst.Height() > limit)) ResizeBitmap32(&Dst, limit, limit, true);
+            if (limit > 0 && (Dst.Width() > limit || Dst.Height() > limit))
+                ResizeBitmap32(&Dst, limit, limit, true);
             break;
         }
     }
@@ -345,7 +350,9 @@ bool TEffectsAndCropData::IsActive() const {
     return IsEffectsActive() || FrameActive(FramesData);
 }
 
-bool TEffectsAndCropData::IsFoundAlphaChannel() const { return FrameActive(FramesData); }
+bool TEffectsAndCropData::IsFoundAlphaChannel() const {
+    return FrameActive(FramesData);
+}
 
 void TEffectsAndCropData::ReplaceImageFileName(const QString& NewFileName, const QString& NewCropData,
                                                bool ResetCrop, bool IgnoreFileName) {
@@ -384,7 +391,8 @@ void TEffectsAndCropData::ReplaceImageFileName(const QString& NewFileName, const
             ImageCropSaveProportions = info.ProportionIndex;
         }
         if (!measured(w, h)) return;
-        const TFloatRect area{rect.Left * float(w), rect.Top * float(h), rect.Right * float(w), rect.Bottom * float(h)};
+        const TFloatRect area{rect.Left * float(w), rect.Top * float(h), rect.Right * float(w),
+                              rect.Bottom * float(h)};
         ImageCrop = fitCrop(area, ImageProportions, w, h);
     } else if (hasInfo && info.Proportion > 0) {
         if (!measured(w, h)) return;

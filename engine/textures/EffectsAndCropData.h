@@ -39,7 +39,8 @@ public:
     // The child "EffectsCropData" of Element. The crop file is written as a
     // name with OnlyStrings, else embedded into the container; not at all in
     // template mode.
-    void SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element, bool OnlyStrings, bool IsTemplateMode) const;
+    void SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element, bool OnlyStrings,
+                   bool IsTemplateMode) const;
     // Clears, then reads every value with the cleared one as default.
     void LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element, bool OnlyStrings);
 

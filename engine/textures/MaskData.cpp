@@ -16,25 +16,22 @@ namespace {
 const QString kMaskElement = QStringLiteral("MaskData");
 const QString kPathElement = QStringLiteral("AnimPathData");
 
-bool ExifTurnsQuarter(const QString& file) {
-    if (!IsJpegFile(file)) return false;
-    const int orientation = ReadExifOrientation(file);
-    return orientation == 6 || orientation == 8;
-}
-
 // Pixels below half opacity, in parts of the picture.
 bool MostlyCutOut(const TBitmap32& Bitmap) {
     int64_t below = 0;
     for (int y = 0; y < Bitmap.Height(); ++y) {
         const TColor32* row = Bitmap.ScanLine(y);
-        for (int x = 0; x < Bitmap.Width(); ++x) below += AlphaComponent(row[x]) < 128;
+        for (int x = 0; x < Bitmap.Width(); ++x)
+            below += AlphaComponent(row[x]) < 128;
     }
     return below * 50 > int64_t(Bitmap.Width()) * Bitmap.Height();
 }
 
 } // namespace
 
-double MaskBlurRadius(int W, int H, int BlurRadius) { return (W + H) / 800.0 * (BlurRadius / 10.0); }
+double MaskBlurRadius(int W, int H, int BlurRadius) {
+    return (W + H) / 800.0 * (BlurRadius / 10.0);
+}
 
 void TMaskData::Clear() {
     InvertMask = false;
@@ -49,8 +46,8 @@ QString TMaskData::SaveToString() const {
 
 bool TMaskData::LoadFromString(const QString& Str, QString* Error) {
     return LoadXmlDataString(
-        Str, kMaskMarker, kMaskElement, [this](TProjectFile& xml, TElementDocXML* root) { LoadFromXML(&xml, root); },
-        Error);
+        Str, kMaskMarker, kMaskElement,
+        [this](TProjectFile& xml, TElementDocXML* root) { LoadFromXML(&xml, root); }, Error);
 }
 
 void TMaskData::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element) const {
@@ -68,7 +65,8 @@ void TMaskData::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) 
     if (!e) return;
     FileName = ProjectFile->ReadString(e, QStringLiteral("FN"), FileName);
     InvertMask = ProjectFile->ReadBoolean(e, QStringLiteral("IM"), InvertMask);
-    BlurRadius = int(std::clamp<qint64>(ProjectFile->ReadInteger(e, QStringLiteral("BR"), BlurRadius), 0, 1000));
+    BlurRadius =
+        int(std::clamp<qint64>(ProjectFile->ReadInteger(e, QStringLiteral("BR"), BlurRadius), 0, 1000));
 }
 
 bool TMaskData::GetImageInfo(TImageLoader* ImageLoader, int MaxSize, bool IsVideoMode, int& W, int& H,
@@ -122,7 +120,8 @@ QImage TMaskData::GetImage(TImageLoader* ImageLoader, int MaxSize, bool IsVideoM
         for (int y = 0; y < bitmap.Height(); ++y) {
             const TColor32* row = bitmap.ScanLine(y);
             uchar* out = result.scanLine(y);
-            for (int x = 0; x < bitmap.Width(); ++x) out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = AlphaComponent(row[x]);
+            for (int x = 0; x < bitmap.Width(); ++x)
+                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = AlphaComponent(row[x]);
         }
     } else {
         result = Bitmap32ToPicture(bitmap, false);
@@ -137,7 +136,9 @@ QImage TMaskData::GetImage(TImageLoader* ImageLoader, int MaxSize, bool IsVideoM
     return result;
 }
 
-QString AnimPathLibraryFolder() { return ExePathBase() + QStringLiteral("/Resources/MapAnimPath/Textures"); }
+QString AnimPathLibraryFolder() {
+    return ExePathBase() + QStringLiteral("/Resources/MapAnimPath/Textures");
+}
 
 void TAnimPathData::Clear() {
     FileName1.clear();
@@ -203,7 +204,8 @@ bool TAnimPathData::GetImageInfo(TImageLoader*, int, bool, int& W, int& H, int& 
     return true;
 }
 
-std::unique_ptr<TBitmap32> TAnimPathData::GetImage32(TImageLoader* ImageLoader, int, bool, bool IsHorzMode) const {
+std::unique_ptr<TBitmap32> TAnimPathData::GetImage32(TImageLoader* ImageLoader, int, bool,
+                                                     bool IsHorzMode) const {
     TLoaderScope scope(ImageLoader);
     auto strip = std::make_unique<TBitmap32>(IsHorzMode ? 768 : 256, IsHorzMode ? 256 : 768);
     try {
@@ -219,7 +221,8 @@ std::unique_ptr<TBitmap32> TAnimPathData::GetImage32(TImageLoader* ImageLoader, 
             if (names[i]->isEmpty()) continue;
             const QString file = ResolveSourcePicture(*names[i], nullptr);
             TBitmap32 picture;
-            if (!LoadPictureToBitmap32(scope.Reader(), &picture, file, 256, 256, false).isEmpty() || picture.Empty())
+            if (!LoadPictureToBitmap32(scope.Reader(), &picture, file, 256, 256, false).isEmpty() ||
+                picture.Empty())
                 continue;
             if (picture.Width() > 256 || picture.Height() > 256) ResizeBitmap32(&picture, 256, 256, true);
             picture.SetResampler(std::make_unique<TLinearResampler>());
@@ -232,7 +235,8 @@ std::unique_ptr<TBitmap32> TAnimPathData::GetImage32(TImageLoader* ImageLoader, 
     return strip;
 }
 
-QImage TAnimPathData::GetImage(TImageLoader* ImageLoader, int MaxSize, bool IsVideoMode, bool IsHorzMode) const {
+QImage TAnimPathData::GetImage(TImageLoader* ImageLoader, int MaxSize, bool IsVideoMode,
+                               bool IsHorzMode) const {
     const auto strip = GetImage32(ImageLoader, MaxSize, IsVideoMode, IsHorzMode);
     return Bitmap32ToPicture(*strip, true);
 }

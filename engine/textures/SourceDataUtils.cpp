@@ -117,14 +117,15 @@ bool LoadXmlDataString(const QString& Str, const QString& Marker, const QString&
     TProjectFile xml;
     try {
         if (!xml.SimploXML()->LoadFromString(UnescapeLayerXml(Str.mid(Marker.length()))) || !xml.GetRoot())
-            return RejectDataString(QStringLiteral("The XML of a %1 data string cannot be read").arg(Marker), Error);
+            return RejectDataString(QStringLiteral("The XML of a %1 data string cannot be read").arg(Marker),
+                                    Error);
         if (!xml.GetElementXML(ElementName, xml.GetRoot()))
             return RejectDataString(
                 QStringLiteral("A %1 data string has no element %2").arg(Marker, ElementName), Error);
         Read(xml, xml.GetRoot());
     } catch (const std::exception& e) {
-        return RejectDataString(QStringLiteral("Damaged %1 data string: %2").arg(Marker, QString::fromUtf8(e.what())),
-                                Error);
+        return RejectDataString(
+            QStringLiteral("Damaged %1 data string: %2").arg(Marker, QString::fromUtf8(e.what())), Error);
     }
     return true;
 }
@@ -151,6 +152,12 @@ QString ResolveSourcePicture(const QString& Name, QString* MissingName) {
     return PlaceholderPictureFile();
 }
 
+bool ExifTurnsQuarter(const QString& FileName) {
+    if (!IsJpegFile(FileName)) return false;
+    const int orientation = ReadExifOrientation(FileName);
+    return orientation == 6 || orientation == 8;
+}
+
 QString LowerExt(const QString& FileName) {
     const QString suffix = QFileInfo(FileName).suffix().toLower();
     return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
@@ -171,8 +178,8 @@ TPictureHeader ReadPictureHeader(QImageReader& Reader, const QString& FileName) 
     header.Height = size.height();
     const QImage::Format format = Reader.imageFormat();
     const QString ext = LowerExt(FileName);
-    header.HasAlpha = format != QImage::Format_Invalid && QImage::toPixelFormat(format).alphaUsage() ==
-                                                              QPixelFormat::UsesAlpha;
+    header.HasAlpha = format != QImage::Format_Invalid &&
+                      QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
     if (ext == QLatin1String(".png") || ext == QLatin1String(".ico") || header.HasAlpha)
         header.ColorNum = 32;
     else if (ext == QLatin1String(".gif") && Reader.imageCount() > 1)
@@ -216,10 +223,14 @@ int IntOr(const QString& text, int def) {
 } // namespace
 
 QString CropInfoToString(const TCropInfo& Info) {
-    const QStringList parts{FloatText(Info.Rect.Left),       FloatText(Info.Rect.Top),
-                            FloatText(Info.Rect.Right),      FloatText(Info.Rect.Bottom),
-                            QString::number(Info.ProportionIndex), FloatText(Info.Proportion),
-                            QString::number(Info.Rotation),  FloatText(Info.FocusPoint.X),
+    const QStringList parts{FloatText(Info.Rect.Left),
+                            FloatText(Info.Rect.Top),
+                            FloatText(Info.Rect.Right),
+                            FloatText(Info.Rect.Bottom),
+                            QString::number(Info.ProportionIndex),
+                            FloatText(Info.Proportion),
+                            QString::number(Info.Rotation),
+                            FloatText(Info.FocusPoint.X),
                             FloatText(Info.FocusPoint.Y)};
     return parts.join(QStringLiteral("||"));
 }
@@ -230,8 +241,8 @@ TCropInfo CropInfoFromString(const QString& Str) {
     if (s.isEmpty()) return info;
     const QStringList parts = s.split(QStringLiteral("||"));
     if (parts.size() > 6) {
-        info.Rect = TFloatRect{float(FloatOr(parts[0], 0)), float(FloatOr(parts[1], 0)), float(FloatOr(parts[2], 1)),
-                               float(FloatOr(parts[3], 1))};
+        info.Rect = TFloatRect{float(FloatOr(parts[0], 0)), float(FloatOr(parts[1], 0)),
+                               float(FloatOr(parts[2], 1)), float(FloatOr(parts[3], 1))};
         info.ProportionIndex = IntOr(parts[4], 0);
         info.Proportion = float(FloatOr(parts[5], -1));
         info.Rotation = IntOr(parts[6], 0);

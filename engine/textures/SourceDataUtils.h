@@ -139,6 +139,9 @@ TPictureHeader ReadPictureHeader(QImageReader& Reader, const QString& FileName);
 // or H exceeds MaxSize; W x H unchanged otherwise.
 void FitPictureSize(int& W, int& H, int MaxSize);
 
+// A JPEG file whose EXIF orientation (6 or 8) turns it a quarter.
+bool ExifTurnsQuarter(const QString& FileName);
+
 // Lowercase extension with its dot (".jpg"), empty when none.
 QString LowerExt(const QString& FileName);
 bool IsHeicOrAvifFile(const QString& FileName);

@@ -11,7 +11,9 @@ namespace {
 
 const QString kRoot = QStringLiteral("TEXTDATA");
 
-bool Fits(float W, float H) { return W <= TTextData::kMaxPictureSide && H <= TTextData::kMaxPictureSide; }
+bool Fits(float W, float H) {
+    return W <= TTextData::kMaxPictureSide && H <= TTextData::kMaxPictureSide;
+}
 
 } // namespace
 
@@ -51,7 +53,8 @@ bool TTextData::LoadFromString(const QString& XMLData, QString* Error) {
         if (!xml.SimploXML()->LoadFromString(text) || !xml.GetRoot())
             return RejectDataString(QStringLiteral("The XML of a text data string cannot be read"), Error);
     } catch (const std::exception& e) {
-        return RejectDataString(QStringLiteral("Damaged text data string: %1").arg(QString::fromUtf8(e.what())), Error);
+        return RejectDataString(
+            QStringLiteral("Damaged text data string: %1").arg(QString::fromUtf8(e.what())), Error);
     }
     TElementDocXML* e = xml.GetRoot();
     auto readInt = [&](const char* key, qint64 def) { return xml.ReadInteger(e, QLatin1String(key), def); };
@@ -71,8 +74,8 @@ bool TTextData::LoadFromString(const QString& XMLData, QString* Error) {
     SetFillSolid(readColor("FillSolid", 0xFF000000u));
     FFillGradient->SetColor1(readColor("FillGradientColor1", 0xFFFFFFFFu));
     FFillGradient->SetColor2(readColor("FillGradientColor2", 0xFF7F7F7Fu));
-    FFillGradient->SetStyle(
-        TGR32_GradientStyle(std::clamp<qint64>(readInt("FillGradientStyle", FFillGradient->Style()), gsCustom, gsButterfly)));
+    FFillGradient->SetStyle(TGR32_GradientStyle(
+        std::clamp<qint64>(readInt("FillGradientStyle", FFillGradient->Style()), gsCustom, gsButterfly)));
     SetFillTextureName(xml.ReadString(e, QStringLiteral("FillTextureName"), QString()));
     FFillTextureSize = int(std::clamp<qint64>(readInt("FillTextureSize", 12), INT32_MIN, INT32_MAX));
     SetContureEnable(xml.ReadBoolean(e, QStringLiteral("ContureEnable"), false));

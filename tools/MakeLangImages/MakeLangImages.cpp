@@ -21,10 +21,9 @@ struct TLangCaption {
 };
 
 const TLangCaption kLanguages[] = {
-    {"EN", "No image"},        {"FR", "Pas d'image"},     {"GR", "Kein Bild"},
-    {"IT", "Nessuna immagine"}, {"PL", "Brak obrazu"},     {"RU", "Нет изображения"},
-    {"SP", "Sin imagen"},      {"CZ", "Žádný obrázek"},   {"NL", "Geen afbeelding"},
-    {"PT", "Sem imagem"},
+    {"EN", "No image"},        {"FR", "Pas d'image"},     {"GR", "Kein Bild"},  {"IT", "Nessuna immagine"},
+    {"PL", "Brak obrazu"},     {"RU", "Нет изображения"}, {"SP", "Sin imagen"}, {"CZ", "Žádný obrázek"},
+    {"NL", "Geen afbeelding"}, {"PT", "Sem imagem"},
 };
 
 QImage placeholder(const QString& caption) {
@@ -65,7 +64,8 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     for (const auto& lang : kLanguages) {
-        const QString file = folder + QLatin1Char('/') + QLatin1String(lang.code) + QStringLiteral("_NoImage.jpg");
+        const QString file =
+            folder + QLatin1Char('/') + QLatin1String(lang.code) + QStringLiteral("_NoImage.jpg");
         if (!placeholder(QString::fromUtf8(lang.caption)).save(file, "JPG", 90)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;

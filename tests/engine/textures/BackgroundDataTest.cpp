@@ -40,7 +40,8 @@ QString writeTexture(const wctest::TempDir& dir) {
     QImage img(200, 100, QImage::Format_RGB32);
     img.fill(qRgb(255, 0, 0));
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 8; ++x) img.setPixel(x, y, qRgb(0, 0, 255));
+        for (int x = 0; x < 8; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 255));
     const QString name = dir.file(QStringLiteral("tex.png"));
     EXPECT_TRUE(img.save(name));
     return name;
@@ -125,9 +126,12 @@ TEST(BackgroundData, SizesAndDepthsByTypeAndMask) {
         int w, h;
         QImage::Format format;
     } table[] = {
-        {btColor, false, 256, 256, QImage::Format_RGB888},    {btGradient, false, 256, 256, QImage::Format_RGB888},
-        {btTexture, false, 1024, 576, QImage::Format_RGB888}, {btPhoto, false, 1024, 576, QImage::Format_RGB888},
-        {btColor, true, 1024, 768, QImage::Format_ARGB32},    {btTexture, true, 1024, 768, QImage::Format_ARGB32},
+        {btColor, false, 256, 256, QImage::Format_RGB888},
+        {btGradient, false, 256, 256, QImage::Format_RGB888},
+        {btTexture, false, 1024, 576, QImage::Format_RGB888},
+        {btPhoto, false, 1024, 576, QImage::Format_RGB888},
+        {btColor, true, 1024, 768, QImage::Format_ARGB32},
+        {btTexture, true, 1024, 768, QImage::Format_ARGB32},
     };
     for (const auto& row : table) {
         TBackgroundData d;
@@ -198,7 +202,8 @@ TEST(BackgroundData, MaskBrightnessBecomesAlpha) {
     QImage mask(100, 100, QImage::Format_RGB32);
     mask.fill(Qt::black);
     for (int y = 0; y < 100; ++y)
-        for (int x = 50; x < 100; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));
+        for (int x = 50; x < 100; ++x)
+            mask.setPixel(x, y, qRgb(255, 255, 255));
     const QString maskFile = dir.file(QStringLiteral("mask.png"));
     ASSERT_TRUE(mask.save(maskFile));
     TBackgroundData d;
@@ -220,7 +225,8 @@ TEST(BackgroundData, BareNamesAreFoundInTheShippedFolders) {
     ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("Textures/wood.jpg")), "x"));
     ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("Resources/Shapes/star.png")), "x"));
     TBackgroundData d;
-    const bool read = d.LoadFromString(QStringLiteral("*BGDATA*;2;0;11;0;0;wood.jpg;10;;C:\\Shapes\\star.png;"));
+    const bool read =
+        d.LoadFromString(QStringLiteral("*BGDATA*;2;0;11;0;0;wood.jpg;10;;C:\\Shapes\\star.png;"));
     SetProgramFolder(saved);
     ASSERT_TRUE(read);
     EXPECT_EQ(d.TextureFile, dir.file(QStringLiteral("Textures/wood.jpg")));

@@ -29,7 +29,8 @@ const QRgb kBlue = qRgb(20, 20, 230);
 QImage halves(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
     return image;
 }
 
@@ -46,12 +47,17 @@ QByteArray jpegBytes(const QImage& image) {
 QString writeJpeg(const wctest::TempDir& dir, const QString& name, const QImage& image, int orientation = 0) {
     const QByteArray bytes = jpegBytes(image);
     const QString file = dir.file(name);
-    EXPECT_TRUE(wctest::writeFileBytes(file, orientation ? wctest::withExifOrientation(bytes, orientation) : bytes));
+    EXPECT_TRUE(
+        wctest::writeFileBytes(file, orientation ? wctest::withExifOrientation(bytes, orientation) : bytes));
     return file;
 }
 
-bool isRed(QRgb c) { return qRed(c) > 150 && qBlue(c) < 100; }
-bool isBlue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 100; }
+bool isRed(QRgb c) {
+    return qRed(c) > 150 && qBlue(c) < 100;
+}
+bool isBlue(QRgb c) {
+    return qBlue(c) > 150 && qRed(c) < 100;
+}
 
 QString negativeEffects() {
     TEffectsManager effects;
@@ -124,8 +130,9 @@ TEST_F(EffectsAndCropDataTest, DamagedStringsKeepTheValues) {
     TEffectsAndCropData d;
     d.FileName = QStringLiteral("/keep.jpg");
     d.ImageAngle = 90;
-    for (const QString& str : {QStringLiteral("*IMAGEDATA*"), QStringLiteral("/plain/file.jpg"),
-                               QStringLiteral("*IMAGEDATA***ot**?xml"), QStringLiteral("*MASKDATA*abcdefgh")}) {
+    for (const QString& str :
+         {QStringLiteral("*IMAGEDATA*"), QStringLiteral("/plain/file.jpg"),
+          QStringLiteral("*IMAGEDATA***ot**?xml"), QStringLiteral("*MASKDATA*abcdefgh")}) {
         QString error;
         EXPECT_FALSE(d.LoadFromString(str, &error)) << str.toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -134,7 +141,8 @@ TEST_F(EffectsAndCropDataTest, DamagedStringsKeepTheValues) {
     }
     // An element without "BQ" reads as false; out-of-range numbers do not throw.
     TProjectFile xml;
-    TElementDocXML* e = xml.AddElementXML(QStringLiteral("EffectsCropData"), xml.AddElementXML(QStringLiteral("R")));
+    TElementDocXML* e =
+        xml.AddElementXML(QStringLiteral("EffectsCropData"), xml.AddElementXML(QStringLiteral("R")));
     xml.WriteString(e, QStringLiteral("ANGL"), QStringLiteral("99999999999999"));
     d.IsBestQualityForPreview = true;
     d.LoadFromXML(&xml, xml.GetRoot(), true);
@@ -150,14 +158,14 @@ TEST_F(EffectsAndCropDataTest, MeasuresFromTheHeaderWithLimitOrientationAndAngle
         int orientation, angle;
         int w, h;
     } table[] = {
-        {0, 0, 2048, 1536}, {0, 90, 1536, 2048}, {0, 180, 2048, 1536}, {6, 0, 1536, 2048},
+        {0, 0, 2048, 1536},  {0, 90, 1536, 2048},  {0, 180, 2048, 1536}, {6, 0, 1536, 2048},
         {6, 90, 2048, 1536}, {8, 270, 2048, 1536}, {3, 0, 2048, 1536},
     };
     const QByteArray bytes = jpegBytes(filled);
     for (const auto& row : table) {
         const QString file = dir.file(QStringLiteral("big%1.jpg").arg(row.orientation));
-        ASSERT_TRUE(wctest::writeFileBytes(file, row.orientation ? wctest::withExifOrientation(bytes, row.orientation)
-                                                                 : bytes));
+        ASSERT_TRUE(wctest::writeFileBytes(
+            file, row.orientation ? wctest::withExifOrientation(bytes, row.orientation) : bytes));
         TEffectsAndCropData d;
         d.FileName = file;
         d.ImageAngle = row.angle;
@@ -173,16 +181,16 @@ TEST_F(EffectsAndCropDataTest, LoadsUprightAtTheMeasuredSize) {
     // 64 x 32, red left; orientation 3 turns it half, 6 a quarter clockwise, 8 counter-clockwise.
     const struct {
         int orientation, angle;
-        bool redFirst;  // red at the start of the first row / column
+        bool redFirst; // red at the start of the first row / column
         bool portrait;
     } table[] = {
-        {0, 0, true, false}, {3, 0, false, false}, {6, 0, true, true}, {8, 0, false, true},
-        {0, 90, false, true}, {6, 90, true, false},
+        {0, 0, true, false}, {3, 0, false, false}, {6, 0, true, true},
+        {8, 0, false, true}, {0, 90, false, true}, {6, 90, true, false},
     };
     for (const auto& row : table) {
         TEffectsAndCropData d;
-        d.FileName = writeJpeg(dir, QStringLiteral("o%1_%2.jpg").arg(row.orientation).arg(row.angle), halves(64, 32),
-                               row.orientation);
+        d.FileName = writeJpeg(dir, QStringLiteral("o%1_%2.jpg").arg(row.orientation).arg(row.angle),
+                               halves(64, 32), row.orientation);
         d.ImageAngle = row.angle;
         int w = 0, h = 0, colorNum = 0;
         ASSERT_TRUE(d.GetImageInfo(nullptr, 1024, false, w, h, colorNum));
@@ -264,7 +272,9 @@ TEST_F(EffectsAndCropDataTest, CropFileTypeFollowsTheSourceAndWhatIsActive) {
         }
         ASSERT_TRUE(QFileInfo(d.CropFileName).isFile()) << row.ext;
         EXPECT_TRUE(d.CropFileName.endsWith(QLatin1String(row.ext))) << d.CropFileName.toStdString();
-        if (row.crop) EXPECT_EQ(QImage(d.CropFileName).size(), QSize(30, 40));
+        if (row.crop) {
+            EXPECT_EQ(QImage(d.CropFileName).size(), QSize(30, 40));
+        }
         // The texture now comes from the crop file; FileName stays.
         int w = 0, h = 0, colorNum = 0;
         ASSERT_TRUE(d.GetImageInfo(nullptr, 1024, false, w, h, colorNum));
@@ -281,9 +291,7 @@ TEST_F(EffectsAndCropDataTest, EffectsOpacityBlendsOverTheUnprocessedPicture) {
     TEffectsAndCropData d;
     d.FileName = dir.file(QStringLiteral("g.png"));
     d.EffectsData = negativeEffects();
-    const struct {
-        int alpha, expected;
-    } table[] = {{255, 55}, {128, 127}, {0, 200}};
+    const struct { int alpha, expected; } table[] = {{255, 55}, {128, 127}, {0, 200}};
     for (const auto& row : table) {
         d.EffectsAlpha = row.alpha;
         TBitmap32 out;
@@ -324,8 +332,9 @@ TEST_F(EffectsAndCropDataTest, ReplacingThePicture) {
     d.FileName = a;
     d.ImageCrop = TFloatRect{0.1f, 0.1f, 0.9f, 0.9f};
     // The same file in another letter case changes nothing.
-    d.ReplaceImageFileName(dir.file(QStringLiteral("a.jpg")).replace(QStringLiteral("a.jpg"), QStringLiteral("A.jpg")),
-                           QString(), true, false);
+    d.ReplaceImageFileName(
+        dir.file(QStringLiteral("a.jpg")).replace(QStringLiteral("a.jpg"), QStringLiteral("A.jpg")),
+        QString(), true, false);
     EXPECT_EQ(d.ImageCrop, (TFloatRect{0.1f, 0.1f, 0.9f, 0.9f}));
     // Another picture without crop information resets the crop.
     d.ReplaceImageFileName(b, QString(), true, false);

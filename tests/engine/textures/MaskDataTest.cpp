@@ -21,7 +21,8 @@ namespace {
 QString writeCutOut(const wctest::TempDir& dir, const QString& name, int transparent) {
     QImage img(100, 100, QImage::Format_ARGB32);
     img.fill(qRgba(255, 255, 255, 255));
-    for (int i = 0; i < transparent; ++i) img.setPixel(i % 100, i / 100, qRgba(0, 0, 0, 0));
+    for (int i = 0; i < transparent; ++i)
+        img.setPixel(i % 100, i / 100, qRgba(0, 0, 0, 0));
     const QString file = dir.file(name);
     EXPECT_TRUE(img.save(file));
     return file;
@@ -67,13 +68,16 @@ TEST(MaskData, AlphaBecomesTheMaskWhenMoreThanTwoPercentIsCutOut) {
         // the opaque part is white either way; but an alpha mask turns a
         // transparent white pixel black too, which the colours would not.
         EXPECT_EQ(qRed(img.pixel(99, 99)), 255);
-        if (row.transparent) EXPECT_EQ(qRed(img.pixel(0, 0)), 0);
+        if (row.transparent) {
+            EXPECT_EQ(qRed(img.pixel(0, 0)), 0);
+        }
     }
     // Transparent white: the colours say white, the alpha says black.
     QImage ghost(100, 100, QImage::Format_ARGB32);
     ghost.fill(qRgba(255, 255, 255, 255));
     for (int x = 0; x < 100; ++x)
-        for (int y = 0; y < 10; ++y) ghost.setPixel(x, y, qRgba(255, 255, 255, 0));
+        for (int y = 0; y < 10; ++y)
+            ghost.setPixel(x, y, qRgba(255, 255, 255, 0));
     ASSERT_TRUE(ghost.save(dir.file(QStringLiteral("ghost.png"))));
     TMaskData d;
     d.FileName = dir.file(QStringLiteral("ghost.png"));
@@ -90,7 +94,8 @@ TEST(MaskData, SizeBlurAndMissingFiles) {
     QImage img(1600, 400, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int x = 0; x < 800; ++x)
-        for (int y = 0; y < 400; ++y) img.setPixel(x, y, qRgb(0, 0, 0));
+        for (int y = 0; y < 400; ++y)
+            img.setPixel(x, y, qRgb(0, 0, 0));
     ASSERT_TRUE(img.save(dir.file(QStringLiteral("wide.png"))));
     TMaskData d;
     d.FileName = dir.file(QStringLiteral("wide.png"));
@@ -151,7 +156,8 @@ TEST(AnimPathData, StripSlotsAndNamesThatLeaveTheLibrary) {
 
     auto stripOf = [](const QString& fn2, bool horz) {
         TProjectFile xml;
-        TElementDocXML* e = xml.AddElementXML(QStringLiteral("AnimPathData"), xml.AddElementXML(QStringLiteral("AnimPathData")));
+        TElementDocXML* e = xml.AddElementXML(QStringLiteral("AnimPathData"),
+                                              xml.AddElementXML(QStringLiteral("AnimPathData")));
         xml.WriteString(e, QStringLiteral("FN2"), fn2);
         const QString str = QStringLiteral("*ANIMPATHDATA*") + EscapeLayerXml(xml.SimploXML()->AsString());
         TAnimPathData d;
@@ -170,7 +176,8 @@ TEST(AnimPathData, StripSlotsAndNamesThatLeaveTheLibrary) {
     EXPECT_EQ(qAlpha(horizontal.pixel(128, 128)), 0);
     // A name that climbs out of the library draws the placeholder (grey), not
     // the red picture it points at.
-    for (const QString& name : {QStringLiteral("..\\..\\..\\outside.png"), dir.file(QStringLiteral("outside.png"))}) {
+    for (const QString& name :
+         {QStringLiteral("..\\..\\..\\outside.png"), dir.file(QStringLiteral("outside.png"))}) {
         const QImage escaped = stripOf(name, false);
         const QRgb c = escaped.pixel(128, 384);
         EXPECT_EQ(qAlpha(c), 255) << name.toStdString();

@@ -46,13 +46,18 @@ TEST(SourceDataUtils, KindsByExactFirstCharacters) {
         const char* str;
         TDataStringKind kind;
     } table[] = {
-        {"*BGDATA*;0;", TDataStringKind::Background},  {"**ot**?xml version", TDataStringKind::Text},
+        {"*BGDATA*;0;", TDataStringKind::Background},
+        {"**ot**?xml version", TDataStringKind::Text},
         {"*TEXTMASK*Hi||||Arial||||0000", TDataStringKind::TextMask},
-        {"*IMAGEDATA*x", TDataStringKind::Image},      {"*MASKDATA*x", TDataStringKind::Mask},
-        {"*ANIMPATHDATA*x", TDataStringKind::AnimPath}, {"/pics/a.jpg", TDataStringKind::File},
-        {"*bgdata*;", TDataStringKind::File},          {"", TDataStringKind::File},
+        {"*IMAGEDATA*x", TDataStringKind::Image},
+        {"*MASKDATA*x", TDataStringKind::Mask},
+        {"*ANIMPATHDATA*x", TDataStringKind::AnimPath},
+        {"/pics/a.jpg", TDataStringKind::File},
+        {"*bgdata*;", TDataStringKind::File},
+        {"", TDataStringKind::File},
     };
-    for (const auto& row : table) EXPECT_EQ(DataStringKind(QString::fromUtf8(row.str)), row.kind) << row.str;
+    for (const auto& row : table)
+        EXPECT_EQ(DataStringKind(QString::fromUtf8(row.str)), row.kind) << row.str;
 }
 
 TEST(SourceDataUtils, EscapesLeaveNoAngleBracketsAndUndo) {
@@ -67,16 +72,20 @@ TEST(SourceDataUtils, EscapesLeaveNoAngleBracketsAndUndo) {
 }
 
 TEST(SourceDataUtils, XmlBodyRoundTripsAndDamagedStringsSayWhy) {
-    const QString str = SaveXmlDataString(kMaskMarker, QStringLiteral("Root"), [](TProjectFile& xml, TElementDocXML* root) {
-        xml.WriteString(xml.AddElementXML(QStringLiteral("Item"), root), QStringLiteral("V"), QStringLiteral("a<b>&c"));
-    });
+    const QString str =
+        SaveXmlDataString(kMaskMarker, QStringLiteral("Root"), [](TProjectFile& xml, TElementDocXML* root) {
+            xml.WriteString(xml.AddElementXML(QStringLiteral("Item"), root), QStringLiteral("V"),
+                            QStringLiteral("a<b>&c"));
+        });
     ASSERT_TRUE(str.startsWith(kMaskMarker));
     QString value;
     auto read = [&](TProjectFile& xml, TElementDocXML* root) {
-        value = xml.ReadString(xml.GetElementXML(QStringLiteral("Item"), root), QStringLiteral("V"), QString());
+        value =
+            xml.ReadString(xml.GetElementXML(QStringLiteral("Item"), root), QStringLiteral("V"), QString());
     };
     QString error;
-    EXPECT_TRUE(LoadXmlDataString(str, kMaskMarker, QStringLiteral("Item"), read, &error)) << error.toStdString();
+    EXPECT_TRUE(LoadXmlDataString(str, kMaskMarker, QStringLiteral("Item"), read, &error))
+        << error.toStdString();
     EXPECT_EQ(value, QStringLiteral("a<b>&c"));
 
     const struct {
@@ -88,13 +97,15 @@ TEST(SourceDataUtils, XmlBodyRoundTripsAndDamagedStringsSayWhy) {
         {kMaskMarker + QStringLiteral("x"), "Not a"}, // 11 characters: too short
         {kMaskMarker + QStringLiteral("**ot**?xml version=\"1.0\"?**ct****ot**Root**ct**"), "data string"},
         {kMaskMarker + QStringLiteral("garbage that is no XML at all"), "cannot be read"},
-        {SaveXmlDataString(kMaskMarker, QStringLiteral("Root"), [](TProjectFile&, TElementDocXML*) {}), "no element"},
+        {SaveXmlDataString(kMaskMarker, QStringLiteral("Root"), [](TProjectFile&, TElementDocXML*) {}),
+         "no element"},
         {kMaskMarker + QString(QStringLiteral("**ot**a**ct**")).repeated(5000), ""},
     };
     for (const auto& row : damaged) {
         value = QStringLiteral("untouched");
         error.clear();
-        EXPECT_FALSE(LoadXmlDataString(row.str, kMaskMarker, QStringLiteral("Item"), read, &error)) << row.str.left(60).toStdString();
+        EXPECT_FALSE(LoadXmlDataString(row.str, kMaskMarker, QStringLiteral("Item"), read, &error))
+            << row.str.left(60).toStdString();
         EXPECT_EQ(value, QStringLiteral("untouched"));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(error.contains(QLatin1String(row.reason))) << error.toStdString();
@@ -109,12 +120,15 @@ TEST(SourceDataUtils, MissingPicturesAreLookedUpUnderTheProjectThenReplaced) {
     const QString savedFolder = CurrentProjectFolder;
     CurrentProjectFolder = dir.file(QStringLiteral("project/"));
     QString missing;
-    EXPECT_EQ(ResolveSourcePicture(dir.file(QStringLiteral("project/a.jpg")), &missing), dir.file(QStringLiteral("project/a.jpg")));
+    EXPECT_EQ(ResolveSourcePicture(dir.file(QStringLiteral("project/a.jpg")), &missing),
+              dir.file(QStringLiteral("project/a.jpg")));
     EXPECT_TRUE(missing.isEmpty());
-    EXPECT_EQ(ResolveSourcePicture(QStringLiteral("a.jpg"), &missing), dir.file(QStringLiteral("project/a.jpg")));
+    EXPECT_EQ(ResolveSourcePicture(QStringLiteral("a.jpg"), &missing),
+              dir.file(QStringLiteral("project/a.jpg")));
     EXPECT_TRUE(missing.isEmpty());
     // Neither a name that climbs out of the project folder nor a lost file is read.
-    for (const QString name : {QStringLiteral("../secret.jpg"), QStringLiteral("..\\secret.jpg"), QStringLiteral("/gone/b.jpg")}) {
+    for (const QString& name :
+         {QStringLiteral("../secret.jpg"), QStringLiteral("..\\secret.jpg"), QStringLiteral("/gone/b.jpg")}) {
         missing.clear();
         const QString file = ResolveSourcePicture(name, &missing);
         EXPECT_TRUE(file.endsWith(QStringLiteral("_NoImage.jpg"))) << file.toStdString();
@@ -165,8 +179,10 @@ TEST(SourceDataUtils, CenterCropRectMovesOntoTheFocusAndStaysInside) {
               (TFloatRect{300, 100, 400, 200}));
     EXPECT_EQ(CenterCropRect(TFloatRect{100, 100, 200, 200}, 400, 300, TFloatPoint{0.01f, 0.01f}),
               (TFloatRect{0, 0, 100, 100}));
-    EXPECT_EQ(CenterCropRect(TFloatRect{10, 10, 20, 20}, 400, 300, TFloatPoint{-1, -1}), (TFloatRect{10, 10, 20, 20}));
-    EXPECT_EQ(CenterCropRect(TFloatRect{10, 10, 20, 20}, 0, 300, TFloatPoint{0.5f, 0.5f}), (TFloatRect{10, 10, 20, 20}));
+    EXPECT_EQ(CenterCropRect(TFloatRect{10, 10, 20, 20}, 400, 300, TFloatPoint{-1, -1}),
+              (TFloatRect{10, 10, 20, 20}));
+    EXPECT_EQ(CenterCropRect(TFloatRect{10, 10, 20, 20}, 0, 300, TFloatPoint{0.5f, 0.5f}),
+              (TFloatRect{10, 10, 20, 20}));
 }
 
 TEST(SourceDataUtils, StoredColoursHaveRedInTheLowByte) {

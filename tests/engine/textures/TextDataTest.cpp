@@ -71,7 +71,8 @@ TEST(TextData, DataStringRoundTripsEveryField) {
 
 TEST(TextData, MissingValuesTakeTheirDefaultsAndOtherStringsAreRefused) {
     TProjectFile xml;
-    xml.WriteString(xml.AddElementXML(QStringLiteral("TEXTDATA")), QStringLiteral("Text"), QStringLiteral("Hi"));
+    xml.WriteString(xml.AddElementXML(QStringLiteral("TEXTDATA")), QStringLiteral("Text"),
+                    QStringLiteral("Hi"));
     TTextData t;
     t.SetFontName(QStringLiteral("Courier"));
     t.SetFontHeight(50);
@@ -115,7 +116,8 @@ TEST(TextData, PreviewKeepsHeight96AndVideoEnlargesOnce) {
     EXPECT_LE(video->Width(), 2048);
     bool drawn = false;
     for (int y = 0; y < video->Height() && !drawn; y += 4)
-        for (int x = 0; x < video->Width() && !drawn; x += 4) drawn = AlphaComponent(video->Pixel(x, y)) > 0;
+        for (int x = 0; x < video->Width() && !drawn; x += 4)
+            drawn = AlphaComponent(video->Pixel(x, y)) > 0;
     EXPECT_TRUE(drawn);
     EXPECT_EQ(t.CreateBitmap(true, 0, true).format(), QImage::Format_ARGB32);
 }
