@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -41,6 +42,33 @@ bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile) {
                     QStringLiteral("error")};
     all << arguments << outputFile;
     return runProgram(QStringLiteral("ffmpeg"), all);
+}
+
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray tiff;
+    tiff.append("II*\0", 4);
+    tiff.append("\x08\0\0\0", 4);                       // IFD0 at offset 8
+    tiff.append("\x01\0", 2);                           // one entry
+    tiff.append("\x12\x01", 2);                         // tag 0x0112 orientation
+    tiff.append("\x03\0", 2);                           // SHORT
+    tiff.append("\x01\0\0\0", 4);                       // one value
+    tiff.append(char(orientation)).append("\0\0\0", 3); // the value, padded
+    tiff.append("\0\0\0\0", 4);                         // no next IFD
+    QByteArray app1("Exif\0\0", 6);
+    app1 += tiff;
+    const int length = app1.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF));
+    segment += app1;
+    QByteArray out = jpeg.left(2);
+    out += segment;
+    out += jpeg.mid(2);
+    return out;
+}
+
+bool writeFileBytes(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace wctest

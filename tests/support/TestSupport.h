@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test suites.
 
+#include <QByteArray>
 #include <QString>
 
 #include <ostream>
@@ -36,5 +37,11 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
 
 // Makes a media file with the ffmpeg tool: `ffmpeg -y -loglevel error <args> <out>`.
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile);
+
+// JPEG bytes with an EXIF block (APP1) holding only the orientation tag,
+// inserted right after the start-of-image marker.
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
+// Writes bytes to a file; true when all were written.
+bool writeFileBytes(const QString& name, const QByteArray& bytes);
 
 } // namespace wctest

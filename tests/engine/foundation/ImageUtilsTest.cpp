@@ -41,35 +41,6 @@ QByteArray jpegBytes(const QImage& image) {
     return bytes;
 }
 
-// Inserts an EXIF block (APP1) holding only the orientation tag right after
-// the start-of-image marker.
-QByteArray withOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray tiff;
-    tiff.append("II*\0", 4);
-    tiff.append("\x08\0\0\0", 4);                       // IFD0 at offset 8
-    tiff.append("\x01\0", 2);                           // one entry
-    tiff.append("\x12\x01", 2);                         // tag 0x0112 orientation
-    tiff.append("\x03\0", 2);                           // SHORT
-    tiff.append("\x01\0\0\0", 4);                       // one value
-    tiff.append(char(orientation)).append("\0\0\0", 3); // the value, padded
-    tiff.append("\0\0\0\0", 4);                         // no next IFD
-    QByteArray app1("Exif\0\0", 6);
-    app1 += tiff;
-    const int length = app1.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF));
-    segment += app1;
-    QByteArray out = jpeg.left(2);
-    out += segment;
-    out += jpeg.mid(2);
-    return out;
-}
-
-bool writeFile(const QString& name, const QByteArray& bytes) {
-    QFile file(name);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // An uncompressed 24-bit TGA (version 2), rows from the top.
 QByteArray tgaBytes(const QImage& image) {
     QByteArray out(18, '\0');
@@ -126,7 +97,7 @@ TEST_P(ImageUtilsFormatTest, LoadsEveryFormatQtWrites) {
     const FormatCase k = GetParam();
     const QString name = dir.file(QStringLiteral("picture.") + QLatin1String(k.suffix));
     if (QByteArray(k.writerFormat) == "tga") {
-        ASSERT_TRUE(writeFile(name, tgaBytes(halves(16, 8)))); // Qt reads TGA but does not write it
+        ASSERT_TRUE(wctest::writeFileBytes(name, tgaBytes(halves(16, 8)))); // Qt reads TGA but does not write it
     } else {
         QImageWriter writer(name, k.writerFormat);
         if (QByteArray(k.writerFormat) == "webp") writer.setQuality(100); // lossless
@@ -172,8 +143,8 @@ class ImageUtilsOrientationTest : public ImageUtilsTest, public ::testing::WithP
 
 TEST_P(ImageUtilsOrientationTest, JpegIsTurnedOnlyForThePureTurns) {
     const OrientationCase k = GetParam();
-    const QByteArray jpeg = withOrientation(jpegBytes(halves(32, 16)), k.orientation);
-    ASSERT_TRUE(writeFile(dir.file("o.jpg"), jpeg));
+    const QByteArray jpeg = wctest::withExifOrientation(jpegBytes(halves(32, 16)), k.orientation);
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("o.jpg"), jpeg));
     EXPECT_EQ(ReadExifOrientation(dir.file("o.jpg")), k.orientation);
     TBitmap32 bitmap;
     ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("o.jpg"), 0, 0), QString());
@@ -201,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Orientation" + std::to_string(info.param.orientation); });
 
 TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
-    ASSERT_TRUE(writeFile(dir.file("big.jpg"), jpegBytes(halves(400, 200))));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("big.jpg"), jpegBytes(halves(400, 200))));
     TBitmap32 bitmap;
     struct {
         int w, h;
@@ -222,9 +193,9 @@ TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
 TEST_F(ImageUtilsTest, DamagedAndUnreadablePicturesGiveInvalidImageFormat) {
     QByteArray jpeg = jpegBytes(halves(32, 16));
     for (int i = 2; i < 160 && i < jpeg.size(); ++i) jpeg[i] = char(0x5A); // headers gone
-    ASSERT_TRUE(writeFile(dir.file("damaged.jpg"), jpeg));
-    ASSERT_TRUE(writeFile(dir.file("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A\0\0", 6)));
-    ASSERT_TRUE(writeFile(dir.file("empty.png"), QByteArray()));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("damaged.jpg"), jpeg));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A\0\0", 6)));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("empty.png"), QByteArray()));
     for (const char* name : {"damaged.jpg", "drawing.wmf", "empty.png"}) {
         TBitmap32 bitmap(5, 5);
         bitmap.DrawMode = dmOpaque;
@@ -270,7 +241,7 @@ TEST_F(ImageUtilsTest, HeicLibraryGivingUpHalfWayLeavesNoPicture) {
     // This library sizes the bitmap and then reports failure.
     UnloadHeicLibrary();
     SetProgramFolder(QStringLiteral(WC_PIXBRIDGE_STUB_DIR));
-    ASSERT_TRUE(writeFile(dir.file("x.heic"), QByteArray("heic bytes")));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("x.heic"), QByteArray("heic bytes")));
     TBitmap32 bitmap;
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("x.heic"), 0, 0), QStringLiteral("Invalid image format"));
     EXPECT_TRUE(bitmap.Empty());
@@ -297,10 +268,10 @@ TEST_F(ImageUtilsTest, IEBitmapMessagesAndNoOrientation) {
               QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil"));
     EXPECT_EQ(LoadPictureToIEBitmap(&ie, dir.file("x.png"), false, 0, 0),
               QStringLiteral("File not found for LoadPictureToBitmap32"));
-    ASSERT_TRUE(writeFile(dir.file("bad.png"), QByteArray("garbage")));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("bad.png"), QByteArray("garbage")));
     EXPECT_EQ(LoadPictureToIEBitmap(&ie, dir.file("bad.png"), false, 0, 0),
               QStringLiteral("Invalid image format for LoadPictureToBitmap32"));
-    ASSERT_TRUE(writeFile(dir.file("o.jpg"), withOrientation(jpegBytes(halves(32, 16)), 6)));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("o.jpg"), wctest::withExifOrientation(jpegBytes(halves(32, 16)), 6)));
     ASSERT_EQ(LoadPictureToIEBitmap(&ie, dir.file("o.jpg"), false, 0, 0), QString());
     EXPECT_EQ(ie.size(), QSize(32, 16));
 }
@@ -362,7 +333,7 @@ TEST_F(ImageUtilsTest, FileKinds) {
 
 TEST_F(ImageUtilsTest, RotateJpegLosslesslyAndLeaveNoTemporaryFile) {
     const QString name = dir.file("r.jpg");
-    ASSERT_TRUE(writeFile(name, jpegBytes(halves(32, 16))));
+    ASSERT_TRUE(wctest::writeFileBytes(name, jpegBytes(halves(32, 16))));
     EXPECT_EQ(RotateImageFile(name, 6), QString());
     TBitmap32 bitmap;
     ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
@@ -375,7 +346,7 @@ TEST_F(ImageUtilsTest, RotateJpegLosslesslyAndLeaveNoTemporaryFile) {
     ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
     EXPECT_TRUE(near(bitmap.Pixel(28, 8), kRed, 16));
 
-    ASSERT_TRUE(writeFile(dir.file("bad.jpg"), QByteArray("not a jpeg")));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("bad.jpg"), QByteArray("not a jpeg")));
     const QString error = RotateImageFile(dir.file("bad.jpg"), 6);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error write file\r\n"))) << error.toStdString();
     QFile bad(dir.file("bad.jpg"));
@@ -387,7 +358,7 @@ TEST_F(ImageUtilsTest, RotateJpegLosslesslyAndLeaveNoTemporaryFile) {
 TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {
     const QString name = dir.file("r.png");
     ASSERT_TRUE(halves(4, 2).save(name));
-    ASSERT_TRUE(writeFile(name + QStringLiteral(".tmp"), QByteArray("someone else's"))); // is not taken
+    ASSERT_TRUE(wctest::writeFileBytes(name + QStringLiteral(".tmp"), QByteArray("someone else's"))); // is not taken
     EXPECT_EQ(RotateImageFile(name, 8), QString());
     const QImage turned(name);
     ASSERT_EQ(turned.size(), QSize(2, 4));
@@ -396,12 +367,12 @@ TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {
     EXPECT_TRUE(QFileInfo::exists(name + QStringLiteral(".tmp")));
     EXPECT_FALSE(QFileInfo::exists(name + QStringLiteral(".tmp.tmp")));
 
-    ASSERT_TRUE(writeFile(dir.file("h.heic"), QByteArray("heic bytes")));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("h.heic"), QByteArray("heic bytes")));
     EXPECT_EQ(RotateImageFile(dir.file("h.heic"), 6), QString());
 }
 
 TEST_F(ImageUtilsTest, LoadsOnSeveralThreadsAtOnce) {
-    ASSERT_TRUE(writeFile(dir.file("t.jpg"), withOrientation(jpegBytes(halves(64, 32)), 6)));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("t.jpg"), wctest::withExifOrientation(jpegBytes(halves(64, 32)), 6)));
     ASSERT_TRUE(halves(64, 32).save(dir.file("source.png")));
     ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"), {dir.file("source.png"), QStringLiteral("-o"),
                                                                 dir.file("t.heic")}));

@@ -1,0 +1,19 @@
+# Area "sourcedata": picture sources of layers and their data strings.
+wc_add_test(SourceDataUtilsTest.cpp PURE LIBS wc_textures)
+wc_add_test(BackgroundDataTest.cpp GUI LIBS wc_textures)
+wc_add_test(EffectsAndCropDataTest.cpp GUI LIBS wc_textures)
+wc_add_test(MaskDataTest.cpp GUI LIBS wc_textures)
+wc_add_test(TextDataTest.cpp GUI LIBS wc_textures)
+wc_add_test(DataStringDamageTest.cpp GUI LIBS wc_textures)
+# The placeholder pictures and the effect content must be in the program folder.
+foreach(test SourceDataUtilsTest BackgroundDataTest EffectsAndCropDataTest MaskDataTest)
+    if(TARGET wc_resources)
+        add_dependencies(${test} wc_resources)
+    endif()
+endforeach()
+add_dependencies(EffectsAndCropDataTest Tintwork)
+
+# The generator of the shipped placeholder pictures (run by hand).
+add_executable(MakeLangImages EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/MakeLangImages/MakeLangImages.cpp)
+target_link_libraries(MakeLangImages PRIVATE Qt6::Gui)
+wc_warnings(MakeLangImages)
