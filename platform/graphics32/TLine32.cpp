@@ -33,7 +33,7 @@ TArrayOfFixedPoint GetQSplinePoints(const TArrayOfFixedPoint& cp) {
     return out;
 }
 
-void TLine32::SetPoints(const TArrayOfFixedPoint& pts, bool closed) {
+void TLine32::SetFixedPoints(const TArrayOfFixedPoint& pts, bool closed) {
     Points.clear();
     Points.reserve(pts.size());
     for (const TFixedPoint& p : pts) Points.push_back(FloatPoint(p));

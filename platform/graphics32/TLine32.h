@@ -53,7 +53,7 @@ public:
         Points = pts;
         Closed = closed;
     }
-    void SetPoints(const TArrayOfFixedPoint& pts, bool closed = false);
+    void SetFixedPoints(const TArrayOfFixedPoint& pts, bool closed = false);
     void AddPoints(const TArrayOfFloatPoint& pts) { Points.insert(Points.end(), pts.begin(), pts.end()); }
     void Clear() { Points.clear(); Closed = false; }
 
