@@ -265,8 +265,8 @@ void TCustomImage32::paintEvent(QPaintEvent*) {
 }
 
 void TCustomImage32::resizeEvent(QResizeEvent* e) {
+    // A new size repaints by itself (the buffer no longer fits).
     QWidget::resizeEvent(e);
-    mBufferValid = false;
     if (OnResize) OnResize();
 }
 

@@ -39,8 +39,9 @@ void TPaintBox32::paintEvent(QPaintEvent*) {
 }
 
 void TPaintBox32::resizeEvent(QResizeEvent* e) {
+    // A new size repaints by itself (the buffer no longer fits); hidden
+    // widgets get resize events of an unchanged size too.
     QWidget::resizeEvent(e);
-    mBufferValid = false;
     if (OnResize) OnResize();
 }
 
