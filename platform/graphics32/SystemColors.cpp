@@ -10,7 +10,7 @@ namespace {
 struct SystemEntry {
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
-    TColor32 fallback;  // without an application: a light desktop scheme
+    TColor32 fallback; // without an application: a light desktop scheme
 };
 
 // Indexes 0..30 of the system colour table; the palette role nearest in use.
@@ -48,7 +48,7 @@ constexpr SystemEntry kSystem[] = {
     {QPalette::Active, QPalette::Window, 0xFFF0F0F0u},          // menu bar
 };
 
-}  // namespace
+} // namespace
 
 TColor32 Color32(TColor color) {
     if (color >= 0) {

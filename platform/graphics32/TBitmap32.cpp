@@ -755,23 +755,10 @@ TColor32 TBitmap32::GetStippleColor() {
     return CombineReg(mStipple[size_t((i + 1) % n)], mStipple[size_t(i)], w);
 }
 
-void TBitmap32::HorzLineTSP(int x1, int y, int x2) {
-    const int step = x1 <= x2 ? 1 : -1;
-    for (int x = x1;; x += step) {
-        SetPixelS(x, y, GetStippleColor());
-        if (x == x2) break;
-    }
-    Changed();
-}
+// Straight runs are lines with both ends: the same walk, the same counter.
+void TBitmap32::HorzLineTSP(int x1, int y, int x2) { LineTSP(x1, y, x2, y, true); }
 
-void TBitmap32::VertLineTSP(int x, int y1, int y2) {
-    const int step = y1 <= y2 ? 1 : -1;
-    for (int y = y1;; y += step) {
-        SetPixelS(x, y, GetStippleColor());
-        if (y == y2) break;
-    }
-    Changed();
-}
+void TBitmap32::VertLineTSP(int x, int y1, int y2) { LineTSP(x, y1, x, y2, true); }
 
 void TBitmap32::LineTSP(int x1, int y1, int x2, int y2, bool L) {
     WalkLine(x1, y1, x2, y2, L, [&](int x, int y) { SetPixelS(x, y, GetStippleColor()); });

@@ -29,10 +29,11 @@ TSize TBitmap32::TextExtent(const QString& text) const {
     return TSize{fm.horizontalAdvance(text), fm.height()};
 }
 
-void TBitmap32::DrawTextAt(const QRect& box, int alignFlags, const QRect& clip, const QString& text, TColor32 color,
-                           bool antialiased) {
+void TBitmap32::DrawTextAt(const QRect& box, int alignFlags, const QRect& clip, const QString& text,
+                           TColor32 color, bool antialiased) {
     if (Empty() || text.isEmpty()) return;
-    const QRect c = clip.intersected(QRect(mClipRect.Left, mClipRect.Top, mClipRect.Width(), mClipRect.Height()));
+    const QRect c =
+        clip.intersected(QRect(mClipRect.Left, mClipRect.Top, mClipRect.Width(), mClipRect.Height()));
     if (c.isEmpty()) return;
     {
         QPainter p(&mImage);
@@ -56,7 +57,8 @@ void TBitmap32::Textout(int X, int Y, const TRect& clipRect, const QString& text
     // Unbounded box from (X, Y): one line, top-left aligned.
     const QRect box(X, Y, 1 << 20, 1 << 20);
     DrawTextAt(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               QRect(clipRect.Left, clipRect.Top, clipRect.Width(), clipRect.Height()), text, Font.Color, true);
+               QRect(clipRect.Left, clipRect.Top, clipRect.Width(), clipRect.Height()), text, Font.Color,
+               true);
 }
 
 void TBitmap32::Textout(const TRect& dstRect, unsigned flags, const QString& text) {
@@ -65,11 +67,12 @@ void TBitmap32::Textout(const TRect& dstRect, unsigned flags, const QString& tex
     if (flags & DT_WORDBREAK) align |= Qt::TextWordWrap;
     if (flags & DT_SINGLELINE) align |= Qt::TextSingleLine;
     const QRect box(dstRect.Left, dstRect.Top, dstRect.Width(), dstRect.Height());
-    DrawTextAt(box, align, (flags & DT_NOCLIP) ? QRect(0, 0, Width(), Height()) : box, text, Font.Color, true);
+    DrawTextAt(box, align, (flags & DT_NOCLIP) ? QRect(0, 0, Width(), Height()) : box, text, Font.Color,
+               true);
 }
 
 void TBitmap32::RenderText(int X, int Y, const QString& text, int AALevel, TColor32 color) {
     const QRect box(X, Y, 1 << 20, 1 << 20);
-    DrawTextAt(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QRect(0, 0, Width(), Height()), text, color,
-               AALevel != 0);
+    DrawTextAt(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QRect(0, 0, Width(), Height()), text,
+               color, AALevel != 0);
 }

@@ -14,7 +14,9 @@ TFixed Fixed(TFloat v) {
 TArrayOfFixedPoint GetQSplinePoints(const TArrayOfFixedPoint& cp) {
     const size_t n = cp.size();
     if (n < 4 || n % 2 != 0) return {};
-    auto mid = [](const TFloatPoint& a, const TFloatPoint& b) { return FloatPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2); };
+    auto mid = [](const TFloatPoint& a, const TFloatPoint& b) {
+        return FloatPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+    };
     constexpr int kSteps = 8;
     TArrayOfFixedPoint out;
     out.reserve((n - 2) * kSteps + 1);
@@ -36,15 +38,16 @@ TArrayOfFixedPoint GetQSplinePoints(const TArrayOfFixedPoint& cp) {
 void TLine32::SetFixedPoints(const TArrayOfFixedPoint& pts, bool closed) {
     Points.clear();
     Points.reserve(pts.size());
-    for (const TFixedPoint& p : pts) Points.push_back(FloatPoint(p));
+    for (const TFixedPoint& p : pts)
+        Points.push_back(FloatPoint(p));
     Closed = closed;
 }
 
 namespace {
 
 // The stroked line; the ends pulled back by the given lengths (open lines).
-QPainterPath StrokePath(const TArrayOfFloatPoint& pts, bool closed, TFloat penWidth, const TLine32& l, TFloat cutStart,
-                        TFloat cutEnd) {
+QPainterPath StrokePath(const TArrayOfFloatPoint& pts, bool closed, TFloat penWidth, const TLine32& l,
+                        TFloat cutStart, TFloat cutEnd) {
     if (pts.empty() || !(penWidth > 0) || !std::isfinite(penWidth)) return {};
     TArrayOfFloatPoint p = pts;
     auto pull = [](TFloatPoint& end, const TFloatPoint& toward, TFloat by) {
@@ -60,14 +63,17 @@ QPainterPath StrokePath(const TArrayOfFloatPoint& pts, bool closed, TFloat penWi
     }
     QPainterPath line;
     line.moveTo(p[0].X, p[0].Y);
-    for (size_t i = 1; i < p.size(); ++i) line.lineTo(p[i].X, p[i].Y);
+    for (size_t i = 1; i < p.size(); ++i)
+        line.lineTo(p[i].X, p[i].Y);
     if (closed) line.closeSubpath();
     QPainterPathStroker stroker;
     stroker.setWidth(penWidth);
-    stroker.setJoinStyle(l.JoinStyle == jsMitered  ? Qt::MiterJoin
+    stroker.setJoinStyle(l.JoinStyle == jsMitered   ? Qt::MiterJoin
                          : l.JoinStyle == jsRounded ? Qt::RoundJoin
                                                     : Qt::BevelJoin);
-    stroker.setCapStyle(l.EndStyle == esSquared ? Qt::SquareCap : l.EndStyle == esRounded ? Qt::RoundCap : Qt::FlatCap);
+    stroker.setCapStyle(l.EndStyle == esSquared   ? Qt::SquareCap
+                        : l.EndStyle == esRounded ? Qt::RoundCap
+                                                  : Qt::FlatCap);
     stroker.setMiterLimit(l.MiterLimit);
     QPainterPath outline = stroker.createStroke(line);
     outline.setFillRule(Qt::WindingFill);
@@ -89,7 +95,7 @@ TFloat AddHead(QPainterPath& path, const TArrowHead& head, const TFloatPoint& ti
         dx = 1;
         dy = 0;
     }
-    const TFloat nx = -dy, ny = dx;  // across the line
+    const TFloat nx = -dy, ny = dx; // across the line
     auto at = [&](TFloat along, TFloat across) {
         return QPointF(tip.X + dx * along + nx * across, tip.Y + dy * along + ny * across);
     };
@@ -122,7 +128,7 @@ TFloat AddHead(QPainterPath& path, const TArrowHead& head, const TFloatPoint& ti
     return pull;
 }
 
-}  // namespace
+} // namespace
 
 QPainterPath TLine32::OutlinePath(TFloat penWidth) const {
     return StrokePath(Points, Closed, penWidth, *this, 0, 0);

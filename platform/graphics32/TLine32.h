@@ -17,10 +17,18 @@ using TArrayOfFixedPoint = std::vector<TFixedPoint>;
 constexpr TFixed FixedOne = 0x10000;
 // Rounded to the nearest 1/65536; values beyond the range saturate.
 TFixed Fixed(TFloat v);
-constexpr TFloat FixedToFloat(TFixed v) { return TFloat(v) / TFloat(FixedOne); }
-inline TFixedPoint FixedPoint(TFloat x, TFloat y) { return TFixedPoint{Fixed(x), Fixed(y)}; }
-inline TFixedPoint FixedPoint(const TFloatPoint& p) { return FixedPoint(p.X, p.Y); }
-inline TFloatPoint FloatPoint(const TFixedPoint& p) { return FloatPoint(FixedToFloat(p.X), FixedToFloat(p.Y)); }
+constexpr TFloat FixedToFloat(TFixed v) {
+    return TFloat(v) / TFloat(FixedOne);
+}
+inline TFixedPoint FixedPoint(TFloat x, TFloat y) {
+    return TFixedPoint{Fixed(x), Fixed(y)};
+}
+inline TFixedPoint FixedPoint(const TFloatPoint& p) {
+    return FixedPoint(p.X, p.Y);
+}
+inline TFloatPoint FloatPoint(const TFixedPoint& p) {
+    return FloatPoint(FixedToFloat(p.X), FixedToFloat(p.Y));
+}
 
 // A smooth curve through a path of control points, as quadratic Bezier
 // pieces: the curve starts at the first point, ends at the last, and the
@@ -55,7 +63,10 @@ public:
     }
     void SetFixedPoints(const TArrayOfFixedPoint& pts, bool closed = false);
     void AddPoints(const TArrayOfFloatPoint& pts) { Points.insert(Points.end(), pts.begin(), pts.end()); }
-    void Clear() { Points.clear(); Closed = false; }
+    void Clear() {
+        Points.clear();
+        Closed = false;
+    }
 
     TArrayOfFloatPoint Points;
     bool Closed = false;

@@ -10,7 +10,15 @@ enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // Keys and buttons held during a mouse event.
 using TShiftState = unsigned;
-enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+enum : unsigned {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32,
+    ssDouble = 64
+};
 
 // The key and button state of an input event (buttons held, for mouse events).
 TShiftState ShiftStateOf(const QInputEvent& event);

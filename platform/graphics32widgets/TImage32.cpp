@@ -1,7 +1,5 @@
 #include "TImage32.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -12,12 +10,8 @@
 // TCustomImage32
 
 TCustomImage32::TCustomImage32(QWidget* parent)
-    : QWidget(parent),
-      mBitmap(std::make_unique<TBitmap32>()),
-      mBuffer(std::make_unique<TBitmap32>()),
+    : TCustomPaintBox32(parent), mBitmap(std::make_unique<TBitmap32>()),
       mLayers(std::make_unique<TLayerCollection>(this)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
     mBitmapListener = mBitmap->AddChangeListener([this] {
         if (mBitmap->Width() != mLastBitmapW || mBitmap->Height() != mLastBitmapH) BitmapResized();
         Invalidate();
@@ -34,6 +28,13 @@ TCustomImage32::~TCustomImage32() {
 
 void TCustomImage32::InitDefaultStages() {
     mPaintStages = {{PST_CLEAR_BACKGND, 0}, {PST_DRAW_BITMAP, 0}, {PST_DRAW_LAYERS, LOB_VISIBLE}};
+    if (mOnInitStages) mOnInitStages();
+    Invalidate();
+}
+
+void TCustomImage32::SetOnInitStages(TNotifyEvent handler) {
+    mOnInitStages = std::move(handler);
+    InitDefaultStages();
 }
 
 void TCustomImage32::SettingsChanged() {
@@ -90,8 +91,6 @@ void TCustomImage32::SetOffsetVert(TFloat v) {
     mOffsetVert = v;
     SettingsChanged();
 }
-
-TRect TCustomImage32::GetViewportRect() const { return TRect{0, 0, width(), height()}; }
 
 TCustomImage32::CachedValues TCustomImage32::Cached() const {
     CachedValues c;
@@ -178,15 +177,6 @@ void TCustomImage32::BitmapResized() {
     if (mScaleMode == smResize && !mBitmap->Empty()) resize(mBitmap->Width(), mBitmap->Height());
 }
 
-void TCustomImage32::Invalidate() {
-    mBufferValid = false;
-    if (mUpdateCount == 0) update();
-}
-
-void TCustomImage32::EndUpdate() {
-    if (mUpdateCount > 0 && --mUpdateCount == 0) Invalidate();
-}
-
 void TCustomImage32::DoPaintStage(TBitmap32& buffer, unsigned stageNum) {
     const TPaintStage& s = mPaintStages[stageNum];
     const TRect vp = GetViewportRect();
@@ -218,7 +208,8 @@ void TCustomImage32::DoPaintStage(TBitmap32& buffer, unsigned stageNum) {
             // Tiles from the first one left of and above the viewport.
             const int x0 = ((b.Left % tw) + tw) % tw - tw, y0 = ((b.Top % th) + th) % th - th;
             for (int y = y0; y < vp.Height(); y += th)
-                for (int x = x0; x < vp.Width(); x += tw) mBitmap->DrawTo(buffer, TRect{x, y, x + tw, y + th});
+                for (int x = x0; x < vp.Width(); x += tw)
+                    mBitmap->DrawTo(buffer, TRect{x, y, x + tw, y + th});
         } else if (b.Width() == mBitmap->Width() && b.Height() == mBitmap->Height()) {
             mBitmap->DrawTo(buffer, b.Left, b.Top);
         } else {
@@ -242,85 +233,37 @@ void TCustomImage32::DoPaintStage(TBitmap32& buffer, unsigned stageNum) {
     }
 }
 
-void TCustomImage32::PaintToBuffer() {
-    const TRect vp = GetViewportRect();
-    // The buffer's changes are ours: no listener needs telling.
-    mBuffer->SetSize(vp.Width(), vp.Height());
-    if (mBuffer->Empty()) return;
-    mBuffer->ResetClipRect();
-    for (unsigned i = 0; i < mPaintStages.size(); ++i) DoPaintStage(*mBuffer, i);
-    mBufferValid = true;
+void TCustomImage32::DoPaintBuffer() {
+    for (unsigned i = 0; i < mPaintStages.size(); ++i)
+        DoPaintStage(Buffer(), i);
 }
 
-void TCustomImage32::paintEvent(QPaintEvent*) {
-    const TRect vp = GetViewportRect();
-    if (!mBufferValid || mBuffer->Width() != vp.Width() || mBuffer->Height() != vp.Height()) PaintToBuffer();
-    QPainter p(this);
-    if (!mBuffer->Empty()) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(vp.Left, vp.Top, mBuffer->Image());
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    if (OnGDIOverlay) OnGDIOverlay(p);
+void TCustomImage32::DoPaintOverlay(QPainter& painter) {
+    if (OnGDIOverlay) OnGDIOverlay(painter);
 }
 
-void TCustomImage32::resizeEvent(QResizeEvent* e) {
-    // A new size repaints by itself (the buffer no longer fits).
-    QWidget::resizeEvent(e);
-    if (OnResize) OnResize();
+void TCustomImage32::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomLayer* layer = mLayers->MouseDown(Button, Shift, X, Y);
+    if (OnMouseDown) OnMouseDown(Button, Shift, X, Y, layer);
 }
 
-void TCustomImage32::mousePressEvent(QMouseEvent* e) {
-    TMouseButton b;
-    if (!MouseButtonOf(e->button(), b)) return;
-    const TShiftState s = ShiftStateOf(*e);
-    const int x = int(std::floor(e->position().x())), y = int(std::floor(e->position().y()));
-    TCustomLayer* layer = mLayers->MouseDown(b, s, x, y);
-    if (OnMouseDown) OnMouseDown(b, s, x, y, layer);
-}
-
-void TCustomImage32::mouseMoveEvent(QMouseEvent* e) {
-    const TShiftState s = ShiftStateOf(*e);
-    const int x = int(std::floor(e->position().x())), y = int(std::floor(e->position().y()));
-    TCustomLayer* layer = mLayers->MouseMove(s, x, y);
+void TCustomImage32::MouseMove(TShiftState Shift, int X, int Y) {
+    TCustomLayer* layer = mLayers->MouseMove(Shift, X, Y);
     setCursor(layer ? layer->Cursor : Qt::ArrowCursor);
-    if (OnMouseMove) OnMouseMove(s, x, y, layer);
+    if (OnMouseMove) OnMouseMove(Shift, X, Y, layer);
 }
 
-void TCustomImage32::mouseReleaseEvent(QMouseEvent* e) {
-    TMouseButton b;
-    if (!MouseButtonOf(e->button(), b)) return;
-    const TShiftState s = ShiftStateOf(*e);
-    const int x = int(std::floor(e->position().x())), y = int(std::floor(e->position().y()));
-    TCustomLayer* layer = mLayers->MouseUp(b, s, x, y);
-    if (OnMouseUp) OnMouseUp(b, s, x, y, layer);
-}
-
-void TCustomImage32::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (OnDblClick) OnDblClick();
-    mousePressEvent(e);
-}
-
-void TCustomImage32::wheelEvent(QWheelEvent* e) {
-    bool handled = false;
-    if (OnMouseWheel)
-        OnMouseWheel(ShiftStateOf(*e), e->angleDelta().y(), int(e->position().x()), int(e->position().y()), handled);
-    e->setAccepted(handled);
-}
-
-void TCustomImage32::enterEvent(QEnterEvent*) {
-    if (OnMouseEnter) OnMouseEnter();
-}
-
-void TCustomImage32::leaveEvent(QEvent*) {
-    if (OnMouseLeave) OnMouseLeave();
+void TCustomImage32::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    TCustomLayer* layer = mLayers->MouseUp(Button, Shift, X, Y);
+    if (OnMouseUp) OnMouseUp(Button, Shift, X, Y, layer);
 }
 
 // ---------------------------------------------------------------------------
 // TImgView32
 
 TImgView32::TImgView32(QWidget* parent)
-    : TCustomImage32(parent), mHorz(new QScrollBar(Qt::Horizontal, this)), mVert(new QScrollBar(Qt::Vertical, this)) {
+    : TCustomImage32(parent), mHorz(new QScrollBar(Qt::Horizontal, this)),
+      mVert(new QScrollBar(Qt::Vertical, this)) {
     SetBitmapAlign(baCustom);
     auto scrolled = [this](int) {
         if (!mUpdatingBars) Invalidate();
@@ -332,7 +275,9 @@ TImgView32::TImgView32(QWidget* parent)
 
 TImgView32::~TImgView32() = default;
 
-int TImgView32::ScrollBarSize() const { return mHorz->sizeHint().height(); }
+int TImgView32::ScrollBarSize() const {
+    return mHorz->sizeHint().height();
+}
 
 void TImgView32::SetCentered(bool v) {
     if (v == mCentered) return;
@@ -410,7 +355,7 @@ void TImgView32::BitmapResized() {
 }
 
 void TImgView32::resizeEvent(QResizeEvent* e) {
-    TCustomImage32::resizeEvent(e);
+    TCustomPaintBox32::resizeEvent(e);
     UpdateScrollBars();
 }
 
@@ -418,7 +363,8 @@ void TImgView32::SetScale(TFloat s) {
     if (!(s > 0) || !std::isfinite(s)) return;
     // The picture point at the viewport's centre stays there.
     const TRect vp = GetViewportRect();
-    const TFloatPoint centre = ControlToBitmap(FloatPoint(vp.Left + vp.Width() / 2.0f, vp.Top + vp.Height() / 2.0f));
+    const TFloatPoint centre =
+        ControlToBitmap(FloatPoint(vp.Left + vp.Width() / 2.0f, vp.Top + vp.Height() / 2.0f));
     BeginUpdate();
     TCustomImage32::SetScale(s);
     UpdateScrollBars();
@@ -426,8 +372,12 @@ void TImgView32::SetScale(TFloat s) {
     EndUpdate();
 }
 
-void TImgView32::SetOffsetHorz(TFloat v) { mHorz->setValue(int(std::lround(mOverSize - v))); }
-void TImgView32::SetOffsetVert(TFloat v) { mVert->setValue(int(std::lround(mOverSize - v))); }
+void TImgView32::SetOffsetHorz(TFloat v) {
+    mHorz->setValue(int(std::lround(mOverSize - v)));
+}
+void TImgView32::SetOffsetVert(TFloat v) {
+    mVert->setValue(int(std::lround(mOverSize - v)));
+}
 
 void TImgView32::Scroll(int dx, int dy) {
     mHorz->setValue(mHorz->value() + dx);
@@ -442,11 +392,13 @@ void TImgView32::ScrollToCenter(int X, int Y) {
 }
 
 void TImgView32::wheelEvent(QWheelEvent* e) {
-    TCustomImage32::wheelEvent(e);
+    TCustomPaintBox32::wheelEvent(e);
     if (e->isAccepted()) return;
     // Unhandled wheel turns scroll (sideways with shift).
     const int steps = e->angleDelta().y() / 120;
-    if (ShiftStateOf(*e) & ssShift) Scroll(-steps * mHorz->singleStep() * 3, 0);
-    else Scroll(0, -steps * mVert->singleStep() * 3);
+    if (ShiftStateOf(*e) & ssShift)
+        Scroll(-steps * mHorz->singleStep() * 3, 0);
+    else
+        Scroll(0, -steps * mVert->singleStep() * 3);
     e->accept();
 }

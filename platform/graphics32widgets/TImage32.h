@@ -8,17 +8,13 @@
 // Coordinates: view (control) pixels have their origin at the viewport's top
 // left; a picture pixel (x, y) shows at (x * ScaleX + ShiftX, y * ScaleY + ShiftY).
 
-#include "MouseInput.h"
-#include "TBitmap32.h"
 #include "TLayers.h"
-
-#include <QWidget>
+#include "TPaintBox32.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QPainter;
 class QScrollBar;
 
 enum TBitmapAlign { baTopLeft, baCenter, baTile, baCustom };
@@ -29,13 +25,13 @@ enum TBitmapAlign { baTopLeft, baCenter, baTile, baCustom };
 enum TScaleMode { smNormal, smStretch, smScale, smResize, smOptimal, smOptimalScaled };
 
 // Paint stages.
-constexpr unsigned PST_CUSTOM = 1;         // calls OnPaintStage with the stage's index
-constexpr unsigned PST_CLEAR_BUFFER = 2;   // the whole buffer in Color
-constexpr unsigned PST_CLEAR_BACKGND = 3;  // the buffer around the picture in Color
-constexpr unsigned PST_DRAW_BITMAP = 4;    // the picture
-constexpr unsigned PST_DRAW_LAYERS = 5;    // layers whose options have any bit of Parameter
-constexpr unsigned PST_CONTROL_FRAME = 6;  // a one-pixel frame round the viewport
-constexpr unsigned PST_BITMAP_FRAME = 7;   // a one-pixel frame round the picture
+constexpr unsigned PST_CUSTOM = 1;        // calls OnPaintStage with the stage's index
+constexpr unsigned PST_CLEAR_BUFFER = 2;  // the whole buffer in Color
+constexpr unsigned PST_CLEAR_BACKGND = 3; // the buffer around the picture in Color
+constexpr unsigned PST_DRAW_BITMAP = 4;   // the picture
+constexpr unsigned PST_DRAW_LAYERS = 5;   // layers whose options have any bit of Parameter
+constexpr unsigned PST_CONTROL_FRAME = 6; // a one-pixel frame round the viewport
+constexpr unsigned PST_BITMAP_FRAME = 7;  // a one-pixel frame round the picture
 
 struct TPaintStage {
     unsigned Stage = PST_CUSTOM;
@@ -47,7 +43,7 @@ using TImgMouseEvent =
 using TImgMouseMoveEvent = std::function<void(TShiftState Shift, int X, int Y, TCustomLayer* Layer)>;
 using TPaintStageEvent = std::function<void(TBitmap32& Buffer, unsigned StageNum)>;
 
-class TCustomImage32 : public QWidget {
+class TCustomImage32 : public TCustomPaintBox32 {
 public:
     explicit TCustomImage32(QWidget* parent = nullptr);
     ~TCustomImage32() override;
@@ -55,8 +51,6 @@ public:
     TBitmap32& Bitmap() { return *mBitmap; }
     const TBitmap32& Bitmap() const { return *mBitmap; }
     TLayerCollection& Layers() { return *mLayers; }
-    // The paint buffer (the viewport's size after a paint).
-    TBitmap32& Buffer() { return *mBuffer; }
 
     TColor32 Color() const { return mColor; }
     void SetColor(TColor32 c);
@@ -82,36 +76,28 @@ public:
     TFloat CachedShiftX() const { return Cached().shiftX; }
     TFloat CachedShiftY() const { return Cached().shiftY; }
 
-    // The viewport in view pixels (the control less its scroll bars).
-    virtual TRect GetViewportRect() const;
     // Where the picture shows, in view pixels.
     TRect GetBitmapRect() const;
-    TSize GetBitmapSize() const;  // scaled
+    TSize GetBitmapSize() const; // scaled
     TPoint BitmapToControl(const TPoint& p) const;
     TFloatPoint BitmapToControl(const TFloatPoint& p) const;
     TPoint ControlToBitmap(const TPoint& p) const;
     TFloatPoint ControlToBitmap(const TFloatPoint& p) const;
 
     std::vector<TPaintStage>& PaintStages() { return mPaintStages; }
+    // Background, picture, layers; then OnInitStages may change the list.
     void InitDefaultStages();
+    // Sets the handler and builds the stages anew through it.
+    void SetOnInitStages(TNotifyEvent handler);
 
-    // Repaint on the next paint event; BeginUpdate/EndUpdate hold it back.
-    void Invalidate();
     void Changed() { Invalidate(); }
-    void BeginUpdate() { ++mUpdateCount; }
-    void EndUpdate();
-    // Paints the buffer now (what the next paint event would show).
-    void PaintToBuffer();
 
+    // Mouse events after the layers had them; Layer is the one under the
+    // mouse (or holding it), nullptr when none.
     TImgMouseEvent OnMouseDown;
     TImgMouseMoveEvent OnMouseMove;
     TImgMouseEvent OnMouseUp;
-    std::function<void(TShiftState Shift, int WheelDelta, int X, int Y, bool& Handled)> OnMouseWheel;
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
-    TNotifyEvent OnDblClick;
-    TNotifyEvent OnResize;
-    TNotifyEvent OnChange;  // the view's settings or picture changed
+    TNotifyEvent OnChange; // the view's settings or picture changed
     TPaintStageEvent OnPaintStage;
     // After the buffer is on the screen: extra painting straight onto the control.
     std::function<void(QPainter& Painter)> OnGDIOverlay;
@@ -128,26 +114,20 @@ protected:
     virtual void BitmapResized();
     virtual void DoPaintStage(TBitmap32& buffer, unsigned stageNum);
 
-    void paintEvent(QPaintEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void wheelEvent(QWheelEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
+    void DoPaintBuffer() override;
+    void DoPaintOverlay(QPainter& painter) override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
     void SettingsChanged();
 
     std::unique_ptr<TBitmap32> mBitmap;
-    std::unique_ptr<TBitmap32> mBuffer;
     std::unique_ptr<TLayerCollection> mLayers;
     std::vector<TPaintStage> mPaintStages;
+    TNotifyEvent mOnInitStages;
     int mBitmapListener = 0;
-    int mUpdateCount = 0;
-    bool mBufferValid = false;
     TColor32 mColor = 0xFFF0F0F0u;
     TBitmapAlign mBitmapAlign = baTopLeft;
     TScaleMode mScaleMode = smNormal;

@@ -8,7 +8,9 @@
 // ---------------------------------------------------------------------------
 // TLayerCollection
 
-TLayerCollection::~TLayerCollection() { Clear(); }
+TLayerCollection::~TLayerCollection() {
+    Clear();
+}
 
 TCustomLayer* TLayerCollection::Items(int index) const {
     return index >= 0 && index < Count() ? mItems[size_t(index)].get() : nullptr;
@@ -43,7 +45,8 @@ void TLayerCollection::Delete(int index) {
 }
 
 void TLayerCollection::Clear() {
-    while (!mItems.empty()) Delete(Count() - 1);
+    while (!mItems.empty())
+        Delete(Count() - 1);
 }
 
 void TLayerCollection::Move(int from, int to) {
@@ -137,7 +140,9 @@ void TCustomLayer::SetIndex(int index) {
 void TCustomLayer::BringToFront() {
     if (mCollection) SetIndex(mCollection->Count() - 1);
 }
-void TCustomLayer::SendToBack() { SetIndex(0); }
+void TCustomLayer::SendToBack() {
+    SetIndex(0);
+}
 
 void TCustomLayer::SetLayerOptions(unsigned options) {
     if (options == mOptions) return;
@@ -199,7 +204,9 @@ bool TPositionedLayer::DoHitTest(int X, int Y) {
     return X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom;
 }
 
-void TPositionedLayer::Paint(TBitmap32& Buffer) { TCustomLayer::Paint(Buffer); }
+void TPositionedLayer::Paint(TBitmap32& Buffer) {
+    TCustomLayer::Paint(Buffer);
+}
 
 namespace {
 
@@ -208,7 +215,7 @@ TRect RoundRect(const TFloatRect& r) {
                  int(std::lround(r.Bottom))};
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // TBitmapLayer
@@ -217,7 +224,9 @@ TBitmapLayer::TBitmapLayer() : mBitmap(std::make_unique<TBitmap32>()) {
     mListener = mBitmap->AddChangeListener([this] { Changed(); });
 }
 
-TBitmapLayer::~TBitmapLayer() { mBitmap->RemoveChangeListener(mListener); }
+TBitmapLayer::~TBitmapLayer() {
+    mBitmap->RemoveChangeListener(mListener);
+}
 
 void TBitmapLayer::Paint(TBitmap32& Buffer) {
     if (!mBitmap->Empty()) {
@@ -253,7 +262,9 @@ bool TBitmapLayer::DoHitTest(int X, int Y) {
 // ---------------------------------------------------------------------------
 // TRubberbandLayer
 
-TRubberbandLayer::TRubberbandLayer() { SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS); }
+TRubberbandLayer::TRubberbandLayer() {
+    SetLayerOptions(LOB_VISIBLE | LOB_MOUSE_EVENTS);
+}
 
 TRubberbandLayer::~TRubberbandLayer() = default;
 
@@ -277,11 +288,11 @@ void TRubberbandLayer::Notification(TCustomLayer* removed) {
 
 TRBDragState TRubberbandLayer::GetDragState(int X, int Y) const {
     const TFloatRect r = GetAdjustedLocation();
-    const TFloat h = TFloat(std::max(HandleSize, 1)) + 1;  // grab distance
+    const TFloat h = TFloat(std::max(HandleSize, 1)) + 1; // grab distance
     const bool nearL = std::fabs(X - r.Left) <= h, nearR = std::fabs(X - r.Right) <= h;
     const bool nearT = std::fabs(Y - r.Top) <= h, nearB = std::fabs(Y - r.Bottom) <= h;
     const TFloat cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    const bool inX = X > r.Left - h && X < r.Right + h, inY = Y > r.Top - h && Y < r.Bottom + h;
+    const bool inX = X > r.Left - h && X<r.Right + h, inY = Y> r.Top - h && Y < r.Bottom + h;
     if (Handles & rhCorners) {
         if (nearL && nearT) return dsSizeTL;
         if (nearR && nearT) return dsSizeTR;
@@ -361,10 +372,14 @@ TFloatRect TRubberbandLayer::DragLocation(TFloat dx, TFloat dy, TShiftState Shif
         const TFloat ratio = proportional ? w0 / h0 : 1;
         if (proportional) {
             // Sides size the other way to match; corners follow the larger change.
-            if ((L || R) && !(T || B)) h = w / ratio;
-            else if ((T || B) && !(L || R)) w = h * ratio;
-            else if (std::fabs(w - w0) / w0 >= std::fabs(h - h0) / h0) h = w / ratio;
-            else w = h * ratio;
+            if ((L || R) && !(T || B))
+                h = w / ratio;
+            else if ((T || B) && !(L || R))
+                w = h * ratio;
+            else if (std::fabs(w - w0) / w0 >= std::fabs(h - h0) / h0)
+                h = w / ratio;
+            else
+                w = h * ratio;
         }
         // Limits, the proportions kept when asked.
         auto limit = [&](TFloat& a, TFloat& b, TFloat minA, TFloat maxA, bool scaleB, TFloat k) {
@@ -379,29 +394,34 @@ TFloatRect TRubberbandLayer::DragLocation(TFloat dx, TFloat dy, TShiftState Shif
         };
         limit(w, h, MinWidth, MaxWidth, proportional, 1 / ratio);
         limit(h, w, MinHeight, MaxHeight, proportional, ratio);
-        if (proportional) limit(w, h, MinWidth, 0, false, 1);  // a height limit may have narrowed it
+        if (proportional) limit(w, h, MinWidth, 0, false, 1); // a height limit may have narrowed it
         // Anchored at the side or corner opposite the handle; a side drag
         // centres the other direction on the old centre.
-        if (L) r.Left = r.Right - w;
-        else if (R) r.Right = r.Left + w;
-        else {
-            const TFloat c = (r.Left + r.Right) / 2;
-            r.Left = c - w / 2;
-            r.Right = c + w / 2;
-        }
-        if (T) r.Top = r.Bottom - h;
-        else if (B) r.Bottom = r.Top + h;
-        else {
-            const TFloat c = (r.Top + r.Bottom) / 2;
-            r.Top = c - h / 2;
-            r.Bottom = c + h / 2;
-        }
+        auto place = [](TFloat& lo, TFloat& hi, TFloat size, bool movesLo, bool movesHi) {
+            if (movesLo)
+                lo = hi - size;
+            else if (movesHi)
+                hi = lo + size;
+            else {
+                const TFloat c = (lo + hi) / 2;
+                lo = c - size / 2;
+                hi = c + size / 2;
+            }
+        };
+        place(r.Left, r.Right, w, L, R);
+        place(r.Top, r.Bottom, h, T, B);
     }
     if ((Options & roConstrained) && LayerCollection() && LayerCollection()->Owner()) {
         const TBitmap32& pic = LayerCollection()->Owner()->Bitmap();
         const TFloat bw = TFloat(pic.Width()), bh = TFloat(pic.Height());
-        const TFloat sx = mDragState == dsMove ? std::clamp(r.Left, std::min(0.0f, bw - r.Width()), std::max(0.0f, bw - r.Width())) - r.Left : 0;
-        const TFloat sy = mDragState == dsMove ? std::clamp(r.Top, std::min(0.0f, bh - r.Height()), std::max(0.0f, bh - r.Height())) - r.Top : 0;
+        const TFloat sx =
+            mDragState == dsMove
+                ? std::clamp(r.Left, std::min(0.0f, bw - r.Width()), std::max(0.0f, bw - r.Width())) - r.Left
+                : 0;
+        const TFloat sy =
+            mDragState == dsMove
+                ? std::clamp(r.Top, std::min(0.0f, bh - r.Height()), std::max(0.0f, bh - r.Height())) - r.Top
+                : 0;
         r = FloatRect(r.Left + sx, r.Top + sy, r.Right + sx, r.Bottom + sy);
         if (mDragState != dsMove) {
             r.Left = std::max(r.Left, 0.0f);
@@ -416,8 +436,9 @@ TFloatRect TRubberbandLayer::DragLocation(TFloat dx, TFloat dy, TShiftState Shif
 void TRubberbandLayer::MouseMove(TShiftState Shift, int X, int Y) {
     if (mDragState == dsNone) {
         static const Qt::CursorShape kCursors[] = {
-            Qt::ArrowCursor,     Qt::SizeAllCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,   Qt::SizeHorCursor,
-            Qt::SizeVerCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
+            Qt::ArrowCursor,     Qt::SizeAllCursor,  Qt::SizeHorCursor,   Qt::SizeVerCursor,
+            Qt::SizeHorCursor,   Qt::SizeVerCursor,  Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
+            Qt::SizeBDiagCursor, Qt::SizeFDiagCursor};
         Cursor = kCursors[GetDragState(X, Y)];
         TPositionedLayer::MouseMove(Shift, X, Y);
         return;

@@ -18,11 +18,11 @@ class TCustomImage32;
 class TCustomLayer;
 
 // Layer options.
-constexpr unsigned LOB_VISIBLE = 0x80000000u;       // painted
-constexpr unsigned LOB_GDI_OVERLAY = 0x40000000u;   // wants the view's overlay painting
-constexpr unsigned LOB_MOUSE_EVENTS = 0x20000000u;  // takes part in mouse hit tests
-constexpr unsigned LOB_NO_UPDATE = 0x10000000u;     // changes do not repaint the view
-constexpr unsigned LOB_NO_CAPTURE = 0x08000000u;    // a press does not capture the mouse
+constexpr unsigned LOB_VISIBLE = 0x80000000u;      // painted
+constexpr unsigned LOB_GDI_OVERLAY = 0x40000000u;  // wants the view's overlay painting
+constexpr unsigned LOB_MOUSE_EVENTS = 0x20000000u; // takes part in mouse hit tests
+constexpr unsigned LOB_NO_UPDATE = 0x10000000u;    // changes do not repaint the view
+constexpr unsigned LOB_NO_CAPTURE = 0x08000000u;   // a press does not capture the mouse
 
 using TLayerMouseEvent = std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TLayerMouseMoveEvent = std::function<void(TShiftState Shift, int X, int Y)>;
@@ -39,12 +39,11 @@ public:
 
     TCustomImage32* Owner() const { return mOwner; }
     int Count() const { return int(mItems.size()); }
-    TCustomLayer* Items(int index) const;  // nullptr out of range
+    TCustomLayer* Items(int index) const; // nullptr out of range
     int IndexOf(const TCustomLayer* layer) const;
 
     // Makes a layer on top of the others; the collection owns it.
-    template <class L, class... Args>
-    L* Add(Args&&... args) {
+    template <class L, class... Args> L* Add(Args&&... args) {
         auto layer = std::make_unique<L>(std::forward<Args>(args)...);
         L* raw = layer.get();
         Insert(Count(), std::move(layer));
@@ -106,7 +105,9 @@ public:
     bool Visible() const { return (mOptions & LOB_VISIBLE) != 0; }
     void SetVisible(bool v) { SetLayerOptions(v ? mOptions | LOB_VISIBLE : mOptions & ~LOB_VISIBLE); }
     bool MouseEvents() const { return (mOptions & LOB_MOUSE_EVENTS) != 0; }
-    void SetMouseEvents(bool v) { SetLayerOptions(v ? mOptions | LOB_MOUSE_EVENTS : mOptions & ~LOB_MOUSE_EVENTS); }
+    void SetMouseEvents(bool v) {
+        SetLayerOptions(v ? mOptions | LOB_MOUSE_EVENTS : mOptions & ~LOB_MOUSE_EVENTS);
+    }
 
     Qt::CursorShape Cursor = Qt::ArrowCursor;
     intptr_t Tag = 0;
@@ -134,7 +135,11 @@ public:
     TNotifyEvent OnDestroy;
 
 protected:
-    virtual bool DoHitTest(int X, int Y) { (void)X; (void)Y; return true; }
+    virtual bool DoHitTest(int X, int Y) {
+        (void)X;
+        (void)Y;
+        return true;
+    }
 
 private:
     friend class TLayerCollection;
@@ -184,7 +189,18 @@ private:
     int mListener = 0;
 };
 
-enum TRBDragState { dsNone, dsMove, dsSizeL, dsSizeT, dsSizeR, dsSizeB, dsSizeTL, dsSizeTR, dsSizeBL, dsSizeBR };
+enum TRBDragState {
+    dsNone,
+    dsMove,
+    dsSizeL,
+    dsSizeT,
+    dsSizeR,
+    dsSizeB,
+    dsSizeTL,
+    dsSizeTR,
+    dsSizeBL,
+    dsSizeBR
+};
 // Which handles a rubber band offers and draws.
 enum : unsigned { rhCenter = 1, rhSides = 2, rhCorners = 4, rhFrame = 8 };
 // roProportional keeps the band's width to height ratio while sizing (the
@@ -205,7 +221,7 @@ public:
 
     unsigned Handles = rhCorners | rhSides | rhFrame;
     unsigned Options = 0;
-    int HandleSize = 3;  // half the handle square's side, in view pixels
+    int HandleSize = 3; // half the handle square's side, in view pixels
     TColor32 HandleFill = clWhite32;
     TColor32 HandleFrame = clBlack32;
     std::vector<TColor32> FrameStipple{clWhite32, clWhite32, clBlack32, clBlack32};

@@ -1,6 +1,8 @@
 #pragma once
-// A control painted through a bitmap buffer of its own size: subclasses (or
-// OnPaintBuffer) draw into the buffer, which is then put on the screen.
+// Controls painted through a bitmap buffer of their viewport's size:
+// subclasses draw into the buffer, which is then put on the screen. The base
+// turns Qt's mouse events into the buttons, keys and pixel positions the
+// callers work with. TPaintBox32 hands the drawing to OnPaintBuffer.
 
 #include "MouseInput.h"
 #include "TBitmap32.h"
@@ -10,22 +12,25 @@
 #include <functional>
 #include <memory>
 
-class TPaintBox32 : public QWidget {
-public:
-    explicit TPaintBox32(QWidget* parent = nullptr);
-    ~TPaintBox32() override;
+class QPainter;
 
-    // The control's size after the last paint.
+class TCustomPaintBox32 : public QWidget {
+public:
+    explicit TCustomPaintBox32(QWidget* parent = nullptr);
+    ~TCustomPaintBox32() override;
+
+    // The viewport's size after the last paint.
     TBitmap32& Buffer() { return *mBuffer; }
-    // Repaint the buffer on the next paint event.
+    // The part of the control the buffer covers (all of it unless a subclass
+    // keeps room for scroll bars).
+    virtual TRect GetViewportRect() const { return TRect{0, 0, width(), height()}; }
+    // Repaint the buffer on the next paint event; BeginUpdate/EndUpdate hold it back.
     void Invalidate();
-    // Paints the buffer now (sized to the control).
+    void BeginUpdate() { ++mUpdateCount; }
+    void EndUpdate();
+    // Paints the buffer now (what the next paint event would show).
     void PaintToBuffer();
 
-    std::function<void(TBitmap32& Buffer)> OnPaintBuffer;
-    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
-    std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
-    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
     std::function<void(TShiftState Shift, int WheelDelta, int X, int Y, bool& Handled)> OnMouseWheel;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
@@ -33,12 +38,14 @@ public:
     TNotifyEvent OnResize;
 
 protected:
-    // Draws the buffer; the base calls OnPaintBuffer.
-    virtual void DoPaintBuffer();
-    // Mouse handlers of subclasses; the base calls the events.
-    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-    virtual void MouseMove(TShiftState Shift, int X, int Y);
-    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // Draws the buffer (sized to the viewport, clip reset).
+    virtual void DoPaintBuffer() = 0;
+    // Painting straight onto the control after the buffer.
+    virtual void DoPaintOverlay(QPainter& painter) { (void)painter; }
+    // Mouse handlers of subclasses, in control pixels.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
+    virtual void MouseMove(TShiftState Shift, int X, int Y) = 0;
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -53,4 +60,22 @@ protected:
 private:
     std::unique_ptr<TBitmap32> mBuffer;
     bool mBufferValid = false;
+    int mUpdateCount = 0;
+};
+
+class TPaintBox32 : public TCustomPaintBox32 {
+public:
+    using TCustomPaintBox32::TCustomPaintBox32;
+
+    std::function<void(TBitmap32& Buffer)> OnPaintBuffer;
+    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseDown;
+    std::function<void(TShiftState Shift, int X, int Y)> OnMouseMove;
+    std::function<void(TMouseButton Button, TShiftState Shift, int X, int Y)> OnMouseUp;
+
+protected:
+    // The base calls the events.
+    void DoPaintBuffer() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 };

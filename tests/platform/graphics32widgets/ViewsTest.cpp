@@ -153,7 +153,7 @@ TEST(ViewsPaint, PictureAndLayerChangesRepaint) {
     layer->SetVisible(false);
     EXPECT_EQ(Render(view).pixel(5, 5), clGreen32);
     // Custom stages get the buffer; the overlay paints on top.
-    view.PaintStages().push_back({PST_CUSTOM, 0});
+    view.SetOnInitStages([&] { view.PaintStages().push_back({PST_CUSTOM, 0}); });
     int stageCalls = 0, overlays = 0;
     view.OnPaintStage = [&](TBitmap32& buffer, unsigned stage) {
         ++stageCalls;
