@@ -44,6 +44,13 @@ void TCustomPaintBox32::paintEvent(QPaintEvent*) {
     const TRect vp = GetViewportRect();
     if (!mBufferValid || mBuffer->Width() != vp.Width() || mBuffer->Height() != vp.Height()) PaintToBuffer();
     QPainter p(this);
+    // What the viewport leaves (the corner between two scroll bars) in the
+    // window colour: the control paints all of itself.
+    if (vp.Width() < width() || vp.Height() < height()) {
+        QRegion rest(rect());
+        rest -= QRect(vp.Left, vp.Top, vp.Width(), vp.Height());
+        for (const QRect& r : rest) p.fillRect(r, palette().window());
+    }
     if (!mBuffer->Empty()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(vp.Left, vp.Top, mBuffer->Image());

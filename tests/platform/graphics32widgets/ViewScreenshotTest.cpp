@@ -74,6 +74,8 @@ TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     // Both scroll bars show: 480 x 300 does not fit.
     EXPECT_FALSE(view.HorzScroll()->isHidden());
     EXPECT_FALSE(view.VertScroll()->isHidden());
+    // The corner between them is the window colour, not left unpainted.
+    EXPECT_EQ(shot.pixel(398, 298), view.palette().window().color().rgb());
     // The layer at 1.5 x (60, 40)-(160, 110): (90, 60)-(240, 165).
     EXPECT_EQ(shot.pixel(100, 70), kLayerFill);
     EXPECT_EQ(shot.pixel(230, 75), kLayerFill);
