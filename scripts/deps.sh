@@ -16,6 +16,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg python3 ca-certificates openssl
     fonts-dejavu-core fonts-liberation2
+    xvfb xauth
 )
 
 missing=()

@@ -1,7 +1,9 @@
 // Stretching a 4000 x 3000 picture with alpha to 1920 x 1080 through
 // TBitmap32::DrawTo with the linear resampler (alpha-weighted, filter widened
 // when shrinking) against Qt's own smooth scaling of the same picture
-// (QImage::scaled with Qt::SmoothTransformation). Prints the ratio.
+// (QImage::scaled with Qt::SmoothTransformation), and the draft resampler
+// against the linear one on the same work (the draft must be the faster).
+// Prints the ratios.
 #include "TBitmap32.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,7 @@ TBitmap32* source = nullptr;
 
 void BM_TBitmap32LinearStretch(benchmark::State& state) {
     TBitmap32 dst(1920, 1080);
+    source->SetResampler(std::make_unique<TLinearResampler>());
     for (auto _ : state) {
         source->DrawTo(dst, dst.BoundsRect());
         benchmark::DoNotOptimize(dst.Bits());
@@ -33,7 +36,17 @@ void BM_QImageSmoothScaled(benchmark::State& state) {
     }
 }
 
+void BM_TBitmap32DraftStretch(benchmark::State& state) {
+    TBitmap32 dst(1920, 1080);
+    source->SetResampler(std::make_unique<TDraftResampler>());
+    for (auto _ : state) {
+        source->DrawTo(dst, dst.BoundsRect());
+        benchmark::DoNotOptimize(dst.Bits());
+    }
+}
+
 BENCHMARK(BM_TBitmap32LinearStretch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TBitmap32DraftStretch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QImageSmoothScaled)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -49,12 +62,13 @@ int main(int argc, char** argv) {
             p[x] = noise | 0x80000000u;
         }
     }
-    src.SetResampler(std::make_unique<TLinearResampler>());
     source = &src;
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_TBitmap32LinearStretch", "BM_QImageSmoothScaled",
                         "TBitmap32 linear stretch / QImage smooth scaled");
+    reporter.printRatio("BM_TBitmap32DraftStretch", "BM_TBitmap32LinearStretch",
+                        "TBitmap32 draft stretch / linear stretch (target < 1)");
     return 0;
 }

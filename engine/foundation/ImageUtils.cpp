@@ -638,11 +638,7 @@ void LumaToAlphaMask(TBitmap32* Dest, const TBitmap32* Src, TColor32 FillColor) 
     if (!Dest || !Src) return;
     Dest->SetSize(Src->Width(), Src->Height());
     Dest->Clear(FillColor);
-    for (int y = 0; y < Src->Height(); ++y) {
-        const TColor32* s = Src->ScanLine(y);
-        TColor32* d = Dest->ScanLine(y);
-        for (int x = 0; x < Src->Width(); ++x) d[x] = SetAlpha(d[x], 255 - Intensity(s[x]));
-    }
+    IntensityToAlpha(*Dest, *Src, true);
 }
 
 void InvertBitmap(QImage* Bitmap) {

@@ -23,9 +23,7 @@ enum TGR32_TextFillMode : int { tfmSolid, tfmGradient, tfmTexture };
 enum TGR32_TextHAlign : int { tahLeft, tahCenter, tahRight };
 enum TGR32_TextVAlign : int { tavTop, tavCenter, tavBottom };
 
-// Font styles, combined as bits.
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = unsigned;
+// Font styles (TFontStyle bits) come from TBitmap32.h.
 
 // Unit globals: the default font and height, and the right-to-left text mode
 // (set from the "App_RLTextMode" setting by the application shell).

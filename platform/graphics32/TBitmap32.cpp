@@ -97,10 +97,7 @@ double TLinearResampler::Filter(double x) const {
     return x < 1.0 ? 1.0 - x : 0.0;
 }
 
-double TDraftResampler::Filter(double x) const {
-    x = std::fabs(x);
-    return x < 1.0 ? 1.0 - x : 0.0;
-}
+double TDraftResampler::Filter(double x) const { return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0; }
 
 double TLinearKernel::Filter(double x) const {
     x = std::fabs(x);
@@ -152,19 +149,23 @@ TBitmap32::~TBitmap32() = default;
 
 void TBitmap32::SetSize(int width, int height) {
     if (width < 1 || height < 1) {
+        const bool had = !mImage.isNull();
         mImage = QImage();
         mClipRect = TRect{};
+        if (had) Changed();
         return;
     }
     if (width == Width() && height == Height()) return;
     mImage = QImage(width, height, QImage::Format_ARGB32);
     mImage.fill(0u);
     mClipRect = BoundsRect();
+    Changed();
 }
 
 void TBitmap32::Clear(TColor32 color) {
     if (Empty()) return;
     std::fill_n(Bits(), size_t(Width()) * size_t(Height()), color);
+    Changed();
 }
 
 void TBitmap32::Assign(const TBitmap32& source) {
@@ -176,6 +177,9 @@ void TBitmap32::Assign(const TBitmap32& source) {
     MasterAlpha = source.MasterAlpha;
     OuterColor = source.OuterColor;
     mResampler = source.mResampler->Clone();
+    OnPixelCombine = source.OnPixelCombine;
+    Font = source.Font;
+    Changed();
 }
 
 void TBitmap32::LoadFromImage(const QImage& image) {
@@ -188,6 +192,7 @@ void TBitmap32::LoadFromImage(const QImage& image) {
     // outside memory may have padded rows: Bits() needs contiguous rows.
     if (mImage.bytesPerLine() != qsizetype(mImage.width()) * 4) mImage = mImage.copy();
     mClipRect = BoundsRect();
+    Changed();
 }
 
 TColor32 TBitmap32::PixelS(int x, int y) const {
@@ -221,8 +226,13 @@ TColor32 TBitmap32::CombinePixel(TColor32 src, TColor32 dst) const {
         return src;
     case dmTransparent:
         return src == OuterColor ? dst : src;
-    case dmBlend:
     case dmCustom:
+        if (OnPixelCombine) {
+            OnPixelCombine(src, dst, MasterAlpha);
+            return dst;
+        }
+        break;
+    case dmBlend:
         break;
     }
     if (CombineMode == cmMerge) return MergeRegEx(src, dst, MasterAlpha);
@@ -267,6 +277,7 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
         }
         for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(sp[x], dp[x]);
     }
+    Dst.Changed();
 }
 
 namespace {
@@ -324,6 +335,104 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
     return out;
 }
 
+// The draft resampler: every target pixel averages the whole source pixels
+// of its box (alpha-weighted, integer sums) when shrinking, and repeats the
+// nearest source pixel when growing. One pass over the source rows.
+void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const TBitmap32& Src, const TRect& SrcRect,
+                   const TRect& s) {
+    // Source span [lo, hi) of each visible target column / row.
+    auto spans = [](int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
+        std::vector<std::pair<int, int>> out(size_t(std::max(to - from, 0)));
+        const int64_t n = s1 - s0;
+        for (int i = from; i < to; ++i) {
+            int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
+            if (b <= a) {  // growing: the pixel under the centre
+                a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
+                b = a + 1;
+            }
+            a = std::clamp(a, lo, hi - 1);
+            b = std::clamp(b, a + 1, hi);
+            out[size_t(i - from)] = {a, b};
+        }
+        return out;
+    };
+    const auto xs = spans(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
+                          s.Left, s.Right);
+    const auto ys = spans(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
+                          s.Top, s.Bottom);
+    const int c0 = xs.front().first, c1 = xs.back().second;
+    const bool self = &Dst == &Src;
+    QImage snapshot;
+    if (self) snapshot = Src.Image().copy();
+    auto srcLine = [&](int y) {
+        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
+    };
+    // Column sums of the row box: alpha and alpha-weighted channels.
+    const size_t span = size_t(c1 - c0);
+    std::vector<uint32_t> sa(span), sr(span), sg(span), sb(span);
+    std::vector<TColor32> row(size_t(d.Width()));
+    int prevA = -1, prevB = -1;
+    for (int y = 0; y < d.Height(); ++y) {
+        const auto [ya, yb] = ys[size_t(y)];
+        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
+        if (ya != prevA || yb != prevB) {
+            prevA = ya;
+            prevB = yb;
+            if (yb - ya == 1) {
+                // One source row: columns read straight from it.
+                const TColor32* sp = srcLine(ya) + c0;
+                for (size_t i = 0; i < span; ++i) {
+                    const TColor32 c = sp[i];
+                    const uint32_t a = c >> 24;
+                    sa[i] = a;
+                    sr[i] = a * ((c >> 16) & 0xFF);
+                    sg[i] = a * ((c >> 8) & 0xFF);
+                    sb[i] = a * (c & 0xFF);
+                }
+            } else {
+                std::fill(sa.begin(), sa.end(), 0u);
+                std::fill(sr.begin(), sr.end(), 0u);
+                std::fill(sg.begin(), sg.end(), 0u);
+                std::fill(sb.begin(), sb.end(), 0u);
+                for (int yy = ya; yy < yb; ++yy) {
+                    const TColor32* sp = srcLine(yy) + c0;
+                    for (size_t i = 0; i < span; ++i) {
+                        const TColor32 c = sp[i];
+                        const uint32_t a = c >> 24;
+                        sa[i] += a;
+                        sr[i] += a * ((c >> 16) & 0xFF);
+                        sg[i] += a * ((c >> 8) & 0xFF);
+                        sb[i] += a * (c & 0xFF);
+                    }
+                }
+            }
+            const uint32_t rows = uint32_t(yb - ya);
+            for (int x = 0; x < d.Width(); ++x) {
+                const auto [xa, xb] = xs[size_t(x)];
+                uint64_t a = 0, r = 0, g = 0, b = 0;
+                for (int k = xa - c0; k < xb - c0; ++k) {
+                    a += sa[size_t(k)];
+                    r += sr[size_t(k)];
+                    g += sg[size_t(k)];
+                    b += sb[size_t(k)];
+                }
+                TColor32 c = 0;
+                if (a > 0) {
+                    const uint64_t n = uint64_t(rows) * uint64_t(xb - xa);
+                    c = Color32(int((r + a / 2) / a), int((g + a / 2) / a), int((b + a / 2) / a),
+                                int((a + n / 2) / n));
+                }
+                row[size_t(x)] = c;
+            }
+        }
+        if (Src.DrawMode == dmOpaque) {
+            std::copy(row.begin(), row.end(), dp);
+            continue;
+        }
+        for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(row[size_t(x)], dp[x]);
+    }
+}
+
 }  // namespace
 
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
@@ -337,6 +446,11 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     TRect d;
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
     const TCustomResampler& f = Src.Resampler();
+    if (dynamic_cast<const TDraftResampler*>(&f)) {
+        DraftTransfer(Dst, DstRect, d, Src, SrcRect, s);
+        Dst.Changed();
+        return;
+    }
     const auto xt = MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
                              SrcRect.Right, s.Left, s.Right, f);
     const auto yt = MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
@@ -398,6 +512,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
             dp[x] = Src.CombinePixel(c, dp[x]);
         }
     }
+    Dst.Changed();
 }
 
 // ---- rectangles and lines
@@ -406,6 +521,7 @@ void TBitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
     TRect r;
     if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
     for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), c);
+    Changed();
 }
 
 void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 c) {
@@ -419,6 +535,7 @@ void TBitmap32::FillRectT(int x1, int y1, int x2, int y2, TColor32 c) {
     if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) SetPixelT(x, y, c);
+    Changed();
 }
 
 void TBitmap32::FillRectTS(int x1, int y1, int x2, int y2, TColor32 c) {
@@ -493,10 +610,12 @@ void TBitmap32::LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
         if (x >= mClipRect.Left && x < mClipRect.Right && y >= mClipRect.Top && y < mClipRect.Bottom)
             SetPixel(x, y, c);
     });
+    Changed();
 }
 
 void TBitmap32::LineTS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
     WalkLine(x1, y1, x2, y2, L, [&](int x, int y) { SetPixelS(x, y, c); });
+    Changed();
 }
 
 void TBitmap32::LineFS(TFloat x1, TFloat y1, TFloat x2, TFloat y2, TColor32 c, bool L) {
@@ -513,6 +632,8 @@ void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
     pen.setCapStyle(L ? Qt::SquareCap : Qt::FlatCap);
     p.setPen(pen);
     p.drawLine(QPointF(x1 + 0.5, y1 + 0.5), QPointF(x2 + 0.5, y2 + 0.5));
+    p.end();
+    Changed();
 }
 
 // ---- turning
@@ -528,6 +649,7 @@ void TBitmap32::Rotate90() {
     }
     mImage = out;
     mClipRect = BoundsRect();
+    Changed();
 }
 
 void TBitmap32::Rotate270() {
@@ -541,20 +663,24 @@ void TBitmap32::Rotate270() {
     }
     mImage = out;
     mClipRect = BoundsRect();
+    Changed();
 }
 
 void TBitmap32::Rotate180() {
     if (Empty()) return;
     TColor32* b = Bits();
     std::reverse(b, b + size_t(Width()) * size_t(Height()));
+    Changed();
 }
 
 void TBitmap32::FlipHorz() {
     for (int y = 0; y < Height(); ++y) std::reverse(ScanLine(y), ScanLine(y) + Width());
+    Changed();
 }
 
 void TBitmap32::FlipVert() {
     for (int y = 0; y < Height() / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + Width(), ScanLine(Height() - 1 - y));
+    Changed();
 }
 
 void TBitmap32::ResetAlpha(int alpha) {
@@ -562,4 +688,100 @@ void TBitmap32::ResetAlpha(int alpha) {
     TColor32* b = Bits();
     const size_t n = size_t(Width()) * size_t(Height());
     for (size_t i = 0; i < n; ++i) b[i] = SetAlpha(b[i], alpha);
+    Changed();
+}
+
+void IntensityToAlpha(TBitmap32& Dst, const TBitmap32& Src, bool Invert) {
+    const int w = std::min(Dst.Width(), Src.Width()), h = std::min(Dst.Height(), Src.Height());
+    if (w <= 0 || h <= 0) return;
+    for (int y = 0; y < h; ++y) {
+        const TColor32* s = Src.ScanLine(y);
+        TColor32* d = Dst.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int i = Intensity(s[x]);
+            d[x] = SetAlpha(d[x], Invert ? 255 - i : i);
+        }
+    }
+    Dst.Changed();
+}
+
+// ---- change notification
+
+void TBitmap32::EndUpdate() {
+    if (mUpdateCount == 0) return;
+    if (--mUpdateCount == 0 && mChangedWhileUpdating) {
+        mChangedWhileUpdating = false;
+        Changed();
+    }
+}
+
+void TBitmap32::Changed() {
+    if (mUpdateCount > 0) {
+        mChangedWhileUpdating = true;
+        return;
+    }
+    if (mListeners.empty()) return;
+    // A listener may add or remove listeners while it runs: call a copy.
+    const auto listeners = mListeners;
+    for (const auto& l : listeners)
+        if (l.second) l.second();
+}
+
+int TBitmap32::AddChangeListener(TNotifyEvent listener) {
+    mListeners.emplace_back(mNextListenerKey, std::move(listener));
+    return mNextListenerKey++;
+}
+
+void TBitmap32::RemoveChangeListener(int key) {
+    std::erase_if(mListeners, [key](const auto& l) { return l.first == key; });
+}
+
+// ---- dashed lines
+
+void TBitmap32::SetStipple(std::vector<TColor32> pattern) {
+    mStipple = std::move(pattern);
+    StippleCounter = 0;
+}
+
+TColor32 TBitmap32::GetStippleColor() {
+    const int n = int(mStipple.size());
+    if (n == 0) return 0;
+    TFloat c = std::fmod(StippleCounter, TFloat(n));
+    if (c < 0 || !std::isfinite(c)) c = 0;
+    const int i = std::min(int(c), n - 1);
+    const int w = int(std::lround((c - TFloat(i)) * 255));
+    StippleCounter = c + StippleStep;
+    if (w == 0) return mStipple[size_t(i)];
+    return CombineReg(mStipple[size_t((i + 1) % n)], mStipple[size_t(i)], w);
+}
+
+// Straight runs are lines with both ends: the same walk, the same counter.
+void TBitmap32::HorzLineTSP(int x1, int y, int x2) { LineTSP(x1, y, x2, y, true); }
+
+void TBitmap32::VertLineTSP(int x, int y1, int y2) { LineTSP(x, y1, x, y2, true); }
+
+void TBitmap32::LineTSP(int x1, int y1, int x2, int y2, bool L) {
+    WalkLine(x1, y1, x2, y2, L, [&](int x, int y) { SetPixelS(x, y, GetStippleColor()); });
+    Changed();
+}
+
+void TBitmap32::LineFSP(TFloat x1, TFloat y1, TFloat x2, TFloat y2, bool L) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    LineTSP(int(std::lround(x1)), int(std::lround(y1)), int(std::lround(x2)), int(std::lround(y2)), L);
+}
+
+void TBitmap32::FrameRectTSP(int x1, int y1, int x2, int y2) {
+    if (x2 <= x1 || y2 <= y1) return;
+    const int r = x2 - 1, b = y2 - 1;
+    if (r == x1 || b == y1) {  // a single row or column: one pass
+        if (b == y1) HorzLineTSP(x1, y1, r);
+        else VertLineTSP(x1, y1, b);
+        return;
+    }
+    BeginUpdate();
+    HorzLineTSP(x1, y1, r - 1);
+    VertLineTSP(r, y1, b - 1);
+    HorzLineTSP(r, b, x1 + 1);
+    VertLineTSP(x1, b, y1 + 1);
+    EndUpdate();
 }

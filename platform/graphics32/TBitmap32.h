@@ -10,9 +10,14 @@
 // A bitmap belongs to one thread at a time; none of this is thread-safe.
 
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
+
+class QFont;
 
 // ---------------------------------------------------------------------------
 // The base of objects that copy their settings from another of their kind.
@@ -58,6 +63,18 @@ constexpr TColor32 SetAlpha(TColor32 c, int alpha) { return (c & 0x00FFFFFFu) | 
 constexpr int Intensity(TColor32 c) {
     return (61 * RedComponent(c) + 174 * GreenComponent(c) + 21 * BlueComponent(c)) >> 8;
 }
+
+// Platform colours as stored documents and settings carry them: red in the low
+// byte, blue in the third; a negative value names a system colour (its low
+// byte is the index into the system colour table of SystemColors.h).
+using TColor = int32_t;
+
+// Sets every pixel's alpha of Dst to the intensity of the pixel of Src at the
+// same place (255 - intensity when Invert); colours stay. Only the overlap of
+// the two bitmaps is touched. The one intensity-to-alpha conversion: masks made
+// from grey pictures all go through it.
+class TBitmap32;
+void IntensityToAlpha(TBitmap32& Dst, const TBitmap32& Src, bool Invert = false);
 
 // ---------------------------------------------------------------------------
 // Geometry (integer rectangles exclude Right and Bottom, as everywhere in the program)
@@ -125,7 +142,56 @@ void MergeLine(const TColor32* Src, TColor32* Dst, int Count);
 enum TDrawMode { dmOpaque, dmBlend, dmCustom, dmTransparent };
 enum TCombineMode { cmBlend, cmMerge };
 
-class TBitmap32;
+// The pixel combiner of dmCustom: F is the drawn pixel, B the pixel it lands
+// on (the result goes there), M the drawing bitmap's master alpha.
+using TPixelCombineEvent = std::function<void(TColor32 F, TColor32& B, TColor32 M)>;
+using TNotifyEvent = std::function<void()>;
+
+// ---------------------------------------------------------------------------
+// Fonts and text
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+
+struct TSize {
+    int cx = 0, cy = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// The font a bitmap writes with. Name goes through the font substitution
+// table when the QFont is made; sizes are in points at 96 dots per inch (as
+// stored documents mean them) or, through Height, in pixels.
+class TFont32 {
+public:
+    QString Name = QStringLiteral("Tahoma");
+    TFontStyles Style = 0;
+    TColor32 Color = clBlack32;  // of Textout; RenderText takes its own
+
+    int Size() const { return (mPixels * 72 + 48) / 96; }
+    void SetSize(int points) { mPixels = points > 0 ? (points * 96 + 36) / 72 : 1; }
+    // The character height in pixels, negative as the platform stores it
+    // (a positive value is taken the same way).
+    int Height() const { return -mPixels; }
+    void SetHeight(int height) { mPixels = height == 0 ? 1 : (height < 0 ? -height : height); }
+    int PixelSize() const { return mPixels; }
+    // The QFont of these settings (grey antialiasing only, never sub-pixel).
+    QFont ToQFont(bool antialiased = true) const;
+
+private:
+    int mPixels = 11;  // 8 points
+};
+
+// Alignment flags of Textout into a rectangle.
+enum : unsigned {
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_NOCLIP = 0x100,
+};
 
 // ---------------------------------------------------------------------------
 // Resamplers: how a bitmap is sampled when it is drawn stretched or transformed.
@@ -163,7 +229,8 @@ public:
     double Width() const override { return 1.0; }
 };
 
-// Quick low-quality resampling: box averages when shrinking, linear when growing.
+// Quick low-quality resampling: averages of whole source pixel boxes when
+// shrinking, the nearest pixel when growing; integer arithmetic throughout.
 class TDraftResampler : public TCustomResampler {
 public:
     const char* ClassName() const override { return "TDraftResampler"; }
@@ -348,20 +415,78 @@ public:
     void LoadFromImage(const QImage& image);
     QImage ToImage() const { return mImage.copy(); }
 
-    // Change notification is not needed by anything here; kept so that code
-    // bracketing updates reads naturally.
-    void BeginUpdate() {}
-    void EndUpdate() {}
-    void Changed() {}
+    // Change notification: Changed() tells every listener (the views that show
+    // this bitmap repaint). Between BeginUpdate and the matching EndUpdate the
+    // calls are gathered and EndUpdate tells once when any came. The drawing
+    // operations of this class call Changed() themselves; code that writes
+    // pixels directly calls it when done. Listeners must not outlive the bitmap
+    // without removing themselves.
+    void BeginUpdate() { ++mUpdateCount; }
+    void EndUpdate();
+    void Changed();
+    int UpdateCount() const { return mUpdateCount; }
+    int AddChangeListener(TNotifyEvent listener);  // returns a key for removal
+    void RemoveChangeListener(int key);
+
+    // dmCustom draws every pixel through this; without it dmCustom blends.
+    TPixelCombineEvent OnPixelCombine;
+
+    // ---- dashed lines
+    // The stipple pattern is walked along the drawn pixels: each pixel takes
+    // the pattern colour at StippleCounter, which then moves on by
+    // StippleStep; a fractional counter mixes the two neighbouring colours.
+    // The counter advances for clipped pixels too, so dashes stay continuous.
+    void SetStipple(std::vector<TColor32> pattern);
+    const std::vector<TColor32>& Stipple() const { return mStipple; }
+    TFloat StippleStep = 1.0f;
+    TFloat StippleCounter = 0.0f;
+    void ResetStippleCounter() { StippleCounter = 0; }
+    // The colour for the next pixel; advances the counter. Transparent
+    // without a pattern.
+    TColor32 GetStippleColor();
+    // Stippled lines, blended (combine mode, master alpha) and clipped. Both
+    // ends drawn for the horizontal and vertical forms; the line forms leave
+    // out the last point unless L. FrameRectTSP goes clockwise from the top
+    // left corner, right and bottom excluded as in FrameRectS.
+    void HorzLineTSP(int x1, int y, int x2);
+    void VertLineTSP(int x, int y1, int y2);
+    void LineTSP(int x1, int y1, int x2, int y2, bool L = false);
+    void LineFSP(TFloat x1, TFloat y1, TFloat x2, TFloat y2, bool L = false);
+    void FrameRectTSP(int x1, int y1, int x2, int y2);
+
+    // ---- text
+    // Measurements of one line in Font, in pixels (height = ascent + descent).
+    TFont32 Font;
+    TSize TextExtent(const QString& text) const;
+    int TextWidth(const QString& text) const { return TextExtent(text).cx; }
+    int TextHeight(const QString& text) const { return TextExtent(text).cy; }
+    // Writes text in Font.Color with its top left at (X, Y), blended and
+    // clipped to the clip rectangle (and ClipRect for the second form).
+    void Textout(int X, int Y, const QString& text);
+    void Textout(int X, int Y, const TRect& clipRect, const QString& text);
+    // Writes text aligned in dstRect by DT_ flags, clipped to it unless DT_NOCLIP.
+    void Textout(const TRect& dstRect, unsigned flags, const QString& text);
+    // Writes text in color (its alpha included) with its top left at (X, Y).
+    // AALevel 0 draws hard-edged glyphs (masks need them); every other level
+    // draws with grey antialiasing.
+    void RenderText(int X, int Y, const QString& text, int AALevel, TColor32 color);
 
     // What one pixel of this bitmap, drawn onto the destination pixel dst,
     // leaves there by this bitmap's draw mode, combine mode and master alpha.
     TColor32 CombinePixel(TColor32 src, TColor32 dst) const;
 
 private:
+    void DrawTextAt(const QRect& box, int alignFlags, const QRect& clip, const QString& text, TColor32 color,
+                    bool antialiased);
+
     QImage mImage;
     TRect mClipRect;
     std::unique_ptr<TCustomResampler> mResampler;
+    int mUpdateCount = 0;
+    bool mChangedWhileUpdating = false;
+    int mNextListenerKey = 1;
+    std::vector<std::pair<int, TNotifyEvent>> mListeners;
+    std::vector<TColor32> mStipple;
 };
 
 // Copies a rectangle of Src (in Src's coordinates) onto Dst at (DstX, DstY),

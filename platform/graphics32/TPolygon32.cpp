@@ -113,6 +113,7 @@ void CoverAndFill(TBitmap32& bitmap, bool antialiased, const TCustomPolygonFille
                                                   : BlendRegEx(c, dp[x], bitmap.MasterAlpha);
         }
     }
+    bitmap.Changed();
 }
 
 }  // namespace
