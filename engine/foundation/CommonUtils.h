@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,8 +41,13 @@ QString ZeroPadInt(int64_t Value, int Width);
 QString MsToTimeText(int64_t Ms, bool WithMilliseconds = false, bool WithHours = false,
                      bool TwoDigitMinutes = false);
 std::vector<QString> SplitText(const QString& Text, const QString& Delimiter);
-// Count characters from an alphabet of 34 digits and capital letters.
+// Count characters, each drawn uniformly (Random, so tests can seed it) from
+// the 34 characters "123456789ZYXWVUTSRQPNMLKJIHGFEDCBA".
 QString RandomText(int Count);
+
+// The 256-entry table of the standard CRC-32 (reflected polynomial
+// 0xEDB88320), built on the first call; any thread may call.
+const std::array<uint32_t, 256>& BuildCrc32Table();
 QString CollapseSeparators(const QString& Text);
 QString EscapeText(const QString& Text);
 

@@ -126,6 +126,10 @@ TEST(FilesUtils, PathPlaceholdersMatchWholeFolders) {
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%AppDataPath%\\T\\1")), QStringLiteral("/home/u/data/PictavioPRO/T/1"));
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%ExePath%\\..\\secret")), QString());
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("/x/y")), QStringLiteral("/x/y"));
+    // The first placeholder is expanded wherever it stands; the text in front stays.
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%AppDataPath%\\T\\1")), QStringLiteral("F=/home/u/data/PictavioPRO/T/1"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("\"%ExePath%\\Res\\a.png")), QStringLiteral("\"/opt/P/Res/a.png"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%ExePath%\\..\\..\\etc")), QString());
     SetProgramFolder(saved);
     SetAppDataPathBase(QString());
 }
