@@ -14,7 +14,7 @@ PACKAGES=(
     zlib1g-dev libcurl4-openssl-dev
     libheif-dev libheif-examples libturbojpeg0-dev libexif-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    ffmpeg python3 ca-certificates
+    ffmpeg python3 ca-certificates openssl
     fonts-dejavu-core fonts-liberation2
 )
 
