@@ -30,9 +30,10 @@ int ShellRun(const QString& Program, const QString& Param);
 // The folder dialog: the chosen folder with a trailing "/", or the empty
 // string when the user cancels or the folder does not exist.
 QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder);
-// The feature level the Windows version test guarded is always there.
+// Callers choose between the newer and the older folder dialog by this; the
+// newer one is always available here.
 inline bool IsVistaOrLater() { return true; }
-// Nothing to initialize on this platform.
+// Threads that show shell dialogs call this first; nothing needs setting up.
 inline void InitCom() {}
 
 QString ZeroPadInt(int64_t Value, int Width);

@@ -54,7 +54,7 @@ public:
     int64_t LastMax() const { return mLastMax.load(); }
 
     // Timeouts, for tests: connection set-up, and how long the transfer may
-    // stall without any byte arriving (the original read time-out).
+    // stall without any byte arriving before it counts as a dead peer.
     long ConnectTimeoutMs = 15000;
     long ReadTimeoutMs = 10000;
 

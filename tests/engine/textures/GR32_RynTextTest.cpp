@@ -34,7 +34,7 @@ int count(const TBitmap32& b, const std::function<bool(TColor32)>& pred) {
 
 bool isOpaque(TColor32 c, TColor32 rgb) { return AlphaComponent(c) == 255 && (c & 0xFFFFFF) == (rgb & 0xFFFFFF); }
 
-TEST(FontSubstitution, WindowsNamesMapToPackagedFonts) {
+TEST(FontSubstitution, StoredNamesMapToPackagedFonts) {
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Tahoma")), QStringLiteral("DejaVu Sans"));
