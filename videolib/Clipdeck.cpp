@@ -52,8 +52,8 @@ private:
 };
 
 namespace {
-// Recursive, like the critical sections they stand for: a frame callback run
-// during a synchronous pause or stop may call back into the clip exports.
+// Recursive: a frame callback run during a synchronous pause or stop may call
+// back into the clip exports on the same thread.
 std::recursive_mutex gGraphLock;
 std::recursive_mutex gSoundLock;
 GraphTable gGraphs;

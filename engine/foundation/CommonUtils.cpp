@@ -89,12 +89,26 @@ std::vector<QString> SplitText(const QString& Text, const QString& Delimiter) {
 }
 
 QString RandomText(int Count) {
-    // Digits and capital letters without the easily confused O and I.
-    static const char kAlphabet[] = "0123456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    // Digits and capital letters without 0 and O, which read alike; effect
+    // identities already stored use this alphabet.
+    static const char kAlphabet[] = "123456789ZYXWVUTSRQPNMLKJIHGFEDCBA";
     static_assert(sizeof(kAlphabet) - 1 == 34);
     QString text;
     for (int i = 0; i < Count; ++i) text += QLatin1Char(kAlphabet[Random(34)]);
     return text;
+}
+
+const std::array<uint32_t, 256>& BuildCrc32Table() {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
 }
 
 QString CollapseSeparators(const QString& Text) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -29,9 +30,10 @@ int ShellRun(const QString& Program, const QString& Param);
 // The folder dialog: the chosen folder with a trailing "/", or the empty
 // string when the user cancels or the folder does not exist.
 QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder);
-// The feature level the Windows version test guarded is always there.
+// Callers choose between the newer and the older folder dialog by this; the
+// newer one is always available here.
 inline bool IsVistaOrLater() { return true; }
-// Nothing to initialize on this platform.
+// Threads that show shell dialogs call this first; nothing needs setting up.
 inline void InitCom() {}
 
 QString ZeroPadInt(int64_t Value, int Width);
@@ -40,8 +42,13 @@ QString ZeroPadInt(int64_t Value, int Width);
 QString MsToTimeText(int64_t Ms, bool WithMilliseconds = false, bool WithHours = false,
                      bool TwoDigitMinutes = false);
 std::vector<QString> SplitText(const QString& Text, const QString& Delimiter);
-// Count characters from an alphabet of 34 digits and capital letters.
+// Count characters, each drawn uniformly (Random, so tests can seed it) from
+// the 34 characters "123456789ZYXWVUTSRQPNMLKJIHGFEDCBA".
 QString RandomText(int Count);
+
+// The 256-entry table of the standard CRC-32 (reflected polynomial
+// 0xEDB88320), built on the first call; any thread may call.
+const std::array<uint32_t, 256>& BuildCrc32Table();
 QString CollapseSeparators(const QString& Text);
 QString EscapeText(const QString& Text);
 

@@ -151,9 +151,12 @@ void MakeColorSwatch(QImage& Bitmap, const QColor& Color, int Size) {
         return;
     }
     Bitmap = QImage(Size, Size, QImage::Format_RGB888);
-    // Colour value 1 of the original colour type: red 1, green 0, blue 0.
+    // The background is colour value 1 (red 1, green 0, blue 0), not black: a
+    // button glyph takes its bottom-left pixel's colour as see-through, so the
+    // background vanishes while the black frame, a different value, stays.
     Bitmap.fill(QColor(1, 0, 0));
-    // The rectangle's right and bottom edges are exclusive, as in the original.
+    // The outlined rectangle ends one pixel short of Size - 2: its right and
+    // bottom edges are exclusive.
     const int last = Size - 3;
     for (int y = 1; y <= last; ++y)
         for (int x = 1; x <= last; ++x) {
@@ -185,8 +188,14 @@ void SaveCustomColors(const QString& ValueName, const QStringList& Colors, const
     try {
         TRegistry reg;
         if (!reg.OpenKey(keyPath(KeyName), true)) return;
+        // Each line carries its slot's name, "ColorA" to "ColorP", as the colour
+        // dialog's own list of custom colours names them; colours past the
+        // sixteenth slot have no name to go under and are dropped.
         QString text;
-        for (const QString& color : Colors) text += color + QStringLiteral("||");
+        const int count = std::min<int>(Colors.size(), 16);
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("Color") + QLatin1Char(char('A' + i)) + QLatin1Char('=') + Colors.at(i) +
+                    QStringLiteral("||");
         reg.WriteString(ValueName, text);
     } catch (const Exception&) {
     }

@@ -29,8 +29,10 @@ void FitFormToMonitor(QWidget* Form);
 // from (1,1) to (Size-2, Size-2).
 void MakeColorSwatch(QImage& Bitmap, const QColor& Color, int Size);
 
-// The custom colours as lines of hexadecimal BGR text ("FFFFFF"), as the
-// colour dialog keeps them.
+// The custom colours as lines of hexadecimal BGR text ("FFFFFF"). They are
+// stored in one string value as "ColorA=…||ColorB=…||" (at most 16, "ColorA" to
+// "ColorP"); loading keeps what follows "=" on each line, and a missing value
+// gives 16 times "FFFFFF".
 QStringList LoadCustomColors(const QString& ValueName, const QString& KeyName);
 void SaveCustomColors(const QString& ValueName, const QStringList& Colors, const QString& KeyName);
 // The same, applied to / taken from the custom colours of the colour dialog.

@@ -695,6 +695,11 @@ void Draw9Slice(const TBitmap32& Src, TBitmap32& Dst, int x1, int y1, int x2, in
 }
 
 void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWidth, int NewHeight) {
+    ResizePicture9Slice(Picture, LeftPart, RightPart, 0, 0, NewWidth, NewHeight);
+}
+
+void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart, int NewWidth,
+                         int NewHeight) {
     if (!Picture || Picture->isNull() || NewWidth < 1 || NewHeight < 1) return;
     try {
         TBitmap32 src;
@@ -704,7 +709,7 @@ void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWi
         src.SetResampler(std::make_unique<TDraftResampler>());
         TBitmap32 dst(NewWidth, NewHeight);
         dst.Clear(0);
-        Draw9Slice(src, dst, LeftPart, 0, src.Width() - RightPart, src.Height());
+        Draw9Slice(src, dst, LeftPart, TopPart, src.Width() - RightPart, src.Height() - BottomPart);
         *Picture = ToArgb(dst.Image());
     } catch (...) {
         // Leaves the picture as it was.

@@ -123,6 +123,11 @@ void DrawBottomCaption(TBitmap32* Bitmap, const QString& Text);
 // copied unscaled, edges stretched along one direction, the centre in both.
 // Drawn with Src's draw mode and resampler.
 void Draw9Slice(const TBitmap32& Src, TBitmap32& Dst, int x1, int y1, int x2, int y2);
-// Resizes a picture so only the part between the fixed left and right parts
-// stretches (quick resampler, blend with merge). An empty picture is left alone.
+// Resizes a picture by nine slices (quick resampler, blend with merge). The
+// parts are the slice lines' distances in pixels from the picture's left,
+// right, top and bottom edges; they keep their size, the middle stretches. The
+// five-argument form fixes only the left and right parts (image buttons keep
+// their height). An empty picture, or a new size below 1, is left alone.
+void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart, int NewWidth,
+                         int NewHeight);
 void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWidth, int NewHeight);

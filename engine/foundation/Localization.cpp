@@ -64,7 +64,8 @@ QString ReadValue(const QString& section, const QString& key, const QString& def
 
 // ---------------------------------------------------------------- widgets
 
-// The Qt property that plays the part of a design property on this object.
+// The Qt property that carries a language file's property name ("Caption",
+// "Hint" …) on this kind of object.
 const char* QtPropertyFor(QObject* c, const QString& propName) {
     if (propName == QLatin1String("Caption")) {
         if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAction*>(c)) return "text";

@@ -5,7 +5,7 @@
 // created to put the language's texts on its widgets.
 //
 // Language files are INI texts (UTF-16 LE or UTF-8 with byte-order mark, else
-// the language's Windows code page); sections and keys are matched without
+// the language's 8-bit code page, such as windows-1251); sections and keys are matched without
 // regard to letter case, "||" in a value is a line break. Used from the
 // user-interface thread only.
 

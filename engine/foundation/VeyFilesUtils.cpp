@@ -338,9 +338,18 @@ QString CollapsePathMacros(const QString& Path) {
 }
 
 QString ExpandPathMacros(const QString& Path) {
-    if (Path.startsWith(QLatin1String("%ExePath%")) || Path.startsWith(QLatin1String("%AppDataPath%")))
-        return StoredToNative(Path);
-    return Path;
+    // A placeholder may follow other text (a quoted path, a "name=" prefix in
+    // a data string): the first one is expanded wherever it stands, and what
+    // comes before it is kept as it is.
+    QString result = Path;
+    for (QLatin1String placeholder : {QLatin1String("%ExePath%"), QLatin1String("%AppDataPath%")}) {
+        const int at = result.indexOf(placeholder);
+        if (at < 0) continue;
+        const QString expanded = StoredToNative(result.mid(at));
+        if (expanded.isEmpty()) return {};  // climbs out of its folder, or no folder set
+        result = result.left(at) + expanded;
+    }
+    return result;
 }
 
 QString ExtractParentDir(const QString& Path) {

@@ -54,7 +54,7 @@ public:
     int64_t LastMax() const { return mLastMax.load(); }
 
     // Timeouts, for tests: connection set-up, and how long the transfer may
-    // stall without any byte arriving (the original read time-out).
+    // stall without any byte arriving before it counts as a dead peer.
     long ConnectTimeoutMs = 15000;
     long ReadTimeoutMs = 10000;
 
@@ -111,8 +111,10 @@ void RegisterFontsInFolder(const QString& Folder, bool Remove);
 // A leading program folder becomes "%ExePath%", a leading application-data
 // folder "%AppDataPath%" (whole folder names only, letter case ignored).
 QString CollapsePathMacros(const QString& Path);
-// The placeholders back to folders; a path that climbs out of its
-// placeholder's folder gives the empty string.
+// The placeholders back to folders: the first "%ExePath%", then the first
+// "%AppDataPath%", wherever they stand (text in front is kept). A path that
+// climbs out of its placeholder's folder, or names one not set, gives the
+// empty string.
 QString ExpandPathMacros(const QString& Path);
 
 QString ExtractParentDir(const QString& Path);

@@ -4,8 +4,8 @@
 // transition and render hooks through which the renderer drives a slide or a
 // layer without knowing its kind. The base answers "nothing to do" everywhere.
 //
-// aHdc is the opaque render context of the drawing thread (the window device
-// context of the original design); the base never touches it. aGpuNum is the
+// aHdc is the opaque render context of the drawing thread, handed through to
+// kinds that draw on their own; the base never touches it. aGpuNum is the
 // GPU context: 0 the main player, 1 the slide editor's preview. Times are
 // seconds.
 

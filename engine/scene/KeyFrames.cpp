@@ -105,10 +105,7 @@ int TKeyFrames::Add(std::unique_ptr<TKeyFrame> aValue) {
 int TKeyFrames::AddWithSort(std::unique_ptr<TKeyFrame> aValue) {
     const TKeyFrame* added = aValue.get();
     TObjectList::Add(std::move(aValue));
-    std::stable_sort(items().begin(), items().end(),
-                     [](const std::unique_ptr<TKeyFrame>& a, const std::unique_ptr<TKeyFrame>& b) {
-                         return a->time < b->time;
-                     });
+    Sort([](const TKeyFrame* a, const TKeyFrame* b) { return a->time < b->time; });
     mCurrentNum = IndexOf(added);
     return mCurrentNum;
 }

@@ -8,10 +8,10 @@
 //
 // A list is used by one thread at a time (callers hold the scene lock).
 
+#include "Geometry32.h"
 #include "ID.h"
 #include "ObjectList.h"
 #include "RynEasing.h"
-#include "TBitmap32.h"
 
 #include <array>
 #include <cstdint>

@@ -336,13 +336,15 @@ void TRynPositionEasing::Init(double x0, double y0, double x1, double y1) {
     mFirstInit = false;
 }
 
-void TRynPositionEasing::Copy(const TRynPositionEasing& el) {
+void TRynPositionEasing::Copy(const TRynEasing& el) {
     TRynEasing::Copy(el);
-    mX0 = el.mX0;
-    mX1 = el.mX1;
-    mY0 = el.mY0;
-    mY1 = el.mY1;
-    mFirstInit = el.mFirstInit;
+    const auto* position = dynamic_cast<const TRynPositionEasing*>(&el);
+    if (!position) return;
+    mX0 = position->mX0;
+    mX1 = position->mX1;
+    mY0 = position->mY0;
+    mY1 = position->mY1;
+    mFirstInit = position->mFirstInit;
 }
 
 void TRynPositionEasing::CallValue(TRynEasingMode aMode, TRynDirectionMode aDirection,

@@ -71,7 +71,9 @@ public:
     TRynDirectionMode mDirection = em_DirectionForward;
     int32_t mDirectionMultiNumber = 5;
 
-    void Copy(const TRynEasing& el);
+    // Takes el's settings; a derived easing also takes its own fields when el
+    // is of its kind, so copying through a base reference loses nothing.
+    virtual void Copy(const TRynEasing& el);
     // StartValue at or before StartTime, EndValue at or after EndTime and
     // whenever the two values are equal; the curve in between. With
     // em_DirectionMulti the span is swept aDirectionMultiNumber times, every
@@ -100,7 +102,7 @@ public:
     bool mFirstInit = true;
 
     void Init(double x0, double y0, double x1, double y1);
-    void Copy(const TRynPositionEasing& el);
+    void Copy(const TRynEasing& el) override;
     void CallValue(TRynEasingMode aMode, TRynDirectionMode aDirection, int32_t aDirectionMultiNumber, double Time,
                    double StartTime, double EndTime, double& X, double& Y);
 };

@@ -120,7 +120,15 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
-    int FH = 0, FS = 0, FL = 0;  // Hue, Saturation, Lightness
+    // The three shifts the dialog sets (0 leaves the picture alone).
+    int Hue() const { return FH; }
+    void SetHue(int v) { FH = v; }
+    int Saturation() const { return FS; }
+    void SetSaturation(int v) { FS = v; }
+    int Lightness() const { return FL; }
+    void SetLightness(int v) { FL = v; }
+
+    int FH = 0, FS = 0, FL = 0;
 
 protected:
     void VisitValues(TEffectValues& Values) override;
@@ -134,8 +142,13 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
+    // Strength in percent of a tenth of the picture's mean side; Init turns
+    // it into BlurRadius.
+    int BlurValue() const { return FBlurValue; }
+    void SetBlurValue(int v) { FBlurValue = v; }
+
     int BlurRadius = 10;
-    int FBlurValue = 20;  // BlurValue
+    int FBlurValue = 20;
 
 protected:
     void VisitValues(TEffectValues& Values) override;
@@ -157,7 +170,11 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
-    QString FMaskFile = QStringLiteral("0");  // MaskFile
+    // The mask picture: a path in Resources/OldPhoto/ (stored by its bare name).
+    const QString& MaskFile() const { return FMaskFile; }
+    void SetMaskFile(const QString& v) { FMaskFile = v; }
+
+    QString FMaskFile = QStringLiteral("0");
     std::unique_ptr<TBitmap32> Mask;
 
 protected:
@@ -172,10 +189,21 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
-    QString FMaskFile = QStringLiteral("0");  // MaskFile
+    // The mask picture: a path in Resources/Vignette/ (stored by its bare name).
+    const QString& MaskFile() const { return FMaskFile; }
+    void SetMaskFile(const QString& v) { FMaskFile = v; }
+    // Darkness of the vignette, 0 … 255.
+    int Opacity() const { return FOpacity; }
+    void SetOpacity(int v) { FOpacity = v; }
+    // Size of the mask in percent; 100 fits the picture, and 80 and 120 both
+    // push its edge out by the same margin.
+    int Scale() const { return FScale; }
+    void SetScale(int v) { FScale = v; }
+
+    QString FMaskFile = QStringLiteral("0");
     std::unique_ptr<TBitmap32> Mask;
-    int FOpacity = 255;  // Opacity
-    int FScale = 100;    // Scale
+    int FOpacity = 255;
+    int FScale = 100;
 
 protected:
     void VisitValues(TEffectValues& Values) override;
@@ -189,8 +217,12 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
+    // Blocks across the picture's mean side; Init turns it into Px, Py.
+    int BlocksCount() const { return FBlocksCount; }
+    void SetBlocksCount(int v) { FBlocksCount = v; }
+
     int Px = 20, Py = 20;
-    int FBlocksCount = 40;  // BlocksCount
+    int FBlocksCount = 40;
 
 protected:
     void VisitValues(TEffectValues& Values) override;
@@ -204,9 +236,19 @@ public:
     void ClearValues() override;
     void OnPaint32(TBitmap32& Bitmap) override;
 
-    int FTypeCell = 2;          // TypeCell: 0 rhombus, 1 square, 2 polygon
-    int FLineWidth = 10;        // LineWidth
-    int FCountElements = 1000;  // CountElements
+    // Cell shape: 0 rhombus, 1 square, 2 polygon.
+    int TypeCell() const { return FTypeCell; }
+    void SetTypeCell(int v) { FTypeCell = v; }
+    // Width of the lines between cells, in 4000ths of the picture's mean side.
+    int LineWidth() const { return FLineWidth; }
+    void SetLineWidth(int v) { FLineWidth = v; }
+    // Number of cells; 20 or fewer paints nothing.
+    int CountElements() const { return FCountElements; }
+    void SetCountElements(int v) { FCountElements = v; }
+
+    int FTypeCell = 2;
+    int FLineWidth = 10;
+    int FCountElements = 1000;
 
 protected:
     void VisitValues(TEffectValues& Values) override;

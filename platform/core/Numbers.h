@@ -1,10 +1,12 @@
 #pragma once
-// Number semantics the engine relies on, as the original platform defines them.
+// The number semantics the engine relies on: rounding, truncation and
+// float-to-integer conversion that are defined for every input, and one
+// seedable random sequence.
 //
 // Floating point: arithmetic must yield infinities and NaNs instead of trapping.
 // On x86-64 every floating-point exception is masked by default (SSE MXCSR), so
-// there is no control word to set per thread as the 32-bit x87 design did; the
-// conversions below never invoke undefined behaviour on such values either.
+// no thread needs a control word set; the conversions below never invoke
+// undefined behaviour on such values either.
 //
 // All routines are thread-safe; the random generator is one process-wide
 // sequence guarded by a lock so that tests can seed it and replay it.

@@ -149,7 +149,8 @@ QJsonObject valuesOf(const QJsonObject& keys, const QString& path, bool* exists 
 }
 
 void ensureKey(QJsonObject& keys, const QString& path) {
-    // Creating a key creates every missing level above it, as the registry does.
+    // Creating a key creates every missing level above it: callers open deep
+    // paths ("\Software\VEY Software\…") on a fresh settings file.
     const QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
     QString current;
     for (const QString& part : parts) {
@@ -366,7 +367,9 @@ double DateTimeToDays(const QDateTime& value) {
     const QDateTime local = value.toLocalTime();
     const double days = static_cast<double>(kEpoch.daysTo(local.date()));
     const double fraction = local.time().msecsSinceStartOfDay() / kMsPerDay;
-    // Before the epoch the original type keeps the time as a positive fraction.
+    // Before the epoch the day count is negative but the time of day still
+    // adds to its size: 1899-12-29 06:00 is -1.25, not -0.75. Stored values use
+    // this form, so it must be kept for them to read back.
     return days >= 0 ? days + fraction : days - fraction;
 }
 

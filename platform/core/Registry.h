@@ -1,9 +1,9 @@
 #pragma once
-// Per-user settings in place of the Windows registry (HKEY_CURRENT_USER).
+// Per-user settings: a tree of keys holding typed values.
 //
-// Keys and value names are those of the Windows design ("\Software\VEY
-// Software\PictavioPRO" …), compared without regard to letter case as the
-// registry does. Everything is kept in one JSON file under the XDG config
+// Key paths are backslash-separated ("\Software\VEY Software\PictavioPRO" …)
+// and, like value names, compared without regard to letter case, so a path
+// spelt differently by another caller still finds its values. Everything is kept in one JSON file under the XDG config
 // folder ("VEY Software/Registry.json").
 //
 // Every change is written at once: under a lock file (and a process-wide
@@ -13,8 +13,8 @@
 // set aside under a new name with a warning; the settings start empty. A file
 // that exists but cannot be read is never written over: writes then raise.
 //
-// Reading a value that is missing or of another type raises ERegistryException,
-// as the original class does; callers test ValueExists or catch.
+// Reading a value that is missing or of another type raises ERegistryException
+// rather than inventing a default; callers test ValueExists or catch.
 
 #include "Exception.h"
 
@@ -76,6 +76,7 @@ private:
     QString mCurrentPath;
 };
 
-// Day count of the original date type (days since 1899-12-30, fraction = time of day).
+// Dates as the settings and documents store them: days since 1899-12-30, the
+// fraction being the time of day (see DateTimeToDays for dates before it).
 double DateTimeToDays(const QDateTime& value);
 QDateTime DaysToDateTime(double days);

@@ -37,8 +37,8 @@ QString StoredToNative(const QString& stored);
 // (whole folder names only) becomes its placeholder; separators become "\".
 QString NativeToStored(const QString& native);
 
-// Finds shipped content by a relative path without regard to letter case, the
-// way the Windows file system finds it ("Resources\Shaders\VertexBlur.dat"
-// finds resources/shaders/vertexblur.dat). An exact match is preferred.
+// Finds shipped content by a relative path without regard to letter case:
+// stored data spells names freely ("Resources\Shaders\VertexBlur.dat" must
+// find resources/shaders/vertexblur.dat). An exact match is preferred.
 // Returns the native path of the file or folder found, or the empty string.
 QString FindCaseInsensitive(const QString& base, const QString& storedRelative);

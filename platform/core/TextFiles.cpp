@@ -15,7 +15,7 @@ struct TLanguageCodePage {
     const char* codePage;
 };
 
-// Interface languages and their Windows ANSI code pages.
+// Interface languages and the 8-bit code pages their older files are written in.
 constexpr TLanguageCodePage kLanguages[] = {
     {"russian", "ru", "windows-1251"},   {"ukrainian", "uk", "windows-1251"}, {"belarusian", "be", "windows-1251"},
     {"bulgarian", "bg", "windows-1251"}, {"serbian", "sr", "windows-1251"},   {"kazakh", "kk", "windows-1251"},

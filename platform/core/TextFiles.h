@@ -1,8 +1,8 @@
 #pragma once
-// Text files as the Windows design reads and writes them.
+// Text files: language files, lists and logs, in whatever encoding they come.
 //
 // Reading recognises a UTF-16 LE byte-order mark, a UTF-8 byte-order mark, and
-// otherwise decodes the bytes in the Windows code page of the language
+// otherwise decodes the bytes in the 8-bit code page of the language
 // ("windows-1251" for Russian, "windows-1252" for western languages …).
 // Writing gives UTF-16 LE with its mark, or UTF-8 with its mark (the mark
 // keeps such a file from being read back in a code page), and replaces the
@@ -14,7 +14,7 @@
 
 enum class TTextEncoding { teUtf16LE, teUtf8 };
 
-// The Windows code page name for an interface language ("Russian", "English",
+// The 8-bit code page name for an interface language ("Russian", "English",
 // "German" …; also ISO codes such as "ru"). Unknown languages give "windows-1252".
 QString CodePageForLanguage(const QString& language);
 
@@ -29,6 +29,7 @@ bool ReadTextLines(const QString& fileName, QStringList* lines, const QString& c
 
 // Writes text atomically (temporary file renamed over the target).
 bool WriteTextFile(const QString& fileName, const QString& text, TTextEncoding encoding = TTextEncoding::teUtf8);
-// Writes the lines, each followed by CR LF, as the original string lists do.
+// Writes the lines, each followed by CR LF, the line end the readers of these
+// files (and other programs sharing them) expect.
 bool WriteTextLines(const QString& fileName, const QStringList& lines,
                     TTextEncoding encoding = TTextEncoding::teUtf8);

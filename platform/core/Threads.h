@@ -27,7 +27,8 @@ bool IsMainThread();
 // (does nothing elsewhere). Returns whether anything ran.
 bool CheckSynchronize();
 
-// Recursive critical section: the design re-enters its locks on one thread.
+// Recursive critical section: the scene and the clip libraries take a lock
+// again from code that runs while they hold it (a frame callback calling back).
 class TCriticalSection {
 public:
     void Enter() { mMutex.lock(); }
@@ -46,9 +47,10 @@ private:
 
 class TThread {
 public:
-    // The thread waits for Start. A subclass whose constructor takes the
-    // original "create suspended" flag calls Start at the end of its own
-    // constructor: starting here would run Execute before the subclass exists.
+    // The thread waits for Start. A subclass whose constructor takes a
+    // "create suspended" flag calls Start at the end of its own constructor
+    // when the flag is false: starting here would run Execute before the
+    // subclass exists.
     TThread() = default;
     // Stops and waits for a running thread that does not free itself. A
     // subclass whose Execute uses its own members stops the thread in its own

@@ -6,7 +6,7 @@
 namespace {
 
 struct Substitute {
-    const char* windowsName;
+    const char* storedName;
     const char* packagedName;
 };
 
@@ -32,7 +32,7 @@ bool familyInstalled(const QString& family) {
 QString SubstituteFontFamily(const QString& name) {
     const QString trimmed = name.trimmed();
     for (const Substitute& s : kSubstitutes)
-        if (trimmed.compare(QLatin1String(s.windowsName), Qt::CaseInsensitive) == 0)
+        if (trimmed.compare(QLatin1String(s.storedName), Qt::CaseInsensitive) == 0)
             return QString::fromLatin1(s.packagedName);
     return trimmed;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The one table of font substitutes: Windows font names that documents and
-// presets carry, mapped to the packaged fonts that replace them on Linux
+// The one table of font substitutes: font names that documents and presets
+// carry (Arial, Tahoma …) but no package installs, mapped to the packaged fonts that replace them on Linux
 // (metric-compatible where such a font exists). Every place that turns a
 // stored font name into a QFont goes through SubstituteFontFamily.
 //

@@ -57,6 +57,6 @@ TINTWORK_API void avrBright(int32_t inW, int32_t inH, const void* data, int32_t*
 
 // Applies the 3-D lookup table read from `path` (NUL-terminated UTF-8; the
 // *.cube.bin format of TintworkLut.h) with trilinear interpolation, mixed with
-// the original by opacity percent (0 … 100). A missing or damaged table leaves
+// the uncorrected picture by opacity percent (0 … 100). A missing or damaged table leaves
 // the picture unchanged.
 TINTWORK_API void lut3d(int32_t inW, int32_t inH, void* data, const char* path, int32_t opacity);

@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <thread>
 
@@ -37,10 +40,22 @@ TEST(CommonUtils, TextSplittingCleaningAndEscaping) {
     EXPECT_EQ(EscapeText(QStringLiteral("say \"x\" a/b\\c\t")), QStringLiteral("say \\\"x\\\" a\\/b\\\\c"));
     EXPECT_EQ(CollapseSeparators(QStringLiteral(u"  Film (2020) - part.1?\u25AA x ")), QStringLiteral("Film 2020 part 1 x"));
 
+    // Over many draws every character of the alphabet appears and no other.
     TRandomSeedScope seed(1);
-    const QString text = RandomText(35);
-    EXPECT_EQ(text.size(), 35);
-    for (QChar c : text) EXPECT_TRUE(c.isDigit() || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')));
+    const QString alphabet = QStringLiteral("123456789ZYXWVUTSRQPNMLKJIHGFEDCBA");
+    const QString text = RandomText(3400);
+    EXPECT_EQ(text.size(), 3400);
+    QSet<QChar> seen(text.begin(), text.end());
+    EXPECT_EQ(seen, QSet<QChar>(alphabet.begin(), alphabet.end()));
+    EXPECT_EQ(RandomText(0), QString());
+}
+
+TEST(CommonUtils, Crc32TableGivesTheStandardCheckValue) {
+    const auto& table = BuildCrc32Table();
+    EXPECT_EQ(table[1], 0x77073096u);
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char c : std::string("123456789")) crc = table[(crc ^ uint8_t(c)) & 0xFF] ^ (crc >> 8);
+    EXPECT_EQ(crc ^ 0xFFFFFFFFu, 0xCBF43926u);
 }
 
 TEST(CommonUtils, SliderMappingsRoundHalvesToEven) {

@@ -103,16 +103,20 @@ TEST_F(FormUtils, CustomColoursAndSwatch) {
     EXPECT_EQ(LoadCustomColors(QStringLiteral("Colors"), kKey), (QStringList{QStringLiteral("FF0000"), QStringLiteral("00FF00")}));
     EXPECT_EQ(LoadCustomColors(QStringLiteral("None"), kKey).size(), 16);
     SaveCustomColors(QStringLiteral("Colors"), {QStringLiteral("0000FF"), QStringLiteral("FFFFFF")}, kKey);
-    EXPECT_EQ(reg.ReadString(QStringLiteral("Colors")), QStringLiteral("0000FF||FFFFFF||"));
-    // Stored colours are blue-green-red, as the original colour type.
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Colors")), QStringLiteral("ColorA=0000FF||ColorB=FFFFFF||"));
+    // Stored colours are blue-green-red: "0000FF" is red.
     LoadCustomColorsToDialog(QStringLiteral("Colors"), kKey);
     EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 0, 0));
     // The dialog forms write all of the dialog's custom colours back.
     QColorDialog::setCustomColor(1, QColor(0, 255, 0));
     SaveCustomColors(QStringLiteral("Dialog"), static_cast<QColorDialog*>(nullptr), kKey);
     const QString stored = reg.ReadString(QStringLiteral("Dialog"));
-    EXPECT_TRUE(stored.startsWith(QStringLiteral("0000FF||00FF00||"))) << qPrintable(stored);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("ColorA=0000FF||ColorB=00FF00||"))) << qPrintable(stored);
     EXPECT_EQ(stored.count(QStringLiteral("||")), QColorDialog::customCount());
+    EXPECT_TRUE(stored.endsWith(QStringLiteral("ColorP=FFFFFF||"))) << qPrintable(stored);
+    // What was saved loads back unchanged.
+    EXPECT_EQ(LoadCustomColors(QStringLiteral("Dialog"), kKey).mid(0, 2),
+              (QStringList{QStringLiteral("0000FF"), QStringLiteral("00FF00")}));
     QColorDialog::setCustomColor(1, QColor(Qt::white));
     LoadCustomColors(QStringLiteral("Dialog"), static_cast<QColorDialog*>(nullptr), kKey);
     EXPECT_EQ(QColorDialog::customColor(1), QColor(0, 255, 0));

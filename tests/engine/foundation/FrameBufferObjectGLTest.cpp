@@ -95,6 +95,31 @@ TEST(FrameBufferObjectGLTest, RendersIntoTextureAndRestoresTheWindow) {
         64, 64, false);
 }
 
+// Making the object in the middle of a frame must leave the caller's texture
+// and frame buffer bound (here the test's own frame buffer, not 0).
+TEST(FrameBufferObjectGLTest, InitRestoresTheBoundTextureAndFrameBuffer) {
+    runGL([](wctest::GLTestContext& t) {
+        TTexture bound;
+        bound.allocate(4, 4, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        glBindTexture(GL_TEXTURE_2D, bound.getId());
+        GLint frameBufferBefore = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &frameBufferBefore);
+        ASSERT_NE(frameBufferBefore, 0);
+
+        TFrameBufferObject fbo;
+        fbo.init();
+        GLint texture = -1, frameBuffer = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &frameBuffer);
+        EXPECT_EQ(GLuint(texture), bound.getId());
+        EXPECT_EQ(frameBuffer, frameBufferBefore);
+        EXPECT_NE(fbo.mFrameBuffer, 0u);
+        fbo.clear();
+        bound.deallocate();
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+    });
+}
+
 TEST(FrameBufferObjectGLTest, FallbackCopiesTheWindowIntoTheTexture) {
     // RGBA and BGRA client formats: the copy needs an internal format, which
     // names the components and not their order.

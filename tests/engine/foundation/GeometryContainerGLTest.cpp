@@ -151,6 +151,34 @@ TEST(GeometryContainerGLTest, MeshesShareAPoolAndDrawThroughTheirBatches) {
     });
 }
 
+// The render thread calls Frame every frame; only a pending release request
+// may cost the pools their GPU buffers.
+TEST(GeometryContainerGLTest, FrameWithoutARequestKeepsTheBuffers) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+        TGeometry quad;
+        addQuad(quad, 0, 0, 64, 64, 1, 0, 0);
+        const TGeometryBatch a = container.Load(quad, GL_TRIANGLES, kDynamic, none);
+        container.Render(a);
+        ASSERT_EQ(t.pixel(5, 5), kRed);
+        const TGeometryBuffer* before = container[0]->buffer.get();
+        ASSERT_NE(before, nullptr);
+
+        for (int i = 0; i < 3; ++i) container.Frame();
+        EXPECT_EQ(container[0]->buffer.get(), before);
+        EXPECT_FALSE(container.releasePending());
+        glClear(GL_COLOR_BUFFER_BIT);
+        container.Render(a);
+        EXPECT_EQ(t.pixel(5, 5), kRed);
+        EXPECT_EQ(container[0]->buffer.get(), before);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+        container[0]->buffer->release();
+    });
+}
+
 TEST(GeometryContainerGLTest, LargeTriangleMeshIsSplitAcrossPoolsAndDrawnWhole) {
     runGL([](wctest::GLTestContext& t) {
         TGeometryContainer container;

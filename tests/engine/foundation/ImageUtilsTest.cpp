@@ -511,6 +511,18 @@ TEST(ImageUtilsGeometryTest, NineSliceKeepsCornersUnscaled) {
     ResizePicture9Slice(&empty, 2, 2, 20, 3);
     EXPECT_TRUE(empty.isNull());
 
+    // A speech bubble: a 2-pixel red rim at the top, a 3-pixel blue tail at
+    // the bottom, green between. Both keep their height when it grows.
+    QImage bubble(4, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) bubble.setPixel(x, y, y < 2 ? 0xFFFF0000u : y >= 5 ? 0xFF0000FFu : 0xFF00FF00u);
+    ResizePicture9Slice(&bubble, 1, 1, 2, 3, 4, 20);
+    ASSERT_EQ(bubble.size(), QSize(4, 20));
+    for (int y = 0; y < 20; ++y) {
+        const QRgb want = y < 2 ? 0xFFFF0000u : y >= 17 ? 0xFF0000FFu : 0xFF00FF00u;
+        EXPECT_EQ(bubble.pixel(1, y), want) << "row " << y;
+    }
+
     TBitmap32 src(3, 3), dst(7, 5);
     src.Clear(clGreen32);
     src.SetPixel(0, 0, clRed32);

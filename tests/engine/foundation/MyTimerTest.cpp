@@ -82,6 +82,39 @@ TEST_F(ManualClock, PausedIntervalsAreNotCounted) {
     EXPECT_DOUBLE_EQ(timer.Get(), 4.25);
 }
 
+// A pause already taken must not be subtracted again from a time set later,
+// whether the clock runs or stands when the time is set.
+TEST_F(ManualClock, SetTimeAfterAPausedIntervalStartsAfresh) {
+    for (bool pausedWhenSet : {false, true}) {
+        SCOPED_TRACE(pausedWhenSet ? "set while paused" : "set while running");
+        TMyTimer t{[this] { return now; }, 1000.0};
+        t.Get();
+        advance(2);
+        t.Pause();
+        advance(3); // not counted
+        t.Play();
+        advance(1);
+        ASSERT_DOUBLE_EQ(t.Get(), 3.0);
+        if (pausedWhenSet) {
+            t.Pause();
+            advance(4);
+        }
+        t.SetTime(10);
+        EXPECT_DOUBLE_EQ(t.Get(), 10.0);
+        advance(0.5);
+        EXPECT_DOUBLE_EQ(t.Get(), pausedWhenSet ? 10.0 : 10.5);
+        t.Play();
+        advance(1);
+        EXPECT_DOUBLE_EQ(t.Get(), pausedWhenSet ? 11.0 : 11.5);
+        // A later pause counts from the set time on.
+        t.Pause();
+        advance(2);
+        t.Play();
+        advance(1);
+        EXPECT_DOUBLE_EQ(t.Get(), pausedWhenSet ? 12.0 : 12.5);
+    }
+}
+
 // Paused before the first reading started it: the clock stands at 0 (not at
 // the counter's own origin) and goes on from 0 once played.
 TEST_F(ManualClock, PauseBeforeTheFirstReadingHoldsAtZero) {

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -126,8 +129,40 @@ TEST(FilesUtils, PathPlaceholdersMatchWholeFolders) {
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%AppDataPath%\\T\\1")), QStringLiteral("/home/u/data/PictavioPRO/T/1"));
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%ExePath%\\..\\secret")), QString());
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("/x/y")), QStringLiteral("/x/y"));
+    // The first placeholder is expanded wherever it stands; the text in front stays.
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%AppDataPath%\\T\\1")), QStringLiteral("F=/home/u/data/PictavioPRO/T/1"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("\"%ExePath%\\Res\\a.png")), QStringLiteral("\"/opt/P/Res/a.png"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%ExePath%\\..\\..\\etc")), QString());
     SetProgramFolder(saved);
     SetAppDataPathBase(QString());
+}
+
+// The families of the fonts this process added itself. Application fonts are
+// numbered from 0 in the order they were added; a removed one has no family.
+QStringList applicationFamilies() {
+    QStringList families;
+    for (int id = 0; id < 64; ++id) families += QFontDatabase::applicationFontFamilies(id);
+    return families;
+}
+
+TEST(FilesUtils, FontsOfAFolderAreAddedOnceAndRemoved) {
+    const QString packaged = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    ASSERT_TRUE(QFileInfo::exists(packaged)) << "fonts-dejavu-core provides it";
+    wctest::TempDir dir;
+    // The extension counts whatever its letter case; other files are skipped.
+    ASSERT_TRUE(QFile::copy(packaged, dir.file(QStringLiteral("Serif.TTF"))));
+    ASSERT_TRUE(QFile::copy(packaged, dir.file(QStringLiteral("serif.txt"))));
+    ASSERT_TRUE(applicationFamilies().isEmpty());
+
+    RegisterFontsInFolder(dir.path(), false);
+    EXPECT_EQ(applicationFamilies(), QStringList{QStringLiteral("DejaVu Serif")});
+    RegisterFontsInFolder(dir.path(), false); // already added: not again
+    EXPECT_EQ(applicationFamilies().size(), 1);
+
+    RegisterFontsInFolder(dir.path(), true);
+    EXPECT_TRUE(applicationFamilies().isEmpty());
+    RegisterFontsInFolder(dir.path(), true); // nothing left to remove
+    EXPECT_TRUE(applicationFamilies().isEmpty());
 }
 
 // ------------------------------------------------------------ download
@@ -370,6 +405,58 @@ TEST(DownloadFileThread, ErrorsLeaveNoFile) {
     const TDownloadResult scheme = download(QStringLiteral("file:///etc/passwd"), dir.file(QStringLiteral("p.bin")), bar);
     EXPECT_FALSE(scheme.error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("p.bin"))));
+}
+
+// A TLS server on 127.0.0.1 whose certificate nobody vouches for: made by the
+// test with the openssl tool, valid for the address it is reached by. The
+// download must refuse it rather than fetch from an unverified peer.
+TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
+    wctest::TempDir dir;
+    const QString cert = dir.file(QStringLiteral("cert.pem")), key = dir.file(QStringLiteral("key.pem"));
+    QProcess make;
+    make.start(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
+                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(make.waitForFinished(60000)) << "the openssl tool (package openssl) is needed";
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
+
+    // "-www" answers every request with a status page, so only the
+    // certificate stands between the download and a file.
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-accept"),
+                                             QStringLiteral("127.0.0.1:0"), QStringLiteral("-cert"), cert,
+                                             QStringLiteral("-key"), key, QStringLiteral("-www")});
+    struct Kill {
+        QProcess& p;
+        ~Kill() {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    } kill{server};
+    ASSERT_TRUE(server.waitForStarted(10000));
+    // The tool picks a free port and names it: "ACCEPT 127.0.0.1:<port>".
+    const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
+    QByteArray said;
+    QRegularExpressionMatch match;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(match = accept.match(QString::fromLatin1(said))).hasMatch() &&
+           std::chrono::steady_clock::now() < deadline) {
+        server.waitForReadyRead(100);
+        said += server.readAll();
+    }
+    ASSERT_TRUE(match.hasMatch()) << said.constData();
+
+    const QString target = dir.file(QStringLiteral("t.bin"));
+    TTestBar bar;
+    const TDownloadResult result =
+        download(QStringLiteral("https://127.0.0.1:%1/").arg(match.captured(1)), target, bar);
+    EXPECT_TRUE(result.error.startsWith(QLatin1String("EDownloadException: "))) << qPrintable(result.error);
+    EXPECT_TRUE(result.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << qPrintable(result.error);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
 }
 
 } // namespace

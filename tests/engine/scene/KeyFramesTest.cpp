@@ -165,6 +165,21 @@ TEST(KeyFrames, SelectionFollowsThePlayheadWithItsTolerance) {
     EXPECT_EQ(list.getSelection(), -1);
 }
 
+// Two key frames closer together than the selection tolerance share the gap:
+// each is selected over its own half, never both over the whole of it.
+TEST(KeyFrames, KeyFramesCloserThanTheToleranceSplitTheGap) {
+    TKeyFrames list;
+    setTimes(list, {0, 0.5, 0.501}); // at 5 s and 5.01 s of a 10 s span; tolerance 0.015 s
+    struct Case {
+        double time;
+        int selected;
+    };
+    for (const Case& c : {Case{5.002, 1}, Case{5.004, 1}, Case{5.006, 2}, Case{5.009, 2}, Case{5.01, 2}}) {
+        list.update(c.time, 0, 10);
+        EXPECT_EQ(list.getSelection(), c.selected) << "at " << c.time;
+    }
+}
+
 TEST(KeyFrames, EachValueUsesItsOwnEasingAcrossFrames) {
     TKeyFrames list;
     setTimes(list, {0, 0.5, 1});

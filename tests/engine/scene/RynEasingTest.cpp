@@ -191,8 +191,10 @@ TEST(RynPositionEasing, MovesAlongTheSegment) {
     p.CallValue(em_QuadIn, em_DirectionForward, 1, 3, 0, 1, x, y);
     EXPECT_DOUBLE_EQ(y, 20);
 
+    // Copied through the base, as a list of easings copies them.
     TRynPositionEasing copy;
-    copy.Copy(p);
+    TRynEasing& asBase = copy;
+    asBase.Copy(p);
     EXPECT_EQ(copy.mX1, 10);
     EXPECT_EQ(copy.mY1, 20);
     EXPECT_FALSE(copy.mFirstInit);

@@ -34,7 +34,7 @@ int count(const TBitmap32& b, const std::function<bool(TColor32)>& pred) {
 
 bool isOpaque(TColor32 c, TColor32 rgb) { return AlphaComponent(c) == 255 && (c & 0xFFFFFF) == (rgb & 0xFFFFFF); }
 
-TEST(FontSubstitution, WindowsNamesMapToPackagedFonts) {
+TEST(FontSubstitution, StoredNamesMapToPackagedFonts) {
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("times new roman")), QStringLiteral("Liberation Serif"));
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Tahoma")), QStringLiteral("DejaVu Sans"));
@@ -188,6 +188,111 @@ TEST(GR32_RynText, AlignmentAndMirroring) {
         }
     EXPECT_GT(ink, 300);
     EXPECT_GT(agree, ink * 9 / 10);
+}
+
+namespace {
+
+// Mean x of the ink in rows [y0, y1).
+double inkCentreX(const TBitmap32& b, int y0, int y1) {
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (AlphaComponent(b.Pixel(x, y)) > 128) {
+                sum += x;
+                ++n;
+            }
+    return n ? sum / n : -1;
+}
+
+} // namespace
+
+TEST(GR32_RynText, AngleSkewAndUpsideDownShapeTheGlyphs) {
+    TGR32_Text t;
+    t.SetContureEnable(false);
+    t.SetFillSolid(0xFF00FF00u);
+    float w = 0, h = 0, space = 0;
+    t.CallSize(w, h, space, true);
+    const TFloatRect rect{0, 0, 600, 600};
+    TBitmap32 plainBuf(600, 600);
+    t.Draw(plainBuf, rect);
+    const TRect plain = opaqueBox(plainBuf);
+    ASSERT_GT(plain.Width(), 2 * plain.Height());
+
+    // A quarter turn stands the line on end, about the rectangle's centre.
+    {
+        TBitmap32 b(600, 600);
+        t.SetCoreAngle(90);
+        t.Draw(b, rect);
+        t.SetCoreAngle(0);
+        const TRect turned = opaqueBox(b);
+        ASSERT_FALSE(turned.IsEmpty());
+        EXPECT_NEAR(turned.Height(), plain.Width(), 6);
+        EXPECT_NEAR(turned.Width(), plain.Height(), 6);
+        EXPECT_NEAR((turned.Top + turned.Bottom) / 2.0, 300, 20);
+        EXPECT_NEAR((turned.Left + turned.Right) / 2.0, 300, 40);
+    }
+
+    // A horizontal skew leans the glyphs: their tops move against their feet.
+    {
+        TBitmap32 b(600, 600);
+        t.SetFontSkew(FloatPoint(0.5f, 0));
+        t.Draw(b, rect);
+        t.SetFontSkew(FloatPoint(0, 0));
+        const TRect skewed = opaqueBox(b);
+        ASSERT_FALSE(skewed.IsEmpty());
+        EXPECT_NEAR(skewed.Height(), plain.Height(), 3);
+        const int third = plain.Height() / 3;
+        const double plainLean = inkCentreX(plainBuf, plain.Top, plain.Top + third) -
+                                 inkCentreX(plainBuf, plain.Bottom - third, plain.Bottom);
+        const double skewLean = inkCentreX(b, skewed.Top, skewed.Top + third) -
+                                inkCentreX(b, skewed.Bottom - third, skewed.Bottom);
+        // Rows two thirds of the glyph height apart differ by half of that.
+        EXPECT_NEAR(skewLean - plainLean, -0.5 * (plain.Height() - third), plain.Height() * 0.2);
+    }
+
+    // An upside-down rectangle turns each glyph over its baseline (a line of
+    // capitals now hangs below where it stood on it) and lays the lines out
+    // from the last to the first.
+    {
+        TBitmap32 flipped(600, 600);
+        t.Draw(flipped, TFloatRect{0, 600, 600, 0});
+        const TRect f = opaqueBox(flipped);
+        ASSERT_FALSE(f.IsEmpty());
+        EXPECT_NEAR(f.Height(), plain.Height(), 3);
+        EXPECT_NEAR(f.Left, plain.Left, 3);
+        EXPECT_NEAR(f.Top, plain.Bottom, 4);
+        int agree = 0, ink = 0;
+        for (int k = 0; k < plain.Height(); ++k)
+            for (int x = plain.Left; x < plain.Right; ++x) {
+                const bool p = AlphaComponent(plainBuf.Pixel(x, plain.Top + k)) > 128;
+                const bool q = AlphaComponent(flipped.Pixel(x, f.Bottom - 1 - k)) > 128;
+                ink += p;
+                agree += p && q;
+            }
+        EXPECT_GT(ink, 300);
+        EXPECT_GT(agree, ink * 9 / 10);
+
+        // Width of the ink in the ten rows below y.
+        auto inkWidth = [](const TBitmap32& b, int y) {
+            int left = b.Width(), right = 0;
+            for (int row = y; row < y + 10; ++row)
+                for (int x = 0; x < b.Width(); ++x)
+                    if (AlphaComponent(b.Pixel(x, row)) > 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+            return right - left;
+        };
+        t.SetText(QStringLiteral("WIDE FIRST LINE\nX"));
+        TBitmap32 upright(600, 600);
+        t.Draw(upright, rect);
+        t.Draw(flipped, TFloatRect{0, 600, 600, 0});
+        const TRect a = opaqueBox(upright), g = opaqueBox(flipped);
+        EXPECT_GT(inkWidth(upright, a.Top), a.Width() * 2 / 3);
+        EXPECT_LT(inkWidth(flipped, g.Top), g.Width() / 3);
+        EXPECT_GT(inkWidth(flipped, g.Bottom - 10), g.Width() * 2 / 3);
+    }
 }
 
 TEST(GR32_RynText, GradientFillFollowsTheGradient) {

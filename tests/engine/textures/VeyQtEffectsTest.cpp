@@ -257,4 +257,33 @@ TEST(VeyQtEffects, BrokenPluginsPaintNothing) {
     }
 }
 
+// A lookup table alone still runs the manual corrections first, all at zero
+// (so a picture with a table looks the same as one with the corrections at
+// their defaults), and the table after them.
+TEST(VeyQtEffects, LookupTableAloneRunsTheCorrectionsAtZeroFirst) {
+    const QString table = TVeyQtEffects::LutFolder() + QStringLiteral("Warm.cube.bin");
+    wctest::TempDir program;
+    ProgramFolderScope scope(program.path());
+    ASSERT_TRUE(QDir().mkpath(TVeyQtEffects::LutFolder()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(WC_TINTWORK_RECORDER), TVeyQtEffects::PluginFileName()));
+    ASSERT_TRUE(QFile::copy(table, TVeyQtEffects::LutFolder() + QStringLiteral("Warm.cube.bin")));
+
+    TVeyQtEffects q;
+    q.Lut3DActive = true;
+    q.Lut3DPreset = QStringLiteral("Warm.cube.bin");
+    q.Lut3DOpacity = 70;
+    auto bmp = solid(3, 3, rgb(200, 100, 50));
+    ASSERT_TRUE(q.Prepare(*bmp));
+    ASSERT_TRUE(q.PluginLoaded());
+    EXPECT_TRUE(q.OnPaint(*bmp));
+
+    // The plug-in the effects bound is already loaded: this only finds it.
+    void* handle = dlopen(QFile::encodeName(TVeyQtEffects::PluginFileName()).constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TintworkRecorderLog"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_STREQ(log(), "tintwork 0 0 0 0 0 0 0 0 0;lut3d 70;");
+    dlclose(handle);
+}
+
 } // namespace

@@ -11,6 +11,17 @@ foreach(test VeyEffectsTest VeyQtEffectsTest VeyFrameCreatorTest GR32_RynTextTes
     endif()
 endforeach()
 
+# A plug-in that records its calls instead of painting.
+add_library(TintworkRecorder SHARED TintworkRecorder.cpp)
+target_include_directories(TintworkRecorder PRIVATE ${CMAKE_SOURCE_DIR}/platform/tintwork)
+set_target_properties(TintworkRecorder PROPERTIES
+    OUTPUT_NAME Tintwork
+    CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/tintwork-recorder)
+add_dependencies(VeyQtEffectsTest TintworkRecorder)
+target_compile_definitions(VeyQtEffectsTest PRIVATE
+    WC_TINTWORK_RECORDER="${CMAKE_BINARY_DIR}/tests-bin/tintwork-recorder/libTintwork.so")
+
 # The generator of the shipped masks and frame presets (run by hand).
 add_executable(MakeEffectResources EXCLUDE_FROM_ALL
     ${CMAKE_SOURCE_DIR}/tools/MakeEffectResources/MakeEffectResources.cpp)

@@ -45,7 +45,7 @@ TEST_F(RegistryStore, TypedValuesRoundTrip) {
     }
     TRegistry reg;
     ASSERT_FALSE(reg.OpenKey(QStringLiteral("\\Software\\VEY Software\\Nothing"), false));
-    // Key paths and value names ignore letter case, as in the registry.
+    // Key paths and value names ignore letter case.
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\software\\vey software\\pictavioprowipecrafter"), false));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("count")), -42);
     EXPECT_EQ(reg.ReadString(QStringLiteral("Lang")), QStringLiteral(u"Русский"));
@@ -53,7 +53,7 @@ TEST_F(RegistryStore, TypedValuesRoundTrip) {
     EXPECT_DOUBLE_EQ(reg.ReadFloat(QStringLiteral("Zoom")), 1.25);
     EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("Blob")), QByteArray("\x00\x01\xFF", 3));
     EXPECT_EQ(reg.ReadDateTime(QStringLiteral("When")), QDateTime(QDate(2020, 1, 2), QTime(12, 0)));
-    // 2020-01-02 12:00 is day 43832.5 of the original date type.
+    // 2020-01-02 12:00 is day 43832.5 counted from 1899-12-30.
     EXPECT_DOUBLE_EQ(DateTimeToDays(QDateTime(QDate(2020, 1, 2), QTime(12, 0))), 43832.5);
     EXPECT_EQ(reg.GetDataType(QStringLiteral("Zoom")), TRegDataType::rdBinary);
     // A missing value or a value of another type raises.
