@@ -134,8 +134,10 @@ void FillColorKeepAlpha(TBitmap32& Bitmap, TColor32 Color) {
 
 void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     if (Bitmap.Width() == w && Bitmap.Height() == h) return;
+    // The old pixels are shared, not copied: SetSize gives Bitmap new ones.
+    // (A 12 MP copy costs more in fresh pages than the stretch itself.)
     TBitmap32 old;
-    old.Assign(Bitmap);
+    old.LoadFromImage(Bitmap.Image());
     old.DrawMode = dmBlend;
     old.SetResampler(std::make_unique<TLinearResampler>());
     Bitmap.SetSize(w, h);
@@ -296,7 +298,14 @@ void TFrameCreator::DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize) {
         DstBitmap.DrawMode = dmBlend;
         DstBitmap.CombineMode = cmMerge;
         DstBitmap.DrawTo(frame, (frame.Width() - W) / 2, (frame.Height() - H) / 2);
-        DstBitmap.Assign(frame);
+        // Takes the framed pixels over without copying them, then the
+        // frame's drawing settings as Assign would.
+        DstBitmap.LoadFromImage(frame.Image());
+        DstBitmap.DrawMode = frame.DrawMode;
+        DstBitmap.CombineMode = frame.CombineMode;
+        DstBitmap.MasterAlpha = frame.MasterAlpha;
+        DstBitmap.OuterColor = frame.OuterColor;
+        DstBitmap.SetResampler(frame.Resampler().Clone());
     } else {
         DstBitmap.CombineMode = cmBlend;
         frame.CombineMode = cmBlend;
