@@ -1,10 +1,14 @@
 // Stretching a 4000 x 3000 picture with alpha to 1920 x 1080 through
 // TBitmap32::DrawTo with the linear resampler (alpha-weighted, filter widened
 // when shrinking) against Qt's own smooth scaling of the same picture
-// (QImage::scaled with Qt::SmoothTransformation). Prints the ratio.
+// (QImage::scaled with Qt::SmoothTransformation). Qt scales premultiplied
+// pictures: its source is converted once, outside the timing. Both spread
+// large pictures over the shared thread pool, so each runs with the pool
+// held to one thread and then to four. Prints the ratios.
 #include "TBitmap32.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include "BenchRatio.h"
 
@@ -17,8 +21,10 @@
 namespace {
 
 TBitmap32* source = nullptr;
+QImage* premultiplied = nullptr;
 
 void BM_TBitmap32LinearStretch(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
     TBitmap32 dst(1920, 1080);
     for (auto _ : state) {
         source->DrawTo(dst, dst.BoundsRect());
@@ -27,14 +33,15 @@ void BM_TBitmap32LinearStretch(benchmark::State& state) {
 }
 
 void BM_QImageSmoothScaled(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
     for (auto _ : state) {
-        QImage out = source->Image().scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage out = premultiplied->scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(out.constBits());
     }
 }
 
-BENCHMARK(BM_TBitmap32LinearStretch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImageSmoothScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TBitmap32LinearStretch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageSmoothScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -51,10 +58,14 @@ int main(int argc, char** argv) {
     }
     src.SetResampler(std::make_unique<TLinearResampler>());
     source = &src;
+    QImage qtSource = src.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    premultiplied = &qtSource;
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_TBitmap32LinearStretch", "BM_QImageSmoothScaled",
-                        "TBitmap32 linear stretch / QImage smooth scaled");
+    reporter.printRatio("BM_TBitmap32LinearStretch/1", "BM_QImageSmoothScaled/1",
+                        "TBitmap32 linear stretch / QImage smooth scaled (1 thread)");
+    reporter.printRatio("BM_TBitmap32LinearStretch/4", "BM_QImageSmoothScaled/4",
+                        "TBitmap32 linear stretch / QImage smooth scaled (4 threads)");
     return 0;
 }
