@@ -7,6 +7,8 @@
 // "BM_X/4"); options such as min_time are left out. Under
 // --benchmark_repetitions each repetition is kept and the median is used; the
 // aggregate rows (mean, median, stddev) never replace the runs' own times.
+// Only when the runs are not reported (--benchmark_report_aggregates_only)
+// is the median row taken.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +22,13 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations <= 0 || run.error_occurred) continue;
+            if (run.iterations <= 0 || run.error_occurred) continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            mTimes[name].push_back(run.GetAdjustedRealTime());
+            if (run.run_type == Run::RT_Iteration)
+                mTimes[name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                mMedianRows[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -31,7 +36,10 @@ public:
     // Median time per iteration of a benchmark ("BM_X" or "BM_X/arg"), 0 when it did not run.
     double time(const std::string& benchmarkName) const {
         const auto found = mTimes.find(benchmarkName);
-        if (found == mTimes.end() || found->second.empty()) return 0;
+        if (found == mTimes.end() || found->second.empty()) {
+            const auto median = mMedianRows.find(benchmarkName);
+            return median == mMedianRows.end() ? 0 : median->second;
+        }
         std::vector<double> v = found->second;
         std::sort(v.begin(), v.end());
         const size_t n = v.size();
@@ -49,4 +57,5 @@ public:
 
 private:
     std::map<std::string, std::vector<double>> mTimes;
+    std::map<std::string, double> mMedianRows;
 };

@@ -431,6 +431,7 @@ TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
     ASSERT_EQ(QImageReader(name).size(), QSize(16121832, 16));
     const QString error = RotateImageFile(name, 6);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error write file\r\n"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The picture is too large"))) << error.toStdString();
     EXPECT_EQ(QFileInfo(name).size(), 229);
 
     // The same for a JPEG whose frame header claims 60000 x 60000.
@@ -442,7 +443,7 @@ TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
         jpeg[at + 1] = char(0x60);
     }
     ASSERT_TRUE(writeFile(dir.file("huge.jpg"), jpeg));
-    EXPECT_TRUE(RotateImageFile(dir.file("huge.jpg"), 6).startsWith(QStringLiteral("Error write file")));
+    EXPECT_TRUE(RotateImageFile(dir.file("huge.jpg"), 6).endsWith(QStringLiteral("The picture is too large")));
     EXPECT_EQ(QFileInfo(dir.file("huge.jpg")).size(), jpeg.size());
 }
 
