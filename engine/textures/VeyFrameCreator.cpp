@@ -253,7 +253,9 @@ void TFrameCreator::DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize) {
     const TPoint size = GetSizeFrameBitmap(SrcSize);
     DstBitmap.SetSize(size.X, size.Y);
     const bool custom = CustomFillColor != 0 && DefaultFillColor == kFrameNoDefaultColor;
-    DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
+    const bool tiled = FrameCreatorStyle >= fcsType1SingleBitmap && FrameCreatorStyle <= fcsType4TwoCorner;
+    // The fill style is cleared to white below: one pass over the pixels.
+    if (tiled) DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
     const int t = GetSizeFrame(SrcSize);
     switch (FrameCreatorStyle) {
     case fcsType1SingleBitmap: DrawFrameEdges(DstBitmap, *TopCenterBitmap, t); break;

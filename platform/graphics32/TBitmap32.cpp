@@ -160,8 +160,18 @@ void TBitmap32::SetSize(int width, int height) {
         return;
     }
     if (width == Width() && height == Height()) return;
-    mImage = QImage(width, height, QImage::Format_ARGB32);
-    mImage.fill(0u);
+    // Zeroed memory from calloc: large pictures get the system's fresh zero
+    // pages instead of a second pass writing zeros over every pixel.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    void* pixels = std::calloc(bytes, 1);
+    if (!pixels) {
+        // As a picture Qt cannot allocate: an empty bitmap.
+        mImage = QImage();
+        mClipRect = TRect{};
+        return;
+    }
+    mImage = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+                    [](void* p) { std::free(p); }, pixels);
     mClipRect = BoundsRect();
 }
 
