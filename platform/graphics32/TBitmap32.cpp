@@ -404,8 +404,8 @@ void accumulateRow(float* __restrict acc, const float* __restrict row, int count
 // premultiplied source rows (each made once per band and kept in a small
 // ring) into one row of the source's width; the horizontal taps then make
 // the target pixels from it.
-void StretchBand(TBitmap32& Dst, const TRect& d, const TBitmap32& Src, const QImage& snapshot, bool self,
-                 const FlatTaps& xt, const FlatTaps& yt, int y0, int y1) {
+void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                 bool self, const FlatTaps& xt, const FlatTaps& yt, int y0, int y1) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
@@ -435,7 +435,7 @@ void StretchBand(TBitmap32& Dst, const TRect& d, const TBitmap32& Src, const QIm
         const float* wy = yt.w.data() + yt.offset[size_t(y)];
         for (int k = 0; k < n; ++k) accumulateRow(acc.data(), premultipliedRow(first + k), int(rowFloats), wy[k], k == 0);
         const V4* p = reinterpret_cast<const V4*>(acc.data()) - xt.lo;
-        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
+        TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
         for (int x = 0; x < cols; ++x) {
             const int m = xt.count[size_t(x)];
             const V4* q = p + xt.first[size_t(x)];
@@ -481,15 +481,18 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     const int64_t work = int64_t(xt.hi - xt.lo) * int64_t(yt.hi - yt.lo);
     int bands = std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16});
     if (pool->contains(QThread::currentThread())) bands = 1;
+    // Taken here, on the calling thread: the bands must not each ask Qt for
+    // writable rows (that detaches and counts, unsynchronised).
+    TColor32* dstBits = Dst.Bits();
     if (bands <= 1) {
-        StretchBand(Dst, d, Src, snapshot, self, xt, yt, 0, rows);
+        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, 0, rows);
         return;
     }
     QSemaphore done;
     for (int i = 0; i < bands; ++i) {
         const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
         pool->start([&, y0, y1] {
-            StretchBand(Dst, d, Src, snapshot, self, xt, yt, y0, y1);
+            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
             done.release();
         });
     }
