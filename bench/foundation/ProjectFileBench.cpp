@@ -1,7 +1,12 @@
 // Reading a 20 MB project-file container with four embedded files
 // (TProjectFile: open, parse the document, extract every file to the
-// temporary folder) against reading the same container bytes with one plain
-// file read. Prints the ratio of the two.
+// temporary folder) against two peers doing plain work on the same bytes:
+// - the whole container read into a buffer reused from run to run (a fresh
+//   32 MB buffer each time would measure the kernel's page faults, not the
+//   reading);
+// - the embedded files' bytes copied from the container in 1 MB chunks into
+//   the same temporary files the container extracts to.
+// Prints both ratios.
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 
@@ -13,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,6 +28,7 @@ namespace {
 constexpr int kFiles = 4;
 constexpr int kFileBytes = 5 * 1024 * 1024;
 QString containerFile;
+qint64 embeddedAt[kFiles];  // where each embedded file's bytes lie in the container
 
 void makeContainer(const QString& folder) {
     QStringList sources;
@@ -49,6 +56,16 @@ void makeContainer(const QString& folder) {
         for (int k = 0; k < 50; ++k) pf.WriteDouble(layer, QStringLiteral("Value%1").arg(k), k * 0.25);
     }
     pf.FlushXML();
+    // The chunked peer copies the very bytes the reader extracts.
+    QFile in(containerFile);
+    if (!in.open(QIODevice::ReadOnly)) std::abort();
+    const QByteArray all = in.readAll();
+    for (int f = 0; f < kFiles; ++f) {
+        QFile source(sources[f]);
+        if (!source.open(QIODevice::ReadOnly)) std::abort();
+        embeddedAt[f] = all.indexOf(source.read(4096));
+        if (embeddedAt[f] < 0) std::abort();
+    }
 }
 
 void BM_ReadContainerWithEmbeddedFiles(benchmark::State& state) {
@@ -69,18 +86,42 @@ void BM_ReadContainerWithEmbeddedFiles(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(containerFile).size());
 }
 
-void BM_PlainFileRead(benchmark::State& state) {
+void BM_PlainReadIntoReusedBuffer(benchmark::State& state) {
+    const qint64 size = QFile(containerFile).size();
+    QByteArray bytes(size, '\0');
+    for (auto _ : state) {
+        QFile in(containerFile);
+        if (!in.open(QIODevice::ReadOnly) || in.read(bytes.data(), size) != size) std::abort();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void BM_ChunkedCopyIntoFiles(benchmark::State& state) {
+    constexpr qint64 kChunk = 1 << 20;
+    QByteArray chunk(kChunk, '\0');
     for (auto _ : state) {
         QFile in(containerFile);
         if (!in.open(QIODevice::ReadOnly)) std::abort();
-        QByteArray bytes = in.readAll();
-        benchmark::DoNotOptimize(bytes.data());
+        for (int f = 0; f < kFiles; ++f) {
+            QFile out(TempManager->AddFile(QStringLiteral(".jpg")));
+            if (!out.open(QIODevice::WriteOnly) || !in.seek(embeddedAt[f])) std::abort();
+            for (qint64 left = kFileBytes; left > 0;) {
+                const qint64 n = in.read(chunk.data(), std::min(left, kChunk));
+                if (n <= 0 || out.write(chunk.constData(), n) != n) std::abort();
+                left -= n;
+            }
+        }
+        state.PauseTiming();
+        TempManager->ClearFiles();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * QFile(containerFile).size());
 }
 
 BENCHMARK(BM_ReadContainerWithEmbeddedFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadIntoReusedBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChunkedCopyIntoFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -92,8 +133,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_PlainFileRead",
-                        "TProjectFile read with extraction / one plain file read");
+    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_PlainReadIntoReusedBuffer",
+                        "TProjectFile read with extraction / plain read into a reused buffer");
+    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_ChunkedCopyIntoFiles",
+                        "TProjectFile read with extraction / chunked copy into the same files");
     TempManager.reset();
     return 0;
 }

@@ -1,9 +1,10 @@
-// Uploading a 4096 x 4096 RGBA picture through TTexture against a bare
-// glTexImage2D of the same pixels on the same context (Mesa llvmpipe, headless
-// EGL). Two pairs: into an existing texture (TTexture::update against
-// glTexImage2D over the same name), and a fresh texture each time
-// (TTexture::allocate + update + deallocate against glGenTextures +
-// glTexImage2D + glDeleteTextures). Prints the ratios.
+// Uploading a 4096 x 4096 RGBA picture through TTexture against bare OpenGL
+// doing the same on the same context (Mesa llvmpipe, headless EGL). Two
+// pairs: into an existing texture (TTexture::update against a bare
+// glTexSubImage2D into a texture with the same levels), and a fresh texture
+// each time (TTexture::allocate + update + deallocate against glGenTextures,
+// the same mip chain reserved level by level, glTexSubImage2D and
+// glDeleteTextures). Each runs five times; the ratios use the medians.
 #include "GLContext.h"
 #include "GLExtensions.h"
 #include "Texture.h"
@@ -53,15 +54,29 @@ void BM_TTextureUpdate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
-void BM_BareTexImage2D(benchmark::State& state) {
+// A texture with level storage as TTexture::allocate reserves it: the whole
+// mip chain, no data.
+GLuint bareChainTexture() {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint levels = GLint(TTexture::chainLevels(kSize, kSize));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    for (GLint i = 0; i < levels; ++i)
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA, GLsizei(kSize >> i), GLsizei(kSize >> i), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    return id;
+}
+
+void BM_BareTexSubImage2D(benchmark::State& state) {
+    const GLuint id = bareChainTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const std::vector<uint8_t>& data = pixels();
     for (auto _ : state) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
         glFinish();
     }
     glDeleteTextures(1, &id);
@@ -80,25 +95,22 @@ void BM_TTextureAllocateAndUpdate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
-void BM_BareGenAndTexImage2D(benchmark::State& state) {
+void BM_BareChainAndTexSubImage2D(benchmark::State& state) {
     const std::vector<uint8_t>& data = pixels();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (auto _ : state) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+        GLuint id = bareChainTexture();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
         glFinish();
         glDeleteTextures(1, &id);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 
-BENCHMARK(BM_TTextureUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TTextureAllocateAndUpdate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareGenAndTexImage2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TTextureUpdate)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_BareTexSubImage2D)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TTextureAllocateAndUpdate)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_BareChainAndTexSubImage2D)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 } // namespace
 
@@ -114,9 +126,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_TTextureUpdate", "BM_BareTexImage2D", "TTexture::update / bare glTexImage2D (existing texture)");
-    reporter.printRatio("BM_TTextureAllocateAndUpdate", "BM_BareGenAndTexImage2D",
-                        "TTexture allocate+update / bare glGenTextures+glTexImage2D (fresh texture)");
+    reporter.printRatio("BM_TTextureUpdate", "BM_BareTexSubImage2D",
+                        "TTexture::update / bare glTexSubImage2D (existing texture)");
+    reporter.printRatio("BM_TTextureAllocateAndUpdate", "BM_BareChainAndTexSubImage2D",
+                        "TTexture allocate+update / bare mip chain + glTexSubImage2D (fresh texture)");
     context.destroy();
     return 0;
 }

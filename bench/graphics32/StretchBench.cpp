@@ -3,10 +3,13 @@
 // when shrinking) against Qt's own smooth scaling of the same picture
 // (QImage::scaled with Qt::SmoothTransformation), and the draft resampler
 // against the linear one on the same work (the draft must be the faster).
-// Prints the ratios.
+// Qt scales premultiplied pictures: its source is converted once, outside the
+// timing. Both spread large pictures over the shared thread pool, so each runs
+// with the pool held to one thread and then to four. Prints the ratios.
 #include "TBitmap32.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include "BenchRatio.h"
 
@@ -19,8 +22,10 @@
 namespace {
 
 TBitmap32* source = nullptr;
+QImage* premultiplied = nullptr;
 
 void BM_TBitmap32LinearStretch(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
     TBitmap32 dst(1920, 1080);
     source->SetResampler(std::make_unique<TLinearResampler>());
     for (auto _ : state) {
@@ -30,13 +35,15 @@ void BM_TBitmap32LinearStretch(benchmark::State& state) {
 }
 
 void BM_QImageSmoothScaled(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
     for (auto _ : state) {
-        QImage out = source->Image().scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage out = premultiplied->scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         benchmark::DoNotOptimize(out.constBits());
     }
 }
 
 void BM_TBitmap32DraftStretch(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(int(state.range(0)));
     TBitmap32 dst(1920, 1080);
     source->SetResampler(std::make_unique<TDraftResampler>());
     for (auto _ : state) {
@@ -45,9 +52,9 @@ void BM_TBitmap32DraftStretch(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_TBitmap32LinearStretch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TBitmap32DraftStretch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QImageSmoothScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TBitmap32LinearStretch)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TBitmap32DraftStretch)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QImageSmoothScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -63,12 +70,16 @@ int main(int argc, char** argv) {
         }
     }
     source = &src;
+    QImage qtSource = src.Image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    premultiplied = &qtSource;
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_TBitmap32LinearStretch", "BM_QImageSmoothScaled",
-                        "TBitmap32 linear stretch / QImage smooth scaled");
-    reporter.printRatio("BM_TBitmap32DraftStretch", "BM_TBitmap32LinearStretch",
+    reporter.printRatio("BM_TBitmap32LinearStretch/1", "BM_QImageSmoothScaled/1",
+                        "TBitmap32 linear stretch / QImage smooth scaled (1 thread)");
+    reporter.printRatio("BM_TBitmap32LinearStretch/4", "BM_QImageSmoothScaled/4",
+                        "TBitmap32 linear stretch / QImage smooth scaled (4 threads)");
+    reporter.printRatio("BM_TBitmap32DraftStretch/1", "BM_TBitmap32LinearStretch/1",
                         "TBitmap32 draft stretch / linear stretch (target < 1)");
     return 0;
 }

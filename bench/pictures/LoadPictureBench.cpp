@@ -1,6 +1,8 @@
 // Loading a 6000 x 4000 JPEG with a 1920 x 1080 size hint (LoadPictureToBitmap32)
 // against libjpeg-turbo decoding the same file itself with tjDecompress2 at
-// the nearest scale that covers the hint. Prints the ratio of the two.
+// the nearest scale that covers the hint. The loader asks Qt's reader for its
+// fast path (quality below 50: the fast integer DCT without fancy
+// upsampling), so the peer decodes with the same flags. Prints the ratio.
 #include "ImageUtils.h"
 
 #include <QCoreApplication>
@@ -68,7 +70,8 @@ void turbo(benchmark::State& state, int num, int denom) {
         const int sh = TJSCALED(h, (tjscalingfactor{num, denom}));
         pixels.resize(size_t(sw) * sh * 4);
         if (tjDecompress2(handle, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                          static_cast<unsigned long>(bytes.size()), pixels.data(), sw, 0, sh, TJPF_BGRA, 0) != 0)
+                          static_cast<unsigned long>(bytes.size()), pixels.data(), sw, 0, sh, TJPF_BGRA,
+                          TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE) != 0)
             state.SkipWithError(tjGetErrorStr2(handle));
         benchmark::DoNotOptimize(pixels.data());
         state.counters["width"] = sw;

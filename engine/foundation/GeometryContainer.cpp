@@ -67,7 +67,7 @@ int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool 
     if (mayReuse) {
         for (int i = 0; i < Count(); ++i) {
             TGeometryMemory* pool = GetItems(i);
-            if (pool->splitChunk || pool->typeGeometry != typeGeometry || pool->typeUpdate != typeUpdate) continue;
+            if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry || pool->typeUpdate != typeUpdate) continue;
             const TSmallGeometry& g = *pool->Geometry;
             const int64_t freeIndices = int64_t(g.sizeOfAllocatedIndices()) - int64_t(g.sizeOfIndices());
             const int64_t freeVertices = int64_t(g.sizeOfAllocatedVertices()) - int64_t(g.sizeOfVertices());
@@ -231,13 +231,13 @@ void TGeometryContainer::Render(const TGeometryBatch& aBatch) {
 void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aIndexEnd, Cardinal aVertexBegin,
                                 Cardinal aVertexEnd) {
     std::lock_guard lock(mCs);
-    if (num < 0 || num >= Count()) return;
+    if (num < 0 || !isPool(Cardinal(num))) return;
     if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->render(aIndexBegin, aIndexEnd, aVertexBegin, aVertexEnd);
 }
 
 void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aVertexBegin) {
     std::lock_guard lock(mCs);
-    if (num < 0 || num >= Count()) return;
+    if (num < 0 || !isPool(Cardinal(num))) return;
     const TSmallGeometry& g = *GetItems(num)->Geometry;
     const Cardinal lastVertex = g.sizeOfVertices() > 0 ? g.sizeOfVertices() - 1 : 0;
     if (TGeometryBuffer* buffer = GetRenderBuffer(num))
@@ -246,13 +246,13 @@ void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aVertexB
 
 void TGeometryContainer::RenderIndex(int num, Cardinal aIndexBegin, Cardinal aIndexEnd) {
     std::lock_guard lock(mCs);
-    if (num < 0 || num >= Count()) return;
+    if (num < 0 || !isPool(Cardinal(num))) return;
     if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->renderIndex(aIndexBegin, aIndexEnd);
 }
 
 void TGeometryContainer::RenderIndex(int num, Cardinal aIndexBegin) {
     std::lock_guard lock(mCs);
-    if (num < 0 || num >= Count()) return;
+    if (num < 0 || !isPool(Cardinal(num))) return;
     const Cardinal end = GetItems(num)->Geometry->sizeOfIndices();
     if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->renderIndex(aIndexBegin, end);
 }
@@ -320,15 +320,17 @@ void TGeometryContainer::Frame() {
     mWasRelease.store(1);
 }
 
-void TGeometryContainer::Release() { Release(-1); }
-
 bool TGeometryContainer::Release(int timeoutMs) {
     mShouldRelease.store(1);
     mWasRelease.store(0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    // Always bounded: with no render thread running nobody would answer. The
+    // request stays raised, so the next Frame still honours it; at shutdown
+    // the pools go with the container.
+    timeoutMs = std::clamp(timeoutMs, 0, kMaxReleaseWaitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (mWasRelease.load() != 1) {
-        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs >= 0 ? std::min(timeoutMs, 50) : 50));
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 50)));
         pumpUserInterface();
     }
     return true;
@@ -338,6 +340,16 @@ void TGeometryContainer::CanBind() { mShouldRelease.store(0); }
 
 void TGeometryContainer::ReleaseVEY() {
     std::lock_guard lock(mCs);
-    for (int i = Count() - 1; i >= 0; --i)
-        if (int64_t(GetItems(i)->Geometry->sizeOfAllocatedVertices()) >= int64_t(mMaxNumVertices)) Delete(i);
+    // Batches name their pools by position: a pool freed in the middle stays
+    // as an empty slot, so the batches of the pools after it still point at
+    // their own meshes. Only slots at the end are removed.
+    for (int i = 0; i < Count(); ++i) {
+        TGeometryMemory* pool = GetItems(i);
+        if (pool->freed || int64_t(pool->Geometry->sizeOfAllocatedVertices()) < int64_t(mMaxNumVertices)) continue;
+        pool->Geometry = std::make_unique<TSmallGeometry>();
+        pool->buffer.reset();
+        pool->freeMemory.clear();
+        pool->freed = true;
+    }
+    while (Count() > 0 && GetItems(Count() - 1)->freed) Delete(Count() - 1);
 }

@@ -56,6 +56,9 @@ public:
     // The pool holds one chunk of a split mesh: no other mesh is placed in it,
     // since the split draw takes a chunk pool up to its end.
     bool splitChunk = false;
+    // Freed by ReleaseVEY: an empty slot kept so later pools keep their
+    // positions; never drawn nor filled again.
+    bool freed = false;
 };
 
 class TGeometryContainer : public TObjectList<TGeometryMemory> {
@@ -94,17 +97,20 @@ public:
 
     // Render thread, every frame: honours a pending release request.
     void Frame();
+    // The longest a Release waits for the render thread.
+    static constexpr int kMaxReleaseWaitMs = 60000;
     // User interface: asks the render thread to drop every GPU buffer and waits
     // until it has (50 ms polls, processing pending calls of the user-interface
-    // thread meanwhile), without a time limit.
-    void Release();
-    // The same with a limit: false when the render thread did not answer within
-    // timeoutMs (nothing is drawn until CanBind either way).
-    bool Release(int timeoutMs);
+    // thread meanwhile), at most timeoutMs (bounded by kMaxReleaseWaitMs).
+    // False when the render thread did not answer in time: the request stays
+    // raised and the next Frame honours it (nothing is drawn until CanBind
+    // either way).
+    bool Release(int timeoutMs = kMaxReleaseWaitMs);
     // User interface: pools may get GPU buffers and be drawn again.
     void CanBind();
     // User interface, after Release: frees every pool whose allocated vertex
-    // count is at least the standard pool's.
+    // count is at least the standard pool's. The other pools keep their
+    // positions, so their batches stay valid; a freed pool draws nothing.
     void ReleaseVEY();
 
     Cardinal maxNumIndices() const { return mMaxNumIndices; }
@@ -121,7 +127,7 @@ private:
     std::unique_ptr<TGeometryBuffer> CreateBuffer(Cardinal vertices, Cardinal indices, Cardinal typeUpdate,
                                                   Cardinal typeGeometry);
     TGeometryBatch LoadSplit(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
-    bool isPool(Cardinal num) const { return num < Cardinal(Count()); }
+    bool isPool(Cardinal num) const { return num < Cardinal(Count()) && !GetItems(int(num))->freed; }
 
     TCriticalSection mCs;
     Cardinal mMaxNumIndices = 0;

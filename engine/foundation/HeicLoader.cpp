@@ -26,7 +26,7 @@ struct THeicLoader {
         // which code the program runs. Its own dependencies are found through
         // its run path ($ORIGIN), so the current folder is left alone (changing
         // it would race with other threads).
-        const QString path = ProgramFolder() + QStringLiteral("libPixbridge.so");
+        const QString path = ProgramFolder() + QStringLiteral("LibAV/libPixbridge.so");
         if (!path.startsWith(QLatin1Char('/'))) return false;
         handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) return false;

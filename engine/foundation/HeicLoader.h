@@ -1,8 +1,8 @@
 #pragma once
 // Binding of the outside HEIC and AVIF decoder libPixbridge.so, loaded at run
-// time from the program folder by its absolute path. A failed load is retried
-// on the next call, so a library placed there later is found without a
-// restart. Every call into the library is serialised by one lock; the
+// time from "LibAV/" below the program folder by its absolute path. A failed
+// load is retried on the next call, so a library placed there later is found
+// without a restart. Every call into the library is serialised by one lock; the
 // functions may be called from any thread.
 
 #include <QImage>

@@ -358,6 +358,16 @@ bool IsAnimatedGif(const QString& FileName) {
 
 namespace {
 
+// The largest picture the file operations decode or transform (512 MB as
+// 32-bit pixels, a 16384 x 8192 panorama). A damaged header claiming more would
+// otherwise cost gigabytes and replace a small file with a huge one.
+constexpr int64_t kMaxFilePicturePixels = int64_t(1) << 27;
+const QString kPictureTooLarge = QStringLiteral("The picture is too large");
+
+bool withinPixelBudget(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaxFilePicturePixels;
+}
+
 QString rotateJpeg(const QString& source, const QString& temporary, int code) {
     int operation;
     switch (code) {
@@ -372,15 +382,28 @@ QString rotateJpeg(const QString& source, const QString& temporary, int code) {
     in.close();
     tjhandle handle = tjInitTransform();
     if (!handle) return QStringLiteral("cannot start the JPEG transformation");
+    const auto* jpeg = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto jpegSize = static_cast<unsigned long>(bytes.size());
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    if (tjDecompressHeader3(handle, jpeg, jpegSize, &width, &height, &subsampling, &colourspace) != 0) {
+        const QString error = QString::fromLocal8Bit(tjGetErrorStr2(handle));
+        tjDestroy(handle);
+        return error;
+    }
+    if (!withinPixelBudget(width, height)) {
+        tjDestroy(handle);
+        return kPictureTooLarge;
+    }
     tjtransform transform{};
     transform.op = operation;
-    // Edge blocks that do not fill a whole block cannot be turned losslessly;
-    // they are dropped instead of being left unturned at the wrong edge.
+    // Turned exactly when the sides are whole blocks (8 or 16 pixels). A
+    // partial edge block cannot be turned losslessly: trimming drops it (at
+    // most 15 pixels of one edge, and only where the turn needs it) rather
+    // than leaving it unturned at the wrong edge. README says so.
     transform.options = TJXOPT_TRIM;
     unsigned char* output = nullptr;
     unsigned long outputSize = 0;
-    const int status = tjTransform(handle, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   static_cast<unsigned long>(bytes.size()), 1, &output, &outputSize, &transform, 0);
+    const int status = tjTransform(handle, jpeg, jpegSize, 1, &output, &outputSize, &transform, 0);
     QString error;
     if (status != 0) error = QString::fromLocal8Bit(tjGetErrorStr2(handle));
     tjDestroy(handle);
@@ -407,6 +430,9 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     QImageReader reader(source);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
+    // The header's size, before anything is decoded.
+    const QSize size = reader.size();
+    if (!withinPixelBudget(size.width(), size.height())) return size.isValid() ? kPictureTooLarge : reader.errorString();
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString();
     QImageWriter writer(temporary, format);

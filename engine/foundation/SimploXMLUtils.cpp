@@ -26,7 +26,6 @@ bool startsCData(const QString& text, qsizetype i) {
 void AddXmlToken(TTagList& List, const QString& Text, bool IsTag) {
     if (isBlank(Text)) return;
     if (Text.startsWith(QStringLiteral("?xml"))) return;
-    if (List.size() == List.capacity()) List.reserve(List.capacity() + XmlTokenListGrowStep);
     TTagRecord record;
     record.IsTag = IsTag;
     record.Text = Text;
@@ -37,7 +36,8 @@ void AddXmlToken(TTagList& List, const QString& Text, bool IsTag) {
 
 TTagList TokenizeXml(const QString& XMLText) {
     TTagList list;
-    list.reserve(XmlTokenListInitialCapacity);
+    // Each "<" ends at most one text and starts at most one tag.
+    list.reserve(size_t(XMLText.count(QLatin1Char('<'))) * 2 + 1);
     QString accumulator;
     bool inTag = false;
     // Once no "]]>" follows a position, none follows any later one: later

@@ -16,13 +16,11 @@ struct TTagRecord {
 
 using TTagList = std::vector<TTagRecord>;
 
-// Whole projects run to hundreds of thousands of tokens: the list starts with
-// room for this many and grows by the step below rather than one at a time.
-constexpr std::size_t XmlTokenListInitialCapacity = 400000;
-constexpr std::size_t XmlTokenListGrowStep = 100000;
-
 // Splits XMLText into tokens (text and tag states, CDATA sections joined with
 // the text around them). Text after the last ">" and an unfinished tag are lost.
+// The list reserves room for as many tokens as the text can hold (two per
+// "<" at most), so a short settings string costs little and a whole project
+// never regrows the list.
 TTagList TokenizeXml(const QString& XMLText);
 
 // Appends one token unless it is blank (only spaces and control characters) or

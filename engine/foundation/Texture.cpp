@@ -209,10 +209,35 @@ void TTexture::saveAsBMPVideo(TBitmap32* Bitmap, int w, int h) {
 }
 
 void TTexture::Copy(const TTexture& el) {
+    if (&el == this) return;
+    // Each object deletes the name it holds: a shared name would be deleted
+    // twice, the second time perhaps under a texture made meanwhile. The copy
+    // therefore gets a texture of its own with the same levels.
+    if (mId != 0) deallocate();
+    if (el.mId != 0) {
+        specify(false, true, false, el.mWidth, el.mHeight, el.mColorNum, el.mMinFilter, el.mMagFilter, el.mWrap,
+                el.mBytesType, el.mFormat, el.mTransparent, el.mAlias);
+        const size_t pixelBytes = size_t(el.mColorNum) * componentBytes(el.mBytesType);
+        std::vector<uint8_t> level;
+        const Cardinal n = chainLevels(el.mWidth, el.mHeight);
+        // specify gives storage only to chains of two levels or more.
+        for (Cardinal i = el.mAlias; el.mAlias + 1 < n && i < n; ++i) {
+            const Cardinal w = el.mWidth >> i, h = el.mHeight >> i;
+            level.resize(size_t(w) * h * pixelBytes);
+            glBindTexture(GL_TEXTURE_2D, el.mId);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, GLint(i - el.mAlias), el.mFormat, el.mBytesType, level.data());
+            glBindTexture(GL_TEXTURE_2D, mId);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(i - el.mAlias), 0, 0, GLsizei(w), GLsizei(h), el.mFormat,
+                            el.mBytesType, level.data());
+        }
+        error = glGetError();
+    } else {
+        mWidth = el.mWidth;
+        mHeight = el.mHeight;
+    }
     mFormat = el.mFormat;
-    mWidth = el.mWidth;
-    mHeight = el.mHeight;
-    mId = el.mId;
     mColorNum = el.mColorNum;
     mMinFilter = el.mMinFilter;
     mMagFilter = el.mMagFilter;

@@ -74,8 +74,10 @@ public:
     // Reads level 0 into mVideoImage and copies w x h of it into the bitmap;
     // failures are swallowed.
     void saveAsBMPVideo(TBitmap32* Bitmap, int w, int h);
-    // Copies the description, mId (both then name one OpenGL texture),
-    // mTransparent, mDataId, mNumRef and mEmpty.
+    // Copies the description, mTransparent, mDataId, mNumRef and mEmpty; a
+    // texture that holds a GL name is copied into a new name of this object's
+    // own (the context must be current), so each object deletes only its own.
+    // A name this object held before is deleted first.
     void Copy(const TTexture& el);
 
     bool isValid() const { return mId != 0; }

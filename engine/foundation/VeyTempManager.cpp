@@ -1,5 +1,6 @@
 #include "VeyTempManager.h"
 
+#include "Exception.h"
 #include "ProductNames.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,13 +41,20 @@ QString makeRunFolder(const QString& parent) {
 TTempManager::TTempManager() {
     QString temp = QDir::tempPath();
     while (temp.size() > 1 && temp.endsWith(QLatin1Char('/'))) temp.chop(1);
+    // Qt gives an empty path for a temporary folder that does not exist; the
+    // folders below would then be made at the root.
+    if (temp.isEmpty()) throw Exception(QStringLiteral("The temporary folder does not exist"));
     const QString company = temp + QLatin1Char('/') + CompanyName;
     const QString product = company + QLatin1Char('/') + ProductKeyName;
     // The shared levels are used only when they are ours alone; another
     // user's folder there could swap our run folder under us.
     if (makePrivateFolder(company) && makePrivateFolder(product)) FTempPath = makeRunFolder(product);
     if (FTempPath.isEmpty()) FTempPath = makeRunFolder(temp);
-    if (FTempPath.isEmpty()) FTempPath = temp + QLatin1Char('/');
+    // Never the shared folder itself: its predictable numbered names could be
+    // planted or read by anyone.
+    if (FTempPath.isEmpty())
+        throw Exception(QStringLiteral("Cannot create a private temporary folder in %1: %2")
+                            .arg(QDir::toNativeSeparators(temp), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 TTempManager::~TTempManager() {

@@ -111,15 +111,48 @@ private:
     TElementDocXML* E;
 };
 
+// The ranges the effects' controls offer, one row per stored integer. Values
+// read from documents and downloaded templates are held to them: outside
+// them the kernels overflow or take minutes (a mosaic line as wide as the
+// picture for every cell). Values the controls do not set take the range
+// their kernel works in.
+struct TValueRange {
+    const char* ClassName;
+    const char* Key;
+    int Min, Max;
+};
+constexpr TValueRange kValueRanges[] = {
+    {"TBCSEffect", "B", -255, 255},   // −255 … 0 is the editor's darkening range
+    {"TBCSEffect", "C", -100, 100},
+    {"TBCSEffect", "S", -255, 255},
+    {"THSLEffect", "H", -180, 180},
+    {"THSLEffect", "S", -255, 255},
+    {"THSLEffect", "L", -255, 255},
+    {"TBlurEffect", "BC", 0, 100},
+    {"TPixelizedEffect", "BC", 4, 200},
+    {"TVignetteEffect", "Op", 10, 255},
+    {"TVignetteEffect", "Sc", 80, 120},
+    {"TMosaicEffect", "C", 20, 4000},
+    {"TMosaicEffect", "L", 0, 70},
+};
+
+int clampStoredValue(const char* className, const char* key, int64_t value) {
+    for (const TValueRange& r : kValueRanges)
+        if (std::strcmp(r.ClassName, className) == 0 && std::strcmp(r.Key, key) == 0)
+            return int(std::clamp<int64_t>(value, r.Min, r.Max));
+    return ClampToInt<int32_t>(double(value));
+}
+
 // Reads the keys of the effect's element; a missing element (nullptr) gives
 // every read default (the container's own readers would fall back to the
-// document root instead).
+// document root instead). Every value read is held to its range above.
 class TValuesReader final : public TEffectValues {
 public:
-    TValuesReader(const TProjectFile& xml, TElementDocXML* e) : XML(xml), E(e) {}
+    TValuesReader(const TProjectFile& xml, TElementDocXML* e, const char* className)
+        : XML(xml), E(e), ClassName(className) {}
     void Int(const char* Key, int& Field, int ReadDefault) override {
-        Field = E ? ClampToInt<int32_t>(double(XML.ReadInteger(E, QString::fromLatin1(Key), ReadDefault)))
-                  : ReadDefault;
+        Field = clampStoredValue(ClassName, Key, E ? XML.ReadInteger(E, QString::fromLatin1(Key), ReadDefault)
+                                                   : ReadDefault);
     }
     void Bool(const char* Key, bool& Field, bool ReadDefault) override {
         Field = E ? XML.ReadBoolean(E, QString::fromLatin1(Key), ReadDefault) : ReadDefault;
@@ -132,6 +165,7 @@ public:
 private:
     const TProjectFile& XML;
     TElementDocXML* E;
+    const char* ClassName;
 };
 
 // Copies values between two effects of the same class: one pass collects the
@@ -192,7 +226,7 @@ void TImageEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) con
 
 void TImageEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
     TElementDocXML* e = RootElement ? XML.GetElementXML(QString::fromLatin1(ClassName()), RootElement) : nullptr;
-    TValuesReader reader(XML, e);
+    TValuesReader reader(XML, e, ClassName());
     reader.Bool("E", Enabled, false);
     VisitValues(reader);
     ValuesChanged();
@@ -208,15 +242,17 @@ TBCSEffect::TBCSEffect() {
 
 void TBCSEffect::SetValues(const TBCSValues& v) {
     FValues = v;
-    int b = v.Brightness, c = v.Contrast, s = v.Saturation;
+    // In 64 bits: values set by code are not held to the stored ranges.
+    int64_t b = v.Brightness, c = v.Contrast, s = v.Saturation;
     // The editor's negative range −255 … 0 is the tables' −100 … 0.
-    if (b < 0) b = RoundInt(b / 255.0 * 100.0);
-    if (s < 0) s = RoundInt(s / 255.0 * 100.0);
+    if (b < 0) b = RoundInt(double(b) / 255.0 * 100.0);
+    if (s < 0) s = RoundInt(double(s) / 255.0 * 100.0);
     if (FAutoValues) {
         c += 30;
         s += 30;
     }
-    BuildBcsTables(FLut, b, c, s);
+    auto toInt = [](int64_t x) { return int(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)); };
+    BuildBcsTables(FLut, toInt(b), toInt(c), toInt(s));
 }
 
 void TBCSEffect::ClearValues() {
@@ -360,7 +396,7 @@ void TVignetteEffect::Init(TPoint ImageSize) {
     Mask->SetSize(W, H);
     Mask->Clear(0);
     // Scale 80 and 120 both push the picture's edge out by the same margin.
-    const int m = std::abs(RoundInt((FScale - 100) / 100.0 * (W + H) / 2.0));
+    const int m = std::abs(RoundInt((double(FScale) - 100.0) / 100.0 * (double(W) + H) / 2.0));
     stretchLinear(*Mask, TRect{-m, -m, W + m, H + m}, picture);
 }
 
@@ -416,7 +452,7 @@ void TMosaicEffect::VisitValues(TEffectValues& v) {
 
 void TMosaicEffect::OnPaint32(TBitmap32& Bitmap) {
     if (FCountElements <= 20) return;
-    const int width = RoundInt((Bitmap.Width() + Bitmap.Height()) / 2.0 * FLineWidth / 4000.0);
+    const int width = RoundInt((double(Bitmap.Width()) + Bitmap.Height()) / 2.0 * FLineWidth / 4000.0);
     switch (FTypeCell) {
     case 0: ApplyMosaic(Bitmap, FCountElements, 45, width, 0, true); break;  // rhombi
     case 1: ApplyMosaic(Bitmap, FCountElements, 0, width, 0, true); break;   // squares

@@ -17,6 +17,18 @@
 
 namespace {
 
+// The frame size the dialog offers and the size scales presets may carry
+// (the shipped ones use 80 and 100). Stored values outside them would ask for
+// frames of gigabytes, or overflow.
+constexpr int kMinFrameSize = 5, kMaxFrameSize = 70;
+constexpr int kMinFrameSizeScale = 10, kMaxFrameSizeScale = 400;
+// The largest side of a framed picture: beyond it the picture is shrunk as it
+// is for a maximum size, so a frame's bitmap stays bounded (1 GB at most).
+constexpr int kMaxFramedSide = 16384;
+
+int boundedFrameSize(int64_t v) { return int(std::clamp<int64_t>(v, kMinFrameSize, kMaxFrameSize)); }
+int boundedFrameSizeScale(int64_t v) { return int(std::clamp<int64_t>(v, kMinFrameSizeScale, kMaxFrameSizeScale)); }
+
 void prepareTile(TBitmap32& tile) {
     tile.DrawMode = dmBlend;
     tile.SetResampler(std::make_unique<TLinearResampler>());
@@ -122,8 +134,10 @@ void FillColorKeepAlpha(TBitmap32& Bitmap, TColor32 Color) {
 
 void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     if (Bitmap.Width() == w && Bitmap.Height() == h) return;
+    // The old pixels are shared, not copied: SetSize gives Bitmap new ones.
+    // (A 12 MP copy costs more in fresh pages than the stretch itself.)
     TBitmap32 old;
-    old.Assign(Bitmap);
+    old.LoadFromImage(Bitmap.Image());
     old.DrawMode = dmBlend;
     old.SetResampler(std::make_unique<TLinearResampler>());
     Bitmap.SetSize(w, h);
@@ -208,16 +222,21 @@ bool TFrameCreator::drawsAround() const {
 }
 
 int TFrameCreator::GetSizeFrame(TPoint SrcSize) const {
-    const float f = float(FrameSize * double(FrameSizeScale) / 100.0);
+    // Values set by code are held to the thickest frame the stored ranges
+    // allow (280 / 250 of the mean side), so a frame stays a few times the
+    // picture at most.
+    constexpr double kMaxFactor = double(kMaxFrameSize) * kMaxFrameSizeScale / 100.0;
+    const float f = float(std::min(FrameSize * double(FrameSizeScale) / 100.0, kMaxFactor));
     // A negative thickness (only from stored data) would cut into the picture.
-    return std::max(0, RoundInt(double((SrcSize.X + SrcSize.Y) / 2) * double(f) / 250.0));
+    return std::max(0, RoundInt(double((int64_t(SrcSize.X) + SrcSize.Y) / 2) * double(f) / 250.0));
 }
 
 int TFrameCreator::GetAddSizeFrame(TPoint SrcSize) const { return drawsAround() ? GetSizeFrame(SrcSize) : 0; }
 
 TPoint TFrameCreator::GetSizeFrameBitmap(TPoint SrcSize) const {
-    const int a = GetAddSizeFrame(SrcSize);
-    return TPoint{SrcSize.X + 2 * a, SrcSize.Y + 2 * a};
+    const int64_t a = GetAddSizeFrame(SrcSize);
+    auto side = [a](int s) { return int(std::min<int64_t>(int64_t(s) + 2 * a, INT32_MAX)); };
+    return TPoint{side(SrcSize.X), side(SrcSize.Y)};
 }
 
 void TFrameCreator::SetFrameElement(int Index, const QString& FileName) {
@@ -234,7 +253,9 @@ void TFrameCreator::DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize) {
     const TPoint size = GetSizeFrameBitmap(SrcSize);
     DstBitmap.SetSize(size.X, size.Y);
     const bool custom = CustomFillColor != 0 && DefaultFillColor == kFrameNoDefaultColor;
-    DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
+    const bool tiled = FrameCreatorStyle >= fcsType1SingleBitmap && FrameCreatorStyle <= fcsType4TwoCorner;
+    // The fill style is cleared to white below: one pass over the pixels.
+    if (tiled) DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
     const int t = GetSizeFrame(SrcSize);
     switch (FrameCreatorStyle) {
     case fcsType1SingleBitmap: DrawFrameEdges(DstBitmap, *TopCenterBitmap, t); break;
@@ -252,16 +273,22 @@ void TFrameCreator::DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize) {
 void TFrameCreator::DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize) {
     if (!Active) return;
     int W = DstBitmap.Width(), H = DstBitmap.Height();
-    int a = GetAddSizeFrame(TPoint{W, H});
-    if (MaxSize > 0 && (W + 2 * a > MaxSize || H + 2 * a > MaxSize)) {
+    if (W < 1 || H < 1) return;
+    // No limit still means a bounded bitmap.
+    const int64_t limit = MaxSize > 0 ? std::min(MaxSize, kMaxFramedSide) : kMaxFramedSide;
+    int64_t a = GetAddSizeFrame(TPoint{W, H});
+    auto tooLarge = [&](double w, double h) { return w + 2.0 * double(a) > double(limit) || h + 2.0 * double(a) > double(limit); };
+    if (tooLarge(W, H)) {
         double w = W, h = H;
+        // Never below one pixel: a maximum too small for any frame gives the
+        // smallest picture, not an empty one.
         do {
-            w *= 0.9;
-            h *= 0.9;
+            w = std::max(1.0, w * 0.9);
+            h = std::max(1.0, h * 0.9);
             a = GetAddSizeFrame(TPoint{RoundInt(w), RoundInt(h)});
-        } while (w + 2 * a > MaxSize || h + 2 * a > MaxSize);
+        } while (tooLarge(w, h) && (w > 1.0 || h > 1.0));
         DstBitmap.SetResampler(std::make_unique<TDraftResampler>());
-        StretchBitmapTo(DstBitmap, RoundInt(w), RoundInt(h));
+        StretchBitmapTo(DstBitmap, std::max(1, RoundInt(w)), std::max(1, RoundInt(h)));
         W = DstBitmap.Width();
         H = DstBitmap.Height();
     }
@@ -273,7 +300,14 @@ void TFrameCreator::DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize) {
         DstBitmap.DrawMode = dmBlend;
         DstBitmap.CombineMode = cmMerge;
         DstBitmap.DrawTo(frame, (frame.Width() - W) / 2, (frame.Height() - H) / 2);
-        DstBitmap.Assign(frame);
+        // Takes the framed pixels over without copying them, then the
+        // frame's drawing settings as Assign would.
+        DstBitmap.LoadFromImage(frame.Image());
+        DstBitmap.DrawMode = frame.DrawMode;
+        DstBitmap.CombineMode = frame.CombineMode;
+        DstBitmap.MasterAlpha = frame.MasterAlpha;
+        DstBitmap.OuterColor = frame.OuterColor;
+        DstBitmap.SetResampler(frame.Resampler().Clone());
     } else {
         DstBitmap.CombineMode = cmBlend;
         frame.CombineMode = cmBlend;
@@ -346,7 +380,7 @@ void TFrameCreator::LoadPreset(const QString& FileName, bool LoadBitmaps) {
         const qint64 color = value(QStringLiteral("DefColor")).toLongLong(&ok);
         DefaultFillColor = TColor32(quint64(ok ? color : -1) & 0xFFFFFFFFu);
         const int scale = value(QStringLiteral("Scale")).toInt(&ok);
-        FrameSizeScale = ok ? scale : 100;
+        FrameSizeScale = ok ? boundedFrameSizeScale(scale) : 100;
     }
     PresetFileName = relativeToProgramFolder(path);
     if (LoadBitmaps) {
@@ -386,8 +420,8 @@ void TFrameCreator::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement, 
     }
     auto readInt = [&](const char* key, qint64 current) { return XML.ReadInteger(e, QString::fromLatin1(key), current); };
     Active = XML.ReadBoolean(e, QStringLiteral("AC"), Active);
-    FrameSize = ClampToInt<int32_t>(double(readInt("FS", FrameSize)));
-    FrameSizeScale = ClampToInt<int32_t>(double(readInt("FSS", FrameSizeScale)));
+    FrameSize = boundedFrameSize(readInt("FS", FrameSize));
+    FrameSizeScale = boundedFrameSizeScale(readInt("FSS", FrameSizeScale));
     FrameCreatorStyle = TFrameCreatorStyle(ClampToInt<int32_t>(double(readInt("FCS", int(FrameCreatorStyle)))));
     CustomFillColor = TColor32(quint64(readInt("CFC", qint64(CustomFillColor))) & 0xFFFFFFFFu);
     DefaultFillColor = TColor32(quint64(readInt("DFC", qint64(DefaultFillColor))) & 0xFFFFFFFFu);

@@ -50,7 +50,9 @@ public:
 
     void DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize);
     // Replaces the picture by the framed one; MaxSize > 0 shrinks the picture
-    // (by 0.9 steps) until picture and frame fit in MaxSize × MaxSize.
+    // (by 0.9 steps, never below 1 pixel) until picture and frame fit in
+    // MaxSize × MaxSize. Whatever MaxSize, the framed picture's sides stay
+    // within 16384 pixels.
     void DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize);
 
     bool SavePreviewToFile(const QString& FileName);

@@ -1,6 +1,9 @@
 #include "TBitmap32.h"
 
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -156,8 +159,18 @@ void TBitmap32::SetSize(int width, int height) {
         return;
     }
     if (width == Width() && height == Height()) return;
-    mImage = QImage(width, height, QImage::Format_ARGB32);
-    mImage.fill(0u);
+    // Zeroed memory from calloc: large pictures get the system's fresh zero
+    // pages instead of a second pass writing zeros over every pixel.
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    void* pixels = std::calloc(bytes, 1);
+    if (!pixels) {
+        // As a picture Qt cannot allocate: an empty bitmap.
+        mImage = QImage();
+        mClipRect = TRect{};
+        return;
+    }
+    mImage = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+                    [](void* p) { std::free(p); }, pixels);
     mClipRect = BoundsRect();
     Changed();
 }
@@ -435,6 +448,122 @@ void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const T
 
 }  // namespace
 
+namespace {
+
+// Four premultiplied channels (alpha, alpha-weighted red, green, blue) as one
+// vector: every tap is one multiply-add on all four.
+typedef float V4 __attribute__((vector_size(16), may_alias));
+
+// Taps flattened for the inner loops: per target pixel its first source
+// index, tap count and offset into one weight array.
+struct FlatTaps {
+    std::vector<int> first, count, offset;
+    std::vector<float> w;
+    int lo = 0, hi = 0;  // source range touched [lo, hi)
+    explicit FlatTaps(const std::vector<Taps>& taps) {
+        first.reserve(taps.size());
+        lo = taps.empty() ? 0 : taps[0].first;
+        hi = lo;
+        for (const Taps& t : taps) {
+            first.push_back(t.first);
+            count.push_back(int(t.w.size()));
+            offset.push_back(int(w.size()));
+            for (double v : t.w) w.push_back(float(v));
+            lo = std::min(lo, t.first);
+            hi = std::max(hi, t.first + int(t.w.size()));
+        }
+    }
+};
+
+// The two streaming loops of a stretch, written with vector types and built
+// also for AVX2 (chosen by the processor at run time): every source pixel
+// goes through the first, every vertical tap through the second.
+typedef float V4u __attribute__((vector_size(16), aligned(4), may_alias));
+typedef float V8u __attribute__((vector_size(32), aligned(4), may_alias));
+typedef unsigned char B4 __attribute__((vector_size(4), aligned(4), may_alias));
+
+// A row of pixels as premultiplied channels in memory order (blue, green,
+// red weighted by alpha, then alpha), four floats a pixel.
+__attribute__((target_clones("avx2", "default")))
+void premultiplyRow(const TColor32* src, int count, float* out) {
+    const B4* in = reinterpret_cast<const B4*>(src);
+    for (int i = 0; i < count; ++i) {
+        const V4 v = __builtin_convertvector(in[i], V4);
+        const float a = v[3];
+        *reinterpret_cast<V4u*>(out + 4 * i) = v * V4{a, a, a, 1.0f};
+    }
+}
+
+// acc = w · row (first) or acc += w · row; count is a multiple of 4.
+__attribute__((target_clones("avx2", "default")))
+void accumulateRow(float* __restrict acc, const float* __restrict row, int count, float w, bool first) {
+    int i = 0;
+    if (first) {
+        for (; i + 8 <= count; i += 8)
+            *reinterpret_cast<V8u*>(acc + i) = *reinterpret_cast<const V8u*>(row + i) * w;
+        for (; i < count; i += 4) *reinterpret_cast<V4u*>(acc + i) = *reinterpret_cast<const V4u*>(row + i) * w;
+    } else {
+        for (; i + 8 <= count; i += 8)
+            *reinterpret_cast<V8u*>(acc + i) += *reinterpret_cast<const V8u*>(row + i) * w;
+        for (; i < count; i += 4) *reinterpret_cast<V4u*>(acc + i) += *reinterpret_cast<const V4u*>(row + i) * w;
+    }
+}
+
+// Target rows [y0, y1) of the clipped target. The vertical taps combine
+// premultiplied source rows (each made once per band and kept in a small
+// ring) into one row of the source's width; the horizontal taps then make
+// the target pixels from it.
+void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                 bool self, const FlatTaps& xt, const FlatTaps& yt, int y0, int y1) {
+    auto srcLine = [&](int y) {
+        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
+    };
+    const int cols = d.Width();
+    const int span = xt.hi - xt.lo;
+    const size_t rowFloats = size_t(span) * 4;
+    int maxTaps = 1;
+    for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
+    // Premultiplied rows are kept by source row modulo the ring size; a
+    // target row's taps are consecutive source rows, so they never collide.
+    const int ring = maxTaps;
+    std::vector<float> rows(size_t(ring) * rowFloats);
+    std::vector<int> rowInSlot(static_cast<size_t>(ring), -1);
+    std::vector<float> acc(rowFloats);
+    auto premultipliedRow = [&](int sy) -> const float* {
+        float* out = rows.data() + size_t(sy % ring) * rowFloats;
+        if (rowInSlot[size_t(sy % ring)] != sy) {
+            rowInSlot[size_t(sy % ring)] = sy;
+            premultiplyRow(srcLine(sy) + xt.lo, span, out);
+        }
+        return out;
+    };
+    const bool opaque = Src.DrawMode == dmOpaque;
+    for (int y = y0; y < y1; ++y) {
+        const int n = yt.count[size_t(y)];
+        const int first = yt.first[size_t(y)];
+        const float* wy = yt.w.data() + yt.offset[size_t(y)];
+        for (int k = 0; k < n; ++k) accumulateRow(acc.data(), premultipliedRow(first + k), int(rowFloats), wy[k], k == 0);
+        const V4* p = reinterpret_cast<const V4*>(acc.data()) - xt.lo;
+        TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
+        for (int x = 0; x < cols; ++x) {
+            const int m = xt.count[size_t(x)];
+            const V4* q = p + xt.first[size_t(x)];
+            const float* wx = xt.w.data() + xt.offset[size_t(x)];
+            V4 v = q[0] * wx[0];
+            for (int k = 1; k < m; ++k) v += q[k] * wx[k];
+            TColor32 c = 0;
+            if (v[3] > 1e-9f) {
+                const float inv = 1.0f / v[3];
+                auto byte = [](float f) { return std::clamp(int(f + 0.5f), 0, 255); };
+                c = Color32(byte(v[2] * inv), byte(v[1] * inv), byte(v[0] * inv), byte(v[3]));
+            }
+            dp[x] = opaque ? c : Src.CombinePixel(c, dp[x]);
+        }
+    }
+}
+
+}  // namespace
+
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
     if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return;
     if (DstRect.Width() == SrcRect.Width() && DstRect.Height() == SrcRect.Height()) {
@@ -451,67 +580,38 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
         Dst.Changed();
         return;
     }
-    const auto xt = MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
-                             SrcRect.Right, s.Left, s.Right, f);
-    const auto yt = MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
-                             SrcRect.Bottom, s.Top, s.Bottom, f);
+    const FlatTaps xt(MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
+                               SrcRect.Right, s.Left, s.Right, f));
+    const FlatTaps yt(MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
+                               SrcRect.Bottom, s.Top, s.Bottom, f));
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
-    auto srcLine = [&](int y) {
-        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
-    };
-    // Per target row: the vertical taps gather one premultiplied source row
-    // (only the needed columns), then the horizontal taps make the pixels.
-    // Memory stays one row whatever the sizes.
-    const int cols = d.Width();
-    int c0 = xt[0].first;
-    int c1 = c0;
-    for (int x = 0; x < cols; ++x) {
-        const Taps& t = xt[size_t(x)];
-        c0 = std::min(c0, t.first);
-        c1 = std::max(c1, t.first + int(t.w.size()));
+    // Large pictures are done in bands of target rows on the shared thread
+    // pool (as Qt's own smooth scaling does), each band with its own rows;
+    // from inside the pool, or for small work, on the calling thread.
+    const int rows = d.Height();
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int64_t work = int64_t(xt.hi - xt.lo) * int64_t(yt.hi - yt.lo);
+    int bands = std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16});
+    if (pool->contains(QThread::currentThread())) bands = 1;
+    // Taken here, on the calling thread: the bands must not each ask Qt for
+    // writable rows (that detaches and counts, unsynchronised).
+    TColor32* dstBits = Dst.Bits();
+    if (bands <= 1) {
+        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, 0, rows);
+        Dst.Changed();
+        return;
     }
-    const int span = c1 - c0;
-    // Planes of one gathered row: alpha and alpha-weighted colours.
-    const size_t spanN = static_cast<size_t>(span);
-    std::vector<float> pa(spanN), pr(spanN), pg(spanN), pb(spanN);
-    auto clampByte = [](double v) { return std::clamp(int(std::lround(v)), 0, 255); };
-    for (int y = 0; y < d.Height(); ++y) {
-        const Taps& ty = yt[size_t(y)];
-        std::fill(pa.begin(), pa.end(), 0.0f);
-        std::fill(pr.begin(), pr.end(), 0.0f);
-        std::fill(pg.begin(), pg.end(), 0.0f);
-        std::fill(pb.begin(), pb.end(), 0.0f);
-        for (size_t k = 0; k < ty.w.size(); ++k) {
-            const TColor32* sp = srcLine(ty.first + int(k)) + c0;
-            const float wy = float(ty.w[k]);
-            float* __restrict a = pa.data();
-            float* __restrict r = pr.data();
-            float* __restrict g = pg.data();
-            float* __restrict b = pb.data();
-            for (int i = 0; i < span; ++i) {
-                const TColor32 c = sp[i];
-                const float wa = wy * float(c >> 24);
-                a[i] += wa;
-                r[i] += wa * float((c >> 16) & 0xFF);
-                g[i] += wa * float((c >> 8) & 0xFF);
-                b[i] += wa * float(c & 0xFF);
-            }
-        }
-        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
-        for (int x = 0; x < cols; ++x) {
-            const Taps& t = xt[size_t(x)];
-            double a = 0, r = 0, g = 0, b = 0;
-            for (size_t k = 0; k < t.w.size(); ++k) {
-                const size_t o = size_t(t.first + int(k) - c0);
-                a += t.w[k] * pa[o]; r += t.w[k] * pr[o]; g += t.w[k] * pg[o]; b += t.w[k] * pb[o];
-            }
-            TColor32 c = 0;
-            if (a > 1e-9) c = Color32(clampByte(r / a), clampByte(g / a), clampByte(b / a), clampByte(a));
-            dp[x] = Src.CombinePixel(c, dp[x]);
-        }
+    QSemaphore done;
+    for (int i = 0; i < bands; ++i) {
+        const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
+        pool->start([&, y0, y1] {
+            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+            done.release();
+        });
     }
+    done.acquire(bands);
     Dst.Changed();
 }
 

@@ -417,3 +417,70 @@ TEST(GeometryContainerGLTest, BothGpuContextsDrawAtOnce) {
     GeometryContainers[0].reset();
     GeometryContainers[1].reset();
 }
+
+TEST(GeometryContainerGLTest, ReleaseWithoutRenderThreadEndsAndTheNextFrameHonoursIt) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+        TGeometry quad;
+        addQuad(quad, 0, 0, 64, 64, 1, 0, 0);
+        const TGeometryBatch batch = container.Load(quad, GL_TRIANGLES, kDynamic, none);
+        container.Render(batch);
+        ASSERT_NE(container[0]->buffer, nullptr);
+        // Nobody answers on this thread: the wait ends (even when asked for
+        // "no limit") and the request stays raised.
+        EXPECT_FALSE(container.Release(-1));
+        EXPECT_FALSE(container.Release(20));
+        EXPECT_TRUE(container.releasePending());
+        EXPECT_NE(container[0]->buffer, nullptr);
+        container.Frame();
+        EXPECT_EQ(container[0]->buffer, nullptr);
+        container.CanBind();
+        container.Render(batch);
+        EXPECT_EQ(t.pixel(5, 5), kRed);
+        container.Frame();
+        container.Release(0);
+        container.Frame();
+    });
+}
+
+TEST(GeometryContainerGLTest, ReleaseVEYKeepsTheBatchesOfSurvivingPools) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+        TGeometry red, blue, green;
+        addQuad(red, 0, 0, 32, 64, 1, 0, 0);
+        addQuad(blue, 32, 0, 64, 64, 0, 0, 1);
+        addQuad(green, 0, 0, 64, 64, 0, 1, 0);
+        // Pool 0 is a standard pool; pool 1 is smaller (made while the limits
+        // were lower, as before the render thread's Init) and survives.
+        const TGeometryBatch freedBatch = container.Load(red, GL_TRIANGLES, kDynamic, none);
+        container.InitWithLimits(3000, 3000);
+        const TGeometryBatch kept = container.Load(blue, GL_TRIANGLES, GL_STATIC_DRAW_ARB, none);
+        container.Init();
+        ASSERT_EQ(freedBatch.beginbuffer, 0u);
+        ASSERT_EQ(kept.beginbuffer, 1u);
+        container.ReleaseVEY();
+        ASSERT_EQ(container.Count(), 2);
+        EXPECT_EQ(container.SizeOfIndices(kept), 6);
+        EXPECT_EQ(container.SizeOfIndices(freedBatch), 0);
+        container.Render(freedBatch);  // a freed pool draws nothing
+        container.Render(kept);
+        EXPECT_EQ(t.pixel(5, 5), kNone);
+        EXPECT_EQ(t.pixel(60, 60), kBlue);
+        // New meshes never land in the freed slot, and the survivor still updates.
+        const TGeometryBatch added = container.Load(green, GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(added.beginbuffer, 2u);
+        for (auto& v : blue.vertices) v.color = {1, 1, 1, 1};
+        container.Update(kept, blue);
+        container.Render(kept);
+        EXPECT_EQ(t.pixel(60, 60), kWhite);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        container.Release(0);
+        container.Frame();
+    });
+}

@@ -4,6 +4,7 @@
 #include "TBitmap32.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -94,8 +95,13 @@ TEST_F(HeicLoaderTest, MissingLibraryIsRetriedOnTheNextCall) {
     int w = 0, h = 0;
     EXPECT_FALSE(GetHeicImageInfo(heic, 0, w, h));
 
-    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/libPixbridge.so"),
+    // Beside the program it is not looked for; in LibAV it is found.
+    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/LibAV/libPixbridge.so"),
                             program.file(QStringLiteral("libPixbridge.so"))));
+    EXPECT_FALSE(LoadHeicLibrary());
+    ASSERT_TRUE(QDir().mkpath(program.file(QStringLiteral("LibAV"))));
+    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/LibAV/libPixbridge.so"),
+                            program.file(QStringLiteral("LibAV/libPixbridge.so"))));
     EXPECT_TRUE(LoadHeicBitmap32(heic, &bitmap, 0));
     EXPECT_EQ(bitmap.Width(), 64);
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
@@ -230,8 +231,13 @@ TEST_F(ImageUtilsTest, HeicGoesThroughTheLibraryAndWaitsForIt) {
     UnloadHeicLibrary();
     SetProgramFolder(program.path());
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, heic, 0, 0), QStringLiteral("Invalid image format"));
-    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/libPixbridge.so"),
+    // Beside the program it is not looked for; in LibAV it is found.
+    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/LibAV/libPixbridge.so"),
                             program.file(QStringLiteral("libPixbridge.so"))));
+    EXPECT_FALSE(LoadHeicLibrary());
+    ASSERT_TRUE(QDir().mkpath(program.file(QStringLiteral("LibAV"))));
+    ASSERT_TRUE(QFile::copy(wctest::programDir() + QStringLiteral("/LibAV/libPixbridge.so"),
+                            program.file(QStringLiteral("LibAV/libPixbridge.so"))));
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, heic, 0, 0), QString());
     UnloadHeicLibrary();
     SetProgramFolder(wctest::programDir());
@@ -353,6 +359,63 @@ TEST_F(ImageUtilsTest, RotateJpegLosslesslyAndLeaveNoTemporaryFile) {
     ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
     EXPECT_EQ(bad.readAll(), QByteArray("not a jpeg"));
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).size(), 0);
+}
+
+TEST_F(ImageUtilsTest, RotateKeepsWholeBlockSidesAndTrimsOnlyPartialBlocks) {
+    // 32 x 16 is whole blocks: exactly turned. 36 x 20 is not: the turn may
+    // drop the partial blocks of an edge, never more than 15 pixels.
+    const struct {
+        QSize size;
+        bool exact;
+    } cases[] = {{QSize(32, 16), true}, {QSize(36, 20), false}};
+    for (const auto& c : cases) {
+        const QString name = dir.file("trim.jpg");
+        ASSERT_TRUE(writeFile(name, jpegBytes(halves(c.size.width(), c.size.height()))));
+        ASSERT_EQ(RotateImageFile(name, 6), QString());
+        const QSize turned = QImageReader(name).size();
+        if (c.exact) {
+            EXPECT_EQ(turned, c.size.transposed());
+        } else {
+            EXPECT_LE(turned.width(), c.size.height());
+            EXPECT_GT(turned.width(), c.size.height() - 16);
+            EXPECT_LE(turned.height(), c.size.width());
+            EXPECT_GT(turned.height(), c.size.width() - 16);
+        }
+    }
+}
+
+// A damaged header claiming a huge picture: refused from the header, without
+// decoding, and the file is left as it was.
+TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
+    QByteArray bmp("BM", 2);
+    auto le32 = [&bmp](quint32 v) {
+        for (int i = 0; i < 4; ++i) bmp.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto le16 = [&bmp](quint16 v) { bmp.append(char(v & 0xFF)).append(char(v >> 8)); };
+    le32(229); le32(0); le32(54);                 // file size, reserved, pixel offset
+    le32(40); le32(16121832); le32(16);           // header size, width, height
+    le16(1); le16(32); le32(0); le32(0);          // planes, bits, no compression, image size
+    le32(2835); le32(2835); le32(0); le32(0);
+    bmp.append(QByteArray(229 - bmp.size(), '\x7f'));
+    const QString name = dir.file("huge.bmp");
+    ASSERT_TRUE(writeFile(name, bmp));
+    ASSERT_EQ(QImageReader(name).size(), QSize(16121832, 16));
+    const QString error = RotateImageFile(name, 6);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Error write file\r\n"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The picture is too large"))) << error.toStdString();
+    EXPECT_EQ(QFileInfo(name).size(), 229);
+
+    // The same for a JPEG whose frame header claims 60000 x 60000.
+    QByteArray jpeg = jpegBytes(halves(16, 16));
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int at : {sof + 5, sof + 7}) {
+        jpeg[at] = char(0xEA);
+        jpeg[at + 1] = char(0x60);
+    }
+    ASSERT_TRUE(writeFile(dir.file("huge.jpg"), jpeg));
+    EXPECT_TRUE(RotateImageFile(dir.file("huge.jpg"), 6).endsWith(QStringLiteral("The picture is too large")));
+    EXPECT_EQ(QFileInfo(dir.file("huge.jpg")).size(), jpeg.size());
 }
 
 TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {

@@ -1,5 +1,6 @@
 #include "SimploXML.h"
 
+#include "SimploXMLUtils.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -198,6 +199,18 @@ TEST(SimploXML, ManyUnfinishedCDataMarkersReadAsText) {
     ASSERT_NE(xml.Root(), nullptr);
     EXPECT_EQ(xml.Root()->Text(), QStringLiteral("[CDATA[").repeated(markers));
     EXPECT_TRUE(xml.Root()->Elements().empty());
+}
+
+TEST(SimploXML, TokenListRoomFollowsTheInput) {
+    // A settings string of a few tokens must not reserve room for a project.
+    const TTagList small = TokenizeXml(QStringLiteral("<Settings><E>1</E></Settings>"));
+    EXPECT_EQ(small.size(), 5u);
+    EXPECT_LE(small.capacity(), 16u);
+    QString big;
+    for (int i = 0; i < 1000; ++i) big += QStringLiteral("<A>x</A>");
+    const TTagList tokens = TokenizeXml(big);
+    EXPECT_EQ(tokens.size(), 3000u);
+    EXPECT_LE(tokens.capacity(), 4001u);
 }
 
 TEST(SimploXML, FilesRoundTrip) {

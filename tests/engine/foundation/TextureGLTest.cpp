@@ -177,13 +177,22 @@ TEST(TextureGLTest, FailedUploadsLeaveTheTextureEmpty) {
         EXPECT_TRUE(tex.update(someId(2), data.data(), data.size()));
         EXPECT_FALSE(tex.isEmpty());
 
-        // Copy shares the name and the state.
+        // The copy holds the state and the pixels under a name of its own, so
+        // freeing either leaves the other intact.
         TTexture copy;
         copy.Copy(tex);
-        EXPECT_EQ(copy.getId(), tex.getId());
+        ASSERT_TRUE(copy.isValid());
+        EXPECT_NE(copy.getId(), tex.getId());
         EXPECT_EQ(copy.getDataId(), someId(2));
         EXPECT_FALSE(copy.isEmpty());
+        EXPECT_EQ(copy.mWidth, 8u);
         tex.deallocate();
+        EXPECT_TRUE(glIsTexture(copy.getId()));
+        std::vector<uint8_t> back(8 * 8 * 4, 0);
+        copy.read(back.data());
+        EXPECT_EQ(back, data);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        copy.deallocate();
     });
 }
 

@@ -1,5 +1,6 @@
 #include "VeyTempManager.h"
 
+#include "Exception.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,20 @@ TEST(TempManager, ForeignSharedFolderIsNotUsed) {
         EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     }
     QFile::remove(company);
+}
+
+TEST(TempManager, NoPrivateFolderIsAnErrorNotTheSharedFolder) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    wctest::TempDir dir;
+    // A temporary "folder" that is a file: no folder can be made in it.
+    const QString blocked = dir.file(QStringLiteral("file"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    EXPECT_THROW(TTempManager manager, Exception);
+    qputenv("TMPDIR", QFile::encodeName(dir.file(QStringLiteral("missing"))));
+    EXPECT_THROW(TTempManager manager, Exception);
+    qputenv("TMPDIR", saved);
+    EXPECT_NO_THROW(TTempManager manager);
 }
 
 } // namespace

@@ -5,7 +5,7 @@ wc_add_test(ImageTest.cpp PURE LIBS wc_foundation)
 wc_add_test(ImageUtilsTest.cpp PURE GUI LIBS wc_foundation wc_platform_pixbridge_api)
 wc_add_test(HeicLoaderTest.cpp PURE LIBS wc_foundation)
 wc_add_test(VideoThumbnailTest.cpp PURE LIBS wc_foundation)
-# The HEIC tests load the library from the program folder.
+# The HEIC tests load the library from the folder LibAV of the program folder.
 add_dependencies(ImageUtilsTest Pixbridge PixbridgeStub)
 add_dependencies(HeicLoaderTest Pixbridge PixbridgeStub)
 
@@ -15,7 +15,7 @@ add_library(PixbridgeStub SHARED PixbridgeStub.cpp)
 target_link_libraries(PixbridgeStub PRIVATE wc_platform_pixbridge_api)
 set_target_properties(PixbridgeStub PROPERTIES
     OUTPUT_NAME Pixbridge
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/pixbridge-stub)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/pixbridge-stub/LibAV)
 foreach(test HeicLoaderTest ImageUtilsTest)
     target_compile_definitions(${test} PRIVATE
         WC_PIXBRIDGE_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/pixbridge-stub")

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <QFont>
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,10 @@ TEST(GR32_RynText, DefaultsAndStores) {
 
     t.SetFontName(QStringLiteral("VENECIA"));
     EXPECT_EQ(t.FontName(), QStringLiteral("Majestic"));
+    // The stored fallback is drawn with a known packaged face, never with
+    // whatever the font matcher picks.
+    EXPECT_TRUE(IsFontInstalled(t.FontName()));
+    EXPECT_EQ(QFontInfo(QFont(SubstituteFontFamily(t.FontName()))).family(), QStringLiteral("DejaVu Serif"));
     t.SetFontName(QStringLiteral("Some Missing Font"));
     EXPECT_EQ(t.FontName(), QStringLiteral("Arial"));
     t.SetFontName(QStringLiteral("DejaVu Serif"));

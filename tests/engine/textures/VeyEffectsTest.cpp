@@ -433,4 +433,69 @@ TEST(VeyEffects, MissingKeysGiveTheirReadDefaults) {
     EXPECT_NE(bmp->Pixel(0, 0), rgb(200, 200, 200));
 }
 
+// Stored values from documents or downloaded templates are held to the
+// ranges of the effects' controls when read: at the extremes the kernels
+// overflowed or ran for minutes (a mosaic border as wide as the picture).
+TEST(VeyEffects, ExtremeStoredValuesAreHeldToTheControlsRanges) {
+    const struct {
+        const char* effect;
+        const char* key;
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"TMosaicEffect", "L", "2147483647", 70},
+        {"TMosaicEffect", "L", "-5", 0},
+        {"TMosaicEffect", "C", "2147483647", 4000},
+        {"TMosaicEffect", "C", "0", 20},
+        {"TMosaicEffect", "C", "777", 777},
+        {"TBCSEffect", "C", "2147483647", 100},
+        {"TBCSEffect", "S", "-2147483648", -255},
+        {"TBCSEffect", "S", "99999999999", 255},
+        {"TBCSEffect", "B", "-2147483648", -255},
+        {"TVignetteEffect", "Sc", "-2147483648", 80},
+        {"TVignetteEffect", "Sc", "2147483647", 120},
+        {"TVignetteEffect", "Op", "0", 10},
+        {"TBlurEffect", "BC", "100000", 100},
+        {"TPixelizedEffect", "BC", "1", 4},
+        {"THSLEffect", "H", "-100000", -180},
+        {"THSLEffect", "L", "300", 255},
+    };
+    for (const auto& c : cases) {
+        const QString settings = QStringLiteral("<Settings><Effects><%1><E>-1</E><A>-1</A><%2>%3</%2></%1>"
+                                                "</Effects></Settings>")
+                                     .arg(QLatin1String(c.effect), QLatin1String(c.key), QLatin1String(c.stored));
+        TEffectsManager m;
+        m.LoadFromString(settings);
+        auto saved = parse(m.SaveToString());
+        TElementDocXML* effects = saved->GetElementXML(QStringLiteral("Effects"), saved->GetRoot());
+        ASSERT_NE(effects, nullptr);
+        TElementDocXML* e = saved->GetElementXML(QLatin1String(c.effect), effects);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(saved->ReadInteger(e, QLatin1String(c.key), -12345), c.expected) << c.effect << " " << c.key
+                                                                                     << " " << c.stored;
+    }
+
+    // All of them at once paint a picture in moments and without overflow.
+    TEffectsManager m;
+    m.LoadFromString(QStringLiteral(
+        "<Settings><Effects>"
+        "<TBCSEffect><E>-1</E><B>-2147483648</B><C>2147483647</C><S>2147483647</S><A>-1</A></TBCSEffect>"
+        "<TVignetteEffect><E>-1</E><Op>2147483647</Op><Sc>-2147483648</Sc><F>1</F></TVignetteEffect>"
+        "<TMosaicEffect><E>-1</E><C>2147483647</C><L>2147483647</L><T>2</T></TMosaicEffect>"
+        "<TPixelizedEffect><E>-1</E><BC>-2147483648</BC></TPixelizedEffect>"
+        "<TBlurEffect><E>-1</E><BC>2147483647</BC></TBlurEffect>"
+        "</Effects></Settings>"));
+    auto bmp = solid(400, 300, rgb(120, 130, 140));
+    ASSERT_TRUE(m.Prepare(TPoint{bmp->Width(), bmp->Height()}));
+    EXPECT_TRUE(m.OnPaint(*bmp));
+    EXPECT_EQ(bmp->Width(), 400);
+
+    // Values set by code are not held to the ranges, yet never overflow.
+    TBCSEffect bcs;
+    bcs.SetAutoValues(true);
+    bcs.SetValues({INT32_MIN, INT32_MAX, INT32_MAX});
+    auto one = solid(2, 2, rgb(100, 100, 100));
+    bcs.OnPaint32(*one);
+}
+
 } // namespace

@@ -263,6 +263,66 @@ TEST(VeyFrameCreator, ZeroThicknessDrawsNoEdges) {
     EXPECT_EQ(f.GetSizeFrame(TPoint{100, 100}), 0);
 }
 
+TEST(VeyFrameCreator, StoredSizesAreBoundedAndAFrameNeverEmptiesThePicture) {
+    // Sizes from documents and presets are held to what the dialog and the
+    // presets offer (5..70, scale 10..400): 99999 asked for gigabytes and
+    // values near the integer limit overflowed.
+    const struct {
+        const char* fs;
+        const char* fss;
+        int frameSize, scale;
+    } cases[] = {
+        {"99999", "99999", 70, 400},
+        {"2147483647", "2147483647", 70, 400},
+        {"-2147483648", "-2147483648", 5, 10},
+        {"33", "90", 33, 90},
+    };
+    for (const auto& c : cases) {
+        TFrameCreator f;
+        f.LoadFromString(EscapeSettingsString(QStringLiteral("<Settings><FramesData><AC>-1</AC><FS>%1</FS>"
+                                                             "<FSS>%2</FSS><FCS>0</FCS></FramesData></Settings>")
+                                                  .arg(QLatin1String(c.fs), QLatin1String(c.fss))),
+                         false);
+        EXPECT_EQ(f.FrameSize, c.frameSize) << c.fs;
+        EXPECT_EQ(f.FrameSizeScale, c.scale) << c.fss;
+        auto bmp = picture(400, 300);
+        f.DrawFrameToBitmap(*bmp, 0);
+        const int t = f.GetSizeFrame(TPoint{400, 300});
+        EXPECT_EQ(bmp->Width(), 400 + 2 * t);
+        EXPECT_EQ(bmp->Height(), 300 + 2 * t);
+    }
+
+    wctest::TempDir dir;
+    writePresetDat(dir.path(), QStringLiteral("Style=0\r\nScale=2147483647\r\n"));
+    TFrameCreator preset;
+    preset.LoadPreset(dir.file(QStringLiteral("Preset.dat")), false);
+    EXPECT_EQ(preset.FrameSizeScale, 400);
+
+    // Even the thickest frame: a maximum size too small for any frame
+    // leaves a picture of at least one pixel, and no limit still bounds it.
+    TFrameCreator thick;
+    thick.Active = true;
+    thick.FrameSize = 70;
+    thick.FrameSizeScale = 400;
+    for (int maxSize : {1, 3, 50}) {
+        auto bmp = picture(400, 300);
+        thick.DrawFrameToBitmap(*bmp, maxSize);
+        EXPECT_GE(bmp->Width(), 1) << maxSize;
+        EXPECT_GE(bmp->Height(), 1) << maxSize;
+        EXPECT_LE(bmp->Width(), std::max(maxSize, 3)) << maxSize;
+    }
+    TFrameCreator huge;
+    huge.Active = true;
+    huge.FrameSize = 2000000000;  // set by code: not held to the stored range
+    huge.FrameSizeScale = 2000000000;
+    EXPECT_GE(huge.GetSizeFrameBitmap(TPoint{400, 300}).X, 400);
+    auto bmp = picture(400, 300);
+    huge.DrawFrameToBitmap(*bmp, 0);
+    EXPECT_LE(bmp->Width(), 16384);
+    EXPECT_LE(bmp->Height(), 16384);
+    EXPECT_GE(bmp->Width(), 1);
+}
+
 TEST(VeyFrameCreator, SettingsStringRoundTripAndPresetPaths) {
     TFrameCreator f;
     f.Active = true;

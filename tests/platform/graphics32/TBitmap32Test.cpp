@@ -4,6 +4,8 @@
 #include "TAffineTransformation.h"
 #include "TBitmap32.h"
 
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +117,34 @@ TEST(TBitmap32Draw, BlockTransferClipsAndBlends) {
     src.MasterAlpha = 255;
     src.DrawTo(dst);
     EXPECT_EQ(dst.Pixel(0, 0), 0x80FF0000u);
+}
+
+// Large stretches run in row bands on the thread pool: the bands give the
+// very pixels of one pass, also onto a target that shares its pixels.
+TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
+    TBitmap32 src(1600, 1200);
+    uint32_t noise = 7u;
+    for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < src.Width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            src.SetPixel(x, y, noise);
+        }
+    src.SetResampler(std::make_unique<TLinearResampler>());
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    auto stretched = [&](int n) {
+        pool->setMaxThreadCount(n);
+        TBitmap32 dst(700, 500);
+        TBitmap32 sharing;
+        sharing.LoadFromImage(dst.Image());
+        src.DrawTo(dst, dst.BoundsRect());
+        EXPECT_EQ(sharing.Pixel(3, 3), 0u) << "a bitmap sharing the old pixels keeps them";
+        return dst.Image().copy();
+    };
+    const QImage one = stretched(1);
+    const QImage four = stretched(4);
+    pool->setMaxThreadCount(threads);
+    EXPECT_EQ(one, four);
 }
 
 TEST(TBitmap32Draw, StretchNearestAndLinear) {
