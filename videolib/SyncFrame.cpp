@@ -60,11 +60,14 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
                 }
                 record.start = record.start.load() - state.timeOffset;
                 const double start = record.start.load();
+                // A frame long after T that follows one at or before T
+                // closes that one's window: slow clips have frames seconds apart.
+                const bool closesWindowOfT = state.lastFrameIndex >= 0 && state.lastFrameTime <= t;
                 if (t > start + 10 && !decoder.seeksByTime()) {
                     // Only the start of such a stream can be sought: read on
                     // towards T; the stream's end bounds the reading.
                     --tries;
-                } else if (t > start + 10 || start > t + 1) {
+                } else if (t > start + 10 || (start > t + 1 && !closesWindowOfT)) {
                     const int flags = tries >= 10 ? 2 : (start > t ? 9 : 8);
                     seek(state, decoder, flags, t - 3);
                 } else {
