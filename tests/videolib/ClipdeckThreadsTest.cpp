@@ -35,7 +35,7 @@ TEST(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     lib.disableLog();
     wctest::TempDir dir;
     ASSERT_TRUE(
-        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=3", "-f", "lavfi", "-i",
+        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
                                        "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264",
                                        "-g", "12", "-c:a", "aac", "-shortest"}),
                                dir.file(QStringLiteral("clip.mp4"))));
