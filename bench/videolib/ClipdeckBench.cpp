@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -112,8 +113,32 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-constexpr int kRepetitions = 5;
 std::map<std::string, double> gRatios;
+
+// Runs ours and the peer `repetitions` times each, alternating, and reports
+// the medians of what `pick` takes from each run (wall or CPU seconds) as
+// the benchmark's time, its counters and a ratio printed at the end.
+template <class Pick>
+void compare(benchmark::State& state, int repetitions, const std::function<Usage()>& ours,
+             const std::function<Usage()>& peer, Pick pick, const std::string& what) {
+    std::vector<double> a, b;
+    for (auto _ : state) {
+        for (int i = 0; i < repetitions; ++i) {
+            const Usage x = ours();
+            const Usage y = peer();
+            if (!x.ok || !y.ok) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            a.push_back(pick(x));
+            b.push_back(pick(y));
+        }
+    }
+    state.SetIterationTime(median(a));
+    state.counters["library_s"] = median(a);
+    state.counters["ffmpeg_s"] = median(b);
+    gRatios[what] = median(a) / median(b);
+}
 
 // Decodes every frame of the 1080p clip with both peers, `repetitions` times
 // each, alternating; on processors 0 and 1 only when `twoCores`.
@@ -128,24 +153,10 @@ void decodeAgainstFfmpeg(benchmark::State& state, bool twoCores, const char* wha
     library.insert(library.end(), {clip, "250", "25"});
     tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads), "-i",
                              clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
-    std::vector<double> ours, peer;
-    for (auto _ : state) {
-        for (int i = 0; i < kRepetitions; ++i) {
-            const Usage a = measure(library);
-            const Usage b = measure(tool);
-            if (!a.ok || !b.ok) {
-                state.SkipWithError("decoding failed");
-                return;
-            }
-            ours.push_back(a.wall);
-            peer.push_back(b.wall);
-        }
-    }
-    state.SetIterationTime(median(ours));
+    compare(
+        state, 5, [&] { return measure(library); }, [&] { return measure(tool); },
+        [](const Usage& u) { return u.wall; }, what);
     state.counters["threads"] = threads;
-    state.counters["library_s"] = median(ours);
-    state.counters["ffmpeg_s"] = median(peer);
-    gRatios[what] = median(ours) / median(peer);
 }
 
 void BM_Decode1080pAllCores(benchmark::State& state) {
@@ -157,23 +168,11 @@ void BM_Decode1080pTwoCores(benchmark::State& state) {
 
 void BM_Play360pCpu(benchmark::State& state) {
     const std::string clip = clip360();
-    std::vector<double> ours, peer;
-    for (auto _ : state) {
-        for (int i = 0; i < 3; ++i) {
-            const Usage a = measure({WC_BENCH_BIN_DIR "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"});
-            const Usage b = measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"});
-            if (!a.ok || !b.ok) {
-                state.SkipWithError("playing or decoding failed");
-                return;
-            }
-            ours.push_back(a.cpu);
-            peer.push_back(b.cpu);
-        }
-    }
-    state.SetIterationTime(median(ours));
-    state.counters["library_cpu_s"] = median(ours);
-    state.counters["ffmpeg_cpu_s"] = median(peer);
-    gRatios["play 640x360 10 s to its end (library / ffmpeg CPU seconds)"] = median(ours) / median(peer);
+    compare(
+        state, 3,
+        [&] { return measure({WC_BENCH_BIN_DIR "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
+        [&] { return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"}); },
+        [](const Usage& u) { return u.cpu; }, "play 640x360 10 s to its end (library / ffmpeg CPU seconds)");
 }
 
 BENCHMARK(BM_Decode1080pAllCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
