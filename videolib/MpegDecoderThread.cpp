@@ -275,8 +275,9 @@ double MpegDecoderThread::secondsUntilDue() const {
         }
     if (!held)
         due = 0.005;
-    // The sound device must be fed again before what it holds runs out.
-    if (mSoundSwitch.load() && mSoundDecoder->hasAudioDecoder())
+    // The sound device must be fed again before what it holds runs out
+    // (unless the sound has come to its end).
+    if (mSoundSwitch.load() && mSoundDecoder->hasAudioDecoder() && !mSoundEnd)
         due = std::min(due, (mSoundQueuedUpTo - p) / spd - 0.25);
     return std::clamp(due, 0.001, 0.1);
 }

@@ -155,7 +155,8 @@ protected:
         // 100 frames per second at 1280x720: the first frame holds only 10 ms.
         ASSERT_TRUE(wctest::makeWithFfmpeg(
             ffArgs({"-f", "lavfi", "-i",
-                    "color=c=black:s=1280x720:r=100:d=0.5,format=rgb24,geq=r='5*N':g='128':b='255-5*N'", "-c:v",
+                    "color=c=black:s=160x90:r=100:d=0.5,format=rgb24,geq=r='5*N':g='128':b='255-5*N',scale=1280:720",
+                    "-c:v",
                     "libx264", "-pix_fmt", "yuv420p", "-g", "50"}),
             sDir->file("fast720.mp4")));
         // Moved to the front of the file, then cut in the middle of its data.
@@ -620,7 +621,9 @@ TEST_F(ClipdeckTest, PlayingStartsWithTheFirstFrame) {
     ASSERT_TRUE(lib.createGraphBuilder(90, 0, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(90, 0, 0, file("fast720.mp4").c_str(), 0, 0, 1, 1, 0));
     ASSERT_TRUE(lib.runGraph(90, 0, 0, 0.0, 0, 1.0, 1.0));
-    EXPECT_TRUE(waitUntil([] { return deliveredCount() >= 3; }));
+    double position = 0;
+    EXPECT_TRUE(
+        waitUntil([&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(90, 0, 0));
     ASSERT_FALSE(delivered().empty());
     EXPECT_EQ(delivered().front().index, 0);
@@ -677,7 +680,7 @@ TEST_F(ClipdeckTest, ClipCutInTheMiddleShowsWhatItHolds) {
     ASSERT_TRUE(lib.pauseGraph(93, 0, 0, 0.22, 1, 0, 2.0f, 0.0f, 1.0));
     EXPECT_EQ(delivered().back().index, 5);
     lib.pauseGraph(93, 0, 0, 1.9, 1, 0, 2.0f, 0.0f, 1.0);
-    EXPECT_EQ(delivered().back().index == 47, false) << "frame 47 lies beyond the cut";
+    EXPECT_NE(delivered().back().index, 47) << "frame 47 lies beyond the cut";
     EXPECT_TRUE(lib.destroyGraphBuilder(93, 0, 0));
     clearDelivered();
     // Played to its end, the player ends by itself.
