@@ -15,3 +15,10 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
+
+# The video library's playback, delivery and caller threads once under
+# ThreadSanitizer: its own build folder, only the library and one short suite.
+tsan=-fsanitize=thread
+./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan -DCMAKE_CXX_FLAGS=$tsan \
+    -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan -- ClipdeckThreadsTest
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R '^ClipdeckThreadsTest' --timeout 600)

@@ -1,5 +1,6 @@
 #include "AudioInput.h"
 
+#include "Limits.h"
 #include "Log.h"
 
 extern "C" {
@@ -27,6 +28,11 @@ bool OpenAudioInput(const std::string& fileUtf8, const char* who, AVFormatContex
     if (audioStream < 0)
         return false;
     const AVCodecParameters* par = input->streams[audioStream]->codecpar;
+    // Every stage after this one sizes its work by the rate.
+    if (!sampleRateAllowed(par->sample_rate)) {
+        writeLog("[%s] %s", who, "sound sample rate out of bounds");
+        return false;
+    }
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (!codec) {
         writeLog("[%s] %s", who, "Unsupported audio codec!");

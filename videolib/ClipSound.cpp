@@ -134,22 +134,29 @@ void MpegDecoderThread::openAudioDevice() {
 void MpegDecoderThread::queueAudio() {
     if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder())
         return;
-    const double t = std::max(position.load(), mSoundQueuedUpTo);
     const int sdlVolume = int(volume.load() * 128);
-    for (auto& r : mAudio) {
-        AudioRecord& record = *r;
-        if (record.state.load() == 0 || record.data.empty())
-            continue;
-        if (!(record.start.load() <= t && t < record.end.load()))
-            continue;
-        record.state = 4;
-        mMix.assign(record.data.size(), 0);
-        SDL_MixAudioFormat(mMix.data(), record.data.data(), mObtained.format ? mObtained.format : AUDIO_S32LSB,
-                           uint32_t(record.data.size()), sdlVolume);
-        if (mDevice)
-            SDL_QueueAudio(mDevice, mMix.data(), uint32_t(mMix.size()));
-        record.state = 5;
-        mSoundQueuedUpTo = record.end.load() + 0.00001;
+    // Every decoded record that follows on is queued at once: the playback
+    // thread rests between frames, and the device must not run dry meanwhile.
+    for (bool queued = true; queued;) {
+        queued = false;
+        const double t = std::max(position.load(), mSoundQueuedUpTo);
+        for (auto& r : mAudio) {
+            AudioRecord& record = *r;
+            if (record.state.load() == 0 || record.data.empty())
+                continue;
+            if (!(record.start.load() <= t && t < record.end.load()))
+                continue;
+            record.state = 4;
+            mMix.assign(record.data.size(), 0);
+            SDL_MixAudioFormat(mMix.data(), record.data.data(), mObtained.format ? mObtained.format : AUDIO_S32LSB,
+                               uint32_t(record.data.size()), sdlVolume);
+            if (mDevice)
+                SDL_QueueAudio(mDevice, mMix.data(), uint32_t(mMix.size()));
+            record.state = 5;
+            mSoundQueuedUpTo = record.end.load() + 0.00001;
+            queued = true;
+            break;
+        }
     }
 }
 

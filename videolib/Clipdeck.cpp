@@ -161,6 +161,7 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
         if (entry->slotFlags[0] == 0 && entry->slotFlags[1] == 0) {
             if (entry->player->isRunning()) {
                 entry->player->stop();
+                entry->player->object().wake();
                 entry->player->waitFor(5000);
             }
             // The playback thread holds its own reference: a thread that
@@ -198,6 +199,8 @@ bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file
 }
 
 bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume, double speed) {
+    if (!validSlot(slot))
+        return false;
     return withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
         if (!player.isRunning() && p.endTime.load() > time * speed) {
@@ -215,6 +218,10 @@ bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound
 
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync, uint32_t, float length,
                 float start, double speed) {
+    // A slot beyond the clip's two would get frame-at-time state that no
+    // destroy frees.
+    if (!validSlot(slot))
+        return false;
     return withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
         if (sync)
@@ -232,6 +239,8 @@ bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t syn
 }
 
 bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync) {
+    if (!validSlot(slot))
+        return false;
     return withClip(k1, k2, [&](Player& player) {
         if (sync)
             return syncDecode(player, k1, k2, slot, double(time));

@@ -2,7 +2,8 @@
 // The C interface of the video library libClipdeck.so.
 //
 // A clip is named by the caller's two numbers (k1, k2) and played on a slot
-// (the caller's drawing context, 0 or 1). Booleans are one byte; file names are
+// (the caller's drawing context, 0 or 1; the exports that use the slot refuse
+// any other). Booleans are one byte; file names are
 // zero-terminated UTF-16 strings owned by the caller; out-parameters are
 // written only where stated. No exception crosses this interface: failures are
 // false or 0 results and log lines. The caller loads the library with dlopen

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -22,15 +23,45 @@ extern "C" {
 namespace Clipdeck {
 
 namespace {
-// Creates a new, empty file from a mkstemps pattern; empty on failure.
+// The process's file-creation mask, read without changing it where the
+// system tells it.
+mode_t currentUmask() {
+    if (FILE* status = fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && fgets(line, sizeof line, status))
+            found = sscanf(line, "Umask: %o", &mask) == 1;
+        fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
+    const mode_t mask = umask(022);
+    umask(mask);
+    return mask;
+}
+
+// Creates a new, empty file from a mkstemps pattern; empty on failure. The
+// file gets the permissions of any file the user creates (0666 less the
+// umask), not mkstemps' private 0600: it becomes the user's export.
 std::string makeUniqueFile(std::string pattern, int suffixLength) {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), suffixLength);
     if (fd < 0)
         return {};
+    fchmod(fd, 0666 & ~currentUmask());
     close(fd);
     return std::string(buffer.data());
+}
+
+// Whether the destination's extension names a format that carries sound
+// with an encoder at hand (an unknown one is written as MPEG).
+bool destinationTakesSound(const std::string& destination) {
+    const AVOutputFormat* format = av_guess_format(nullptr, destination.c_str(), nullptr);
+    if (!format)
+        return true;
+    return format->audio_codec != AV_CODEC_ID_NONE && avcodec_find_encoder(format->audio_codec);
 }
 } // namespace
 
@@ -443,6 +474,13 @@ bool start(const std::u16string& src, const std::u16string& dst, double startTim
         std::string stem = slash == std::string::npos ? destination : destination.substr(slash + 1);
         if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
             stem.resize(dot);
+        // The second pass starts only after the first has run: what would
+        // stop it is found out now, while the caller still hears of it.
+        if (!destinationTakesSound(destination)) {
+            writeLog("[%s] %s", "CExportSound::open_encoder", "the destination's format carries no sound");
+            gFirst.reset();
+            return false;
+        }
         gIntermediate = makeUniqueFile(folder + "/" + stem + "_1_XXXXXX.wav", 4);
         ok = !gIntermediate.empty() &&
              gFirst->start(source, gIntermediate, startTime, length * speed, volume, 1.0);
@@ -471,8 +509,14 @@ bool poll() {
         gFirst.reset();
         if (gSecond) {
             CExportSound& second = *gSecond;
-            second.start(second.source, second.destination, second.startTime, second.length, second.volume,
-                         second.speed);
+            if (!second.start(second.source, second.destination, second.startTime, second.length, second.volume,
+                              second.speed)) {
+                // Nothing is written: the destination stays as it was.
+                writeLog("[%s] %s", "CExportSound::start", "the second pass could not start");
+                gSecond.reset();
+                dropIntermediate();
+                return true;
+            }
         }
     }
     if (gSecond) {

@@ -1,13 +1,16 @@
 #include "FFMPEG.h"
 
+#include "Limits.h"
 #include "Log.h"
 
 #include <cmath>
+#include <string>
 #include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
@@ -39,11 +42,32 @@ bool CFFMPEG::openInput(const std::u16string& file, const char* context) {
         writeLog("[%s] %s", context, "ffmpeg: Unable to open input file\n");
         return false;
     }
-    if (avformat_find_stream_info(mFormat, nullptr) < 0) {
+    // Reading the stream information decodes a first picture: a header that
+    // claims a huge one must not make it allocate the memory for it.
+    const unsigned streams = mFormat->nb_streams;
+    std::vector<AVDictionary*> options(streams, nullptr);
+    for (AVDictionary*& o : options)
+        av_dict_set_int(&o, "max_pixels", kMaxPictureArea, 0);
+    const int found = avformat_find_stream_info(mFormat, streams ? options.data() : nullptr);
+    for (AVDictionary*& o : options)
+        av_dict_free(&o);
+    if (found < 0) {
         writeLog("[%s] %s", context, "ffmpeg: Unable to find stream info\n");
         return false;
     }
     return true;
+}
+
+bool CFFMPEG::pictureAllowed(const char* context) const {
+    const AVCodecParameters* par = mFormat->streams[mVideoStream]->codecpar;
+    int w = par->width, h = par->height;
+    CorrectAspect(w, h);
+    if (pictureSizeAllowed(par->width, par->height) && pictureSizeAllowed(w, h))
+        return true;
+    const std::string message = "picture size out of bounds: " + std::to_string(par->width) + "x" +
+                                std::to_string(par->height);
+    writeLog("[%s] %s", context, message.c_str());
+    return false;
 }
 
 bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
@@ -73,6 +97,13 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
         writeLog("[%s] %s", "CFFMPEG::Load", "ffmpeg: Unable to find video stream\n");
         return false;
     }
+    if (!pictureAllowed("CFFMPEG::Load"))
+        return false;
+    if (mAudioStream >= 0 && !sampleRateAllowed(mFormat->streams[mAudioStream]->codecpar->sample_rate)) {
+        // The clip still plays, without its sound.
+        writeLog("[%s] %s", "CFFMPEG::Load", "sound sample rate out of bounds: playing without sound");
+        mAudioStream = -1;
+    }
     auto openDecoder = [this](int stream, int threads) -> AVCodecContext* {
         const AVCodecParameters* par = mFormat->streams[stream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -87,6 +118,7 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
         }
         ctx->pkt_timebase = mFormat->streams[stream]->time_base;
         ctx->thread_count = threads;
+        ctx->max_pixels = kMaxPictureArea;
         if (avcodec_open2(ctx, codec, nullptr) < 0) {
             avcodec_free_context(&ctx);
             return nullptr;
@@ -112,7 +144,7 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     CorrectAspect(w, h);
     mPictureWidth = w;
     mPictureHeight = h;
-    if (w <= 0 || h <= 0 || w > 65535 || h > 65535 || mVideo->pix_fmt == AV_PIX_FMT_NONE) {
+    if (!pictureSizeAllowed(w, h) || mVideo->pix_fmt == AV_PIX_FMT_NONE) {
         writeLog("[%s] %s", "CFFMPEG::Load", "Cannot initialize the conversion context\n");
         return false;
     }
@@ -129,6 +161,8 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     if (!mDecoded || !mAudioDecoded || !mAudioOut || !mReadPacket)
         return false;
     mVideoTimeBase = av_q2d(mFormat->streams[mVideoStream]->time_base);
+    mUntimed = false;
+    mUntimedIndex = 0;
     if (mAudioStream >= 0)
         mAudioTimeBase = av_q2d(mFormat->streams[mAudioStream]->time_base);
     ClearTiming();
@@ -160,6 +194,8 @@ bool CFFMPEG::LoadForGetSize(const std::u16string& file, uint32_t* width, int32_
         writeLog("[%s] %s", "CFFMPEG::LoadForGetSize", "ffmpeg: Unable to find video stream\n");
         return false;
     }
+    if (!pictureAllowed("CFFMPEG::LoadForGetSize"))
+        return false;
     const AVStream* stream = mFormat->streams[mVideoStream];
     mVideoTimeBase = stream->duration > 0 ? av_q2d(stream->time_base) : 0.000001;
     int w = stream->codecpar->width, h = stream->codecpar->height;
@@ -213,6 +249,43 @@ double CFFMPEG::ClipDuration() const {
     return 0;
 }
 
+double CFFMPEG::FirstFrameTime() const {
+    if (!mFormat || mVideoStream < 0)
+        return -1;
+    const AVStream* stream = mFormat->streams[mVideoStream];
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return std::max(0.0, double(stream->start_time) * av_q2d(stream->time_base));
+    return -1;
+}
+
+float CFFMPEG::frameRate() {
+    if (mFrameRateKnown)
+        return mFrameRate;
+    float rate = 25.0f;
+    if (mFormat && mVideoStream >= 0) {
+        const AVStream* stream = mFormat->streams[mVideoStream];
+        AVRational r = stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0 ? stream->r_frame_rate
+                                                                                    : stream->avg_frame_rate;
+        if (r.num > 0 && r.den > 0) {
+            rate = float(av_q2d(r));
+            mFrameRate = rate;
+            mFrameRateKnown = true;
+        }
+    }
+    return rate;
+}
+
+double CFFMPEG::pictureTime() {
+    const int64_t ts = mDecoded->best_effort_timestamp;
+    if (ts == AV_NOPTS_VALUE) {
+        // Raw streams carry no times at all: pictures follow each other at
+        // the stream's rate from the start of the file.
+        mUntimed = true;
+        return double(mUntimedIndex++) / frameRate();
+    }
+    return ts < 0 ? -1 : double(ts) * mVideoTimeBase;
+}
+
 void CFFMPEG::ClearTiming() {
     mLastVideoTime = mPrevVideoTime = mPrevAudioTime = mAudioLength = mVideoLength = 0;
 }
@@ -220,9 +293,16 @@ void CFFMPEG::ClearTiming() {
 bool CFFMPEG::SeekSeconds(double seconds, int flags) {
     if (!mFormat || mVideoStream < 0 || mVideoTimeBase <= 0)
         return false;
-    const int64_t target = int64_t(std::max(0.0, seconds) / mVideoTimeBase);
-    if (av_seek_frame(mFormat, mVideoStream, target, flags) < 0)
-        return false;
+    if (mUntimed) {
+        // Without timestamps only the start of the file is a known place.
+        if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0)
+            return false;
+        mUntimedIndex = 0;
+    } else {
+        const int64_t target = int64_t(std::max(0.0, seconds) / mVideoTimeBase);
+        if (av_seek_frame(mFormat, mVideoStream, target, flags) < 0)
+            return false;
+    }
     if (mVideo)
         avcodec_flush_buffers(mVideo);
     if (mAudio)
@@ -268,14 +348,15 @@ bool CFFMPEG::ReadVideoFrame(AVPacket* packet, FrameRecord& record, bool& eof) {
             eof = true;
         return false;
     }
-    // A timestamp of 0 is the first frame of most files: only a missing or
-    // negative one makes the picture unusable.
-    const int64_t ts = mDecoded->best_effort_timestamp;
-    if (ts == AV_NOPTS_VALUE || ts < 0)
+    // A timestamp of 0 is the first frame of most files: only a negative one
+    // makes the picture unusable.
+    const double start = pictureTime();
+    if (start < 0)
         return false;
-    const double start = double(ts) * mVideoTimeBase;
     double end;
-    if (mDecoded->pkt_duration > 0) {
+    if (mUntimed) {
+        end = start + 1.0 / frameRate();
+    } else if (mDecoded->pkt_duration > 0) {
         end = start + double(mDecoded->pkt_duration) * mVideoTimeBase;
     } else if (mPrevVideoTime > 0.001 && start - mPrevVideoTime < 0.1 && start > mPrevVideoTime) {
         mVideoLength = start - mPrevVideoTime;
@@ -317,6 +398,7 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
     if (!mFormat || !mVideo || !mReadPacket)
         return false;
     bool found = false;
+    double start = -1;
     for (int tries = 0; tries < 100 && !found; ++tries) {
         // Pictures the decoder still holds come first.
         for (;;) {
@@ -327,8 +409,8 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
             }
             if (r != 0)
                 break;
-            const int64_t ts = mDecoded->best_effort_timestamp;
-            if (ts != AV_NOPTS_VALUE && ts >= 0) {
+            start = pictureTime();
+            if (start >= 0) {
                 found = true;
                 break;
             }
@@ -351,21 +433,8 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
     }
     if (!found)
         return false;
-    const double start = double(mDecoded->best_effort_timestamp) * mVideoTimeBase;
     record.start = start;
-    float rate = 25.0f;
-    if (mFrameRateKnown) {
-        rate = mFrameRate;
-    } else if (mFormat) {
-        const AVStream* stream = mFormat->streams[mVideoStream];
-        AVRational r = stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0 ? stream->r_frame_rate
-                                                                                    : stream->avg_frame_rate;
-        if (r.num > 0 && r.den > 0) {
-            rate = float(av_q2d(r));
-            mFrameRate = rate;
-            mFrameRateKnown = true;
-        }
-    }
+    const float rate = frameRate();
     const float number = float(start) * rate;
     record.frameNumber = std::floor(number) + ((number - std::floor(number)) >= 0.5f ? 1 : 0);
     ConvertPicture(record);
@@ -495,6 +564,8 @@ void CFFMPEG::Close() {
     av_packet_free(&mReadPacket);
     mVideoStream = mAudioStream = -1;
     mVideoDrained = false;
+    mUntimed = false;
+    mUntimedIndex = 0;
     mResamplerReady = false;
     mOpen = false;
     mFrameRateKnown = false;

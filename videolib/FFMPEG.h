@@ -51,6 +51,16 @@ public:
     void CloseAudioDecoder();
 
     double ClipDuration() const;
+    // Raw streams and some live captures carry no duration.
+    bool durationKnown() const { return ClipDuration() > 0; }
+    // Time of the video stream's first frame in the file's own timeline, -1
+    // when the file does not say (never below 0).
+    double FirstFrameTime() const;
+    // False for streams whose pictures carry no timestamps: their times come
+    // from their order, and a seek can only go back to the start.
+    bool seeksByTime() const { return !mUntimed; }
+    // Seconds of one frame at the stream's rate.
+    double frameLength() { return 1.0 / frameRate(); }
     bool isOpen() const { return mOpen; }
     bool hasFile() const { return mFormat != nullptr; }
     bool hasVideoDecoder() const { return mVideo != nullptr; }
@@ -80,6 +90,13 @@ public:
 private:
     bool openInput(const std::u16string& file, const char* context);
     int receiveVideo();
+    // Start of the decoded picture: its timestamp, or for an untimed picture
+    // its order at the stream's frame rate. Negative: unusable.
+    double pictureTime();
+    // False, with a log line, when the video stream's pictures exceed the
+    // pixel budget.
+    bool pictureAllowed(const char* context) const;
+    float frameRate();
 
     std::u16string mFileName;
     bool mFourBytes = false;
@@ -101,6 +118,8 @@ private:
     double mLastVideoTime = 0, mPrevVideoTime = 0, mPrevAudioTime = 0, mAudioLength = 0, mVideoLength = 0;
     int mVideoStream = -1, mAudioStream = -1;
     bool mVideoDrained = false;
+    bool mUntimed = false;
+    int64_t mUntimedIndex = 0;
     bool mResamplerReady = false;
     bool mOpen = false;
     float mFrameRate = 0;

@@ -12,6 +12,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace Clipdeck {
 namespace {
 std::atomic<bool> gLogEnabled{true};
@@ -91,6 +95,32 @@ void writeLog(const char* format, ...) {
     (void)ignored;
     close(fd);
 }
+
+namespace {
+// FFmpeg's own messages go to the library's log, never to the standard error
+// of the program that loaded it; below warnings they are dropped.
+void ffmpegLog(void* context, int level, const char* format, va_list args) {
+    if (level > AV_LOG_WARNING || !gLogEnabled)
+        return;
+    thread_local int printPrefix = 1;
+    char line[1024];
+    va_list copy;
+    va_copy(copy, args);
+    av_log_format_line2(context, level, format, copy, line, sizeof line, &printPrefix);
+    va_end(copy);
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        writeLog("[%s] %s", "ffmpeg", text.c_str());
+}
+
+// Installed when the library is loaded, before any FFmpeg call.
+const bool gFfmpegLogRouted = [] {
+    av_log_set_callback(ffmpegLog);
+    return true;
+}();
+} // namespace
 
 std::string toUtf8(const char16_t* text) {
     std::string out;

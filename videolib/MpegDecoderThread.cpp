@@ -21,6 +21,18 @@ template <class Record>
 bool holds(const Record& record, double p) {
     return record.state.load() != 0 && record.start.load() <= p && p < record.end.load();
 }
+
+// Frees a decoded, ready or delivered frame record. One that the delivery
+// thread is handing to the caller right now stays as it is: its pixels are
+// being read.
+void freeFrame(FrameRecord& record) {
+    for (int32_t s = record.state.load(); s == 2 || s == 3 || s == 5; s = record.state.load())
+        if (record.state.compare_exchange_weak(s, 1))
+            return;
+}
+
+// How long the playing clock waits for its first frame to be shown.
+constexpr uint32_t kFirstFrameWaitMs = 1000;
 } // namespace
 
 MpegDecoderThread::MpegDecoderThread(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot)
@@ -72,20 +84,46 @@ void MpegDecoderThread::init(const std::u16string& file, double startTime, doubl
     writeLog("[%s] [%s] = (%f,%f)", "MpegDecoderThread::init", "Speed sound", spd, speed.load());
 }
 
+void MpegDecoderThread::wake() {
+    {
+        std::lock_guard lock(mWakeMutex);
+        mWoken = true;
+    }
+    mWakeSignal.notify_all();
+}
+
+void MpegDecoderThread::rest(double seconds) {
+    std::unique_lock lock(mWakeMutex);
+    mWakeSignal.wait_for(lock, std::chrono::microseconds(int64_t(seconds * 1e6)), [this] { return mWoken; });
+    mWoken = false;
+}
+
 void MpegDecoderThread::setPosition(double t) {
-    if (std::fabs(position.load() - mBaseOffset - t) > 0.001)
-        position = mBaseOffset + t;
+    const double base = mBaseOffset.load();
+    if (std::fabs(position.load() - base - t) > 0.001) {
+        position = base + t;
+        wake();
+    }
 }
 
 void MpegDecoderThread::play(double time, double vol, int32_t sound) {
-    mPlayStartTime = time;
+    const bool wasPlaying = mPlaying.load() != 0;
+    {
+        std::lock_guard lock(mClockMutex);
+        mClock.startTime = time;
+        mClock.tick = Utils::GetTickCount();
+        // A start from a pause counts from the moment its first frame is
+        // shown, so that the frames before the decoder caught up are not lost.
+        if (!wasPlaying)
+            mClock.waiting = true;
+    }
     setPosition(clipTime(time));
     mSoundSwitch = sound;
-    if (!mPlaying.load())
+    if (!wasPlaying)
         mSoundSwitchCount = 3;
     mPlaying = 1;
     volume = vol;
-    mPlayTick = Utils::GetTickCount();
+    wake();
 }
 
 void MpegDecoderThread::pauseDecoder(double time, double newSpeed) {
@@ -108,15 +146,22 @@ void MpegDecoderThread::pauseDecoder(double time, double newSpeed) {
     if (wasPlaying)
         mSoundSwitchCount = 3;
     mPlaying = 0;
-    mPlayStartTime = kMaxSingle;
+    {
+        std::lock_guard lock(mClockMutex);
+        mClock.startTime = kMaxSingle;
+        mClock.waiting = false;
+    }
+    wake();
 }
 
 void MpegDecoderThread::stopAt(float time) {
-    if (position.load() > double(time) + mBaseOffset + 0.1) {
-        if (time < 2.0f)
+    if (position.load() > double(time) + mBaseOffset.load() + 0.1) {
+        if (time < 2.0f) {
             mRestart = 1;
-        else
+            wake();
+        } else {
             pauseDecoder(time, speed.load());
+        }
     }
 }
 
@@ -134,6 +179,15 @@ bool MpegDecoderThread::beforeStartThread() {
     if (!mFrameDecoder->Load(file, four) || !mSoundDecoder->Load(file, four))
         return false;
     rememberStreamInfo(*mFrameDecoder);
+    // Positions count in the file's own timeline, where the clip's time 0 is
+    // its first frame. Where the file names that frame's time, it is known
+    // before anything is decoded; otherwise the first decoded frame tells.
+    if (const double first = mFrameDecoder->FirstFrameTime(); first >= 0) {
+        mBaseOffset = first;
+        mRebasePending = false;
+    } else {
+        mBaseOffset = 0;
+    }
     if (endTime.load() >= FLT_MAX && mFrameDecoder->ClipDuration() > 0)
         endTime = float(mFrameDecoder->ClipDuration());
     if (!mPacket)
@@ -175,9 +229,57 @@ void MpegDecoderThread::afterThread() {
     mReady = 0;
 }
 
+MpegDecoderThread::Clock MpegDecoderThread::clock() const {
+    std::lock_guard lock(mClockMutex);
+    return mClock;
+}
+
 double MpegDecoderThread::clockPosition() const {
-    const uint32_t elapsed = Utils::GetTickCount() - mPlayTick;
-    return mPlayStartTime + elapsed / 1000.0;
+    const Clock c = clock();
+    if (c.waiting)
+        return c.startTime;
+    const uint32_t elapsed = Utils::GetTickCount() - c.tick;
+    return c.startTime + elapsed / 1000.0;
+}
+
+void MpegDecoderThread::startClockWhenShown() {
+    const Clock c = clock();
+    if (!c.waiting)
+        return;
+    const double p = position.load();
+    bool shown = false;
+    for (auto& r : mFrames)
+        if (holds(*r, p) && r->state.load() != 3 && std::fabs(mLastDelivered.load() - r->start.load()) <= 0.001)
+            shown = true;
+    const uint32_t now = Utils::GetTickCount();
+    if (!shown && now - c.tick < kFirstFrameWaitMs)
+        return;
+    std::lock_guard lock(mClockMutex);
+    // Unless a command has set the clock anew meanwhile.
+    if (mClock.waiting && mClock.tick == c.tick && mClock.startTime == c.startTime) {
+        mClock.waiting = false;
+        mClock.tick = now;
+    }
+}
+
+double MpegDecoderThread::secondsUntilDue() const {
+    // The next frame falls due when the position leaves the one it is in.
+    const double p = position.load();
+    const double spd = speed.load();
+    double due = 0.1;
+    bool held = false;
+    for (auto& r : mFrames)
+        if (holds(*r, p)) {
+            due = std::min(due, (r->end.load() - p) / spd);
+            held = true;
+        }
+    if (!held)
+        due = 0.005;
+    // The sound device must be fed again before what it holds runs out
+    // (unless the sound has come to its end).
+    if (mSoundSwitch.load() && mSoundDecoder->hasAudioDecoder() && !mSoundEnd)
+        due = std::min(due, (mSoundQueuedUpTo - p) / spd - 0.25);
+    return std::clamp(due, 0.001, 0.1);
 }
 
 bool MpegDecoderThread::doThread() {
@@ -187,6 +289,7 @@ bool MpegDecoderThread::doThread() {
         mAudio.push_back(std::make_unique<AudioRecord>());
     const bool playing = mPlaying.load() != 0;
     if (playing) {
+        startClockWhenShown();
         const double t = clockPosition();
         const double spd = speed.load();
         if (spd * t > endTime.load() || std::fabs(spd * t - endTime.load()) < 0.001) {
@@ -196,6 +299,7 @@ bool MpegDecoderThread::doThread() {
         setPosition(clipTime(t));
     }
     bool idlePause = false;
+    bool worked = true; // decoded or searched in this cycle
     if (mFindVideo.load()) {
         // A search asked for while this one ran (the position moved) must
         // not be cleared by this one's success.
@@ -254,11 +358,15 @@ bool MpegDecoderThread::doThread() {
             }
             soundCount = steps == 100 ? 0 : 99 - steps;
         }
-        if (framesNeeded || (soundCount > 0 && (playing || mRefillAfterPause))) {
+        worked = false;
+        if (framesNeeded || (soundCount > 0 && (playing || mRefillAfterPause.load()))) {
             if (!playing)
                 mRefillAfterPause = 0;
             FrameRecord* frame = nullptr;
-            decodeFrame(framesNeeded, std::min(soundCount, 1), &frame, nullptr, pos);
+            AudioRecord* sound = nullptr;
+            decodeFrame(framesNeeded, std::min(soundCount, 1), &frame, &sound, pos);
+            // At the end of the streams nothing more comes: rest as well.
+            worked = frame || sound;
             if (framesNeeded && playing) {
                 if ((!frame && mVideoEnd) || (frame && frame->start.load() > pos + 1.0)) {
                     int32_t zero = 0;
@@ -271,10 +379,15 @@ bool MpegDecoderThread::doThread() {
     }
     queueAudio();
     applyPlayingState();
-    if (mPlaying.load())
+    if (mPlaying.load()) {
+        // Everything due is decoded: rest until the next frame falls due
+        // (or the first one is shown) instead of spinning on a core.
+        if (!worked)
+            rest(clock().waiting ? 0.002 : secondsUntilDue());
         return true;
+    }
     if (idlePause)
-        sleepMs(100);
+        rest(0.1);
     return true;
 }
 
@@ -288,7 +401,7 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
             for (int tries = 0; tries < 100 && framesWanted != 0; ++tries) {
                 for (auto& r : mFrames) {
                     int32_t s = r->state.load();
-                    if (s > 1 && s < 5 && (t > r->end.load() || r->start.load() > t + 1.0))
+                    if ((s == 2 || s == 3) && (t > r->end.load() || r->start.load() > t + 1.0))
                         r->state.compare_exchange_strong(s, 1);
                 }
                 FrameRecord* record = nullptr;
@@ -431,12 +544,11 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
 
         if (mRebasePending) {
             if (produced) {
-                mBaseOffset = produced->start.load();
-                for (auto& r : mFrames)
-                    if (r->state.load() > 1 || r.get() == produced) {
-                        r->start = r->start.load() - mBaseOffset;
-                        r->end = r->end.load() - mBaseOffset;
-                    }
+                // The records keep the file's times; the position, set by
+                // the exports before the offset was known, moves onto them.
+                const double base = produced->start.load();
+                mBaseOffset = base;
+                position = position.load() + base;
                 mRebasePending = false;
             } else {
                 mBaseOffset = 0;
@@ -452,7 +564,7 @@ int MpegDecoderThread::doFindVideoPosition() {
     const double p = position.load();
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::doFindVideoPosition", "find", p);
     CFFMPEG& video = *mFrameDecoder;
-    if (std::max(0.0, p - mBaseOffset) > video.ClipDuration() - 0.001)
+    if (video.durationKnown() && std::max(0.0, p - mBaseOffset.load()) > video.ClipDuration() - 0.001)
         return 2;
     auto anyHolds = [&] {
         for (auto& r : mFrames)
@@ -473,8 +585,7 @@ int MpegDecoderThread::doFindVideoPosition() {
         mLastFrameStart = mLastFrameEnd = -1;
         mLastDelivered = -1;
         for (auto& r : mFrames)
-            if (r->state.load() > 1)
-                r->state = 1;
+            freeFrame(*r);
         f = nullptr;
         decodeFrame(1, 0, &f, nullptr, p);
         if (!f)
@@ -497,7 +608,8 @@ int MpegDecoderThread::doFindAudioPosition() {
     const double p = position.load();
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::doFindAudioPosition", "find", p);
     CFFMPEG& sound = *mSoundDecoder;
-    if (std::max(0.0, p - mBaseOffset) > mFrameDecoder->ClipDuration() - 0.001)
+    if (mFrameDecoder->durationKnown() &&
+        std::max(0.0, p - mBaseOffset.load()) > mFrameDecoder->ClipDuration() - 0.001)
         return 2;
     auto anyHolds = [&] {
         for (auto& r : mAudio)

@@ -11,6 +11,7 @@
 
 #include <SDL2/SDL_audio.h>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,9 @@ public:
     void applyPlayingState();
     void closeAudioDevice();
 
+    // Ends a rest of the playback thread: a command changed what it has to do.
+    void wake();
+
     double clipTime(double t) const { return (t - m_start_time.load()) * speed.load() + m_start_time.load(); }
     bool ready() const { return mReady.load() != 0; }
     int bytesPerPixel() const { return (mK2 & 0x03000000u) ? 4 : 3; }
@@ -78,7 +82,22 @@ public:
     std::atomic<int32_t> knownWidth{0}, knownHeight{0};
 
 private:
+    // The playing clock: the time given to the last play and the tick at
+    // which it started counting (it waits for the first frame to be shown).
+    // Written by the exports and the playback thread alike.
+    struct Clock {
+        double startTime = kMaxSingle;
+        uint32_t tick = 0;
+        bool waiting = false; // not counting yet: the first frame is not shown
+    };
+    Clock clock() const;
     double clockPosition() const;
+    // Starts the waiting clock once the frame at the position was handed to
+    // the caller, or after a bounded wait when it is not coming.
+    void startClockWhenShown();
+    // Rests the playback thread for up to `seconds`, or until woken.
+    void rest(double seconds);
+    double secondsUntilDue() const;
 
     mutable std::mutex mFileNameMutex;
 
@@ -103,10 +122,13 @@ private:
     double mSoundQueuedUpTo = 0;
     std::atomic<int32_t> mPlaying{0}, mSoundSwitchCount{0}, mRestart{0}, mSoundSwitch{0}, mReady{0};
     bool mRebasePending = true;
-    double mBaseOffset = 0;
-    double mPlayStartTime = kMaxSingle;
-    int32_t mRefillAfterPause = 1;
-    uint32_t mPlayTick = 0;
+    std::atomic<double> mBaseOffset{0};
+    mutable std::mutex mClockMutex;
+    Clock mClock;
+    std::atomic<int32_t> mRefillAfterPause{1};
+    std::mutex mWakeMutex;
+    std::condition_variable mWakeSignal;
+    bool mWoken = false;
     AVPacket* mPacket = nullptr;
 };
 

@@ -41,6 +41,12 @@ bool MpegExportFrames::doThread() {
                 (!chosen || start > chosen->start.load()))
                 chosen = &record;
         }
+        // The record is claimed while the caller reads its pixels: a search
+        // on the playback thread frees ready records and must not reuse this
+        // one until the callback has returned.
+        int32_t ready = 5;
+        if (chosen && !chosen->state.compare_exchange_strong(ready, 6))
+            chosen = nullptr;
         if (chosen) {
             FrameRecord& record = *chosen;
             const double start = record.start.load();
@@ -69,9 +75,10 @@ bool MpegExportFrames::doThread() {
                     if (other.get() != &record)
                         other->state.compare_exchange_strong(delivered, 1);
                 }
-                int32_t ready = 5;
-                record.state.compare_exchange_strong(ready, 2);
                 mLastDelivered->store(start);
+                record.state = 2;
+            } else {
+                record.state = 5;
             }
         }
         for (auto& recordPtr : *mRecords) {

@@ -4,7 +4,8 @@
 //
 // The record's state word is the only handshake between the playback thread
 // (fills records) and the delivery and sound paths (consume them):
-// 0 empty, 1 free, 3 decoded but not converted, 5 ready, 2 delivered
+// 0 empty, 1 free, 3 decoded but not converted, 5 ready, 2 delivered,
+// 6 being handed to the caller (nobody else touches it then)
 // (sound: 3 being decoded, 5 decoded, 4 being queued).
 
 #include "Clipdeck.h"

@@ -5,9 +5,11 @@
 namespace Clipdeck {
 
 namespace {
+// `target` is a clip time: the file is sought in its own timeline, where
+// the clip's first frame stands at the time offset.
 void seek(SyncFrameState& state, CFFMPEG& decoder, int flags, double target) {
     if (decoder.hasFile())
-        decoder.SeekSeconds(std::max(0.0, target), flags);
+        decoder.SeekSeconds(std::max(0.0, target) + state.timeOffset, flags);
     state.lastFrameTime = -1;
     state.lastFrameIndex = -1;
     for (auto& r : state.records)
@@ -34,7 +36,14 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
         }
         state.lastEndTime = 0;
     }
-    if (t > decoder.ClipDuration() - 0.001)
+    // Clip time 0 is the first frame, wherever the file's timeline puts it.
+    if (state.firstFramePending && decoder.FirstFrameTime() >= 0) {
+        state.timeOffset = decoder.FirstFrameTime();
+        state.firstFramePending = false;
+    }
+    // A clip without a known duration has no end to test against: the end
+    // of its stream ends it.
+    if (decoder.durationKnown() && t > decoder.ClipDuration() - 0.001)
         return true;
     int failures = 0;
     for (int tries = 0; tries < 100; ++tries) {
@@ -46,12 +55,19 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
             if (decoder.ReadNextVideoFrame(record, eof)) {
                 failures = 0;
                 if (state.firstFramePending) {
-                    state.timeOffset = 1.25 * record.start.load();
+                    state.timeOffset = record.start.load();
                     state.firstFramePending = false;
                 }
                 record.start = record.start.load() - state.timeOffset;
                 const double start = record.start.load();
-                if (t > start + 10 || start > t + 1) {
+                // A frame long after T that follows one at or before T
+                // closes that one's window: slow clips have frames seconds apart.
+                const bool closesWindowOfT = state.lastFrameIndex >= 0 && state.lastFrameTime <= t;
+                if (t > start + 10 && !decoder.seeksByTime()) {
+                    // Only the start of such a stream can be sought: read on
+                    // towards T; the stream's end bounds the reading.
+                    --tries;
+                } else if (t > start + 10 || (start > t + 1 && !closesWindowOfT)) {
                     const int flags = tries >= 10 ? 2 : (start > t ? 9 : 8);
                     seek(state, decoder, flags, t - 3);
                 } else {
@@ -75,8 +91,10 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
                 state.lastEndTime = t;
                 // The last picture of the clip has no successor to close its
                 // window: it holds every time up to the end.
+                // Without a known duration, the last picture lasts one frame.
                 for (auto& r : state.records)
                     if (r->end.load() >= kMaxSingle && r->start.load() <= t && decoder.callback() &&
+                        (decoder.durationKnown() || t < r->start.load() + decoder.frameLength()) &&
                         !r->pixels[0].empty()) {
                         decoder.callback()(decoder.k1(), decoder.k2(), slot, r->pixels[0].data(), r->width,
                                            r->height, uint32_t(r->bytesPerPixel) * 8);

@@ -1,136 +1,191 @@
-// Decoding every frame of a 1920x1080 H.264 clip of 10 s into BGR24 through
-// libClipdeck.so (frame-at-time decodes, as the export of a show does), against
-// `ffmpeg -threads N -i clip -pix_fmt bgr24 -f null -` with the same thread
-// count: the library's decoder uses FFmpeg's automatic count, the number of
-// processors plus one (at most 16), and the tool is given that number.
-#include "Clipdeck.h"
-
+// libClipdeck.so against the ffmpeg tool, both as whole processes started and
+// timed the same way (wall time from spawn to exit, CPU time of the process
+// and all its threads from wait4):
+// - Decoding every frame of a 1920x1080 H.264 clip of 10 s to BGR: the
+//   library through its exports (ClipdeckDrive decode, frame-at-time decodes
+//   as the export of a show does) against `ffmpeg -threads N -i clip -pix_fmt
+//   bgr24 -f null -`. Both decode with FFmpeg's automatic thread count for
+//   the processors they may use (processors + 1, at most 16): the tool is
+//   given that number. Once on all processors, once under `taskset -c 0,1`.
+// - CPU seconds of playing a 640x360 clip of 10 s with sound to its end at
+//   normal speed (ClipdeckDrive play) against `ffmpeg -i clip -f null -`
+//   decoding it.
+// Runs alternate between the two peers and the medians are compared, so
+// that a busy machine weighs on both alike.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-constexpr int kFrames = 250; // 10 s at 25 frames per second
+struct Usage {
+    bool ok = false;
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds of the process
+};
 
-// Runs a program with arguments (no shell); true when it exited 0.
-bool run(const std::vector<std::string>& arguments) {
+// Runs a program (no shell) and measures it; ok when it exited 0.
+Usage measure(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<std::string> envStrings(extraEnv);
+    for (char** e = environ; *e; ++e)
+        envStrings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    Usage usage;
+    const auto begin = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return usage;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) < 0)
+        return usage;
+    usage.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    usage.cpu = double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
+                ru.ru_stime.tv_usec / 1e6;
+    usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return usage;
 }
 
-std::string clipPath() {
+std::string benchFolder() {
     const auto folder = std::filesystem::temp_directory_path() / ("wc-clipdeck-bench-" + std::to_string(getuid()));
     std::filesystem::create_directories(folder);
-    const auto clip = folder / "clip1080.mp4";
+    return folder.string();
+}
+
+// Made once with the ffmpeg tool and kept between runs.
+std::string makeClip(const std::string& name, const std::vector<std::string>& inputAndCodecs) {
+    const std::string clip = benchFolder() + "/" + name;
     if (!std::filesystem::exists(clip)) {
-        const std::string partial = (folder / "clip1080.part.mp4").string();
-        if (run({"ffmpeg", "-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                 "testsrc2=s=1920x1080:r=25:d=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                 partial}))
+        const std::string partial = benchFolder() + "/part-" + name;
+        std::vector<std::string> args = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error"};
+        args.insert(args.end(), inputAndCodecs.begin(), inputAndCodecs.end());
+        args.push_back(partial);
+        if (measure(args).ok)
             std::filesystem::rename(partial, clip);
     }
-    return clip.string();
+    return clip;
 }
 
-int threadCount() {
-    const int cpus = int(std::max(1u, std::thread::hardware_concurrency()));
-    return cpus > 1 ? std::min(cpus + 1, 16) : 1;
+std::string clip1080() {
+    return makeClip("clip1080.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=10", "-c:v", "libx264",
+                                     "-preset", "veryfast", "-pix_fmt", "yuv420p"});
 }
 
-std::atomic<int> gFrames{0};
-bool countFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t) {
-    benchmark::DoNotOptimize(pixels[size_t(width) * height * 3 - 1]);
-    ++gFrames;
-    return true;
+std::string clip360() {
+    return makeClip("clip360.mp4", {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=10", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-pix_fmt",
+                                    "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
-struct Library {
-    void* handle = dlopen(CLIPDECK_PATH, RTLD_NOW | RTLD_LOCAL);
-    template <class F>
-    F bind(const char* name) {
-        return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
-    }
-};
+// FFmpeg's automatic decoding thread count for a process allowed `cpus` processors.
+int autoThreads(int cpus) { return cpus > 1 ? std::min(cpus + 1, 16) : 1; }
 
-// Seconds for the library to decode and convert every frame; negative on failure.
-double decodeWithLibrary(Library& lib, const std::u16string& clip, uint32_t key) {
-    auto create = lib.bind<decltype(&createGraphBuilder)>("createGraphBuilder");
-    auto init = lib.bind<decltype(&initTextureRenderer)>("initTextureRenderer");
-    auto stop = lib.bind<decltype(&stopGraph)>("stopGraph");
-    auto destroy = lib.bind<decltype(&destroyGraphBuilder)>("destroyGraphBuilder");
-    auto disable = lib.bind<decltype(&disableLog)>("disableLog");
-    if (!create || !init || !stop || !destroy || !disable)
-        return -1;
-    disable();
-    uint8_t created = 0;
-    gFrames = 0;
-    const auto begin = std::chrono::steady_clock::now();
-    create(key, 0, 0, countFrame, &created);
-    if (!init(key, 0, 0, clip.c_str(), 0, 0, 1, 1, 1))
-        return -1;
-    for (int i = 0; i < kFrames; ++i)
-        stop(key, 0, 0, float(i / 25.0 + 0.02), 1);
-    destroy(key, 0, 0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return gFrames.load() >= kFrames - 1 ? seconds : -1;
+int allowedCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-double decodeWithFfmpeg(const std::string& clip) {
-    const auto begin = std::chrono::steady_clock::now();
-    const bool ok = run({"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threadCount()), "-i",
-                         clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    return ok ? seconds : -1;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-void BM_Decode1080pAgainstFfmpeg(benchmark::State& state) {
-    const std::string clip = clipPath();
-    const std::u16string clip16(clip.begin(), clip.end()); // the temporary path is ASCII
-    Library lib;
-    if (!lib.handle) {
-        state.SkipWithError("libClipdeck.so not loaded");
-        return;
-    }
-    double libraryTotal = 0, ffmpegTotal = 0;
-    uint32_t key = 1;
+std::map<std::string, double> gRatios;
+
+// Runs ours and the peer `repetitions` times each, alternating, and reports
+// the medians of what `pick` takes from each run (wall or CPU seconds) as
+// the benchmark's time, its counters and a ratio printed at the end.
+template <class Pick>
+void compare(benchmark::State& state, int repetitions, const std::function<Usage()>& ours,
+             const std::function<Usage()>& peer, Pick pick, const std::string& what) {
+    std::vector<double> a, b;
     for (auto _ : state) {
-        const double library = decodeWithLibrary(lib, clip16, key++);
-        const double tool = decodeWithFfmpeg(clip);
-        if (library < 0 || tool < 0) {
-            state.SkipWithError("decoding failed");
-            return;
+        for (int i = 0; i < repetitions; ++i) {
+            const Usage x = ours();
+            const Usage y = peer();
+            if (!x.ok || !y.ok) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            a.push_back(pick(x));
+            b.push_back(pick(y));
         }
-        state.SetIterationTime(library);
-        libraryTotal += library;
-        ffmpegTotal += tool;
     }
-    state.counters["threads"] = threadCount();
-    state.counters["library_s"] = benchmark::Counter(libraryTotal, benchmark::Counter::kAvgIterations);
-    state.counters["ffmpeg_s"] = benchmark::Counter(ffmpegTotal, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = libraryTotal / ffmpegTotal;
+    state.SetIterationTime(median(a));
+    state.counters["library_s"] = median(a);
+    state.counters["ffmpeg_s"] = median(b);
+    gRatios[what] = median(a) / median(b);
 }
-BENCHMARK(BM_Decode1080pAgainstFfmpeg)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Decodes every frame of the 1080p clip with both peers, `repetitions` times
+// each, alternating; on processors 0 and 1 only when `twoCores`.
+void decodeAgainstFfmpeg(benchmark::State& state, bool twoCores, const char* what) {
+    const std::string clip = clip1080();
+    const std::vector<std::string> pin =
+        twoCores ? std::vector<std::string>{"taskset", "-c", "0,1"} : std::vector<std::string>{};
+    const int threads = autoThreads(twoCores ? 2 : allowedCpus());
+    std::vector<std::string> library = pin, tool = pin;
+    for (const char* a : {WC_BENCH_BIN_DIR "/ClipdeckDrive", "decode"})
+        library.emplace_back(a);
+    library.insert(library.end(), {clip, "250", "25"});
+    tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads), "-i",
+                             clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
+    compare(
+        state, 5, [&] { return measure(library); }, [&] { return measure(tool); },
+        [](const Usage& u) { return u.wall; }, what);
+    state.counters["threads"] = threads;
+}
+
+void BM_Decode1080pAllCores(benchmark::State& state) {
+    decodeAgainstFfmpeg(state, false, "decode 1080p to BGR, all processors (library / ffmpeg wall time)");
+}
+void BM_Decode1080pTwoCores(benchmark::State& state) {
+    decodeAgainstFfmpeg(state, true, "decode 1080p to BGR, taskset -c 0,1 (library / ffmpeg wall time)");
+}
+
+void BM_Play360pCpu(benchmark::State& state) {
+    const std::string clip = clip360();
+    compare(
+        state, 3,
+        [&] { return measure({WC_BENCH_BIN_DIR "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
+        [&] { return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"}); },
+        [](const Usage& u) { return u.cpu; }, "play 640x360 10 s to its end (library / ffmpeg CPU seconds)");
+}
+
+BENCHMARK(BM_Decode1080pAllCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode1080pTwoCores)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Play360pCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [what, ratio] : gRatios)
+        std::printf("ratio %s: %.2f\n", what.c_str(), ratio);
+    return 0;
+}

@@ -3,8 +3,11 @@
 
 #include "Clipdeck.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <initializer_list>
 #include <dlfcn.h>
 #include <string>
@@ -63,4 +66,40 @@ inline QStringList ffArgs(std::initializer_list<const char*> list) {
     for (const char* a : list)
         result << QString::fromUtf8(a);
     return result;
+}
+
+// Writes bytes to a new file; false when it cannot.
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Hostile headers: a few bytes that claim far more than they hold.
+// A 16-bit mono PCM WAV header claiming `rate` samples per second, over a
+// little silence.
+inline QByteArray wavClaimingRate(uint32_t rate) {
+    QByteArray b;
+    auto u32 = [&b](uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16v = [&b](uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t data = 4000;
+    b.append("RIFF");
+    u32(36 + data);
+    b.append("WAVEfmt ");
+    u32(16);
+    u16v(1); // PCM
+    u16v(1); // channels
+    u32(rate);
+    u32(rate * 2);
+    u16v(2);
+    u16v(16);
+    b.append("data");
+    u32(data);
+    b.append(QByteArray(int(data), '\0'));
+    return b;
+}
+// A YUV4MPEG2 stream claiming width x height pictures, with one short frame.
+inline QByteArray y4mClaimingSize(int width, int height) {
+    QByteArray b = QStringLiteral("YUV4MPEG2 W%1 H%2 F25:1 Ip A1:1 C420jpeg\nFRAME\n").arg(width).arg(height).toLatin1();
+    b.append(QByteArray(4096, '\x40'));
+    return b;
 }

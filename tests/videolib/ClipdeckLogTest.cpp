@@ -9,6 +9,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 bool takeFrame(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t) { return true; }
@@ -43,6 +47,39 @@ TEST(ClipdeckLogTest, FirstClipSetsUpAPrivateLogThatTakesStampedLines) {
     static const QRegularExpression line(QStringLiteral(
         R"(ThreadId\[\d+\]\[\w{3} \w{3} \d{2} \d{2}:\d{2}:\d{2}\]  \[CFFMPEG::Load\] ffmpeg: Unable to open input file\n)"));
     EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+
+    // FFmpeg's own complaints about a damaged file go to this log, not to
+    // the standard error of the program.
+    const QString damaged = QDir::tempPath() + QStringLiteral("/damaged.mp4");
+    {
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24) + QByteArray(2000, '\x11'));
+    }
+    const QString errFile = QDir::tempPath() + QStringLiteral("/stderr.txt");
+    fflush(stderr);
+    const int savedErr = dup(2);
+    const int errFd = open(errFile.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errFd, 0);
+    dup2(errFd, 2);
+    uint32_t width = 0;
+    int32_t height = 0;
+    double duration = 0;
+    uint8_t audio = 0;
+    const bool opened = lib.getVideoSize(u16(damaged).c_str(), &width, &height, &duration, &audio);
+    fflush(stderr);
+    dup2(savedErr, 2);
+    close(savedErr);
+    close(errFd);
+    EXPECT_FALSE(opened);
+    QFile err(errFile);
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(err.readAll(), QByteArray());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString after = QString::fromUtf8(file.readAll());
+    file.close();
+    EXPECT_TRUE(after.contains(QStringLiteral("[ffmpeg] ")) && after.contains(QStringLiteral("moov atom not found")))
+        << after.toStdString();
 
     // Switched off, nothing more is written.
     lib.disableLog();

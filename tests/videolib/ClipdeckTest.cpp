@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -138,6 +140,40 @@ protected:
                     "color=c=black:s=160x120:r=60:d=1,format=rgb24,geq=r='5*N':g='128':b='255-5*N'", "-frames:v",
                     "50", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15"}),
             sDir->file("fast.mp4")));
+        // Clips whose first frame is not at 0, and a raw stream without times
+        // or duration: the same 50 colour-coded frames at 25 per second.
+        const char* colours2 = "color=c=black:s=160x120:r=25:d=2,format=rgb24,geq=r='5*N':g='128':b='255-5*N'";
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
+                                                   "yuv420p", "-g", "10", "-output_ts_offset", "600", "-f", "mpegts"}),
+                                           sDir->file("late.ts")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
+                                                   "yuv420p", "-g", "10", "-use_editlist", "0"}),
+                                           sDir->file("noedit.mp4")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"}),
+            sDir->file("raw.h264")));
+        // 100 frames per second at 1280x720: the first frame holds only 10 ms.
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i",
+                    "color=c=black:s=160x90:r=100:d=0.5,format=rgb24,geq=r='5*N':g='128':b='255-5*N',scale=1280:720",
+                    "-c:v",
+                    "libx264", "-pix_fmt", "yuv420p", "-g", "50"}),
+            sDir->file("fast720.mp4")));
+        // Moved to the front of the file, then cut in the middle of its data.
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
+                                                   "yuv420p", "-g", "10", "-movflags", "+faststart"}),
+                                           sDir->file("whole.mp4")));
+        {
+            QFile whole(sDir->file("whole.mp4"));
+            ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+            const QByteArray bytes = whole.readAll();
+            const qsizetype data = bytes.indexOf("mdat");
+            ASSERT_GT(data, 0);
+            ASSERT_TRUE(writeBytes(sDir->file("truncated.mp4"), bytes.left(data + (bytes.size() - data) / 2)));
+        }
+        ASSERT_TRUE(writeBytes(sDir->file("empty.mp4"), QByteArray()));
+        ASSERT_TRUE(writeBytes(sDir->file("text.mp4"), QByteArray("Not a clip at all.\n").repeated(50)));
+        ASSERT_TRUE(writeBytes(sDir->file("huge.y4m"), y4mClaimingSize(16000, 16000)));
         QFile damaged(sDir->file("damaged.mp4"));
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
         QFile good(sDir->file("colours.mp4"));
@@ -494,7 +530,8 @@ TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
         uint8_t hasAudio;
     };
     const Case cases[] = {{"colours.mp4", true, 1}, {"silent.mp4", true, 0}, {"sound.wav", false, 0},
-                          {"missing.mp4", false, 0}, {"damaged.mp4", false, 0}};
+                          {"missing.mp4", false, 0}, {"damaged.mp4", false, 0}, {"empty.mp4", false, 0},
+                          {"text.mp4", false, 0},    {"huge.y4m", false, 0}};
     for (const Case& c : cases) {
         uint32_t width = 0;
         int32_t height = 0;
@@ -511,7 +548,7 @@ TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
 }
 
 TEST_F(ClipdeckTest, MissingOrDamagedClipsFailWithoutACrash) {
-    for (const char* name : {"missing.mp4", "damaged.mp4", "sound.wav"}) {
+    for (const char* name : {"missing.mp4", "damaged.mp4", "sound.wav", "empty.mp4", "text.mp4", "huge.y4m"}) {
         uint8_t created = 0;
         ASSERT_TRUE(lib.createGraphBuilder(50, 1, 0, recordFrame, &created));
         EXPECT_FALSE(lib.initTextureRenderer(50, 1, 0, file(name).c_str(), 0, 0, 1, 1, 1)) << name;
@@ -521,6 +558,151 @@ TEST_F(ClipdeckTest, MissingOrDamagedClipsFailWithoutACrash) {
         EXPECT_TRUE(lib.runGraph(50, 1, 0, 0.0, 1, 1.0, 1.0));
         EXPECT_TRUE(lib.destroyGraphBuilder(50, 1, 0));
     }
+    EXPECT_TRUE(delivered().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClipdeckTest, FrameAtTimeOnClipsThatDoNotStartAtZero) {
+    // An MPEG-TS whose first frame stands at 601.4 s, an MP4 without an edit
+    // list whose first frame is at 0.08 s, and a raw stream without times or
+    // duration: time t shows frame floor(t x 25) in every one.
+    uint32_t key = 70;
+    for (const char* name : {"late.ts", "noedit.mp4", "raw.h264"}) {
+        SCOPED_TRACE(name);
+        clearDelivered();
+        uint8_t created = 0;
+        ASSERT_TRUE(lib.createGraphBuilder(key, 0, 0, recordFrame, &created));
+        ASSERT_TRUE(lib.initTextureRenderer(key, 0, 0, file(name).c_str(), 0, 0, 1, 1, 1));
+        for (int n = 0; n < 50; ++n) {
+            const double t = (n + 0.5) / 25;
+            ASSERT_TRUE(lib.pauseGraph(key, 0, 0, t, 1, 0, 2.0f, 0.0f, 1.0)) << t;
+            ASSERT_EQ(deliveredCount(), size_t(n + 1)) << t;
+            EXPECT_EQ(delivered().back().index, n) << t;
+        }
+        // A jump back and forth again.
+        for (double t : {0.3, 1.7, 0.02}) {
+            ASSERT_TRUE(lib.pauseGraph(key, 0, 0, t, 1, 0, 2.0f, 0.0f, 1.0)) << t;
+            EXPECT_EQ(delivered().back().index, int(std::floor(t * 25))) << t;
+        }
+        // Past the last picture: true, and nothing is delivered.
+        const size_t before = deliveredCount();
+        EXPECT_TRUE(lib.pauseGraph(key, 0, 0, 5.0, 1, 0, 2.0f, 0.0f, 1.0));
+        EXPECT_EQ(deliveredCount(), before);
+        EXPECT_TRUE(lib.destroyGraphBuilder(key, 0, 0));
+        ++key;
+    }
+}
+
+TEST_F(ClipdeckTest, PausedPlayerShowsTheFrameOfTheTimeOnEveryContainer) {
+    // The paused preview agrees with frame-at-time on the same clips.
+    uint32_t key = 80;
+    for (const char* name : {"late.ts", "noedit.mp4", "raw.h264"}) {
+        SCOPED_TRACE(name);
+        uint8_t created = 0;
+        ASSERT_TRUE(lib.createGraphBuilder(key, 0, 0, recordFrame, &created));
+        ASSERT_TRUE(lib.initTextureRenderer(key, 0, 0, file(name).c_str(), 0, 0, 1, 1, 0));
+        for (double t : {1.02, 0.3}) {
+            ASSERT_TRUE(lib.pauseGraph(key, 0, 0, t, 0, 0, 2.0f, 0.0f, 1.0));
+            const int expected = int(std::floor(t * 25));
+            EXPECT_TRUE(waitUntil([&] { return lastIndexIs(expected); })) << t;
+        }
+        EXPECT_TRUE(lib.destroyGraphBuilder(key, 0, 0));
+        ++key;
+    }
+}
+
+TEST_F(ClipdeckTest, PlayingStartsWithTheFirstFrame) {
+    // Played at once after the player starts: the clock waits for the first
+    // frame, which holds only 10 ms, so it is shown.
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(90, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(90, 0, 0, file("fast720.mp4").c_str(), 0, 0, 1, 1, 0));
+    ASSERT_TRUE(lib.runGraph(90, 0, 0, 0.0, 0, 1.0, 1.0));
+    double position = 0;
+    EXPECT_TRUE(
+        waitUntil([&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
+    EXPECT_TRUE(lib.destroyGraphBuilder(90, 0, 0));
+    ASSERT_FALSE(delivered().empty());
+    EXPECT_EQ(delivered().front().index, 0);
+}
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+TEST_F(ClipdeckTest, PlayingClipRestsBetweenFrames) {
+    // A small clip playing at 25 frames per second needs a sliver of a core;
+    // a loop that never rests takes a whole one.
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(91, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(91, 0, 0, file("colours.mp4").c_str(), 0, 0, 1, 1, 0));
+    ASSERT_TRUE(lib.runGraph(91, 0, 0, 0.0, 1, 0.5, 1.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double cpu = processCpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const double used = processCpuSeconds() - cpu;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    double position = 0;
+    EXPECT_TRUE(lib.getCurPos(91, 0, 0, &position));
+    EXPECT_TRUE(lib.destroyGraphBuilder(91, 0, 0));
+    EXPECT_GT(position, 1.0) << "still playing while measured";
+    EXPECT_LT(used, 0.4 * elapsed) << used << " s of CPU in " << elapsed << " s";
+}
+
+TEST_F(ClipdeckTest, SlotsBeyondTheTwoAreRefused) {
+    // A third slot would get frame-at-time state that no destroy frees and a
+    // later clip of the same pair would find again.
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(92, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(92, 0, 0, file("silent.mp4").c_str(), 0, 0, 1, 1, 1));
+    for (int32_t slot : {2, -1, 7}) {
+        EXPECT_FALSE(lib.pauseGraph(92, 0, slot, 0.5, 1, 0, 2.0f, 0.0f, 1.0)) << slot;
+        EXPECT_FALSE(lib.stopGraph(92, 0, slot, 0.5f, 1)) << slot;
+        EXPECT_FALSE(lib.pauseGraph(92, 0, slot, 0.5, 0, 0, 2.0f, 0.0f, 1.0)) << slot;
+        EXPECT_FALSE(lib.runGraph(92, 0, slot, 0.5, 0, 1.0, 1.0)) << slot;
+    }
+    EXPECT_TRUE(delivered().empty());
+    EXPECT_TRUE(lib.pauseGraph(92, 0, 1, 0.5, 1, 0, 2.0f, 0.0f, 1.0));
+    EXPECT_TRUE(lib.destroyGraphBuilder(92, 0, 0));
+}
+
+TEST_F(ClipdeckTest, ClipCutInTheMiddleShowsWhatItHolds) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(93, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(93, 0, 0, file("truncated.mp4").c_str(), 0, 0, 1, 1, 1));
+    // The first half is there; what the cut took away is no frame, and no crash.
+    ASSERT_TRUE(lib.pauseGraph(93, 0, 0, 0.22, 1, 0, 2.0f, 0.0f, 1.0));
+    EXPECT_EQ(delivered().back().index, 5);
+    lib.pauseGraph(93, 0, 0, 1.9, 1, 0, 2.0f, 0.0f, 1.0);
+    EXPECT_NE(delivered().back().index, 47) << "frame 47 lies beyond the cut";
+    EXPECT_TRUE(lib.destroyGraphBuilder(93, 0, 0));
+    clearDelivered();
+    // Played to its end, the player ends by itself.
+    ASSERT_TRUE(lib.createGraphBuilder(94, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(94, 0, 0, file("truncated.mp4").c_str(), 0, 0, 1, 1, 0));
+    ASSERT_TRUE(lib.runGraph(94, 0, 0, 0.0, 1, 1.0, 1.0));
+    EXPECT_TRUE(waitUntil([&] { return deliveredCount() > 3; }));
+    EXPECT_TRUE(lib.destroyGraphBuilder(94, 0, 0));
+    for (const Delivered& f : delivered())
+        EXPECT_LT(f.index, 40);
+}
+
+TEST_F(ClipdeckTest, HugePictureIsRefusedQuickly) {
+    // 16000 x 16000 claimed by a 4 kB file: refused before anything is
+    // allocated for it, so the clip lock is held only briefly.
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(95, 0, 0, recordFrame, &created));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(lib.initTextureRenderer(95, 0, 0, file("huge.y4m").c_str(), 0, 0, 1, 1, 1));
+    EXPECT_FALSE(lib.pauseGraph(95, 0, 0, 0.0, 1, 0, 1.0f, 0.0f, 1.0));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 1.0);
+    EXPECT_TRUE(lib.destroyGraphBuilder(95, 0, 0));
     EXPECT_TRUE(delivered().empty());
 }
 

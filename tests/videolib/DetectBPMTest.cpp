@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class DetectBPMTest : public ::testing::Test {
@@ -28,6 +30,18 @@ TEST_F(DetectBPMTest, SilenceMissingAndSoundlessGiveZero) {
                                        dir.file("mute.mp4")));
     for (const char* name : {"silence.wav", "missing.wav", "mute.mp4"})
         EXPECT_EQ(lib.detectBPM(u16(dir.file(name)).c_str(), 0.0, 30.0), 0.0) << name;
+}
+
+TEST_F(DetectBPMTest, SampleRateBeyondAnyRealSoundGivesZeroAtOnce) {
+    // 2^31 - 1 samples per second in a 4 kB file would size the analysis
+    // blocks and their tables by the billions.
+    ASSERT_TRUE(writeBytes(dir.file("hostile.wav"), wavClaimingRate(0x7FFFFFFF)));
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(lib.detectBPM(u16(dir.file("hostile.wav")).c_str(), 0.0, 30.0), 0.0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0);
+    // The highest rate a real recording uses is still analysed.
+    ASSERT_TRUE(writeBytes(dir.file("high.wav"), wavClaimingRate(384000)));
+    EXPECT_EQ(lib.detectBPM(u16(dir.file("high.wav")).c_str(), 0.0, 30.0), 0.0);
 }
 
 } // namespace

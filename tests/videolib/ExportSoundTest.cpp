@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -201,6 +202,47 @@ TEST_F(ExportSoundTest, StopFinishesEarly) {
     ASSERT_TRUE(wav.ok);
     EXPECT_LT(wav.seconds, 1.0);
     QFile::remove(out);
+}
+
+TEST_F(ExportSoundTest, ExportedFileHasTheUsersPermissions) {
+    // Created like any file of the user (0666 less the umask), still renamed
+    // into place only when complete.
+    const mode_t saved = umask(027);
+    for (double speed : {1.0, 1.5}) {
+        SCOPED_TRACE(speed);
+        const QString out = sDir->file(QStringLiteral("shared.wav"));
+        ASSERT_TRUE(lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 0.5, 1.0, speed));
+        ASSERT_TRUE(pollToEnd());
+        struct stat st {};
+        ASSERT_EQ(stat(out.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        QFile::remove(out);
+    }
+    umask(saved);
+}
+
+TEST_F(ExportSoundTest, DestinationThatCannotTakeSoundFailsAtOnce) {
+    // At another speed the destination is written by a second pass after the
+    // first: a format without sound is refused before the export starts, not
+    // reported as a success that writes nothing.
+    const QString out = sDir->file(QStringLiteral("out.srt"));
+    for (double speed : {1.0, 1.5}) {
+        EXPECT_FALSE(lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 1.0, 1.0, speed))
+            << speed;
+        EXPECT_TRUE(lib.isExportSoundEnded());
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    // No intermediate file is left behind either.
+    EXPECT_EQ(QDir(sDir->path()).entryList({QStringLiteral("out.srt*"), QStringLiteral("out_1_*")}, QDir::Files), QStringList());
+}
+
+TEST_F(ExportSoundTest, SampleRateBeyondAnyRealSoundIsRefused) {
+    const QString source = sDir->file(QStringLiteral("hostile.wav"));
+    ASSERT_TRUE(writeBytes(source, wavClaimingRate(0x7FFFFFFF)));
+    const QString out = sDir->file(QStringLiteral("from-hostile.wav"));
+    EXPECT_FALSE(lib.exportSound(u16(source).c_str(), u16(out).c_str(), 0.0, 1.0, 1.0, 1.0));
+    EXPECT_FALSE(QFile::exists(out));
+    QFile::remove(source);
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+// The library's threads under load from two caller threads at once: play,
+// pause (with the searches it starts), frame-at-time decodes on the other
+// slot while playing, and destroy while frames are being delivered. The
+// suite is short so that it can also run under ThreadSanitizer.
+#include "ClipdeckLibrary.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<int> gFrames{0};
+std::atomic<uint64_t> gChecksum{0};
+// Reads every byte it is given: a record reused while the caller reads it
+// shows up here under the sanitizers.
+bool readFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t width, uint32_t height,
+               uint32_t bpp) {
+    uint64_t sum = 0;
+    const size_t size = size_t(width) * height * (bpp / 8);
+    for (size_t i = 0; i < size; i += 7)
+        sum += pixels[i];
+    gChecksum += sum;
+    ++gFrames;
+    return true;
+}
+
+TEST(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
+    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
+    ASSERT_TRUE(lib.handle) << lib.error;
+    lib.disableLog();
+    wctest::TempDir dir;
+    ASSERT_TRUE(
+        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
+                                       "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264",
+                                       "-g", "12", "-c:a", "aac", "-shortest"}),
+                               dir.file(QStringLiteral("clip.mp4"))));
+    const std::u16string clip = u16(dir.file(QStringLiteral("clip.mp4")));
+
+    auto caller = [&](uint32_t k1, bool sound) {
+        for (int round = 0; round < 2; ++round) {
+            uint8_t created = 0;
+            ASSERT_TRUE(lib.createGraphBuilder(k1, 0, 0, readFrame, &created));
+            ASSERT_TRUE(lib.initTextureRenderer(k1, 0, 0, clip.c_str(), 0, 1, 1.0, 1.0, 0));
+            ASSERT_TRUE(lib.runGraph(k1, 0, 0, 0.0, sound, 0.5, 1.0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            // Searches while the delivery thread hands frames over.
+            for (double t : {2.1, 0.4, 1.3, 0.1}) {
+                ASSERT_TRUE(lib.pauseGraph(k1, 0, 0, t, 0, 0, 3.0f, 0.0f, 1.0));
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                ASSERT_TRUE(lib.runGraph(k1, 0, 0, t, sound, 0.5, 1.0));
+                // A frame-at-time decode of the same clip on the other slot.
+                ASSERT_TRUE(lib.pauseGraph(k1, 0, 1, t + 0.5, 1, 0, 3.0f, 0.0f, 1.0));
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                double position = 0;
+                lib.getCurPos(k1, 0, 0, &position);
+            }
+            // Destroyed while playing and delivering.
+            EXPECT_TRUE(lib.destroyGraphBuilder(k1, 0, 0));
+        }
+    };
+    std::thread first(caller, 1u, true);
+    std::thread second(caller, 2u, false);
+    first.join();
+    second.join();
+    EXPECT_GT(gFrames.load(), 8);
+}
+
+} // namespace
