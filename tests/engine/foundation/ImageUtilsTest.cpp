@@ -370,7 +370,7 @@ TEST_F(ImageUtilsTest, RotateKeepsWholeBlockSidesAndTrimsOnlyPartialBlocks) {
     } cases[] = {{QSize(32, 16), true}, {QSize(36, 20), false}};
     for (const auto& c : cases) {
         const QString name = dir.file("trim.jpg");
-        ASSERT_TRUE(writeFile(name, jpegBytes(halves(c.size.width(), c.size.height()))));
+        ASSERT_TRUE(wctest::writeFileBytes(name, jpegBytes(halves(c.size.width(), c.size.height()))));
         ASSERT_EQ(RotateImageFile(name, 6), QString());
         const QSize turned = QImageReader(name).size();
         if (c.exact) {
@@ -398,7 +398,7 @@ TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
     le32(2835); le32(2835); le32(0); le32(0);
     bmp.append(QByteArray(229 - bmp.size(), '\x7f'));
     const QString name = dir.file("huge.bmp");
-    ASSERT_TRUE(writeFile(name, bmp));
+    ASSERT_TRUE(wctest::writeFileBytes(name, bmp));
     ASSERT_EQ(QImageReader(name).size(), QSize(16121832, 16));
     const QString error = RotateImageFile(name, 6);
     EXPECT_TRUE(error.startsWith(QStringLiteral("Error write file\r\n"))) << error.toStdString();
@@ -413,7 +413,7 @@ TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
         jpeg[at] = char(0xEA);
         jpeg[at + 1] = char(0x60);
     }
-    ASSERT_TRUE(writeFile(dir.file("huge.jpg"), jpeg));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("huge.jpg"), jpeg));
     EXPECT_TRUE(RotateImageFile(dir.file("huge.jpg"), 6).endsWith(QStringLiteral("The picture is too large")));
     EXPECT_EQ(QFileInfo(dir.file("huge.jpg")).size(), jpeg.size());
 }
