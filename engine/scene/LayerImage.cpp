@@ -17,10 +17,6 @@ constexpr Cardinal kTriangleStrip = 5;
 constexpr Cardinal kDynamicDraw = 35048;
 constexpr Cardinal kAlphaFormat = 6406;
 
-TTextureContainerGroup* group(int aGpuNum) {
-    return aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
-}
-
 // Column-major 4x4 product a x b.
 std::array<double, 16> mul(const std::array<double, 16>& a, const std::array<double, 16>& b) {
     std::array<double, 16> r{};
@@ -65,6 +61,10 @@ void uploadRings(const TGeometry& geometry, TGeometryBatch& batch) {
 }
 
 } // namespace
+
+TTextureContainerGroup* TLayerImage::group(int aGpuNum) {
+    return aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
+}
 
 TLayerImage::TLayerImage()
     : mBlurGeometry(std::make_unique<TGeometryAnimationLayerBlur>()) {
@@ -218,7 +218,7 @@ namespace {
 
 void releaseBoth(TContextTexture& t) {
     for (int i = 0; i < 2; ++i)
-        if (TTextureContainerGroup* g = group(i); g && IsValidID(t[i])) g->Release(t[i]);
+        if (TTextureContainerGroup* g = TextureContainerGroups[size_t(i)]; g && IsValidID(t[i])) g->Release(t[i]);
 }
 
 } // namespace
@@ -259,27 +259,31 @@ bool TLayerImage::wasLoad(double, int32_t aGpuNum) {
     return true;
 }
 
-void TLayerImage::AddRef(int32_t aGpuNum) {
+void TLayerImage::holdResources(int32_t aGpuNum, bool aTake) {
     TTextureContainerGroup* g = group(aGpuNum);
     if (!g) return;
     TFrameRendererContainer& renderers = g->GetFrameRenderer();
-    for (int32_t target : {mFrameRenderer[size_t(aGpuNum)], mFrameRenderer2[size_t(aGpuNum)],
-                           mFrameRendererShadow[size_t(aGpuNum)], mFrameRendererReflection[size_t(aGpuNum)]})
-        if (renderers.IsValid(target)) renderers.AddRef(target);
-    for (const TContextTexture* t : {&ShowGradient, &HideGradient, &mTextureId, &mMaskId, &mBackgroundId})
-        if (IsValidID((*t)[aGpuNum])) g->AddRef((*t)[aGpuNum]);
+    const size_t gpu = size_t(aGpuNum);
+    for (int32_t target : {mFrameRenderer[gpu], mFrameRenderer2[gpu], mFrameRendererShadow[gpu],
+                           mFrameRendererReflection[gpu]}) {
+        if (!renderers.IsValid(target)) continue;
+        if (aTake)
+            renderers.AddRef(target);
+        else
+            renderers.Release(target);
+    }
+    for (const TContextTexture* t : {&ShowGradient, &HideGradient, &mTextureId, &mMaskId, &mBackgroundId}) {
+        if (!IsValidID((*t)[aGpuNum])) continue;
+        if (aTake)
+            g->AddRef((*t)[aGpuNum]);
+        else
+            g->Release((*t)[aGpuNum]);
+    }
 }
 
-void TLayerImage::Release(int32_t aGpuNum) {
-    TTextureContainerGroup* g = group(aGpuNum);
-    if (!g) return;
-    TFrameRendererContainer& renderers = g->GetFrameRenderer();
-    for (int32_t target : {mFrameRenderer[size_t(aGpuNum)], mFrameRenderer2[size_t(aGpuNum)],
-                           mFrameRendererShadow[size_t(aGpuNum)], mFrameRendererReflection[size_t(aGpuNum)]})
-        if (renderers.IsValid(target)) renderers.Release(target);
-    for (const TContextTexture* t : {&ShowGradient, &HideGradient, &mTextureId, &mMaskId, &mBackgroundId})
-        if (IsValidID((*t)[aGpuNum])) g->Release((*t)[aGpuNum]);
-}
+void TLayerImage::AddRef(int32_t aGpuNum) { holdResources(aGpuNum, true); }
+
+void TLayerImage::Release(int32_t aGpuNum) { holdResources(aGpuNum, false); }
 
 void TLayerImage::ReleaseResources(int32_t) { mWasSmoothing = {}; }
 

@@ -20,7 +20,9 @@
 #include <atomic>
 #include <memory>
 
+class TFrameRendererContainer;
 class TGeometryAnimationLayerBlur;
+class TTextureContainerGroup;
 
 // One texture as registered with the cache of each GPU context.
 struct TContextTexture {
@@ -159,6 +161,13 @@ public:
     void endClipPlanes();
 
 protected:
+    // The texture group of a context, or null.
+    static TTextureContainerGroup* group(int aGpuNum);
+    // Takes (or gives back) the references of AddRef (Release).
+    void holdResources(int32_t aGpuNum, bool aTake);
+    // Resizes the target to the layer image's size, or makes it.
+    void prepareTarget(TFrameRendererContainer& renderers, int32_t& aFrameTexture, uint32_t aColorNum,
+                       uint32_t aMinFilter, uint32_t aWrap, uint32_t aFormat);
     // Registers aPath with both contexts' caches, each keeping its own id.
     void loadBoth(TContextTexture& target, const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
                   uint32_t aWrap, uint32_t aBytesType, bool aTransparent, uint32_t aFormat, uint32_t& outWidth,

@@ -15,10 +15,6 @@
 
 namespace {
 
-TTextureContainerGroup* group(int aGpuNum) {
-    return aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
-}
-
 int smallestPowerOfTwo(int v) {
     int p = 1;
     while (p < v) p <<= 1;
@@ -448,6 +444,16 @@ void TLayerImage::GeometryAnimation(bool aShow, int aAnimNum, double dt, int32_t
     anim->updateGeometry(aGpuNum, dt, aabb, tw, th);
 }
 
+void TLayerImage::prepareTarget(TFrameRendererContainer& renderers, int32_t& aFrameTexture, uint32_t aColorNum,
+                                uint32_t aMinFilter, uint32_t aWrap, uint32_t aFormat) {
+    if (renderers.IsValid(aFrameTexture))
+        renderers.Resize(aFrameTexture, mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
+    else
+        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight), Cardinal(mLayerWidth2),
+                                             Cardinal(mLayerHeight2), aColorNum, aMinFilter, GL_LINEAR, aWrap,
+                                             GL_UNSIGNED_BYTE, aFormat);
+}
+
 void TLayerImage::beforeRenderInTexture(int32_t& aFrameTexture, const TAABB2& aScreenBox, bool BigImage,
                                         int32_t aGpuNum) {
     TTextureContainerGroup* g = group(aGpuNum);
@@ -482,12 +488,7 @@ void TLayerImage::beforeRenderInTexture(int32_t& aFrameTexture, const TAABB2& aS
         mLayerHeight = std::min(std::max(mLayerHeight, int(mHeight)), mLayerHeight2);
     }
     TFrameRendererContainer& renderers = g->GetFrameRenderer();
-    if (renderers.IsValid(aFrameTexture))
-        renderers.Resize(aFrameTexture, mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
-    else
-        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight), Cardinal(mLayerWidth2),
-                                             Cardinal(mLayerHeight2), 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                             GL_UNSIGNED_BYTE, GL_RGBA);
+    prepareTarget(renderers, aFrameTexture, 4, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_RGBA);
     if (mNotRenderToTextureInUpdate) return;
     renderers.BeforeRenderToTexture(aFrameTexture, 0);
     glMatrixMode(GL_PROJECTION);
@@ -530,13 +531,7 @@ void TLayerImage::beforeRenderInTextureSimple(int32_t& aFrameTexture, const TAAB
     mHeight2 = uint32_t(mLayerHeight2);
     if (glGetError() != GL_NO_ERROR) return;
     TFrameRendererContainer& renderers = g->GetFrameRenderer();
-    if (renderers.IsValid(aFrameTexture))
-        renderers.Resize(aFrameTexture, mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
-    else
-        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight), Cardinal(mLayerWidth2),
-                                             Cardinal(mLayerHeight2), 3,
-                                             aMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_LINEAR, GL_CLAMP,
-                                             GL_UNSIGNED_BYTE, GL_RGB);
+    prepareTarget(renderers, aFrameTexture, 3, aMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_CLAMP, GL_RGB);
     if (glGetError() != GL_NO_ERROR) return;
     if (mNotRenderToTextureInUpdate) return;
     renderers.BeforeRenderToTexture(aFrameTexture, 0);

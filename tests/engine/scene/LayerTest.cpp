@@ -288,7 +288,10 @@ TEST(LayerTest, ToneTablesFollowTheirAnchors) {
     for (int i = 0; i < 256; ++i) {
         EXPECT_LE(LayerValuesUp[i], LayerValuesUp[78]);
         EXPECT_LE(LayerValuesDown[i], LayerValuesDown[232]);
-        if (i > 0 && i <= 78) EXPECT_GT(LayerValuesUp[i], LayerValuesUp[i - 1]) << i;
-        if (i > 78) EXPECT_LT(LayerValuesUp[i], LayerValuesUp[i - 1]) << i;
+        if (i > 0 && i <= 78) {
+            EXPECT_GT(LayerValuesUp[i], LayerValuesUp[i - 1]) << i;
+        } else if (i > 78) {
+            EXPECT_LT(LayerValuesUp[i], LayerValuesUp[i - 1]) << i;
+        }
     }
 }
