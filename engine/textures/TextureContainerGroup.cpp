@@ -410,6 +410,13 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                     fresh->allocateAndFill(w2, h2, c, getMinFilter(waitingGroup), getMagFilter(waitingGroup),
                                            getWrap(waitingGroup), getBytesType(waitingGroup), getFormat(waitingGroup),
                                            getTransparent(waitingGroup), getAlias(waitingGroup));
+                // A chain of one level gets no storage from allocate (1-pixel
+                // sides); such a picture is given its one level here.
+                if (fresh->isValid() && getAlias(waitingGroup) == 0 && TTexture::chainLevels(w2, h2) == 1) {
+                    fresh->bind();
+                    glTexImage2D(GL_TEXTURE_2D, 0, GLint(fresh->mIinternalFormat), GLsizei(w2), GLsizei(h2), 0,
+                                 getFormat(waitingGroup), getBytesType(waitingGroup), nullptr);
+                }
                 const size_t length = aImageOrVideo ? aImage.mBytes.size() : size_t(w2) * h2 * c;
                 if (fresh->isValid() && fresh->update(waiting, aImage.mBytes.data(), length)) {
                     if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT) glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
