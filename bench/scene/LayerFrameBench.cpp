@@ -12,6 +12,7 @@
 #include "TextureContainerGroup.h"
 
 #include "BenchRatio.h"
+#include "SceneBench.h"
 
 #include <QDir>
 #include <QImage>
@@ -29,25 +30,9 @@ namespace {
 constexpr int kWidth = 512, kHeight = 288, kLayers = 100;
 QString gPicture;
 
-TAABB2 screenBox() {
-    const double h = 5 * std::tan(25 * M_PI / 180), w = h * kWidth / kHeight;
-    TAABB2 b;
-    b.min = {Single(-w), Single(-h)};
-    b.max = {Single(w), Single(h)};
-    return b;
-}
+TAABB2 screenBox() { return SceneScreenBox(kWidth, kHeight); }
 
-void sceneFrame() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(kWidth) / kHeight, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+void sceneFrame() { SceneFrameStart(kWidth, kHeight); }
 
 // Where layer i starts and ends its motion (scene units).
 double startX(int i) { return -3.5 + 7.0 * (i % 10) / 9; }
