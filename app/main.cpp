@@ -9,9 +9,11 @@ int main(int argc, char** argv) {
     std::puts("Wipecrafter: the transition editor's windows are not built yet.");
     std::puts("In place: the engine foundation (value types, playback clock, meshes, OpenGL resources,");
     std::puts("XML documents and project files, localization, folders, downloads, picture loading,");
-    std::puts("video thumbnails), photo effects, colour correction, frames, styled text, easing and");
-    std::puts("key frames, and the video library libClipdeck.so.");
-    std::puts("Not yet built: the texture cache, the layers, rendering of slides and transitions,");
-    std::puts("the project document, the application shell and every window.");
+    std::puts("video thumbnails), photo effects, colour correction, frames, styled text, the layers'");
+    std::puts("picture sources and their data strings, easing, key frames, geometry animations,");
+    std::puts("the timeline model, usage tracking (off), the picture views, and the video library");
+    std::puts("libClipdeck.so.");
+    std::puts("Not yet built: the layers, rendering of slides and transitions, the project document,");
+    std::puts("the application shell and every window.");
     return 0;
 }
