@@ -312,16 +312,22 @@ bool TsDurationSpinEdit::TryStrToDuration(const QString& text, int64_t& ms) {
         groups << group;
         group.clear();
     };
+    bool afterColon = false; // a ":" still waits for the group on its left
     for (int i = text.size() - 1; i >= 0; --i) {
         const QChar c = text[i];
         if (c.isDigit()) group.prepend(c);
         else if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep) group.prepend(QLatin1Char('.'));
         else if (c == QLatin1Char(':')) {
-            if (group.isEmpty()) return false; // "2:", ":30", "1::30"
+            if (group.isEmpty()) return false; // "2:", "1::30"
             finish();
-        }
-        if (i == 0 && !group.isEmpty()) finish();
+            afterColon = true;
+            continue;
+        } else continue;
+        afterColon = false;
+        if (i == 0) finish();
     }
+    if (afterColon) return false; // ":30"
+    if (!group.isEmpty()) finish();
     // A digit run too long for 64-bit milliseconds makes the text invalid
     // rather than overflowing.
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
