@@ -159,8 +159,10 @@ void TFormProgress::RunJob() {
         ShowMessageBox(ExceptionMessage(e), MB_ICONERROR);
         done(2);
     } catch (...) {
-        if (AppLog) AppLog->LogI(QStringLiteral("E: unknown exception in a progress job"));
+        const Exception unknown(QStringLiteral("Unknown error"));
+        if (AppLog) AppLog->LogE(unknown);
         Stop = true;
+        ShowMessageBox(unknown.Message(), MB_ICONERROR);
         done(2);
     }
 }

@@ -11,7 +11,9 @@ int main(int argc, char** argv) {
     std::puts("XML documents and project files, localization, folders, downloads, picture loading,");
     std::puts("video thumbnails), photo effects, colour correction, frames, styled text, easing and");
     std::puts("key frames, and the video library libClipdeck.so.");
+    std::puts("The common dialogs (message box, input box, colour, progress, error report, about)");
+    std::puts("are built but nothing opens them yet.");
     std::puts("Not yet built: the texture cache, the layers, rendering of slides and transitions,");
-    std::puts("the project document, the application shell and every window.");
+    std::puts("the project document and the program's windows.");
     return 0;
 }

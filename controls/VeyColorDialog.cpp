@@ -11,7 +11,12 @@
 
 TColorDialogTexts ColorDialogTexts;
 
+namespace {
+bool gTextsSet = false;
+}
+
 void InitColorDialogTexts() {
+    gTextsSet = true;
     ColorDialogTexts.Captions = {CAPTION_COLOR_DIALOG_1, CAPTION_COLOR_DIALOG_2, CAPTION_COLOR_DIALOG_3,
                                  CAPTION_COLOR_DIALOG_4, CAPTION_COLOR_DIALOG_5, CAPTION_COLOR_DIALOG_6,
                                  CAPTION_COLOR_DIALOG_7, CAPTION_COLOR_DIALOG_8};
@@ -53,6 +58,7 @@ bool TVeyColorDialog::Execute() {
     QColorDialog dialog(Color, mOwner);
     dialog.setObjectName(QStringLiteral("VeyColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!gTextsSet) InitColorDialogTexts(); // the built-in texts until the language loading runs
     ApplyTexts(&dialog);
     if (BeforeExec) BeforeExec(&dialog);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -20,7 +20,8 @@ struct TColorDialogTexts {
     QString OkCaption;
     QString CancelCaption;
 };
-// The captions every colour dialog shows; Qt's own until set.
+// The captions every colour dialog shows (the built-in interface texts when
+// InitColorDialogTexts has not run before the first dialog).
 extern TColorDialogTexts ColorDialogTexts;
 // Copies CAPTION_COLOR_DIALOG_1 to _9, CAPTION_OK and CAPTION_CANCEL into
 // ColorDialogTexts; the language loading calls it after every load.

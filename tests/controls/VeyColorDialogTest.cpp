@@ -5,6 +5,7 @@
 #include "FormUtils.h"
 #include "InterfaceTexts.h"
 #include "ProductNames.h"
+#include "Registry.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -26,7 +27,6 @@ bool gAccept = true;
 } // namespace
 
 TEST(VeyColorDialog, ShowsTheProgramsCaptionsAndReturnsTheChosenColour) {
-    InitColorDialogTexts();
     TVeyColorDialog::BeforeExec = [](QColorDialog* dialog) {
         gSeen = texts(dialog);
         gPreset = dialog->currentColor();
@@ -47,6 +47,15 @@ TEST(VeyColorDialog, ShowsTheProgramsCaptionsAndReturnsTheChosenColour) {
                                 &CAPTION_OK, &CAPTION_CANCEL})
         EXPECT_TRUE(gSeen.contains(*text)) << text->toStdString();
 
+    // A language loaded later: the next dialog shows its texts.
+    const QString saved = CAPTION_COLOR_DIALOG_6;
+    CAPTION_COLOR_DIALOG_6 = QStringLiteral("Red part:");
+    InitColorDialogTexts();
+    ASSERT_TRUE(colorDialog.Execute());
+    EXPECT_TRUE(gSeen.contains(QStringLiteral("Red part:")));
+    CAPTION_COLOR_DIALOG_6 = saved;
+    InitColorDialogTexts();
+
     gAccept = false;
     colorDialog.Color = Qt::red;
     EXPECT_FALSE(colorDialog.Execute());
@@ -55,7 +64,10 @@ TEST(VeyColorDialog, ShowsTheProgramsCaptionsAndReturnsTheChosenColour) {
 }
 
 TEST(VeyColorDialog, CustomColoursRoundTripThroughTheSharedKey) {
-    // Nothing stored yet: sixteen whites.
+    // Nothing stored: sixteen whites.
+    TRegistry reg;
+    if (reg.OpenKey(SharedRegistryKey, false)) reg.DeleteValue(QStringLiteral("Colors"));
+    QColorDialog::setCustomColor(0, Qt::black);
     TVeyColorDialog::LoadCustomColors();
     EXPECT_EQ(QColorDialog::customColor(0), QColor(Qt::white));
     QColorDialog::setCustomColor(0, QColor(0x12, 0x34, 0x56));
