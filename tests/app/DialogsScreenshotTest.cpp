@@ -1,8 +1,11 @@
-// A Yes/No/Cancel question and the progress dialog as a person sees them.
+// A Yes/No/Cancel question, the progress dialog, the error report and the
+// about box as a person sees them.
 // Each window is shown, grabbed and saved as a PNG (real X windows when run
 // with the xvfb label), then checked in the pixels: the question's button row
 // right-aligned below the text, the progress window's grey rounded border
 // and, on a real screen, the desktop showing through its cut corners.
+#include "DlgAbout.h"
+#include "DlgException.h"
 #include "DlgProgress.h"
 #include "TestSupport.h"
 #include "VeyMessageDialog.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <memory>
 
 namespace {
@@ -147,4 +152,32 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     } else {
         EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
     }
+}
+
+TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
+    TFormException report;
+    report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
+    report.move(60, 60);
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    QTest::qWait(100);
+    const QImage reportShot = grab(report, 0);
+    save(reportShot, "ErrorReport");
+    // The report's box is white behind its text.
+    const QRect memo = report.Memo->geometry();
+    EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)), 0.02);
+    report.close();
+
+    TFormAbout about;
+    about.move(60, 60);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QTest::qWait(100);
+    const QImage aboutShot = grab(about, 0);
+    save(aboutShot, "About");
+    // Without a background picture the box is the blue of its design.
+    EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);
+    EXPECT_GT(differing(aboutShot, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)), 0.02);
+    about.close();
 }

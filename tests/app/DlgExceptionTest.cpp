@@ -62,7 +62,7 @@ TEST(DlgException, ReportLinesFollowWhatExists) {
         const std::runtime_error error("out of range");
         dialog.LoadFromException(error, renderThread(), true);
         const QStringList lines = reportLines(dialog);
-        EXPECT_EQ(joined(lines.mid(2)), joined({"Class: " + ExceptionClassName(error), "Message: out of range",
+        EXPECT_EQ(joined(lines.mid(2)), joined({"Class: std::runtime_error", "Message: out of range",
                                                 "SlidesCount: 7", "Playing: True", "Form: QMainWindow",
                                                 "Control: EditName | QLineEdit", "GL_RENDERER: llvmpipe"}));
         // Without a render thread there is no GPU line.
