@@ -30,7 +30,8 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormAbout"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(565, 416);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -52,10 +53,11 @@ TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {
     LabelAppName = makeLabel(this, "LabelAppName", QString(), QRect(32, 28, 500, 34), 26, true);
     LabelVersion = makeLabel(this, "LabelVersion", QString(), QRect(32, 66, 500, 20), 14);
     LabelAuthor = makeLabel(this, "LabelAuthor", QString(), QRect(32, 88, 500, 20), 14);
-    makeLabel(this, "LabelTitle", QStringLiteral("Создавайте красивые слайд-шоу:"), QRect(32, 130, 500, 22), 16, true);
-    const char* bullets[] = {"• переходы между слайдами с анимацией слоёв;", "• ключевые кадры и плавные движения;",
-                             "• трёхмерный текст и эффекты;", "• маски, градиенты и кисти;",
-                             "• предпросмотр каждого перехода."};
+    makeLabel(this, "LabelTitle", QStringLiteral("Создавайте красивые слайд-шоу:"), QRect(32, 130, 500, 22),
+              16, true);
+    const char* bullets[] = {"• переходы между слайдами с анимацией слоёв;",
+                             "• ключевые кадры и плавные движения;", "• трёхмерный текст и эффекты;",
+                             "• маски, градиенты и кисти;", "• предпросмотр каждого перехода."};
     for (int i = 0; i < 5; ++i)
         makeLabel(this, QStringLiteral("LabelBullet%1").arg(i + 1).toLatin1().constData(),
                   QString::fromUtf8(bullets[i]), QRect(44, 158 + i * 24, 490, 22), 14);
@@ -63,7 +65,8 @@ TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {
     auto link = [this](const char* name, const QString& text, int y) {
         QLabel* label = makeLabel(this, name, text, QRect(0, y, 565, 22), 14);
         label->setAlignment(Qt::AlignHCenter);
-        label->setStyleSheet(QStringLiteral("color: navy; background: transparent; text-decoration: underline;"));
+        label->setStyleSheet(
+            QStringLiteral("color: navy; background: transparent; text-decoration: underline;"));
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
         return label;
@@ -93,11 +96,17 @@ TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == LabelSite) LabelSiteClick();
-        else if (watched == LabelSupport) LabelSupportClick();
+        if (watched == LabelSite)
+            LabelSiteClick();
+        else if (watched == LabelSupport)
+            LabelSupportClick();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormAbout::LabelSiteClick() { ShellOpen(SiteAddress); }
-void TFormAbout::LabelSupportClick() { ShellOpen(SupportURL); }
+void TFormAbout::LabelSiteClick() {
+    ShellOpen(SiteAddress);
+}
+void TFormAbout::LabelSupportClick() {
+    ShellOpen(SupportURL);
+}

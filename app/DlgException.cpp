@@ -24,7 +24,8 @@ void RegisterExceptionReportSources(TSlidesCountFunc SlidesCount, TGpuParameters
 }
 
 TFormException::TFormException(QWidget* owner) : QDialog(owner) {
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(471, 453);
     QFont openSans(QStringLiteral("Open Sans"));
     openSans.setPixelSize(13);
@@ -34,7 +35,9 @@ TFormException::TFormException(QWidget* owner) : QDialog(owner) {
     ImageMail->setGeometry(17, 14, 48, 48);
     ImageMail->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(48, 48));
     LabelTitle1 = new QLabel(
-        QStringLiteral("В процессе работы программы обнаружена ошибка. Просьба сообщить о ней в службу поддержки."), this);
+        QStringLiteral(
+            "В процессе работы программы обнаружена ошибка. Просьба сообщить о ней в службу поддержки."),
+        this);
     LabelTitle1->setObjectName(QStringLiteral("LabelTitle1"));
     LabelTitle1->setWordWrap(true);
     LabelTitle1->setFont(openSans);
@@ -79,7 +82,8 @@ TFormException::TFormException(QWidget* owner) : QDialog(owner) {
     setWindowTitle(ProgramTitle);
 }
 
-void TFormException::LoadFromException(const std::exception& E, const TRenderThread* RenderThread, bool IsPlaying) {
+void TFormException::LoadFromException(const std::exception& E, const TRenderThread* RenderThread,
+                                       bool IsPlaying) {
     Memo->clear();
     QString formClass, controlText;
     try {
@@ -111,4 +115,6 @@ void TFormException::LoadFromException(const std::exception& E, const TRenderThr
     }
 }
 
-void TFormException::ButtonSupportClick() { ShellOpen(SupportURL); }
+void TFormException::ButtonSupportClick() {
+    ShellOpen(SupportURL);
+}

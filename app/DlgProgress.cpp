@@ -96,9 +96,13 @@ TFormProgress::~TFormProgress() {
     if (FormProgress == this) FormProgress = nullptr;
 }
 
-int TFormProgress::Position() const { return ProgressBar->value(); }
+int TFormProgress::Position() const {
+    return ProgressBar->value();
+}
 
-void TFormProgress::SetPosition(int position) { ProgressBar->setValue(position); }
+void TFormProgress::SetPosition(int position) {
+    ProgressBar->setValue(position);
+}
 
 TProgressData TFormProgress::ProgressData(int minProgress, int maxProgress) {
     TProgressData data;
@@ -111,7 +115,8 @@ TProgressData TFormProgress::ProgressData(int minProgress, int maxProgress) {
 
 void TFormProgress::UpdateLabels() {
     const int range = ProgressBar->maximum() - ProgressBar->minimum();
-    const int percent = range > 0 ? RoundInt(double(ProgressBar->value() - ProgressBar->minimum()) / range * 100.0) : 0;
+    const int percent =
+        range > 0 ? RoundInt(double(ProgressBar->value() - ProgressBar->minimum()) / range * 100.0) : 0;
     LabelProgress->setText(QString::number(percent) + QLatin1Char('%'));
 }
 
@@ -175,7 +180,9 @@ void TFormProgress::done(int r) {
     QDialog::done(r);
 }
 
-void TFormProgress::reject() { ButtonCancel->click(); }
+void TFormProgress::reject() {
+    ButtonCancel->click();
+}
 
 void TFormProgress::hideEvent(QHideEvent* event) {
     TimerUpdateLabels->stop();

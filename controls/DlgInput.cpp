@@ -9,7 +9,8 @@
 
 TFormInput::TFormInput(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormInput"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);
@@ -44,7 +45,9 @@ TFormInput::TFormInput(QWidget* owner) : QDialog(owner) {
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
-void TFormInput::reject() { done(2); }
+void TFormInput::reject() {
+    done(2);
+}
 
 void TFormInput::Prepare(const QString& Caption, const QString& Title, const QString& Default,
                          const QString& CaptionOK, TOnSaveEvent OnSaveEvent) {
@@ -64,7 +67,9 @@ int TFormInput::ShowModalEx(const QString& Caption, const QString& Title, const 
     return exec();
 }
 
-void TFormInput::EditChange() { ButtonOk->setEnabled(!Edit->text().trimmed().isEmpty()); }
+void TFormInput::EditChange() {
+    ButtonOk->setEnabled(!Edit->text().trimmed().isEmpty());
+}
 
 void TFormInput::ButtonOkClick() {
     if (FOnSaveEvent) {

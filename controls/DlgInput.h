@@ -23,12 +23,12 @@ public:
     // 1 after an accepted OK, 2 after Cancel, Esc or the close box. The
     // Cancel caption is the interface text CAPTION_CANCEL. With OnSaveEvent
     // the text is trimmed before the check; without one it stays as typed.
-    int ShowModalEx(const QString& Caption, const QString& Title, const QString& Default, const QString& CaptionOK,
-                    TOnSaveEvent OnSaveEvent = {});
+    int ShowModalEx(const QString& Caption, const QString& Title, const QString& Default,
+                    const QString& CaptionOK, TOnSaveEvent OnSaveEvent = {});
     // Everything ShowModalEx does before it shows the window (tests drive
     // the window themselves after this).
-    void Prepare(const QString& Caption, const QString& Title, const QString& Default, const QString& CaptionOK,
-                 TOnSaveEvent OnSaveEvent);
+    void Prepare(const QString& Caption, const QString& Title, const QString& Default,
+                 const QString& CaptionOK, TOnSaveEvent OnSaveEvent);
 
     QGroupBox* GroupBox = nullptr;
     QLineEdit* Edit = nullptr;

@@ -19,12 +19,17 @@ constexpr int kButtonWidth = 17;
 // The text up to its first character that is not in allowed (nor a digit).
 QString cutAtForeign(const QString& text, const QString& allowed) {
     int i = 0;
-    while (i < text.size() && (text[i].isDigit() || allowed.contains(text[i]))) ++i;
+    while (i < text.size() && (text[i].isDigit() || allowed.contains(text[i])))
+        ++i;
     return text.left(i);
 }
 
-bool isControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
-bool isEnter(QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+bool isControl(QChar c) {
+    return c.unicode() < 32 || c.unicode() == 127;
+}
+bool isEnter(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
 
 // The "-" rule of the integer and decimal edits: only over a whole selection,
 // or at the start of a text without a sign.
@@ -64,7 +69,8 @@ TsBaseSpinEdit::TsBaseSpinEdit(QWidget* parent) : QWidget(parent) {
     mDown = new QToolButton(this);
     mDown->setObjectName(QStringLiteral("DownButton"));
     mDown->setArrowType(Qt::DownArrow);
-    for (QToolButton* b : {mUp, mDown}) b->setFocusPolicy(Qt::NoFocus);
+    for (QToolButton* b : {mUp, mDown})
+        b->setFocusPolicy(Qt::NoFocus);
     mEdit->installEventFilter(this);
     setFocusProxy(mEdit);
     connect(mUp, &QToolButton::clicked, this, &TsBaseSpinEdit::UpClick);
@@ -78,7 +84,9 @@ TsBaseSpinEdit::TsBaseSpinEdit(QWidget* parent) : QWidget(parent) {
     resize(121, mEdit->sizeHint().height());
 }
 
-QString TsBaseSpinEdit::Text() const { return mEdit->text(); }
+QString TsBaseSpinEdit::Text() const {
+    return mEdit->text();
+}
 
 void TsBaseSpinEdit::SetText(const QString& text) {
     // Programmatic writes do not run the typing upkeep.
@@ -88,10 +96,18 @@ void TsBaseSpinEdit::SetText(const QString& text) {
     mInTextChange = was;
 }
 
-bool TsBaseSpinEdit::ReadOnly() const { return mEdit->isReadOnly(); }
-void TsBaseSpinEdit::SetReadOnly(bool value) { mEdit->setReadOnly(value); }
-Qt::Alignment TsBaseSpinEdit::Alignment() const { return mEdit->alignment(); }
-void TsBaseSpinEdit::SetAlignment(Qt::Alignment value) { mEdit->setAlignment(value); }
+bool TsBaseSpinEdit::ReadOnly() const {
+    return mEdit->isReadOnly();
+}
+void TsBaseSpinEdit::SetReadOnly(bool value) {
+    mEdit->setReadOnly(value);
+}
+Qt::Alignment TsBaseSpinEdit::Alignment() const {
+    return mEdit->alignment();
+}
+void TsBaseSpinEdit::SetAlignment(Qt::Alignment value) {
+    mEdit->setAlignment(value);
+}
 
 QChar TsBaseSpinEdit::DecimalSeparator() {
     const QString point = QLocale().decimalPoint();
@@ -117,7 +133,9 @@ bool TsBaseSpinEdit::BaseKeyPress(QChar c) {
     return ok;
 }
 
-bool TsBaseSpinEdit::KeyPress(QChar c) { return BaseKeyPress(c); }
+bool TsBaseSpinEdit::KeyPress(QChar c) {
+    return BaseKeyPress(c);
+}
 
 bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mEdit) {
@@ -232,8 +250,10 @@ double TsQzDecimalSpinEdit::Value() {
     if (number.isEmpty()) return fallback;
     QString plain;
     for (QChar c : number) {
-        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep) plain += QLatin1Char('.');
-        else if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-')) plain += c;
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep)
+            plain += QLatin1Char('.');
+        else if (c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-'))
+            plain += c;
     }
     bool ok = false;
     const double value = plain.toDouble(&ok);
@@ -277,7 +297,9 @@ bool TsQzDecimalSpinEdit::KeyPress(QChar c) {
     return true;
 }
 
-void TsQzDecimalSpinEdit::TextChanged() { restoreSuffix(mEdit, FAddChar); }
+void TsQzDecimalSpinEdit::TextChanged() {
+    restoreSuffix(mEdit, FAddChar);
+}
 
 void TsQzDecimalSpinEdit::ExitEdit() {
     const double value = Value();
@@ -307,22 +329,27 @@ bool TsDurationSpinEdit::TryStrToDuration(const QString& text, int64_t& ms) {
     QStringList groups; // rightmost first
     QString group;
     auto finish = [&]() {
-        if (group == QLatin1String(".")) group = QStringLiteral("0");
-        else if (group.startsWith(QLatin1Char('.'))) group.prepend(QLatin1Char('0'));
+        if (group == QLatin1String("."))
+            group = QStringLiteral("0");
+        else if (group.startsWith(QLatin1Char('.')))
+            group.prepend(QLatin1Char('0'));
         groups << group;
         group.clear();
     };
     bool afterColon = false; // a ":" still waits for the group on its left
     for (int i = text.size() - 1; i >= 0; --i) {
         const QChar c = text[i];
-        if (c.isDigit()) group.prepend(c);
-        else if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep) group.prepend(QLatin1Char('.'));
+        if (c.isDigit())
+            group.prepend(c);
+        else if (c == QLatin1Char('.') || c == QLatin1Char(',') || c == sep)
+            group.prepend(QLatin1Char('.'));
         else if (c == QLatin1Char(':')) {
             if (group.isEmpty()) return false; // "2:", "1::30"
             finish();
             afterColon = true;
             continue;
-        } else continue;
+        } else
+            continue;
         afterColon = false;
         if (i == 0) finish();
     }
@@ -384,8 +411,10 @@ QString TsDurationSpinEdit::DurationToStr(int64_t ms) {
     text += QString::number(s);
     const int64_t m = value % 1000;
     QString fraction = QLatin1Char('.') + QString::number(m).rightJustified(3, QLatin1Char('0'));
-    if (m % 100 == 0) fraction.chop(2);
-    else if (m % 10 == 0) fraction.chop(1);
+    if (m % 100 == 0)
+        fraction.chop(2);
+    else if (m % 10 == 0)
+        fraction.chop(1);
     return text + fraction;
 }
 
@@ -426,8 +455,10 @@ void TsDurationSpinEdit::AfterStep(int distanceFromEnd) {
     const int optimal = GetOptimalWidth();
     if (width() >= optimal) return;
     const int grow = optimal - width();
-    if (Alignment() & Qt::AlignRight) setGeometry(x() - grow, y(), optimal, height());
-    else resize(optimal, height());
+    if (Alignment() & Qt::AlignRight)
+        setGeometry(x() - grow, y(), optimal, height());
+    else
+        resize(optimal, height());
 }
 
 void TsDurationSpinEdit::StepUp() {
@@ -456,8 +487,10 @@ void TsDurationSpinEdit::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     const int notches = std::abs(delta / 120);
     for (int i = 0; i < notches; ++i) {
-        if (delta <= 0) DownClick();
-        else UpClick();
+        if (delta <= 0)
+            DownClick();
+        else
+            UpClick();
     }
     event->accept();
 }

@@ -29,11 +29,14 @@ void TVeyColorDialog::ApplyTexts(QColorDialog* Dialog) {
     const TColorDialogTexts& t = ColorDialogTexts;
     // Qt's dialog names none of its children: they are found by the text
     // Qt gives them (untranslated, as the program loads no Qt translation).
-    const std::pair<const char*, const QString*> byText[] = {
-        {"Add to Custom Colors", &t.Captions[0]}, {"Pick Screen Color", &t.Captions[1]},
-        {"Basic colors", &t.Captions[2]},         {"Custom colors", &t.Captions[3]},
-        {"Red:", &t.Captions[5]},                 {"Green:", &t.Captions[6]},
-        {"Blue:", &t.Captions[7]},                {"HTML:", &t.HexCaption}};
+    const std::pair<const char*, const QString*> byText[] = {{"Add to Custom Colors", &t.Captions[0]},
+                                                             {"Pick Screen Color", &t.Captions[1]},
+                                                             {"Basic colors", &t.Captions[2]},
+                                                             {"Custom colors", &t.Captions[3]},
+                                                             {"Red:", &t.Captions[5]},
+                                                             {"Green:", &t.Captions[6]},
+                                                             {"Blue:", &t.Captions[7]},
+                                                             {"HTML:", &t.HexCaption}};
     auto replace = [&](QWidget* w, const QString& current, auto setter) {
         QString plain = current;
         plain.remove(QLatin1Char('&'));
@@ -41,7 +44,8 @@ void TVeyColorDialog::ApplyTexts(QColorDialog* Dialog) {
             if (plain == QLatin1String(english) && !text->isEmpty()) setter(w, *text);
     };
     for (QLabel* label : Dialog->findChildren<QLabel*>())
-        replace(label, label->text(), [](QWidget* w, const QString& s) { static_cast<QLabel*>(w)->setText(s); });
+        replace(label, label->text(),
+                [](QWidget* w, const QString& s) { static_cast<QLabel*>(w)->setText(s); });
     for (QPushButton* button : Dialog->findChildren<QPushButton*>())
         replace(button, button->text(),
                 [](QWidget* w, const QString& s) { static_cast<QPushButton*>(w)->setText(s); });

@@ -27,25 +27,36 @@ QString plainCaption(const QString& caption) {
     return text.remove(QLatin1Char('&'));
 }
 
-QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString applicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
 
 QString typeCaption(TMsgDlgType type) {
     switch (type) {
-    case mtWarning: return CAPTION_DLG_WARNING;
-    case mtError: return CAPTION_DLG_ERROR;
-    case mtInformation: return CAPTION_DLG_INFORMATION;
-    case mtConfirmation: return CAPTION_DLG_CONFIRM;
-    case mtCustom: break;
+    case mtWarning:
+        return CAPTION_DLG_WARNING;
+    case mtError:
+        return CAPTION_DLG_ERROR;
+    case mtInformation:
+        return CAPTION_DLG_INFORMATION;
+    case mtConfirmation:
+        return CAPTION_DLG_CONFIRM;
+    case mtCustom:
+        break;
     }
     return applicationTitle();
 }
 
 QStyle::StandardPixmap typeIcon(TMsgDlgType type) {
     switch (type) {
-    case mtWarning: return QStyle::SP_MessageBoxWarning;
-    case mtError: return QStyle::SP_MessageBoxCritical;
-    case mtInformation: return QStyle::SP_MessageBoxInformation;
-    default: return QStyle::SP_MessageBoxQuestion;
+    case mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_MessageBoxQuestion;
     }
 }
 
@@ -53,22 +64,33 @@ QStyle::StandardPixmap typeIcon(TMsgDlgType type) {
 
 TMsgDlgType MsgDlgTypeOfFlags(int Flags) {
     switch (Flags & 0xF0) {
-    case MB_ICONWARNING: return mtWarning;
-    case MB_ICONERROR: return mtError;
-    case MB_ICONINFORMATION: return mtInformation;
-    case MB_ICONQUESTION: return mtConfirmation;
-    default: return mtCustom;
+    case MB_ICONWARNING:
+        return mtWarning;
+    case MB_ICONERROR:
+        return mtError;
+    case MB_ICONINFORMATION:
+        return mtInformation;
+    case MB_ICONQUESTION:
+        return mtConfirmation;
+    default:
+        return mtCustom;
     }
 }
 
 TMsgDlgButtons MsgDlgButtonsOfFlags(int Flags) {
     switch (Flags & 0x0F) {
-    case MB_OKCANCEL: return BtnSet(mbOK) | BtnSet(mbCancel);
-    case MB_ABORTRETRYIGNORE: return BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore);
-    case MB_YESNOCANCEL: return BtnSet(mbYes) | BtnSet(mbNo) | BtnSet(mbCancel);
-    case MB_YESNO: return BtnSet(mbYes) | BtnSet(mbNo);
-    case MB_RETRYCANCEL: return BtnSet(mbRetry) | BtnSet(mbCancel);
-    default: return BtnSet(mbOK);
+    case MB_OKCANCEL:
+        return BtnSet(mbOK) | BtnSet(mbCancel);
+    case MB_ABORTRETRYIGNORE:
+        return BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore);
+    case MB_YESNOCANCEL:
+        return BtnSet(mbYes) | BtnSet(mbNo) | BtnSet(mbCancel);
+    case MB_YESNO:
+        return BtnSet(mbYes) | BtnSet(mbNo);
+    case MB_RETRYCANCEL:
+        return BtnSet(mbRetry) | BtnSet(mbCancel);
+    default:
+        return BtnSet(mbOK);
     }
 }
 
@@ -91,34 +113,52 @@ int ModalResultOf(TMsgDlgBtn Kind) {
 
 QString ButtonCaptionOf(TMsgDlgBtn Kind) {
     switch (Kind) {
-    case mbYes: return CAPTION_DLG_YES;
-    case mbNo: return CAPTION_DLG_NO;
-    case mbOK: return CAPTION_DLG_OK;
-    case mbCancel: return CAPTION_DLG_CANCEL;
-    case mbAbort: return CAPTION_DLG_ABORT;
-    case mbRetry: return CAPTION_DLG_RETRY;
-    case mbIgnore: return CAPTION_DLG_IGNORE;
-    case mbAll: return CAPTION_DLG_ALL;
-    case mbNoToAll: return CAPTION_DLG_NOTOALL;
-    case mbYesToAll: return CAPTION_DLG_YESTOALL;
-    case mbHelp: return CAPTION_DLG_HELP;
-    case mbClose: return CAPTION_DLG_CLOSE;
-    case mbCount: break;
+    case mbYes:
+        return CAPTION_DLG_YES;
+    case mbNo:
+        return CAPTION_DLG_NO;
+    case mbOK:
+        return CAPTION_DLG_OK;
+    case mbCancel:
+        return CAPTION_DLG_CANCEL;
+    case mbAbort:
+        return CAPTION_DLG_ABORT;
+    case mbRetry:
+        return CAPTION_DLG_RETRY;
+    case mbIgnore:
+        return CAPTION_DLG_IGNORE;
+    case mbAll:
+        return CAPTION_DLG_ALL;
+    case mbNoToAll:
+        return CAPTION_DLG_NOTOALL;
+    case mbYesToAll:
+        return CAPTION_DLG_YESTOALL;
+    case mbHelp:
+        return CAPTION_DLG_HELP;
+    case mbClose:
+        return CAPTION_DLG_CLOSE;
+    case mbCount:
+        break;
     }
     return {};
 }
 
 QString ButtonNameOf(TMsgDlgBtn Kind) {
-    static const std::array<const char*, mbCount> names{"Yes",   "No",  "OK",      "Cancel",   "Abort", "Retry",
-                                                        "Ignore", "All", "NoToAll", "YesToAll", "Help",  "Close"};
+    static const std::array<const char*, mbCount> names{"Yes",     "No",       "OK",     "Cancel",
+                                                        "Abort",   "Retry",    "Ignore", "All",
+                                                        "NoToAll", "YesToAll", "Help",   "Close"};
     return Kind < mbCount ? QString::fromLatin1(names[Kind]) : QString();
 }
 
-void SetMessageBoxMainForm(QWidget* Form) { gMainForm = Form; }
+void SetMessageBoxMainForm(QWidget* Form) {
+    gMainForm = Form;
+}
 
 TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent) {}
 
-void TMessageForm::reject() { done(IDCANCEL); }
+void TMessageForm::reject() {
+    done(IDCANCEL);
+}
 
 QString TMessageForm::ClipboardText() const {
     const QString divider = QString(27, QLatin1Char('-')) + QStringLiteral("\r\n");
@@ -126,8 +166,9 @@ QString TMessageForm::ClipboardText() const {
     for (int kind = 0; kind < mbCount; ++kind)
         if (auto* b = findChild<QPushButton*>(ButtonNameOf(TMsgDlgBtn(kind)), Qt::FindDirectChildrenOnly))
             buttons += plainCaption(b->text()) + QStringLiteral("   ");
-    return divider + windowTitle() + QStringLiteral("\r\n") + divider + (Message ? Message->text() : QString()) +
-           QStringLiteral("\r\n") + divider + buttons + QStringLiteral("\r\n") + divider;
+    return divider + windowTitle() + QStringLiteral("\r\n") + divider +
+           (Message ? Message->text() : QString()) + QStringLiteral("\r\n") + divider + buttons +
+           QStringLiteral("\r\n") + divider;
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
@@ -152,7 +193,8 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
                                const QString& Caption, TMsgDlgBtn DefaultButton) {
     auto* form = new TMessageForm();
     form->setLayoutDirection(QGuiApplication::layoutDirection());
-    form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint);
     form->setFont(QApplication::font("QMessageBox"));
     const QFontMetrics fm(form->font());
 
@@ -190,8 +232,10 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
     const int clientHeight = iconTextHeight + bh + vs + 2 * vm;
     form->setFixedSize(clientWidth, clientHeight);
 
-    if (DlgType == mtCustom) form->setWindowTitle(applicationTitle());
-    else form->setWindowTitle(Caption.isEmpty() ? typeCaption(DlgType) : Caption);
+    if (DlgType == mtCustom)
+        form->setWindowTitle(applicationTitle());
+    else
+        form->setWindowTitle(Caption.isEmpty() ? typeCaption(DlgType) : Caption);
 
     if (hasIcon) {
         auto* image = new QLabel(form);
@@ -219,7 +263,8 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
         button->setGeometry(x, y, bw, bh);
         const int result = ModalResultOf(btn);
         // Help keeps the dialog open, as its modal result is none.
-        if (result != 0) QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
+        if (result != 0)
+            QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
         if (btn == DefaultButton) {
             button->setDefault(true);
             form->DefaultButton = button;
@@ -237,11 +282,15 @@ int ShowMessageBox(const QString& Text, int Flags, const QString& Caption) {
     QString caption = Caption;
     if (caption.isEmpty()) {
         QWidget* active = QApplication::activeWindow();
-        if (active && active != gMainForm) caption = active->windowTitle();
-        else if (gMainForm) caption = gMainForm->windowTitle();
-        else caption = applicationTitle();
+        if (active && active != gMainForm)
+            caption = active->windowTitle();
+        else if (gMainForm)
+            caption = gMainForm->windowTitle();
+        else
+            caption = applicationTitle();
     }
-    std::unique_ptr<TMessageForm> form(BuildMessageForm(Text, type, buttons, caption, DefaultButtonOf(buttons)));
+    std::unique_ptr<TMessageForm> form(
+        BuildMessageForm(Text, type, buttons, caption, DefaultButtonOf(buttons)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         form->move(screen->availableGeometry().center() - form->rect().center());
     if (form->DefaultButton) form->DefaultButton->setFocus();

@@ -18,12 +18,25 @@ enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom }
 
 // The button kinds in their layout order, left to right.
 enum TMsgDlgBtn {
-    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose,
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp,
+    mbClose,
     mbCount
 };
 // A set of kinds: bit (1 << kind).
 using TMsgDlgButtons = uint32_t;
-constexpr TMsgDlgButtons BtnSet(TMsgDlgBtn b) { return TMsgDlgButtons(1) << b; }
+constexpr TMsgDlgButtons BtnSet(TMsgDlgBtn b) {
+    return TMsgDlgButtons(1) << b;
+}
 
 // Flag words of the callers.
 constexpr int MB_OK = 0x00, MB_OKCANCEL = 0x01, MB_ABORTRETRYIGNORE = 0x02, MB_YESNOCANCEL = 0x03,

@@ -11,7 +11,8 @@ QString ExceptionClassName(const std::exception& e) {
     // The readable name ("std::runtime_error"), not the compiler's mangled one.
     const char* mangled = typeid(e).name();
     int status = -1;
-    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                    std::free);
     return QString::fromLatin1(status == 0 && readable ? readable.get() : mangled);
 }
 

@@ -21,12 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-bool onRealScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool onRealScreen() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 // The window's client area as the screen shows it; margin px of what lies
 // around it come along on a real screen (the grab starts at -margin, -margin).
@@ -45,8 +47,8 @@ QImage grab(QWidget& window, int margin) {
 }
 
 void save(const QImage& shot, const char* name) {
-    const QString path =
-        wctest::screenshotPath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
+    const QString path = wctest::screenshotPath(
+        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
     ASSERT_TRUE(shot.save(path));
     std::printf("screenshot: %s\n", qPrintable(path));
 }
@@ -55,7 +57,8 @@ void save(const QImage& shot, const char* name) {
 double differing(const QImage& image, const QRect& rect, QRgb colour) {
     int n = 0, total = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x, ++total) n += (image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF);
+        for (int x = rect.left(); x <= rect.right(); ++x, ++total)
+            n += (image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF);
     return total ? double(n) / total : 0;
 }
 
@@ -64,8 +67,9 @@ double differing(const QImage& image, const QRect& rect, QRgb colour) {
 TEST(DialogsScreenshot, QuestionWithYesNoCancel) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Wipecrafter"));
     const TMsgDlgButtons buttons = MsgDlgButtonsOfFlags(MB_ICONQUESTION | MB_YESNOCANCEL);
-    std::unique_ptr<TMessageForm> form(BuildMessageForm(
-        QStringLiteral("Сохранить изменения в проекте перед закрытием?"), mtConfirmation, buttons, QString(), mbYes));
+    std::unique_ptr<TMessageForm> form(
+        BuildMessageForm(QStringLiteral("Сохранить изменения в проекте перед закрытием?"), mtConfirmation,
+                         buttons, QString(), mbYes));
     form->move(120, 100);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -89,7 +93,8 @@ TEST(DialogsScreenshot, QuestionWithYesNoCancel) {
         EXPECT_GT(b->x(), lastRight);
         // The gap between buttons and the band left of the row are plain.
         if (lastRight > 0) {
-            EXPECT_EQ(differing(shot, QRect(lastRight + m, r.top() + 2, b->x() - lastRight, r.height() - 4), background),
+            EXPECT_EQ(differing(shot, QRect(lastRight + m, r.top() + 2, b->x() - lastRight, r.height() - 4),
+                                background),
                       0);
         }
         lastRight = b->geometry().right() + 1;
@@ -139,7 +144,8 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     EXPECT_TRUE(grey(shot.pixel(m + 230, m + 143)));
     EXPECT_EQ(shot.pixel(m + 230, m + 5), white);
     // The bar is filled to 40 %: its left part differs from its right part.
-    const QRect bar = QRect(dialog.ProgressBar->mapTo(&dialog, QPoint(0, 0)), dialog.ProgressBar->size()).translated(m, m);
+    const QRect bar =
+        QRect(dialog.ProgressBar->mapTo(&dialog, QPoint(0, 0)), dialog.ProgressBar->size()).translated(m, m);
     const QRgb filled = shot.pixel(bar.left() + bar.width() / 5, bar.center().y());
     const QRgb empty = shot.pixel(bar.left() + bar.width() * 4 / 5, bar.center().y());
     EXPECT_NE(filled, empty);
@@ -166,7 +172,8 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     // The report's box is white behind its text.
     const QRect memo = report.Memo->geometry();
     EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)), 0.02);
+    EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)),
+              0.02);
     report.close();
 
     TFormAbout about;

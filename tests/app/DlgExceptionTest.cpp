@@ -1,6 +1,6 @@
 // The exception report and the about box.
-#include "DlgAbout.h"
 #include "DlgException.h"
+#include "DlgAbout.h"
 
 #include "Exception.h"
 #include "InterfaceTexts.h"
@@ -20,8 +20,12 @@
 
 namespace {
 
-QStringList reportLines(TFormException& dialog) { return dialog.Memo->toPlainText().split(QLatin1Char('\n')); }
-std::string joined(const QStringList& lines) { return lines.join(QLatin1Char('|')).toStdString(); }
+QStringList reportLines(TFormException& dialog) {
+    return dialog.Memo->toPlainText().split(QLatin1Char('\n'));
+}
+std::string joined(const QStringList& lines) {
+    return lines.join(QLatin1Char('|')).toStdString();
+}
 
 QString screenLine() {
     const QSize s = QGuiApplication::primaryScreen()->size();
@@ -29,7 +33,9 @@ QString screenLine() {
 }
 
 const int kRenderThreadStandIn = 0;
-const TRenderThread* renderThread() { return reinterpret_cast<const TRenderThread*>(&kRenderThreadStandIn); }
+const TRenderThread* renderThread() {
+    return reinterpret_cast<const TRenderThread*>(&kRenderThreadStandIn);
+}
 
 } // namespace
 
@@ -39,15 +45,17 @@ TEST(DlgException, ReportLinesFollowWhatExists) {
     {
         TFormException dialog;
         dialog.LoadFromException(EReadError(QStringLiteral("bad file")), nullptr, false);
-        EXPECT_EQ(joined(reportLines(dialog)), joined({app, screenLine(), "Class: EReadError", "Message: bad file",
-                                                       "SlidesCount: 0", "Playing: False"}));
+        EXPECT_EQ(joined(reportLines(dialog)),
+                  joined({app, screenLine(), "Class: EReadError", "Message: bad file", "SlidesCount: 0",
+                          "Playing: False"}));
         EXPECT_EQ(dialog.windowTitle(), ProgramTitle);
     }
     // A focused control in an active window, the scene and a render thread.
     RegisterExceptionReportSources([] { return 7; },
                                    [](const TRenderThread* thread) {
-                                       return thread == renderThread() ? QStringLiteral("GL_RENDERER: llvmpipe")
-                                                                       : QStringLiteral("wrong thread");
+                                       return thread == renderThread()
+                                                  ? QStringLiteral("GL_RENDERER: llvmpipe")
+                                                  : QStringLiteral("wrong thread");
                                    });
     QMainWindow window;
     auto* edit = new QLineEdit(&window);

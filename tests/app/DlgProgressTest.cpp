@@ -90,7 +90,8 @@ TEST(DlgProgress, PercentageLabelFollowsTheBar) {
     const struct {
         int min, max, position;
         const char* text;
-    } cases[] = {{0, 100, 37, "37%"}, {0, 200, 50, "25%"}, {100, 300, 150, "25%"}, {0, 3, 1, "33%"}, {5, 5, 5, "0%"}};
+    } cases[] = {
+        {0, 100, 37, "37%"}, {0, 200, 50, "25%"}, {100, 300, 150, "25%"}, {0, 3, 1, "33%"}, {5, 5, 5, "0%"}};
     for (const auto& c : cases) {
         dialog.ProgressBar->setRange(c.min, c.max);
         dialog.SetPosition(c.position);

@@ -30,7 +30,8 @@ void whenShown(TFormInput& dialog, std::function<void()> action) {
 
 TEST(DlgInput, OkFollowsTheTrimmedTextAndTheCallerSetsTheTexts) {
     TFormInput dialog;
-    dialog.Prepare(QStringLiteral("Preset"), QStringLiteral("Name:"), QStringLiteral("   "), QStringLiteral("Save"), {});
+    dialog.Prepare(QStringLiteral("Preset"), QStringLiteral("Name:"), QStringLiteral("   "),
+                   QStringLiteral("Save"), {});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Preset"));
     EXPECT_EQ(dialog.GroupBox->title(), QStringLiteral("Name:"));
     EXPECT_EQ(dialog.ButtonOk->text(), QStringLiteral("Save"));
@@ -54,15 +55,19 @@ TEST(DlgInput, ARejectingCheckKeepsTheDialogOpenWithTheTrimmedText) {
         whenShown(dialog, [&] {
             dialog.Edit->setText(QStringLiteral("  Snow 2  "));
             auto press = [&] {
-                if (byEnter) QTest::keyClick(dialog.Edit, Qt::Key_Return);
-                else dialog.ButtonOk->click();
+                if (byEnter)
+                    QTest::keyClick(dialog.Edit, Qt::Key_Return);
+                else
+                    dialog.ButtonOk->click();
             };
             press();
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.Edit->text(), QStringLiteral("Snow 2"));
             press();
         });
-        EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QString(), QStringLiteral("OK"), check), 1);
+        EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QString(),
+                                     QStringLiteral("OK"), check),
+                  1);
         EXPECT_EQ(checked, QStringList({QStringLiteral("Snow 2"), QStringLiteral("Snow 2")}));
     }
 }
@@ -70,14 +75,18 @@ TEST(DlgInput, ARejectingCheckKeepsTheDialogOpenWithTheTrimmedText) {
 TEST(DlgInput, WithoutACheckTheTextStaysAsTypedAndCancelGivesTwo) {
     TFormInput dialog;
     whenShown(dialog, [&] { dialog.ButtonOk->click(); });
-    EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("  name "), QStringLiteral("OK")), 1);
+    EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("  name "),
+                                 QStringLiteral("OK")),
+              1);
     EXPECT_EQ(dialog.Edit->text(), QStringLiteral("  name "));
 
     for (auto act : std::vector<std::function<void(TFormInput&)>>{
-             [](TFormInput& d) { d.ButtonCancel->click(); }, [](TFormInput& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-             [](TFormInput& d) { d.close(); }}) {
+             [](TFormInput& d) { d.ButtonCancel->click(); },
+             [](TFormInput& d) { QTest::keyClick(&d, Qt::Key_Escape); }, [](TFormInput& d) { d.close(); }}) {
         TFormInput other;
         whenShown(other, [&] { act(other); });
-        EXPECT_EQ(other.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("x"), QStringLiteral("OK")), 2);
+        EXPECT_EQ(other.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("x"),
+                                    QStringLiteral("OK")),
+                  2);
     }
 }

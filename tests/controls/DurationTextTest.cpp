@@ -25,9 +25,9 @@ TEST_F(DurationText, StrToDurationReadsGroupsFromTheRight) {
         {".5", 500},
         {"1:5", 65000},
         {"1,5", 1500},
-        {"1.5:00", 0},          // minutes that are not whole count as 0
+        {"1.5:00", 0},           // minutes that are not whole count as 0
         {"1:02:03:04", 7384000}, // groups left of the hours are ignored
-        {"0.0005", 0},          // half a millisecond rounds to the even 0
+        {"0.0005", 0},           // half a millisecond rounds to the even 0
         {"0.0015", 2},
         {"2:", std::nullopt},
         {":30", std::nullopt},
@@ -45,8 +45,10 @@ TEST_F(DurationText, StrToDurationReadsGroupsFromTheRight) {
         int64_t ms = -1;
         const bool ok = TsDurationSpinEdit::TryStrToDuration(c.text, ms);
         ASSERT_EQ(ok, c.ms.has_value());
-        if (ok) EXPECT_EQ(ms, *c.ms);
-        else EXPECT_THROW(TsDurationSpinEdit::StrToDuration(c.text), EConvertError);
+        if (ok)
+            EXPECT_EQ(ms, *c.ms);
+        else
+            EXPECT_THROW(TsDurationSpinEdit::StrToDuration(c.text), EConvertError);
     }
 }
 
@@ -54,9 +56,16 @@ TEST_F(DurationText, DurationToStrTrimsTheFraction) {
     const struct {
         int64_t ms;
         const char* text;
-    } cases[] = {{0, "0.0"},           {5000, "5.0"},           {65250, "1:05.25"}, {600001, "10:00.001"},
-                 {3723400, "1:02:03.4"}, {3600000, "1:00:00.0"}, {500, "0.5"},       {61010, "1:01.01"}};
-    for (const auto& c : cases) EXPECT_EQ(TsDurationSpinEdit::DurationToStr(c.ms), QString::fromLatin1(c.text)) << c.ms;
-    for (const auto& c : cases) EXPECT_EQ(TsDurationSpinEdit::StrToDuration(QString::fromLatin1(c.text)), c.ms);
+    } cases[] = {{0, "0.0"},
+                 {5000, "5.0"},
+                 {65250, "1:05.25"},
+                 {600001, "10:00.001"},
+                 {3723400, "1:02:03.4"},
+                 {3600000, "1:00:00.0"},
+                 {500, "0.5"},
+                 {61010, "1:01.01"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TsDurationSpinEdit::DurationToStr(c.ms), QString::fromLatin1(c.text)) << c.ms;
+    for (const auto& c : cases)
+        EXPECT_EQ(TsDurationSpinEdit::StrToDuration(QString::fromLatin1(c.text)), c.ms);
 }
-

@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-
 class SpinEdits : public ::testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

@@ -17,8 +17,10 @@
 namespace {
 QStringList texts(QColorDialog* dialog) {
     QStringList all{dialog->windowTitle()};
-    for (QLabel* l : dialog->findChildren<QLabel*>()) all << l->text();
-    for (QPushButton* b : dialog->findChildren<QPushButton*>()) all << b->text();
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        all << l->text();
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        all << b->text();
     return all;
 }
 QStringList gSeen;
@@ -32,8 +34,10 @@ TEST(VeyColorDialog, ShowsTheProgramsCaptionsAndReturnsTheChosenColour) {
         gPreset = dialog->currentColor();
         QTimer::singleShot(0, dialog, [dialog] {
             dialog->setCurrentColor(QColor(10, 20, 30));
-            if (gAccept) dialog->accept();
-            else dialog->reject();
+            if (gAccept)
+                dialog->accept();
+            else
+                dialog->reject();
         });
     };
     TVeyColorDialog colorDialog;
@@ -41,10 +45,10 @@ TEST(VeyColorDialog, ShowsTheProgramsCaptionsAndReturnsTheChosenColour) {
     ASSERT_TRUE(colorDialog.Execute());
     EXPECT_EQ(gPreset, QColor(200, 100, 50));
     EXPECT_EQ(colorDialog.Color, QColor(10, 20, 30));
-    for (const QString* text : {&CAPTION_COLOR_DIALOG_1, &CAPTION_COLOR_DIALOG_2, &CAPTION_COLOR_DIALOG_3,
-                                &CAPTION_COLOR_DIALOG_4, &CAPTION_COLOR_DIALOG_5, &CAPTION_COLOR_DIALOG_6,
-                                &CAPTION_COLOR_DIALOG_7, &CAPTION_COLOR_DIALOG_8, &CAPTION_COLOR_DIALOG_9,
-                                &CAPTION_OK, &CAPTION_CANCEL})
+    for (const QString* text :
+         {&CAPTION_COLOR_DIALOG_1, &CAPTION_COLOR_DIALOG_2, &CAPTION_COLOR_DIALOG_3, &CAPTION_COLOR_DIALOG_4,
+          &CAPTION_COLOR_DIALOG_5, &CAPTION_COLOR_DIALOG_6, &CAPTION_COLOR_DIALOG_7, &CAPTION_COLOR_DIALOG_8,
+          &CAPTION_COLOR_DIALOG_9, &CAPTION_OK, &CAPTION_CANCEL})
         EXPECT_TRUE(gSeen.contains(*text)) << text->toStdString();
 
     // A language loaded later: the next dialog shows its texts.

@@ -30,7 +30,8 @@ QStringList buttonNames(const TMessageForm& form) {
     QList<QPushButton*> buttons = form.findChildren<QPushButton*>();
     std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     QStringList names;
-    for (auto* b : buttons) names << b->objectName();
+    for (auto* b : buttons)
+        names << b->objectName();
     return names;
 }
 
@@ -85,12 +86,15 @@ TEST_F(MessageDialog, FlagWordsGiveIconButtonsDefaultCancelAndCaption) {
             EXPECT_EQ(form->DefaultButton->objectName(), c.defaultButton);
             EXPECT_TRUE(form->DefaultButton->isDefault());
             EXPECT_EQ(form->CancelButton ? form->CancelButton->objectName() : QString(), c.cancelButton);
-            const QString expected = !c.typeCaption ? kAppTitle : caption.isEmpty() ? *c.typeCaption : caption;
+            const QString expected = !c.typeCaption      ? kAppTitle
+                                     : caption.isEmpty() ? *c.typeCaption
+                                                         : caption;
             EXPECT_EQ(form->windowTitle(), expected);
             auto* image = form->findChild<QLabel*>(QStringLiteral("Image"));
             ASSERT_EQ(image != nullptr, c.icon != none);
             if (image) {
-                const QImage want = form->style()->standardIcon(c.icon, nullptr, form.get()).pixmap(32, 32).toImage();
+                const QImage want =
+                    form->style()->standardIcon(c.icon, nullptr, form.get()).pixmap(32, 32).toImage();
                 EXPECT_EQ(image->pixmap().toImage(), want);
             }
         }
@@ -105,7 +109,8 @@ TEST_F(MessageDialog, FlagWordsGiveIconButtonsDefaultCancelAndCaption) {
 
 TEST_F(MessageDialog, LongTextWrapsAt400PixelsAndShortTextCentresOnTheIcon) {
     QString longText;
-    while (longText.size() < 1000) longText += QStringLiteral("wipe ");
+    while (longText.size() < 1000)
+        longText += QStringLiteral("wipe ");
     longText.truncate(1000);
     auto wide = build(longText, 0x40, {});
     QLabel* message = wide->Message;
@@ -136,18 +141,21 @@ TEST_F(MessageDialog, LongTextWrapsAt400PixelsAndShortTextCentresOnTheIcon) {
     auto group = build(QStringLiteral("?"), 0x03, {});
     QList<QPushButton*> buttons = group->findChildren<QPushButton*>();
     int left = group->width(), right = 0;
-    for (auto* b : buttons) left = std::min(left, b->x()), right = std::max(right, b->geometry().right() + 1);
+    for (auto* b : buttons)
+        left = std::min(left, b->x()), right = std::max(right, b->geometry().right() + 1);
     EXPECT_EQ(left, group->width() - right);
 }
 
 TEST_F(MessageDialog, ButtonWidthsMeasuredOnceSurviveALanguageChange) {
     const QString saved = CAPTION_DLG_YESTOALL;
     CAPTION_DLG_YESTOALL = QStringLiteral("A really long caption for yes to all of them");
-    std::unique_ptr<TMessageForm> first(BuildMessageForm(QStringLiteral("x"), mtCustom, BtnSet(mbYesToAll), {}, mbCount));
+    std::unique_ptr<TMessageForm> first(
+        BuildMessageForm(QStringLiteral("x"), mtCustom, BtnSet(mbYesToAll), {}, mbCount));
     const int wide = first->findChild<QPushButton*>(QStringLiteral("YesToAll"))->width();
     EXPECT_GE(wide, first->fontMetrics().horizontalAdvance(CAPTION_DLG_YESTOALL));
     CAPTION_DLG_YESTOALL = QStringLiteral("Y");
-    std::unique_ptr<TMessageForm> second(BuildMessageForm(QStringLiteral("x"), mtCustom, BtnSet(mbYesToAll), {}, mbCount));
+    std::unique_ptr<TMessageForm> second(
+        BuildMessageForm(QStringLiteral("x"), mtCustom, BtnSet(mbYesToAll), {}, mbCount));
     auto* button = second->findChild<QPushButton*>(QStringLiteral("YesToAll"));
     EXPECT_EQ(button->text(), QStringLiteral("Y")); // the caption follows the language
     EXPECT_EQ(button->width(), wide);               // the width does not
@@ -159,9 +167,9 @@ TEST_F(MessageDialog, CtrlCCopiesTheDialogAsText) {
     QApplication::clipboard()->clear();
     QTest::keyClick(form.get(), Qt::Key_C, Qt::ControlModifier);
     const QString d = QString(27, QLatin1Char('-')) + QStringLiteral("\r\n");
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              d + "Saving\r\n" + d + "Replace the file?\r\n" + d + CAPTION_DLG_YES + "   " + CAPTION_DLG_NO + "   " +
-                  CAPTION_DLG_CANCEL + "   \r\n" + d);
+    EXPECT_EQ(QApplication::clipboard()->text(), d + "Saving\r\n" + d + "Replace the file?\r\n" + d +
+                                                     CAPTION_DLG_YES + "   " + CAPTION_DLG_NO + "   " +
+                                                     CAPTION_DLG_CANCEL + "   \r\n" + d);
 }
 
 TEST_F(MessageDialog, KeysAndCloseBoxOfTheShownDialog) {
