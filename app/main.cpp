@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
     std::puts("picture sources and their data strings, easing, key frames, geometry animations,");
     std::puts("the timeline model, usage tracking (off), the picture views, and the video library");
     std::puts("libClipdeck.so.");
+    std::puts("The common dialogs (message box, input box, colour, progress, error report, about)");
+    std::puts("are built but nothing opens them yet.");
     std::puts("Not yet built: the layers, rendering of slides and transitions, the project document,");
-    std::puts("the application shell and every window.");
+    std::puts("the application shell and the program's windows.");
     return 0;
 }
