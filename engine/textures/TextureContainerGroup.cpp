@@ -541,7 +541,15 @@ bool TTextureContainerGroup::readImageThread() {
     const Cardinal group = Cardinal(mImageGroup.load());
     if (group == 0 || !isImage(group) || mImageState.load() != 1) return false;
     const Cardinal id = Cardinal(mImageId.load());
-    const QImage bitmap = readBitmap();
+    QImage bitmap;
+    try {
+        bitmap = readBitmap();
+    } catch (...) {
+        // The decoder's error goes to the load thread; the slot must not stay taken.
+        markFailed(id, group, true);
+        mImageState = 0;
+        throw;
+    }
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         // Nothing to show: the layer stops waiting and the slot is free for
         // the next picture of the group.

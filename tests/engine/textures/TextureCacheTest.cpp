@@ -11,6 +11,9 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using G = TTextureContainerGroup;
@@ -144,6 +147,29 @@ TEST_F(TextureCacheRegistration, TextMasksDrawThroughTheRegisteredFunction) {
     SetTextMaskDrawer(nullptr);
     ASSERT_TRUE(IsValidID(mask));
     EXPECT_EQ((std::array{w, h}), (std::array<Cardinal, 2>{512, 256})); // ClampTextureSize(4096) = 2048
+}
+
+// The render thread adds containers while the user interface looks
+// textures up: the list must never be walked while it grows.
+TEST(TextureCacheContainers, LookupsWhileTheRenderThreadAddsContainers) {
+    TTextureContainerGroup group;
+    std::vector<TID> ids;
+    for (Cardinal w = 1; w <= 16384; w *= 2)
+        for (Cardinal h = 1; h <= 16384; h *= 2) {
+            TID id;
+            id.ID = 0;
+            id.group = G::createGroup(w, h, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0);
+            ids.push_back(id);
+        }
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        while (!done)
+            for (const TID& id : ids) EXPECT_FALSE(group.wasLoad(id));
+    });
+    for (const TID& id : ids) EXPECT_FALSE(group.load(id, 1)); // each request adds its container
+    done = true;
+    ui.join();
+    EXPECT_EQ(group.Count(), int(ids.size()));
 }
 
 // The frame callback copies into the slot's buffer: frames larger than the
