@@ -865,12 +865,16 @@ void CreateTextureGroups() {
 
 void DestroyTextureGroups() {
     SetGroup0TextureLimitSource(nullptr);
+    // The groups stop their decoders through the back-ends: those must still
+    // be loaded then, or the playback threads would run on in unloaded code.
+    for (int i = 1; i >= 0; --i) {
+        // Out of the callback's reach before it goes.
+        TTextureContainerGroup* group = TextureContainerGroups[size_t(i)];
+        TextureContainerGroups[size_t(i)] = nullptr;
+        delete group;
+    }
     FFMpegWrapper::UnloadVideoLibrary();
     FreeImageWrapper::UnloadVideoLibrary();
     CurveWrapper::UnloadCurveLibrary();
-    for (int i = 1; i >= 0; --i) {
-        delete TextureContainerGroups[size_t(i)];
-        TextureContainerGroups[size_t(i)] = nullptr;
-    }
     SharedImageLoader.reset();
 }
