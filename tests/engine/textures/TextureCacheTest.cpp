@@ -218,6 +218,38 @@ TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     TextureContainerGroups[0] = nullptr;
 }
 
+TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
+    wctest::TempDir dir;
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("a.gif")), QByteArray("GIF89a")));
+    TTextureContainerGroup group;
+    group.mMaxTextureSize = 4096;
+    TextureContainerGroups[0] = &group;
+    double length = 0;
+    bool sound = false;
+    Cardinal w = 16, h = 16, w2 = 0, h2 = 0;
+    const TID gif = group.loadVideoTexture(dir.file(QStringLiteral("a.gif")), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                           GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
+    ASSERT_TRUE(IsValidID(gif));
+    EXPECT_TRUE(G::isAnimatedGroup(gif.group));
+    EXPECT_EQ(G::getColorNum(gif.group), 4u);
+    EXPECT_EQ(G::getFormat(gif.group), Cardinal(GL_BGRA));
+
+    const TID mask = group.loadVideoTexture(QStringLiteral("/clips/mask.mp4"), GL_LINEAR, GL_LINEAR,
+                                            GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, true, 0, GL_ALPHA, length, w, h, w2,
+                                            h2, sound);
+    ASSERT_TRUE(IsValidID(mask));
+    EXPECT_TRUE(G::isInvertedGroup(mask.group));
+    EXPECT_FALSE(G::getTransparent(mask.group));
+    EXPECT_EQ(G::getColorNum(mask.group), 1u);
+    group.loadVideo(mask, 0, 0, 1, 1);
+    const int slot = group.mVideoId[0] == int(mask.ID) && group.mVideoGroup[0] == int(mask.group) ? 0 : 1;
+    group.mVideoState[slot] = 1;
+    const std::vector<uint8_t> frame(16 * 16 * 3, 10);
+    ASSERT_TRUE(VideoFrameReady(mask.ID, mask.group, 0, frame.data(), 16, 16, 24));
+    EXPECT_EQ(group.mVideoImage[slot].mBytes[0], 245);
+    TextureContainerGroups[0] = nullptr;
+}
+
 TEST(TextureCacheVideoFrames, FileNamesReachTheBackEndWhole) {
     TTextureContainerGroup group;
     group.mMaxTextureSize = 4096;
