@@ -11,6 +11,7 @@ PACKAGES=(
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
     libsdl2-dev
     libopencv-dev opencv-data
+    libcgal-dev
     zlib1g-dev libcurl4-openssl-dev
     libheif-dev libheif-examples libturbojpeg0-dev libexif-dev
     libgtest-dev libgmock-dev libbenchmark-dev

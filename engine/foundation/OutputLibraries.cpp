@@ -1,0 +1,221 @@
+#include "OutputLibraries.h"
+
+#include "Exception.h"
+#include "SharedLibrary.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// One bound library: its handle and one entry per name, in binding order.
+template <size_t N> struct TBinding {
+    TBinding(const char* const (&names)[N]) { std::copy(std::begin(names), std::end(names), Names.begin()); }
+    TSharedLibrary Library;
+    std::array<const char*, N> Names{};
+    std::array<void*, N> Procs{};
+
+    size_t indexOf(const char* name) const {
+        for (size_t i = 0; i < N; ++i)
+            if (std::strcmp(Names[i], name) == 0) return i;
+        return N;
+    }
+    void* GetLibProc(const char* name) const {
+        if (!Library.IsOpen()) throw Exception(QStringLiteral("NOutput library is not loaded."));
+        void* proc = Library.Symbol(name);
+        if (!proc)
+            throw ENOutputFatalException(
+                QStringLiteral("Method %1 is not found in VideoLibrary.").arg(QString::fromLatin1(name)));
+        return proc;
+    }
+    // Opens File and binds every name; a missing name frees the library and
+    // rethrows. A file that does not open leaves everything unbound.
+    void Load(const QString& file) {
+        if (Library.IsOpen()) return;
+        if (!Library.Open(file)) return;
+        try {
+            for (size_t i = 0; i < N; ++i) Procs[i] = GetLibProc(Names[i]);
+        } catch (...) {
+            Unload();
+            throw;
+        }
+    }
+    void Unload() {
+        Library.Close();
+        Procs.fill(nullptr);
+    }
+    // The entry point of a call wrapper; null when the library is not loaded.
+    template <typename F> F Proc(const char* name) const {
+        if (!Library.IsOpen()) return nullptr;
+        const size_t i = indexOf(name);
+        void* proc = i < N ? Procs[i] : nullptr;
+        if (!proc)
+            throw ENOutputFatalException(
+                QStringLiteral("Нет указателя на функцию %1").arg(QString::fromLatin1(name)));
+        return reinterpret_cast<F>(proc);
+    }
+};
+
+QString fileOrDefault(const QString& file, const char* name) {
+    return file.isEmpty() ? ProgramLibraryPath(QString::fromLatin1(name)) : file;
+}
+
+const char* const kClipdeckNames[] = {
+    "createGraphBuilder", "destroyGraphBuilder", "initTextureRenderer", "runGraph", "pauseGraph",
+    "stopGraph", "getCurPos", "getDuration", "getGraphSize", "getVideoSize", "update", "exportSound",
+    "detectBPM", "stopSoundExport", "progressSound", "isSoundFound", "isExportSoundEnded", "disableLog",
+    "enableLog"};
+const char* const kFramedeckNames[] = {"createGraphBuilder", "destroyGraphBuilder", "initTextureRenderer",
+                                       "runGraph", "pauseGraph", "getCurPos", "getDuration", "getGraphSize",
+                                       "getVideoSize", "disableLog", "enableLog"};
+const char* const kVeilmotionNames[] = {"createTriangulatedMask", "simplifyPolyline"};
+
+TBinding<19>& clipdeck() {
+    static TBinding<19> binding(kClipdeckNames);
+    return binding;
+}
+TBinding<11>& framedeck() {
+    static TBinding<11> binding(kFramedeckNames);
+    return binding;
+}
+TBinding<2>& veilmotion() {
+    static TBinding<2> binding(kVeilmotionNames);
+    return binding;
+}
+
+using TCreateGraph = bool (*)(uint32_t, uint32_t, int32_t, TFrameReadyCallback, uint8_t*);
+using TDestroyGraph = bool (*)(uint32_t, uint32_t, int32_t);
+using TGetCurPos = bool (*)(uint32_t, uint32_t, int32_t, double*);
+using TGetVideoSize = bool (*)(const char16_t*, uint32_t*, int32_t*, double*, uint8_t*);
+using TVoid = void (*)();
+
+// Only the low byte of a Boolean result counts.
+template <typename F, typename... A> bool callBool(F proc, A... args) {
+    return proc ? (static_cast<uint8_t>(proc(args...)) & 0xFF) != 0 : false;
+}
+
+template <typename B> bool createGraph(B& b, uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback cb) {
+    auto proc = b.template Proc<TCreateGraph>("createGraphBuilder");
+    if (!proc) return false;
+    uint8_t created = 0;
+    proc(k1, k2, slot, cb, &created);
+    return created != 0;
+}
+template <typename B> double curPos(B& b, uint32_t k1, uint32_t k2, int32_t slot) {
+    auto proc = b.template Proc<TGetCurPos>("getCurPos");
+    double pos = 0.0;
+    if (!proc || !proc(k1, k2, slot, &pos)) return 0.0;
+    return pos;
+}
+template <typename B>
+bool videoSize(B& b, const char16_t* file, int& width, int& height, double& duration, bool& audio) {
+    auto proc = b.template Proc<TGetVideoSize>("getVideoSize");
+    if (!proc) return false;
+    uint32_t w = 0;
+    int32_t h = 0;
+    double d = 0;
+    uint8_t a = 0;
+    if (!callBool(proc, file, &w, &h, &d, &a)) return false;
+    width = static_cast<int>(w);
+    height = h;
+    duration = d;
+    audio = a != 0;
+    return true;
+}
+template <typename B> void noArgs(B& b, const char* name) {
+    if (auto proc = b.template Proc<TVoid>(name)) proc();
+}
+
+} // namespace
+
+namespace FFMpegWrapper {
+void LoadVideoLibrary(const QString& File) {
+    try {
+        clipdeck().Load(fileOrDefault(File, "libClipdeck.so"));
+    } catch (const std::exception&) {
+        // Absorbed: without its full interface the library counts as absent.
+    }
+}
+void UnloadVideoLibrary() { clipdeck().Unload(); }
+bool IsLoaded() { return clipdeck().Library.IsOpen(); }
+
+bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
+    return createGraph(clipdeck(), k1, k2, slot, Callback);
+}
+bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
+    return callBool(clipdeck().Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
+}
+bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, double StartTime,
+                         bool Sound, double Volume, double Speed, bool Sync) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, double, uint8_t, double, double, uint8_t);
+    return callBool(clipdeck().Proc<F>("initTextureRenderer"), k1, k2, slot, File, StartTime, uint8_t(Sound),
+                    Volume, Speed, uint8_t(Sync));
+}
+bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Flag, double Volume, double Speed) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, double, double);
+    return callBool(clipdeck().Proc<F>("runGraph"), k1, k2, slot, Time, uint8_t(Flag), Volume, Speed);
+}
+bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, uint32_t Value, float Length,
+                float Start, double Speed) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t, float, float, double);
+    return callBool(clipdeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length, Start,
+                    Speed);
+}
+bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float Time, bool Sync) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, float, uint8_t);
+    return callBool(clipdeck().Proc<F>("stopGraph"), k1, k2, slot, Time, uint8_t(Sync));
+}
+double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) { return curPos(clipdeck(), k1, k2, slot); }
+bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
+    return videoSize(clipdeck(), File, Width, Height, Duration, Audio);
+}
+void disableLog() { noArgs(clipdeck(), "disableLog"); }
+} // namespace FFMpegWrapper
+
+namespace FreeImageWrapper {
+void LoadVideoLibrary(const QString& File) { framedeck().Load(fileOrDefault(File, "libFramedeck.so")); }
+void UnloadVideoLibrary() { framedeck().Unload(); }
+bool IsLoaded() { return framedeck().Library.IsOpen(); }
+
+bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
+    return createGraph(framedeck(), k1, k2, slot, Callback);
+}
+bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
+    return callBool(framedeck().Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
+}
+bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, bool Sound) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, uint8_t);
+    return callBool(framedeck().Proc<F>("initTextureRenderer"), k1, k2, slot, File, uint8_t(Sound));
+}
+bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Flag) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t);
+    return callBool(framedeck().Proc<F>("runGraph"), k1, k2, slot, Time, uint8_t(Flag));
+}
+bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, uint32_t Value, float Length,
+                float Start) {
+    using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t, float, float);
+    return callBool(framedeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length, Start);
+}
+double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) { return curPos(framedeck(), k1, k2, slot); }
+bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
+    return videoSize(framedeck(), File, Width, Height, Duration, Audio);
+}
+void disableLog() { noArgs(framedeck(), "disableLog"); }
+} // namespace FreeImageWrapper
+
+namespace CurveWrapper {
+void LoadCurveLibrary(const QString& File) { veilmotion().Load(fileOrDefault(File, "libVeilmotion.so")); }
+void UnloadCurveLibrary() { veilmotion().Unload(); }
+bool IsLoaded() { return veilmotion().Library.IsOpen(); }
+
+bool createTriangulatedMask(float* Points, float* Colors, int32_t& PointCount, int32_t* Indices,
+                            int32_t& IndexCount) {
+    using F = bool (*)(float*, float*, int32_t*, int32_t*, int32_t*);
+    return callBool(veilmotion().Proc<F>("createTriangulatedMask"), Points, Colors, &PointCount, Indices,
+                    &IndexCount);
+}
+bool simplifyPolyline(float* Points, int32_t& Count, int32_t Parameter) {
+    using F = bool (*)(float*, int32_t*, int32_t);
+    return callBool(veilmotion().Proc<F>("simplifyPolyline"), Points, &Count, Parameter);
+}
+} // namespace CurveWrapper

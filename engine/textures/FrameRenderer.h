@@ -1,0 +1,67 @@
+#pragma once
+// Render-to-texture targets of one GPU context: a set of equally sized
+// textures and one frame buffer object, allocated lazily on the render thread
+// and given back when unreferenced or while a release-all is pending.
+
+#include "ObjectList.h"
+#include "SimpleTypes.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TTexture;
+class TFrameBufferObject;
+
+class TFrameRenderer {
+public:
+    TFrameRenderer();
+    ~TFrameRenderer();
+
+    void Change(Cardinal aTexNum, Cardinal aWidth, Cardinal aHeight, Cardinal aWidth2, Cardinal aHeight2,
+                Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType,
+                Cardinal aFormat);
+    void Resize(int aWidth, int aHeight, int aWidth2, int aHeight2);
+    void AddRef() { ++mNumRef; }
+    void Release();
+    void ReleaseAll() { mReleaseAll = 1; }
+    void canBind() { mReleaseAll = 0; }
+    bool BindTexture(int aNum);
+    void BeforeRenderToTexture(int aNum);
+    void AfterRenderToTexture(int aNum, bool Mips);
+    void Frame();
+
+    int NumRef() const { return mNumRef; }
+    int TextureCount() const { return int(mTextures.size()); }
+    TTexture* Texture(int aNum) const { return mTextures[size_t(aNum)].get(); }
+
+private:
+    bool active() const { return mNumRef > 0 && mReleaseAll == 0; }
+    void PrepareTextures();
+
+    std::vector<std::unique_ptr<TTexture>> mTextures;
+    std::unique_ptr<TFrameBufferObject> mFBO;
+    std::atomic<int> mWasChange{0};
+    std::atomic<int> mNumRef{1};
+    std::atomic<int> mReleaseAll{0};
+    float mClearColor[4] = {0, 0, 0, 0};
+    std::atomic<Cardinal> mTexNum{0}, mWidth{0}, mHeight{0}, mWidth2{0}, mHeight2{0};
+    Cardinal mColorNum = 0, mMinFilter = 0, mMagFilter = 0, mWrap = 0, mBytesType = 0, mFormat = 0;
+};
+
+class TFrameRendererContainer : public TObjectList<TFrameRenderer> {
+public:
+    int AddTexture(Cardinal aTexNum, Cardinal aWidth, Cardinal aHeight, Cardinal aWidth2, Cardinal aHeight2,
+                   Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
+                   Cardinal aBytesType, Cardinal aFormat);
+    bool IsValid(int aID) const { return aID >= 0 && aID < Count(); }
+    void Resize(int aID, int aWidth, int aHeight, int aWidth2, int aHeight2);
+    void AddRef(int aID);
+    void Release(int aID);
+    bool BindTexture(int aID, int aNum);
+    void BeforeRenderToTexture(int aID, int aNum);
+    void AfterRenderToTexture(int aID, int aNum, bool Mips);
+    void ReleaseAll();
+    void canBind();
+    void Frame();
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The one decoding thread of the program: it serves the picture slots of both
+// texture groups, one picture per group per cycle, and sleeps only when both
+// were idle.
+
+#include "Threads.h"
+
+#include <atomic>
+
+class TLoadThread : public TThread {
+public:
+    // Started at once unless CreateSuspended (then Start it).
+    explicit TLoadThread(bool CreateSuspended);
+    ~TLoadThread() override;
+    void Close() { mLoading = 0; }
+
+    std::atomic<int> mLoading{1};
+
+protected:
+    void Execute() override;
+};

@@ -1,0 +1,15 @@
+# Area "texcache": the texture cache, its slots, the load thread and the
+# frame renderers; the bindings of the back-ends at start-up.
+wc_add_test(TextureCacheTest.cpp PURE GUI LIBS wc_textures)
+wc_add_test(TextureCacheGLTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
+wc_add_test(TextureCacheBackendsTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
+add_dependencies(TextureCacheBackendsTest Clipdeck Framedeck FramedeckStub)
+set_property(TEST TextureCacheBackendsTest APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${WC_PROGRAM_DIR}")
+
+# A GIF player of the right name lacking an entry point, for start-up to survive.
+add_library(FramedeckStub SHARED FramedeckStub.cpp)
+set_target_properties(FramedeckStub PROPERTIES
+    OUTPUT_NAME Framedeck
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/framedeck-stub)
+target_compile_definitions(TextureCacheBackendsTest PRIVATE
+    WC_FRAMEDECK_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/framedeck-stub")
