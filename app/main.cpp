@@ -10,9 +10,10 @@ int main(int argc, char** argv) {
     std::puts("In place: the engine foundation (value types, playback clock, meshes, OpenGL resources,");
     std::puts("XML documents and project files, localization, folders, downloads, picture loading,");
     std::puts("video thumbnails), photo effects, colour correction, frames, styled text, the layers'");
-    std::puts("picture sources and their data strings, easing, key frames, geometry animations,");
-    std::puts("the timeline model, usage tracking (off), the picture views, and the video library");
-    std::puts("libClipdeck.so.");
+    std::puts("picture sources and their data strings, the texture cache with its load thread and");
+    std::puts("video slots, easing, key frames, geometry animations, the timeline model, usage");
+    std::puts("tracking (off), the picture views, the video library libClipdeck.so, the GIF player");
+    std::puts("libFramedeck.so and the mask triangulation library libVeilmotion.so.");
     std::puts("The common dialogs (message box, input box, colour, progress, error report, about)");
     std::puts("are built but nothing opens them yet.");
     std::puts("Not yet built: the layers, rendering of slides and transitions, the project document,");
