@@ -4,4 +4,5 @@ list(APPEND WC_CONTROLS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ImageScrollBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PosBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CutBar.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FontsBox.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FontsBox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VeyCategorysPanel.cpp)

@@ -1,0 +1,137 @@
+// The category panel: how many sub-item rows fit, the Other slot and its
+// menu, selection by item and by identifier, hidden items, hover while a
+// button is held, and picture fitting.
+#include "VeyCategorysPanel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Click(QWidget& w, QPoint at, QEvent::Type type = QEvent::MouseButtonPress) {
+    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+// Two top items; the second has n sub-items "s1".."sn".
+struct Panel {
+    TVeyCategorysPanel p;
+    TVeyCategoryItem* a;
+    TVeyCategoryItem* b;
+    explicit Panel(int n, int height = 300) {
+        p.resize(200, height);
+        p.BorderWidth = 8;
+        p.SubItemHeight = 33;
+        a = p.VeyCategoryItems().Add(QStringLiteral("A"), QStringLiteral("a"));
+        b = p.VeyCategoryItems().Add(QStringLiteral("B"), QStringLiteral("b"));
+        for (int i = 1; i <= n; ++i)
+            b->SubItems.Add(QStringLiteral("s%1").arg(i), QStringLiteral("s%1").arg(i));
+    }
+    void Paint() { p.grab(); }
+};
+
+}  // namespace
+
+TEST(VeyCategorysPanel, OtherSlotTakesTheLastRowWhenSubItemsDoNotFit) {
+    struct Row { int subItems, height, fit, rows, menu; };
+    // 300 px: (300 - 8 - 88 - 12) / 33 = 5 rows.
+    for (Row r : {Row{7, 300, 5, 5, 3}, Row{5, 300, 5, 5, 0}, Row{3, 60, 1, 1, 3}}) {
+        Panel t(r.subItems, r.height);
+        EXPECT_EQ(t.p.MaxVisibleSubItems(), r.fit);
+        t.p.SetSelection(t.b);
+        t.Paint();
+        ASSERT_EQ(t.p.SubItemsRects().size(), r.rows) << r.subItems;
+        EXPECT_EQ(t.p.SubItemsForOtherMenu().size(), r.menu);
+        EXPECT_EQ(t.p.SubItemsObjects().back() == nullptr, r.menu > 0);
+        if (r.menu) {
+            EXPECT_EQ(t.p.SubItemsForOtherMenu().front()->Caption, QStringLiteral("s%1").arg(r.subItems - r.menu + 1));
+            t.p.OtherMenuItemClick(1);
+            EXPECT_EQ(t.p.Selection(), t.p.SubItemsForOtherMenu()[1]);
+            t.p.OtherMenuItemClick(99);  // out of range: nothing
+        }
+    }
+    // The rows: 8 + 43 + 43 then the block's margin; no overlap between sub-items.
+    Panel t(2);
+    t.p.SetSelection(t.b);
+    t.Paint();
+    EXPECT_EQ(t.p.ItemsRects()[1].top(), 8 + 43);
+    EXPECT_EQ(t.p.SubItemsRects()[0].top(), 8 + 43 + 43 + 12);
+    EXPECT_EQ(t.p.SubItemsRects()[1].top(), t.p.SubItemsRects()[0].top() + 33);
+}
+
+TEST(VeyCategorysPanel, AutoSelectFirstChildAndSelectionId) {
+    Panel t(3);
+    t.b->AutoSelectFirstChild = true;
+    int changes = 0;
+    t.p.OnChangeSelection = [&] { ++changes; };
+    t.Paint();
+    Click(t.p, t.p.ItemsRects()[1].center());
+    Click(t.p, t.p.ItemsRects()[1].center(), QEvent::MouseButtonRelease);
+    EXPECT_EQ(t.p.Selection(), t.b->SubItems.GetItem(0));
+    EXPECT_EQ(t.p.SelectionId(), QStringLiteral("s1"));
+    t.p.SetSelectionId(QStringLiteral("s3"));
+    EXPECT_EQ(t.p.Selection(), t.b->SubItems.GetItem(2));
+    t.p.SetSelectionId(QStringLiteral("S3"));  // exact case only
+    EXPECT_EQ(t.p.Selection(), nullptr);
+    t.p.SetSelectionId(QString());
+    EXPECT_EQ(t.p.Selection(), nullptr);
+    EXPECT_EQ(changes, 4);
+    // The last selection keeps the block open.
+    t.Paint();
+    EXPECT_EQ(t.p.SubItemsRects().size(), 3);
+}
+
+TEST(VeyCategorysPanel, HiddenItemTakesNoRoomAndIsNeverHit) {
+    Panel t(0);
+    t.p.VeyCategoryItems().Add(QStringLiteral("C"), QStringLiteral("c"));
+    t.a->Hide = true;
+    t.Paint();
+    EXPECT_EQ(t.p.ItemsRects()[0].height(), 0);
+    EXPECT_EQ(t.p.ItemsRects()[1].top(), 8);
+    EXPECT_EQ(t.p.ItemAtPos(QPoint(20, 8)), t.b);
+    EXPECT_EQ(t.p.ItemAtPos(QPoint(20, 299)), nullptr);
+}
+
+TEST(VeyCategorysPanel, NoHoverWhileAButtonIsHeld) {
+    Panel t(0);
+    QImage normal(184, 44, QImage::Format_ARGB32), move(184, 44, QImage::Format_ARGB32);
+    normal.fill(Qt::gray);
+    move.fill(Qt::red);
+    t.p.SetPicture(TVeyCategorysPanel::ItemImageTopNormal, normal);
+    t.p.SetPicture(TVeyCategorysPanel::ItemImageTopMove, move);
+    t.p.show();
+    t.Paint();
+    QCursor::setPos(t.p.mapToGlobal(QPoint(100, 20)));
+    // The cursor may not be movable on every platform; compare with and
+    // without a held button only when it is.
+    if (t.p.mapFromGlobal(QCursor::pos()) != QPoint(100, 20))
+        GTEST_SKIP() << "the cursor cannot be placed here";
+    {
+        EXPECT_EQ(t.p.grab().toImage().pixelColor(150, 30), QColor(Qt::red));
+        Click(t.p, QPoint(150, 290));
+        EXPECT_EQ(t.p.grab().toImage().pixelColor(150, 30), QColor(Qt::gray));
+    }
+}
+
+TEST(VeyCategorysPanel, FittingKeepsTheEndsAndLeavesNarrowPicturesAlone) {
+    QImage pic(60, 4, QImage::Format_ARGB32);
+    pic.fill(Qt::green);
+    for (int y = 0; y < 4; ++y) {
+        pic.setPixelColor(0, y, Qt::red);
+        pic.setPixelColor(59, y, Qt::blue);
+    }
+    QImage wide = pic;
+    TVeyCategorysPanel::FitPictureWidth(wide, 200);
+    ASSERT_EQ(wide.width(), 200);
+    EXPECT_EQ(wide.pixelColor(0, 1), QColor(Qt::red));
+    EXPECT_EQ(wide.pixelColor(199, 1), QColor(Qt::blue));
+    EXPECT_EQ(wide.pixelColor(100, 1), QColor(Qt::green));
+    QImage narrow(48, 4, QImage::Format_ARGB32);
+    narrow.fill(Qt::green);
+    TVeyCategorysPanel::FitPictureWidth(narrow, 200);
+    EXPECT_EQ(narrow.width(), 48);
+    TVeyCategorysPanel::FitPictureWidth(pic, 40);  // target not above both ends
+    EXPECT_EQ(pic.width(), 60);
+}
