@@ -5,6 +5,8 @@
 // changes Down; the owner does. Setters repaint only on a change; pictures are
 // copied and owned.
 
+#include "ImageUtils.h"
+
 #include <QFont>
 #include <QImage>
 #include <QMargins>
@@ -12,7 +14,7 @@
 
 #include <functional>
 
-class TImageButton : public QWidget {
+class TImageButton : public QWidget, public IImageButtonPictures {
     Q_OBJECT
 public:
     enum TAlign { alLeft, alRight, alCenter };
@@ -79,7 +81,13 @@ public:
 
     int OffsetTextX() const { return FOffsetTextX; }
     void SetOffsetTextX(int v) { SetInt(FOffsetTextX, v); }
-    const QImage& StatePicture(int index) const { return FImages[index]; }
+    // For ResizeImageButtonImages and FitImageButtonToText: normal, move,
+    // down, disabled, then the same four of the Down set.
+    QImage* StatePicture(int index) override { return &FImages[index]; }
+    QString ButtonCaption() const override { return FText; }
+    QFont ButtonFont() const override { return font(); }
+    int ButtonOffsetTextX() const override { return FOffsetTextX; }
+    void StatePicturesChanged() override { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -45,3 +45,12 @@ void SaveCustomColorsFromDialog(const QString& ValueName, const QString& KeyName
 
 // The smaller of the two ratios Size / MaxSize; 1 when Size has no area.
 float GetFitRatio(const QSizeF& Size, const QSizeF& MaxSize);
+
+class TCustomImage32;
+// Scales an image control's picture to fit inside (the smaller ratio of
+// (control size - Margin) to the picture; times 0.99 with no margin) or to
+// fill it (the larger ratio; times 1.01 with no margin, and centred through
+// the offsets when the control draws in its centred mode). Nothing without a
+// control or with an empty picture.
+void FitImage32Scale(TCustomImage32* Image, int Margin);
+void FillImage32Scale(TCustomImage32* Image, int Margin);

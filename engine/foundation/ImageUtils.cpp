@@ -741,3 +741,22 @@ void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPa
         // Leaves the picture as it was.
     }
 }
+
+void ResizeImageButtonImages(IImageButtonPictures* Button, int NewWidth, int LeftPart, int RightPart) {
+    if (!Button)
+        return;
+    for (int i = 0; i < IImageButtonPictures::StatePictureCount; ++i) {
+        QImage* picture = Button->StatePicture(i);
+        if (picture && !picture->isNull())
+            ResizePicture9Slice(picture, LeftPart, RightPart, NewWidth, picture->height());
+    }
+    Button->StatePicturesChanged();
+}
+
+void FitImageButtonToText(IImageButtonPictures* Button, int LeftPart, int RightPart) {
+    if (!Button)
+        return;
+    const int textWidth = QFontMetrics(Button->ButtonFont()).horizontalAdvance(Button->ButtonCaption());
+    ResizeImageButtonImages(Button, LeftPart + textWidth + RightPart + Button->ButtonOffsetTextX(), LeftPart,
+                            RightPart);
+}

@@ -14,6 +14,7 @@
 #include "TBitmap32.h"
 
 #include <QIODevice>
+#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -131,3 +132,23 @@ void Draw9Slice(const TBitmap32& Src, TBitmap32& Dst, int x1, int y1, int x2, in
 void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart, int NewWidth,
                          int NewHeight);
 void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWidth, int NewHeight);
+
+// What ResizeImageButtonImages and FitImageButtonToText need of an image
+// button (its eight state pictures, caption, font and text offset), so this
+// unit links no control.
+class IImageButtonPictures {
+public:
+    virtual ~IImageButtonPictures() = default;
+    static constexpr int StatePictureCount = 8;
+    virtual QImage* StatePicture(int index) = 0;
+    virtual QString ButtonCaption() const = 0;
+    virtual QFont ButtonFont() const = 0;
+    virtual int ButtonOffsetTextX() const = 0;
+    virtual void StatePicturesChanged() = 0;
+};
+
+// Stretches the part between the fixed left and right parts of every state
+// picture to NewWidth, heights kept.
+void ResizeImageButtonImages(IImageButtonPictures* Button, int NewWidth, int LeftPart, int RightPart);
+// Sizes the pictures to LeftPart + caption width + RightPart + the text offset.
+void FitImageButtonToText(IImageButtonPictures* Button, int LeftPart, int RightPart);

@@ -61,9 +61,22 @@ void TCustomImage32::SetScaleMode(TScaleMode m) {
     SettingsChanged();
 }
 
+void TCustomImage32::SetDrawWithOffsetVEY(bool on) {
+    if (on == mDrawWithOffsetVEY) return;
+    mDrawWithOffsetVEY = on;
+    SettingsChanged();
+}
+
 void TCustomImage32::SetScale(TFloat s) {
     if (!(s > 0) || !std::isfinite(s)) return;
     if (s == mScaleX && s == mScaleY) return;
+    if (mDrawWithOffsetVEY && mScaleX > 0 && mScaleY > 0) {
+        // The picture point at the viewport's centre stays there.
+        const TRect vp = GetViewportRect();
+        const TFloat cx = TFloat(vp.Width()) / 2, cy = TFloat(vp.Height()) / 2;
+        mOffsetHorz = cx - (cx - mOffsetHorz) * s / mScaleX;
+        mOffsetVert = cy - (cy - mOffsetVert) * s / mScaleY;
+    }
     mScaleX = mScaleY = s;
     SettingsChanged();
 }
@@ -129,6 +142,15 @@ TCustomImage32::CachedValues TCustomImage32::Cached() const {
 
 void TCustomImage32::ComputeShift(TFloat scaledW, TFloat scaledH, const TRect& viewport, TFloat& shiftX,
                                   TFloat& shiftY) const {
+    if (mDrawWithOffsetVEY && mBitmapAlign == baCenter) {
+        auto place = [](TFloat view, TFloat scaled, TFloat offset) {
+            if (scaled <= view) return std::floor((view - scaled) / 2);
+            return std::clamp(offset, view - scaled, TFloat(0));
+        };
+        shiftX = TFloat(viewport.Left) + place(TFloat(viewport.Width()), scaledW, mOffsetHorz);
+        shiftY = TFloat(viewport.Top) + place(TFloat(viewport.Height()), scaledH, mOffsetVert);
+        return;
+    }
     shiftX = TFloat(viewport.Left) + mOffsetHorz;
     shiftY = TFloat(viewport.Top) + mOffsetVert;
     if (mBitmapAlign == baCenter) {

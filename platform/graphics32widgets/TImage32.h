@@ -65,6 +65,12 @@ public:
     void SetScaleX(TFloat s);
     void SetScaleY(TFloat s);
     // Added to the aligned picture's position (baCustom: the position itself).
+    // Centred mode for pan and zoom: with baCenter the offsets place the
+    // picture (shift = offset); a picture larger than the viewport always
+    // covers it, a smaller one stays centred, and a change of scale keeps the
+    // picture point at the viewport's centre in place.
+    bool DrawWithOffsetVEY() const { return mDrawWithOffsetVEY; }
+    void SetDrawWithOffsetVEY(bool on);
     TFloat OffsetHorz() const { return mOffsetHorz; }
     TFloat OffsetVert() const { return mOffsetVert; }
     virtual void SetOffsetHorz(TFloat v);
@@ -133,6 +139,7 @@ private:
     TScaleMode mScaleMode = smNormal;
     TFloat mScaleX = 1, mScaleY = 1;
     TFloat mOffsetHorz = 0, mOffsetVert = 0;
+    bool mDrawWithOffsetVEY = false;
     int mLastBitmapW = 0, mLastBitmapH = 0;
 };
 
