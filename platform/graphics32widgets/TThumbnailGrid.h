@@ -1,0 +1,82 @@
+#pragma once
+// The thumbnail grid of the file browser and the picture pages: items with a
+// picture, a caption and a Tag laid out in rows of fixed-size cells, with a
+// soft shadow, single and multiple selection and vertical scrolling. Captions
+// too long for a cell lose their start, so a file name's end stays visible.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QSet>
+#include <QVector>
+
+#include <functional>
+
+class QPainter;
+
+struct TThumbnailItem {
+    QImage Picture;
+    QString Caption;
+    int Tag = 0;
+};
+
+class TThumbnailGrid : public QAbstractScrollArea {
+public:
+    explicit TThumbnailGrid(QWidget* parent = nullptr);
+
+    int Count() const { return int(FItems.size()); }
+    int Add(const TThumbnailItem& item);
+    const TThumbnailItem& Item(int index) const { return FItems[index]; }
+    void Clear();
+
+    int ThumbWidth = 120, ThumbHeight = 100;
+    int HorizBorder() const { return FHorizBorder; }
+    void SetHorizBorder(int v);
+    int VertBorder = 4;
+    // Columns; -1 lays out as many as the view's width takes (at least one).
+    int GridWidth() const { return FGridWidth; }
+    void SetGridWidth(int v);
+    int Columns() const;
+    QColor InnerBorderColor{Qt::darkGray};
+    QColor SelectionColor{51, 153, 255};
+
+    struct TShadow {
+        bool On = false;
+        int Radius = 0;
+        double Intensity = 1.0;
+        QPoint Offset{1, 1};
+        QColor Color{128, 128, 128};
+    };
+    TShadow Shadow;
+
+    // Single selection moves the current item; multiple adds to the set.
+    int SelectedIndex() const { return FSelected; }
+    void SetSelectedIndex(int index);
+    bool IsSelected(int index) const { return index == FSelected || FMultiSelected.contains(index); }
+    bool InMultiSelection(int index) const { return FMultiSelected.contains(index); }
+    void AddToSelection(int index);
+    void ClearSelection();
+
+    // Content geometry (unscrolled) and the scroll position.
+    QRect ItemRect(int index) const;
+    int ViewY() const;
+    void SetViewY(int y);
+    int ContentHeight() const;
+    // The item under a viewport point, or -1.
+    int ItemAt(const QPoint& viewportPoint) const;
+
+    // Draws an item instead of the standard look when set.
+    std::function<void(QPainter& p, int index, const QRect& r, bool& handled)> OnDrawItem;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void Relayout();
+
+    QVector<TThumbnailItem> FItems;
+    int FHorizBorder = 4;
+    int FGridWidth = -1;
+    int FSelected = -1;
+    QSet<int> FMultiSelected;
+};

@@ -1,0 +1,114 @@
+// The thumbnail grid and the form routines on it: the grid arithmetic,
+// scrolling a thumbnail into view, and a press with its selection rules.
+#include "FormUtilsViews.h"
+#include "TThumbnailGrid.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Fill(TThumbnailGrid& g, int n) {
+    QImage pic(40, 30, QImage::Format_ARGB32);
+    pic.fill(Qt::red);
+    for (int i = 0; i < n; ++i)
+        g.Add({pic, QStringLiteral("picture_%1.jpg").arg(i), i});
+}
+
+}  // namespace
+
+TEST(ThumbnailGrid, AlignSpreadsTheSparePixelsAsBorders) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100;
+    const int sb = g.verticalScrollBar()->sizeHint().width();
+    struct Row { int width, border, grid, columns; };
+    // room = width - sb - 4: 350 -> 3 columns, 50 spare over 4 borders.
+    for (Row r : {Row{sb + 4 + 350, 12, -1, 3}, Row{sb + 4 + 300, 0, -1, 3}, Row{sb + 4 + 99, 0, 1, 1}}) {
+        g.resize(r.width, 300);
+        AlignThumbnailGrid(&g);
+        EXPECT_EQ(g.HorizBorder(), r.border) << r.width;
+        EXPECT_EQ(g.GridWidth(), r.grid);
+    }
+    AlignThumbnailGrid(nullptr);
+    SetThumbnailShadow(&g);
+    EXPECT_TRUE(g.Shadow.On);
+    EXPECT_EQ(g.Shadow.Color, QColor(128, 128, 128));
+    EXPECT_EQ(g.Shadow.Offset, QPoint(1, 1));
+}
+
+TEST(ThumbnailGrid, ScrollToThumbnailShowsItWhole) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100, g.VertBorder = 4;
+    g.SetGridWidth(2);
+    g.resize(240, 150);
+    g.show();
+    Fill(g, 10);  // rows at 4, 108, 212, 316, 420
+    const int h = g.viewport()->height();
+    ScrollToThumbnail(&g, 5);  // row 2: bottom 312
+    EXPECT_EQ(g.ViewY(), 312 - h);
+    ScrollToThumbnail(&g, 0);
+    EXPECT_EQ(g.ViewY(), 4);
+    ScrollToThumbnail(&g, 99);  // limited to the last
+    EXPECT_EQ(g.ViewY(), 520 - h);
+    ScrollToThumbnail(&g, -1);
+    EXPECT_EQ(g.ViewY(), 520 - h);
+    TThumbnailGrid empty;
+    ScrollToThumbnail(&empty, 0);
+    ScrollToThumbnail(nullptr, 0);
+}
+
+TEST(ThumbnailGrid, MouseDownSelectionRules) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100, g.VertBorder = 4;
+    g.SetHorizBorder(4);
+    g.SetGridWidth(2);
+    g.resize(240, 400);
+    Fill(g, 4);
+    int index = 7;
+    QPoint offset;
+    bool drag = true;
+    EXPECT_FALSE(ThumbnailMouseDown(&g, mbLeft, ssDouble, index, offset, drag, 10, 10));
+    EXPECT_EQ(index, 7);  // a double click changes nothing else
+    EXPECT_FALSE(drag);
+    ASSERT_TRUE(ThumbnailMouseDown(&g, mbLeft, 0, index, offset, drag, 120, 110));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(offset, QPoint(2, 12));
+    EXPECT_TRUE(drag);
+    EXPECT_EQ(g.SelectedIndex(), 3);
+    // Ctrl or Shift keep the selection; so does a hit in the multiple selection.
+    ThumbnailMouseDown(&g, mbLeft, ssCtrl, index, offset, drag, 10, 10);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(g.SelectedIndex(), 3);
+    g.AddToSelection(0);
+    ThumbnailMouseDown(&g, mbRight, 0, index, offset, drag, 10, 10);
+    EXPECT_FALSE(drag);  // only the left button drags
+    EXPECT_TRUE(g.InMultiSelection(0));
+    EXPECT_EQ(g.SelectedIndex(), 3);
+    // A miss clears the selection.
+    EXPECT_TRUE(ThumbnailMouseDown(&g, mbLeft, 0, index, offset, drag, 300, 10));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(g.SelectedIndex(), -1);
+    EXPECT_FALSE(g.InMultiSelection(0));
+}
+
+TEST(ThumbnailGrid, TheDrawHookReplacesAnItem) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100;
+    g.SetGridWidth(2);
+    g.resize(240, 240);
+    Fill(g, 2);
+    int drawn = 0;
+    g.OnDrawItem = [&](QPainter& p, int index, const QRect& r, bool& handled) {
+        ++drawn;
+        if (index == 1) {
+            p.fillRect(r, Qt::blue);
+            handled = true;
+        }
+    };
+    const QImage img = g.viewport()->grab().toImage();
+    EXPECT_EQ(drawn, 2);
+    const QRect r1 = g.ItemRect(1);
+    EXPECT_EQ(img.pixelColor(r1.center()), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(g.ItemRect(0).center().x(), g.ItemRect(0).top() + 30), QColor(Qt::red));
+}
