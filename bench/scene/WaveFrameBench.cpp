@@ -12,6 +12,7 @@
 #include "GeometryContainer.h"
 
 #include "BenchRatio.h"
+#include "SceneBench.h"
 
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
@@ -25,25 +26,9 @@ namespace {
 
 constexpr int kWidth = 512, kHeight = 288;
 
-TAABB2 screenBox() {
-    const double h = 5 * std::tan(25 * M_PI / 180), w = h * kWidth / kHeight;
-    TAABB2 b;
-    b.min = {Single(-w), Single(-h)};
-    b.max = {Single(w), Single(h)};
-    return b;
-}
+TAABB2 screenBox() { return SceneScreenBox(kWidth, kHeight); }
 
-void sceneFrame() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(kWidth) / kHeight, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
+void sceneFrame() { SceneFrameStart(kWidth, kHeight); }
 
 // Progress over a run of 100 frames, so every frame moves the waves.
 double progressOf(int64_t frame) { return double(frame % 100) / 99; }

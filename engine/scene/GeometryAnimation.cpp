@@ -31,7 +31,7 @@ TCustomVertex AnimationVertex(double x, double y, double z, double alpha) {
     return v;
 }
 
-void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive) {
+void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive, Cardinal usage) {
     TGeometryContainer* c0 = GeometryContainers[0].get();
     TGeometryContainer* c1 = GeometryContainers[1].get();
     if (!c0) return;
@@ -41,8 +41,8 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
         return;
     }
     const TGeometryBatch old = batch;
-    batch = c0->Load(geometry, primitive, GL_STREAM_DRAW_ARB, old);
-    if (c1) c1->Load(geometry, primitive, GL_STREAM_DRAW_ARB, old);
+    batch = c0->Load(geometry, primitive, usage, old);
+    if (c1) c1->Load(geometry, primitive, usage, old);
 }
 
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {

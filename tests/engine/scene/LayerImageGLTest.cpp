@@ -1,0 +1,237 @@
+// Picture layers driven frame by frame in the slide renderer's order on
+// headless EGL (tests/support/LayerSceneDriver.h), with the pixels read back.
+#include "LayerImage.h"
+#include "LayerSceneDriver.h"
+#include "TextureContainerGroup.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+using wctest::LayerScene;
+using wctest::Rgba;
+using wctest::screenPixel;
+
+namespace {
+
+const Rgba kRed{255, 0, 0, 255};
+
+// A picture layer of a w x h picture of one colour, loaded on both contexts.
+std::unique_ptr<TLayerImage> solidLayer(const QString& name, const Rgba& color, int w = 64, int h = 48) {
+    auto layer = std::make_unique<TLayerImage>();
+    const QString path = wctest::writePicture(name, w, h, [&](int, int) { return color; });
+    EXPECT_TRUE(layer->loadImage(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false));
+    layer->createGeometry(true);
+    return layer;
+}
+
+void setValue(TLayer& layer, TKeyFrameValues id, double value) { layer.SetKeyFrameValue(id, value); }
+
+int redChannel(const wctest::GLTestContext& t, double fx, double fy) { return screenPixel(t, fx, fy).r; }
+
+} // namespace
+
+TEST(LayerImageGLTest, PictureLandsWhereItsKeyFramesPutIt) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("place", kRed);
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        // Half a screen height is 5 tan 25 = 2.33 units: move right and down
+        // by 0.7 units (0.15 of the screen).
+        setValue(*layer, KeyFrameValueTranslateX, 0.7);
+        setValue(*layer, KeyFrameValueTranslateY, 0.7);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        // The picture spans x 0.65 +- 0.343 and y 0.65 +- 0.257 of the screen.
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.65, 0.65), kRed, 2)) << ::testing::PrintToString(screenPixel(t, 0.65, 0.65));
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.40, 0.50), kRed, 2));
+        EXPECT_EQ(screenPixel(t, 0.2, 0.2), Rgba{});
+        EXPECT_EQ(screenPixel(t, 0.5, 0.30), Rgba{});
+        // Across the right edge (x = 0.993, 63.6 px) the picture fades over
+        // about five pixels: full, partial, none.
+        const int y = int((1 - 0.65) * t.height());
+        EXPECT_GE(t.pixel(56, y).r, 250);
+        int partial = 0;
+        for (int x = 57; x < 64; ++x) partial += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
+        EXPECT_GE(partial, 2);
+        EXPECT_EQ(wctest::GLTestContext::error(), 0u);
+    });
+}
+
+TEST(LayerImageGLTest, BlendModesOverAKnownBackground) {
+    // Red over (100, 150, 200).
+    const struct {
+        int mode;
+        Rgba expected;
+    } cases[] = {{0, {255, 0, 0, 0}},     {1, {255, 150, 200, 0}}, {2, {155, 0, 0, 0}},    {3, {100, 0, 0, 0}},
+                 {4, {100, 0, 0, 0}},     {5, {255, 150, 200, 0}}, {6, {255, 150, 200, 0}}, {7, {255, 150, 200, 0}},
+                 {8, {200, 0, 0, 0}},     {9, {139, 88, 157, 0}},  {10, {255, 150, 200, 0}}, {11, {155, 150, 200, 0}}};
+    wctest::runLayerScene([&](LayerScene& s) {
+        auto layer = solidLayer("blend", kRed);
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        s.underlay = [] {
+            glClearColor(100 / 255.f, 150 / 255.f, 200 / 255.f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        for (const auto& c : cases) {
+            layer->mRenderMode = c.mode;
+            layer->mRenderModeEnabled = true;
+            ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+            Rgba got = screenPixel(s.gl(), 0.5, 0.5);
+            got.a = 0;
+            EXPECT_TRUE(wctest::nearRgba(got, c.expected, 3)) << "mode " << c.mode << " got "
+                                                               << ::testing::PrintToString(got);
+            GLint equation = 0, source = 0, dest = 0;
+            glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+            glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+            glGetIntegerv(GL_BLEND_DST_RGB, &dest);
+            EXPECT_EQ(equation, GL_FUNC_ADD) << c.mode;
+            EXPECT_EQ(source, GL_SRC_ALPHA) << c.mode;
+            EXPECT_EQ(dest, GL_ONE_MINUS_SRC_ALPHA) << c.mode;
+        }
+    });
+}
+
+TEST(LayerImageGLTest, ShadowIsOffsetAndColoured) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("shadow", kRed);
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        setValue(*layer, KeyFrameValueShadowColorX, 0);
+        setValue(*layer, KeyFrameValueShadowColorY, 0);
+        setValue(*layer, KeyFrameValueShadowColorZ, 1);
+        setValue(*layer, KeyFrameValueShadowColorW, 1);
+        setValue(*layer, KeyFrameValueShadowVecX, 0.8);
+        setValue(*layer, KeyFrameValueShadowVecY, 0.8);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 2));          // picture over shadow
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.2, 0.3), kRed, 2));          // picture alone
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.92, 0.85), Rgba{0, 0, 255, 255}, 2)); // shadow alone
+        EXPECT_EQ(screenPixel(t, 0.08, 0.92), Rgba{});
+        EXPECT_EQ(screenPixel(t, 0.1, 0.1), Rgba{});
+    });
+}
+
+TEST(LayerImageGLTest, ReflectionFadesBelowThePicture) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = std::make_unique<TLayerImage>();
+        layer->mReflection = true;
+        const QString path = wctest::writePicture("reflect", 64, 48, [](int, int) { return kRed; });
+        ASSERT_TRUE(layer->loadImage(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false));
+        layer->createGeometry(true);
+        setValue(*layer, KeyFrameValueScaleX, 1.5);
+        setValue(*layer, KeyFrameValueScaleY, 1.5);
+        setValue(*layer, KeyFrameValueTranslateY, -0.8); // picture in the upper half
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        // Picture: y 0.33 +- 0.19; below it the reflection, faint and fading.
+        EXPECT_GE(redChannel(t, 0.5, 0.33), 250);
+        int strongest = 0;
+        for (double fy = 0.56; fy < 0.95; fy += 0.02) strongest = std::max(strongest, redChannel(t, 0.5, fy));
+        EXPECT_GT(strongest, 20);
+        EXPECT_LT(strongest, 120);
+        EXPECT_EQ(screenPixel(t, 0.5, 0.05), Rgba{}); // nothing above
+        EXPECT_EQ(screenPixel(t, 0.05, 0.75), Rgba{}); // nor beside
+    });
+}
+
+TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto sharp = solidLayer("sharp", kRed);
+        auto blurred = solidLayer("blurred", kRed);
+        for (TLayerImage* l : {sharp.get(), blurred.get()}) {
+            setValue(*l, KeyFrameValueScaleX, 2);
+            setValue(*l, KeyFrameValueScaleY, 2);
+        }
+        ASSERT_TRUE(s.drawn({sharp.get()}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        const int y = t.height() / 2;
+        const auto soft = [&] {
+            int count = 0;
+            for (int x = 0; x < t.width(); ++x) count += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
+            return count;
+        };
+        const int sharpSoft = soft();
+
+        // Blur 0.5: not loaded until both passes have run for the context.
+        setValue(*blurred, KeyFrameValueBlur, 0.5);
+        int frames = 0;
+        while (!s.frame({blurred.get()}, 0, 0, 0, 10) && frames < 10) ++frames;
+        EXPECT_GE(frames, 1);
+        EXPECT_FLOAT_EQ(blurred->mLastBlurValue[0], 0.5f);
+        EXPECT_EQ(blurred->mLastBlurValue[1], 0.f);
+        EXPECT_LT(blurred->mFrameRenderer2[0], TLayerImage::kNoTarget);
+        EXPECT_GE(sharp->mFrameRenderer2[0], TLayerImage::kNoTarget); // no blur, no targets
+
+        // A strong blur softens the edges visibly.
+        setValue(*blurred, KeyFrameValueBlur, 40);
+        ASSERT_TRUE(s.drawn({blurred.get()}, 0, 0, 0, 10));
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 8));
+        EXPECT_GT(soft(), sharpSoft + 2);
+    });
+}
+
+TEST(LayerImageGLTest, ExposureBrightens) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("grey", Rgba{100, 100, 100, 255});
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const int plain = redChannel(s.gl(), 0.5, 0.5);
+        EXPECT_NEAR(plain, 100, 2);
+        setValue(*layer, KeyFrameValueExposition, 0.5);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        EXPECT_GT(redChannel(s.gl(), 0.5, 0.5), plain + 60);
+    });
+}
+
+TEST(LayerImageGLTest, LineWipeShowsThePictureHalfWay) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("wipe", kRed);
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        layer->ShowAnimationEnabled = true;
+        layer->ShowAnimationStart = 0.3;
+        layer->SetShowAnimationType(saLine);
+        const auto& t = s.gl();
+        const auto redCount = [&] {
+            int count = 0;
+            for (int y = 0; y < t.height(); ++y)
+                for (int x = 0; x < t.width(); ++x) count += t.pixel(x, y).r > 128;
+            return count;
+        };
+        // A 10 s slide from 20 s: hidden until 23 s, wiping in until 25 s.
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 22.9, 20, 30));
+        EXPECT_EQ(redCount(), 0);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 25.5, 20, 30));
+        const int full = redCount();
+        EXPECT_GT(full, 500);
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 24, 20, 30));
+        EXPECT_EQ(layer->mCurrentAnimation, saLine);
+        const int half = redCount();
+        EXPECT_GT(half, full / 5);
+        EXPECT_LT(half, full * 4 / 5);
+    });
+}
+
+TEST(LayerImageGLTest, EachContextDrawsItsOwnPictureWhenRegistersDrift) {
+    wctest::runLayerScene([](LayerScene& s) {
+        // Context 1's register gets a picture of the same description first,
+        // so the layer's picture has another id there than on context 0.
+        const QString decoy = wctest::writePicture("decoy", 64, 48, [](int, int) { return Rgba{0, 0, 255, 255}; });
+        Cardinal w, h, w2, h2;
+        const TID decoyId = TextureContainerGroups[1]->loadTexture(decoy, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                                                   GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
+        ASSERT_TRUE(IsValidID(decoyId));
+        auto layer = solidLayer("own", kRed);
+        setValue(*layer, KeyFrameValueScaleX, 2);
+        setValue(*layer, KeyFrameValueScaleY, 2);
+        EXPECT_FALSE(layer->mTextureId[0] == layer->mTextureId[1]);
+        for (int gpu : {0, 1}) {
+            for (int i = 0; i < 10 && !layer->wasLoad(0, gpu); ++i) s.frame({layer.get()}, gpu, 0, 0, 10);
+            ASSERT_TRUE(s.frame({layer.get()}, gpu, 0, 0, 10));
+            EXPECT_TRUE(wctest::nearRgba(screenPixel(s.gl(), 0.5, 0.5), kRed, 2)) << "context " << gpu;
+        }
+    });
+}
