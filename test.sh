@@ -15,3 +15,8 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
+
+# Fuzz replay: every seed and every input that once crashed a loader, under
+# the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).
+./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- fuzz_replay
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 600)
