@@ -46,16 +46,20 @@ mkdir -p "$work" "$regressions"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=0}
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-log=build-fuzz/fuzz-work/$target.log
+# Each target runs in a folder of its own: libFuzzer's -jobs mode writes its
+# log as fuzz-0.log into the current folder.
+run=build-fuzz/fuzz-run/$target
+mkdir -p "$run"
+log=$run/fuzz.log
 set +e
-(cd "$work/.." && "$OLDPWD/build-fuzz/tests-bin/fuzz_$target" \
+(cd "$run" && "$OLDPWD/build-fuzz/tests-bin/fuzz_$target" \
     -jobs=1 -workers=1 -rss_limit_mb=2048 -timeout=10 -max_total_time=$((minutes * 60)) \
     -print_final_stats=1 -artifact_prefix="$OLDPWD/$regressions/" \
     "$OLDPWD/$work" "$OLDPWD/$corpus/$target" "$OLDPWD/$regressions")
 status=$?
 set -e
 # With -jobs libFuzzer writes the run's output to fuzz-0.log.
-mv -f "$work/../fuzz-0.log" "$log" 2>/dev/null || true
+mv -f "$run/fuzz-0.log" "$log" 2>/dev/null || true
 grep -E "stat::number_of_executed_units|SUMMARY|ERROR: libFuzzer|artifact_prefix|Test unit written" "$log" || true
 echo "fuzz.sh: $target finished with status $status; log in $log"
 exit $status

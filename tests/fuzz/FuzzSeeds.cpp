@@ -342,8 +342,7 @@ void keyFrameSeeds() {
     };
     for (const Case& c : cases) {
         QByteArray bytes = u32(uint32_t(c.times.size()));
-        int i = 0;
-        for (double t : c.times) bytes += frame(t, i++ * 5, t * 100, i % 2);
+        for (size_t i = 0; i < c.times.size(); ++i) bytes += frame(c.times[i], int(i) * 5, c.times[i] * 100, i % 2);
         bytes += u32(1) + QByteArray(1, '\x03') + QByteArray(1, char(c.mode)) + QByteArray(1, char(c.direction)) +
                  u32(uint32_t(c.multi));
         bytes += QByteArray(1, char(c.mode)) + u32(1) + u32(0) + doubleBytes(c.at) + doubleBytes(c.begin) +

@@ -41,6 +41,9 @@ void Init() {
     setenv("TMPDIR", (home + "/tmp").constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::atexit(removeHome);
+    // Qt's warnings about hostile input ("Broken filename …") would bury the
+    // fuzzer's own output; WCFUZZ_VERBOSE=1 keeps them.
+    if (!std::getenv("WCFUZZ_VERBOSE")) qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // Qt's picture plug-ins and codecs are found through the application.
     static int argc = 1;
     static char name[] = "wcfuzz";
