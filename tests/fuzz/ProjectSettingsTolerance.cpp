@@ -13,7 +13,7 @@ namespace {
 void holdIntegers(TElementDocXML* element, bool insideBcs) {
     for (TElementDocXML* child : element->Elements()) {
         const bool bcs = child->Name().compare(QLatin1String("TBCSEffect"), Qt::CaseInsensitive) == 0;
-        if (insideBcs && child->Elements().empty()) {
+        if (insideBcs) { // a value keeps its text even when a broken tag gave it children
             const QString key = child->Name().toUpper();
             if (key == QLatin1String("B") || key == QLatin1String("C") || key == QLatin1String("S")) {
                 bool ok = false;
