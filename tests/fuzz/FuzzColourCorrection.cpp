@@ -5,9 +5,17 @@
 
 #include "VeyQtEffects.h"
 
+#include <QFile>
 #include <cstdlib>
+#include <dlfcn.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Every object binds and frees the plug-in. Under libFuzzer the plug-in
+    // carries coverage counters that must stay mapped once registered, so
+    // the harness holds one reference that is never let go.
+    static void* const pinned = dlopen(QFile::encodeName(TVeyQtEffects::PluginFileName()).constData(),
+                                       RTLD_NOW | RTLD_NODELETE);
+    (void)pinned;
     wcfuzz::Input in(data, size);
     const int width = in.Small(1, 64);
     const int height = in.Small(1, 64);
