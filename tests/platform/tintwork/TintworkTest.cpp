@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -214,6 +215,13 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
     bad = bytes;
     bad[0] = 'X';
     EXPECT_FALSE(twlut::parseLut(bad, back));
+
+    // Inputs outside 0 … 1, NaN included, sample the nearest edge.
+    float out[3];
+    twlut::sampleLut(back, std::nanf(""), 7.0f, -3.0f, out);
+    EXPECT_NEAR(out[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(out[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(out[2], 0.0f, 1e-4f);
 }
 
 TEST(Tintwork, ShippedTablesMatchTheGenerator) {
