@@ -138,11 +138,26 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     // (A 12 MP copy costs more in fresh pages than the stretch itself.)
     TBitmap32 old;
     old.LoadFromImage(Bitmap.Image());
-    old.DrawMode = dmBlend;
     old.SetResampler(std::make_unique<TLinearResampler>());
     Bitmap.SetSize(w, h);
-    Bitmap.Clear(0x00FFFFFFu);
-    if (!old.Empty() && !Bitmap.Empty()) old.DrawTo(Bitmap, Bitmap.BoundsRect());
+    if (old.Empty() || Bitmap.Empty()) {
+        Bitmap.Clear(0x00FFFFFFu);
+        return;
+    }
+    // The stretch covers every pixel, so it is copied in, and only the pixels
+    // that are not opaque get what blending over transparent white gives them
+    // (a photo has none; clearing first would cost a pass over every pixel).
+    old.DrawMode = dmOpaque;
+    old.DrawTo(Bitmap, Bitmap.BoundsRect());
+    TColor32* p = Bitmap.Bits();
+    const size_t count = size_t(w) * size_t(h);
+    bool blended = false;
+    for (size_t i = 0; i < count; ++i)
+        if ((p[i] >> 24) != 0xFFu) {
+            p[i] = BlendReg(p[i], 0x00FFFFFFu);
+            blended = true;
+        }
+    if (blended) Bitmap.Changed();
 }
 
 void DrawFrameEdges(TBitmap32& Dst, TBitmap32& Edge, int t) {

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -562,6 +564,246 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
     }
 }
 
+
+// ---- the fixed-point stretch
+//
+// Filters without negative weights (linear, nearest) run on 16-bit integers:
+// every source row is premultiplied once into 16-bit channels (colour·alpha
+// and alpha, both scaled by 128; an opaque row is only shifted), the
+// vertical taps combine those rows with 14-bit weights into one 16-bit row,
+// and the horizontal taps make 32-bit sums per target pixel. Both passes are
+// pairs of taps in one multiply-add (pmaddwd). The result stays within one
+// level of the float path: where a target pixel is so transparent that the
+// rounding could show in its colour it is worked out in floats from the
+// source instead.
+
+constexpr int kFixedOne = 1 << 14;  // weight 1.0
+constexpr int kFixedShift = 14;
+// Output alpha (in units of the horizontal sums) below which a pixel is
+// worked out exactly: 16 of 255.
+constexpr int kExactBelow = 16 << (7 + kFixedShift);
+
+// One axis's weights as 14-bit integers that sum to exactly 1.0 per target
+// pixel, in pairs (an odd count gets a zero weight); a weight that rounds to
+// nothing keeps one unit, so a contributing pixel is never dropped.
+struct FixedTaps {
+    std::vector<int> first, pairs, offset;  // offset in weight pairs
+    std::vector<int32_t> w;                 // two int16 weights a pair, low first
+    int maxPairs = 0;
+    bool usable = true;                     // false for negative weights
+    explicit FixedTaps(const std::vector<Taps>& taps) {
+        for (const Taps& t : taps) {
+            const int n = int(t.w.size());
+            std::vector<int> q(size_t(n) + 1, 0);
+            double c = 0;
+            int prev = 0, largest = 0;
+            for (int k = 0; k < n; ++k) {
+                if (t.w[size_t(k)] < 0) usable = false;
+                c += t.w[size_t(k)];
+                const int r = k == n - 1 ? kFixedOne : int(std::lround(c * kFixedOne));
+                q[size_t(k)] = std::max(r - prev, 0);
+                prev = std::max(prev, r);
+                if (q[size_t(k)] > q[size_t(largest)]) largest = k;
+            }
+            for (int k = 0; k < n; ++k)
+                if (t.w[size_t(k)] > 0 && q[size_t(k)] == 0) {
+                    q[size_t(k)] = 1;
+                    --q[size_t(largest)];
+                }
+            first.push_back(t.first);
+            pairs.push_back((n + 1) / 2);
+            offset.push_back(int(w.size()));
+            for (int k = 0; k < n; k += 2) w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
+            maxPairs = std::max(maxPairs, (n + 1) / 2);
+        }
+    }
+};
+
+// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
+// colour·alpha·128/255 and alpha·128).
+void fixedRow(const TColor32* src, int count, int16_t* out) {
+    __m128i all4 = _mm_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        all4 = _mm_and_si128(all4, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4))));
+    all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0x4E));
+    all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0xB1));
+    uint32_t all = uint32_t(_mm_cvtsi128_si32(all4)) & 0xFF000000u;
+    for (; i < count; ++i) all &= src[i];
+    const __m128i zero = _mm_setzero_si128();
+    i = 0;
+    if (all == 0xFF000000u) {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), _mm_slli_epi16(_mm_unpackhi_epi8(v, zero), 7));
+        }
+        for (; i < count; ++i)
+            for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
+        return;
+    }
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
+    auto two = [&](__m128i p) {  // two pixels as 16-bit channels
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
+        const __m128i c = _mm_mulhi_epu16(_mm_mullo_epi16(p, a), scale);
+        return _mm_or_si128(_mm_andnot_si128(alphaLane, c), _mm_and_si128(alphaLane, _mm_slli_epi16(a, 7)));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), two(_mm_unpacklo_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), two(_mm_unpackhi_epi8(v, zero)));
+    }
+    for (; i < count; ++i) {
+        const uint32_t a = src[i] >> 24;
+        for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
+        out[4 * i + 3] = int16_t(a << 7);
+    }
+}
+
+// out = Σ w·row over the tap pairs (rows[2j], rows[2j+1]); count16 is a
+// multiple of 16 channels.
+void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
+    const __m128i half = _mm_set1_epi32(1 << (kFixedShift - 1));
+    for (int i = 0; i < count16; i += 8) {
+        __m128i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i));
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i));
+            const __m128i wj = _mm_set1_epi32(w[j]);
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wj));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wj));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i),
+                        _mm_packs_epi32(_mm_srai_epi32(lo, kFixedShift), _mm_srai_epi32(hi, kFixedShift)));
+    }
+}
+
+__attribute__((target("avx2")))
+void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
+    const __m256i half = _mm256_set1_epi32(1 << (kFixedShift - 1));
+    for (int i = 0; i < count16; i += 16) {
+        __m256i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[2 * j] + i));
+            const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[2 * j + 1] + i));
+            const __m256i wj = _mm256_set1_epi32(w[j]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wj));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
+        }
+        // Per 128-bit lane, so the pack puts the channels back in order.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i),
+                           _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift)));
+    }
+}
+
+// 16-bit channels kept 32-byte aligned, zero past the end.
+struct AlignedRows {
+    int16_t* data = nullptr;
+    size_t stride = 0;
+    AlignedRows(int rows, size_t channels) : stride((channels + 15) / 16 * 16) {
+        data = static_cast<int16_t*>(std::aligned_alloc(32, std::max<size_t>(size_t(rows) * stride * 2, 32)));
+        std::fill_n(data, size_t(rows) * stride, int16_t(0));
+    }
+    ~AlignedRows() { std::free(data); }
+    AlignedRows(const AlignedRows&) = delete;
+    AlignedRows& operator=(const AlignedRows&) = delete;
+    int16_t* row(int i) const { return data + size_t(i) * stride; }
+};
+
+void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                      bool self, const FlatTaps& xt, const FlatTaps& yt, const FixedTaps& xq, const FixedTaps& yq,
+                      int y0, int y1) {
+    auto srcLine = [&](int y) {
+        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
+    };
+    const int cols = d.Width();
+    const int span = xt.hi - xt.lo;
+    // Past the last pixel: room for the padded horizontal pairs.
+    const size_t channels = size_t(span + 2 * xq.maxPairs + 2) * 4;
+    int maxTaps = 1;
+    for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
+    const int ring = maxTaps;
+    AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
+    std::vector<int> rowInSlot(size_t(ring), -1);
+    int16_t* vrow = rows.row(ring);
+    const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
+    auto sourceRow = [&](int sy) -> const int16_t* {
+        int16_t* out = rows.row(sy % ring);
+        if (rowInSlot[size_t(sy % ring)] != sy) {
+            rowInSlot[size_t(sy % ring)] = sy;
+            fixedRow(srcLine(sy) + xt.lo, span, out);
+        }
+        return out;
+    };
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Horizontal weights, each pair spread over a vector.
+    std::vector<__m128i> hw(size_t(cols) * size_t(xq.maxPairs), _mm_setzero_si128());
+    for (int x = 0; x < cols; ++x)
+        for (int j = 0; j < xq.pairs[size_t(x)]; ++j)
+            hw[size_t(x) * size_t(xq.maxPairs) + size_t(j)] = _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
+    // A pixel too transparent for the integer sums, in floats from the source.
+    auto exactPixel = [&](int x, int y) {
+        V4 v = {0, 0, 0, 0};
+        const float* wy = yt.w.data() + yt.offset[size_t(y)];
+        const float* wx = xt.w.data() + xt.offset[size_t(x)];
+        for (int ky = 0; ky < yt.count[size_t(y)]; ++ky) {
+            const TColor32* sp = srcLine(yt.first[size_t(y)] + ky) + xt.first[size_t(x)];
+            V4 h = {0, 0, 0, 0};
+            for (int kx = 0; kx < xt.count[size_t(x)]; ++kx) {
+                const float a = float(sp[kx] >> 24);
+                h += V4{float(sp[kx] & 0xFF) * a, float((sp[kx] >> 8) & 0xFF) * a, float((sp[kx] >> 16) & 0xFF) * a, a} *
+                     wx[kx];
+            }
+            v += h * wy[ky];
+        }
+        if (!(v[3] > 1e-9f)) return TColor32(0);
+        const float inv = 1.0f / v[3];
+        auto byte = [](float f) { return std::clamp(int(f + 0.5f), 0, 255); };
+        return Color32(byte(v[2] * inv), byte(v[1] * inv), byte(v[0] * inv), byte(v[3]));
+    };
+    const bool opaque = Src.DrawMode == dmOpaque;
+    // Blending an opaque pixel leaves it as it is.
+    const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
+    std::vector<const int16_t*> tapRows;
+    for (int y = y0; y < y1; ++y) {
+        const int n = yt.count[size_t(y)];
+        const int first = yt.first[size_t(y)];
+        const int pairs = yq.pairs[size_t(y)];
+        tapRows.assign(size_t(2 * pairs), nullptr);
+        for (int k = 0; k < 2 * pairs; ++k) tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+        const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
+        if (avx2)
+            fixedVerticalAvx2(tapRows.data(), wy, pairs, count16, vrow);
+        else
+            fixedVerticalSse2(tapRows.data(), wy, pairs, count16, vrow);
+        TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
+        const __m128i* wx = hw.data();
+        for (int x = 0; x < cols; ++x, wx += xq.maxPairs) {
+            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
+            __m128i s = _mm_setzero_si128();
+            for (int j = 0; j < xq.pairs[size_t(x)]; ++j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
+                s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), wx[j]));
+            }
+            const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
+            TColor32 c = 0;
+            if (sa >= kExactBelow) {
+                const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
+                                            _mm_set1_ps(0.5f));
+                const __m128i b = _mm_cvttps_epi32(f);
+                const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
+                const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
+                c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
+            } else if (sa > 0) {
+                c = exactPixel(x, y);
+            }
+            dp[x] = opaque || (opaqueStays && (c >> 24) == 255) ? c : Src.CombinePixel(c, dp[x]);
+        }
+    }
+}
+
 }  // namespace
 
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
@@ -580,10 +822,13 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
         Dst.Changed();
         return;
     }
-    const FlatTaps xt(MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
-                               SrcRect.Right, s.Left, s.Right, f));
-    const FlatTaps yt(MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
-                               SrcRect.Bottom, s.Top, s.Bottom, f));
+    const std::vector<Taps> xTaps = MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left,
+                                             SrcRect.Left, SrcRect.Right, s.Left, s.Right, f);
+    const std::vector<Taps> yTaps = MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top,
+                                             SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom, f);
+    const FlatTaps xt(xTaps), yt(yTaps);
+    const FixedTaps xq(xTaps), yq(yTaps);
+    const bool fixed = xq.usable && yq.usable;
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
@@ -598,8 +843,14 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     // Taken here, on the calling thread: the bands must not each ask Qt for
     // writable rows (that detaches and counts, unsynchronised).
     TColor32* dstBits = Dst.Bits();
+    auto band = [&](int y0, int y1) {
+        if (fixed)
+            StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, xq, yq, y0, y1);
+        else
+            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+    };
     if (bands <= 1) {
-        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, 0, rows);
+        band(0, rows);
         Dst.Changed();
         return;
     }
@@ -607,7 +858,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     for (int i = 0; i < bands; ++i) {
         const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
         pool->start([&, y0, y1] {
-            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+            band(y0, y1);
             done.release();
         });
     }
