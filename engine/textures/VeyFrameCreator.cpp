@@ -139,7 +139,7 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     TBitmap32 old;
     old.LoadFromImage(Bitmap.Image());
     old.SetResampler(std::make_unique<TLinearResampler>());
-    Bitmap.SetSize(w, h);
+    Bitmap.SetSizeForOverwrite(w, h);
     if (old.Empty() || Bitmap.Empty()) {
         Bitmap.Clear(0x00FFFFFFu);
         return;
@@ -152,11 +152,18 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     TColor32* p = Bitmap.Bits();
     const size_t count = size_t(w) * size_t(h);
     bool blended = false;
-    for (size_t i = 0; i < count; ++i)
-        if ((p[i] >> 24) != 0xFFu) {
-            p[i] = BlendReg(p[i], 0x00FFFFFFu);
-            blended = true;
-        }
+    for (size_t i = 0; i < count; i += 8) {
+        // Eight at a time: a photo's pixels are all opaque.
+        const size_t n = std::min<size_t>(8, count - i);
+        TColor32 all = 0xFF000000u;
+        for (size_t k = 0; k < n; ++k) all &= p[i + k];
+        if (all == 0xFF000000u) continue;
+        for (size_t k = 0; k < n; ++k)
+            if ((p[i + k] >> 24) != 0xFFu) {
+                p[i + k] = BlendReg(p[i + k], 0x00FFFFFFu);
+                blended = true;
+            }
+    }
     if (blended) Bitmap.Changed();
 }
 

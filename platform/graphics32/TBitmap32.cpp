@@ -152,7 +152,11 @@ TBitmap32::TBitmap32(int width, int height) : TBitmap32() { SetSize(width, heigh
 
 TBitmap32::~TBitmap32() = default;
 
-void TBitmap32::SetSize(int width, int height) {
+void TBitmap32::SetSize(int width, int height) { Resize(width, height, true); }
+
+void TBitmap32::SetSizeForOverwrite(int width, int height) { Resize(width, height, false); }
+
+void TBitmap32::Resize(int width, int height, bool zeroed) {
     if (width < 1 || height < 1) {
         const bool had = !mImage.isNull();
         mImage = QImage();
@@ -164,7 +168,7 @@ void TBitmap32::SetSize(int width, int height) {
     // Zeroed memory from calloc: large pictures get the system's fresh zero
     // pages instead of a second pass writing zeros over every pixel.
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    void* pixels = std::calloc(bytes, 1);
+    void* pixels = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!pixels) {
         // As a picture Qt cannot allocate: an empty bitmap.
         mImage = QImage();
@@ -620,8 +624,8 @@ struct FixedTaps {
 };
 
 // A source row as 16-bit premultiplied channels (blue, green, red, alpha;
-// colour·alpha·128/255 and alpha·128).
-void fixedRow(const TColor32* src, int count, int16_t* out) {
+// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
+bool fixedRow(const TColor32* src, int count, int16_t* out) {
     __m128i all4 = _mm_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -641,7 +645,7 @@ void fixedRow(const TColor32* src, int count, int16_t* out) {
         }
         for (; i < count; ++i)
             for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
-        return;
+        return true;
     }
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
@@ -660,6 +664,20 @@ void fixedRow(const TColor32* src, int count, int16_t* out) {
         for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
         out[4 * i + 3] = int16_t(a << 7);
     }
+    return false;
+}
+
+// Sum of the horizontal tap pairs of one target pixel: 32-bit blue, green,
+// red, alpha.
+template <int P>
+inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
+    __m128i s = _mm_setzero_si128();
+    const int n = P > 0 ? P : pairs;
+    for (int j = 0; j < n; ++j) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
+        s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), w[j]));
+    }
+    return s;
 }
 
 // out = Σ w·row over the tap pairs (rows[2j], rows[2j+1]); count16 is a
@@ -698,6 +716,27 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
     }
 }
 
+// A target row from opaque source rows, two pixels at a time.
+template <int P>
+void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
+    const int pairs = xq.maxPairs;
+    const __m128i half = _mm_set1_epi32(1 << (6 + kFixedShift));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const __m128i s0 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
+        const __m128i s1 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4, w + pairs, pairs);
+        const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s0, half), 7 + kFixedShift),
+                                          _mm_srai_epi32(_mm_add_epi32(s1, half), 7 + kFixedShift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
+    }
+    if (x < cols) {
+        const __m128i s = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
+        const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s, half), 7 + kFixedShift), s);
+        dp[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(c, c), alpha)));
+    }
+}
+
 // 16-bit channels kept 32-byte aligned, zero past the end.
 struct AlignedRows {
     int16_t* data = nullptr;
@@ -727,13 +766,14 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const int ring = maxTaps;
     AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
     std::vector<int> rowInSlot(size_t(ring), -1);
+    std::vector<char> slotOpaque(size_t(ring), 0);
     int16_t* vrow = rows.row(ring);
     const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
     auto sourceRow = [&](int sy) -> const int16_t* {
         int16_t* out = rows.row(sy % ring);
         if (rowInSlot[size_t(sy % ring)] != sy) {
             rowInSlot[size_t(sy % ring)] = sy;
-            fixedRow(srcLine(sy) + xt.lo, span, out);
+            slotOpaque[size_t(sy % ring)] = fixedRow(srcLine(sy) + xt.lo, span, out);
         }
         return out;
     };
@@ -772,21 +812,32 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         const int first = yt.first[size_t(y)];
         const int pairs = yq.pairs[size_t(y)];
         tapRows.assign(size_t(2 * pairs), nullptr);
-        for (int k = 0; k < 2 * pairs; ++k) tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+        bool rowsOpaque = true;
+        for (int k = 0; k < 2 * pairs; ++k) {
+            tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+            rowsOpaque = rowsOpaque && slotOpaque[size_t((first + std::min(k, n - 1)) % ring)];
+        }
         const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
         if (avx2)
             fixedVerticalAvx2(tapRows.data(), wy, pairs, count16, vrow);
         else
             fixedVerticalSse2(tapRows.data(), wy, pairs, count16, vrow);
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
-        const __m128i* wx = hw.data();
-        for (int x = 0; x < cols; ++x, wx += xq.maxPairs) {
-            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
-            __m128i s = _mm_setzero_si128();
-            for (int j = 0; j < xq.pairs[size_t(x)]; ++j) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
-                s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), wx[j]));
+        const int P = xq.maxPairs;  // the weights past a pixel's own pairs are zero
+        if (rowsOpaque && (opaque || opaqueStays)) {
+            // Opaque rows: the sums are the colours scaled by 2^21, no division.
+            switch (P) {
+            case 1: horizontalOpaque<1>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
+            case 2: horizontalOpaque<2>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
+            case 3: horizontalOpaque<3>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
+            default: horizontalOpaque<0>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
             }
+            continue;
+        }
+        const __m128i* wx = hw.data();
+        for (int x = 0; x < cols; ++x, wx += P) {
+            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
+            const __m128i s = horizontalSum<0>(q, wx, P);
             const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
             TColor32 c = 0;
             if (sa >= kExactBelow) {
