@@ -386,10 +386,37 @@ void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const T
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
-    // Column sums of the row box: alpha and alpha-weighted channels.
+    // Column sums of the row box, four a column in the pixels' byte order:
+    // alpha-weighted blue, green, red, then alpha.
     const size_t span = size_t(c1 - c0);
-    std::vector<uint32_t> sa(span), sr(span), sg(span), sb(span);
+    std::vector<uint32_t> sums(span * 4);
     std::vector<TColor32> row(size_t(d.Width()));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    auto addTwo = [&](__m128i p, uint32_t* out) {  // two pixels as 16-bit channels
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
+        const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, _mm_mullo_epi16(p, a)), _mm_and_si128(alphaLane, a));
+        __m128i* o = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi16(m, zero)));
+        _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi16(m, zero)));
+    };
+    auto addRow = [&](const TColor32* sp) {
+        uint32_t* s = sums.data();
+        size_t i = 0;
+        for (; i + 4 <= span; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
+            addTwo(_mm_unpacklo_epi8(v, zero), s + 4 * i);
+            addTwo(_mm_unpackhi_epi8(v, zero), s + 4 * i + 8);
+        }
+        for (; i < span; ++i) {
+            const TColor32 c = sp[i];
+            const uint32_t a = c >> 24;
+            s[4 * i] += a * (c & 0xFF);
+            s[4 * i + 1] += a * ((c >> 8) & 0xFF);
+            s[4 * i + 2] += a * ((c >> 16) & 0xFF);
+            s[4 * i + 3] += a;
+        }
+    };
     int prevA = -1, prevB = -1;
     for (int y = 0; y < d.Height(); ++y) {
         const auto [ya, yb] = ys[size_t(y)];
@@ -397,49 +424,33 @@ void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const T
         if (ya != prevA || yb != prevB) {
             prevA = ya;
             prevB = yb;
-            if (yb - ya == 1) {
-                // One source row: columns read straight from it.
-                const TColor32* sp = srcLine(ya) + c0;
-                for (size_t i = 0; i < span; ++i) {
-                    const TColor32 c = sp[i];
-                    const uint32_t a = c >> 24;
-                    sa[i] = a;
-                    sr[i] = a * ((c >> 16) & 0xFF);
-                    sg[i] = a * ((c >> 8) & 0xFF);
-                    sb[i] = a * (c & 0xFF);
-                }
-            } else {
-                std::fill(sa.begin(), sa.end(), 0u);
-                std::fill(sr.begin(), sr.end(), 0u);
-                std::fill(sg.begin(), sg.end(), 0u);
-                std::fill(sb.begin(), sb.end(), 0u);
-                for (int yy = ya; yy < yb; ++yy) {
-                    const TColor32* sp = srcLine(yy) + c0;
-                    for (size_t i = 0; i < span; ++i) {
-                        const TColor32 c = sp[i];
-                        const uint32_t a = c >> 24;
-                        sa[i] += a;
-                        sr[i] += a * ((c >> 16) & 0xFF);
-                        sg[i] += a * ((c >> 8) & 0xFF);
-                        sb[i] += a * (c & 0xFF);
-                    }
-                }
-            }
-            const uint32_t rows = uint32_t(yb - ya);
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int yy = ya; yy < yb; ++yy) addRow(srcLine(yy) + c0);
+            const uint64_t rows = uint64_t(yb - ya);
             for (int x = 0; x < d.Width(); ++x) {
                 const auto [xa, xb] = xs[size_t(x)];
-                uint64_t a = 0, r = 0, g = 0, b = 0;
-                for (int k = xa - c0; k < xb - c0; ++k) {
-                    a += sa[size_t(k)];
-                    r += sr[size_t(k)];
-                    g += sg[size_t(k)];
-                    b += sb[size_t(k)];
+                const uint64_t n = rows * uint64_t(xb - xa);
+                uint64_t t[4] = {0, 0, 0, 0};
+                const uint32_t* s = sums.data() + size_t(xa - c0) * 4;
+                if (n * 65025u + 65025u < (uint64_t(1) << 32)) {
+                    // The box's sums fit 32 bits: add whole columns at once.
+                    __m128i v = zero;
+                    for (int k = 0; k < xb - xa; ++k)
+                        v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * k)));
+                    alignas(16) uint32_t u[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(u), v);
+                    for (int k = 0; k < 4; ++k) t[k] = u[k];
+                } else {
+                    for (int k = 0; k < 4 * (xb - xa); ++k) t[k % 4] += s[k];
                 }
+                const uint64_t a = t[3];
                 TColor32 c = 0;
                 if (a > 0) {
-                    const uint64_t n = uint64_t(rows) * uint64_t(xb - xa);
-                    c = Color32(int((r + a / 2) / a), int((g + a / 2) / a), int((b + a / 2) / a),
-                                int((a + n / 2) / n));
+                    auto mean = [&](uint64_t v) {
+                        if (v + a < (uint64_t(1) << 32)) return int((uint32_t(v) + uint32_t(a / 2)) / uint32_t(a));
+                        return int((v + a / 2) / a);
+                    };
+                    c = Color32(mean(t[2]), mean(t[1]), mean(t[0]), int((a + n / 2) / n));
                 }
                 row[size_t(x)] = c;
             }
