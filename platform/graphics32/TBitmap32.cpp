@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -748,17 +749,30 @@ void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __
     }
 }
 
-// 16-bit channels kept 32-byte aligned, zero past the end.
+// 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
+// thread for its next stretch: a new block of this size would come fresh
+// from the system every time (page faults, and giving it back stalls every
+// thread of the program).
 struct AlignedRows {
     int16_t* data = nullptr;
     size_t stride = 0;
     AlignedRows(int rows, size_t channels) : stride((channels + 15) / 16 * 16) {
-        data = static_cast<int16_t*>(std::aligned_alloc(32, std::max<size_t>(size_t(rows) * stride * 2, 32)));
-        std::fill_n(data, size_t(rows) * stride, int16_t(0));
+        struct Kept {
+            int16_t* data = nullptr;
+            size_t size = 0;
+            ~Kept() { std::free(data); }
+        };
+        thread_local Kept kept;
+        const size_t count = std::max<size_t>(size_t(rows) * stride, 16);
+        if (kept.size < count) {
+            std::free(kept.data);
+            kept.data = static_cast<int16_t*>(std::aligned_alloc(32, count * 2));
+            kept.size = kept.data ? count : 0;
+        }
+        data = kept.data;
+        if (!data) throw std::bad_alloc();
+        std::fill_n(data, count, int16_t(0));
     }
-    ~AlignedRows() { std::free(data); }
-    AlignedRows(const AlignedRows&) = delete;
-    AlignedRows& operator=(const AlignedRows&) = delete;
     int16_t* row(int i) const { return data + size_t(i) * stride; }
 };
 
