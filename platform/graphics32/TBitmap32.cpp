@@ -394,28 +394,31 @@ void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const T
     std::vector<TColor32> row(size_t(d.Width()));
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    auto addTwo = [&](__m128i p, uint32_t* out) {  // two pixels as 16-bit channels
+    // Adds one source row to the sums, or (first) starts them with it.
+    auto addTwo = [&](__m128i p, uint32_t* out, bool first) {  // two pixels as 16-bit channels
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
         const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, _mm_mullo_epi16(p, a)), _mm_and_si128(alphaLane, a));
         __m128i* o = reinterpret_cast<__m128i*>(out);
-        _mm_storeu_si128(o, _mm_add_epi32(_mm_loadu_si128(o), _mm_unpacklo_epi16(m, zero)));
-        _mm_storeu_si128(o + 1, _mm_add_epi32(_mm_loadu_si128(o + 1), _mm_unpackhi_epi16(m, zero)));
+        const __m128i lo = _mm_unpacklo_epi16(m, zero), hi = _mm_unpackhi_epi16(m, zero);
+        _mm_storeu_si128(o, first ? lo : _mm_add_epi32(_mm_loadu_si128(o), lo));
+        _mm_storeu_si128(o + 1, first ? hi : _mm_add_epi32(_mm_loadu_si128(o + 1), hi));
     };
-    auto addRow = [&](const TColor32* sp) {
+    auto addRow = [&](const TColor32* sp, bool first) {
         uint32_t* s = sums.data();
         size_t i = 0;
         for (; i + 4 <= span; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
-            addTwo(_mm_unpacklo_epi8(v, zero), s + 4 * i);
-            addTwo(_mm_unpackhi_epi8(v, zero), s + 4 * i + 8);
+            addTwo(_mm_unpacklo_epi8(v, zero), s + 4 * i, first);
+            addTwo(_mm_unpackhi_epi8(v, zero), s + 4 * i + 8, first);
         }
         for (; i < span; ++i) {
             const TColor32 c = sp[i];
             const uint32_t a = c >> 24;
-            s[4 * i] += a * (c & 0xFF);
-            s[4 * i + 1] += a * ((c >> 8) & 0xFF);
-            s[4 * i + 2] += a * ((c >> 16) & 0xFF);
-            s[4 * i + 3] += a;
+            const uint32_t keep = first ? 0u : 1u;
+            s[4 * i] = keep * s[4 * i] + a * (c & 0xFF);
+            s[4 * i + 1] = keep * s[4 * i + 1] + a * ((c >> 8) & 0xFF);
+            s[4 * i + 2] = keep * s[4 * i + 2] + a * ((c >> 16) & 0xFF);
+            s[4 * i + 3] = keep * s[4 * i + 3] + a;
         }
     };
     int prevA = -1, prevB = -1;
@@ -425,8 +428,7 @@ void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const T
         if (ya != prevA || yb != prevB) {
             prevA = ya;
             prevB = yb;
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (int yy = ya; yy < yb; ++yy) addRow(srcLine(yy) + c0);
+            for (int yy = ya; yy < yb; ++yy) addRow(srcLine(yy) + c0, yy == ya);
             const uint64_t rows = uint64_t(yb - ya);
             for (int x = 0; x < d.Width(); ++x) {
                 const auto [xa, xb] = xs[size_t(x)];
