@@ -730,6 +730,13 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
     }
 }
 
+// One target pixel from opaque rows: the sums are its colour scaled by 2^21.
+inline TColor32 opaqueColour(__m128i s) {
+    s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(1 << (6 + kFixedShift))), 7 + kFixedShift);
+    const __m128i c = _mm_packs_epi32(s, s);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c))) | 0xFF000000u;
+}
+
 // A target row from opaque source rows, two pixels at a time.
 template <int P>
 void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
@@ -744,11 +751,33 @@ void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __
                                           _mm_srai_epi32(_mm_add_epi32(s1, half), 7 + kFixedShift));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
-    if (x < cols) {
-        const __m128i s = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
-        const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s, half), 7 + kFixedShift), s);
-        dp[x] = uint32_t(_mm_cvtsi128_si32(_mm_or_si128(_mm_packus_epi16(c, c), alpha)));
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+}
+
+// The same with AVX2: the two pixels' pairs in one multiply-add.
+template <int P>
+__attribute__((target("avx2")))
+void horizontalOpaqueAvx2(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
+    const int pairs = xq.maxPairs;
+    const int n = P > 0 ? P : pairs;
+    const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const int16_t* q0 = vrow + size_t(xq.first[size_t(x)] - lo) * 4;
+        const int16_t* q1 = vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4;
+        __m256i s = _mm256_setzero_si256();
+        for (int j = 0; j < n; ++j) {
+            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
+                                                  reinterpret_cast<const __m128i*>(q0 + 8 * j));
+            const __m256i wv = _mm256_loadu2_m128i(w + pairs + j, w + j);
+            s = _mm256_add_epi32(s, _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), wv));
+        }
+        s = _mm256_srai_epi32(_mm256_add_epi32(s, half), 7 + kFixedShift);
+        const __m128i c = _mm_packs_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
 }
 
 // 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
@@ -806,10 +835,15 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     };
     static const bool avx2 = __builtin_cpu_supports("avx2");
     // Horizontal weights, each pair spread over a vector.
-    std::vector<__m128i> hw(size_t(cols) * size_t(xq.maxPairs), _mm_setzero_si128());
+    struct Pair {
+        __m128i v;
+    };
+    std::vector<Pair> pairWeights(size_t(cols) * size_t(xq.maxPairs), Pair{_mm_setzero_si128()});
     for (int x = 0; x < cols; ++x)
         for (int j = 0; j < xq.pairs[size_t(x)]; ++j)
-            hw[size_t(x) * size_t(xq.maxPairs) + size_t(j)] = _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
+            pairWeights[size_t(x) * size_t(xq.maxPairs) + size_t(j)].v =
+                _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
+    const __m128i* hw = &pairWeights.data()->v;
     // A pixel too transparent for the integer sums, in floats from the source.
     auto exactPixel = [&](int x, int y) {
         V4 v = {0, 0, 0, 0};
@@ -854,14 +888,14 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         if (rowsOpaque && (opaque || opaqueStays)) {
             // Opaque rows: the sums are the colours scaled by 2^21, no division.
             switch (P) {
-            case 1: horizontalOpaque<1>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
-            case 2: horizontalOpaque<2>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
-            case 3: horizontalOpaque<3>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
-            default: horizontalOpaque<0>(vrow, xq, xt.lo, hw.data(), cols, dp); break;
+            case 1: (avx2 ? horizontalOpaqueAvx2<1> : horizontalOpaque<1>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            case 2: (avx2 ? horizontalOpaqueAvx2<2> : horizontalOpaque<2>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            case 3: (avx2 ? horizontalOpaqueAvx2<3> : horizontalOpaque<3>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            default: (avx2 ? horizontalOpaqueAvx2<0> : horizontalOpaque<0>)(vrow, xq, xt.lo, hw, cols, dp); break;
             }
             continue;
         }
-        const __m128i* wx = hw.data();
+        const __m128i* wx = hw;
         for (int x = 0; x < cols; ++x, wx += P) {
             const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
             const __m128i s = horizontalSum<0>(q, wx, P);

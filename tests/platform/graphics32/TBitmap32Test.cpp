@@ -176,7 +176,7 @@ TEST(TBitmap32Draw, LinearStretchMatchesDoubleReference) {
         int sw, sh, dw, dh;
         bool opaque;
     } cases[] = {{37, 23, 17, 11, false}, {41, 29, 9, 5, false}, {13, 9, 31, 20, false},
-                 {40, 30, 19, 30, false}, {64, 48, 30, 23, true},  {25, 31, 60, 12, true}};
+                 {40, 30, 19, 30, false}, {64, 48, 31, 23, true},  {25, 31, 60, 12, true}};
     for (const auto& c : cases) {
         TBitmap32 src(c.sw, c.sh);
         const int alphas[] = {0, 1, 3, 9, 40, 128, 254, 255};
