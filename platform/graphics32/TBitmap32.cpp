@@ -355,115 +355,26 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
     return out;
 }
 
-// The draft resampler: every target pixel averages the whole source pixels
-// of its box (alpha-weighted, integer sums) when shrinking, and repeats the
-// nearest source pixel when growing. One pass over the source rows.
-void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const TBitmap32& Src, const TRect& SrcRect,
-                   const TRect& s) {
-    // Source span [lo, hi) of each visible target column / row.
-    auto spans = [](int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
-        std::vector<std::pair<int, int>> out(size_t(std::max(to - from, 0)));
-        const int64_t n = s1 - s0;
-        for (int i = from; i < to; ++i) {
-            int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
-            if (b <= a) {  // growing: the pixel under the centre
-                a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
-                b = a + 1;
-            }
-            a = std::clamp(a, lo, hi - 1);
-            b = std::clamp(b, a + 1, hi);
-            out[size_t(i - from)] = {a, b};
+// The draft resampler's taps: every target pixel averages the whole source
+// pixels of its box when shrinking, and repeats the nearest source pixel when
+// growing. They run through the same integer stretch as the linear filter,
+// with fewer taps, so the draft is never the slower of the two.
+std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
+    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+    const int64_t n = int64_t(s1) - s0;
+    for (int i = from; i < to; ++i) {
+        int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
+        if (b <= a) {  // growing: the pixel under the centre
+            a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
+            b = a + 1;
         }
-        return out;
-    };
-    const auto xs = spans(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
-                          s.Left, s.Right);
-    const auto ys = spans(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
-                          s.Top, s.Bottom);
-    const int c0 = xs.front().first, c1 = xs.back().second;
-    const bool self = &Dst == &Src;
-    QImage snapshot;
-    if (self) snapshot = Src.Image().copy();
-    auto srcLine = [&](int y) {
-        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
-    };
-    // Column sums of the row box, four a column in the pixels' byte order:
-    // alpha-weighted blue, green, red, then alpha.
-    const size_t span = size_t(c1 - c0);
-    std::vector<uint32_t> sums(span * 4);
-    std::vector<TColor32> row(size_t(d.Width()));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    // Adds one source row to the sums, or (first) starts them with it.
-    auto addTwo = [&](__m128i p, uint32_t* out, bool first) {  // two pixels as 16-bit channels
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
-        const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLane, _mm_mullo_epi16(p, a)), _mm_and_si128(alphaLane, a));
-        __m128i* o = reinterpret_cast<__m128i*>(out);
-        const __m128i lo = _mm_unpacklo_epi16(m, zero), hi = _mm_unpackhi_epi16(m, zero);
-        _mm_storeu_si128(o, first ? lo : _mm_add_epi32(_mm_loadu_si128(o), lo));
-        _mm_storeu_si128(o + 1, first ? hi : _mm_add_epi32(_mm_loadu_si128(o + 1), hi));
-    };
-    auto addRow = [&](const TColor32* sp, bool first) {
-        uint32_t* s = sums.data();
-        size_t i = 0;
-        for (; i + 4 <= span; i += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i));
-            addTwo(_mm_unpacklo_epi8(v, zero), s + 4 * i, first);
-            addTwo(_mm_unpackhi_epi8(v, zero), s + 4 * i + 8, first);
-        }
-        for (; i < span; ++i) {
-            const TColor32 c = sp[i];
-            const uint32_t a = c >> 24;
-            const uint32_t keep = first ? 0u : 1u;
-            s[4 * i] = keep * s[4 * i] + a * (c & 0xFF);
-            s[4 * i + 1] = keep * s[4 * i + 1] + a * ((c >> 8) & 0xFF);
-            s[4 * i + 2] = keep * s[4 * i + 2] + a * ((c >> 16) & 0xFF);
-            s[4 * i + 3] = keep * s[4 * i + 3] + a;
-        }
-    };
-    int prevA = -1, prevB = -1;
-    for (int y = 0; y < d.Height(); ++y) {
-        const auto [ya, yb] = ys[size_t(y)];
-        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
-        if (ya != prevA || yb != prevB) {
-            prevA = ya;
-            prevB = yb;
-            for (int yy = ya; yy < yb; ++yy) addRow(srcLine(yy) + c0, yy == ya);
-            const uint64_t rows = uint64_t(yb - ya);
-            for (int x = 0; x < d.Width(); ++x) {
-                const auto [xa, xb] = xs[size_t(x)];
-                const uint64_t n = rows * uint64_t(xb - xa);
-                uint64_t t[4] = {0, 0, 0, 0};
-                const uint32_t* s = sums.data() + size_t(xa - c0) * 4;
-                if (n * 65025u + 65025u < (uint64_t(1) << 32)) {
-                    // The box's sums fit 32 bits: add whole columns at once.
-                    __m128i v = zero;
-                    for (int k = 0; k < xb - xa; ++k)
-                        v = _mm_add_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4 * k)));
-                    alignas(16) uint32_t u[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(u), v);
-                    for (int k = 0; k < 4; ++k) t[k] = u[k];
-                } else {
-                    for (int k = 0; k < 4 * (xb - xa); ++k) t[k % 4] += s[k];
-                }
-                const uint64_t a = t[3];
-                TColor32 c = 0;
-                if (a > 0) {
-                    auto mean = [&](uint64_t v) {
-                        if (v + a < (uint64_t(1) << 32)) return int((uint32_t(v) + uint32_t(a / 2)) / uint32_t(a));
-                        return int((v + a / 2) / a);
-                    };
-                    c = Color32(mean(t[2]), mean(t[1]), mean(t[0]), int((a + n / 2) / n));
-                }
-                row[size_t(x)] = c;
-            }
-        }
-        if (Src.DrawMode == dmOpaque) {
-            std::copy(row.begin(), row.end(), dp);
-            continue;
-        }
-        for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(row[size_t(x)], dp[x]);
+        a = std::clamp(a, lo, hi - 1);
+        b = std::clamp(b, a + 1, hi);
+        Taps& t = out[size_t(i - from)];
+        t.first = a;
+        t.w.assign(size_t(b - a), 1.0 / (b - a));
     }
+    return out;
 }
 
 }  // namespace
@@ -929,15 +840,17 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     TRect d;
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
     const TCustomResampler& f = Src.Resampler();
-    if (dynamic_cast<const TDraftResampler*>(&f)) {
-        DraftTransfer(Dst, DstRect, d, Src, SrcRect, s);
-        Dst.Changed();
-        return;
-    }
-    const std::vector<Taps> xTaps = MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left,
-                                             SrcRect.Left, SrcRect.Right, s.Left, s.Right, f);
-    const std::vector<Taps> yTaps = MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top,
-                                             SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom, f);
+    const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
+    const std::vector<Taps> xTaps =
+        draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
+                              SrcRect.Right, s.Left, s.Right)
+              : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
+                         s.Left, s.Right, f);
+    const std::vector<Taps> yTaps =
+        draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
+                              SrcRect.Bottom, s.Top, s.Bottom)
+              : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
+                         s.Top, s.Bottom, f);
     const FlatTaps xt(xTaps), yt(yTaps);
     const FixedTaps xq(xTaps), yq(yTaps);
     const bool fixed = xq.usable && yq.usable;
