@@ -3,7 +3,6 @@
 // two bytes pick. What was loaded survives saving and loading again.
 #include "FuzzSupport.h"
 
-#include "ProjectSettingsTolerance.h"
 #include "VeyEffects.h"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wcfuzz::Input in(data, size);
     const int width = in.Small(1, 96);
     const int height = in.Small(1, 96);
-    const QString settings = wcfuzz::TolerateKnownEffectFaults(QString::fromUtf8(in.RestBytes()));
+    const QString settings = QString::fromUtf8(in.RestBytes());
 
     TEffectsManager manager;
     manager.LoadFromString(settings);
@@ -23,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.LoadFromString(saved);
         if (again.SaveToString() != saved) std::abort();
     }
-    wcfuzz::ClampKnownEffectFaults(manager);
     if (manager.IsActive() && manager.Prepare(TPoint{width, height})) {
         TBitmap32 bitmap(width, height);
         for (int i = 0; i < width * height; ++i) bitmap.Bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);

@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 
 #include "ProgramFolder.h"
-#include "ProjectSettingsTolerance.h"
 #include "VeyFrameCreator.h"
 
 #include <QDir>
@@ -50,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.LoadFromString(saved, false);
         if (again.SaveToString() != saved) std::abort();
     }
-    wcfuzz::ClampKnownFrameFaults(frame);
     if (frame.Active) {
         TBitmap32 bitmap(width, height);
         bitmap.Clear(0xFF336699u);

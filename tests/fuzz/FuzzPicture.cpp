@@ -11,13 +11,9 @@
 
 namespace {
 
-// Tolerated until picture loading and the file operations get a pixel
-// budget of their own: turning a picture whose header claims a huge size
-// writes a huge file, and a JPEG claiming 26000 x 26000 pixels still takes
-// seconds when decoded at 1/8 of its size.
+// Turning writes the whole picture back: under the fuzzer's memory limit only
+// pictures up to 16 megapixels are turned (the program itself turns up to 128).
 constexpr qint64 kRotatePixelBudget = qint64(4096) * 4096;
-// What the program's own reader limit (1024 MB) allows at full size.
-constexpr qint64 kLoadPixelBudget = qint64(1024) * 1024 * 1024 / 4;
 
 } // namespace
 
@@ -41,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes = in.RestBytes();
     const QString path = wcfuzz::WriteInput(bytes, QStringLiteral("input.") + ext);
     const QSize claimed = QImageReader(path).size();
-    if (qint64(claimed.width()) * claimed.height() > kLoadPixelBudget) return 0;
 
     TBitmap32 bitmap;
     (void)LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80);
