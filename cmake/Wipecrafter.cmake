@@ -21,25 +21,68 @@ function(wc_add_library name)
     wc_warnings(${name})
 endfunction()
 
-# One test executable per test file, registered with CTest under its file name.
+# Test files, one CTest test each, linked into one executable per test folder
+# (one for console suites, one for suites that need widgets): a small
+# executable per file would cost a link each.
 #   wc_add_test(FooTest.cpp LIBS ... [PURE] [GUI] [LABELS ...] [SOURCES ...])
+# The file compiles as an object library named after it (FooTest), so
+# target_compile_definitions / target_include_directories / add_dependencies /
+# target_link_libraries on that name keep working. Its CTest test runs the
+# folder executable restricted to the tests written in that file
+# (--wc-test-file=FooTest.cpp, matched against each test's source file name).
+# Test files of one folder share an executable: helpers at namespace scope must
+# be static or in an anonymous namespace, and two files never define the same
+# TEST(Suite, Name) or fixture class.
+# A test with SOURCES (other units compiled into the test) stays an executable
+# of its own, named after the file, as those units may clash with a neighbour's.
 # PURE marks suites that need no display, GL, sound or network: the sanitizer
-# build runs exactly those. GUI suites get a QApplication (offscreen).
+# build builds and runs exactly those. GUI suites get a QApplication (offscreen).
 function(wc_add_test source)
     cmake_parse_arguments(ARG "PURE;GUI" "" "LIBS;LABELS;SOURCES" ${ARGN})
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source} ${ARG_SOURCES})
+    get_filename_component(file ${source} NAME)
     if(ARG_GUI)
-        target_link_libraries(${name} PRIVATE wc_test_support_gui ${ARG_LIBS})
+        set(support wc_test_support_gui)
     else()
-        target_link_libraries(${name} PRIVATE wc_test_support ${ARG_LIBS})
+        set(support wc_test_support)
+    endif()
+    # The sanitizer build builds only what its suites need.
+    if(WC_SANITIZE AND NOT ARG_PURE)
+        add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        return()
+    endif()
+
+    if(ARG_SOURCES)
+        add_executable(${name} ${source} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        set_source_files_properties(${ARG_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set(exe ${name})
+    else()
+        add_library(${name} OBJECT ${source})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REGEX REPLACE "[^A-Za-z0-9]" "_" exe "wctests_${folder}")
+        if(ARG_GUI)
+            string(APPEND exe _gui)
+        endif()
+        if(NOT TARGET ${exe})
+            add_executable(${exe})
+            target_link_libraries(${exe} PRIVATE ${support})
+            wc_warnings(${exe})
+        endif()
+        target_link_libraries(${exe} PRIVATE ${name})
     endif()
     wc_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(TARGET wc_test_pch)
+        target_precompile_headers(${name} REUSE_FROM wc_test_pch)
+    endif()
+
+    add_test(NAME ${name} COMMAND ${exe} --wc-test-file=${file})
     set(labels ${ARG_LABELS})
     if(ARG_PURE)
         list(APPEND labels pure)
-        set_property(GLOBAL APPEND PROPERTY WC_PURE_TESTS ${name})
+        set_property(GLOBAL APPEND PROPERTY WC_PURE_TESTS ${exe})
     endif()
     # Every test gets its own home, so settings, application data and logs of
     # one test never leak into another or into the user's real folders.
