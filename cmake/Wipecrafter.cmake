@@ -19,6 +19,26 @@ function(wc_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     wc_warnings(${name})
+    if(TARGET wc_lib_pch)
+        target_precompile_headers(${name} REUSE_FROM wc_lib_pch)
+    endif()
+    if(WC_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    endif()
+endfunction()
+
+# The Qt Core and standard headers nearly every unit of our libraries parses,
+# precompiled once and reused by every wc_add_library target (all link Qt Core
+# and share the flags set here).
+function(wc_add_library_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wc_lib_pch.cpp CONTENT "")
+    add_library(wc_lib_pch OBJECT ${CMAKE_BINARY_DIR}/wc_lib_pch.cpp)
+    target_link_libraries(wc_lib_pch PRIVATE Qt6::Core)
+    set_target_properties(wc_lib_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_precompile_headers(wc_lib_pch PRIVATE
+        <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList>
+        <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex> <string> <vector>)
+    wc_warnings(wc_lib_pch)
 endfunction()
 
 # Test files, one CTest test each, linked into one executable per test folder
@@ -46,6 +66,9 @@ function(wc_add_test source)
     else()
         set(support wc_test_support)
     endif()
+    # Test code needs no -O2: -O1 compiles it a sixth faster (the libraries
+    # under test keep the build's own level).
+    set(test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     # The sanitizer build builds only what its suites need.
     if(WC_SANITIZE AND NOT ARG_PURE)
         add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
@@ -74,6 +97,7 @@ function(wc_add_test source)
         target_link_libraries(${exe} PRIVATE ${name})
     endif()
     wc_warnings(${name})
+    target_compile_options(${name} PRIVATE ${test_opt})
     if(TARGET wc_test_pch)
         target_precompile_headers(${name} REUSE_FROM wc_test_pch)
     endif()
