@@ -34,7 +34,13 @@ void expectNear(const Px& got, const Px& want, int tolerance, const char* what) 
     EXPECT_EQ(got.a, want.a) << what << ": alpha must not change";
 }
 
-std::string shippedLut(const char* name) { return std::string(WC_LUT_SOURCE_DIR) + "/" + name; }
+std::string shippedLut(const char* name) {
+    // Appended in place: g++ 12 at -O1 mistakes the temporary of a + chain for an overflow.
+    std::string path = WC_LUT_SOURCE_DIR;
+    path += '/';
+    path += name;
+    return path;
+}
 
 TEST(Tintwork, AverageBrightnessIsTheMeanLuma) {
     int32_t out = -1;
