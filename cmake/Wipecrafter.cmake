@@ -103,6 +103,9 @@ function(wc_add_test source)
     endif()
 
     add_test(NAME ${name} COMMAND ${exe} --wc-test-file=${file})
+    # How to run this file's tests again (wc_add_xvfb_run does).
+    set_property(GLOBAL PROPERTY WC_TEST_EXE_${name} ${exe})
+    set_property(GLOBAL PROPERTY WC_TEST_ARGS_${name} --wc-test-file=${file})
     set(labels ${ARG_LABELS})
     if(ARG_PURE)
         list(APPEND labels pure)
