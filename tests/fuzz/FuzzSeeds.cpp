@@ -4,6 +4,9 @@
 // Inputs that start with choice bytes (see each harness) get them here too.
 #include "FuzzSupport.h"
 
+#include "BackgroundData.h"
+#include "EffectsAndCropData.h"
+#include "MaskData.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "SimploXML.h"
@@ -351,6 +354,22 @@ void keyFrameSeeds() {
     }
 }
 
+// Data strings as the sources write them, one per kind, plus a crop string.
+void dataStringSeeds() {
+    TBackgroundData background;
+    put("data_strings", QStringLiteral("background.txt"), prefixed({0}, background.SaveToString().toUtf8()));
+    TEffectsAndCropData photo;
+    photo.FileName = QStringLiteral("C:\\Photos\\a.jpg");
+    put("data_strings", QStringLiteral("photo.txt"), prefixed({1}, photo.SaveToString().toUtf8()));
+    TMaskData mask;
+    put("data_strings", QStringLiteral("mask.txt"), prefixed({2}, mask.SaveToString().toUtf8()));
+    TAnimPathData route;
+    put("data_strings", QStringLiteral("route.txt"), prefixed({3}, route.SaveToString().toUtf8()));
+    put("data_strings", QStringLiteral("crop.txt"), prefixed({4}, QByteArray("0.1;0.1;0.9;0.9;2;0;90")));
+    put("data_strings", QStringLiteral("crop-extreme.txt"),
+        prefixed({4}, QByteArray("-2147483648;1e308;nan;inf;2147483647;-1;99999")));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -372,5 +391,6 @@ int main(int argc, char** argv) {
     effectSeeds();
     lutSeeds();
     keyFrameSeeds();
+    dataStringSeeds();
     return 0;
 }
