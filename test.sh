@@ -16,6 +16,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
 
+# Fuzz replay: every seed and every input that once crashed a loader, under
+# the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).
+./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- fuzz_replay
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 600)
+
 # The video library's playback, delivery and caller threads once under
 # ThreadSanitizer: its own build folder, only the library and one short suite.
 tsan=-fsanitize=thread

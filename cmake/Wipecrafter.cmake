@@ -19,27 +19,97 @@ function(wc_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     wc_warnings(${name})
+    if(TARGET wc_lib_pch)
+        target_precompile_headers(${name} REUSE_FROM wc_lib_pch)
+    endif()
+    if(WC_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    endif()
 endfunction()
 
-# One test executable per test file, registered with CTest under its file name.
+# The Qt Core and standard headers nearly every unit of our libraries parses,
+# precompiled once and reused by every wc_add_library target (all link Qt Core
+# and share the flags set here).
+function(wc_add_library_pch)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wc_lib_pch.cpp CONTENT "")
+    add_library(wc_lib_pch OBJECT ${CMAKE_BINARY_DIR}/wc_lib_pch.cpp)
+    target_link_libraries(wc_lib_pch PRIVATE Qt6::Core)
+    set_target_properties(wc_lib_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_precompile_headers(wc_lib_pch PRIVATE
+        <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList>
+        <algorithm> <atomic> <cmath> <cstdint> <cstring> <functional> <memory> <mutex> <string> <vector>)
+    wc_warnings(wc_lib_pch)
+endfunction()
+
+# Test files, one CTest test each, linked into one executable per test folder
+# (one for console suites, one for suites that need widgets): a small
+# executable per file would cost a link each.
 #   wc_add_test(FooTest.cpp LIBS ... [PURE] [GUI] [LABELS ...] [SOURCES ...])
+# The file compiles as an object library named after it (FooTest), so
+# target_compile_definitions / target_include_directories / add_dependencies /
+# target_link_libraries on that name keep working. Its CTest test runs the
+# folder executable restricted to the tests written in that file
+# (--wc-test-file=FooTest.cpp, matched against each test's source file name).
+# Test files of one folder share an executable: helpers at namespace scope must
+# be static or in an anonymous namespace, and two files never define the same
+# TEST(Suite, Name) or fixture class.
+# A test with SOURCES (other units compiled into the test) stays an executable
+# of its own, named after the file, as those units may clash with a neighbour's.
 # PURE marks suites that need no display, GL, sound or network: the sanitizer
-# build runs exactly those. GUI suites get a QApplication (offscreen).
+# build builds and runs exactly those. GUI suites get a QApplication (offscreen).
 function(wc_add_test source)
     cmake_parse_arguments(ARG "PURE;GUI" "" "LIBS;LABELS;SOURCES" ${ARGN})
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source} ${ARG_SOURCES})
+    get_filename_component(file ${source} NAME)
     if(ARG_GUI)
-        target_link_libraries(${name} PRIVATE wc_test_support_gui ${ARG_LIBS})
+        set(support wc_test_support_gui)
     else()
-        target_link_libraries(${name} PRIVATE wc_test_support ${ARG_LIBS})
+        set(support wc_test_support)
+    endif()
+    # Test code needs no -O2: -O1 compiles it a sixth faster (the libraries
+    # under test keep the build's own level).
+    set(test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    # The sanitizer build builds only what its suites need.
+    if(WC_SANITIZE AND NOT ARG_PURE)
+        add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        return()
+    endif()
+
+    if(ARG_SOURCES)
+        add_executable(${name} ${source} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        set_source_files_properties(${ARG_SOURCES} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set(exe ${name})
+    else()
+        add_library(${name} OBJECT ${source})
+        target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
+        file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REGEX REPLACE "[^A-Za-z0-9]" "_" exe "wctests_${folder}")
+        if(ARG_GUI)
+            string(APPEND exe _gui)
+        endif()
+        if(NOT TARGET ${exe})
+            add_executable(${exe})
+            target_link_libraries(${exe} PRIVATE ${support})
+            wc_warnings(${exe})
+        endif()
+        target_link_libraries(${exe} PRIVATE ${name})
     endif()
     wc_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    target_compile_options(${name} PRIVATE ${test_opt})
+    if(TARGET wc_test_pch)
+        target_precompile_headers(${name} REUSE_FROM wc_test_pch)
+    endif()
+
+    add_test(NAME ${name} COMMAND ${exe} --wc-test-file=${file})
+    # How to run this file's tests again (wc_add_xvfb_run does).
+    set_property(GLOBAL PROPERTY WC_TEST_EXE_${name} ${exe})
+    set_property(GLOBAL PROPERTY WC_TEST_ARGS_${name} --wc-test-file=${file})
     set(labels ${ARG_LABELS})
     if(ARG_PURE)
         list(APPEND labels pure)
-        set_property(GLOBAL APPEND PROPERTY WC_PURE_TESTS ${name})
+        set_property(GLOBAL APPEND PROPERTY WC_PURE_TESTS ${exe})
     endif()
     # Every test gets its own home, so settings, application data and logs of
     # one test never leak into another or into the user's real folders.

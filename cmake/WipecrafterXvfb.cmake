@@ -1,4 +1,4 @@
-# Runs an existing test executable a second time as real X windows on a
+# Runs an existing test file a second time as real X windows on a
 # virtual display (xvfb-run -a, QT_QPA_PLATFORM=xcb), labelled xvfb, so the
 # look can be checked in screenshots; they land in <build>/screenshots
 # (WC_SCREENSHOT_DIR). The test keeps its offscreen run under its own name.
@@ -10,14 +10,15 @@ function(wc_add_xvfb_run name)
     if(NOT WC_XVFB_RUN)
         return()
     endif()
-    set(args)
+    get_property(exe GLOBAL PROPERTY WC_TEST_EXE_${name})
+    get_property(args GLOBAL PROPERTY WC_TEST_ARGS_${name})
     if(ARG_FILTER)
         list(APPEND args --gtest_filter=${ARG_FILTER})
     endif()
     set(run ${name}_xvfb)
     set(home ${CMAKE_BINARY_DIR}/testhome/${run})
     add_test(NAME ${run}
-             COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}> ${args})
+             COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${exe}> ${args})
     add_test(NAME ${run}_prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/tmp ${home}/config ${home}/data ${home}/cache)
     set_tests_properties(${run}_prepare PROPERTIES FIXTURES_SETUP ${run}_home LABELS xvfb)
     set_tests_properties(${run} PROPERTIES

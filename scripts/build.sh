@@ -2,6 +2,12 @@
 # Configures and builds one build folder: scripts/build.sh DIR [cmake options…] [-- ninja targets…]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Paths under the checkout reach ccache relative to it, and the build folder is
+# left out of the hash, so a second clone in another folder (as on CI) hits
+# the cache of the first. The precompiled headers need the sloppiness: a .gch
+# is newer than the sources that include it.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 dir=$1; shift
 cmake_args=(); targets=()
 while [ $# -gt 0 ]; do

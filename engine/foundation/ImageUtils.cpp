@@ -84,18 +84,28 @@ QSize jpegScaledSize(const QSize& stored, int width, int height) {
     return QSize();
 }
 
-// Size hints for the reader: only JPEG pictures are decoded smaller.
-void applySizeHint(QImageReader& reader, int width, int height) {
-    if (width <= 0 || height <= 0) return;
-    if (reader.format() != "jpeg") return;
+// The largest picture a load decodes, also when it is read scaled down (the
+// reader's own limit of 1024 MB as 32-bit pixels): a scaled JPEG load still
+// decodes every source block, so a tiny damaged file claiming hundreds of
+// megapixels would otherwise take seconds.
+constexpr int64_t kMaxLoadPicturePixels = int64_t(1) << 28;
+const QString kLoadTooLarge = QStringLiteral("The picture is too large");
+
+// Readies the reader: false when the claimed size is above the load budget;
+// else applies the size hint (only JPEG pictures are decoded smaller).
+bool prepareRead(QImageReader& reader, int width, int height) {
     const QSize stored = reader.size();
-    if (!stored.isValid()) return;
+    if (stored.isValid() && int64_t(stored.width()) * stored.height() > kMaxLoadPicturePixels) return false;
+    if (width <= 0 || height <= 0) return true;
+    if (reader.format() != "jpeg") return true;
+    if (!stored.isValid()) return true;
     const QSize scaled = jpegScaledSize(stored, width, height);
     if (scaled.isValid() && scaled != stored) {
         reader.setScaledSize(scaled);
         // Below 50 the JPEG reader scales while decoding instead of after it.
         reader.setQuality(49);
     }
+    return true;
 }
 
 void toBitmap32(QImage picture, TBitmap32* bitmap) {
@@ -167,7 +177,7 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
             else
                 Reader.setFormat(QByteArray()); // from the extension, else from the content
             const bool jpeg = Reader.format() == "jpeg";
-            applySizeHint(Reader, Width, Height);
+            if (!prepareRead(Reader, Width, Height)) return kLoadTooLarge;
             picture = Reader.read();
             if (!picture.isNull()) {
                 picture = managedColours(std::move(picture));
@@ -212,7 +222,7 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
         QImageReader reader(&buffer);
         reader.setAutoTransform(false);
         const bool jpeg = reader.format() == "jpeg";
-        applySizeHint(reader, Width, Height);
+        if (!prepareRead(reader, Width, Height)) return kLoadTooLarge;
         QImage picture = reader.read();
         QString result;
         if (!picture.isNull() && picture.width() > 0 && picture.height() > 0) {
@@ -252,7 +262,10 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
                 reader.setFormat("jpeg");
             else
                 reader.setFormat(QByteArray()); // from the extension, else from the content
-            applySizeHint(reader, Width, Height);
+            if (!prepareRead(reader, Width, Height)) {
+                reader.setFileName(QString());
+                return kLoadTooLarge;
+            }
             picture = reader.read();
             if (!picture.isNull()) picture = managedColours(std::move(picture));
             reader.setFileName(QString()); // lets go of the file

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 
 double boxWidth(const TAABB2& b) { return double(b.max.x) - b.min.x; }
 double boxHeight(const TAABB2& b) { return double(b.max.y) - b.min.y; }

@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <memory>
 
+// Degrees to radians, for the layers' angles.
+inline constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
 class TLayer : public TAnimatableSlide {
 public:
     TLayer();

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 constexpr Cardinal kTriangleStrip = 5;
 constexpr Cardinal kDynamicDraw = 35048;
 constexpr Cardinal kAlphaFormat = 6406;

@@ -17,13 +17,7 @@
 
 namespace {
 
-const QString kElement = QStringLiteral("BackgroundData");
-
-int32_t IntOr(const QString& text, int32_t def) {
-    bool ok = false;
-    const int32_t v = text.trimmed().toInt(&ok);
-    return ok ? v : def;
-}
+const QString kBackgroundElement = QStringLiteral("BackgroundData");
 
 // A stored file that is not where it was named is looked for by its file name
 // in a shipped folder (Folder in stored form, ending in "\").
@@ -143,7 +137,7 @@ void TBackgroundData::applyFileFallbacks() {
 
 void TBackgroundData::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element) const {
     if (!ProjectFile || !Element) return;
-    TElementDocXML* e = ProjectFile->AddElementXML(kElement, Element);
+    TElementDocXML* e = ProjectFile->AddElementXML(kBackgroundElement, Element);
     ProjectFile->WriteInteger(e, QStringLiteral("Type"), BackgroundType);
     ProjectFile->WriteInteger(e, QStringLiteral("Color"), SingleColor);
     ProjectFile->WriteInteger(e, QStringLiteral("GrType"), GradientType);
@@ -157,7 +151,7 @@ void TBackgroundData::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Eleme
 
 void TBackgroundData::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) {
     if (!ProjectFile || !Element) return;
-    TElementDocXML* e = ProjectFile->GetElementXML(kElement, Element);
+    TElementDocXML* e = ProjectFile->GetElementXML(kBackgroundElement, Element);
     if (!e) return;
     auto readInt = [&](const char* key, int32_t def) {
         return int32_t(ProjectFile->ReadInteger(e, QLatin1String(key), def));

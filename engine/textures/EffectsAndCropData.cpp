@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kElement = QStringLiteral("EffectsCropData");
+const QString kEffectsCropElement = QStringLiteral("EffectsCropData");
 
 bool SwapsSides(int angle) {
     return angle == 90 || angle == 270;
@@ -75,7 +75,7 @@ QString TEffectsAndCropData::SaveToString() const {
 
 bool TEffectsAndCropData::LoadFromString(const QString& Str, QString* Error) {
     return LoadXmlDataString(
-        Str, kImageMarker, kElement,
+        Str, kImageMarker, kEffectsCropElement,
         [this](TProjectFile& xml, TElementDocXML* root) { LoadFromXML(&xml, root, true); }, Error);
 }
 
@@ -83,7 +83,7 @@ void TEffectsAndCropData::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* E
                                     bool IsTemplateMode) const {
     if (!ProjectFile || !Element) return;
     TProjectFile& xml = *ProjectFile;
-    TElementDocXML* e = xml.AddElementXML(kElement, Element);
+    TElementDocXML* e = xml.AddElementXML(kEffectsCropElement, Element);
     xml.WriteBoolean(e, QStringLiteral("UAC"), UseAsClipart);
     xml.WriteString(e, QStringLiteral("FN"), FileName);
     if (!IsTemplateMode) {
@@ -110,7 +110,7 @@ void TEffectsAndCropData::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML*
     Clear();
     if (!ProjectFile || !Element) return;
     TProjectFile& xml = *ProjectFile;
-    TElementDocXML* e = xml.GetElementXML(kElement, Element);
+    TElementDocXML* e = xml.GetElementXML(kEffectsCropElement, Element);
     if (!e) return;
     auto readFloat = [&](const char* key, float def) {
         return float(xml.ReadDouble(e, QLatin1String(key), def));

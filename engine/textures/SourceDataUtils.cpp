@@ -214,13 +214,13 @@ double FloatOr(const QString& text, double def) {
     return ok && std::isfinite(v) ? v : def;
 }
 
+} // namespace
+
 int IntOr(const QString& text, int def) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     return ok ? v : def;
 }
-
-} // namespace
 
 QString CropInfoToString(const TCropInfo& Info) {
     const QStringList parts{FloatText(Info.Rect.Left),

@@ -37,6 +37,9 @@ extern std::atomic<uint8_t> MaxTextureType;
 // 2: 4096, other: 2048); otherwise 2048 with best quality, else exactly 1024.
 int ClampTextureSize(int aSize, bool aIsVideoMode, bool aBestQuality);
 
+// A whole number read from a stored text, or def when it is none.
+int IntOr(const QString& text, int def);
+
 // The limit and mode of texture group 0 (the main player's context), which
 // the user-interface side of the picture sources reads when it renders a
 // processed picture. The texture cache points the source at its group 0;

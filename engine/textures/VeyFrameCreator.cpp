@@ -138,11 +138,33 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     // (A 12 MP copy costs more in fresh pages than the stretch itself.)
     TBitmap32 old;
     old.LoadFromImage(Bitmap.Image());
-    old.DrawMode = dmBlend;
     old.SetResampler(std::make_unique<TLinearResampler>());
-    Bitmap.SetSize(w, h);
-    Bitmap.Clear(0x00FFFFFFu);
-    if (!old.Empty() && !Bitmap.Empty()) old.DrawTo(Bitmap, Bitmap.BoundsRect());
+    Bitmap.SetSizeForOverwrite(w, h);
+    if (old.Empty() || Bitmap.Empty()) {
+        Bitmap.Clear(0x00FFFFFFu);
+        return;
+    }
+    // The stretch covers every pixel, so it is copied in, and only the pixels
+    // that are not opaque get what blending over transparent white gives them
+    // (a photo has none; clearing first would cost a pass over every pixel).
+    old.DrawMode = dmOpaque;
+    old.DrawTo(Bitmap, Bitmap.BoundsRect());
+    TColor32* p = Bitmap.Bits();
+    const size_t count = size_t(w) * size_t(h);
+    bool blended = false;
+    for (size_t i = 0; i < count; i += 8) {
+        // Eight at a time: a photo's pixels are all opaque.
+        const size_t n = std::min<size_t>(8, count - i);
+        TColor32 all = 0xFF000000u;
+        for (size_t k = 0; k < n; ++k) all &= p[i + k];
+        if (all == 0xFF000000u) continue;
+        for (size_t k = 0; k < n; ++k)
+            if ((p[i + k] >> 24) != 0xFFu) {
+                p[i + k] = BlendReg(p[i + k], 0x00FFFFFFu);
+                blended = true;
+            }
+    }
+    if (blended) Bitmap.Changed();
 }
 
 void DrawFrameEdges(TBitmap32& Dst, TBitmap32& Edge, int t) {

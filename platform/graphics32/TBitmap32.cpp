@@ -5,9 +5,12 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -150,7 +153,11 @@ TBitmap32::TBitmap32(int width, int height) : TBitmap32() { SetSize(width, heigh
 
 TBitmap32::~TBitmap32() = default;
 
-void TBitmap32::SetSize(int width, int height) {
+void TBitmap32::SetSize(int width, int height) { Resize(width, height, true); }
+
+void TBitmap32::SetSizeForOverwrite(int width, int height) { Resize(width, height, false); }
+
+void TBitmap32::Resize(int width, int height, bool zeroed) {
     if (width < 1 || height < 1) {
         const bool had = !mImage.isNull();
         mImage = QImage();
@@ -162,7 +169,7 @@ void TBitmap32::SetSize(int width, int height) {
     // Zeroed memory from calloc: large pictures get the system's fresh zero
     // pages instead of a second pass writing zeros over every pixel.
     const size_t bytes = size_t(width) * size_t(height) * 4;
-    void* pixels = std::calloc(bytes, 1);
+    void* pixels = zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
     if (!pixels) {
         // As a picture Qt cannot allocate: an empty bitmap.
         mImage = QImage();
@@ -348,102 +355,26 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
     return out;
 }
 
-// The draft resampler: every target pixel averages the whole source pixels
-// of its box (alpha-weighted, integer sums) when shrinking, and repeats the
-// nearest source pixel when growing. One pass over the source rows.
-void DraftTransfer(TBitmap32& Dst, const TRect& DstRect, const TRect& d, const TBitmap32& Src, const TRect& SrcRect,
-                   const TRect& s) {
-    // Source span [lo, hi) of each visible target column / row.
-    auto spans = [](int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
-        std::vector<std::pair<int, int>> out(size_t(std::max(to - from, 0)));
-        const int64_t n = s1 - s0;
-        for (int i = from; i < to; ++i) {
-            int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
-            if (b <= a) {  // growing: the pixel under the centre
-                a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
-                b = a + 1;
-            }
-            a = std::clamp(a, lo, hi - 1);
-            b = std::clamp(b, a + 1, hi);
-            out[size_t(i - from)] = {a, b};
+// The draft resampler's taps: every target pixel averages the whole source
+// pixels of its box when shrinking, and repeats the nearest source pixel when
+// growing. They run through the same integer stretch as the linear filter,
+// with fewer taps, so the draft is never the slower of the two.
+std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
+    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+    const int64_t n = int64_t(s1) - s0;
+    for (int i = from; i < to; ++i) {
+        int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
+        if (b <= a) {  // growing: the pixel under the centre
+            a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
+            b = a + 1;
         }
-        return out;
-    };
-    const auto xs = spans(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
-                          s.Left, s.Right);
-    const auto ys = spans(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
-                          s.Top, s.Bottom);
-    const int c0 = xs.front().first, c1 = xs.back().second;
-    const bool self = &Dst == &Src;
-    QImage snapshot;
-    if (self) snapshot = Src.Image().copy();
-    auto srcLine = [&](int y) {
-        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
-    };
-    // Column sums of the row box: alpha and alpha-weighted channels.
-    const size_t span = size_t(c1 - c0);
-    std::vector<uint32_t> sa(span), sr(span), sg(span), sb(span);
-    std::vector<TColor32> row(size_t(d.Width()));
-    int prevA = -1, prevB = -1;
-    for (int y = 0; y < d.Height(); ++y) {
-        const auto [ya, yb] = ys[size_t(y)];
-        TColor32* dp = Dst.ScanLine(d.Top + y) + d.Left;
-        if (ya != prevA || yb != prevB) {
-            prevA = ya;
-            prevB = yb;
-            if (yb - ya == 1) {
-                // One source row: columns read straight from it.
-                const TColor32* sp = srcLine(ya) + c0;
-                for (size_t i = 0; i < span; ++i) {
-                    const TColor32 c = sp[i];
-                    const uint32_t a = c >> 24;
-                    sa[i] = a;
-                    sr[i] = a * ((c >> 16) & 0xFF);
-                    sg[i] = a * ((c >> 8) & 0xFF);
-                    sb[i] = a * (c & 0xFF);
-                }
-            } else {
-                std::fill(sa.begin(), sa.end(), 0u);
-                std::fill(sr.begin(), sr.end(), 0u);
-                std::fill(sg.begin(), sg.end(), 0u);
-                std::fill(sb.begin(), sb.end(), 0u);
-                for (int yy = ya; yy < yb; ++yy) {
-                    const TColor32* sp = srcLine(yy) + c0;
-                    for (size_t i = 0; i < span; ++i) {
-                        const TColor32 c = sp[i];
-                        const uint32_t a = c >> 24;
-                        sa[i] += a;
-                        sr[i] += a * ((c >> 16) & 0xFF);
-                        sg[i] += a * ((c >> 8) & 0xFF);
-                        sb[i] += a * (c & 0xFF);
-                    }
-                }
-            }
-            const uint32_t rows = uint32_t(yb - ya);
-            for (int x = 0; x < d.Width(); ++x) {
-                const auto [xa, xb] = xs[size_t(x)];
-                uint64_t a = 0, r = 0, g = 0, b = 0;
-                for (int k = xa - c0; k < xb - c0; ++k) {
-                    a += sa[size_t(k)];
-                    r += sr[size_t(k)];
-                    g += sg[size_t(k)];
-                    b += sb[size_t(k)];
-                }
-                TColor32 c = 0;
-                if (a > 0) {
-                    const uint64_t n = uint64_t(rows) * uint64_t(xb - xa);
-                    c = Color32(int((r + a / 2) / a), int((g + a / 2) / a), int((b + a / 2) / a),
-                                int((a + n / 2) / n));
-                }
-                row[size_t(x)] = c;
-            }
-        }
-        if (Src.DrawMode == dmOpaque) {
-            std::copy(row.begin(), row.end(), dp);
-            continue;
-        }
-        for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(row[size_t(x)], dp[x]);
+        a = std::clamp(a, lo, hi - 1);
+        b = std::clamp(b, a + 1, hi);
+        Taps& t = out[size_t(i - from)];
+        t.first = a;
+        t.w.assign(size_t(b - a), 1.0 / (b - a));
     }
+    return out;
 }
 
 }  // namespace
@@ -562,6 +493,340 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
     }
 }
 
+
+// ---- the fixed-point stretch
+//
+// Filters without negative weights (linear, nearest) run on 16-bit integers:
+// every source row is premultiplied once into 16-bit channels (colour·alpha
+// and alpha, both scaled by 128; an opaque row is only shifted), the
+// vertical taps combine those rows with 14-bit weights into one 16-bit row,
+// and the horizontal taps make 32-bit sums per target pixel. Both passes are
+// pairs of taps in one multiply-add (pmaddwd). The result stays within one
+// level of the float path: where a target pixel is so transparent that the
+// rounding could show in its colour it is worked out in floats from the
+// source instead.
+
+constexpr int kFixedOne = 1 << 14;  // weight 1.0
+constexpr int kFixedShift = 14;
+// Output alpha (in units of the horizontal sums) below which a pixel is
+// worked out exactly: 16 of 255.
+constexpr int kExactBelow = 16 << (7 + kFixedShift);
+
+// One axis's weights as 14-bit integers that sum to exactly 1.0 per target
+// pixel, in pairs (an odd count gets a zero weight); a weight that rounds to
+// nothing keeps one unit, so a contributing pixel is never dropped.
+struct FixedTaps {
+    std::vector<int> first, pairs, offset;  // offset in weight pairs
+    std::vector<int32_t> w;                 // two int16 weights a pair, low first
+    int maxPairs = 0;
+    bool usable = true;                     // false for negative weights
+    explicit FixedTaps(const std::vector<Taps>& taps) {
+        for (const Taps& t : taps) {
+            const int n = int(t.w.size());
+            std::vector<int> q(size_t(n) + 1, 0);
+            double c = 0;
+            int prev = 0, largest = 0;
+            for (int k = 0; k < n; ++k) {
+                if (t.w[size_t(k)] < 0) usable = false;
+                c += t.w[size_t(k)];
+                const int r = k == n - 1 ? kFixedOne : int(std::lround(c * kFixedOne));
+                q[size_t(k)] = std::max(r - prev, 0);
+                prev = std::max(prev, r);
+                if (q[size_t(k)] > q[size_t(largest)]) largest = k;
+            }
+            for (int k = 0; k < n; ++k)
+                if (t.w[size_t(k)] > 0 && q[size_t(k)] == 0) {
+                    q[size_t(k)] = 1;
+                    --q[size_t(largest)];
+                }
+            first.push_back(t.first);
+            pairs.push_back((n + 1) / 2);
+            offset.push_back(int(w.size()));
+            for (int k = 0; k < n; k += 2) w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
+            maxPairs = std::max(maxPairs, (n + 1) / 2);
+        }
+    }
+};
+
+// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
+// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
+bool fixedRow(const TColor32* src, int count, int16_t* out) {
+    __m128i all4 = _mm_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        all4 = _mm_and_si128(all4, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4))));
+    all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0x4E));
+    all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0xB1));
+    uint32_t all = uint32_t(_mm_cvtsi128_si32(all4)) & 0xFF000000u;
+    for (; i < count; ++i) all &= src[i];
+    const __m128i zero = _mm_setzero_si128();
+    i = 0;
+    if (all == 0xFF000000u) {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), _mm_slli_epi16(_mm_unpackhi_epi8(v, zero), 7));
+        }
+        for (; i < count; ++i)
+            for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
+        return true;
+    }
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
+    auto two = [&](__m128i p) {  // two pixels as 16-bit channels
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
+        const __m128i c = _mm_mulhi_epu16(_mm_mullo_epi16(p, a), scale);
+        return _mm_or_si128(_mm_andnot_si128(alphaLane, c), _mm_and_si128(alphaLane, _mm_slli_epi16(a, 7)));
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), two(_mm_unpacklo_epi8(v, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), two(_mm_unpackhi_epi8(v, zero)));
+    }
+    for (; i < count; ++i) {
+        const uint32_t a = src[i] >> 24;
+        for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
+        out[4 * i + 3] = int16_t(a << 7);
+    }
+    return false;
+}
+
+// Sum of the horizontal tap pairs of one target pixel: 32-bit blue, green,
+// red, alpha.
+template <int P>
+inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
+    __m128i s = _mm_setzero_si128();
+    const int n = P > 0 ? P : pairs;
+    for (int j = 0; j < n; ++j) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
+        s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), w[j]));
+    }
+    return s;
+}
+
+// out = Σ w·row over the tap pairs (rows[2j], rows[2j+1]); count16 is a
+// multiple of 16 channels.
+void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
+    const __m128i half = _mm_set1_epi32(1 << (kFixedShift - 1));
+    for (int i = 0; i < count16; i += 8) {
+        __m128i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i));
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i));
+            const __m128i wj = _mm_set1_epi32(w[j]);
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wj));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wj));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i),
+                        _mm_packs_epi32(_mm_srai_epi32(lo, kFixedShift), _mm_srai_epi32(hi, kFixedShift)));
+    }
+}
+
+__attribute__((target("avx2")))
+void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
+    const __m256i half = _mm256_set1_epi32(1 << (kFixedShift - 1));
+    for (int i = 0; i < count16; i += 16) {
+        __m256i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[2 * j] + i));
+            const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows[2 * j + 1] + i));
+            const __m256i wj = _mm256_set1_epi32(w[j]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wj));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
+        }
+        // Per 128-bit lane, so the pack puts the channels back in order.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i),
+                           _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift)));
+    }
+}
+
+// One target pixel from opaque rows: the sums are its colour scaled by 2^21.
+inline TColor32 opaqueColour(__m128i s) {
+    s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(1 << (6 + kFixedShift))), 7 + kFixedShift);
+    const __m128i c = _mm_packs_epi32(s, s);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c))) | 0xFF000000u;
+}
+
+// A target row from opaque source rows, two pixels at a time.
+template <int P>
+void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
+    const int pairs = xq.maxPairs;
+    const __m128i half = _mm_set1_epi32(1 << (6 + kFixedShift));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const __m128i s0 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
+        const __m128i s1 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4, w + pairs, pairs);
+        const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s0, half), 7 + kFixedShift),
+                                          _mm_srai_epi32(_mm_add_epi32(s1, half), 7 + kFixedShift));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
+    }
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+}
+
+// The same with AVX2: the two pixels' pairs in one multiply-add.
+template <int P>
+__attribute__((target("avx2")))
+void horizontalOpaqueAvx2(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
+    const int pairs = xq.maxPairs;
+    const int n = P > 0 ? P : pairs;
+    const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const int16_t* q0 = vrow + size_t(xq.first[size_t(x)] - lo) * 4;
+        const int16_t* q1 = vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4;
+        __m256i s = _mm256_setzero_si256();
+        for (int j = 0; j < n; ++j) {
+            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
+                                                  reinterpret_cast<const __m128i*>(q0 + 8 * j));
+            const __m256i wv = _mm256_loadu2_m128i(w + pairs + j, w + j);
+            s = _mm256_add_epi32(s, _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), wv));
+        }
+        s = _mm256_srai_epi32(_mm256_add_epi32(s, half), 7 + kFixedShift);
+        const __m128i c = _mm_packs_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
+    }
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+}
+
+// 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
+// thread for its next stretch: a new block of this size would come fresh
+// from the system every time (page faults, and giving it back stalls every
+// thread of the program).
+struct AlignedRows {
+    int16_t* data = nullptr;
+    size_t stride = 0;
+    AlignedRows(int rows, size_t channels) : stride((channels + 15) / 16 * 16) {
+        struct Kept {
+            int16_t* data = nullptr;
+            size_t size = 0;
+            ~Kept() { std::free(data); }
+        };
+        thread_local Kept kept;
+        const size_t count = std::max<size_t>(size_t(rows) * stride, 16);
+        if (kept.size < count) {
+            std::free(kept.data);
+            kept.data = static_cast<int16_t*>(std::aligned_alloc(32, count * 2));
+            kept.size = kept.data ? count : 0;
+        }
+        data = kept.data;
+        if (!data) throw std::bad_alloc();
+        std::fill_n(data, count, int16_t(0));
+    }
+    int16_t* row(int i) const { return data + size_t(i) * stride; }
+};
+
+void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                      bool self, const FlatTaps& xt, const FlatTaps& yt, const FixedTaps& xq, const FixedTaps& yq,
+                      int y0, int y1) {
+    auto srcLine = [&](int y) {
+        return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
+    };
+    const int cols = d.Width();
+    const int span = xt.hi - xt.lo;
+    // Past the last pixel: room for the padded horizontal pairs.
+    const size_t channels = size_t(span + 2 * xq.maxPairs + 2) * 4;
+    int maxTaps = 1;
+    for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
+    const int ring = maxTaps;
+    AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
+    std::vector<int> rowInSlot(size_t(ring), -1);
+    std::vector<char> slotOpaque(size_t(ring), 0);
+    int16_t* vrow = rows.row(ring);
+    const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
+    auto sourceRow = [&](int sy) -> const int16_t* {
+        int16_t* out = rows.row(sy % ring);
+        if (rowInSlot[size_t(sy % ring)] != sy) {
+            rowInSlot[size_t(sy % ring)] = sy;
+            slotOpaque[size_t(sy % ring)] = fixedRow(srcLine(sy) + xt.lo, span, out);
+        }
+        return out;
+    };
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    // Horizontal weights, each pair spread over a vector.
+    struct Pair {
+        __m128i v;
+    };
+    std::vector<Pair> pairWeights(size_t(cols) * size_t(xq.maxPairs), Pair{_mm_setzero_si128()});
+    for (int x = 0; x < cols; ++x)
+        for (int j = 0; j < xq.pairs[size_t(x)]; ++j)
+            pairWeights[size_t(x) * size_t(xq.maxPairs) + size_t(j)].v =
+                _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
+    const __m128i* hw = &pairWeights.data()->v;
+    // A pixel too transparent for the integer sums, in floats from the source.
+    auto exactPixel = [&](int x, int y) {
+        V4 v = {0, 0, 0, 0};
+        const float* wy = yt.w.data() + yt.offset[size_t(y)];
+        const float* wx = xt.w.data() + xt.offset[size_t(x)];
+        for (int ky = 0; ky < yt.count[size_t(y)]; ++ky) {
+            const TColor32* sp = srcLine(yt.first[size_t(y)] + ky) + xt.first[size_t(x)];
+            V4 h = {0, 0, 0, 0};
+            for (int kx = 0; kx < xt.count[size_t(x)]; ++kx) {
+                const float a = float(sp[kx] >> 24);
+                h += V4{float(sp[kx] & 0xFF) * a, float((sp[kx] >> 8) & 0xFF) * a, float((sp[kx] >> 16) & 0xFF) * a, a} *
+                     wx[kx];
+            }
+            v += h * wy[ky];
+        }
+        if (!(v[3] > 1e-9f)) return TColor32(0);
+        const float inv = 1.0f / v[3];
+        auto byte = [](float f) { return std::clamp(int(f + 0.5f), 0, 255); };
+        return Color32(byte(v[2] * inv), byte(v[1] * inv), byte(v[0] * inv), byte(v[3]));
+    };
+    const bool opaque = Src.DrawMode == dmOpaque;
+    // Blending an opaque pixel leaves it as it is.
+    const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
+    std::vector<const int16_t*> tapRows;
+    for (int y = y0; y < y1; ++y) {
+        const int n = yt.count[size_t(y)];
+        const int first = yt.first[size_t(y)];
+        const int pairs = yq.pairs[size_t(y)];
+        tapRows.assign(size_t(2 * pairs), nullptr);
+        bool rowsOpaque = true;
+        for (int k = 0; k < 2 * pairs; ++k) {
+            tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+            rowsOpaque = rowsOpaque && slotOpaque[size_t((first + std::min(k, n - 1)) % ring)];
+        }
+        const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
+        if (avx2)
+            fixedVerticalAvx2(tapRows.data(), wy, pairs, count16, vrow);
+        else
+            fixedVerticalSse2(tapRows.data(), wy, pairs, count16, vrow);
+        TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
+        const int P = xq.maxPairs;  // the weights past a pixel's own pairs are zero
+        if (rowsOpaque && (opaque || opaqueStays)) {
+            // Opaque rows: the sums are the colours scaled by 2^21, no division.
+            switch (P) {
+            case 1: (avx2 ? horizontalOpaqueAvx2<1> : horizontalOpaque<1>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            case 2: (avx2 ? horizontalOpaqueAvx2<2> : horizontalOpaque<2>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            case 3: (avx2 ? horizontalOpaqueAvx2<3> : horizontalOpaque<3>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            default: (avx2 ? horizontalOpaqueAvx2<0> : horizontalOpaque<0>)(vrow, xq, xt.lo, hw, cols, dp); break;
+            }
+            continue;
+        }
+        const __m128i* wx = hw;
+        for (int x = 0; x < cols; ++x, wx += P) {
+            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
+            const __m128i s = horizontalSum<0>(q, wx, P);
+            const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
+            TColor32 c = 0;
+            if (sa >= kExactBelow) {
+                const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
+                                            _mm_set1_ps(0.5f));
+                const __m128i b = _mm_cvttps_epi32(f);
+                const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
+                const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
+                c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
+            } else if (sa > 0) {
+                c = exactPixel(x, y);
+            }
+            dp[x] = opaque || (opaqueStays && (c >> 24) == 255) ? c : Src.CombinePixel(c, dp[x]);
+        }
+    }
+}
+
 }  // namespace
 
 void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
@@ -575,15 +840,20 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     TRect d;
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
     const TCustomResampler& f = Src.Resampler();
-    if (dynamic_cast<const TDraftResampler*>(&f)) {
-        DraftTransfer(Dst, DstRect, d, Src, SrcRect, s);
-        Dst.Changed();
-        return;
-    }
-    const FlatTaps xt(MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
-                               SrcRect.Right, s.Left, s.Right, f));
-    const FlatTaps yt(MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
-                               SrcRect.Bottom, s.Top, s.Bottom, f));
+    const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
+    const std::vector<Taps> xTaps =
+        draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
+                              SrcRect.Right, s.Left, s.Right)
+              : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
+                         s.Left, s.Right, f);
+    const std::vector<Taps> yTaps =
+        draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
+                              SrcRect.Bottom, s.Top, s.Bottom)
+              : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
+                         s.Top, s.Bottom, f);
+    const FlatTaps xt(xTaps), yt(yTaps);
+    const FixedTaps xq(xTaps), yq(yTaps);
+    const bool fixed = xq.usable && yq.usable;
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
@@ -598,8 +868,14 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     // Taken here, on the calling thread: the bands must not each ask Qt for
     // writable rows (that detaches and counts, unsynchronised).
     TColor32* dstBits = Dst.Bits();
+    auto band = [&](int y0, int y1) {
+        if (fixed)
+            StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, xq, yq, y0, y1);
+        else
+            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+    };
     if (bands <= 1) {
-        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, 0, rows);
+        band(0, rows);
         Dst.Changed();
         return;
     }
@@ -607,7 +883,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     for (int i = 0; i < bands; ++i) {
         const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
         pool->start([&, y0, y1] {
-            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+            band(y0, y1);
             done.release();
         });
     }

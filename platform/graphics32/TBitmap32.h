@@ -280,6 +280,9 @@ public:
     // and the clip rectangle becomes the whole bitmap. A size below 1 in either
     // direction empties the bitmap.
     void SetSize(int width, int height);
+    // As SetSize, but a new picture's pixels are left as they come (not
+    // zeroed): for callers that write every pixel next.
+    void SetSizeForOverwrite(int width, int height);
     void SetSizeFrom(const TBitmap32& other) { SetSize(other.Width(), other.Height()); }
     void Delete() { SetSize(0, 0); }
 
@@ -443,6 +446,7 @@ public:
     TColor32 CombinePixel(TColor32 src, TColor32 dst) const;
 
 private:
+    void Resize(int width, int height, bool zeroed);
     void DrawTextAt(const QRect& box, int alignFlags, const QRect& clip, const QString& text, TColor32 color,
                     bool antialiased);
 

@@ -113,6 +113,11 @@ int32_t decodeInto(const char16_t* fileName, const PixbridgeTarget* target, int3
     int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (width <= 0 || height <= 0) return 0;
+    // A damaged file may declare no size, or another one than its coded
+    // picture has; such a file is refused, so that LoadHeicToInfoBitmap
+    // always gives the size a load produces.
+    if (width != heif_image_handle_get_width(handle.get()) || height != heif_image_handle_get_height(handle.get()))
+        return 0;
     int outWidth, outHeight;
     fittedSize(width, height, maxSize, outWidth, outHeight);
     if (outWidth != width || outHeight != height) {

@@ -65,7 +65,9 @@ std::vector<uint8_t> serializeLut(const Lut3D& lut) {
 void sampleLut(const Lut3D& lut, float r, float g, float b, float out[3]) {
     const int last = lut.size - 1;
     auto split = [last](float v, int& i0, float& f) {
-        const float x = std::clamp(v, 0.0f, 1.0f) * float(last);
+        // NaN compares false both ways, so std::clamp would let it through
+        // to the index; it reads as 0.
+        const float x = (v > 0.0f ? std::min(v, 1.0f) : 0.0f) * float(last);
         i0 = std::min(int(x), last - 1);
         f = x - float(i0);
     };

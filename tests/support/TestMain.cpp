@@ -4,11 +4,10 @@
 #include "TestSupport.h"
 
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    const std::string file = wctest::takeTestFile(argc, argv);
     QCoreApplication app(argc, argv);
     SetProgramFolder(wctest::programDir());
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return wctest::runTests(argc, argv, file);
 }

@@ -3,12 +3,11 @@
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    const std::string file = wctest::takeTestFile(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetProgramFolder(wctest::programDir());
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return wctest::runTests(argc, argv, file);
 }

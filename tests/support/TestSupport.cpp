@@ -5,7 +5,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
 
 namespace wctest {
 
@@ -42,6 +46,56 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
     }
     if (output) *output = QString::fromLocal8Bit(process.readAll());
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+namespace {
+
+const char kFileOption[] = "--wc-test-file=";
+
+std::string baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+} // namespace
+
+std::string takeTestFile(int& argc, char** argv) {
+    std::string file;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], kFileOption, sizeof kFileOption - 1) == 0)
+            file = argv[i] + sizeof kFileOption - 1;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return file;
+}
+
+int runTests(int argc, char** argv, const std::string& file) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (file.empty()) return RUN_ALL_TESTS();
+
+    // The positive filter of every test whose source file is the one asked
+    // for; a filter given by hand narrows it further by being kept as is.
+    std::string filter;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& info = *suite.GetTestInfo(t);
+            if (baseName(info.file()) != file) continue;
+            if (!filter.empty()) filter += ':';
+            filter += std::string(info.test_suite_name()) + '.' + info.name();
+        }
+    }
+    if (filter.empty()) {
+        std::cerr << "No tests of " << file << " in this executable\n";
+        return 1;
+    }
+    if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, filter);
+    return RUN_ALL_TESTS();
 }
 
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile) {

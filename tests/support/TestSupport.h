@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <ostream>
+#include <string>
 
 // Lets GoogleTest print QString values readably in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -38,6 +39,14 @@ QString screenshotPath(const QString& fileName);
 // Runs a program with arguments (never through a shell); true when it exited 0.
 bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                 int timeoutMs = 120000);
+
+// Removes --wc-test-file=Name.cpp from the arguments and returns Name.cpp
+// (empty without it). Called first, before the application object sees argv.
+std::string takeTestFile(int& argc, char** argv);
+// Runs the registered tests after InitGoogleTest; with a test file only those
+// written in that file (each test file of a folder is its own CTest test over
+// the folder's one executable). A file with no test in here is a failure.
+int runTests(int argc, char** argv, const std::string& file);
 
 // Makes a media file with the ffmpeg tool: `ffmpeg -y -loglevel error <args> <out>`.
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile);

@@ -81,6 +81,28 @@ TEST_F(HeicLoaderTest, DamagedOrMissingFilesGiveFalse) {
     int w = -1, h = -1;
     EXPECT_FALSE(GetHeicImageInfo(dir.file("bad.heic"), 0, w, h));
     EXPECT_EQ(w, -1);
+
+    // An AVIF picture whose declared size is gone still decodes in the
+    // library, but has no size to report: both calls refuse it alike.
+    const QString source = makeHeic(dir);
+    ASSERT_FALSE(source.isEmpty()) << "heif-enc could not make the test picture";
+    const QString heic = dir.file("sizeless.avif");
+    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"), {QStringLiteral("--avif"), dir.file("source.png"),
+                                                                QStringLiteral("-o"), heic}));
+    QFile file(heic);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // Every item's size box: width and height follow version and flags.
+    qsizetype ispe = bytes.indexOf("ispe");
+    ASSERT_GE(ispe, 0);
+    for (; ispe >= 0; ispe = bytes.indexOf("ispe", ispe + 1)) bytes.replace(ispe + 8, 8, QByteArray(8, '\0'));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    EXPECT_FALSE(GetHeicImageInfo(heic, 0, w, h));
+    EXPECT_FALSE(LoadHeicBitmap32(heic, &bitmap, 0));
+    QImage image;
+    EXPECT_FALSE(LoadHeicVclBitmap(heic, &image, 0));
 }
 
 TEST_F(HeicLoaderTest, MissingLibraryIsRetriedOnTheNextCall) {

@@ -86,6 +86,26 @@ TEST_F(ImageUtilsTest, MissingFileAndNoBitmap) {
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &empty, 0, 0), QStringLiteral("File not found"));
 }
 
+// A 385-byte JPEG whose header claims 26136 x 26473 pixels: read at 1/8 scale
+// it used to decode for seconds. The fuzzer found it.
+TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {
+    TBitmap32 bitmap(3, 3);
+    const QString file = wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/jpeg-claiming-26000-square");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    QFile input(file);
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = input.readAll().mid(3); // the fuzz input's first bytes pick the call
+    const QString copy = dir.file("huge.jpg");
+    ASSERT_TRUE(wctest::writeFileBytes(copy, jpeg));
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, copy, 1920, 1080), QStringLiteral("The picture is too large"));
+    EXPECT_TRUE(bitmap.Empty());
+    QBuffer stream;
+    stream.setData(jpeg);
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 1920, 1080), QStringLiteral("The picture is too large"));
+    QImage picture;
+    EXPECT_EQ(LoadPictureToIEBitmap(&picture, copy, false, 1920, 1080), QStringLiteral("The picture is too large"));
+}
+
 struct FormatCase {
     const char* suffix;
     const char* writerFormat;

@@ -49,7 +49,7 @@ TEST(TextureCacheStartUp, ALibraryLackingAnExportIsLeftOutAndStartUpGoesOn) {
 TEST(TextureCacheStartUp, LibrariesAreOpenedByAbsolutePathOnly) {
     // The test runs with LD_LIBRARY_PATH naming the program folder: a bare or
     // relative name must still not be looked for there, nor anywhere else.
-    ASSERT_TRUE(qEnvironmentVariable("LD_LIBRARY_PATH").contains(QStringLiteral(WC_PROGRAM_DIR)));
+    ASSERT_TRUE(qEnvironmentVariable("LD_LIBRARY_PATH").contains(wctest::programDir()));
     TSharedLibrary library;
     EXPECT_FALSE(library.Open(QStringLiteral("libFramedeck.so")));
     EXPECT_FALSE(library.Open(QStringLiteral("libm.so.6")));

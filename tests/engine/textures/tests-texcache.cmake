@@ -4,7 +4,10 @@ wc_add_test(TextureCacheTest.cpp PURE GUI LIBS wc_textures)
 wc_add_test(TextureCacheGLTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
 wc_add_test(TextureCacheBackendsTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
 add_dependencies(TextureCacheBackendsTest Clipdeck Framedeck FramedeckStub)
-set_property(TEST TextureCacheBackendsTest APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${WC_PROGRAM_DIR}")
+# (The sanitizer build has no such test: it is not a pure suite.)
+if(TEST TextureCacheBackendsTest)
+    set_property(TEST TextureCacheBackendsTest APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${WC_PROGRAM_DIR}")
+endif()
 
 # A GIF player of the right name lacking an entry point, for start-up to survive.
 add_library(FramedeckStub SHARED FramedeckStub.cpp)

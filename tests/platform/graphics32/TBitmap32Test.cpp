@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <vector>
@@ -145,6 +146,75 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     const QImage four = stretched(4);
     pool->setMaxThreadCount(threads);
     EXPECT_EQ(one, four);
+}
+
+// The linear stretch (16-bit fixed point inside) stays within one level per
+// channel of the same filter worked out in doubles: alpha-weighted, widened
+// by the reduction factor when shrinking, edge pixels repeated. Pictures
+// with every kind of alpha (none, faint, half, opaque) and an opaque one.
+TEST(TBitmap32Draw, LinearStretchMatchesDoubleReference) {
+    // Weights of the source pixels for target pixel i along one axis.
+    auto weights = [](int dstCount, int srcCount, int i) {
+        const double scale = double(srcCount) / dstCount, widen = std::max(scale, 1.0);
+        const double center = (i + 0.5) * scale;
+        std::vector<double> w(size_t(srcCount), 0.0);
+        double sum = 0;
+        for (int k = int(std::floor(center - 0.5 - widen)) + 1; k <= int(std::floor(center - 0.5 + widen)); ++k) {
+            const double v = std::max(0.0, 1.0 - std::fabs(k + 0.5 - center) / widen);
+            w[size_t(std::clamp(k, 0, srcCount - 1))] += v;
+            sum += v;
+        }
+        for (double& v : w) v /= sum;
+        return w;
+    };
+    uint32_t noise = 99u;
+    auto random = [&] {
+        noise = noise * 1664525u + 1013904223u;
+        return noise >> 8;
+    };
+    const struct {
+        int sw, sh, dw, dh;
+        bool opaque;
+    } cases[] = {{37, 23, 17, 11, false}, {41, 29, 9, 5, false}, {13, 9, 31, 20, false},
+                 {40, 30, 19, 30, false}, {64, 48, 31, 23, true},  {25, 31, 60, 12, true}};
+    for (const auto& c : cases) {
+        TBitmap32 src(c.sw, c.sh);
+        const int alphas[] = {0, 1, 3, 9, 40, 128, 254, 255};
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                const uint32_t a = c.opaque ? 255u : uint32_t(alphas[random() % 8]);
+                src.SetPixel(x, y, (a << 24) | (random() & 0xFFFFFFu));
+            }
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 dst(c.dw, c.dh);
+        src.DrawTo(dst, dst.BoundsRect());
+        int worst = 0;
+        for (int y = 0; y < c.dh; ++y) {
+            const std::vector<double> wy = weights(c.dh, c.sh, y);
+            for (int x = 0; x < c.dw; ++x) {
+                const std::vector<double> wx = weights(c.dw, c.sw, x);
+                double sum[4] = {0, 0, 0, 0};  // alpha-weighted blue, green, red; alpha
+                for (int sy = 0; sy < c.sh; ++sy)
+                    for (int sx = 0; sx < c.sw; ++sx) {
+                        const double w = wy[size_t(sy)] * wx[size_t(sx)];
+                        if (w == 0) continue;
+                        const TColor32 p = src.Pixel(sx, sy);
+                        const double a = double(p >> 24) * w;
+                        for (int k = 0; k < 3; ++k) sum[k] += a * double((p >> (8 * k)) & 0xFF);
+                        sum[3] += a;
+                    }
+                TColor32 want = 0;
+                if (sum[3] > 1e-9) {
+                    for (int k = 0; k < 3; ++k) want |= TColor32(std::lround(sum[k] / sum[3])) << (8 * k);
+                    want |= TColor32(std::lround(sum[3])) << 24;
+                }
+                const TColor32 got = dst.Pixel(x, y);
+                for (int k = 0; k < 4; ++k)
+                    worst = std::max(worst, std::abs(int((got >> (8 * k)) & 0xFF) - int((want >> (8 * k)) & 0xFF)));
+            }
+        }
+        EXPECT_LE(worst, 1) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
+    }
 }
 
 TEST(TBitmap32Draw, StretchNearestAndLinear) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -33,7 +34,13 @@ void expectNear(const Px& got, const Px& want, int tolerance, const char* what) 
     EXPECT_EQ(got.a, want.a) << what << ": alpha must not change";
 }
 
-std::string shippedLut(const char* name) { return std::string(WC_LUT_SOURCE_DIR) + "/" + name; }
+std::string shippedLut(const char* name) {
+    // Appended in place: g++ 12 at -O1 mistakes the temporary of a + chain for an overflow.
+    std::string path = WC_LUT_SOURCE_DIR;
+    path += '/';
+    path += name;
+    return path;
+}
 
 TEST(Tintwork, AverageBrightnessIsTheMeanLuma) {
     int32_t out = -1;
@@ -214,6 +221,13 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
     bad = bytes;
     bad[0] = 'X';
     EXPECT_FALSE(twlut::parseLut(bad, back));
+
+    // Inputs outside 0 … 1, NaN included, sample the nearest edge.
+    float out[3];
+    twlut::sampleLut(back, std::nanf(""), 7.0f, -3.0f, out);
+    EXPECT_NEAR(out[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(out[1], 1.0f, 1e-4f);
+    EXPECT_NEAR(out[2], 0.0f, 1e-4f);
 }
 
 TEST(Tintwork, ShippedTablesMatchTheGenerator) {

@@ -1,0 +1,396 @@
+// Writes the seed corpus of every fuzz target: FuzzSeeds OUTDIR makes
+// OUTDIR/<target>/ with inputs written by the program's own writers, plus
+// variants of every settings string with each integer at its extremes.
+// Inputs that start with choice bytes (see each harness) get them here too.
+#include "FuzzSupport.h"
+
+#include "BackgroundData.h"
+#include "EffectsAndCropData.h"
+#include "MaskData.h"
+#include "ProgramFolder.h"
+#include "Registry.h"
+#include "SimploXML.h"
+#include "TextFiles.h"
+#include "TintworkLut.h"
+#include "VeyEffects.h"
+#include "VeyFrameCreator.h"
+#include "VeyProjectFile.h"
+#include "VeyQtEffects.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+QString gOut;
+
+void put(const char* target, const QString& name, const QByteArray& bytes) {
+    const QString folder = gOut + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        std::exit(1);
+    }
+}
+
+QByteArray prefixed(std::initializer_list<uint8_t> choices, const QByteArray& rest) {
+    QByteArray bytes;
+    for (uint8_t c : choices) bytes.append(char(c));
+    return bytes + rest;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The integers a hostile or damaged document may hold.
+const char* const kExtremes[] = {"-2147483648", "2147483647", "0", "-1", "99999", "9223372036854775807"};
+
+// Every integer leaf of a settings string at each extreme, one variant each.
+QList<QByteArray> extremeVariants(const QString& settings) {
+    QList<QByteArray> variants;
+    TSimploXML xml;
+    xml.LoadFromString(UnescapeSettingsString(settings));
+    std::vector<TElementDocXML*> leaves;
+    std::function<void(TElementDocXML*)> collect = [&](TElementDocXML* e) {
+        bool isInt = false;
+        e->Text().toLongLong(&isInt);
+        if (e->Elements().empty() && isInt) leaves.push_back(e);
+        for (TElementDocXML* child : e->Elements()) collect(child);
+    };
+    if (xml.Root()) collect(xml.Root());
+    for (TElementDocXML* leaf : leaves) {
+        const QString old = leaf->Text();
+        for (const char* extreme : kExtremes) {
+            leaf->SetText(QLatin1String(extreme));
+            variants << EscapeSettingsString(xml.AsString()).toUtf8();
+        }
+        leaf->SetText(old);
+    }
+    return variants;
+}
+
+void putSettings(const char* target, const QString& stem, std::initializer_list<uint8_t> choices,
+                 const QString& settings) {
+    put(target, stem + QStringLiteral(".txt"), prefixed(choices, settings.toUtf8()));
+    int n = 0;
+    for (const QByteArray& variant : extremeVariants(settings))
+        put(target, stem + QStringLiteral("-extreme%1.txt").arg(n++, 3, 10, QLatin1Char('0')), prefixed(choices, variant));
+}
+
+void projectFileSeeds(const QString& scratch) {
+    const QString embedded = scratch + QStringLiteral("/picture.png");
+    QImage(4, 3, QImage::Format_ARGB32).save(embedded);
+    const QString path = scratch + QStringLiteral("/project.qvxp");
+    {
+        TProjectFile file;
+        file.SetFileName(path);
+        file.OpenFile(false);
+        TElementDocXML* root = file.AddElementXML(QStringLiteral("Project"));
+        file.WriteString(root, QStringLiteral("Title"), QStringLiteral("Слайд <1> & \"2\""));
+        file.WriteInteger(root, QStringLiteral("Count"), 42);
+        file.WriteDouble(root, QStringLiteral("Ratio"), 1.5);
+        file.WriteBoolean(root, QStringLiteral("Loop"), true);
+        file.WriteDateTime(root, QStringLiteral("Made"), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)));
+        TElementDocXML* slide = file.AddElementXML(QStringLiteral("Slide"), root);
+        file.WriteFile(slide, QStringLiteral("Picture"), embedded);
+        QByteArray streamBytes("stream bytes of a layer");
+        QBuffer stream(&streamBytes);
+        stream.open(QIODevice::ReadOnly);
+        file.WriteStream(slide, QStringLiteral("Data"), &stream);
+        file.FlushXML();
+    }
+    const QByteArray container = fileBytes(path);
+    put("project_file", QStringLiteral("project.qvxp"), container);
+    put("project_file", QStringLiteral("truncated.qvxp"), container.left(container.size() / 2));
+    QByteArray trailer = container;
+    qToLittleEndian<qint64>(std::numeric_limits<qint64>::max(), trailer.data() + trailer.size() - 8);
+    put("project_file", QStringLiteral("trailer-max.qvxp"), trailer);
+    put("project_file", QStringLiteral("foreign-tail.qvxp"), container + QByteArray("abc"));
+}
+
+void xmlSeeds() {
+    TSimploXML xml;
+    TElementDocXML* root = xml.CreateRoot(QStringLiteral("Settings"));
+    TElementDocXML* a = root->AddElement(QStringLiteral("A"));
+    a->SetText(QStringLiteral("x < y > z"));
+    a->AddElement(QStringLiteral("B"))->SetText(QStringLiteral("  text  "));
+    root->AddElement(QStringLiteral("Empty"));
+    const QString text = xml.AsString();
+    put("xml", QStringLiteral("written.xml"), text.toUtf8());
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    put("xml", QStringLiteral("utf16.xml"), utf16);
+    put("xml", QStringLiteral("cdata.xml"),
+        "<?xml version=\"1.0\"?><R><![CDATA[<raw> & text]]><C>1</C><![cdata[ unfinished <D/></R>");
+    put("xml", QStringLiteral("unbalanced.xml"), "<R><A>1</B></A><C><D></R></C>&lt;&gt;<E/>");
+    put("xml", QStringLiteral("deep.xml"), QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600));
+}
+
+void textSeeds(const QString& scratch) {
+    const QString text = QStringLiteral("Первая строка\r\nzweite Zeile\rthird\n\nlast");
+    for (auto [encoding, name] : {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
+        const QString path = scratch + QStringLiteral("/text.txt");
+        WriteTextFile(path, text, encoding);
+        put("text_files", QLatin1String(name) + QStringLiteral(".txt"), prefixed({1}, fileBytes(path)));
+    }
+    put("text_files", QStringLiteral("cp1251.txt"), prefixed({1}, QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n")));
+    put("text_files", QStringLiteral("odd-utf16.txt"), prefixed({0}, QByteArray("\xFF\xFE\x41\x00\x42", 5)));
+}
+
+void settingsSeeds() {
+    TRegistry reg;
+    reg.OpenKey(QStringLiteral("\\Software\\VEY Software\\PictavioPRO\\Options"), true);
+    reg.WriteString(QStringLiteral("Name"), QStringLiteral("Значение"));
+    reg.WriteInteger(QStringLiteral("Count"), -7);
+    reg.WriteBool(QStringLiteral("Flag"), true);
+    reg.WriteFloat(QStringLiteral("Zoom"), 1.25);
+    reg.WriteDateTime(QStringLiteral("When"), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    reg.WriteBinaryData(QStringLiteral("Blob"), QByteArray("\x00\x01\x02", 3));
+    reg.OpenKey(QStringLiteral("\\Software\\Other"), true);
+    reg.WriteString(QStringLiteral("A"), QString());
+    const QByteArray store = fileBytes(TRegistry::StoreFileName());
+    put("settings", QStringLiteral("written.json"), store);
+    put("settings", QStringLiteral("damaged.json"), store.left(store.size() / 2));
+}
+
+void languageSeeds(const QString& scratch) {
+    const QString text = QStringLiteral(
+        "; comment\r\n[Main]\r\nCaption = Главное окно||вторая строка\r\nmain.Caption=again\r\n\r\n"
+        "[Messages]\r\nA=b=c\r\n=no key\r\n[Empty]\r\n[Broken\r\nkey only\r\n");
+    for (auto [encoding, name] : {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
+        const QString path = scratch + QStringLiteral("/lang.ini");
+        WriteTextFile(path, text, encoding);
+        put("language", QLatin1String(name) + QStringLiteral(".ini"), prefixed({3}, fileBytes(path)));
+    }
+    put("language", QStringLiteral("cp1251.ini"), prefixed({3}, QByteArray("[Main]\r\nCaption=\xcf\xf0\xe8\r\n")));
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// A JPEG with an EXIF block holding only the orientation tag.
+QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation) {
+    QByteArray tiff("II*\x00\x08\x00\x00\x00", 8);        // header, first directory at 8
+    tiff += QByteArray("\x01\x00", 2);                     // one entry
+    tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8); // Orientation, SHORT, count 1
+    tiff += char(orientation);
+    tiff += QByteArray("\x00\x00\x00", 3);
+    tiff += QByteArray("\x00\x00\x00\x00", 4);              // no next directory
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char((payload.size() + 2) >> 8);
+    app1 += char((payload.size() + 2) & 0xFF);
+    return jpeg.left(2) + app1 + payload + jpeg.mid(2);
+}
+
+void pictureSeeds(const QString& scratch) {
+    QImage image(24, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) image.setPixel(x, y, qRgba(x * 10, y * 15, 128, x < 12 ? 255 : 100));
+    // Choice byte = index of the extension in FuzzPicture.cpp.
+    const std::pair<const char*, uint8_t> formats[] = {{"jpg", 0}, {"png", 1}, {"gif", 2}, {"bmp", 3},
+                                                       {"webp", 4}, {"tiff", 5}, {"ico", 6}, {"tga", 7},
+                                                       {"ppm", 8}, {"pbm", 9}, {"xpm", 10}, {"wbmp", 11}};
+    for (auto [format, choice] : formats) {
+        const QByteArray bytes = encoded(image, format);
+        if (bytes.isEmpty()) continue;
+        put("picture", QLatin1String(format), prefixed({choice, 0, 0}, bytes));
+        put("picture", QLatin1String(format) + QStringLiteral("-hint"), prefixed({uint8_t(choice + 0x80), 1, 1}, bytes));
+    }
+    const QByteArray jpeg = encoded(image.convertToFormat(QImage::Format_RGB32), "jpg");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        put("exif", QStringLiteral("orientation%1.jpg").arg(orientation), jpegWithOrientation(jpeg, orientation));
+    put("exif", QStringLiteral("plain.jpg"), jpeg);
+    put("picture", QStringLiteral("jpg-orientation6"), prefixed({0, 2, 2}, jpegWithOrientation(jpeg, 6)));
+
+    const QString png = scratch + QStringLiteral("/heic-source.png");
+    image.save(png);
+    for (auto [args, name, ext] : {std::tuple{QStringList{}, "picture.heic", 0}, std::tuple{QStringList{QStringLiteral("--avif")}, "picture.avif", 1}}) {
+        const QString out = scratch + QLatin1Char('/') + QLatin1String(name);
+        QProcess enc;
+        enc.start(QStringLiteral("heif-enc"), args + QStringList{QStringLiteral("-q"), QStringLiteral("50"), png,
+                                                                  QStringLiteral("-o"), out});
+        if (!enc.waitForFinished(60000) || enc.exitCode() != 0) continue;
+        const QByteArray bytes = fileBytes(out);
+        put("heic", QLatin1String(name), prefixed({0, uint8_t(ext)}, bytes));
+        put("heic", QLatin1String(name) + QStringLiteral("-max8"), prefixed({2, uint8_t(ext)}, bytes));
+    }
+}
+
+void effectSeeds() {
+    TEffectsManager manager;
+    for (int i = 0; i < manager.EffectsCount(); ++i) manager.GetEffect(i)->Enabled = true;
+    auto* bcs = dynamic_cast<TBCSEffect*>(manager.FindEffectByName(QStringLiteral("TBCSEffect")));
+    if (bcs) bcs->SetValues(TBCSValues{20, -30, 40});
+    if (auto* hsl = dynamic_cast<THSLEffect*>(manager.FindEffectByName(QStringLiteral("THSLEffect")))) {
+        hsl->FH = 30;
+        hsl->FS = -20;
+        hsl->FL = 10;
+    }
+    putSettings("effects", QStringLiteral("all"), {40, 30}, manager.SaveToString());
+    if (bcs) bcs->SetAutoValues(true);
+    put("effects", QStringLiteral("auto.txt"), prefixed({20, 20}, manager.SaveToString().toUtf8()));
+    put("effects", QStringLiteral("cleared.txt"), prefixed({8, 8}, TEffectsManager().SaveToString().toUtf8()));
+
+    TVeyQtEffects colour;
+    colour.AutoEnhancement = true;
+    colour.Saturation = 30;
+    colour.Vibrance = -20;
+    colour.Clarity = 40;
+    colour.Temperature = 10;
+    colour.Tint = -10;
+    colour.Exposition = 25;
+    colour.Contrast = 15;
+    colour.GrayscaleMode = true;
+    colour.Lut3DActive = true;
+    colour.Lut3DPreset = QStringLiteral("Vivid.cube.bin");
+    colour.Lut3DOpacity = 70;
+    putSettings("colour_correction", QStringLiteral("all"), {20, 12}, colour.SaveToString());
+    colour.Lut3DPreset = QStringLiteral("../lut/Vivid.cube.bin");
+    put("colour_correction", QStringLiteral("lut-climbing.txt"), prefixed({4, 4}, colour.SaveToString().toUtf8()));
+
+    QDirIterator presets(ProgramFolder() + QStringLiteral("Resources/Frames"), {QStringLiteral("Preset.dat")},
+                         QDir::Files, QDirIterator::Subdirectories);
+    int n = 0;
+    while (presets.hasNext()) {
+        const QString preset = presets.next();
+        TFrameCreator frame;
+        frame.LoadPreset(preset, false);
+        frame.Active = true;
+        frame.FrameSize = 12;
+        const QString stem = QStringLiteral("preset%1").arg(n++);
+        putSettings("frame", stem, {0, 40, 30}, frame.SaveToString());
+        put("frame", stem + QStringLiteral(".dat"), prefixed({1, 40, 30}, fileBytes(preset)));
+    }
+    for (const char* line : {"Style=2", "Style=-2147483648", "Style=2147483647", "Scale=99999", "Scale=-1",
+                             "DefColor=4294967295", "DefColor=-1", "Style=4\r\nScale=0"}) {
+        QString text = QString::fromLatin1(line) + QStringLiteral("\r\n");
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        put("frame", QStringLiteral("dat-%1.dat").arg(QString::fromLatin1(line).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"))),
+            prefixed({1, 30, 20}, bytes));
+    }
+}
+
+void lutSeeds() {
+    for (int size : {2, 5}) {
+        twlut::Lut3D lut;
+        lut.size = size;
+        for (int b = 0; b < size; ++b)
+            for (int g = 0; g < size; ++g)
+                for (int r = 0; r < size; ++r)
+                    for (int v : {r, g, b}) lut.data.push_back(float(v) / float(size - 1));
+        const std::vector<uint8_t> bytes = twlut::serializeLut(lut);
+        const QByteArray file(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        put("lut", QStringLiteral("identity%1.cube.bin").arg(size), file);
+        // Header fields at their extremes: lattice size, then bytes per component.
+        for (uint32_t v : {0u, 1u, 66u, 0xFFFFFFFFu, 0x80000000u}) {
+            QByteArray bad = file;
+            qToLittleEndian<quint32>(v, bad.data() + 8);
+            put("lut", QStringLiteral("size%1-%2.cube.bin").arg(size).arg(v), bad);
+            qToLittleEndian<quint32>(uint32_t(size), bad.data() + 8);
+            qToLittleEndian<quint32>(v, bad.data() + 12);
+            put("lut", QStringLiteral("width%1-%2.cube.bin").arg(size).arg(v), bad);
+        }
+    }
+}
+
+QByteArray doubleBytes(double v) {
+    QByteArray bytes(8, '\0');
+    std::memcpy(bytes.data(), &v, 8);
+    return bytes;
+}
+
+void keyFrameSeeds() {
+    // See FuzzKeyFrames.cpp for the layout.
+    auto u32 = [](uint32_t v) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(v, b.data());
+        return b;
+    };
+    auto frame = [&](double time, int index, double value, bool sorted) {
+        return doubleBytes(time) + u32(1) + QByteArray(1, char(index)) + doubleBytes(value) +
+               QByteArray(1, sorted ? '\x01' : '\x00');
+    };
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { const char* name; std::vector<double> times; uint8_t mode, direction; int32_t multi; double at, begin, end; };
+    const Case cases[] = {
+        {"plain", {0, 0.5, 1}, 13, 0, 3, 0.25, 0, 1},
+        {"multi", {0, 0.3}, 40, 1, 5, 0.6, 0, 2},
+        {"multi-min", {0, 0.3}, 40, 1, std::numeric_limits<int32_t>::min(), 0.6, 0, 2},
+        {"multi-max", {0, 0.3, 0.9}, 7, 1, std::numeric_limits<int32_t>::max(), 0.6, 0, 2},
+        {"empty-span", {0, 1}, 20, 0, 1, 1, 1, 1},
+        {"nan", {0, nan, 1}, 44, 0, 1, nan, 0, 1},
+        {"inf", {0, inf, -inf}, 200, 7, 0, inf, -inf, inf},
+        {"same-times", {0.5, 0.5, 0.5, 0.5}, 3, 0, 1, 0.5, 0, 1},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = u32(uint32_t(c.times.size()));
+        for (size_t i = 0; i < c.times.size(); ++i) bytes += frame(c.times[i], int(i) * 5, c.times[i] * 100, i % 2);
+        bytes += u32(1) + QByteArray(1, '\x03') + QByteArray(1, char(c.mode)) + QByteArray(1, char(c.direction)) +
+                 u32(uint32_t(c.multi));
+        bytes += QByteArray(1, char(c.mode)) + u32(1) + u32(0) + doubleBytes(c.at) + doubleBytes(c.begin) +
+                 doubleBytes(c.end) + QByteArray(2, '\0');
+        put("key_frames", QLatin1String(c.name), bytes);
+    }
+}
+
+// Data strings as the sources write them, one per kind, plus a crop string.
+void dataStringSeeds() {
+    TBackgroundData background;
+    put("data_strings", QStringLiteral("background.txt"), prefixed({0}, background.SaveToString().toUtf8()));
+    TEffectsAndCropData photo;
+    photo.FileName = QStringLiteral("C:\\Photos\\a.jpg");
+    put("data_strings", QStringLiteral("photo.txt"), prefixed({1}, photo.SaveToString().toUtf8()));
+    TMaskData mask;
+    put("data_strings", QStringLiteral("mask.txt"), prefixed({2}, mask.SaveToString().toUtf8()));
+    TAnimPathData route;
+    put("data_strings", QStringLiteral("route.txt"), prefixed({3}, route.SaveToString().toUtf8()));
+    put("data_strings", QStringLiteral("crop.txt"), prefixed({4}, QByteArray("0.1;0.1;0.9;0.9;2;0;90")));
+    put("data_strings", QStringLiteral("crop-extreme.txt"),
+        prefixed({4}, QByteArray("-2147483648;1e308;nan;inf;2147483647;-1;99999")));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
+        return 2;
+    }
+    wcfuzz::Init();
+    gOut = QString::fromLocal8Bit(argv[1]);
+    QDir(gOut).removeRecursively();
+    const QString scratch = wcfuzz::Home() + QStringLiteral("seeds");
+    QDir().mkpath(scratch);
+    projectFileSeeds(scratch);
+    xmlSeeds();
+    textSeeds(scratch);
+    settingsSeeds();
+    languageSeeds(scratch);
+    pictureSeeds(scratch);
+    effectSeeds();
+    lutSeeds();
+    keyFrameSeeds();
+    dataStringSeeds();
+    return 0;
+}
