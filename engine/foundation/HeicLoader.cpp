@@ -2,11 +2,8 @@
 
 #include "Pixbridge.h"
 #include "ProgramFolder.h"
+#include "SharedLibrary.h"
 #include "TBitmap32.h"
-
-#include <QFile>
-
-#include <dlfcn.h>
 
 #include <mutex>
 
@@ -14,37 +11,34 @@ namespace {
 
 struct THeicLoader {
     std::recursive_mutex lock;
-    void* handle = nullptr; // null: not loaded
+    TSharedLibrary library;
     PixbridgeLoadHeicToBitmap32 loadToBitmap32 = nullptr;
     PixbridgeLoadHeicToVclBitmap loadToVclBitmap = nullptr;
     PixbridgeLoadHeicToInfoBitmap loadToInfoBitmap = nullptr;
     PixbridgeClearHeicCacheImages clearCache = nullptr;
 
     bool load() {
-        if (handle) return true;
-        // By absolute path only: the library search path must never decide
-        // which code the program runs. Its own dependencies are found through
-        // its run path ($ORIGIN), so the current folder is left alone (changing
-        // it would race with other threads).
-        const QString path = ProgramFolder() + QStringLiteral("LibAV/libPixbridge.so");
-        if (!path.startsWith(QLatin1Char('/'))) return false;
-        handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) return false;
-        loadToBitmap32 = reinterpret_cast<PixbridgeLoadHeicToBitmap32>(dlsym(handle, "LoadHeicToBitmap32"));
-        loadToVclBitmap = reinterpret_cast<PixbridgeLoadHeicToVclBitmap>(dlsym(handle, "LoadHeicToVclBitmap"));
-        loadToInfoBitmap = reinterpret_cast<PixbridgeLoadHeicToInfoBitmap>(dlsym(handle, "LoadHeicToInfoBitmap"));
-        clearCache = reinterpret_cast<PixbridgeClearHeicCacheImages>(dlsym(handle, "ClearHeicCacheImages"));
+        if (library.IsOpen()) return true;
+        // By absolute path only (TSharedLibrary refuses anything else): the
+        // library search path must never decide which code the program runs.
+        // Its own dependencies are found through its run path ($ORIGIN), so
+        // the current folder is left alone (changing it would race with other
+        // threads).
+        if (!library.Open(ProgramFolder() + QStringLiteral("LibAV/libPixbridge.so"))) return false;
+        loadToBitmap32 = library.Bind<PixbridgeLoadHeicToBitmap32>("LoadHeicToBitmap32");
+        loadToVclBitmap = library.Bind<PixbridgeLoadHeicToVclBitmap>("LoadHeicToVclBitmap");
+        loadToInfoBitmap = library.Bind<PixbridgeLoadHeicToInfoBitmap>("LoadHeicToInfoBitmap");
+        clearCache = library.Bind<PixbridgeClearHeicCacheImages>("ClearHeicCacheImages");
         return true;
     }
 
     void unload() {
-        if (!handle) return;
+        if (!library.IsOpen()) return;
         try {
             if (clearCache) clearCache();
         } catch (...) {
         }
-        dlclose(handle);
-        handle = nullptr;
+        library.Close();
         loadToBitmap32 = nullptr;
         loadToVclBitmap = nullptr;
         loadToInfoBitmap = nullptr;

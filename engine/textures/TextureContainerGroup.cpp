@@ -541,7 +541,15 @@ bool TTextureContainerGroup::readImageThread() {
     const Cardinal group = Cardinal(mImageGroup.load());
     if (group == 0 || !isImage(group) || mImageState.load() != 1) return false;
     const Cardinal id = Cardinal(mImageId.load());
-    const QImage bitmap = readBitmap();
+    QImage bitmap;
+    try {
+        bitmap = readBitmap();
+    } catch (...) {
+        // The decoder's error goes to the load thread; the slot must not stay taken.
+        markFailed(id, group, true);
+        mImageState = 0;
+        throw;
+    }
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0) {
         // Nothing to show: the layer stops waiting and the slot is free for
         // the next picture of the group.
@@ -857,12 +865,16 @@ void CreateTextureGroups() {
 
 void DestroyTextureGroups() {
     SetGroup0TextureLimitSource(nullptr);
+    // The groups stop their decoders through the back-ends: those must still
+    // be loaded then, or the playback threads would run on in unloaded code.
+    for (int i = 1; i >= 0; --i) {
+        // Out of the callback's reach before it goes.
+        TTextureContainerGroup* group = TextureContainerGroups[size_t(i)];
+        TextureContainerGroups[size_t(i)] = nullptr;
+        delete group;
+    }
     FFMpegWrapper::UnloadVideoLibrary();
     FreeImageWrapper::UnloadVideoLibrary();
     CurveWrapper::UnloadCurveLibrary();
-    for (int i = 1; i >= 0; --i) {
-        delete TextureContainerGroups[size_t(i)];
-        TextureContainerGroups[size_t(i)] = nullptr;
-    }
     SharedImageLoader.reset();
 }

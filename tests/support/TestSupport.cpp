@@ -23,6 +23,13 @@ TempDir::~TempDir() {
     if (!mPath.isEmpty()) QDir(mPath).removeRecursively();
 }
 
+QString screenshotPath(const QString& fileName) {
+    QString dir = qEnvironmentVariable("WC_SCREENSHOT_DIR");
+    if (dir.isEmpty()) dir = QDir::tempPath();
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(fileName);
+}
+
 bool runProgram(const QString& program, const QStringList& arguments, QString* output, int timeoutMs) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);

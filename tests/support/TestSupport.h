@@ -31,6 +31,10 @@ private:
     QString mPath;
 };
 
+// Where a screenshot test saves fileName: the folder WC_SCREENSHOT_DIR (set
+// for the xvfb runs), else the temporary folder; the folder is made.
+QString screenshotPath(const QString& fileName);
+
 // Runs a program with arguments (never through a shell); true when it exited 0.
 bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                 int timeoutMs = 120000);

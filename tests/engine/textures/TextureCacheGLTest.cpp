@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -128,19 +129,22 @@ TEST_F(TextureCacheGL, ReleasedTextureIsRefilledAndTwoLayersTakeTurns) {
 }
 
 TEST_F(TextureCacheGL, DamagedPictureDoesNotBlockTheNextAndOnePixelPicturesUpload) {
-    // A PNG cut inside its picture data: measured, never decoded.
-    QImage sample(64, 64, QImage::Format_RGB888);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) sample.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 255));
-    ASSERT_TRUE(sample.save(dir.file("full.png")));
-    QFile full(dir.file("full.png"));
-    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(wctest::writeFileBytes(dir.file("bad.png"), full.read(full.size() / 2)));
+    // A source that measures but never draws (damaged picture files fall
+    // back to the placeholder, so a text mask stands in here).
+    static std::atomic<int> drawn{0};
+    drawn = 0;
+    SetTextMaskDrawer([](const QString&, int) {
+        if (drawn++ > 0) return QImage();
+        QImage sized(64, 32, QImage::Format_RGB888);
+        sized.fill(Qt::white);
+        return sized;
+    });
+    const QString badKey = QStringLiteral("*TEXTMASK*broken||||Arial||||0000");
     const QString dot = makePicture(dir, QStringLiteral("dot.bmp"), 1, 1, Qt::green, Qt::green);
     wctest::runOnGLThread([&](wctest::GLTestContext&) {
         TTextureContainerGroup group;
         initGL(group);
-        const TID bad = reg(group, dir.file("bad.png"));
+        const TID bad = reg(group, badKey);
         ASSERT_TRUE(IsValidID(bad));
         EXPECT_FALSE(group.load(bad, 1));
         EXPECT_TRUE(group.readImageThread());
@@ -156,9 +160,11 @@ TEST_F(TextureCacheGL, DamagedPictureDoesNotBlockTheNextAndOnePixelPicturesUploa
 
         // Registered again, the damaged picture is tried anew.
         group.Release(bad);
-        const TID again = reg(group, dir.file("bad.png"));
+        drawn = 0;
+        const TID again = reg(group, badKey);
         EXPECT_FALSE(group.load(again, 1));
     });
+    SetTextMaskDrawer(nullptr);
 }
 
 TEST_F(TextureCacheGL, ReleaseAllIsBoundedAndHonouredByTheNextFrame) {

@@ -11,6 +11,9 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using G = TTextureContainerGroup;
@@ -146,6 +149,29 @@ TEST_F(TextureCacheRegistration, TextMasksDrawThroughTheRegisteredFunction) {
     EXPECT_EQ((std::array{w, h}), (std::array<Cardinal, 2>{512, 256})); // ClampTextureSize(4096) = 2048
 }
 
+// The render thread adds containers while the user interface looks
+// textures up: the list must never be walked while it grows.
+TEST(TextureCacheContainers, LookupsWhileTheRenderThreadAddsContainers) {
+    TTextureContainerGroup group;
+    std::vector<TID> ids;
+    for (Cardinal w = 1; w <= 16384; w *= 2)
+        for (Cardinal h = 1; h <= 16384; h *= 2) {
+            TID id;
+            id.ID = 0;
+            id.group = G::createGroup(w, h, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0);
+            ids.push_back(id);
+        }
+    std::atomic<bool> done{false};
+    std::thread ui([&] {
+        while (!done)
+            for (const TID& id : ids) EXPECT_FALSE(group.wasLoad(id));
+    });
+    for (const TID& id : ids) EXPECT_FALSE(group.load(id, 1)); // each request adds its container
+    done = true;
+    ui.join();
+    EXPECT_EQ(group.Count(), int(ids.size()));
+}
+
 // The frame callback copies into the slot's buffer: frames larger than the
 // clip's texture, or deeper than its components, must never write past it.
 TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
@@ -189,6 +215,38 @@ TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     // Other GPU numbers and unknown keys are answered without touching anything.
     EXPECT_TRUE(VideoFrameReady(clip.ID, clip.group, 7, frame.data(), 40, 20, 24));
     EXPECT_TRUE(VideoFrameReady(clip.ID + 1, clip.group, 0, frame.data(), 40, 20, 24));
+    TextureContainerGroups[0] = nullptr;
+}
+
+TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
+    wctest::TempDir dir;
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("a.gif")), QByteArray("GIF89a")));
+    TTextureContainerGroup group;
+    group.mMaxTextureSize = 4096;
+    TextureContainerGroups[0] = &group;
+    double length = 0;
+    bool sound = false;
+    Cardinal w = 16, h = 16, w2 = 0, h2 = 0;
+    const TID gif = group.loadVideoTexture(dir.file(QStringLiteral("a.gif")), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                           GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
+    ASSERT_TRUE(IsValidID(gif));
+    EXPECT_TRUE(G::isAnimatedGroup(gif.group));
+    EXPECT_EQ(G::getColorNum(gif.group), 4u);
+    EXPECT_EQ(G::getFormat(gif.group), Cardinal(GL_BGRA));
+
+    const TID mask = group.loadVideoTexture(QStringLiteral("/clips/mask.mp4"), GL_LINEAR, GL_LINEAR,
+                                            GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, true, 0, GL_ALPHA, length, w, h, w2,
+                                            h2, sound);
+    ASSERT_TRUE(IsValidID(mask));
+    EXPECT_TRUE(G::isInvertedGroup(mask.group));
+    EXPECT_FALSE(G::getTransparent(mask.group));
+    EXPECT_EQ(G::getColorNum(mask.group), 1u);
+    group.loadVideo(mask, 0, 0, 1, 1);
+    const int slot = group.mVideoId[0] == int(mask.ID) && group.mVideoGroup[0] == int(mask.group) ? 0 : 1;
+    group.mVideoState[slot] = 1;
+    const std::vector<uint8_t> frame(16 * 16 * 3, 10);
+    ASSERT_TRUE(VideoFrameReady(mask.ID, mask.group, 0, frame.data(), 16, 16, 24));
+    EXPECT_EQ(group.mVideoImage[slot].mBytes[0], 245);
     TextureContainerGroups[0] = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "TImage32.h"
 #include "TLayers.h"
 #include "TLine32.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,6 @@
 namespace {
 
 constexpr TColor32 kLayerFill = 0xFFF0A030u;
-
-QString ShotPath() {
-    QString dir = qEnvironmentVariable("WC_SCREENSHOT_DIR");
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(QStringLiteral("ImgView32-%1.png").arg(QGuiApplication::platformName()));
-}
 
 }  // namespace
 
@@ -66,7 +60,8 @@ TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     QImage shot = view.screen()->grabWindow(view.winId()).toImage();
     if (shot.size() != view.size()) shot = view.grab().toImage();  // platforms without a screen grab
     shot = shot.convertToFormat(QImage::Format_ARGB32);
-    const QString path = ShotPath();
+    const QString path =
+        wctest::screenshotPath(QStringLiteral("ImgView32-%1.png").arg(QGuiApplication::platformName()));
     ASSERT_TRUE(shot.save(path));
     std::printf("screenshot: %s\n", qPrintable(path));
 

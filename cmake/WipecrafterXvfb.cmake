@@ -1,0 +1,28 @@
+# Runs an existing test executable a second time as real X windows on a
+# virtual display (xvfb-run -a, QT_QPA_PLATFORM=xcb), labelled xvfb, so the
+# look can be checked in screenshots; they land in <build>/screenshots
+# (WC_SCREENSHOT_DIR). The test keeps its offscreen run under its own name.
+#   wc_add_xvfb_run(TestName [FILTER gtest-filter])
+# Nothing is added when xvfb-run is not installed.
+find_program(WC_XVFB_RUN xvfb-run)
+function(wc_add_xvfb_run name)
+    cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+    if(NOT WC_XVFB_RUN)
+        return()
+    endif()
+    set(args)
+    if(ARG_FILTER)
+        list(APPEND args --gtest_filter=${ARG_FILTER})
+    endif()
+    set(run ${name}_xvfb)
+    set(home ${CMAKE_BINARY_DIR}/testhome/${run})
+    add_test(NAME ${run}
+             COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${name}> ${args})
+    add_test(NAME ${run}_prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/tmp ${home}/config ${home}/data ${home}/cache)
+    set_tests_properties(${run}_prepare PROPERTIES FIXTURES_SETUP ${run}_home LABELS xvfb)
+    set_tests_properties(${run} PROPERTIES
+        LABELS xvfb
+        TIMEOUT 120
+        FIXTURES_REQUIRED ${run}_home
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+endfunction()

@@ -1,0 +1,176 @@
+#pragma once
+// Numeric edit fields with up and down buttons: an integer edit and a decimal
+// edit with an optional unit suffix (AddChar, such as "%"), and a duration
+// edit in milliseconds shown as [h:]m:ss.f. Reading Value parses the text
+// (a text that does not parse falls back to the last good value); writing it
+// clamps to MinValue..MaxValue, except that equal bounds never clamp. The
+// decimal separator is the user's (QLocale). User-interface thread only.
+
+#include "Exception.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+// A text that is not a valid number or duration.
+WC_DECLARE_EXCEPTION(EConvertError, Exception)
+
+// The edit box with two buttons that the three edits share.
+class TsBaseSpinEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TsBaseSpinEdit(QWidget* parent = nullptr);
+
+    QLineEdit* Edit() const { return mEdit; }
+    QToolButton* UpButton() const { return mUp; }
+    QToolButton* DownButton() const { return mDown; }
+    QString Text() const;
+    void SetText(const QString& text);
+
+    bool ReadOnly() const;
+    void SetReadOnly(bool value);
+    bool EditorEnabled = true;
+    bool AllowNegative = true;
+    Qt::Alignment Alignment() const;
+    void SetAlignment(Qt::Alignment value);
+    // Called instead of the step when set.
+    std::function<void()> OnUpClick;
+    std::function<void()> OnDownClick;
+
+    // The buttons' actions (the step, or the events above; a beep when read-only).
+    void UpClick();
+    void DownClick();
+
+    // The user's decimal separator.
+    static QChar DecimalSeparator();
+
+protected:
+    virtual void StepUp() = 0;
+    virtual void StepDown() = 0;
+    // A typed character: false drops it. The base accepts digits, "+", "-"
+    // (when negatives are allowed), the decimal separator and control
+    // characters other than Enter, and beeps at the rest.
+    virtual bool KeyPress(QChar c);
+    bool BaseKeyPress(QChar c);
+    virtual void TextChanged() {}
+    // Leaving the edit: out-of-range values are clamped and written again.
+    virtual void ExitEdit() = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    QLineEdit* mEdit;
+    QToolButton* mUp;
+    QToolButton* mDown;
+    bool mInTextChange = false;
+};
+
+class TsQzSpinEdit : public TsBaseSpinEdit {
+    Q_OBJECT
+public:
+    explicit TsQzSpinEdit(QWidget* parent = nullptr);
+
+    int Value();
+    void SetValue(int value);
+    int MinValue() const { return FMinValue; }
+    int MaxValue() const { return FMaxValue; }
+    void SetMinValue(int value) { FMinValue = value; }
+    void SetMaxValue(int value) { FMaxValue = value; }
+    int Increment = 1;
+    const QString& AddChar() const { return FAddChar; }
+    // One NUL character clears the suffix; the value stays.
+    void SetAddChar(const QString& value);
+    int LastGoodValue() const { return FLastGoodValue; }
+
+protected:
+    void StepUp() override { SetValue(Value() + Increment); }
+    void StepDown() override { SetValue(Value() - Increment); }
+    bool KeyPress(QChar c) override;
+    void TextChanged() override;
+    void ExitEdit() override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int Clamp(int value) const;
+    int FMinValue = 0;
+    int FMaxValue = 0;
+    QString FAddChar;
+    int FLastGoodValue = 0;
+};
+
+class TsQzDecimalSpinEdit : public TsBaseSpinEdit {
+    Q_OBJECT
+public:
+    explicit TsQzDecimalSpinEdit(QWidget* parent = nullptr);
+
+    double Value();
+    void SetValue(double value);
+    double MinValue() const { return FMinValue; }
+    double MaxValue() const { return FMaxValue; }
+    void SetMinValue(double value) { FMinValue = value; }
+    void SetMaxValue(double value) { FMaxValue = value; }
+    double Increment = 1.0;
+    int DecimalPlaces() const { return fDecimalPlaces; }
+    // Writes the clamped current value again with the new count.
+    void SetDecimalPlaces(int value);
+    const QString& AddChar() const { return FAddChar; }
+    void SetAddChar(const QString& value);
+
+protected:
+    void StepUp() override { SetValue(Value() + Increment); }
+    void StepDown() override { SetValue(Value() - Increment); }
+    bool KeyPress(QChar c) override;
+    void TextChanged() override;
+    void ExitEdit() override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    double Clamp(double value) const;
+    double FMinValue = 0;
+    double FMaxValue = 0;
+    int fDecimalPlaces = 2;
+    QString FAddChar;
+    double FOldValue = 0;
+};
+
+class TsDurationSpinEdit : public TsBaseSpinEdit {
+    Q_OBJECT
+public:
+    explicit TsDurationSpinEdit(QWidget* parent = nullptr);
+
+    int64_t Value();
+    void SetValue(int64_t value);
+    int64_t MinValue() const { return FMinValue; }
+    int64_t MaxValue() const { return FMaxValue; }
+    void SetMinValue(int64_t value) { FMinValue = value; }
+    void SetMaxValue(int64_t value) { FMaxValue = value; }
+    int64_t Increment = 1; // kept; the buttons step by the field at the caret
+    int64_t LastGoodValue() const { return FLastGoodValue; }
+
+    // "[[h:]m:]s[.f]" to milliseconds; false for an invalid text (an empty
+    // field before a ":", or numbers too large for 64-bit milliseconds).
+    static bool TryStrToDuration(const QString& text, int64_t& ms);
+    // The same, raising EConvertError for an invalid text.
+    static int64_t StrToDuration(const QString& text);
+    static QString DurationToStr(int64_t ms);
+    // The width the current text needs: its width in the edit's font + 28 px.
+    int GetOptimalWidth() const;
+
+protected:
+    void StepUp() override;
+    void StepDown() override;
+    void ExitEdit() override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int64_t Clamp(int64_t value) const;
+    int64_t CaretStep() const;
+    void AfterStep(int distanceFromEnd);
+    int64_t FMinValue = 0;
+    int64_t FMaxValue = 0;
+    int64_t FLastGoodValue = 0;
+};

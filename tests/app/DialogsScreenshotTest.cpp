@@ -1,0 +1,190 @@
+// A Yes/No/Cancel question, the progress dialog, the error report and the
+// about box as a person sees them.
+// Each window is shown, grabbed and saved as a PNG (real X windows when run
+// with the xvfb label), then checked in the pixels: the question's button row
+// right-aligned below the text, the progress window's grey rounded border
+// and, on a real screen, the desktop showing through its cut corners.
+#include "DlgAbout.h"
+#include "DlgException.h"
+#include "DlgProgress.h"
+#include "TestSupport.h"
+#include "VeyMessageDialog.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+bool onRealScreen() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The window's client area as the screen shows it; margin px of what lies
+// around it come along on a real screen (the grab starts at -margin, -margin).
+QImage grab(QWidget& window, int margin) {
+    QImage shot;
+    if (onRealScreen()) {
+        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+        shot = window.screen()
+                   ->grabWindow(0, origin.x() - margin, origin.y() - margin, window.width() + 2 * margin,
+                                window.height() + 2 * margin)
+                   .toImage();
+    } else {
+        shot = window.grab().toImage();
+    }
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+void save(const QImage& shot, const char* name) {
+    const QString path = wctest::screenshotPath(
+        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
+    ASSERT_TRUE(shot.save(path));
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+// Share of pixels in rect that differ from colour.
+double differing(const QImage& image, const QRect& rect, QRgb colour) {
+    int n = 0, total = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++total)
+            n += (image.pixel(x, y) & 0xFFFFFF) != (colour & 0xFFFFFF);
+    return total ? double(n) / total : 0;
+}
+
+} // namespace
+
+TEST(DialogsScreenshot, QuestionWithYesNoCancel) {
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Wipecrafter"));
+    const TMsgDlgButtons buttons = MsgDlgButtonsOfFlags(MB_ICONQUESTION | MB_YESNOCANCEL);
+    std::unique_ptr<TMessageForm> form(
+        BuildMessageForm(QStringLiteral("Сохранить изменения в проекте перед закрытием?"), mtConfirmation,
+                         buttons, QString(), mbYes));
+    form->move(120, 100);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTest::qWait(100);
+    const int m = onRealScreen() ? 4 : 0;
+    const QImage shot = grab(*form, m);
+    save(shot, "MessageBox");
+    ASSERT_EQ(shot.size(), form->size() + QSize(2 * m, 2 * m));
+
+    const QRgb background = shot.pixel(m + 2, m + form->height() - 2);
+    auto* yes = form->findChild<QPushButton*>(QStringLiteral("Yes"));
+    auto* no = form->findChild<QPushButton*>(QStringLiteral("No"));
+    auto* cancel = form->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    ASSERT_TRUE(yes && no && cancel);
+    // The three buttons are drawn, in a row, left to right, flush right.
+    int lastRight = 0;
+    for (QPushButton* b : {yes, no, cancel}) {
+        const QRect r = b->geometry().translated(m, m);
+        EXPECT_GT(differing(shot, r, background), 0.02) << b->objectName().toStdString();
+        EXPECT_EQ(b->y(), yes->y());
+        EXPECT_GT(b->x(), lastRight);
+        // The gap between buttons and the band left of the row are plain.
+        if (lastRight > 0) {
+            EXPECT_EQ(differing(shot, QRect(lastRight + m, r.top() + 2, b->x() - lastRight, r.height() - 4),
+                                background),
+                      0);
+        }
+        lastRight = b->geometry().right() + 1;
+    }
+    const QLabel* image = form->findChild<QLabel*>(QStringLiteral("Image"));
+    EXPECT_EQ(form->width() - lastRight, image->x());
+    EXPECT_EQ(differing(shot, QRect(m + 1, yes->y() + m, yes->x() - 2, yes->height()), background), 0);
+    // The icon and the text are drawn above the row.
+    EXPECT_GT(differing(shot, image->geometry().translated(m, m), background), 0.1);
+    EXPECT_GT(differing(shot, form->Message->geometry().translated(m, m), background), 0.02);
+    form->close();
+}
+
+TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
+    QWidget desktop; // something dark behind the window's cut corners
+    desktop.setAutoFillBackground(true);
+    QPalette pal = desktop.palette();
+    pal.setColor(QPalette::Window, QColor(0x20, 0x40, 0x20));
+    desktop.setPalette(pal);
+    desktop.setGeometry(40, 40, 640, 400);
+    desktop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+
+    TFormProgress dialog(&desktop);
+    QImage shot;
+    const int m = onRealScreen() ? 6 : 0;
+    dialog.OnProgressEvent = [&](TFormProgress* sender) {
+        sender->move(100, 100);
+        sender->SetPosition(40);
+        QTest::qWait(150); // the label timer and the paint
+        shot = grab(*sender, m);
+        sender->SetModalResult(1);
+    };
+    ASSERT_EQ(dialog.exec(), 1);
+    save(shot, "Progress");
+    ASSERT_EQ(shot.size(), QSize(461 + 2 * m, 144 + 2 * m));
+    EXPECT_EQ(dialog.LabelProgress->text(), QStringLiteral("40%"));
+
+    const QRgb white = qRgb(255, 255, 255);
+    auto grey = [](QRgb c) {
+        return qAbs(qRed(c) - 0xC8) < 40 && qAbs(qGreen(c) - 0xC8) < 40 && qAbs(qBlue(c) - 0xC8) < 40;
+    };
+    // The border along the middle of each edge; white just inside it.
+    EXPECT_TRUE(grey(shot.pixel(m + 230, m + 0))) << std::hex << shot.pixel(m + 230, m);
+    EXPECT_TRUE(grey(shot.pixel(m + 0, m + 72)));
+    EXPECT_TRUE(grey(shot.pixel(m + 460, m + 72)));
+    EXPECT_TRUE(grey(shot.pixel(m + 230, m + 143)));
+    EXPECT_EQ(shot.pixel(m + 230, m + 5), white);
+    // The bar is filled to 40 %: its left part differs from its right part.
+    const QRect bar =
+        QRect(dialog.ProgressBar->mapTo(&dialog, QPoint(0, 0)), dialog.ProgressBar->size()).translated(m, m);
+    const QRgb filled = shot.pixel(bar.left() + bar.width() / 5, bar.center().y());
+    const QRgb empty = shot.pixel(bar.left() + bar.width() * 4 / 5, bar.center().y());
+    EXPECT_NE(filled, empty);
+    if (onRealScreen()) {
+        // The cut corner shows what lies behind; the edge beside it does not.
+        const QRgb behind = shot.pixel(0, 0);
+        EXPECT_EQ(shot.pixel(m, m), behind);
+        EXPECT_EQ(shot.pixel(m + 460, m + 143), behind);
+        EXPECT_NE(shot.pixel(m + 230, m), behind);
+    } else {
+        EXPECT_FALSE(dialog.mask().contains(QPoint(0, 0)));
+    }
+}
+
+TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
+    TFormException report;
+    report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
+    report.move(60, 60);
+    report.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    QTest::qWait(100);
+    const QImage reportShot = grab(report, 0);
+    save(reportShot, "ErrorReport");
+    // The report's box is white behind its text.
+    const QRect memo = report.Memo->geometry();
+    EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)),
+              0.02);
+    report.close();
+
+    TFormAbout about;
+    about.move(60, 60);
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QTest::qWait(100);
+    const QImage aboutShot = grab(about, 0);
+    save(aboutShot, "About");
+    // Without a background picture the box is the blue of its design.
+    EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);
+    EXPECT_GT(differing(aboutShot, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)), 0.02);
+    about.close();
+}

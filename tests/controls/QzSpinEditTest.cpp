@@ -1,0 +1,153 @@
+// The spin edits: value fallbacks, clamping, the caret-dependent steps of
+// the duration edit, the suffix and typing.
+#include "QzSpinEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+class SpinEdits : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+TEST_F(SpinEdits, TextsThatDoNotParseFallBackToTheLastGoodValue) {
+    TsQzSpinEdit integer;
+    integer.SetAddChar(QStringLiteral("%"));
+    integer.SetValue(40);
+    EXPECT_EQ(integer.Text(), QStringLiteral("40%"));
+    integer.SetText(QStringLiteral("12abc"));
+    EXPECT_EQ(integer.Value(), 12);
+    integer.SetText(QStringLiteral("1.5%"));
+    EXPECT_EQ(integer.Value(), 12);
+    EXPECT_EQ(integer.Text(), QStringLiteral("12%"));
+    // One NUL character removes the suffix and keeps the value.
+    integer.SetAddChar(QString(QChar(0)));
+    EXPECT_EQ(integer.Text(), QStringLiteral("12"));
+
+    TsQzDecimalSpinEdit decimal;
+    decimal.SetText(QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(decimal.Value(), 2.5);
+    decimal.SetText(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(decimal.Value(), 2.5);
+    EXPECT_EQ(decimal.Text(), QStringLiteral("abc")); // the decimal edit leaves the text
+
+    TsDurationSpinEdit duration;
+    duration.SetValue(65000);
+    duration.SetText(QStringLiteral("2:"));
+    EXPECT_EQ(duration.Value(), 65000);
+    EXPECT_EQ(duration.Text(), QStringLiteral("1:05.0"));
+    duration.SetText(QString(40, QLatin1Char('9')));
+    EXPECT_EQ(duration.Value(), 65000);
+}
+
+TEST_F(SpinEdits, EqualBoundsNeverClampDifferentBoundsDo) {
+    TsQzSpinEdit integer;
+    TsQzDecimalSpinEdit decimal;
+    TsDurationSpinEdit duration;
+    integer.SetValue(-7);
+    decimal.SetValue(-7.25);
+    duration.SetValue(99 * 3600000LL);
+    EXPECT_EQ(integer.Value(), -7);
+    EXPECT_DOUBLE_EQ(decimal.Value(), -7.25);
+    EXPECT_EQ(duration.Value(), 99 * 3600000LL);
+
+    integer.SetMinValue(0), integer.SetMaxValue(10);
+    decimal.SetMinValue(0), decimal.SetMaxValue(10);
+    duration.SetMinValue(1000), duration.SetMaxValue(10000);
+    integer.SetValue(50);
+    decimal.SetValue(50);
+    duration.SetValue(50000);
+    EXPECT_EQ(integer.Value(), 10);
+    EXPECT_EQ(decimal.Text(), QStringLiteral("10.00"));
+    EXPECT_EQ(duration.Value(), 10000);
+}
+
+TEST_F(SpinEdits, DurationStepsByTheFieldAtTheCaret) {
+    TsDurationSpinEdit edit;
+    edit.SetValue(3723400); // 1:02:03.4
+    const struct {
+        int caret; // from the start of "1:02:03.4"
+        int64_t step;
+    } cases[] = {{9, 500}, {6, 500}, {4, 60000}, {1, 3600000}, {0, 3600000}};
+    for (const auto& c : cases) {
+        edit.SetValue(3723400);
+        edit.Edit()->setCursorPosition(c.caret);
+        edit.UpClick();
+        EXPECT_EQ(edit.Value(), 3723400 + c.step) << c.caret;
+        // The caret keeps its distance from the end.
+        EXPECT_EQ(edit.Text().size() - edit.Edit()->cursorPosition(), 9 - c.caret);
+        edit.DownClick();
+        EXPECT_EQ(edit.Value(), 3723400) << c.caret;
+    }
+    // Never below the step: 400 ms with the caret in the seconds.
+    edit.SetValue(400);
+    edit.Edit()->setCursorPosition(edit.Text().size());
+    edit.DownClick();
+    EXPECT_EQ(edit.Value(), 400);
+    edit.SetValue(500);
+    edit.DownClick();
+    EXPECT_EQ(edit.Value(), 500);
+    edit.SetValue(501);
+    edit.DownClick();
+    EXPECT_EQ(edit.Value(), 1);
+    // Events replace the step; read-only only beeps.
+    int ups = 0;
+    edit.OnUpClick = [&ups] { ++ups; };
+    edit.UpButton()->click();
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(edit.Value(), 1);
+    edit.OnUpClick = nullptr;
+    edit.SetReadOnly(true);
+    edit.UpClick();
+    EXPECT_EQ(edit.Value(), 1);
+}
+
+TEST_F(SpinEdits, DurationWidensToItsText) {
+    QWidget parent;
+    TsDurationSpinEdit edit(&parent);
+    edit.setGeometry(200, 0, 30, 22);
+    edit.SetAlignment(Qt::AlignRight);
+    edit.SetValue(3600000 * 99LL);
+    edit.UpClick();
+    EXPECT_EQ(edit.width(), edit.GetOptimalWidth());
+    EXPECT_EQ(edit.geometry().right() + 1, 230); // right edge kept
+}
+
+TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
+    QWidget window;
+    auto* edit = new TsQzSpinEdit(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    edit->SetMinValue(0);
+    edit->SetMaxValue(100);
+    edit->SetAddChar(QStringLiteral("%"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    edit->Edit()->selectAll();
+    QTest::keyClicks(edit->Edit(), QStringLiteral("250"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("250%"));
+    other->setFocus();
+    EXPECT_EQ(edit->Text(), QStringLiteral("100%"));
+    EXPECT_EQ(edit->Value(), 100);
+
+    // Typing rules of the integer edit: letters dropped, "-" only at the start.
+    edit->setFocus();
+    edit->Edit()->selectAll();
+    QTest::keyClicks(edit->Edit(), QStringLiteral("4x-2"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("42%"));
+
+    // The decimal edit refuses the separator without decimals.
+    auto* decimal = new TsQzDecimalSpinEdit(&window);
+    decimal->SetDecimalPlaces(0);
+    decimal->setFocus();
+    decimal->Edit()->selectAll();
+    QTest::keyClicks(decimal->Edit(), QStringLiteral("3.5"));
+    EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
+}
