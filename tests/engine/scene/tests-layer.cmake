@@ -2,3 +2,7 @@
 wc_add_test(LayerTest.cpp PURE LIBS wc_scene)
 wc_add_test(LayerImageGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+# The drawing reads the blur and colour shaders from the program folder.
+if(TARGET wc_resources)
+    add_dependencies(LayerImageGLTest wc_resources)
+endif()
