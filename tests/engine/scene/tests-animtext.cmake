@@ -10,3 +10,5 @@ set_target_properties(KinetraStub PROPERTIES
 target_compile_definitions(AnimTextLibraryTest PRIVATE
     WC_KINETRA_STUB="${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub/libKinetra.so"
     WC_KINETRA_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub")
+wc_add_test(AnimTextPresetTest.cpp GUI LIBS wc_scene)
+add_dependencies(AnimTextPresetTest Kinetra)
