@@ -1,6 +1,7 @@
 #include "AnimTextPreset.h"
 
-#include "Kinetra.h"
+#include "AnimTextLibrary.h"
+#include "LayerAnimationText.h"
 #include "VeyProjectFile.h"
 
 #include <QFileInfo>
@@ -197,4 +198,9 @@ float TAnimTextPreset::GetFixAnimationTime(float Time, float BeginTime, float En
     if (AnimTextKeyFrameBegin.IsEmpty() || !AnimTextKeyFrameEnd.IsEmpty()) return Time;
     const float b = BeginTime + (EndTime - BeginTime) * AnimTextKeyFrameBegin.Time;
     return Time >= b ? b : Time;
+}
+
+void TAnimTextPreset::ApplyToLayer(TLayerAnimationText* Layer) const {
+    if (!Layer) return;
+    AnimTextReadFromString(int32_t(Layer->mID), KeyFrameText(Layer->mColor), Layer->mHDC);
 }

@@ -12,3 +12,9 @@ target_compile_definitions(AnimTextLibraryTest PRIVATE
     WC_KINETRA_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub")
 wc_add_test(AnimTextPresetTest.cpp GUI LIBS wc_scene)
 add_dependencies(AnimTextPresetTest Kinetra)
+wc_add_test(LayerAnimationTextGLTest.cpp GUI LIBS wc_scene wc_test_gl LABELS gl
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+add_dependencies(LayerAnimationTextGLTest Kinetra)
+if(TARGET wc_resources)
+    add_dependencies(LayerAnimationTextGLTest wc_resources)
+endif()
