@@ -51,3 +51,21 @@ TEST(LayerAnimationTextGLTest, ANewLayerShowsItsLettersInsideTheTextBox) {
         160, 96);
     UnloadTextAnimationLibrary();
 }
+
+TEST(LayerAnimationTextGLTest, WithoutTheLibraryNothingIsDrawn) {
+    UnloadTextAnimationLibrary();
+    LoadTextAnimationLibrary(QStringLiteral("/nonexistent/libKinetra.so"));
+    wctest::runLayerScene(
+        [](LayerScene& s) {
+            TLayerAnimationText layer;
+            layer.mColor = {1, 0, 0};
+            layer.createGeometry(true);
+            s.drawn({&layer}, 0, 5, 0, 10);
+            EXPECT_TRUE(layer.geom.indices.empty());
+            const auto& t = s.gl();
+            for (int y = 0; y < t.height(); ++y)
+                for (int x = 0; x < t.width(); ++x) ASSERT_LT(t.pixel(x, y).r, 16) << x << "," << y;
+            s.release({&layer});
+        },
+        64, 48);
+}
