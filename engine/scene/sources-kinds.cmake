@@ -1,0 +1,6 @@
+# Area "kinds": the full-screen, shape, camera, mask, video, snow, particle and
+# animated-image layer kinds.
+list(APPEND WC_SCENE_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LayerBackground.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerCamera.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerShapes.cpp)
