@@ -2,6 +2,7 @@
 // layer's references, shape outlines and the camera transform.
 #include "LayerBackground.h"
 #include "LayerCamera.h"
+#include "LayerMask.h"
 #include "LayerShapes.h"
 #include "SceneState.h"
 #include "SourceDataUtils.h"
@@ -236,4 +237,64 @@ TEST(LayerKindsTest, CameraTransform) {
     copy->Copy(cam, true);
     EXPECT_FLOAT_EQ(copy->mScreenAabb.min.x, -100);
     EXPECT_EQ(copy->name, "camera");
+}
+
+TEST(LayerKindsTest, MaskIdLists) {
+    TLayerMask mask;
+    mask.SetUniqueId(900001);
+    mask.addLayer(1);
+    mask.addLayer(2);
+    mask.addLayer(1); // present: unchanged
+    EXPECT_EQ(mask.mLayersIds, (std::vector<uint32_t>{1, 2}));
+    mask.insertLayer(5, 3); // past the end: appended
+    mask.insertLayer(0, 2); // inside: no duplicate check
+    EXPECT_EQ(mask.mLayersIds, (std::vector<uint32_t>{2, 1, 2, 3}));
+    mask.eraseLayer(2); // every occurrence
+    EXPECT_EQ(mask.mLayersIds, (std::vector<uint32_t>{1, 3}));
+    EXPECT_TRUE(mask.containLayerMask(3));
+    EXPECT_FALSE(mask.containLayerMask(4));
+    // A mask never contains itself, even when its id got into the list.
+    mask.mLayersIds.push_back(900001);
+    EXPECT_FALSE(mask.containLayerMask(900001));
+    mask.beforeDeleteLayer();
+    EXPECT_FALSE(mask.haveSomeLayers());
+    // A fresh mask's box is invalid: the slide gives it no mask pass.
+    EXPECT_FALSE(mask.mScreenAabb.valid());
+
+    // MoveLayers on (A, B, C) = (1, 2, 3), in the editor's reversed order.
+    const struct {
+        uint32_t src, dst;
+        bool bottom;
+        std::vector<uint32_t> expected;
+    } moves[] = {{3, 1, false, {1, 3, 2}}, {3, 1, true, {3, 1, 2}}, {1, 3, false, {2, 3, 1}},
+                 {1, 3, true, {2, 1, 3}},  {2, 2, false, {1, 2, 3}}, {4, 1, false, {1, 2, 3}}};
+    for (const auto& m : moves) {
+        mask.mLayersIds = {1, 2, 3};
+        mask.MoveLayers(m.src, m.dst, m.bottom);
+        EXPECT_EQ(mask.mLayersIds, m.expected) << m.src << " onto " << m.dst << " bottom " << m.bottom;
+    }
+}
+
+TEST(LayerKindsTest, SortLayersIdsFollowsTheDrawingOrder) {
+    TLayerImage a, b, c, d;
+    a.SetUniqueId(800001);
+    b.SetUniqueId(800002);
+    c.SetUniqueId(800003);
+    d.SetUniqueId(800004);
+    c.renderLevel = 50; // lower level first
+    b.z = -2;           // farther than a (-5, nearer the camera at -10): drawn first
+    TLayerMask mask;
+    mask.mLayersIds = {800002, 800001, 800003, 777}; // 777 is gone from the slide
+    mask.SortLayersIds({&a, &b, &c, &d});
+    EXPECT_EQ(mask.mLayersIds, (std::vector<uint32_t>{800003, 800002, 800001}));
+    // Fewer than two ids: untouched, even a stale one.
+    mask.mLayersIds = {777};
+    mask.SortLayersIds({&a, &b});
+    EXPECT_EQ(mask.mLayersIds, (std::vector<uint32_t>{777}));
+    // The copy takes the list.
+    mask.mLayersIds = {800001, 800002};
+    auto copy = mask.Allocate();
+    copy->Copy(mask, true);
+    EXPECT_TRUE(copy->containLayerMask(800002));
+    EXPECT_EQ(copy->name, "mask");
 }
