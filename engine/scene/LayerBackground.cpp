@@ -29,20 +29,20 @@ TLayerBackground::TLayerBackground() {
     mSaveProportion = false;
 }
 
-void TLayerBackground::copyScreenFields(const TLayerImage& el) {
-    mScreenWidth = el.mScreenWidth.load();
-    mScreenHeight = el.mScreenHeight.load();
-    mScreenX = el.mScreenX.load();
-    mScreenY = el.mScreenY.load();
-    mWindowWidth = el.mWindowWidth.load();
-    mWindowHeight = el.mWindowHeight.load();
-    mFirstRender = el.mFirstRender;
-    mScreenAabb = unitBox();
+void CopyScreenFields(TLayerImage& to, const TLayerImage& el) {
+    to.mScreenWidth = el.mScreenWidth.load();
+    to.mScreenHeight = el.mScreenHeight.load();
+    to.mScreenX = el.mScreenX.load();
+    to.mScreenY = el.mScreenY.load();
+    to.mWindowWidth = el.mWindowWidth.load();
+    to.mWindowHeight = el.mWindowHeight.load();
+    to.mFirstRender = el.mFirstRender;
+    to.mScreenAabb = unitBox();
 }
 
 void TLayerBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerImage::Copy(el, ReleaseOldTexture);
-    if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) copyScreenFields(*src);
+    if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) CopyScreenFields(*this, *src);
 }
 
 void TLayerBackground::buildScreenQuad() {

@@ -7,6 +7,10 @@
 
 #include "LayerImage.h"
 
+// The screen and window sizes, origin and first-render state of a copied
+// full-screen layer; the box is reset to (-1, -1)-(1, 1).
+void CopyScreenFields(TLayerImage& to, const TLayerImage& from);
+
 class TLayerBackground : public TLayerImage {
 public:
     TLayerBackground();
@@ -25,9 +29,6 @@ protected:
     void buildScreenQuad();
     // Stores the box, rebuilds and stores it again (the rebuild empties it).
     void rebuildFor(const TAABB2& screenBox);
-    // The screen and window fields of a copied full-screen layer; the box is
-    // reset to (-1, -1)-(1, 1).
-    void copyScreenFields(const TLayerImage& el);
 };
 
 class TLayerRamka : public TLayerBackground {

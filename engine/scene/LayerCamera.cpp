@@ -1,5 +1,6 @@
 #include "LayerCamera.h"
 
+#include "LayerBackground.h"
 #include "Matrix4.h"
 
 #include <GL/gl.h>
@@ -19,15 +20,7 @@ TLayerCamera::TLayerCamera() {
 
 void TLayerCamera::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerImage::Copy(el, ReleaseOldTexture);
-    if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) {
-        mScreenWidth = src->mScreenWidth.load();
-        mScreenHeight = src->mScreenHeight.load();
-        mScreenX = src->mScreenX.load();
-        mScreenY = src->mScreenY.load();
-        mWindowWidth = src->mWindowWidth.load();
-        mWindowHeight = src->mWindowHeight.load();
-        mFirstRender = src->mFirstRender;
-    }
+    if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) CopyScreenFields(*this, *src);
     // A box far outside any screen.
     mScreenAabb.min = {-100, -100};
     mScreenAabb.max = {-99, -99};

@@ -3,6 +3,7 @@
 #include "GeometryAnimation.h"
 #include "GeometryAnimationQuads.h"
 #include "GeometryContainer.h"
+#include "RingWalk.h"
 #include "Matrix4.h"
 #include "TextureContainerGroup.h"
 
@@ -318,11 +319,7 @@ void TLayerImage::calcCoordinates(TCustomVertexArray& vertices, int n) {
         vertices.push_back(outlineVertex(-pw + 2 * pw * fx, -ph + 2 * ph * fy, z, w * fx, h * fy, wm * fx, hm * fy,
                                          mColor));
     };
-    const double last = n - 1;
-    for (int i = 0; i < n; ++i) point(i / last, 0);
-    for (int i = 1; i < n; ++i) point(1, i / last);
-    for (int i = n - 2; i >= 0; --i) point(i / last, 1);
-    for (int i = n - 2; i >= 1; --i) point(0, i / last);
+    WalkRing(n, point);
 }
 
 void TLayerImage::createGeometry(bool) {

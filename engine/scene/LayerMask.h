@@ -11,6 +11,7 @@
 // and the mask pass; the base gives the update and the drawing.
 
 #include "LayerImage.h"
+#include "LayerVideo.h"
 
 #include <vector>
 
@@ -90,5 +91,23 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override {
         TLayerImage::Copy(el, ReleaseOldTexture);
         copyIds(el);
+    }
+};
+
+class TLayerVideoMask : public TMaskLayer<TLayerVideo> {
+public:
+    TLayerVideoMask() { name = "videomask"; }
+    std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerVideoMask>(); }
+    // The ids and the invert flag first, so the reopened mask video gets it.
+    void Copy(const TLayer& el, bool ReleaseOldTexture) override {
+        copyIds(el);
+        if (const auto* src = dynamic_cast<const TLayerVideo*>(&el)) mMaskInvert = src->mMaskInvert;
+        TLayerVideo::Copy(el, ReleaseOldTexture);
+    }
+
+protected:
+    std::array<double, 4> maskWindow() const override {
+        return {BeginTexCoordX, BeginTexCoordY, BeginTexCoordX + BeginTexCoordWidth,
+                BeginTexCoordY + BeginTexCoordHeight};
     }
 };

@@ -5,3 +5,4 @@ wc_add_test(LayerKindsGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
 if(TARGET wc_resources)
     add_dependencies(LayerKindsGLTest wc_resources)
 endif()
+wc_add_test(LayerVideoTest.cpp PURE LIBS wc_scene)
