@@ -4,11 +4,17 @@
 #include "LayerCamera.h"
 #include "LayerMask.h"
 #include "LayerSceneDriver.h"
+#include "LayerVideo.h"
+#include "MyTimer.h"
 #include "SceneState.h"
+#include "TestSupport.h"
 #include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using wctest::LayerScene;
 using wctest::Rgba;
@@ -67,4 +73,45 @@ TEST(LayerKindsGLTest, MaskShowsItsLayersOnlyInsideItsPicture) {
         EXPECT_EQ(wctest::GLTestContext::error(), 0u);
         s.release(layers);
     });
+}
+
+TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
+    // One colour per second: red, green, blue.
+    wctest::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("rgb.mp4"));
+    QStringList args;
+    for (const char* c : {"red", "lime", "blue"})
+        args << "-f" << "lavfi" << "-i" << QStringLiteral("color=c=%1:s=64x48:r=25:d=1").arg(c);
+    args << "-filter_complex" << "[0][1][2]concat=n=3:v=1" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
+    ASSERT_TRUE(wctest::makeWithFfmpeg(args, clip));
+    // The player's clock stands still: the layer pauses on the wanted time.
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    ContextTimers[0]->Pause();
+    wctest::runLayerScene([&](LayerScene& s) {
+        auto video = std::make_unique<TLayerVideo>();
+        ASSERT_TRUE(video->loadImage(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false));
+        EXPECT_NEAR(video->mMaxLength, 3.0, 0.1);
+        EXPECT_NEAR(video->mLength, video->mMaxLength, 1e-6);
+        video->createGeometry(true);
+        video->SetKeyFrameValue(KeyFrameValueScaleX, 2);
+        video->SetKeyFrameValue(KeyFrameValueScaleY, 2);
+        const std::vector<TLayer*> layers{video.get()};
+        const auto colourAt = [&](double time, const Rgba& want) {
+            Rgba got;
+            for (int i = 0; i < 300; ++i) {
+                s.frame(layers, 0, time, 0, 10);
+                got = screenPixel(s.gl(), 0.5, 0.5);
+                if (wctest::nearRgba(got, want, 40)) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ADD_FAILURE() << "at " << time << " got " << ::testing::PrintToString(got);
+            return false;
+        };
+        EXPECT_TRUE(colourAt(1.5, Rgba{0, 255, 0, 255}));
+        EXPECT_TRUE(colourAt(2.5, Rgba{0, 0, 255, 255}));
+        EXPECT_TRUE(colourAt(0.5, kRed));
+        s.release(layers);
+        video.reset();
+    });
+    ContextTimers[0].reset();
 }
