@@ -45,30 +45,30 @@ void TLayerBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) CopyScreenFields(*this, *src);
 }
 
-void TLayerBackground::buildScreenQuad() {
-    const double alpha =
-        GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha * GetKeyFrameValue(KeyFrameValueAlphaImage);
-    const TAABB2& s = mScreenAabb;
+void BuildScreenQuad(TLayerImage& layer) {
+    const double alpha = layer.GetKeyFrameValue(KeyFrameValueAlpha) * layer.mGlobalAlpha *
+                         layer.GetKeyFrameValue(KeyFrameValueAlphaImage);
+    const TAABB2& s = layer.mScreenAabb;
     const double px[4] = {s.min.x, s.max.x, s.max.x, s.min.x};
     const double py[4] = {s.min.y, s.min.y, s.max.y, s.max.y};
     const double fx[4] = {0, 1, 1, 0}, fy[4] = {0, 0, 1, 1};
     TCustomVertexArray quad(4);
     for (size_t i = 0; i < 4; ++i) {
         TCustomVertex& v = quad[i];
-        v.position = {Single(px[i]), Single(py[i]), Single(z)};
-        v.texCoord = {Single(w * fx[i]), Single(h * fy[i])};
-        v.texCoord2 = {Single(wm * fx[i]), Single(hm * fy[i])};
-        v.color = {mColor.x, mColor.y, mColor.z, Single(alpha)};
+        v.position = {Single(px[i]), Single(py[i]), Single(layer.z)};
+        v.texCoord = {Single(layer.w * fx[i]), Single(layer.h * fy[i])};
+        v.texCoord2 = {Single(layer.wm * fx[i]), Single(layer.hm * fy[i])};
+        v.color = {layer.mColor.x, layer.mColor.y, layer.mColor.z, Single(alpha)};
     }
-    loading(quad);
-    mWasCreate = false;
-    mScreenAabb.clear();
+    layer.loading(quad);
+    layer.mWasCreate = false;
+    layer.mScreenAabb.clear();
 }
 
 void TLayerBackground::createGeometry(bool) {
     mFirstRender = 2;
     init(true);
-    buildScreenQuad();
+    BuildScreenQuad(*this);
 }
 
 void TLayerBackground::rebuildFor(const TAABB2& screenBox) {
@@ -132,7 +132,7 @@ void TLayerRamka::createGeometry(bool aFirstLoad) {
     h = share(s.mLayerBorderHeight, s.mLayerBorderHeight2);
     wm = share(s.mLayerBorderMaskWidth, s.mLayerBorderMaskWidth2);
     hm = share(s.mLayerBorderMaskHeight, s.mLayerBorderMaskHeight2);
-    buildScreenQuad();
+    BuildScreenQuad(*this);
 }
 
 void TLayerRamka::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single, Single, Single, Single, void*,

@@ -11,6 +11,11 @@
 // full-screen layer; the box is reset to (-1, -1)-(1, 1).
 void CopyScreenFields(TLayerImage& to, const TLayerImage& from);
 
+// The screen quad over the layer's mScreenAabb with its current texture
+// shares; the box is then emptied, so a quad built outside the frame loop (a
+// factory right after loading) is rebuilt with the real box at the next update.
+void BuildScreenQuad(TLayerImage& layer);
+
 class TLayerBackground : public TLayerImage {
 public:
     TLayerBackground();
@@ -23,10 +28,6 @@ public:
                         Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
 
 protected:
-    // The screen quad over mScreenAabb with the current texture shares; the
-    // box is then emptied, so a quad built outside the frame loop (a factory
-    // right after loading) is rebuilt with the real box at the next update.
-    void buildScreenQuad();
     // Stores the box, rebuilds and stores it again (the rebuild empties it).
     void rebuildFor(const TAABB2& screenBox);
 };

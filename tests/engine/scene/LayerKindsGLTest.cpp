@@ -4,6 +4,8 @@
 #include "LayerCamera.h"
 #include "LayerMask.h"
 #include "LayerSceneDriver.h"
+#include "GeometryAnimationSnow.h"
+#include "LayerSnow.h"
 #include "LayerVideo.h"
 #include "MyTimer.h"
 #include "SceneState.h"
@@ -114,4 +116,76 @@ TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
         video.reset();
     });
     ContextTimers[0].reset();
+}
+
+namespace {
+
+// Lit pixels (any channel above 40) in the columns [x0, x1) of the screen.
+int litPixels(const wctest::GLTestContext& t, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < t.height(); ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba p = t.pixel(x, y);
+            n += p.r > 40 || p.g > 40 || p.b > 40;
+        }
+    return n;
+}
+
+std::unique_ptr<TLayerSnow> snowLayer() {
+    auto snow = std::make_unique<TLayerSnow>();
+    EXPECT_TRUE(snow->loadImage(solidPicture("flake", kWhite, 32, 32), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                GL_UNSIGNED_BYTE, false));
+    snow->m_NumParticles = 3000;
+    snow->m_Size = 2;
+    snow->createGeometry(true);
+    return snow;
+}
+
+} // namespace
+
+TEST(LayerKindsGLTest, SnowRebuildsOnlyOnAParameterOrBoxChange) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto snow = snowLayer();
+        const std::vector<TLayer*> layers{snow.get()};
+        ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+        const int built = snow->mRebuildCount;
+        EXPECT_EQ(built, 1);
+        EXPECT_GT(litPixels(s.gl(), 0, 64), 100);
+        // Time and alpha move the flakes without a rebuild.
+        s.frame(layers, 0, 1, 0, 10);
+        snow->mGlobalAlpha = 0.5;
+        s.frame(layers, 0, 2, 0, 10);
+        EXPECT_EQ(snow->mRebuildCount, built);
+        // A parameter change rebuilds once.
+        snow->updateParameters(-5, 20, 10, 13, 0.1f, 0.2f, 0.9f, 3, 1, 30, 0, 2.2f, -30, -30, 30, 30, false, 0.5f, 1,
+                               500, 33.3f, 33.3f);
+        s.frame(layers, 0, 2, 0, 10);
+        s.frame(layers, 0, 3, 0, 10);
+        EXPECT_EQ(snow->mRebuildCount, built + 1);
+        EXPECT_EQ(snow->Effect->_NumParticles, 500);
+        // A degenerate box leaves the request pending and the flakes untouched.
+        snow->EffectUpdate = 1;
+        snow->updateGeometry(0, TAABB2{}, 3, 0, 10, 0, nullptr, 0);
+        EXPECT_EQ(snow->mRebuildCount, built + 1);
+        EXPECT_EQ(snow->EffectUpdate.load(), 1);
+        s.release(layers);
+    });
+}
+
+TEST(LayerKindsGLTest, SnowIsKeptToTheWhiteOfItsMask) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto snow = snowLayer();
+        const QString maskPath =
+            wctest::writePicture("snowmask", 64, 64, [](int x, int) { return x < 32 ? kWhite : kBlack; });
+        ASSERT_TRUE(snow->loadMask(maskPath, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
+        snow->mWidth = snow->mHeight = 32;
+        snow->createGeometry(true);
+        const std::vector<TLayer*> layers{snow.get()};
+        ASSERT_TRUE(s.drawn(layers, 0, 1, 0, 10));
+        ASSERT_TRUE(s.frame(layers, 0, 1, 0, 10));
+        const auto& t = s.gl();
+        EXPECT_GT(litPixels(t, 0, 28), 100);
+        EXPECT_LT(litPixels(t, 36, 64), 5);
+        s.release(layers);
+    });
 }
