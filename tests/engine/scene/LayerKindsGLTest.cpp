@@ -1,5 +1,6 @@
 // Layer kinds driven frame by frame in the slide renderer's order on
 // headless EGL (tests/support/LayerSceneDriver.h), with the pixels read back.
+#include "LayerAnimatedImage.h"
 #include "LayerBackground.h"
 #include "LayerCamera.h"
 #include "LayerMask.h"
@@ -187,5 +188,59 @@ TEST(LayerKindsGLTest, SnowIsKeptToTheWhiteOfItsMask) {
         EXPECT_GT(litPixels(t, 0, 28), 100);
         EXPECT_LT(litPixels(t, 36, 64), 5);
         s.release(layers);
+    });
+}
+
+namespace {
+
+// The screen's middle row.
+std::vector<Rgba> middleRow(const wctest::GLTestContext& t) {
+    std::vector<Rgba> row;
+    for (int x = 0; x < t.width(); ++x) row.push_back(t.pixel(x, t.height() / 2));
+    return row;
+}
+
+int changedPixels(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += std::abs(a[i].r - b[i].r) > 30 || std::abs(a[i].b - b[i].b) > 30;
+    return n;
+}
+
+} // namespace
+
+TEST(LayerKindsGLTest, AnimatedImageFlowsOnlyWhereItsMeshSaysSo) {
+    wctest::runLayerScene([](LayerScene& s) {
+        const QString path =
+            wctest::writePicture("living", 64, 48, [](int x, int) { return x < 32 ? kRed : kBlue; });
+        for (bool flow : {false, true}) {
+            auto layer = loaded<TLayerAnimatedImage>(path);
+            layer->SetKeyFrameValue(KeyFrameValueScaleX, 2);
+            layer->SetKeyFrameValue(KeyFrameValueScaleY, 2);
+            layer->mAnimationSpeed = 0.2f;
+            layer->mAnimationStep = 0.3f;
+            if (flow) {
+                // Two triangles over the whole picture, all flowing to the right at full weight.
+                layer->mPointsArray = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                layer->mColorsArray.assign(4, TVector3{1, 0, 1});
+                layer->mIndicesArray = {0, 1, 2, 0, 2, 3};
+            }
+            const std::vector<TLayer*> layers{layer.get()};
+            // The first drawn frame makes the direction target; compare settled frames.
+            ASSERT_TRUE(s.drawn(layers, 0, 0.5, 0, 10));
+            ASSERT_TRUE(s.frame(layers, 0, 0.5, 0, 10));
+            const auto early = middleRow(s.gl());
+            ASSERT_TRUE(s.frame(layers, 0, 2.0, 0, 10));
+            const auto late = middleRow(s.gl());
+            // The picture is there at all: red on the left, blue on the right.
+            EXPECT_GT(early[16].r, 200) << flow;
+            EXPECT_GT(early[48].b, 200) << flow;
+            if (flow)
+                EXPECT_GE(changedPixels(early, late), 3);
+            else
+                EXPECT_EQ(changedPixels(early, late), 0);
+            EXPECT_EQ(wctest::GLTestContext::error(), 0u);
+            s.release(layers);
+        }
     });
 }
