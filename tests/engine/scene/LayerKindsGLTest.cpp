@@ -244,3 +244,80 @@ TEST(LayerKindsGLTest, AnimatedImageFlowsOnlyWhereItsMeshSaysSo) {
         }
     });
 }
+
+TEST(LayerKindsGLTest, BackgroundCoversTheScreenAtEveryAspect) {
+    for (const auto& size : {std::pair{64, 64}, std::pair{96, 54}, std::pair{54, 96}}) {
+        wctest::runLayerScene(
+            [](LayerScene& s) {
+                auto bg = loaded<TLayerBackground>(solidPicture("bgsolid", kBlue, 30, 20));
+                const std::vector<TLayer*> layers{bg.get()};
+                ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+                const auto& t = s.gl();
+                // Full cover inside the picture layer's edge smoothing (about five pixels)...
+                for (const auto& [fx, fy] : {std::pair{0.12, 0.12}, {0.88, 0.12}, {0.5, 0.5}, {0.12, 0.88}, {0.88, 0.88}})
+                    EXPECT_TRUE(near(screenPixel(t, fx, fy), kBlue))
+                        << t.width() << "x" << t.height() << " at " << fx << "," << fy;
+                // ...and still some at the very corners.
+                for (const auto& [fx, fy] : {std::pair{0.0, 0.0}, {0.99, 0.0}, {0.0, 0.99}, {0.99, 0.99}})
+                    EXPECT_GT(screenPixel(t, fx, fy).b, 30) << t.width() << "x" << t.height() << " at " << fx << "," << fy;
+                s.release(layers);
+            },
+            size.first, size.second);
+    }
+}
+
+TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
+    wctest::runLayerScene([](LayerScene& s) {
+        SceneState().Reset();
+        TLayerRamka frame;
+        frame.createGeometry(true);
+        const std::vector<TLayer*> layers{&frame};
+        s.frame(layers, 0, 0, 0, 10);
+        EXPECT_EQ(screenPixel(s.gl(), 0.5, 0.5), Rgba{});
+        // The scene's frame picture: registered once, as the scene does.
+        Cardinal w, h, w2, h2;
+        const TID id = TextureContainerGroups[0]->loadTexture(solidPicture("frame", kRed, 32, 32), GL_LINEAR,
+                                                              GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0,
+                                                              0, w, h, w2, h2);
+        ASSERT_TRUE(IsValidID(id));
+        TSceneState& st = SceneState();
+        st.mLayerBorderImage = id;
+        st.mLayerBorderWidth = w;
+        st.mLayerBorderHeight = h;
+        st.mLayerBorderWidth2 = w2;
+        st.mLayerBorderHeight2 = h2;
+        // The id is mirrored at the update after the frame's load check: the
+        // next frames load and draw it.
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed)) << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.98), kRed));
+        s.release(layers);
+        SceneState().Reset();
+    });
+}
+
+TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto red = loaded<TLayerImage>(solidPicture("camred", kRed));
+        auto bg = loaded<TLayerBackground>(solidPicture("cambg", kBlue, 16, 16));
+        TLayerCamera cam;
+        const std::vector<TLayer*> layers{bg.get(), &cam, red.get()};
+        ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+        // Unmoved: the red picture sits in the middle over the blue background.
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed));
+        // A camera shift of 1.4 units (0.3 of the screen) to the right moves the red layer, not the background.
+        cam.SetKeyFrameValue(KeyFrameValueTranslateX, 1.4);
+        ASSERT_TRUE(s.frame(layers, 0, 0, 0, 10));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kBlue)) << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.02), kBlue));
+        // A second camera composes inside the first: a quarter turn about z
+        // carries the shifted picture from the right to below (y grows down).
+        TLayerCamera turn;
+        turn.SetKeyFrameValue(KeyFrameValueAngleOXY, 90);
+        const std::vector<TLayer*> two{bg.get(), &cam, &turn, red.get()};
+        ASSERT_TRUE(s.frame(two, 0, 0, 0, 10));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed)) << "the first camera's shift stays outermost";
+        s.release(two);
+    });
+}
