@@ -4,6 +4,7 @@
 #include "LayerBackground.h"
 #include "LayerCamera.h"
 #include "LayerMask.h"
+#include "LayerParticles.h"
 #include "LayerSceneDriver.h"
 #include "GeometryAnimationSnow.h"
 #include "LayerSnow.h"
@@ -319,5 +320,27 @@ TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
         ASSERT_TRUE(s.frame(two, 0, 0, 0, 10));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed)) << "the first camera's shift stays outermost";
         s.release(two);
+    });
+}
+
+TEST(LayerKindsGLTest, ParticlesAreBornOnlyOnTheWhiteOfTheirMask) {
+    wctest::runLayerScene([](LayerScene& s) {
+        TLayerParticles particles;
+        ASSERT_TRUE(particles.loadImage(solidPicture("spark", kWhite, 16, 16), GL_LINEAR, GL_LINEAR,
+                                        GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
+        // White only in the left quarter of the mask.
+        particles.loadParticleMask(
+            wctest::writePicture("sparkmask", 64, 64, [](int x, int) { return x < 16 ? kWhite : kBlack; }));
+        particles.mOptions = poPosionWhite;
+        particles.mIncreaseParticles = false;
+        particles.createGeometry(true);
+        const std::vector<TLayer*> layers{&particles};
+        ASSERT_TRUE(s.drawn(layers, 0, 1, 0, 10));
+        ASSERT_TRUE(s.frame(layers, 0, 1.02, 0, 10));
+        const auto& t = s.gl();
+        // The layer spans 0.29..0.71 of the screen width; its white quarter ends at 0.39.
+        EXPECT_GT(litPixels(t, 0, 28), 20);
+        EXPECT_EQ(litPixels(t, 32, 64), 0);
+        s.release(layers);
     });
 }
