@@ -3,6 +3,8 @@
 #include "GeometryAnimation.h"
 #include "GeometryAnimationQuads.h"
 #include "GeometryContainer.h"
+#include "RingWalk.h"
+#include "Matrix4.h"
 #include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
@@ -16,29 +18,9 @@ constexpr Cardinal kTriangleStrip = 5;
 constexpr Cardinal kDynamicDraw = 35048;
 constexpr Cardinal kAlphaFormat = 6406;
 
-// Column-major 4x4 product a x b.
-std::array<double, 16> mul(const std::array<double, 16>& a, const std::array<double, 16>& b) {
-    std::array<double, 16> r{};
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            double s = 0;
-            for (int k = 0; k < 4; ++k) s += a[size_t(k * 4 + row)] * b[size_t(c * 4 + k)];
-            r[size_t(c * 4 + row)] = s;
-        }
-    return r;
-}
-
-std::array<double, 16> translation(double x, double y, double z) {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
-
-// Rotation by deg about the unit axis (x, y, z), as glRotated builds it.
-std::array<double, 16> rotation(double deg, double x, double y, double z) {
-    const double a = deg * kDegToRad, c = std::cos(a), s = std::sin(a), t = 1 - c;
-    return {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0, t * x * y - s * z, t * y * y + c,
-            t * y * z + s * x, 0,                 t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0,
-            0,                 0,                 0,                 1};
-}
+using matrix4::mul;
+using matrix4::rotation;
+using matrix4::translation;
 
 // The camera of the render thread: from (0, 0, -10) to the origin, up (0, -1, 0).
 const std::array<double, 16> kCameraLookAt = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, -10, 1};
@@ -336,11 +318,7 @@ void TLayerImage::calcCoordinates(TCustomVertexArray& vertices, int n) {
         vertices.push_back(outlineVertex(-pw + 2 * pw * fx, -ph + 2 * ph * fy, z, w * fx, h * fy, wm * fx, hm * fy,
                                          mColor));
     };
-    const double last = n - 1;
-    for (int i = 0; i < n; ++i) point(i / last, 0);
-    for (int i = 1; i < n; ++i) point(1, i / last);
-    for (int i = n - 2; i >= 0; --i) point(i / last, 1);
-    for (int i = n - 2; i >= 1; --i) point(0, i / last);
+    WalkRing(n, point);
 }
 
 void TLayerImage::createGeometry(bool) {

@@ -137,11 +137,22 @@ bool LayerScene::frame(const std::vector<TLayer*>& layers, int aGpuNum, double a
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // The slide: background kinds, then every other visible layer.
-    for (bool backgrounds : {true, false})
-        for (TLayer* layer : layers)
-            if (layer->Visible && isBackgroundKind(layer->name) == backgrounds && layer->name != "camera")
-                layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
+    // The slide: background kinds, then the camera layers' transforms (one
+    // matrix each, in list order), then every other visible layer under them.
+    for (TLayer* layer : layers)
+        if (layer->Visible && isBackgroundKind(layer->name)) layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
+    int cameras = 0;
+    glMatrixMode(GL_MODELVIEW);
+    for (TLayer* layer : layers)
+        if (layer->name == "camera") {
+            glPushMatrix();
+            layer->render(aGpuNum, nullptr);
+            ++cameras;
+        }
+    for (TLayer* layer : layers)
+        if (layer->Visible && !isBackgroundKind(layer->name) && layer->name != "camera")
+            layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
+    for (int i = 0; i < cameras; ++i) glPopMatrix();
     glFinish();
     return true;
 }

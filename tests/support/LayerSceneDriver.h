@@ -5,7 +5,8 @@
 // (50 degrees, near 0.1, far 2000, from (0, 0, -10) with up (0, -1, 0)), the
 // per-frame upkeep (Frame of the group and of the geometry container) and
 // the slide's order: updateScreen, update, wasLoad of the still kinds,
-// updateGeometry, wasLoad of the video kinds, the mask pass, then drawing.
+// updateGeometry, wasLoad of the video kinds, the mask pass, then drawing:
+// the background kinds, the camera transforms, the other layers.
 // The load thread's work is done in line, before each frame.
 
 #include "GLTestSupport.h"
