@@ -20,7 +20,10 @@ function(wc_add_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     wc_warnings(${name})
     if(TARGET wc_lib_pch)
+        # The shared header includes Qt Core, so even a library that uses no
+        # Qt needs its include path to take the header in.
         target_precompile_headers(${name} REUSE_FROM wc_lib_pch)
+        target_link_libraries(${name} PRIVATE Qt6::Core)
     endif()
     if(WC_UNITY)
         set_target_properties(${name} PROPERTIES UNITY_BUILD ON)

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 constexpr Single kDefaults[lpNum] = {0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.5f, 0,     0,     3,     33,    33,
                                      34,   0.05f, 0.05f, 0.2f, -0.1f, 0.1f, -0.1f, 0.1f, -0.2f, 0.2f, 0,
                                      0,    0.03f, 0.06f, 1,    1,     0.3f, 0.4f, 0.05f, 0.1f};

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr double kDegToRad = M_PI / 180.0;
 
 // A point at angle a (degrees; 0 is the top, y grows downwards) on radii
 // (rx, ry) around (cx, cy), with its shares (fx, fy) of the shape's extent.
