@@ -14,9 +14,10 @@ int main(int argc, char** argv) {
     std::puts("video slots, easing, key frames, geometry animations, the timeline model, usage");
     std::puts("tracking (off), the picture views, the video library libClipdeck.so, the GIF player");
     std::puts("libFramedeck.so and the mask triangulation library libVeilmotion.so.");
-    std::puts("The common dialogs (message box, input box, colour, progress, error report, about)");
-    std::puts("are built but nothing opens them yet.");
-    std::puts("Not yet built: the layers, rendering of slides and transitions, the project document,");
-    std::puts("the application shell and the program's windows.");
+    std::puts("The layers of every kind (pictures, backgrounds and frames, video, masks, shapes,");
+    std::puts("camera, snow, particles, animated pictures, animated text with libKinetra.so), the");
+    std::puts("common dialogs and the painted controls are built, but nothing opens a window yet.");
+    std::puts("Not yet built: slides and the transitions between them, the scene's render threads,");
+    std::puts("the project document, the application shell and the program's windows.");
     return 0;
 }
