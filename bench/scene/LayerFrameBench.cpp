@@ -129,18 +129,9 @@ BENCHMARK(BM_BareGLQuadsFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     wc::gl::GLContext context;
-    QString why;
-    if (!context.create(kWidth, kHeight, &why)) {
-        std::fprintf(stderr, "no headless OpenGL context: %s\n", qPrintable(why));
-        return 1;
-    }
-    LoadGLExtensions();
-    EnableGeometryClientArrays();
+    if (!SceneBenchStart(context, kWidth, kHeight)) return 1;
     CreateTextureGroups();
-    GeometryContainers[0] = std::make_unique<TGeometryContainer>();
-    GeometryContainers[1] = std::make_unique<TGeometryContainer>();
     for (int i = 0; i < 2; ++i) {
-        GeometryContainers[size_t(i)]->Init();
         TextureContainerGroups[size_t(i)]->Init(false);
         GpuWindowWidth[size_t(i)] = kWidth;
         GpuWindowHeight[size_t(i)] = kHeight;
@@ -156,12 +147,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_PictureLayersFrame", "BM_BareGLQuadsFrame",
                         "100 picture layers: update + updateGeometry + renderAllLayer / bare GL textured quads");
-    for (auto& container : GeometryContainers)
-        for (int i = 0; i < container->Count(); ++i)
-            if ((*container)[i]->buffer) (*container)[i]->buffer->release();
-    GeometryContainers[0].reset();
-    GeometryContainers[1].reset();
     DestroyTextureGroups();
-    context.destroy();
+    SceneBenchFinish(context);
     return 0;
 }

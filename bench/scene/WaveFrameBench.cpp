@@ -118,28 +118,12 @@ BENCHMARK(BM_BareGLWaveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     wc::gl::GLContext context;
-    QString why;
-    if (!context.create(kWidth, kHeight, &why)) {
-        std::fprintf(stderr, "no headless OpenGL context: %s\n", qPrintable(why));
-        return 1;
-    }
-    LoadGLExtensions();
-    EnableGeometryClientArrays();
-    // Both GPU contexts' containers exist at run time; the frame draws on 0.
-    GeometryContainers[0] = std::make_unique<TGeometryContainer>();
-    GeometryContainers[1] = std::make_unique<TGeometryContainer>();
-    GeometryContainers[0]->Init();
-    GeometryContainers[1]->Init();
+    if (!SceneBenchStart(context, kWidth, kHeight)) return 1;
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_WaveAnimationFrame", "BM_BareGLWaveFrame",
                         "wave frame: updateGeometry + upload + draw / bare GL compute + glBufferSubData + glDrawElements");
-    for (auto& container : GeometryContainers)
-        for (int i = 0; i < container->Count(); ++i)
-            if ((*container)[i]->buffer) (*container)[i]->buffer->release();
-    GeometryContainers[0].reset();
-    GeometryContainers[1].reset();
-    context.destroy();
+    SceneBenchFinish(context);
     return 0;
 }

@@ -4,11 +4,17 @@
 // perspective, camera at (0, 0, -10) looking at the origin with up (0, -1, 0),
 // depth test on, buffers cleared).
 
+#include "GLContext.h"
+#include "GLExtensions.h"
+#include "GeometryBuffer.h"
+#include "GeometryContainer.h"
 #include "SimpleTypes.h"
 
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 inline TAABB2 SceneScreenBox(int width, int height) {
     const double h = 5 * std::tan(25 * M_PI / 180), w = h * width / height;
@@ -28,4 +34,32 @@ inline void SceneFrameStart(int width, int height) {
     gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
     glEnable(GL_DEPTH_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A headless context of width x height made current on this thread, with the
+// engine's GL entry points and both GPU contexts' geometry containers (the
+// frames draw on 0). false, with the reason printed, when there is no GL.
+inline bool SceneBenchStart(wc::gl::GLContext& context, int width, int height) {
+    QString why;
+    if (!context.create(width, height, &why)) {
+        std::fprintf(stderr, "no headless OpenGL context: %s\n", qPrintable(why));
+        return false;
+    }
+    LoadGLExtensions();
+    EnableGeometryClientArrays();
+    for (auto& container : GeometryContainers) {
+        container = std::make_unique<TGeometryContainer>();
+        container->Init();
+    }
+    return true;
+}
+
+// Frees what SceneBenchStart made, on the thread that owns the context.
+inline void SceneBenchFinish(wc::gl::GLContext& context) {
+    for (auto& container : GeometryContainers) {
+        for (int i = 0; i < container->Count(); ++i)
+            if ((*container)[i]->buffer) (*container)[i]->buffer->release();
+        container.reset();
+    }
+    context.destroy();
 }
