@@ -2,6 +2,8 @@
 
 #include "LayerIds.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -262,3 +264,17 @@ void TLayer::CalcAABB() {
 }
 
 bool TLayer::wasLoad(double, int32_t) { return false; }
+
+void TLayer::pushLayerTransform() const {
+    const TVector3 c = getCenter();
+    glPushMatrix();
+    glTranslated(c.x, c.y, c.z);
+    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX, GetKeyFrameValue(KeyFrameValueTranslateY),
+                 GetKeyFrameValue(KeyFrameValueTranslateZ));
+    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1);
+    glRotated(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0);
+    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0);
+    glTranslated(-c.x, -c.y, -c.z);
+    glScaled(GetKeyFrameValue(KeyFrameValueScaleX), GetKeyFrameValue(KeyFrameValueScaleY),
+             GetKeyFrameValue(KeyFrameValueScaleZ));
+}

@@ -108,6 +108,9 @@ public:
         mKeyFrames.KeyFrameValue[aId].OldValue[aGpuNum] = aValue;
     }
 
+    // Pushes the model matrix and applies the current key frame's move, turn
+    // (about the centre) and scale; the caller pops it (render thread).
+    void pushLayerTransform() const;
     // The point the layer turns about (z = the layer's base depth).
     TVector3 getCenter() const { return getCenter(aabb); }
     TVector3 getCenter(const TAABB2& box) const { return getCenter(box.min.x, box.min.y, box.max.x, box.max.y); }

@@ -123,19 +123,7 @@ void TLayerImage::render(int32_t aGpuNum, void* aHdc) {
     glDepthMask(depthWrites);
 }
 
-void TLayerImage::beforeRenderLayer() {
-    const TVector3 c = getCenter();
-    glPushMatrix();
-    glTranslated(c.x, c.y, c.z);
-    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX, GetKeyFrameValue(KeyFrameValueTranslateY),
-                 GetKeyFrameValue(KeyFrameValueTranslateZ));
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1);
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0);
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0);
-    glTranslated(-c.x, -c.y, -c.z);
-    glScaled(GetKeyFrameValue(KeyFrameValueScaleX), GetKeyFrameValue(KeyFrameValueScaleY),
-             GetKeyFrameValue(KeyFrameValueScaleZ));
-}
+void TLayerImage::beforeRenderLayer() { pushLayerTransform(); }
 
 void TLayerImage::afterRenderLayer() { glPopMatrix(); }
 

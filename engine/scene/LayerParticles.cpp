@@ -369,19 +369,7 @@ void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, S
     rebuild();
 }
 
-void TLayerParticles::beforeRenderParticles() {
-    const TVector3 c = getCenter();
-    glPushMatrix();
-    glTranslated(c.x, c.y, c.z);
-    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX, GetKeyFrameValue(KeyFrameValueTranslateY),
-                 GetKeyFrameValue(KeyFrameValueTranslateZ));
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1);
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0);
-    glRotated(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0);
-    glTranslated(-c.x, -c.y, -c.z);
-    glScaled(GetKeyFrameValue(KeyFrameValueScaleX), GetKeyFrameValue(KeyFrameValueScaleY),
-             GetKeyFrameValue(KeyFrameValueScaleZ));
-}
+void TLayerParticles::beforeRenderParticles() { pushLayerTransform(); }
 
 void TLayerParticles::afterRenderParticles() { glPopMatrix(); }
 

@@ -190,7 +190,9 @@ TEST(LayerKindsTest, ShapeOutlines) {
         EXPECT_NEAR(e.max.x, c.halfW, 1e-3) << c.shape->name.toStdString();
         EXPECT_NEAR(e.max.y, c.halfH, 1e-3) << c.shape->name.toStdString();
         // The rectangle's last corner point ends the top edge: it closes on the first along y.
-        if (c.shape == &rect) EXPECT_FLOAT_EQ(o.front().position.y, o.back().position.y);
+        if (c.shape == &rect) {
+            EXPECT_FLOAT_EQ(o.front().position.y, o.back().position.y);
+        }
         // The first point is the top (y grows downwards).
         EXPECT_LT(o.front().position.y, 0);
     }
