@@ -7,9 +7,6 @@ add_dependencies(TextureCacheBackendsTest Clipdeck Framedeck FramedeckStub)
 # (The sanitizer build has no such test: it is not a pure suite.)
 if(TEST TextureCacheBackendsTest)
     set_property(TEST TextureCacheBackendsTest APPEND PROPERTY ENVIRONMENT "LD_LIBRARY_PATH=${WC_PROGRAM_DIR}")
-    # Alone: on a loaded machine the clip's decoder thread can outlive its
-    # bounded stop and still be closing when the process exits.
-    set_tests_properties(TextureCacheBackendsTest PROPERTIES RUN_SERIAL ON)
 endif()
 
 # A GIF player of the right name lacking an entry point, for start-up to survive.
