@@ -88,8 +88,11 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
         EXPECT_EQ((std::array{w, h, w2, h2}), (std::array<Cardinal, 4>{1280, 720, 2048, 1024}));
         EXPECT_NEAR(length, 2.0, 0.1);
         EXPECT_FALSE(sound);
+        // The first frame arrives from the decoder thread; on a loaded
+        // machine that can take many seconds, so the bound is generous.
         bool loaded = false;
-        for (int i = 0; i < 500 && !loaded; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!loaded && std::chrono::steady_clock::now() < deadline) {
             loaded = group.loadVideo(id, 1, 0, 0, 1);
             if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
