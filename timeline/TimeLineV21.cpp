@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -470,12 +471,20 @@ void TTimeLineV21::MoveSelection(int oldIndex, int newIndex) {
         int d = newIndex - oldIndex;
         if (newIndex + na >= count) d += na + newIndex - count - 1;
         if (newIndex - nb < 0) d += nb - newIndex;
-        if (d < 0) {
-            int target = std::max(newIndex, 0);
+        // Leftwards the block starts at newIndex, rightwards it ends there.
+        // A start that lies on the other side of the block's place (a drop
+        // within the block, or at an edge it already touches) leaves the
+        // block where it is: moving frames one by one towards a target inside
+        // their own block would tear it apart and scatter the slides.
+        const int length = nb + na + 1, blockStart = oldIndex - nb;
+        int start = d < 0 ? std::max(newIndex, 0) : std::min(newIndex, count - 1) - (length - 1);
+        start = std::clamp(start, 0, count - length);
+        if (d < 0 && start < blockStart) {
+            int target = start;
             for (int i = 0; i < count; ++i)
                 if (selected(i)) list.MoveFrame(i, target++);
-        } else {
-            int target = std::min(newIndex, count - 1);
+        } else if (d > 0 && start > blockStart) {
+            int target = start + length - 1;
             for (int i = count - 1; i >= 0; --i)
                 if (selected(i)) list.MoveFrame(i, target--);
         }
@@ -788,7 +797,9 @@ bool TTimeLineV21::eventFilter(QObject* watched, QEvent* e) {
             auto* key = static_cast<QKeyEvent*>(e);
             if (EditorKeyDown(key) || EditorKeyPress(key)) return true;
         } else if (e->type() == QEvent::FocusOut) {
-            EditorExit();
+            // Leaving the window or opening a menu is no leaving of the editor.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditorExit();
         }
         return false;
     }

@@ -53,6 +53,8 @@ public:
         LastSkin = skin;
         ++Skins;
     }
+    void ScaleUp() override { Log("scaleUp", 0, 0); }
+    void ScaleDown() override { Log("scaleDown", 0, 0); }
     TTrackList* TracksMenuTarget(QPoint) override { return MenuTarget; }
     void ClearLastSoundMarkers(const TTrackList* keep) override {
         MarkersCleared = true;
@@ -281,6 +283,49 @@ TEST(TimeLineControl, Keys) {
     EXPECT_EQ(f.story->Calls.back(), QStringLiteral("toFrame 1 0"));
 }
 
+TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
+    Fixture f;
+    f.control->CurrentFrames = {Cell(0, 0)};
+    QTest::mousePress(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+    EXPECT_TRUE(f.control->IsMouseDown());
+    QMouseEvent drag(QEvent::MouseMove, QPointF(25, 30), f.control->mapToGlobal(QPointF(25, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.control, &drag);
+    QTest::mouseRelease(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(25, 30));
+    EXPECT_FALSE(f.control->IsMouseDown());
+    EXPECT_EQ(f.story->Calls, (std::vector<QString>{"down 20 30", "move 25 30", "up 25 30"}));
+    QTest::mouseDClick(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+    EXPECT_FALSE(f.control->IsMouseDown()) << "a double click is no single press";
+
+    // Hover: the storyboard's hot spots; in timeline mode the timeline view.
+    QTest::mouseMove(f.control, QPoint(100, 85));
+    EXPECT_EQ(f.control->CursorDragTag, 1);
+    f.control->SetMode(TTimeLineV21::tlmTimeLine);
+    f.line->Calls.clear();
+    QTest::mouseMove(f.control, QPoint(60, 70));
+    EXPECT_EQ(f.line->Calls, std::vector<QString>{"move 60 70"});
+
+    auto* up = new TImageButton(&f.form);
+    auto* down = new TImageButton(&f.form);
+    f.control->SetButtonScaleUp(up);
+    f.control->SetButtonScaleDown(down);
+    f.line->Calls.clear();
+    QTest::mouseClick(up, Qt::LeftButton);
+    QTest::mouseDClick(down, Qt::LeftButton);
+    QWheelEvent ctrlDown(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.control, &ctrlDown);
+    ASSERT_FALSE(f.line->Calls.empty());
+    EXPECT_EQ(f.line->Calls.front(), QStringLiteral("scaleUp 0 0"));
+    EXPECT_EQ(f.line->Calls.back(), QStringLiteral("scaleDown 0 0"));
+    EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleDown 0 0")), 2)
+        << "the double click zooms once more; Ctrl with the wheel zooms";
+    f.control->SetButtonScaleUp(nullptr);
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleUp 0 0")), 1)
+        << "a button handed back no longer zooms";
+}
+
 TEST(TimeLineControl, StopMovingGivesTheDropIndexByMode) {
     Fixture f;
     f.AddFrames(5);
@@ -320,6 +365,12 @@ TEST(TimeLineControl, MoveSelectionMovesTheSelectedFramesAsOneBlock) {
         {{2}, 2, 5, "0 1 3 4 5 2* 6 7"},
         {{0, 1, 2, 3, 4, 5, 6, 7}, 2, 5, "0* 1* 2* 3* 4* 5* 6* 7*"},
         {{1, 4}, 1, 6, "0 2 3 5 6 1* 4* 7"},
+        {{5, 6, 7}, 5, 7, "0 1 2 3 4 5* 6* 7*"}, // already at the end
+        // Drops within the block's own place leave it whole where it is.
+        {{3, 4}, 3, 3, "0 1 2 3* 4* 5 6 7"},
+        {{0, 1}, 1, 0, "0* 1* 2 3 4 5 6 7"},
+        {{2, 3, 4}, 2, 3, "0 1 2* 3* 4* 5 6 7"},
+        {{2, 3, 4}, 4, 3, "0 1 2* 3* 4* 5 6 7"},
     };
     for (const Case& c : cases) {
         Fixture f(false);
@@ -492,18 +543,28 @@ TEST(TimeLineControl, DurationEditorTypingEscapeAndEnter) {
     QCoreApplication::sendEvent(&edit, &out);
     EXPECT_EQ(changed.size(), 1u) << "the focus-out after Enter commits nothing more";
 
+    // Losing the focus commits, unless the whole window lost it.
+    ASSERT_TRUE(f.control->StartEditDuration(QPoint(100, 85)));
+    edit.setText(QStringLiteral("6"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(&edit, &away);
+    EXPECT_FALSE(f.control->Editor()->isHidden());
+    QCoreApplication::sendEvent(&edit, &out);
+    EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 6000);
+    EXPECT_EQ(changed.size(), 2u);
+
     // Switching the mode commits; clearing the frames does not.
     ASSERT_TRUE(f.control->StartEditDuration(QPoint(100, 85)));
     edit.setText(QStringLiteral("9"));
     f.control->SetMode(TTimeLineV21::tlmTimeLine);
     EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 9000);
-    EXPECT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed.size(), 3u);
     f.control->SetMode(TTimeLineV21::tlmStoryBoard);
     ASSERT_TRUE(f.control->StartEditDuration(QPoint(100, 85)));
     edit.setText(QStringLiteral("3"));
     EXPECT_TRUE(f.control->Clear());
     EXPECT_TRUE(f.control->Editor()->isHidden());
-    EXPECT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed.size(), 3u);
     EXPECT_EQ(f.control->FrameList().Count(), 0);
     QLocale::setDefault(saved);
 }
