@@ -85,7 +85,8 @@ TTimeLineV21::TTimeLineV21(QWidget* parent)
     connect(&FTimerHelper, &QTimer::timeout, this, &TTimeLineV21::TimerHelperTimer);
 
     FEditor = new TsDurationSpinEdit(this);
-    FEditor->setGeometry(-48, -48, 8, FEditor->sizeHint().height());
+    // The spin edit has no layout of its own: its height is its line edit's.
+    FEditor->setGeometry(-48, -48, 8, FEditor->Edit()->sizeHint().height());
     FEditor->hide();
     FEditor->SetMinValue(kMinTransitionMs);
     FEditor->SetMaxValue(kMaxDurationMs);
