@@ -635,7 +635,7 @@ void TTimeLineV21::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     FLastMouseMove = QPoint(x, y);
     FLastMouseShift = shift;
     FLastMouseButton = button;
-    MouseButton = button;
+    FMouseButton = button;
     FActiveBlock = ActiveView();
     const QPoint area = GetBlocksArea().topLeft();
     if (FActiveBlock) FActiveBlock->MouseDown(button, shift, x - area.x(), y - area.y());
@@ -657,7 +657,7 @@ void TTimeLineV21::MouseDown(TMouseButton button, TShiftState shift, int x, int 
 
 void TTimeLineV21::MouseMove(TShiftState shift, int x, int y) {
     const QPoint area = GetBlocksArea().topLeft();
-    if (FMouseDown && MouseButton == mbLeft) {
+    if (FMouseDown && FMouseButton == mbLeft) {
         if (FActiveBlock) FActiveBlock->MouseMove(shift, x - area.x(), y - area.y());
     } else if (FMode == tlmTimeLine && FTimeLineBlock) {
         FTimeLineBlock->MouseMove(shift, x, y); // hover

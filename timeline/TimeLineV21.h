@@ -177,6 +177,8 @@ public:
     void MouseMove(TShiftState shift, int x, int y);
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     bool IsMouseDown() const { return FMouseDown; }
+    // The button of the press in progress (the views read it).
+    TMouseButton MouseButton() const { return FMouseButton; }
 
     // --- tracks menu
     QMenu* PopupTracksMenu = nullptr;
@@ -296,5 +298,5 @@ private:
     QPoint FLastMouseMove;
     TShiftState FLastMouseShift = 0;
     TMouseButton FLastMouseButton = mbLeft;
-    TMouseButton MouseButton = mbLeft;
+    TMouseButton FMouseButton = mbLeft;
 };
