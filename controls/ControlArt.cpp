@@ -24,15 +24,15 @@ std::unique_ptr<TBitmap32> ArtBitmap(const QString& name) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 QImage ControlArt(const QString& name) {
-    QImageReader reader(ProgramFolder() + QStringLiteral("Resources/Controls/") + name + QStringLiteral(".png"), "png");
+    QImageReader reader(
+        ProgramFolder() + QStringLiteral("Resources/Controls/") + name + QStringLiteral(".png"), "png");
     QImage picture = reader.read();
     if (picture.isNull()) {
         const QMutexLocker lock(&gArtLock);
-        if (!gMissingArt.contains(name))
-            gMissingArt << name;
+        if (!gMissingArt.contains(name)) gMissingArt << name;
         qWarning("Control picture %s: %s", qPrintable(name), qPrintable(reader.errorString()));
     }
     return picture;
@@ -62,7 +62,9 @@ void DressImageScrollBar(TImageScrollBar& bar) {
     const struct {
         S::TPicture first;
         const char* prefix;
-    } sets[] = {{S::ThumbL, "ScrollBar.Thumb"}, {S::ThumbMoveL, "ScrollBar.ThumbMove"}, {S::ThumbDownL, "ScrollBar.ThumbDown"}};
+    } sets[] = {{S::ThumbL, "ScrollBar.Thumb"},
+                {S::ThumbMoveL, "ScrollBar.ThumbMove"},
+                {S::ThumbDownL, "ScrollBar.ThumbDown"}};
     for (const auto& set : sets) {
         const QString prefix = QLatin1String(set.prefix);
         int slot = set.first;
@@ -94,8 +96,10 @@ void DressCategorysPanel(TVeyCategorysPanel& panel) {
     int slot = P::ItemImageTopNormal;
     for (const char* place : {"Top", "Middle", "Bottom"})
         for (const char* look : {"Normal", "Move", "Select", "SelectLong"})
-            panel.SetPicture(P::TPicture(slot++), ControlArt(QStringLiteral("Category.Item%1%2")
-                                                                 .arg(QLatin1String(place), QLatin1String(look))));
+            panel.SetPicture(
+                P::TPicture(slot++),
+                ControlArt(
+                    QStringLiteral("Category.Item%1%2").arg(QLatin1String(place), QLatin1String(look))));
     panel.SetPicture(P::SubItemImageMiddleNormal, ControlArt(QStringLiteral("Category.SubItemNormal")));
     panel.SetPicture(P::SubItemImageMiddleMove, ControlArt(QStringLiteral("Category.SubItemMove")));
     panel.SetPicture(P::SubItemImageMiddleSelect, ControlArt(QStringLiteral("Category.SubItemSelect")));
@@ -103,8 +107,9 @@ void DressCategorysPanel(TVeyCategorysPanel& panel) {
     slot = P::BackgroundTopLeft;
     for (const char* row : {"Top", "Middle", "Bottom"})
         for (const char* col : {"Left", "Middle", "Right"})
-            panel.SetPicture(P::TPicture(slot++), ControlArt(QStringLiteral("Category.Frame%1%2")
-                                                                 .arg(QLatin1String(row), QLatin1String(col))));
+            panel.SetPicture(
+                P::TPicture(slot++),
+                ControlArt(QStringLiteral("Category.Frame%1%2").arg(QLatin1String(row), QLatin1String(col))));
 }
 
 void DressImagePanel(TImagePanel& panel) {

@@ -38,14 +38,15 @@ TEST(ControlArt, EveryControlFindsItsPictures) {
     // cut bar's thickness, picture alpha kept.
     EXPECT_EQ(panel.Picture(TVeyCategorysPanel::ItemImageMiddleNormal).height(), panel.ItemHeight);
     EXPECT_EQ(panel.Picture(TVeyCategorysPanel::SubItemImageMiddleSelect).height(), panel.SubItemHeight);
-    EXPECT_GT(panel.Picture(TVeyCategorysPanel::ItemImageMiddleNormal).width(), 48);  // wide enough to be fitted
+    EXPECT_GT(panel.Picture(TVeyCategorysPanel::ItemImageMiddleNormal).width(),
+              48); // wide enough to be fitted
     EXPECT_EQ(button.NormalImage().size(), QSize(120, 32));
     EXPECT_EQ(pos.TrackStart(), 6);
     EXPECT_EQ(cut.TrackStart(), 5);
     EXPECT_EQ(cut.Size(), 6);
     const QImage thumb = ControlArt(QStringLiteral("PosBar.CutLeft"));
     EXPECT_TRUE(thumb.hasAlphaChannel());
-    EXPECT_EQ(qAlpha(thumb.pixel(0, 0)), 0);  // the left handle's empty corner
+    EXPECT_EQ(qAlpha(thumb.pixel(0, 0)), 0); // the left handle's empty corner
 }
 
 TEST(ControlArt, AProgramFolderWithoutArtLeavesTheSlotsEmpty) {

@@ -54,10 +54,8 @@ void Row(QPainter& p, const QRectF& r, QColor fill, QColor edge, bool roundTop, 
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     path.addRoundedRect(r, k, k);
-    if (!roundTop)
-        path.addRect(QRectF(r.left(), r.top(), r.width(), r.height() / 2));
-    if (!roundBottom)
-        path.addRect(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2));
+    if (!roundTop) path.addRect(QRectF(r.left(), r.top(), r.width(), r.height() / 2));
+    if (!roundBottom) path.addRect(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2));
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(path.simplified());
@@ -73,7 +71,10 @@ void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c, QColor fill) {
 }
 
 void Buttons() {
-    struct State { const char* name; QColor top, bottom, edge; };
+    struct State {
+        const char* name;
+        QColor top, bottom, edge;
+    };
     const State states[] = {
         {"Button.Normal", kAccent.lighter(115), kAccent, kAccentDark},
         {"Button.Move", kAccent.lighter(135), kAccent.lighter(110), kAccentDark},
@@ -96,27 +97,37 @@ void Buttons() {
 
 void ScrollBar() {
     const int h = 12;
-    Save("ScrollBar.TrackL", 6, h, [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 6, 0), kFace, kFace, kEdge, 5); });
+    Save("ScrollBar.TrackL", 6, h,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 6, 0), kFace, kFace, kEdge, 5); });
     Save("ScrollBar.TrackC", 8, h, [](QPainter& p, QRectF r) {
         p.fillRect(r.adjusted(-1, 0, 1, 0), kFace);
         p.setPen(kEdge);
         p.drawLine(QPointF(0, r.top()), QPointF(8, r.top()));
         p.drawLine(QPointF(0, r.bottom()), QPointF(8, r.bottom()));
     });
-    Save("ScrollBar.TrackR", 6, h, [](QPainter& p, QRectF r) { Box(p, r.adjusted(-6, 0, 0, 0), kFace, kFace, kEdge, 5); });
-    struct Set { const char* prefix; QColor fill; };
-    for (const Set& s : {Set{"ScrollBar.Thumb", QColor(160, 166, 175)}, Set{"ScrollBar.ThumbMove", QColor(130, 138, 150)},
-                         Set{"ScrollBar.ThumbDown", kAccent}}) {
+    Save("ScrollBar.TrackR", 6, h,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(-6, 0, 0, 0), kFace, kFace, kEdge, 5); });
+    struct Set {
+        const char* prefix;
+        QColor fill;
+    };
+    for (const Set& s :
+         {Set{"ScrollBar.Thumb", QColor(160, 166, 175)}, Set{"ScrollBar.ThumbMove", QColor(130, 138, 150)},
+          Set{"ScrollBar.ThumbDown", kAccent}}) {
         const QByteArray prefix(s.prefix);
         const QColor fill = s.fill;
-        Save((prefix + "L").constData(), 5, h, [&](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 1, 5, -1), fill, fill, fill.darker(120), 4); });
+        Save((prefix + "L").constData(), 5, h, [&](QPainter& p, QRectF r) {
+            Box(p, r.adjusted(0, 1, 5, -1), fill, fill, fill.darker(120), 4);
+        });
         Save((prefix + "C").constData(), 8, h, [&](QPainter& p, QRectF r) {
             p.fillRect(r.adjusted(-1, 1, 1, -1), fill);
             p.setPen(fill.darker(120));
             p.drawLine(QPointF(0, r.top() + 1), QPointF(8, r.top() + 1));
             p.drawLine(QPointF(0, r.bottom() - 1), QPointF(8, r.bottom() - 1));
         });
-        Save((prefix + "R").constData(), 5, h, [&](QPainter& p, QRectF r) { Box(p, r.adjusted(-5, 1, 0, -1), fill, fill, fill.darker(120), 4); });
+        Save((prefix + "R").constData(), 5, h, [&](QPainter& p, QRectF r) {
+            Box(p, r.adjusted(-5, 1, 0, -1), fill, fill, fill.darker(120), 4);
+        });
         Save((prefix + "Grip").constData(), 7, h, [&](QPainter& p, QRectF) {
             p.setPen(fill.lighter(150));
             for (int x = 1; x < 7; x += 2)
@@ -139,7 +150,8 @@ void PositionBar() {
 void CutBarAndKnob() {
     // Handles centred on their points, pointing at the track.
     Save("CutBar.Left", 11, 18, [](QPainter& p, QRectF r) { Box(p, r, Qt::white, kFace, kText, 3); });
-    Save("CutBar.Right", 11, 18, [](QPainter& p, QRectF r) { Box(p, r, kFace, QColor(210, 212, 216), kText, 3); });
+    Save("CutBar.Right", 11, 18,
+         [](QPainter& p, QRectF r) { Box(p, r, kFace, QColor(210, 212, 216), kText, 3); });
     // A dark-to-light ramp: the cut bars pick ranges of intensity.
     Save("CutBar.Track", 64, 6, [](QPainter& p, QRectF r) {
         QLinearGradient g(r.topLeft(), r.topRight());
@@ -167,7 +179,7 @@ void CutBarAndKnob() {
         p.setPen(kEdge.darker(120));
         p.setBrush(g);
         p.drawEllipse(r);
-        p.setPen(QPen(kAccentDark, 3, Qt::SolidLine, Qt::RoundCap));  // points up
+        p.setPen(QPen(kAccentDark, 3, Qt::SolidLine, Qt::RoundCap)); // points up
         p.drawLine(QPointF(r.center().x(), r.top() + 4), QPointF(r.center().x(), r.top() + 13));
     });
     Save("Knob.Top", 10, 10, [](QPainter& p, QRectF r) {
@@ -178,16 +190,27 @@ void CutBarAndKnob() {
 }
 
 void CategoryPanel() {
-    struct Look { const char* name; QColor fill, edge; };
-    const Look looks[] = {{"Normal", kFace, kEdge}, {"Move", kHover, kEdge}, {"Select", kHover.darker(105), kEdge},
+    struct Look {
+        const char* name;
+        QColor fill, edge;
+    };
+    const Look looks[] = {{"Normal", kFace, kEdge},
+                          {"Move", kHover, kEdge},
+                          {"Select", kHover.darker(105), kEdge},
                           {"SelectLong", kAccent, kAccentDark}};
-    struct Place { const char* name; bool top, bottom; };
-    for (const Place& at : {Place{"Top", true, false}, Place{"Middle", false, false}, Place{"Bottom", false, true}})
+    struct Place {
+        const char* name;
+        bool top, bottom;
+    };
+    for (const Place& at :
+         {Place{"Top", true, false}, Place{"Middle", false, false}, Place{"Bottom", false, true}})
         for (const Look& l : looks) {
             const QByteArray name = QByteArray("Category.Item") + at.name + l.name;
-            Save(name.constData(), 200, 44, [&](QPainter& p, QRectF r) { Row(p, r, l.fill, l.edge, at.top, at.bottom); });
+            Save(name.constData(), 200, 44,
+                 [&](QPainter& p, QRectF r) { Row(p, r, l.fill, l.edge, at.top, at.bottom); });
         }
-    for (const Look& l : {looks[0], Look{"Move", kHover, kEdge}, Look{"Select", QColor(208, 225, 248), kAccent}}) {
+    for (const Look& l :
+         {looks[0], Look{"Move", kHover, kEdge}, Look{"Select", QColor(208, 225, 248), kAccent}}) {
         const QByteArray name = QByteArray("Category.SubItem") + l.name;
         Save(name.constData(), 160, 34, [&](QPainter& p, QRectF r) {
             p.setPen(l.name == QByteArray("Normal") ? Qt::NoPen : QPen(l.edge));
@@ -220,7 +243,8 @@ void CategoryPanel() {
 }
 
 void SmallControls() {
-    Save("Panel.Left", 8, 40, [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 8, 0), Qt::white, kFace, kEdge, 6); });
+    Save("Panel.Left", 8, 40,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 8, 0), Qt::white, kFace, kEdge, 6); });
     Save("Panel.Center", 8, 40, [](QPainter& p, QRectF r) {
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         g.setColorAt(0, Qt::white);
@@ -230,7 +254,8 @@ void SmallControls() {
         p.drawLine(QPointF(0, r.top()), QPointF(8, r.top()));
         p.drawLine(QPointF(0, r.bottom()), QPointF(8, r.bottom()));
     });
-    Save("Panel.Right", 8, 40, [](QPainter& p, QRectF r) { Box(p, r.adjusted(-8, 0, 0, 0), Qt::white, kFace, kEdge, 6); });
+    Save("Panel.Right", 8, 40,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(-8, 0, 0, 0), Qt::white, kFace, kEdge, 6); });
     Save("KeyFrame.Key", 11, 11, [](QPainter& p, QRectF r) {
         const QPointF c = r.center();
         const QPointF pts[] = {{c.x(), r.top()}, {r.right(), c.y()}, {c.x(), r.bottom()}, {r.left(), c.y()}};
@@ -246,7 +271,7 @@ void SmallControls() {
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
