@@ -92,13 +92,13 @@ void TCutBar::SetBgImage(const TBitmap32* v) {
     Invalidate();
 }
 
-void TCutBar::SetBackColor(TColor32 c) {
-    if (painted::Change(FBackColor, c))
+void TCutBar::SetBackColor(TColor c) {
+    if (painted::Change(FBackColor, Color32(c)))
         Invalidate();
 }
 
-void TCutBar::SetBorderColor(TColor32 c) {
-    if (painted::Change(FBorderColor, c))
+void TCutBar::SetBorderColor(TColor c) {
+    if (painted::Change(FBorderColor, Color32(c)))
         Invalidate();
 }
 
@@ -218,7 +218,7 @@ int TVeyKnob::PointerAngle(int X, int Y) const {
 
 void TVeyKnob::DoPaintBuffer() {
     TBitmap32& b = Buffer();
-    b.Clear(Color);
+    b.Clear(Color32(Color));
     if (FBitmapBackground)
         FBitmapBackground->DrawTo(b, (width() - FBitmapBackground->Width()) / 2,
                                   (height() - FBitmapBackground->Height()) / 2);

@@ -3,6 +3,7 @@
 // two handle pictures for the range's begin and end, dragged by their centres.
 // An empty range or track keeps both handles at the track start.
 
+#include "SystemColors.h"
 #include "TPaintBox32.h"
 
 #include <QPoint>
@@ -30,10 +31,12 @@ public:
     void SetCutLeftImage(const TBitmap32* v);
     void SetCutRightImage(const TBitmap32* v);
     void SetBgImage(const TBitmap32* v);
-    TColor32 BackColor() const { return FBackColor; }
-    void SetBackColor(TColor32 c);
-    TColor32 BorderColor() const { return FBorderColor; }
-    void SetBorderColor(TColor32 c);
+    // Platform colours: system colours are resolved when written, so reading
+    // gives back the colour in use, not the system colour's name.
+    TColor BackColor() const { return WinColor(FBackColor); }
+    void SetBackColor(TColor c);
+    TColor BorderColor() const { return WinColor(FBorderColor); }
+    void SetBorderColor(TColor c);
     int Size() const { return FSize; }
     void SetSize(int v);
     QPoint LastCutLeft() const { return FLastCutLeft; }
@@ -83,7 +86,8 @@ public:
     void SetBitmapTop(const TBitmap32* v);
     int Angle() const { return FAngle; }
     void SetAngle(int v);
-    TColor32 Color = clWhite32;
+    // Background fill; a system colour is resolved at each paint.
+    TColor Color = WinColor(clWhite32);
     TNotifyEvent OnChangeAngle;
 
     // The pointer's angle at (X, Y): 0 above the centre, 90 right; 0..360.

@@ -78,8 +78,33 @@ void TPosbar::SetColor(int which, const QColor& c) {
 }
 
 void TPosbar::SetSize(int v) {
-    if (painted::ChangeTrackSize(*this, FSize, v))
+    if (!FVertical) {
+        if (painted::ChangeTrackSize(*this, FSize, v))
+            update();
+        return;
+    }
+    if (!painted::Change(FSize, std::max(v, 3)))
+        return;
+    if (width() < FSize)
+        resize(FSize, height());
+    update();
+}
+
+void TPosbar::SetVerticalOrientation(bool v) {
+    if (painted::Change(FVertical, v))
         update();
+}
+
+QRect TPosbar::ToWidget(const QRect& r) const {
+    if (!FVertical)
+        return r;
+    return QRect(r.top(), height() - r.left() - r.width(), r.height(), r.width());
+}
+
+QPoint TPosbar::ToBar(const QPoint& pt) const { return FVertical ? QPoint(height() - pt.y(), pt.x()) : pt; }
+
+void TPosbar::DrawAt(QPainter& p, int along, int across, const QImage& im) const {
+    p.drawImage(ToWidget(QRect(along, across, Along(im), Across(im))).topLeft(), im);
 }
 
 void TPosbar::SetCutLeftImage(const QImage& v) {
@@ -100,16 +125,14 @@ void TPosbar::SetThumbImage(const QImage& v) {
 void TPosbar::SetBgImage(const QImage& v) {
     FBgImage = v.copy();
     if (!FBgImage.isNull())
-        SetSize(FBgImage.height());
+        SetSize(Across(FBgImage));
     update();
 }
 
-int TPosbar::TrackStart() const {
-    return FThumbImage.width() / 2 + (FCutMode ? FCutLeftImage.width() : 0);
-}
+int TPosbar::TrackStart() const { return Along(FThumbImage) / 2 + (FCutMode ? Along(FCutLeftImage) : 0); }
 
 int TPosbar::TrackLength() const {
-    return width() - FThumbImage.width() - (FCutMode ? FCutLeftImage.width() + FCutRightImage.width() : 0);
+    return Length() - Along(FThumbImage) - (FCutMode ? Along(FCutLeftImage) + Along(FCutRightImage) : 0);
 }
 
 int64_t TPosbar::ValueToPixel(int64_t v) const { return painted::ValueToPixel(v, FMin, FMax, TrackLength()); }
@@ -119,38 +142,38 @@ int64_t TPosbar::PixelToValue(int64_t m) const { return painted::PixelToValue(m,
 void TPosbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int s = TrackStart(), L = TrackLength();
-    const int tw = FThumbImage.width();
-    const int C = (height() - FSize) / 2;
+    const int tw = Along(FThumbImage);
+    const int C = (Thickness() - FSize) / 2;
     int64_t thumb = ValueToPixel(FPosition);
     if (!FThumbImage.isNull())
         thumb = std::clamp<int64_t>(thumb, 0, std::max(L, 0));
     if (BarVisible) {
         if (Style == pbsGauge) {
             const int e = FullLineWidth ? tw / 2 : 0;
-            const QRect track(s - e, C, L + 2 * e + 1, FSize);
+            const QRect track = ToWidget(QRect(s - e, C, L + 2 * e + 1, FSize));
             p.fillRect(track, FColors[2]);
             p.fillRect(track.adjusted(1, 1, -1, -1), FColors[0]);
             if (!FCutMode) {
                 const int64_t a = ValueToPixel(FMiddle);
                 const int64_t b = ValueToPixel(FMiddle + FPosition);
                 const int ee = b > a ? e : 0;
-                p.fillRect(QRect(int(s + a - ee), C, int(b - a + ee + 1), FSize), FColors[1]);
+                p.fillRect(ToWidget(QRect(int(s + a - ee), C, int(b - a + ee + 1), FSize)), FColors[1]);
             }
         } else if (!FBgImage.isNull()) {
-            p.drawImage(s, C, FBgImage);
+            DrawAt(p, s, C, FBgImage);
         }
     }
     if (FCutMode) {
         const int pb = int(ValueToPixel(FCutBegin)), pe = int(ValueToPixel(FCutEnd));
         if (Style == pbsGauge)
-            p.fillRect(QRect(s + pb, C, pe - pb, FSize), FColors[1]);
-        FLastCutLeft = QRect(s + pb - FCutLeftImage.width(), C + FSize, FCutLeftImage.width(), FCutLeftImage.height());
-        FLastCutRight = QRect(s + pe, C + FSize, FCutRightImage.width(), FCutRightImage.height());
-        p.drawImage(FLastCutLeft.topLeft(), FCutLeftImage);
-        p.drawImage(FLastCutRight.topLeft(), FCutRightImage);
+            p.fillRect(ToWidget(QRect(s + pb, C, pe - pb, FSize)), FColors[1]);
+        FLastCutLeft = QRect(s + pb - Along(FCutLeftImage), C + FSize, Along(FCutLeftImage), Across(FCutLeftImage));
+        FLastCutRight = QRect(s + pe, C + FSize, Along(FCutRightImage), Across(FCutRightImage));
+        DrawAt(p, FLastCutLeft.left(), FLastCutLeft.top(), FCutLeftImage);
+        DrawAt(p, FLastCutRight.left(), FLastCutRight.top(), FCutRightImage);
     }
     if (BarVisible && !FThumbImage.isNull())
-        p.drawImage(int(s + thumb - tw / 2), (height() - FThumbImage.height()) / 2, FThumbImage);
+        DrawAt(p, int(s + thumb - tw / 2), (Thickness() - Across(FThumbImage)) / 2, FThumbImage);
 }
 
 static bool InRect(const QRect& r, const QPoint& p) {
@@ -159,7 +182,7 @@ static bool InRect(const QRect& r, const QPoint& p) {
 }
 
 void TPosbar::mousePressEvent(QMouseEvent* e) {
-    const QPoint pt = e->position().toPoint();
+    const QPoint pt = ToBar(e->position().toPoint());
     OldMousePos = pt.x();
     FMoving = msNone;
     if (e->button() == Qt::LeftButton) {
@@ -189,7 +212,7 @@ void TPosbar::Step(int x) {
 }
 
 void TPosbar::mouseMoveEvent(QMouseEvent* e) {
-    const int x = e->position().toPoint().x();
+    const int x = ToBar(e->position().toPoint()).x();
     if (FMoving == msNone || x == OldMousePos)
         return;
     Step(x);
@@ -201,7 +224,7 @@ void TPosbar::mouseMoveEvent(QMouseEvent* e) {
 
 void TPosbar::mouseReleaseEvent(QMouseEvent* e) {
     const TMovingState was = FMoving;
-    Step(e->position().toPoint().x());
+    Step(ToBar(e->position().toPoint()).x());
     FMoving = msNone;
     if (OnChangePosEnd)
         OnChangePosEnd(this, was, FPosition);

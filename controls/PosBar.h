@@ -4,7 +4,8 @@
 // mode, a selected range between two handles hanging below the track. Drags
 // report through begin, moving and end events; writing the position fires
 // none. An empty range or track maps every value to the track start and every
-// pixel to Min.
+// pixel to Min. In vertical orientation the same layout runs up the height:
+// offsets count from the bottom and the track lies across the width.
 
 #include <QColor>
 #include <QImage>
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <functional>
+
+class QPainter;
 
 enum TMovingState { msNone, msProgress, msLeftCut, msRightCut };
 enum TPosBarStyle { pbsGauge, pbsTrackBar };
@@ -55,6 +58,8 @@ public:
     void SetSize(int v);
     bool FullLineWidth = false;
     bool BarVisible = true;
+    bool VerticalOrientation() const { return FVertical; }
+    void SetVerticalOrientation(bool v);
 
     TPositionEvent OnChangePosBegin, OnChangePosMoving, OnChangePosEnd;
 
@@ -75,6 +80,16 @@ protected:
 
 private:
     void SetColor(int which, const QColor& c);
+    // The bar's own frame: along the track (from the left, or up from the
+    // bottom) and across it (down, or rightwards). A rectangle of that frame
+    // in widget pixels, a widget point in it, and a picture's extents.
+    QRect ToWidget(const QRect& bar) const;
+    QPoint ToBar(const QPoint& widget) const;
+    int Along(const QImage& im) const { return FVertical ? im.height() : im.width(); }
+    int Across(const QImage& im) const { return FVertical ? im.width() : im.height(); }
+    int Length() const { return FVertical ? height() : width(); }
+    int Thickness() const { return FVertical ? width() : height(); }
+    void DrawAt(QPainter& p, int along, int across, const QImage& im) const;
     void Step(int x);
     void RepaintUnlessDragging() {
         if (FMoving == msNone)
@@ -87,6 +102,8 @@ private:
     QImage FCutLeftImage, FCutRightImage, FThumbImage, FBgImage;
     QColor FColors[3]{Qt::white, QColor(128, 128, 128), Qt::black};
     int FSize = 10;
+    bool FVertical = false;
+    // In the bar's frame.
     QRect FLastCutLeft, FLastCutRight;
     int FCutDxDy = 0;
     int OldMousePos = 0;

@@ -1,9 +1,14 @@
 #include "VeyCategorysPanel.h"
 
+#include "ImageUtils.h"
+#include "TBitmap32.h"
+
+#include <QBuffer>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -95,22 +100,45 @@ int TVeyCategorysPanel::MaxVisibleSubItems() const {
     return std::max(n, 1);
 }
 
+std::unique_ptr<QImage> Bitmap32ToIEBitmapWithAlpha(const TBitmap32& Bitmap) { return Bitmap32ToIEBitmap(&Bitmap); }
+
+bool Bitmap32ToPngStream(const TBitmap32& Bitmap, QBuffer& Stream) {
+    try {
+        Stream.close();
+        Stream.buffer().clear();
+        if (!Stream.open(QIODevice::WriteOnly))
+            return false;
+        const std::unique_ptr<QImage> picture = Bitmap32ToIEBitmapWithAlpha(Bitmap);
+        QImageWriter writer(&Stream, "png");
+        return !picture->isNull() && writer.write(*picture);
+    } catch (...) {
+        return false;
+    }
+}
+
 void TVeyCategorysPanel::FitPictureWidth(QImage& picture, int width) {
     const int w = picture.width();
     if (picture.isNull() || w <= 0 || w == width || 2 * kFitEnd >= width || 2 * kFitEnd >= w)
         return;
-    const QImage src = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage out(width, src.height(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, src, 0, 0, kFitEnd, src.height());
-    p.drawImage(width - kFitEnd, 0, src, w - kFitEnd, 0, kFitEnd, src.height());
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(kFitEnd, 0, width - 2 * kFitEnd, src.height()),
-                src, QRect(kFitEnd, 0, w - 2 * kFitEnd, src.height()));
-    p.end();
-    picture = out.convertToFormat(picture.format());
+    try {
+        TBitmap32 src;
+        src.LoadFromImage(picture);
+        src.CombineMode = cmMerge;
+        src.DrawMode = dmBlend;
+        const int h = src.Height();
+        TBitmap32 out(width, h);
+        out.Clear(clTransparent32);
+        src.DrawTo(out, 0, 0, TRect{0, 0, kFitEnd, h});
+        src.DrawTo(out, width - kFitEnd, 0, TRect{w - kFitEnd, 0, w, h});
+        src.DrawTo(out, TRect{kFitEnd, 0, width - kFitEnd, h}, TRect{kFitEnd, 0, w - kFitEnd, h});
+        QBuffer png;
+        QImage fitted;
+        if (!Bitmap32ToPngStream(out, png) || !fitted.loadFromData(png.data(), "png"))
+            return;
+        picture = fitted.convertToFormat(picture.format());
+    } catch (...) {
+        // The picture keeps its old content.
+    }
 }
 
 void TVeyCategorysPanel::FitSkinPictures() {

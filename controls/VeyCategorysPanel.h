@@ -16,8 +16,17 @@
 #include <memory>
 #include <vector>
 
+class QBuffer;
 class QMenu;
+class TBitmap32;
 class TVeyCategoryItem;
+
+// A 32-bit bitmap as a picture of the same size keeping each pixel's alpha; an
+// empty bitmap gives an empty picture of its size.
+std::unique_ptr<QImage> Bitmap32ToIEBitmapWithAlpha(const TBitmap32& Bitmap);
+// Empties Stream, then writes Bitmap into it as PNG with alpha. False on any
+// failure (an empty bitmap among them); the result is the only report.
+bool Bitmap32ToPngStream(const TBitmap32& Bitmap, QBuffer& Stream);
 
 class TVeyCategoryItems {
 public:
@@ -112,7 +121,8 @@ public:
     void OtherMenuItemClick(int tag);
 
     // Stretches the middle of a picture to width, keeping 24 px at each end;
-    // too narrow pictures and targets are left alone.
+    // too narrow pictures and targets are left alone. The result is read back
+    // from PNG into the picture's own format; a failure keeps the picture.
     static void FitPictureWidth(QImage& picture, int width);
 
 protected:

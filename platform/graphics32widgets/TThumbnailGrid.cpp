@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 TThumbnailGrid::TThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,6 +87,59 @@ int TThumbnailGrid::ItemAt(const QPoint& p) const {
     return -1;
 }
 
+QString TThumbnailGrid::ShownCaption(int index) const {
+    return QFontMetrics(font()).elidedText(FItems[index].Caption, Qt::ElideLeft, ThumbWidth - 4);
+}
+
+namespace {
+
+// One pass of a running box average of alpha over 2r + 1 pixels along rows
+// (or columns); three passes come close to a Gaussian.
+void BoxBlurAlpha(QImage& im, int r, bool columns) {
+    const int n = columns ? im.height() : im.width(), lines = columns ? im.width() : im.height();
+    std::vector<int> line(size_t(n) + 2 * size_t(r) + 1, 0);
+    for (int l = 0; l < lines; ++l) {
+        auto px = [&](int i) -> QRgb& {
+            return reinterpret_cast<QRgb*>(im.scanLine(columns ? i : l))[columns ? l : i];
+        };
+        for (int i = 0; i < n; ++i)
+            line[size_t(i + r)] = qAlpha(px(i));
+        int sum = 0;
+        for (int i = 0; i < 2 * r + 1; ++i)
+            sum += line[size_t(i)];
+        for (int i = 0; i < n; ++i) {
+            px(i) = qRgba(0, 0, 0, (sum + r) / (2 * r + 1));
+            sum += line[size_t(i + 2 * r + 1)] - line[size_t(i)];
+        }
+    }
+}
+
+}  // namespace
+
+QImage TThumbnailGrid::ShadowOf(const QImage& picture, const QSize& size, QPoint& at) const {
+    const int r = std::max(Shadow.Radius, 0);
+    QImage im(size + QSize(2 * r, 2 * r), QImage::Format_ARGB32);
+    im.fill(Qt::transparent);
+    QPainter p(&im);
+    p.drawImage(QRect(QPoint(r, r), size), picture);
+    p.end();
+    for (int pass = 0; pass < 3 && r > 0; ++pass) {
+        BoxBlurAlpha(im, r, false);
+        BoxBlurAlpha(im, r, true);
+    }
+    // Colour the blurred shape; every pixel gets the shadow's colour, so the
+    // fringe never darkens towards black.
+    const QRgb c = Shadow.Color.rgb();
+    const double k = std::clamp(Shadow.Intensity, 0.0, 1.0) * Shadow.Color.alphaF();
+    for (int y = 0; y < im.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(im.scanLine(y));
+        for (int x = 0; x < im.width(); ++x)
+            row[x] = qRgba(qRed(c), qGreen(c), qBlue(c), int(qAlpha(row[x]) * k + 0.5));
+    }
+    at = Shadow.Offset - QPoint(r, r);
+    return im;
+}
+
 void TThumbnailGrid::Relayout() {
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(1, ThumbHeight / 4));
@@ -122,19 +176,16 @@ void TThumbnailGrid::paintEvent(QPaintEvent*) {
             const QRect pr(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2,
                            s.width(), s.height());
             if (Shadow.On) {
-                QColor c = Shadow.Color;
-                c.setAlphaF(std::clamp(Shadow.Intensity, 0.0, 1.0) * c.alphaF());
-                p.fillRect(pr.translated(Shadow.Offset).adjusted(-Shadow.Radius, -Shadow.Radius, Shadow.Radius,
-                                                                 Shadow.Radius),
-                           c);
+                QPoint at;
+                const QImage shadow = ShadowOf(item.Picture, pr.size(), at);
+                p.drawImage(pr.topLeft() + at, shadow);
             }
             p.drawImage(pr, item.Picture);
         }
         if (captionH > 0) {
             p.setPen(InnerBorderColor);
             const QRect cr(r.left() + 2, r.bottom() - captionH, r.width() - 4, captionH);
-            p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
-                       fm.elidedText(item.Caption, Qt::ElideLeft, cr.width()));
+            p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ShownCaption(i));
         }
     }
 }

@@ -39,6 +39,8 @@ public:
     QColor InnerBorderColor{Qt::darkGray};
     QColor SelectionColor{51, 153, 255};
 
+    // A shadow of each picture's shape, moved by Offset and blurred over
+    // Radius px; Intensity scales its opacity.
     struct TShadow {
         bool On = false;
         int Radius = 0;
@@ -63,6 +65,11 @@ public:
     int ContentHeight() const;
     // The item under a viewport point, or -1.
     int ItemAt(const QPoint& viewportPoint) const;
+    // The caption as drawn: cut at its start (with an ellipsis) to fit the cell.
+    QString ShownCaption(int index) const;
+    // The shadow of a picture drawn at size, with its place relative to the
+    // picture's top-left corner.
+    QImage ShadowOf(const QImage& picture, const QSize& size, QPoint& at) const;
 
     // Draws an item instead of the standard look when set.
     std::function<void(QPainter& p, int index, const QRect& r, bool& handled)> OnDrawItem;

@@ -321,6 +321,44 @@ TEST(PosBar, EmptyRangeMapsToTheStartAndDragsChangeNothing) {
     tiny.grab();
 }
 
+TEST(PosBar, VerticalOrientationRunsUpTheHeight) {
+    TPosbar b;
+    b.SetVerticalOrientation(true);
+    b.resize(5, 150);
+    b.SetSize(12);
+    EXPECT_EQ(b.width(), 12);  // the track's thickness is across the width
+    b.resize(24, 150);
+    b.SetForeColor(Qt::red);
+    b.SetPosition(50);  // filled from the bottom up to 75 px
+    const QImage img = b.grab().toImage();
+    EXPECT_EQ(img.pixelColor(12, 149 - 10), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(12, 149 - 74), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(12, 149 - 80), QColor(Qt::white));
+    EXPECT_NE(img.pixelColor(3, 149 - 10), QColor(Qt::red));  // the track lies across at (24 - 12) div 2
+    b.show();
+    Press(b, 12, 30);  // 120 px up: 80 %
+    EXPECT_EQ(b.Position(), 80);
+    Move(b, 20, 30);   // across only: no step
+    Release(b, 12, 135);
+    EXPECT_EQ(b.Position(), 10);
+
+    // Handles: 12 px across, 8 px along; the right one sits at the top.
+    TPosbar c;
+    c.SetVerticalOrientation(true);
+    c.resize(24, 150);
+    c.SetCutLeftImage(Filled(12, 8, Qt::blue));
+    c.SetCutRightImage(Filled(12, 8, Qt::green));
+    c.SetCutMode(true);
+    c.show();
+    const QImage cut = c.grab().toImage();
+    EXPECT_EQ(cut.pixelColor(20, 3), QColor(Qt::green));     // along 142..150, across 17..29
+    EXPECT_EQ(cut.pixelColor(20, 146), QColor(Qt::blue));    // along 0..8
+    Press(c, 20, 4);  // grabbed 4 px above the handle's lower edge
+    EXPECT_EQ(c.Moving(), msRightCut);
+    Release(c, 20, 71);  // along 79: v(79 - 8 - 4) = 67 / 134
+    EXPECT_EQ(c.CutEnd(), 50);
+}
+
 // ---- Cut bar and knob ------------------------------------------------------
 
 TEST(CutBar, DraggingTheLeftHandleOntoTheRightStopsAtMinCutSize) {
@@ -397,6 +435,28 @@ TEST(CutBar, EmptyRangeKeepsHandlesAtTheStart) {
     Release(c, 100, 12);
     EXPECT_EQ(c.CutBegin(), 0);
     EXPECT_EQ(c.CutEnd(), 0);
+}
+
+TEST(CutBar, SystemColoursAreResolvedWhenWritten) {
+    QPalette pal = QApplication::palette();
+    const QPalette saved = pal;
+    pal.setColor(QPalette::Active, QPalette::Button, QColor(10, 20, 30));
+    QApplication::setPalette(pal);
+    TCutBar c;
+    c.resize(40, 24);
+    c.SetBackColor(clBtnFace);
+    EXPECT_EQ(c.BackColor(), 0x1E140A);  // read back as the colour in use
+    c.SetBorderColor(0x0000FF);          // ordinary colours: red in the low byte
+    EXPECT_EQ(c.BorderColor(), 0x0000FF);
+    c.PaintToBuffer();
+    EXPECT_EQ(c.Buffer().Pixel(0, 0), Color32(10, 20, 30));
+    EXPECT_EQ(c.Buffer().Pixel(0, (24 - 3) / 2 - 1), clRed32);  // the track's frame
+    TVeyKnob k;
+    k.resize(20, 20);
+    k.Color = clBtnFace;
+    k.PaintToBuffer();
+    EXPECT_EQ(k.Buffer().Pixel(0, 0), Color32(10, 20, 30));
+    QApplication::setPalette(saved);
 }
 
 TEST(VeyKnob, PointerAngles) {

@@ -3,6 +3,7 @@
 #include "FormUtilsViews.h"
 #include "TThumbnailGrid.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -111,4 +112,67 @@ TEST(ThumbnailGrid, TheDrawHookReplacesAnItem) {
     const QRect r1 = g.ItemRect(1);
     EXPECT_EQ(img.pixelColor(r1.center()), QColor(Qt::blue));
     EXPECT_EQ(img.pixelColor(g.ItemRect(0).center().x(), g.ItemRect(0).top() + 30), QColor(Qt::red));
+}
+
+TEST(ThumbnailGrid, ShadowFollowsThePictureAndBlursOverItsRadius) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100;
+    g.SetGridWidth(1);
+    g.resize(200, 200);
+    QImage pic(40, 40, QImage::Format_ARGB32);
+    pic.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x)
+            pic.setPixelColor(x, y, Qt::red);  // only the left half is there
+    g.Add({pic, QString(), 0});
+    SetThumbnailShadow(&g);
+    const QRect pr = g.ItemRect(0).adjusted(4, 4, -4, -4);  // the picture, 92 x 92
+    const int edge = pr.left() + 46, mid = pr.center().y();
+    QImage img = g.viewport()->grab().toImage();
+    const QColor base = img.pixelColor(190, 190);
+    EXPECT_EQ(img.pixelColor(edge, mid), QColor(128, 128, 128));
+    EXPECT_EQ(img.pixelColor(edge + 1, mid), base);
+    EXPECT_EQ(img.pixelColor(pr.left() + 10, pr.bottom() + 1), QColor(128, 128, 128));
+    EXPECT_EQ(img.pixelColor(pr.left() + 10, pr.bottom() + 2), base);
+    EXPECT_EQ(img.pixelColor(pr.left() + 70, pr.bottom() + 1), base);  // none under the empty half
+
+    g.Shadow.Radius = 4;
+    img = g.viewport()->grab().toImage();
+    const int near = img.pixelColor(edge, mid).red(), far = img.pixelColor(edge + 3, mid).red();
+    EXPECT_LT(near, far);                  // fading outwards
+    EXPECT_LT(far, base.red());
+    EXPECT_GT(near, 128);                  // softer than the hard shadow, never darker
+    EXPECT_EQ(img.pixelColor(edge + 14, mid), base);
+}
+
+TEST(ThumbnailGrid, LongCaptionsLoseTheirStartAndUseTheInnerBorderColour) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100;
+    g.SetGridWidth(2);
+    g.resize(240, 200);
+    g.InnerBorderColor = Qt::red;
+    QImage pic(40, 30, QImage::Format_ARGB32);
+    pic.fill(Qt::blue);
+    g.Add({pic, QStringLiteral("holiday_in_the_mountains_2026_IMG_0042.jpg"), 0});
+    g.Add({pic, QStringLiteral("a.jpg"), 1});
+    const QString cut = g.ShownCaption(0);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("0042.jpg"))) << qPrintable(cut);
+    EXPECT_TRUE(cut.startsWith(QChar(0x2026))) << qPrintable(cut);
+    EXPECT_LE(QFontMetrics(g.font()).horizontalAdvance(cut), 96);
+    EXPECT_EQ(g.ShownCaption(1), QStringLiteral("a.jpg"));
+    // The caption band holds red text; the picture above it none.
+    const QImage img = g.viewport()->grab().toImage();
+    const QRect r = g.ItemRect(0);
+    const int band = QFontMetrics(g.font()).height() + 2;
+    auto reds = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+            }
+        return n;
+    };
+    EXPECT_GT(reds(r.bottom() - band, r.bottom()), 10);
+    EXPECT_EQ(reds(r.top(), r.bottom() - band - 1), 0);
 }

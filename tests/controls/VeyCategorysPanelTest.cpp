@@ -3,7 +3,10 @@
 // button is held, and picture fitting.
 #include "VeyCategorysPanel.h"
 
+#include "TBitmap32.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -134,4 +137,31 @@ TEST(VeyCategorysPanel, FittingKeepsTheEndsAndLeavesNarrowPicturesAlone) {
     EXPECT_EQ(narrow.width(), 48);
     TVeyCategorysPanel::FitPictureWidth(pic, 40);  // target not above both ends
     EXPECT_EQ(pic.width(), 60);
+}
+
+TEST(VeyCategorysPanel, PngHelpersKeepAlphaAndReportFailure) {
+    TBitmap32 b(3, 2);
+    b.Clear(Color32(255, 0, 0, 128));
+    b.SetPixel(2, 1, clTransparent32);
+    EXPECT_EQ(Bitmap32ToIEBitmapWithAlpha(b)->pixel(0, 0), Color32(255, 0, 0, 128));
+    QBuffer png;
+    png.setData("left over from before");
+    ASSERT_TRUE(Bitmap32ToPngStream(b, png));
+    QImage back;
+    ASSERT_TRUE(back.loadFromData(png.data(), "png"));
+    back = back.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(back.size(), QSize(3, 2));
+    EXPECT_EQ(back.pixel(0, 0), Color32(255, 0, 0, 128));
+    EXPECT_EQ(qAlpha(back.pixel(2, 1)), 0);
+    // Nothing to write: false, and the stream is emptied all the same.
+    EXPECT_FALSE(Bitmap32ToPngStream(TBitmap32(), png));
+    EXPECT_TRUE(png.data().isEmpty());
+
+    // A fitted picture keeps its half-transparent ends and its own format.
+    QImage pic(60, 2, QImage::Format_ARGB32);
+    pic.fill(QColor(0, 0, 255, 64));
+    TVeyCategorysPanel::FitPictureWidth(pic, 100);
+    EXPECT_EQ(pic.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(pic.pixel(0, 0), Color32(0, 0, 255, 64));
+    EXPECT_EQ(pic.pixel(99, 1), Color32(0, 0, 255, 64));
 }

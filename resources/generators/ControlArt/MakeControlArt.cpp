@@ -1,0 +1,295 @@
+// Draws the artwork of the painted controls:
+//   MakeControlArt FOLDER
+// writes one PNG per picture (names as the controls ask for them, see
+// controls/ControlArt.cpp) into FOLDER. The build runs it into the program
+// folder's Resources/Controls/; nothing it makes is committed.
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QColor kAccent(52, 120, 210), kAccentDark(28, 78, 150), kFace(244, 245, 247), kEdge(190, 194, 200);
+const QColor kHover(229, 238, 251), kText(60, 64, 70);
+
+QString gFolder;
+int gFailures = 0;
+
+void Save(const char* name, int w, int h, const std::function<void(QPainter&, QRectF)>& draw) {
+    QImage im(w, h, QImage::Format_ARGB32);
+    im.fill(Qt::transparent);
+    {
+        QPainter p(&im);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p, QRectF(0.5, 0.5, w - 1, h - 1));
+    }
+    const QString path = gFolder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    if (!im.save(path)) {
+        std::fprintf(stderr, "MakeControlArt: cannot write %s\n", qPrintable(path));
+        ++gFailures;
+    }
+}
+
+// A rounded box with a vertical shade from top to bottom.
+void Box(QPainter& p, const QRectF& r, QColor top, QColor bottom, QColor edge, qreal radius = 5) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setPen(edge);
+    p.setBrush(g);
+    p.drawRoundedRect(r, radius, radius);
+}
+
+// A box with only some corners rounded: the top row of a list rounds its top,
+// the bottom row its bottom.
+void Row(QPainter& p, const QRectF& r, QColor fill, QColor edge, bool roundTop, bool roundBottom) {
+    const qreal k = 6;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRoundedRect(r, k, k);
+    if (!roundTop) path.addRect(QRectF(r.left(), r.top(), r.width(), r.height() / 2));
+    if (!roundBottom) path.addRect(QRectF(r.left(), r.center().y(), r.width(), r.height() / 2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawPath(path.simplified());
+    p.setPen(edge);
+    p.drawLine(QPointF(r.left() + 8, r.bottom()), QPointF(r.right() - 8, r.bottom()));
+}
+
+void Triangle(QPainter& p, QPointF a, QPointF b, QPointF c, QColor fill) {
+    const QPointF pts[] = {a, b, c};
+    p.setPen(fill.darker(140));
+    p.setBrush(fill);
+    p.drawPolygon(pts, 3);
+}
+
+void Buttons() {
+    struct State {
+        const char* name;
+        QColor top, bottom, edge;
+    };
+    const State states[] = {
+        {"Button.Normal", kAccent.lighter(115), kAccent, kAccentDark},
+        {"Button.Move", kAccent.lighter(135), kAccent.lighter(110), kAccentDark},
+        {"Button.Down", kAccentDark, kAccent, kAccentDark.darker(130)},
+        {"Button.Disabled", QColor(205, 208, 213), QColor(190, 193, 198), QColor(170, 173, 178)},
+    };
+    for (const State& s : states) {
+        Save(s.name, 120, 32, [&](QPainter& p, QRectF r) { Box(p, r, s.top, s.bottom, s.edge); });
+        // The second set, shown while the button is held down as a switch:
+        // the same face with a lit strip at its left.
+        const QByteArray second = QByteArray(s.name) + "2";
+        Save(second.constData(), 120, 32, [&](QPainter& p, QRectF r) {
+            Box(p, r, s.top.darker(115), s.bottom.darker(115), s.edge);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 210, 80));
+            p.drawRoundedRect(QRectF(r.left() + 4, r.top() + 6, 4, r.height() - 12), 2, 2);
+        });
+    }
+}
+
+void ScrollBar() {
+    const int h = 12;
+    Save("ScrollBar.TrackL", 6, h,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 6, 0), kFace, kFace, kEdge, 5); });
+    Save("ScrollBar.TrackC", 8, h, [](QPainter& p, QRectF r) {
+        p.fillRect(r.adjusted(-1, 0, 1, 0), kFace);
+        p.setPen(kEdge);
+        p.drawLine(QPointF(0, r.top()), QPointF(8, r.top()));
+        p.drawLine(QPointF(0, r.bottom()), QPointF(8, r.bottom()));
+    });
+    Save("ScrollBar.TrackR", 6, h,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(-6, 0, 0, 0), kFace, kFace, kEdge, 5); });
+    struct Set {
+        const char* prefix;
+        QColor fill;
+    };
+    for (const Set& s :
+         {Set{"ScrollBar.Thumb", QColor(160, 166, 175)}, Set{"ScrollBar.ThumbMove", QColor(130, 138, 150)},
+          Set{"ScrollBar.ThumbDown", kAccent}}) {
+        const QByteArray prefix(s.prefix);
+        const QColor fill = s.fill;
+        Save((prefix + "L").constData(), 5, h, [&](QPainter& p, QRectF r) {
+            Box(p, r.adjusted(0, 1, 5, -1), fill, fill, fill.darker(120), 4);
+        });
+        Save((prefix + "C").constData(), 8, h, [&](QPainter& p, QRectF r) {
+            p.fillRect(r.adjusted(-1, 1, 1, -1), fill);
+            p.setPen(fill.darker(120));
+            p.drawLine(QPointF(0, r.top() + 1), QPointF(8, r.top() + 1));
+            p.drawLine(QPointF(0, r.bottom() - 1), QPointF(8, r.bottom() - 1));
+        });
+        Save((prefix + "R").constData(), 5, h, [&](QPainter& p, QRectF r) {
+            Box(p, r.adjusted(-5, 1, 0, -1), fill, fill, fill.darker(120), 4);
+        });
+        Save((prefix + "Grip").constData(), 7, h, [&](QPainter& p, QRectF) {
+            p.setPen(fill.lighter(150));
+            for (int x = 1; x < 7; x += 2)
+                p.drawLine(QPointF(x + 0.5, 3), QPointF(x + 0.5, h - 3));
+        });
+    }
+}
+
+void PositionBar() {
+    Save("PosBar.Thumb", 12, 20, [](QPainter& p, QRectF r) { Box(p, r, Qt::white, kFace, kAccentDark, 4); });
+    // The left handle ends at its cut point, the right one starts there.
+    Save("PosBar.CutLeft", 9, 12, [](QPainter& p, QRectF r) {
+        Triangle(p, r.topRight(), r.bottomRight(), r.bottomLeft() - QPointF(0, 4), kAccent);
+    });
+    Save("PosBar.CutRight", 9, 12, [](QPainter& p, QRectF r) {
+        Triangle(p, r.topLeft(), r.bottomLeft(), r.bottomRight() - QPointF(0, 4), kAccent);
+    });
+}
+
+void CutBarAndKnob() {
+    // Handles centred on their points, pointing at the track.
+    Save("CutBar.Left", 11, 18, [](QPainter& p, QRectF r) { Box(p, r, Qt::white, kFace, kText, 3); });
+    Save("CutBar.Right", 11, 18,
+         [](QPainter& p, QRectF r) { Box(p, r, kFace, QColor(210, 212, 216), kText, 3); });
+    // A dark-to-light ramp: the cut bars pick ranges of intensity.
+    Save("CutBar.Track", 64, 6, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.topRight());
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(1, Qt::white);
+        p.fillRect(r.adjusted(-0.5, -0.5, 0.5, 0.5), g);
+    });
+    Save("Knob.Background", 48, 48, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawEllipse(r);
+        p.setPen(QPen(kEdge, 1));
+        for (int i = 0; i < 12; ++i) {
+            p.save();
+            p.translate(r.center());
+            p.rotate(i * 30);
+            p.drawLine(QPointF(0, -23), QPointF(0, -20));
+            p.restore();
+        }
+    });
+    Save("Knob.Knob", 38, 38, [](QPainter& p, QRectF r) {
+        QRadialGradient g(r.center() - QPointF(6, 6), 30);
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, QColor(185, 189, 196));
+        p.setPen(kEdge.darker(120));
+        p.setBrush(g);
+        p.drawEllipse(r);
+        p.setPen(QPen(kAccentDark, 3, Qt::SolidLine, Qt::RoundCap)); // points up
+        p.drawLine(QPointF(r.center().x(), r.top() + 4), QPointF(r.center().x(), r.top() + 13));
+    });
+    Save("Knob.Top", 10, 10, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawEllipse(r);
+    });
+}
+
+void CategoryPanel() {
+    struct Look {
+        const char* name;
+        QColor fill, edge;
+    };
+    const Look looks[] = {{"Normal", kFace, kEdge},
+                          {"Move", kHover, kEdge},
+                          {"Select", kHover.darker(105), kEdge},
+                          {"SelectLong", kAccent, kAccentDark}};
+    struct Place {
+        const char* name;
+        bool top, bottom;
+    };
+    for (const Place& at :
+         {Place{"Top", true, false}, Place{"Middle", false, false}, Place{"Bottom", false, true}})
+        for (const Look& l : looks) {
+            const QByteArray name = QByteArray("Category.Item") + at.name + l.name;
+            Save(name.constData(), 200, 44,
+                 [&](QPainter& p, QRectF r) { Row(p, r, l.fill, l.edge, at.top, at.bottom); });
+        }
+    for (const Look& l :
+         {looks[0], Look{"Move", kHover, kEdge}, Look{"Select", QColor(208, 225, 248), kAccent}}) {
+        const QByteArray name = QByteArray("Category.SubItem") + l.name;
+        Save(name.constData(), 160, 34, [&](QPainter& p, QRectF r) {
+            p.setPen(l.name == QByteArray("Normal") ? Qt::NoPen : QPen(l.edge));
+            p.setBrush(l.name == QByteArray("Normal") ? QColor(Qt::transparent) : l.fill);
+            p.drawRoundedRect(r.adjusted(0, 2, 0, -2), 12, 12);
+        });
+    }
+    Save("Category.SubItemArrow", 8, 12, [](QPainter& p, QRectF r) {
+        Triangle(p, r.topLeft(), r.bottomLeft(), QPointF(r.right(), r.center().y()), kAccent);
+    });
+    // The frame: 8-px corners and edges around a plain middle.
+    const char* parts[3][3] = {{"TopLeft", "TopMiddle", "TopRight"},
+                               {"MiddleLeft", "MiddleMiddle", "MiddleRight"},
+                               {"BottomLeft", "BottomMiddle", "BottomRight"}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const QByteArray name = QByteArray("Category.Frame") + parts[row][col];
+            Save(name.constData(), 8, 8, [&](QPainter& p, QRectF) {
+                QImage whole(24, 24, QImage::Format_ARGB32);
+                whole.fill(Qt::transparent);
+                QPainter w(&whole);
+                w.setRenderHint(QPainter::Antialiasing);
+                w.setPen(kEdge);
+                w.setBrush(Qt::white);
+                w.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 7, 7);
+                w.end();
+                p.drawImage(0, 0, whole, col * 8, row * 8, 8, 8);
+            });
+        }
+}
+
+void SmallControls() {
+    Save("Panel.Left", 8, 40,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(0, 0, 8, 0), Qt::white, kFace, kEdge, 6); });
+    Save("Panel.Center", 8, 40, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, kFace);
+        p.fillRect(r.adjusted(-1, 0, 1, 0), g);
+        p.setPen(kEdge);
+        p.drawLine(QPointF(0, r.top()), QPointF(8, r.top()));
+        p.drawLine(QPointF(0, r.bottom()), QPointF(8, r.bottom()));
+    });
+    Save("Panel.Right", 8, 40,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(-8, 0, 0, 0), Qt::white, kFace, kEdge, 6); });
+    Save("KeyFrame.Key", 11, 11, [](QPainter& p, QRectF r) {
+        const QPointF c = r.center();
+        const QPointF pts[] = {{c.x(), r.top()}, {r.right(), c.y()}, {c.x(), r.bottom()}, {r.left(), c.y()}};
+        p.setPen(kAccentDark);
+        p.setBrush(QColor(255, 200, 60));
+        p.drawPolygon(pts, 4);
+    });
+    Save("KeyFrame.Show", 9, 10, [](QPainter& p, QRectF r) {
+        Triangle(p, r.topLeft(), r.topRight(), QPointF(r.center().x(), r.bottom()), QColor(40, 170, 70));
+    });
+    Save("KeyFrame.Hide", 9, 10, [](QPainter& p, QRectF r) {
+        Triangle(p, r.topLeft(), r.topRight(), QPointF(r.center().x(), r.bottom()), QColor(210, 60, 50));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: MakeControlArt FOLDER\n");
+        return 2;
+    }
+    gFolder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(gFolder)) {
+        std::fprintf(stderr, "MakeControlArt: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    Buttons();
+    ScrollBar();
+    PositionBar();
+    CutBarAndKnob();
+    CategoryPanel();
+    SmallControls();
+    return gFailures == 0 ? 0 : 1;
+}

@@ -1,0 +1,64 @@
+// The controls' shipped artwork: every picture the Dress routines ask for is
+// in the program folder and fits the control's geometry; a program folder
+// without it leaves the slots empty and names what is missing.
+#include "ControlArt.h"
+#include "CutBar.h"
+#include "ImageButton.h"
+#include "ImagePanel.h"
+#include "ImageScrollBar.h"
+#include "KeyFrameBrowser.h"
+#include "PosBar.h"
+#include "ProgramFolder.h"
+#include "VeyCategorysPanel.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ControlArt, EveryControlFindsItsPictures) {
+    TImageButton button;
+    TImageScrollBar scroll;
+    TPosbar pos;
+    TCutBar cut;
+    TVeyKnob knob;
+    TVeyCategorysPanel panel;
+    TImagePanel strip;
+    TKeyFrameBrowser keys;
+    DressImageButton(button);
+    DressImageScrollBar(scroll);
+    DressPosbar(pos);
+    DressCutBar(cut);
+    DressKnob(knob);
+    DressCategorysPanel(panel);
+    DressImagePanel(strip);
+    DressKeyFrameBrowser(keys);
+    EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
+
+    // Sizes the controls' layouts rely on: rows as high as the panel's
+    // default rows, a thumb centred on its point, a track ramp setting the
+    // cut bar's thickness, picture alpha kept.
+    EXPECT_EQ(panel.Picture(TVeyCategorysPanel::ItemImageMiddleNormal).height(), panel.ItemHeight);
+    EXPECT_EQ(panel.Picture(TVeyCategorysPanel::SubItemImageMiddleSelect).height(), panel.SubItemHeight);
+    EXPECT_GT(panel.Picture(TVeyCategorysPanel::ItemImageMiddleNormal).width(),
+              48); // wide enough to be fitted
+    EXPECT_EQ(button.NormalImage().size(), QSize(120, 32));
+    EXPECT_EQ(pos.TrackStart(), 6);
+    EXPECT_EQ(cut.TrackStart(), 5);
+    EXPECT_EQ(cut.Size(), 6);
+    const QImage thumb = ControlArt(QStringLiteral("PosBar.CutLeft"));
+    EXPECT_TRUE(thumb.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(thumb.pixel(0, 0)), 0); // the left handle's empty corner
+}
+
+TEST(ControlArt, AProgramFolderWithoutArtLeavesTheSlotsEmpty) {
+    const QString saved = ProgramFolder();
+    QTemporaryDir empty;
+    SetProgramFolder(empty.path() + QLatin1Char('/'));
+    EXPECT_TRUE(ControlArt(QStringLiteral("Knob.Knob")).isNull());
+    TPosbar pos;
+    DressPosbar(pos);
+    EXPECT_EQ(pos.TrackStart(), 0);
+    SetProgramFolder(saved);
+    EXPECT_TRUE(MissingControlArt().contains(QStringLiteral("Knob.Knob")));
+    EXPECT_TRUE(MissingControlArt().contains(QStringLiteral("PosBar.Thumb")));
+    EXPECT_FALSE(ControlArt(QStringLiteral("Knob.Knob")).isNull());
+}
