@@ -36,7 +36,8 @@ public:
         uint8_t b[sizeof(T)];
         if (!take(b, sizeof(T))) return false;
         std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, int32_t, T>> u = 0;
-        for (size_t i = sizeof(T); i-- > 0;) u = decltype(u)((u << 8) | b[i]);
+        for (size_t i = sizeof(T); i-- > 0;)
+            u = decltype(u)((u << 8) | b[i]);
         std::memcpy(&out, &u, sizeof(T));
         return true;
     }
@@ -125,7 +126,8 @@ bool readStyle(BvfReader& r, TVectorFont& font) {
 template <class T> void put(QByteArray& out, T v) {
     std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>, int32_t, T>> u = 0;
     std::memcpy(&u, &v, sizeof(T));
-    for (size_t i = 0; i < sizeof(T); ++i) out.append(char(uint8_t(u >> (8 * i))));
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.append(char(uint8_t(u >> (8 * i))));
 }
 
 void putPiece(QByteArray& out, const TFontGeometry& g) {
@@ -135,12 +137,14 @@ void putPiece(QByteArray& out, const TFontGeometry& g) {
         put(out, v.y);
     }
     put(out, int32_t(g.Indices.size()));
-    for (uint16_t i : g.Indices) put(out, i);
+    for (uint16_t i : g.Indices)
+        put(out, i);
 }
 
 void putStyle(QByteArray& out, const TVectorFont& font) {
     put(out, int32_t(font.Name.size()));
-    for (QChar c : font.Name) put(out, uint16_t(c.unicode()));
+    for (QChar c : font.Name)
+        put(out, uint16_t(c.unicode()));
     put(out, uint8_t(font.Bold ? 1 : 0));
     put(out, uint8_t(font.Italic ? 1 : 0));
     put(out, font.FontSize);
@@ -157,7 +161,8 @@ void putStyle(QByteArray& out, const TVectorFont& font) {
         put(out, m.gmCellIncY);
         for (const auto* list : {&item.Symbol.PlusPolygons, &item.Symbol.MinusPolygons}) {
             put(out, int32_t(list->size()));
-            for (const TFontGeometry& g : *list) putPiece(out, g);
+            for (const TFontGeometry& g : *list)
+                putPiece(out, g);
         }
         putPiece(out, item.Symbol.Triangles);
     }
@@ -190,7 +195,8 @@ bool ReadVectorFontFile(const QByteArray& bytes, TVectorFontFull& font) {
 
 QByteArray WriteVectorFontFile(const TVectorFontFull& font) {
     QByteArray out;
-    for (const TVectorFont* style : {&font.SimpleFont, &font.BoldFont, &font.ItalicFont, &font.BoldItalicFont})
+    for (const TVectorFont* style :
+         {&font.SimpleFont, &font.BoldFont, &font.ItalicFont, &font.BoldItalicFont})
         putStyle(out, *style);
     return out;
 }
@@ -223,7 +229,9 @@ void TFontContainer::LoadFontsFrom(const QString& folder) {
             LoadFontFile(info.absoluteFilePath());
 }
 
-void TFontContainer::LoadFonts() { LoadFontsFrom(ProgramFolder() + QStringLiteral("Resources/3D Fonts/")); }
+void TFontContainer::LoadFonts() {
+    LoadFontsFrom(ProgramFolder() + QStringLiteral("Resources/3D Fonts/"));
+}
 
 void TFontContainer::GetFont(const QString& name, bool bold, bool italic, TVectorFont& font) const {
     for (const TVectorFontFull& f : Fonts) {
@@ -249,9 +257,14 @@ void TFontContainer::CorrectFontName(QString& name) const {
 void TFontContainer::GetFontNames(QStringList* names) const {
     if (!names) return;
     names->clear();
-    for (const TVectorFontFull& f : Fonts) names->append(f.SimpleFont.Name);
+    for (const TVectorFontFull& f : Fonts)
+        names->append(f.SimpleFont.Name);
 }
 
-QString TFontContainer::DefaultFontName() const { return Fonts.empty() ? QString() : Fonts.front().SimpleFont.Name; }
+QString TFontContainer::DefaultFontName() const {
+    return Fonts.empty() ? QString() : Fonts.front().SimpleFont.Name;
+}
 
-void LoadVectorFonts() { VectorFonts.LoadFonts(); }
+void LoadVectorFonts() {
+    VectorFonts.LoadFonts();
+}

@@ -27,12 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList names;
     fonts.GetFontNames(&names);
     for (const TVectorFontFull& full : fonts.Fonts)
-        for (const TVectorFont* style : {&full.SimpleFont, &full.BoldFont, &full.ItalicFont, &full.BoldItalicFont}) {
-            if (style->Symbols->size() < kVectorFontMinGlyphs || style->Symbols->size() > kVectorFontMaxGlyphs)
+        for (const TVectorFont* style :
+             {&full.SimpleFont, &full.BoldFont, &full.ItalicFont, &full.BoldItalicFont}) {
+            if (style->Symbols->size() < kVectorFontMinGlyphs ||
+                style->Symbols->size() > kVectorFontMaxGlyphs)
                 std::abort();
             for (const THashItem& item : *style->Symbols) {
-                for (const TFontGeometry& g : item.Symbol.PlusPolygons) checkPiece(g);
-                for (const TFontGeometry& g : item.Symbol.MinusPolygons) checkPiece(g);
+                for (const TFontGeometry& g : item.Symbol.PlusPolygons)
+                    checkPiece(g);
+                for (const TFontGeometry& g : item.Symbol.MinusPolygons)
+                    checkPiece(g);
                 checkPiece(item.Symbol.Triangles);
             }
         }

@@ -91,7 +91,8 @@ TEST(VectorFonts, DamagedFilesAreRefused) {
 
     // A huge vertex count in the first glyph's first contour must fail before allocating.
     QByteArray huge = good;
-    const int firstContourAt = 4 + 2 + 2 + 4 + 4 + 4 + 4 + 20 + 4; // name "A", flags, sizes, count, id, metrics, p
+    const int firstContourAt =
+        4 + 2 + 2 + 4 + 4 + 4 + 4 + 20 + 4; // name "A", flags, sizes, count, id, metrics, p
     ASSERT_EQ(huge.mid(firstContourAt, 4), QByteArray("\x04\0\0\0", 4));
     huge.replace(firstContourAt, 4, QByteArray("\xff\xff\xff\x7f", 4));
     EXPECT_FALSE(ReadVectorFontFile(huge, read));
@@ -113,9 +114,11 @@ TEST(VectorFonts, ContainerLoadsSortedSkipsDamagedAndCorrectsNames) {
     TVectorFontFull bad = MakeFamily(QStringLiteral("Broken"));
     bad.BoldFont.Symbols = std::make_shared<const std::vector<THashItem>>(); // 0 glyphs in the bold style
     // Written out of order: loading sorts by name, whatever the directory lists first.
-    WriteFile(folder + QStringLiteral("c.BVF"), WriteVectorFontFile(MakeFamily(QStringLiteral("Liberation Serif"))));
+    WriteFile(folder + QStringLiteral("c.BVF"),
+              WriteVectorFontFile(MakeFamily(QStringLiteral("Liberation Serif"))));
     WriteFile(folder + QStringLiteral("b.bvf"), WriteVectorFontFile(bad));
-    WriteFile(folder + QStringLiteral("a.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("Liberation Sans"))));
+    WriteFile(folder + QStringLiteral("a.bvf"),
+              WriteVectorFontFile(MakeFamily(QStringLiteral("Liberation Sans"))));
     WriteFile(folder + QStringLiteral("d.txt"), WriteVectorFontFile(MakeFamily(QStringLiteral("Other"))));
     QDir().mkpath(folder + QStringLiteral("e.bvf"));
 
@@ -131,8 +134,9 @@ TEST(VectorFonts, ContainerLoadsSortedSkipsDamagedAndCorrectsNames) {
         const char* stored;
         const char* corrected;
     };
-    for (const Case c : {Case{"liberation SERIF", "Liberation Serif"}, Case{"Times New Roman", "Liberation Serif"},
-                         Case{"Arial", "Liberation Sans"}, Case{"Nothing Like It", "Liberation Sans"}}) {
+    for (const Case c :
+         {Case{"liberation SERIF", "Liberation Serif"}, Case{"Times New Roman", "Liberation Serif"},
+          Case{"Arial", "Liberation Sans"}, Case{"Nothing Like It", "Liberation Sans"}}) {
         QString name = QString::fromLatin1(c.stored);
         fonts.CorrectFontName(name);
         EXPECT_EQ(name, QString::fromLatin1(c.corrected)) << c.stored;
@@ -155,7 +159,8 @@ TEST(VectorFonts, BetinaScriptAliasFindsItsFont) {
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/");
     WriteFile(folder + QStringLiteral("a.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("First"))));
-    WriteFile(folder + QStringLiteral("b.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("Betina Script"))));
+    WriteFile(folder + QStringLiteral("b.bvf"),
+              WriteVectorFontFile(MakeFamily(QStringLiteral("Betina Script"))));
     TFontContainer fonts;
     fonts.LoadFontsFrom(folder);
     QString name = QStringLiteral("BetinaScriptC");
