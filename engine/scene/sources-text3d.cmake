@@ -1,6 +1,8 @@
 # Area "text3d": vector fonts, the extruded 3-D text layer and the path layer.
 list(APPEND WC_SCENE_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/VectorFonts.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/VectorFonts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerTextRender.cpp)
 
 # The 3-D fonts are generated from the packaged outline fonts on every build
 # that changes the generator or the reader's writer.

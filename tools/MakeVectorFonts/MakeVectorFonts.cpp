@@ -24,9 +24,11 @@
 
 namespace {
 
-// Glyph units per em: fine enough that flattening (half a unit) stays under
-// 0.2 % of the letter height.
-constexpr double kPixelSize = 256;
+// Glyph units per em: the text layer's underline (5 to 7 units under the
+// baseline) and border widths are in these units. Outlines are flattened at
+// kFlatten times that size, so curves stay smooth at any text height.
+constexpr double kPixelSize = 64;
+constexpr double kFlatten = 8;
 
 struct Family {
     const char* file; // output name
@@ -95,21 +97,24 @@ bool MakeSymbol(const QRawFont& font, uint32_t code, TSymbol& symbol) {
 
     // Flattened subpaths, y turned up; closing duplicates and repeats dropped.
     std::vector<Polygon> contours;
-    for (const QPolygonF& sub : font.pathForGlyph(glyphs[0]).toSubpathPolygons()) {
+    for (const QPolygonF& sub :
+         font.pathForGlyph(glyphs[0]).toSubpathPolygons(QTransform::fromScale(kFlatten, kFlatten))) {
         Polygon p;
         for (const QPointF& q : sub) {
-            const TVector2 v{float(q.x()), float(-q.y())};
+            const TVector2 v{float(q.x() / kFlatten), float(-q.y() / kFlatten)};
             if (!p.empty() && p.back().x == v.x && p.back().y == v.y) continue;
             p.push_back(v);
         }
         while (p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y)
             p.pop_back();
-        if (p.size() >= 3 && std::abs(SignedArea(p)) > 1e-3) contours.push_back(std::move(p));
+        if (p.size() >= 3 && std::abs(SignedArea(p)) > 1e-4) contours.push_back(std::move(p));
     }
     if (contours.size() > 1000) return false;
 
     // A contour inside an odd number of others is a hole. Outer contours turn
-    // counter-clockwise and holes clockwise, so non-zero winding fills them.
+    // clockwise and holes counter-clockwise (y up, as outline fonts keep
+    // them): the border band grows outwards on that side, and non-zero
+    // winding fills the face either way.
     std::vector<TessContour> tess;
     size_t vertices = 0;
     for (size_t i = 0; i < contours.size(); ++i) {
@@ -120,7 +125,7 @@ bool MakeSymbol(const QRawFont& font, uint32_t code, TSymbol& symbol) {
                 ++depth;
         Polygon& p = contours[i];
         const bool hole = depth % 2 == 1;
-        if ((SignedArea(p) > 0) == hole) std::reverse(p.begin(), p.end());
+        if ((SignedArea(p) > 0) != hole) std::reverse(p.begin(), p.end());
         (hole ? symbol.MinusPolygons : symbol.PlusPolygons).push_back(ContourPiece(p));
         TessContour c;
         for (const TVector2& v : p)

@@ -24,7 +24,7 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Painted pixels of a glyph drawn at half its glyph units (a capital some 90
+// Painted pixels of a glyph drawn at twice its glyph units (a capital some 90
 // pixels high), once from its contours (non-zero winding, as the generator
 // fills them) and once from its triangles.
 std::pair<qint64, qint64> CoveredPixels(const TSymbol& s) {
@@ -39,14 +39,14 @@ std::pair<qint64, qint64> CoveredPixels(const TSymbol& s) {
             outline.closeSubpath();
         }
     const QRectF bounds = outline.boundingRect();
-    const QRectF box = QRectF(bounds.topLeft() / 2, bounds.size() / 2).adjusted(-2, -2, 2, 2);
+    const QRectF box = QRectF(bounds.topLeft() * 2, bounds.size() * 2).adjusted(-2, -2, 2, 2);
     if (box.isEmpty()) return {0, 0};
     auto paint = [&](auto draw) {
         QImage image(int(box.width()) + 1, int(box.height()) + 1, QImage::Format_Grayscale8);
         image.fill(0);
         QPainter p(&image);
         p.translate(-box.topLeft());
-        p.scale(0.5, 0.5);
+        p.scale(2, 2);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         draw(p);
