@@ -21,30 +21,30 @@ void textUnit(int unit) {
     glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit));
 }
 
-void useColor() {
+// Unit 1 off; unit 0 textured or not, combining `op` of its first source
+// (and, for modulate, the vertex colour as the second).
+void textCombine(bool textured, GLenum op, GLenum source0) {
     textUnit(1);
     glDisable(GL_TEXTURE_2D);
     textUnit(0);
-    glDisable(GL_TEXTURE_2D);
+    if (textured)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PRIMARY_COLOR);
-}
-
-void useTextureAndColor() {
-    textUnit(1);
-    glDisable(GL_TEXTURE_2D);
-    textUnit(0);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GLint(op));
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GLint(op));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GLint(source0));
+    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GLint(source0));
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
+}
+
+void useColor() {
+    textCombine(false, GL_REPLACE, GL_PRIMARY_COLOR);
+}
+void useTextureAndColor() {
+    textCombine(true, GL_MODULATE, GL_TEXTURE);
 }
 
 // Unit 1 mixes the next picture with unit 0's by the constant colour.

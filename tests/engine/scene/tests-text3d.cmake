@@ -10,3 +10,8 @@ wc_add_test(LayerTextTest.cpp PURE LIBS wc_scene)
 if(TARGET wctests_engine_scene)
     add_dependencies(wctests_engine_scene wc_vector_fonts)
 endif()
+wc_add_test(LayerTextGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+if(TARGET LayerTextGLTest)
+    add_dependencies(LayerTextGLTest wc_vector_fonts)
+endif()
