@@ -2,7 +2,8 @@
 list(APPEND WC_SCENE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VectorFonts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayerText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LayerTextRender.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/LayerTextRender.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerPath.cpp)
 
 # The 3-D fonts are generated from the packaged outline fonts on every build
 # that changes the generator or the reader's writer.

@@ -15,3 +15,7 @@ wc_add_test(LayerTextGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
 if(TARGET LayerTextGLTest)
     add_dependencies(LayerTextGLTest wc_vector_fonts)
 endif()
+wc_add_test(LayerPathTest.cpp GUI LIBS wc_scene)
+if(TARGET wctests_engine_scene_gui)
+    add_dependencies(wctests_engine_scene_gui Kinetra)
+endif()
