@@ -19,3 +19,5 @@ wc_add_test(LayerPathTest.cpp GUI LIBS wc_scene)
 if(TARGET wctests_engine_scene_gui)
     add_dependencies(wctests_engine_scene_gui Kinetra)
 endif()
+wc_add_test(LayerPathGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
