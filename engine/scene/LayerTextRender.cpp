@@ -297,6 +297,8 @@ void TLayerText::render(int32_t aGpuNum, void*) {
             useTextureAndColor();
         else
             useColor();
+        // The plate's picture stands as it is; without one the vertex colour does.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         RenderGeometryBatch(aGpuNum, mBackgroundBatch);
         linesWithoutDepthWrites(mBackgroundAliasBatch, false);
     }
