@@ -68,7 +68,10 @@ TEST_F(LayerTextGLTest, ExtrudedLetterShowsItsFaceAndTurnedItsSides) {
                 double depth, turn;
                 bool faceShown, sidesShown;
             };
-            // The turn is about the vertical axis; half a turn shows the back face.
+            // The turn is about the vertical axis through the face; half a turn
+            // brings the back face, fZ nearer the camera, to the front: the
+            // face is drawn there, so it looks larger than unturned.
+            int unturnedFace = 0;
             for (const Case c : {Case{0.4, 0, true, false}, Case{0.4, 60, true, true},
                                  Case{0, 60, true, false}, Case{0.4, 180, true, false}}) {
                 auto l = MakeH(c.depth);
@@ -79,6 +82,10 @@ TEST_F(LayerTextGLTest, ExtrudedLetterShowsItsFaceAndTurnedItsSides) {
                 const int all = s.gl().width() * s.gl().height();
                 EXPECT_EQ(n.face > all / 50, c.faceShown) << c.depth << " " << c.turn << ": " << n.face;
                 EXPECT_EQ(n.side > all / 200, c.sidesShown) << c.depth << " " << c.turn << ": " << n.side;
+                if (c.turn == 0) unturnedFace = n.face;
+                if (c.turn == 180) {
+                    EXPECT_GT(n.face, unturnedFace * 1.1) << unturnedFace;
+                }
                 EXPECT_EQ(wctest::GLTestContext::error(), 0u);
                 s.release(layers);
             }
