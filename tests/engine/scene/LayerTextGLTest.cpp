@@ -165,3 +165,38 @@ TEST_F(LayerTextGLTest, FilledShadowShowsBehindLitText) {
         },
         128, 128);
 }
+
+TEST_F(LayerTextGLTest, PlateAndBorderShowOnlyWhenAsked) {
+    wctest::runLayerScene(
+        [](LayerScene& s) {
+            WhiteUnderlay(s);
+            struct Case {
+                bool plate;
+                double border;
+                bool greenShown, yellowShown;
+            };
+            for (const Case c :
+                 {Case{false, 1, false, false}, Case{true, 1, true, false}, Case{false, 8, false, true}}) {
+                auto l = MakeH(0.2);
+                l->fBackground = c.plate;
+                l->fColorBackground = {0, 1, 0};
+                l->SetKeyFrameValue(KeyFrameValueBorder, c.border);
+                l->SetKeyFrameValue(KeyFrameValueConturColorX, 1);
+                l->SetKeyFrameValue(KeyFrameValueConturColorY, 1);
+                l->SetKeyFrameValue(KeyFrameValueConturColorZ, 0);
+                l->createGeometry(true);
+                const std::vector<TLayer*> layers{l.get()};
+                ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+                const std::vector<uint8_t> px = s.gl().readRgba(0, 0, s.gl().width(), s.gl().height());
+                int green = 0, yellow = 0;
+                for (size_t i = 0; i + 3 < px.size(); i += 4) {
+                    green += px[i] < 60 && px[i + 1] > 200 && px[i + 2] < 60;
+                    yellow += px[i] > 200 && px[i + 1] > 200 && px[i + 2] < 60;
+                }
+                EXPECT_EQ(green > 200, c.greenShown) << c.plate << " " << c.border << ": " << green;
+                EXPECT_EQ(yellow > 50, c.yellowShown) << c.plate << " " << c.border << ": " << yellow;
+                s.release(layers);
+            }
+        },
+        128, 128);
+}
