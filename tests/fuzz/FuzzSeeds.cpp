@@ -12,6 +12,7 @@
 #include "SimploXML.h"
 #include "TextFiles.h"
 #include "TintworkLut.h"
+#include "VectorFonts.h"
 #include "VeyEffects.h"
 #include "VeyFrameCreator.h"
 #include "VeyProjectFile.h"
@@ -370,6 +371,39 @@ void dataStringSeeds() {
         prefixed({4}, QByteArray("-2147483648;1e308;nan;inf;2147483647;-1;99999")));
 }
 
+// 3-D fonts: a small family written by the font writer (a few real
+// outlines among empty glyphs), the same cut short, and a style count of 1000.
+void vectorFontSeeds() {
+    TVectorFontFull full;
+    auto symbols = std::make_shared<std::vector<THashItem>>(kVectorFontMinGlyphs);
+    for (uint32_t k = 0; k < kVectorFontMinGlyphs; ++k) {
+        THashItem& item = (*symbols)[k];
+        item.ID = 32 + k;
+        item.Symbol.Metrics.gmCellIncX = int16_t(k % 50);
+        if (k % 100 != 1) continue;
+        TFontGeometry outer;
+        outer.Vertices = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 3}, {7, 3}, {7, 7}, {3, 7}};
+        outer.Indices = {0, 1, 1, 2, 2, 3, 3, 0, 0, 0};
+        TFontGeometry hole;
+        hole.Vertices = {{3, 3}, {3, 7}, {7, 7}, {7, 3}};
+        hole.Indices = {0, 1, 1, 2, 2, 3, 3, 0};
+        item.Symbol.PlusPolygons.push_back(outer);
+        item.Symbol.MinusPolygons.push_back(hole);
+        item.Symbol.Triangles.Vertices = outer.Vertices;
+        item.Symbol.Triangles.Indices = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    }
+    for (TVectorFont* style : {&full.SimpleFont, &full.BoldFont, &full.ItalicFont, &full.BoldItalicFont}) {
+        style->Name = QStringLiteral("Seed Sans");
+        style->Symbols = symbols;
+    }
+    const QByteArray bytes = WriteVectorFontFile(full);
+    put("vector_fonts", QStringLiteral("family.bvf"), bytes);
+    put("vector_fonts", QStringLiteral("short.bvf"), bytes.left(bytes.size() * 3 / 4));
+    QByteArray tooMany = bytes;
+    qToLittleEndian(uint32_t(1000), tooMany.data() + 4 + 2 * 9 + 1 + 1 + 4 + 4);
+    put("vector_fonts", QStringLiteral("count-1000.bvf"), tooMany);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -392,5 +426,6 @@ int main(int argc, char** argv) {
     lutSeeds();
     keyFrameSeeds();
     dataStringSeeds();
+    vectorFontSeeds();
     return 0;
 }
