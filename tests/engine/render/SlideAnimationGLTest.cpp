@@ -290,7 +290,22 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
             }
         }
         // The explosion mesh is shared: each family sets its direction per frame.
+        // Where the pieces are far (late in a burst, early in an assembly) the
+        // slide on the full-screen quad shows: the incoming one for a burst,
+        // the outgoing one for an assembly.
+        const auto share = [&](const Rgba& colour) {
+            const std::vector<uint8_t> px = gl.readRgba(0, 0, kW, kH);
+            int n = 0;
+            for (size_t i = 0; i < px.size(); i += 4)
+                n += nearRgb({px[i], px[i + 1], px[i + 2], 0}, colour, 2);
+            return double(n) / (kW * kH);
+        };
         Slides s;
+        for (int i = 0; i < 4; ++i) s.out.params[size_t(i)] = sa.mAnimations.GetItems(17)->mParam[size_t(i)];
+        frame(sa, gl, s, saExplosionVersion1, 0.95);
+        EXPECT_GT(share(kIn), 0.5);
+        frame(sa, gl, s, saExplosionVersion3, 0.05);
+        EXPECT_GT(share(kOut), 0.5);
         frame(sa, gl, s, saExplosionVersion3, 0.5);
         frame(sa, gl, s, saExplosionVersion1, 0.5);
         EXPECT_FALSE(dynamic_cast<TGeometryAnimationExplosion*>(sa.mAnimations.GetItems(17))->mReverse);
