@@ -11,7 +11,6 @@
 
 #include <cmath>
 
-std::vector<QString> SlideAnimationNames;
 TMaskClipPause MaskClipPause = &VideoBackendPauseGraph;
 
 TSlidesAnimation::TSlidesAnimation() {

@@ -77,10 +77,6 @@ bool IsBackgroundVariant(TSlideAnimation kind);
 // Whether a family draws yet; the others fall back to the plain draw.
 bool TransitionFamilyBuilt(TTransitionFamily family);
 
-// Transition kind names, indexed by kind. Nothing fills it: transitions are
-// never chosen by name.
-extern std::vector<QString> SlideAnimationNames;
-
 // The values of one transition frame, handed to the family that draws it.
 struct TTransitionFrame {
     TAnimatableSlide* PrevSlide = nullptr;

@@ -6,6 +6,7 @@
 #include "FakeSlide.h"
 #include "GeometryAnimation.h"
 #include "GeometryAnimationWipes.h"
+#include "Layer.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
 
