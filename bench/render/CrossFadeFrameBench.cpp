@@ -162,12 +162,7 @@ BENCHMARK(BM_BareGLCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     wc::gl::GLContext context;
     if (!SceneBenchStart(context, kWidth, kHeight)) return 1;
-    CreateTextureGroups();
-    for (int i = 0; i < 2; ++i) {
-        TextureContainerGroups[size_t(i)]->Init(false);
-        GpuWindowWidth[size_t(i)] = kWidth;
-        GpuWindowHeight[size_t(i)] = kHeight;
-    }
+    SceneBenchTextureGroups(kWidth, kHeight);
     for (int n = 0; n < 2; ++n) {
         QImage picture(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y)
