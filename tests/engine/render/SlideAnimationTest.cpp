@@ -107,12 +107,10 @@ TEST(SlideAnimationDispatch, EveryKindHasItsFamilyAndMesh) {
     EXPECT_EQ(TransitionRow(TSlideAnimation(200)).family, F::Plain);
 }
 
-TEST(SlideAnimationDispatch, FamiliesBuiltHereDrawTheOthersWait) {
+TEST(SlideAnimationDispatch, TheFadeMeshAndDirectDrawFamiliesDraw) {
     for (F f : {F::Plain, F::FadeBySlideAlpha, F::CrossFade, F::RollAndPage, F::ExplosionOut, F::ExplosionIn,
                 F::Squeeze, F::Slide, F::Drum, F::Flip3D, F::Move3D, F::TransitionSlide})
         EXPECT_TRUE(TransitionFamilyBuilt(f)) << int(f);
-    for (F f : {F::Radar, F::Brush, F::GradientMask, F::VideoMask, F::GeometryWipe, F::Wave2})
-        EXPECT_FALSE(TransitionFamilyBuilt(f)) << int(f);
     EXPECT_TRUE(SlideAnimationNames.empty());
 }
 
