@@ -130,12 +130,7 @@ BENCHMARK(BM_BareGLQuadsFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
     wc::gl::GLContext context;
     if (!SceneBenchStart(context, kWidth, kHeight)) return 1;
-    CreateTextureGroups();
-    for (int i = 0; i < 2; ++i) {
-        TextureContainerGroups[size_t(i)]->Init(false);
-        GpuWindowWidth[size_t(i)] = kWidth;
-        GpuWindowHeight[size_t(i)] = kHeight;
-    }
+    SceneBenchTextureGroups(kWidth, kHeight);
     QImage picture(256, 192, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x, y, 128, 255));

@@ -9,6 +9,7 @@
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "SimpleTypes.h"
+#include "TextureContainerGroup.h"
 
 #include <GL/glu.h>
 
@@ -52,6 +53,17 @@ inline bool SceneBenchStart(wc::gl::GLContext& context, int width, int height) {
         container->Init();
     }
     return true;
+}
+
+// Both GPU contexts' texture groups for a width x height output; freed by
+// DestroyTextureGroups.
+inline void SceneBenchTextureGroups(int width, int height) {
+    CreateTextureGroups();
+    for (int i = 0; i < 2; ++i) {
+        TextureContainerGroups[size_t(i)]->Init(false);
+        GpuWindowWidth[size_t(i)] = width;
+        GpuWindowHeight[size_t(i)] = height;
+    }
 }
 
 // Frees what SceneBenchStart made, on the thread that owns the context.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+std::vector<QString> SlideAnimationNames;
+
 namespace {
 
 

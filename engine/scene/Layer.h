@@ -21,6 +21,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+// Transition kind names, indexed by TSlideAnimation. Nothing fills it:
+// transitions are never chosen by name.
+extern std::vector<QString> SlideAnimationNames;
 
 // Degrees to radians, for the layers' angles.
 inline constexpr double kDegToRad = 3.14159265358979323846 / 180.0;

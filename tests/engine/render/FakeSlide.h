@@ -1,0 +1,99 @@
+#pragma once
+// A slide for compositor tests: it fills the screen box with one solid colour
+// at the slide plane (z = -5), at the global alpha it had when its geometry
+// was last prepared, and records every hook the compositor calls.
+
+#include "AnimatableSlide.h"
+#include "GLExtensions.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace wctest {
+
+struct SlideCall {
+    std::string what; // "render", "before", "transition"
+    int32_t transition = 0;
+    bool clip = false;
+    int32_t mode = 0; // render mode handed to beforeRender
+    double time = 0, begin = 0, end = 0;
+    TAnimatableSlide* prev = nullptr;
+    TAnimatableSlide* next = nullptr;
+    double alpha = 1; // global alpha at the call
+};
+
+class FakeSlide : public TAnimatableSlide {
+public:
+    FakeSlide(int r, int g, int b) : colour{r, g, b} {}
+
+    std::array<int, 3> colour;
+    double timeLength = 3, animationLength = 1, beginTime = 0;
+    TSlideAnimation kind = saEmpty;
+    int32_t gradient = -1, brush = -1;
+    std::array<double, 4> params{};
+    bool loaded = true;
+    bool paint = true;
+    bool clipPlanes = false;
+    double globalAlpha = 1, geometryAlpha = 1;
+    std::vector<SlideCall> calls;
+
+    int count(const std::string& what) const {
+        int n = 0;
+        for (const SlideCall& c : calls) n += c.what == what;
+        return n;
+    }
+
+    bool wasLoad(double, int32_t) override { return loaded; }
+    bool useClipPlanes() override { return clipPlanes; }
+    void setGlobalAlpha(double a) override { globalAlpha = a; }
+    bool beforeRender(int32_t Transition, bool clip, int32_t mode, int32_t, void*, double t, double b, double e,
+                      double, TAABB2&, TAABB2&) override {
+        calls.push_back({"before", Transition, clip, mode, t, b, e, nullptr, nullptr, globalAlpha});
+        geometryAlpha = globalAlpha;
+        return loaded;
+    }
+    bool renderSlide(int32_t Transition, TAnimatableSlide* prev, TAnimatableSlide* next, bool clip, int32_t, void*,
+                     double t, double b, double e, double, TAABB2& box, TAABB2&) override {
+        calls.push_back({"render", Transition, clip, 0, t, b, e, prev, next, globalAlpha});
+        if (paint) {
+            glext::glActiveTextureARB(GL_TEXTURE1);
+            glDisable(GL_TEXTURE_2D);
+            glext::glActiveTextureARB(GL_TEXTURE0);
+            glDisable(GL_TEXTURE_2D);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glColor4f(colour[0] / 255.f, colour[1] / 255.f, colour[2] / 255.f, float(geometryAlpha));
+            glBegin(GL_QUADS);
+            glVertex3f(box.min.x, box.min.y, -5);
+            glVertex3f(box.max.x, box.min.y, -5);
+            glVertex3f(box.max.x, box.max.y, -5);
+            glVertex3f(box.min.x, box.max.y, -5);
+            glEnd();
+            glDisable(GL_BLEND);
+            glColor4f(1, 1, 1, 1);
+        }
+        geometryAlpha = 1;
+        return loaded;
+    }
+    void renderTransitionSlide(TAnimatableSlide* prev, TAnimatableSlide* next, bool clip, int32_t, void*, double t,
+                               double b, double e, TAABB2&, TAABB2&) override {
+        calls.push_back({"transition", 0, clip, 0, t, b, e, prev, next, globalAlpha});
+    }
+
+    double GetTimeLength() const override { return timeLength; }
+    double GetBeginTime() const override { return beginTime; }
+    double GetAnimationLength() const override { return animationLength; }
+    TSlideAnimation GetAnimation() const override { return kind; }
+    double GetAnimationParam(int32_t n) const override { return n >= 0 && n < 4 ? params[size_t(n)] : 0; }
+    int32_t GetGradientNum() const override { return gradient; }
+    int32_t GetBrushNum() const override { return brush; }
+    void SetGradientNum(int32_t n) override { gradient = n; }
+    void SetBrushNum(int32_t n) override { brush = n; }
+    // Linear easing: the eased progress equals the raw progress.
+    TRynEasingMode GetMode() const override { return em_Linear; }
+    TRynDirectionMode GetDirection() const override { return em_DirectionForward; }
+    int32_t GetDirectionMultiNumber() const override { return 1; }
+};
+
+} // namespace wctest

@@ -1,0 +1,359 @@
+// Transition frames drawn on headless EGL with two fake slides that each fill
+// the screen with one colour; the pixels are read back from the window's
+// frame buffer (the compositor's texture passes return there).
+#include "SlideAnimation.h"
+
+#include "FakeSlide.h"
+#include "GLExtensions.h"
+#include "GLTestSupport.h"
+#include "GeometryAnimation.h"
+#include "GeometryAnimationTiles.h"
+#include "GeometryBuffer.h"
+#include "GeometryContainer.h"
+
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using wctest::FakeSlide;
+using wctest::GLTestContext;
+using wctest::Rgba;
+
+constexpr int kW = 80, kH = 60;
+const Rgba kOut{200, 40, 0, 255};
+const Rgba kIn{0, 60, 180, 255};
+const Rgba kBlack{0, 0, 0, 255};
+
+// The render thread's set-up for one compositor: geometry containers of both
+// contexts, the camera, and the screen rectangle of the whole window.
+void runCompositor(const std::function<void(TSlidesAnimation&, GLTestContext&)>& fn) {
+    GeometryContainers[0] = std::make_unique<TGeometryContainer>();
+    GeometryContainers[1] = std::make_unique<TGeometryContainer>();
+    wctest::GLRunOptions options;
+    options.width = kW;
+    options.height = kH;
+    options.useFbo = false;
+    wctest::runOnGLThread(
+        [&](GLTestContext& gl) {
+            LoadGLExtensions();
+            EnableGeometryClientArrays();
+            for (auto& c : GeometryContainers) c->Init();
+            {
+                TSlidesAnimation sa;
+                sa.mScreenWidth = kW;
+                sa.mScreenHeight = kH;
+                sa.AddRef(0);
+                fn(sa, gl);
+                sa.Release(0);
+                EXPECT_EQ(sa.mFirstRenderTexture.mId, 0u);
+                EXPECT_FALSE(sa.mFBO.isCreate());
+            }
+            for (auto& container : GeometryContainers)
+                for (int i = 0; i < container->Count(); ++i)
+                    if ((*container)[i]->buffer) (*container)[i]->buffer->release();
+        },
+        options);
+    GeometryContainers[0].reset();
+    GeometryContainers[1].reset();
+}
+
+void camera(GLTestContext& gl, int w = kW, int h = kH) {
+    gl.bindTarget();
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(50, double(w) / h, 0.1, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+struct Slides {
+    FakeSlide out{kOut.r, kOut.g, kOut.b};
+    FakeSlide in{kIn.r, kIn.g, kIn.b};
+    Slides() { in.beginTime = 2; } // the incoming slide starts with the transition
+    void clear() {
+        out.calls.clear();
+        in.calls.clear();
+    }
+};
+
+// One frame of kind at progress p (the slide lasts 3 s, its transition 1 s).
+bool frame(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind, double p, int mode = 0,
+           int slideCount = 2) {
+    s.out.kind = kind;
+    camera(gl);
+    sa.resizeScene();
+    sa.mJustRenderToTexture = mode;
+    const bool result = sa.animation(nullptr, nullptr, &s.out, &s.in, slideCount, 0, 0, nullptr, 2 + p, 0);
+    EXPECT_EQ(GLTestContext::error(), 0u) << int(kind) << " p " << p << " mode " << mode;
+    return result;
+}
+
+// Colour channels only: a blended slide leaves its own alpha in the window.
+bool nearRgb(const Rgba& a, const Rgba& b, int tolerance) {
+    return wctest::nearRgba({a.r, a.g, a.b, 0}, {b.r, b.g, b.b, 0}, tolerance);
+}
+
+// The pixel showing screen point (fx, fy), both 0..1 from the top left.
+Rgba at(const GLTestContext& gl, double fx, double fy) {
+    const int x = std::clamp(int(fx * kW), 0, kW - 1), y = std::clamp(int((1 - fy) * kH), 0, kH - 1);
+    return gl.pixel(x, y);
+}
+
+TEST(SlideAnimationFrame, OutsideTheTransitionAndForTheLastSlideOnlyTheSlideIsDrawn) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        FakeSlide prev(1, 2, 3);
+        s.out.kind = saSdvigLeft;
+        camera(gl);
+        sa.resizeScene();
+        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, nullptr, 2.0, 7));
+        ASSERT_EQ(s.out.calls.size(), 1u);
+        const wctest::SlideCall& c = s.out.calls[0];
+        EXPECT_EQ(c.transition, 0);
+        EXPECT_EQ(c.prev, &prev);
+        EXPECT_EQ(c.next, &s.in);
+        EXPECT_EQ(c.time, 2.0);
+        EXPECT_EQ(c.begin, 0);
+        EXPECT_EQ(c.end, 3);
+        EXPECT_TRUE(s.in.calls.empty());
+        EXPECT_TRUE(wctest::nearRgba(at(gl, 0.9, 0.5), kOut));
+        // A kind without a mesh allocates no render texture.
+        EXPECT_EQ(sa.mFirstRenderTexture.mId, 0u);
+
+        // The last slide slides away over nothing.
+        s.clear();
+        frame(sa, gl, s, saSdvigLeft, 0.5, 0, 1);
+        EXPECT_TRUE(s.in.calls.empty());
+        EXPECT_TRUE(wctest::nearRgba(at(gl, 0.25, 0.5), kOut));
+        EXPECT_TRUE(wctest::nearRgba(at(gl, 0.75, 0.5), kBlack));
+        EXPECT_EQ(sa.mFirstRenderTexture.mId, 0u);
+    });
+}
+
+TEST(SlideAnimationFrame, CrossFadeAtHalfIsTheAverageInEveryChannel) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        EXPECT_TRUE(frame(sa, gl, s, saAlphaNew, 0.5));
+        EXPECT_EQ(sa.mFirstRenderTexture.mWidth, 128u);
+        EXPECT_EQ(sa.mFirstRenderTexture.mHeight, 64u);
+        const Rgba mid{100, 50, 90, 255};
+        for (double f : {0.1, 0.5, 0.9}) EXPECT_TRUE(wctest::nearRgba(at(gl, f, f), mid)) << f;
+        // A slide that is not loaded makes the frame's result false.
+        s.in.loaded = false;
+        EXPECT_FALSE(frame(sa, gl, s, saAlphaNew, 0.5));
+    });
+}
+
+TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        frame(sa, gl, s, saAlphaBackground, 0.25);
+        ASSERT_EQ(s.out.count("before"), 1);
+        EXPECT_NEAR(s.out.calls[0].alpha, 0.5, 1e-9); // saAlpha at p 0.5
+        EXPECT_TRUE(s.in.calls.empty());
+        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {100, 20, 0, 255}, 2)) << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        EXPECT_EQ(s.out.globalAlpha, 1);
+
+        s.clear();
+        frame(sa, gl, s, saAlphaBackground, 0.75);
+        EXPECT_TRUE(s.out.calls.empty());
+        ASSERT_EQ(s.in.count("before"), 1);
+        EXPECT_NEAR(s.in.calls[0].alpha, 0.5, 1e-9);
+        EXPECT_EQ(s.in.calls[0].time, 0.75); // its own time: the transition began at its begin time
+        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {0, 30, 90, 255}, 2)) << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        EXPECT_EQ(s.in.globalAlpha, 1);
+    });
+}
+
+// Probes of a frame: where, and which slide (or nothing) shows there.
+struct Probe {
+    double fx, fy;
+    char who; // 'O' outgoing, 'I' incoming, '0' nothing
+};
+struct EdgeCase {
+    TSlideAnimation kind;
+    double p;
+    std::vector<Probe> probes;
+};
+
+// Slide and squeeze both split the screen at the same line.
+std::vector<EdgeCase> straightCases() {
+    std::vector<EdgeCase> cases;
+    for (TSlideAnimation base : {saSdvigLeft, saVitesnenieLeft}) {
+        for (double p : {0.25, 0.5}) {
+            const double b = 1 - p, a = p; // the dividing line for left/up and for right/down
+            const auto k = [&](int d) { return TSlideAnimation(base + 2 * d); };
+            cases.push_back({k(0), p, {{b - 0.05, 0.5, 'O'}, {b + 0.05, 0.5, 'I'}}});
+            cases.push_back({k(1), p, {{a - 0.05, 0.5, 'I'}, {a + 0.05, 0.5, 'O'}}});
+            cases.push_back({k(2), p, {{0.5, b - 0.05, 'O'}, {0.5, b + 0.05, 'I'}}});
+            cases.push_back({k(3), p, {{0.5, a - 0.05, 'I'}, {0.5, a + 0.05, 'O'}}});
+        }
+    }
+    return cases;
+}
+
+// The transformed slide edges projected through the 50-degree camera onto
+// the 80 x 60 window (screen fractions): drum faces 35 degrees apart on a
+// radius of 15 receding 2 at mid-way, the flip turned 45 degrees and pushed
+// back by a quarter width, the 3-D move on a half circle of radius 10.
+std::vector<EdgeCase> spatialCases() {
+    return {
+        {sa3DBarabanLeft, 0.25, {{0.3, 0.5, 'O'}, {0.55, 0.5, 'O'}, {0.67, 0.5, '0'}, {0.95, 0.5, '0'}}},
+        {sa3DBarabanLeft, 0.5, {{0.27, 0.5, 'O'}, {0.36, 0.5, '0'}, {0.64, 0.5, '0'}, {0.73, 0.5, 'I'}}},
+        {sa3DOborotLeft, 0.25, {{0.25, 0.5, '0'}, {0.35, 0.5, 'O'}, {0.85, 0.5, 'O'}, {0.96, 0.5, '0'}}},
+        {sa3DOborotLeft, 0.5, {{0.3, 0.5, '0'}, {0.7, 0.5, '0'}}},
+        {sa3DMoveLeft, 0.25,
+         {{0.05, 0.5, 'O'}, {0.14, 0.5, '0'}, {0.6, 0.5, '0'}, {0.69, 0.5, 'I'}, {0.83, 0.5, 'I'}, {0.91, 0.5, '0'}}},
+        {sa3DMoveLeft, 0.5, {{0.09, 0.5, 'O'}, {0.17, 0.5, '0'}, {0.83, 0.5, '0'}, {0.91, 0.5, 'I'}}},
+    };
+}
+
+TEST(SlideAnimationFrame, DirectDrawFamiliesPlaceTheSlideEdges) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        std::vector<EdgeCase> cases = straightCases();
+        for (EdgeCase& c : spatialCases()) cases.push_back(c);
+        for (const EdgeCase& c : cases) {
+            Slides s;
+            frame(sa, gl, s, c.kind, c.p);
+            for (const Probe& probe : c.probes) {
+                const Rgba want = probe.who == 'O' ? kOut : probe.who == 'I' ? kIn : kBlack;
+                EXPECT_TRUE(wctest::nearRgba(at(gl, probe.fx, probe.fy), want, 2))
+                    << "kind " << int(c.kind) << " p " << c.p << " at " << probe.fx << ", " << probe.fy;
+            }
+            EXPECT_EQ(sa.mFirstRenderTexture.mId, 0u);
+        }
+        // The flip draws one slide a frame: the incoming one from p = 0.5 on.
+        Slides s;
+        frame(sa, gl, s, sa3DOborotLeft, 0.5);
+        EXPECT_EQ(s.out.count("render"), 0);
+        EXPECT_EQ(s.in.count("render"), 1);
+    });
+}
+
+TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        FakeSlide prev(1, 2, 3);
+        s.out.clipPlanes = true;
+        s.out.kind = saTransitionSlide;
+        camera(gl);
+        sa.resizeScene();
+        s.out.loaded = false; // the result is left as it was
+        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, nullptr, 2.4, 0));
+        ASSERT_EQ(s.out.calls.size(), 1u);
+        const wctest::SlideCall& c = s.out.calls[0];
+        EXPECT_EQ(c.what, "transition");
+        EXPECT_EQ(c.prev, nullptr);
+        EXPECT_EQ(c.next, nullptr);
+        EXPECT_TRUE(c.clip);
+        EXPECT_EQ(c.time, 2.4);
+        EXPECT_EQ(c.begin, 0);
+        EXPECT_EQ(c.end, 3);
+        EXPECT_TRUE(s.in.calls.empty());
+        EXPECT_EQ(GLTestContext::error(), 0u);
+    });
+}
+
+TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
+    const TSlideAnimation kinds[] = {saAlphaNew, saAlphaNewBackground, saAlpha, saRulonTop, saPageBottomLeft,
+                                     saExplosionVersion1, saExplosionVersion3, saSdvigLeft, saVitesnenieDown,
+                                     sa3DBarabanUp, sa3DOborotRight, sa3DMoveDown, saTransitionSlide};
+    runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (TSlideAnimation kind : kinds) {
+            for (double p : {0.3, 0.7}) {
+                Slides s;
+                // The mesh's own parameters: no rebuild between the passes.
+                const int mesh = TransitionRow(kind).meshIndex;
+                if (mesh >= 0 && mesh < PrebuiltAnimationCount)
+                    for (int i = 0; i < 4; ++i)
+                        s.out.params[size_t(i)] = sa.mAnimations.GetItems(mesh)->mParam[size_t(i)];
+                frame(sa, gl, s, kind, p, 0);
+                const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
+                frame(sa, gl, s, kind, p, 1);
+                frame(sa, gl, s, kind, p, 2);
+                const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
+                ASSERT_EQ(normal.size(), composed.size());
+                int worst = 0;
+                for (size_t i = 0; i < normal.size(); ++i) worst = std::max(worst, std::abs(normal[i] - composed[i]));
+                EXPECT_LE(worst, 1) << "kind " << int(kind) << " p " << p;
+            }
+        }
+        // The explosion mesh is shared: each family sets its direction per frame.
+        // Where the pieces are far (late in a burst, early in an assembly) the
+        // slide on the full-screen quad shows: the incoming one for a burst,
+        // the outgoing one for an assembly.
+        const auto share = [&](const Rgba& colour) {
+            const std::vector<uint8_t> px = gl.readRgba(0, 0, kW, kH);
+            int n = 0;
+            for (size_t i = 0; i < px.size(); i += 4)
+                n += nearRgb({px[i], px[i + 1], px[i + 2], 0}, colour, 2);
+            return double(n) / (kW * kH);
+        };
+        Slides s;
+        for (int i = 0; i < 4; ++i) s.out.params[size_t(i)] = sa.mAnimations.GetItems(17)->mParam[size_t(i)];
+        frame(sa, gl, s, saExplosionVersion1, 0.95);
+        EXPECT_GT(share(kIn), 0.5);
+        frame(sa, gl, s, saExplosionVersion3, 0.05);
+        EXPECT_GT(share(kOut), 0.5);
+        frame(sa, gl, s, saExplosionVersion3, 0.5);
+        frame(sa, gl, s, saExplosionVersion1, 0.5);
+        EXPECT_FALSE(dynamic_cast<TGeometryAnimationExplosion*>(sa.mAnimations.GetItems(17))->mReverse);
+    });
+}
+
+TEST(SlideAnimationScreen, ResizeFindsTheScreenBoxAndTexturePowersOfTwo) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        // Before the owner's first resize the width is 0: radii stay finite.
+        sa.mScreenWidth = 0;
+        camera(gl, 1000, 600);
+        sa.resizeScene();
+        EXPECT_FALSE(std::isnan(sa.m3DBarabanRadiusY) || std::isinf(sa.m3DBarabanRadiusY));
+        EXPECT_FALSE(std::isnan(sa.m3DMoveRadiusY) || std::isinf(sa.m3DMoveRadiusY));
+
+        sa.mScreenWidth = 1000;
+        sa.mScreenHeight = 600;
+        camera(gl, 1000, 600);
+        sa.resizeScene();
+        const double h = 5 * std::tan(25 * M_PI / 180), w = h * 1000 / 600;
+        EXPECT_NEAR(sa.mMinX, -w, 1e-4);
+        EXPECT_NEAR(sa.mMaxX, w, 1e-4);
+        EXPECT_NEAR(sa.mMinY, -h, 1e-4); // the top edge: y grows downwards
+        EXPECT_NEAR(sa.mMaxY, h, 1e-4);
+        EXPECT_NEAR(sa.mCenterZ, -5, 1e-4);
+        EXPECT_EQ(sa.mScreenWidth2, 1024);
+        EXPECT_EQ(sa.mScreenHeight2, 1024);
+        EXPECT_NEAR(sa.m3DBarabanRadiusY, 9, 1e-9);
+        EXPECT_NEAR(sa.m3DMoveRadiusY, 6, 1e-9);
+        Single u = 0, v = 0;
+        sa.CalcUV(0, Single(sa.mCenterX), Single(sa.mCenterY), u, v);
+        EXPECT_NEAR(u, 0.5 * 1000 / 1024, 1e-5);
+        EXPECT_NEAR(v, 0.5 * 600 / 1024, 1e-5);
+
+        // An unchanged second resize marks no mesh.
+        TGeometryAnimation* quad = sa.mAnimations.GetItems(15);
+        quad->createGeometry(sa.mBox, 1, 1, 1, 1, 0);
+        sa.resizeScene();
+        EXPECT_TRUE(quad->wasCreated());
+
+        sa.mScreenWidth = 1025;
+        sa.mScreenHeight = 600;
+        sa.resizeScene();
+        EXPECT_EQ(sa.mScreenWidth2, 2048);
+        EXPECT_FALSE(quad->wasCreated());
+        sa.mScreenWidth = kW;
+        sa.mScreenHeight = kH;
+    });
+}
+
+} // namespace
