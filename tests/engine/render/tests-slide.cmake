@@ -1,0 +1,5 @@
+# Area "slide": slides with fake layers, the selection gizmo's gestures with
+# fixed matrices, slide audio strings, and the slide layer.
+wc_add_test(SlideRenderTest.cpp PURE LIBS wc_render)
+wc_add_test(LayerSelectedTest.cpp PURE LIBS wc_render)
+wc_add_test(SlideAudioTest.cpp PURE LIBS wc_render)
