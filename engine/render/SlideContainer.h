@@ -15,7 +15,10 @@
 #include "SceneLock.h"
 #include "SceneState.h"
 
+#include <array>
 #include <memory>
+
+class TSlidesAnimation;
 
 class TSlideContainer {
     // First, so the field names below bind to it.
@@ -25,7 +28,7 @@ public:
     // Resets the shared scene state: aspect type 2 (16:9), the frame layer's
     // client box (0, 0) to (1, 1) and both frame identities invalid.
     TSlideContainer();
-    virtual ~TSlideContainer() = default;
+    virtual ~TSlideContainer();
     TSlideContainer(const TSlideContainer&) = delete;
     TSlideContainer& operator=(const TSlideContainer&) = delete;
 
@@ -60,6 +63,11 @@ public:
     Cardinal& mLayerBorderMaskHeight = mState.mLayerBorderMaskHeight;
     Cardinal& mLayerBorderMaskWidth2 = mState.mLayerBorderMaskWidth2;
     Cardinal& mLayerBorderMaskHeight2 = mState.mLayerBorderMaskHeight2;
+
+    // The scene's transition compositors, one per GPU context (0 the
+    // player, 1 the editor's preview). Slide layers read their render mode
+    // and boxes.
+    std::array<std::unique_ptr<TSlidesAnimation>, 2> mSlideAnimation;
 
 private:
     TSceneLock& mLock = SceneLock();

@@ -4,4 +4,5 @@ list(APPEND WC_RENDER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SlideAudio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayerSelected.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SlideRender.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Slide.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Slide.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayerSlide.cpp)
