@@ -3,3 +3,4 @@
 wc_add_test(SlideRenderTest.cpp PURE LIBS wc_render)
 wc_add_test(LayerSelectedTest.cpp PURE LIBS wc_render)
 wc_add_test(SlideAudioTest.cpp PURE LIBS wc_render)
+wc_add_test(LayerSlideTest.cpp PURE LIBS wc_render)
