@@ -4,3 +4,8 @@ wc_add_test(SlideRenderTest.cpp PURE LIBS wc_render)
 wc_add_test(LayerSelectedTest.cpp PURE LIBS wc_render)
 wc_add_test(SlideAudioTest.cpp PURE LIBS wc_render)
 wc_add_test(LayerSlideTest.cpp PURE LIBS wc_render)
+wc_add_test(SlideGLTest.cpp LIBS wc_render wc_test_gl LABELS gl
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+if(TARGET SlideGLTest)
+    add_dependencies(SlideGLTest wc_slide_placeholders wc_resources)
+endif()

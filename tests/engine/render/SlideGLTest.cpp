@@ -1,0 +1,208 @@
+// Slides drawn on headless EGL: camera transforms pushed and popped once per
+// camera, clip planes at the screen box, and the slide layer showing its
+// slide through its own render target on the player and the A/B
+// placeholders in the editor preview.
+#include "FakeLayer.h"
+#include "LayerSceneDriver.h"
+#include "LayerSlide.h"
+#include "Slide.h"
+#include "SlideAnimation.h"
+#include "SlideContainer.h"
+#include "TextureContainerGroup.h"
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+using wctest::LayerLog;
+using wctest::LayerScene;
+using wctest::Rgba;
+
+namespace {
+
+// A layer that fills a scene box at depth -5 with one colour and notes the
+// model-view stack depth it was drawn at.
+class PaintLayer : public wctest::FakeLayer {
+public:
+    PaintLayer(const QString& kind, Rgba colour, TAABB2 area)
+        : FakeLayer(nullptr, kind, "paint"), mColour(colour), mArea(area) {}
+    int stackDepth = 0;
+    void render(int32_t, void*) override { paint(); }
+    void renderAllLayer(int32_t, Single, void*) override { paint(); }
+
+private:
+    void paint() {
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+        if (name == QLatin1String("camera")) return;
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glColor4ub(GLubyte(mColour.r), GLubyte(mColour.g), GLubyte(mColour.b), 255);
+        glBegin(GL_QUADS);
+        glVertex3f(mArea.min.x, mArea.min.y, -5);
+        glVertex3f(mArea.max.x, mArea.min.y, -5);
+        glVertex3f(mArea.max.x, mArea.max.y, -5);
+        glVertex3f(mArea.min.x, mArea.max.y, -5);
+        glEnd();
+        glEnable(GL_DEPTH_TEST);
+        glColor4ub(255, 255, 255, 255);
+    }
+    Rgba mColour;
+    TAABB2 mArea;
+};
+
+TAABB2 scaled(const TAABB2& b, double f) {
+    TAABB2 r;
+    r.min = {Single(b.min.x * f), Single(b.min.y * f)};
+    r.max = {Single(b.max.x * f), Single(b.max.y * f)};
+    return r;
+}
+
+PaintLayer* addPaint(TSlide& s, const char* kind, Rgba c, TAABB2 area, int level) {
+    auto l = std::make_unique<PaintLayer>(QString::fromLatin1(kind), c, area);
+    l->renderLevel = level;
+    PaintLayer* raw = l.get();
+    s.Add(std::move(l));
+    return raw;
+}
+
+bool nearRgb(const Rgba& a, const Rgba& b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+const Rgba kRed{220, 30, 30, 255};
+
+} // namespace
+
+TEST(SlideGLTest, TwoCamerasPushTwiceAndPopTwice) {
+    wctest::runLayerScene([](LayerScene& scene) {
+        TSlide s;
+        TAABB2 box = scene.screenBox(), frame = box;
+        PaintLayer* c1 = addPaint(s, "camera", kRed, box, 1);
+        PaintLayer* c2 = addPaint(s, "camera", kRed, box, 2);
+        PaintLayer* content = addPaint(s, "image", kRed, box, 3);
+        scene.camera();
+        GLint before = 0, after = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
+        s.renderSlide(0, nullptr, nullptr, false, 0, nullptr, 0, 0, 5, 0, box, frame);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
+        EXPECT_EQ(c1->stackDepth, before + 1);
+        EXPECT_EQ(c2->stackDepth, before + 2);
+        EXPECT_EQ(content->stackDepth, before + 2);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    });
+}
+
+TEST(SlideGLTest, ClipPlanesCutAtTheScreenBox) {
+    wctest::runLayerScene([](LayerScene& scene) {
+        TSlide s;
+        const TAABB2 full = scene.screenBox();
+        TAABB2 half = scaled(full, 0.5), frame = full;
+        addPaint(s, "image", kRed, full, 1);
+        scene.camera();
+        s.renderSlide(0, nullptr, nullptr, true, 0, nullptr, 0, 0, 5, 0, half, frame);
+        glFinish();
+        EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.5, 0.5), kRed, 2));
+        EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.1, 0.5), Rgba{0, 0, 0, 0}, 2));
+        EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.5, 0.9), Rgba{0, 0, 0, 0}, 2));
+        EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+        // The editor's context draws without them.
+        scene.camera();
+        s.renderSlide(0, nullptr, nullptr, true, 1, nullptr, 0, 0, 5, 0, half, frame);
+        glFinish();
+        EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.1, 0.5), kRed, 2));
+    });
+}
+
+namespace {
+
+// A transition slide holding one slide layer that shows `inner`; frames are
+// drawn as the scene draws a slide: beforeRender, then renderSlide.
+struct SlideLayerScene {
+    TSlide transition;
+    TLayerSlide* layer = nullptr;
+
+    explicit SlideLayerScene(bool current) {
+        auto l = std::make_unique<TLayerSlide>();
+        l->mCurrentSlide = current;
+        layer = l.get();
+        transition.Add(std::move(l));
+        layer->createGeometry(true);
+        layer->AddRef(0);
+        layer->AddRef(1);
+    }
+    bool frame(LayerScene& scene, int gpu) {
+        for (TTextureContainerGroup* g : TextureContainerGroups) g->readImageThread();
+        TextureContainerGroups[size_t(gpu)]->Frame();
+        scene.camera();
+        TAABB2 box = scene.screenBox(), frame = box;
+        const bool ready = transition.beforeRender(0, false, 0, gpu, nullptr, 1, 0, 5, 0, box, frame);
+        scene.gl().bindTarget();
+        if (ready || gpu == 1) transition.renderSlide(0, nullptr, nullptr, false, gpu, nullptr, 1, 0, 5, 0, box, frame);
+        glFinish();
+        return ready;
+    }
+    void release() {
+        layer->Release(0);
+        layer->Release(1);
+    }
+};
+
+// The scene container the slide layer reads its compositor from.
+struct SceneContainer {
+    SceneContainer() { SlideContainer = std::make_unique<TSlideContainer>(); }
+    ~SceneContainer() { SlideContainer.reset(); }
+};
+
+} // namespace
+
+TEST(SlideGLTest, SlideLayerShowsItsSlideOnThePlayer) {
+    SceneContainer container;
+    wctest::runLayerScene([](LayerScene& scene) {
+        TSlide inner;
+        addPaint(inner, "background", kRed, scaled(scene.screenBox(), 2), 0);
+        SlideLayerScene t(true);
+        t.layer->layerSlideSetSlide(&inner, nullptr);
+        for (int i = 0; i < 3; ++i) t.frame(scene, 0);
+        EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.5, 0.5), kRed, 12))
+            << wctest::screenPixel(scene.gl(), 0.5, 0.5).r;
+        t.release();
+    });
+}
+
+TEST(SlideGLTest, AnUnloadedInnerSlideIsNotDrawnAnywhere) {
+    SceneContainer container;
+    wctest::runLayerScene([](LayerScene& scene) {
+        TSlide inner;
+        PaintLayer* p = addPaint(inner, "background", kRed, scaled(scene.screenBox(), 2), 0);
+        p->loaded = false;
+        SlideLayerScene t(true);
+        t.layer->layerSlideSetSlide(&inner, nullptr);
+        scene.camera();
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        p->stackDepth = -1;
+        TAABB2 box = scene.screenBox();
+        t.layer->updateGeometry(0, box, 1, 0, 5, 0, nullptr, 0);
+        EXPECT_EQ(p->stackDepth, -1) << "the slide was drawn although not loaded";
+        t.release();
+    });
+}
+
+TEST(SlideGLTest, EditorPreviewShowsTheAOrBPlaceholder) {
+    SceneContainer container;
+    wctest::runLayerScene([](LayerScene& scene) {
+        const struct {
+            bool current;
+            Rgba colour;
+        } cases[] = {{true, {230, 110, 20, 255}}, {false, {30, 80, 200, 255}}};
+        for (const auto& c : cases) {
+            SlideLayerScene t(c.current);
+            for (int i = 0; i < 5; ++i) t.frame(scene, 1);
+            // A corner of the picture: the letter lies in the middle.
+            const Rgba px = wctest::screenPixel(scene.gl(), 0.08, 0.08);
+            EXPECT_TRUE(nearRgb(px, c.colour, 20)) << c.current << " " << px.r << "," << px.g << "," << px.b;
+            t.release();
+        }
+    });
+}
