@@ -23,7 +23,9 @@ void turnBack(double angleDeg, double dx, double dy, double& ox, double& oy) {
     oy = std::sin(a) * dx + std::cos(a) * dy;
 }
 
-bool within(double v, double lo, double hi) { return lo < v && v < hi; }
+bool within(double v, double lo, double hi) {
+    return lo < v && v < hi;
+}
 
 // A route point mapped from the layer's own box into a screen box.
 void pathToScreen(const TLayer& layer, const TGizmoBox& b, const TVector4& pt, double& sx, double& sy) {
@@ -38,8 +40,12 @@ void screenToPath(const TLayer& layer, const TGizmoBox& b, double sx, double sy,
     py = layer.aabb.min.y + (sy - b.minY) * (layer.aabb.max.y - layer.aabb.min.y) / (bh != 0 ? bh : 1);
 }
 
-void setValue(TLayer& layer, TKeyFrameValues id, double v) { layer.SetKeyFrameValue(id, v); }
-double value(const TLayer& layer, TKeyFrameValues id) { return layer.GetKeyFrameValue(id); }
+void setValue(TLayer& layer, TKeyFrameValues id, double v) {
+    layer.SetKeyFrameValue(id, v);
+}
+double value(const TLayer& layer, TKeyFrameValues id) {
+    return layer.GetKeyFrameValue(id);
+}
 
 void disc(double cx, double cy, double r) {
     glBegin(GL_TRIANGLE_FAN);
@@ -80,7 +86,9 @@ void turnAbout(double cx, double cy, double angleDeg) {
 
 TLayerSelected::TLayerSelected() = default;
 
-TLayerSelected::~TLayerSelected() { mSceneObjectPtr.clear(); }
+TLayerSelected::~TLayerSelected() {
+    mSceneObjectPtr.clear();
+}
 
 void TLayerSelected::AddLayer(TLayer* aSceneObjectPtr) {
     if (!aSceneObjectPtr) return;
@@ -103,7 +111,8 @@ void TLayerSelected::ClearSelection() {
 
 bool TLayerSelected::LayerFoundInSelection(const TLayer* aSceneObjectPtr) const {
     TSceneGuard guard(SceneLock());
-    return std::find(mSceneObjectPtr.begin(), mSceneObjectPtr.end(), aSceneObjectPtr) != mSceneObjectPtr.end();
+    return std::find(mSceneObjectPtr.begin(), mSceneObjectPtr.end(), aSceneObjectPtr) !=
+           mSceneObjectPtr.end();
 }
 
 TLayer* TLayerSelected::GetItems(int Index) const {
@@ -135,7 +144,8 @@ bool TLayerSelected::IsZNull() const {
 int TLayerSelected::getNumKeyFrames() const {
     TSceneGuard guard(SceneLock());
     int result = 10000;
-    for (TLayer* l : mSceneObjectPtr) result = std::min(result, l->mKeyFrames.Count());
+    for (TLayer* l : mSceneObjectPtr)
+        result = std::min(result, l->mKeyFrames.Count());
     return result;
 }
 
@@ -171,7 +181,9 @@ std::vector<TGizmoBox> TLayerSelected::Boxes() const {
     return mPublished;
 }
 
-void TLayerSelected::SetBoxes(std::vector<TGizmoBox> boxes) { publish(boxes); }
+void TLayerSelected::SetBoxes(std::vector<TGizmoBox> boxes) {
+    publish(boxes);
+}
 
 void TLayerSelected::publish(const std::vector<TGizmoBox>& boxes) {
     std::lock_guard guard(mBoxLock);
@@ -444,13 +456,16 @@ bool TLayerSelected::update() {
 
     const int32_t add = mAddPoint.load();
     if (add != -1 && layers[0]->name == QLatin1String("path")) {
-        if (auto* p = dynamic_cast<TLayerPath*>(layers[0]); p && add >= 0 && add <= int(p->mPointsArray.size())) {
+        if (auto* p = dynamic_cast<TLayerPath*>(layers[0]);
+            p && add >= 0 && add <= int(p->mPointsArray.size())) {
             const TVector4 pt = PointToAdd();
             p->mPointsArray.insert(p->mPointsArray.begin() + add, pt);
             if (add <= int(p->mTextData.size())) p->mTextData.insert(p->mTextData.begin() + add, pt);
-            if (add <= int(p->mTextId.size())) p->mTextId.insert(p->mTextId.begin() + add, TLayerPath::kNoLabel);
+            if (add <= int(p->mTextId.size()))
+                p->mTextId.insert(p->mTextId.begin() + add, TLayerPath::kNoLabel);
             if (add <= p->mTextArray.Count()) p->mTextArray.Insert(add, std::make_unique<TGeometry>());
-            if (add <= p->mTextAliasArray.Count()) p->mTextAliasArray.Insert(add, std::make_unique<TGeometry>());
+            if (add <= p->mTextAliasArray.Count())
+                p->mTextAliasArray.Insert(add, std::make_unique<TGeometry>());
         }
     }
     if (add != -1) mAddPoint = -1;
@@ -486,7 +501,8 @@ void TLayerSelected::applyGesture(int32_t state, const std::vector<TLayer*>& lay
             mFirstMove = 0;
         }
         for (size_t i = 0; i < layers.size(); ++i) {
-            setValue(*layers[i], KeyFrameValueTranslateX, Ex - Bx + mBeginTranslateX[i] - layers[i]->fTranslateX);
+            setValue(*layers[i], KeyFrameValueTranslateX,
+                     Ex - Bx + mBeginTranslateX[i] - layers[i]->fTranslateX);
             setValue(*layers[i], KeyFrameValueTranslateY, Ey - By + mBeginTranslateY[i]);
         }
         return;
@@ -503,7 +519,8 @@ void TLayerSelected::applyGesture(int32_t state, const std::vector<TLayer*>& lay
     auto* path = dynamic_cast<TLayerPath*>(&l);
     if (mFirstMove.load() == 1) {
         if (state >= kGizmoPathPoint && path && size_t(state - kGizmoPathPoint) < path->mPointsArray.size())
-            pathToScreen(l, b, path->mPointsArray[size_t(state - kGizmoPathPoint)], mBeginPosPathX, mBeginPosPathY);
+            pathToScreen(l, b, path->mPointsArray[size_t(state - kGizmoPathPoint)], mBeginPosPathX,
+                         mBeginPosPathY);
         mBeginScaleX = value(l, KeyFrameValueScaleX);
         mBeginScaleY = value(l, KeyFrameValueScaleY);
         mBeginAngle = value(l, KeyFrameValueAngleOXY);
@@ -536,10 +553,18 @@ void TLayerSelected::applyGesture(int32_t state, const std::vector<TLayer*>& lay
     bool haveG = true;
     double g = 0;
     switch (state) {
-    case 5: g = (t + u) / 2; break;
-    case 4: g = (u - t) / 2; break;
-    case 3: g = (t - u) / 2; break;
-    case 2: g = (-t - u) / 2; break;
+    case 5:
+        g = (t + u) / 2;
+        break;
+    case 4:
+        g = (u - t) / 2;
+        break;
+    case 3:
+        g = (t - u) / 2;
+        break;
+    case 2:
+        g = (-t - u) / 2;
+        break;
     default:
         if (l.mSaveProportion) {
             g = state == 6 ? -u : state == 7 ? u : state == 8 ? -t : t;

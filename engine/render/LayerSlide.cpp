@@ -19,7 +19,8 @@ namespace {
 
 int32_t nextPowerOfTwo(int32_t v) {
     int32_t p = 1;
-    while (p < v && p < (1 << 30)) p <<= 1;
+    while (p < v && p < (1 << 30))
+        p <<= 1;
     return p;
 }
 
@@ -51,33 +52,57 @@ QString TLayerSlide::placeholderPath() const {
 
 // ---- forwarding ------------------------------------------------------------------
 
-bool TLayerSlide::useClipPlanes() { return mSlide && mSlide->useClipPlanes(); }
+bool TLayerSlide::useClipPlanes() {
+    return mSlide && mSlide->useClipPlanes();
+}
 void TLayerSlide::setGlobalAlpha(double aAlpha) {
     if (mSlide) mSlide->setGlobalAlpha(aAlpha);
 }
-double TLayerSlide::GetTimeLength() const { return mSlide ? mSlide->GetTimeLength() : 0; }
-double TLayerSlide::GetBeginTime() const { return mSlide ? mSlide->GetBeginTime() : 0; }
+double TLayerSlide::GetTimeLength() const {
+    return mSlide ? mSlide->GetTimeLength() : 0;
+}
+double TLayerSlide::GetBeginTime() const {
+    return mSlide ? mSlide->GetBeginTime() : 0;
+}
 void TLayerSlide::SetBeginTime(double value) {
     if (mSlide) mSlide->mBeginTime = value;
 }
-double TLayerSlide::GetAnimationLength() const { return mSlide ? mSlide->GetAnimationLength() : 0; }
-TSlideAnimation TLayerSlide::GetAnimation() const { return mSlide ? mSlide->GetAnimation() : saEmpty; }
-QString TLayerSlide::GetAnimationString() const { return mSlide ? mSlide->GetAnimationString() : QString(); }
-double TLayerSlide::GetAnimationParam(int32_t num) const { return mSlide ? mSlide->GetAnimationParam(num) : 0; }
-int32_t TLayerSlide::GetGradientNum() const { return mSlide ? mSlide->GetGradientNum() : 0; }
-int32_t TLayerSlide::GetBrushNum() const { return mSlide ? mSlide->GetBrushNum() : 0; }
+double TLayerSlide::GetAnimationLength() const {
+    return mSlide ? mSlide->GetAnimationLength() : 0;
+}
+TSlideAnimation TLayerSlide::GetAnimation() const {
+    return mSlide ? mSlide->GetAnimation() : saEmpty;
+}
+QString TLayerSlide::GetAnimationString() const {
+    return mSlide ? mSlide->GetAnimationString() : QString();
+}
+double TLayerSlide::GetAnimationParam(int32_t num) const {
+    return mSlide ? mSlide->GetAnimationParam(num) : 0;
+}
+int32_t TLayerSlide::GetGradientNum() const {
+    return mSlide ? mSlide->GetGradientNum() : 0;
+}
+int32_t TLayerSlide::GetBrushNum() const {
+    return mSlide ? mSlide->GetBrushNum() : 0;
+}
 void TLayerSlide::SetGradientNum(int32_t num) {
     if (mSlide) mSlide->SetGradientNum(num);
 }
 void TLayerSlide::SetBrushNum(int32_t num) {
     if (mSlide) mSlide->SetBrushNum(num);
 }
-TRynEasingMode TLayerSlide::GetMode() const { return mSlide ? mSlide->GetMode() : em_Linear; }
-TRynDirectionMode TLayerSlide::GetDirection() const { return mSlide ? mSlide->GetDirection() : em_DirectionForward; }
-int32_t TLayerSlide::GetDirectionMultiNumber() const { return mSlide ? mSlide->GetDirectionMultiNumber() : 0; }
+TRynEasingMode TLayerSlide::GetMode() const {
+    return mSlide ? mSlide->GetMode() : em_Linear;
+}
+TRynDirectionMode TLayerSlide::GetDirection() const {
+    return mSlide ? mSlide->GetDirection() : em_DirectionForward;
+}
+int32_t TLayerSlide::GetDirectionMultiNumber() const {
+    return mSlide ? mSlide->GetDirectionMultiNumber() : 0;
+}
 
-bool TLayerSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum, void* aHdc,
-                              double, double, double, double, TAABB2&, TAABB2&) {
+bool TLayerSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum,
+                              void* aHdc, double, double, double, double, TAABB2&, TAABB2&) {
     render(aGpuNum, aHdc);
     return true;
 }
@@ -107,9 +132,15 @@ int32_t TLayerSlide::layerSlideHandleButtonLeft(int32_t x, int32_t y, bool state
 int32_t TLayerSlide::layerSlideHandleButtonRight(int32_t x, int32_t y, bool state) {
     return mSlide ? mSlide->handleButtonRight(x, y, state) : 0;
 }
-int32_t TLayerSlide::layerSlideGetSelected() { return mSlide ? mSlide->getSelected() : 0; }
-bool TLayerSlide::layerSlideWasAddOrDelete() { return mSlide && mSlide->wasAddOrDelete(); }
-int32_t TLayerSlide::layerSlideGetLayersCount() { return mSlide ? mSlide->Count() : 0; }
+int32_t TLayerSlide::layerSlideGetSelected() {
+    return mSlide ? mSlide->getSelected() : 0;
+}
+bool TLayerSlide::layerSlideWasAddOrDelete() {
+    return mSlide && mSlide->wasAddOrDelete();
+}
+int32_t TLayerSlide::layerSlideGetLayersCount() {
+    return mSlide ? mSlide->Count() : 0;
+}
 void TLayerSlide::layerSlideSetSelected(int32_t aNum) {
     if (mSlide) mSlide->setSelected(aNum);
 }
@@ -124,13 +155,21 @@ int32_t TLayerSlide::layerSlideAdd(TLayer* aValue) {
     if (!mSlide || !owned) return -1;
     return mSlide->Add(std::move(owned));
 }
-TLayer* TLayerSlide::layerSlideGetSnowLayer() { return firstNamed(mSlide, "snow"); }
+TLayer* TLayerSlide::layerSlideGetSnowLayer() {
+    return firstNamed(mSlide, "snow");
+}
 TLayer* TLayerSlide::layerSlideGetLayer(int32_t num) {
     return mSlide && num >= 0 && num < mSlide->Count() ? mSlide->GetItems(num) : nullptr;
 }
-TLayer* TLayerSlide::layerSlideGetBackgroundLayer() { return firstNamed(mSlide, "background"); }
-TLayer* TLayerSlide::layerSlideGetVideoBackgroundLayer() { return firstNamed(mSlide, "videobackground"); }
-TLayerSelected* TLayerSlide::layerSlideGetSelection() { return mSlide ? mSlide->mSelected.get() : nullptr; }
+TLayer* TLayerSlide::layerSlideGetBackgroundLayer() {
+    return firstNamed(mSlide, "background");
+}
+TLayer* TLayerSlide::layerSlideGetVideoBackgroundLayer() {
+    return firstNamed(mSlide, "videobackground");
+}
+TLayerSelected* TLayerSlide::layerSlideGetSelection() {
+    return mSlide ? mSlide->mSelected.get() : nullptr;
+}
 
 void TLayerSlide::layerSlideRender(int32_t aGpuNum, void* aHdc, double aTime, const TAABB2& mBox,
                                    const TAABB2& mRamkaBox) {
@@ -144,7 +183,9 @@ void TLayerSlide::layerSlideSelectLayer(int32_t aGpuNum) {
     if (mSlide) mSlide->SelectLayer(aGpuNum);
 }
 
-TAnimatableSlide* TLayerSlide::layerSlideGetSlide() { return mSlide; }
+TAnimatableSlide* TLayerSlide::layerSlideGetSlide() {
+    return mSlide;
+}
 
 void TLayerSlide::layerSlideSetSlide(TAnimatableSlide* Current, TAnimatableSlide* Next) {
     mSlide = dynamic_cast<TSlideRender*>(mCurrentSlide ? Current : Next);
@@ -215,7 +256,8 @@ void TLayerSlide::BindTexture(int32_t aGpuNum, bool& wasLoad) {
     wasLoad = true;
     glActiveTexture(GL_TEXTURE0);
     TTextureContainerGroup* g = group(aGpuNum);
-    if (!g || aGpuNum < 0 || aGpuNum > 1 || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
+    if (!g || aGpuNum < 0 || aGpuNum > 1 ||
+        !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
         glDisable(GL_TEXTURE_2D);
 }
 
@@ -225,8 +267,8 @@ void TLayerSlide::buildQuad(const TAABB2& screenBox, int32_t aGpuNum) {
     mSavedScreenBoxHeight[size_t(aGpuNum)] = Single(mHeight);
     mFirstRender = 2;
     init(false);
-    const Single alpha =
-        Single(GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha * GetKeyFrameValue(KeyFrameValueAlphaImage));
+    const Single alpha = Single(GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha *
+                                GetKeyFrameValue(KeyFrameValueAlphaImage));
     const TVector2 corners[4] = {{screenBox.min.x, screenBox.min.y},
                                  {screenBox.max.x, screenBox.min.y},
                                  {screenBox.max.x, screenBox.max.y},
@@ -272,18 +314,21 @@ void TLayerSlide::drawSlideIntoTarget(int32_t, void* aHdc, const TAABB2& screenB
     glScaled(1, -1, 1);
     TSlidesAnimation* sa = sceneCompositor(0);
     TAABB2 box = sa ? sa->mBox : screenBox, frame = sa ? sa->mRamkaBox : screenBox;
-    mSlide->renderSlide(1, nullptr, nullptr, false, 0, aHdc, local, begin, end, aBeginAnimationTime, box, frame);
+    mSlide->renderSlide(1, nullptr, nullptr, false, 0, aHdc, local, begin, end, aBeginAnimationTime, box,
+                        frame);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     renderers.AfterRenderToTexture(target, 0, true);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    if (renderers.BindTexture(target, 0) && glext::glGenerateMipmapEXT) glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
+    if (renderers.BindTexture(target, 0) && glext::glGenerateMipmapEXT)
+        glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
 }
 
 void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) {
+                                 Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+                                 int32_t aJustRenderToTexture) {
     mTime = aTime;
     mBeginTime = aBeginTime;
     mEndTime = aEndTime;
@@ -303,8 +348,8 @@ void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
         mHeight2 = uint32_t(mLayerHeight2);
         if (aGpuNum == 1) {
             if (!IsValidID(mTextureId[1])) {
-                loadImage(placeholderPath(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                          false);
+                loadImage(placeholderPath(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                          GL_UNSIGNED_BYTE, false);
                 mTextureWidth = mWidth;
                 mTextureHeight = mHeight;
             }
@@ -323,8 +368,8 @@ void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
                                                          GL_UNSIGNED_BYTE, GL_RGB);
         }
         const size_t gi = size_t(aGpuNum);
-        if (!mQuadBuilt || Single(mWidth) != mSavedScreenBoxWidth[gi] || Single(mHeight) != mSavedScreenBoxHeight[gi] ||
-            uint32_t(aGpuNum) != mLastGpuNum)
+        if (!mQuadBuilt || Single(mWidth) != mSavedScreenBoxWidth[gi] ||
+            Single(mHeight) != mSavedScreenBoxHeight[gi] || uint32_t(aGpuNum) != mLastGpuNum)
             buildQuad(screenBox, aGpuNum);
         if (aGpuNum == 0 && mSlide)
             drawSlideIntoTarget(aGpuNum, aHdc, screenBox, aTime, aBeginTime, aBeginAnimationTime, mode);

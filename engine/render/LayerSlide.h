@@ -48,7 +48,8 @@ public:
     int32_t GetDirectionMultiNumber() const override;
     bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
                      bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
+                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
+                     TAABB2& ramkaBox) override;
 
     void layerSlideSetAnimation(const QString& aName) override;
     void layerSlideSetTimeLength(double aTime) override;
@@ -87,8 +88,9 @@ public:
     void resize(int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight, int32_t aWindowWidth,
                 int32_t aWindowHeight) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+                        int32_t aJustRenderToTexture) override;
     void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
     // Ramps smoothing in over the first and out over the last fraction of
     // the span; unchanged for an empty span.
@@ -98,6 +100,6 @@ public:
 
 private:
     void buildQuad(const TAABB2& screenBox, int32_t aGpuNum);
-    void drawSlideIntoTarget(int32_t aGpuNum, void* aHdc, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                             Single aBeginAnimationTime, int32_t mode);
+    void drawSlideIntoTarget(int32_t aGpuNum, void* aHdc, const TAABB2& screenBox, Single aTime,
+                             Single aBeginTime, Single aBeginAnimationTime, int32_t mode);
 };

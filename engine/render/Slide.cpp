@@ -31,10 +31,11 @@ bool TSlide::wasLoad(double aTime, int32_t aGpuNum) {
     return ready;
 }
 
-bool TSlide::beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                          void* aHdc, double aTime, double aBeginTime, double aEndTime, double aBeginAnimationTime,
-                          TAABB2& screenBox, TAABB2& ramkaBox) {
-    if (aGpuNum == 0 || aGpuNum == 1) mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture = aJustRenderToTexture;
+bool TSlide::beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture,
+                          int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime, double aEndTime,
+                          double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) {
+    if (aGpuNum == 0 || aGpuNum == 1)
+        mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture = aJustRenderToTexture;
     return TSlideRender::beforeRender(Transition, aUseClipPlanes, aJustRenderToTexture, aGpuNum, aHdc, aTime,
                                       aBeginTime, aEndTime, aBeginAnimationTime, screenBox, ramkaBox);
 }
@@ -61,14 +62,15 @@ bool TSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool aUs
             l->name != QLatin1String("camera"))
             l->renderAllLayer(aGpuNum, Single(aTime), aHdc);
     glMatrixMode(GL_MODELVIEW);
-    for (int i = 0; i < pushed; ++i) glPopMatrix();
+    for (int i = 0; i < pushed; ++i)
+        glPopMatrix();
     if (aUseClipPlanes) endClipPlanes(aGpuNum);
     return true;
 }
 
-void TSlide::renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide, bool aUseClipPlanes,
-                                   int32_t aGpuNum, void* aHdc, double aTime, double, double, TAABB2& screenBox,
-                                   TAABB2& ramkaBox) {
+void TSlide::renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
+                                   bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double,
+                                   double, TAABB2& screenBox, TAABB2& ramkaBox) {
     TSlide* T = mTransitionSlide.get();
     if (!T) return;
     T->mBeginTime = mBeginTime + mTimeLength - mAnimationLength;
@@ -76,10 +78,12 @@ void TSlide::renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide
     T->mTimeLength = mAnimationLength;
     const double b = T->mBeginTime - mBeginTime;
     const double e = T->mBeginTime + T->mTimeLength - mBeginTime;
-    const int32_t mode = aGpuNum == 0 || aGpuNum == 1 ? mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture : 0;
-    if (T->beforeRender(2, aUseClipPlanes, mode, aGpuNum, aHdc, aTime, b, e, T->mBeginTime, screenBox, ramkaBox))
-        T->renderSlide(2, PrevSlide, NextSlide, aUseClipPlanes, aGpuNum, aHdc, aTime, b, e, T->mBeginTime, screenBox,
-                       ramkaBox);
+    const int32_t mode =
+        aGpuNum == 0 || aGpuNum == 1 ? mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture : 0;
+    if (T->beforeRender(2, aUseClipPlanes, mode, aGpuNum, aHdc, aTime, b, e, T->mBeginTime, screenBox,
+                        ramkaBox))
+        T->renderSlide(2, PrevSlide, NextSlide, aUseClipPlanes, aGpuNum, aHdc, aTime, b, e, T->mBeginTime,
+                       screenBox, ramkaBox);
 }
 
 void TSlide::ReleaseAll() {
@@ -134,7 +138,8 @@ void TSlide::updateSlideRef(TAnimatableSlide*, TAnimatableSlide* NextSlide) {
 void TSlide::updateSlideTime() {
     const std::vector<TLayer*> layers = Layers();
     size_t first = 0;
-    while (first < layers.size() && layers[first]->name != QLatin1String("slide")) ++first;
+    while (first < layers.size() && layers[first]->name != QLatin1String("slide"))
+        ++first;
     if (first == layers.size()) return;
     layers[first]->SetBeginTime(0);
     double t = layers[first]->GetTimeLength();

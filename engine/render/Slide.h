@@ -28,11 +28,12 @@ public:
     void ClearTransitionSlide();
     bool wasLoad(double aTime, int32_t aGpuNum) override;
     bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                      void* aHdc, double aTime, double aBeginTime, double aEndTime, double aBeginAnimationTime,
-                      TAABB2& screenBox, TAABB2& ramkaBox) override;
+                      void* aHdc, double aTime, double aBeginTime, double aEndTime,
+                      double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
     bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
                      bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
+                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
+                     TAABB2& ramkaBox) override;
     // Plays the transition slide over the last mAnimationLength seconds of
     // this slide's own time.
     void renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide, bool aUseClipPlanes,

@@ -66,7 +66,8 @@ const QString kAudioElement = QStringLiteral("SlideAudio");
 } // namespace
 
 TSlideAudio::TSlideAudio()
-    : SlideTrack(std::make_unique<TMusicTrack>(nullptr)), TransitionTrack(std::make_unique<TMusicTrack>(nullptr)) {
+    : SlideTrack(std::make_unique<TMusicTrack>(nullptr)),
+      TransitionTrack(std::make_unique<TMusicTrack>(nullptr)) {
     Clear();
 }
 

@@ -19,13 +19,17 @@
 
 namespace {
 
-bool isNamed(const TLayer* l, const char* n) { return l->name == QLatin1String(n); }
+bool isNamed(const TLayer* l, const char* n) {
+    return l->name == QLatin1String(n);
+}
 
 bool isVideoKind(const TLayer* l) {
     return isNamed(l, "video") || isNamed(l, "videobackground") || isNamed(l, "videomask");
 }
 
-bool isMaskKind(const TLayer* l) { return isNamed(l, "mask") || isNamed(l, "videomask"); }
+bool isMaskKind(const TLayer* l) {
+    return isNamed(l, "mask") || isNamed(l, "videomask");
+}
 
 // Neither a background kind, the frame nor a camera: an ordinary layer.
 bool isOrdinary(const TLayer* l) {
@@ -157,7 +161,9 @@ void TSlideRender::DeleteSelected() {
     mUpdateSelected = 1;
 }
 
-bool TSlideRender::wasAddOrDelete() { return mWasChange.exchange(0) == 1; }
+bool TSlideRender::wasAddOrDelete() {
+    return mWasChange.exchange(0) == 1;
+}
 
 // ---- the selection ------------------------------------------------------------------
 
@@ -175,7 +181,9 @@ void TSlideRender::setSelected(int32_t aNum) {
     mSelectedItem = aNum;
 }
 
-TLayer* TSlideRender::GetCurrentLayer() const { return isSelectedLayer() ? GetItems(mSelectedItem.load()) : nullptr; }
+TLayer* TSlideRender::GetCurrentLayer() const {
+    return isSelectedLayer() ? GetItems(mSelectedItem.load()) : nullptr;
+}
 
 bool TSlideRender::isSelectedLayer() const {
     const int i = mSelectedItem.load();
@@ -223,9 +231,10 @@ void TSlideRender::SelectLayer(int32_t aGpuNum) {
             if (!path) continue;
             double ox = 0, oy = 0, depth = 0, px = 0, py = 0, pz = 0;
             gluProject(0, 0, -5, mViewMatrix.data(), mProjMatrix.data(), vp, &ox, &oy, &depth);
-            gluUnProject(rx, mWindowHeight.load() - ry - 1, depth, mViewMatrix.data(), mProjMatrix.data(), vp, &px,
-                         &py, &pz);
-            const double sx = l->GetKeyFrameValue(KeyFrameValueScaleX), sy = l->GetKeyFrameValue(KeyFrameValueScaleY);
+            gluUnProject(rx, mWindowHeight.load() - ry - 1, depth, mViewMatrix.data(), mProjMatrix.data(), vp,
+                         &px, &py, &pz);
+            const double sx = l->GetKeyFrameValue(KeyFrameValueScaleX),
+                         sy = l->GetKeyFrameValue(KeyFrameValueScaleY);
             px = (px - l->GetKeyFrameValue(KeyFrameValueTranslateX)) / (sx != 0 ? sx : 1);
             py = (py - l->GetKeyFrameValue(KeyFrameValueTranslateY)) / (sy != 0 ? sy : 1);
             if (!path->Contains(px, py)) continue;
@@ -249,8 +258,10 @@ TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double x, double y)
         const double cx = left + l->mCenterPosX * (right - left), cy = top + l->mCenterPosY * (bottom - top);
         const double a = -l->GetKeyFrameValue(KeyFrameValueAngleOXY) * kDegToRad;
         const double dx = x - cx, dy = y - cy;
-        const double rx = cx + std::cos(a) * dx - std::sin(a) * dy, ry = cy + std::sin(a) * dx + std::cos(a) * dy;
-        if (left <= rx && rx < right && top <= ry && ry < bottom && (!hit || l->renderLevel > hit->renderLevel))
+        const double rx = cx + std::cos(a) * dx - std::sin(a) * dy,
+                     ry = cy + std::sin(a) * dx + std::cos(a) * dy;
+        if (left <= rx && rx < right && top <= ry && ry < bottom &&
+            (!hit || l->renderLevel > hit->renderLevel))
             hit = l;
     }
     return hit;
@@ -292,19 +303,23 @@ int32_t TSlideRender::handleButtonRight(int32_t x, int32_t y, bool state) {
 // ---- per frame ----------------------------------------------------------------------
 
 void TSlideRender::Frame() {
-    for (TLayer* l : Layers()) l->Frame();
+    for (TLayer* l : Layers())
+        l->Frame();
 }
 
 void TSlideRender::ReleaseResources(int32_t aGpuNum) {
-    for (TLayer* l : Layers()) l->ReleaseResources(aGpuNum);
+    for (TLayer* l : Layers())
+        l->ReleaseResources(aGpuNum);
 }
 
 void TSlideRender::CanAlocateResources(int32_t aGpuNum) {
-    for (TLayer* l : Layers()) l->CanAlocateResources(aGpuNum);
+    for (TLayer* l : Layers())
+        l->CanAlocateResources(aGpuNum);
 }
 
 void TSlideRender::pauseVideo(int32_t aGpuNum) {
-    for (TLayer* l : Layers()) l->pauseVideo(aGpuNum);
+    for (TLayer* l : Layers())
+        l->pauseVideo(aGpuNum);
 }
 
 void TSlideRender::beginClipPlanes(int32_t aGpuNum, const TAABB2& screenBox) {
@@ -323,7 +338,8 @@ void TSlideRender::beginClipPlanes(int32_t aGpuNum, const TAABB2& screenBox) {
 
 void TSlideRender::endClipPlanes(int32_t aGpuNum) {
     if (aGpuNum == 1) return;
-    for (int i = 0; i < 4; ++i) glDisable(GLenum(GL_CLIP_PLANE0 + i));
+    for (int i = 0; i < 4; ++i)
+        glDisable(GLenum(GL_CLIP_PLANE0 + i));
 }
 
 void TSlideRender::renderSelected(int32_t aGpuNum, void* aHdc, double aTime) {
@@ -332,8 +348,8 @@ void TSlideRender::renderSelected(int32_t aGpuNum, void* aHdc, double aTime) {
 }
 
 void TSlideRender::updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture, const TAABB2& screenBox,
-                                  double aTime, double aBeginTime, double aEndTime, double aBeginAnimationTime,
-                                  void* aHdc) {
+                                  double aTime, double aBeginTime, double aEndTime,
+                                  double aBeginAnimationTime, void* aHdc) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const std::vector<TLayer*> layers = Layers();
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -393,10 +409,13 @@ void TSlideRender::SetAnimation(const QString& aName) {
 
 // ---- hooks ----------------------------------------------------------------------------
 
-bool TSlideRender::useClipPlanes() { return mAnimation >= saVitesnenieLeft && mAnimation <= sa3DMoveDown; }
+bool TSlideRender::useClipPlanes() {
+    return mAnimation >= saVitesnenieLeft && mAnimation <= sa3DMoveDown;
+}
 
 void TSlideRender::setGlobalAlpha(double aAlpha) {
-    for (TLayer* l : Layers()) l->setGlobalAlpha(aAlpha);
+    for (TLayer* l : Layers())
+        l->setGlobalAlpha(aAlpha);
     mAlpha = aAlpha;
 }
 
@@ -412,11 +431,13 @@ bool TSlideRender::beforeRender(int32_t, bool aUseClipPlanes, int32_t aJustRende
                                 void* aHdc, double aTime, double aBeginTime, double aEndTime,
                                 double aBeginAnimationTime, TAABB2& screenBox, TAABB2&) {
     const std::vector<TLayer*> layers = Layers();
-    for (TLayer* l : layers) l->updateScreen(screenBox);
+    for (TLayer* l : layers)
+        l->updateScreen(screenBox);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
-    for (TLayer* l : layers) l->update(aTime, aBeginTime, aEndTime);
+    for (TLayer* l : layers)
+        l->update(aTime, aBeginTime, aEndTime);
     bool ready = true;
     for (TLayer* l : layers)
         if (!isVideoKind(l) && !(ready = l->wasLoad(aTime, aGpuNum))) break;
@@ -446,8 +467,8 @@ void TSlideRender::renderBackgrounds(int32_t aGpuNum, void* aHdc) {
         if (isNamed(l, "ramka")) l->render(aGpuNum, aHdc);
 }
 
-bool TSlideRender::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum, void* aHdc,
-                               double, double, double, double, TAABB2&, TAABB2&) {
+bool TSlideRender::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum,
+                               void* aHdc, double, double, double, double, TAABB2&, TAABB2&) {
     enableBlendAndAlphaTest();
     renderBackgrounds(aGpuNum, aHdc);
     for (TLayer* l : Layers())
@@ -460,7 +481,8 @@ bool TSlideRender::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bo
 
 void TSlideRender::ReleaseAll() {
     mSelected->ClearSelection();
-    while (Count() > 0) Delete(Count() - 1);
+    while (Count() > 0)
+        Delete(Count() - 1);
 }
 
 void TSlideRender::copyLayersFrom(const TSlideRender& el, bool ReleaseOldTexture, bool batches) {
@@ -474,8 +496,8 @@ void TSlideRender::copyLayersFrom(const TSlideRender& el, bool ReleaseOldTexture
         layer->Copy(*src, ReleaseOldTexture);
         if (batches) layer->CopyBatches(*src);
         if (!batches || (el.mWindowWidth.load() != 0 && el.mWindowHeight.load() != 0))
-            layer->resize(el.mScreenX.load(), el.mScreenY.load(), el.mScreenWidth.load(), el.mScreenHeight.load(),
-                          el.mWindowWidth.load(), el.mWindowHeight.load());
+            layer->resize(el.mScreenX.load(), el.mScreenY.load(), el.mScreenWidth.load(),
+                          el.mScreenHeight.load(), el.mWindowWidth.load(), el.mWindowHeight.load());
         if (!batches) layer->createGeometry(true);
     }
 }
@@ -526,13 +548,16 @@ void TSlideRender::resize(int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeigh
     mScreenX = aX;
     mScreenY = aY;
     mSelected->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
-    for (TLayer* l : Layers()) l->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
+    for (TLayer* l : Layers())
+        l->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
 }
 
 void TSlideRender::AddRef(int32_t aGpuNum) {
-    for (TLayer* l : Layers()) l->AddRef(aGpuNum);
+    for (TLayer* l : Layers())
+        l->AddRef(aGpuNum);
 }
 
 void TSlideRender::Release(int32_t aGpuNum) {
-    for (TLayer* l : Layers()) l->Release(aGpuNum);
+    for (TLayer* l : Layers())
+        l->Release(aGpuNum);
 }

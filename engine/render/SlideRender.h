@@ -124,11 +124,12 @@ public:
     bool useClipPlanes() override;
     void setGlobalAlpha(double aAlpha) override;
     bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                      void* aHdc, double aTime, double aBeginTime, double aEndTime, double aBeginAnimationTime,
-                      TAABB2& screenBox, TAABB2& ramkaBox) override;
+                      void* aHdc, double aTime, double aBeginTime, double aEndTime,
+                      double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
     bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
                      bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
+                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
+                     TAABB2& ramkaBox) override;
     double GetTimeLength() const override { return mTimeLength; }
     double GetBeginTime() const override { return mBeginTime; }
     void SetBeginTime(double value) override { mBeginTime = value; }

@@ -43,7 +43,9 @@ public:
         update(0, 0, 1);
     }
 
-    std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<FakeLayer>(mLog, name, mTag); }
+    std::unique_ptr<TLayer> Allocate() const override {
+        return std::make_unique<FakeLayer>(mLog, name, mTag);
+    }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override {
         TLayer::Copy(el, ReleaseOldTexture);
         name = el.name;

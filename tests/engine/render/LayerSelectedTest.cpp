@@ -1,9 +1,9 @@
 // The selection gizmo: pointer classification against the boxes of the last
 // frame, gestures applied with fixed matrices, route point insertion, large
 // selections, and the user interface clicking while frames run.
+#include "LayerSelected.h"
 #include "FakeLayer.h"
 #include "LayerPath.h"
-#include "LayerSelected.h"
 #include "SceneLock.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,9 @@ void fixedMatrices(TLayerSelected& g) {
                   {0.2, 0, 0, 0, 0, -0.2, 0, 0, 0, 0, 0.1, 0, 0, 0, 0, 1}, {0, 0, 200, 200});
 }
 
-double kf(const TLayer& l, TKeyFrameValues id) { return const_cast<TLayer&>(l).mKeyFrames.GetCurrent()->KeyFrameValue[id]; }
+double kf(const TLayer& l, TKeyFrameValues id) {
+    return const_cast<TLayer&>(l).mKeyFrames.GetCurrent()->KeyFrameValue[id];
+}
 
 // Press at p, move to q, one frame before and after.
 void drag(TLayerSelected& g, TLayer& l, int px, int py, int qx, int qy, int expectCode) {
@@ -47,9 +49,18 @@ TEST(LayerSelectedTest, ClassificationOfOneAndOfTwoLayers) {
     const struct {
         int x, y, press, move;
     } cases[] = {
-        {150, 150, kGizmoCentre, kGizmoMove}, {102, 102, 2, 2}, {198, 102, 3, 3}, {102, 198, 4, 4},
-        {198, 198, 5, 5}, {150, 102, 6, 6},   {150, 198, 7, 7}, {102, 150, 8, 8}, {198, 150, 9, 9},
-        {150, 90, kGizmoRotate, kGizmoRotate}, {50, 50, 0, 0},  {130, 130, 1, 1},
+        {150, 150, kGizmoCentre, kGizmoMove},
+        {102, 102, 2, 2},
+        {198, 102, 3, 3},
+        {102, 198, 4, 4},
+        {198, 198, 5, 5},
+        {150, 102, 6, 6},
+        {150, 198, 7, 7},
+        {102, 150, 8, 8},
+        {198, 150, 9, 9},
+        {150, 90, kGizmoRotate, kGizmoRotate},
+        {50, 50, 0, 0},
+        {130, 130, 1, 1},
     };
     for (const auto& c : cases) {
         double angle = 0;
@@ -146,9 +157,9 @@ TEST(LayerSelectedTest, ScaleThatWouldVanishOrFlipIsIgnored) {
         int px, py, qx, qy, code;
         double scaleX, scaleY;
     } cases[] = {
-        {118, 99, 108, 99, 9, 0.5, 1},  // right edge halfway in
-        {118, 99, 58, 99, 9, 1, 1},     // past the other edge: k <= 0
-        {118, 117, 58, 57, 5, 1, 1},    // corner: g <= -1
+        {118, 99, 108, 99, 9, 0.5, 1}, // right edge halfway in
+        {118, 99, 58, 99, 9, 1, 1},    // past the other edge: k <= 0
+        {118, 117, 58, 57, 5, 1, 1},   // corner: g <= -1
         {118, 117, 108, 107, 5, 0.5, 0.5},
     };
     for (const auto& c : cases) {
@@ -185,13 +196,18 @@ std::unique_ptr<TLayerPath> straightPath(TArrayVector4 points) {
 }
 
 // Window position of a route point at (x, y) with the box above: 20 px per unit.
-int wx(double x) { return int(std::lround(20 * x + 100)); }
-int wy(double y) { return int(std::lround(20 * y + 99)); }
+int wx(double x) {
+    return int(std::lround(20 * x + 100));
+}
+int wy(double y) {
+    return int(std::lround(20 * y + 99));
+}
 
 } // namespace
 
 TEST(LayerSelectedTest, RoutePointDragAndInsertion) {
-    const TArrayVector4 line = {{-3, 0, 0, 0.1f}, {-1, 0, 0.3f, 0.4f}, {1, 0, 0.6f, 0.7f}, {3, 0, 0.9f, 1.0f}};
+    const TArrayVector4 line = {
+        {-3, 0, 0, 0.1f}, {-1, 0, 0.3f, 0.4f}, {1, 0, 0.6f, 0.7f}, {3, 0, 0.9f, 1.0f}};
     {
         auto p = straightPath(line);
         TLayerSelected g;
@@ -212,7 +228,12 @@ TEST(LayerSelectedTest, RoutePointDragAndInsertion) {
         {"inside the second segment", line, 0, 0, 2, 0.5},
         {"outside the shape", line, 0, 2, -1, 0},
         {"before the first point", line, -3.6, 0, -1, 0},
-        {"a zero-length last segment is skipped", {line[0], line[1], line[2], line[3], line[3]}, 2, 0, 3, 0.8},
+        {"a zero-length last segment is skipped",
+         {line[0], line[1], line[2], line[3], line[3]},
+         2,
+         0,
+         3,
+         0.8},
         {"a single point has no segment", {line[0]}, -3, 0, -1, 0},
         {"all points equal", {line[1], line[1], line[1]}, -1, 0, -1, 0},
     };
@@ -252,7 +273,8 @@ TEST(LayerSelectedTest, ThreeHundredSelectedLayersGetABoxEach) {
 
 TEST(LayerSelectedTest, ClicksWhileTheRenderThreadRunsFrames) {
     std::vector<std::unique_ptr<FakeLayer>> layers;
-    for (int i = 0; i < 8; ++i) layers.push_back(std::make_unique<FakeLayer>(nullptr, "image", "l"));
+    for (int i = 0; i < 8; ++i)
+        layers.push_back(std::make_unique<FakeLayer>(nullptr, "image", "l"));
     TLayerSelected g;
     fixedMatrices(g);
     std::atomic<bool> stop{false};

@@ -1,9 +1,9 @@
 // The slide layer on the processor: neutral answers without a slide, editing
 // forwarded to a real inner slide, the A/B binding, begin-time chains and
 // the smoothing ramps.
+#include "LayerSlide.h"
 #include "FakeLayer.h"
 #include "LayerSelected.h"
-#include "LayerSlide.h"
 #include "Slide.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +106,8 @@ TEST(LayerSlideTest, SlideLayersChainTheirBeginTimes) {
     }
     show.updateSlideTime();
     EXPECT_DOUBLE_EQ(s1.mBeginTime, 0);
-    EXPECT_DOUBLE_EQ(s2.mBeginTime, 4);  // 5 - 1
-    EXPECT_DOUBLE_EQ(s3.mBeginTime, 6);  // 4 + 4 - 2
+    EXPECT_DOUBLE_EQ(s2.mBeginTime, 4); // 5 - 1
+    EXPECT_DOUBLE_EQ(s3.mBeginTime, 6); // 4 + 4 - 2
 }
 
 TEST(LayerSlideTest, SmoothingRampsInAndOut) {
@@ -115,8 +115,8 @@ TEST(LayerSlideTest, SmoothingRampsInAndOut) {
     const struct {
         float time, begin, end, expected;
     } cases[] = {
-        {0, 0, 10, 0},     {0.5f, 0, 10, 2.5f}, {1, 0, 10, 5},   {5, 0, 10, 5},
-        {9.5f, 0, 10, 2.5f}, {10, 0, 10, 0},    {3, 3, 3, 5},    // an empty span keeps it
+        {0, 0, 10, 0},       {0.5f, 0, 10, 2.5f}, {1, 0, 10, 5}, {5, 0, 10, 5},
+        {9.5f, 0, 10, 2.5f}, {10, 0, 10, 0},      {3, 3, 3, 5}, // an empty span keeps it
     };
     for (const auto& c : cases) {
         Single s = 5;

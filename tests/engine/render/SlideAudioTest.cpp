@@ -11,8 +11,8 @@
 namespace {
 
 QString oldString(int n) {
-    const QStringList all = {"a.mp3", "10", "900", "5", "6", "70", "b.mp3", "20", "800", "7", "8", "60",
-                             "2", "1500", "40", "30", "-1", "0", "1", "-1"};
+    const QStringList all = {"a.mp3", "10", "900", "5",    "6",  "70", "b.mp3", "20", "800", "7",
+                             "8",     "60", "2",   "1500", "40", "30", "-1",    "0",  "1",   "-1"};
     return all.mid(0, n).join(QStringLiteral("***"));
 }
 

@@ -132,13 +132,15 @@ struct SlideLayerScene {
         layer->AddRef(1);
     }
     bool frame(LayerScene& scene, int gpu) {
-        for (TTextureContainerGroup* g : TextureContainerGroups) g->readImageThread();
+        for (TTextureContainerGroup* g : TextureContainerGroups)
+            g->readImageThread();
         TextureContainerGroups[size_t(gpu)]->Frame();
         scene.camera();
         TAABB2 box = scene.screenBox(), frame = box;
         const bool ready = transition.beforeRender(0, false, 0, gpu, nullptr, 1, 0, 5, 0, box, frame);
         scene.gl().bindTarget();
-        if (ready || gpu == 1) transition.renderSlide(0, nullptr, nullptr, false, gpu, nullptr, 1, 0, 5, 0, box, frame);
+        if (ready || gpu == 1)
+            transition.renderSlide(0, nullptr, nullptr, false, gpu, nullptr, 1, 0, 5, 0, box, frame);
         glFinish();
         return ready;
     }
@@ -163,7 +165,8 @@ TEST(SlideGLTest, SlideLayerShowsItsSlideOnThePlayer) {
         addPaint(inner, "background", kRed, scaled(scene.screenBox(), 2), 0);
         SlideLayerScene t(true);
         t.layer->layerSlideSetSlide(&inner, nullptr);
-        for (int i = 0; i < 3; ++i) t.frame(scene, 0);
+        for (int i = 0; i < 3; ++i)
+            t.frame(scene, 0);
         EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.5, 0.5), kRed, 12))
             << wctest::screenPixel(scene.gl(), 0.5, 0.5).r;
         t.release();
@@ -198,7 +201,8 @@ TEST(SlideGLTest, EditorPreviewShowsTheAOrBPlaceholder) {
         } cases[] = {{true, {230, 110, 20, 255}}, {false, {30, 80, 200, 255}}};
         for (const auto& c : cases) {
             SlideLayerScene t(c.current);
-            for (int i = 0; i < 5; ++i) t.frame(scene, 1);
+            for (int i = 0; i < 5; ++i)
+                t.frame(scene, 1);
             // A corner of the picture: the letter lies in the middle.
             const Rgba px = wctest::screenPixel(scene.gl(), 0.08, 0.08);
             EXPECT_TRUE(nearRgb(px, c.colour, 20)) << c.current << " " << px.r << "," << px.g << "," << px.b;

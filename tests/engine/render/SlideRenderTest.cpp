@@ -14,8 +14,8 @@ using wctest::LayerLog;
 
 namespace {
 
-FakeLayer* addLayer(TSlideRender& s, LayerLog* log, const char* kind, const std::string& tag, int level = 100000,
-                    double tz = 0) {
+FakeLayer* addLayer(TSlideRender& s, LayerLog* log, const char* kind, const std::string& tag,
+                    int level = 100000, double tz = 0) {
     auto l = std::make_unique<FakeLayer>(log, QString::fromLatin1(kind), tag);
     l->renderLevel = level;
     l->set(KeyFrameValueTranslateZ, tz);
@@ -26,7 +26,8 @@ FakeLayer* addLayer(TSlideRender& s, LayerLog* log, const char* kind, const std:
 
 std::vector<std::string> tags(const TSlideRender& s) {
     std::vector<std::string> out;
-    for (TLayer* l : s.Layers()) out.push_back(static_cast<FakeLayer*>(l)->tag());
+    for (TLayer* l : s.Layers())
+        out.push_back(static_cast<FakeLayer*>(l)->tag());
     return out;
 }
 
@@ -125,12 +126,21 @@ TEST(SlideRenderTest, DrawOrderOfTheSlide) {
         std::vector<std::string> order;
     };
     const Case cases[] = {
-        {"backgrounds first, then the frame", false, false, 0,
+        {"backgrounds first, then the frame",
+         false,
+         false,
+         0,
          {"render:bg", "render:frame", "render:cam1", "render:cam2", "all:a"}},
-        {"backgrounds inside the cameras", true, false, 0,
+        {"backgrounds inside the cameras",
+         true,
+         false,
+         0,
          {"render:cam1", "render:cam2", "render:bg", "render:frame", "all:a"}},
         {"editor without camera view", false, false, 1, {"render:bg", "render:frame", "all:a"}},
-        {"editor in camera view", false, true, 1,
+        {"editor in camera view",
+         false,
+         true,
+         1,
          {"render:bg", "render:frame", "render:cam1", "render:cam2", "all:a"}},
     };
     for (const Case& c : cases) {
