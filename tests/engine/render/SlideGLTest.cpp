@@ -4,6 +4,7 @@
 // placeholders in the editor preview.
 #include "FakeLayer.h"
 #include "LayerSceneDriver.h"
+#include "LayerSelected.h"
 #include "LayerSlide.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
@@ -208,5 +209,32 @@ TEST(SlideGLTest, EditorPreviewShowsTheAOrBPlaceholder) {
             EXPECT_TRUE(nearRgb(px, c.colour, 20)) << c.current << " " << px.r << "," << px.g << "," << px.b;
             t.release();
         }
+    });
+}
+
+TEST(SlideGLTest, GizmoDrawsItsFramePivotAndRotationHandle) {
+    wctest::runLayerScene([](LayerScene& scene) {
+        wctest::FakeLayer layer(nullptr, "image", "a");
+        TLayerSelected g;
+        const int w = scene.gl().width(), h = scene.gl().height();
+        g.resize(0, 0, w, h, w, h);
+        g.AddLayer(&layer);
+        scene.camera();
+        const TAABB2 box = scene.screenBox();
+        g.render(box, box);
+        glFinish();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const auto isGreen = [](Rgba c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+        const auto isYellow = [](Rgba c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+        EXPECT_TRUE(isGreen(scene.gl().pixel(w / 2, h / 2))) << "the pivot";
+        ASSERT_EQ(g.Boxes().size(), 1u);
+        const TGizmoBox b = g.Boxes()[0];
+        const int handleY = int(b.minY - 0.1 * h); // window rows, y down
+        EXPECT_TRUE(isYellow(scene.gl().pixel(int((b.minX + b.maxX) / 2), h - handleY - 1)))
+            << "rotation handle";
+        bool edge = false;
+        for (int x = int(b.minX) - 1; x <= int(b.minX) + 1; ++x)
+            edge |= isGreen(scene.gl().pixel(x, h / 2 + 3));
+        EXPECT_TRUE(edge) << "the frame's left edge";
     });
 }
