@@ -23,34 +23,55 @@ std::function<int()>& uiLanguageSource() {
 
 int primaryIdOfLocale(const QLocale& locale) {
     switch (locale.language()) {
-    case QLocale::Czech: return 5;
-    case QLocale::German: return 7;
-    case QLocale::English: return 9;
-    case QLocale::Spanish: return 10;
-    case QLocale::French: return 12;
-    case QLocale::Hungarian: return 14;
-    case QLocale::Italian: return 16;
-    case QLocale::Dutch: return 19;
+    case QLocale::Czech:
+        return 5;
+    case QLocale::German:
+        return 7;
+    case QLocale::English:
+        return 9;
+    case QLocale::Spanish:
+        return 10;
+    case QLocale::French:
+        return 12;
+    case QLocale::Hungarian:
+        return 14;
+    case QLocale::Italian:
+        return 16;
+    case QLocale::Dutch:
+        return 19;
     case QLocale::NorwegianBokmal:
-    case QLocale::NorwegianNynorsk: return 20;
-    case QLocale::Polish: return 21;
-    case QLocale::Portuguese: return 22;
-    case QLocale::Russian: return 25;
-    case QLocale::Swedish: return 29;
-    default: return 0;
+    case QLocale::NorwegianNynorsk:
+        return 20;
+    case QLocale::Polish:
+        return 21;
+    case QLocale::Portuguese:
+        return 22;
+    case QLocale::Russian:
+        return 25;
+    case QLocale::Swedish:
+        return 29;
+    default:
+        return 0;
     }
 }
 
 // The section of the web site for a country without a translation.
 QString countrySection(int PrimaryId) {
     switch (PrimaryId) {
-    case 14: return QStringLiteral("hu/");
-    case 19: return QStringLiteral("nl/");
-    case 20: return QStringLiteral("no/");
-    case 21: return QStringLiteral("pl/");
-    case 22: return QStringLiteral("br/");
-    case 29: return QStringLiteral("se/");
-    default: return QString();
+    case 14:
+        return QStringLiteral("hu/");
+    case 19:
+        return QStringLiteral("nl/");
+    case 20:
+        return QStringLiteral("no/");
+    case 21:
+        return QStringLiteral("pl/");
+    case 22:
+        return QStringLiteral("br/");
+    case 29:
+        return QStringLiteral("se/");
+    default:
+        return QString();
     }
 }
 
@@ -88,18 +109,28 @@ int UserUiLanguageId() {
     return primaryIdOfLocale(QLocale::system());
 }
 
-void SetUiLanguageIdSource(std::function<int()> Source) { uiLanguageSource() = std::move(Source); }
+void SetUiLanguageIdSource(std::function<int()> Source) {
+    uiLanguageSource() = std::move(Source);
+}
 
 int LanguageNumberOfUiLanguage(int PrimaryId) {
     switch (PrimaryId) {
-    case 5: return 7;
-    case 7: return 2;
-    case 10: return 6;
-    case 12: return 1;
-    case 16: return 3;
-    case 21: return 4;
-    case 25: return 5;
-    default: return 0;
+    case 5:
+        return 7;
+    case 7:
+        return 2;
+    case 10:
+        return 6;
+    case 12:
+        return 1;
+    case 16:
+        return 3;
+    case 21:
+        return 4;
+    case 25:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -176,8 +207,8 @@ void LoadInterfaceTexts() {
 }
 
 QString GetLanguageName() {
-    static const char* const names[] = {"English", "French", "German", "Italian", "Polish",
-                                        "Russian", "Spanish", "Czech",   "Dutch",   "Portuguese"};
+    static const char* const names[] = {"English", "French",  "German", "Italian", "Polish",
+                                        "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
     return QString::fromLatin1(LangIndex >= 1 && LangIndex <= 9 ? names[LangIndex] : names[0]);
 }
 
@@ -211,7 +242,8 @@ QString PromoParamsOf(const QString& Value) {
     for (const QChar ch : Value) {
         if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
             digits += ch;
-        else if ((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
+        else if ((ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
+                 (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')))
             letters += ch;
         else
             break;

@@ -156,9 +156,9 @@ void TFormLoader::TimerStartTimer() {
 }
 
 TActionsAppData::TActionsAppData() {
-    DeployPaths = {QStringLiteral("Templates\\Slides\\"),      QStringLiteral("Templates\\Titles\\"),
-                   QStringLiteral("Templates\\Collages\\"),    QStringLiteral("Templates\\Transitions\\"),
-                   QStringLiteral("Templates\\Shows\\"),       QStringLiteral("Templates\\ShowsEmpty\\"),
+    DeployPaths = {QStringLiteral("Templates\\Slides\\"),   QStringLiteral("Templates\\Titles\\"),
+                   QStringLiteral("Templates\\Collages\\"), QStringLiteral("Templates\\Transitions\\"),
+                   QStringLiteral("Templates\\Shows\\"),    QStringLiteral("Templates\\ShowsEmpty\\"),
                    QStringLiteral("Templates\\Effects2\\")};
     if (!AppDataManager) InitAppDataManager();
 }

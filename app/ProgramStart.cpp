@@ -49,7 +49,8 @@ const char* const kPendingWindows[] = {
 
 void reportPendingWindows() {
     std::puts("Wipecrafter: the engine started, but its windows are not built yet:");
-    for (const char* window : kPendingWindows) std::printf("  - %s\n", window);
+    for (const char* window : kPendingWindows)
+        std::printf("  - %s\n", window);
     std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
     std::puts("template deployment), the engine foundation, textures and their cache, the layers of");
     std::puts("every kind, animated text, the timeline model, usage tracking (off), the video library,");
@@ -59,7 +60,9 @@ void reportPendingWindows() {
 
 } // namespace
 
-void SetApplicationExceptionHandler(TExceptionHandler Handler) { exceptionHandler() = std::move(Handler); }
+void SetApplicationExceptionHandler(TExceptionHandler Handler) {
+    exceptionHandler() = std::move(Handler);
+}
 
 void HandleApplicationException(const std::exception* E) {
     try {
@@ -102,7 +105,8 @@ bool IsDebuggerAttached() {
 }
 
 bool CheckInstallation(const QString& Folder) {
-    return anyFileExists(Folder, {"PictavioPRO", "Vistaloom3D"}) && anyFileExists(Folder, {"Castmill", "Castmill2"}) &&
+    return anyFileExists(Folder, {"PictavioPRO", "Vistaloom3D"}) &&
+           anyFileExists(Folder, {"Castmill", "Castmill2"}) &&
            QFileInfo(Folder + QStringLiteral("Resources")).isDir();
 }
 

@@ -44,22 +44,23 @@ const std::array<TWebPage, static_cast<size_t>(TWebLink::Count)> WebPages = {{
     {TWebLink::ConstructSlideshow, "construct-slideshow.php", kFrDeItEs, nullptr},
     {TWebLink::AnimPhotoVideo, "anim-photo-video.php", kFrDeItEs, nullptr},
     {TWebLink::MasterCourse, "master-pictavio-pro.php", wlFr, nullptr},
-    {TWebLink::GetGuide, "get-guide.php?utm_source=qxpsoft&utm_medium=insoft&utm_campaign=duvuvid1", wlFr, nullptr},
+    {TWebLink::GetGuide, "get-guide.php?utm_source=qxpsoft&utm_medium=insoft&utm_campaign=duvuvid1", wlFr,
+     nullptr},
     {TWebLink::DataTemplate, "data-template.txt", wlFr, nullptr},
-    {TWebLink::NewTemplatesWizard, "new-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=wizard",
-     wlFr, nullptr},
+    {TWebLink::NewTemplatesWizard,
+     "new-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=wizard", wlFr, nullptr},
     {TWebLink::NewTemplatesMenu, "new-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=menu",
      wlNone, nullptr},
     {TWebLink::NewTemplates3Run, "new-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=3run",
      wlFr, nullptr},
     {TWebLink::PremiumTemplates,
      "premium-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=button", wlFr, nullptr},
-    {TWebLink::FacebookCommunity, "add-facebook.php?utm_source=socialmenu&utm_medium=social&utm_campaign=community",
-     wlFr, nullptr},
+    {TWebLink::FacebookCommunity,
+     "add-facebook.php?utm_source=socialmenu&utm_medium=social&utm_campaign=community", wlFr, nullptr},
     {TWebLink::FacebookCommunity2,
      "add-facebook.php?utm_source=socialmenu&utm_medium=social&utm_campaign=community", wlFr, nullptr},
-    {TWebLink::YoutubeCommunity, "add-youtube.php?utm_source=socialmenu&utm_medium=social&utm_campaign=community",
-     wlFr, nullptr},
+    {TWebLink::YoutubeCommunity,
+     "add-youtube.php?utm_source=socialmenu&utm_medium=social&utm_campaign=community", wlFr, nullptr},
     {TWebLink::FacebookSubscribe, "add-facebook.php", wlFr, nullptr},
     {TWebLink::YoutubeSubscribe, "add-youtube.php", wlFr, nullptr},
     {TWebLink::SaveShowTemplateHelp, "how-to-save-slideshow-template.php", wlFr,
@@ -91,7 +92,8 @@ TWebLinks DefaultWebLinks(const QString& SiteAddress) {
     if (site.isEmpty()) return links;
     if (!site.endsWith(QLatin1Char('/'))) site += QLatin1Char('/');
     links.SiteAddress = site;
-    for (const TWebPage& page : WebPages) links[page.Link] = site + QString::fromLatin1(page.Path);
+    for (const TWebPage& page : WebPages)
+        links[page.Link] = site + QString::fromLatin1(page.Path);
     return links;
 }
 
@@ -100,12 +102,28 @@ void ApplyLanguageWebLinks(TWebLinks& Links, int Language) {
     unsigned flag = wlNone;
     QString section;
     switch (Language) {
-    case 1: flag = wlFr; section = QStringLiteral("fr/"); break;
-    case 2: flag = wlDe; section = QStringLiteral("de/"); break;
-    case 3: flag = wlIt; section = QStringLiteral("it/"); break;
-    case 6: flag = wlEs; section = QStringLiteral("es/"); break;
-    case 7: flag = wlCz; section = QStringLiteral("cz/"); break;
-    default: return;
+    case 1:
+        flag = wlFr;
+        section = QStringLiteral("fr/");
+        break;
+    case 2:
+        flag = wlDe;
+        section = QStringLiteral("de/");
+        break;
+    case 3:
+        flag = wlIt;
+        section = QStringLiteral("it/");
+        break;
+    case 6:
+        flag = wlEs;
+        section = QStringLiteral("es/");
+        break;
+    case 7:
+        flag = wlCz;
+        section = QStringLiteral("cz/");
+        break;
+    default:
+        return;
     }
     // The French site is a site of its own (its address is its home page);
     // the other languages are sections of the main site with an index page.
@@ -137,7 +155,9 @@ std::shared_ptr<const TWebLinks> CurrentWebLinks() {
     return webLinksSnapshot();
 }
 
-QString WebLink(TWebLink Link) { return (*CurrentWebLinks())[Link]; }
+QString WebLink(TWebLink Link) {
+    return (*CurrentWebLinks())[Link];
+}
 
 void SetWebLinks(TWebLinks Links) {
     auto next = std::make_shared<const TWebLinks>(std::move(Links));

@@ -14,6 +14,10 @@ bool openSettingsKey(TRegistry* registry, const QString& key) {
 }
 } // namespace
 
-bool OpenSharedSettingsKey(TRegistry* registry) { return openSettingsKey(registry, SharedRegistryKey); }
+bool OpenSharedSettingsKey(TRegistry* registry) {
+    return openSettingsKey(registry, SharedRegistryKey);
+}
 
-bool OpenProgramSettingsKey(TRegistry* registry) { return openSettingsKey(registry, WipecrafterRegistryKey); }
+bool OpenProgramSettingsKey(TRegistry* registry) {
+    return openSettingsKey(registry, WipecrafterRegistryKey);
+}
