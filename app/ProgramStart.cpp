@@ -137,5 +137,15 @@ int RunProgram(int& argc, char** argv) {
     hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
         return ShowMessageBox(text, flags, caption);
     };
-    return StartProgram(hooks);
+    // A start step that fails (other than the template deployment, which
+    // goes on without) ends the program with the reason logged and shown.
+    try {
+        return StartProgram(hooks);
+    } catch (const std::exception& e) {
+        HandleApplicationException(&e);
+    } catch (...) {
+        HandleApplicationException(nullptr);
+    }
+    CloseLoaderSplash();
+    return 1;
 }

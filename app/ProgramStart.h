@@ -43,5 +43,6 @@ struct TProgramStartHooks {
 // start-up steps, then the windows. Returns the exit code.
 int StartProgram(const TProgramStartHooks& Hooks);
 // The whole entry: interface texts, debugger test, application object,
-// StartProgram. Returns the exit code.
+// StartProgram. Returns the exit code: 1 also when a start step raised (the
+// exception hook has reported it).
 int RunProgram(int& argc, char** argv);
