@@ -52,9 +52,10 @@ void reportPendingWindows() {
     for (const char* window : kPendingWindows)
         std::printf("  - %s\n", window);
     std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
-    std::puts("template deployment), the engine foundation, textures and their cache, the layers of");
-    std::puts("every kind, animated text, the timeline model, usage tracking (off), the video library,");
-    std::puts("the common dialogs and the painted controls.");
+    std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
+    std::puts("the layers of every kind with animated and 3-D text, the transition compositor, the");
+    std::puts("timeline model and its control, usage tracking (off), the video library, the common");
+    std::puts("dialogs and the painted controls.");
     std::fflush(stdout);
 }
 
