@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -592,21 +593,76 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
     return false;
 }
 
-// Sum of the horizontal tap pairs of one target pixel: 32-bit blue, green,
-// red, alpha.
-template <int P>
+// The horizontal weights of every target pixel, made once a stretch and
+// shared by the bands. A pixel's taps start at `start` (source pixels from
+// the left of the span) and come in `pairs` pairs padded with zero weights;
+// a pair's two weights fill one vector, and the vectors of two neighbouring
+// target pixels sit side by side, so the AVX2 loop reads both in one load:
+// vector ((x / 2) * pairs + j) * 2 + x % 2.
+//
+// When starting every pixel's taps at an even source pixel costs no extra
+// pair (as in the usual shrinks, whose pairs are padded to the widest pixel
+// anyway), the vertical pass writes its row with the channels of each even
+// and odd pixel interleaved (blue 2m, blue 2m+1, green 2m, …): just what the
+// multiply-add takes, one load a pair and no shuffle in the hot loop.
+struct HorizontalWeights {
+    bool interleaved = false;
+    int pairs = 1;
+    std::vector<int> start;
+    struct Pair {  // (a vector type is no template argument without losing its alignment)
+        __m128i v;
+    };
+    std::vector<Pair> pairWeights;
+    HorizontalWeights() = default;
+    HorizontalWeights(const FlatTaps& xt, const FixedTaps& xq) {
+        const int cols = int(xt.first.size());
+        auto tap = [&](int x, int k) {  // the k-th 14-bit weight of target pixel x
+            const uint32_t p = uint32_t(xq.w[size_t(xq.offset[size_t(x)] + k / 2)]);
+            return uint32_t(k % 2 ? p >> 16 : p & 0xFFFFu);
+        };
+        int aligned = 1;
+        for (int x = 0; x < cols; ++x)
+            aligned = std::max(aligned, (xt.count[size_t(x)] + ((xt.first[size_t(x)] - xt.lo) & 1) + 1) / 2);
+        interleaved = aligned <= xq.maxPairs;
+        pairs = std::max(interleaved ? aligned : xq.maxPairs, 1);
+        start.resize(size_t(cols));
+        pairWeights.assign(size_t((cols + 1) / 2) * size_t(pairs) * 2, Pair{_mm_setzero_si128()});
+        std::vector<uint32_t> q(size_t(2 * pairs));
+        for (int x = 0; x < cols; ++x) {
+            const int rel = xt.first[size_t(x)] - xt.lo;
+            const int shift = interleaved ? (rel & 1) : 0;
+            start[size_t(x)] = rel - shift;
+            std::fill(q.begin(), q.end(), 0u);
+            for (int k = 0; k < xt.count[size_t(x)]; ++k) q[size_t(k + shift)] = tap(x, k);
+            for (int j = 0; j < pairs; ++j)
+                pairWeights[(size_t(x / 2) * size_t(pairs) + size_t(j)) * 2 + size_t(x % 2)].v =
+                    _mm_set1_epi32(int32_t(q[size_t(2 * j)] | (q[size_t(2 * j + 1)] << 16)));
+        }
+    }
+    const __m128i* w() const { return &pairWeights.data()->v; }
+};
+
+// Pair j of a target pixel's taps from the vertical row q, as the
+// multiply-add takes it (a channel of the first pixel, then of the second).
+template <bool I>
+inline __m128i tapPair(const int16_t* q, int j) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
+    return I ? v : _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+}
+
+// Sum of the horizontal tap pairs of one target pixel (weights w[0], w[2],
+// …): 32-bit blue, green, red, alpha.
+template <int P, bool I>
 inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
     __m128i s = _mm_setzero_si128();
     const int n = P > 0 ? P : pairs;
-    for (int j = 0; j < n; ++j) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
-        s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), w[j]));
-    }
+    for (int j = 0; j < n; ++j) s = _mm_add_epi32(s, _mm_madd_epi16(tapPair<I>(q, j), w[2 * j]));
     return s;
 }
 
 // out = Σ w·row over the tap pairs (rows[2j], rows[2j+1]); count16 is a
-// multiple of 16 channels.
+// multiple of 16 channels. I: each pixel pair's channels interleaved.
+template <bool I>
 void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
     const __m128i half = _mm_set1_epi32(1 << (kFixedShift - 1));
     for (int i = 0; i < count16; i += 8) {
@@ -618,14 +674,24 @@ void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, 
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wj));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wj));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + i),
-                        _mm_packs_epi32(_mm_srai_epi32(lo, kFixedShift), _mm_srai_epi32(hi, kFixedShift)));
+        lo = _mm_srai_epi32(lo, kFixedShift);
+        hi = _mm_srai_epi32(hi, kFixedShift);
+        if (I) {  // lo holds the first pixel's channels, hi the second's
+            const __m128i t = _mm_unpacklo_epi32(lo, hi);
+            hi = _mm_unpackhi_epi32(lo, hi);
+            lo = t;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
     }
 }
 
+template <bool I>
 __attribute__((target("avx2")))
 void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
     const __m256i half = _mm256_set1_epi32(1 << (kFixedShift - 1));
+    // Per 128-bit lane: channels 0, 4, 1, 5, 2, 6, 3, 7 (16-bit each).
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     for (int i = 0; i < count16; i += 16) {
         __m256i lo = half, hi = half;
         for (int j = 0; j < pairs; ++j) {
@@ -636,8 +702,9 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
         }
         // Per 128-bit lane, so the pack puts the channels back in order.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i),
-                           _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift)));
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift));
+        if (I) v = _mm256_shuffle_epi8(v, pairUp);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
 }
 
@@ -649,46 +716,60 @@ inline TColor32 opaqueColour(__m128i s) {
 }
 
 // A target row from opaque source rows, two pixels at a time.
-template <int P>
-void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
-    const int pairs = xq.maxPairs;
+template <int P, bool I>
+void horizontalOpaque(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
+    const int pairs = hw.pairs;
+    const __m128i* w = hw.w();
     const __m128i half = _mm_set1_epi32(1 << (6 + kFixedShift));
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
-        const __m128i s0 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
-        const __m128i s1 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4, w + pairs, pairs);
+        const __m128i s0 = horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs);
+        const __m128i s1 = horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x) + 1]) * 4, w + 1, pairs);
         const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s0, half), 7 + kFixedShift),
                                           _mm_srai_epi32(_mm_add_epi32(s1, half), 7 + kFixedShift));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
-    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
 }
 
 // The same with AVX2: the two pixels' pairs in one multiply-add.
-template <int P>
+template <int P, bool I>
 __attribute__((target("avx2")))
-void horizontalOpaqueAvx2(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
-    const int pairs = xq.maxPairs;
+void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
+    const int pairs = hw.pairs;
     const int n = P > 0 ? P : pairs;
+    const __m128i* w = hw.w();
     const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
-        const int16_t* q0 = vrow + size_t(xq.first[size_t(x)] - lo) * 4;
-        const int16_t* q1 = vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4;
+        const int16_t* q0 = vrow + size_t(hw.start[size_t(x)]) * 4;
+        const int16_t* q1 = vrow + size_t(hw.start[size_t(x) + 1]) * 4;
         __m256i s = _mm256_setzero_si256();
         for (int j = 0; j < n; ++j) {
-            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
-                                                  reinterpret_cast<const __m128i*>(q0 + 8 * j));
-            const __m256i wv = _mm256_loadu2_m128i(w + pairs + j, w + j);
-            s = _mm256_add_epi32(s, _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), wv));
+            __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
+                                            reinterpret_cast<const __m128i*>(q0 + 8 * j));
+            if (!I) v = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+            s = _mm256_add_epi32(s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
         }
         s = _mm256_srai_epi32(_mm256_add_epi32(s, half), 7 + kFixedShift);
         const __m128i c = _mm_packs_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
-    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
+}
+
+// The opaque row loop for the pair count and layout at hand.
+using HorizontalRow = void (*)(const int16_t*, const HorizontalWeights&, int, TColor32*);
+template <bool I>
+HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
+    switch (pairs) {
+    case 1: return avx2 ? horizontalOpaqueAvx2<1, I> : horizontalOpaque<1, I>;
+    case 2: return avx2 ? horizontalOpaqueAvx2<2, I> : horizontalOpaque<2, I>;
+    case 3: return avx2 ? horizontalOpaqueAvx2<3, I> : horizontalOpaque<3, I>;
+    default: return avx2 ? horizontalOpaqueAvx2<0, I> : horizontalOpaque<0, I>;
+    }
 }
 
 // 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
@@ -718,16 +799,18 @@ struct AlignedRows {
     int16_t* row(int i) const { return data + size_t(i) * stride; }
 };
 
-void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
-                      bool self, const FlatTaps& xt, const FlatTaps& yt, const FixedTaps& xq, const FixedTaps& yq,
-                      int y0, int y1) {
+// Target rows [y0, y1) with the fixed-point filter. True when every pixel
+// written came out opaque from opaque source rows.
+bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                      bool self, const FlatTaps& xt, const FlatTaps& yt, const HorizontalWeights& hw,
+                      const FixedTaps& yq, int y0, int y1) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
     const int cols = d.Width();
     const int span = xt.hi - xt.lo;
     // Past the last pixel: room for the padded horizontal pairs.
-    const size_t channels = size_t(span + 2 * xq.maxPairs + 2) * 4;
+    const size_t channels = size_t(span + 2 * hw.pairs + 2) * 4;
     int maxTaps = 1;
     for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
     const int ring = maxTaps;
@@ -745,16 +828,10 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         return out;
     };
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    // Horizontal weights, each pair spread over a vector.
-    struct Pair {
-        __m128i v;
-    };
-    std::vector<Pair> pairWeights(size_t(cols) * size_t(xq.maxPairs), Pair{_mm_setzero_si128()});
-    for (int x = 0; x < cols; ++x)
-        for (int j = 0; j < xq.pairs[size_t(x)]; ++j)
-            pairWeights[size_t(x) * size_t(xq.maxPairs) + size_t(j)].v =
-                _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
-    const __m128i* hw = &pairWeights.data()->v;
+    const bool I = hw.interleaved;
+    const auto vertical = avx2 ? (I ? fixedVerticalAvx2<true> : fixedVerticalAvx2<false>)
+                               : (I ? fixedVerticalSse2<true> : fixedVerticalSse2<false>);
+    const HorizontalRow opaqueRow = I ? opaqueRowLoop<true>(hw.pairs, avx2) : opaqueRowLoop<false>(hw.pairs, avx2);
     // A pixel too transparent for the integer sums, in floats from the source.
     auto exactPixel = [&](int x, int y) {
         V4 v = {0, 0, 0, 0};
@@ -778,6 +855,7 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const bool opaque = Src.DrawMode == dmOpaque;
     // Blending an opaque pixel leaves it as it is.
     const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
+    bool allOpaque = true;
     std::vector<const int16_t*> tapRows;
     for (int y = y0; y < y1; ++y) {
         const int n = yt.count[size_t(y)];
@@ -789,27 +867,19 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
             tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
             rowsOpaque = rowsOpaque && slotOpaque[size_t((first + std::min(k, n - 1)) % ring)];
         }
-        const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
-        if (avx2)
-            fixedVerticalAvx2(tapRows.data(), wy, pairs, count16, vrow);
-        else
-            fixedVerticalSse2(tapRows.data(), wy, pairs, count16, vrow);
+        vertical(tapRows.data(), yq.w.data() + yq.offset[size_t(y)], pairs, count16, vrow);
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
-        const int P = xq.maxPairs;  // the weights past a pixel's own pairs are zero
         if (rowsOpaque && (opaque || opaqueStays)) {
             // Opaque rows: the sums are the colours scaled by 2^21, no division.
-            switch (P) {
-            case 1: (avx2 ? horizontalOpaqueAvx2<1> : horizontalOpaque<1>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            case 2: (avx2 ? horizontalOpaqueAvx2<2> : horizontalOpaque<2>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            case 3: (avx2 ? horizontalOpaqueAvx2<3> : horizontalOpaque<3>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            default: (avx2 ? horizontalOpaqueAvx2<0> : horizontalOpaque<0>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            }
+            opaqueRow(vrow, hw, cols, dp);
             continue;
         }
-        const __m128i* wx = hw;
-        for (int x = 0; x < cols; ++x, wx += P) {
-            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
-            const __m128i s = horizontalSum<0>(q, wx, P);
+        allOpaque = false;
+        const int P = hw.pairs;  // the weights past a pixel's own pairs are zero
+        for (int x = 0; x < cols; ++x) {
+            const int16_t* q = vrow + size_t(hw.start[size_t(x)]) * 4;
+            const __m128i* wx = hw.w() + size_t(x / 2) * size_t(P) * 2 + size_t(x % 2);
+            const __m128i s = I ? horizontalSum<0, true>(q, wx, P) : horizontalSum<0, false>(q, wx, P);
             const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
             TColor32 c = 0;
             if (sa >= kExactBelow) {
@@ -825,20 +895,21 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
             dp[x] = opaque || (opaqueStays && (c >> 24) == 255) ? c : Src.CombinePixel(c, dp[x]);
         }
     }
+    return allOpaque;
 }
 
 }  // namespace
 
-void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
-    if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return;
+bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
+    if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return false;
     if (DstRect.Width() == SrcRect.Width() && DstRect.Height() == SrcRect.Height()) {
         BlockTransfer(Dst, DstRect.Left, DstRect.Top, Src, SrcRect);
-        return;
+        return false;
     }
     TRect s;
-    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return;
+    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return false;
     TRect d;
-    if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
+    if (!IntersectRect(d, DstRect, Dst.ClipRect())) return false;
     const TCustomResampler& f = Src.Resampler();
     const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
     const std::vector<Taps> xTaps =
@@ -854,6 +925,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     const FlatTaps xt(xTaps), yt(yTaps);
     const FixedTaps xq(xTaps), yq(yTaps);
     const bool fixed = xq.usable && yq.usable;
+    const HorizontalWeights hw = fixed ? HorizontalWeights(xt, xq) : HorizontalWeights();
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
@@ -869,26 +941,27 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     // writable rows (that detaches and counts, unsynchronised).
     TColor32* dstBits = Dst.Bits();
     auto band = [&](int y0, int y1) {
-        if (fixed)
-            StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, xq, yq, y0, y1);
-        else
-            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+        if (fixed) return StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, hw, yq, y0, y1);
+        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+        return false;
     };
     if (bands <= 1) {
-        band(0, rows);
+        const bool opaque = band(0, rows);
         Dst.Changed();
-        return;
+        return opaque;
     }
     QSemaphore done;
+    std::atomic<bool> opaque{true};
     for (int i = 0; i < bands; ++i) {
         const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
         pool->start([&, y0, y1] {
-            band(y0, y1);
+            if (!band(y0, y1)) opaque = false;
             done.release();
         });
     }
     done.acquire(bands);
     Dst.Changed();
+    return opaque;
 }
 
 // ---- rectangles and lines

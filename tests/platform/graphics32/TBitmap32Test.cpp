@@ -148,6 +148,59 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     EXPECT_EQ(one, four);
 }
 
+// A clip rectangle decides which target pixels are written, never their
+// values: the clipped stretch starts its taps at another source pixel (odd
+// or even), which the shrink's row layout must not mind. Shrinks by about
+// 2 (taps aligned to even source pixels) and by 3 and 1.5, opaque and not.
+TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
+    const struct {
+        int sw, sh, dw, dh;
+        bool opaque;
+    } cases[] = {{83, 61, 40, 29, true}, {83, 61, 40, 29, false}, {90, 45, 30, 15, true}, {60, 33, 40, 22, false}};
+    uint32_t noise = 5u;
+    for (const auto& c : cases) {
+        TBitmap32 src(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                src.SetPixel(x, y, c.opaque ? (noise | 0xFF000000u) : noise);
+            }
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 whole(c.dw, c.dh), clipped(c.dw, c.dh);
+        src.DrawTo(whole, whole.BoundsRect());
+        for (const TRect clip : {Rect(1, 3, c.dw - 2, c.dh), Rect(2, 0, 7, 5), Rect(c.dw - 3, 1, c.dw, 4)}) {
+            clipped.Clear(0);
+            clipped.SetClipRect(clip);
+            src.DrawTo(clipped, clipped.BoundsRect());
+            for (int y = clip.Top; y < clip.Bottom; ++y)
+                for (int x = clip.Left; x < clip.Right; ++x)
+                    ASSERT_EQ(clipped.Pixel(x, y), whole.Pixel(x, y))
+                        << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
+        }
+    }
+}
+
+// StretchTransfer says when every pixel it wrote is opaque, so a caller can
+// skip looking; one translucent source pixel anywhere (here in the last band
+// of a stretch spread over the thread pool) makes it say no.
+TEST(TBitmap32Draw, StretchTransferTellsOpaqueResult) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (const int n : {1, 4}) {
+        pool->setMaxThreadCount(n);
+        TBitmap32 src(1200, 900);
+        src.Clear(0xFF204060u);
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        src.DrawMode = dmOpaque;
+        TBitmap32 dst(500, 400);
+        EXPECT_TRUE(StretchTransfer(dst, dst.BoundsRect(), src, src.BoundsRect())) << n;
+        src.SetPixel(700, 890, 0x40204060u);
+        EXPECT_FALSE(StretchTransfer(dst, dst.BoundsRect(), src, src.BoundsRect())) << n;
+        EXPECT_LT(dst.Pixel(291, 396) >> 24, 255u) << n;
+    }
+    pool->setMaxThreadCount(threads);
+}
+
 // The linear stretch (16-bit fixed point inside) stays within one level per
 // channel of the same filter worked out in doubles: alpha-weighted, widened
 // by the reduction factor when shrinking, edge pixels repeated. Pictures
