@@ -549,9 +549,8 @@ struct FixedTaps {
     }
 };
 
-// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
-// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
-bool fixedRow(const TColor32* src, int count, int16_t* out) {
+// Whether every pixel of a row is opaque.
+bool rowOpaque(const TColor32* src, int count) {
     __m128i all4 = _mm_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -561,9 +560,15 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
     all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0xB1));
     uint32_t all = uint32_t(_mm_cvtsi128_si32(all4)) & 0xFF000000u;
     for (; i < count; ++i) all &= src[i];
+    return all == 0xFF000000u;
+}
+
+// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
+// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
+bool fixedRow(const TColor32* src, int count, int16_t* out) {
     const __m128i zero = _mm_setzero_si128();
-    i = 0;
-    if (all == 0xFF000000u) {
+    int i = 0;
+    if (rowOpaque(src, count)) {
         for (; i + 4 <= count; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
@@ -708,6 +713,41 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
     }
 }
 
+// The vertical pass straight from opaque source rows (bytes = their width
+// in channels): the 16-bit row of fixedRow is the byte shifted left by 7,
+// so Σ w·(c << 7) + 2^13 >> 14 equals Σ w·c + 2^6 >> 7, the very same
+// values without making the 16-bit rows first.
+template <bool I>
+__attribute__((target("avx2")))
+void bytesVerticalAvx2(const uint8_t* const* rows, const int32_t* w, int pairs, int bytes, int16_t* out) {
+    const __m256i half = _mm256_set1_epi32(1 << 6);
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m256i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i)));
+            const __m256i wj = _mm256_set1_epi32(w[j]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wj));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
+        }
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, 7), _mm256_srai_epi32(hi, 7));
+        if (I) v = _mm256_shuffle_epi8(v, pairUp);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+    // The last pixels (fewer than four) one channel at a time: reading 16
+    // bytes could run past the picture's last row.
+    for (int c = i; c < bytes; ++c) {
+        int sum = 1 << 6;
+        for (int j = 0; j < pairs; ++j)
+            sum += int(int16_t(w[j] & 0xFFFF)) * rows[2 * j][c] + int(int16_t(uint32_t(w[j]) >> 16)) * rows[2 * j + 1][c];
+        const int px = (c - i) / 4, ch = c % 4;  // within the last group of four pixels
+        out[i + (I ? 8 * (px / 2) + 2 * ch + px % 2 : c - i)] = int16_t(sum >> 7);
+    }
+}
+
 // One target pixel from opaque rows: the sums are its colour scaled by 2^21.
 inline TColor32 opaqueColour(__m128i s) {
     s = _mm_srai_epi32(_mm_add_epi32(s, _mm_set1_epi32(1 << (6 + kFixedShift))), 7 + kFixedShift);
@@ -815,22 +855,40 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
     const int ring = maxTaps;
     AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
-    std::vector<int> rowInSlot(size_t(ring), -1);
-    std::vector<char> slotOpaque(size_t(ring), 0);
     int16_t* vrow = rows.row(ring);
     const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
-    auto sourceRow = [&](int sy) -> const int16_t* {
-        int16_t* out = rows.row(sy % ring);
-        if (rowInSlot[size_t(sy % ring)] != sy) {
-            rowInSlot[size_t(sy % ring)] = sy;
-            slotOpaque[size_t(sy % ring)] = fixedRow(srcLine(sy) + xt.lo, span, out);
-        }
-        return out;
-    };
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    // The ring's slots by source row modulo its size. With AVX2 an opaque row
+    // is only looked at: target rows whose taps are all opaque read the
+    // source bytes, and the 16-bit row is made only when a translucent
+    // neighbour needs it.
+    struct Slot {
+        int row = -1;
+        bool opaque = false, made = false;
+    };
+    std::vector<Slot> ringSlots(static_cast<size_t>(ring));
+    auto slotOf = [&](int sy) -> Slot& {
+        Slot& s = ringSlots[size_t(sy % ring)];
+        if (s.row != sy) {
+            s.row = sy;
+            s.made = !avx2;
+            s.opaque = avx2 ? rowOpaque(srcLine(sy) + xt.lo, span) : fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring));
+        }
+        return s;
+    };
+    auto sourceRow = [&](int sy) -> const int16_t* {
+        Slot& s = slotOf(sy);
+        if (!s.made) {
+            fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring));
+            s.made = true;
+        }
+        return rows.row(sy % ring);
+    };
     const bool I = hw.interleaved;
     const auto vertical = avx2 ? (I ? fixedVerticalAvx2<true> : fixedVerticalAvx2<false>)
                                : (I ? fixedVerticalSse2<true> : fixedVerticalSse2<false>);
+    const auto bytesVertical = I ? bytesVerticalAvx2<true> : bytesVerticalAvx2<false>;
+    std::vector<const uint8_t*> byteRows;
     const HorizontalRow opaqueRow = I ? opaqueRowLoop<true>(hw.pairs, avx2) : opaqueRowLoop<false>(hw.pairs, avx2);
     // A pixel too transparent for the integer sums, in floats from the source.
     auto exactPixel = [&](int x, int y) {
@@ -861,13 +919,20 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         const int n = yt.count[size_t(y)];
         const int first = yt.first[size_t(y)];
         const int pairs = yq.pairs[size_t(y)];
-        tapRows.assign(size_t(2 * pairs), nullptr);
+        // An odd tap count repeats the last row under a zero weight.
         bool rowsOpaque = true;
-        for (int k = 0; k < 2 * pairs; ++k) {
-            tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
-            rowsOpaque = rowsOpaque && slotOpaque[size_t((first + std::min(k, n - 1)) % ring)];
+        for (int k = 0; k < n; ++k) rowsOpaque = slotOf(first + k).opaque && rowsOpaque;
+        const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
+        if (avx2 && rowsOpaque) {
+            byteRows.resize(size_t(2 * pairs));
+            for (int k = 0; k < 2 * pairs; ++k)
+                byteRows[size_t(k)] = reinterpret_cast<const uint8_t*>(srcLine(first + std::min(k, n - 1)) + xt.lo);
+            bytesVertical(byteRows.data(), wy, pairs, span * 4, vrow);
+        } else {
+            tapRows.resize(size_t(2 * pairs));
+            for (int k = 0; k < 2 * pairs; ++k) tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+            vertical(tapRows.data(), wy, pairs, count16, vrow);
         }
-        vertical(tapRows.data(), yq.w.data() + yq.offset[size_t(y)], pairs, count16, vrow);
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
         if (rowsOpaque && (opaque || opaqueStays)) {
             // Opaque rows: the sums are the colours scaled by 2^21, no division.

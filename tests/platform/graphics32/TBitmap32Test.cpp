@@ -180,6 +180,39 @@ TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
     }
 }
 
+// Target rows whose source rows are all opaque are worked out straight from
+// the source bytes, the others from premultiplied 16-bit rows: both give
+// the very same pixels. One translucent pixel at the left edge sends the
+// rows around it the other way; every pixel beyond its reach must not move.
+TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
+    const struct {
+        int sw, sh, dw, dh;
+    } cases[] = {{83, 61, 40, 29}, {90, 45, 30, 15}, {37, 20, 50, 9}};
+    uint32_t noise = 11u;
+    for (const auto& c : cases) {
+        TBitmap32 src(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                src.SetPixel(x, y, noise | 0xFF000000u);
+            }
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        src.DrawMode = dmOpaque;
+        TBitmap32 opaque(c.dw, c.dh), marked(c.dw, c.dh);
+        src.DrawTo(opaque, opaque.BoundsRect());
+        src.SetPixel(0, c.sh / 2, 0x80FFFFFFu);
+        src.DrawTo(marked, marked.BoundsRect());
+        const int reach = c.dw * 4 / c.sw + 2;  // target columns the marked pixel can reach
+        int moved = 0;
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                if (x >= reach) EXPECT_EQ(marked.Pixel(x, y), opaque.Pixel(x, y)) << c.sw << " at " << x << "," << y;
+                moved += marked.Pixel(x, y) != opaque.Pixel(x, y);
+            }
+        EXPECT_GT(moved, 0) << "the marked pixel shows";
+    }
+}
+
 // StretchTransfer says when every pixel it wrote is opaque, so a caller can
 // skip looking; one translucent source pixel anywhere (here in the last band
 // of a stretch spread over the thread pool) makes it say no.
