@@ -20,6 +20,17 @@ void Fill(TBitmap32& b, int w, int h, TColor32 c) {
     b.Clear(c);
 }
 
+// A picture of noise (every pixel ored with `set`) with the linear resampler.
+void Noise(TBitmap32& b, int w, int h, uint32_t seed, TColor32 set = 0) {
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.SetPixel(x, y, seed | set);
+        }
+    b.SetResampler(std::make_unique<TLinearResampler>());
+}
+
 }  // namespace
 
 TEST(TBitmap32Blend, RegistersMatchHandValues) {
@@ -123,14 +134,8 @@ TEST(TBitmap32Draw, BlockTransferClipsAndBlends) {
 // Large stretches run in row bands on the thread pool: the bands give the
 // very pixels of one pass, also onto a target that shares its pixels.
 TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
-    TBitmap32 src(1600, 1200);
-    uint32_t noise = 7u;
-    for (int y = 0; y < src.Height(); ++y)
-        for (int x = 0; x < src.Width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            src.SetPixel(x, y, noise);
-        }
-    src.SetResampler(std::make_unique<TLinearResampler>());
+    TBitmap32 src;
+    Noise(src, 1600, 1200, 7u);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     auto stretched = [&](int n) {
@@ -157,15 +162,9 @@ TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
         int sw, sh, dw, dh;
         bool opaque;
     } cases[] = {{83, 61, 40, 29, true}, {83, 61, 40, 29, false}, {90, 45, 30, 15, true}, {60, 33, 40, 22, false}};
-    uint32_t noise = 5u;
     for (const auto& c : cases) {
-        TBitmap32 src(c.sw, c.sh);
-        for (int y = 0; y < c.sh; ++y)
-            for (int x = 0; x < c.sw; ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                src.SetPixel(x, y, c.opaque ? (noise | 0xFF000000u) : noise);
-            }
-        src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 src;
+        Noise(src, c.sw, c.sh, 5u, c.opaque ? 0xFF000000u : 0u);
         TBitmap32 whole(c.dw, c.dh), clipped(c.dw, c.dh);
         src.DrawTo(whole, whole.BoundsRect());
         for (const TRect clip : {Rect(1, 3, c.dw - 2, c.dh), Rect(2, 0, 7, 5), Rect(c.dw - 3, 1, c.dw, 4)}) {
@@ -188,15 +187,9 @@ TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
     const struct {
         int sw, sh, dw, dh;
     } cases[] = {{83, 61, 40, 29}, {90, 45, 30, 15}, {37, 20, 50, 9}};
-    uint32_t noise = 11u;
     for (const auto& c : cases) {
-        TBitmap32 src(c.sw, c.sh);
-        for (int y = 0; y < c.sh; ++y)
-            for (int x = 0; x < c.sw; ++x) {
-                noise = noise * 1664525u + 1013904223u;
-                src.SetPixel(x, y, noise | 0xFF000000u);
-            }
-        src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 src;
+        Noise(src, c.sw, c.sh, 11u, 0xFF000000u);
         src.DrawMode = dmOpaque;
         TBitmap32 opaque(c.dw, c.dh), marked(c.dw, c.dh);
         src.DrawTo(opaque, opaque.BoundsRect());
