@@ -303,30 +303,43 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
 
 namespace {
 
-// One destination position's taps along an axis: first source index and weights.
+// Every target position's taps along an axis, flat (a stretch to 1920 x 1440
+// has 3360 of them, and one small array each cost more than the weights):
+// first source index, tap count and offset into one weight array.
 struct Taps {
-    int first = 0;
+    std::vector<int> first, count, offset;
     std::vector<double> w;
+    explicit Taps(int n) {
+        first.reserve(size_t(std::max(n, 0)));
+        count.reserve(size_t(std::max(n, 0)));
+        offset.reserve(size_t(std::max(n, 0)));
+    }
+    size_t size() const { return first.size(); }
+    const double* weights(size_t i) const { return w.data() + offset[i]; }
+    // A position's taps start here; its weights follow in w.
+    void add(int from, int n) {
+        first.push_back(from);
+        count.push_back(n);
+        offset.push_back(int(w.size()));
+    }
 };
 
 // Contributions of source pixels [lo, hi) to the target pixels [from, to) of
 // dstCount pixels that cover the source span [s0, s1) (in source pixels), for
 // a filter f. Only the visible target pixels get taps, so a huge target
 // rectangle clipped to a small bitmap costs no more than the bitmap.
-std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi,
-                           const TCustomResampler& f) {
-    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+Taps MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi, const TCustomResampler& f) {
+    Taps out(to - from);
     const double scale = (s1 - s0) / dstCount;  // source pixels per target pixel
     const bool nearest = f.Width() <= 0.5 && !f.WidenOnShrink();
     const double widen = (f.WidenOnShrink() && scale > 1.0) ? scale : 1.0;
     const double radius = f.Width() * widen;
+    std::vector<double> acc;
     for (int i = from; i < to; ++i) {
         const double center = s0 + (i + 0.5) * scale;  // in source pixel space, pixel k covers [k, k+1)
-        Taps& t = out[size_t(i - from)];
         if (nearest) {
-            int k = int(std::floor(center));
-            t.first = std::clamp(k, lo, hi - 1);
-            t.w = {1.0};
+            out.add(std::clamp(int(std::floor(center)), lo, hi - 1), 1);
+            out.w.push_back(1.0);
             continue;
         }
         int k0 = int(std::floor(center - 0.5 - radius)) + 1;
@@ -335,23 +348,23 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
         double sum = 0;
         // Taps outside the source repeat the edge pixel.
         const int c0 = std::clamp(k0, lo, hi - 1), c1 = std::clamp(k1, lo, hi - 1);
-        std::vector<double> acc(size_t(c1 - c0 + 1), 0.0);
+        acc.assign(size_t(c1 - c0 + 1), 0.0);
         for (int k = k0; k <= k1; ++k) {
             const double v = f.Filter((k + 0.5 - center) / widen);
             if (v == 0.0) continue;
             acc[size_t(std::clamp(k, lo, hi - 1) - c0)] += v;
             sum += v;
         }
+        if (sum == 0.0) {
+            out.add(std::clamp(int(std::floor(center)), lo, hi - 1), 1);
+            out.w.push_back(1.0);
+            continue;
+        }
         int a = 0, b = int(acc.size()) - 1;
         while (a < b && acc[size_t(a)] == 0.0) ++a;
         while (b > a && acc[size_t(b)] == 0.0) --b;
-        t.first = c0 + a;
-        if (sum == 0.0) {
-            t.first = std::clamp(int(std::floor(center)), lo, hi - 1);
-            t.w = {1.0};
-            continue;
-        }
-        for (int k = a; k <= b; ++k) t.w.push_back(acc[size_t(k)] / sum);
+        out.add(c0 + a, b - a + 1);
+        for (int k = a; k <= b; ++k) out.w.push_back(acc[size_t(k)] / sum);
     }
     return out;
 }
@@ -360,8 +373,8 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
 // pixels of its box when shrinking, and repeats the nearest source pixel when
 // growing. They run through the same integer stretch as the linear filter,
 // with fewer taps, so the draft is never the slower of the two.
-std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
-    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+Taps MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
+    Taps out(to - from);
     const int64_t n = int64_t(s1) - s0;
     for (int i = from; i < to; ++i) {
         int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
@@ -371,9 +384,8 @@ std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, 
         }
         a = std::clamp(a, lo, hi - 1);
         b = std::clamp(b, a + 1, hi);
-        Taps& t = out[size_t(i - from)];
-        t.first = a;
-        t.w.assign(size_t(b - a), 1.0 / (b - a));
+        out.add(a, b - a);
+        out.w.insert(out.w.end(), size_t(b - a), 1.0 / (b - a));
     }
     return out;
 }
@@ -392,17 +404,13 @@ struct FlatTaps {
     std::vector<int> first, count, offset;
     std::vector<float> w;
     int lo = 0, hi = 0;  // source range touched [lo, hi)
-    explicit FlatTaps(const std::vector<Taps>& taps) {
-        first.reserve(taps.size());
-        lo = taps.empty() ? 0 : taps[0].first;
+    explicit FlatTaps(const Taps& taps)
+        : first(taps.first), count(taps.count), offset(taps.offset), w(taps.w.begin(), taps.w.end()) {
+        lo = first.empty() ? 0 : first[0];
         hi = lo;
-        for (const Taps& t : taps) {
-            first.push_back(t.first);
-            count.push_back(int(t.w.size()));
-            offset.push_back(int(w.size()));
-            for (double v : t.w) w.push_back(float(v));
-            lo = std::min(lo, t.first);
-            hi = std::max(hi, t.first + int(t.w.size()));
+        for (size_t i = 0; i < first.size(); ++i) {
+            lo = std::min(lo, first[i]);
+            hi = std::max(hi, first[i] + count[i]);
         }
     }
 };
@@ -521,26 +529,28 @@ struct FixedTaps {
     std::vector<int32_t> w;                 // two int16 weights a pair, low first
     int maxPairs = 0;
     bool usable = true;                     // false for negative weights
-    explicit FixedTaps(const std::vector<Taps>& taps) {
-        for (const Taps& t : taps) {
-            const int n = int(t.w.size());
-            std::vector<int> q(size_t(n) + 1, 0);
+    explicit FixedTaps(const Taps& taps) {
+        std::vector<int> q;
+        for (size_t i = 0; i < taps.size(); ++i) {
+            const int n = taps.count[i];
+            const double* tw = taps.weights(i);
+            q.assign(size_t(n) + 1, 0);
             double c = 0;
             int prev = 0, largest = 0;
             for (int k = 0; k < n; ++k) {
-                if (t.w[size_t(k)] < 0) usable = false;
-                c += t.w[size_t(k)];
+                if (tw[k] < 0) usable = false;
+                c += tw[k];
                 const int r = k == n - 1 ? kFixedOne : int(std::lround(c * kFixedOne));
                 q[size_t(k)] = std::max(r - prev, 0);
                 prev = std::max(prev, r);
                 if (q[size_t(k)] > q[size_t(largest)]) largest = k;
             }
             for (int k = 0; k < n; ++k)
-                if (t.w[size_t(k)] > 0 && q[size_t(k)] == 0) {
+                if (tw[k] > 0 && q[size_t(k)] == 0) {
                     q[size_t(k)] = 1;
                     --q[size_t(largest)];
                 }
-            first.push_back(t.first);
+            first.push_back(taps.first[i]);
             pairs.push_back((n + 1) / 2);
             offset.push_back(int(w.size()));
             for (int k = 0; k < n; k += 2) w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
@@ -977,12 +987,12 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return false;
     const TCustomResampler& f = Src.Resampler();
     const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
-    const std::vector<Taps> xTaps =
+    const Taps xTaps =
         draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
                               SrcRect.Right, s.Left, s.Right)
               : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
                          s.Left, s.Right, f);
-    const std::vector<Taps> yTaps =
+    const Taps yTaps =
         draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
                               SrcRect.Bottom, s.Top, s.Bottom)
               : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
