@@ -783,7 +783,24 @@ void horizontalOpaque(const int16_t* vrow, const HorizontalWeights& hw, int cols
     if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
 }
 
-// The same with AVX2: the two pixels' pairs in one multiply-add.
+// The sums of target pixels x and x + 1 (weights w, n pairs), one in each
+// 128-bit lane: the two pixels' pairs in one multiply-add.
+template <bool I>
+__attribute__((target("avx2")))
+inline __m256i twoSums(const int16_t* vrow, const HorizontalWeights& hw, int x, const __m128i* w, int n) {
+    const int16_t* q0 = vrow + size_t(hw.start[size_t(x)]) * 4;
+    const int16_t* q1 = vrow + size_t(hw.start[size_t(x) + 1]) * 4;
+    __m256i s = _mm256_setzero_si256();
+    for (int j = 0; j < n; ++j) {
+        __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
+                                        reinterpret_cast<const __m128i*>(q0 + 8 * j));
+        if (!I) v = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+        s = _mm256_add_epi32(s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
+    }
+    return s;
+}
+
+// The opaque row with AVX2, two pixels at a time.
 template <int P, bool I>
 __attribute__((target("avx2")))
 void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
@@ -794,20 +811,78 @@ void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int 
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
-        const int16_t* q0 = vrow + size_t(hw.start[size_t(x)]) * 4;
-        const int16_t* q1 = vrow + size_t(hw.start[size_t(x) + 1]) * 4;
-        __m256i s = _mm256_setzero_si256();
-        for (int j = 0; j < n; ++j) {
-            __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
-                                            reinterpret_cast<const __m128i*>(q0 + 8 * j));
-            if (!I) v = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
-            s = _mm256_add_epi32(s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
-        }
+        __m256i s = twoSums<I>(vrow, hw, x, w, n);
         s = _mm256_srai_epi32(_mm256_add_epi32(s, half), 7 + kFixedShift);
         const __m128i c = _mm_packs_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
     if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
+}
+
+// Target pixels [x0, x1) from translucent rows, as colours without the
+// alpha weighting, into out. The pixels too transparent for the integer
+// sums (alpha under kExactBelow, not 0) are left for exact work from the
+// source: their indices go to exact[m…]. Returns the new m.
+template <bool I>
+int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, int x1, TColor32* out, int* exact, int m) {
+    const int P = hw.pairs;  // the weights past a pixel's own pairs are zero
+    for (int x = x0; x < x1; ++x) {
+        const __m128i* wx = hw.w() + size_t(x / 2) * size_t(P) * 2 + size_t(x % 2);
+        const __m128i s = horizontalSum<0, I>(vrow + size_t(hw.start[size_t(x)]) * 4, wx, P);
+        const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
+        TColor32 c = 0;
+        if (sa >= kExactBelow) {
+            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
+                                        _mm_set1_ps(0.5f));
+            const __m128i b = _mm_cvttps_epi32(f);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
+            const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
+            c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
+        } else if (sa > 0) {
+            exact[m++] = x;
+        }
+        out[x] = c;
+    }
+    return m;
+}
+
+// The same two pixels at a time with AVX2, with the very same arithmetic
+// (one division for both).
+template <bool I>
+__attribute__((target("avx2")))
+int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* out, int* exact) {
+    const int pairs = hw.pairs;
+    const __m128i* w = hw.w();
+    const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
+    const __m256i below = _mm256_set1_epi32(kExactBelow);
+    int m = 0, x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const __m256i s = twoSums<I>(vrow, hw, x, w, pairs);
+        const __m256i sa = _mm256_shuffle_epi32(s, 0xFF);
+        const __m256 f = _mm256_add_ps(
+            _mm256_mul_ps(_mm256_cvtepi32_ps(s), _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(sa))),
+            _mm256_set1_ps(0.5f));
+        const __m256i alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(sa, half), 7 + kFixedShift),
+                                               _mm256_set1_epi32(255));
+        __m256i b = _mm256_blend_epi32(_mm256_cvttps_epi32(f), alpha, 0x88);
+        b = _mm256_packus_epi16(_mm256_packs_epi32(b, b), b);  // each lane's pixel in its low 32 bits
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                         _mm_unpacklo_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
+        const int low = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(below, sa)));
+        if (low & 0x08) {
+            out[x] = 0;
+            if (_mm256_extract_epi32(sa, 0) > 0) exact[m++] = x;
+        }
+        if (low & 0x80) {
+            out[x + 1] = 0;
+            if (_mm256_extract_epi32(sa, 4) > 0) exact[m++] = x + 1;
+        }
+    }
+    // The compiler leaves this function without clearing the upper halves
+    // (seen with GCC 12), and every SSE instruction after it then pays for
+    // them: the premultiplying of the next rows ran at half speed.
+    _mm256_zeroupper();
+    return translucentPixels<I>(vrow, hw, x, cols, out, exact, m);
 }
 
 // The opaque row loop for the pair count and layout at hand.
@@ -925,6 +1000,8 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
     bool allOpaque = true;
     std::vector<const int16_t*> tapRows;
+    std::vector<TColor32> colours(opaque ? 0 : size_t(cols));  // a translucent row before it is combined
+    std::vector<int> exact(static_cast<size_t>(cols));
     for (int y = y0; y < y1; ++y) {
         const int n = yt.count[size_t(y)];
         const int first = yt.first[size_t(y)];
@@ -950,24 +1027,14 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
             continue;
         }
         allOpaque = false;
-        const int P = hw.pairs;  // the weights past a pixel's own pairs are zero
+        TColor32* out = opaque ? dp : colours.data();
+        const int m = avx2 ? (I ? translucentPixelsAvx2<true> : translucentPixelsAvx2<false>)(vrow, hw, cols, out, exact.data())
+                           : (I ? translucentPixels<true> : translucentPixels<false>)(vrow, hw, 0, cols, out, exact.data(), 0);
+        for (int k = 0; k < m; ++k) out[exact[size_t(k)]] = exactPixel(exact[size_t(k)], y);
+        if (opaque) continue;
         for (int x = 0; x < cols; ++x) {
-            const int16_t* q = vrow + size_t(hw.start[size_t(x)]) * 4;
-            const __m128i* wx = hw.w() + size_t(x / 2) * size_t(P) * 2 + size_t(x % 2);
-            const __m128i s = I ? horizontalSum<0, true>(q, wx, P) : horizontalSum<0, false>(q, wx, P);
-            const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
-            TColor32 c = 0;
-            if (sa >= kExactBelow) {
-                const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
-                                            _mm_set1_ps(0.5f));
-                const __m128i b = _mm_cvttps_epi32(f);
-                const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
-                const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
-                c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
-            } else if (sa > 0) {
-                c = exactPixel(x, y);
-            }
-            dp[x] = opaque || (opaqueStays && (c >> 24) == 255) ? c : Src.CombinePixel(c, dp[x]);
+            const TColor32 c = out[x];
+            dp[x] = opaqueStays && (c >> 24) == 255 ? c : Src.CombinePixel(c, dp[x]);
         }
     }
     return allOpaque;
