@@ -574,11 +574,11 @@ bool rowOpaque(const TColor32* src, int count) {
 }
 
 // A source row as 16-bit premultiplied channels (blue, green, red, alpha;
-// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
-bool fixedRow(const TColor32* src, int count, int16_t* out) {
+// colour·alpha·128/255 and alpha·128); `opaque` as rowOpaque found it.
+void fixedRow(const TColor32* src, int count, int16_t* out, bool opaque) {
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
-    if (rowOpaque(src, count)) {
+    if (opaque) {
         for (; i + 4 <= count; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
@@ -586,7 +586,7 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
         }
         for (; i < count; ++i)
             for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
-        return true;
+        return;
     }
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
@@ -605,7 +605,6 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
         for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
         out[4 * i + 3] = int16_t(a << 7);
     }
-    return false;
 }
 
 // The horizontal weights of every target pixel, made once a stretch and
@@ -943,10 +942,9 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     int16_t* vrow = rows.row(ring);
     const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    // The ring's slots by source row modulo its size. With AVX2 an opaque row
-    // is only looked at: target rows whose taps are all opaque read the
-    // source bytes, and the 16-bit row is made only when a translucent
-    // neighbour needs it.
+    // The ring's slots by source row modulo its size. A row is looked at
+    // once; its 16-bit form is made only when needed: with AVX2, target rows
+    // whose taps are all opaque read the source bytes instead.
     struct Slot {
         int row = -1;
         bool opaque = false, made = false;
@@ -956,15 +954,15 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         Slot& s = ringSlots[size_t(sy % ring)];
         if (s.row != sy) {
             s.row = sy;
-            s.made = !avx2;
-            s.opaque = avx2 ? rowOpaque(srcLine(sy) + xt.lo, span) : fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring));
+            s.made = false;
+            s.opaque = rowOpaque(srcLine(sy) + xt.lo, span);
         }
         return s;
     };
     auto sourceRow = [&](int sy) -> const int16_t* {
         Slot& s = slotOf(sy);
         if (!s.made) {
-            fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring));
+            fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring), s.opaque);
             s.made = true;
         }
         return rows.row(sy % ring);
