@@ -199,7 +199,9 @@ TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
         int moved = 0;
         for (int y = 0; y < c.dh; ++y)
             for (int x = 0; x < c.dw; ++x) {
-                if (x >= reach) EXPECT_EQ(marked.Pixel(x, y), opaque.Pixel(x, y)) << c.sw << " at " << x << "," << y;
+                if (x >= reach) {
+                    EXPECT_EQ(marked.Pixel(x, y), opaque.Pixel(x, y)) << c.sw << " at " << x << "," << y;
+                }
                 moved += marked.Pixel(x, y) != opaque.Pixel(x, y);
             }
         EXPECT_GT(moved, 0) << "the marked pixel shows";
