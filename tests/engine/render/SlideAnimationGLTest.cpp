@@ -64,17 +64,7 @@ void runCompositor(const std::function<void(TSlidesAnimation&, GLTestContext&)>&
 
 void camera(GLTestContext& gl, int w = kW, int h = kH) {
     gl.bindTarget();
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(w) / h, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    wctest::startSceneFrame(w, h, 1);
 }
 
 struct Slides {
