@@ -83,6 +83,8 @@ void radarEdges(TSlidesAnimation& sa, const TGeometryAnimationAlpha& q, double a
 void DrawRadar(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int n = std::max(1, countOf(param(f, 0), 1));
     const int d = param(f, 1) == 1.0 ? -1 : 1;
+    // The feather is two screen pixels wide: no screen, nothing to draw.
+    if (sa.mScreenWidth <= 0 || sa.mScreenHeight <= 0) return;
     if (sa.mJustRenderToTexture != 2) fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::In, TFill::FlatInstead);
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
     sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
@@ -90,8 +92,6 @@ void DrawRadar(TSlidesAnimation& sa, TTransitionFrame& f) {
         sa.outgoingDraw(f);
     else
         sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
-    // The feather is two screen pixels wide: no screen, nothing to sweep.
-    if (sa.mScreenWidth <= 0) return;
     const TGeometryAnimationAlpha& q = *alphaQuad(sa);
     const double R = 1.5 * std::hypot(q.mMinX - q.mCenterX, q.mMinY - q.mCenterY);
     const double px = 2 * (q.mMaxX - q.mMinX) / sa.mScreenWidth;
@@ -261,6 +261,8 @@ void DrawHalfTurn(TSlidesAnimation& sa, TTransitionFrame& f) {
 void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
     TGeometryAnimationAlpha* q = alphaQuad(sa);
     const GLfloat p2 = GLfloat(f.p * f.p);
+    // The shader's resolution divides by the screen width.
+    if (sa.mScreenWidth <= 0 || sa.mScreenHeight <= 0) return;
     if (sa.mJustRenderToTexture != 2) {
         fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::Out, TFill::FlatUnder);
         fillTexture(sa, f, sa.mSecondRenderTexture, TSlideOf::In, TFill::FlatUnder);
@@ -282,8 +284,6 @@ void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
         sa.mFBO.afterRenderToTexture(&sa.mThirdRenderTexture);
     }
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
-    // The shader's resolution divides by the screen width.
-    if (sa.mScreenWidth <= 0) return;
     TTextureContainerGroup* group = f.aGpuNum >= 0 && f.aGpuNum < 2 ? TextureContainerGroups[size_t(f.aGpuNum)]
                                                                        : nullptr;
     // Without the shader the strips still show the cross-fade, unblurred.
