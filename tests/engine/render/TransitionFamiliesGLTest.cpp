@@ -3,13 +3,17 @@
 // where each family puts one slide or the other.
 #include "CompositorFrame.h"
 #include "GeometryAnimation.h"
+#include "MyTimer.h"
+#include "OutputLibraries.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
 
 #include <QDir>
 #include <QImage>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -439,6 +443,61 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
         for (auto& g : groups) g.ReleaseAll(0);
         TextureContainerGroups = {nullptr, nullptr};
     });
+}
+
+TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
+    // One second black, then one second white.
+    const QString clip = dir.file(QStringLiteral("mask.mp4"));
+    ASSERT_TRUE(makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=black:s=128x96:r=25:d=1"), QStringLiteral("-f"),
+                                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=white:s=128x96:r=25:d=1"), QStringLiteral("-filter_complex"),
+                                QStringLiteral("[0][1]concat=n=2:v=1"), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                               clip));
+    FFMpegWrapper::LoadVideoLibrary(QDir(programDir()).absoluteFilePath(QStringLiteral("libClipdeck.so")));
+    ASSERT_TRUE(FFMpegWrapper::IsLoaded());
+    FFMpegWrapper::disableLog();
+    TTextureContainerGroup group;
+    group.mSound = false;
+    TextureContainerGroups[0] = &group;
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    ContextTimers[0]->Pause();
+    runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
+        group.Init(true);
+        Slides s;
+        sa.loadVideoMask(&s.out, clip);
+        ASSERT_EQ(s.out.gradient, 0);
+        ASSERT_NEAR(sa.mMasks[0].length, 2, 0.1);
+        // The clip runs at its length over the one-second transition: at p
+        // 0.25 it shows its black half, at 0.75 its white half. Frames come
+        // from the decoder thread, so each position is drawn until it shows.
+        const auto settle = [&](double p) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            Rgba last{};
+            for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+                sa.wasLoad(2 + p, &s.out, 0);
+                group.Frame();
+                frame(sa, gl, s, saVideoMask, p);
+                const Rgba now = at(gl, 0.5, 0.5);
+                if (i > 3 && now.r == last.r && now.b == last.b && (nearRgb(now, kOut, 3) || nearRgb(now, kIn, 3)))
+                    return now;
+                last = now;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return last;
+        };
+        const Rgba black = settle(0.25), white = settle(0.75);
+        // outgoing x a + incoming x (1 - a), a being the clip's grey level.
+        EXPECT_TRUE(nearRgb(black, kIn, 3)) << ::testing::PrintToString(black);
+        EXPECT_TRUE(nearRgb(white, kOut, 3)) << ::testing::PrintToString(white);
+        expectWhole(gl, Who::Out, "white mask");
+        EXPECT_EQ(MaskClipPause, &VideoBackendPauseGraph);
+        group.destroyVideoThread(int(sa.mMasks[0].ID[0].ID), int(sa.mMasks[0].ID[0].group));
+        sa.mMasks.clear();
+    });
+    ContextTimers[0].reset();
+    TextureContainerGroups[0] = nullptr;
 }
 
 TEST(TransitionResources, ShippedMasksAndBrushesHaveTheirLayout) {
