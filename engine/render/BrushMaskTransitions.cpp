@@ -10,6 +10,7 @@
 #include "TextureContainerGroup.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace families;
 
@@ -51,13 +52,54 @@ TVector2 placeBrushCorner(double x, double y, Single A, Single angle) {
     return {turned.x + 0.5f, turned.y + 0.5f};
 }
 
+// One corner of a stroke quad as the full-screen quad emits it: position,
+// colour, brush coordinates (unit 0) and screen coordinates (units 1, 2).
+struct TStrokeVertex {
+    float x, y, z;
+    float r, g, b, a;
+    float u, v;
+    float su, sv;
+};
+
+void addStrokeCorner(std::vector<TStrokeVertex>& out, const TGeometryAnimationAlpha& q, TVector2 p, TVector2 uv,
+                     Single alpha) {
+    out.push_back({float(q.mMinX + p.x * (q.mMaxX - q.mMinX)), float(q.mMinY + p.y * (q.mMaxY - q.mMinY)),
+                   float(q.mCenterZ), 1, 1, 1, alpha, uv.x, uv.y, float(q.mTw * p.x), float((1 - p.y) * q.mTh)});
+}
+
+// The stroke quads go to the GPU as one array in the order the cells and
+// stages are painted: blending makes the order matter, and 8 N^2 separate
+// immediate-mode quads cost a draw each.
+void drawStrokes(const std::vector<TStrokeVertex>& strokes) {
+    if (strokes.empty()) return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glext::glBindBufferARB(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    const GLsizei stride = sizeof(TStrokeVertex);
+    glVertexPointer(3, GL_FLOAT, stride, &strokes[0].x);
+    glColorPointer(4, GL_FLOAT, stride, &strokes[0].r);
+    const float* coords[3] = {&strokes[0].u, &strokes[0].su, &strokes[0].su};
+    for (int unit = 0; unit < 3; ++unit) {
+        glext::glClientActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, stride, coords[unit]);
+    }
+    glext::glClientActiveTexture(GL_TEXTURE0);
+    glDrawArrays(GL_QUADS, 0, GLsizei(strokes.size()));
+    glPopClientAttrib();
+}
+
 void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int N = std::min(countOf(f.CurrentSlide->GetAnimationParam(0), 0), kMaxBrushGrid);
     if (N < 1) return;
     const double S = double(N) * N, p = f.p;
     const Single A = Single(sa.mScreenWidth) / Single(sa.mScreenHeight);
     const Single angle = Single(f.CurrentSlide->GetAnimationParam(2));
-    TGeometryAnimationAlpha* q = alphaQuad(sa);
+    const TGeometryAnimationAlpha& q = *alphaQuad(sa);
+    std::vector<TStrokeVertex> strokes;
+    strokes.reserve(size_t(N) * N * 32);
     for (int r = 0; r < N; ++r) {
         for (int c = 0; c < N; ++c) {
             const int j = r % 2 == 0 ? c : N - 1 - c;
@@ -76,11 +118,14 @@ void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f) {
                 const Single vk0 = Single(0.01 + 0.99 * k / 8), vk1 = Single(0.01 + 0.99 * (k + 1) / 8);
                 const Single alphaA = windowAlpha(p, sA, eA), alphaB = windowAlpha(p, sB, eB);
                 const Single front = r % 2 == 0 ? alphaA : alphaB, back = r % 2 == 0 ? alphaB : alphaA;
-                q->renderVerticesUV2(f.aGpuNum, V0, V1, V2, V3, {u0, vk1}, {u0, vk0}, {u1, vk0}, {u1, vk1}, 1, front,
-                                     front, back, back);
+                addStrokeCorner(strokes, q, V0, {u0, vk1}, front);
+                addStrokeCorner(strokes, q, V1, {u0, vk0}, front);
+                addStrokeCorner(strokes, q, V2, {u1, vk0}, back);
+                addStrokeCorner(strokes, q, V3, {u1, vk1}, back);
             }
         }
     }
+    drawStrokes(strokes);
 }
 
 // The slide's brush bound on unit 0; false (texturing off there) without one,
