@@ -430,6 +430,14 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
             EXPECT_NEAR(got.r, kOut.r * (1 - m), 4) << fx;
             EXPECT_NEAR(got.b, kIn.b * m, 4) << fx;
         }
+        // The texture pass then the compose pass give the same picture.
+        const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
+        frame(sa, gl, s, saGradientMask, 0.5, 1);
+        frame(sa, gl, s, saGradientMask, 0.5, 2);
+        const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
+        int worst = 0;
+        for (size_t i = 0; i < normal.size(); ++i) worst = std::max(worst, std::abs(normal[i] - composed[i]));
+        EXPECT_LE(worst, 1);
         // No mask: the slide plays plainly.
         s.out.gradient = -1;
         s.clear();
