@@ -2,6 +2,7 @@
 
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
+#include "WebLinks.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "TImage32.h"
@@ -105,8 +106,8 @@ bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormAbout::LabelSiteClick() {
-    ShellOpen(SiteAddress);
+    ShellOpen(WebLink(TWebLink::Site));
 }
 void TFormAbout::LabelSupportClick() {
-    ShellOpen(SupportURL);
+    ShellOpen(WebLink(TWebLink::Support));
 }

@@ -5,6 +5,7 @@
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "TrackingSDK.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -116,5 +117,5 @@ void TFormException::LoadFromException(const std::exception& E, const TRenderThr
 }
 
 void TFormException::ButtonSupportClick() {
-    ShellOpen(SupportURL);
+    ShellOpen(WebLink(TWebLink::Support));
 }

@@ -146,9 +146,10 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
     }
     // The stretch covers every pixel, so it is copied in, and only the pixels
     // that are not opaque get what blending over transparent white gives them
-    // (a photo has none; clearing first would cost a pass over every pixel).
+    // (a photo has none; clearing first would cost a pass over every pixel,
+    // and when the stretch saw only opaque rows there is nothing to look for).
     old.DrawMode = dmOpaque;
-    old.DrawTo(Bitmap, Bitmap.BoundsRect());
+    if (StretchTransfer(Bitmap, Bitmap.BoundsRect(), old, old.BoundsRect())) return;
     TColor32* p = Bitmap.Bits();
     const size_t count = size_t(w) * size_t(h);
     bool blended = false;

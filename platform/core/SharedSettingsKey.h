@@ -1,6 +1,8 @@
 #pragma once
-// The settings key this program shares with the host slideshow program: most
-// windows keep their state there, and the host writes its window handle there.
+// The settings keys of the program: the key it shares with the host slideshow
+// program (most windows keep their state there, and the host writes its window
+// handle there) and its own key (the site address, the tracking gateway, the
+// transition editor window's own values).
 
 class TRegistry;
 
@@ -8,3 +10,5 @@ class TRegistry;
 // object is given or the settings refuse; raises nothing. The caller keeps
 // and frees the object.
 bool OpenSharedSettingsKey(TRegistry* registry);
+// The same for the program's own key.
+bool OpenProgramSettingsKey(TRegistry* registry);

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -302,30 +303,43 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
 
 namespace {
 
-// One destination position's taps along an axis: first source index and weights.
+// Every target position's taps along an axis, flat (a stretch to 1920 x 1440
+// has 3360 of them, and one small array each cost more than the weights):
+// first source index, tap count and offset into one weight array.
 struct Taps {
-    int first = 0;
+    std::vector<int> first, count, offset;
     std::vector<double> w;
+    explicit Taps(int n) {
+        first.reserve(size_t(std::max(n, 0)));
+        count.reserve(size_t(std::max(n, 0)));
+        offset.reserve(size_t(std::max(n, 0)));
+    }
+    size_t size() const { return first.size(); }
+    const double* weights(size_t i) const { return w.data() + offset[i]; }
+    // A position's taps start here; its weights follow in w.
+    void add(int from, int n) {
+        first.push_back(from);
+        count.push_back(n);
+        offset.push_back(int(w.size()));
+    }
 };
 
 // Contributions of source pixels [lo, hi) to the target pixels [from, to) of
 // dstCount pixels that cover the source span [s0, s1) (in source pixels), for
 // a filter f. Only the visible target pixels get taps, so a huge target
 // rectangle clipped to a small bitmap costs no more than the bitmap.
-std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi,
-                           const TCustomResampler& f) {
-    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+Taps MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi, const TCustomResampler& f) {
+    Taps out(to - from);
     const double scale = (s1 - s0) / dstCount;  // source pixels per target pixel
     const bool nearest = f.Width() <= 0.5 && !f.WidenOnShrink();
     const double widen = (f.WidenOnShrink() && scale > 1.0) ? scale : 1.0;
     const double radius = f.Width() * widen;
+    std::vector<double> acc;
     for (int i = from; i < to; ++i) {
         const double center = s0 + (i + 0.5) * scale;  // in source pixel space, pixel k covers [k, k+1)
-        Taps& t = out[size_t(i - from)];
         if (nearest) {
-            int k = int(std::floor(center));
-            t.first = std::clamp(k, lo, hi - 1);
-            t.w = {1.0};
+            out.add(std::clamp(int(std::floor(center)), lo, hi - 1), 1);
+            out.w.push_back(1.0);
             continue;
         }
         int k0 = int(std::floor(center - 0.5 - radius)) + 1;
@@ -334,23 +348,23 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
         double sum = 0;
         // Taps outside the source repeat the edge pixel.
         const int c0 = std::clamp(k0, lo, hi - 1), c1 = std::clamp(k1, lo, hi - 1);
-        std::vector<double> acc(size_t(c1 - c0 + 1), 0.0);
+        acc.assign(size_t(c1 - c0 + 1), 0.0);
         for (int k = k0; k <= k1; ++k) {
             const double v = f.Filter((k + 0.5 - center) / widen);
             if (v == 0.0) continue;
             acc[size_t(std::clamp(k, lo, hi - 1) - c0)] += v;
             sum += v;
         }
+        if (sum == 0.0) {
+            out.add(std::clamp(int(std::floor(center)), lo, hi - 1), 1);
+            out.w.push_back(1.0);
+            continue;
+        }
         int a = 0, b = int(acc.size()) - 1;
         while (a < b && acc[size_t(a)] == 0.0) ++a;
         while (b > a && acc[size_t(b)] == 0.0) --b;
-        t.first = c0 + a;
-        if (sum == 0.0) {
-            t.first = std::clamp(int(std::floor(center)), lo, hi - 1);
-            t.w = {1.0};
-            continue;
-        }
-        for (int k = a; k <= b; ++k) t.w.push_back(acc[size_t(k)] / sum);
+        out.add(c0 + a, b - a + 1);
+        for (int k = a; k <= b; ++k) out.w.push_back(acc[size_t(k)] / sum);
     }
     return out;
 }
@@ -359,8 +373,8 @@ std::vector<Taps> MakeTaps(int dstCount, int from, int to, double s0, double s1,
 // pixels of its box when shrinking, and repeats the nearest source pixel when
 // growing. They run through the same integer stretch as the linear filter,
 // with fewer taps, so the draft is never the slower of the two.
-std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
-    std::vector<Taps> out(size_t(std::max(to - from, 0)));
+Taps MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int hi) {
+    Taps out(to - from);
     const int64_t n = int64_t(s1) - s0;
     for (int i = from; i < to; ++i) {
         int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
@@ -370,9 +384,8 @@ std::vector<Taps> MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, 
         }
         a = std::clamp(a, lo, hi - 1);
         b = std::clamp(b, a + 1, hi);
-        Taps& t = out[size_t(i - from)];
-        t.first = a;
-        t.w.assign(size_t(b - a), 1.0 / (b - a));
+        out.add(a, b - a);
+        out.w.insert(out.w.end(), size_t(b - a), 1.0 / (b - a));
     }
     return out;
 }
@@ -391,17 +404,13 @@ struct FlatTaps {
     std::vector<int> first, count, offset;
     std::vector<float> w;
     int lo = 0, hi = 0;  // source range touched [lo, hi)
-    explicit FlatTaps(const std::vector<Taps>& taps) {
-        first.reserve(taps.size());
-        lo = taps.empty() ? 0 : taps[0].first;
+    explicit FlatTaps(const Taps& taps)
+        : first(taps.first), count(taps.count), offset(taps.offset), w(taps.w.begin(), taps.w.end()) {
+        lo = first.empty() ? 0 : first[0];
         hi = lo;
-        for (const Taps& t : taps) {
-            first.push_back(t.first);
-            count.push_back(int(t.w.size()));
-            offset.push_back(int(w.size()));
-            for (double v : t.w) w.push_back(float(v));
-            lo = std::min(lo, t.first);
-            hi = std::max(hi, t.first + int(t.w.size()));
+        for (size_t i = 0; i < first.size(); ++i) {
+            lo = std::min(lo, first[i]);
+            hi = std::max(hi, first[i] + count[i]);
         }
     }
 };
@@ -520,26 +529,28 @@ struct FixedTaps {
     std::vector<int32_t> w;                 // two int16 weights a pair, low first
     int maxPairs = 0;
     bool usable = true;                     // false for negative weights
-    explicit FixedTaps(const std::vector<Taps>& taps) {
-        for (const Taps& t : taps) {
-            const int n = int(t.w.size());
-            std::vector<int> q(size_t(n) + 1, 0);
+    explicit FixedTaps(const Taps& taps) {
+        std::vector<int> q;
+        for (size_t i = 0; i < taps.size(); ++i) {
+            const int n = taps.count[i];
+            const double* tw = taps.weights(i);
+            q.assign(size_t(n) + 1, 0);
             double c = 0;
             int prev = 0, largest = 0;
             for (int k = 0; k < n; ++k) {
-                if (t.w[size_t(k)] < 0) usable = false;
-                c += t.w[size_t(k)];
+                if (tw[k] < 0) usable = false;
+                c += tw[k];
                 const int r = k == n - 1 ? kFixedOne : int(std::lround(c * kFixedOne));
                 q[size_t(k)] = std::max(r - prev, 0);
                 prev = std::max(prev, r);
                 if (q[size_t(k)] > q[size_t(largest)]) largest = k;
             }
             for (int k = 0; k < n; ++k)
-                if (t.w[size_t(k)] > 0 && q[size_t(k)] == 0) {
+                if (tw[k] > 0 && q[size_t(k)] == 0) {
                     q[size_t(k)] = 1;
                     --q[size_t(largest)];
                 }
-            first.push_back(t.first);
+            first.push_back(taps.first[i]);
             pairs.push_back((n + 1) / 2);
             offset.push_back(int(w.size()));
             for (int k = 0; k < n; k += 2) w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
@@ -548,9 +559,8 @@ struct FixedTaps {
     }
 };
 
-// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
-// colour·alpha·128/255 and alpha·128). True when every pixel is opaque.
-bool fixedRow(const TColor32* src, int count, int16_t* out) {
+// Whether every pixel of a row is opaque.
+bool rowOpaque(const TColor32* src, int count) {
     __m128i all4 = _mm_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= count; i += 8)
@@ -560,9 +570,15 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
     all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0xB1));
     uint32_t all = uint32_t(_mm_cvtsi128_si32(all4)) & 0xFF000000u;
     for (; i < count; ++i) all &= src[i];
+    return all == 0xFF000000u;
+}
+
+// A source row as 16-bit premultiplied channels (blue, green, red, alpha;
+// colour·alpha·128/255 and alpha·128); `opaque` as rowOpaque found it.
+void fixedRow(const TColor32* src, int count, int16_t* out, bool opaque) {
     const __m128i zero = _mm_setzero_si128();
-    i = 0;
-    if (all == 0xFF000000u) {
+    int i = 0;
+    if (opaque) {
         for (; i + 4 <= count; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
@@ -570,7 +586,7 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
         }
         for (; i < count; ++i)
             for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
-        return true;
+        return;
     }
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
@@ -589,24 +605,78 @@ bool fixedRow(const TColor32* src, int count, int16_t* out) {
         for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
         out[4 * i + 3] = int16_t(a << 7);
     }
-    return false;
 }
 
-// Sum of the horizontal tap pairs of one target pixel: 32-bit blue, green,
-// red, alpha.
-template <int P>
+// The horizontal weights of every target pixel, made once a stretch and
+// shared by the bands. A pixel's taps start at `start` (source pixels from
+// the left of the span) and come in `pairs` pairs padded with zero weights;
+// a pair's two weights fill one vector, and the vectors of two neighbouring
+// target pixels sit side by side, so the AVX2 loop reads both in one load:
+// vector ((x / 2) * pairs + j) * 2 + x % 2.
+//
+// When starting every pixel's taps at an even source pixel costs no extra
+// pair (as in the usual shrinks, whose pairs are padded to the widest pixel
+// anyway), the vertical pass writes its row with the channels of each even
+// and odd pixel interleaved (blue 2m, blue 2m+1, green 2m, …): just what the
+// multiply-add takes, one load a pair and no shuffle in the hot loop.
+struct HorizontalWeights {
+    bool interleaved = false;
+    int pairs = 1;
+    std::vector<int> start;
+    struct Pair {  // (a vector type is no template argument without losing its alignment)
+        __m128i v;
+    };
+    std::vector<Pair> pairWeights;
+    HorizontalWeights() = default;
+    HorizontalWeights(const FlatTaps& xt, const FixedTaps& xq) {
+        const int cols = int(xt.first.size());
+        auto tap = [&](int x, int k) {  // the k-th 14-bit weight of target pixel x
+            const uint32_t p = uint32_t(xq.w[size_t(xq.offset[size_t(x)] + k / 2)]);
+            return uint32_t(k % 2 ? p >> 16 : p & 0xFFFFu);
+        };
+        int aligned = 1;
+        for (int x = 0; x < cols; ++x)
+            aligned = std::max(aligned, (xt.count[size_t(x)] + ((xt.first[size_t(x)] - xt.lo) & 1) + 1) / 2);
+        interleaved = aligned <= xq.maxPairs;
+        pairs = std::max(interleaved ? aligned : xq.maxPairs, 1);
+        start.resize(size_t(cols));
+        pairWeights.assign(size_t((cols + 1) / 2) * size_t(pairs) * 2, Pair{_mm_setzero_si128()});
+        std::vector<uint32_t> q(size_t(2 * pairs));
+        for (int x = 0; x < cols; ++x) {
+            const int rel = xt.first[size_t(x)] - xt.lo;
+            const int shift = interleaved ? (rel & 1) : 0;
+            start[size_t(x)] = rel - shift;
+            std::fill(q.begin(), q.end(), 0u);
+            for (int k = 0; k < xt.count[size_t(x)]; ++k) q[size_t(k + shift)] = tap(x, k);
+            for (int j = 0; j < pairs; ++j)
+                pairWeights[(size_t(x / 2) * size_t(pairs) + size_t(j)) * 2 + size_t(x % 2)].v =
+                    _mm_set1_epi32(int32_t(q[size_t(2 * j)] | (q[size_t(2 * j + 1)] << 16)));
+        }
+    }
+    const __m128i* w() const { return &pairWeights.data()->v; }
+};
+
+// Pair j of a target pixel's taps from the vertical row q, as the
+// multiply-add takes it (a channel of the first pixel, then of the second).
+template <bool I>
+inline __m128i tapPair(const int16_t* q, int j) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
+    return I ? v : _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+}
+
+// Sum of the horizontal tap pairs of one target pixel (weights w[0], w[2],
+// …): 32-bit blue, green, red, alpha.
+template <int P, bool I>
 inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
     __m128i s = _mm_setzero_si128();
     const int n = P > 0 ? P : pairs;
-    for (int j = 0; j < n; ++j) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
-        s = _mm_add_epi32(s, _mm_madd_epi16(_mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)), w[j]));
-    }
+    for (int j = 0; j < n; ++j) s = _mm_add_epi32(s, _mm_madd_epi16(tapPair<I>(q, j), w[2 * j]));
     return s;
 }
 
 // out = Σ w·row over the tap pairs (rows[2j], rows[2j+1]); count16 is a
-// multiple of 16 channels.
+// multiple of 16 channels. I: each pixel pair's channels interleaved.
+template <bool I>
 void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
     const __m128i half = _mm_set1_epi32(1 << (kFixedShift - 1));
     for (int i = 0; i < count16; i += 8) {
@@ -618,14 +688,24 @@ void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, 
             lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), wj));
             hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), wj));
         }
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + i),
-                        _mm_packs_epi32(_mm_srai_epi32(lo, kFixedShift), _mm_srai_epi32(hi, kFixedShift)));
+        lo = _mm_srai_epi32(lo, kFixedShift);
+        hi = _mm_srai_epi32(hi, kFixedShift);
+        if (I) {  // lo holds the first pixel's channels, hi the second's
+            const __m128i t = _mm_unpacklo_epi32(lo, hi);
+            hi = _mm_unpackhi_epi32(lo, hi);
+            lo = t;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
     }
 }
 
+template <bool I>
 __attribute__((target("avx2")))
 void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
     const __m256i half = _mm256_set1_epi32(1 << (kFixedShift - 1));
+    // Per 128-bit lane: channels 0, 4, 1, 5, 2, 6, 3, 7 (16-bit each).
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     for (int i = 0; i < count16; i += 16) {
         __m256i lo = half, hi = half;
         for (int j = 0; j < pairs; ++j) {
@@ -636,8 +716,44 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
         }
         // Per 128-bit lane, so the pack puts the channels back in order.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i),
-                           _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift)));
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift));
+        if (I) v = _mm256_shuffle_epi8(v, pairUp);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+}
+
+// The vertical pass straight from opaque source rows (bytes = their width
+// in channels): the 16-bit row of fixedRow is the byte shifted left by 7,
+// so Σ w·(c << 7) + 2^13 >> 14 equals Σ w·c + 2^6 >> 7, the very same
+// values without making the 16-bit rows first.
+template <bool I>
+__attribute__((target("avx2")))
+void bytesVerticalAvx2(const uint8_t* const* rows, const int32_t* w, int pairs, int bytes, int16_t* out) {
+    const __m256i half = _mm256_set1_epi32(1 << 6);
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+                                            0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m256i lo = half, hi = half;
+        for (int j = 0; j < pairs; ++j) {
+            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i)));
+            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i)));
+            const __m256i wj = _mm256_set1_epi32(w[j]);
+            lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wj));
+            hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
+        }
+        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, 7), _mm256_srai_epi32(hi, 7));
+        if (I) v = _mm256_shuffle_epi8(v, pairUp);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+    // The last pixels (fewer than four) one channel at a time: reading 16
+    // bytes could run past the picture's last row.
+    for (int c = i; c < bytes; ++c) {
+        int sum = 1 << 6;
+        for (int j = 0; j < pairs; ++j)
+            sum += int(int16_t(w[j] & 0xFFFF)) * rows[2 * j][c] + int(int16_t(uint32_t(w[j]) >> 16)) * rows[2 * j + 1][c];
+        const int px = (c - i) / 4, ch = c % 4;  // within the last group of four pixels
+        out[i + (I ? 8 * (px / 2) + 2 * ch + px % 2 : c - i)] = int16_t(sum >> 7);
     }
 }
 
@@ -649,46 +765,135 @@ inline TColor32 opaqueColour(__m128i s) {
 }
 
 // A target row from opaque source rows, two pixels at a time.
-template <int P>
-void horizontalOpaque(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
-    const int pairs = xq.maxPairs;
+template <int P, bool I>
+void horizontalOpaque(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
+    const int pairs = hw.pairs;
+    const __m128i* w = hw.w();
     const __m128i half = _mm_set1_epi32(1 << (6 + kFixedShift));
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
-        const __m128i s0 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs);
-        const __m128i s1 = horizontalSum<P>(vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4, w + pairs, pairs);
+        const __m128i s0 = horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs);
+        const __m128i s1 = horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x) + 1]) * 4, w + 1, pairs);
         const __m128i c = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(s0, half), 7 + kFixedShift),
                                           _mm_srai_epi32(_mm_add_epi32(s1, half), 7 + kFixedShift));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
-    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
 }
 
-// The same with AVX2: the two pixels' pairs in one multiply-add.
-template <int P>
+// The sums of target pixels x and x + 1 (weights w, n pairs), one in each
+// 128-bit lane: the two pixels' pairs in one multiply-add.
+template <bool I>
 __attribute__((target("avx2")))
-void horizontalOpaqueAvx2(const int16_t* vrow, const FixedTaps& xq, int lo, const __m128i* w, int cols, TColor32* dp) {
-    const int pairs = xq.maxPairs;
+inline __m256i twoSums(const int16_t* vrow, const HorizontalWeights& hw, int x, const __m128i* w, int n) {
+    const int16_t* q0 = vrow + size_t(hw.start[size_t(x)]) * 4;
+    const int16_t* q1 = vrow + size_t(hw.start[size_t(x) + 1]) * 4;
+    __m256i s = _mm256_setzero_si256();
+    for (int j = 0; j < n; ++j) {
+        __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
+                                        reinterpret_cast<const __m128i*>(q0 + 8 * j));
+        if (!I) v = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+        s = _mm256_add_epi32(s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
+    }
+    return s;
+}
+
+// The opaque row with AVX2, two pixels at a time.
+template <int P, bool I>
+__attribute__((target("avx2")))
+void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
+    const int pairs = hw.pairs;
     const int n = P > 0 ? P : pairs;
+    const __m128i* w = hw.w();
     const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
     const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
     int x = 0;
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
-        const int16_t* q0 = vrow + size_t(xq.first[size_t(x)] - lo) * 4;
-        const int16_t* q1 = vrow + size_t(xq.first[size_t(x) + 1] - lo) * 4;
-        __m256i s = _mm256_setzero_si256();
-        for (int j = 0; j < n; ++j) {
-            const __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
-                                                  reinterpret_cast<const __m128i*>(q0 + 8 * j));
-            const __m256i wv = _mm256_loadu2_m128i(w + pairs + j, w + j);
-            s = _mm256_add_epi32(s, _mm256_madd_epi16(_mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8)), wv));
-        }
+        __m256i s = twoSums<I>(vrow, hw, x, w, n);
         s = _mm256_srai_epi32(_mm256_add_epi32(s, half), 7 + kFixedShift);
         const __m128i c = _mm_packs_epi32(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + x), _mm_or_si128(_mm_packus_epi16(c, c), alpha));
     }
-    if (x < cols) dp[x] = opaqueColour(horizontalSum<P>(vrow + size_t(xq.first[size_t(x)] - lo) * 4, w, pairs));
+    if (x < cols) dp[x] = opaqueColour(horizontalSum<P, I>(vrow + size_t(hw.start[size_t(x)]) * 4, w, pairs));
+}
+
+// Target pixels [x0, x1) from translucent rows, as colours without the
+// alpha weighting, into out. The pixels too transparent for the integer
+// sums (alpha under kExactBelow, not 0) are left for exact work from the
+// source: their indices go to exact[m…]. Returns the new m.
+template <bool I>
+int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, int x1, TColor32* out, int* exact, int m) {
+    const int P = hw.pairs;  // the weights past a pixel's own pairs are zero
+    for (int x = x0; x < x1; ++x) {
+        const __m128i* wx = hw.w() + size_t(x / 2) * size_t(P) * 2 + size_t(x % 2);
+        const __m128i s = horizontalSum<0, I>(vrow + size_t(hw.start[size_t(x)]) * 4, wx, P);
+        const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
+        TColor32 c = 0;
+        if (sa >= kExactBelow) {
+            const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
+                                        _mm_set1_ps(0.5f));
+            const __m128i b = _mm_cvttps_epi32(f);
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
+            const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
+            c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
+        } else if (sa > 0) {
+            exact[m++] = x;
+        }
+        out[x] = c;
+    }
+    return m;
+}
+
+// The same two pixels at a time with AVX2, with the very same arithmetic
+// (one division for both).
+template <bool I>
+__attribute__((target("avx2")))
+int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* out, int* exact) {
+    const int pairs = hw.pairs;
+    const __m128i* w = hw.w();
+    const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
+    const __m256i below = _mm256_set1_epi32(kExactBelow);
+    int m = 0, x = 0;
+    for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
+        const __m256i s = twoSums<I>(vrow, hw, x, w, pairs);
+        const __m256i sa = _mm256_shuffle_epi32(s, 0xFF);
+        const __m256 f = _mm256_add_ps(
+            _mm256_mul_ps(_mm256_cvtepi32_ps(s), _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(sa))),
+            _mm256_set1_ps(0.5f));
+        const __m256i alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(sa, half), 7 + kFixedShift),
+                                               _mm256_set1_epi32(255));
+        __m256i b = _mm256_blend_epi32(_mm256_cvttps_epi32(f), alpha, 0x88);
+        b = _mm256_packus_epi16(_mm256_packs_epi32(b, b), b);  // each lane's pixel in its low 32 bits
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
+                         _mm_unpacklo_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
+        const int low = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(below, sa)));
+        if (low & 0x08) {
+            out[x] = 0;
+            if (_mm256_extract_epi32(sa, 0) > 0) exact[m++] = x;
+        }
+        if (low & 0x80) {
+            out[x + 1] = 0;
+            if (_mm256_extract_epi32(sa, 4) > 0) exact[m++] = x + 1;
+        }
+    }
+    // The compiler leaves this function without clearing the upper halves
+    // (seen with GCC 12), and every SSE instruction after it then pays for
+    // them: the premultiplying of the next rows ran at half speed.
+    _mm256_zeroupper();
+    return translucentPixels<I>(vrow, hw, x, cols, out, exact, m);
+}
+
+// The opaque row loop for the pair count and layout at hand.
+using HorizontalRow = void (*)(const int16_t*, const HorizontalWeights&, int, TColor32*);
+template <bool I>
+HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
+    switch (pairs) {
+    case 1: return avx2 ? horizontalOpaqueAvx2<1, I> : horizontalOpaque<1, I>;
+    case 2: return avx2 ? horizontalOpaqueAvx2<2, I> : horizontalOpaque<2, I>;
+    case 3: return avx2 ? horizontalOpaqueAvx2<3, I> : horizontalOpaque<3, I>;
+    default: return avx2 ? horizontalOpaqueAvx2<0, I> : horizontalOpaque<0, I>;
+    }
 }
 
 // 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
@@ -718,43 +923,56 @@ struct AlignedRows {
     int16_t* row(int i) const { return data + size_t(i) * stride; }
 };
 
-void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
-                      bool self, const FlatTaps& xt, const FlatTaps& yt, const FixedTaps& xq, const FixedTaps& yq,
-                      int y0, int y1) {
+// Target rows [y0, y1) with the fixed-point filter. True when every pixel
+// written came out opaque from opaque source rows.
+bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
+                      bool self, const FlatTaps& xt, const FlatTaps& yt, const HorizontalWeights& hw,
+                      const FixedTaps& yq, int y0, int y1) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
     const int cols = d.Width();
     const int span = xt.hi - xt.lo;
     // Past the last pixel: room for the padded horizontal pairs.
-    const size_t channels = size_t(span + 2 * xq.maxPairs + 2) * 4;
+    const size_t channels = size_t(span + 2 * hw.pairs + 2) * 4;
     int maxTaps = 1;
     for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
     const int ring = maxTaps;
     AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
-    std::vector<int> rowInSlot(size_t(ring), -1);
-    std::vector<char> slotOpaque(size_t(ring), 0);
     int16_t* vrow = rows.row(ring);
     const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
-    auto sourceRow = [&](int sy) -> const int16_t* {
-        int16_t* out = rows.row(sy % ring);
-        if (rowInSlot[size_t(sy % ring)] != sy) {
-            rowInSlot[size_t(sy % ring)] = sy;
-            slotOpaque[size_t(sy % ring)] = fixedRow(srcLine(sy) + xt.lo, span, out);
-        }
-        return out;
-    };
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    // Horizontal weights, each pair spread over a vector.
-    struct Pair {
-        __m128i v;
+    // The ring's slots by source row modulo its size. A row is looked at
+    // once; its 16-bit form is made only when needed: with AVX2, target rows
+    // whose taps are all opaque read the source bytes instead.
+    struct Slot {
+        int row = -1;
+        bool opaque = false, made = false;
     };
-    std::vector<Pair> pairWeights(size_t(cols) * size_t(xq.maxPairs), Pair{_mm_setzero_si128()});
-    for (int x = 0; x < cols; ++x)
-        for (int j = 0; j < xq.pairs[size_t(x)]; ++j)
-            pairWeights[size_t(x) * size_t(xq.maxPairs) + size_t(j)].v =
-                _mm_set1_epi32(xq.w[size_t(xq.offset[size_t(x)] + j)]);
-    const __m128i* hw = &pairWeights.data()->v;
+    std::vector<Slot> ringSlots(static_cast<size_t>(ring));
+    auto slotOf = [&](int sy) -> Slot& {
+        Slot& s = ringSlots[size_t(sy % ring)];
+        if (s.row != sy) {
+            s.row = sy;
+            s.made = false;
+            s.opaque = rowOpaque(srcLine(sy) + xt.lo, span);
+        }
+        return s;
+    };
+    auto sourceRow = [&](int sy) -> const int16_t* {
+        Slot& s = slotOf(sy);
+        if (!s.made) {
+            fixedRow(srcLine(sy) + xt.lo, span, rows.row(sy % ring), s.opaque);
+            s.made = true;
+        }
+        return rows.row(sy % ring);
+    };
+    const bool I = hw.interleaved;
+    const auto vertical = avx2 ? (I ? fixedVerticalAvx2<true> : fixedVerticalAvx2<false>)
+                               : (I ? fixedVerticalSse2<true> : fixedVerticalSse2<false>);
+    const auto bytesVertical = I ? bytesVerticalAvx2<true> : bytesVerticalAvx2<false>;
+    std::vector<const uint8_t*> byteRows;
+    const HorizontalRow opaqueRow = I ? opaqueRowLoop<true>(hw.pairs, avx2) : opaqueRowLoop<false>(hw.pairs, avx2);
     // A pixel too transparent for the integer sums, in floats from the source.
     auto exactPixel = [&](int x, int y) {
         V4 v = {0, 0, 0, 0};
@@ -778,75 +996,68 @@ void StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const bool opaque = Src.DrawMode == dmOpaque;
     // Blending an opaque pixel leaves it as it is.
     const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
+    bool allOpaque = true;
     std::vector<const int16_t*> tapRows;
+    std::vector<TColor32> colours(opaque ? 0 : size_t(cols));  // a translucent row before it is combined
+    std::vector<int> exact(static_cast<size_t>(cols));
     for (int y = y0; y < y1; ++y) {
         const int n = yt.count[size_t(y)];
         const int first = yt.first[size_t(y)];
         const int pairs = yq.pairs[size_t(y)];
-        tapRows.assign(size_t(2 * pairs), nullptr);
+        // An odd tap count repeats the last row under a zero weight.
         bool rowsOpaque = true;
-        for (int k = 0; k < 2 * pairs; ++k) {
-            tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
-            rowsOpaque = rowsOpaque && slotOpaque[size_t((first + std::min(k, n - 1)) % ring)];
-        }
+        for (int k = 0; k < n; ++k) rowsOpaque = slotOf(first + k).opaque && rowsOpaque;
         const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
-        if (avx2)
-            fixedVerticalAvx2(tapRows.data(), wy, pairs, count16, vrow);
-        else
-            fixedVerticalSse2(tapRows.data(), wy, pairs, count16, vrow);
+        if (avx2 && rowsOpaque) {
+            byteRows.resize(size_t(2 * pairs));
+            for (int k = 0; k < 2 * pairs; ++k)
+                byteRows[size_t(k)] = reinterpret_cast<const uint8_t*>(srcLine(first + std::min(k, n - 1)) + xt.lo);
+            bytesVertical(byteRows.data(), wy, pairs, span * 4, vrow);
+        } else {
+            tapRows.resize(size_t(2 * pairs));
+            for (int k = 0; k < 2 * pairs; ++k) tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+            vertical(tapRows.data(), wy, pairs, count16, vrow);
+        }
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
-        const int P = xq.maxPairs;  // the weights past a pixel's own pairs are zero
         if (rowsOpaque && (opaque || opaqueStays)) {
             // Opaque rows: the sums are the colours scaled by 2^21, no division.
-            switch (P) {
-            case 1: (avx2 ? horizontalOpaqueAvx2<1> : horizontalOpaque<1>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            case 2: (avx2 ? horizontalOpaqueAvx2<2> : horizontalOpaque<2>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            case 3: (avx2 ? horizontalOpaqueAvx2<3> : horizontalOpaque<3>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            default: (avx2 ? horizontalOpaqueAvx2<0> : horizontalOpaque<0>)(vrow, xq, xt.lo, hw, cols, dp); break;
-            }
+            opaqueRow(vrow, hw, cols, dp);
             continue;
         }
-        const __m128i* wx = hw;
-        for (int x = 0; x < cols; ++x, wx += P) {
-            const int16_t* q = vrow + size_t(xq.first[size_t(x)] - xt.lo) * 4;
-            const __m128i s = horizontalSum<0>(q, wx, P);
-            const int sa = _mm_cvtsi128_si32(_mm_shuffle_epi32(s, 0xFF));
-            TColor32 c = 0;
-            if (sa >= kExactBelow) {
-                const __m128 f = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(255.0f / float(sa))),
-                                            _mm_set1_ps(0.5f));
-                const __m128i b = _mm_cvttps_epi32(f);
-                const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
-                const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
-                c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
-            } else if (sa > 0) {
-                c = exactPixel(x, y);
-            }
-            dp[x] = opaque || (opaqueStays && (c >> 24) == 255) ? c : Src.CombinePixel(c, dp[x]);
+        allOpaque = false;
+        TColor32* out = opaque ? dp : colours.data();
+        const int m = avx2 ? (I ? translucentPixelsAvx2<true> : translucentPixelsAvx2<false>)(vrow, hw, cols, out, exact.data())
+                           : (I ? translucentPixels<true> : translucentPixels<false>)(vrow, hw, 0, cols, out, exact.data(), 0);
+        for (int k = 0; k < m; ++k) out[exact[size_t(k)]] = exactPixel(exact[size_t(k)], y);
+        if (opaque) continue;
+        for (int x = 0; x < cols; ++x) {
+            const TColor32 c = out[x];
+            dp[x] = opaqueStays && (c >> 24) == 255 ? c : Src.CombinePixel(c, dp[x]);
         }
     }
+    return allOpaque;
 }
 
 }  // namespace
 
-void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
-    if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return;
+bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
+    if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return false;
     if (DstRect.Width() == SrcRect.Width() && DstRect.Height() == SrcRect.Height()) {
         BlockTransfer(Dst, DstRect.Left, DstRect.Top, Src, SrcRect);
-        return;
+        return false;
     }
     TRect s;
-    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return;
+    if (!IntersectRect(s, SrcRect, Src.BoundsRect())) return false;
     TRect d;
-    if (!IntersectRect(d, DstRect, Dst.ClipRect())) return;
+    if (!IntersectRect(d, DstRect, Dst.ClipRect())) return false;
     const TCustomResampler& f = Src.Resampler();
     const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
-    const std::vector<Taps> xTaps =
+    const Taps xTaps =
         draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
                               SrcRect.Right, s.Left, s.Right)
               : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
                          s.Left, s.Right, f);
-    const std::vector<Taps> yTaps =
+    const Taps yTaps =
         draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
                               SrcRect.Bottom, s.Top, s.Bottom)
               : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
@@ -854,6 +1065,7 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     const FlatTaps xt(xTaps), yt(yTaps);
     const FixedTaps xq(xTaps), yq(yTaps);
     const bool fixed = xq.usable && yq.usable;
+    const HorizontalWeights hw = fixed ? HorizontalWeights(xt, xq) : HorizontalWeights();
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
@@ -869,26 +1081,27 @@ void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     // writable rows (that detaches and counts, unsynchronised).
     TColor32* dstBits = Dst.Bits();
     auto band = [&](int y0, int y1) {
-        if (fixed)
-            StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, xq, yq, y0, y1);
-        else
-            StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+        if (fixed) return StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, hw, yq, y0, y1);
+        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+        return false;
     };
     if (bands <= 1) {
-        band(0, rows);
+        const bool opaque = band(0, rows);
         Dst.Changed();
-        return;
+        return opaque;
     }
     QSemaphore done;
+    std::atomic<bool> opaque{true};
     for (int i = 0; i < bands; ++i) {
         const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
         pool->start([&, y0, y1] {
-            band(y0, y1);
+            if (!band(y0, y1)) opaque = false;
             done.release();
         });
     }
     done.acquire(bands);
     Dst.Changed();
+    return opaque;
 }
 
 // ---- rectangles and lines

@@ -463,5 +463,7 @@ private:
 // Copies a rectangle of Src (in Src's coordinates) onto Dst at (DstX, DstY),
 // combined as Src's modes say, clipped to Dst's clip rectangle.
 void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRect SrcRect);
-// Stretches SrcRect of Src onto DstRect of Dst with Src's resampler.
-void StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect);
+// Stretches SrcRect of Src onto DstRect of Dst with Src's resampler. True
+// when every target pixel it wrote is known to be opaque (opaque source rows
+// through the linear or draft filter), so a caller need not look.
+bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect);

@@ -64,16 +64,7 @@ TAABB2 LayerScene::screenBox() const {
 
 void LayerScene::camera() const {
     mGl.bindTarget();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(mGl.width()) / mGl.height(), 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    startSceneFrame(mGl.width(), mGl.height());
 }
 
 bool LayerScene::frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,

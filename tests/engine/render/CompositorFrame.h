@@ -11,7 +11,6 @@
 #include "GeometryContainer.h"
 #include "SlideAnimation.h"
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,17 +58,7 @@ inline void runCompositor(const std::function<void(TSlidesAnimation&, GLTestCont
 
 inline void camera(GLTestContext& gl, int w = kW, int h = kH) {
     gl.bindTarget();
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(w) / h, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    startSceneFrame(w, h, 1);
 }
 
 struct Slides {

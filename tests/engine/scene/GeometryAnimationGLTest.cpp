@@ -45,19 +45,6 @@ void clearScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// The render thread's camera and frame start.
-void sceneCamera(int w, int h) {
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(w) / h, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    clearScene();
-}
 
 // Runs fn on a render-thread-like context with both geometry containers
 // (as the two GPU contexts have) and the scene camera set.
@@ -73,7 +60,7 @@ void runScene(const std::function<void(wctest::GLTestContext&)>& fn, int w = 64,
             EnableGeometryClientArrays();
             GeometryContainers[0]->Init();
             GeometryContainers[1]->Init();
-            sceneCamera(w, h);
+            wctest::startSceneFrame(w, h);
             fn(t);
             for (auto& container : GeometryContainers)
                 for (int i = 0; i < container->Count(); ++i)

@@ -20,6 +20,17 @@ void Fill(TBitmap32& b, int w, int h, TColor32 c) {
     b.Clear(c);
 }
 
+// A picture of noise (every pixel ored with `set`) with the linear resampler.
+void Noise(TBitmap32& b, int w, int h, uint32_t seed, TColor32 set = 0) {
+    b.SetSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            b.SetPixel(x, y, seed | set);
+        }
+    b.SetResampler(std::make_unique<TLinearResampler>());
+}
+
 }  // namespace
 
 TEST(TBitmap32Blend, RegistersMatchHandValues) {
@@ -123,14 +134,8 @@ TEST(TBitmap32Draw, BlockTransferClipsAndBlends) {
 // Large stretches run in row bands on the thread pool: the bands give the
 // very pixels of one pass, also onto a target that shares its pixels.
 TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
-    TBitmap32 src(1600, 1200);
-    uint32_t noise = 7u;
-    for (int y = 0; y < src.Height(); ++y)
-        for (int x = 0; x < src.Width(); ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            src.SetPixel(x, y, noise);
-        }
-    src.SetResampler(std::make_unique<TLinearResampler>());
+    TBitmap32 src;
+    Noise(src, 1600, 1200, 7u);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     auto stretched = [&](int n) {
@@ -146,6 +151,82 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     const QImage four = stretched(4);
     pool->setMaxThreadCount(threads);
     EXPECT_EQ(one, four);
+}
+
+// A clip rectangle decides which target pixels are written, never their
+// values: the clipped stretch starts its taps at another source pixel (odd
+// or even), which the shrink's row layout must not mind. Shrinks by about
+// 2 (taps aligned to even source pixels) and by 3 and 1.5, opaque and not.
+TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
+    const struct {
+        int sw, sh, dw, dh;
+        bool opaque;
+    } cases[] = {{83, 61, 40, 29, true}, {83, 61, 40, 29, false}, {90, 45, 30, 15, true}, {60, 33, 40, 22, false}};
+    for (const auto& c : cases) {
+        TBitmap32 src;
+        Noise(src, c.sw, c.sh, 5u, c.opaque ? 0xFF000000u : 0u);
+        TBitmap32 whole(c.dw, c.dh), clipped(c.dw, c.dh);
+        src.DrawTo(whole, whole.BoundsRect());
+        for (const TRect clip : {Rect(1, 3, c.dw - 2, c.dh), Rect(2, 0, 7, 5), Rect(c.dw - 3, 1, c.dw, 4)}) {
+            clipped.Clear(0);
+            clipped.SetClipRect(clip);
+            src.DrawTo(clipped, clipped.BoundsRect());
+            for (int y = clip.Top; y < clip.Bottom; ++y)
+                for (int x = clip.Left; x < clip.Right; ++x)
+                    ASSERT_EQ(clipped.Pixel(x, y), whole.Pixel(x, y))
+                        << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh << " at " << x << "," << y;
+        }
+    }
+}
+
+// Target rows whose source rows are all opaque are worked out straight from
+// the source bytes, the others from premultiplied 16-bit rows: both give
+// the very same pixels. One translucent pixel at the left edge sends the
+// rows around it the other way; every pixel beyond its reach must not move.
+TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
+    const struct {
+        int sw, sh, dw, dh;
+    } cases[] = {{83, 61, 40, 29}, {90, 45, 30, 15}, {37, 20, 50, 9}};
+    for (const auto& c : cases) {
+        TBitmap32 src;
+        Noise(src, c.sw, c.sh, 11u, 0xFF000000u);
+        src.DrawMode = dmOpaque;
+        TBitmap32 opaque(c.dw, c.dh), marked(c.dw, c.dh);
+        src.DrawTo(opaque, opaque.BoundsRect());
+        src.SetPixel(0, c.sh / 2, 0x80FFFFFFu);
+        src.DrawTo(marked, marked.BoundsRect());
+        const int reach = c.dw * 4 / c.sw + 2;  // target columns the marked pixel can reach
+        int moved = 0;
+        for (int y = 0; y < c.dh; ++y)
+            for (int x = 0; x < c.dw; ++x) {
+                if (x >= reach) {
+                    EXPECT_EQ(marked.Pixel(x, y), opaque.Pixel(x, y)) << c.sw << " at " << x << "," << y;
+                }
+                moved += marked.Pixel(x, y) != opaque.Pixel(x, y);
+            }
+        EXPECT_GT(moved, 0) << "the marked pixel shows";
+    }
+}
+
+// StretchTransfer says when every pixel it wrote is opaque, so a caller can
+// skip looking; one translucent source pixel anywhere (here in the last band
+// of a stretch spread over the thread pool) makes it say no.
+TEST(TBitmap32Draw, StretchTransferTellsOpaqueResult) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    for (const int n : {1, 4}) {
+        pool->setMaxThreadCount(n);
+        TBitmap32 src(1200, 900);
+        src.Clear(0xFF204060u);
+        src.SetResampler(std::make_unique<TLinearResampler>());
+        src.DrawMode = dmOpaque;
+        TBitmap32 dst(500, 400);
+        EXPECT_TRUE(StretchTransfer(dst, dst.BoundsRect(), src, src.BoundsRect())) << n;
+        src.SetPixel(700, 890, 0x40204060u);
+        EXPECT_FALSE(StretchTransfer(dst, dst.BoundsRect(), src, src.BoundsRect())) << n;
+        EXPECT_LT(dst.Pixel(291, 396) >> 24, 255u) << n;
+    }
+    pool->setMaxThreadCount(threads);
 }
 
 // The linear stretch (16-bit fixed point inside) stays within one level per

@@ -1,0 +1,152 @@
+#include "ProgramStart.h"
+
+#include "Exception.h"
+#include "FontsBox.h"
+#include "InterfaceLanguage.h"
+#include "InterfaceTexts.h"
+#include "LoaderSplash.h"
+#include "ProgramFolder.h"
+#include "TextureContainerGroup.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+TExceptionHandler& exceptionHandler() {
+    static TExceptionHandler handler;
+    return handler;
+}
+
+void defaultExceptionHandler(const std::exception* E) {
+    const QString text = E ? ExceptionMessage(*E) : QStringLiteral("Unknown exception");
+    if (AppLog) {
+        if (E)
+            AppLog->LogE(*E);
+        else
+            AppLog->LogW(text);
+    }
+    ShowMessageBox(text, MB_ICONERROR);
+}
+
+bool anyFileExists(const QString& Folder, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (QFileInfo(Folder + QLatin1String(name)).isFile()) return true;
+    return false;
+}
+
+// The windows this program will show; none of them is built yet.
+const char* const kPendingWindows[] = {
+    "the transition editor window (TFormWipecrafter)",
+    "the host editor window (TMainForm)",
+    "the drag-and-drop window (TDragDropForm)",
+    "the music-cutting window (TFormCutMusic)",
+};
+
+void reportPendingWindows() {
+    std::puts("Wipecrafter: the engine started, but its windows are not built yet:");
+    for (const char* window : kPendingWindows)
+        std::printf("  - %s\n", window);
+    std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
+    std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
+    std::puts("the layers of every kind with animated and 3-D text, the transition compositor, the");
+    std::puts("timeline model and its control, usage tracking (off), the video library, the common");
+    std::puts("dialogs and the painted controls.");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void SetApplicationExceptionHandler(TExceptionHandler Handler) {
+    exceptionHandler() = std::move(Handler);
+}
+
+void HandleApplicationException(const std::exception* E) {
+    try {
+        if (exceptionHandler())
+            exceptionHandler()(E);
+        else
+            defaultExceptionHandler(E);
+    } catch (...) {
+        // The hook itself failing must not end the program.
+    }
+}
+
+TWipecrafterApplication::TWipecrafterApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TWipecrafterApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        HandleApplicationException(&e);
+    } catch (...) {
+        HandleApplicationException(nullptr);
+    }
+    return false;
+}
+
+int TracerPidOf(const QByteArray& StatusText) {
+    for (const QByteArray& line : StatusText.split('\n')) {
+        if (!line.startsWith("TracerPid:")) continue;
+        bool ok = false;
+        const int pid = line.mid(10).trimmed().toInt(&ok);
+        return ok ? pid : 0;
+    }
+    return 0;
+}
+
+bool IsDebuggerAttached() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    return TracerPidOf(status.readAll()) != 0;
+}
+
+bool CheckInstallation(const QString& Folder) {
+    return anyFileExists(Folder, {"PictavioPRO", "Vistaloom3D"}) &&
+           anyFileExists(Folder, {"Castmill", "Castmill2"}) &&
+           QFileInfo(Folder + QStringLiteral("Resources")).isDir();
+}
+
+int StartProgram(const TProgramStartHooks& Hooks) {
+    if (!CheckInstallation(ProgramFolder())) {
+        // The one message for all three cases; the exit code tells whoever
+        // started the program that it did not run.
+        if (Hooks.MessageBox) Hooks.MessageBox(MSG_ERR_BAD_WIPECRAFTER_PATH, MB_ICONINFORMATION, QString());
+        return 1;
+    }
+    ShowLoaderSplash();
+    // The windows come next; until they exist there is no message loop to
+    // run, and the splash is finished off here instead of by the host window.
+    reportPendingWindows();
+    CloseLoaderSplash();
+    DestroyTextureGroups();
+    FreeLastFontsManager();
+    return 0;
+}
+
+int RunProgram(int& argc, char** argv) {
+    InitInterfaceTexts();
+    if (IsDebuggerAttached() && AppLog)
+        AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
+    TWipecrafterApplication app(argc, argv);
+    QGuiApplication::setApplicationDisplayName(ProgramTitle);
+    TProgramStartHooks hooks;
+    hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
+        return ShowMessageBox(text, flags, caption);
+    };
+    // A start step that fails (other than the template deployment, which
+    // goes on without) ends the program with the reason logged and shown.
+    try {
+        return StartProgram(hooks);
+    } catch (const std::exception& e) {
+        HandleApplicationException(&e);
+    } catch (...) {
+        HandleApplicationException(nullptr);
+    }
+    CloseLoaderSplash();
+    return 1;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Dates written as day.month.year in downloaded descriptors and template
+// information files.
+
+#include <QDateTime>
+#include <QString>
+
+// The date (time of day 0) of the first line, trimmed, longer than four
+// characters that reads as "dd.MM.yyyy"; the current date and time when no
+// line does (an empty text too). Raises nothing.
+QDateTime ReadDateFromText(const QString& Text);

@@ -1,0 +1,118 @@
+// The program's start: the installation check and what a failed check does,
+// the debugger test, the date reading of descriptors, and the exception hook
+// of the application object (through a probe program of its own).
+#include "ProgramStart.h"
+
+#include "DateText.h"
+#include "InterfaceTexts.h"
+#include "LoaderSplash.h"
+#include "ProgramFolder.h"
+#include "TestSupport.h"
+#include "VeyLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program folder holding the named files and folders (folders end in "/").
+void layOut(const wctest::TempDir& dir, const QStringList& entries) {
+    for (const QString& entry : entries) {
+        if (entry.endsWith(QLatin1Char('/')))
+            QDir().mkpath(dir.file(entry));
+        else
+            ASSERT_TRUE(wctest::writeFileBytes(dir.file(entry), "x"));
+    }
+}
+
+} // namespace
+
+TEST(Installation, NeedsHostConverterAndResourcesFolder) {
+    struct Case {
+        QStringList entries;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {{"PictavioPRO", "Castmill", "Resources/"}, true},
+        {{"Vistaloom3D", "Castmill2", "Resources/"}, true},
+        {{"PictavioPRO", "Castmill", "Resources"}, false}, // a file, not a folder
+        {{"Castmill", "Castmill2", "Resources/"}, false},
+        {{"PictavioPRO", "Vistaloom3D", "Resources/"}, false},
+        {{"PictavioPRO", "Castmill2"}, false},
+        {{"PictavioPRO/", "Castmill", "Resources/"}, false}, // a folder named like the host
+    };
+    for (const Case& c : cases) {
+        wctest::TempDir dir;
+        layOut(dir, c.entries);
+        EXPECT_EQ(CheckInstallation(dir.path() + QLatin1Char('/')), c.complete)
+            << c.entries.join(',').toStdString();
+    }
+}
+
+TEST(Installation, FailureShowsOneMessageRunsNoStepAndExitsWithOne) {
+    wctest::TempDir dir;
+    layOut(dir, {"PictavioPRO", "Resources/"});
+    SetProgramFolder(dir.path());
+    const qint64 logSize = QFileInfo(AppLog->LogFileName()).size();
+    QStringList messages;
+    int flags = -1;
+    TProgramStartHooks hooks;
+    hooks.MessageBox = [&](const QString& text, int f, const QString&) {
+        messages << text;
+        flags = f;
+        return 1;
+    };
+    EXPECT_EQ(StartProgram(hooks), 1);
+    SetProgramFolder(wctest::programDir());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], MSG_ERR_BAD_WIPECRAFTER_PATH);
+    EXPECT_EQ(flags, 0x40);
+    EXPECT_EQ(FormLoader, nullptr);
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logSize);
+    EXPECT_FALSE(log.readAll().contains("FormLoader.Step")) << "no start-up step may run";
+}
+
+TEST(Debugger, TracerPidOfStatusText) {
+    EXPECT_EQ(TracerPidOf("Name:\tWipecrafter\nTracerPid:\t0\nUid:\t0\n"), 0);
+    EXPECT_EQ(TracerPidOf("Name:\tWipecrafter\nTracerPid:\t4711\n"), 4711);
+    EXPECT_EQ(TracerPidOf("Name:\tWipecrafter\n"), 0);
+    EXPECT_FALSE(IsDebuggerAttached());
+}
+
+TEST(ReadDateFromText, FirstLongLineThatIsADate) {
+    const QDateTime before = QDateTime::currentDateTime();
+    struct Case {
+        const char* text;
+        QDate date; // invalid: the current date and time
+    };
+    const std::vector<Case> cases = {
+        {"1.2\n05.03.2021\n", QDate(2021, 3, 5)},
+        {"Summer templates\r\n31.12.2020", QDate(2020, 12, 31)},
+        {"  \n 7.4.2019 \n01.01.2000", QDate(2019, 4, 7)},
+        {"", QDate()},
+        {"no date here\n32.13.2020", QDate()},
+    };
+    for (const Case& c : cases) {
+        const QDateTime got = ReadDateFromText(QString::fromUtf8(c.text));
+        if (c.date.isValid()) {
+            EXPECT_EQ(got, QDateTime(c.date, QTime(0, 0))) << c.text;
+        } else {
+            EXPECT_GE(got, before) << c.text;
+            EXPECT_LE(got, QDateTime::currentDateTime()) << c.text;
+        }
+    }
+}
+
+TEST(ApplicationObject, ExceptionsOfEventDeliveryReachTheOneHook) {
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/ExceptionHookProbe");
+    QString output;
+    ASSERT_TRUE(wctest::runProgram(probe, {}, &output, 60000)) << output.toStdString();
+    // Qt may add its own warnings to the output; the probe's lines come in order.
+    EXPECT_TRUE(output.contains(
+        QStringLiteral("hook: EReadError - bad file\nhook: unknown\ndelivered: false\nalive")))
+        << output.toStdString();
+}
