@@ -61,8 +61,8 @@ constexpr auto kKindFamily = [] {
     return t;
 }();
 
-// Family -> drawing routine. nullptr: not built yet; such kinds draw the
-// slide plainly until their family's routine is entered here.
+// Family -> drawing routine. nullptr (the plain family): the frame draws the
+// slide itself.
 constexpr auto kFamilyDraw = [] {
     using F = TTransitionFamily;
     std::array<TFamilyDraw, size_t(F::Count)> t{};
@@ -72,27 +72,27 @@ constexpr auto kFamilyDraw = [] {
     t[size_t(F::RollAndPage)] = DrawRollAndPage;
     t[size_t(F::ExplosionOut)] = DrawExplosionOut;
     t[size_t(F::ExplosionIn)] = DrawExplosionIn;
-    t[size_t(F::Radar)] = nullptr;           // not built yet
-    t[size_t(F::PartitionSwap)] = nullptr;   // not built yet
-    t[size_t(F::PartitionSlide)] = nullptr;  // not built yet
-    t[size_t(F::HalfTurn)] = nullptr;        // not built yet
-    t[size_t(F::DirectionalBlur)] = nullptr; // not built yet
+    t[size_t(F::Radar)] = DrawRadar;
+    t[size_t(F::PartitionSwap)] = DrawPartitionSwap;
+    t[size_t(F::PartitionSlide)] = DrawPartitionSlide;
+    t[size_t(F::HalfTurn)] = DrawHalfTurn;
+    t[size_t(F::DirectionalBlur)] = DrawDirectionalBlur;
     t[size_t(F::Squeeze)] = DrawSqueeze;
     t[size_t(F::Slide)] = DrawSlide;
     t[size_t(F::Drum)] = DrawDrum;
     t[size_t(F::Flip3D)] = DrawFlip3D;
     t[size_t(F::Move3D)] = DrawMove3D;
     t[size_t(F::TransitionSlide)] = DrawTransitionSlide;
-    t[size_t(F::Brush)] = nullptr;        // not built yet
-    t[size_t(F::GradientMask)] = nullptr; // not built yet
-    t[size_t(F::VideoMask)] = nullptr;    // not built yet
-    t[size_t(F::Book)] = nullptr;         // not built yet
-    t[size_t(F::Segments)] = nullptr;     // not built yet
-    t[size_t(F::GeometryWipe)] = nullptr; // not built yet
-    t[size_t(F::Blur)] = nullptr;         // not built yet
-    t[size_t(F::Turn)] = nullptr;         // not built yet
-    t[size_t(F::Wave)] = nullptr;         // not built yet
-    t[size_t(F::Wave2)] = nullptr;        // not built yet
+    t[size_t(F::Brush)] = DrawBrush;
+    t[size_t(F::GradientMask)] = DrawGradientMask;
+    t[size_t(F::VideoMask)] = DrawVideoMask;
+    t[size_t(F::Book)] = DrawBook;
+    t[size_t(F::Segments)] = DrawSegments;
+    t[size_t(F::GeometryWipe)] = DrawGeometryWipe;
+    t[size_t(F::Blur)] = DrawBlur;
+    t[size_t(F::Turn)] = DrawTurn;
+    t[size_t(F::Wave)] = DrawWave;
+    t[size_t(F::Wave2)] = DrawWave;
     return t;
 }();
 

@@ -29,3 +29,24 @@ void DrawDrum(TSlidesAnimation& sa, TTransitionFrame& f);
 void DrawMove3D(TSlidesAnimation& sa, TTransitionFrame& f);
 // The outgoing slide plays its own transition slide.
 void DrawTransitionSlide(TSlidesAnimation& sa, TTransitionFrame& f);
+
+// Sweeps and partitions through the full-screen quad (SweepTransitions.cpp).
+void DrawRadar(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawPartitionSwap(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawPartitionSlide(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawHalfTurn(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f);
+
+// Strokes and masks (BrushMaskTransitions.cpp). The mask families draw the
+// slide plainly while their mask is missing or not yet on the GPU.
+void DrawBrush(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawGradientMask(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawVideoMask(TSlidesAnimation& sa, TTransitionFrame& f);
+
+// Pages, segments and the mesh families (SheetTransitions.cpp).
+void DrawBook(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawSegments(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawGeometryWipe(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawBlur(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawTurn(TSlidesAnimation& sa, TTransitionFrame& f);
+void DrawWave(TSlidesAnimation& sa, TTransitionFrame& f);

@@ -1,0 +1,36 @@
+#include "FamilyGL.h"
+
+#include "AnimatableSlide.h"
+
+#include <cmath>
+
+namespace families {
+
+void fillTexture(TSlidesAnimation& sa, TTransitionFrame& f, TTexture& texture, TSlideOf side, TFill fill) {
+    TAnimatableSlide* slide = side == TSlideOf::Out ? f.outgoing : f.incoming;
+    sa.mFBO.beforeRenderToTexture(&texture, sa.mScreenWidth, sa.mScreenHeight, true);
+    if (fill == TFill::FlatUnder || (!slide && fill == TFill::FlatInstead)) sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    if (!slide && fill == TFill::BackgroundInstead) sa.renderBackground(f.aGpuNum, f.aHdc);
+    if (slide) {
+        if (side == TSlideOf::Out)
+            sa.outgoingDraw(f);
+        else
+            sa.incomingDraw(f);
+    }
+    sa.mFBO.afterRenderToTexture(&texture);
+}
+
+void drawPlainly(TSlidesAnimation& sa, TTransitionFrame& f) {
+    f.result = f.CurrentSlide->renderSlide(0, f.PrevSlide, f.NextSlide,
+                                           TSlidesAnimation::useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
+                                           f.aGpuNum, f.aHdc, f.aTime, 0, f.CurrentSlide->GetTimeLength(), 0,
+                                           sa.mBox, sa.mRamkaBox);
+}
+
+int countOf(double value, int add) {
+    if (std::isnan(value)) return 0;
+    const double n = std::trunc(std::clamp(value, -1e6, 1e6)) + add;
+    return int(std::clamp(n, 0.0, double(kMaxCount)));
+}
+
+} // namespace families
