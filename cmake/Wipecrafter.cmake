@@ -132,7 +132,8 @@ function(wc_add_benchmark source)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
-    target_compile_definitions(${name} PRIVATE WC_PROGRAM_DIR="${WC_PROGRAM_DIR}")
+    # Folders come from BenchPaths.h at run time, not as -D paths: an
+    # absolute path on the command line keeps a second clone off the cache.
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/support)
     wc_warnings(${name})
 endfunction()

@@ -2,12 +2,12 @@
 // a frame only transforms them) against rebuilding those 300 letters' meshes
 // from their outlines with the shared tessellation routine.
 #include "AnimTextLibrary.h"
+#include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "FontSubstitution.h"
 #include "SimpleTypes.h"
 #include "Tessellation.h"
 
-#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -77,7 +77,7 @@ BENCHMARK(BM_RebuildLetterMeshes300);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv); // the library lays letters out with the program's fonts
-    LoadTextAnimationLibrary(QDir(QStringLiteral(WC_PROGRAM_DIR)).absoluteFilePath(QStringLiteral("libKinetra.so")));
+    LoadTextAnimationLibrary(QString::fromStdString(BenchProgramDir() + "/libKinetra.so"));
     if (!IsTextAnimationLibraryLoaded()) {
         std::fprintf(stderr, "libKinetra.so did not load\n");
         return 1;

@@ -12,6 +12,8 @@
 //   decoding it.
 // Runs alternate between the two peers and the medians are compared, so
 // that a busy machine weighs on both alike.
+#include "BenchPaths.h"
+
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <spawn.h>
@@ -148,8 +150,7 @@ void decodeAgainstFfmpeg(benchmark::State& state, bool twoCores, const char* wha
         twoCores ? std::vector<std::string>{"taskset", "-c", "0,1"} : std::vector<std::string>{};
     const int threads = autoThreads(twoCores ? 2 : allowedCpus());
     std::vector<std::string> library = pin, tool = pin;
-    for (const char* a : {WC_BENCH_BIN_DIR "/ClipdeckDrive", "decode"})
-        library.emplace_back(a);
+    library.insert(library.end(), {BenchBinDir() + "/ClipdeckDrive", "decode"});
     library.insert(library.end(), {clip, "250", "25"});
     tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads), "-i",
                              clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
@@ -170,7 +171,7 @@ void BM_Play360pCpu(benchmark::State& state) {
     const std::string clip = clip360();
     compare(
         state, 3,
-        [&] { return measure({WC_BENCH_BIN_DIR "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
+        [&] { return measure({BenchBinDir() + "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
         [&] { return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"}); },
         [](const Usage& u) { return u.cpu; }, "play 640x360 10 s to its end (library / ffmpeg CPU seconds)");
 }

@@ -4,6 +4,7 @@
 //   ClipdeckDrive decode CLIP FRAMES FPS   every frame to BGR, frame-at-time
 //   ClipdeckDrive play CLIP SECONDS        plays the clip with its sound to its end
 // Exits 0 when every frame arrived (decode) or the clip played to its end.
+#include "BenchPaths.h"
 #include "Clipdeck.h"
 
 #include <dlfcn.h>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s decode CLIP FRAMES FPS | play CLIP SECONDS\n", argv[0]);
         return 2;
     }
-    void* library = dlopen(CLIPDECK_PATH, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen((BenchProgramDir() + "/libClipdeck.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return 3;
     auto disable = bind<decltype(&disableLog)>(library, "disableLog");

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)GetLangImagesPath();
     }
     LoadLanguage(-1); // a missing file: no language afterwards
-    SetProgramFolder(QStringLiteral(WC_PROGRAM_DIR "/"));
+    SetProgramFolder(wcfuzz::ProgramDir());
     return 0;
 }

@@ -49,10 +49,12 @@ void Init() {
     static char name[] = "wcfuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    SetProgramFolder(QStringLiteral(WC_PROGRAM_DIR "/"));
+    SetProgramFolder(ProgramDir());
 }
 
 const QString& Home() { return gHome; }
+
+QString ProgramDir() { return QStringLiteral(WC_PROGRAM_DIR "/"); }
 
 void ClearScratch() {
     QDir(scratchDir()).removeRecursively();

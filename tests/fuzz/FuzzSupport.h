@@ -16,6 +16,9 @@ void Init();
 // The private folder of this process, ending in "/".
 const QString& Home();
 
+// The built program folder, ending in "/".
+QString ProgramDir();
+
 // Writes the bytes to a file of that name in a scratch folder below the
 // private one and returns its path. The scratch folder is emptied first, so
 // whatever the previous input left there is gone.

@@ -17,6 +17,10 @@ QString programDir() { return QStringLiteral(WC_PROGRAM_DIR); }
 
 QString dataDir() { return QStringLiteral(WC_TEST_DATA_DIR); }
 
+QString sourceDir() { return QStringLiteral(WC_SOURCE_DIR); }
+
+QString testsBinDir() { return QStringLiteral(WC_TESTS_BIN_DIR); }
+
 TempDir::TempDir() {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wctest-XXXXXX"));
     dir.setAutoRemove(false);

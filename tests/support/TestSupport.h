@@ -16,6 +16,12 @@ namespace wctest {
 QString programDir();
 // tests/dataset: the tiny pictures, clips and documents committed for tests.
 QString dataDir();
+// The checkout, and the folder of the test executables with the stand-in
+// libraries and helper programs built for the tests (build/tests-bin). Tests
+// ask here rather than take an absolute path on their command line, which
+// would keep a second clone from reusing the compiler cache.
+QString sourceDir();
+QString testsBinDir();
 // A fresh, empty folder under the test's own temporary folder, removed with
 // the object.
 class TempDir {

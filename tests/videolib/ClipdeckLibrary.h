@@ -2,6 +2,7 @@
 // Binds the exports of the built libClipdeck.so by name, as the program does.
 
 #include "Clipdeck.h"
+#include "TestSupport.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -11,6 +12,9 @@
 #include <initializer_list>
 #include <dlfcn.h>
 #include <string>
+
+// The built library, in the program folder next to the program.
+inline QString ClipdeckPath() { return wctest::programDir() + QStringLiteral("/libClipdeck.so"); }
 
 struct ClipdeckLibrary {
 #define CLIPDECK_EXPORT_LIST(X)                                                                                    \
@@ -28,7 +32,7 @@ struct ClipdeckLibrary {
     // Loads the library by absolute path; false (with `error`) when the file
     // or any export is missing.
     bool load() {
-        handle = dlopen(CLIPDECK_PATH, RTLD_NOW | RTLD_LOCAL);
+        handle = dlopen(QFile::encodeName(ClipdeckPath()).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             error = dlerror();
             return false;

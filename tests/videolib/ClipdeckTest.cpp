@@ -507,7 +507,7 @@ TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
     QString symbols;
     ASSERT_TRUE(wctest::runProgram(QStringLiteral("nm"),
                                    {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    QStringLiteral(CLIPDECK_PATH)},
+                                    ClipdeckPath()},
                                    &symbols));
     std::set<std::string> names;
     for (const QString& line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

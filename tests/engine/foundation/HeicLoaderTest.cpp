@@ -130,7 +130,7 @@ TEST_F(HeicLoaderTest, MissingLibraryIsRetriedOnTheNextCall) {
 
 TEST_F(HeicLoaderTest, MissingEntryPointsGiveFalseWhileOthersWork) {
     UnloadHeicLibrary();
-    SetProgramFolder(QStringLiteral(WC_PIXBRIDGE_STUB_DIR));
+    SetProgramFolder(wctest::testsBinDir() + QStringLiteral("/pixbridge-stub"));
     ASSERT_TRUE(LoadHeicLibrary());
     TBitmap32 bitmap;
     EXPECT_FALSE(LoadHeicBitmap32(dir.file("x.heic"), &bitmap, 0));

@@ -266,7 +266,7 @@ TEST_F(ImageUtilsTest, HeicGoesThroughTheLibraryAndWaitsForIt) {
 TEST_F(ImageUtilsTest, HeicLibraryGivingUpHalfWayLeavesNoPicture) {
     // This library sizes the bitmap and then reports failure.
     UnloadHeicLibrary();
-    SetProgramFolder(QStringLiteral(WC_PIXBRIDGE_STUB_DIR));
+    SetProgramFolder(wctest::testsBinDir() + QStringLiteral("/pixbridge-stub"));
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("x.heic"), QByteArray("heic bytes")));
     TBitmap32 bitmap;
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("x.heic"), 0, 0), QStringLiteral("Invalid image format"));

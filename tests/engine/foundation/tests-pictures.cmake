@@ -16,7 +16,3 @@ target_link_libraries(PixbridgeStub PRIVATE wc_platform_pixbridge_api)
 set_target_properties(PixbridgeStub PROPERTIES
     OUTPUT_NAME Pixbridge
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/pixbridge-stub/LibAV)
-foreach(test HeicLoaderTest ImageUtilsTest)
-    target_compile_definitions(${test} PRIVATE
-        WC_PIXBRIDGE_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/pixbridge-stub")
-endforeach()

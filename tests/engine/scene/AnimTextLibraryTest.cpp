@@ -12,15 +12,18 @@
 
 namespace {
 
+// A library of the right name lacking one export, built next to the tests.
+QString kinetraStubDir() { return wctest::testsBinDir() + QStringLiteral("/kinetra-stub"); }
+
 TEST(AnimTextLibrary, ALibraryLackingAnExportIsFreedAndStartUpGoesOn) {
-    EXPECT_THROW(LoadTextAnimationLibrary(QStringLiteral(WC_KINETRA_STUB)), ENOutputFatalException);
+    EXPECT_THROW(LoadTextAnimationLibrary(kinetraStubDir() + QStringLiteral("/libKinetra.so")), ENOutputFatalException);
     EXPECT_FALSE(IsTextAnimationLibraryLoaded());
 
     wctest::TempDir logDir;
     ASSERT_TRUE(AppLog);
     AppLog->AppDataPath = logDir.path() + QLatin1Char('/');
     // The start-up step swallows the failure, logs the missing name and goes on.
-    SetProgramFolder(QStringLiteral(WC_KINETRA_STUB_DIR));
+    SetProgramFolder(kinetraStubDir());
     InitTextAnimationLibrary();
     SetProgramFolder(QString());
     EXPECT_FALSE(IsTextAnimationLibraryLoaded());

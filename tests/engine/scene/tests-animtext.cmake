@@ -7,13 +7,9 @@ add_library(KinetraStub SHARED ${CMAKE_CURRENT_LIST_DIR}/KinetraStub.cpp)
 set_target_properties(KinetraStub PROPERTIES
     OUTPUT_NAME Kinetra
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub)
-target_compile_definitions(AnimTextLibraryTest PRIVATE
-    WC_KINETRA_STUB="${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub/libKinetra.so"
-    WC_KINETRA_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/kinetra-stub")
 wc_add_test(AnimTextPresetTest.cpp GUI LIBS wc_scene)
 add_dependencies(AnimTextPresetTest Kinetra)
-wc_add_test(LayerAnimationTextGLTest.cpp GUI LIBS wc_scene wc_test_gl LABELS gl
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+wc_add_test(LayerAnimationTextGLTest.cpp GUI LIBS wc_scene wc_test_layer_scene LABELS gl)
 add_dependencies(LayerAnimationTextGLTest Kinetra)
 if(TARGET wc_resources)
     add_dependencies(LayerAnimationTextGLTest wc_resources)

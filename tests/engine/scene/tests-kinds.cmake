@@ -1,7 +1,6 @@
 # Area "kinds": the layer kinds on the CPU and drawn on headless EGL.
 wc_add_test(LayerKindsTest.cpp PURE LIBS wc_scene)
-wc_add_test(LayerKindsGLTest.cpp LIBS wc_scene wc_test_gl LABELS gl
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../../support/LayerSceneDriver.cpp)
+wc_add_test(LayerKindsGLTest.cpp LIBS wc_scene wc_test_layer_scene LABELS gl)
 if(TARGET wc_resources)
     add_dependencies(LayerKindsGLTest wc_resources)
 endif()

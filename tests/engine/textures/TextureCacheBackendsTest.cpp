@@ -24,7 +24,7 @@ TEST(TextureCacheStartUp, ALibraryLackingAnExportIsLeftOutAndStartUpGoesOn) {
     wctest::TempDir logDir;
     ASSERT_TRUE(AppLog);
     AppLog->AppDataPath = logDir.path() + QLatin1Char('/');
-    SetProgramFolder(QStringLiteral(WC_FRAMEDECK_STUB_DIR));
+    SetProgramFolder(wctest::testsBinDir() + QStringLiteral("/framedeck-stub"));
     CreateTextureGroups();
     EXPECT_FALSE(FreeImageWrapper::IsLoaded());
     EXPECT_FALSE(FFMpegWrapper::IsLoaded()); // not in that folder

@@ -265,7 +265,7 @@ TEST(VeyQtEffects, LookupTableAloneRunsTheCorrectionsAtZeroFirst) {
     wctest::TempDir program;
     ProgramFolderScope scope(program.path());
     ASSERT_TRUE(QDir().mkpath(TVeyQtEffects::LutFolder()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(WC_TINTWORK_RECORDER), TVeyQtEffects::PluginFileName()));
+    ASSERT_TRUE(QFile::copy(wctest::testsBinDir() + QStringLiteral("/tintwork-recorder/libTintwork.so"), TVeyQtEffects::PluginFileName()));
     ASSERT_TRUE(QFile::copy(table, TVeyQtEffects::LutFolder() + QStringLiteral("Warm.cube.bin")));
 
     TVeyQtEffects q;

@@ -19,8 +19,6 @@ set_target_properties(TintworkRecorder PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/tintwork-recorder)
 add_dependencies(VeyQtEffectsTest TintworkRecorder)
-target_compile_definitions(VeyQtEffectsTest PRIVATE
-    WC_TINTWORK_RECORDER="${CMAKE_BINARY_DIR}/tests-bin/tintwork-recorder/libTintwork.so")
 
 # The generator of the shipped masks and frame presets (run by hand).
 add_executable(MakeEffectResources EXCLUDE_FROM_ALL

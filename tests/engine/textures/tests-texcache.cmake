@@ -14,5 +14,3 @@ add_library(FramedeckStub SHARED FramedeckStub.cpp)
 set_target_properties(FramedeckStub PROPERTIES
     OUTPUT_NAME Framedeck
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin/framedeck-stub)
-target_compile_definitions(TextureCacheBackendsTest PRIVATE
-    WC_FRAMEDECK_STUB_DIR="${CMAKE_BINARY_DIR}/tests-bin/framedeck-stub")

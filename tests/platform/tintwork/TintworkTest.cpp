@@ -34,9 +34,11 @@ void expectNear(const Px& got, const Px& want, int tolerance, const char* what) 
     EXPECT_EQ(got.a, want.a) << what << ": alpha must not change";
 }
 
+QString shippedLutDir() { return wctest::sourceDir() + QStringLiteral("/resources/Resources/Filters/Tintwork/lut"); }
+
 std::string shippedLut(const char* name) {
     // Appended in place: g++ 12 at -O1 mistakes the temporary of a + chain for an overflow.
-    std::string path = WC_LUT_SOURCE_DIR;
+    std::string path = shippedLutDir().toStdString();
     path += '/';
     path += name;
     return path;
@@ -232,13 +234,13 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
 
 TEST(Tintwork, ShippedTablesMatchTheGenerator) {
     wctest::TempDir dir;
-    ASSERT_TRUE(wctest::runProgram(QStringLiteral(WC_LUT_GENERATOR), {dir.path()}));
+    ASSERT_TRUE(wctest::runProgram(wctest::testsBinDir() + QStringLiteral("/TintworkLutGen"), {dir.path()}));
     const QStringList made = QDir(dir.path()).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
     const QStringList shipped =
-        QDir(QStringLiteral(WC_LUT_SOURCE_DIR)).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
+        QDir(shippedLutDir()).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
     EXPECT_EQ(made, shipped);
     for (const QString& name : made) {
-        QFile a(dir.file(name)), b(QStringLiteral(WC_LUT_SOURCE_DIR) + QLatin1Char('/') + name);
+        QFile a(dir.file(name)), b(shippedLutDir() + QLatin1Char('/') + name);
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
     }
