@@ -8,7 +8,8 @@ QStringList QtNameFilters(const QString& Filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
         const int open = description.indexOf(QLatin1Char('('));
-        if (open > 0 && description.endsWith(QLatin1Char(')'))) description = description.left(open).trimmed();
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
         QStringList patterns;
         for (const QString& pattern : parts[i + 1].split(QLatin1Char(';')))
             if (!pattern.trimmed().isEmpty()) patterns << pattern.trimmed();

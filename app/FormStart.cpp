@@ -55,12 +55,14 @@ TVeyCommandButton::TVeyCommandButton(QWidget* parent) : QPushButton(parent) {
 
 QSize TVeyCommandButton::imageSize() const {
     const QSize base = icon().isNull() ? QSize(32, 32) : iconSize();
-    return base + QSize(ImageMargins.left() + ImageMargins.right(), ImageMargins.top() + ImageMargins.bottom());
+    return base +
+           QSize(ImageMargins.left() + ImageMargins.right(), ImageMargins.top() + ImageMargins.bottom());
 }
 
 QSize TVeyCommandButton::captionSize() const {
     if (text().isEmpty()) return {};
-    const int flags = Qt::AlignHCenter | Qt::TextExpandTabs | (WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const int flags =
+        Qt::AlignHCenter | Qt::TextExpandTabs | (WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
     return fontMetrics().boundingRect(QRect(0, 0, width(), 10000), flags, text()).size();
 }
 
@@ -68,7 +70,8 @@ QSize TVeyCommandButton::hintSize() const {
     if (CommandLinkHint.isEmpty()) return {};
     const int w = width() - 2 * ContentMargin - imageSize().width();
     return QFontMetrics(CommandLinkFont)
-        .boundingRect(QRect(0, 0, std::max(1, w), 10000), Qt::AlignHCenter | Qt::TextWordWrap, CommandLinkHint)
+        .boundingRect(QRect(0, 0, std::max(1, w), 10000), Qt::AlignHCenter | Qt::TextWordWrap,
+                      CommandLinkHint)
         .size();
 }
 
@@ -107,11 +110,21 @@ QRect TVeyCommandButton::ImageRect() const {
     const QSize img = iconSize();
     QRect r;
     switch (ImageAlignment) {
-    case iaLeft: r = QRect(m.left() + cm, (h - img.height()) / 2, img.width(), img.height()); break;
-    case iaRight: r = QRect(w - m.right() - cm - img.width(), (h - img.height()) / 2, img.width(), img.height()); break;
-    case iaTop: r = QRect((w - img.width()) / 2, m.top() + cm, img.width(), img.height()); break;
-    case iaBottom: r = QRect((w - img.width()) / 2, h - m.bottom() - cm - img.height(), img.width(), img.height()); break;
-    case iaCenter: r = QRect((w - img.width()) / 2, (h - img.height()) / 2, img.width(), img.height()); break;
+    case iaLeft:
+        r = QRect(m.left() + cm, (h - img.height()) / 2, img.width(), img.height());
+        break;
+    case iaRight:
+        r = QRect(w - m.right() - cm - img.width(), (h - img.height()) / 2, img.width(), img.height());
+        break;
+    case iaTop:
+        r = QRect((w - img.width()) / 2, m.top() + cm, img.width(), img.height());
+        break;
+    case iaBottom:
+        r = QRect((w - img.width()) / 2, h - m.bottom() - cm - img.height(), img.width(), img.height());
+        break;
+    case iaCenter:
+        r = QRect((w - img.width()) / 2, (h - img.height()) / 2, img.width(), img.height());
+        break;
     }
     return isDown() ? r.translated(1, 1) : r;
 }
@@ -124,14 +137,16 @@ void TVeyCommandButton::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
     Qt::Alignment align = Aligment;
-    if (AutoAligment) align = (ImageAlignment == iaTop || ImageAlignment == iaBottom) ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (AutoAligment)
+        align = (ImageAlignment == iaTop || ImageAlignment == iaBottom) ? Qt::AlignHCenter : Qt::AlignLeft;
     const int flags = int(align) | Qt::TextWordWrap | Qt::TextExpandTabs;
     const QRect caption = CaptionRect();
     painter.setFont(font());
     painter.drawText(caption, flags, text());
     if (!CommandLinkHint.isEmpty()) {
         painter.setFont(CommandLinkFont);
-        painter.setPen(CommandLinkFont.resolveMask() ? palette().color(QPalette::WindowText) : QColor(Qt::gray));
+        painter.setPen(CommandLinkFont.resolveMask() ? palette().color(QPalette::WindowText)
+                                                     : QColor(Qt::gray));
         painter.drawText(QRect(QPoint(caption.left(), caption.bottom() + 1 + CommandLinkSpace + 6),
                                QPoint(caption.right(), height() - ContentMargin - 1)),
                          flags, CommandLinkHint);
@@ -207,8 +222,10 @@ TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
     auto trigger = [](QAction* TMainForm::*item) {
         if (MainForm && MainForm->*item) (MainForm->*item)->trigger();
     };
-    connect(ButtonNewProject, &QPushButton::clicked, this, [trigger] { trigger(&TMainForm::ItemNewProject); });
-    connect(ButtonOpenProject, &QPushButton::clicked, this, [trigger] { trigger(&TMainForm::ItemOpenProject); });
+    connect(ButtonNewProject, &QPushButton::clicked, this,
+            [trigger] { trigger(&TMainForm::ItemNewProject); });
+    connect(ButtonOpenProject, &QPushButton::clicked, this,
+            [trigger] { trigger(&TMainForm::ItemOpenProject); });
     connect(ButtonWizard, &QPushButton::clicked, this, [trigger] { trigger(&TMainForm::ItemWizardProject); });
     UpdateLocalization();
     UpdateRecentFiles();
@@ -233,7 +250,8 @@ void TFormStart::UpdateRecentFiles() {
         const QString file = i < recent.size() && QFileInfo(recent[i]).isFile() ? recent[i] : QString();
         b->setIcon(defaultProjectIcon());
         if (file.isEmpty()) {
-            b->setText(GetLangText(QStringLiteral("VERSION235"), QStringLiteral("CAPTION_EMPTY"), QStringLiteral("Пусто")));
+            b->setText(GetLangText(QStringLiteral("VERSION235"), QStringLiteral("CAPTION_EMPTY"),
+                                   QStringLiteral("Пусто")));
             b->setToolTip(QString());
             b->setEnabled(false);
             continue;

@@ -102,7 +102,9 @@ TMainForm::TStandIns& TMainForm::StandIns() {
     static TStandIns standIns = [] {
         TStandIns s;
         s.SendCreateVideoEvent = [](int value) { ActionsTracking->SendCreateVideoEvent(value); };
-        s.SendCreateVideo2Event = [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); };
+        s.SendCreateVideo2Event = [](const QString& params) {
+            ActionsTracking->SendCreateVideo2Event(params);
+        };
         return s;
     }();
     return standIns;
@@ -189,8 +191,10 @@ void TMainForm::buildComponents() {
         PageControlMain->addWidget(*pages[i]);
     }
     const std::pair<QPushButton**, const char*> pageButtons[] = {
-        {&ButtonPageAdd, "ButtonPageAdd"},     {&ButtonPageTemplates, "ButtonPageTemplates"},
-        {&ButtonPageEffects, "ButtonPageEffects"}, {&ButtonPageTrans, "ButtonPageTrans"},
+        {&ButtonPageAdd, "ButtonPageAdd"},
+        {&ButtonPageTemplates, "ButtonPageTemplates"},
+        {&ButtonPageEffects, "ButtonPageEffects"},
+        {&ButtonPageTrans, "ButtonPageTrans"},
         {&ButtonPageMusic, "ButtonPageMusic"}};
     const QString captions[] = {QStringLiteral("Файлы"), QStringLiteral("Титры"), QStringLiteral("Эффекты"),
                                 QStringLiteral("Переходы"), QStringLiteral("Музыка")};
@@ -242,8 +246,9 @@ void TMainForm::buildComponents() {
     OpenDialogMusic = makeDialog(this, "OpenDialogMusic", false);
     SaveDialogStopFrame = makeDialog(this, "SaveDialogStopFrame", true);
     OpenDialogImages = makeDialog(this, "OpenDialogImages", false);
-    SetDialogFilter(OpenDialogImages, QStringLiteral("All pictures (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp)|"
-                                                     "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp"));
+    SetDialogFilter(OpenDialogImages,
+                    QStringLiteral("All pictures (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp)|"
+                                   "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp"));
     OpenDialogProject = makeDialog(this, "OpenDialogProject", false);
     SaveDialogProject = makeDialog(this, "SaveDialogProject", true);
     OpenDialogVideo = makeDialog(this, "OpenDialogVideo", false);
@@ -333,7 +338,8 @@ void TMainForm::WndProc(TMessage& Message) {
         });
         Message.Result = 1;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -446,7 +452,8 @@ void TMainForm::LoadMainFormSettings() {
         if (!CategorysTemplates->Selection() && CategorysTemplates->VeyCategoryItems().Count() > 0)
             CategorysTemplates->SetSelection(CategorysTemplates->VeyCategoryItems().GetItem(0));
         if (reg.ValueExists(QStringLiteral("MainForm_PreviewCount")))
-            ButtonPlayTemplate->setProperty("Tag", std::min(4, reg.ReadInteger(QStringLiteral("MainForm_PreviewCount"))));
+            ButtonPlayTemplate->setProperty(
+                "Tag", std::min(4, reg.ReadInteger(QStringLiteral("MainForm_PreviewCount"))));
         if (reg.ValueExists(QStringLiteral("MainForm_AfterCollage")))
             ShowDlgAfterCollage = reg.ReadBool(QStringLiteral("MainForm_AfterCollage"));
         if (reg.ValueExists(QStringLiteral("MainForm_AfterTitles")))
@@ -459,7 +466,8 @@ void TMainForm::LoadMainFormSettings() {
             const int type = reg.ReadInteger(QStringLiteral("OpenGLMaxTextureType"));
             if (type >= 0 && type <= 255) MaxTextureType = uint8_t(type);
         }
-        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->geometry().height() > 768)
+        if (const QScreen* screen = QGuiApplication::primaryScreen();
+            screen && screen->geometry().height() > 768)
             TimeLineLastHeight = 260;
         if (reg.ValueExists(QStringLiteral("MainForm_TimeLine_H2"))) {
             const int height = reg.ReadInteger(QStringLiteral("MainForm_TimeLine_H2"));
@@ -514,7 +522,8 @@ void TMainForm::UpdatePageButtons() {
 
 void TMainForm::PanelRightResize() {
     if (PanelRight->width() < 320)
-        PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320), PageControlMain->height());
+        PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
+                                PageControlMain->height());
     LabelTime2->setVisible(ButtonProportions->x() >= LabelTime2->geometry().right() + 1);
     LabelTimeSep->setVisible(LabelTime2->isVisibleTo(PanelPlayerBottom));
     QFont font = LabelTime1->font();
@@ -523,7 +532,8 @@ void TMainForm::PanelRightResize() {
     else
         font.setPixelSize(14);
     LabelTime1->setFont(font);
-    if (LabelTime2->x() < LabelTimeSep->x()) LabelTimeSep->move(LabelTime1->geometry().right() + 1, LabelTimeSep->y());
+    if (LabelTime2->x() < LabelTimeSep->x())
+        LabelTimeSep->move(LabelTime1->geometry().right() + 1, LabelTimeSep->y());
     UpdatePageButtons();
     FormResize(PanelRight);
 }

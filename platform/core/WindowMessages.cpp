@@ -273,7 +273,8 @@ QString WindowMessageFolder() {
     if (!runtime.isEmpty() && isPrivateFolderOfOurs(runtime))
         folder = privateFolder(QFile::decodeName(runtime) + QStringLiteral("/wipecrafter-windows"));
     if (folder.isEmpty())
-        folder = privateFolder(QDir::tempPath() + QStringLiteral("/wipecrafter-windows-") + QString::number(::getuid()));
+        folder = privateFolder(QDir::tempPath() + QStringLiteral("/wipecrafter-windows-") +
+                               QString::number(::getuid()));
     return folder;
 }
 

@@ -8,11 +8,11 @@
 #include "FormStart.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
+#include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "TestSupport.h"
-#include "PanelEngine3D.h"
 #include "TimeLineV21.h"
 #include "VeyProjectFile.h"
 
@@ -29,9 +29,9 @@
 namespace {
 
 // Shared-key values the tests set, removed again so each test starts clean.
-const QStringList kLayoutValues = {"MainForm_PageW_2",      "MainForm_ShellW",     "MainForm_ShellPath",
+const QStringList kLayoutValues = {"MainForm_PageW_2",      "MainForm_ShellW",       "MainForm_ShellPath",
                                    "MainForm_PreviewCount", "MainForm_AfterCollage", "MainForm_AfterTitles",
-                                   "MainForm_FitMode",      "MainForm_TimeLine",   "MainForm_TimeLine_H2",
+                                   "MainForm_FitMode",      "MainForm_TimeLine",     "MainForm_TimeLine_H2",
                                    "App_RLTextMode"};
 
 struct LayoutValues {
@@ -40,7 +40,8 @@ struct LayoutValues {
     static void clear() {
         TRegistry reg;
         if (!OpenSharedSettingsKey(&reg)) return;
-        for (const QString& name : kLayoutValues) reg.DeleteValue(name);
+        for (const QString& name : kLayoutValues)
+            reg.DeleteValue(name);
     }
     TRegistry reg;
     bool open = OpenSharedSettingsKey(&reg);
@@ -50,7 +51,9 @@ struct StandInRecorder {
     StandInRecorder() {
         saved = TMainForm::StandIns();
         auto& s = TMainForm::StandIns();
-        s.UpdateAfterWipecrafter = [this](bool v) { calls << QStringLiteral("UpdateAfterWipecrafter(%1)").arg(v); };
+        s.UpdateAfterWipecrafter = [this](bool v) {
+            calls << QStringLiteral("UpdateAfterWipecrafter(%1)").arg(v);
+        };
         s.NewProject = [this] { calls << QStringLiteral("NewProject"); };
         s.SendCreateVideoEvent = [this](int v) { calls << QStringLiteral("CreateVideo(%1)").arg(v); };
         s.SendCreateVideo2Event = [this](const QString& t) { texts << t; };
@@ -86,9 +89,10 @@ TEST(MainForm, CreationAndDestructionOrder) {
     }
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
-    const QStringList created = {"ActionsLocalization.Create", "MainForm.FormCreate.Begin", "MainForm.FormCreate",
-                                 "MainForm.StartPath",         "MainForm.ClearImagePreview", "CreateStartFrame",
-                                 "MainForm.FormCreate.End", "ActionsLocalization.Free", "FreeStartFrame"};
+    const QStringList created = {
+        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
+        "MainForm.StartPath",         "MainForm.ClearImagePreview", "CreateStartFrame",
+        "MainForm.FormCreate.End",    "ActionsLocalization.Free",   "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 
@@ -160,8 +164,14 @@ TEST(MainForm, BorderHitTest) {
     };
     const int w = 1000, h = 800;
     const Case cases[] = {
-        {w - 3, 25, HTRIGHT},    {w - 3, 10, HTTOPRIGHT}, {5, 5, HTTOPLEFT},      {w - 25, h - 25, HTBOTTOMRIGHT},
-        {25, h - 25, HTBOTTOMLEFT}, {2, 400, HTLEFT},     {500, 3, HTTOP},        {500, h - 2, HTBOTTOM},
+        {w - 3, 25, HTRIGHT},
+        {w - 3, 10, HTTOPRIGHT},
+        {5, 5, HTTOPLEFT},
+        {w - 25, h - 25, HTBOTTOMRIGHT},
+        {25, h - 25, HTBOTTOMLEFT},
+        {2, 400, HTLEFT},
+        {500, 3, HTTOP},
+        {500, h - 2, HTBOTTOM},
         {500, 400, HTCLIENT},
     };
     for (const Case& c : cases)
@@ -225,8 +235,8 @@ TEST(MainFormLayout, MissingStartFolderOpensTheTreesOwn) {
     LayoutValues values;
     ASSERT_TRUE(values.open);
     wctest::TempDir dir;
-    for (const auto& [path, expected] : {std::pair{dir.path(), dir.path()},
-                                         std::pair{dir.file("gone"), QDir::homePath()}}) {
+    for (const auto& [path, expected] :
+         {std::pair{dir.path(), dir.path()}, std::pair{dir.file("gone"), QDir::homePath()}}) {
         values.reg.WriteString(QStringLiteral("MainForm_ShellPath"), path);
         TMainForm form;
         form.MainWindowSetup();
@@ -282,8 +292,8 @@ TEST(Localization, LanguageSwitch) {
         // A language without a menu item ticks none.
         LangIndex = 4;
         form.ActionsLocalization->UpdateActiveLanguage();
-        for (QAction* item : {form.ItemLang1, form.ItemLang2, form.ItemLang3, form.ItemLang4, form.ItemLang5,
-                              form.ItemLang6})
+        for (QAction* item :
+             {form.ItemLang1, form.ItemLang2, form.ItemLang3, form.ItemLang4, form.ItemLang5, form.ItemLang6})
             EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
     }
     SetProgramFolder(wctest::programDir());
@@ -293,7 +303,8 @@ TEST(Localization, LanguageSwitch) {
 }
 
 TEST(Localization, FiltersBecomeQtNameFilters) {
-    const QString video = TActionsLocalization::VideoFilter(QStringLiteral("Все форматы видео"), QStringLiteral("-видео"));
+    const QString video =
+        TActionsLocalization::VideoFilter(QStringLiteral("Все форматы видео"), QStringLiteral("-видео"));
     EXPECT_FALSE(video.contains(QStringLiteral("%s")));
     const QStringList filters = QtNameFilters(video);
     ASSERT_EQ(filters.size(), 17);

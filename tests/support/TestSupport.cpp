@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,13 @@
 
 namespace wctest {
 
-QString programDir() { return QStringLiteral(WC_PROGRAM_DIR); }
+QString programDir() {
+    return QStringLiteral(WC_PROGRAM_DIR);
+}
 
-QString dataDir() { return QStringLiteral(WC_TEST_DATA_DIR); }
+QString dataDir() {
+    return QStringLiteral(WC_TEST_DATA_DIR);
+}
 
 TempDir::TempDir() {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wctest-XXXXXX"));

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     if (argc >= 6) {
         const int bytes = QByteArray(argv[5]).toInt();
         QString text;
-        while (text.size() * 2 < bytes) text += QChar(char16_t(u'0' + text.size() % 10));
+        while (text.size() * 2 < bytes)
+            text += QChar(char16_t(u'0' + text.size() % 10));
         TCopyDataStruct copyData;
         copyData.dwData = QByteArray(argv[4]).toLongLong();
         copyData.cbData = quint32(bytes);

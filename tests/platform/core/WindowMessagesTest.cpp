@@ -40,7 +40,8 @@ HWND recordingWindow(TRecorded& rec, qint64 result = 7) {
 qint64 sendFromOtherProcess(HWND handle, const QStringList& rest) {
     QString out;
     const QStringList args = QStringList{QString::number(handle)} + rest;
-    if (!wctest::runProgramServingEvents(wctest::programDir() + QStringLiteral("/WindowMessageSender"), args, &out))
+    if (!wctest::runProgramServingEvents(wctest::programDir() + QStringLiteral("/WindowMessageSender"), args,
+                                         &out))
         return -1;
     return out.trimmed().toLongLong();
 }
@@ -82,8 +83,8 @@ TEST(WindowMessages, RuntimeFolderIsPrivate) {
     ASSERT_FALSE(folder.isEmpty());
     const QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther),
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
 }
 
