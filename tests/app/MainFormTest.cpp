@@ -4,12 +4,14 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
+#include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "TestSupport.h"
@@ -17,8 +19,10 @@
 #include "VeyProjectFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -156,6 +160,23 @@ TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
     TMainForm::StandIns().UpdateAfterWipecrafter = [](bool) { throw std::runtime_error("x"); };
     TMainForm form;
     EXPECT_EQ(SendMessage(form.Handle(), WM_WIPECRAFTER_CHANGED, 0, 0), 1);
+}
+
+TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
+    LayoutValues values;
+    QString shown;
+    {
+        TMainForm form;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* dialog = qobject_cast<TFormException*>(QApplication::activeModalWidget())) {
+                shown = dialog->Memo->toPlainText();
+                dialog->reject();
+            }
+        });
+        const std::runtime_error error("Broken slide");
+        HandleApplicationException(&error);
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("Broken slide"))) << shown.toStdString();
 }
 
 TEST(MainForm, BorderHitTest) {
