@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -225,6 +226,33 @@ void TMainForm::buildComponents() {
         (*slot)->hide();
     }
 
+    LabelEmptyBrowserTransitions = named<QLabel>(PageTransitions, "LabelEmptyBrowserTransitions");
+    LabelTitleTransitions = named<QLabel>(PageTransitions, "LabelTitleTransitions");
+    PanelTransitionsBottom = named<QWidget>(PageTransitions, "PanelTransitionsBottom");
+    ButtonApplyTransition = named<QPushButton>(PanelTransitionsBottom, "ButtonApplyTransition");
+    ButtonApplyTransition->setText(QStringLiteral("Применить переход"));
+    ButtonRandomTransitions = named<QPushButton>(PanelTransitionsBottom, "ButtonRandomTransitions");
+    ButtonNewTransitions = named<QPushButton>(PanelTransitionsBottom, "ButtonNewTransitions");
+    ItemApplyTransition = makeItem(this, "ItemApplyTransition", QStringLiteral("Применить"));
+    ItemApplyAllTransition = makeItem(this, "ItemApplyAllTransition", QStringLiteral("Применить ко всем"));
+    ItemEditTransition = makeItem(this, "ItemEditTransition", QStringLiteral("Изменить"));
+    ItemDelTransition = makeItem(this, "ItemDelTransition", QStringLiteral("Удалить"));
+    for (int i = 0; i < 6; ++i) {
+        ItemAnimationMode[i] = makeItem(this, "", QString(), true);
+        ItemAnimationMode[i]->setObjectName(QStringLiteral("ItemAnimationMode%1").arg(i + 1));
+    }
+    for (auto [slot, name] :
+         {std::pair{&ImageTransAll, "ImageTransAll"}, std::pair{&ImageTransStandard, "ImageTransStandard"},
+          std::pair{&ImageTrans3D, "ImageTrans3D"}, std::pair{&ImageTransMasks, "ImageTransMasks"},
+          std::pair{&ImageTransNew, "ImageTransNew"}, std::pair{&ImageTransDouble, "ImageTransDouble"},
+          std::pair{&ImageTransUser, "ImageTransUser"}, std::pair{&ImageNewIcon, "ImageNewIcon"},
+          std::pair{&ImageUnkownTransition, "ImageUnkownTransition"}}) {
+        *slot = named<QLabel>(PageTransitions, name);
+        (*slot)->hide();
+    }
+    PanelMainTop = named<QWidget>(PanelMain, "PanelMainTop");
+    SplitterTimeLine = named<QWidget>(PanelMain, "SplitterTimeLine");
+
     SplitterLeft = named<QWidget>(PanelMain, "SplitterLeft");
     SplitterLeft->resize(4, 500);
     PanelRight = named<QWidget>(PanelMain, "PanelRight");
@@ -240,6 +268,14 @@ void TMainForm::buildComponents() {
     LabelTimeSep->SetCaption(QStringLiteral("/"));
     LabelTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTime2");
     ButtonProportions = named<QWidget>(PanelPlayerBottom, "ButtonProportions");
+    LabelSlideShowTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime1");
+    LabelSlideShowTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime2");
+    ButtonPlay = named<QPushButton>(PanelPlayerBottom, "ButtonPlay");
+    ButtonFullscreen = named<QPushButton>(PanelPlayerBottom, "ButtonFullscreen");
+    PanelButtonEdit = named<QWidget>(PanelRight, "PanelButtonEdit");
+    PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
+    ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
+    ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
 
@@ -252,6 +288,8 @@ void TMainForm::buildComponents() {
     OpenDialogProject = makeDialog(this, "OpenDialogProject", false);
     SaveDialogProject = makeDialog(this, "SaveDialogProject", true);
     OpenDialogVideo = makeDialog(this, "OpenDialogVideo", false);
+    OpenDialogVideo->setFileMode(QFileDialog::ExistingFiles);
+    SaveImageDialog = makeDialog(this, "SaveImageDialog", true);
 
     ItemLang = makeItem(this, "ItemLang", QStringLiteral("Язык"));
     ItemLangSeparator = makeItem(this, "ItemLangSeparator", QString());
@@ -290,8 +328,37 @@ void TMainForm::buildComponents() {
     connect(TimerOnActivate, &QTimer::timeout, this, &TMainForm::TimerOnActivateTimer);
 }
 
+namespace {
+
+// A bottom-row button wide enough for its caption, or only its icon with the
+// caption as hint.
+void fitCaptionButton(QPushButton* button, bool withCaption, const QString& caption, int width) {
+    button->setText(withCaption ? caption : QString());
+    button->setToolTip(withCaption ? QString() : caption);
+    button->setFixedWidth(withCaption ? width : 40);
+}
+
+} // namespace
+
+void TMainForm::LayoutPage(int Index) {
+    if (Index != 3) return; // the other pages' rows come with their controllers
+    const int w = PanelTransitionsBottom->width();
+    fitCaptionButton(ButtonNewTransitions, w > 764,
+                     GetLangText(QStringLiteral("VERSION1000"), QStringLiteral("CAPTION_NEW_TRANSITIONS"),
+                                 QStringLiteral("Создать свои переходы")),
+                     200);
+    fitCaptionButton(ButtonRandomTransitions, w > 614,
+                     GetLangText(QStringLiteral("VERSION235"), QStringLiteral("CAPTION_RANDOM_TRANS"),
+                                 QStringLiteral("Случайные переходы")),
+                     180);
+    const QString apply = ButtonApplyTransition->text().isEmpty() ? ButtonApplyTransition->toolTip()
+                                                                  : ButtonApplyTransition->text();
+    fitCaptionButton(ButtonApplyTransition, w > 469, apply, 185);
+}
+
 void TMainForm::SetActivePage(int Index) {
     if (Index < 0 || Index >= PageControlMain->count()) return;
+    LayoutPage(Index);
     PageControlMain->setCurrentIndex(Index);
     UpdatePageButtons();
 }

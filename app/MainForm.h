@@ -13,6 +13,7 @@
 
 class QAction;
 class QFileDialog;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -87,6 +88,8 @@ public:
     void MainWindowSetup();
     void UpdatePageButtons();
     void PanelRightResize();
+    // Fits the buttons of a page's bottom row to its width (transitions page).
+    void LayoutPage(int Index);
     void SetActivePage(int Index);
     int ActivePage() const;
 
@@ -147,6 +150,38 @@ public:
     TVeyCategorysPanel* CategoriesEffects = nullptr;
     TVeyCategorysPanel* CategorysTransitions = nullptr;
     QListWidget* BrowserTransitions = nullptr;
+    QLabel* LabelEmptyBrowserTransitions = nullptr;
+    QLabel* LabelTitleTransitions = nullptr;
+    QWidget* PanelTransitionsBottom = nullptr;
+    QPushButton* ButtonApplyTransition = nullptr;
+    QPushButton* ButtonRandomTransitions = nullptr;
+    QPushButton* ButtonNewTransitions = nullptr;
+    QAction* ItemApplyTransition = nullptr;
+    QAction* ItemApplyAllTransition = nullptr;
+    QAction* ItemEditTransition = nullptr;
+    QAction* ItemDelTransition = nullptr;
+    QAction* ItemAnimationMode[6] = {};
+    // Group and state pictures of the transitions browser.
+    QLabel* ImageTransAll = nullptr;
+    QLabel* ImageTransStandard = nullptr;
+    QLabel* ImageTrans3D = nullptr;
+    QLabel* ImageTransMasks = nullptr;
+    QLabel* ImageTransNew = nullptr;
+    QLabel* ImageTransDouble = nullptr;
+    QLabel* ImageTransUser = nullptr;
+    QLabel* ImageNewIcon = nullptr;
+    QLabel* ImageUnkownTransition = nullptr;
+    QWidget* PanelMainTop = nullptr;
+    QWidget* SplitterTimeLine = nullptr;
+    TVeyLabelTime* LabelSlideShowTime1 = nullptr;
+    TVeyLabelTime* LabelSlideShowTime2 = nullptr;
+    QPushButton* ButtonPlay = nullptr;
+    QPushButton* ButtonFullscreen = nullptr;
+    QWidget* PanelButtonEdit = nullptr;
+    QWidget* PanelButtonEditText = nullptr;
+    QPushButton* ButtonEdit = nullptr;
+    QPushButton* ButtonEditText = nullptr;
+    QFileDialog* SaveImageDialog = nullptr;
     QPushButton* ButtonNewTransition = nullptr;
     QPushButton* ButtonEditTransition = nullptr;
     QPushButton* ButtonEditTransitionFromParams = nullptr;

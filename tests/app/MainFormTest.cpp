@@ -287,6 +287,31 @@ TEST(MainFormLayout, PageButtonWidths) {
     EXPECT_FALSE(form.ButtonPageAdd->isChecked());
 }
 
+TEST(MainFormLayout, TransitionButtonsShowCaptionsWhenTheRowIsWide) {
+    LayoutValues values;
+    TMainForm form;
+    struct Case {
+        int width;
+        bool create, random, apply;
+    };
+    for (const Case c :
+         {Case{765, true, true, true}, Case{764, false, true, true}, Case{614, false, false, true},
+          Case{469, false, false, false}, Case{900, true, true, true}}) {
+        form.PanelTransitionsBottom->resize(c.width, 40);
+        form.LayoutPage(3);
+        const std::pair<QPushButton*, bool> buttons[] = {{form.ButtonNewTransitions, c.create},
+                                                         {form.ButtonRandomTransitions, c.random},
+                                                         {form.ButtonApplyTransition, c.apply}};
+        for (const auto& [b, caption] : buttons) {
+            EXPECT_EQ(!b->text().isEmpty(), caption) << c.width << b->objectName().toStdString();
+            EXPECT_EQ(b->toolTip().isEmpty(), caption) << c.width << b->objectName().toStdString();
+            if (!caption) EXPECT_EQ(b->width(), 40);
+        }
+    }
+    EXPECT_EQ(form.ButtonNewTransitions->width(), 200);
+    EXPECT_EQ(form.ButtonApplyTransition->text(), QStringLiteral("Применить переход"));
+}
+
 TEST(Localization, LanguageSwitch) {
     LayoutValues values;
     wctest::TempDir dir;
