@@ -5,6 +5,7 @@
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
+#include "MainForm.h"
 #include "ProgramFolder.h"
 #include "TextureContainerGroup.h"
 #include "VeyLog.h"
@@ -42,20 +43,21 @@ bool anyFileExists(const QString& Folder, std::initializer_list<const char*> nam
 // The windows this program will show; none of them is built yet.
 const char* const kPendingWindows[] = {
     "the transition editor window (TFormWipecrafter)",
-    "the host editor window (TMainForm)",
     "the drag-and-drop window (TDragDropForm)",
     "the music-cutting window (TFormCutMusic)",
 };
 
 void reportPendingWindows() {
-    std::puts("Wipecrafter: the engine started, but its windows are not built yet:");
+    std::puts("Wipecrafter: the engine started and its hidden host window exists, but these windows");
+    std::puts("are not built yet:");
     for (const char* window : kPendingWindows)
         std::printf("  - %s\n", window);
     std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
     std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
     std::puts("the layers of every kind with animated and 3-D text, the transition compositor, the");
     std::puts("timeline model and its control, usage tracking (off), the video library, the common");
-    std::puts("dialogs and the painted controls.");
+    std::puts("dialogs, the painted controls, the hidden host window with its window messages, stored");
+    std::puts("layout, language switch and start screen.");
     std::fflush(stdout);
 }
 
@@ -119,10 +121,15 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         return 1;
     }
     ShowLoaderSplash();
-    // The windows come next; until they exist there is no message loop to
-    // run, and the splash is finished off here instead of by the host window.
-    reportPendingWindows();
-    CloseLoaderSplash();
+    // The host window is created hidden (it is never shown) and owns the
+    // engine's controllers. The transition editor window, which would show
+    // it and run the message loop, comes next; until it exists the splash is
+    // finished off here instead of by the host window's first show.
+    {
+        TMainForm mainForm;
+        reportPendingWindows();
+        CloseLoaderSplash();
+    }
     DestroyTextureGroups();
     FreeLastFontsManager();
     return 0;

@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,13 @@
 
 namespace wctest {
 
-QString programDir() { return QStringLiteral(WC_PROGRAM_DIR); }
+QString programDir() {
+    return QStringLiteral(WC_PROGRAM_DIR);
+}
 
-QString dataDir() { return QStringLiteral(WC_TEST_DATA_DIR); }
+QString dataDir() {
+    return QStringLiteral(WC_TEST_DATA_DIR);
+}
 
 QString sourceDir() { return QStringLiteral(WC_SOURCE_DIR); }
 
@@ -44,6 +50,25 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) return false;
     if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    if (output) *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool runProgramServingEvents(const QString& program, const QStringList& arguments, QString* output,
+                             int timeoutMs) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) return false;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();
         return false;

@@ -8,7 +8,9 @@
 #include <string>
 
 // Lets GoogleTest print QString values readably in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace wctest {
 
@@ -45,6 +47,10 @@ QString screenshotPath(const QString& fileName);
 // Runs a program with arguments (never through a shell); true when it exited 0.
 bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                 int timeoutMs = 120000);
+// The same while this process's event loop keeps running (for a program that
+// talks to this one, such as a window-message sender).
+bool runProgramServingEvents(const QString& program, const QStringList& arguments, QString* output = nullptr,
+                             int timeoutMs = 30000);
 
 // Removes --wc-test-file=Name.cpp from the arguments and returns Name.cpp
 // (empty without it). Called first, before the application object sees argv.

@@ -1,0 +1,361 @@
+#include "FormStart.h"
+
+#include "Localization.h"
+#include "MainForm.h"
+#include "VeyProjectFile.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFormStart* FormStart = nullptr;
+
+namespace {
+
+constexpr QSize kPreviewSize(130, 105);
+
+QFont openSans(int pointSize, bool semibold) {
+    QFont font(semibold ? QStringLiteral("Open Sans Semibold") : QStringLiteral("Open Sans"));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// The default project picture (the list's picture 0).
+QIcon defaultProjectIcon() {
+    QPixmap pixmap(106, 66);
+    pixmap.fill(QColor(0xE0, 0xE0, 0xE0));
+    return QIcon(pixmap);
+}
+
+TElementDocXML* firstSlide(TElementDocXML* element) {
+    if (!element) return nullptr;
+    for (TElementDocXML* child : element->Elements()) {
+        if (child->Name() == QLatin1String("Slide")) return child;
+        if (TElementDocXML* found = firstSlide(child)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TVeyCommandButton::TVeyCommandButton(QWidget* parent) : QPushButton(parent) {
+    CommandLinkFont = QFont(QStringLiteral("Tahoma"));
+    CommandLinkFont.setPointSize(10);
+}
+
+QSize TVeyCommandButton::imageSize() const {
+    const QSize base = icon().isNull() ? QSize(32, 32) : iconSize();
+    return base +
+           QSize(ImageMargins.left() + ImageMargins.right(), ImageMargins.top() + ImageMargins.bottom());
+}
+
+QSize TVeyCommandButton::captionSize() const {
+    if (text().isEmpty()) return {};
+    const int flags =
+        Qt::AlignHCenter | Qt::TextExpandTabs | (WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    return fontMetrics().boundingRect(QRect(0, 0, width(), 10000), flags, text()).size();
+}
+
+QSize TVeyCommandButton::hintSize() const {
+    if (CommandLinkHint.isEmpty()) return {};
+    const int w = width() - 2 * ContentMargin - imageSize().width();
+    return QFontMetrics(CommandLinkFont)
+        .boundingRect(QRect(0, 0, std::max(1, w), 10000), Qt::AlignHCenter | Qt::TextWordWrap,
+                      CommandLinkHint)
+        .size();
+}
+
+QRect TVeyCommandButton::CaptionRect() const {
+    const int w = width(), h = height(), cm = ContentMargin;
+    const QMargins& m = ImageMargins;
+    const QSize img = icon().isNull() ? QSize(32, 32) : iconSize();
+    const QSize t = captionSize();
+    const int hh = hintSize().height();
+    QRect r;
+    const int textTop = (h - t.height() - hh - CommandLinkSpace - 6) / 2;
+    if (icon().isNull() || ImageAlignment == iaCenter) {
+        const int left = (w - t.width()) / 2 - 1, top = (h - t.height()) / 2;
+        r = QRect(QPoint(left, top), QPoint(left + t.width() + 2 - 1, h - top - 1));
+    } else if (ImageAlignment == iaLeft) {
+        r = QRect(QPoint(cm + m.left() + m.right() + img.width() + TextOffset, textTop),
+                  QPoint(w - cm - 1, textTop + t.height() - 1));
+    } else if (ImageAlignment == iaRight) {
+        r = QRect(QPoint(cm + TextOffset, textTop),
+                  QPoint(w - m.left() - m.right() - cm - img.width() - 1, textTop + t.height() - 1));
+    } else if (ImageAlignment == iaTop) {
+        const int top = cm + m.top() + m.bottom() + img.height();
+        r = QRect(QPoint(cm + TextOffset, top), QPoint(w - cm - TextOffset - 1, top + t.height() - 1));
+    } else {
+        const int a = h - m.bottom() - cm - img.height() - m.top();
+        const int top = m.top() + (a - m.top() - t.height()) / 2;
+        r = QRect(QPoint(cm, top), QPoint(w - cm - 1, top + t.height() - 1));
+    }
+    return isDown() ? r.translated(1, 1) : r;
+}
+
+QRect TVeyCommandButton::ImageRect() const {
+    if (icon().isNull()) return {};
+    const int w = width(), h = height(), cm = ContentMargin;
+    const QMargins& m = ImageMargins;
+    const QSize img = iconSize();
+    QRect r;
+    switch (ImageAlignment) {
+    case iaLeft:
+        r = QRect(m.left() + cm, (h - img.height()) / 2, img.width(), img.height());
+        break;
+    case iaRight:
+        r = QRect(w - m.right() - cm - img.width(), (h - img.height()) / 2, img.width(), img.height());
+        break;
+    case iaTop:
+        r = QRect((w - img.width()) / 2, m.top() + cm, img.width(), img.height());
+        break;
+    case iaBottom:
+        r = QRect((w - img.width()) / 2, h - m.bottom() - cm - img.height(), img.width(), img.height());
+        break;
+    case iaCenter:
+        r = QRect((w - img.width()) / 2, (h - img.height()) / 2, img.width(), img.height());
+        break;
+    }
+    return isDown() ? r.translated(1, 1) : r;
+}
+
+void TVeyCommandButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
+    Qt::Alignment align = Aligment;
+    if (AutoAligment)
+        align = (ImageAlignment == iaTop || ImageAlignment == iaBottom) ? Qt::AlignHCenter : Qt::AlignLeft;
+    const int flags = int(align) | Qt::TextWordWrap | Qt::TextExpandTabs;
+    const QRect caption = CaptionRect();
+    painter.setFont(font());
+    painter.drawText(caption, flags, text());
+    if (!CommandLinkHint.isEmpty()) {
+        painter.setFont(CommandLinkFont);
+        painter.setPen(CommandLinkFont.resolveMask() ? palette().color(QPalette::WindowText)
+                                                     : QColor(Qt::gray));
+        painter.drawText(QRect(QPoint(caption.left(), caption.bottom() + 1 + CommandLinkSpace + 6),
+                               QPoint(caption.right(), height() - ContentMargin - 1)),
+                         flags, CommandLinkHint);
+    }
+    if (!icon().isNull()) icon().paint(&painter, ImageRect());
+}
+
+TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
+    setObjectName(QStringLiteral("FormStart"));
+    PanelClient = new QWidget(this);
+    PanelClient->setObjectName(QStringLiteral("PanelClient"));
+    PanelClient->setFixedSize(778, 548);
+    PanelClient->setFont(openSans(10, false));
+    auto* column = new QVBoxLayout(PanelClient);
+    ImageStart = new QLabel(PanelClient);
+    ImageStart->setObjectName(QStringLiteral("ImageStart"));
+    ImageStart->setCursor(Qt::PointingHandCursor);
+    LabelTitle = new QLabel(QStringLiteral("Создайте слайд-шоу прямо сейчас:"), PanelClient);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setFont(openSans(14, true));
+    auto* buttons = new QWidget(PanelClient);
+    buttons->setObjectName(QStringLiteral("PanelButtons"));
+    auto makeButton = [buttons](const char* name, const QString& caption, const QString& hint, QSize size) {
+        auto* b = new TVeyCommandButton(buttons);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->CommandLinkHint = hint;
+        b->setFixedSize(size);
+        b->ContentMargin = 28;
+        b->setFont(openSans(12, true));
+        return b;
+    };
+    ButtonWizard = makeButton("ButtonWizard", QStringLiteral("СЛАЙД-ШОУ ЗА 5 МИНУТ"),
+                              QStringLiteral("Создание тематических слайд-шоу на основе готовых шаблонов"),
+                              QSize(288, 224));
+    ButtonWizard->ImageAlignment = TVeyCommandButton::iaTop;
+    ButtonWizard->CommandLinkSpace = 6;
+    ButtonNewProject = makeButton("ButtonNewProject", QStringLiteral("НОВЫЙ ПРОЕКТ"),
+                                  QStringLiteral("Создание нового слайд-шоу"), QSize(442, 104));
+    ButtonOpenProject = makeButton("ButtonOpenProject", QStringLiteral("ОТКРЫТЬ ПРОЕКТ"),
+                                   QStringLiteral("Открытие ранее созданного проекта"), QSize(442, 104));
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->addWidget(ButtonWizard);
+    auto* right = new QVBoxLayout;
+    right->addWidget(ButtonNewProject);
+    right->addWidget(ButtonOpenProject);
+    buttonRow->addLayout(right);
+    LabelProjects = new QLabel(QStringLiteral("Недавние проекты:"), PanelClient);
+    LabelProjects->setObjectName(QStringLiteral("LabelProjects"));
+    auto* projects = new QWidget(PanelClient);
+    projects->setObjectName(QStringLiteral("PanelProjects"));
+    auto* projectRow = new QHBoxLayout(projects);
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QToolButton(projects);
+        b->setObjectName(QStringLiteral("ButtonRecentProject%1").arg(i + 1));
+        b->setFixedSize(134, 108);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(106, 66));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFont(openSans(9, false));
+        b->setProperty("Tag", i);
+        b->setText(QStringLiteral("Пусто"));
+        connect(b, &QToolButton::clicked, this, [this, i] { recentProjectClick(i); });
+        ButtonRecentProject[i] = b;
+        projectRow->addWidget(b);
+    }
+    column->addWidget(ImageStart);
+    column->addWidget(LabelTitle);
+    column->addWidget(buttons);
+    column->addWidget(LabelProjects);
+    column->addWidget(projects);
+
+    auto trigger = [](QAction* TMainForm::*item) {
+        if (MainForm && MainForm->*item) (MainForm->*item)->trigger();
+    };
+    connect(ButtonNewProject, &QPushButton::clicked, this,
+            [trigger] { trigger(&TMainForm::ItemNewProject); });
+    connect(ButtonOpenProject, &QPushButton::clicked, this,
+            [trigger] { trigger(&TMainForm::ItemOpenProject); });
+    connect(ButtonWizard, &QPushButton::clicked, this, [trigger] { trigger(&TMainForm::ItemWizardProject); });
+    UpdateLocalization();
+    UpdateRecentFiles();
+}
+
+void TFormStart::recentProjectClick(int Index) {
+    if (TMainForm::StandIns().OpenRecentProject) TMainForm::StandIns().OpenRecentProject(Index);
+}
+
+void TFormStart::resizeEvent(QResizeEvent*) {
+    PanelClient->move((width() - PanelClient->width()) / 2, (height() - PanelClient->height()) / 2);
+}
+
+void TFormStart::UpdateLocalization() {
+    TranslateForm(this, QStringLiteral("VERSION2200"));
+}
+
+void TFormStart::UpdateRecentFiles() {
+    const QStringList& recent = StartFrameRecentProjects();
+    for (int i = 0; i < 5; ++i) {
+        QToolButton* b = ButtonRecentProject[i];
+        const QString file = i < recent.size() && QFileInfo(recent[i]).isFile() ? recent[i] : QString();
+        b->setIcon(defaultProjectIcon());
+        if (file.isEmpty()) {
+            b->setText(GetLangText(QStringLiteral("VERSION235"), QStringLiteral("CAPTION_EMPTY"),
+                                   QStringLiteral("Пусто")));
+            b->setToolTip(QString());
+            b->setEnabled(false);
+            continue;
+        }
+        const QFileInfo info(file);
+        const QString name = info.completeBaseName();
+        const QString caption = b->fontMetrics().elidedText(name, Qt::ElideRight, b->width() - 4);
+        b->setText(caption);
+        b->setEnabled(true);
+        b->setToolTip(caption != name ? info.path() + QLatin1Char('/') + name : QString());
+        UpdatePreviewRecentProject(b, file);
+    }
+}
+
+QImage ProjectPreviewPicture(const QString& ProjectFile) {
+    try {
+        TProjectFile project;
+        project.SetFileName(ProjectFile);
+        project.OpenFile(true);
+        if (project.FileState() != pfsOpen) return {};
+        TElementDocXML* slide = firstSlide(project.GetRoot());
+        if (!slide || !project.TagExists(slide, QStringLiteral("Preview"))) return {};
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        if (project.ReadStream(slide, QStringLiteral("Preview"), &buffer) <= 0) return {};
+        return QImage::fromData(buffer.data());
+    } catch (...) {
+        return {};
+    }
+}
+
+void TFormStart::UpdatePreviewRecentProject(QToolButton* Button, const QString& ProjectFile) {
+    const QImage picture = ProjectPreviewPicture(ProjectFile);
+    if (picture.isNull() || picture.width() <= 0) return; // keeps the default picture
+    QImage preview(kPreviewSize, QImage::Format_ARGB32_Premultiplied);
+    preview.fill(Qt::transparent);
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0.5, 0.5, kPreviewSize.width() - 1, kPreviewSize.height() - 1), 6, 6);
+    painter.fillPath(frame, QColor(0xF0, 0xF0, 0xF0));
+    // The picture covers the frame's inside, cut to its rounded shape.
+    const QRect inner(3, 3, kPreviewSize.width() - 6, kPreviewSize.height() - 6);
+    const QSize cover = picture.size().scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(inner), 4, 4);
+    painter.setClipPath(shape);
+    painter.drawImage(QRect(inner.center() - QPoint(cover.width() / 2, cover.height() / 2), cover), picture);
+    painter.end();
+    Button->setIcon(QIcon(QPixmap::fromImage(preview)));
+    Button->setProperty("wcPreview", true);
+}
+
+void TFormStart::ShowFrame() {
+    lower();
+    show();
+    if (MainForm && MainForm->PanelMain) MainForm->PanelMain->hide();
+    if (MainForm && MainForm->PanelClient) MainForm->PanelClient->setContentsMargins(1, 0, 1, 0);
+}
+
+void TFormStart::HideFrame() {
+    lower();
+    hide();
+    if (MainForm && MainForm->PanelMain) MainForm->PanelMain->show();
+    if (MainForm && MainForm->PanelClient) MainForm->PanelClient->setContentsMargins(2, 0, 2, 0);
+    if (MainForm && MainForm->TimerUpdatePreview) MainForm->TimerUpdatePreview->stop();
+}
+
+QStringList& StartFrameRecentProjects() {
+    static QStringList list;
+    return list;
+}
+
+void CreateStartFrame(QWidget* Owner) {
+    if (!FormStart) FormStart = new TFormStart(Owner);
+}
+
+void FreeStartFrame() {
+    TFormStart* form = FormStart;
+    FormStart = nullptr;
+    delete form;
+}
+
+void DockStartFrame(QWidget* HostWindow) {
+    auto* host = qobject_cast<TMainForm*>(HostWindow);
+    if (!FormStart || !host || !host->PanelClient) return;
+    FormStart->setParent(host->PanelClient);
+    if (host->PanelClient->layout()) host->PanelClient->layout()->addWidget(FormStart);
+    FormStart->show();
+}
+
+void ShowStartFrame() {
+    if (FormStart) FormStart->ShowFrame();
+}
+void HideStartFrame() {
+    if (FormStart) FormStart->HideFrame();
+}
+bool IsStartFrameVisible() {
+    return FormStart && !FormStart->isHidden(); // the host window itself stays hidden
+}
+void UpdateStartFrameRecentFiles() {
+    if (FormStart) FormStart->UpdateRecentFiles();
+}
+void UpdateStartFrameLocalization() {
+    if (FormStart) FormStart->UpdateLocalization();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The start screen of the host window: a new project, opening a project, the
+// five-minute slideshow wizard and the five most recent projects with their
+// previews. One instance at most, reached through the global routines.
+
+#include <QPushButton>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// A command-link button: a big caption with a smaller hint text under it and
+// a picture beside, above or below them.
+class TVeyCommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
+
+    explicit TVeyCommandButton(QWidget* parent = nullptr);
+
+    int CommandLinkSpace = 0;
+    QFont CommandLinkFont;
+    int TextOffset = 0;
+    bool AutoAligment = true;
+    Qt::Alignment Aligment = Qt::AlignLeft;
+    QString CommandLinkHint;
+    TImageAlignment ImageAlignment = iaLeft;
+    QMargins ImageMargins;
+    int ContentMargin = 0;
+    bool WordWrap = true;
+
+    // Where the caption and the picture go (moved by one pixel while pressed).
+    QRect CaptionRect() const;
+    virtual QRect ImageRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSize imageSize() const;
+    QSize captionSize() const;
+    QSize hintSize() const;
+};
+
+class TFormStart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormStart(QWidget* owner);
+
+    void UpdateLocalization();
+    void UpdateRecentFiles();
+    // The button's preview from the project's first slide; the default
+    // project picture when the project carries none.
+    void UpdatePreviewRecentProject(QToolButton* Button, const QString& ProjectFile);
+    void ShowFrame();
+    void HideFrame();
+
+    QLabel* ImageStart = nullptr;
+    QWidget* PanelClient = nullptr;
+    QLabel* LabelTitle = nullptr;
+    TVeyCommandButton* ButtonWizard = nullptr;
+    TVeyCommandButton* ButtonNewProject = nullptr;
+    TVeyCommandButton* ButtonOpenProject = nullptr;
+    QLabel* LabelProjects = nullptr;
+    QToolButton* ButtonRecentProject[5] = {};
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void recentProjectClick(int Index);
+};
+
+// The recent projects the start screen lists, most recent first (the project
+// controller's list once it exists).
+QStringList& StartFrameRecentProjects();
+// The preview picture a project file carries: the embedded "Preview" of its
+// first slide; null when there is none or the file cannot be read.
+QImage ProjectPreviewPicture(const QString& ProjectFile);
+
+extern TFormStart* FormStart;
+void CreateStartFrame(QWidget* Owner);
+void FreeStartFrame();
+void DockStartFrame(QWidget* HostWindow);
+void ShowStartFrame();
+void HideStartFrame();
+bool IsStartFrameVisible();
+void UpdateStartFrameRecentFiles();
+void UpdateStartFrameLocalization();
