@@ -11,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -77,6 +78,14 @@ protected:
         ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QStringLiteral("zero.gif")), bytes));
         ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QStringLiteral("bad.gif")),
                                            QByteArray("GIF89a") + QByteArray(200, '\x5A')));
+        // The same frames on canvases (logical screen, bytes 6..9) of 4096 x 16
+        // and 4097 x 4097: every frame fills the canvas, so the second is more
+        // than the player decodes.
+        for (auto [w, h, file] : {std::tuple{4096, 16, "wide.gif"}, std::tuple{4097, 4097, "huge.gif"}}) {
+            QByteArray canvas = bytes;
+            canvas[6] = char(w & 0xFF), canvas[7] = char(w >> 8), canvas[8] = char(h & 0xFF), canvas[9] = char(h >> 8);
+            ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QLatin1String(file)), canvas));
+        }
     }
     static void TearDownTestSuite() { delete sDir; }
     void SetUp() override { ASSERT_TRUE(FreeImageWrapper::IsLoaded()); }
@@ -96,12 +105,16 @@ TEST_F(Framedeck, MeasuresAndRefusesDamagedFilesAndOtherSlots) {
     EXPECT_FALSE(audio);
     EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("bad.gif").c_str(), w, h, duration, audio));
     EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("missing.gif").c_str(), w, h, duration, audio));
+    ASSERT_TRUE(FreeImageWrapper::getVideoSize(name("wide.gif").c_str(), w, h, duration, audio));
+    EXPECT_EQ((std::array{w, h}), (std::array{4096, 16}));
+    EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("huge.gif").c_str(), w, h, duration, audio));
 
     EXPECT_FALSE(FreeImageWrapper::createGraphBuilder(1, 1, 2, record));
     EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("rgb.gif").c_str(), false)); // no entry
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(1, 1, 0, record));
     EXPECT_FALSE(FreeImageWrapper::createGraphBuilder(1, 1, 1, record)); // exists: only marks the slot
     EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("bad.gif").c_str(), false));
+    EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("huge.gif").c_str(), false));
     FreeImageWrapper::destroyGraphBuilder(1, 1, 0);
     FreeImageWrapper::destroyGraphBuilder(1, 1, 1);
 }
