@@ -11,6 +11,7 @@ extern "C" {
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -61,6 +62,10 @@ constexpr int64_t kMaxPictureArea = int64_t(4096) * 4096;
 // A delay of 0 or 1 hundredth is what many GIFs carry to mean "as fast as
 // possible"; they are played at 10 hundredths.
 double delaySeconds(int64_t hundredths) { return (hundredths <= 1 ? 10 : hundredths) / 100.0; }
+
+// A time the caller gives: before the start, NaN or infinite is the start
+// (an infinite clock would never let the next frame fall due).
+double clipTime(double time) { return std::isfinite(time) && time > 0 ? time : 0; }
 
 // Sequential decoder of one GIF file into BGRA frames.
 class TGifDecoder {
@@ -239,7 +244,8 @@ bool offer(TClip& clip, TGifDecoder& decoder, int slot) {
 // Decodes from the start up to the frame shown at clip time t (looping).
 bool seekFrame(TGifDecoder& decoder, const std::string& file, double t, double loop) {
     if (!decoder.open(file)) return false;
-    if (loop > 0 && t >= loop) t -= loop * double(int64_t(t / loop));
+    // fmod: the loop count of a far time does not fit an integer.
+    if (loop > 0 && t >= loop) t = std::fmod(t, loop);
     double at = 0, delay = 0;
     if (!decoder.next(delay)) return false;
     while (at + delay <= t) {
@@ -408,7 +414,7 @@ FRAMEDECK_EXPORT bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double ti
             std::lock_guard guard(clip->lock);
             clip->targetSlot = slot;
             clip->paused = false;
-            clip->clockBase = time < 0 ? 0 : time;
+            clip->clockBase = clipTime(time);
             clip->clockStart = Clock::now();
         }
         clip->wake.notify_all();
@@ -424,7 +430,7 @@ FRAMEDECK_EXPORT bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double 
         if (slot < 0 || slot > 1) return false;
         const auto clip = findClip(k1, k2);
         if (!clip) return false;
-        if (time < 0) time = 0;
+        time = clipTime(time);
         if (sync) {
             TGifDecoder decoder;
             double loop = 0;

@@ -1,8 +1,9 @@
 // Animated GIFs through the player library's binding, as the texture cache
 // drives a GIF clip: measured first, then a clip is made, started (its
 // playback thread decodes as it plays), paused on this thread at a time and
-// destroyed. The first byte picks the pause time in tenths of a second; the
-// rest is the file.
+// destroyed. The first byte picks the time of the pause and of the restart:
+// up to 250 tenths of a second, above that a far, infinite, NaN or negative
+// time. The rest is the file.
 //
 // A GIF whose header claims a canvas between 4 megapixels and the player's
 // budget (4096 x 4096) is left out: every frame is that canvas, decoded
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -46,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!loaded) std::abort(); // the library must be in the program folder
 
     wcfuzz::Input in(data, size);
-    const double pauseAt = in.Byte() / 10.0;
+    const uint8_t pick = in.Byte();
+    const double odd[] = {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                          -1, 9.3e18};
+    const double pauseAt = pick <= 250 ? pick / 10.0 : odd[pick - 251];
     if (in.RestSize() >= 10 && std::memcmp(in.Rest(), "GIF", 3) == 0) {
         const uint8_t* screen = in.Rest() + 6;
         const int64_t area = int64_t(screen[0] | screen[1] << 8) * (screen[2] | screen[3] << 8);
@@ -67,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FreeImageWrapper::initTextureRenderer(k1, k2, 0, path.c_str(), false)) {
         (void)FreeImageWrapper::pauseGraph(k1, k2, 0, pauseAt, true, 0, 0, 0);
         (void)FreeImageWrapper::runGraph(k1, k2, 0, pauseAt, false);
+        // Running again from the pause time: the clock is at or past it.
         const double at = FreeImageWrapper::getCurPos(k1, k2, 0);
-        if (!(at >= pauseAt)) std::abort();
+        const double from = std::isfinite(pauseAt) && pauseAt > 0 ? pauseAt : 0;
+        if (!(at >= from) || !std::isfinite(at)) std::abort();
     }
     if (!FreeImageWrapper::destroyGraphBuilder(k1, k2, 0)) std::abort();
     return 0;

@@ -386,7 +386,9 @@ void gifSeeds(const QString& scratch) {
     }
     const QByteArray gif = fileBytes(out);
     put("gif_player", QStringLiteral("clip.gif"), prefixed({3}, gif));
-    put("gif_player", QStringLiteral("clip-late.gif"), prefixed({255}, gif));
+    put("gif_player", QStringLiteral("clip-late.gif"), prefixed({250}, gif));
+    for (uint8_t odd = 251; odd != 0; ++odd)
+        put("gif_player", QStringLiteral("clip-time%1.gif").arg(odd), prefixed({odd}, gif));
     put("gif_player", QStringLiteral("truncated.gif"), prefixed({1}, gif.left(gif.size() * 2 / 3)));
     // Logical screen width and height (bytes 6..9).
     for (uint16_t side : {0, 1, 2048, 4097, 65535}) {

@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <tuple>
@@ -161,6 +163,25 @@ TEST_F(Framedeck, PauseDeliversTheFrameAtItsTimeAndRefusedFramesAreOfferedAgain)
     resetRecord();
     EXPECT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.25, true, 0, 0, 0)); // on this thread
     EXPECT_EQ(colours(recorded()), "b");
+
+    // Times a damaged document may carry: infinite, NaN and before the start
+    // are the start; a far time still lands inside the loop.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double odd[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -1.0, 1e300};
+    for (const double far : odd) {
+        resetRecord();
+        EXPECT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, far, true, 0, 0, 0)) << far;
+        const std::string got = colours(recorded());
+        EXPECT_EQ(got.size(), 1u) << far;
+        EXPECT_TRUE(far == 1e300 || got == "r") << far << " -> " << got;
+    }
+    for (const double far : odd) {
+        ASSERT_TRUE(FreeImageWrapper::runGraph(4, 4, 0, far, false));
+        const double at = FreeImageWrapper::getCurPos(4, 4, 0);
+        EXPECT_TRUE(std::isfinite(at) && at >= (far == 1e300 ? far : 0.0)) << far << " -> " << at;
+    }
+    ASSERT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.0, false, 0, 0, 0));
+    sleepMs(100);
 
     // A frame that is never taken is offered 1 + 10 times, 10 ms apart.
     resetRecord(false);
