@@ -11,6 +11,7 @@ extern "C" {
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -52,9 +53,19 @@ std::string toUtf8(const char16_t* text) {
     return out;
 }
 
+// Pixels of the canvas: 4096 x 4096. A GIF's header may claim 65535 x 65535
+// in a file of a few bytes, and every frame is decoded onto the whole canvas
+// several times over (measuring, playing, pausing): a quarter of the video
+// library's budget keeps that to tens of megabytes a frame.
+constexpr int64_t kMaxPictureArea = int64_t(4096) * 4096;
+
 // A delay of 0 or 1 hundredth is what many GIFs carry to mean "as fast as
 // possible"; they are played at 10 hundredths.
 double delaySeconds(int64_t hundredths) { return (hundredths <= 1 ? 10 : hundredths) / 100.0; }
+
+// A time the caller gives: before the start, NaN or infinite is the start
+// (an infinite clock would never let the next frame fall due).
+double clipTime(double time) { return std::isfinite(time) && time > 0 ? time : 0; }
 
 // Sequential decoder of one GIF file into BGRA frames.
 class TGifDecoder {
@@ -64,26 +75,38 @@ public:
     bool open(const std::string& file) {
         close();
         if (avformat_open_input(&mFormat, file.c_str(), nullptr, nullptr) < 0) return false;
-        if (avformat_find_stream_info(mFormat, nullptr) < 0) return fail();
+        // Reading the stream information decodes a first frame: a header that
+        // claims a huge canvas must not make it allocate the memory for it.
+        std::vector<AVDictionary*> options(mFormat->nb_streams, nullptr);
+        for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxPictureArea, 0);
+        const int found = avformat_find_stream_info(mFormat, options.empty() ? nullptr : options.data());
+        for (AVDictionary*& o : options) av_dict_free(&o);
+        if (found < 0) return fail();
         mStream = av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (mStream < 0) return fail();
         const AVCodecParameters* par = mFormat->streams[mStream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec || par->width <= 0 || par->height <= 0) return fail();
-        mCodec = avcodec_alloc_context3(codec);
-        if (!mCodec || avcodec_parameters_to_context(mCodec, par) < 0 || avcodec_open2(mCodec, codec, nullptr) < 0)
+        if (!codec || par->width <= 0 || par->height <= 0 || int64_t(par->width) * par->height > kMaxPictureArea)
             return fail();
+        mCodec = avcodec_alloc_context3(codec);
+        if (!mCodec || avcodec_parameters_to_context(mCodec, par) < 0) return fail();
+        mCodec->max_pixels = kMaxPictureArea;
+        if (avcodec_open2(mCodec, codec, nullptr) < 0) return fail();
         mWidth = par->width;
         mHeight = par->height;
         mFrame = av_frame_alloc();
         mPacket = av_packet_alloc();
-        mBgra.assign(size_t(mWidth) * mHeight * 4, 0);
         return mFrame && mPacket;
     }
 
-    // The next frame into Bgra with its delay in seconds; false at the end or
-    // on a damaged frame.
+    // Decodes the next frame with its delay in seconds; false at the end or
+    // on a damaged frame. Only a frame that is shown is converted (toBgra):
+    // measuring and seeking pass over the others.
     bool next(double& delay) {
+        if (!mFormat) return false;
+        // Held by us, the decoder's canvas would be copied for every frame.
+        av_frame_unref(mFrame);
+        mConverted = false;
         while (av_read_frame(mFormat, mPacket) >= 0) {
             if (mPacket->stream_index != mStream) {
                 av_packet_unref(mPacket);
@@ -98,9 +121,8 @@ public:
             const int got = avcodec_receive_frame(mCodec, mFrame);
             if (got == AVERROR(EAGAIN)) continue;
             if (got < 0) return false;
-            const bool ok = convert();
-            av_frame_unref(mFrame);
-            if (!ok) return false;
+            // A frame of another size than the stream's would not fit the buffer.
+            if (mFrame->width != mWidth || mFrame->height != mHeight) return false;
             delay = delaySeconds(hundredths);
             return true;
         }
@@ -109,7 +131,7 @@ public:
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
-    const uint8_t* pixels() const { return mBgra.data(); }
+    const uint8_t* pixels() const { return mBgra.get(); }
 
     void close() {
         sws_freeContext(mSws);
@@ -119,22 +141,29 @@ public:
         avcodec_free_context(&mCodec);
         if (mFormat) avformat_close_input(&mFormat);
         mStream = -1;
+        mConverted = false;
+    }
+
+    // The last decoded frame into 32-bit BGRA, top row first (pixels()); once.
+    bool toBgra() {
+        if (mConverted) return true;
+        if (!mFrame || !mFrame->data[0]) return false;
+        const size_t bytes = size_t(mWidth) * mHeight * 4;
+        // Every byte is written by the conversion: no need to clear it first.
+        if (mBgraBytes != bytes) mBgra.reset(new uint8_t[bytes]), mBgraBytes = bytes;
+        mSws = sws_getCachedContext(mSws, mWidth, mHeight, AVPixelFormat(mFrame->format), mWidth, mHeight,
+                                    AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!mSws) return false;
+        uint8_t* dst[4] = {mBgra.get(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {mWidth * 4, 0, 0, 0};
+        mConverted = sws_scale(mSws, mFrame->data, mFrame->linesize, 0, mHeight, dst, dstStride) == mHeight;
+        return mConverted;
     }
 
 private:
     bool fail() {
         close();
         return false;
-    }
-    bool convert() {
-        // A frame of another size than the stream's would not fit the buffer.
-        if (mFrame->width != mWidth || mFrame->height != mHeight) return false;
-        mSws = sws_getCachedContext(mSws, mWidth, mHeight, AVPixelFormat(mFrame->format), mWidth, mHeight,
-                                    AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
-        if (!mSws) return false;
-        uint8_t* dst[4] = {mBgra.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {mWidth * 4, 0, 0, 0};
-        return sws_scale(mSws, mFrame->data, mFrame->linesize, 0, mHeight, dst, dstStride) == mHeight;
     }
 
     AVFormatContext* mFormat = nullptr;
@@ -144,7 +173,9 @@ private:
     SwsContext* mSws = nullptr;
     int mStream = -1;
     int mWidth = 0, mHeight = 0;
-    std::vector<uint8_t> mBgra;
+    std::unique_ptr<uint8_t[]> mBgra;
+    size_t mBgraBytes = 0;
+    bool mConverted = false;
 };
 
 // Size and whole-loop duration of a GIF, read through once.
@@ -168,6 +199,7 @@ struct TClip {
     FramedeckFrameCallback callback = nullptr;
     bool slots[2] = {false, false};
     std::string file;
+    double loop = 0; // seconds of one pass through the file
 
     std::mutex lock;
     std::condition_variable wake;
@@ -196,7 +228,8 @@ std::shared_ptr<TClip> findClip(uint32_t k1, uint32_t k2) {
 }
 
 // Offers one frame; a refusal is retried up to 10 times, 10 ms apart.
-bool offer(TClip& clip, const TGifDecoder& decoder, int slot) {
+bool offer(TClip& clip, TGifDecoder& decoder, int slot) {
+    if (!decoder.toBgra()) return false;
     for (int attempt = 0; attempt <= 10; ++attempt) {
         if (clip.callback(clip.k1, clip.k2, slot, decoder.pixels(), uint32_t(decoder.width()),
                           uint32_t(decoder.height()), 32))
@@ -211,7 +244,8 @@ bool offer(TClip& clip, const TGifDecoder& decoder, int slot) {
 // Decodes from the start up to the frame shown at clip time t (looping).
 bool seekFrame(TGifDecoder& decoder, const std::string& file, double t, double loop) {
     if (!decoder.open(file)) return false;
-    if (loop > 0 && t >= loop) t -= loop * double(int64_t(t / loop));
+    // fmod: the loop count of a far time does not fit an integer.
+    if (loop > 0 && t >= loop) t = std::fmod(t, loop);
     double at = 0, delay = 0;
     if (!decoder.next(delay)) return false;
     while (at + delay <= t) {
@@ -267,6 +301,8 @@ void playback(std::shared_ptr<TClip> clip, double loop) {
                 continue;
             }
         }
+        // Converted before its time comes, so it is offered on time.
+        (void)decoder.toBgra();
         guard.lock();
         const double due = frameStart + delay;
         while (!clip->stop && !clip->paused && clip->position() < due) {
@@ -357,6 +393,7 @@ FRAMEDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot
         {
             std::lock_guard guard(clip->lock);
             clip->file = name;
+            clip->loop = loop;
             clip->paused = false;
             clip->clockBase = 0;
             clip->clockStart = Clock::now();
@@ -377,7 +414,7 @@ FRAMEDECK_EXPORT bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double ti
             std::lock_guard guard(clip->lock);
             clip->targetSlot = slot;
             clip->paused = false;
-            clip->clockBase = time < 0 ? 0 : time;
+            clip->clockBase = clipTime(time);
             clip->clockStart = Clock::now();
         }
         clip->wake.notify_all();
@@ -393,17 +430,17 @@ FRAMEDECK_EXPORT bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double 
         if (slot < 0 || slot > 1) return false;
         const auto clip = findClip(k1, k2);
         if (!clip) return false;
-        if (time < 0) time = 0;
+        time = clipTime(time);
         if (sync) {
             TGifDecoder decoder;
-            int w = 0, h = 0;
             double loop = 0;
             std::string file;
             {
                 std::lock_guard guard(clip->lock);
                 file = clip->file;
+                loop = clip->loop;
             }
-            if (!measure(file, w, h, loop) || !seekFrame(decoder, file, time, loop)) return false;
+            if (file.empty() || !seekFrame(decoder, file, time, loop)) return false;
             return offer(*clip, decoder, slot);
         }
         {

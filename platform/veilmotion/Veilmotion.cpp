@@ -8,6 +8,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -18,8 +19,18 @@ using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds, CGAL::Exact_predicates_tag>;
 
+// A NaN or infinite coordinate breaks CGAL's predicates (a triangulation
+// left with dangling faces) and OpenCV's simplification (it never ends): a
+// damaged document must not get that far.
+bool allFinite(const float* points, int32_t count) {
+    for (int32_t i = 0; i < 2 * count; ++i)
+        if (!std::isfinite(points[i])) return false;
+    return true;
+}
+
 bool triangulate(const float* points, int32_t pointCount, int32_t* indices, int32_t& indexCount) {
     if (!points || !indices || pointCount < 3 || indexCount < 0 || indexCount > VEILMOTION_MAX_INDICES) return false;
+    if (!allFinite(points, pointCount)) return false;
     Cdt cdt;
     std::vector<Cdt::Vertex_handle> handles(static_cast<size_t>(pointCount));
     for (int32_t i = 0; i < pointCount; ++i) {
@@ -65,6 +76,7 @@ extern "C" VEILMOTION_EXPORT bool simplifyPolyline(float* points, int32_t* count
     try {
         if (!points || !count || *count < 0 || parameter <= 0) return false;
         if (*count < 3) return true;
+        if (!allFinite(points, *count)) return false;
         std::vector<cv::Point2f> line(static_cast<size_t>(*count));
         for (int32_t i = 0; i < *count; ++i) line[size_t(i)] = {points[2 * i], points[2 * i + 1]};
         std::vector<cv::Point2f> kept;

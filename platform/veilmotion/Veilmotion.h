@@ -19,11 +19,13 @@ extern "C" {
 // *indexCount indices are the constraint edges as index pairs; on exit they
 // are three indices per triangle and both counts are written back. No point
 // is added. False, with nothing written, when the triangles would not fit in
-// VEILMOTION_MAX_INDICES indices or the input is unusable.
+// VEILMOTION_MAX_INDICES indices or the input is unusable (a point not finite,
+// a constraint naming no point).
 VEILMOTION_EXPORT bool createTriangulatedMask(float* points, float* colors, int32_t* pointCount,
                                               int32_t* indices, int32_t* indexCount);
 // Douglas-Peucker with tolerance 1 / parameter; the kept points are moved to
-// the front and *count is cut to them.
+// the front and *count is cut to them. False, with nothing changed, for a
+// parameter below 1 or a point not finite.
 VEILMOTION_EXPORT bool simplifyPolyline(float* points, int32_t* count, int32_t parameter);
 
 } // extern "C"

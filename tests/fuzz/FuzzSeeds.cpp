@@ -404,6 +404,95 @@ void vectorFontSeeds() {
     put("vector_fonts", QStringLiteral("count-1000.bvf"), tooMany);
 }
 
+// Animated GIFs as ffmpeg writes them (sub-rectangles, transparency, one
+// palette per frame), then with the sizes and delays of their headers at the
+// extremes and cut short. The choice byte is the pause time in tenths.
+void gifSeeds(const QString& scratch) {
+    const QString out = scratch + QStringLiteral("/clip.gif");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=s=24x16:r=10:d=0.4"), QStringLiteral("-loop"), QStringLiteral("0"), out});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg could not write the GIF seeds\n");
+        std::exit(1);
+    }
+    const QByteArray gif = fileBytes(out);
+    put("gif_player", QStringLiteral("clip.gif"), prefixed({3}, gif));
+    put("gif_player", QStringLiteral("clip-late.gif"), prefixed({250}, gif));
+    for (uint8_t odd = 251; odd != 0; ++odd)
+        put("gif_player", QStringLiteral("clip-time%1.gif").arg(odd), prefixed({odd}, gif));
+    put("gif_player", QStringLiteral("truncated.gif"), prefixed({1}, gif.left(gif.size() * 2 / 3)));
+    // Logical screen width and height (bytes 6..9).
+    for (uint16_t side : {0, 1, 2048, 4097, 65535}) {
+        QByteArray bad = gif;
+        qToLittleEndian<quint16>(side, bad.data() + 6);
+        qToLittleEndian<quint16>(side, bad.data() + 8);
+        put("gif_player", QStringLiteral("screen-%1.gif").arg(side), prefixed({2}, bad));
+    }
+    // Every frame's delay (graphic control extension) and image descriptor.
+    for (uint16_t value : {0, 1, 65535}) {
+        QByteArray delays = gif, frames = gif;
+        for (int i = 0; (i = gif.indexOf(QByteArray("\x21\xF9\x04", 3), i)) >= 0; i += 3)
+            qToLittleEndian<quint16>(value, delays.data() + i + 4);
+        for (int i = 0; (i = gif.indexOf(QByteArray("\x00\x2C", 2), i)) >= 0 && i + 10 <= gif.size(); i += 2) {
+            qToLittleEndian<quint16>(value, frames.data() + i + 6);
+            qToLittleEndian<quint16>(value, frames.data() + i + 8);
+        }
+        put("gif_player", QStringLiteral("delay-%1.gif").arg(value), prefixed({5}, delays));
+        put("gif_player", QStringLiteral("frame-%1.gif").arg(value), prefixed({5}, frames));
+    }
+}
+
+QByteArray floatBytes(std::initializer_list<float> values) {
+    QByteArray bytes;
+    for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return bytes;
+}
+
+// Outlines and points as the living-photo editor hands them over (picture
+// fractions), with points at the float extremes; layout in FuzzMaskCurves.cpp.
+void curveSeeds() {
+    auto constraints = [](std::initializer_list<int16_t> indices) {
+        QByteArray bytes(1, char(indices.size() / 2));
+        for (int16_t i : indices) bytes.append(reinterpret_cast<const char*>(&i), 2);
+        return bytes;
+    };
+    const QByteArray kite = floatBytes({0.1f, 0.5f, 0.5f, 0.4f, 0.9f, 0.5f, 0.5f, 0.6f});
+    const QByteArray square = floatBytes({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f});
+    put("mask_curves", QStringLiteral("kite"), prefixed({0}, constraints({0, 2}) + kite));
+    put("mask_curves", QStringLiteral("outline"), prefixed({0}, constraints({0, 1, 1, 2, 2, 3, 3, 0}) + square));
+    put("mask_curves", QStringLiteral("crossing"), prefixed({0}, constraints({0, 2, 1, 3}) + square));
+    put("mask_curves", QStringLiteral("repeated"), prefixed({0}, constraints({0, 3, 1, 2}) + kite + kite));
+    put("mask_curves", QStringLiteral("index-out"), prefixed({0}, constraints({0, 9, -1, 2}) + square));
+    QByteArray cloud;
+    for (int i = 0; i < 200; ++i) cloud += floatBytes({float(i * 37 % 101) / 100, float(i * 53 % 97) / 96});
+    put("mask_curves", QStringLiteral("cloud"), prefixed({0}, constraints({}) + cloud));
+    QByteArray line;
+    for (int i = 0; i < 60; ++i) line += floatBytes({i / 59.0f, 0.5f + 0.01f * float(i % 3)});
+    for (int32_t parameter : {100, 1, 0, -1, 99999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        QByteArray head(1, '\x01');
+        head.append(reinterpret_cast<const char*>(&parameter), 4);
+        put("mask_curves", QStringLiteral("line%1").arg(parameter), head + line);
+    }
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN(),
+                big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+    for (auto [name, v] : {std::pair{"inf", inf}, std::pair{"nan", nan}, std::pair{"max", big},
+                           std::pair{"-max", -big}, std::pair{"denorm", tiny}}) {
+        QByteArray odd = square;
+        std::memcpy(odd.data() + 8, &v, sizeof v);
+        put("mask_curves", QStringLiteral("outline-%1").arg(QLatin1String(name)),
+            prefixed({0}, constraints({0, 1, 1, 2, 2, 3, 3, 0}) + odd));
+        QByteArray head(1, '\x01');
+        const int32_t parameter = 100;
+        head.append(reinterpret_cast<const char*>(&parameter), 4);
+        QByteArray oddLine = line;
+        std::memcpy(oddLine.data() + 40, &v, sizeof v);
+        put("mask_curves", QStringLiteral("line-%1").arg(QLatin1String(name)), head + oddLine);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -427,5 +516,7 @@ int main(int argc, char** argv) {
     keyFrameSeeds();
     dataStringSeeds();
     vectorFontSeeds();
+    gifSeeds(scratch);
+    curveSeeds();
     return 0;
 }

@@ -9,8 +9,11 @@
 #include <QFile>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -77,6 +80,14 @@ protected:
         ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QStringLiteral("zero.gif")), bytes));
         ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QStringLiteral("bad.gif")),
                                            QByteArray("GIF89a") + QByteArray(200, '\x5A')));
+        // The same frames on canvases (logical screen, bytes 6..9) of 4096 x 16
+        // and 4097 x 4097: every frame fills the canvas, so the second is more
+        // than the player decodes.
+        for (auto [w, h, file] : {std::tuple{4096, 16, "wide.gif"}, std::tuple{4097, 4097, "huge.gif"}}) {
+            QByteArray canvas = bytes;
+            canvas[6] = char(w & 0xFF), canvas[7] = char(w >> 8), canvas[8] = char(h & 0xFF), canvas[9] = char(h >> 8);
+            ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QLatin1String(file)), canvas));
+        }
     }
     static void TearDownTestSuite() { delete sDir; }
     void SetUp() override { ASSERT_TRUE(FreeImageWrapper::IsLoaded()); }
@@ -96,12 +107,16 @@ TEST_F(Framedeck, MeasuresAndRefusesDamagedFilesAndOtherSlots) {
     EXPECT_FALSE(audio);
     EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("bad.gif").c_str(), w, h, duration, audio));
     EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("missing.gif").c_str(), w, h, duration, audio));
+    ASSERT_TRUE(FreeImageWrapper::getVideoSize(name("wide.gif").c_str(), w, h, duration, audio));
+    EXPECT_EQ((std::array{w, h}), (std::array{4096, 16}));
+    EXPECT_FALSE(FreeImageWrapper::getVideoSize(name("huge.gif").c_str(), w, h, duration, audio));
 
     EXPECT_FALSE(FreeImageWrapper::createGraphBuilder(1, 1, 2, record));
     EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("rgb.gif").c_str(), false)); // no entry
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(1, 1, 0, record));
     EXPECT_FALSE(FreeImageWrapper::createGraphBuilder(1, 1, 1, record)); // exists: only marks the slot
     EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("bad.gif").c_str(), false));
+    EXPECT_FALSE(FreeImageWrapper::initTextureRenderer(1, 1, 0, name("huge.gif").c_str(), false));
     FreeImageWrapper::destroyGraphBuilder(1, 1, 0);
     FreeImageWrapper::destroyGraphBuilder(1, 1, 1);
 }
@@ -148,6 +163,25 @@ TEST_F(Framedeck, PauseDeliversTheFrameAtItsTimeAndRefusedFramesAreOfferedAgain)
     resetRecord();
     EXPECT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.25, true, 0, 0, 0)); // on this thread
     EXPECT_EQ(colours(recorded()), "b");
+
+    // Times a damaged document may carry: infinite, NaN and before the start
+    // are the start; a far time still lands inside the loop.
+    const double inf = std::numeric_limits<double>::infinity();
+    const double odd[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN(), -1.0, 1e300};
+    for (const double far : odd) {
+        resetRecord();
+        EXPECT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, far, true, 0, 0, 0)) << far;
+        const std::string got = colours(recorded());
+        EXPECT_EQ(got.size(), 1u) << far;
+        EXPECT_TRUE(far == 1e300 || got == "r") << far << " -> " << got;
+    }
+    for (const double far : odd) {
+        ASSERT_TRUE(FreeImageWrapper::runGraph(4, 4, 0, far, false));
+        const double at = FreeImageWrapper::getCurPos(4, 4, 0);
+        EXPECT_TRUE(std::isfinite(at) && at >= (far == 1e300 ? far : 0.0)) << far << " -> " << at;
+    }
+    ASSERT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.0, false, 0, 0, 0));
+    sleepMs(100);
 
     // A frame that is never taken is offered 1 + 10 times, 10 ms apart.
     resetRecord(false);

@@ -7,6 +7,9 @@
 
 #include <QDir>
 
+#include <array>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -77,6 +80,34 @@ TEST_F(Veilmotion, RefusesWhatWouldNotFitOrNeedNewPoints) {
     EXPECT_EQ(pointCount, 40000);
     EXPECT_EQ(indexCount, 0);
     EXPECT_EQ(std::count(indices.begin(), indices.end(), -7), CurveWrapper::kMaxIndices);
+}
+
+TEST_F(Veilmotion, RefusesPointsThatAreNotFinite) {
+    // An outline with its edges as constraints and one damaged point: CGAL
+    // would be left with a dangling face and crash on the next constraint.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        for (const int at : {0, 5}) {
+            std::vector<float> points{0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f};
+            points[size_t(at)] = bad;
+            std::vector<float> colours(15, 0);
+            std::vector<int32_t> indices(CurveWrapper::kMaxIndices, -7);
+            const int32_t outline[] = {0, 1, 1, 2, 2, 3, 3, 0};
+            std::copy(std::begin(outline), std::end(outline), indices.begin());
+            int32_t pointCount = 5, indexCount = 8;
+            EXPECT_FALSE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                              indices.data(), indexCount))
+                << bad << " at " << at;
+            EXPECT_EQ((std::array{pointCount, indexCount, indices[8]}), (std::array{5, 8, -7}));
+
+            // The same points as a polyline: simplifying would never end.
+            int32_t count = 5;
+            const std::vector<float> before = points;
+            EXPECT_FALSE(CurveWrapper::simplifyPolyline(points.data(), count, 100)) << bad << " at " << at;
+            EXPECT_EQ(count, 5);
+            EXPECT_EQ(std::memcmp(points.data(), before.data(), before.size() * sizeof(float)), 0);
+        }
+    }
 }
 
 TEST_F(Veilmotion, SimplifiesANoisyStraightLineToItsEnds) {
