@@ -41,7 +41,7 @@ bool takeFrame(uint32_t, uint32_t, int32_t slot, const uint8_t* pixels, uint32_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {
-        FreeImageWrapper::LoadVideoLibrary(QDir(QStringLiteral(WC_PROGRAM_DIR)).absoluteFilePath(QStringLiteral("libFramedeck.so")));
+        FreeImageWrapper::LoadVideoLibrary(QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libFramedeck.so")));
         FreeImageWrapper::disableLog();
         return FreeImageWrapper::IsLoaded();
     }();

@@ -61,7 +61,7 @@ void simplify(wcfuzz::Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {
-        CurveWrapper::LoadCurveLibrary(QDir(QStringLiteral(WC_PROGRAM_DIR)).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
+        CurveWrapper::LoadCurveLibrary(QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
         return CurveWrapper::IsLoaded();
     }();
     if (!loaded) std::abort(); // the library must be in the program folder
