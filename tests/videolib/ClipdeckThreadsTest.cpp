@@ -30,18 +30,34 @@ bool readFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t widt
     return true;
 }
 
-TEST(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
-    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
-    ASSERT_TRUE(lib.handle) << lib.error;
-    lib.disableLog();
-    wctest::TempDir dir;
-    ASSERT_TRUE(
-        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
-                                       "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264",
-                                       "-g", "12", "-c:a", "aac", "-shortest"}),
-                               dir.file(QStringLiteral("clip.mp4"))));
-    const std::u16string clip = u16(dir.file(QStringLiteral("clip.mp4")));
+// The clip is made before any of the library's threads runs: the ffmpeg tool
+// is forked, and ThreadSanitizer refuses threads after a threaded fork.
+class ClipdeckThreadsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new wctest::TempDir;
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264", "-g", "12", "-c:a", "aac",
+                    "-shortest"}),
+            sDir->file(QStringLiteral("clip.mp4"))));
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(lib.handle) << lib.error;
+        lib.disableLog();
+    }
 
+    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
+    const std::u16string clip = u16(sDir->file(QStringLiteral("clip.mp4")));
+    static wctest::TempDir* sDir;
+};
+wctest::TempDir* ClipdeckThreadsTest::sDir = nullptr;
+
+TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     auto caller = [&](uint32_t k1, bool sound) {
         for (int round = 0; round < 2; ++round) {
             uint8_t created = 0;
@@ -92,15 +108,7 @@ bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8
 
 // Once destroyGraphBuilder returns, the caller frees what its callback writes
 // to: no callback of the clip may still be running then, nor start later.
-TEST(ClipdeckThreadsTest, DestroyOutlastsACallbackThatCallsTheLibrary) {
-    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
-    ASSERT_TRUE(lib.handle) << lib.error;
-    lib.disableLog();
-    wctest::TempDir dir;
-    ASSERT_TRUE(wctest::makeWithFfmpeg(
-        ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"}),
-        dir.file(QStringLiteral("clip.mp4"))));
-    const std::u16string clip = u16(dir.file(QStringLiteral("clip.mp4")));
+TEST_F(ClipdeckThreadsTest, DestroyOutlastsACallbackThatCallsTheLibrary) {
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(40, 0, 1, askPositionWhileCopying, &created));
     ASSERT_TRUE(lib.initTextureRenderer(40, 0, 1, clip.c_str(), 0, 0, 1.0, 1.0, 0));
