@@ -23,8 +23,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The video library's playback, delivery and caller threads once under
 # ThreadSanitizer: its own build folder, only the library and its tests, of
-# which one short suite runs.
+# which the short thread suites run.
 tsan=-fsanitize=thread
 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan -DCMAKE_CXX_FLAGS=$tsan \
     -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan -- Clipdeck wctests_videolib
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R '^ClipdeckThreadsTest' --timeout 600)
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R '^(ClipdeckThreadsTest|FrameSinkTest)$' --timeout 600)

@@ -56,12 +56,30 @@ namespace {
 // back into the clip exports on the same thread.
 std::recursive_mutex gGraphLock;
 std::recursive_mutex gSoundLock;
+// How deep the thread is in the clip lock: above zero, an export was entered
+// from a frame callback that another export runs, and the lock stays held by
+// that export whatever this one does.
+thread_local int tClipLockDepth = 0;
+
+class ClipLock {
+public:
+    ClipLock() : mLock(gGraphLock) { ++tClipLockDepth; }
+    ~ClipLock() { --tClipLockDepth; }
+    ClipLock(const ClipLock&) = delete;
+    ClipLock& operator=(const ClipLock&) = delete;
+
+private:
+    std::lock_guard<std::recursive_mutex> mLock;
+};
+
 GraphTable gGraphs;
 bool gLogSetupDone = false;
 // Frame-at-time states per (k1, k2, slot). A destroyed clip takes its states
 // with it: a new clip under the same pair may be another file, whose frames
 // must not be timed by the old clip's offset or looked up in its records.
-std::map<std::tuple<uint32_t, uint32_t, int32_t>, SyncFrameState> gSyncStates;
+// Shared, so that a callback that destroys its clip during the decode does
+// not free the frame it is reading.
+std::map<std::tuple<uint32_t, uint32_t, int32_t>, std::shared_ptr<SyncFrameState>> gSyncStates;
 std::shared_ptr<CDetectBPM> gDetector;
 
 bool validSlot(int32_t slot) { return slot == 0 || slot == 1; }
@@ -90,8 +108,29 @@ bool syncDecode(Player& player, uint32_t k1, uint32_t k2, int32_t slot, double t
     CFFMPEG* decoder = syncDecoderFor(player);
     if (!decoder)
         return false;
-    SyncFrameState& state = gSyncStates[{k1, k2, slot}];
-    return DecodeFrameAtTime(state, t, *decoder, player.object().bytesPerPixel(), slot);
+    std::shared_ptr<SyncFrameState>& entry = gSyncStates[{k1, k2, slot}];
+    if (!entry)
+        entry = std::make_shared<SyncFrameState>();
+    const std::shared_ptr<SyncFrameState> state = entry;
+    return DecodeFrameAtTime(*state, t, *decoder, player.object().bytesPerPixel(), slot);
+}
+
+// Ends a clip already taken out of the table, outside the clip lock: its
+// delivery thread may be in a callback that calls the exports, and the
+// playback thread waits for it. The wait for the threads is bounded, so that a
+// wedged decoder cannot hang the caller; the callback is shut in every case,
+// so that none runs once the clip is destroyed. A destroy from inside the
+// clip's own callback waits for neither the threads (it runs on one of them)
+// nor that call.
+void retire(Player& player, bool mayWait) {
+    MpegDecoderThread& p = player.object();
+    if (player.isRunning()) {
+        player.stop();
+        p.wake();
+        if (mayWait && !p.frameSink().insideCallback())
+            player.waitFor(5000);
+    }
+    p.frameSink().close(mayWait);
 }
 
 // Runs body on the clip (k1, k2) under the clip lock. False when there is no
@@ -99,7 +138,7 @@ bool syncDecode(Player& player, uint32_t k1, uint32_t k2, int32_t slot, double t
 template <typename Body>
 bool withClip(uint32_t k1, uint32_t k2, Body&& body) noexcept {
     try {
-        std::lock_guard lock(gGraphLock);
+        ClipLock lock;
         auto player = gGraphs.player(k1, k2);
         if (!player)
             return false;
@@ -126,7 +165,7 @@ bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallba
         return false;
     }
     try {
-        std::lock_guard lock(gGraphLock);
+        ClipLock lock;
         if (GraphEntry* entry = gGraphs.find(k1, k2)) {
             entry->slotFlags[slot] = 1;
             if (created)
@@ -152,25 +191,28 @@ bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallba
 bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
     if (!validSlot(slot))
         return false;
+    // Inside a frame callback of another export, the lock stays held after
+    // this returns: the clip's threads, whose callbacks may wait for it,
+    // cannot be waited for.
+    const bool nested = tClipLockDepth > 0;
+    std::shared_ptr<Player> player;
     try {
-        std::lock_guard lock(gGraphLock);
+        ClipLock lock;
         GraphEntry* entry = gGraphs.find(k1, k2);
         if (!entry || !entry->player)
             return true;
         entry->slotFlags[slot] = 0;
-        if (entry->slotFlags[0] == 0 && entry->slotFlags[1] == 0) {
-            if (entry->player->isRunning()) {
-                entry->player->stop();
-                entry->player->object().wake();
-                entry->player->waitFor(5000);
-            }
-            // The playback thread holds its own reference: a thread that
-            // has not ended within the wait still finds its player.
-            entry->player.reset();
-            gGraphs.remove(k1, k2);
-            gSyncStates.erase({k1, k2, 0});
-            gSyncStates.erase({k1, k2, 1});
-        }
+        if (entry->slotFlags[0] != 0 || entry->slotFlags[1] != 0)
+            return true;
+        player = std::move(entry->player);
+        gGraphs.remove(k1, k2);
+        gSyncStates.erase({k1, k2, 0});
+        gSyncStates.erase({k1, k2, 1});
+    } catch (...) {
+        return true;
+    }
+    try {
+        retire(*player, !nested);
     } catch (...) {
     }
     return true;

@@ -31,6 +31,11 @@ typedef bool (*FrameReadyCallback)(uint32_t k1, uint32_t k2, int32_t slot, const
 CLIPDECK_EXPORT bool changeVolume();
 CLIPDECK_EXPORT bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallback callback,
                                         uint8_t* created);
+// Unregisters the slot; the clip goes with its last slot. Once it has gone,
+// its callback is never called again, and a call still running on another
+// thread has returned: the caller may free what the callback writes to. (From
+// inside a callback that a synchronous pauseGraph or stopGraph runs, a call on
+// the delivery thread is not waited for: it may be waiting for that export.)
 CLIPDECK_EXPORT bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot);
 CLIPDECK_EXPORT double detectBPM(const char16_t* file, double start, double length);
 CLIPDECK_EXPORT void disableLog();

@@ -41,6 +41,7 @@ MpegDecoderThread::MpegDecoderThread(FrameReadyCallback callback, uint32_t k1, u
     endTime = FLT_MAX;
     mFrameDecoder = std::make_unique<CFFMPEG>(callback, k1, k2, slot);
     mSoundDecoder = std::make_unique<CFFMPEG>(nullptr, k1, k2, slot);
+    mSink = std::make_shared<FrameSink>(callback);
     mExportThread = std::make_shared<Utils::CThread<MpegExportFrames>>();
     exportFrames().deliverySlot() = slot;
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::MpegDecoderThread", "Speed sound", 1.0);
@@ -208,7 +209,7 @@ bool MpegDecoderThread::beforeStartThread() {
         mSoundDecoder->CloseAudioDecoder();
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::beforeStartThread", "m_start_time", m_start_time.load());
     pauseDecoder(m_start_time.load(), speed.load());
-    exportFrames().setup(mFrameDecoder->callback(), mK1, mK2, exportFrames().deliverySlot().load(), &mLastDelivered,
+    exportFrames().setup(mSink, mK1, mK2, exportFrames().deliverySlot().load(), &mLastDelivered,
                          &mFrames, &position);
     mExportThread->start();
     mReady = 1;

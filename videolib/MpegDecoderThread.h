@@ -6,6 +6,7 @@
 // flags and positions through atomics only.
 
 #include "FFMPEG.h"
+#include "FrameSink.h"
 #include "MpegExportFrames.h"
 #include "Thread.h"
 
@@ -60,6 +61,9 @@ public:
     // playback thread owns the frame decoder.
     CFFMPEG& syncDecoder();
     MpegExportFrames& exportFrames() { return mExportThread->object(); }
+    // The caller's callback as the delivery thread reaches it; closed when
+    // the clip is destroyed.
+    FrameSink& frameSink() { return *mSink; }
 
     // Written by init under the graph lock; the playback thread reads it at
     // its start, which may outlast the exports' wait for it.
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<CFFMPEG> mFrameDecoder;
     std::unique_ptr<CFFMPEG> mSoundDecoder;
     std::unique_ptr<CFFMPEG> mSyncDecoder;
+    std::shared_ptr<FrameSink> mSink;
     std::shared_ptr<Utils::CThread<MpegExportFrames>> mExportThread;
     std::vector<uint8_t> mMix;
     std::vector<uint8_t> mAudioBuffer;

@@ -1,5 +1,6 @@
 #include "MpegExportFrames.h"
 
+#include "FrameSink.h"
 #include "Log.h"
 
 #include <cmath>
@@ -7,10 +8,10 @@
 
 namespace Clipdeck {
 
-void MpegExportFrames::setup(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot,
+void MpegExportFrames::setup(std::shared_ptr<FrameSink> sink, uint32_t k1, uint32_t k2, int32_t slot,
                              std::atomic<double>* lastDeliveredTime, FrameRecords* records,
                              std::atomic<double>* position) {
-    mCallback = callback;
+    mSink = std::move(sink);
     mK1 = k1;
     mK2 = k2;
     mSlot = slot;
@@ -52,12 +53,11 @@ bool MpegExportFrames::doThread() {
             const double start = record.start.load();
             const int offers = last == -1 ? 2 : 1;
             bool taken = false;
-            for (int offer = 0; offer < offers; ++offer) {
-                for (int call = 0; call < 10; ++call) {
-                    const bool ok = mCallback && mCallback(mK1, mK2, mSlot.load(), record.pixels[0].data(),
-                                                           record.width, record.height,
-                                                           uint32_t(record.bytesPerPixel) * 8);
-                    if (ok) {
+            // A closed sink refuses at once: the clip is being destroyed.
+            for (int offer = 0; offer < offers && !mSink->isClosed(); ++offer) {
+                for (int call = 0; call < 10 && !mSink->isClosed(); ++call) {
+                    if (mSink->deliver(mK1, mK2, mSlot.load(), record.pixels[0].data(), record.width, record.height,
+                                       uint32_t(record.bytesPerPixel) * 8)) {
                         taken = true;
                         break;
                     }

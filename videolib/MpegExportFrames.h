@@ -17,6 +17,8 @@
 
 namespace Clipdeck {
 
+class FrameSink;
+
 constexpr double kMaxSingle = 3.4028234663852886e38;
 
 struct FrameRecord {
@@ -52,7 +54,7 @@ using AudioRecords = std::vector<std::unique_ptr<AudioRecord>>;
 class MpegExportFrames {
 public:
     MpegExportFrames() = default;
-    void setup(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot,
+    void setup(std::shared_ptr<FrameSink> sink, uint32_t k1, uint32_t k2, int32_t slot,
                std::atomic<double>* lastDeliveredTime, FrameRecords* records, std::atomic<double>* position);
 
     std::atomic<int32_t>& deliverySlot() { return mSlot; }
@@ -63,7 +65,7 @@ public:
     void afterThread() {}
 
 private:
-    FrameReadyCallback mCallback = nullptr;
+    std::shared_ptr<FrameSink> mSink;
     uint32_t mK1 = 0, mK2 = 0;
     std::atomic<int32_t> mSlot{0};
     std::atomic<double>* mLastDelivered = nullptr;

@@ -145,8 +145,10 @@ private:
             mObject.afterThread();
         } catch (...) {
         }
-        mRunning = 0;
+        // Cleared together under the lock: a start() that sees the flag
+        // clear must not have its thread reported finished by this one.
         std::lock_guard lock(mMutex);
+        mRunning = 0;
         mFinished = true;
         mDone.notify_all();
     }

@@ -503,6 +503,31 @@ TEST_F(ClipdeckTest, FrameCallbackMayCallTheLibrary) {
     EXPECT_EQ(gReentered.load(), 2);
 }
 
+// Destroys its clip from inside a frame-at-time decode on slot 1, then reads
+// the frame it was given, as a caller that drops a clip on its last frame.
+bool destroyingFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
+                     uint32_t bpp) {
+    if (slot == 1)
+        ClipdeckLibrary::instance().destroyGraphBuilder(k1, k2, 0);
+    return recordFrame(k1, k2, slot, pixels, width, height, bpp);
+}
+
+TEST_F(ClipdeckTest, FrameCallbackMayDestroyItsPlayingClip) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(35, 0, 0, destroyingFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(35, 0, 0, file("silent.mp4").c_str(), 0, 0, 1, 1, 0));
+    ASSERT_TRUE(lib.runGraph(35, 0, 0, 0.0, 0, 1.0, 1.0));
+    EXPECT_TRUE(lib.pauseGraph(35, 0, 1, 0.5, 1, 0, 2.0f, 0.0f, 1.0));
+    double position = 0;
+    EXPECT_FALSE(lib.getCurPos(35, 0, 0, &position)); // gone
+    // The delivery thread's frames (slot 0) may still come in meanwhile.
+    std::vector<int> decoded;
+    for (const Delivered& d : delivered())
+        if (d.slot == 1)
+            decoded.push_back(d.index);
+    EXPECT_EQ(decoded, std::vector<int>{12}); // 0.5 s at 25 frames per second
+}
+
 TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
     QString symbols;
     ASSERT_TRUE(wctest::runProgram(QStringLiteral("nm"),

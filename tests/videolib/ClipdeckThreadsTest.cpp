@@ -1,6 +1,7 @@
 // The library's threads under load from two caller threads at once: play,
 // pause (with the searches it starts), frame-at-time decodes on the other
-// slot while playing, and destroy while frames are being delivered. The
+// slot while playing, and destroy while frames are being delivered; and a
+// destroy racing a frame callback that calls back into the library. The
 // suite is short so that it can also run under ThreadSanitizer.
 #include "ClipdeckLibrary.h"
 #include "TestSupport.h"
@@ -29,18 +30,34 @@ bool readFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t widt
     return true;
 }
 
-TEST(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
-    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
-    ASSERT_TRUE(lib.handle) << lib.error;
-    lib.disableLog();
-    wctest::TempDir dir;
-    ASSERT_TRUE(
-        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
-                                       "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264",
-                                       "-g", "12", "-c:a", "aac", "-shortest"}),
-                               dir.file(QStringLiteral("clip.mp4"))));
-    const std::u16string clip = u16(dir.file(QStringLiteral("clip.mp4")));
+// The clip is made before any of the library's threads runs: the ffmpeg tool
+// is forked, and ThreadSanitizer refuses threads after a threaded fork.
+class ClipdeckThreadsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sDir = new wctest::TempDir;
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264", "-g", "12", "-c:a", "aac",
+                    "-shortest"}),
+            sDir->file(QStringLiteral("clip.mp4"))));
+    }
+    static void TearDownTestSuite() {
+        delete sDir;
+        sDir = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(lib.handle) << lib.error;
+        lib.disableLog();
+    }
 
+    ClipdeckLibrary& lib = ClipdeckLibrary::instance();
+    const std::u16string clip = u16(sDir->file(QStringLiteral("clip.mp4")));
+    static wctest::TempDir* sDir;
+};
+wctest::TempDir* ClipdeckThreadsTest::sDir = nullptr;
+
+TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     auto caller = [&](uint32_t k1, bool sound) {
         for (int round = 0; round < 2; ++round) {
             uint8_t created = 0;
@@ -68,6 +85,43 @@ TEST(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     first.join();
     second.join();
     EXPECT_GT(gFrames.load(), 8);
+}
+
+// The program's callback asks for the clip's position while it copies the
+// frame into its texture. The first one waits until the clip is being
+// destroyed, so that the call back into the library meets the destroy.
+std::atomic<bool> gDestroying{false}, gDestroyed{false};
+std::atomic<int> gInside{0}, gCallsAfterDestroy{0};
+bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t*, uint32_t, uint32_t, uint32_t) {
+    if (gDestroyed)
+        ++gCallsAfterDestroy;
+    ++gInside;
+    for (int i = 0; i < 1000 && !gDestroying; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the destroy is under way
+    double position = 0;
+    ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the copy
+    --gInside;
+    return true;
+}
+
+// Once destroyGraphBuilder returns, the caller frees what its callback writes
+// to: no callback of the clip may still be running then, nor start later.
+TEST_F(ClipdeckThreadsTest, DestroyOutlastsACallbackThatCallsTheLibrary) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(40, 0, 1, askPositionWhileCopying, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(40, 0, 1, clip.c_str(), 0, 0, 1.0, 1.0, 0));
+    for (int i = 0; i < 1500 && gInside.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(gInside.load(), 1) << "the first frame never came";
+    gDestroying = true;
+    EXPECT_TRUE(lib.destroyGraphBuilder(40, 0, 1));
+    gDestroyed = true;
+    EXPECT_EQ(gInside.load(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(gCallsAfterDestroy.load(), 0);
+    EXPECT_EQ(gInside.load(), 0);
 }
 
 } // namespace
