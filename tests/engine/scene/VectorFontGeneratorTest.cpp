@@ -2,6 +2,7 @@
 // Sans first; a second run of the generator writes the same bytes; every
 // glyph's triangles cover what its outline encloses.
 #include "ProgramFolder.h"
+#include "TestSupport.h"
 #include "VectorFonts.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,12 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// The generator the build runs, beside the test executables.
+QString fontGenerator() {
+    return QDir(wctest::testsBinDir()).absoluteFilePath(QStringLiteral("../tools-bin/MakeVectorFonts"));
+}
+
 
 const QString kFontDir = QStringLiteral("Resources/3D Fonts/");
 
@@ -112,7 +119,7 @@ TEST(VectorFontGenerator, SecondRunWritesTheSameBytes) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess run;
-    run.start(QStringLiteral(WC_MAKE_VECTOR_FONTS), {out.path()});
+    run.start(fontGenerator(), {out.path()});
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
     const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
@@ -125,7 +132,7 @@ TEST(VectorFontGenerator, SecondRunWritesTheSameBytes) {
 TEST(VectorFontGenerator, MissingSourceFontsFailTheRun) {
     QTemporaryDir out;
     QProcess run;
-    run.start(QStringLiteral(WC_MAKE_VECTOR_FONTS), {out.path(), out.path()});
+    run.start(fontGenerator(), {out.path(), out.path()});
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
