@@ -54,10 +54,10 @@ void reportPendingWindows() {
         std::printf("  - %s\n", window);
     std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
     std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
-    std::puts("the layers of every kind with animated and 3-D text, the transition compositor, the");
-    std::puts("timeline model and its control, usage tracking (off), the video library, the common");
-    std::puts("dialogs, the painted controls, the hidden host window with its window messages, stored");
-    std::puts("layout, language switch and start screen.");
+    std::puts("the layers of every kind with animated and 3-D text, slides, the transitions of all");
+    std::puts("117 kinds, the timeline model and its control, usage tracking (off), the video library,");
+    std::puts("the common dialogs, the painted controls, and the hidden host window with its window");
+    std::puts("messages, stored layout, language switch and start screen.");
     std::fflush(stdout);
 }
 
