@@ -228,9 +228,7 @@ void DrawGradientMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, op, GL_TEXTURE, GL_PRIMARY_COLOR, GL_PRIMARY_COLOR);
     glext::glActiveTextureARB(GL_TEXTURE0);
     depth(false);
-    TGeometryAnimation* mesh = sa.mAnimations.GetItems(f.index);
-    mesh->updateGeometry(f.aGpuNum, f.p, sa.mBox, sa.tw(), sa.th());
-    mesh->render(f.aGpuNum);
+    sa.updateAndDrawMesh(f, f.index);
     depth(true);
     unitOff(GL_TEXTURE1);
 }
@@ -271,9 +269,7 @@ void DrawVideoMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_PREVIOUS);
     glext::glActiveTextureARB(GL_TEXTURE0);
     depth(false);
-    TGeometryAnimation* mesh = sa.mAnimations.GetItems(f.index);
-    mesh->updateGeometry(f.aGpuNum, f.p, sa.mBox, sa.tw(), sa.th());
-    mesh->render(f.aGpuNum);
+    sa.updateAndDrawMesh(f, f.index);
     depth(true);
     unitOff(GL_TEXTURE2);
     unitOff(GL_TEXTURE1);

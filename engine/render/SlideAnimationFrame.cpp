@@ -361,9 +361,8 @@ void TSlidesAnimation::renderGeometryTransition(TTransitionFrame& f) {
     else
         renderBackgroundFlat(f.aGpuNum, f.aHdc);
     bindOnUnitZero(mFirstRenderTexture);
-    mAnimations.GetItems(f.index)->updateGeometry(f.aGpuNum, f.p, mBox, tw(), th());
     depthOff();
-    mAnimations.GetItems(f.index)->render(f.aGpuNum);
+    updateAndDrawMesh(f, f.index);
     depthOn();
 }
 
@@ -377,9 +376,8 @@ void TSlidesAnimation::renderGeometryTransitionOver(TTransitionFrame& f) {
     else
         renderBackgroundFlat(f.aGpuNum, f.aHdc);
     bindOnUnitZero(mFirstRenderTexture);
-    mAnimations.GetItems(f.index)->updateGeometry(f.aGpuNum, f.p, mBox, tw(), th());
     depthOff();
-    mAnimations.GetItems(f.index)->render(f.aGpuNum);
+    updateAndDrawMesh(f, f.index);
     depthOn();
 }
 
