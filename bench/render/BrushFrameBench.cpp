@@ -10,6 +10,7 @@
 #include "SlideAnimation.h"
 
 #include "BenchRatio.h"
+#include "CompositorBench.h"
 #include "SceneBench.h"
 
 #include <benchmark/benchmark.h>
@@ -46,17 +47,7 @@ public:
 
 void BM_CompositorBrushFrame(benchmark::State& state) {
     SolidSlide out(1), in(0);
-    TSlidesAnimation sa;
-    sa.mScreenWidth = kWidth;
-    sa.mScreenHeight = kHeight;
-    sa.AddRef(0);
-    for (auto _ : state) {
-        SceneFrameStart(kWidth, kHeight);
-        sa.resizeScene();
-        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, 2.999, 2.999);
-        glFinish();
-    }
-    sa.Release(0);
+    RunCompositorFrames(state, out, in, 2.999, kWidth, kHeight);
 }
 
 struct TBareVertex {

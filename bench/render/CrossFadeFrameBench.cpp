@@ -12,6 +12,7 @@
 #include "TextureContainerGroup.h"
 
 #include "BenchRatio.h"
+#include "CompositorBench.h"
 #include "SceneBench.h"
 
 #include <QDir>
@@ -57,17 +58,7 @@ bool loadSlide(PictureSlide& slide) {
 void BM_CompositorCrossFadeFrame(benchmark::State& state) {
     PictureSlide out(gPictures[0]), in(gPictures[1]);
     if (!loadSlide(out) || !loadSlide(in)) state.SkipWithError("the pictures did not load");
-    TSlidesAnimation sa;
-    sa.mScreenWidth = kWidth;
-    sa.mScreenHeight = kHeight;
-    sa.AddRef(0);
-    for (auto _ : state) {
-        SceneFrameStart(kWidth, kHeight);
-        sa.resizeScene();
-        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, 2.5, 2.5);
-        glFinish();
-    }
-    sa.Release(0);
+    RunCompositorFrames(state, out, in, 2.5, kWidth, kHeight);
 }
 
 // The same pictures from the cache as two quads drawn into two textures of

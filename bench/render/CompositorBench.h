@@ -1,0 +1,23 @@
+#pragma once
+// The measured loop both compositor benchmarks share: one transition frame
+// from out to in at a time of their slides, as the render thread draws it.
+
+#include "SceneBench.h"
+#include "SlideAnimation.h"
+
+#include <benchmark/benchmark.h>
+
+inline void RunCompositorFrames(benchmark::State& state, TAnimatableSlide& out, TAnimatableSlide& in, double time,
+                                int width, int height) {
+    TSlidesAnimation sa;
+    sa.mScreenWidth = width;
+    sa.mScreenHeight = height;
+    sa.AddRef(0);
+    for (auto _ : state) {
+        SceneFrameStart(width, height);
+        sa.resizeScene();
+        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, time, time);
+        glFinish();
+    }
+    sa.Release(0);
+}
