@@ -224,7 +224,7 @@ void TMainForm::buildComponents() {
         b->setText(captions[i]);
         b->setCheckable(true);
         b->setFont(QFont(QStringLiteral("Open Sans Semibold")));
-        connect(b, &QPushButton::clicked, this, [this, i] { SetActivePage(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { ButtonPageClick(i); });
         *pageButtons[i].first = b;
     }
     // Files: the folder tree beside the thumbnails, a title bar over them.
@@ -551,6 +551,19 @@ void TMainForm::SetActivePage(int Index) {
     UpdatePageButtons();
 }
 
+void TMainForm::ButtonPageClick(int Index) {
+    PageControlMain->setUpdatesEnabled(false);
+    try {
+        SetActivePage(Index);
+        PageControlMainChange();
+    } catch (...) {
+        PageControlMain->setUpdatesEnabled(true);
+        throw;
+    }
+    PageControlMain->setUpdatesEnabled(true);
+    PageControlMain->setFocus();
+}
+
 int TMainForm::ActivePage() const {
     return PageControlMain->currentIndex();
 }
@@ -777,6 +790,13 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             } catch (...) {
             }
         }
+        break;
+    case QEvent::Resize:
+        // The panels' own resize handlers.
+        if (Watched == PageControlMain)
+            PageControlMainResize();
+        else if (Watched == PanelRight)
+            PanelRightResize();
         break;
     default:
         break;

@@ -150,6 +150,8 @@ public:
     // The folder the folder tree has selected (empty for none).
     QString ShellTreeFolder() const;
     void SetActivePage(int Index);
+    // A page button: that page, then the page change.
+    void ButtonPageClick(int Index);
     int ActivePage() const;
 
     // What the window did, in order (controllers made and freed, start-up

@@ -493,8 +493,10 @@ TEST(MainFormLayout, PageButtonWidths) {
     };
     for (const Case c : {Case{703, 136, 137, 137, 137, 136}, Case{730, 140, 140, 140, 140, 140},
                          Case{704, 136, 137, 137, 137, 137}, Case{700, 136, 136, 136, 136, 136}}) {
+        // The page control's own resize event lays the buttons out.
         form.PageControlMain->resize(c.pageWidth, 100);
-        form.UpdatePageButtons();
+        QResizeEvent resized(QSize(c.pageWidth, 100), QSize());
+        QApplication::sendEvent(form.PageControlMain, &resized);
         EXPECT_EQ(form.ButtonPageAdd->width(), c.add) << c.pageWidth;
         EXPECT_EQ(form.ButtonPageTemplates->width(), c.templates) << c.pageWidth;
         EXPECT_EQ(form.ButtonPageEffects->width(), c.effects) << c.pageWidth;
@@ -504,6 +506,14 @@ TEST(MainFormLayout, PageButtonWidths) {
     form.SetActivePage(3);
     EXPECT_TRUE(form.ButtonPageTrans->isChecked());
     EXPECT_FALSE(form.ButtonPageAdd->isChecked());
+    // A page button: the page, then the page change (pause, the page laid out).
+    StandInRecorder rec;
+    form.ButtonPageMusic->click();
+    EXPECT_EQ(form.ActivePage(), 4);
+    EXPECT_TRUE(form.ButtonPageMusic->isChecked());
+    EXPECT_TRUE(rec.calls.contains(QStringLiteral("PauseIfPlaying")));
+    EXPECT_TRUE(rec.calls.contains(QStringLiteral("OnResizeAudioPage")));
+    EXPECT_TRUE(form.TimerResize->isActive());
 }
 
 TEST(MainFormLayout, TransitionButtonsShowCaptionsWhenTheRowIsWide) {
