@@ -932,6 +932,7 @@ void TMainForm::MainWindowSetup() {
     StartPath.clear();
     // The music page: its own tabs hidden, the music list first.
     PageControlMusic->setCurrentIndex(0);
+    ListBoxMusic->setGeometry(PanelBoxMusic->rect());
     ListBoxMusic->setProperty("SkinSection", QStringLiteral("CHECKBOX"));
     for (TThumbnailGrid* grid : {BrowserImages, BrowserTemplates, BrowserEffects, BrowserTransitions})
         SetThumbnailShadow(grid);

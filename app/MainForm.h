@@ -12,8 +12,8 @@
 #include <memory>
 
 class QAction;
-class QFileDialog;
 class QCloseEvent;
+class QFileDialog;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -24,8 +24,8 @@ class TActionsLocalization;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
-class TThumbnailGrid;
 class TPosbar;
+class TThumbnailGrid;
 class TTimeLineV21;
 class TVeyCategorysPanel;
 class TVeyLabelTime;
