@@ -519,25 +519,28 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         ASSERT_NEAR(sa.mMasks[0].length, 2, 0.1);
         // The clip runs at its length over the one-second transition: at p
         // 0.25 it shows its black half, at 0.75 its white half. Frames come
-        // from the decoder thread, so each position is drawn until it shows.
-        const auto settle = [&](double p) {
+        // from the decoder thread, so each position is drawn until the
+        // expected frame shows (a busy machine may take many seconds). Until
+        // the mask's first frame arrives the slide plays plainly, which looks
+        // like the white half: black is awaited first, so that white later
+        // means the mask moved on to its second half.
+        const auto settle = [&](double p, const Rgba& want) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            Rgba last{};
-            for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+            Rgba now{};
+            for (int seen = 0; seen < 3 && std::chrono::steady_clock::now() < deadline;) {
                 sa.wasLoad(2 + p, &s.out, 0);
                 group.Frame();
                 frame(sa, gl, s, saVideoMask, p);
-                const Rgba now = at(gl, 0.5, 0.5);
-                if (i > 3 && now.r == last.r && now.b == last.b && (nearRgb(now, kOut, 3) || nearRgb(now, kIn, 3)))
-                    return now;
-                last = now;
+                now = at(gl, 0.5, 0.5);
+                seen = nearRgb(now, want, 3) ? seen + 1 : 0;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            return last;
+            return now;
         };
-        const Rgba black = settle(0.25), white = settle(0.75);
         // outgoing x a + incoming x (1 - a), a being the clip's grey level.
+        const Rgba black = settle(0.25, kIn);
         EXPECT_TRUE(nearRgb(black, kIn, 3)) << ::testing::PrintToString(black);
+        const Rgba white = settle(0.75, kOut);
         EXPECT_TRUE(nearRgb(white, kOut, 3)) << ::testing::PrintToString(white);
         expectWhole(gl, Who::Out, "white mask");
         EXPECT_EQ(MaskClipPause, &VideoBackendPauseGraph);
