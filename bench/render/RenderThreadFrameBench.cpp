@@ -1,10 +1,10 @@
 // One render-thread frame at 1280 x 720 — the scene container drawing a
 // cross-fade (progress 0.5) between two slides that each hold one full-frame
 // picture layer, read back into a QImage and handed to a sink — against bare
-// GL on the same context drawing the same two textured quads (the second at
-// half alpha) into a frame buffer object of the same size, reading it back
-// the same way and handing it over. Mesa llvmpipe, headless EGL. Prints the
-// ratio.
+// GL on the same context drawing the same two picture quads into two
+// textures and mixing them, as the compositor does, into a frame buffer
+// object of the same size, then reading it back and handing it over the same
+// way. Mesa llvmpipe, headless EGL. Prints the ratio.
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "MyTimer.h"
@@ -14,6 +14,7 @@
 #include "SlideContainer.h"
 #include "TextureContainerGroup.h"
 
+#include "BareCrossFade.h"
 #include "BenchRatio.h"
 #include "SceneBench.h"
 
@@ -84,22 +85,20 @@ void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
         gThread->frame();
     }
     if (!gThread->mWasAllLoaded.load()) state.SkipWithError("the pictures did not load");
+    // The picture of the first slide shows through the half-way fade.
+    const QRgb centre = gSink.last.pixel(kWidth / 2, kHeight / 2);
+    if (qBlue(centre) < 80 || qBlue(centre) > 180) state.SkipWithError("the cross-fade does not show the pictures");
     for (auto _ : state) {
         gThread->frame();
         benchmark::DoNotOptimize(gSink.last.constBits());
     }
 }
 
+// The bare-GL cross-fade of the same pictures into a window-sized frame
+// buffer object, read back and handed over the same way.
 void BM_BareGLReadBackFrame(benchmark::State& state) {
-    TTextureContainerGroup* group = TextureContainerGroups[0];
-    TID pictures[2];
-    for (int i = 0; i < 2; ++i) {
-        Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        pictures[i] = group->loadTexture(gPictures[i], GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false,
-                                         0, 0, w, h, w2, h2);
-        for (int k = 0; k < 100 && !group->load(pictures[i], 0); ++k) group->readImageThread();
-        if (!group->load(pictures[i], 0)) state.SkipWithError("the picture did not load");
-    }
+    TBareCrossFade bare(gPictures, kWidth, kHeight);
+    if (!bare.loaded) state.SkipWithError("the picture did not load");
     GLuint fbo = 0, colour = 0, depth = 0;
     glext::glGenFramebuffersEXT(1, &fbo);
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
@@ -113,37 +112,10 @@ void BM_BareGLReadBackFrame(benchmark::State& state) {
     glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    const TAABB2 box = SceneScreenBox(kWidth, kHeight);
-    const float u = float(kWidth) / 2048, v = float(kHeight) / 1024;
-    const auto quad = [&](float alpha) {
-        glColor4f(1, 1, 1, alpha);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, v);
-        glVertex3d(box.min.x, box.min.y, -5);
-        glTexCoord2f(u, v);
-        glVertex3d(box.max.x, box.min.y, -5);
-        glTexCoord2f(u, 0);
-        glVertex3d(box.max.x, box.max.y, -5);
-        glTexCoord2f(0, 0);
-        glVertex3d(box.min.x, box.max.y, -5);
-        glEnd();
-    };
     KeepSink sink;
     QImage image;
     for (auto _ : state) {
-        glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-        SceneFrameStart(kWidth, kHeight);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthFunc(GL_LEQUAL);
-        group->bind(pictures[0]);
-        quad(1);
-        group->bind(pictures[1]);
-        quad(0.5f);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
+        bare.draw(fbo);
         if (image.isNull() || !image.isDetached()) image = QImage(kWidth, kHeight, QImage::Format_RGB32);
         glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
         image.mirror(false, true);
@@ -174,9 +146,6 @@ int main(int argc, char** argv) {
     ContextTimers[0] = std::make_unique<TMyTimer>();
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
-    addPictureSlide(gPictures[0]);
-    addPictureSlide(gPictures[1]);
-    SlideContainer->updateSlideTime();
     // The middle of the first slide's cross-fade, held there.
     ContextTimers[0]->Pause();
     ContextTimers[0]->SetTime(2.5);
@@ -189,6 +158,10 @@ int main(int argc, char** argv) {
         thread.Resize(kWidth, kHeight);
         gThread = &thread;
         if (thread.begin()) {
+            // Registered once the caches know their texture limit.
+            addPictureSlide(gPictures[0]);
+            addPictureSlide(gPictures[1]);
+            SlideContainer->updateSlideTime();
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -65,7 +65,9 @@ void addSlide(const QString& picture, double length, double transition) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv); // fonts for the made-up pictures
+    // Headless: fonts for the made-up pictures without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: RenderShow OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]\n");
         return 2;
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
     GeometryContainers[1] = std::make_unique<TGeometryContainer>();
     ContextTimers[0] = std::make_unique<TMyTimer>();
     ContextTimers[1] = std::make_unique<TMyTimer>();
+    // The caches size pictures by their texture limit, which a render thread
+    // sets from its context; the show is built before the thread exists, so
+    // the limit every driver we run on offers stands in until then.
+    for (TTextureContainerGroup* group : TextureContainerGroups) group->mMaxTextureSize = 4096;
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
     addSlide(makePicture(out, 1, QColor(200, 40, 30), QColor(40, 20, 90)), 3, 1);
