@@ -172,6 +172,23 @@ TEST(RenderThreadGLTest, AContextThatCannotBeMadeEndsTheThreadAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
 }
 
+TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
+    SceneGlobals globals;
+    addSlide(10, 10, 10);
+    std::atomic<int> finished{0};
+    // In video mode without an export the thread sends its finish
+    // notification at once and waits inside Synchronize for this thread.
+    auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 32, 18, true);
+    thread->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
+    thread->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(finished.load(), 0);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread->Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+    EXPECT_EQ(finished.load(), 1);
+}
+
 namespace {
 
 struct ExportLog {
