@@ -11,7 +11,9 @@ TRenderPanel::TRenderPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TRenderPanel::~TRenderPanel() { SetRenderThread(nullptr); }
+TRenderPanel::~TRenderPanel() {
+    SetRenderThread(nullptr);
+}
 
 void TRenderPanel::SetRenderThread(TRenderThread* thread) {
     if (mThread == thread) return;

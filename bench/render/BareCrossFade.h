@@ -17,9 +17,10 @@ public:
         loaded = true;
         for (int i = 0; i < 2; ++i) {
             Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-            mPictures[i] = group->loadTexture(pictures[i], GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                                              false, 0, 0, w, h, w2, h2);
-            for (int k = 0; k < 100 && !group->load(mPictures[i], 0); ++k) group->readImageThread();
+            mPictures[i] = group->loadTexture(pictures[i], GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                              GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
+            for (int k = 0; k < 100 && !group->load(mPictures[i], 0); ++k)
+                group->readImageThread();
             loaded = loaded && group->load(mPictures[i], 0);
         }
         glGenTextures(2, mTargets);
@@ -48,7 +49,8 @@ public:
         const auto quad = [&](float u, float v, double scale, double z) {
             glBegin(GL_QUADS);
             glColor4f(1, 1, 1, 1);
-            const double x0 = box.min.x * scale, x1 = box.max.x * scale, y0 = box.min.y * scale, y1 = box.max.y * scale;
+            const double x0 = box.min.x * scale, x1 = box.max.x * scale, y0 = box.min.y * scale,
+                         y1 = box.max.y * scale;
             glext::glMultiTexCoord2f(GL_TEXTURE0, 0, v);
             glext::glMultiTexCoord2f(GL_TEXTURE1, 0, v);
             glVertex3d(x0, y0, z);
@@ -69,7 +71,8 @@ public:
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         for (int i = 0; i < 2; ++i) {
             glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFbo);
-            glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, mTargets[i], 0);
+            glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                                             mTargets[i], 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             group->bind(mPictures[i]);
             quad(1, 1, 1, -5);

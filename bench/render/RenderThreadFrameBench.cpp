@@ -87,7 +87,8 @@ void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
     if (!gThread->mWasAllLoaded.load()) state.SkipWithError("the pictures did not load");
     // The picture of the first slide shows through the half-way fade.
     const QRgb centre = gSink.last.pixel(kWidth / 2, kHeight / 2);
-    if (qBlue(centre) < 80 || qBlue(centre) > 180) state.SkipWithError("the cross-fade does not show the pictures");
+    if (qBlue(centre) < 80 || qBlue(centre) > 180)
+        state.SkipWithError("the cross-fade does not show the pictures");
     for (auto _ : state) {
         gThread->frame();
         benchmark::DoNotOptimize(gSink.last.constBits());
@@ -105,11 +106,13 @@ void BM_BareGLReadBackFrame(benchmark::State& state) {
     glext::glGenRenderbuffersEXT(1, &colour);
     glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
     glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, kWidth, kHeight);
-    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, colour);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                        colour);
     glext::glGenRenderbuffersEXT(1, &depth);
     glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
     glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                        depth);
     glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     KeepSink sink;
@@ -137,12 +140,14 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 2; ++n) {
         QImage picture(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
+            for (int x = 0; x < kWidth; ++x)
+                picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
         gPictures[n] = QDir::temp().filePath(QStringLiteral("renderthread-bench-%1.png").arg(n));
         picture.save(gPictures[n]);
     }
     CreateTextureGroups();
-    for (auto& container : GeometryContainers) container = std::make_unique<TGeometryContainer>();
+    for (auto& container : GeometryContainers)
+        container = std::make_unique<TGeometryContainer>();
     ContextTimers[0] = std::make_unique<TMyTimer>();
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
@@ -165,8 +170,9 @@ int main(int argc, char** argv) {
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.printRatio("BM_RenderThreadCrossFadeFrame", "BM_BareGLReadBackFrame",
-                                "render-thread cross-fade frame 1280 x 720 with read-back and hand-over / bare GL");
+            reporter.printRatio(
+                "BM_RenderThreadCrossFadeFrame", "BM_BareGLReadBackFrame",
+                "render-thread cross-fade frame 1280 x 720 with read-back and hand-over / bare GL");
             thread.end();
         } else {
             code = 1;
@@ -174,6 +180,7 @@ int main(int argc, char** argv) {
             DestroyTextureGroups();
         }
     }
-    for (auto& container : GeometryContainers) container.reset();
+    for (auto& container : GeometryContainers)
+        container.reset();
     return code;
 }

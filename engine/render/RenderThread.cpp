@@ -67,9 +67,13 @@ void TRenderThread::SetHwnd(TRenderSink* aSink) {
     mSink = aSink;
 }
 
-void TRenderThread::ChangeOutHwnd(TRenderSink* aSink) { SetHwnd(aSink); }
+void TRenderThread::ChangeOutHwnd(TRenderSink* aSink) {
+    SetHwnd(aSink);
+}
 
-void TRenderThread::setClearColor(const TVector3& color) { mClearColor = color; }
+void TRenderThread::setClearColor(const TVector3& color) {
+    mClearColor = color;
+}
 
 TMyTimer& TRenderThread::clock() {
     const size_t i = mGpuNum == 1 ? 1 : 0;
@@ -95,8 +99,8 @@ bool TRenderThread::pollWhile(const std::function<bool()>& busy, int pollMs, int
 
 // ---- control ----------------------------------------------------------------------------
 
-void TRenderThread::Letterbox(double aspect, int32_t aWidth, int32_t aHeight, int32_t& x, int32_t& y, int32_t& w,
-                              int32_t& h) {
+void TRenderThread::Letterbox(double aspect, int32_t aWidth, int32_t aHeight, int32_t& x, int32_t& y,
+                              int32_t& w, int32_t& h) {
     if (!(aspect > 0)) aspect = 1;
     h = TruncInt(aWidth / aspect);
     w = aWidth;
@@ -129,7 +133,9 @@ void TRenderThread::Resize(int32_t aWidth, int32_t aHeight) {
     if (isStopped()) renderOneFrameAndStop();
 }
 
-void TRenderThread::renderOneFrameAndStop() { mRenderOneFrameAndStop = 1; }
+void TRenderThread::renderOneFrameAndStop() {
+    mRenderOneFrameAndStop = 1;
+}
 
 bool TRenderThread::renderOneFrameAndWait() {
     mRenderOneFrameAndStop = 1;
@@ -254,14 +260,15 @@ void TRenderThread::InitGLState() {
         if (group) group->Init(FVideoMode);
     EnableGeometryClientArrays();
     // Multisampling only when the scene asks for it and the driver has it.
-    mIsAntialising = SlideContainer && SlideContainer->mAntialiasing.load() && RenderbufferStorageMultisample() &&
-                     BlitFramebuffer();
+    mIsAntialising = SlideContainer && SlideContainer->mAntialiasing.load() &&
+                     RenderbufferStorageMultisample() && BlitFramebuffer();
 }
 
 void TRenderThread::CreateShaders() {
     TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum == 1 ? 1 : 0)];
     if (!group) return;
-    group->GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"), QStringLiteral("fragmentblur.dat"));
+    group->GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"),
+                                                 QStringLiteral("fragmentblur.dat"));
     group->GetAnimatingShader().CreateProgram(QStringLiteral("vertex_animating.dat"),
                                               QStringLiteral("fragment_animating.dat"));
     group->GetVibranceShader().CreateProgram(QStringLiteral("vertex_vibrance.dat"),
@@ -277,7 +284,8 @@ void TRenderThread::ReleaseShaders() {
 }
 
 void TRenderThread::waitFirstSlides() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartLoadWaitMs.load());
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartLoadWaitMs.load());
     while (mRender.load() == 1 && std::chrono::steady_clock::now() < deadline) {
         bool loaded = true;
         {
@@ -285,13 +293,15 @@ void TRenderThread::waitFirstSlides() {
             if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->Frame();
             if (SlideContainer && SlideContainer->Count() > 0) {
                 loaded = SlideContainer->GetItems(0)->wasLoad(0.0, 0);
-                if (loaded && SlideContainer->Count() >= 2) loaded = SlideContainer->GetItems(1)->wasLoad(0.0, 0);
+                if (loaded && SlideContainer->Count() >= 2)
+                    loaded = SlideContainer->GetItems(1)->wasLoad(0.0, 0);
             }
         }
         if (loaded) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (mRender.load() == 1) logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
+    if (mRender.load() == 1)
+        logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
 }
 
 void TRenderThread::Execute() {
@@ -327,9 +337,12 @@ void TRenderThread::Execute() {
         mFpsCalcNext = 30;
         mWasCreate = 1;
         mNextFrameDue = std::chrono::steady_clock::now();
-        while (mRender.load() == 1) loopOnce();
+        while (mRender.load() == 1)
+            loopOnce();
     } catch (const std::exception& e) {
-        logRenderLine(QStringLiteral("Render thread %1 stopped: %2").arg(mGpuNum).arg(QString::fromLocal8Bit(e.what())));
+        logRenderLine(QStringLiteral("Render thread %1 stopped: %2")
+                          .arg(mGpuNum)
+                          .arg(QString::fromLocal8Bit(e.what())));
     }
     try {
         ReleaseShaders();
@@ -339,7 +352,9 @@ void TRenderThread::Execute() {
         }
         ReleaseGL();
     } catch (const std::exception& e) {
-        logRenderLine(QStringLiteral("Render thread %1: release failed: %2").arg(mGpuNum).arg(QString::fromLocal8Bit(e.what())));
+        logRenderLine(QStringLiteral("Render thread %1: release failed: %2")
+                          .arg(mGpuNum)
+                          .arg(QString::fromLocal8Bit(e.what())));
     }
     mWasReleased = 1;
 }
@@ -461,7 +476,8 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
-    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0) Resize(kDefaultWindowWidth, kDefaultWindowHeight);
+    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
+        Resize(kDefaultWindowWidth, kDefaultWindowHeight);
     frameTime();
     const bool ready = scene->renderIsReady(mGpuNum, this, mLastTime, 0);
     if (!ready && mCountRenderFrames.load() >= 10 && (mGpuNum == 1 || clock().isPause())) {
@@ -556,7 +572,9 @@ void TRenderThread::ensureTarget(int32_t width, int32_t height) {
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo);
 }
 
-void TRenderThread::bindTarget() { glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo); }
+void TRenderThread::bindTarget() {
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo);
+}
 
 void TRenderThread::deleteTarget() {
     if (!glext::glDeleteFramebuffersEXT) return;

@@ -17,11 +17,11 @@
 // mScreenWidth/mScreenHeight; SetHwnd; setClearColor; setGpuNum; Start; then
 // renderOneFrameAndStop (player) or Stop (editor). Close before destroying.
 
+#include "FrameBufferObject.h"
 #include "GLContext.h"
 #include "Shader.h"
 #include "SimpleTypes.h"
 #include "Texture.h"
-#include "FrameBufferObject.h"
 #include "Threads.h"
 
 #include <QByteArray>
@@ -44,12 +44,12 @@ class TRenderSink;
 class TRenderThread : public TThread {
 public:
     // Bounds of the waits (milliseconds).
-    static constexpr int kCreateWaitMs = 10000;   // waitUntilCreated
+    static constexpr int kCreateWaitMs = 10000;    // waitUntilCreated
     static constexpr int kStartLoadWaitMs = 10000; // context 0: slides 0 and 1 loaded before the first frame
-    static constexpr int kCloseWaitMs = 10000;    // Close
-    static constexpr int kOneFrameWaitMs = 10000; // waitRenderOneFrame
-    static constexpr int kExportFrameLimitMs = 10000; // one export frame may not load longer
-    static constexpr int kTextWaitMs = 5000;      // renderTextToTexture
+    static constexpr int kCloseWaitMs = 10000;     // Close
+    static constexpr int kOneFrameWaitMs = 10000;  // waitRenderOneFrame
+    static constexpr int kExportFrameLimitMs = 10000;   // one export frame may not load longer
+    static constexpr int kTextWaitMs = 5000;            // renderTextToTexture
     static constexpr int kSaveVideoCancelWaitMs = 5000; // saveVideo waiting for a running export to stop
 
     // AVideoMode: the thread serves an export (texture caches in video mode,

@@ -42,7 +42,8 @@ int32_t TRenderThread::MaxFramesInVideo(int64_t MaxDuration, double framesPerSec
 
 int32_t TRenderThread::PowerOfTwoAtLeast(int32_t n) {
     int32_t p = 1;
-    while (p < n && p < (1 << 30)) p <<= 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
     return p;
 }
 
@@ -55,15 +56,16 @@ void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, d
         // (its next normal frame raises mSaveVideoEnd) before its fields change.
         mSaveVideoEnd = 0;
         mSaveVideo = 0;
-        if (Started() && !Finished() && !pollWhile([this] { return mSaveVideoEnd.load() == 0; }, 10,
-                                                   kSaveVideoCancelWaitMs / 10, false))
+        if (Started() && !Finished() &&
+            !pollWhile([this] { return mSaveVideoEnd.load() == 0; }, 10, kSaveVideoCancelWaitMs / 10, false))
             logExportLine(QStringLiteral("Export: the running export did not stop in time"));
     }
     mVideoWidth = std::max(1, width);
     mVideoHeight = std::max(1, height);
     mNumFramesPerSecond = numFramesPerSec;
     mNumFramesInVideo = SlideContainer ? FramesInShow(SlideContainer->mAllTime, numFramesPerSec) : 0;
-    if (MaxDuration > 0) mNumMaxFramesInVideo = MaxFramesInVideo(MaxDuration, numFramesPerSec);
+    // Without a limit the export has none, whatever an earlier one had.
+    mNumMaxFramesInVideo = MaxDuration > 0 ? MaxFramesInVideo(MaxDuration, numFramesPerSec) : 0;
     if (SlideContainer) SlideContainer->resize(mGpuNum, 0, 0, mVideoWidth, mVideoHeight, 2048, 2048);
     mExportFailed = false;
     mItVideoFrame = 0;
@@ -80,8 +82,8 @@ void TRenderThread::exportStep() {
         mVideoWidth2 = PowerOfTwoAtLeast(mVideoWidth);
         mVideoHeight2 = PowerOfTwoAtLeast(mVideoHeight);
         if (mVideoTexture.isValid()) mVideoTexture.deallocate();
-        mVideoTexture.allocate(Cardinal(mVideoWidth2), Cardinal(mVideoHeight2), 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-                               GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
+        mVideoTexture.allocate(Cardinal(mVideoWidth2), Cardinal(mVideoHeight2), 4, GL_LINEAR_MIPMAP_LINEAR,
+                               GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
         if (TFrameBufferObject::isSupported()) {
             mFBO.clear();
             mFBO.init();
@@ -99,7 +101,8 @@ bool TRenderThread::renderUntilLoaded(int32_t mode, bool clearBetween) {
     TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpuNum == 1 ? 1 : 0)];
     sa.mJustRenderToTexture = mode;
     const double t = clock().Get();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(mExportFrameLimitMs.load());
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mExportFrameLimitMs.load());
     while (!SlideContainer->render(mGpuNum, this, t, mGpuNum)) {
         if (std::chrono::steady_clock::now() >= deadline || mRender.load() != 1 || mSaveVideo.load() != 1)
             return false;
@@ -178,8 +181,8 @@ QString TRenderThread::TextTexturePath(const QFont& aFont, const QString& aText,
     hash.addData(QByteArrayLiteral("\n"));
     hash.addData(aText.toUtf8());
     hash.addData(QStringLiteral("\n%1x%2").arg(aTextureWidth).arg(aTextureHeight).toUtf8());
-    return TempManager->TempPath() + QStringLiteral("SlideShow/") + QString::fromLatin1(hash.result().toHex()) +
-           QStringLiteral(".bmp");
+    return TempManager->TempPath() + QStringLiteral("SlideShow/") +
+           QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".bmp");
 }
 
 bool TRenderThread::renderTextToTexture(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
@@ -212,8 +215,8 @@ void TRenderThread::serveTextRequest() {
     const int32_t w2 = PowerOfTwoAtLeast(mTextureWidth), h2 = PowerOfTwoAtLeast(mTextureHeight);
     bool ok = false;
     TTexture texture;
-    texture.allocate(Cardinal(w2), Cardinal(h2), 4, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false,
-                     0);
+    texture.allocate(Cardinal(w2), Cardinal(h2), 4, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA,
+                     false, 0);
     if (texture.isValid()) {
         glext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
         glext::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);

@@ -15,7 +15,9 @@ namespace {
 
 using SceneGuard = std::lock_guard<TSceneLock>;
 
-bool inRange(int32_t index, int count) { return index >= 0 && index < count; }
+bool inRange(int32_t index, int count) {
+    return index >= 0 && index < count;
+}
 
 } // namespace
 
@@ -63,7 +65,9 @@ int TSlideContainer::Add(TSlide* aValue, bool GenerateID) {
     return mSlides.Add(aValue);
 }
 
-int TSlideContainer::AddSlide(TSlide* aValue) { return Add(aValue, true); }
+int TSlideContainer::AddSlide(TSlide* aValue) {
+    return Add(aValue, true);
+}
 
 void TSlideContainer::InsertSlide(int Index, TSlide* aValue) {
     SceneGuard guard(mLock);
@@ -159,11 +163,17 @@ void TSlideContainer::updateSlideTime() {
     mAllTime = all;
 }
 
-int64_t TSlideContainer::GetTimeInMs() const { return Round(mAllTime * 1000); }
+int64_t TSlideContainer::GetTimeInMs() const {
+    return Round(mAllTime * 1000);
+}
 
-TSlide* TSlideContainer::selected() const { return getCurrentSlide(); }
+TSlide* TSlideContainer::selected() const {
+    return getCurrentSlide();
+}
 
-TLayer* TSlideContainer::editedLayer() const { return isLayerSlideEdit() ? getLayerSlideEdit() : nullptr; }
+TLayer* TSlideContainer::editedLayer() const {
+    return isLayerSlideEdit() ? getLayerSlideEdit() : nullptr;
+}
 
 void TSlideContainer::setTimeLength(double aTime) {
     SceneGuard guard(mLock);
@@ -210,14 +220,16 @@ void TSlideContainer::loadGradientMask(int32_t current, const QString& aStr) {
 void TSlideContainer::loadVideoMask(int32_t current, const QString& aStr) {
     if (current == -1 || aStr.isEmpty() || !inRange(current, Count())) return;
     SceneGuard guard(mLock);
-    for (auto& a : mSlideAnimation) a->loadVideoMask(mSlides[current], aStr);
+    for (auto& a : mSlideAnimation)
+        a->loadVideoMask(mSlides[current], aStr);
     mWasResize = 1;
 }
 
 void TSlideContainer::loadVideoMaskInvert(int32_t current, const QString& aStr) {
     if (current == -1 || aStr.isEmpty() || !inRange(current, Count())) return;
     SceneGuard guard(mLock);
-    for (auto& a : mSlideAnimation) a->loadVideoMaskInvert(mSlides[current], aStr);
+    for (auto& a : mSlideAnimation)
+        a->loadVideoMaskInvert(mSlides[current], aStr);
     mWasResize = 1;
 }
 
@@ -230,14 +242,16 @@ void TSlideContainer::loadBrushMask(int32_t current, const QString& aStr) {
 void TSlideContainer::loadGradientMaskEx(TSlide* Slide, const QString& aStr) {
     if (!Slide || aStr.isEmpty()) return;
     SceneGuard guard(mLock);
-    for (auto& a : mSlideAnimation) a->loadGradientMask(Slide, aStr);
+    for (auto& a : mSlideAnimation)
+        a->loadGradientMask(Slide, aStr);
     mWasResize = 1;
 }
 
 void TSlideContainer::loadBrushMaskEx(TSlide* Slide, const QString& aStr) {
     if (!Slide || aStr.isEmpty()) return;
     SceneGuard guard(mLock);
-    for (auto& a : mSlideAnimation) a->loadBrushMask(Slide, aStr);
+    for (auto& a : mSlideAnimation)
+        a->loadBrushMask(Slide, aStr);
     mWasResize = 1;
 }
 

@@ -22,9 +22,9 @@
 // thread may see a new selection one frame late. `render` and `renderIsReady`
 // run on the render threads of the two contexts, serialised by the lock.
 
+#include "ObjectList.h"
 #include "SceneLock.h"
 #include "SceneState.h"
-#include "ObjectList.h"
 
 #include <QString>
 
@@ -150,7 +150,8 @@ public:
     int32_t updateRenderSlide(int32_t aGpuNum, double aTime, bool clockAtZero);
     // The texture-reference rule between the previous index of a context
     // (wasRenderNum, -1 for none) and the new one.
-    void updateRefs(TSlide* PrevSlide, TSlide* NextSlide, int32_t aGpuNum, int32_t aSlideNum, int32_t wasRenderNum);
+    void updateRefs(TSlide* PrevSlide, TSlide* NextSlide, int32_t aGpuNum, int32_t aSlideNum,
+                    int32_t wasRenderNum);
     // Forgets both contexts' previous slides without releasing anything: the
     // project reader and the clearing of a show call it when the slides that
     // held references are gone or never had any.
@@ -158,8 +159,8 @@ public:
     // The previous slide of a context, -1 before its first frame.
     int32_t PreviousRenderNum(int32_t aGpuNum) const;
     // Locks; the viewport inside the window for that context and every slide.
-    void resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight, int32_t aWindowWidth,
-                int32_t aWindowHeight);
+    void resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight,
+                int32_t aWindowWidth, int32_t aWindowHeight);
     // Whether the video layers of the drawn slide show the frame they asked for.
     bool ReadySlideForSaveCurrentFrame(int32_t mGpuNum);
     // Rebuilds the context-0 texture cache's list of media files in use.

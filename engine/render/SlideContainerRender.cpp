@@ -21,9 +21,13 @@ namespace {
 
 using RenderGuard = std::lock_guard<TSceneLock>;
 
-bool validIndex(int32_t index, int count) { return index >= 0 && index < count; }
+bool validIndex(int32_t index, int count) {
+    return index >= 0 && index < count;
+}
 
-bool isBookKind(TSlideAnimation kind) { return kind >= saBookVersion1 && kind <= saBookVersion4; }
+bool isBookKind(TSlideAnimation kind) {
+    return kind >= saBookVersion1 && kind <= saBookVersion4;
+}
 
 // The clock of a context reads exactly 0: it was rewound (or never ran).
 bool clockAtZero(int32_t aGpuNum) {
@@ -36,7 +40,8 @@ bool clockAtZero(int32_t aGpuNum) {
 // ---- texture references ----------------------------------------------------------------
 
 void TSlideContainer::ResetRenderRefs() {
-    for (auto& prev : mPrevRenderNum) prev.store(-1);
+    for (auto& prev : mPrevRenderNum)
+        prev.store(-1);
 }
 
 int32_t TSlideContainer::PreviousRenderNum(int32_t aGpuNum) const {
@@ -131,12 +136,12 @@ bool TSlideContainer::renderPlayback(int32_t aGpuNum, void* aHdc, double aTime, 
     TSlide* current = mSlides[cur];
     TSlide* next = cur < count - 1 ? mSlides[cur + 1] : nullptr;
     const bool clip = useClipPlanes(cur);
-    bool result = current->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc,
-                                        aTime - current->mBeginTime, 0, current->mTimeLength, 0, sa.mBox,
-                                        sa.mRamkaBox);
+    bool result =
+        current->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, aTime - current->mBeginTime, 0,
+                              current->mTimeLength, 0, sa.mBox, sa.mRamkaBox);
     if (next)
-        result = next->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, aTime - next->mBeginTime, 0,
-                                    next->GetTimeLength(), 0, sa.mBox, sa.mRamkaBox) &&
+        result = next->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, aTime - next->mBeginTime,
+                                    0, next->GetTimeLength(), 0, sa.mBox, sa.mRamkaBox) &&
                  result;
     if (aGpuNum == 0 && !isBookKind(current->mAnimation)) sa.choosedBackgroundRender(aGpuNum, aHdc);
     result = sa.wasLoadTextures(current, next, count, aGpuNum, aTime) && result;
@@ -158,7 +163,8 @@ bool TSlideContainer::renderEdit(int32_t aGpuNum, void* aHdc, double aTime, int3
         layer->layerSlideRender(aGpuNum, aHdc, aTime, sa.mBox, sa.mRamkaBox);
         if (aGpuNum == 1)
             if (auto* slideLayer = dynamic_cast<TLayerSlide*>(layer))
-                if (TLayerSelected* gizmo = slideLayer->layerSlideGetSelection()) gizmo->render(sa.mBox, sa.mRamkaBox);
+                if (TLayerSelected* gizmo = slideLayer->layerSlideGetSelection())
+                    gizmo->render(sa.mBox, sa.mRamkaBox);
         return result;
     }
     TSlide* previous = cur >= 1 ? mSlides[cur - 1] : nullptr;
@@ -166,8 +172,8 @@ bool TSlideContainer::renderEdit(int32_t aGpuNum, void* aHdc, double aTime, int3
     const bool clip = useClipPlanes(cur);
     // The drawn slide's own span; on context 1 it is the selected slide.
     const double local = aTime - slide->mBeginTime, length = slide->mTimeLength;
-    bool result = slide->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, local, 0, length, 0, sa.mBox,
-                                      sa.mRamkaBox);
+    bool result = slide->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, local, 0, length, 0,
+                                      sa.mBox, sa.mRamkaBox);
     result = sa.wasLoad(aTime, slide, aGpuNum) && result;
     if (aGpuNum == 1) slide->SelectLayer(aGpuNum);
     if (aGpuNum == 0) sa.choosedBackgroundRender(0, aHdc);
@@ -201,7 +207,8 @@ bool TSlideContainer::renderIsReady(int32_t aGpuNum, void*, double aTime, int32_
         TLayer* layer = getLayerSlideEdit();
         return layer ? layer->wasLoad(aTime, aGpuNum) : true;
     }
-    return current->wasLoad(local, aGpuNum) && mSlideAnimation[size_t(aGpuNum)]->wasLoad(aTime, current, aGpuNum);
+    return current->wasLoad(local, aGpuNum) &&
+           mSlideAnimation[size_t(aGpuNum)]->wasLoad(aTime, current, aGpuNum);
 }
 
 void TSlideContainer::resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight,
@@ -219,7 +226,8 @@ void TSlideContainer::resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aW
     sa.mScreenY = aY;
     mFirstRender = 1;
     mWasResize = 1;
-    for (TSlide* s : mSlides) s->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
+    for (TSlide* s : mSlides)
+        s->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
 }
 
 bool TSlideContainer::ReadySlideForSaveCurrentFrame(int32_t mGpuNum) {

@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     // The caches size pictures by their texture limit, which a render thread
     // sets from its context; the show is built before the thread exists, so
     // the limit every driver we run on offers stands in until then.
-    for (TTextureContainerGroup* group : TextureContainerGroups) group->mMaxTextureSize = 4096;
+    for (TTextureContainerGroup* group : TextureContainerGroups)
+        group->mMaxTextureSize = 4096;
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
     addSlide(makePicture(out, 1, QColor(200, 40, 30), QColor(40, 20, 90)), 3, 1);
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
         thread.setGpuNum(0);
         thread.Resize(width, height);
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
-            const QString name = out.filePath(QStringLiteral("frame_%1.png").arg(written.load(), 4, 10, QLatin1Char('0')));
+            const QString name =
+                out.filePath(QStringLiteral("frame_%1.png").arg(written.load(), 4, 10, QLatin1Char('0')));
             if (frame.ToImage().convertToFormat(QImage::Format_RGB32).save(name))
                 ++written;
             else

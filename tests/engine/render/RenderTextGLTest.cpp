@@ -28,7 +28,8 @@ TEST(RenderTextGLTest, TextBecomesATextureFileUnderTheTemporaryFolder) {
     QString path;
     ASSERT_TRUE(editor->renderTextToTexture(font, text, 200, 100, path));
     ASSERT_TRUE(TempManager);
-    EXPECT_TRUE(path.startsWith(TempManager->TempPath() + QStringLiteral("SlideShow/"))) << path.toStdString();
+    EXPECT_TRUE(path.startsWith(TempManager->TempPath() + QStringLiteral("SlideShow/")))
+        << path.toStdString();
     EXPECT_FALSE(QFileInfo(path).fileName().contains(QStringLiteral("..")));
     EXPECT_EQ(path, TRenderThread::TextTexturePath(font, text, 200, 100));
 

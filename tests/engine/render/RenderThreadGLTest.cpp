@@ -154,8 +154,10 @@ TEST(RenderThreadGLTest, TwoContextsDrawOneScene) {
     ASSERT_TRUE(player->waitUntilCreated());
     ASSERT_TRUE(editor->waitUntilCreated());
     ASSERT_TRUE(waitFor([&] { return playerSink.frames() >= 5 && editorSink.frames() >= 5; }));
-    EXPECT_TRUE(nearColour(playerSink.last().pixel(32, 18), 0, 180, 0)) << describe(playerSink.last().pixel(32, 18));
-    EXPECT_TRUE(nearColour(editorSink.last().pixel(24, 13), 0, 0, 180)) << describe(editorSink.last().pixel(24, 13));
+    EXPECT_TRUE(nearColour(playerSink.last().pixel(32, 18), 0, 180, 0))
+        << describe(playerSink.last().pixel(32, 18));
+    EXPECT_TRUE(nearColour(editorSink.last().pixel(24, 13), 0, 0, 180))
+        << describe(editorSink.last().pixel(24, 13));
     EXPECT_TRUE(player->Close());
     EXPECT_TRUE(editor->Close());
 }
@@ -218,24 +220,25 @@ void attach(TRenderThread& thread, ExportLog& log, int delayMs = 0) {
 
 TEST(RenderThreadGLTest, ExportGivesEveryFrameAsASingleRenderAtItsTime) {
     SceneGlobals globals;
-    PaintSlide* slide = addSlide(0, 90, 30, 2.0);
-    slide->redAt = [](double t) { return std::clamp(int(t * 100), 0, 255); };
+    PaintSlide* slide = addSlide(0, 90, 30, 1.0);
+    slide->redAt = [](double t) { return std::clamp(int(t * 200), 0, 255); };
     ExportLog log;
     TestSink sink;
     auto thread = startRenderThread(0, &sink, {0, 0, 0}, 64, 48, true);
     attach(*thread, log);
-    thread->saveVideo(0, 0, 64, 48, 10, 0);
+    thread->saveVideo(0, 0, 64, 48, 25, 0);
     thread->Start();
     ASSERT_TRUE(waitFor([&] { return log.finished.load() > 0; }, 10000));
     EXPECT_TRUE(log.ok.load());
-    ASSERT_EQ(log.centres.size(), 20u);
+    ASSERT_EQ(log.centres.size(), 25u);
     for (size_t i = 0; i < log.centres.size(); ++i) {
         EXPECT_EQ(log.widths[i], 64);
-        EXPECT_TRUE(nearColour(log.centres[i], slide->red(i * 0.1), 90, 30)) << i << ": " << describe(log.centres[i]);
+        EXPECT_TRUE(nearColour(log.centres[i], slide->red(i * (1.0 / 25)), 90, 30))
+            << i << ": " << describe(log.centres[i]);
     }
     // A single render at frame 5's time shows what frame 5 showed.
     ContextTimers[0]->Pause();
-    ContextTimers[0]->SetTime(0.5);
+    ContextTimers[0]->SetTime(5 * (1.0 / 25));
     const int before = sink.frames();
     ASSERT_TRUE(waitFor([&] { return sink.frames() > before + 1; }));
     const QImage frame = sink.last();
@@ -263,11 +266,13 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
     {
         std::lock_guard guard(log.lock);
         size_t first = 0;
-        while (first < log.widths.size() && log.widths[first] == 64) ++first;
+        while (first < log.widths.size() && log.widths[first] == 64)
+            ++first;
         ASSERT_LT(first, log.widths.size());
         EXPECT_LT(first, 100u) << "the first export ran on";
         EXPECT_EQ(log.widths.size() - first, 10u);
-        for (size_t i = first; i < log.widths.size(); ++i) EXPECT_EQ(log.widths[i], 32) << i;
+        for (size_t i = first; i < log.widths.size(); ++i)
+            EXPECT_EQ(log.widths[i], 32) << i;
     }
 
     // A frame that never loads ends the export instead of retrying forever.

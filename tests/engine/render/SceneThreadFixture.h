@@ -58,8 +58,8 @@ public:
 
     int red(double t) const { return redAt ? redAt(t) : colour[0]; }
     bool wasLoad(double, int32_t) override { return loaded; }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime, double,
-                     double, double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
+                     double, double, double, TAABB2& box, TAABB2&) override {
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
@@ -111,8 +111,8 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
 }
 
 // A render thread set up as the player or the editor set theirs up, started.
-inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* sink, TVector3 clear, int w, int h,
-                                                        bool videoMode = false) {
+inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* sink, TVector3 clear, int w,
+                                                        int h, bool videoMode = false) {
     auto t = std::make_unique<TRenderThread>(true, videoMode);
     t->mScreenWidth = w;
     t->mScreenHeight = h;

@@ -59,8 +59,11 @@ TEST(SlideContainerTest, AspectRatioOfEveryType) {
     const struct {
         int type;
         double ratio;
-    } table[] = {{1, 1.25},  {2, 1.7777777777777777}, {3, 1.6},    {4, 1.6666666666666667}, {5, 1.5},
-                 {6, 1.0},   {7, 0.5625},             {0, 4.0 / 3}, {8, 4.0 / 3},            {-1, 4.0 / 3}};
+    } table[] = {{1, 1.25},    {2, 1.7777777777777777},
+                 {3, 1.6},     {4, 1.6666666666666667},
+                 {5, 1.5},     {6, 1.0},
+                 {7, 0.5625},  {0, 4.0 / 3},
+                 {8, 4.0 / 3}, {-1, 4.0 / 3}};
     TSlideContainer container;
     for (const auto& row : table) {
         container.SetAspect(row.type);
@@ -72,7 +75,7 @@ TEST(SlideContainerTest, AspectRatioOfEveryType) {
 TEST(SlideContainerTest, CanvasOfEveryType) {
     const struct {
         int type, width, height;
-    } table[] = {{1, 1600, 1280}, {2, 1600, 900}, {3, 1600, 1000}, {4, 1600, 960}, {5, 1600, 1068},
+    } table[] = {{1, 1600, 1280}, {2, 1600, 900}, {3, 1600, 1000}, {4, 1600, 960},  {5, 1600, 1068},
                  {6, 1600, 1600}, {7, 900, 1600}, {0, 1600, 1200}, {8, 1600, 1200}, {-3, 1600, 1200}};
     TSlideContainer container;
     for (const auto& row : table) {
@@ -124,7 +127,9 @@ std::vector<CountingSlide*> fill(TSlideContainer& c, int n) {
 }
 
 // A time at which only slide i is drawn on context 0.
-double timeOf(int i) { return 3.0 * i + 4.0; }
+double timeOf(int i) {
+    return 3.0 * i + 4.0;
+}
 
 // Every slide holds no reference on gpu except `drawn` and the one after it.
 void expectRefsOn(const std::vector<CountingSlide*>& slides, int gpu, int drawn, const char* step) {
@@ -147,7 +152,8 @@ TEST(SlideContainerTest, SlidesChainAndTimesMapToSlides) {
     const struct {
         double time;
         int atTime, drawn;
-    } table[] = {{0, 0, 0}, {4.9, 0, 0}, {5.0, 1, 1}, {7.9, 1, 1}, {8.0, 2, 2}, {10.99, 2, 2}, {11, 2, 2}, {100, 2, 2}};
+    } table[] = {{0, 0, 0},   {4.9, 0, 0},   {5.0, 1, 1}, {7.9, 1, 1},
+                 {8.0, 2, 2}, {10.99, 2, 2}, {11, 2, 2},  {100, 2, 2}};
     for (const auto& row : table) {
         EXPECT_EQ(c.GetSlideAtTime(row.time), row.atTime) << row.time;
         EXPECT_EQ(c.SlideForTime(0, row.time), row.drawn) << row.time;
@@ -180,7 +186,7 @@ TEST(SlideContainerTest, DeletingNeverEmptiesTheListAndKeepsTheSelectionInRange)
     c.SetSelectedSlide(2);
     c.DeleteSlide(2);
     EXPECT_EQ(c.getCurrentNum(), 1);
-    c.DeleteSlide(7);  // out of range: ignored
+    c.DeleteSlide(7); // out of range: ignored
     c.DeleteSlide(-1);
     EXPECT_EQ(c.Count(), 2);
     c.InsertSlide(0, new TSlide());
@@ -238,7 +244,8 @@ TEST(SlideContainerTest, ReferencesBalanceOnEveryMove) {
     c.ResetRenderRefs();
     c.updateRenderSlide(0, timeOf(2), false);
     expectRefsOn(s, 0, 2, "reload");
-    for (CountingSlide* slide : s) EXPECT_EQ(slide->refs[1], 0);
+    for (CountingSlide* slide : s)
+        EXPECT_EQ(slide->refs[1], 0);
     // Reset to one empty show.
     s = fill(c, 1);
     c.ResetRenderRefs();
@@ -252,8 +259,10 @@ TEST(SlideContainerTest, LetterboxAndExportCounts) {
     const struct {
         double aspect;
         int w, h, x, y, vw, vh;
-    } table[] = {{1.0, 1000, 800, 100, 0, 800, 800},   {1.0, 801, 800, 0, 0, 801, 800},
-                 {16.0 / 9, 1280, 720, 0, 0, 1280, 720}, {16.0 / 9, 1280, 1000, 0, 140, 1280, 720},
+    } table[] = {{1.0, 1000, 800, 100, 0, 800, 800},
+                 {1.0, 801, 800, 0, 0, 801, 800},
+                 {16.0 / 9, 1280, 720, 0, 0, 1280, 720},
+                 {16.0 / 9, 1280, 1000, 0, 140, 1280, 720},
                  {1.0, 500, 0, 250, 0, 0, 0}};
     for (const auto& row : table) {
         int32_t x = -1, y = -1, w = -1, h = -1;
@@ -267,6 +276,13 @@ TEST(SlideContainerTest, LetterboxAndExportCounts) {
     EXPECT_EQ(TRenderThread::PowerOfTwoAtLeast(1280), 2048);
     EXPECT_EQ(TRenderThread::PowerOfTwoAtLeast(720), 1024);
     EXPECT_EQ(TRenderThread::PowerOfTwoAtLeast(1024), 1024);
+
+    // An export without a limit has none, whatever the one before had.
+    TRenderThread thread(true, true); // never started: no GL
+    thread.saveVideo(0, 0, 1280, 720, 25, 4000);
+    EXPECT_EQ(thread.mNumMaxFramesInVideo.load(), 100);
+    thread.saveVideo(0, 0, 1280, 720, 25, 0);
+    EXPECT_EQ(thread.mNumMaxFramesInVideo.load(), 0);
 }
 
 TEST(SlideContainerTest, ResizeToTheSameWindowIsNotRedoneWhenLetterboxed) {
