@@ -51,7 +51,8 @@ TEST(RenderPanelTest, PaintsTheNewestFrameAndPassesItsSize) {
     QTest::qWait(50);
     QImage shot = panel.screen()->grabWindow(panel.winId()).toImage();
     if (shot.size() != panel.size()) shot = panel.grab().toImage();
-    const QString path = screenshotPath(QStringLiteral("render-panel-%1.png").arg(QGuiApplication::platformName()));
+    const QString path =
+        screenshotPath(QStringLiteral("render-panel-%1.png").arg(QGuiApplication::platformName()));
     if (shot.save(path)) std::printf("screenshot: %s\n", qPrintable(path));
     EXPECT_TRUE(near(shot.pixel(80, 45), 30, 160, 200)) << describe(shot.pixel(80, 45));
     EXPECT_TRUE(near(shot.pixel(10, 45), 128, 0, 0)) << describe(shot.pixel(10, 45));

@@ -103,6 +103,23 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     EXPECT_EQ(thread->mWasReleased.load(), 1);
 }
 
+TEST(RenderThreadGLTest, AntialiasedFramesAreResolvedBeforeTheyAreRead) {
+    SceneGlobals globals;
+    SlideContainer->mAntialiasing = true;
+    SceneState().SetAspect(6);
+    addSlide(40, 200, 90);
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0.5f, 0.5f, 0}, 90, 60);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated());
+    thread->renderOneFrameAndWait();
+    ASSERT_GE(sink.frames(), 1);
+    const QImage frame = sink.last();
+    EXPECT_TRUE(nearColour(frame.pixel(45, 30), 40, 200, 90)) << describe(frame.pixel(45, 30));
+    EXPECT_TRUE(nearColour(frame.pixel(5, 30), 128, 128, 0)) << describe(frame.pixel(5, 30));
+    EXPECT_TRUE(thread->Close());
+}
+
 TEST(RenderThreadGLTest, UnreadyFramesAreDrawnFirstThenDroppedWhereTheyMayBe) {
     SceneGlobals globals;
     PaintSlide* slide = addSlide(0, 200, 0);

@@ -298,3 +298,46 @@ TEST(SlideContainerTest, ResizeToTheSameWindowIsNotRedoneWhenLetterboxed) {
     EXPECT_EQ(thread.mX.load(), 50);
     SceneState().SetAspect(2);
 }
+
+TEST(SlideContainerTest, BackgroundReplacementAndLayerSlideEditMode) {
+    TSlideContainer c;
+    TSlide* slide = c[0];
+    slide->Add(std::make_unique<wctest::FakeLayer>(nullptr, QStringLiteral("videobackground"), "old"));
+    slide->Add(std::make_unique<wctest::FakeLayer>(nullptr, QStringLiteral("image"), "picture"));
+    const auto names = [slide] {
+        QStringList list;
+        for (TLayer* l : slide->Layers())
+            list << l->name;
+        list.sort();
+        return list.join(QLatin1Char(' '));
+    };
+    // The video background goes; the picture background comes in its place.
+    c.ChangeBackgroundLayers(new wctest::FakeLayer(nullptr, QStringLiteral("background"), "new"));
+    EXPECT_EQ(names(), QStringLiteral("background image"));
+    // A second one is copied into the existing one: still one background.
+    c.ChangeBackgroundLayers(new wctest::FakeLayer(nullptr, QStringLiteral("background"), "newer"));
+    EXPECT_EQ(names(), QStringLiteral("background image"));
+    c.ChangeVideoBackgroundLayers(new wctest::FakeLayer(nullptr, QStringLiteral("videobackground"), "clip"));
+    EXPECT_EQ(names(), QStringLiteral("image videobackground"));
+
+    // Layer-slide edit mode only for the selected slide; -1 leaves it.
+    c.SetSelectedSlideLayer(3, 1);
+    EXPECT_FALSE(c.isLayerSlideEdit());
+    c.SetSelectedSlideLayer(0, 1);
+    EXPECT_TRUE(c.isLayerSlideEdit());
+    EXPECT_EQ(c.getLayerSlideEdit(), slide->GetItems(1));
+    c.SetSelectedSlideLayer(0, -1);
+    EXPECT_FALSE(c.isLayerSlideEdit());
+    // Editing goes to the selected slide.
+    c.setTimeLength(7.5);
+    c.setAnimationLength(1.5);
+    EXPECT_EQ(slide->mTimeLength, 7.5);
+    EXPECT_EQ(slide->mAnimationLength, 1.5);
+    const int32_t added = c.AddLayer(new wctest::FakeLayer(nullptr, QStringLiteral("image"), "added"));
+    ASSERT_EQ(slide->Count(), 3);
+    c.setSelectedLayer(added);
+    EXPECT_EQ(c.getSelectedLayer(), added);
+    EXPECT_EQ(c.GetSelectedLayer2(), slide->GetItems(added));
+    c.DeleteSelectedLayer();
+    EXPECT_EQ(slide->Count(), 2);
+}
