@@ -59,6 +59,12 @@ bool IsMainThread() {
     return !app || app->thread() == QThread::currentThread();
 }
 
+bool SynchronizePending() {
+    TSyncQueue& q = syncQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return !q.calls.empty();
+}
+
 bool CheckSynchronize() {
     if (!IsMainThread()) return false;
     TSyncQueue& q = syncQueue();

@@ -27,6 +27,9 @@ bool IsMainThread();
 // (does nothing elsewhere). Returns whether anything ran.
 bool CheckSynchronize();
 
+// Whether a Synchronize/Queue call waits for the user-interface thread.
+bool SynchronizePending();
+
 // Recursive critical section: the scene and the clip libraries take a lock
 // again from code that runs while they hold it (a frame callback calling back).
 class TCriticalSection {

@@ -200,7 +200,12 @@ TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
     auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 32, 18, true);
     thread->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
     thread->Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Until the thread is inside Synchronize (a busy machine makes its
+    // context slowly); the call runs only when this thread lets it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!SynchronizePending() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(SynchronizePending());
     EXPECT_EQ(finished.load(), 0);
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread->Close());
