@@ -226,7 +226,8 @@ TEST(EffectKernelsTest, BoxBlurWindowsAndGuards) {
 // summed afresh, the horizontal means truncated to bytes before the vertical
 // ones, edge pixels repeated. Sizes and radii reach the edge cases of the
 // running sums: windows wider than the row, fewer rows than the ring, rows
-// whose byte count is no multiple of the vector width, and the clamped radius.
+// whose byte count is no multiple of the vector width, the clamped radius,
+// and windows too wide for 16-bit sums or without a 16-bit quotient.
 TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
     auto slowBlur = [](const TBitmap32& src, int r) {
         const int w = src.Width(), h = src.Height();
@@ -259,6 +260,8 @@ TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
     } cases[] = {
         {37, 23, 1}, {37, 23, 7},  {37, 23, 18}, {37, 23, 36}, {37, 23, 500},
         {3, 50, 30}, {70, 2, 20},  {1, 1, 3},    {16, 16, 5},  {5, 9, 4},
+        // Windows of 203 and 301 pixels: 32-bit sums.
+        {210, 5, 101}, {150, 4, 150},
     };
     uint32_t noise = 99;
     for (const Case& c : cases) {
