@@ -172,7 +172,7 @@ struct ShortDivider {
     int shift = 0;
     bool usable = false;
     explicit ShortDivider(int n) {
-        if (n > 257) return;
+        if (n < 3 || n > 257) return;
         for (int k = 16; k < 32; ++k) {
             const uint32_t m = uint32_t(((uint64_t(1) << k) + uint64_t(n) - 1) / uint64_t(n));
             if (m > 0xFFFF) return;
