@@ -230,67 +230,6 @@ void ApplyPixelize(TBitmap32& bitmap, int bw, int bh) {
     }
 }
 
-void ApplyBoxBlur(TBitmap32& bitmap, int r) {
-    if (bitmap.Empty()) return;
-    // Always the whole bitmap: the window sums walk rows of the full width.
-    const int width = bitmap.Width(), height = bitmap.Height();
-    if (width <= 0 || height <= 0) return;
-    // Radii from a damaged document: below 0 does nothing, beyond the larger
-    // side would only grow the tables.
-    r = std::clamp(r, 0, std::max(width, height));
-    if (r == 0) return;
-    const int n = 2 * r + 1;
-    std::vector<int32_t> D(size_t(256) * size_t(n));
-    for (size_t i = 0; i < D.size(); ++i) D[i] = int32_t(i / size_t(n));
-    // Both passes slide a window sum (constant work per pixel whatever r).
-    // The pictures' rows are walked in order in both: the vertical pass keeps
-    // one running sum per byte of a row, so it never strides down columns.
-    const size_t rowBytes = size_t(width) * 4;
-    std::vector<uint8_t> line(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        TColor32* row = bitmap.ScanLine(y);
-        std::memcpy(line.data(), row, rowBytes);
-        const TColor32* src = reinterpret_cast<const TColor32*>(line.data());
-        int sa = 0, sr = 0, sg = 0, sb = 0;
-        for (int k = -r; k <= r; ++k) {
-            const TColor32 v = src[ClampInt(0, k, width - 1)];
-            sa += AlphaComponent(v); sr += RedComponent(v); sg += GreenComponent(v); sb += BlueComponent(v);
-        }
-        for (int x = 0; x < width; ++x) {
-            row[x] = (TColor32(D[size_t(sa)]) << 24) | (TColor32(D[size_t(sr)]) << 16) |
-                     (TColor32(D[size_t(sg)]) << 8) | TColor32(D[size_t(sb)]);
-            const TColor32 in = src[std::min(x + r + 1, width - 1)];
-            const TColor32 out = src[std::max(x - r, 0)];
-            sa += AlphaComponent(in) - AlphaComponent(out);
-            sr += RedComponent(in) - RedComponent(out);
-            sg += GreenComponent(in) - GreenComponent(out);
-            sb += BlueComponent(in) - BlueComponent(out);
-        }
-    }
-    // Rows leave the vertical window after they were overwritten: the last
-    // r + 2 horizontally blurred rows are kept in a ring.
-    const int ring = r + 2;
-    std::vector<uint8_t> kept(size_t(std::min(ring, height)) * rowBytes);
-    auto keptRow = [&](int y) { return kept.data() + size_t(y % std::min(ring, height)) * rowBytes; };
-    auto bytesOf = [&](int y) { return reinterpret_cast<const uint8_t*>(bitmap.ScanLine(y)); };
-    std::vector<int32_t> sum(rowBytes, 0);
-    for (int k = -r; k <= r; ++k) {
-        const uint8_t* b = bytesOf(ClampInt(0, k, height - 1));
-        for (size_t j = 0; j < rowBytes; ++j) sum[j] += b[j];
-    }
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = reinterpret_cast<uint8_t*>(bitmap.ScanLine(y));
-        std::memcpy(keptRow(y), row, rowBytes);
-        for (size_t j = 0; j < rowBytes; ++j) row[j] = uint8_t(D[size_t(sum[j])]);
-        if (y + 1 == height) break;
-        const int inY = std::min(y + r + 1, height - 1), outY = std::max(y - r, 0);
-        // The row entering is still untouched below y; the one leaving is kept.
-        const uint8_t* in = inY > y ? bytesOf(inY) : keptRow(inY);
-        const uint8_t* out = keptRow(outY);
-        for (size_t j = 0; j < rowBytes; ++j) sum[j] += int32_t(in[j]) - int32_t(out[j]);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Mosaic
 

@@ -41,7 +41,7 @@ void ApplyBcs(TBitmap32& bitmap, const TBCSCorrectLut& lut);
 void ApplyPixelize(TBitmap32& bitmap, int blockWidth, int blockHeight);
 // Over the whole bitmap, whatever the clip rectangle. A radius below 0 is taken as 0 (no change); one above
 // the bitmap's larger side as that side (beyond it the window only repeats
-// edge pixels, and the tables would grow without bound).
+// edge pixels, and the ring of blurred rows would grow without bound).
 void ApplyBoxBlur(TBitmap32& bitmap, int radius);
 
 // cellType 0 square cells, 1 hexagonal cells, other values no border.

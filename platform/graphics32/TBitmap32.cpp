@@ -1,7 +1,6 @@
 #include "TBitmap32.h"
 
 #include <QPainter>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
@@ -10,7 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -923,11 +926,14 @@ struct AlignedRows {
     int16_t* row(int i) const { return data + size_t(i) * stride; }
 };
 
-// Target rows [y0, y1) with the fixed-point filter. True when every pixel
-// written came out opaque from opaque source rows.
+// Hands out runs of target rows [y0, y1) until none are left.
+using RowRuns = std::function<bool(int& y0, int& y1)>;
+
+// The target rows handed out by next, with the fixed-point filter. True when
+// every pixel written came out opaque from opaque source rows.
 bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
                       bool self, const FlatTaps& xt, const FlatTaps& yt, const HorizontalWeights& hw,
-                      const FixedTaps& yq, int y0, int y1) {
+                      const FixedTaps& yq, const RowRuns& next) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
@@ -935,8 +941,10 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const int span = xt.hi - xt.lo;
     // Past the last pixel: room for the padded horizontal pairs.
     const size_t channels = size_t(span + 2 * hw.pairs + 2) * 4;
+    // Sized for every target row: runs from anywhere share the ring, whose
+    // slots know their source rows.
     int maxTaps = 1;
-    for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
+    for (const int n : yt.count) maxTaps = std::max(maxTaps, n);
     const int ring = maxTaps;
     AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
     int16_t* vrow = rows.row(ring);
@@ -1000,7 +1008,8 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     std::vector<const int16_t*> tapRows;
     std::vector<TColor32> colours(opaque ? 0 : size_t(cols));  // a translucent row before it is combined
     std::vector<int> exact(static_cast<size_t>(cols));
-    for (int y = y0; y < y1; ++y) {
+    // At the end of a run the next one is asked for (it sets y and yEnd).
+    for (int y = 0, yEnd = 0; y < yEnd || next(y, yEnd); ++y) {
         const int n = yt.count[size_t(y)];
         const int first = yt.first[size_t(y)];
         const int pairs = yq.pairs[size_t(y)];
@@ -1069,37 +1078,63 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     QImage snapshot;
     const bool self = &Dst == &Src;
     if (self) snapshot = Src.Image().copy();
-    // Large pictures are done in bands of target rows on the shared thread
-    // pool (as Qt's own smooth scaling does), each band with its own rows;
-    // from inside the pool, or for small work, on the calling thread.
+    // Large pictures are done in runs of target rows on the shared thread
+    // pool (as Qt's own smooth scaling does) and on the calling thread, each
+    // thread with its own rows; from inside the pool, or for small work, on
+    // the calling thread alone.
     const int rows = d.Height();
     QThreadPool* pool = QThreadPool::globalInstance();
     const int64_t work = int64_t(xt.hi - xt.lo) * int64_t(yt.hi - yt.lo);
-    int bands = std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16});
-    if (pool->contains(QThread::currentThread())) bands = 1;
-    // Taken here, on the calling thread: the bands must not each ask Qt for
+    int threads = int(std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16}));
+    if (pool->contains(QThread::currentThread())) threads = 1;
+    // Taken here, on the calling thread: the threads must not each ask Qt for
     // writable rows (that detaches and counts, unsynchronised).
     TColor32* dstBits = Dst.Bits();
-    auto band = [&](int y0, int y1) {
-        if (fixed) return StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, hw, yq, y0, y1);
-        StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
-        return false;
+    // The runs come from one counter, a few per thread: a pool thread that
+    // starts late (the pool or the machine busy) takes only what is left
+    // instead of holding up a fixed share, and the calling thread, already
+    // running, starts at once.
+    const int run = threads <= 1 ? rows : std::max(8, rows / (threads * 4));
+    std::atomic<int> nextRow{0};
+    const RowRuns next = [&](int& y0, int& y1) {
+        y0 = nextRow.fetch_add(run, std::memory_order_relaxed);
+        if (y0 >= rows) return false;
+        y1 = std::min(rows, y0 + run);
+        return true;
     };
-    if (bands <= 1) {
-        const bool opaque = band(0, rows);
-        Dst.Changed();
-        return opaque;
-    }
-    QSemaphore done;
     std::atomic<bool> opaque{true};
-    for (int i = 0; i < bands; ++i) {
-        const int y0 = int(int64_t(rows) * i / bands), y1 = int(int64_t(rows) * (i + 1) / bands);
-        pool->start([&, y0, y1] {
-            if (!band(y0, y1)) opaque = false;
-            done.release();
+    auto band = [&] {
+        bool allOpaque = false;
+        if (fixed)
+            allOpaque = StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, hw, yq, next);
+        else
+            for (int y0 = 0, y1 = 0; next(y0, y1);) StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+        if (!allOpaque) opaque = false;
+    };
+    // Helpers the pool starts after the calling thread is through find the
+    // work closed and leave at once: only this shared state outlives the call.
+    struct Helpers {
+        std::mutex lock;
+        std::condition_variable idle;
+        int working = 0;
+        bool closed = false;
+    };
+    const auto helpers = std::make_shared<Helpers>();
+    for (int i = 1; i < threads; ++i)
+        pool->start([helpers, &band] {
+            {
+                const std::lock_guard<std::mutex> hold(helpers->lock);
+                if (helpers->closed) return;
+                ++helpers->working;
+            }
+            band();
+            const std::lock_guard<std::mutex> hold(helpers->lock);
+            if (--helpers->working == 0) helpers->idle.notify_all();
         });
-    }
-    done.acquire(bands);
+    band();
+    std::unique_lock<std::mutex> hold(helpers->lock);
+    helpers->closed = true;
+    helpers->idle.wait(hold, [&] { return helpers->working == 0; });
     Dst.Changed();
     return opaque;
 }

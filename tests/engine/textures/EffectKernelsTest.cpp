@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -219,6 +220,75 @@ TEST(EffectKernelsTest, BoxBlurWindowsAndGuards) {
     u.Clear(0xFF336699u);
     ApplyBoxBlur(u, 2000000000);
     EXPECT_EQ(u.Pixel(3, 2), 0xFF336699u);
+}
+
+// The blur against its definition worked out the slow way: every window
+// summed afresh, the horizontal means truncated to bytes before the vertical
+// ones, edge pixels repeated. Sizes and radii reach the edge cases of the
+// running sums: windows wider than the row, fewer rows than the ring, rows
+// whose byte count is no multiple of the vector width, the clamped radius,
+// and windows too wide for 16-bit sums or without a 16-bit quotient.
+TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
+    auto slowBlur = [](const TBitmap32& src, int r) {
+        const int w = src.Width(), h = src.Height();
+        r = std::min(r, std::max(w, h));
+        const int n = 2 * r + 1;
+        std::vector<uint8_t> across(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    int s = 0;
+                    for (int k = -r; k <= r; ++k) s += int((src.Pixel(std::clamp(x + k, 0, w - 1), y) >> (8 * c)) & 0xFF);
+                    across[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] = uint8_t(s / n);
+                }
+        std::vector<TColor32> out(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                TColor32 v = 0;
+                for (int c = 0; c < 4; ++c) {
+                    int s = 0;
+                    for (int k = -r; k <= r; ++k)
+                        s += across[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+                    v |= TColor32(s / n) << (8 * c);
+                }
+                out[size_t(y) * size_t(w) + size_t(x)] = v;
+            }
+        return out;
+    };
+    struct Case {
+        int w, h, r;
+    } cases[] = {
+        {37, 23, 1}, {37, 23, 7},  {37, 23, 18}, {37, 23, 36}, {37, 23, 500},
+        {3, 50, 30}, {70, 2, 20},  {1, 1, 3},    {16, 16, 5},  {5, 9, 4},
+        // Windows of 203 and 301 pixels: 32-bit sums.
+        {210, 5, 101}, {150, 4, 150},
+    };
+    uint32_t noise = 99;
+    for (const Case& c : cases) {
+        TBitmap32 b(c.w, c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                b.SetPixel(x, y, noise);
+            }
+        const std::vector<TColor32> want = slowBlur(b, c.r);
+        ApplyBoxBlur(b, c.r);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) wrong += b.Pixel(x, y) != want[size_t(y) * size_t(c.w) + size_t(x)];
+        EXPECT_EQ(wrong, 0) << c.w << " x " << c.h << " r " << c.r;
+    }
+    // Window sums that are exact multiples of the window are where a quotient
+    // by multiplication would come out one short: a one-colour picture stays
+    // as it is, up to the largest sums.
+    for (const TColor32 colour : {0xFFFFFFFFu, 0x01FE7F80u})
+        for (const int r : {1, 2, 3, 50, 127, 128, 300}) {
+            TBitmap32 u(301, 3);
+            u.Clear(colour);
+            ApplyBoxBlur(u, r);
+            EXPECT_EQ(u.Pixel(150, 1), colour) << r;
+            EXPECT_EQ(u.Pixel(300, 2), colour) << r;
+        }
 }
 
 TEST(EffectKernelsTest, RotatePointAndHelpers) {

@@ -4,13 +4,16 @@
 #include "TAffineTransformation.h"
 #include "TBitmap32.h"
 
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
-
+#include <thread>
 #include <vector>
 
 namespace {
@@ -151,6 +154,41 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     const QImage four = stretched(4);
     pool->setMaxThreadCount(threads);
     EXPECT_EQ(one, four);
+}
+
+// The calling thread works on the stretch too and hands out its rows in
+// runs: with every pool thread busy elsewhere it does them all itself rather
+// than waiting for the pool, and the pixels are those of one pass.
+TEST(TBitmap32Draw, StretchDoesNotWaitForABusyPool) {
+    TBitmap32 src;
+    Noise(src, 1600, 1200, 9u);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    TBitmap32 one(700, 500);
+    src.DrawTo(one, one.BoundsRect());
+    pool->setMaxThreadCount(4);
+    QSemaphore hold;
+    std::atomic<int> blocking{0};
+    for (int i = 0; i < 4; ++i)
+        pool->start([&] {
+            ++blocking;
+            hold.acquire();
+        });
+    while (blocking < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TBitmap32 four(700, 500);
+    std::atomic<bool> finished{false};
+    std::thread stretching([&] {
+        src.DrawTo(four, four.BoundsRect());
+        finished = true;
+    });
+    for (int i = 0; i < 1000 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(finished) << "the stretch waited for the busy pool";
+    hold.release(4);
+    stretching.join();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_EQ(one.Image(), four.Image());
 }
 
 // A clip rectangle decides which target pixels are written, never their
