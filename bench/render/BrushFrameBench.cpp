@@ -1,9 +1,11 @@
 // One brush frame (saBrushVersion1 at its default 15 x 15 grid: 1800 stroke
 // quads, progress 0.999 so every cell paints) of the transition compositor,
-// 1280 x 720, between two solid slides — against a bare-GL loop on the same
-// context drawing 1800 textured quads with vertex alpha and the same
-// blending from one vertex array. Both end with glFinish (Mesa llvmpipe,
-// headless EGL). Prints the ratio.
+// 1280 x 720, between two solid slides, without a brush picture and with one
+// of the shipped brushes' layout (256 x 512, eight stages, the stroke in
+// alpha) from the texture cache — against a bare-GL loop on the same context
+// drawing 1800 textured quads with vertex alpha and the same blending from
+// one vertex array. All end with glFinish (Mesa llvmpipe, headless EGL).
+// Prints both ratios.
 #include "AnimatableSlide.h"
 #include "GLContext.h"
 #include "GLExtensions.h"
@@ -15,11 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QImage>
+
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kGrid = 15;
+QString gBrush;
 
 class SolidSlide : public TAnimatableSlide {
 public:
@@ -42,12 +48,27 @@ public:
     TSlideAnimation GetAnimation() const override { return saBrushVersion1; }
     double GetAnimationParam(int32_t n) const override { return n == 0 ? kGrid : n == 3 ? 4 : 0; }
     TRynEasingMode GetMode() const override { return em_Linear; }
+    int32_t GetBrushNum() const override { return mBrush; }
+    void SetBrushNum(int32_t n) override { mBrush = n; }
     float mRed;
+    int32_t mBrush = -1;
 };
 
 void BM_CompositorBrushFrame(benchmark::State& state) {
     SolidSlide out(1), in(0);
     RunCompositorFrames(state, out, in, 2.999, kWidth, kHeight);
+}
+
+void BM_CompositorBrushFramePicture(benchmark::State& state) {
+    SolidSlide out(1), in(0);
+    RunCompositorFrames(state, out, in, 2.999, kWidth, kHeight, [&](TSlidesAnimation& sa) {
+        sa.loadBrushMask(&out, gBrush);
+        if (out.mBrush != 0) return false;
+        TTextureContainerGroup* group = TextureContainerGroups[0];
+        const TID id = sa.mBrushTextures[0].ID[0];
+        for (int k = 0; k < 100 && !group->load(id, 0); ++k) group->readImageThread();
+        return group->load(id, 0);
+    });
 }
 
 struct TBareVertex {
@@ -97,19 +118,29 @@ void BM_BareGLBrushQuads(benchmark::State& state) {
     glDeleteTextures(1, &texture);
 }
 
-BENCHMARK(BM_CompositorBrushFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareGLBrushQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CompositorBrushFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_CompositorBrushFramePicture)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareGLBrushQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
     wc::gl::GLContext context;
     if (!SceneBenchStart(context, kWidth, kHeight)) return 1;
+    SceneBenchTextureGroups(kWidth, kHeight);
+    QImage brush(256, 512, QImage::Format_ARGB32);
+    for (int y = 0; y < brush.height(); ++y)
+        for (int x = 0; x < brush.width(); ++x) brush.setPixel(x, y, qRgba(255, 255, 255, (x * 7 + y * 3) % 256));
+    gBrush = QDir::temp().filePath(QStringLiteral("brush-bench.png"));
+    brush.save(gBrush);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_CompositorBrushFrame", "BM_BareGLBrushQuads",
                         "brush frame 1280 x 720, 1800 quads: compositor / bare GL");
+    reporter.printRatio("BM_CompositorBrushFramePicture", "BM_BareGLBrushQuads",
+                        "brush frame 1280 x 720, 1800 quads: compositor with a brush picture / bare GL");
+    DestroyTextureGroups();
     SceneBenchFinish(context);
     return 0;
 }

@@ -7,12 +7,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
+// `prepare` readies the compositor (its masks or brushes) before the frames.
 inline void RunCompositorFrames(benchmark::State& state, TAnimatableSlide& out, TAnimatableSlide& in, double time,
-                                int width, int height) {
+                                int width, int height, const std::function<bool(TSlidesAnimation&)>& prepare = {}) {
     TSlidesAnimation sa;
     sa.mScreenWidth = width;
     sa.mScreenHeight = height;
     sa.AddRef(0);
+    if (prepare && !prepare(sa)) {
+        state.SkipWithError("the compositor could not be prepared");
+        sa.Release(0);
+        return;
+    }
     for (auto _ : state) {
         SceneFrameStart(width, height);
         sa.resizeScene();

@@ -52,19 +52,17 @@ TVector2 placeBrushCorner(double x, double y, Single A, Single angle) {
     return {turned.x + 0.5f, turned.y + 0.5f};
 }
 
-// One corner of a stroke quad as the full-screen quad emits it: position,
-// colour, brush coordinates (unit 0) and screen coordinates (units 1, 2).
+// One corner of a stroke quad: position, colour and brush coordinates.
 struct TStrokeVertex {
     float x, y, z;
     float r, g, b, a;
     float u, v;
-    float su, sv;
 };
 
 void addStrokeCorner(std::vector<TStrokeVertex>& out, const TGeometryAnimationAlpha& q, TVector2 p, TVector2 uv,
                      Single alpha) {
     out.push_back({float(q.mMinX + p.x * (q.mMaxX - q.mMinX)), float(q.mMinY + p.y * (q.mMaxY - q.mMinY)),
-                   float(q.mCenterZ), 1, 1, 1, alpha, uv.x, uv.y, float(q.mTw * p.x), float((1 - p.y) * q.mTh)});
+                   float(q.mCenterZ), 1, 1, 1, alpha, uv.x, uv.y});
 }
 
 // The stroke quads go to the GPU as one array in the order the cells and
@@ -80,19 +78,30 @@ void drawStrokes(const std::vector<TStrokeVertex>& strokes) {
     const GLsizei stride = sizeof(TStrokeVertex);
     glVertexPointer(3, GL_FLOAT, stride, &strokes[0].x);
     glColorPointer(4, GL_FLOAT, stride, &strokes[0].r);
-    const float* coords[3] = {&strokes[0].u, &strokes[0].su, &strokes[0].su};
-    for (int unit = 0; unit < 3; ++unit) {
-        glext::glClientActiveTexture(GL_TEXTURE0 + GLenum(unit));
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, stride, coords[unit]);
-    }
     glext::glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, &strokes[0].u);
     glDrawArrays(GL_QUADS, 0, GLsizei(strokes.size()));
     glPopClientAttrib();
 }
 
-void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f) {
-    const int N = std::min(countOf(f.CurrentSlide->GetAnimationParam(0), 0), kMaxBrushGrid);
+int brushGridSize(TTransitionFrame& f) {
+    return std::min(countOf(f.CurrentSlide->GetAnimationParam(0), 0), kMaxBrushGrid);
+}
+
+// Whether every stroke shows its share of the brush magnified both ways: a
+// cell is the grid's side (the screen's longer side x sqrt 2) over N pixels,
+// and a stroke spans one cell across 1/N of the brush's width and 1.5 cells
+// along one stage of its height.
+bool brushMagnified(const TSlidesAnimation& sa, const TGradientMask& brush, int N) {
+    const double cell = std::sqrt(2.0) * std::max(sa.mScreenWidth.load(), sa.mScreenHeight.load()) / N;
+    return brush.width2 > 0 && brush.height2 > 0 && brush.width2 / double(N) <= cell &&
+           brush.height2 * 0.99 / 8 <= 1.5 * cell;
+}
+
+// The strokes of the grid, painted with `brush` bound on unit 0 (or none).
+void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f, const TGradientMask* brush) {
+    const int N = brushGridSize(f);
     if (N < 1) return;
     const double S = double(N) * N, p = f.p;
     const Single A = Single(sa.mScreenWidth) / Single(sa.mScreenHeight);
@@ -117,6 +126,8 @@ void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f) {
                 const double sB = b0 + (b1 - b0) * k / 8, eB = b0 + (b1 - b0) * (P3 + k) / 8;
                 const Single vk0 = Single(0.01 + 0.99 * k / 8), vk1 = Single(0.01 + 0.99 * (k + 1) / 8);
                 const Single alphaA = windowAlpha(p, sA, eA), alphaB = windowAlpha(p, sB, eB);
+                // A stage not yet begun adds no alpha anywhere.
+                if (alphaA == 0 && alphaB == 0) continue;
                 const Single front = r % 2 == 0 ? alphaA : alphaB, back = r % 2 == 0 ? alphaB : alphaA;
                 addStrokeCorner(strokes, q, V0, {u0, vk1}, front);
                 addStrokeCorner(strokes, q, V1, {u0, vk0}, front);
@@ -125,21 +136,25 @@ void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f) {
             }
         }
     }
+    GLint bound = 0;
+    if (brush && brushMagnified(sa, *brush, N)) glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const TPlainSampling plain{GLuint(bound)};
     drawStrokes(strokes);
 }
 
-// The slide's brush bound on unit 0; false (texturing off there) without one,
-// and the strokes then fill their cells.
-bool bindBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
+// The slide's brush bound on unit 0; nullptr (texturing off there) without
+// one, and the strokes then fill their cells.
+const TGradientMask* bindBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int32_t b = f.CurrentSlide->GetBrushNum();
     TTextureContainerGroup* group = cacheOf(f.aGpuNum);
     glEnable(GL_TEXTURE_2D);
     if (group && b >= 0 && size_t(b) < sa.mBrushTextures.size()) {
-        const TID& id = sa.mBrushTextures[size_t(b)].ID[size_t(f.aGpuNum)];
-        if (IsValidID(id) && group->bind(id)) return true;
+        const TGradientMask& brush = sa.mBrushTextures[size_t(b)];
+        const TID& id = brush.ID[size_t(f.aGpuNum)];
+        if (IsValidID(id) && group->bind(id)) return &brush;
     }
     glDisable(GL_TEXTURE_2D);
-    return false;
+    return nullptr;
 }
 
 // The mask check: the mask of the current slide when it is loaded on this
@@ -159,10 +174,18 @@ const TGradientMask* readyMask(TSlidesAnimation& sa, TTransitionFrame& f) {
 
 } // namespace
 
+// The painting holds only the strokes' alpha: every stroke would colour its
+// fragments with the incoming slide at the same place, so the composite takes
+// that colour from the incoming slide's texture itself. The picture is the
+// same, and the strokes, up to 8 N^2 blended quads over the screen, sample
+// at most the brush.
 void DrawBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
     // The grid's aspect divides by the screen height.
     if (sa.mScreenHeight <= 0 || sa.mScreenWidth <= 0) return;
     depth(false);
+    // The composite samples every render texture at the screen's scale.
+    const TPlainSampling plain{sa.mFirstRenderTexture.getId(), sa.mSecondRenderTexture.getId(),
+                               sa.mThirdRenderTexture.getId()};
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
     if (sa.mJustRenderToTexture != 2) {
         fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::Out, TFill::FlatUnder);
@@ -174,33 +197,37 @@ void DrawBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
         sa.mFBO.beforeRenderToTexture(&sa.mThirdRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
         depth(false);
         glEnable(GL_BLEND);
+        // A stroke fragment adds its alpha times itself.
         glext::glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_SRC_ALPHA, GL_ONE);
-        glext::glActiveTextureARB(GL_TEXTURE0);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        bindBrush(sa, f);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glext::glActiveTextureARB(GL_TEXTURE1);
-        glEnable(GL_TEXTURE_2D);
-        sa.mSecondRenderTexture.bind();
-        combine(GL_REPLACE, GL_TEXTURE, GL_PREVIOUS, GL_PRIMARY_COLOR, GL_MODULATE, GL_PREVIOUS, GL_PRIMARY_COLOR,
-                GL_PRIMARY_COLOR);
+        glDisable(GL_TEXTURE_2D);
         glext::glActiveTextureARB(GL_TEXTURE0);
-        paintBrushGrid(sa, f);
-        unitOff(GL_TEXTURE1);
+        // Brush alpha times vertex alpha (the vertex alpha alone without a brush).
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        paintBrushGrid(sa, f, bindBrush(sa, f));
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDisable(GL_TEXTURE_2D);
         glAlphaFunc(GL_GREATER, 0);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         sa.mFBO.afterRenderToTexture(&sa.mThirdRenderTexture);
         glClearColor(clear[0], clear[1], clear[2], clear[3]);
         glColor4f(1, 1, 1, 1);
     }
-    // Compose: painting x a + outgoing x (1 - a).
+    // Compose: incoming x a + outgoing x (1 - a), a being the painting's alpha.
     depth(false);
-    bindUnit0(sa.mFirstRenderTexture, GL_REPLACE);
+    bindUnit0(sa.mSecondRenderTexture, GL_REPLACE);
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     sa.mThirdRenderTexture.bind();
-    combine(GL_INTERPOLATE, GL_TEXTURE, GL_PREVIOUS, GL_TEXTURE, GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS);
+    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
+    glext::glActiveTextureARB(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_2D);
+    sa.mFirstRenderTexture.bind();
+    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE0);
     alphaQuad(sa)->renderSize(f.aGpuNum, 0, 0, 1, 1, 1, 1);
+    unitOff(GL_TEXTURE2);
     unitOff(GL_TEXTURE1);
     depth(true);
 }

@@ -27,6 +27,33 @@ void drawPlainly(TSlidesAnimation& sa, TTransitionFrame& f) {
                                            sa.mBox, sa.mRamkaBox);
 }
 
+TPlainSampling::TPlainSampling(std::initializer_list<GLuint> textures) {
+    size_t n = 0;
+    for (GLuint id : textures)
+        if (id && n < mSaved.size()) mSaved[n++].id = id;
+    apply(false);
+}
+
+TPlainSampling::~TPlainSampling() {
+    apply(true);
+}
+
+void TPlainSampling::apply(bool restore) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (TSaved& s : mSaved) {
+        if (!s.id) continue;
+        glBindTexture(GL_TEXTURE_2D, s.id);
+        if (!restore) {
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &s.anisotropy);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &s.minFilter);
+        }
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, restore ? s.anisotropy : 1.f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, restore ? s.minFilter : GL_LINEAR);
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
 int countOf(double value, int add) {
     if (std::isnan(value)) return 0;
     const double n = std::trunc(std::clamp(value, -1e6, 1e6)) + add;

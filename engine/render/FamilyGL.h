@@ -7,6 +7,7 @@
 #include "SlideAnimation.h"
 
 #include <algorithm>
+#include <array>
 
 class TTexture;
 
@@ -70,6 +71,30 @@ inline void combine(GLint rgb, GLint s0, GLint s1, GLint s2, GLint alpha, GLint 
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_ALPHA, GL_SRC_ALPHA);
 }
+
+// Textures are allocated with the largest anisotropy (and pictures with
+// mipmaps), which pays where a picture shows at a slant or shrunk. Drawn at
+// the screen's own scale, or magnified both ways, a texture shows its level 0
+// filtered bilinearly whatever it asks for, while a software rasteriser
+// takes its slow anisotropic and mipmap paths for every fragment. Within the
+// scope the given textures (GL names; 0 is skipped) sample bilinearly from
+// level 0 without anisotropy; their own filtering returns at its end.
+class TPlainSampling {
+public:
+    TPlainSampling(std::initializer_list<GLuint> textures);
+    ~TPlainSampling();
+    TPlainSampling(const TPlainSampling&) = delete;
+    TPlainSampling& operator=(const TPlainSampling&) = delete;
+
+private:
+    struct TSaved {
+        GLuint id = 0;
+        GLfloat anisotropy = 1;
+        GLint minFilter = GL_LINEAR;
+    };
+    void apply(bool restore);
+    std::array<TSaved, 3> mSaved{};
+};
 
 enum class TSlideOf { Out, In };
 // What a render texture holds where its slide is missing, and whether the

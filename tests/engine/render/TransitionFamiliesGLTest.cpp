@@ -237,6 +237,23 @@ TEST(TransitionFamilies, BrushPaintsCellsInSnakeOrder) {
     });
 }
 
+// The composite takes the incoming slide's own pixels where the strokes
+// have painted: at p 1 the middle row shows the incoming stripes in place.
+TEST(TransitionFamilies, BrushShowsTheIncomingSlideInPlace) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        s.out.params = {4, 0, 0, 0};
+        s.out.kind = saBrushVersion1;
+        StripedSlide striped;
+        striped.beginTime = 2;
+        camera(gl);
+        sa.resizeScene();
+        sa.animation(nullptr, nullptr, &s.out, &striped, 2, 0, 0, nullptr, 3, 0);
+        EXPECT_EQ(GLTestContext::error(), 0u);
+        for (int x = 0; x < kW; ++x) EXPECT_NEAR(gl.pixel(x, kH / 2).r, x % 8 < 4 ? 0 : kOut.r, 2) << x;
+    });
+}
+
 TEST(TransitionFamilies, BookAndSegments) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -435,6 +452,32 @@ protected:
     TempDir dir;
 };
 
+// Both contexts' texture caches, made on the GL thread.
+struct TestCaches {
+    TTextureContainerGroup groups[2];
+    TestCaches() {
+        for (int i = 0; i < 2; ++i) {
+            groups[i].mThisGpuNum = i;
+            groups[i].mMaxTextureSize = 4096;
+            TextureContainerGroups[size_t(i)] = &groups[i];
+        }
+    }
+    ~TestCaches() {
+        for (auto& g : groups) g.ReleaseAll(0);
+        TextureContainerGroups = {nullptr, nullptr};
+    }
+    // Context 0's cache driven until it holds the picture of id, as the
+    // render thread drives it for the slide's frames.
+    bool load(TSlidesAnimation& sa, FakeSlide& slide, const TID& id) {
+        for (int i = 0; i < 200 && !groups[0].wasLoad(id); ++i) {
+            sa.wasLoad(2.5, &slide, 0);
+            groups[0].readImageThread();
+            groups[0].Frame();
+        }
+        return groups[0].wasLoad(id);
+    }
+};
+
 TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
     // A left-to-right ramp: column x has grey level x.
     QImage ramp(256, 4, QImage::Format_Grayscale8);
@@ -443,22 +486,12 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
     const QString path = dir.file(QStringLiteral("ramp.png"));
     ASSERT_TRUE(ramp.save(path));
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
-        TTextureContainerGroup groups[2];
-        for (int i = 0; i < 2; ++i) {
-            groups[i].mThisGpuNum = i;
-            groups[i].mMaxTextureSize = 4096;
-            TextureContainerGroups[size_t(i)] = &groups[i];
-        }
+        TestCaches caches;
         Slides s;
         sa.loadGradientMask(&s.out, path);
         ASSERT_EQ(s.out.gradient, 0);
         const TID id = sa.mMasks[0].ID[0];
-        for (int i = 0; i < 200 && !groups[0].wasLoad(id); ++i) {
-            sa.wasLoad(2.5, &s.out, 0);
-            groups[0].readImageThread();
-            groups[0].Frame();
-        }
-        ASSERT_TRUE(groups[0].wasLoad(id));
+        ASSERT_TRUE(caches.load(sa, s.out, id));
         frame(sa, gl, s, saGradientMask, 0);
         expectWhole(gl, Who::Out, "mask p 0");
         frame(sa, gl, s, saGradientMask, 1);
@@ -488,8 +521,58 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
         frame(sa, gl, s, saGradientMask, 0.5);
         expectWhole(gl, Who::Out, "mask past the list");
         sa.mMasks.clear();
-        for (auto& g : groups) g.ReleaseAll(0);
-        TextureContainerGroups = {nullptr, nullptr};
+    });
+}
+
+// Brush pictures of one alpha in the shapes the brush has: eight stages
+// stacked vertically. The strokes carry the brush's alpha, whether the brush
+// shows magnified (16 x 64 on a grid of 4) or shrunk (256 x 512), and every
+// texture the frame samples keeps its own filtering afterwards.
+TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
+    runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
+        TestCaches caches;
+        const auto filtering = [](GLuint id) {
+            GLfloat anisotropy = 0;
+            GLint minFilter = 0;
+            glBindTexture(GL_TEXTURE_2D, id);
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return std::pair<GLfloat, GLint>{anisotropy, minFilter};
+        };
+        const struct {
+            int width, height, alpha;
+            Who at1;
+        } cases[] = {{16, 64, 255, Who::In}, {16, 64, 0, Who::Out}, {256, 512, 255, Who::In}, {256, 512, 0, Who::Out}};
+        for (const auto& c : cases) {
+            const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " alpha " +
+                                     std::to_string(c.alpha);
+            QImage picture(c.width, c.height, QImage::Format_ARGB32);
+            picture.fill(QColor(255, 255, 255, c.alpha));
+            const QString path = dir.file(QStringLiteral("brush%1-%2.png").arg(c.width).arg(c.alpha));
+            ASSERT_TRUE(picture.save(path));
+            Slides s;
+            s.out.params = {4, 0, 0, 0};
+            sa.mBrushTextures.clear();
+            sa.loadBrushMask(&s.out, path);
+            ASSERT_EQ(s.out.brush, 0) << what;
+            const TID id = sa.mBrushTextures[0].ID[0];
+            ASSERT_TRUE(caches.load(sa, s.out, id)) << what;
+            ASSERT_TRUE(caches.groups[0].bind(id));
+            GLint brush = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &brush);
+            frame(sa, gl, s, saBrushVersion1, 0.4);
+            const auto brushOwn = filtering(GLuint(brush)), renderOwn = filtering(sa.mFirstRenderTexture.getId());
+            frame(sa, gl, s, saBrushVersion1, 1);
+            expectWhole(gl, c.at1, "brush " + what + " at p 1");
+            EXPECT_EQ(filtering(GLuint(brush)), brushOwn) << what;
+            EXPECT_GT(brushOwn.first, 1.f) << what;
+            EXPECT_EQ(brushOwn.second, GL_LINEAR_MIPMAP_LINEAR) << what;
+            EXPECT_GT(renderOwn.first, 1.f) << what;
+            for (const TTexture* t : {&sa.mFirstRenderTexture, &sa.mSecondRenderTexture, &sa.mThirdRenderTexture})
+                EXPECT_EQ(filtering(t->getId()), renderOwn) << what;
+        }
+        sa.mBrushTextures.clear();
     });
 }
 
