@@ -77,9 +77,12 @@ QString NewCollectedName(const QString& path, int index, bool exportMedia, int r
         }
     }
     if (row >= 0 && row < int(CheckFolders().size())) {
+        // A name moved off a program file must not land on a name given
+        // before: two files would be copied to one.
         int m = 1;
         for (const QString& folder : CheckFolders()[size_t(row)])
-            while (ShippedFileExists(folder + result)) result = base + QStringLiteral(" (%1)").arg(m++) + ext;
+            while (ShippedFileExists(folder + result) || ContainsIgnoringCase(newNames, result))
+                result = base + QStringLiteral(" (%1)").arg(m++) + ext;
     }
     return result;
 }

@@ -105,10 +105,10 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
                       int32_t group, const QString& replacement) {
     TProjectFile& pf = c.ProjectFile;
     QString texture = CachedDataString(l.mTextureId);
-    if (!replacement.isEmpty())
-        texture = ReplacedTexture(texture, replacement);
-    else if (c.Collects())
-        texture = CollectedTexture(c, texture);
+    // The placeholder put in is stored in the form of the other names, never
+    // as this machine's absolute path.
+    if (!replacement.isEmpty()) texture = ReplacedTexture(texture, replacement);
+    if (c.Collects()) texture = CollectedTexture(c, texture);
     pf.WriteString(e, QStringLiteral("Texture"), c.Relocate(texture));
     if (!row || row->WritesBackgroundKey)
         pf.WriteString(e, QStringLiteral("Bkgnd"), c.Relocate(CachedDataString(l.mBackgroundId)));
