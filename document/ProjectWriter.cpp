@@ -410,7 +410,8 @@ bool SaveSlideShowToFile(int GpuNum, const QString& FileName, TTrackList* Tracks
         pf.FlushXML();
         pf.CloseFile();
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Reported through the result only; the old file is as it was.
         pf.CloseFile();
         return false;
     }
