@@ -44,7 +44,8 @@ std::vector<TFlatElement> flatDocument;
 
 void flatten(const TElementDocXML* e, int depth) {
     flatDocument.push_back({depth, e->Name(), e->Text()});
-    for (const TElementDocXML* c : e->Elements()) flatten(c, depth + 1);
+    for (const TElementDocXML* c : e->Elements())
+        flatten(c, depth + 1);
 }
 
 void makeScene() {
@@ -79,8 +80,8 @@ void makeScene() {
 }
 
 bool save() {
-    return SaveSlideShowToFile(0, projectFile, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
-                               false, false, false);
+    return SaveSlideShowToFile(0, projectFile, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                               false, false, false, false);
 }
 
 void BM_SaveSlideShowToFile(benchmark::State& state) {
@@ -97,12 +98,14 @@ void BM_QXmlStreamWriterSameTree(benchmark::State& state) {
         xml.writeStartDocument();
         int depth = -1;
         for (const TFlatElement& e : flatDocument) {
-            for (; depth >= e.depth; --depth) xml.writeEndElement();
+            for (; depth >= e.depth; --depth)
+                xml.writeEndElement();
             xml.writeStartElement(e.name);
             if (!e.text.isEmpty()) xml.writeCharacters(e.text);
             depth = e.depth;
         }
-        for (; depth >= 0; --depth) xml.writeEndElement();
+        for (; depth >= 0; --depth)
+            xml.writeEndElement();
         xml.writeEndDocument();
         file.flush();
     }
