@@ -2,6 +2,7 @@
 
 #include "FileDialogFilter.h"
 #include "FormStart.h"
+#include "ImageButton.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "MainForm.h"
@@ -68,11 +69,18 @@ QString TActionsLocalization::LangPicturePrefix(const QString& FileName) {
 void TActionsLocalization::SetLanguage(int Index, bool FromMenu) {
     FForm->setUpdatesEnabled(false);
     try {
+        const TMainForm::TStandIns& s = TMainForm::StandIns();
         SaveLanguageChoice(Index, FromMenu);
         UpdateMainForm();
         UpdateActiveLanguage();
+        if (FForm->ControllersCreated && s.ReloadEffectsForChangeLang) s.ReloadEffectsForChangeLang();
         UpdateStartFrameRecentFiles();
+        // The titles category shows again, then the pages are laid out for the new texts.
+        if (s.ShowTemplates) s.ShowTemplates();
         FForm->PanelRightResize();
+        FForm->PageControlMainChange();
+        FForm->PageControlMainResize();
+        if (s.ResizeCrossSalesPanel) s.ResizeCrossSalesPanel();
         if (FForm->TimeLine) FForm->TimeLine->update();
     } catch (...) {
         FForm->setUpdatesEnabled(true);
@@ -134,7 +142,14 @@ void TActionsLocalization::UpdateMainForm() {
         tl->HintForRecords = lt("VERSION600", "CAPTION_TL_FOR_RECORDS",
                                 QStringLiteral("Дважды кликните для записи с микрофона"));
         tl->HintCutMusic = lt("VERSION600", "CAPTION_TL_CUT_MUSIC", QStringLiteral("Обрезать аудио"));
+        tl->SecText = lt("VERSION600", "CAPTION_TL_TIME_SEC", QStringLiteral(" сек."));
     }
+    if (f->ButtonModeTimeLine1)
+        f->ButtonModeTimeLine1->SetText(
+            lt("VERSION600", "CAPTION_TL_STORYBOARD", QStringLiteral("Слайды")).toUpper());
+    if (f->ButtonModeTimeLine2)
+        f->ButtonModeTimeLine2->SetText(
+            lt("VERSION600", "CAPTION_TL_TIME_LINE", QStringLiteral("Шкала времени")).toUpper());
     // 6. Category names.
     setItemCaption(f->CategorysTemplates, 0,
                    lt("VERSION2200", "CAPTION_TEMPLATES_CATEGORIES_TITLES", QStringLiteral("Титры")));
@@ -171,14 +186,52 @@ void TActionsLocalization::UpdateMainForm() {
     // 8. Layout and the parts that depend on the texts.
     f->PanelRightResize();
     UpdateStartFrameLocalization();
-    if (f->ControllersCreated && TMainForm::StandIns().UpdateAfterWipecrafter)
-        TMainForm::StandIns().UpdateAfterWipecrafter(true);
+    // The controllers rebuild what they made from texts (none at the first run).
+    if (f->ControllersCreated) {
+        const TMainForm::TStandIns& s = TMainForm::StandIns();
+        if (s.UpdateStatusBar) s.UpdateStatusBar(true);
+        if (s.UpdateMusicComponents) s.UpdateMusicComponents(false);
+        if (s.SetUpdateSlides) s.SetUpdateSlides();
+        if (s.UpdateAfterWipecrafter) s.UpdateAfterWipecrafter(true);
+        if (s.GenerateMainMenu) s.GenerateMainMenu();
+    }
+    // 9. Social help: one community item.
+    if (f->ItemHelpSocial1) f->ItemHelpSocial1->setProperty("ImageIndex", 72);
+    if (f->ItemHelpSocial2) f->ItemHelpSocial2->setVisible(false);
     // 10. Longer words need wider add buttons.
     const int addWidth = (LangIndex == 2 || LangIndex == 6) ? 196 : 180;
     for (QPushButton* b : {f->ButtonAddFiles, f->ButtonAddTemplates})
         if (b) b->setFixedWidth(addWidth);
+    // 11. French and Italian category captions need the sub-items further left.
+    const bool narrowOffsets = LangIndex == 1 || LangIndex == 3;
+    const int captionOffset = narrowOffsets ? -9 : -3, iconOffset = narrowOffsets ? -11 : -8;
+    if (f->CategoriesEffects) {
+        f->CategoriesEffects->SubItemOffsetCaption = captionOffset;
+        f->CategoriesEffects->SubItemOffsetIcon = iconOffset;
+    }
+    if (f->CategorysTransitions) {
+        f->CategorysTransitions->SubItemOffsetCaption = captionOffset + 3;
+        f->CategorysTransitions->SubItemOffsetIcon = iconOffset + 3;
+    }
     // 12. Page captions in capitals.
     for (QPushButton* b : {f->ButtonPageAdd, f->ButtonPageTemplates, f->ButtonPageEffects, f->ButtonPageTrans,
                            f->ButtonPageMusic})
         if (b) b->setText(b->text().toUpper());
+    // 13. No edit button is pending.
+    if (f->PanelButtonEdit) f->PanelButtonEdit->setProperty("Tag", 0);
+    // 14. The mode buttons fit their captions, side by side; the timeline
+    // scrolls no further left than their right edge.
+    TImageButton* mode1 = f->ButtonModeTimeLine1;
+    TImageButton* mode2 = f->ButtonModeTimeLine2;
+    if (mode1 && mode2) {
+        for (TImageButton* b : {mode1, mode2}) {
+            FitImageButtonToText(b, 24, 8);
+            b->resize(b->NormalImage().width(), b->height());
+        }
+        mode2->move(mode1->x() + mode1->width() - 1, mode2->y());
+        if (f->TimeLine) {
+            f->TimeLine->ScrollMinMarginsLeft = mode2->x() + mode2->width();
+            f->TimeLine->Resize();
+        }
+    }
 }

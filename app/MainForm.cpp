@@ -6,6 +6,9 @@
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
+#include "FormUtilsViews.h"
+#include "ImageButton.h"
+#include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
@@ -15,21 +18,27 @@
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
 #include "TImage32.h"
+#include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 #include "VeyLabelTime.h"
 #include "VeyLog.h"
+#include "VeyMessageDialog.h"
+#include "VeyShellTreeViews.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -42,6 +51,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <tuple>
 
 TMainForm* MainForm = nullptr;
 
@@ -106,6 +117,9 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SendCreateVideo2Event = [](const QString& params) {
             ActionsTracking->SendCreateVideo2Event(params);
         };
+        s.EndCurrentProject = [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); };
+        s.ResetLastTypeProject = [] { ActionsTracking->ResetLastTypeProject(); };
+        s.SendExplorerFeaturesEvent = [] { ActionsTracking->SendExplorerFeaturesEvent(); };
         return s;
     }();
     return standIns;
@@ -151,9 +165,15 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
 
     FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); });
     SetApplicationExceptionHandler([this](const std::exception* E) { handleException(E); });
+    // The application's events: regaining focus, every message, a modal window opening.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) ApplicationActivate();
+    });
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
     SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
@@ -204,20 +224,74 @@ void TMainForm::buildComponents() {
         b->setText(captions[i]);
         b->setCheckable(true);
         b->setFont(QFont(QStringLiteral("Open Sans Semibold")));
-        connect(b, &QPushButton::clicked, this, [this, i] { SetActivePage(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { ButtonPageClick(i); });
         *pageButtons[i].first = b;
     }
-    ShellTreeView = named<QWidget>(PageAdd, "ShellTreeView");
+    // Files: the folder tree beside the thumbnails, a title bar over them.
+    ShellTreeView = named<TVeyShellTreeView>(PageAdd, "ShellTreeView");
     ShellTreeView->resize(kDesignShellWidth, 400);
-    ButtonAddFiles = named<QPushButton>(PageAdd, "ButtonAddFiles");
+    PanelHistory = named<QWidget>(PageAdd, "PanelHistory");
+    PanelTitleFiles = named<QWidget>(PageAdd, "PanelTitleFiles");
+    PanelTitleFiles->setGeometry(kDesignShellWidth, 0, kDesignPageWidth - kDesignShellWidth, 32);
+    ButtonBack = named<QPushButton>(PanelTitleFiles, "ButtonBack");
+    ButtonBack->setGeometry(4, 4, 24, 24);
+    ButtonNext = named<QPushButton>(PanelTitleFiles, "ButtonNext");
+    ButtonNext->setGeometry(30, 4, 24, 24);
+    LabelTitleFiles = named<QLabel>(PanelTitleFiles, "LabelTitleFiles");
+    LabelTitleFiles->move(60, 8);
+    ButtonFavorites = named<QPushButton>(PanelTitleFiles, "ButtonFavorites");
+    ButtonFavorites->resize(24, 24);
+    BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
+    PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
+    ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+    // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
-    ButtonAddTemplates = named<QPushButton>(PageTemplates, "ButtonAddTemplates");
+    BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
+    PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
+    ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
+    ButtonDel2 = named<QPushButton>(PanelTemplatesBottom, "ButtonDel2");
+    ButtonDel2->setText(QStringLiteral("Удалить из проекта"));
+    ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
     ButtonPlayTemplate = named<QPushButton>(PageTemplates, "ButtonPlayTemplate");
     ButtonPlayTemplate->setProperty("Tag", 0);
+    // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
+    BrowserEffects = named<TThumbnailGrid>(PageEffects, "BrowserEffects");
+    PanelEffectsBottom = named<QWidget>(PageEffects, "PanelEffectsBottom");
+    ButtonResetAnimation = named<QPushButton>(PanelEffectsBottom, "ButtonResetAnimation");
+    ButtonRandomEffects = named<QPushButton>(PanelEffectsBottom, "ButtonRandomEffects");
+    ButtonApplyEffect = named<QPushButton>(PanelEffectsBottom, "ButtonApplyEffect");
+    ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
+    // Music: the category panel over a page control of the two lists.
+    CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
+    CategoriesTracksList->setGeometry(0, 12, 180, 400);
+    PageControlMusic = named<QStackedWidget>(PageMusic, "PageControlMusic");
+    PageMusicTrackList = named<QWidget>(PageControlMusic, "PageMusicTrackList");
+    PageRecordsTrackList = named<QWidget>(PageControlMusic, "PageRecordsTrackList");
+    PageControlMusic->addWidget(PageMusicTrackList);
+    PageControlMusic->addWidget(PageRecordsTrackList);
+    PanelMusic = named<QWidget>(PageMusicTrackList, "PanelMusic");
+    PanelBoxMusic = named<QWidget>(PanelMusic, "PanelBoxMusic");
+    PanelBoxMusic->resize(400, 300);
+    ListBoxMusic = named<QListWidget>(PanelBoxMusic, "ListBoxMusic");
+    ButtonMusicLibrary = named<QPushButton>(PanelBoxMusic, "ButtonMusicLibrary");
+    ButtonMusicLibrary->resize(220, 40);
+    ButtonAddMusicFromFile = named<QPushButton>(PanelBoxMusic, "ButtonAddMusicFromFile");
+    ButtonAddMusicFromFile->resize(220, 40);
+    LabelMusicTime = named<QLabel>(PanelBoxMusic, "LabelMusicTime");
+    LabelMusicTime->setGeometry(8, 270, 300, 20);
+    ButtonMusicFaders = named<QPushButton>(PanelMusic, "ButtonMusicFaders");
+    ButtonMusicSync = named<QPushButton>(PanelMusic, "ButtonMusicSync");
+    PanelRecords = named<QWidget>(PageRecordsTrackList, "PanelRecords");
+    ListBoxRecords = named<QListWidget>(PanelRecords, "ListBoxRecords");
+    ListBoxRecords->resize(400, 300);
+    ButtonAddRecordBig = named<QPushButton>(PanelRecords, "ButtonAddRecordBig");
+    ButtonAddRecordBig->setText(QStringLiteral("Записать с микрофона..."));
+    ButtonAddRecordBig->resize(220, 40);
+    LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
+    // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
-    BrowserTransitions = named<QListWidget>(PageTransitions, "BrowserTransitions");
-    BrowserTransitions->setViewMode(QListView::IconMode);
+    BrowserTransitions = named<TThumbnailGrid>(PageTransitions, "BrowserTransitions");
     // Hidden senders: the transitions commands pass them to tell their callers apart.
     for (auto [slot, name] : {std::pair{&ButtonNewTransition, "ButtonNewTransition"},
                               std::pair{&ButtonEditTransition, "ButtonEditTransition"},
@@ -230,7 +304,7 @@ void TMainForm::buildComponents() {
     LabelTitleTransitions = named<QLabel>(PageTransitions, "LabelTitleTransitions");
     PanelTransitionsBottom = named<QWidget>(PageTransitions, "PanelTransitionsBottom");
     ButtonApplyTransition = named<QPushButton>(PanelTransitionsBottom, "ButtonApplyTransition");
-    ButtonApplyTransition->setText(QStringLiteral("Применить переход"));
+    ButtonApplyTransition->setText(QStringLiteral("Применить к слайду"));
     ButtonRandomTransitions = named<QPushButton>(PanelTransitionsBottom, "ButtonRandomTransitions");
     ButtonNewTransitions = named<QPushButton>(PanelTransitionsBottom, "ButtonNewTransitions");
     ItemApplyTransition = makeItem(this, "ItemApplyTransition", QStringLiteral("Применить"));
@@ -272,12 +346,29 @@ void TMainForm::buildComponents() {
     LabelSlideShowTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime2");
     ButtonPlay = named<QPushButton>(PanelPlayerBottom, "ButtonPlay");
     ButtonFullscreen = named<QPushButton>(PanelPlayerBottom, "ButtonFullscreen");
+    ButtonFullscreen->setProperty("ImageIndex", kFullscreenOffPicture);
     PanelButtonEdit = named<QWidget>(PanelRight, "PanelButtonEdit");
     PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
+    // The mode buttons stand at the timeline's bottom left, before its scroll bar.
+    const QString modeCaptions[] = {QStringLiteral("СЛАЙДЫ"), QStringLiteral("ШКАЛА ВРЕМЕНИ")};
+    TImageButton** modeButtons[] = {&ButtonModeTimeLine1, &ButtonModeTimeLine2};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = named<TImageButton>(TimeLine, i == 0 ? "ButtonModeTimeLine1" : "ButtonModeTimeLine2");
+        b->SetText(modeCaptions[i]);
+        // A plain picture until the skin gives its own; fitting stretches its middle.
+        QImage picture(64, 28, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(70, 70, 70));
+        b->SetNormalImage(picture);
+        b->setGeometry(i * 100, 0, 64, 28);
+        *modeButtons[i] = b;
+    }
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
+    LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
+    LabelMenuExample->hide();
+    LabelMenuExample->setProperty("Tag", 0);
 
     OpenDialogMusic = makeDialog(this, "OpenDialogMusic", false);
     SaveDialogStopFrame = makeDialog(this, "SaveDialogStopFrame", true);
@@ -308,6 +399,12 @@ void TMainForm::buildComponents() {
             if (ActionsLocalization) ActionsLocalization->SetLanguage(index, true);
         });
     }
+    for (auto [slot, name, tag] : {std::tuple{&ItemHelpSocial1, "ItemHelpSocial1", 1},
+                                   std::tuple{&ItemHelpSocial2, "ItemHelpSocial2", 2},
+                                   std::tuple{&ItemHelpSocial3, "ItemHelpSocial3", 3}}) {
+        *slot = makeItem(this, name, QString());
+        (*slot)->setProperty("Tag", tag);
+    }
     ItemOpenProject = makeItem(this, "ItemOpenProject", QStringLiteral("Открыть проект"));
     ItemWizardProject = makeItem(this, "ItemWizardProject", QStringLiteral("Слайд-шоу за 5 минут"));
     ItemNewProject = makeItem(this, "ItemNewProject", QStringLiteral("Новый проект"));
@@ -325,6 +422,8 @@ void TMainForm::buildComponents() {
     TimerEffectsFind = makeTimer(this, "TimerEffectsFind", 1000);
     connect(TimerResize, &QTimer::timeout, this, [this] { FormResize(TimerResize); });
     connect(TimerCheckUpdates, &QTimer::timeout, TimerCheckUpdates, &QTimer::stop);
+    // The folder refresh itself comes with the file browser; the timer fires once.
+    connect(TimerUpdateFolders, &QTimer::timeout, TimerUpdateFolders, &QTimer::stop);
     connect(TimerOnActivate, &QTimer::timeout, this, &TMainForm::TimerOnActivateTimer);
 }
 
@@ -338,22 +437,111 @@ void fitCaptionButton(QPushButton* button, bool withCaption, const QString& capt
     button->setFixedWidth(withCaption ? width : 40);
 }
 
+// A button's caption whichever way it shows now (as text or as hint).
+QString shownCaption(const QPushButton* button) {
+    return button->text().isEmpty() ? button->toolTip() : button->text();
+}
+
+// One button of a bottom row: its caption shows while the row is wider than MinWidth.
+struct TRowButton {
+    QPushButton* Button;
+    int MinWidth;
+    QString Caption;
+    int Width;
+};
+
+void fitRow(int rowWidth, std::initializer_list<TRowButton> buttons) {
+    for (const TRowButton& b : buttons)
+        fitCaptionButton(b.Button, rowWidth > b.MinWidth, b.Caption, b.Width);
+}
+
+QString layoutText(const char* section, const char* key, const char* def) {
+    return GetLangText(QLatin1String(section), QLatin1String(key), QString::fromUtf8(def));
+}
+
+// (outer - inner) div 2.
+int centred(int outer, int inner) {
+    return (outer - inner) / 2;
+}
+
 } // namespace
 
 void TMainForm::LayoutPage(int Index) {
-    if (Index != 3) return; // the other pages' rows come with their controllers
-    const int w = PanelTransitionsBottom->width();
-    fitCaptionButton(ButtonNewTransitions, w > 764,
-                     GetLangText(QStringLiteral("VERSION1000"), QStringLiteral("CAPTION_NEW_TRANSITIONS"),
-                                 QStringLiteral("Создать свои переходы")),
-                     200);
-    fitCaptionButton(ButtonRandomTransitions, w > 614,
-                     GetLangText(QStringLiteral("VERSION235"), QStringLiteral("CAPTION_RANDOM_TRANS"),
-                                 QStringLiteral("Случайные переходы")),
-                     180);
-    const QString apply = ButtonApplyTransition->text().isEmpty() ? ButtonApplyTransition->toolTip()
-                                                                  : ButtonApplyTransition->text();
-    fitCaptionButton(ButtonApplyTransition, w > 469, apply, 185);
+    switch (Index) {
+    case 0: {
+        AlignThumbnailGrid(BrowserImages);
+        const int room = PanelTitleFiles->width() -
+                         (ButtonNext->x() + ButtonNext->width() + ButtonFavorites->width() + 32);
+        const int textWidth = LabelTitleFiles->fontMetrics().horizontalAdvance(LabelTitleFiles->text());
+        LabelTitleFiles->resize(std::max(0, std::min(textWidth, room)), LabelTitleFiles->height());
+        PanelHistory->resize(ShellTreeView->width(), PanelHistory->height());
+        break;
+    }
+    case 1:
+        AlignThumbnailGrid(BrowserTemplates);
+        LayoutTitlesBottom();
+        break;
+    case 2:
+        AlignThumbnailGrid(BrowserEffects);
+        fitRow(PanelEffectsBottom->width(),
+               {{ButtonResetAnimation, 747,
+                 layoutText("VERSION235", "CAPTION_CLEAR_ANIMATION", "Сбросить анимацию"), 180},
+                {ButtonRandomEffects, 607,
+                 layoutText("VERSION235", "CAPTION_RANDOM_EFFECTS", "Случайные эффекты"), 180},
+                {ButtonApplyEffect, 467, shownCaption(ButtonApplyEffect), 185}});
+        break;
+    case 3:
+        AlignThumbnailGrid(BrowserTransitions);
+        fitRow(PanelTransitionsBottom->width(),
+               {{ButtonNewTransitions, 764,
+                 layoutText("VERSION1000", "CAPTION_NEW_TRANSITIONS", "Создать свои переходы"), 200},
+                {ButtonRandomTransitions, 614,
+                 layoutText("VERSION235", "CAPTION_RANDOM_TRANS", "Случайные переходы"), 180},
+                {ButtonApplyTransition, 469, shownCaption(ButtonApplyTransition), 185}});
+        break;
+    case 4: {
+        // The two always show their captions.
+        fitRow(0, {{ButtonMusicFaders, -1,
+                    layoutText("VERSION235", "CAPTION_MUSIC_FADERS", "Громкость и эффекты"), 180},
+                   {ButtonMusicSync, -1, layoutText("VERSION235", "CAPTION_MUSIC_SYNC", "Синхронизировать"),
+                    180}});
+        if (ControllersCreated && StandIns().OnResizeAudioPage) StandIns().OnResizeAudioPage();
+        // The catalogue and add-from-file pair, centred above the time label.
+        const int boxWidth = PanelBoxMusic->width();
+        const int libraryTop =
+            (LabelMusicTime->y() - ButtonMusicLibrary->height() - ButtonAddMusicFromFile->height() - 8) / 2;
+        ButtonMusicLibrary->move(centred(boxWidth, ButtonMusicLibrary->width()), libraryTop);
+        ButtonAddMusicFromFile->move(centred(boxWidth, ButtonAddMusicFromFile->width()),
+                                     libraryTop + ButtonMusicLibrary->height() + 8);
+        const QRect records = ListBoxRecords->geometry();
+        ButtonAddRecordBig->move(records.x() + centred(records.width(), ButtonAddRecordBig->width()),
+                                 records.y() + centred(records.height(), ButtonAddRecordBig->height()));
+        const QRect category = CategoriesTracksList->geometry();
+        PageControlMusic->setGeometry(category.x() + category.width() - 4, category.y() - 11,
+                                      PageMusic->width() - category.width() + 5, category.height() + 16);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TMainForm::LayoutTitlesBottom() {
+    fitRow(PanelTemplatesBottom->width() - ButtonAddTemplates->width(),
+           {{ButtonDel2, 415, shownCaption(ButtonDel2), 170},
+            {ButtonNewSlide, 469, layoutText("VERSION235", "CAPTION_CREATE", "Создать"), 98}});
+}
+
+void TMainForm::PageControlMainChange() {
+    UpdatePageButtons();
+    if (StandIns().PauseIfPlaying) StandIns().PauseIfPlaying();
+    LayoutPage(ActivePage());
+    FormResize(PageControlMain);
+}
+
+void TMainForm::PageControlMainResize() {
+    UpdatePageButtons();
+    LayoutPage(ActivePage());
 }
 
 void TMainForm::SetActivePage(int Index) {
@@ -361,6 +549,19 @@ void TMainForm::SetActivePage(int Index) {
     LayoutPage(Index);
     PageControlMain->setCurrentIndex(Index);
     UpdatePageButtons();
+}
+
+void TMainForm::ButtonPageClick(int Index) {
+    PageControlMain->setUpdatesEnabled(false);
+    try {
+        SetActivePage(Index);
+        PageControlMainChange();
+    } catch (...) {
+        PageControlMain->setUpdatesEnabled(true);
+        throw;
+    }
+    PageControlMain->setUpdatesEnabled(true);
+    PageControlMain->setFocus();
 }
 
 int TMainForm::ActivePage() const {
@@ -405,9 +606,57 @@ void TMainForm::WndProc(TMessage& Message) {
         });
         Message.Result = 1;
         break;
+    case WM_WINDOWPOSCHANGING:
+        if (Message.LParam) windowPosChanging(*reinterpret_cast<TWindowPos*>(Message.LParam));
+        break;
     default:
         break;
     }
+}
+
+void TMainForm::windowPosChanging(TWindowPos& Pos) {
+    if (!FHandle) return;
+    const QScreen* monitor = screen();
+    if (!monitor) return;
+    const QRect work = monitor->availableGeometry();
+    auto fitToWork = [&] {
+        Pos.x = work.x();
+        Pos.y = work.y();
+        Pos.cx = work.width();
+        Pos.cy = work.height();
+    };
+    // A maximized borderless window would otherwise cover the task bar.
+    if (Pos.flags & SWP_STATECHANGED) {
+        if (isMaximized()) {
+            fitToWork();
+            if (StandIns().BrowserUpdateButtons) StandIns().BrowserUpdateButtons();
+        }
+    } else if ((Pos.flags & SWP_SHOWWINDOW) && (Pos.cx > work.width() || Pos.cy > work.height())) {
+        if (isMaximized()) fitToWork();
+    }
+}
+
+void TMainForm::checkWindowPos(quint32 Flags) {
+    const QRect bounds = geometry();
+    TWindowPos pos{bounds.x(), bounds.y(), bounds.width(), bounds.height(), Flags};
+    TMessage message{WM_WINDOWPOSCHANGING, 0, qint64(reinterpret_cast<quintptr>(&pos)), 0};
+    WndProc(message);
+    const QRect wanted(pos.x, pos.y, pos.cx, pos.cy);
+    if (wanted == bounds) return;
+    // Placing a window un-maximizes it in Qt; the state stays what it was.
+    const Qt::WindowStates state = windowState();
+    setGeometry(wanted);
+    if (windowState() != state) setWindowState(state);
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange) checkWindowPos(SWP_STATECHANGED);
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    checkWindowPos(SWP_SHOWWINDOW);
 }
 
 int TMainForm::HitTest(int x, int y) const {
@@ -456,6 +705,107 @@ void TMainForm::FormActivate() {
 
 void TMainForm::FormDeactivate() {}
 
+bool TMainForm::FormCloseQuery() {
+    TStandIns& s = StandIns();
+    if (s.PauseIfPlaying) s.PauseIfPlaying();
+    const bool modified = s.IsProjectModified && s.IsProjectModified();
+    bool canClose = true;
+    try {
+        if (modified) {
+            if (s.PauseIfPlaying) s.PauseIfPlaying();
+            if (s.UpdateMusicComponents) s.UpdateMusicComponents(false);
+            switch (ShowMessageBox(MSG_QUE_SAVE_PROJECT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+            case IDYES:
+                canClose = s.SaveProject && s.SaveProject();
+                break;
+            case IDNO:
+                break;
+            default:
+                canClose = false;
+                break;
+            }
+        }
+    } catch (...) {
+        // The backup goes even when the question failed; a failed save keeps the window.
+        if (canClose && s.DeleteBackupProject) s.DeleteBackupProject();
+        throw;
+    }
+    if (!canClose) return false;
+    if (s.DeleteBackupProject) s.DeleteBackupProject();
+    if (!PanelMain->isHidden()) {
+        if (s.EndCurrentProject)
+            s.EndCurrentProject(modified ? QStringLiteral("Cancel") : QStringLiteral("CancelNoChange"));
+        if (s.ResetLastTypeProject) s.ResetLastTypeProject();
+        if (s.SendExplorerFeaturesEvent) s.SendExplorerFeaturesEvent();
+    }
+    return true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    // Refused until the query says yes, so a query that raises keeps the window.
+    Event->ignore();
+    Event->setAccepted(FormCloseQuery());
+}
+
+bool TMainForm::IsFullscreen() const {
+    return ButtonFullscreen->property("ImageIndex").toInt() == kFullscreenOnPicture;
+}
+
+void TMainForm::ButtonFullscreenClick() {
+    const bool on = !IsFullscreen();
+    ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
+    if (StandIns().SetFullscreenMode) StandIns().SetFullscreenMode(on, false);
+}
+
+QString TMainForm::ShellTreeFolder() const {
+    const QModelIndex node = ShellTreeView->currentIndex();
+    return node.isValid() ? ShellTreeView->Model()->filePath(node) : QString();
+}
+
+void TMainForm::ApplicationActivate() {
+    try {
+        const QModelIndex node = ShellTreeView->currentIndex();
+        if (node.isValid() && node.parent().isValid()) TimerUpdateFolders->start(400);
+    } catch (...) {
+    }
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        // Once per press: at its window, before it goes (and propagates) to a widget.
+        if (Watched->isWindowType() && StandIns().MousePressed) {
+            const auto* press = static_cast<QMouseEvent*>(Event);
+            if (press->button() &
+                (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton | Qt::BackButton | Qt::ForwardButton))
+                StandIns().MousePressed(press->globalPosition().toPoint());
+        }
+        break;
+    case QEvent::Show:
+        // A modal window opening ends a drag on the timeline.
+        if (auto* widget = qobject_cast<QWidget*>(Watched);
+            widget && widget->isWindow() && widget->isModal()) {
+            try {
+                if (StandIns().TimeLineCancelMoving) StandIns().TimeLineCancelMoving();
+            } catch (...) {
+            }
+        }
+        break;
+    case QEvent::Resize:
+        // The panels' own resize handlers.
+        if (Watched == PageControlMain)
+            PageControlMainResize();
+        else if (Watched == PanelRight)
+            PanelRightResize();
+        break;
+    default:
+        break;
+    }
+    if (LabelMenuExample && LabelMenuExample->property("Tag").toInt() > 0)
+        LabelMenuExample->setProperty("Tag", 0);
+    return QWidget::eventFilter(Watched, Event);
+}
+
 void TMainForm::TimerOnActivateTimer() {
     TimerOnActivate->stop();
     try {
@@ -483,6 +833,14 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && !PanelMain->isHidden()) {
+        if (IsFullscreen())
+            ButtonFullscreenClick();
+        else if (StandIns().HideTimeLineDragOverlay)
+            StandIns().HideTimeLineDragOverlay();
+        Event->accept();
+        return;
+    }
     if (Event->key() == Qt::Key_Space && QApplication::activeWindow() == this) {
         QWidget* focus = QApplication::focusWidget();
         const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
@@ -559,8 +917,27 @@ void TMainForm::MainWindowSetup() {
     SetActivePage(0);
     // Start folder: a stored one that still exists, else the tree's own.
     const QString path = StartPath.trimmed();
-    ShellTreeView->setProperty("Folder", !path.isEmpty() && QDir(path).exists() ? path : QDir::homePath());
+    if (!path.isEmpty() && QDir(path).exists()) {
+        // Moved without telling the browser: it opens the folder on its own later.
+        try {
+            ShellTreeView->setCurrentIndex(ShellTreeView->Model()->index(path));
+        } catch (...) {
+        }
+    } else {
+        try {
+            if (StandIns().ShellTreeViewChange) StandIns().ShellTreeViewChange(ShellTreeFolder());
+        } catch (...) {
+        }
+    }
     StartPath.clear();
+    // The music page: its own tabs hidden, the music list first.
+    PageControlMusic->setCurrentIndex(0);
+    ListBoxMusic->setGeometry(PanelBoxMusic->rect());
+    ListBoxMusic->setProperty("SkinSection", QStringLiteral("CHECKBOX"));
+    for (TThumbnailGrid* grid : {BrowserImages, BrowserTemplates, BrowserEffects, BrowserTransitions})
+        SetThumbnailShadow(grid);
+    PanelButtonEdit->hide();
+    PanelButtonEditText->hide();
     Image32Preview->show();
     if (TimeLine)
         TimeLine->HintTimeLineAdd =

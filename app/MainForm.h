@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QCloseEvent;
 class QFileDialog;
 class QLabel;
 class QListWidget;
@@ -21,16 +22,33 @@ class QStatusBar;
 class QTimer;
 class TActionsLocalization;
 class TImage32;
+class TImageButton;
 class TPanelEngine3D;
 class TPosbar;
+class TThumbnailGrid;
 class TTimeLineV21;
 class TVeyCategorysPanel;
 class TVeyLabelTime;
+class TVeyShellTreeView;
 
 constexpr quint32 WM_WIPECRAFTER_CHANGED = WM_USER + 241; // 1265
 constexpr quint32 WM_SHOW_GUI_MENU = 0x4F2;
 constexpr quint32 WM_VIDEO_CREATED = 0x1512;
 constexpr qint64 kCopyDataCreateVideo2 = 5395;
+
+// A window's position change before it happens: the handler may change the
+// rectangle. LParam of WM_WINDOWPOSCHANGING points to one.
+constexpr quint32 WM_WINDOWPOSCHANGING = 0x46;
+constexpr quint32 SWP_SHOWWINDOW = 0x40;
+constexpr quint32 SWP_STATECHANGED = 0x8000;
+struct TWindowPos {
+    int x = 0, y = 0, cx = 0, cy = 0;
+    quint32 flags = 0;
+};
+
+// The two pictures of the full-screen button: full screen on, and off.
+constexpr int kFullscreenOnPicture = 23;
+constexpr int kFullscreenOffPicture = 16;
 
 // The non-client hit-test codes of a borderless window.
 enum THitTest {
@@ -61,6 +79,33 @@ public:
         std::function<void(int)> SendCreateVideoEvent;
         std::function<void(const QString&)> SendCreateVideo2Event;
         std::function<void(int)> OpenRecentProject;
+        // Close query: the preview, the project and usage tracking.
+        std::function<void()> PauseIfPlaying;
+        std::function<bool()> IsProjectModified;
+        std::function<bool()> SaveProject;
+        std::function<void()> DeleteBackupProject;
+        std::function<void(bool)> UpdateMusicComponents;
+        std::function<void(const QString&)> EndCurrentProject;
+        std::function<void()> ResetLastTypeProject;
+        std::function<void()> SendExplorerFeaturesEvent;
+        // Keys and application events.
+        std::function<void(bool On, bool FromStart)> SetFullscreenMode;
+        std::function<void()> HideTimeLineDragOverlay;
+        std::function<void()> TimeLineCancelMoving;
+        // A mouse press anywhere (global position): the slide editor ends
+        // the editing of a layer name when the press is outside its box.
+        std::function<void(const QPoint&)> MousePressed;
+        // Layout: the file browser and the audio page.
+        std::function<void()> BrowserUpdateButtons;
+        std::function<void(const QString&)> ShellTreeViewChange;
+        std::function<void()> OnResizeAudioPage;
+        // Language switch.
+        std::function<void()> ReloadEffectsForChangeLang;
+        std::function<void(bool)> UpdateStatusBar;
+        std::function<void()> SetUpdateSlides;
+        std::function<void()> GenerateMainMenu;
+        std::function<void()> ShowTemplates;
+        std::function<void()> ResizeCrossSalesPanel;
         // Sees every life step, the destruction's included.
         std::function<void(const QString&)> OnLifeStep;
     };
@@ -81,6 +126,13 @@ public:
     void TimerOnActivateTimer();
     // The window's, the player panel's and the timer's one resize handler.
     void FormResize(QObject* Sender);
+    // Whether the window may close; asks to save a modified project.
+    bool FormCloseQuery();
+    // The full-screen button: toggles its picture and the preview's mode.
+    void ButtonFullscreenClick();
+    bool IsFullscreen() const;
+    // The application regained focus: the folder tree is refreshed soon.
+    void ApplicationActivate();
 
     // Layout and stored values.
     void LoadMainFormSettings();
@@ -88,9 +140,18 @@ public:
     void MainWindowSetup();
     void UpdatePageButtons();
     void PanelRightResize();
-    // Fits the buttons of a page's bottom row to its width (transitions page).
+    // Fits page Index (0..4) to its width: thumbnails spread, the buttons
+    // of its bottom row with or without captions, the music page arranged.
     void LayoutPage(int Index);
+    void LayoutTitlesBottom();
+    // Page change and page-control resize: page buttons, then the page.
+    void PageControlMainChange();
+    void PageControlMainResize();
+    // The folder the folder tree has selected (empty for none).
+    QString ShellTreeFolder() const;
     void SetActivePage(int Index);
+    // A page button: that page, then the page change.
+    void ButtonPageClick(int Index);
     int ActivePage() const;
 
     // What the window did, in order (controllers made and freed, start-up
@@ -132,7 +193,46 @@ public:
     QPushButton* ButtonPageEffects = nullptr;
     QPushButton* ButtonPageTrans = nullptr;
     QPushButton* ButtonPageMusic = nullptr;
-    QWidget* ShellTreeView = nullptr;
+    TVeyShellTreeView* ShellTreeView = nullptr;
+    QWidget* PanelHistory = nullptr;
+    QWidget* PanelTitleFiles = nullptr;
+    QLabel* LabelTitleFiles = nullptr;
+    QPushButton* ButtonBack = nullptr;
+    QPushButton* ButtonNext = nullptr;
+    QPushButton* ButtonFavorites = nullptr;
+    TThumbnailGrid* BrowserImages = nullptr;
+    QWidget* PanelFilesBottom = nullptr;
+    TThumbnailGrid* BrowserTemplates = nullptr;
+    QWidget* PanelTemplatesBottom = nullptr;
+    QPushButton* ButtonDel2 = nullptr;
+    QPushButton* ButtonNewSlide = nullptr;
+    TThumbnailGrid* BrowserEffects = nullptr;
+    QWidget* PanelEffectsBottom = nullptr;
+    QPushButton* ButtonResetAnimation = nullptr;
+    QPushButton* ButtonRandomEffects = nullptr;
+    QPushButton* ButtonApplyEffect = nullptr;
+    TVeyCategorysPanel* CategoriesTracksList = nullptr;
+    QStackedWidget* PageControlMusic = nullptr;
+    QWidget* PageMusicTrackList = nullptr;
+    QWidget* PageRecordsTrackList = nullptr;
+    QWidget* PanelMusic = nullptr;
+    QWidget* PanelRecords = nullptr;
+    QWidget* PanelBoxMusic = nullptr;
+    QListWidget* ListBoxMusic = nullptr;
+    QListWidget* ListBoxRecords = nullptr;
+    QPushButton* ButtonMusicLibrary = nullptr;
+    QPushButton* ButtonAddMusicFromFile = nullptr;
+    QPushButton* ButtonAddRecordBig = nullptr;
+    QPushButton* ButtonMusicFaders = nullptr;
+    QPushButton* ButtonMusicSync = nullptr;
+    QLabel* LabelMusicTime = nullptr;
+    QLabel* LabelRecordsTime = nullptr;
+    TImageButton* ButtonModeTimeLine1 = nullptr;
+    TImageButton* ButtonModeTimeLine2 = nullptr;
+    QLabel* LabelMenuExample = nullptr;
+    QAction* ItemHelpSocial1 = nullptr;
+    QAction* ItemHelpSocial2 = nullptr;
+    QAction* ItemHelpSocial3 = nullptr;
     QWidget* SplitterLeft = nullptr;
     QWidget* PanelRight = nullptr;
     TPanelEngine3D* PanelPlayer = nullptr;
@@ -149,7 +249,7 @@ public:
     TVeyCategorysPanel* CategorysTemplates = nullptr;
     TVeyCategorysPanel* CategoriesEffects = nullptr;
     TVeyCategorysPanel* CategorysTransitions = nullptr;
-    QListWidget* BrowserTransitions = nullptr;
+    TThumbnailGrid* BrowserTransitions = nullptr;
     QLabel* LabelEmptyBrowserTransitions = nullptr;
     QLabel* LabelTitleTransitions = nullptr;
     QWidget* PanelTransitionsBottom = nullptr;
@@ -220,11 +320,19 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    // The application's message and modal-begin hooks.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
     void handleException(const std::exception* E);
+    void windowPosChanging(TWindowPos& Pos);
+    // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.
+    void checkWindowPos(quint32 Flags);
 
     HWND FHandle = 0;
 };

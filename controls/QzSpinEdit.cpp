@@ -166,11 +166,6 @@ TsQzSpinEdit::TsQzSpinEdit(QWidget* parent) : TsBaseSpinEdit(parent) {
     FLastGoodValue = 0;
 }
 
-int TsQzSpinEdit::Clamp(int value) const {
-    if (FMinValue == FMaxValue) return value;
-    return std::clamp(value, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
-}
-
 int TsQzSpinEdit::Value() {
     const QString text = Text();
     if (text.isEmpty()) return FMinValue;
@@ -234,11 +229,6 @@ void TsQzSpinEdit::wheelEvent(QWheelEvent* event) {
 TsQzDecimalSpinEdit::TsQzDecimalSpinEdit(QWidget* parent) : TsBaseSpinEdit(parent) {
     FOldValue = FMinValue;
     SetValue(0);
-}
-
-double TsQzDecimalSpinEdit::Clamp(double value) const {
-    if (FMinValue == FMaxValue) return value;
-    return std::clamp(value, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
 }
 
 double TsQzDecimalSpinEdit::Value() {
@@ -317,11 +307,6 @@ void TsQzDecimalSpinEdit::wheelEvent(QWheelEvent* event) {
 TsDurationSpinEdit::TsDurationSpinEdit(QWidget* parent) : TsBaseSpinEdit(parent) {
     SetText(DurationToStr(0));
     FLastGoodValue = 0;
-}
-
-int64_t TsDurationSpinEdit::Clamp(int64_t value) const {
-    if (FMinValue == FMaxValue) return value;
-    return std::clamp(value, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
 }
 
 bool TsDurationSpinEdit::TryStrToDuration(const QString& text, int64_t& ms) {

@@ -69,17 +69,36 @@ protected:
     bool mInTextChange = false;
 };
 
-class TsQzSpinEdit : public TsBaseSpinEdit {
+// The bounds an edit keeps its value in; equal bounds never clamp, and
+// reversed bounds clamp as if given in order.
+template <typename T>
+class TSpinRange {
+public:
+    T MinValue() const { return FMinValue; }
+    T MaxValue() const { return FMaxValue; }
+    void SetMinValue(T value) { FMinValue = value; }
+    void SetMaxValue(T value) { FMaxValue = value; }
+
+protected:
+    T Clamp(T value) const {
+        if (FMinValue == FMaxValue) return value;
+        return value < Low() ? Low() : (value > High() ? High() : value);
+    }
+    T FMinValue = 0;
+    T FMaxValue = 0;
+
+private:
+    T Low() const { return FMinValue < FMaxValue ? FMinValue : FMaxValue; }
+    T High() const { return FMinValue < FMaxValue ? FMaxValue : FMinValue; }
+};
+
+class TsQzSpinEdit : public TsBaseSpinEdit, public TSpinRange<int> {
     Q_OBJECT
 public:
     explicit TsQzSpinEdit(QWidget* parent = nullptr);
 
     int Value();
     void SetValue(int value);
-    int MinValue() const { return FMinValue; }
-    int MaxValue() const { return FMaxValue; }
-    void SetMinValue(int value) { FMinValue = value; }
-    void SetMaxValue(int value) { FMaxValue = value; }
     int Increment = 1;
     const QString& AddChar() const { return FAddChar; }
     // One NUL character clears the suffix; the value stays.
@@ -95,24 +114,17 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int Clamp(int value) const;
-    int FMinValue = 0;
-    int FMaxValue = 0;
     QString FAddChar;
     int FLastGoodValue = 0;
 };
 
-class TsQzDecimalSpinEdit : public TsBaseSpinEdit {
+class TsQzDecimalSpinEdit : public TsBaseSpinEdit, public TSpinRange<double> {
     Q_OBJECT
 public:
     explicit TsQzDecimalSpinEdit(QWidget* parent = nullptr);
 
     double Value();
     void SetValue(double value);
-    double MinValue() const { return FMinValue; }
-    double MaxValue() const { return FMaxValue; }
-    void SetMinValue(double value) { FMinValue = value; }
-    void SetMaxValue(double value) { FMaxValue = value; }
     double Increment = 1.0;
     int DecimalPlaces() const { return fDecimalPlaces; }
     // Writes the clamped current value again with the new count.
@@ -129,25 +141,18 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    double Clamp(double value) const;
-    double FMinValue = 0;
-    double FMaxValue = 0;
     int fDecimalPlaces = 2;
     QString FAddChar;
     double FOldValue = 0;
 };
 
-class TsDurationSpinEdit : public TsBaseSpinEdit {
+class TsDurationSpinEdit : public TsBaseSpinEdit, public TSpinRange<int64_t> {
     Q_OBJECT
 public:
     explicit TsDurationSpinEdit(QWidget* parent = nullptr);
 
     int64_t Value();
     void SetValue(int64_t value);
-    int64_t MinValue() const { return FMinValue; }
-    int64_t MaxValue() const { return FMaxValue; }
-    void SetMinValue(int64_t value) { FMinValue = value; }
-    void SetMaxValue(int64_t value) { FMaxValue = value; }
     int64_t Increment = 1; // kept; the buttons step by the field at the caret
     int64_t LastGoodValue() const { return FLastGoodValue; }
 
@@ -167,10 +172,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    int64_t Clamp(int64_t value) const;
     int64_t CaretStep() const;
     void AfterStep(int distanceFromEnd);
-    int64_t FMinValue = 0;
-    int64_t FMaxValue = 0;
     int64_t FLastGoodValue = 0;
 };

@@ -50,6 +50,7 @@ void flatten(const TElementDocXML* e, int depth) {
 
 void makeScene() {
     SlideContainer = std::make_unique<TSlideContainer>();
+    SlideContainer->Clear(); // made with one empty slide
     for (int s = 0; s < kSlides; ++s) {
         auto slide = std::make_unique<TSlide>();
         slide->ID = s + 1;
@@ -75,7 +76,7 @@ void makeScene() {
             }
             slide->Add(std::move(layer));
         }
-        SlideContainer->Add(std::move(slide));
+        SlideContainer->Add(slide.release(), false);
     }
 }
 

@@ -446,8 +446,10 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
     if (aImageState.load() == 0) {
         aImageID = int(aID.ID);
         aImageGroup = int(aID.group);
-        if (!aImageOrVideo) runVideoThread(int(aID.ID), int(aID.group), aStartVideoTime, aVideoVolume, aVideoSpeed);
+        // Waiting before the clip starts: its first frame may arrive (state 2)
+        // before runVideoThread returns, and must not be marked waiting again.
         aImageState = 1;
+        if (!aImageOrVideo) runVideoThread(int(aID.ID), int(aID.group), aStartVideoTime, aVideoVolume, aVideoSpeed);
     }
     if (!aImageOrVideo) return findTexture(aID.group, aID.ID) != nullptr;
     return false;

@@ -7,6 +7,7 @@
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
+#include "ImageButton.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
@@ -14,16 +15,25 @@
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
+#include "VeyCategorysPanel.h"
+#include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
+#include "VeyShellTreeViews.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -55,12 +65,44 @@ struct StandInRecorder {
     StandInRecorder() {
         saved = TMainForm::StandIns();
         auto& s = TMainForm::StandIns();
-        s.UpdateAfterWipecrafter = [this](bool v) {
-            calls << QStringLiteral("UpdateAfterWipecrafter(%1)").arg(v);
+        auto recordFlag = [this](const char* name) {
+            return
+                [this, name](bool v) { calls << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(v); };
         };
+        s.UpdateAfterWipecrafter = recordFlag("UpdateAfterWipecrafter");
+        s.UpdateMusicComponents = recordFlag("UpdateMusicComponents");
+        s.UpdateStatusBar = recordFlag("UpdateStatusBar");
         s.NewProject = [this] { calls << QStringLiteral("NewProject"); };
         s.SendCreateVideoEvent = [this](int v) { calls << QStringLiteral("CreateVideo(%1)").arg(v); };
         s.SendCreateVideo2Event = [this](const QString& t) { texts << t; };
+        auto record = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
+        using TStandIns = TMainForm::TStandIns;
+        const std::pair<std::function<void()> TStandIns::*, const char*> plain[] = {
+            {&TStandIns::PauseIfPlaying, "PauseIfPlaying"},
+            {&TStandIns::DeleteBackupProject, "DeleteBackupProject"},
+            {&TStandIns::ResetLastTypeProject, "ResetLastTypeProject"},
+            {&TStandIns::SendExplorerFeaturesEvent, "SendExplorerFeaturesEvent"},
+            {&TStandIns::HideTimeLineDragOverlay, "HideTimeLineDragOverlay"},
+            {&TStandIns::TimeLineCancelMoving, "TimeLineCancelMoving"},
+            {&TStandIns::BrowserUpdateButtons, "BrowserUpdateButtons"},
+            {&TStandIns::OnResizeAudioPage, "OnResizeAudioPage"},
+            {&TStandIns::ReloadEffectsForChangeLang, "ReloadEffectsForChangeLang"},
+            {&TStandIns::SetUpdateSlides, "SetUpdateSlides"},
+            {&TStandIns::GenerateMainMenu, "GenerateMainMenu"},
+            {&TStandIns::ShowTemplates, "ShowTemplates"},
+            {&TStandIns::ResizeCrossSalesPanel, "ResizeCrossSalesPanel"},
+        };
+        for (const auto& [member, name] : plain)
+            s.*member = record(name);
+        s.EndCurrentProject = [this](const QString& m) {
+            calls << QStringLiteral("EndCurrentProject(%1)").arg(m);
+        };
+        s.SetFullscreenMode = [this](bool on, bool start) {
+            calls << QStringLiteral("SetFullscreenMode(%1,%2)").arg(on).arg(start);
+        };
+        s.ShellTreeViewChange = [this](const QString& f) {
+            calls << QStringLiteral("ShellTreeViewChange(%1)").arg(f);
+        };
     }
     ~StandInRecorder() { TMainForm::StandIns() = saved; }
     TMainForm::TStandIns saved;
@@ -116,7 +158,7 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_TRUE(form.TimerBackup->isActive());
     // The timer fires once: an empty project, the start screen hidden.
     QTest::qWait(form.TimerOnActivate->interval() * 3);
-    EXPECT_EQ(rec.calls, QStringList{"NewProject"});
+    EXPECT_EQ(rec.calls.count(QStringLiteral("NewProject")), 1);
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
     EXPECT_FALSE(form.PanelMain->isHidden());
@@ -177,6 +219,175 @@ TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
         HandleApplicationException(&error);
     }
     EXPECT_TRUE(shown.contains(QStringLiteral("Broken slide"))) << shown.toStdString();
+}
+
+namespace {
+
+// Presses the button named Name of the next modal window once it shows.
+void answerNextModal(const QString& name) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto* b = w->findChild<QPushButton*>(name)) b->click();
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+TEST(MainForm, CloseQuery) {
+    LayoutValues values;
+    struct Case {
+        bool modified;
+        const char* answer; // button of the save question; none when not asked
+        bool saved;
+        bool closes;
+        QStringList calls;
+    };
+    const QStringList ended = {"DeleteBackupProject", "ResetLastTypeProject", "SendExplorerFeaturesEvent"};
+    // The question is a modal window: it cancels a timeline drag as it opens.
+    const QStringList asked = {"PauseIfPlaying", "PauseIfPlaying", "UpdateMusicComponents(0)",
+                               "TimeLineCancelMoving"};
+    const Case cases[] = {
+        {false,
+         nullptr,
+         false,
+         true,
+         {"PauseIfPlaying", "DeleteBackupProject", "EndCurrentProject(CancelNoChange)",
+          "ResetLastTypeProject", "SendExplorerFeaturesEvent"}},
+        {true, "Cancel", false, false, asked},
+        {true, "No", false, true,
+         asked + QStringList{"DeleteBackupProject", "EndCurrentProject(Cancel)"} + ended.mid(1)},
+        {true, "Yes", false, false, asked + QStringList{"SaveProject"}},
+        {true, "Yes", true, true,
+         asked + QStringList{"SaveProject", "DeleteBackupProject", "EndCurrentProject(Cancel)"} +
+             ended.mid(1)},
+    };
+    for (const Case& c : cases) {
+        StandInRecorder rec;
+        TMainForm::StandIns().IsProjectModified = [&c] { return c.modified; };
+        TMainForm::StandIns().SaveProject = [&rec, &c] {
+            rec.calls << QStringLiteral("SaveProject");
+            return c.saved;
+        };
+        TMainForm form;
+        if (c.answer) answerNextModal(QLatin1String(c.answer));
+        EXPECT_EQ(form.close(), c.closes) << c.modified << c.answer << c.saved;
+        EXPECT_EQ(rec.calls.join(' ').toStdString(), c.calls.join(' ').toStdString())
+            << c.modified << c.answer << c.saved;
+    }
+    // Behind the start screen the project was never begun: nothing to report.
+    StandInRecorder rec;
+    TMainForm form;
+    form.PanelMain->hide();
+    EXPECT_TRUE(form.FormCloseQuery());
+    EXPECT_EQ(rec.calls, (QStringList{"PauseIfPlaying", "DeleteBackupProject"}));
+}
+
+TEST(MainForm, CloseQueryThatRaisesKeepsTheWindow) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm::StandIns().IsProjectModified = [] { return true; };
+    TMainForm::StandIns().UpdateMusicComponents = [](bool) { throw std::runtime_error("audio page"); };
+    TMainForm form;
+    EXPECT_THROW(form.FormCloseQuery(), std::runtime_error);
+    EXPECT_TRUE(rec.calls.contains(QStringLiteral("DeleteBackupProject")));
+    QCloseEvent event;
+    EXPECT_THROW(QApplication::sendEvent(&form, &event), std::runtime_error);
+    EXPECT_FALSE(event.isAccepted());
+}
+
+TEST(MainForm, EscapeLeavesFullScreenElseHidesTheDragOverlay) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    form.ButtonFullscreenClick();
+    EXPECT_TRUE(form.IsFullscreen());
+    rec.calls.clear();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.IsFullscreen());
+    EXPECT_EQ(form.ButtonFullscreen->property("ImageIndex").toInt(), kFullscreenOffPicture);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_EQ(rec.calls, (QStringList{"SetFullscreenMode(0,0)", "HideTimeLineDragOverlay"}));
+    // Behind the start screen Escape does nothing.
+    rec.calls.clear();
+    form.PanelMain->hide();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(rec.calls.isEmpty());
+}
+
+TEST(MainForm, ApplicationEvents) {
+    LayoutValues values;
+    StandInRecorder rec;
+    QList<QPoint> presses;
+    TMainForm::StandIns().MousePressed = [&presses](const QPoint& p) { presses << p; };
+    TMainForm form;
+    // Regaining focus refreshes a selected folder that has a parent.
+    wctest::TempDir dir;
+    for (const auto& [folder, refresh] :
+         {std::pair{QString(), false}, std::pair{QStringLiteral("/"), false}, std::pair{dir.path(), true}}) {
+        form.TimerUpdateFolders->stop();
+        form.ShellTreeView->setCurrentIndex(folder.isEmpty() ? QModelIndex()
+                                                             : form.ShellTreeView->Model()->index(folder));
+        form.ApplicationActivate();
+        EXPECT_EQ(form.TimerUpdateFolders->isActive(), refresh) << folder.toStdString();
+    }
+    // Every message resets a raised Tag of the menu sample label; a press is reported.
+    form.LabelMenuExample->setProperty("Tag", 3);
+    QWidget other;
+    other.resize(50, 50);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::mousePress(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
+    QTest::mouseRelease(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
+    EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);
+    ASSERT_EQ(presses.size(), 1);
+    EXPECT_EQ(presses[0], other.mapToGlobal(QPoint(5, 6)));
+    // A modal window opening cancels a timeline drag; a plain one does not.
+    QDialog plain;
+    plain.show();
+    plain.hide();
+    EXPECT_FALSE(rec.calls.contains(QStringLiteral("TimeLineCancelMoving")));
+    QDialog modal;
+    QTimer::singleShot(0, &modal, &QDialog::reject);
+    modal.exec();
+    EXPECT_EQ(rec.calls.count(QStringLiteral("TimeLineCancelMoving")), 1);
+}
+
+TEST(MainForm, MaximizedWindowKeepsToTheWorkArea) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    const QRect work = form.screen()->availableGeometry();
+    struct Case {
+        bool maximized;
+        quint32 flags;
+        QRect asked, expected;
+        bool buttons;
+    };
+    const QRect small(10, 10, 300, 200);
+    const QRect huge(0, 0, work.width() + 100, work.height() + 100);
+    const Case cases[] = {
+        {true, SWP_STATECHANGED, small, work, true}, {false, SWP_STATECHANGED, small, small, false},
+        {true, SWP_SHOWWINDOW, huge, work, false},   {true, SWP_SHOWWINDOW, small, small, false},
+        {false, SWP_SHOWWINDOW, huge, huge, false},  {true, 0, huge, huge, false},
+    };
+    for (const Case& c : cases) {
+        form.setWindowState(c.maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        rec.calls.clear();
+        TWindowPos pos{c.asked.x(), c.asked.y(), c.asked.width(), c.asked.height(), c.flags};
+        SendMessage(form.Handle(), WM_WINDOWPOSCHANGING, 0, qint64(reinterpret_cast<quintptr>(&pos)));
+        EXPECT_EQ(QRect(pos.x, pos.y, pos.cx, pos.cy), c.expected) << c.maximized << " " << c.flags;
+        EXPECT_EQ(rec.calls.contains(QStringLiteral("BrowserUpdateButtons")), c.buttons) << c.flags;
+    }
+    // Maximizing the window itself goes through the same rule.
+    form.setWindowState(Qt::WindowNoState);
+    form.setGeometry(small);
+    form.setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(form.geometry(), work);
 }
 
 TEST(MainForm, BorderHitTest) {
@@ -256,14 +467,22 @@ TEST(MainFormLayout, MissingStartFolderOpensTheTreesOwn) {
     LayoutValues values;
     ASSERT_TRUE(values.open);
     wctest::TempDir dir;
-    for (const auto& [path, expected] :
-         {std::pair{dir.path(), dir.path()}, std::pair{dir.file("gone"), QDir::homePath()}}) {
-        values.reg.WriteString(QStringLiteral("MainForm_ShellPath"), path);
+    {
+        StandInRecorder rec;
+        values.reg.WriteString(QStringLiteral("MainForm_ShellPath"), QStringLiteral("  ") + dir.path());
         TMainForm form;
         form.MainWindowSetup();
-        EXPECT_EQ(form.ShellTreeView->property("Folder").toString(), expected);
+        EXPECT_EQ(form.ShellTreeFolder(), dir.path()) << "moved there without telling the browser";
+        EXPECT_TRUE(rec.calls.filter(QStringLiteral("ShellTreeViewChange")).isEmpty());
         EXPECT_TRUE(form.StartPath.isEmpty());
     }
+    StandInRecorder rec;
+    values.reg.WriteString(QStringLiteral("MainForm_ShellPath"), dir.file("gone"));
+    TMainForm form;
+    form.MainWindowSetup();
+    EXPECT_EQ(rec.calls.filter(QStringLiteral("ShellTreeViewChange")), QStringList{"ShellTreeViewChange()"})
+        << "the tree's own (no) folder, once";
+    EXPECT_TRUE(form.StartPath.isEmpty());
 }
 
 TEST(MainFormLayout, PageButtonWidths) {
@@ -274,8 +493,10 @@ TEST(MainFormLayout, PageButtonWidths) {
     };
     for (const Case c : {Case{703, 136, 137, 137, 137, 136}, Case{730, 140, 140, 140, 140, 140},
                          Case{704, 136, 137, 137, 137, 137}, Case{700, 136, 136, 136, 136, 136}}) {
+        // The page control's own resize event lays the buttons out.
         form.PageControlMain->resize(c.pageWidth, 100);
-        form.UpdatePageButtons();
+        QResizeEvent resized(QSize(c.pageWidth, 100), QSize());
+        QApplication::sendEvent(form.PageControlMain, &resized);
         EXPECT_EQ(form.ButtonPageAdd->width(), c.add) << c.pageWidth;
         EXPECT_EQ(form.ButtonPageTemplates->width(), c.templates) << c.pageWidth;
         EXPECT_EQ(form.ButtonPageEffects->width(), c.effects) << c.pageWidth;
@@ -285,6 +506,14 @@ TEST(MainFormLayout, PageButtonWidths) {
     form.SetActivePage(3);
     EXPECT_TRUE(form.ButtonPageTrans->isChecked());
     EXPECT_FALSE(form.ButtonPageAdd->isChecked());
+    // A page button: the page, then the page change (pause, the page laid out).
+    StandInRecorder rec;
+    form.ButtonPageMusic->click();
+    EXPECT_EQ(form.ActivePage(), 4);
+    EXPECT_TRUE(form.ButtonPageMusic->isChecked());
+    EXPECT_TRUE(rec.calls.contains(QStringLiteral("PauseIfPlaying")));
+    EXPECT_TRUE(rec.calls.contains(QStringLiteral("OnResizeAudioPage")));
+    EXPECT_TRUE(form.TimerResize->isActive());
 }
 
 TEST(MainFormLayout, TransitionButtonsShowCaptionsWhenTheRowIsWide) {
@@ -305,11 +534,95 @@ TEST(MainFormLayout, TransitionButtonsShowCaptionsWhenTheRowIsWide) {
         for (const auto& [b, caption] : buttons) {
             EXPECT_EQ(!b->text().isEmpty(), caption) << c.width << b->objectName().toStdString();
             EXPECT_EQ(b->toolTip().isEmpty(), caption) << c.width << b->objectName().toStdString();
-            if (!caption) EXPECT_EQ(b->width(), 40);
+            if (!caption) {
+                EXPECT_EQ(b->width(), 40);
+            }
         }
     }
     EXPECT_EQ(form.ButtonNewTransitions->width(), 200);
-    EXPECT_EQ(form.ButtonApplyTransition->text(), QStringLiteral("Применить переход"));
+    EXPECT_EQ(form.ButtonApplyTransition->text(), QStringLiteral("Применить к слайду"));
+}
+
+TEST(MainFormLayout, BottomRowsShowCaptionsWhenWide) {
+    LayoutValues values;
+    TMainForm form;
+    struct Case {
+        int page, width;
+        QPushButton* button;
+        bool caption;
+        int captionWidth;
+    };
+    form.ButtonAddTemplates->setFixedWidth(180);
+    const Case cases[] = {
+        // Titles: the room is the row less the add button (180).
+        {1, 180 + 416, form.ButtonDel2, true, 170},     {1, 180 + 415, form.ButtonDel2, false, 0},
+        {1, 180 + 470, form.ButtonNewSlide, true, 98},  {1, 180 + 469, form.ButtonNewSlide, false, 0},
+        {2, 748, form.ButtonResetAnimation, true, 180}, {2, 747, form.ButtonResetAnimation, false, 0},
+        {2, 608, form.ButtonRandomEffects, true, 180},  {2, 607, form.ButtonRandomEffects, false, 0},
+        {2, 468, form.ButtonApplyEffect, true, 185},    {2, 467, form.ButtonApplyEffect, false, 0},
+    };
+    for (const Case& c : cases) {
+        (c.page == 1 ? form.PanelTemplatesBottom : form.PanelEffectsBottom)->resize(c.width, 40);
+        form.LayoutPage(c.page);
+        const std::string what = c.button->objectName().toStdString() + " " + std::to_string(c.width);
+        EXPECT_EQ(!c.button->text().isEmpty(), c.caption) << what;
+        EXPECT_EQ(c.button->toolTip().isEmpty(), c.caption) << what;
+        EXPECT_EQ(c.button->width(), c.caption ? c.captionWidth : 40) << what;
+    }
+    // A caption survives a round trip through the icon-only form.
+    EXPECT_EQ(form.ButtonApplyEffect->toolTip(), QStringLiteral("Применить к слайду"));
+    form.PanelEffectsBottom->resize(900, 40);
+    form.LayoutPage(2);
+    EXPECT_EQ(form.ButtonApplyEffect->text(), QStringLiteral("Применить к слайду"));
+    EXPECT_EQ(form.ButtonResetAnimation->text(), QStringLiteral("Сбросить анимацию"));
+    EXPECT_EQ(form.ButtonNewSlide->toolTip(), QStringLiteral("Создать"));
+}
+
+TEST(MainFormLayout, FilesPageTitleAndThumbnails) {
+    LayoutValues values;
+    TMainForm form;
+    form.PanelTitleFiles->resize(300, 32);
+    form.ButtonNext->setGeometry(30, 4, 24, 24);
+    form.ButtonFavorites->resize(24, 24);
+    // The room: 300 - (54 + 24 + 32) = 190.
+    form.LabelTitleFiles->setText(QStringLiteral("Pictures"));
+    form.LayoutPage(0);
+    const int textWidth = form.LabelTitleFiles->fontMetrics().horizontalAdvance(QStringLiteral("Pictures"));
+    ASSERT_LT(textWidth, 190);
+    EXPECT_EQ(form.LabelTitleFiles->width(), textWidth);
+    form.LabelTitleFiles->setText(QString(80, QLatin1Char('W')));
+    form.LayoutPage(0);
+    EXPECT_EQ(form.LabelTitleFiles->width(), 190);
+    form.ShellTreeView->resize(233, 300);
+    form.BrowserImages->resize(500, 300);
+    form.LayoutPage(0);
+    EXPECT_EQ(form.PanelHistory->width(), 233);
+    EXPECT_EQ(form.BrowserImages->GridWidth(), -1) << "as many columns as fit";
+}
+
+TEST(MainFormLayout, MusicPage) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    form.PageMusic->resize(720, 500);
+    form.CategoriesTracksList->setGeometry(0, 12, 180, 400);
+    form.PanelBoxMusic->resize(400, 300);
+    form.ButtonMusicLibrary->resize(220, 40);
+    form.ButtonAddMusicFromFile->resize(200, 40);
+    form.LabelMusicTime->move(8, 270);
+    form.ListBoxRecords->setGeometry(10, 20, 400, 300);
+    form.ButtonAddRecordBig->resize(220, 40);
+    form.LayoutPage(4);
+    EXPECT_EQ(form.ButtonMusicFaders->text(), QStringLiteral("Громкость и эффекты"));
+    EXPECT_EQ(form.ButtonMusicFaders->width(), 180);
+    EXPECT_EQ(form.ButtonMusicSync->text(), QStringLiteral("Синхронизировать"));
+    EXPECT_EQ(form.ButtonMusicSync->width(), 180);
+    EXPECT_EQ(rec.calls, QStringList{"OnResizeAudioPage"});
+    // (270 - 40 - 40 - 8) div 2 = 91; the add button 8 below.
+    EXPECT_EQ(form.ButtonMusicLibrary->pos(), QPoint(90, 91));
+    EXPECT_EQ(form.ButtonAddMusicFromFile->pos(), QPoint(100, 139));
+    EXPECT_EQ(form.ButtonAddRecordBig->pos(), QPoint(10 + 90, 20 + 130));
+    EXPECT_EQ(form.PageControlMusic->geometry(), QRect(176, 1, 720 - 180 + 5, 416));
 }
 
 TEST(Localization, LanguageSwitch) {
@@ -341,6 +654,60 @@ TEST(Localization, LanguageSwitch) {
         for (QAction* item :
              {form.ItemLang1, form.ItemLang2, form.ItemLang3, form.ItemLang4, form.ItemLang5, form.ItemLang6})
             EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
+    }
+    SetProgramFolder(wctest::programDir());
+    LoadLanguage(0);
+    TRegistry reg;
+    if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("Language"));
+}
+
+TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
+    LayoutValues values;
+    wctest::TempDir dir;
+    QDir().mkpath(dir.file("Lang"));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("Lang/English.ini"), "[VERSION235]\nCAPTION_EMPTY=Empty\n"));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("Lang/French.ini"),
+                                       "[VERSION600]\nCAPTION_TL_STORYBOARD=Diaporama en vignettes\n"));
+    SetProgramFolder(dir.path());
+    {
+        StandInRecorder rec;
+        TMainForm form;
+        EXPECT_TRUE(rec.calls.filter(QStringLiteral("GenerateMainMenu")).isEmpty())
+            << "the first translation comes before the controllers";
+        form.PanelButtonEdit->setProperty("Tag", 2);
+        const int englishWidth = form.ButtonModeTimeLine1->width();
+        rec.calls.clear();
+        form.ActionsLocalization->SetLanguage(1, true);
+        const QStringList expected = {"UpdateStatusBar(1)",   "UpdateMusicComponents(0)",
+                                      "SetUpdateSlides",      "UpdateAfterWipecrafter(1)",
+                                      "GenerateMainMenu",     "ReloadEffectsForChangeLang",
+                                      "ShowTemplates",        "PauseIfPlaying",
+                                      "ResizeCrossSalesPanel"};
+        EXPECT_EQ(rec.calls, expected);
+        // Sub-item offsets: French and Italian further left; transitions 3 more.
+        EXPECT_EQ(form.CategoriesEffects->SubItemOffsetCaption, -9);
+        EXPECT_EQ(form.CategoriesEffects->SubItemOffsetIcon, -11);
+        EXPECT_EQ(form.CategorysTransitions->SubItemOffsetCaption, -6);
+        EXPECT_EQ(form.CategorysTransitions->SubItemOffsetIcon, -8);
+        EXPECT_EQ(form.PanelButtonEdit->property("Tag").toInt(), 0);
+        EXPECT_EQ(form.ItemHelpSocial1->property("ImageIndex").toInt(), 72);
+        EXPECT_FALSE(form.ItemHelpSocial2->isVisible());
+        // The mode buttons fit their (upper-cased) captions, side by side.
+        TImageButton* mode1 = form.ButtonModeTimeLine1;
+        TImageButton* mode2 = form.ButtonModeTimeLine2;
+        EXPECT_EQ(mode1->Text(), QStringLiteral("DIAPORAMA EN VIGNETTES"));
+        EXPECT_GT(mode1->width(), englishWidth);
+        EXPECT_EQ(mode1->width(), mode1->NormalImage().width());
+        EXPECT_EQ(mode1->width(), 24 + QFontMetrics(mode1->font()).horizontalAdvance(mode1->Text()) + 8);
+        EXPECT_EQ(mode2->x(), mode1->x() + mode1->width() - 1);
+        EXPECT_EQ(form.TimeLine->ScrollMinMarginsLeft, mode2->x() + mode2->width());
+        form.ActionsLocalization->SetLanguage(0, true);
+        EXPECT_EQ(mode1->Text(), QStringLiteral("СЛАЙДЫ"));
+        EXPECT_EQ(mode1->width(), englishWidth);
+        EXPECT_EQ(form.CategoriesEffects->SubItemOffsetCaption, -3);
+        EXPECT_EQ(form.CategoriesEffects->SubItemOffsetIcon, -8);
+        EXPECT_EQ(form.CategorysTransitions->SubItemOffsetCaption, 0);
+        EXPECT_EQ(form.CategorysTransitions->SubItemOffsetIcon, -5);
     }
     SetProgramFolder(wctest::programDir());
     LoadLanguage(0);

@@ -47,6 +47,7 @@ protected:
             TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
         }
         SlideContainer = std::make_unique<TSlideContainer>();
+        SlideContainer->Clear(); // made with one empty slide
         CurrentProjectFolder.clear();
     }
     void TearDown() override {
@@ -57,7 +58,7 @@ protected:
         auto slide = std::make_unique<TSlide>();
         TSlide* raw = slide.get();
         slide->ID = SlideContainer->Count() + 1;
-        SlideContainer->Add(std::move(slide));
+        SlideContainer->Add(slide.release(), false);
         return raw;
     }
     template <typename T> T* addLayer(TSlide* slide, int level, uint32_t uniqueId) {
