@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <new>
 
 // ---------------------------------------------------------------- element
@@ -40,24 +41,57 @@ void TElementDocXML::Clear() {
 
 namespace {
 
+bool IsEscapedChar(QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); }
+
 QString escaped(const QString& text) {
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'))) return text;
+    // One pass to find out whether anything needs escaping (nearly nothing does).
+    if (std::none_of(text.cbegin(), text.cend(), IsEscapedChar)) return text;
     QString result = text;
     result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     return result;
 }
 
-void WriteXmlTree(const TElementDocXML* element, QString& out) {
-    const QString name = escaped(element->Name());
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+constexpr qsizetype kXmlPieceUnits = 1 << 20;
+
+// The length of a name or text once escaped ("<" and ">" take four units).
+qsizetype EscapedLength(const QString& text) {
+    return text.size() + 3 * std::count_if(text.cbegin(), text.cend(), IsEscapedChar);
+}
+
+qsizetype XmlTreeLength(const TElementDocXML* element) {
+    qsizetype n = 2 * EscapedLength(element->Name()) + 5 + EscapedLength(element->Text());
+    for (const TElementDocXML* child : element->Elements()) n += XmlTreeLength(child);
+    return n;
+}
+
+// Appends the tree's text to out, handing out to sink (and emptying it)
+// whenever it has grown past a piece.
+void WriteXmlTree(const TElementDocXML* element, QString& out,
+                  const std::function<void(const QString&)>* sink) {
+    // Names and texts are appended as they are unless they need escaping
+    // (nearly none do), without a copy of each.
+    const QString& rawName = element->Name();
+    const bool plainName = std::none_of(rawName.cbegin(), rawName.cend(), IsEscapedChar);
+    const QString name = plainName ? QString() : escaped(rawName);
+    const QString& writtenName = plainName ? rawName : name;
     out += QLatin1Char('<');
-    out += name;
+    out += writtenName;
     out += QLatin1Char('>');
-    out += escaped(element->Text());
-    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out);
+    const QString& text = element->Text();
+    if (std::none_of(text.cbegin(), text.cend(), IsEscapedChar))
+        out += text;
+    else
+        out += escaped(text);
+    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out, sink);
     out += QStringLiteral("</");
-    out += name;
+    out += writtenName;
     out += QLatin1Char('>');
+    if (sink && out.size() >= kXmlPieceUnits) {
+        (*sink)(out);
+        out.resize(0); // keeps the buffer for the next piece
+    }
 }
 
 // Builds the tree below the document node from the tokens. The open elements
@@ -129,10 +163,25 @@ TElementDocXML* TSimploXML::CreateRoot(const QString& RootName) {
 QString TSimploXML::AsString() const {
     const TElementDocXML* root = Root();
     if (!root) return QString();
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    QString out = kXmlDeclaration;
+    out.reserve(TextLength());
     // Only the root is written; a second top-level element is not.
-    WriteXmlTree(root, out);
+    WriteXmlTree(root, out, nullptr);
     return out;
+}
+
+qsizetype TSimploXML::TextLength() const {
+    const TElementDocXML* root = Root();
+    return root ? kXmlDeclaration.size() + XmlTreeLength(root) : 0;
+}
+
+void TSimploXML::WriteText(const std::function<void(const QString& Piece)>& Sink) const {
+    const TElementDocXML* root = Root();
+    if (!root) return;
+    QString out = kXmlDeclaration;
+    out.reserve(kXmlPieceUnits + 4096);
+    WriteXmlTree(root, out, &Sink);
+    if (!out.isEmpty()) Sink(out);
 }
 
 void TSimploXML::failLoad() {
