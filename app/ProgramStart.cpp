@@ -8,6 +8,7 @@
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "TextureContainerGroup.h"
+#include "VeyProjectFile.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 
@@ -141,6 +142,9 @@ int RunProgram(int& argc, char** argv) {
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
     TWipecrafterApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(ProgramTitle);
+    // Documents carry doubles with "." whatever the user's region: they are
+    // shared between machines, and their readers take "." and "," alike.
+    TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
     TProgramStartHooks hooks;
     hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
         return ShowMessageBox(text, flags, caption);

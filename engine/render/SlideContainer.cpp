@@ -1,5 +1,6 @@
 #include "SlideContainer.h"
 
+#include "Slide.h"
 #include "SlideAnimation.h"
 
 std::unique_ptr<TSlideContainer> SlideContainer;
@@ -11,3 +12,16 @@ TSlideContainer::TSlideContainer() {
 }
 
 TSlideContainer::~TSlideContainer() = default;
+
+int TSlideContainer::Add(std::unique_ptr<TSlide> aValue) {
+    beginLock();
+    mDocumentSlides.push_back(std::move(aValue));
+    endLock();
+    return Count() - 1;
+}
+
+void TSlideContainer::Clear() {
+    beginLock();
+    mDocumentSlides.clear();
+    endLock();
+}

@@ -15,9 +15,14 @@
 #include "SceneLock.h"
 #include "SceneState.h"
 
-#include <array>
-#include <memory>
+#include <QString>
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TSlide;
 class TSlidesAnimation;
 
 class TSlideContainer {
@@ -69,8 +74,18 @@ public:
     // and boxes.
     std::array<std::unique_ptr<TSlidesAnimation>, 2> mSlideAnimation;
 
+    // ---- Read by the project writer until the container's own slide list
+    // lands (same names and meaning; drop this block in favour of it). ----
+    int Count() const { return int(mDocumentSlides.size()); }
+    TSlide* GetItems(int Index) const { return mDocumentSlides.at(size_t(Index)).get(); }
+    int Add(std::unique_ptr<TSlide> aValue);
+    void Clear();
+    QString ActiveTemplateShow, ActiveTemplateShowId, ActiveTemplateShowUserName;
+    int64_t ActiveTemplateShowTimeCounter = 0, ActiveTemplateShowTimeCounterMax = 0;
+
 private:
     TSceneLock& mLock = SceneLock();
+    std::vector<std::unique_ptr<TSlide>> mDocumentSlides;
 };
 
 // The one scene container, created at start-up by the application.

@@ -1,0 +1,178 @@
+#include "DocumentFormat.h"
+
+#include "KeyFrames.h"
+#include "SimploXML.h"
+#include "VeyProjectFile.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The keys of a key-frame element in the order written, with the value each
+// stores; the four colours are packed and handled apart.
+struct TKeyFrameKey {
+    const char* key;
+    TKeyFrameValues value;
+};
+constexpr std::array<TKeyFrameKey, 28> kKeyFrameDoubleKeys{{
+    {"an1", KeyFrameValueAngleOXY},       {"an2", KeyFrameValueAngleOYZ},
+    {"an3", KeyFrameValueAngleOXZ},       {"tr1", KeyFrameValueTranslateX},
+    {"tr2", KeyFrameValueTranslateY},     {"tr3", KeyFrameValueTranslateZ},
+    {"sc1", KeyFrameValueScaleX},         {"sc2", KeyFrameValueScaleY},
+    {"sc3", KeyFrameValueScaleZ},         {"al", KeyFrameValueAlpha},
+    {"alIm", KeyFrameValueAlphaImage},    {"sh1", KeyFrameValueShadowVecX},
+    {"sh2", KeyFrameValueShadowVecY},     {"sh3", KeyFrameValueShadowVecZ},
+    {"shCon", KeyFrameValueShadowContur}, {"coX", KeyFrameValueConturX},
+    {"coY", KeyFrameValueConturY},        {"bo", KeyFrameValueBorder},
+    {"mask1", KeyFrameValueMaskPosX},     {"mask2", KeyFrameValueMaskPosY},
+    {"mask3", KeyFrameValueMaskScaleX},   {"mask4", KeyFrameValueMaskScaleY},
+    // "time" stands here in the written order; it is the key frame's time.
+    {"lght1", KeyFrameValueLightDirPhi},  {"lght2", KeyFrameValueLightDirTheta},
+    {"frm1", KeyFrameValueFormValue1},    {"frm2", KeyFrameValueFormValue2},
+    {"vibr", KeyFrameValueVibrance},      {"contr", KeyFrameValueContrast},
+}};
+constexpr int kKeysBeforeTime = 22; // an1 .. mask4
+
+QString Key(const char* key) { return QString::fromLatin1(key); }
+
+bool EqualsIgnoringAsciiCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
+}
+
+} // namespace
+
+void WriteUInt32(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key, uint32_t Value) {
+    ProjectFile.WriteInteger(Element, Key, qint64(Value));
+}
+
+uint32_t ReadUInt32(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key, uint32_t Default) {
+    return uint32_t(quint64(ProjectFile.ReadInteger(Element, Key, qint64(Default))) & 0xFFFFFFFFu);
+}
+
+uint32_t ColorComponentToByte(double Component) {
+    if (!std::isfinite(Component)) return 0;
+    // Default rounding mode: to nearest, halves to even (127.5 -> 128).
+    const double scaled = std::nearbyint(Component * 255.0);
+    const double clamped = std::fmod(scaled, 4294967296.0);
+    return uint32_t(int64_t(clamped)) & 0xFFu;
+}
+
+uint32_t PackColor3(double X, double Y, double Z) {
+    return ColorComponentToByte(X) | ColorComponentToByte(Y) << 8 | ColorComponentToByte(Z) << 16;
+}
+
+void UnpackColor3(uint32_t Packed, double& X, double& Y, double& Z) {
+    X = double(Packed & 0xFF) / 255.0;
+    Y = double((Packed >> 8) & 0xFF) / 255.0;
+    Z = double((Packed >> 16) & 0xFF) / 255.0;
+}
+
+uint32_t PackColor4(double X, double Y, double Z, double W) {
+    return ColorComponentToByte(W) << 24 | ColorComponentToByte(X) << 16 | ColorComponentToByte(Y) << 8 |
+           ColorComponentToByte(Z);
+}
+
+void UnpackColor4(uint32_t Packed, double& X, double& Y, double& Z, double& W) {
+    W = double((Packed >> 24) & 0xFF) / 255.0;
+    X = double((Packed >> 16) & 0xFF) / 255.0;
+    Y = double((Packed >> 8) & 0xFF) / 255.0;
+    Z = double(Packed & 0xFF) / 255.0;
+}
+
+int ReadBoundedCount(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& CountKey,
+                     const QString& ItemPrefix, int Default) {
+    if (!Element) return 0;
+    int present = 0;
+    for (const TElementDocXML* child : Element->Elements()) {
+        const QString& name = child->Name();
+        if (name.size() <= ItemPrefix.size() || !name.startsWith(ItemPrefix, Qt::CaseInsensitive)) continue;
+        bool digits = true;
+        for (qsizetype i = ItemPrefix.size(); i < name.size() && digits; ++i) digits = name.at(i).isDigit();
+        if (digits) ++present;
+    }
+    const qint64 stored = ProjectFile.ReadInteger(Element, CountKey, Default);
+    return int(std::clamp<qint64>(stored, 0, present));
+}
+
+TElementDocXML* NthChildCI(TElementDocXML* Element, const QString& Name, int Index) {
+    if (!Element || Index < 0) return nullptr;
+    for (TElementDocXML* child : Element->Elements())
+        if (EqualsIgnoringAsciiCase(child->Name(), Name) && Index-- == 0) return child;
+    return nullptr;
+}
+
+void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, const TKeyFrame& KeyFrame) {
+    const auto& v = KeyFrame.KeyFrameValue;
+    for (int i = 0; i < int(kKeyFrameDoubleKeys.size()); ++i) {
+        if (i == kKeysBeforeTime) ProjectFile.WriteDouble(Element, QStringLiteral("time"), KeyFrame.time);
+        ProjectFile.WriteDouble(Element, Key(kKeyFrameDoubleKeys[size_t(i)].key),
+                                v[kKeyFrameDoubleKeys[size_t(i)].value]);
+    }
+    ProjectFile.WriteDouble(Element, QStringLiteral("expos"), v[KeyFrameValueExposition]);
+    WriteUInt32(ProjectFile, Element, QStringLiteral("shCol"),
+                PackColor4(v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY], v[KeyFrameValueShadowColorZ],
+                           v[KeyFrameValueShadowColorW]));
+    ProjectFile.WriteInteger(Element, QStringLiteral("conCol"),
+                             PackColor3(v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY],
+                                        v[KeyFrameValueConturColorZ]));
+    ProjectFile.WriteInteger(Element, QStringLiteral("color"),
+                             PackColor3(v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]));
+    ProjectFile.WriteInteger(Element, QStringLiteral("colorZ"),
+                             PackColor3(v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]));
+}
+
+void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement, const TKeyFrames& KeyFrames) {
+    ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameCount"), KeyFrames.Count());
+    ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameAnim"), int(KeyFrames.animation.mMode));
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i),
+                                 int(KeyFrames.KeyFrameValue[size_t(i)].mMode));
+    for (int j = 0; j < KeyFrames.Count(); ++j) {
+        const TKeyFrame& k = *KeyFrames.GetItems(j);
+        WriteKeyFrameToXML(ProjectFile, ProjectFile.AddElementXML(QStringLiteral("KeyFrame%1").arg(j), LayerElement),
+                           k);
+        ProjectFile.WriteBoolean(LayerElement, QStringLiteral("FNPos"), k.IsFoundNewPosition);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos1"), k.NewPosition.Left);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos2"), k.NewPosition.Top);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos3"), k.NewPosition.Right);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos4"), k.NewPosition.Bottom);
+        ProjectFile.WriteInteger(LayerElement, QStringLiteral("NPosSW"), k.NewPositionScreenSize.X);
+        ProjectFile.WriteInteger(LayerElement, QStringLiteral("NPosSH"), k.NewPositionScreenSize.Y);
+        ProjectFile.WriteBoolean(LayerElement, QStringLiteral("FNScale"), k.IsFoundNewScale);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("FNSclX"), k.NewScale.X);
+        ProjectFile.WriteDouble(LayerElement, QStringLiteral("FNSclY"), k.NewScale.Y);
+    }
+}
+
+void ReadNewPositionGroup(const TProjectFile& ProjectFile, TElementDocXML* LayerElement, int Index,
+                          TKeyFrame& KeyFrame) {
+    // The typed readers look at the first child of a name; the Index-th copy
+    // is handed to them inside a one-child stand-in element.
+    auto nth = [&](const char* key) { return NthChildCI(LayerElement, Key(key), Index); };
+    auto text = [&](const char* key, const QString& def) {
+        const TElementDocXML* e = nth(key);
+        return e ? e->Text() : def;
+    };
+    TElementDocXML holder;
+    auto value = [&](const char* key) -> TElementDocXML* {
+        holder.Clear();
+        const TElementDocXML* e = nth(key);
+        if (e) holder.AddElement(Key(key))->SetText(text(key, QString()));
+        return &holder;
+    };
+    KeyFrame.IsFoundNewPosition = ProjectFile.ReadBoolean(value("FNPos"), Key("FNPos"), KeyFrame.IsFoundNewPosition);
+    KeyFrame.NewPosition.Left = float(ProjectFile.ReadDouble(value("NPos1"), Key("NPos1"), KeyFrame.NewPosition.Left));
+    KeyFrame.NewPosition.Top = float(ProjectFile.ReadDouble(value("NPos2"), Key("NPos2"), KeyFrame.NewPosition.Top));
+    KeyFrame.NewPosition.Right =
+        float(ProjectFile.ReadDouble(value("NPos3"), Key("NPos3"), KeyFrame.NewPosition.Right));
+    KeyFrame.NewPosition.Bottom =
+        float(ProjectFile.ReadDouble(value("NPos4"), Key("NPos4"), KeyFrame.NewPosition.Bottom));
+    KeyFrame.NewPositionScreenSize.X =
+        int(ProjectFile.ReadInteger(value("NPosSW"), Key("NPosSW"), KeyFrame.NewPositionScreenSize.X));
+    KeyFrame.NewPositionScreenSize.Y =
+        int(ProjectFile.ReadInteger(value("NPosSH"), Key("NPosSH"), KeyFrame.NewPositionScreenSize.Y));
+    KeyFrame.IsFoundNewScale = ProjectFile.ReadBoolean(value("FNScale"), Key("FNScale"), KeyFrame.IsFoundNewScale);
+    KeyFrame.NewScale.X = float(ProjectFile.ReadDouble(value("FNSclX"), Key("FNSclX"), KeyFrame.NewScale.X));
+    KeyFrame.NewScale.Y = float(ProjectFile.ReadDouble(value("FNSclY"), Key("FNSclY"), KeyFrame.NewScale.Y));
+}
