@@ -62,9 +62,10 @@ QString GetLayerText(const TLayer* Layer) {
 namespace {
 
 // Key frame rectangles of a flat text follow its measured size, keeping the
-// edge its alignment names and the vertical centre. An old text that measures
-// nothing keeps the rectangle's size.
+// edge its alignment names and the vertical centre. An empty old text (which
+// measures its margins only, or nothing) keeps the rectangle's size.
 void refitTextFrames(int GpuNum, TVeyLayerText& layer, const QString& Text, TSlideContainer* SlideShow) {
+    const bool wasEmpty = layer.TextData->Text().trimmed().isEmpty();
     const TPoint before = layer.TextData->GetTextSizeForFont96();
     layer.TextData->SetText(Text);
     const TPoint after = layer.TextData->GetTextSizeForFont96();
@@ -73,8 +74,8 @@ void refitTextFrames(int GpuNum, TVeyLayerText& layer, const QString& Text, TSli
     const TGR32_TextHAlign align = layer.TextData->CoreHAlign();
     for (int i = 0; i < layer.mKeyFrames.Count(); ++i) {
         const TFloatRect r = layer.GetPosition(i, box);
-        const double w = before.X > 0 ? double(r.Width()) * after.X / before.X : r.Width();
-        const double h = before.Y > 0 ? double(r.Height()) * after.Y / before.Y : r.Height();
+        const double w = !wasEmpty && before.X > 0 ? double(r.Width()) * after.X / before.X : r.Width();
+        const double h = !wasEmpty && before.Y > 0 ? double(r.Height()) * after.Y / before.Y : r.Height();
         const double cy = r.Bottom - r.Height() / 2.0;
         double left = r.Left;
         if (align == tahCenter)

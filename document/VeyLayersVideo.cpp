@@ -56,6 +56,14 @@ void fitCropToProportion(L& layer) {
     }
 }
 
+// After a load: from the start, the kept length when the new file is long
+// enough, else all of it. A failed load keeps the old timing.
+void keepTrimmedLength(TLayerVideo& layer, bool ok, Single kept) {
+    if (!ok) return;
+    layer.mStartPosition = 0;
+    layer.mLength = kept >= 0 && kept <= layer.mMaxLength ? kept : layer.mMaxLength;
+}
+
 // The replace of a clip or a video mask: a trimmed length is kept when the
 // new file is long enough, an untrimmed clip plays the whole new file.
 template <class L, class Load>
@@ -68,18 +76,28 @@ bool replaceCroppedVideo(L& layer, TContextTexture& slot, bool CallCreateGeometr
     layer.mBeginX = layer.mBeginY = 0;
     layer.mEndX = layer.mEndY = 1;
     layer.mFrameCoordinatesMode = 0;
-    const Single oldLength = layer.mLength, oldStart = layer.mStartPosition;
     const bool ok = load();
     fitCropToProportion(layer);
     if (CallCreateGeometry) BuildLayerGeometry(layer, layer.FirstCreateGeometry);
-    if (ok) {
-        layer.mStartPosition = 0;
-        layer.mLength = kept >= 0 && kept <= layer.mMaxLength ? kept : layer.mMaxLength;
-    } else {
-        layer.mLength = oldLength;
-        layer.mStartPosition = oldStart;
-    }
+    keepTrimmedLength(layer, ok, kept);
     layer.mFirstAfterReplace = true;
+    return ok;
+}
+
+// The replace of a background or an animated picture: the whole frame, no
+// crop, opaque.
+template <class L>
+bool replaceWholeVideo(L& layer, const QString& FileName, bool CallCreateGeometry, bool ReleaseOldTexture,
+                       bool MarkReplaced) {
+    std::lock_guard guard(RebuildLock(videoScene()));
+    const Single kept = std::fabs(layer.mLength - layer.mMaxLength) <= 0.5f ? -1.0f : layer.mLength;
+    if (ReleaseOldTexture) ReleaseLayerTexture(layer.mTextureId);
+    layer.mTextureId.invalidate();
+    const bool ok =
+        layer.loadImage(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false);
+    if (CallCreateGeometry) BuildLayerGeometry(layer, layer.FirstCreateGeometry);
+    keepTrimmedLength(layer, ok, kept);
+    if (MarkReplaced) layer.mFirstAfterReplace = true;
     return ok;
 }
 
@@ -253,17 +271,7 @@ bool TVeyLayerVideoBackground::loadImage(const QString& aPath, uint32_t aMinFilt
 
 bool TVeyLayerVideoBackground::ReplaceVideo(const QString& FileName, bool CallCreateGeometry,
                                             bool ReleaseOldTexture) {
-    std::lock_guard guard(RebuildLock(videoScene()));
-    const Single kept = std::fabs(mLength - mMaxLength) <= 0.5f ? -1.0f : mLength;
-    if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
-    mTextureId.invalidate();
-    const bool ok = loadImage(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false);
-    if (CallCreateGeometry) BuildLayerGeometry(*this, FirstCreateGeometry);
-    if (ok) {
-        mStartPosition = 0;
-        mLength = kept >= 0 && kept <= mMaxLength ? kept : mMaxLength;
-    }
-    return ok;
+    return replaceWholeVideo(*this, FileName, CallCreateGeometry, ReleaseOldTexture, false);
 }
 
 void TVeyLayerVideoBackground::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element) const {
@@ -307,18 +315,7 @@ TVeyLayerGIF::TVeyLayerGIF() {
 }
 
 bool TVeyLayerGIF::ReplaceGIF(const QString& FileName, bool CallCreateGeometry, bool ReleaseOldTexture) {
-    std::lock_guard guard(RebuildLock(videoScene()));
-    const Single kept = std::fabs(mLength - mMaxLength) <= 0.5f ? -1.0f : mLength;
-    if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
-    mTextureId.invalidate();
-    const bool ok = loadImage(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false);
-    if (CallCreateGeometry) BuildLayerGeometry(*this, FirstCreateGeometry);
-    if (ok) {
-        mStartPosition = 0;
-        mLength = kept >= 0 && kept <= mMaxLength ? kept : mMaxLength;
-    }
-    mFirstAfterReplace = true;
-    return ok;
+    return replaceWholeVideo(*this, FileName, CallCreateGeometry, ReleaseOldTexture, true);
 }
 
 // ---- video mask ---------------------------------------------------------------------------
