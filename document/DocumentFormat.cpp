@@ -36,6 +36,16 @@ constexpr int kKeysBeforeTime = 22; // an1 .. mask4
 
 QString Key(const char* key) { return QString::fromLatin1(key); }
 
+// The double keys as strings, made once.
+const std::array<QString, kKeyFrameDoubleKeys.size()>& DoubleKeyNames() {
+    static const auto names = [] {
+        std::array<QString, kKeyFrameDoubleKeys.size()> n;
+        for (size_t i = 0; i < n.size(); ++i) n[i] = Key(kKeyFrameDoubleKeys[i].key);
+        return n;
+    }();
+    return names;
+}
+
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
 }
@@ -106,8 +116,7 @@ void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, cons
     const auto& v = KeyFrame.KeyFrameValue;
     for (int i = 0; i < int(kKeyFrameDoubleKeys.size()); ++i) {
         if (i == kKeysBeforeTime) ProjectFile.WriteDouble(Element, QStringLiteral("time"), KeyFrame.time);
-        ProjectFile.WriteDouble(Element, Key(kKeyFrameDoubleKeys[size_t(i)].key),
-                                v[kKeyFrameDoubleKeys[size_t(i)].value]);
+        ProjectFile.WriteDouble(Element, DoubleKeyNames()[size_t(i)], v[kKeyFrameDoubleKeys[size_t(i)].value]);
     }
     ProjectFile.WriteDouble(Element, QStringLiteral("expos"), v[KeyFrameValueExposition]);
     WriteUInt32(ProjectFile, Element, QStringLiteral("shCol"),
@@ -125,9 +134,13 @@ void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, cons
 void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement, const TKeyFrames& KeyFrames) {
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameCount"), KeyFrames.Count());
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameAnim"), int(KeyFrames.animation.mMode));
-    for (int i = 0; i < SizeOfKeyFrameState; ++i)
-        ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i),
-                                 int(KeyFrames.KeyFrameValue[size_t(i)].mMode));
+    static const auto easingKeys = [] {
+        std::array<QString, SizeOfKeyFrameState> keys;
+        for (size_t i = 0; i < keys.size(); ++i) keys[i] = QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i);
+        return keys;
+    }();
+    for (size_t i = 0; i < easingKeys.size(); ++i)
+        ProjectFile.WriteInteger(LayerElement, easingKeys[i], int(KeyFrames.KeyFrameValue[i].mMode));
     for (int j = 0; j < KeyFrames.Count(); ++j) {
         const TKeyFrame& k = *KeyFrames.GetItems(j);
         WriteKeyFrameToXML(ProjectFile, ProjectFile.AddElementXML(QStringLiteral("KeyFrame%1").arg(j), LayerElement),

@@ -91,13 +91,24 @@ void WriteCommonKeys(TProjectFile& pf, TElementDocXML* e, const TLayer& l) {
     pf.WriteBoolean(e, QStringLiteral("RME"), l.mRenderModeEnabled);
 }
 
-void WriteAnimationGroup(TProjectFile& pf, TElementDocXML* e, const QString& prefix, bool enabled,
+// The keys of a layer's show or hide animation group ("ShowPrm1" ...), made once.
+struct TAnimationGroupKeys {
+    explicit TAnimationGroupKeys(const QString& prefix)
+        : enabled(prefix + QLatin1Char('1')), kind(prefix + QLatin1Char('2')), start(prefix + QLatin1Char('4')),
+          length(prefix + QLatin1Char('5')) {
+        for (size_t i = 0; i < params.size(); ++i) params[i] = prefix + QStringLiteral("6_%1").arg(i);
+    }
+    QString enabled, kind, start, length;
+    std::array<QString, 10> params;
+};
+
+void WriteAnimationGroup(TProjectFile& pf, TElementDocXML* e, const TAnimationGroupKeys& keys, bool enabled,
                          TSlideAnimation kind, double start, double length, const std::array<double, 10>& params) {
-    pf.WriteBoolean(e, prefix + QStringLiteral("1"), enabled);
-    pf.WriteInteger(e, prefix + QStringLiteral("2"), int(kind));
-    pf.WriteDouble(e, prefix + QStringLiteral("4"), start);
-    pf.WriteDouble(e, prefix + QStringLiteral("5"), length);
-    for (size_t i = 0; i < params.size(); ++i) pf.WriteDouble(e, prefix + QStringLiteral("6_%1").arg(i), params[i]);
+    pf.WriteBoolean(e, keys.enabled, enabled);
+    pf.WriteInteger(e, keys.kind, int(kind));
+    pf.WriteDouble(e, keys.start, start);
+    pf.WriteDouble(e, keys.length, length);
+    for (size_t i = 0; i < params.size(); ++i) pf.WriteDouble(e, keys.params[i], params[i]);
 }
 
 // Steps c to e of a layer: the picture keys, then GroupID.
@@ -121,10 +132,11 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
     pf.WriteBoolean(e, QStringLiteral("Ref"), l.mReflection);
     pf.WriteDouble(e, QStringLiteral("RefAlpha"), l.mReflectionAlpha);
     pf.WriteDouble(e, QStringLiteral("RefGrad"), l.mReflectionGradient);
-    WriteAnimationGroup(pf, e, QStringLiteral("ShowPrm"), l.ShowAnimationEnabled, l.ShowAnimation,
-                        l.ShowAnimationStart, l.ShowAnimationLength, l.ShowAnimationParam);
-    WriteAnimationGroup(pf, e, QStringLiteral("HidePrm"), l.HideAnimationEnabled, l.HideAnimation,
-                        l.HideAnimationStart, l.HideAnimationLength, l.HideAnimationParam);
+    static const TAnimationGroupKeys showKeys(QStringLiteral("ShowPrm")), hideKeys(QStringLiteral("HidePrm"));
+    WriteAnimationGroup(pf, e, showKeys, l.ShowAnimationEnabled, l.ShowAnimation, l.ShowAnimationStart,
+                        l.ShowAnimationLength, l.ShowAnimationParam);
+    WriteAnimationGroup(pf, e, hideKeys, l.HideAnimationEnabled, l.HideAnimation, l.HideAnimationStart,
+                        l.HideAnimationLength, l.HideAnimationParam);
     pf.WriteInteger(e, QStringLiteral("GroupID"), group != -1 ? group : l.GroupID);
 }
 
@@ -398,7 +410,8 @@ bool SaveSlideShowToFile(int GpuNum, const QString& FileName, TTrackList* Tracks
         pf.FlushXML();
         pf.CloseFile();
         return true;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Reported through the result only; the old file is as it was.
         pf.CloseFile();
         return false;
     }

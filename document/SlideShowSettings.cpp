@@ -36,8 +36,9 @@ void TSlideShowSettings::Clear() {
 }
 
 void TSlideShowSettings::Assign(const TSlideShowSettings* Settings) {
+    if (Settings == this) return;
     Clear();
-    if (!Settings || Settings == this) return;
+    if (!Settings) return;
     DefaultBackgroundData->Assign(Settings->DefaultBackgroundData.get());
     DefaultBackgroundDataTrans->Assign(Settings->DefaultBackgroundDataTrans.get());
     DefaultBackgroundDataVideo = Settings->DefaultBackgroundDataVideo;

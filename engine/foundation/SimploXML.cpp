@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <new>
 
 // ---------------------------------------------------------------- element
@@ -41,23 +42,49 @@ void TElementDocXML::Clear() {
 namespace {
 
 QString escaped(const QString& text) {
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>'))) return text;
+    // One pass to find out whether anything needs escaping (nearly nothing does).
+    const bool plain = std::none_of(text.cbegin(), text.cend(),
+                                    [](QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); });
+    if (plain) return text;
     QString result = text;
     result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
     return result;
 }
 
-void WriteXmlTree(const TElementDocXML* element, QString& out) {
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+constexpr qsizetype kXmlPieceUnits = 1 << 20;
+
+bool IsEscapedChar(QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); }
+
+// The length of a name or text once escaped ("<" and ">" take four units).
+qsizetype EscapedLength(const QString& text) {
+    return text.size() + 3 * std::count_if(text.cbegin(), text.cend(), IsEscapedChar);
+}
+
+qsizetype XmlTreeLength(const TElementDocXML* element) {
+    qsizetype n = 2 * EscapedLength(element->Name()) + 5 + EscapedLength(element->Text());
+    for (const TElementDocXML* child : element->Elements()) n += XmlTreeLength(child);
+    return n;
+}
+
+// Appends the tree's text to out, handing out to sink (and emptying it)
+// whenever it has grown past a piece.
+void WriteXmlTree(const TElementDocXML* element, QString& out,
+                  const std::function<void(const QString&)>* sink) {
     const QString name = escaped(element->Name());
     out += QLatin1Char('<');
     out += name;
     out += QLatin1Char('>');
     out += escaped(element->Text());
-    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out);
+    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out, sink);
     out += QStringLiteral("</");
     out += name;
     out += QLatin1Char('>');
+    if (sink && out.size() >= kXmlPieceUnits) {
+        (*sink)(out);
+        out.resize(0); // keeps the buffer for the next piece
+    }
 }
 
 // Builds the tree below the document node from the tokens. The open elements
@@ -129,10 +156,25 @@ TElementDocXML* TSimploXML::CreateRoot(const QString& RootName) {
 QString TSimploXML::AsString() const {
     const TElementDocXML* root = Root();
     if (!root) return QString();
-    QString out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
+    QString out = kXmlDeclaration;
+    out.reserve(TextLength());
     // Only the root is written; a second top-level element is not.
-    WriteXmlTree(root, out);
+    WriteXmlTree(root, out, nullptr);
     return out;
+}
+
+qsizetype TSimploXML::TextLength() const {
+    const TElementDocXML* root = Root();
+    return root ? kXmlDeclaration.size() + XmlTreeLength(root) : 0;
+}
+
+void TSimploXML::WriteText(const std::function<void(const QString& Piece)>& Sink) const {
+    const TElementDocXML* root = Root();
+    if (!root) return;
+    QString out = kXmlDeclaration;
+    out.reserve(kXmlPieceUnits + 4096);
+    WriteXmlTree(root, out, &Sink);
+    if (!out.isEmpty()) Sink(out);
 }
 
 void TSimploXML::failLoad() {

@@ -80,6 +80,11 @@ public:
     // The document as text: empty for an empty document, else the declaration
     // followed by the root element ("<" and ">" escaped in names and texts).
     QString AsString() const;
+    // The text of AsString without making it whole: its length first, then
+    // the text handed to Sink in pieces of about a megabyte, in order (a
+    // project's text runs to tens of megabytes).
+    qsizetype TextLength() const;
+    void WriteText(const std::function<void(const QString& Piece)>& Sink) const;
     // Reads a document. False for an empty text or a failed load (the document
     // is then empty and OnXMLError is called). Raises EXMLNestingError, after
     // clearing the document and calling OnXMLError, when the elements nest

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -134,10 +135,24 @@ QString FloatToText(double value, QChar separator) {
     if (std::isnan(value)) return QStringLiteral("NAN");
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0) return QStringLiteral("0");
+    // Whole numbers (most stored values: 0, 1, 100 ...) have no fraction and,
+    // below 15 digits, no exponent: their decimal digits are the text.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) return QString::number(qint64(value));
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    // Fixed notation of 15 significant digits, as "%.15g" writes it, is the
+    // text wanted whenever it has no exponent ("%.15g" switches to one below
+    // 0.0001, this format only below 0.00001, and from 15 integer digits on,
+    // as this format does).
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    if (general.ec == std::errc() && std::find(buffer, general.ptr, 'e') == general.ptr) {
+        QString text = QString::fromLatin1(buffer, general.ptr - buffer);
+        if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
+        return text;
+    }
+    // The same text as printf's "%.14e", without its locale and format parsing.
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     // buffer: [-]d.dddddddddddddde[+-]xx
-    QString s = QString::fromLatin1(buffer);
+    QString s = QString::fromLatin1(buffer, written.ptr - buffer);
     const bool negative = s.startsWith(QLatin1Char('-'));
     if (negative) s.remove(0, 1);
     const qsizetype ePos = s.indexOf(QLatin1Char('e'));
@@ -339,7 +354,11 @@ void TProjectFile::commitOwnFile() {
 void TProjectFile::FlushXML() {
     if (FFileState != pfsOpen || !FileStream) return;
     const qint64 position = FileStream->pos();
-    WriteUtf16(FileStream, XML->AsString());
+    // Streamed in pieces: the whole text of a large project is never held.
+    WriteLE<qint32>(FileStream, qint32(XML->TextLength()));
+    XML->WriteText([&](const QString& piece) {
+        WriteExact(FileStream, reinterpret_cast<const char*>(piece.utf16()), qint64(piece.size()) * 2);
+    });
     WriteLE<qint64>(FileStream, position);
     if (mOwnWrite && !mPendingTempName.isEmpty()) commitOwnFile();
 }

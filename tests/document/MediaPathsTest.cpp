@@ -67,6 +67,8 @@ TEST_F(MediaPaths, CollectNumbersEachFileOnceAndKeepsProgramFilesInPlace) {
     // Read back from a template folder holding the copies.
     EXPECT_EQ(ResolveMediaPath(program.file(QString()), QStringLiteral("\\Resources\\Textures\\Wood.jpg"), true),
               wood);
+    // Shipped content whatever the letter case of the stored name.
+    EXPECT_EQ(ResolveMediaPath(QString(), QStringLiteral("\\resources\\TEXTURES\\wood.jpg"), true), wood);
 }
 
 TEST_F(MediaPaths, ExportSortsByKindAndMakesNamesUnique) {

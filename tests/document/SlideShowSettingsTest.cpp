@@ -43,6 +43,9 @@ TEST(SlideShowSettings, FreshAndClearedDefaults) {
     ASSERT_TRUE(s.DefaultBackgroundDataVideoBitmap);
     EXPECT_NE(s.DefaultBackgroundDataVideoBitmap.get(), other.DefaultBackgroundDataVideoBitmap.get());
     EXPECT_EQ(s.DefaultBackgroundDataVideoBitmap->Width(), 4);
+    s.Assign(&s); // onto itself: nothing lost
+    EXPECT_EQ(s.DefaultTimeLength, 3.5f);
+    EXPECT_TRUE(s.DefaultBackgroundDataVideoBitmap);
     // Assign with no source leaves the target cleared, not unchanged.
     s.Assign(nullptr);
     expectDefaults(s);

@@ -236,3 +236,26 @@ TEST(SimploXML, FilesRoundTrip) {
 }
 
 } // namespace
+
+// A text of several pieces (containers stream it): the pieces make up
+// AsString exactly, escapes included, and TextLength is its length.
+TEST(SimploXMLTest, TextInPiecesEqualsTheWholeText) {
+    TSimploXML xml;
+    TElementDocXML* root = xml.CreateRoot(QStringLiteral("R<"));
+    for (int i = 0; i < 60000; ++i)
+        root->AddElement(QStringLiteral("Item%1").arg(i))->SetText(i % 7 ? QStringLiteral("v<%1>").arg(i) : QString());
+    const QString whole = xml.AsString();
+    QString joined;
+    int pieces = 0;
+    xml.WriteText([&](const QString& piece) {
+        joined += piece;
+        ++pieces;
+    });
+    EXPECT_GT(pieces, 1);
+    EXPECT_EQ(joined, whole);
+    EXPECT_EQ(xml.TextLength(), whole.size());
+    EXPECT_TRUE(whole.contains(QStringLiteral("<R&lt;><Item0></Item0><Item1>v&lt;1&gt;</Item1>")));
+    TSimploXML empty;
+    EXPECT_EQ(empty.TextLength(), 0);
+    empty.WriteText([&](const QString&) { ADD_FAILURE(); });
+}
