@@ -21,8 +21,6 @@ const QString kLayerMaskParams = QStringLiteral("LayerMaskParams");
 
 TSlideContainer* videoScene() { return SlideContainer.get(); }
 
-Single playedLength(Single length, double speed) { return Single(length / (speed > 0 ? speed : 1.0)); }
-
 // Halves to even, as every pixel edge of the crop.
 Single roundEven(double v) { return Single(std::nearbyint(v)); }
 
@@ -213,7 +211,7 @@ void TVeyLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     UseAsClipart = src->UseAsClipart;
 }
 
-Single TVeyLayerVideo::GetLengthWithSpeed() const { return playedLength(mLength, mSpeed); }
+Single TVeyLayerVideo::GetLengthWithSpeed() const { return Single(mLength / playSpeed()); }
 
 void TVeyLayerVideo::UpdateCropVideo(bool CallCreateGeometry) { cropToFramePixels(*this, CallCreateGeometry); }
 
@@ -329,7 +327,7 @@ void TVeyLayerVideoMask::Copy(const TLayer& el, bool ReleaseOldTexture) {
     copyCrop(*this, *src);
 }
 
-Single TVeyLayerVideoMask::GetLengthWithSpeed() const { return playedLength(mLength, mSpeed); }
+Single TVeyLayerVideoMask::GetLengthWithSpeed() const { return Single(mLength / playSpeed()); }
 
 void TVeyLayerVideoMask::UpdateCropVideo(bool CallCreateGeometry) { cropToFramePixels(*this, CallCreateGeometry); }
 

@@ -4,6 +4,7 @@
 
 #include "AnimTextPreset.h"
 #include "BackgroundData.h"
+#include "DocumentTestSupport.h"
 #include "EffectsAndCropData.h"
 #include "FontSubstitution.h"
 #include "LayerClasses.h"
@@ -404,6 +405,36 @@ TEST_F(VeyLayers, AnimatedTextFontNotInstalledBecomesArial) {
     back.LoadFromXML(&pf, root);
     EXPECT_EQ(back.mFont, QStringLiteral("Arial"));
     EXPECT_EQ(back.BackgroundData->SingleColor, 0x00FF00);
+}
+
+TEST_F(VeyLayers, UserPhotoIsAnExistingFileOfTheUserOrOfAPlaceholder) {
+    doctest::ScopedProgramFolder program;
+    wctest::TempDir home;
+    const QString shipped = program.make(QStringLiteral("Templates/p.jpg"));
+    const QString own = home.file(QStringLiteral("mine.jpg"));
+    ASSERT_TRUE(wctest::writeFileBytes(own, "x"));
+    const struct {
+        QString file;
+        int group;
+        bool loaded;
+        bool user;
+    } cases[] = {
+        {shipped, 1, true, true},   // a numbered placeholder counts wherever it lies
+        {shipped, 0, true, false},  // shipped with the program
+        {own, 0, true, true},
+        {own, 0, false, false},     // no texture
+        {home.file(QStringLiteral("gone.jpg")), 1, true, false},
+        {QString(), 1, true, false},
+    };
+    for (const auto& c : cases) {
+        TVeyLayerImage photo;
+        photo.EffectsAndCropData->FileName = c.file;
+        photo.GroupID = c.group;
+        if (c.loaded) photo.mTextureId[0] = TID{1, 0, QString()};
+        EXPECT_EQ(IsUserPhotoLayer(&photo, false), c.user) << c.file.toStdString() << " " << c.group;
+    }
+    TVeyLayerClipart clipart;
+    EXPECT_FALSE(IsUserPhotoLayer(&clipart, true));
 }
 
 TEST_F(VeyLayers, ClassRowsNameAndCreateTheClasses) {
