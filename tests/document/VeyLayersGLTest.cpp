@@ -67,6 +67,13 @@ TEST_F(VeyLayersGL, ShapeFillByKind) {
         EXPECT_EQ(shape->mColor.z, 1);
         ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
         EXPECT_TRUE(wctest::nearRgba(screenPixel(s.gl(), 0.5, 0.5), kGreen, 3));
+        // A clone makes its own texture of the copied fill.
+        const std::unique_ptr<TLayer> clone = shape->Allocate();
+        clone->Copy(*shape, true);
+        auto& copy = dynamic_cast<TVeyLayerRectangle&>(*clone);
+        EXPECT_TRUE(copy.mTextureId.valid());
+        EXPECT_EQ(copy.BackgroundData->GradientColor1, 0x00FF00);
+        s.release({clone.get()});
         s.release(layers);
     });
 }
