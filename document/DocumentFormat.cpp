@@ -16,31 +16,48 @@ struct TKeyFrameKey {
     TKeyFrameValues value;
 };
 constexpr std::array<TKeyFrameKey, 28> kKeyFrameDoubleKeys{{
-    {"an1", KeyFrameValueAngleOXY},       {"an2", KeyFrameValueAngleOYZ},
-    {"an3", KeyFrameValueAngleOXZ},       {"tr1", KeyFrameValueTranslateX},
-    {"tr2", KeyFrameValueTranslateY},     {"tr3", KeyFrameValueTranslateZ},
-    {"sc1", KeyFrameValueScaleX},         {"sc2", KeyFrameValueScaleY},
-    {"sc3", KeyFrameValueScaleZ},         {"al", KeyFrameValueAlpha},
-    {"alIm", KeyFrameValueAlphaImage},    {"sh1", KeyFrameValueShadowVecX},
-    {"sh2", KeyFrameValueShadowVecY},     {"sh3", KeyFrameValueShadowVecZ},
-    {"shCon", KeyFrameValueShadowContur}, {"coX", KeyFrameValueConturX},
-    {"coY", KeyFrameValueConturY},        {"bo", KeyFrameValueBorder},
-    {"mask1", KeyFrameValueMaskPosX},     {"mask2", KeyFrameValueMaskPosY},
-    {"mask3", KeyFrameValueMaskScaleX},   {"mask4", KeyFrameValueMaskScaleY},
+    {"an1", KeyFrameValueAngleOXY},
+    {"an2", KeyFrameValueAngleOYZ},
+    {"an3", KeyFrameValueAngleOXZ},
+    {"tr1", KeyFrameValueTranslateX},
+    {"tr2", KeyFrameValueTranslateY},
+    {"tr3", KeyFrameValueTranslateZ},
+    {"sc1", KeyFrameValueScaleX},
+    {"sc2", KeyFrameValueScaleY},
+    {"sc3", KeyFrameValueScaleZ},
+    {"al", KeyFrameValueAlpha},
+    {"alIm", KeyFrameValueAlphaImage},
+    {"sh1", KeyFrameValueShadowVecX},
+    {"sh2", KeyFrameValueShadowVecY},
+    {"sh3", KeyFrameValueShadowVecZ},
+    {"shCon", KeyFrameValueShadowContur},
+    {"coX", KeyFrameValueConturX},
+    {"coY", KeyFrameValueConturY},
+    {"bo", KeyFrameValueBorder},
+    {"mask1", KeyFrameValueMaskPosX},
+    {"mask2", KeyFrameValueMaskPosY},
+    {"mask3", KeyFrameValueMaskScaleX},
+    {"mask4", KeyFrameValueMaskScaleY},
     // "time" stands here in the written order; it is the key frame's time.
-    {"lght1", KeyFrameValueLightDirPhi},  {"lght2", KeyFrameValueLightDirTheta},
-    {"frm1", KeyFrameValueFormValue1},    {"frm2", KeyFrameValueFormValue2},
-    {"vibr", KeyFrameValueVibrance},      {"contr", KeyFrameValueContrast},
+    {"lght1", KeyFrameValueLightDirPhi},
+    {"lght2", KeyFrameValueLightDirTheta},
+    {"frm1", KeyFrameValueFormValue1},
+    {"frm2", KeyFrameValueFormValue2},
+    {"vibr", KeyFrameValueVibrance},
+    {"contr", KeyFrameValueContrast},
 }};
 constexpr int kKeysBeforeTime = 22; // an1 .. mask4
 
-QString Key(const char* key) { return QString::fromLatin1(key); }
+QString Key(const char* key) {
+    return QString::fromLatin1(key);
+}
 
 // The double keys as strings, made once.
 const std::array<QString, kKeyFrameDoubleKeys.size()>& DoubleKeyNames() {
     static const auto names = [] {
         std::array<QString, kKeyFrameDoubleKeys.size()> n;
-        for (size_t i = 0; i < n.size(); ++i) n[i] = Key(kKeyFrameDoubleKeys[i].key);
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = Key(kKeyFrameDoubleKeys[i].key);
         return n;
     }();
     return names;
@@ -56,7 +73,8 @@ void WriteUInt32(TProjectFile& ProjectFile, TElementDocXML* Element, const QStri
     ProjectFile.WriteInteger(Element, Key, qint64(Value));
 }
 
-uint32_t ReadUInt32(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key, uint32_t Default) {
+uint32_t ReadUInt32(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key,
+                    uint32_t Default) {
     return uint32_t(quint64(ProjectFile.ReadInteger(Element, Key, qint64(Default))) & 0xFFFFFFFFu);
 }
 
@@ -98,7 +116,8 @@ int ReadBoundedCount(const TProjectFile& ProjectFile, TElementDocXML* Element, c
         const QString& name = child->Name();
         if (name.size() <= ItemPrefix.size() || !name.startsWith(ItemPrefix, Qt::CaseInsensitive)) continue;
         bool digits = true;
-        for (qsizetype i = ItemPrefix.size(); i < name.size() && digits; ++i) digits = name.at(i).isDigit();
+        for (qsizetype i = ItemPrefix.size(); i < name.size() && digits; ++i)
+            digits = name.at(i).isDigit();
         if (digits) ++present;
     }
     const qint64 stored = ProjectFile.ReadInteger(Element, CountKey, Default);
@@ -116,35 +135,40 @@ void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, cons
     const auto& v = KeyFrame.KeyFrameValue;
     for (int i = 0; i < int(kKeyFrameDoubleKeys.size()); ++i) {
         if (i == kKeysBeforeTime) ProjectFile.WriteDouble(Element, QStringLiteral("time"), KeyFrame.time);
-        ProjectFile.WriteDouble(Element, DoubleKeyNames()[size_t(i)], v[kKeyFrameDoubleKeys[size_t(i)].value]);
+        ProjectFile.WriteDouble(Element, DoubleKeyNames()[size_t(i)],
+                                v[kKeyFrameDoubleKeys[size_t(i)].value]);
     }
     ProjectFile.WriteDouble(Element, QStringLiteral("expos"), v[KeyFrameValueExposition]);
     WriteUInt32(ProjectFile, Element, QStringLiteral("shCol"),
-                PackColor4(v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY], v[KeyFrameValueShadowColorZ],
-                           v[KeyFrameValueShadowColorW]));
-    ProjectFile.WriteInteger(Element, QStringLiteral("conCol"),
-                             PackColor3(v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY],
-                                        v[KeyFrameValueConturColorZ]));
-    ProjectFile.WriteInteger(Element, QStringLiteral("color"),
-                             PackColor3(v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]));
-    ProjectFile.WriteInteger(Element, QStringLiteral("colorZ"),
-                             PackColor3(v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]));
+                PackColor4(v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY],
+                           v[KeyFrameValueShadowColorZ], v[KeyFrameValueShadowColorW]));
+    ProjectFile.WriteInteger(
+        Element, QStringLiteral("conCol"),
+        PackColor3(v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY], v[KeyFrameValueConturColorZ]));
+    ProjectFile.WriteInteger(
+        Element, QStringLiteral("color"),
+        PackColor3(v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]));
+    ProjectFile.WriteInteger(
+        Element, QStringLiteral("colorZ"),
+        PackColor3(v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]));
 }
 
-void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement, const TKeyFrames& KeyFrames) {
+void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         const TKeyFrames& KeyFrames) {
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameCount"), KeyFrames.Count());
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameAnim"), int(KeyFrames.animation.mMode));
     static const auto easingKeys = [] {
         std::array<QString, SizeOfKeyFrameState> keys;
-        for (size_t i = 0; i < keys.size(); ++i) keys[i] = QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i);
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i);
         return keys;
     }();
     for (size_t i = 0; i < easingKeys.size(); ++i)
         ProjectFile.WriteInteger(LayerElement, easingKeys[i], int(KeyFrames.KeyFrameValue[i].mMode));
     for (int j = 0; j < KeyFrames.Count(); ++j) {
         const TKeyFrame& k = *KeyFrames.GetItems(j);
-        WriteKeyFrameToXML(ProjectFile, ProjectFile.AddElementXML(QStringLiteral("KeyFrame%1").arg(j), LayerElement),
-                           k);
+        WriteKeyFrameToXML(ProjectFile,
+                           ProjectFile.AddElementXML(QStringLiteral("KeyFrame%1").arg(j), LayerElement), k);
         ProjectFile.WriteBoolean(LayerElement, QStringLiteral("FNPos"), k.IsFoundNewPosition);
         ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos1"), k.NewPosition.Left);
         ProjectFile.WriteDouble(LayerElement, QStringLiteral("NPos2"), k.NewPosition.Top);
@@ -174,9 +198,12 @@ void ReadNewPositionGroup(const TProjectFile& ProjectFile, TElementDocXML* Layer
         if (e) holder.AddElement(Key(key))->SetText(text(key, QString()));
         return &holder;
     };
-    KeyFrame.IsFoundNewPosition = ProjectFile.ReadBoolean(value("FNPos"), Key("FNPos"), KeyFrame.IsFoundNewPosition);
-    KeyFrame.NewPosition.Left = float(ProjectFile.ReadDouble(value("NPos1"), Key("NPos1"), KeyFrame.NewPosition.Left));
-    KeyFrame.NewPosition.Top = float(ProjectFile.ReadDouble(value("NPos2"), Key("NPos2"), KeyFrame.NewPosition.Top));
+    KeyFrame.IsFoundNewPosition =
+        ProjectFile.ReadBoolean(value("FNPos"), Key("FNPos"), KeyFrame.IsFoundNewPosition);
+    KeyFrame.NewPosition.Left =
+        float(ProjectFile.ReadDouble(value("NPos1"), Key("NPos1"), KeyFrame.NewPosition.Left));
+    KeyFrame.NewPosition.Top =
+        float(ProjectFile.ReadDouble(value("NPos2"), Key("NPos2"), KeyFrame.NewPosition.Top));
     KeyFrame.NewPosition.Right =
         float(ProjectFile.ReadDouble(value("NPos3"), Key("NPos3"), KeyFrame.NewPosition.Right));
     KeyFrame.NewPosition.Bottom =
@@ -185,7 +212,8 @@ void ReadNewPositionGroup(const TProjectFile& ProjectFile, TElementDocXML* Layer
         int(ProjectFile.ReadInteger(value("NPosSW"), Key("NPosSW"), KeyFrame.NewPositionScreenSize.X));
     KeyFrame.NewPositionScreenSize.Y =
         int(ProjectFile.ReadInteger(value("NPosSH"), Key("NPosSH"), KeyFrame.NewPositionScreenSize.Y));
-    KeyFrame.IsFoundNewScale = ProjectFile.ReadBoolean(value("FNScale"), Key("FNScale"), KeyFrame.IsFoundNewScale);
+    KeyFrame.IsFoundNewScale =
+        ProjectFile.ReadBoolean(value("FNScale"), Key("FNScale"), KeyFrame.IsFoundNewScale);
     KeyFrame.NewScale.X = float(ProjectFile.ReadDouble(value("FNSclX"), Key("FNSclX"), KeyFrame.NewScale.X));
     KeyFrame.NewScale.Y = float(ProjectFile.ReadDouble(value("FNSclY"), Key("FNSclY"), KeyFrame.NewScale.Y));
 }

@@ -35,7 +35,8 @@ constexpr int kSlideDocumentVersionMissing = 1;
 void WriteUInt32(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key, uint32_t Value);
 // The stored number cut to its low 32 bits (a sign-extended older value reads
 // the same); Default when missing.
-uint32_t ReadUInt32(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key, uint32_t Default);
+uint32_t ReadUInt32(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key,
+                    uint32_t Default);
 
 // A colour component 0..1 as a byte: times 255, rounded to the nearest
 // integer with halves to even, masked to 8 bits. Not-a-number gives 0.
@@ -60,7 +61,8 @@ int ReadBoundedCount(const TProjectFile& ProjectFile, TElementDocXML* Element, c
 // KeyFrameAnim, the 43 per-value easings, then for each key frame j the
 // element KeyFrame<j> followed, in the layer element, by its new-position
 // group (FNPos ... FNSclY).
-void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement, const TKeyFrames& KeyFrames);
+void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         const TKeyFrames& KeyFrames);
 // One KeyFrame<j> element's keys (the 34 of the format, time included).
 void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, const TKeyFrame& KeyFrame);
 // Reads the new-position group of key frame Index: the Index-th copy of each

@@ -37,7 +37,8 @@ std::vector<TLayerClassRow> SceneLayerRows() {
 
     TLayerClassRow videoMask = MakeLayerClassRow<TLayerVideoMask>(QStringLiteral("TLayerVideoMask"));
     videoMask.WriteClassKeys = [](TLayerWriteContext& c, TLayer& l, TElementDocXML* e) {
-        c.ProjectFile.WriteBoolean(e, QStringLiteral("MaskInvert"), static_cast<TLayerVideoMask&>(l).mMaskInvert);
+        c.ProjectFile.WriteBoolean(e, QStringLiteral("MaskInvert"),
+                                   static_cast<TLayerVideoMask&>(l).mMaskInvert);
     };
     rows.push_back(std::move(videoMask));
 
@@ -74,7 +75,8 @@ std::vector<TLayerClassRow>& Rows() {
 
 void RegisterLayerClass(TLayerClassRow Row) {
     auto& rows = Rows();
-    std::erase_if(rows, [&](const TLayerClassRow& r) { return r.StoredName == Row.StoredName || r.Type == Row.Type; });
+    std::erase_if(
+        rows, [&](const TLayerClassRow& r) { return r.StoredName == Row.StoredName || r.Type == Row.Type; });
     rows.push_back(std::move(Row));
 }
 

@@ -69,8 +69,7 @@ const TLayerClassRow* LayerClassByStoredName(const QString& StoredName);
 QString StoredLayerClassName(const TLayer& Layer);
 
 // Makes a row for class T with the usual type test and factory.
-template <typename T>
-TLayerClassRow MakeLayerClassRow(const QString& StoredName) {
+template <typename T> TLayerClassRow MakeLayerClassRow(const QString& StoredName) {
     TLayerClassRow row;
     row.StoredName = StoredName;
     row.Type = typeid(T);

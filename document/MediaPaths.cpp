@@ -56,7 +56,8 @@ bool ContainsIgnoringCase(const QStringList& list, const QString& value) {
 // A collected name that is new: its number, or under export its kind's
 // folder and its own name made unique; then moved off program-folder files
 // of the check row.
-QString NewCollectedName(const QString& path, int index, bool exportMedia, int row, const QStringList& newNames) {
+QString NewCollectedName(const QString& path, int index, bool exportMedia, int row,
+                         const QStringList& newNames) {
     const QString ext = ExtensionOf(path);
     QString base = QString::number(index);
     QString result = base + ext;
@@ -92,8 +93,7 @@ bool Collecting(bool exportMedia, const QStringList* sourceFiles, const QStringL
 }
 
 // The text of Element's first child Key (letter case ignored), converted in place.
-template <typename F>
-void ConvertChildText(TElementDocXML* element, const QString& key, F convert) {
+template <typename F> void ConvertChildText(TElementDocXML* element, const QString& key, F convert) {
     if (TElementDocXML* child = NthChildCI(element, key, 0)) child->SetText(convert(child->Text()));
 }
 
@@ -103,8 +103,7 @@ TElementDocXML* MaskParamsData(TProjectFile& pf, TElementDocXML* element) {
 }
 
 // The watermark string's picture file names, each converted.
-template <typename F>
-QString ConvertWatermark(const QString& s, F convert) {
+template <typename F> QString ConvertWatermark(const QString& s, F convert) {
     if (s.isEmpty()) return s;
     try {
         TSimploXML xml;
@@ -125,7 +124,8 @@ void SplitStoredName(const QString& stored, QString& folderName, QString& fileNa
     const qsizetype cut = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char(':')));
     fileName = s.mid(cut + 1);
     const QString before = cut > 0 ? s.left(cut) : QString();
-    const qsizetype cut2 = std::max(before.lastIndexOf(QLatin1Char('\\')), before.lastIndexOf(QLatin1Char(':')));
+    const qsizetype cut2 =
+        std::max(before.lastIndexOf(QLatin1Char('\\')), before.lastIndexOf(QLatin1Char(':')));
     folderName = before.mid(cut2 + 1);
 }
 
@@ -133,7 +133,9 @@ bool IsPlainName(const QString& name) {
     return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..");
 }
 
-bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool IsExistingFile(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
 QString WithSlash(const QString& folder) {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
@@ -183,8 +185,12 @@ QString FindStoredFile(const QString& folder, const QString& stored, bool isTemp
 
 } // namespace
 
-QString GrayImagePlaceholder() { return ProgramFolder() + QStringLiteral("Resources/") + kGrayImageName; }
-QString GrayVideoPlaceholder() { return ProgramFolder() + QStringLiteral("Resources/") + kGrayVideoName; }
+QString GrayImagePlaceholder() {
+    return ProgramFolder() + QStringLiteral("Resources/") + kGrayImageName;
+}
+QString GrayVideoPlaceholder() {
+    return ProgramFolder() + QStringLiteral("Resources/") + kGrayVideoName;
+}
 
 QString ToStoredSeparators(const QString& Path) {
     if (Path.startsWith(QLatin1Char('*'))) return Path;
@@ -195,7 +201,8 @@ QString ToStoredSeparators(const QString& Path) {
 
 QString RelocateMediaPath(const QString& Path, bool ExportMedia, QStringList* SourceFiles, int Row,
                           QStringList* NewNames) {
-    if (!Collecting(ExportMedia, SourceFiles, NewNames) || !FileExistsWithPath(Path)) return ToStoredSeparators(Path);
+    if (!Collecting(ExportMedia, SourceFiles, NewNames) || !FileExistsWithPath(Path))
+        return ToStoredSeparators(Path);
     const QString programFolder = ProgramFolder();
     QString path = Path;
     // The host's application data that the program also ships is stored as
@@ -205,7 +212,8 @@ QString RelocateMediaPath(const QString& Path, bool ExportMedia, QStringList* So
         const QString inProgram = programFolder + path.mid(appData.size());
         if (IsExistingFile(inProgram)) path = inProgram;
     }
-    if (path.startsWith(programFolder)) return QLatin1Char('\\') + ToStoredSeparators(path.mid(programFolder.size()));
+    if (path.startsWith(programFolder))
+        return QLatin1Char('\\') + ToStoredSeparators(path.mid(programFolder.size()));
     if (!SourceFiles || !NewNames) return ToStoredSeparators(Path);
     // The real path, compared exactly: the caller copies from it, and two
     // files differing only in letter case are two files here.
@@ -219,16 +227,21 @@ QString RelocateMediaPath(const QString& Path, bool ExportMedia, QStringList* So
 
 void RelocateBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element, bool ExportMedia, int Row,
                              QStringList* SourceFiles, QStringList* NewNames) {
-    TElementDocXML* data = Element ? ProjectFile.GetElementXML(QStringLiteral("BackgroundData"), Element) : nullptr;
+    TElementDocXML* data =
+        Element ? ProjectFile.GetElementXML(QStringLiteral("BackgroundData"), Element) : nullptr;
     if (!data) return;
-    const auto relocate = [&](const QString& s) { return RelocateMediaPath(s, ExportMedia, SourceFiles, Row, NewNames); };
+    const auto relocate = [&](const QString& s) {
+        return RelocateMediaPath(s, ExportMedia, SourceFiles, Row, NewNames);
+    };
     ConvertChildText(data, QStringLiteral("Texture"), relocate);
     ConvertChildText(data, QStringLiteral("Photo"), relocate);
 }
 
 void RelocateCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, bool ExportMedia,
-                          const TSaveAsTemplateInfo* Info, int Row, QStringList* SourceFiles, QStringList* NewNames) {
-    TElementDocXML* data = Element ? ProjectFile.GetElementXML(QStringLiteral("EffectsCropData"), Element) : nullptr;
+                          const TSaveAsTemplateInfo* Info, int Row, QStringList* SourceFiles,
+                          QStringList* NewNames) {
+    TElementDocXML* data =
+        Element ? ProjectFile.GetElementXML(QStringLiteral("EffectsCropData"), Element) : nullptr;
     if (!data) return;
     ConvertChildText(data, QStringLiteral("FN"), [&](const QString& s) {
         const QString file = Info && !Info->FileNameReplace.isEmpty() ? Info->FileNameReplace : s;
@@ -280,7 +293,8 @@ QString RelocateTextDataString(const QString& S, bool ExportMedia, QStringList* 
     try {
         TTextData data;
         if (!data.LoadFromString(S)) return S;
-        data.SetFillTextureName(RelocateMediaPath(data.FillTextureName(), ExportMedia, SourceFiles, Row, NewNames));
+        data.SetFillTextureName(
+            RelocateMediaPath(data.FillTextureName(), ExportMedia, SourceFiles, Row, NewNames));
         return data.SaveToString();
     } catch (const std::exception&) {
         return S;
@@ -293,7 +307,8 @@ QString RelocateSlideAudioString(const QString& S, bool ExportMedia, QStringList
     try {
         TSlideAudio audio;
         audio.LoadFromString(S);
-        audio.SlideTrack->FileName = RelocateMediaPath(audio.SlideTrack->FileName, ExportMedia, SourceFiles, Row, NewNames);
+        audio.SlideTrack->FileName =
+            RelocateMediaPath(audio.SlideTrack->FileName, ExportMedia, SourceFiles, Row, NewNames);
         audio.TransitionTrack->FileName =
             RelocateMediaPath(audio.TransitionTrack->FileName, ExportMedia, SourceFiles, Row, NewNames);
         return audio.SaveToString();
@@ -305,7 +320,8 @@ QString RelocateSlideAudioString(const QString& S, bool ExportMedia, QStringList
 QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList* SourceFiles, int Row,
                                 QStringList* NewNames) {
     if (!Collecting(ExportMedia, SourceFiles, NewNames)) return S;
-    return ConvertWatermark(S, [&](const QString& f) { return RelocateMediaPath(f, ExportMedia, SourceFiles, Row, NewNames); });
+    return ConvertWatermark(
+        S, [&](const QString& f) { return RelocateMediaPath(f, ExportMedia, SourceFiles, Row, NewNames); });
 }
 
 QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate) {
@@ -325,16 +341,20 @@ QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTe
 
 void ResolveBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
                             bool IsTemplate) {
-    TElementDocXML* data = Element ? ProjectFile.GetElementXML(QStringLiteral("BackgroundData"), Element) : nullptr;
+    TElementDocXML* data =
+        Element ? ProjectFile.GetElementXML(QStringLiteral("BackgroundData"), Element) : nullptr;
     if (!data) return;
     const auto resolve = [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); };
     ConvertChildText(data, QStringLiteral("Texture"), resolve);
     ConvertChildText(data, QStringLiteral("Photo"), resolve);
 }
 
-void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder, bool IsTemplate) {
-    TElementDocXML* data = Element ? ProjectFile.GetElementXML(QStringLiteral("EffectsCropData"), Element) : nullptr;
-    ConvertChildText(data, QStringLiteral("FN"), [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); });
+void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
+                         bool IsTemplate) {
+    TElementDocXML* data =
+        Element ? ProjectFile.GetElementXML(QStringLiteral("EffectsCropData"), Element) : nullptr;
+    ConvertChildText(data, QStringLiteral("FN"),
+                     [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); });
 }
 
 void ResolveMaskParamsPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,

@@ -49,7 +49,8 @@ void RelocateBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element,
 // In place: "FN" of Element's child "EffectsCropData"; Info's non-empty
 // FileNameReplace replaces it first.
 void RelocateCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, bool ExportMedia,
-                          const TSaveAsTemplateInfo* Info, int Row, QStringList* SourceFiles, QStringList* NewNames);
+                          const TSaveAsTemplateInfo* Info, int Row, QStringList* SourceFiles,
+                          QStringList* NewNames);
 // In place: "FN" of "LayerMaskParams" / "MaskData", with the same replacement.
 void RelocateMaskParamsPath(TProjectFile& ProjectFile, TElementDocXML* Element, bool ExportMedia,
                             const TSaveAsTemplateInfo* Info, int Row, QStringList* SourceFiles,
@@ -83,7 +84,8 @@ QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTe
 
 void ResolveBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
                             bool IsTemplate);
-void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder, bool IsTemplate);
+void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
+                         bool IsTemplate);
 void ResolveMaskParamsPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
                            bool IsTemplate);
 QString ResolveWatermarkString(const QString& S, const QString& Folder, bool IsTemplate);

@@ -36,7 +36,9 @@ QString CachedDataString(const TID& id) {
     return group && IsValidID(id) ? group->getPath(id) : QString();
 }
 
-QString CachedDataString(const TContextTexture& texture) { return CachedDataString(texture[0]); }
+QString CachedDataString(const TContextTexture& texture) {
+    return CachedDataString(texture[0]);
+}
 
 // The file of a transition mask of the compositor, when it is an existing file.
 QString MaskFile(const std::vector<TGradientMask>& masks, int32_t index) {
@@ -59,11 +61,13 @@ QString ReplacedTexture(const QString& dataString, const QString& replacement) {
 
 QString CollectedTexture(const TLayerWriteContext& c, const QString& dataString) {
     if (dataString.contains(kImageMarker))
-        return RelocateImageDataString(dataString, c.ExportMedia, c.SourceFiles, kCheckRowProgram, c.NewNames);
+        return RelocateImageDataString(dataString, c.ExportMedia, c.SourceFiles, kCheckRowProgram,
+                                       c.NewNames);
     if (dataString.contains(kMaskMarker))
         return RelocateMaskDataString(dataString, c.ExportMedia, c.SourceFiles, kCheckRowProgram, c.NewNames);
     if (dataString.contains(kBackgroundMarker))
-        return RelocateBackgroundDataString(dataString, c.ExportMedia, c.SourceFiles, kCheckRowProgram, c.NewNames);
+        return RelocateBackgroundDataString(dataString, c.ExportMedia, c.SourceFiles, kCheckRowProgram,
+                                            c.NewNames);
     return dataString;
 }
 
@@ -94,26 +98,29 @@ void WriteCommonKeys(TProjectFile& pf, TElementDocXML* e, const TLayer& l) {
 // The keys of a layer's show or hide animation group ("ShowPrm1" ...), made once.
 struct TAnimationGroupKeys {
     explicit TAnimationGroupKeys(const QString& prefix)
-        : enabled(prefix + QLatin1Char('1')), kind(prefix + QLatin1Char('2')), start(prefix + QLatin1Char('4')),
-          length(prefix + QLatin1Char('5')) {
-        for (size_t i = 0; i < params.size(); ++i) params[i] = prefix + QStringLiteral("6_%1").arg(i);
+        : enabled(prefix + QLatin1Char('1')), kind(prefix + QLatin1Char('2')),
+          start(prefix + QLatin1Char('4')), length(prefix + QLatin1Char('5')) {
+        for (size_t i = 0; i < params.size(); ++i)
+            params[i] = prefix + QStringLiteral("6_%1").arg(i);
     }
     QString enabled, kind, start, length;
     std::array<QString, 10> params;
 };
 
 void WriteAnimationGroup(TProjectFile& pf, TElementDocXML* e, const TAnimationGroupKeys& keys, bool enabled,
-                         TSlideAnimation kind, double start, double length, const std::array<double, 10>& params) {
+                         TSlideAnimation kind, double start, double length,
+                         const std::array<double, 10>& params) {
     pf.WriteBoolean(e, keys.enabled, enabled);
     pf.WriteInteger(e, keys.kind, int(kind));
     pf.WriteDouble(e, keys.start, start);
     pf.WriteDouble(e, keys.length, length);
-    for (size_t i = 0; i < params.size(); ++i) pf.WriteDouble(e, keys.params[i], params[i]);
+    for (size_t i = 0; i < params.size(); ++i)
+        pf.WriteDouble(e, keys.params[i], params[i]);
 }
 
 // Steps c to e of a layer: the picture keys, then GroupID.
-void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImage& l, const TLayerClassRow* row,
-                      int32_t group, const QString& replacement) {
+void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImage& l,
+                      const TLayerClassRow* row, int32_t group, const QString& replacement) {
     TProjectFile& pf = c.ProjectFile;
     QString texture = CachedDataString(l.mTextureId);
     // The placeholder put in is stored in the form of the other names, never
@@ -188,7 +195,8 @@ void WriteSlide(const TSlideWriteArgs& a, TSlide* slide, TProjectFile& pf, TElem
     const auto relocate = [&](const QString& path) {
         return RelocateMediaPath(path, a.ExportMedia, a.SourceFiles, kCheckRowProgram, a.NewNames);
     };
-    if (SlideContainer && a.GpuNum >= 0 && a.GpuNum <= 1 && SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
+    if (SlideContainer && a.GpuNum >= 0 && a.GpuNum <= 1 &&
+        SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
         const TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[size_t(a.GpuNum)];
         const QString gradient = MaskFile(compositor.mMasks, slide->mGradientNum);
         if (!gradient.isEmpty()) pf.WriteString(e, QStringLiteral("TransitionMask"), relocate(gradient));
@@ -213,11 +221,13 @@ void WriteSlide(const TSlideWriteArgs& a, TSlide* slide, TProjectFile& pf, TElem
         WriteSlide(inner, slide->mTransitionSlide.get(), pf, pf.AddElementXML(kTransitionSlideElement, e));
     }
     const QString audio = slide->AudioParams ? slide->AudioParams->SaveToString() : QString();
-    pf.WriteString(e, QStringLiteral("Audio"),
-                   RelocateSlideAudioString(audio, a.ExportMedia, a.SourceFiles, kCheckRowProgram, a.NewNames));
+    pf.WriteString(
+        e, QStringLiteral("Audio"),
+        RelocateSlideAudioString(audio, a.ExportMedia, a.SourceFiles, kCheckRowProgram, a.NewNames));
     const std::vector<TLayer*> layers = slide->Layers();
     pf.WriteInteger(e, QStringLiteral("LayerCount"), qint64(layers.size()));
-    TLayerWriteContext context{pf, a.GpuNum, a.EmbedCropFiles, a.ExportMedia, a.SourceFiles, a.NewNames, nullptr};
+    TLayerWriteContext context{pf,         a.GpuNum, a.EmbedCropFiles, a.ExportMedia, a.SourceFiles,
+                               a.NewNames, nullptr};
     for (size_t i = 0; i < layers.size(); ++i)
         WriteLayer(context, a, pf.AddElementXML(QStringLiteral("Layer%1").arg(i), e), *layers[i], infos, i);
 }
@@ -228,25 +238,28 @@ QString TLayerWriteContext::Relocate(const QString& Path, int Row) const {
     return RelocateMediaPath(Path, ExportMedia, SourceFiles, Row, NewNames);
 }
 
-void WriteBackgroundDataBlock(TLayerWriteContext& Context, const TBackgroundData& Data, TElementDocXML* Element) {
+void WriteBackgroundDataBlock(TLayerWriteContext& Context, const TBackgroundData& Data,
+                              TElementDocXML* Element) {
     Data.SaveToXML(&Context.ProjectFile, Element);
     if (Context.Collects())
         RelocateBackgroundPaths(Context.ProjectFile, Element, Context.ExportMedia, kCheckRowProgram,
                                 Context.SourceFiles, Context.NewNames);
 }
 
-void WriteEffectsCropBlock(TLayerWriteContext& Context, const TEffectsAndCropData& Data, TElementDocXML* Element) {
+void WriteEffectsCropBlock(TLayerWriteContext& Context, const TEffectsAndCropData& Data,
+                           TElementDocXML* Element) {
     // Collected media never carry the rendered crop file: it is made again.
     Data.SaveToXML(&Context.ProjectFile, Element, !Context.EmbedCropFiles, Context.SourceFiles != nullptr);
     if (Context.Collects())
-        RelocateCropDataPath(Context.ProjectFile, Element, Context.ExportMedia, Context.Info, kCheckRowProgram,
-                             Context.SourceFiles, Context.NewNames);
+        RelocateCropDataPath(Context.ProjectFile, Element, Context.ExportMedia, Context.Info,
+                             kCheckRowProgram, Context.SourceFiles, Context.NewNames);
 }
 
 void WriteTextDataKey(TLayerWriteContext& Context, const QString& TextDataString, TElementDocXML* Element) {
     Context.ProjectFile.WriteString(Element, QStringLiteral("TextData"),
-                                    RelocateTextDataString(TextDataString, Context.ExportMedia, Context.SourceFiles,
-                                                           kCheckRowProgram, Context.NewNames));
+                                    RelocateTextDataString(TextDataString, Context.ExportMedia,
+                                                           Context.SourceFiles, kCheckRowProgram,
+                                                           Context.NewNames));
 }
 
 void WriteText3DKeys(TLayerWriteContext& Context, const TLayerText& Layer, TElementDocXML* Element) {
@@ -274,7 +287,8 @@ void WriteParticleKeys(TLayerWriteContext& Context, const TLayerParticles& Layer
     TProjectFile& pf = Context.ProjectFile;
     // The particle texture is stored as the cache holds it.
     pf.WriteString(Element, QStringLiteral("PartTexture"), CachedDataString(Layer.mParticlesTexture));
-    pf.WriteString(Element, QStringLiteral("PartMask2"), Context.Relocate(Layer.mMaskPath, kCheckRowParticles));
+    pf.WriteString(Element, QStringLiteral("PartMask2"),
+                   Context.Relocate(Layer.mMaskPath, kCheckRowParticles));
     if (Extras) {
         pf.WriteString(Element, QStringLiteral("PartMask1"), Extras->LastTextMask);
         pf.WriteBoolean(Element, QStringLiteral("PartUse"), Extras->SpeedUseOtherParams);
@@ -294,14 +308,21 @@ void SaveSlideToXML(int GpuNum, TSlide* Slide, TProjectFile* ProjectFile, TEleme
                     bool WritePreview, bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
                     bool SupportVideoLayersForTemplate) {
     if (!Slide || !ProjectFile || !Element) return;
-    const TSlideWriteArgs args{GpuNum,       EmbedCropFiles,         ExportMedia,
-                               SourceFiles,  NewNames,               WritePreview,
-                               SaveAsUserShowTemplate, SetAutoCropForGroupLayers, SupportVideoLayersForTemplate};
+    const TSlideWriteArgs args{GpuNum,
+                               EmbedCropFiles,
+                               ExportMedia,
+                               SourceFiles,
+                               NewNames,
+                               WritePreview,
+                               SaveAsUserShowTemplate,
+                               SetAutoCropForGroupLayers,
+                               SupportVideoLayersForTemplate};
     WriteSlide(args, Slide, *ProjectFile, Element);
 }
 
-void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TSlideShowSettings* Settings,
-                                bool ExportMedia, QStringList* SourceFiles, QStringList* NewNames) {
+void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Element,
+                                TSlideShowSettings* Settings, bool ExportMedia, QStringList* SourceFiles,
+                                QStringList* NewNames) {
     if (!ProjectFile || !Element || !Settings) return;
     TProjectFile& pf = *ProjectFile;
     const bool collects = SourceFiles || ExportMedia;
@@ -312,8 +333,8 @@ void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Eleme
     pf.WriteDouble(Element, QStringLiteral("DefTime"), Settings->DefaultTimeLength);
     pf.WriteDouble(Element, QStringLiteral("DefAnimTime"), Settings->DefaultAnimationLength);
     pf.WriteString(Element, QStringLiteral("WatermarkData"),
-                   RelocateWatermarkString(Settings->WatermarkData, ExportMedia, SourceFiles, kCheckRowProgram,
-                                           NewNames));
+                   RelocateWatermarkString(Settings->WatermarkData, ExportMedia, SourceFiles,
+                                           kCheckRowProgram, NewNames));
     pf.WriteBoolean(Element, QStringLiteral("DefBgIsVideo"), Settings->DefaultBackgroundIsVideo);
     Settings->DefaultBackgroundData->SaveToXML(&pf, Element);
     if (collects) RelocateBackgroundPaths(pf, Element, ExportMedia, kCheckRowProgram, SourceFiles, NewNames);
@@ -326,8 +347,8 @@ void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Eleme
     if (collects) RelocateBackgroundPaths(pf, trans, ExportMedia, kCheckRowProgram, SourceFiles, NewNames);
 }
 
-void SaveTrackListToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TTrackList* TrackList, bool ExportMedia,
-                        QStringList* SourceFiles, QStringList* NewNames) {
+void SaveTrackListToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TTrackList* TrackList,
+                        bool ExportMedia, QStringList* SourceFiles, QStringList* NewNames) {
     if (!ProjectFile || !Element || !TrackList) return;
     TProjectFile& pf = *ProjectFile;
     pf.WriteInteger(Element, QStringLiteral("TrackCount"), TrackList->Count());
@@ -377,15 +398,20 @@ bool SaveSlideShowToXML(int GpuNum, TProjectFile* ProjectFile, TTrackList* Track
     pf.WriteInteger(settings, QStringLiteral("SlideCount"), scene ? scene->Count() : 0);
     pf.WriteString(settings, QStringLiteral("ActiveTS"), scene ? scene->ActiveTemplateShow : QString());
     pf.WriteString(settings, QStringLiteral("ActiveTSId"), scene ? scene->ActiveTemplateShowId : QString());
-    pf.WriteString(settings, QStringLiteral("ActiveTSNm"), scene ? scene->ActiveTemplateShowUserName : QString());
+    pf.WriteString(settings, QStringLiteral("ActiveTSNm"),
+                   scene ? scene->ActiveTemplateShowUserName : QString());
     pf.WriteInteger(settings, QStringLiteral("ActiveTSTC"), scene ? scene->ActiveTemplateShowTimeCounter : 0);
-    pf.WriteInteger(settings, QStringLiteral("ActiveTSTCM"), scene ? scene->ActiveTemplateShowTimeCounterMax : 0);
+    pf.WriteInteger(settings, QStringLiteral("ActiveTSTCM"),
+                    scene ? scene->ActiveTemplateShowTimeCounterMax : 0);
     for (int i = 0; scene && i < scene->Count(); ++i)
-        SaveSlideToXML(GpuNum, scene->GetItems(i), &pf, pf.AddElementXML(QStringLiteral("Slide%1").arg(i), root),
-                       EmbedCropFiles, ExportMedia, SourceFiles, NewNames, WritePreview, SaveAsUserShowTemplate,
-                       SetAutoCropForGroupLayers, SupportVideoLayersForTemplate);
-    SaveTrackListToXML(&pf, pf.AddElementXML(kTracksElement, root), Tracks, ExportMedia, SourceFiles, NewNames);
-    SaveTrackListToXML(&pf, pf.AddElementXML(kRecordsElement, root), Records, ExportMedia, SourceFiles, NewNames);
+        SaveSlideToXML(GpuNum, scene->GetItems(i), &pf,
+                       pf.AddElementXML(QStringLiteral("Slide%1").arg(i), root), EmbedCropFiles, ExportMedia,
+                       SourceFiles, NewNames, WritePreview, SaveAsUserShowTemplate, SetAutoCropForGroupLayers,
+                       SupportVideoLayersForTemplate);
+    SaveTrackListToXML(&pf, pf.AddElementXML(kTracksElement, root), Tracks, ExportMedia, SourceFiles,
+                       NewNames);
+    SaveTrackListToXML(&pf, pf.AddElementXML(kRecordsElement, root), Records, ExportMedia, SourceFiles,
+                       NewNames);
     return true;
 }
 

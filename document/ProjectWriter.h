@@ -49,11 +49,13 @@ struct TLayerWriteContext {
 
 // Building blocks of the class keys, for the rows of the layer classes.
 // "BackgroundData" of Data, its Texture and Photo converted when collecting.
-void WriteBackgroundDataBlock(TLayerWriteContext& Context, const TBackgroundData& Data, TElementDocXML* Element);
+void WriteBackgroundDataBlock(TLayerWriteContext& Context, const TBackgroundData& Data,
+                              TElementDocXML* Element);
 // "EffectsCropData" of Data: the crop file omitted when media are collected,
 // else a name or (EmbedCropFiles) embedded; FN converted when collecting,
 // with the placeholder's file when the layer is one.
-void WriteEffectsCropBlock(TLayerWriteContext& Context, const TEffectsAndCropData& Data, TElementDocXML* Element);
+void WriteEffectsCropBlock(TLayerWriteContext& Context, const TEffectsAndCropData& Data,
+                           TElementDocXML* Element);
 // "TextData": a text data string with its fill texture converted.
 void WriteTextDataKey(TLayerWriteContext& Context, const QString& TextDataString, TElementDocXML* Element);
 // The 3-D text keys Txt .. SpacY.
@@ -89,7 +91,8 @@ void SaveSlideToXML(int GpuNum, TSlide* Slide, TProjectFile* ProjectFile, TEleme
                     bool EmbedCropFiles, bool ExportMedia, QStringList* SourceFiles, QStringList* NewNames,
                     bool WritePreview, bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
                     bool SupportVideoLayersForTemplate);
-void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TSlideShowSettings* Settings,
-                                bool ExportMedia, QStringList* SourceFiles, QStringList* NewNames);
-void SaveTrackListToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TTrackList* TrackList, bool ExportMedia,
-                        QStringList* SourceFiles, QStringList* NewNames);
+void SaveSlideShowSettingsToXML(TProjectFile* ProjectFile, TElementDocXML* Element,
+                                TSlideShowSettings* Settings, bool ExportMedia, QStringList* SourceFiles,
+                                QStringList* NewNames);
+void SaveTrackListToXML(TProjectFile* ProjectFile, TElementDocXML* Element, TTrackList* TrackList,
+                        bool ExportMedia, QStringList* SourceFiles, QStringList* NewNames);

@@ -64,7 +64,8 @@ void TSlideShowSettings::DrawBackgroundToBitmap(TBitmap32* Bitmap32) {
         DefaultBackgroundData->DrawToBitmap32(Bitmap32);
         return;
     }
-    const bool stale = !DefaultBackgroundDataVideoBitmap || LastDefaultBackgroundDataVideo != DefaultBackgroundDataVideo;
+    const bool stale =
+        !DefaultBackgroundDataVideoBitmap || LastDefaultBackgroundDataVideo != DefaultBackgroundDataVideo;
     if (stale && QFileInfo(DefaultBackgroundDataVideo).isFile()) {
         DefaultBackgroundDataVideoBitmap = std::make_unique<TBitmap32>();
         LastDefaultBackgroundDataVideo = DefaultBackgroundDataVideo;

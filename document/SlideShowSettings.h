@@ -26,9 +26,9 @@ public:
     std::unique_ptr<TBitmap32> DefaultBackgroundDataVideoBitmap;
     bool SaveFirstSlide = false;
     bool SaveLastSlide = false;
-    uint8_t DefaultAnimationMode = 0; // a TRynEasingMode
-    uint8_t DefaultSecondKeyFrame = 80; // percent of the slide
-    float DefaultTimeLength = 7.0f;     // seconds
+    uint8_t DefaultAnimationMode = 0;    // a TRynEasingMode
+    uint8_t DefaultSecondKeyFrame = 80;  // percent of the slide
+    float DefaultTimeLength = 7.0f;      // seconds
     float DefaultAnimationLength = 2.0f; // seconds
     bool DefaultBackgroundIsVideo = false;
     std::unique_ptr<TBackgroundData> DefaultBackgroundData;

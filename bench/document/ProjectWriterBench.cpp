@@ -44,11 +44,13 @@ std::vector<TFlatElement> flatDocument;
 
 void flatten(const TElementDocXML* e, int depth) {
     flatDocument.push_back({depth, e->Name(), e->Text()});
-    for (const TElementDocXML* c : e->Elements()) flatten(c, depth + 1);
+    for (const TElementDocXML* c : e->Elements())
+        flatten(c, depth + 1);
 }
 
 void makeScene() {
     SlideContainer = std::make_unique<TSlideContainer>();
+    SlideContainer->Clear(); // made with one empty slide
     for (int s = 0; s < kSlides; ++s) {
         auto slide = std::make_unique<TSlide>();
         slide->ID = s + 1;
@@ -74,13 +76,13 @@ void makeScene() {
             }
             slide->Add(std::move(layer));
         }
-        SlideContainer->Add(std::move(slide));
+        SlideContainer->Add(slide.release(), false);
     }
 }
 
 bool save() {
-    return SaveSlideShowToFile(0, projectFile, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
-                               false, false, false);
+    return SaveSlideShowToFile(0, projectFile, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                               false, false, false, false);
 }
 
 void BM_SaveSlideShowToFile(benchmark::State& state) {
@@ -97,12 +99,14 @@ void BM_QXmlStreamWriterSameTree(benchmark::State& state) {
         xml.writeStartDocument();
         int depth = -1;
         for (const TFlatElement& e : flatDocument) {
-            for (; depth >= e.depth; --depth) xml.writeEndElement();
+            for (; depth >= e.depth; --depth)
+                xml.writeEndElement();
             xml.writeStartElement(e.name);
             if (!e.text.isEmpty()) xml.writeCharacters(e.text);
             depth = e.depth;
         }
-        for (; depth >= 0; --depth) xml.writeEndElement();
+        for (; depth >= 0; --depth)
+            xml.writeEndElement();
         xml.writeEndDocument();
         file.flush();
     }

@@ -11,6 +11,7 @@
 #include "SlideAnimation.h"
 #include "TextureContainerGroup.h"
 
+#include "BareCrossFade.h"
 #include "BenchRatio.h"
 #include "CompositorBench.h"
 #include "SceneBench.h"
@@ -61,88 +62,14 @@ void BM_CompositorCrossFadeFrame(benchmark::State& state) {
     RunCompositorFrames(state, out, in, 2.5, kWidth, kHeight);
 }
 
-// The same pictures from the cache as two quads drawn into two textures of
-// the power-of-two size, then mixed on one quad by the interpolating combiner.
+// The same pictures through the bare-GL cross-fade (BareCrossFade.h).
 void BM_BareGLCrossFadeFrame(benchmark::State& state) {
-    TTextureContainerGroup* group = TextureContainerGroups[0];
-    TID pictures[2];
-    for (int i = 0; i < 2; ++i) {
-        Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        pictures[i] = group->loadTexture(gPictures[i], GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false,
-                                         0, 0, w, h, w2, h2);
-        for (int k = 0; k < 100 && !group->load(pictures[i], 0); ++k) group->readImageThread();
-        if (!group->load(pictures[i], 0)) state.SkipWithError("the picture did not load");
-    }
-    const int w2 = 2048, h2 = 1024;
-    const float tw = float(kWidth) / w2, th = float(kHeight) / h2;
-    GLuint targets[2] = {0, 0}, fbo = 0;
-    glGenTextures(2, targets);
-    for (GLuint t : targets) {
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w2, h2, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    }
-    glext::glGenFramebuffersEXT(1, &fbo);
-    const TAABB2 box = SceneScreenBox(kWidth, kHeight);
-    const auto quad = [&](float u, float v, double scale, double z) {
-        glBegin(GL_QUADS);
-        glColor4f(1, 1, 1, 1);
-        const double x0 = box.min.x * scale, x1 = box.max.x * scale, y0 = box.min.y * scale, y1 = box.max.y * scale;
-        glext::glMultiTexCoord2f(GL_TEXTURE0, 0, v);
-        glext::glMultiTexCoord2f(GL_TEXTURE1, 0, v);
-        glVertex3d(x0, y0, z);
-        glext::glMultiTexCoord2f(GL_TEXTURE0, u, v);
-        glext::glMultiTexCoord2f(GL_TEXTURE1, u, v);
-        glVertex3d(x1, y0, z);
-        glext::glMultiTexCoord2f(GL_TEXTURE0, u, 0);
-        glext::glMultiTexCoord2f(GL_TEXTURE1, u, 0);
-        glVertex3d(x1, y1, z);
-        glext::glMultiTexCoord2f(GL_TEXTURE0, 0, 0);
-        glext::glMultiTexCoord2f(GL_TEXTURE1, 0, 0);
-        glVertex3d(x0, y1, z);
-        glEnd();
-    };
+    TBareCrossFade bare(gPictures, kWidth, kHeight);
+    if (!bare.loaded) state.SkipWithError("the picture did not load");
     for (auto _ : state) {
-        SceneFrameStart(kWidth, kHeight);
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        for (int i = 0; i < 2; ++i) {
-            glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-            glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, targets[i], 0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            group->bind(pictures[i]);
-            quad(1, 1, 1, -5);
-            glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        }
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glext::glActiveTextureARB(GL_TEXTURE0);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glBindTexture(GL_TEXTURE_2D, targets[0]);
-        glext::glActiveTextureARB(GL_TEXTURE1);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, targets[1]);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_RGB, GL_CONSTANT);
-        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_INTERPOLATE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PREVIOUS);
-        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_CONSTANT);
-        const GLfloat half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, half);
-        quad(tw, th, 2, 0); // at depth 0 twice the box fills the view
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glDisable(GL_TEXTURE_2D);
-        glext::glActiveTextureARB(GL_TEXTURE0);
-        glEnable(GL_DEPTH_TEST);
+        bare.draw(0);
         glFinish();
     }
-    glext::glDeleteFramebuffersEXT(1, &fbo);
-    glDeleteTextures(2, targets);
 }
 
 BENCHMARK(BM_CompositorCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -74,7 +74,10 @@ void TFrameBufferObject::afterRenderToTexture(TTexture* Texture) {
 }
 
 void TFrameBufferObject::attachTexture(Cardinal aTextureId, Cardinal aNum) {
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &mLastFrameBuffer);
+    // The target to return to; attaching again while bound keeps the first.
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    if (Cardinal(bound) != mFrameBuffer) mLastFrameBuffer = bound;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &mLastBindedTexture);
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFrameBuffer);
     glBindTexture(GL_TEXTURE_2D, aTextureId);
@@ -82,7 +85,11 @@ void TFrameBufferObject::attachTexture(Cardinal aTextureId, Cardinal aNum) {
                                      0);
 }
 
-void TFrameBufferObject::detachTexture(Cardinal /*aNum*/) { glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
+void TFrameBufferObject::detachTexture(Cardinal /*aNum*/) {
+    // Back to the target drawn before: a render thread's own window-sized
+    // frame buffer, or the window itself.
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(mLastFrameBuffer));
+}
 
 void TFrameBufferObject::bind(int aNum, int /*aWidth*/, int /*aHeight*/) {
     if (aNum > 0)

@@ -37,7 +37,8 @@ public:
     void beforeRenderToTexture(TTexture* Texture, int aWidth, int aHeight, bool aClear);
     void afterRenderToTexture(TTexture* Texture);
     void attachTexture(Cardinal aTextureId, Cardinal aNum);
-    // Binds the window's frame buffer again; the attachment itself stays.
+    // Binds the frame buffer that was bound before attachTexture again (the
+    // window's, or a render thread's own target); the attachment stays.
     void detachTexture(Cardinal aNum);
     void bind(int aNum, int aWidth, int aHeight);
     void unbind() {}

@@ -41,11 +41,11 @@ void TElementDocXML::Clear() {
 
 namespace {
 
+bool IsEscapedChar(QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); }
+
 QString escaped(const QString& text) {
     // One pass to find out whether anything needs escaping (nearly nothing does).
-    const bool plain = std::none_of(text.cbegin(), text.cend(),
-                                    [](QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); });
-    if (plain) return text;
+    if (std::none_of(text.cbegin(), text.cend(), IsEscapedChar)) return text;
     QString result = text;
     result.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
     result.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
@@ -54,8 +54,6 @@ QString escaped(const QString& text) {
 
 const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>");
 constexpr qsizetype kXmlPieceUnits = 1 << 20;
-
-bool IsEscapedChar(QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); }
 
 // The length of a name or text once escaped ("<" and ">" take four units).
 qsizetype EscapedLength(const QString& text) {
@@ -72,14 +70,23 @@ qsizetype XmlTreeLength(const TElementDocXML* element) {
 // whenever it has grown past a piece.
 void WriteXmlTree(const TElementDocXML* element, QString& out,
                   const std::function<void(const QString&)>* sink) {
-    const QString name = escaped(element->Name());
+    // Names and texts are appended as they are unless they need escaping
+    // (nearly none do), without a copy of each.
+    const QString& rawName = element->Name();
+    const bool plainName = std::none_of(rawName.cbegin(), rawName.cend(), IsEscapedChar);
+    const QString name = plainName ? QString() : escaped(rawName);
+    const QString& writtenName = plainName ? rawName : name;
     out += QLatin1Char('<');
-    out += name;
+    out += writtenName;
     out += QLatin1Char('>');
-    out += escaped(element->Text());
+    const QString& text = element->Text();
+    if (std::none_of(text.cbegin(), text.cend(), IsEscapedChar))
+        out += text;
+    else
+        out += escaped(text);
     for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out, sink);
     out += QStringLiteral("</");
-    out += name;
+    out += writtenName;
     out += QLatin1Char('>');
     if (sink && out.size() >= kXmlPieceUnits) {
         (*sink)(out);

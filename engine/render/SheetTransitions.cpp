@@ -146,7 +146,27 @@ void DrawSegments(TSlidesAnimation& sa, TTransitionFrame& f) {
 }
 
 void DrawGeometryWipe(TSlidesAnimation& sa, TTransitionFrame& f) {
-    sa.renderGeometryTransition(f);
+    switch (f.kind) {
+    case saCircle2:
+        // Its circle closes: it carries the outgoing slide away to the centre
+        // over the incoming one (the incoming slide in a closing disc would
+        // start the run on the incoming slide and end it on the outgoing).
+        sa.renderGeometryTransitionOver(f);
+        break;
+    case saJaluseVert:
+    case saJaluseHor: {
+        // The blinds vanish as their progress grows and close into a whole
+        // picture as it falls: run them backwards so that the incoming slide
+        // closes in over the outgoing one.
+        const double p = f.p;
+        f.p = 1 - p;
+        sa.renderGeometryTransition(f);
+        f.p = p;
+        break;
+    }
+    default:
+        sa.renderGeometryTransition(f);
+    }
 }
 
 void DrawTurn(TSlidesAnimation& sa, TTransitionFrame& f) {

@@ -53,6 +53,9 @@ TSlideRender::TSlideRender()
     : mSelected(std::make_unique<TLayerSelected>()), AudioParams(std::make_unique<TSlideAudio>()),
       PreviewBitmap32(std::make_unique<TBitmap32>()) {
     mLastAnimationLength = mAnimationLength;
+    // The preview is drawn small and often (timeline, slide lists): the quick
+    // box-averaging resampler serves it; copies take it along (Assign).
+    PreviewBitmap32->SetResampler(std::make_unique<TDraftResampler>());
 }
 
 TSlideRender::~TSlideRender() {

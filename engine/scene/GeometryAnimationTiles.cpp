@@ -111,9 +111,9 @@ void TGeometryAnimationMozaik::createGeometry(const TAABB2& aabb, double tw, dou
     Update();
 }
 
-void TGeometryAnimationMozaik::setTileAlpha(int orderNumber, Single alpha) {
+void TGeometryAnimationMozaik::setTilesAlpha(int fromOrder, int toOrder, Single alpha) {
     for (size_t i = 0; i < mOrder.size(); ++i)
-        if (mOrder[i] == orderNumber)
+        if (mOrder[i] >= fromOrder && mOrder[i] < toOrder)
             for (size_t k = 0; k < size_t(mNumVert); ++k) mGeometry.vertices[i * size_t(mNumVert) + k].color.w = alpha;
 }
 
@@ -132,15 +132,20 @@ void TGeometryAnimationMozaik::updateGeometry(int, double t, const TAABB2& aabb,
         for (int i = 0; i < N; ++i) mOrder[size_t(i)] = i;
         for (int i = 0; i < N; ++i) std::swap(mOrder[size_t(i)], mOrder[size_t(Random(N))]);
     }
-    while (mNumShow > 0 && t < double(mNumShow - 1) / N) {
-        --mNumShow;
-        setTileAlpha(mNumShow, 0);
-    }
-    if (t < 1)
-        while (mNumShow < N && double(mNumShow) / N <= t - 0.001) {
-            setTileAlpha(mNumShow, 1);
-            ++mNumShow;
-        }
+    // Back while the progress falls below the last shown tile, forward while
+    // it passes the next one; only one of the two moves. The whole picture at
+    // 1, whatever the frames before showed: a run seen first (or last) at
+    // its end must not leave tiles out.
+    int show = mNumShow;
+    while (show > 0 && t < double(show - 1) / N)
+        --show;
+    while (show < N && (t >= 1 || double(show) / N <= t - 0.001))
+        ++show;
+    // One pass over the tiles however many change (a jump to the end of a
+    // run of thousands of tiles would otherwise cost a pass per tile).
+    if (show != mNumShow)
+        setTilesAlpha(std::min(show, mNumShow), std::max(show, mNumShow), show > mNumShow ? 1 : 0);
+    mNumShow = show;
     Update();
 }
 

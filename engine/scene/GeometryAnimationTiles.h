@@ -32,7 +32,8 @@ protected:
     TGeometryAnimationMozaik(int shape);
 
 private:
-    void setTileAlpha(int orderNumber, Single alpha);
+    // Alpha of the tiles whose order number is in [fromOrder, toOrder).
+    void setTilesAlpha(int fromOrder, int toOrder, Single alpha);
     int mShape;
 };
 class TGeometryAnimationMozaikBox : public TGeometryAnimationMozaik {

@@ -259,7 +259,13 @@ void TGeometryAnimationCircle::updateGeometry(int, double t, const TAABB2& aabb,
             r = (t - c) * R;
         }
     } else {
-        r = (1 - t) * R;
+        // The disc covers the box at 0 and shrinks to nothing at 1: the rim's
+        // outer edge runs from R + w down to the centre, and the rim narrows
+        // only once the opaque part is gone. (A rim kept at w would leave a
+        // soft spot of the picture at the centre when the run ends.)
+        const double outer = std::max(0.0, (1 - t) * (R + w));
+        q = std::min(std::max(w, 0.0), outer);
+        r = outer - q;
     }
     for (size_t i = 0; i < n; ++i) {
         const double a = double(i) * 2 * M_PI / double(n - 1);

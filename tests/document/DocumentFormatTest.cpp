@@ -116,7 +116,8 @@ TEST(DocumentFormat, KeyFrameElementStoresColoursPackedAndNoBlur) {
     EXPECT_EQ(e->Elements().size(), 34u);
     EXPECT_EQ(TextOf(e, QStringLiteral("shCol")), QString::number(0xFFFF8000u));
     EXPECT_EQ(TextOf(e, QStringLiteral("color")), QStringLiteral("33023"));
-    for (const TElementDocXML* child : e->Elements()) EXPECT_NE(child->Text(), QStringLiteral("0.75"));
+    for (const TElementDocXML* child : e->Elements())
+        EXPECT_NE(child->Text(), QStringLiteral("0.75"));
 }
 
 TEST(DocumentFormat, StatedCountsAreBoundByWhatIsPresent) {
@@ -132,7 +133,8 @@ TEST(DocumentFormat, StatedCountsAreBoundByWhatIsPresent) {
     } const table[] = {{"2", 2}, {"1", 1}, {"2000000000", 2}, {"-5", 0}, {"junk", 0}};
     for (const auto& row : table) {
         TElementDocXML holder(QStringLiteral("H"));
-        for (const TElementDocXML* c : e->Elements()) holder.AddElement(c->Name())->SetText(c->Text());
+        for (const TElementDocXML* c : e->Elements())
+            holder.AddElement(c->Name())->SetText(c->Text());
         holder.AddElement(QStringLiteral("Count"))->SetText(QString::fromLatin1(row.stored));
         EXPECT_EQ(ReadBoundedCount(pf, &holder, QStringLiteral("Count"), QStringLiteral("PT")), row.expected)
             << row.stored;

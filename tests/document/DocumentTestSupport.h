@@ -91,7 +91,8 @@ inline void DumpElement(const TElementDocXML* e, int depth, QString& out) {
     out += QString(depth * 2, QLatin1Char(' ')) + e->Name();
     if (!e->Text().isEmpty()) out += QStringLiteral(" = ") + e->Text();
     out += QLatin1Char('\n');
-    for (const TElementDocXML* child : e->Elements()) DumpElement(child, depth + 1, out);
+    for (const TElementDocXML* child : e->Elements())
+        DumpElement(child, depth + 1, out);
 }
 
 inline QString Dump(const TElementDocXML* e) {

@@ -35,6 +35,8 @@ TEST(LayerClasses, StoredNamesSelectRowsExactly) {
 TEST(LayerClasses, LaterRowsReplaceAndAliasesSelect) {
     // An application class stored under an older scene name, read by both.
     class TAppSnow : public TLayerSnow {};
+    // The table is the process's: the scene's row comes back at the end.
+    const TLayerClassRow sceneRow = *LayerClassByStoredName(QStringLiteral("TLayerSnow"));
     TLayerClassRow row = MakeLayerClassRow<TAppSnow>(QStringLiteral("TLayerSnow"));
     row.ReadAliases = QStringList{QStringLiteral("TAppSnow")};
     row.WritesBackgroundKey = false;
@@ -50,4 +52,7 @@ TEST(LayerClasses, LaterRowsReplaceAndAliasesSelect) {
     // The scene's own row of that name is gone: one name, one class.
     TLayerSnow plain;
     EXPECT_NE(LayerClassOf(plain), LayerClassByStoredName(QStringLiteral("TLayerSnow")));
+    RegisterLayerClass(sceneRow);
+    EXPECT_EQ(StoredLayerClassName(plain), QStringLiteral("TLayerSnow"));
+    EXPECT_FALSE(LayerClassByStoredName(QStringLiteral("TAppSnow")));
 }

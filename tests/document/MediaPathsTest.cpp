@@ -37,7 +37,8 @@ protected:
 TEST_F(MediaPaths, PlainSaveKeepsEveryPath) {
     const QString photo = user(QStringLiteral("a.jpg"));
     const QString shipped = program.make(QStringLiteral("Resources/Textures/Wood.jpg"));
-    for (const QString& path : {photo, shipped, QStringLiteral("/gone/b.jpg"), QStringLiteral("*BGDATA*;0;")}) {
+    for (const QString& path :
+         {photo, shipped, QStringLiteral("/gone/b.jpg"), QStringLiteral("*BGDATA*;0;")}) {
         QString stored = path;
         if (!path.startsWith(QLatin1Char('*'))) stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
         EXPECT_EQ(RelocateMediaPath(path, false, nullptr, kCheckRowProgram, nullptr), stored);
@@ -63,10 +64,12 @@ TEST_F(MediaPaths, CollectNumbersEachFileOnceAndKeepsProgramFilesInPlace) {
         EXPECT_EQ(RelocateMediaPath(row.path, false, &sources, kCheckRowProgram, &names), row.stored);
     // The caller copies from the real paths.
     EXPECT_EQ(sources, (QStringList{a, b, upper}));
-    EXPECT_EQ(names, (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png"), QStringLiteral("2.jpg")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png"), QStringLiteral("2.jpg")}));
     // Read back from a template folder holding the copies.
-    EXPECT_EQ(ResolveMediaPath(program.file(QString()), QStringLiteral("\\Resources\\Textures\\Wood.jpg"), true),
-              wood);
+    EXPECT_EQ(
+        ResolveMediaPath(program.file(QString()), QStringLiteral("\\Resources\\Textures\\Wood.jpg"), true),
+        wood);
     // Shipped content whatever the letter case of the stored name.
     EXPECT_EQ(ResolveMediaPath(QString(), QStringLiteral("\\resources\\TEXTURES\\wood.jpg"), true), wood);
 }
@@ -101,7 +104,8 @@ TEST_F(MediaPaths, DataStringsHaveTheirFilesCollected) {
     TEffectsAndCropData data;
     data.FileName = a;
     data.CropFileName = QStringLiteral("/tmp/crop.png");
-    const QString collected = RelocateImageDataString(data.SaveToString(), false, &sources, kCheckRowProgram, &names);
+    const QString collected =
+        RelocateImageDataString(data.SaveToString(), false, &sources, kCheckRowProgram, &names);
     TEffectsAndCropData read;
     ASSERT_TRUE(read.LoadFromString(collected));
     EXPECT_EQ(read.FileName, QStringLiteral("0.jpg"));
@@ -114,9 +118,10 @@ TEST_F(MediaPaths, DataStringsHaveTheirFilesCollected) {
 
 TEST_F(MediaPaths, WatermarkFilesRoundTrip) {
     const QString logo = user(QStringLiteral("logo.png"));
-    const QString xml = QStringLiteral("<?xml version=\"1.0\"?><W><TImageLayer><FileName>%1</FileName>"
-                                       "<Alpha>0.5</Alpha></TImageLayer><Other><FileName>%1</FileName></Other></W>")
-                            .arg(logo);
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\"?><W><TImageLayer><FileName>%1</FileName>"
+                       "<Alpha>0.5</Alpha></TImageLayer><Other><FileName>%1</FileName></Other></W>")
+            .arg(logo);
     const QString watermark = EscapeLayerXml(xml);
     const QString stored = RelocateWatermarkString(watermark, false, &sources, kCheckRowProgram, &names);
     ASSERT_NE(stored, watermark);
@@ -127,7 +132,8 @@ TEST_F(MediaPaths, WatermarkFilesRoundTrip) {
     wctest::TempDir folder;
     QFile::copy(logo, folder.file(QStringLiteral("0.png")));
     const QString resolved = ResolveWatermarkString(stored, folder.path(), true);
-    EXPECT_TRUE(resolved.contains(QStringLiteral("**ct**") + folder.file(QStringLiteral("0.png")) + QStringLiteral("**ot**")));
+    EXPECT_TRUE(resolved.contains(QStringLiteral("**ct**") + folder.file(QStringLiteral("0.png")) +
+                                  QStringLiteral("**ot**")));
     EXPECT_TRUE(RelocateWatermarkString(QString(), true, &sources, 0, &names).isEmpty());
 }
 
@@ -158,7 +164,8 @@ TEST_F(MediaPaths, ResolvesStoredNamesInOrder) {
         {QStringLiteral("*BGDATA*;0;"), QStringLiteral("*BGDATA*;0;")},
         {QString(), QString()},
     };
-    for (const auto& row : table) EXPECT_EQ(ResolveMediaPath(t, row.stored, false), row.expected) << row.stored.toStdString();
+    for (const auto& row : table)
+        EXPECT_EQ(ResolveMediaPath(t, row.stored, false), row.expected) << row.stored.toStdString();
 }
 
 TEST_F(MediaPaths, TemplatesReachNothingOutside) {
@@ -176,9 +183,10 @@ TEST_F(MediaPaths, TemplatesReachNothingOutside) {
     QString storedAbsolute = absolute;
     storedAbsolute.replace(QLatin1Char('/'), QLatin1Char('\\'));
     for (const QString& stored :
-         {QStringLiteral("..\\x"), QStringLiteral("..\\..\\x"), QStringLiteral("\\Resources\\..\\..\\outside.jpg"),
-          QStringLiteral("%ExePath%\\..\\outside.jpg"), QStringLiteral("C:\\secret"), QStringLiteral("/etc/passwd"),
-          QStringLiteral("\\etc\\passwd"), storedAbsolute, absolute}) {
+         {QStringLiteral("..\\x"), QStringLiteral("..\\..\\x"),
+          QStringLiteral("\\Resources\\..\\..\\outside.jpg"), QStringLiteral("%ExePath%\\..\\outside.jpg"),
+          QStringLiteral("C:\\secret"), QStringLiteral("/etc/passwd"), QStringLiteral("\\etc\\passwd"),
+          storedAbsolute, absolute}) {
         const QString resolved = ResolveMediaPath(templ, stored, true);
         EXPECT_TRUE(resolved == stored || (QFileInfo(resolved).isFile() && resolved.startsWith(templ)))
             << stored.toStdString() << " -> " << resolved.toStdString();

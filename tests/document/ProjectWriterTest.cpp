@@ -47,6 +47,7 @@ protected:
             TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
         }
         SlideContainer = std::make_unique<TSlideContainer>();
+        SlideContainer->Clear(); // made with one empty slide
         CurrentProjectFolder.clear();
     }
     void TearDown() override {
@@ -57,11 +58,10 @@ protected:
         auto slide = std::make_unique<TSlide>();
         TSlide* raw = slide.get();
         slide->ID = SlideContainer->Count() + 1;
-        SlideContainer->Add(std::move(slide));
+        SlideContainer->Add(slide.release(), false);
         return raw;
     }
-    template <typename T>
-    T* addLayer(TSlide* slide, int level, uint32_t uniqueId) {
+    template <typename T> T* addLayer(TSlide* slide, int level, uint32_t uniqueId) {
         auto layer = std::make_unique<T>();
         layer->renderLevel = level;
         layer->SetUniqueId(uniqueId);
@@ -79,22 +79,23 @@ protected:
     TTestPhotoLayer* addPhoto(TSlide* slide, const QString& file, int level) {
         auto* layer = addLayer<TTestPhotoLayer>(slide, level, 5000u + uint32_t(level));
         layer->Photo.FileName = file;
-        EXPECT_TRUE(layer->loadImage(layer->Photo.SaveToString(), kLinear, kLinear, kClampToEdge, kUnsignedByte,
-                                     false));
+        EXPECT_TRUE(layer->loadImage(layer->Photo.SaveToString(), kLinear, kLinear, kClampToEdge,
+                                     kUnsignedByte, false));
         return layer;
     }
     // Saves with the given mode into a fresh file and reads the document back.
-    TElementDocXML* saveAndRead(bool exportMedia, QStringList* sources, QStringList* names, bool asTemplate = false,
-                                bool autoCrop = false, bool preview = false) {
+    TElementDocXML* saveAndRead(bool exportMedia, QStringList* sources, QStringList* names,
+                                bool asTemplate = false, bool autoCrop = false, bool preview = false) {
         const QString file = out.file(QStringLiteral("show.qvxp"));
-        EXPECT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, exportMedia, sources, names,
-                                        preview, asTemplate, autoCrop, false));
+        EXPECT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, exportMedia, sources,
+                                        names, preview, asTemplate, autoCrop, false));
         read.SetFileName(file);
         read.OpenFile(true);
         return read.GetRoot();
     }
     static TElementDocXML* child(TElementDocXML* e, const QString& path) {
-        for (const QString& name : path.split(QLatin1Char('/'))) e = e ? NthChildCI(e, name, 0) : nullptr;
+        for (const QString& name : path.split(QLatin1Char('/')))
+            e = e ? NthChildCI(e, name, 0) : nullptr;
         return e;
     }
     static QString text(TElementDocXML* e, const QString& path) {
@@ -242,7 +243,8 @@ TEST_F(ProjectWriter, ExportModeSortsTracksAndPhotosIntoFolders) {
     tracks.AddTrack(std::move(track), true);
     QStringList sources, names;
     TElementDocXML* root = saveAndRead(true, &sources, &names);
-    EXPECT_EQ(text(root, QStringLiteral("Slide0/Layer0/EffectsCropData/FN")), QStringLiteral("Images\\photo.jpg"));
+    EXPECT_EQ(text(root, QStringLiteral("Slide0/Layer0/EffectsCropData/FN")),
+              QStringLiteral("Images\\photo.jpg"));
     EXPECT_EQ(text(root, QStringLiteral("Slide0/Layer1/EffectsCropData/FN")),
               QStringLiteral("Images\\photo (2).jpg"));
     EXPECT_EQ(text(root, QStringLiteral("Tracks/Track0/FN")), QStringLiteral("Audio\\song.mp3"));
@@ -270,8 +272,9 @@ TEST_F(ProjectWriter, TemplateModeMakesPlaceholdersAndAutoCrops) {
     EXPECT_EQ(inTexture.FileName, QStringLiteral("\\Resources\\gray_image_pictavio_pro.jpg"));
     // 1600 x 1200 gives the proportion in single precision, kept by the layer.
     EXPECT_EQ(user->Photo.ImageProportions, 1.3333334f);
-    EXPECT_EQ(float(read.ReadDouble(child(layer0, QStringLiteral("EffectsCropData")), QStringLiteral("PP"), 0)),
-              1.3333334f);
+    EXPECT_EQ(
+        float(read.ReadDouble(child(layer0, QStringLiteral("EffectsCropData")), QStringLiteral("PP"), 0)),
+        1.3333334f);
     EXPECT_EQ(fixed->Photo.ImageProportions, 0.5f);
     // Both photos became the shipped placeholder: nothing is collected.
     EXPECT_TRUE(sources.isEmpty()) << sources.join(QLatin1Char(' ')).toStdString();
@@ -304,18 +307,20 @@ TEST_F(ProjectWriter, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     TSlide* s = addSlide();
     addLayer<TLayerImage>(s, 1, 41u);
     addLayer<doctest::TTestFailingLayer>(s, 2, 42u);
-    EXPECT_FALSE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
-                                     false, false, false));
+    EXPECT_FALSE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                     false, false, false, false));
     EXPECT_EQ(FileBytes(file), QByteArray("the old project"));
     EXPECT_EQ(FileBytes(oldTemp), QByteArray("someone else's"));
-    EXPECT_EQ(FolderEntries(out.path()), (QStringList{QStringLiteral("show.qvxp"), QStringLiteral("show.qvxp.tmp")}));
+    EXPECT_EQ(FolderEntries(out.path()),
+              (QStringList{QStringLiteral("show.qvxp"), QStringLiteral("show.qvxp.tmp")}));
 
     // Without the failing layer the save replaces the file, keeps its
     // permissions and still leaves the other temporary file alone.
     s->DeleteLayer(1);
-    ASSERT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
-                                    false, false, false));
-    EXPECT_EQ(FolderEntries(out.path()), (QStringList{QStringLiteral("show.qvxp"), QStringLiteral("show.qvxp.tmp")}));
+    ASSERT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                    false, false, false, false));
+    EXPECT_EQ(FolderEntries(out.path()),
+              (QStringList{QStringLiteral("show.qvxp"), QStringLiteral("show.qvxp.tmp")}));
     EXPECT_EQ(FileBytes(oldTemp), QByteArray("someone else's"));
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     read.SetFileName(file);
@@ -324,11 +329,11 @@ TEST_F(ProjectWriter, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(read.GetRoot()->Name(), QStringLiteral("ReelworksPRO"));
 
     // Nothing to save into, or nothing to save.
-    EXPECT_FALSE(SaveSlideShowToFile(0, QStringLiteral("  "), &tracks, &records, &settings, false, false, nullptr,
+    EXPECT_FALSE(SaveSlideShowToFile(0, QStringLiteral("  "), &tracks, &records, &settings, false, false,
+                                     nullptr, nullptr, false, false, false, false));
+    EXPECT_FALSE(SaveSlideShowToFile(0, out.path(), &tracks, &records, &settings, false, false, nullptr,
                                      nullptr, false, false, false, false));
-    EXPECT_FALSE(SaveSlideShowToFile(0, out.path(), &tracks, &records, &settings, false, false, nullptr, nullptr,
-                                     false, false, false, false));
     SlideContainer.reset();
-    EXPECT_FALSE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
-                                     false, false, false));
+    EXPECT_FALSE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                     false, false, false, false));
 }

@@ -56,12 +56,12 @@ TEST(SlideShowSettings, VideoBackgroundGrabsOncePerFileAndIsBlackWithoutOne) {
     const QString red = dir.file(QStringLiteral("red.mp4"));
     const QString blue = dir.file(QStringLiteral("blue.mp4"));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("color=c=red:s=64x48:r=10:d=1"), QStringLiteral("-c:v"),
-                                        QStringLiteral("mpeg4")},
+                                        QStringLiteral("color=c=red:s=64x48:r=10:d=1"),
+                                        QStringLiteral("-c:v"), QStringLiteral("mpeg4")},
                                        red));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("color=c=blue:s=64x48:r=10:d=1"), QStringLiteral("-c:v"),
-                                        QStringLiteral("mpeg4")},
+                                        QStringLiteral("color=c=blue:s=64x48:r=10:d=1"),
+                                        QStringLiteral("-c:v"), QStringLiteral("mpeg4")},
                                        blue));
     InitVideoThumbnailDecoders();
     TSlideShowSettings s;

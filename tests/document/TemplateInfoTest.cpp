@@ -105,7 +105,8 @@ TEST(TemplateInfo, DataStringFileReplacement) {
     ASSERT_TRUE(read.LoadFromString(result));
     EXPECT_EQ(read.FileName, QStringLiteral("/gray.jpg"));
     EXPECT_EQ(read.ImageAngle, 90);
-    for (const QString& unchanged : {QStringLiteral("/plain/file.jpg"), QStringLiteral("*IMAGEDATA*broken")}) {
+    for (const QString& unchanged :
+         {QStringLiteral("/plain/file.jpg"), QStringLiteral("*IMAGEDATA*broken")}) {
         ReplaceImageDataFileName(unchanged, QStringLiteral("/gray.jpg"), result);
         EXPECT_EQ(result, unchanged);
         ReplaceMaskDataFileName(unchanged, QStringLiteral("/gray.jpg"), result);

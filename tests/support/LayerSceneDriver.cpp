@@ -4,6 +4,7 @@
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "Layer.h"
+#include "Slide.h"
 #include "TextureContainerGroup.h"
 
 #include <QDir>
@@ -16,19 +17,7 @@
 
 namespace wctest {
 
-namespace {
-
-bool isVideoKind(const QString& name) {
-    return name == "video" || name == "videobackground" || name == "videomask";
-}
-
-bool isBackgroundKind(const QString& name) {
-    return name == "background" || name == "videobackground" || name == "ramka";
-}
-
-} // namespace
-
-LayerScene::LayerScene(GLTestContext& context) : mGl(context) {
+LayerScene::LayerScene(GLTestContext& context) : mGl(context), mSlide(std::make_unique<TSlide>()) {
     LoadGLExtensions();
     EnableGeometryClientArrays();
     for (int i = 0; i < 2; ++i) {
@@ -41,9 +30,11 @@ LayerScene::LayerScene(GLTestContext& context) : mGl(context) {
         GpuWindowWidth[size_t(i)] = context.width();
         GpuWindowHeight[size_t(i)] = context.height();
     }
+    mSlide->resize(0, 0, context.width(), context.height(), context.width(), context.height());
 }
 
 LayerScene::~LayerScene() {
+    mSlide.reset();
     for (auto& container : GeometryContainers)
         for (int i = 0; i < container->Count(); ++i)
             if ((*container)[i]->buffer) (*container)[i]->buffer->release();
@@ -67,85 +58,43 @@ void LayerScene::camera() const {
     startSceneFrame(mGl.width(), mGl.height());
 }
 
-bool LayerScene::frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,
-                       double aEndTime) {
-    TTextureContainerGroup* g = TextureContainerGroups[size_t(aGpuNum)];
+bool LayerScene::frame(TSlide& slide, int aGpuNum, double aTime, double aBeginTime, double aEndTime) {
     // The load thread's part, then the render thread's upkeep.
     for (TTextureContainerGroup* group : TextureContainerGroups) group->readImageThread();
-    g->Frame();
+    TextureContainerGroups[size_t(aGpuNum)]->Frame();
     GeometryContainers[size_t(aGpuNum)]->Frame();
+    slide.Frame();
+    // A slide the player never sized gets the window's size, as on show.
+    if (slide.mWindowWidth.load() == 0)
+        slide.resize(0, 0, mGl.width(), mGl.height(), mGl.width(), mGl.height());
     camera();
-    const TAABB2 box = screenBox();
-    for (TLayer* layer : layers) layer->updateScreen(box);
-    for (TLayer* layer : layers) layer->update(aTime, aBeginTime, aEndTime);
-    bool loaded = true;
-    for (TLayer* layer : layers)
-        if (!isVideoKind(layer->name) && !layer->wasLoad(aTime, aGpuNum)) {
-            loaded = false;
-            break;
-        }
-    for (TLayer* layer : layers)
-        layer->updateGeometry(aGpuNum, box, Single(aTime), Single(aBeginTime), Single(aEndTime), 0, nullptr, 0);
-    if (loaded)
-        for (TLayer* layer : layers)
-            if (isVideoKind(layer->name) && !layer->wasLoad(aTime, aGpuNum)) {
-                loaded = false;
-                break;
-            }
-    if (!loaded && aGpuNum == 0) return false;
-
+    TAABB2 box = screenBox(), frameBox = box;
+    const bool ready =
+        slide.beforeRender(0, false, 0, aGpuNum, nullptr, aTime, aBeginTime, aEndTime, 0, box, frameBox);
+    if (!ready && aGpuNum != 1) return false;
     // Render-to-texture work of the updates may have left another target bound.
     mGl.bindTarget();
     if (underlay) underlay();
-
-    // The mask pass.
-    for (size_t m = 0; m < layers.size(); ++m) {
-        TLayer* mask = layers[m];
-        if ((mask->name != "mask" && mask->name != "videomask") || !mask->mScreenAabb.valid() ||
-            !mask->haveSomeLayers())
-            continue;
-        mask->beforeMaskRenderInTexture(aGpuNum);
-        for (TLayer* layer : layers)
-            if (layer != mask && layer->Visible && isBackgroundKind(layer->name) && layer->name != "ramka" &&
-                !mask->containLayerMask(layer->mUniqueId))
-                layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
-        for (size_t i = 0; i < m; ++i) {
-            TLayer* layer = layers[i];
-            if (layer->Visible && !mask->containLayerMask(layer->mUniqueId) && !isBackgroundKind(layer->name) &&
-                layer->name != "camera")
-                layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
-        }
-        for (bool backgrounds : {true, false})
-            for (TLayer* layer : layers)
-                if (layer != mask && layer->Visible && mask->containLayerMask(layer->mUniqueId) &&
-                    isBackgroundKind(layer->name) == backgrounds) {
-                    const bool saved = layer->mNotMaskShow;
-                    layer->mNotMaskShow = false;
-                    layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
-                    layer->mNotMaskShow = saved;
-                }
-        mask->afterMaskRenderInTexture(aGpuNum);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-
-    // The slide: background kinds, then the camera layers' transforms (one
-    // matrix each, in list order), then every other visible layer under them.
-    for (TLayer* layer : layers)
-        if (layer->Visible && isBackgroundKind(layer->name)) layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
-    int cameras = 0;
-    glMatrixMode(GL_MODELVIEW);
-    for (TLayer* layer : layers)
-        if (layer->name == "camera") {
-            glPushMatrix();
-            layer->render(aGpuNum, nullptr);
-            ++cameras;
-        }
-    for (TLayer* layer : layers)
-        if (layer->Visible && !isBackgroundKind(layer->name) && layer->name != "camera")
-            layer->renderAllLayer(aGpuNum, Single(aTime), nullptr);
-    for (int i = 0; i < cameras; ++i) glPopMatrix();
+    slide.renderSlide(0, nullptr, nullptr, false, aGpuNum, nullptr, aTime, aBeginTime, aEndTime, 0, box,
+                      frameBox);
     glFinish();
     return true;
+}
+
+bool LayerScene::frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,
+                       double aEndTime) {
+    // The slide only borrows the layers: they leave its list however the
+    // frame ends.
+    struct Lend {
+        TSlide& slide;
+        ~Lend() {
+            while (slide.Count() > 0)
+                (void)slide.Extract(slide.Count() - 1).release();
+        }
+    } lend{*mSlide};
+    for (TLayer* layer : layers)
+        mSlide->AddWithoutSort(std::unique_ptr<TLayer>(layer));
+    return frame(*mSlide, aGpuNum, aTime, aBeginTime, aEndTime);
 }
 
 bool LayerScene::drawn(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,

@@ -1,12 +1,13 @@
 #pragma once
-// Plays the render thread and the slide renderer for a list of layers on a GL
-// test thread: both texture groups with their shaders and both geometry
-// containers (as the two GPU contexts own them), the render thread's camera
-// (50 degrees, near 0.1, far 2000, from (0, 0, -10) with up (0, -1, 0)), the
-// per-frame upkeep (Frame of the group and of the geometry container) and
-// the slide's order: updateScreen, update, wasLoad of the still kinds,
-// updateGeometry, wasLoad of the video kinds, the mask pass, then drawing:
-// the background kinds, the camera transforms, the other layers.
+// Plays the render thread for a slide on a GL test thread: both texture groups
+// with their shaders and both geometry containers (as the two GPU contexts
+// own them), the render thread's camera (50 degrees, near 0.1, far 2000, from
+// (0, 0, -10) with up (0, -1, 0)) and the per-frame upkeep (Frame of the
+// group, of the geometry container and of the slide). The slide itself
+// orders the frame: its beforeRender (screen boxes, key frames, load checks,
+// geometry, the mask pass) and its renderSlide (backgrounds, the frame layer,
+// cameras, the other layers). A bare list of layers is drawn as a slide
+// holding them in the given order.
 // The load thread's work is done in line, before each frame.
 
 #include "GLTestSupport.h"
@@ -15,9 +16,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TLayer;
+class TSlide;
 
 namespace wctest {
 
@@ -36,6 +39,8 @@ public:
     std::function<void()> underlay;
     // One frame at aTime of a slide spanning aBeginTime..aEndTime on context
     // aGpuNum; false when a layer was not loaded and context 0 drew nothing.
+    bool frame(TSlide& slide, int aGpuNum, double aTime, double aBeginTime, double aEndTime);
+    // The same for a slide holding just these layers (they stay the caller's).
     bool frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime, double aEndTime);
     // Frames until one is drawn (at most maxFrames); whether one was.
     bool drawn(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime, double aEndTime,
@@ -45,6 +50,8 @@ public:
 
 private:
     GLTestContext& mGl;
+    // Lends its list to the layers of a bare-list frame.
+    std::unique_ptr<TSlide> mSlide;
 };
 
 // Runs fn on a GL test thread with a layer scene of w x h pixels; creates and

@@ -117,8 +117,8 @@ TEST(SlideGLTest, ClipPlanesCutAtTheScreenBox) {
 
 namespace {
 
-// A transition slide holding one slide layer that shows `inner`; frames are
-// drawn as the scene draws a slide: beforeRender, then renderSlide.
+// A transition slide holding one slide layer that shows `inner`, drawn by the
+// scene driver as the player draws a slide.
 struct SlideLayerScene {
     TSlide transition;
     TLayerSlide* layer = nullptr;
@@ -132,19 +132,7 @@ struct SlideLayerScene {
         layer->AddRef(0);
         layer->AddRef(1);
     }
-    bool frame(LayerScene& scene, int gpu) {
-        for (TTextureContainerGroup* g : TextureContainerGroups)
-            g->readImageThread();
-        TextureContainerGroups[size_t(gpu)]->Frame();
-        scene.camera();
-        TAABB2 box = scene.screenBox(), frame = box;
-        const bool ready = transition.beforeRender(0, false, 0, gpu, nullptr, 1, 0, 5, 0, box, frame);
-        scene.gl().bindTarget();
-        if (ready || gpu == 1)
-            transition.renderSlide(0, nullptr, nullptr, false, gpu, nullptr, 1, 0, 5, 0, box, frame);
-        glFinish();
-        return ready;
-    }
+    bool frame(LayerScene& scene, int gpu) { return scene.frame(transition, gpu, 1, 0, 5); }
     void release() {
         layer->Release(0);
         layer->Release(1);

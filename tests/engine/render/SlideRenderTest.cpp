@@ -6,6 +6,7 @@
 #include "LayerSelected.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
+#include "TBitmap32.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,27 @@ TEST(SlideRenderTest, CopyKeepsOrDropsTheTransitionSlide) {
     TSlideRender plain;
     copy.Copy(&plain, true, false, false);
     EXPECT_FALSE(copy.mTransitionSlide);
+}
+
+TEST(SlideRenderTest, PreviewIsResampledByBoxAveragesInCopiesToo) {
+    // Columns black, white, black, white: halved, the draft resampler
+    // averages each pair, where the default nearest one would pick a column.
+    TSlide src;
+    src.PreviewBitmap32->SetSize(4, 1);
+    for (int x = 0; x < 4; ++x)
+        src.PreviewBitmap32->SetPixel(x, 0, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    TSlide copy;
+    copy.Copy(&src, true, false, false);
+    for (const TSlideRender* s : {static_cast<TSlideRender*>(&src), static_cast<TSlideRender*>(&copy)}) {
+        EXPECT_STREQ(s->PreviewBitmap32->Resampler().ClassName(), "TDraftResampler");
+        TBitmap32 half;
+        half.SetSize(2, 1);
+        s->PreviewBitmap32->DrawTo(half, TRect{0, 0, 2, 1});
+        for (int x = 0; x < 2; ++x) {
+            const int green = int((half.Pixel(x, 0) >> 8) & 0xFF);
+            EXPECT_NEAR(green, 128, 2) << x;
+        }
+    }
 }
 
 TEST(SlideRenderTest, ResizeKeepsAWindowSizeOfZeroOut) {

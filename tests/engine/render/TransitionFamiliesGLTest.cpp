@@ -4,6 +4,7 @@
 #include "CompositorFrame.h"
 #include "GeometryAnimation.h"
 #include "MyTimer.h"
+#include "Numbers.h"
 #include "OutputLibraries.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
@@ -271,10 +272,10 @@ TEST(TransitionFamilies, BookAndSegments) {
 }
 
 TEST(TransitionFamilies, MeshFamiliesRunFromOutgoingToIncoming) {
-    // The mosaics, the closing circle and the blinds are left out: their
-    // meshes at p 1 still leave parts of the outgoing slide uncovered.
-    const TSlideAnimation kinds[] = {saLine, saLine2, saLine3, saLine4, saDoubleLine, saDoubleLine2, saFourLine,
-                                     saCircle, saWave, saWave2Version1, saWave2Version8, saTurn, saBlur};
+    const TSlideAnimation kinds[] = {
+        saLine,   saLine2,         saLine3,         saLine4,       saDoubleLine,   saDoubleLine2, saFourLine,
+        saCircle, saCircle2,       saMozaikaBox,    saMozaikaRomb, saMozaikaAngle, saJaluseVert,  saJaluseHor,
+        saWave,   saWave2Version1, saWave2Version8, saTurn,        saBlur};
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
         for (TSlideAnimation kind : kinds) {
             Slides s;
@@ -286,6 +287,45 @@ TEST(TransitionFamilies, MeshFamiliesRunFromOutgoingToIncoming) {
             frame(sa, gl, s, kind, 1);
             expectWhole(gl, Who::In, "kind " + std::to_string(int(kind)) + " p 1");
         }
+    });
+}
+
+TEST(TransitionFamilies, ClosingWipesKeepTheirShapesOnTheWay) {
+    runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        // The closing circle: the outgoing slide shrinks to the centre, the
+        // incoming one shows around it.
+        s.out.params = {0.4, 0, 0, 0};
+        frame(sa, gl, s, saCircle2, 0.5);
+        expectAt(gl, 0.5, 0.5, Who::Out, "closing circle centre");
+        expectAt(gl, 0.05, 0.05, Who::In, "closing circle corner");
+        // The blinds: the incoming slats turn in over the second half and
+        // darken less as they close.
+        s.out.params = {4, 0, 0, 0};
+        frame(sa, gl, s, saJaluseVert, 0.4);
+        expectWhole(gl, Who::Out, "blinds before they turn in");
+        frame(sa, gl, s, saJaluseVert, 0.75);
+        const Rgba slat = at(gl, 0.5, 0.125); // the middle line of the first slat
+        EXPECT_GT(slat.b, 60);
+        EXPECT_LT(slat.b, kIn.b - 20) << "a turning slat is shaded";
+        EXPECT_LT(slat.r, 10);
+        frame(sa, gl, s, saJaluseHor, 0.75);
+        EXPECT_GT(at(gl, 0.125, 0.5).b, 60);
+        // The mosaic: some tiles in, some not yet, at half way.
+        TRandomSeedScope seed(7);
+        s.out.params = {10, 0, 0, 0};
+        frame(sa, gl, s, saMozaikaBox, 0);
+        frame(sa, gl, s, saMozaikaBox, 0.5);
+        int in = 0, out = 0;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 7; ++j) {
+                const Rgba c = at(gl, 0.05 + 0.1 * i, 0.07 + 0.14 * j);
+                in += nearRgb(c, kIn, 3);
+                out += nearRgb(c, kOut, 3);
+            }
+        EXPECT_EQ(in + out, 70);
+        EXPECT_GT(in, 15);
+        EXPECT_GT(out, 15);
     });
 }
 
@@ -479,25 +519,28 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         ASSERT_NEAR(sa.mMasks[0].length, 2, 0.1);
         // The clip runs at its length over the one-second transition: at p
         // 0.25 it shows its black half, at 0.75 its white half. Frames come
-        // from the decoder thread, so each position is drawn until it shows.
-        const auto settle = [&](double p) {
+        // from the decoder thread, so each position is drawn until the
+        // expected frame shows (a busy machine may take many seconds). Until
+        // the mask's first frame arrives the slide plays plainly, which looks
+        // like the white half: black is awaited first, so that white later
+        // means the mask moved on to its second half.
+        const auto settle = [&](double p, const Rgba& want) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            Rgba last{};
-            for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+            Rgba now{};
+            for (int seen = 0; seen < 3 && std::chrono::steady_clock::now() < deadline;) {
                 sa.wasLoad(2 + p, &s.out, 0);
                 group.Frame();
                 frame(sa, gl, s, saVideoMask, p);
-                const Rgba now = at(gl, 0.5, 0.5);
-                if (i > 3 && now.r == last.r && now.b == last.b && (nearRgb(now, kOut, 3) || nearRgb(now, kIn, 3)))
-                    return now;
-                last = now;
+                now = at(gl, 0.5, 0.5);
+                seen = nearRgb(now, want, 3) ? seen + 1 : 0;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            return last;
+            return now;
         };
-        const Rgba black = settle(0.25), white = settle(0.75);
         // outgoing x a + incoming x (1 - a), a being the clip's grey level.
+        const Rgba black = settle(0.25, kIn);
         EXPECT_TRUE(nearRgb(black, kIn, 3)) << ::testing::PrintToString(black);
+        const Rgba white = settle(0.75, kOut);
         EXPECT_TRUE(nearRgb(white, kOut, 3)) << ::testing::PrintToString(white);
         expectWhole(gl, Who::Out, "white mask");
         EXPECT_EQ(MaskClipPause, &VideoBackendPauseGraph);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <typeinfo>
 
 namespace {
@@ -258,12 +259,20 @@ TEST(GeometryAnimationCircle, RadiusReachesTheFarthestCorner) {
     EXPECT_EQ(v[1].color.w, 1);
     EXPECT_NEAR(v[0].position.y, -5.0 / n, 1e-5); // the contour's average
 
+    // The closing circle covers the box opaquely at 0 and is gone at 1 (no
+    // soft spot left at the centre); its rim keeps its width on the way.
     TGeometryAnimationCircle closing;
+    closing.mParam[0] = 0.5;
     closing.mDirection = false;
     build(closing, b);
-    closing.updateGeometry(0, 0, b, 1, 1);
-    EXPECT_NEAR(std::hypot(closing.mGeometry.vertices[20].position.x, closing.mGeometry.vertices[20].position.y), 5,
-                1e-5);
+    const auto& cv = closing.mGeometry.vertices;
+    auto cr = [&](size_t i) { return std::hypot(cv[i].position.x, cv[i].position.y); };
+    for (const auto& [t, inner, outer] :
+         {std::tuple{0.0, 5.0, 5.5}, {0.5, 2.25, 2.75}, {0.95, 0.0, 0.275}, {1.0, 0.0, 0.0}}) {
+        closing.updateGeometry(0, t, b, 1, 1);
+        EXPECT_NEAR(cr(1 + 20), inner, 1e-5) << t;
+        EXPECT_NEAR(cr(n + 1 + 20), outer, 1e-5) << t;
+    }
 
     TGeometryAnimationCircle noRim;
     noRim.mParam[0] = 0;
@@ -322,15 +331,21 @@ TEST(GeometryAnimationMozaik, TilesShowInOrderUpAndDown) {
     for (int i = 0; i < N; ++i) EXPECT_EQ(sorted[size_t(i)], i); // a permutation
     m.updateGeometry(0, 0.5, b, 1, 1);
     EXPECT_EQ(shown(), 20); // k / 40 <= 0.499
-    m.updateGeometry(0, 1, b, 1, 1);
-    EXPECT_EQ(shown(), 20); // the forward step is skipped at 1
     m.updateGeometry(0, 0.9, b, 1, 1);
     EXPECT_EQ(shown(), 36);
+    m.updateGeometry(0, 1, b, 1, 1);
+    EXPECT_EQ(shown(), 40); // the whole picture at 1, even the tile k = 39 a frame at 0.9 + 0.001 would miss
+    m.updateGeometry(0, 0.9, b, 1, 1);
+    EXPECT_EQ(shown(), 37);            // back only below (k - 1) / 40
     m.updateGeometry(0, 0.3, b, 1, 1); // a hide runs the progress down
     EXPECT_EQ(shown(), 13);
     EXPECT_EQ(m.mOrder, order);
     m.updateGeometry(0, 0, b, 1, 1); // back at 0 with tiles shown: a new order
     EXPECT_EQ(shown(), 0);
+    // A run met first at its end (a seek, or a hide's first frame) shows every tile.
+    build(m, b);
+    m.updateGeometry(0, 1, b, 1, 1);
+    EXPECT_EQ(shown(), N);
 
     // The same seed replays the same order.
     TGeometryAnimationMozaikBox again;

@@ -1,0 +1,186 @@
+// One render-thread frame at 1280 x 720 — the scene container drawing a
+// cross-fade (progress 0.5) between two slides that each hold one full-frame
+// picture layer, read back into a QImage and handed to a sink — against bare
+// GL on the same context drawing the same two picture quads into two
+// textures and mixing them, as the compositor does, into a frame buffer
+// object of the same size, then reading it back and handing it over the same
+// way. Mesa llvmpipe, headless EGL. Prints the ratio.
+#include "GeometryContainer.h"
+#include "LayerBackground.h"
+#include "MyTimer.h"
+#include "RenderSink.h"
+#include "RenderThread.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TextureContainerGroup.h"
+
+#include "BareCrossFade.h"
+#include "BenchRatio.h"
+#include "SceneBench.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+QString gPictures[2];
+
+// Keeps the newest frame as a panel does, so the thread makes a new image
+// for each frame.
+class KeepSink : public TRenderSink {
+public:
+    void RenderFrameReady(const QImage& frame) override { last = frame; }
+    QImage last;
+};
+
+// The render thread's frame, driven on the benchmark's thread.
+class BenchRenderThread : public TRenderThread {
+public:
+    BenchRenderThread() : TRenderThread(true, false) {}
+    bool begin() {
+        QString why;
+        if (!CreateRenderContext(why)) {
+            std::fprintf(stderr, "no headless OpenGL context: %s\n", qPrintable(why));
+            return false;
+        }
+        InitGLState();
+        CreateShaders();
+        return true;
+    }
+    void frame() { RenderFrame(); }
+    // Frees the scene and the caches while the context is still current.
+    void end() {
+        ReleaseShaders();
+        SlideContainer->Release(0);
+        SlideContainer.reset();
+        DestroyTextureGroups();
+        ReleaseGL();
+    }
+};
+
+BenchRenderThread* gThread = nullptr;
+KeepSink gSink;
+
+void addPictureSlide(const QString& picture) {
+    auto* slide = new TSlide();
+    slide->mTimeLength = 3;
+    slide->mAnimationLength = 1;
+    slide->mAnimation = saAlphaNew;
+    auto layer = std::make_unique<TLayerBackground>();
+    layer->loadImage(picture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false);
+    layer->createGeometry(true);
+    slide->Add(std::move(layer));
+    SlideContainer->AddSlide(slide);
+}
+
+void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
+    // Every texture loaded before the measured frames.
+    for (int k = 0; k < 200 && !gThread->mWasAllLoaded.load(); ++k) {
+        TextureContainerGroups[0]->readImageThread();
+        gThread->frame();
+    }
+    if (!gThread->mWasAllLoaded.load()) state.SkipWithError("the pictures did not load");
+    // The picture of the first slide shows through the half-way fade.
+    const QRgb centre = gSink.last.pixel(kWidth / 2, kHeight / 2);
+    if (qBlue(centre) < 80 || qBlue(centre) > 180)
+        state.SkipWithError("the cross-fade does not show the pictures");
+    for (auto _ : state) {
+        gThread->frame();
+        benchmark::DoNotOptimize(gSink.last.constBits());
+    }
+}
+
+// The bare-GL cross-fade of the same pictures into a window-sized frame
+// buffer object, read back and handed over the same way.
+void BM_BareGLReadBackFrame(benchmark::State& state) {
+    TBareCrossFade bare(gPictures, kWidth, kHeight);
+    if (!bare.loaded) state.SkipWithError("the picture did not load");
+    GLuint fbo = 0, colour = 0, depth = 0;
+    glext::glGenFramebuffersEXT(1, &fbo);
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    glext::glGenRenderbuffersEXT(1, &colour);
+    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
+    glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, kWidth, kHeight);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                        colour);
+    glext::glGenRenderbuffersEXT(1, &depth);
+    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
+    glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                        depth);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    KeepSink sink;
+    QImage image;
+    for (auto _ : state) {
+        bare.draw(fbo);
+        if (image.isNull() || !image.isDetached()) image = QImage(kWidth, kHeight, QImage::Format_RGB32);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
+        image.mirror(false, true);
+        sink.RenderFrameReady(image);
+        benchmark::DoNotOptimize(sink.last.constBits());
+    }
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glext::glDeleteRenderbuffersEXT(1, &colour);
+    glext::glDeleteRenderbuffersEXT(1, &depth);
+    glext::glDeleteFramebuffersEXT(1, &fbo);
+}
+
+BENCHMARK(BM_RenderThreadCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareGLReadBackFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int n = 0; n < 2; ++n) {
+        QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
+        gPictures[n] = QDir::temp().filePath(QStringLiteral("renderthread-bench-%1.png").arg(n));
+        picture.save(gPictures[n]);
+    }
+    CreateTextureGroups();
+    for (auto& container : GeometryContainers)
+        container = std::make_unique<TGeometryContainer>();
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    SlideContainer->Clear();
+    // The middle of the first slide's cross-fade, held there.
+    ContextTimers[0]->Pause();
+    ContextTimers[0]->SetTime(2.5);
+
+    int code = 0;
+    {
+        BenchRenderThread thread;
+        thread.setGpuNum(0);
+        thread.SetHwnd(&gSink);
+        thread.Resize(kWidth, kHeight);
+        gThread = &thread;
+        if (thread.begin()) {
+            // Registered once the caches know their texture limit.
+            addPictureSlide(gPictures[0]);
+            addPictureSlide(gPictures[1]);
+            SlideContainer->updateSlideTime();
+            benchmark::Initialize(&argc, argv);
+            TRatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printRatio(
+                "BM_RenderThreadCrossFadeFrame", "BM_BareGLReadBackFrame",
+                "render-thread cross-fade frame 1280 x 720 with read-back and hand-over / bare GL");
+            thread.end();
+        } else {
+            code = 1;
+            SlideContainer.reset();
+            DestroyTextureGroups();
+        }
+    }
+    for (auto& container : GeometryContainers)
+        container.reset();
+    return code;
+}

@@ -1,0 +1,624 @@
+#include "RenderThread.h"
+
+#include "GLExtensions.h"
+#include "GeometryBuffer.h"
+#include "GeometryContainer.h"
+#include "MyTimer.h"
+#include "Numbers.h"
+#include "RenderSink.h"
+#include "SceneState.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "TextureContainerGroup.h"
+#include "VeyLog.h"
+
+#include <QCoreApplication>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using SceneHold = std::lock_guard<TSceneLock>;
+
+// Core GL 3.0 entry points for the multisampled target; the extension table
+// of the engine has the EXT frame buffer calls but not these two.
+PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC RenderbufferStorageMultisample() {
+    return reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC>(
+        wc::gl::GetProcAddress("glRenderbufferStorageMultisample"));
+}
+PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer() {
+    return reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(wc::gl::GetProcAddress("glBlitFramebuffer"));
+}
+
+void logRenderLine(const QString& line) {
+    if (AppLog) AppLog->LogW(line);
+}
+
+// Default window before the first Resize.
+constexpr int32_t kDefaultWindowWidth = 640, kDefaultWindowHeight = 480;
+
+} // namespace
+
+TRenderThread::TRenderThread(bool CreateSuspended, bool AVideoMode) : FVideoMode(AVideoMode) {
+    mFpsTimer = std::make_unique<TMyTimer>();
+    Frame = std::make_unique<TBitmap32>();
+    if (!ContextTimers[0]) ContextTimers[0] = std::make_unique<TMyTimer>();
+    if (!CreateSuspended) Start();
+}
+
+TRenderThread::~TRenderThread() {
+    if (Started() && !Finished()) Close();
+    Terminate();
+    if (Started()) WaitFor();
+}
+
+// ---- set-up ----------------------------------------------------------------------------
+
+void TRenderThread::SetHwnd(TRenderSink* aSink) {
+    std::lock_guard guard(mSinkLock);
+    mSink = aSink;
+}
+
+void TRenderThread::ChangeOutHwnd(TRenderSink* aSink) {
+    SetHwnd(aSink);
+}
+
+void TRenderThread::setClearColor(const TVector3& color) {
+    mClearColor = color;
+}
+
+TMyTimer& TRenderThread::clock() {
+    const size_t i = mGpuNum == 1 ? 1 : 0;
+    if (!ContextTimers[i]) ContextTimers[i] = std::make_unique<TMyTimer>();
+    return *ContextTimers[i];
+}
+
+// ---- waiting -------------------------------------------------------------------------
+
+bool TRenderThread::pollWhile(const std::function<bool()>& busy, int pollMs, int maxPolls, bool keepEvents) {
+    const bool ui = IsMainThread();
+    for (int i = 0; i < maxPolls; ++i) {
+        if (!busy()) return true;
+        if (Finished()) return !busy();
+        // A render thread inside Synchronize (the finish notification) must
+        // be able to finish while the user interface waits for it.
+        if (ui) CheckSynchronize();
+        if (ui && keepEvents && i % 5 == 4 && QCoreApplication::instance()) QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+    }
+    return !busy();
+}
+
+// ---- control ----------------------------------------------------------------------------
+
+void TRenderThread::Letterbox(double aspect, int32_t aWidth, int32_t aHeight, int32_t& x, int32_t& y,
+                              int32_t& w, int32_t& h) {
+    if (!(aspect > 0)) aspect = 1;
+    h = TruncInt(aWidth / aspect);
+    w = aWidth;
+    if (aHeight < h) {
+        w = TruncInt(aspect * aHeight);
+        h = aHeight;
+    }
+    // A one-pixel difference is not worth a border.
+    if (std::abs(w - aWidth) <= 1 && std::abs(h - aHeight) <= 1) {
+        w = aWidth;
+        h = aHeight;
+    }
+    y = (aHeight - h) / 2;
+    x = (aWidth - w) / 2;
+}
+
+void TRenderThread::Resize(int32_t aWidth, int32_t aHeight) {
+    // Compared with the window, not with the letterboxed viewport: a
+    // letterboxed window would otherwise be redone and redrawn every time.
+    if (std::abs(aWidth - mWindowWidth.load()) < 1 && std::abs(aHeight - mWindowHeight.load()) < 1) return;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    Letterbox(SceneState().GetAspect(), aWidth, aHeight, x, y, w, h);
+    mY = y;
+    mX = x;
+    mHeight = h;
+    mWidth = w;
+    mWindowHeight = aHeight;
+    mWindowWidth = aWidth;
+    mWasResize = 1;
+    if (isStopped()) renderOneFrameAndStop();
+}
+
+void TRenderThread::renderOneFrameAndStop() {
+    mRenderOneFrameAndStop = 1;
+}
+
+bool TRenderThread::renderOneFrameAndWait() {
+    mRenderOneFrameAndStop = 1;
+    pollWhile([this] { return mRenderOneFrameAndStop.load() != 0; }, 10, 601, false);
+    return true;
+}
+
+void TRenderThread::Stop() {
+    mRenderOneFrameAndStop = 0;
+    JustStop();
+    pollWhile([this] { return mPause.load() == 1 && mWasStopped.load() == 0; }, 10, 200, false);
+}
+
+void TRenderThread::JustStop() {
+    mPause = 1;
+    mWasStopped = 0;
+}
+
+void TRenderThread::StopAll() {
+    mStopFrames = 1;
+    Stop();
+}
+
+void TRenderThread::Play() {
+    waitRenderOneFrame();
+    Stop();
+    // The thread resets its statistics itself before the next frame.
+    mResetStatistics = 1;
+    mPause = 0;
+    mWasStopped = 0;
+}
+
+void TRenderThread::waitRenderOneFrame() {
+    bool unpaused = false;
+    if (mPause.load() == 1) {
+        mPause = 0;
+        mWasStopped = 0;
+        unpaused = true;
+    }
+    mEndRenderFrame = 0;
+    mBeginRenderFrame = 1;
+    pollWhile([this] { return mEndRenderFrame.load() != 2 && mPause.load() != 1; }, 10, kOneFrameWaitMs / 10,
+              false);
+    if (unpaused) Stop();
+}
+
+bool TRenderThread::waitUntilCreated(int TimeoutMs) {
+    pollWhile([this] { return mWasCreate.load() == 0 && mCreateFailed.load() == 0; }, 10,
+              std::max(1, TimeoutMs / 10), false);
+    return mWasCreate.load() == 1;
+}
+
+bool TRenderThread::Close(int TimeoutMs) {
+    mRender = 0;
+    if (!Started()) return true;
+    return pollWhile([this] { return mWasReleased.load() == 0; }, 10, std::max(1, TimeoutMs / 10), false);
+}
+
+bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
+    if (mWasCreate.load() != 1) return false;
+    return mExtensions.split(' ').contains(extension);
+}
+
+// ---- frame capture ----------------------------------------------------------------------
+
+void TRenderThread::WaitSaveFrame(int TimeMs) {
+    mRenderOneFrameAndStop = 1;
+    pollWhile([this] { return mRenderOneFrameAndStop.load() != 0 || mSaveFrame.load() == 1; }, 10,
+              TimeMs / 10 + 1, true);
+}
+
+void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {
+    if (!Bitmap32) return;
+    {
+        SceneHold hold(SceneLock());
+        mCaptured = QImage();
+    }
+    mSaveFrameWaitVideo = WaitVideo ? 1 : 0;
+    const int waitMs = WaitVideo ? 7000 : 8000;
+    mSaveFrame = 1;
+    ++mItSaveFrame;
+    WaitSaveFrame(waitMs);
+    if (mSaveFrame.load() == 1 && mSaveFrameWaitVideo.load() == 1) {
+        // The last try takes a frame whose videos lag.
+        mSaveFrameWaitVideo = 0;
+        WaitSaveFrame(1000);
+    }
+    mSaveFrame = 0;
+    SceneHold hold(SceneLock());
+    if (mCaptured.isNull())
+        Bitmap32->Delete();
+    else
+        Bitmap32->LoadFromImage(mCaptured);
+    if (!Bitmap32->Empty()) Bitmap32->ResetAlpha();
+}
+
+void TRenderThread::capture() {
+    const int32_t w = mWidth.load(), h = std::max(1, mHeight.load()), x = mX.load(), y = mY.load();
+    // mY counts from the bottom of the window, the image from its top.
+    const QRect rect(x, mFrameImage.height() - y - h, w, h);
+    SceneHold hold(SceneLock());
+    mCaptured = mFrameImage.copy(rect);
+    mSaveFrame = 0;
+    mSaveFrameWaitVideo = 0;
+}
+
+// ---- the thread body ----------------------------------------------------------------------
+
+bool TRenderThread::CreateRenderContext(QString& why) {
+    if (!mContext.create(0, 0, &why)) return false;
+    mExtensions = QByteArray(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
+    return true;
+}
+
+void TRenderThread::InitGLState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 0.5f);
+    LoadGLExtensions();
+    for (auto& container : GeometryContainers)
+        if (container) container->Init();
+    for (TTextureContainerGroup* group : TextureContainerGroups)
+        if (group) group->Init(FVideoMode);
+    EnableGeometryClientArrays();
+    // Multisampling only when the scene asks for it and the driver has it.
+    mIsAntialising = SlideContainer && SlideContainer->mAntialiasing.load() &&
+                     RenderbufferStorageMultisample() && BlitFramebuffer();
+}
+
+void TRenderThread::CreateShaders() {
+    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum == 1 ? 1 : 0)];
+    if (!group) return;
+    group->GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"),
+                                                 QStringLiteral("fragmentblur.dat"));
+    group->GetAnimatingShader().CreateProgram(QStringLiteral("vertex_animating.dat"),
+                                              QStringLiteral("fragment_animating.dat"));
+    group->GetVibranceShader().CreateProgram(QStringLiteral("vertex_vibrance.dat"),
+                                             QStringLiteral("fragment_vibrance.dat"));
+}
+
+void TRenderThread::ReleaseShaders() {
+    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum == 1 ? 1 : 0)];
+    if (!group) return;
+    group->GetGaussianBlurShader().Release();
+    group->GetVibranceShader().Release();
+    group->GetAnimatingShader().Release();
+}
+
+void TRenderThread::waitFirstSlides() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartLoadWaitMs.load());
+    while (mRender.load() == 1 && std::chrono::steady_clock::now() < deadline) {
+        bool loaded = true;
+        {
+            SceneHold hold(SceneLock());
+            if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->Frame();
+            if (SlideContainer && SlideContainer->Count() > 0) {
+                loaded = SlideContainer->GetItems(0)->wasLoad(0.0, 0);
+                if (loaded && SlideContainer->Count() >= 2)
+                    loaded = SlideContainer->GetItems(1)->wasLoad(0.0, 0);
+            }
+        }
+        if (loaded) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (mRender.load() == 1)
+        logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
+}
+
+void TRenderThread::Execute() {
+    mBeginCreate = 1;
+    QString why;
+    bool created = false;
+    try {
+        created = CreateRenderContext(why);
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    }
+    if (!created) {
+        logRenderLine(QStringLiteral("Render thread %1: no OpenGL context: %2").arg(mGpuNum).arg(why));
+        mCreateFailed = 1;
+        mWasReleased = 1;
+        return;
+    }
+    try {
+        InitGLState();
+        mLastTime = 0;
+        TMyTimer& c = clock();
+        const bool wasPaused = c.isPause();
+        if (mGpuNum == 0) {
+            c.Stop();
+            waitFirstSlides();
+        }
+        CreateShaders();
+        RenderFrame();
+        if (mGpuNum == 0 && !wasPaused) c.Play();
+        mLastTime = c.Get();
+        mVelocity = 1.0 / 60;
+        mFpsCalc = 0;
+        mFpsCalcNext = 30;
+        mWasCreate = 1;
+        mNextFrameDue = std::chrono::steady_clock::now();
+        while (mRender.load() == 1)
+            loopOnce();
+    } catch (const std::exception& e) {
+        logRenderLine(QStringLiteral("Render thread %1 stopped: %2")
+                          .arg(mGpuNum)
+                          .arg(QString::fromLocal8Bit(e.what())));
+    }
+    try {
+        ReleaseShaders();
+        if (SlideContainer) {
+            SceneHold hold(SceneLock());
+            SlideContainer->Release(mGpuNum);
+        }
+        ReleaseGL();
+    } catch (const std::exception& e) {
+        logRenderLine(QStringLiteral("Render thread %1: release failed: %2")
+                          .arg(mGpuNum)
+                          .arg(QString::fromLocal8Bit(e.what())));
+    }
+    mWasReleased = 1;
+}
+
+void TRenderThread::loopOnce() {
+    if (mResetStatistics.exchange(0) == 1) resetStatistics();
+    if (mRenderOneFrameAndStop.load() == 1) {
+        mPause = 0;
+        mRenderOneFrameAndStop = 2;
+        mWasAllLoaded = false;
+    }
+    if (mPause.load() == 1) {
+        mWasStopped = 1;
+        // A stopped editor preview still answers text requests.
+        if (mGpuNum == 1) serveTextRequest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mLastTime = clock().Get();
+        mVelocity = 1.0 / 60;
+        mFpsCalc = 0;
+        mFpsCalcNext = 30;
+        mFpsTimer->Start();
+    } else {
+        if (mBeginRenderFrame.load() == 1) {
+            mEndRenderFrame = 1;
+            mBeginRenderFrame = 0;
+        }
+        if (mFpsCalc >= mFpsCalcNext) measureFps();
+        mFrameBeginTime = mFpsTimer->Get();
+        const int64_t delivered = mFramesDelivered.load();
+        RenderFrame();
+        if (mFramesDelivered.load() != delivered) paceFrame();
+        if (mEndRenderFrame.load() == 1 && mWasAllLoaded.load()) mEndRenderFrame = 2;
+        ++mFpsCalc;
+    }
+    if (mStopFrames.load() != 1 && SlideContainer) {
+        // The upkeep frees or uploads GPU objects on the thread that owns them.
+        SceneHold hold(SceneLock());
+        const size_t i = mGpuNum == 1 ? 1 : 0;
+        if (TTextureContainerGroup* group = TextureContainerGroups[i]) group->Frame();
+        if (GeometryContainers[i]) GeometryContainers[i]->Frame();
+        if (TSlide* s = SlideContainer->getCurrentSlide()) s->Frame();
+    }
+    if (mRenderOneFrameAndStop.load() == 2 && mWasAllLoaded.load()) {
+        mRenderOneFrameAndStop = 0;
+        mPause = 1;
+    }
+    finishNotification();
+}
+
+void TRenderThread::resetStatistics() {
+    mLastTime = 0;
+    mFps = 60;
+    mRealFps = 60;
+    mNumFrames = 60;
+    mVelocity = 1.0 / 60;
+    mFutureTime = 1.0;
+    mFpsCalc = 0;
+    mFpsCalcNext = 30;
+    mNumFps = 0;
+    mMiddleFps = 60;
+}
+
+void TRenderThread::measureFps() {
+    const double t = mFpsTimer->Get();
+    if (t <= 0) return;
+    mRealFps = mFpsCalc / t;
+    mNumFrames = mRealFps;
+    mFutureTime = clock().Get() + t;
+    mVelocity = t / mFpsCalc;
+    mFpsCalcNext += 20;
+    mFps = TruncInt(mRealFps);
+    mNumFps = (mNumFps + 1) % 10;
+    mArrayFps[size_t(mNumFps)] = mFps.load();
+    mMiddleFps = std::max(1.0, mFps.load() > 0 ? double(mFps.load()) : 0.0);
+    mFpsCalc = 0;
+    mFpsTimer->Start();
+}
+
+void TRenderThread::frameTime() {
+    TMyTimer& c = clock();
+    const double t = c.Get();
+    if (!SlideContainer || SlideContainer->mTimeExactly.load() == 1) {
+        mLastTime = t;
+    } else if (mVelocity != 0) {
+        if (c.wasSetTime() || c.isPause()) {
+            mLastTime = t;
+        } else {
+            mLastTime += mVelocity;
+            mNumFrames -= 1;
+        }
+    } else {
+        mLastTime = t;
+    }
+}
+
+// ---- one frame ------------------------------------------------------------------------
+
+void TRenderThread::setCamera(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (height <= 0) height = 1;
+    glViewport(x, y, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(50, double(width) / height, 0.1, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void TRenderThread::RenderFrame() {
+    if (mSaveVideo.load() == 1) {
+        exportStep();
+        if (mSaveVideo.load() == 1) return;
+    }
+    mSaveVideoEnd = 1;
+    TSlideContainer* scene = SlideContainer.get();
+    if (!scene) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return;
+    }
+    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
+        Resize(kDefaultWindowWidth, kDefaultWindowHeight);
+    frameTime();
+    const bool ready = scene->renderIsReady(mGpuNum, this, mLastTime, 0);
+    if (!ready && mCountRenderFrames.load() >= 10 && (mGpuNum == 1 || clock().isPause())) {
+        // Dropped: nothing drawn, nothing handed over. A short nap keeps the
+        // waiting loop from holding the scene lock all the time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return;
+    }
+    ensureTarget(mWindowWidth.load(), mWindowHeight.load());
+    bindTarget();
+    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (mHeight.load() == 0) mHeight = 1;
+    setCamera(mX.load(), mY.load(), mWidth.load(), mHeight.load());
+    if (mWasResize.exchange(0) == 1)
+        scene->resize(mGpuNum, mX.load(), mY.load(), mWidth.load(), mHeight.load(), mWindowWidth.load(),
+                      mWindowHeight.load());
+    mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
+    readBack();
+    if (mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
+        (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum)))
+        capture();
+    glFlush();
+    if (mSwapBufferEnabled.load() == 1) DeliverFrame();
+    mCountRenderFrames = std::min(mCountRenderFrames.load() + 1, 100);
+    if (mGpuNum == 1) serveTextRequest();
+}
+
+void TRenderThread::DeliverFrame() {
+    {
+        std::lock_guard guard(mSinkLock);
+        if (mSink) mSink->RenderFrameReady(mFrameImage);
+    }
+    ++mFramesDelivered;
+}
+
+void TRenderThread::paceFrame() {
+    // As a swap interval of 1 would: one frame per 1/60 s at most.
+    const auto period = std::chrono::microseconds(16667);
+    const auto now = std::chrono::steady_clock::now();
+    mNextFrameDue += period;
+    if (mNextFrameDue < now - period) mNextFrameDue = now; // fell behind: do not race to catch up
+    if (mNextFrameDue > now) std::this_thread::sleep_until(mNextFrameDue);
+}
+
+// ---- the window-sized target -------------------------------------------------------------
+
+void TRenderThread::ensureTarget(int32_t width, int32_t height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (mTargetFbo != 0 && width == mTargetWidth && height == mTargetHeight) return;
+    deleteTarget();
+    mTargetWidth = width;
+    mTargetHeight = height;
+    GLint samples = 0;
+    if (mIsAntialising) {
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        samples = std::min(samples, 6);
+    }
+    auto storage = [&](GLenum format) {
+        if (samples > 1)
+            RenderbufferStorageMultisample()(GL_RENDERBUFFER_EXT, samples, format, width, height);
+        else
+            glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, format, width, height);
+    };
+    glext::glGenFramebuffersEXT(1, &mTargetFbo);
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo);
+    glext::glGenRenderbuffersEXT(1, &mTargetColor);
+    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, mTargetColor);
+    storage(GL_RGBA8);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                        mTargetColor);
+    glext::glGenRenderbuffersEXT(1, &mTargetDepth);
+    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, mTargetDepth);
+    storage(GL_DEPTH_COMPONENT24);
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                        mTargetDepth);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    if (samples > 1) {
+        glext::glGenFramebuffersEXT(1, &mResolveFbo);
+        glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mResolveFbo);
+        glext::glGenRenderbuffersEXT(1, &mResolveColor);
+        glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, mResolveColor);
+        glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
+        glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                            mResolveColor);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    }
+    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo);
+}
+
+void TRenderThread::bindTarget() {
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mTargetFbo);
+}
+
+void TRenderThread::deleteTarget() {
+    if (!glext::glDeleteFramebuffersEXT) return;
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    for (GLuint* fbo : {&mTargetFbo, &mResolveFbo})
+        if (*fbo) {
+            glext::glDeleteFramebuffersEXT(1, fbo);
+            *fbo = 0;
+        }
+    for (GLuint* rb : {&mTargetColor, &mTargetDepth, &mResolveColor})
+        if (*rb) {
+            glext::glDeleteRenderbuffersEXT(1, rb);
+            *rb = 0;
+        }
+    mTargetWidth = mTargetHeight = 0;
+}
+
+void TRenderThread::readBack() {
+    const int32_t w = mTargetWidth, h = mTargetHeight;
+    GLuint source = mTargetFbo;
+    if (mResolveFbo) {
+        glext::glBindFramebufferEXT(GL_READ_FRAMEBUFFER, mTargetFbo);
+        glext::glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER, mResolveFbo);
+        BlitFramebuffer()(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = mResolveFbo;
+    }
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, source);
+    // Blended slides leave their own alpha behind; the panel shows an opaque picture.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // The sink may still hold the last frame: then a new image, else reuse.
+    if (mFrameImage.width() != w || mFrameImage.height() != h || !mFrameImage.isDetached())
+        mFrameImage = QImage(w, h, QImage::Format_RGB32);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, mFrameImage.bits());
+    mFrameImage.mirror(false, true);
+    bindTarget();
+}
+
+void TRenderThread::ReleaseGL() {
+    if (mVideoTexture.isValid()) mVideoTexture.deallocate();
+    if (mFBO.isCreate()) mFBO.clear();
+    deleteTarget();
+    mContext.destroy();
+}

@@ -1,0 +1,261 @@
+#pragma once
+// The render thread of one GPU context (0 the main window's player, 1 the
+// slide editor's preview): it owns a headless OpenGL context for its whole
+// life and draws the scene (SlideContainer) continuously into a window-sized
+// frame buffer object, reads each finished frame back and hands it to its
+// sink (a panel) instead of swapping buffers, at most 60 frames a second.
+// Besides that it draws single frames on request, copies a finished frame for
+// the user interface, exports a show frame by frame (RenderThreadExport.cpp)
+// and draws texts into textures.
+//
+// Threads: every GL call happens on this thread. The user interface controls
+// it only through atomic flags and polls them with short sleeps; every wait
+// is bounded, and waits on the user-interface thread keep pending Synchronize
+// calls running, so the thread can never deadlock against them.
+//
+// Set-up, on the user-interface thread, in this order: create suspended;
+// mScreenWidth/mScreenHeight; SetHwnd; setClearColor; setGpuNum; Start; then
+// renderOneFrameAndStop (player) or Stop (editor). Close before destroying.
+
+#include "FrameBufferObject.h"
+#include "GLContext.h"
+#include "Shader.h"
+#include "SimpleTypes.h"
+#include "Texture.h"
+#include "Threads.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TBitmap32;
+class TMyTimer;
+class TRenderSink;
+
+class TRenderThread : public TThread {
+public:
+    // Bounds of the waits (milliseconds).
+    static constexpr int kCreateWaitMs = 10000;    // waitUntilCreated
+    static constexpr int kStartLoadWaitMs = 10000; // context 0: slides 0 and 1 loaded before the first frame
+    static constexpr int kCloseWaitMs = 10000;     // Close
+    static constexpr int kOneFrameWaitMs = 10000;  // waitRenderOneFrame
+    static constexpr int kExportFrameLimitMs = 10000;   // one export frame may not load longer
+    static constexpr int kTextWaitMs = 5000;            // renderTextToTexture
+    static constexpr int kSaveVideoCancelWaitMs = 5000; // saveVideo waiting for a running export to stop
+
+    // AVideoMode: the thread serves an export (texture caches in video mode,
+    // finish notification). Starts at once unless CreateSuspended.
+    TRenderThread(bool CreateSuspended, bool AVideoMode);
+    // Stops the thread (Close) when it still runs.
+    ~TRenderThread() override;
+
+    // ---- set-up ----
+    // The panel the frames go to; nullptr hands them to nobody.
+    void SetHwnd(TRenderSink* aSink);
+    // Moves the output to another panel; after the call the old one gets no
+    // further frame. No GL work is involved.
+    void ChangeOutHwnd(TRenderSink* aSink);
+    void setGpuNum(int32_t aGpuNum) { mGpuNum = aGpuNum; }
+    void setClearColor(const TVector3& color);
+    int32_t getGpuNum() const { return mGpuNum; }
+
+    // ---- control (user-interface thread) ----
+    // The panel's client size: the viewport is letterboxed to the show's
+    // aspect; a stopped thread redraws one frame.
+    void Resize(int32_t aWidth, int32_t aHeight);
+    void renderOneFrameAndStop();
+    // The same, then waits until the frame is drawn (at most 601 polls of 10 ms).
+    bool renderOneFrameAndWait();
+    // Pauses and waits (at most 200 polls of 10 ms) for the acknowledgement.
+    void Stop();
+    void JustStop();
+    // Also suspends the per-frame texture and geometry upkeep.
+    void StopAll();
+    void CanPlayFrames() { mStopFrames = 0; }
+    bool isStopped() const { return mWasStopped.load() == 1 && mPause.load() == 1; }
+    // Draws continuously from the clock.
+    void Play();
+    // Lets one complete frame be drawn (unpausing meanwhile when paused);
+    // bounded by kOneFrameWaitMs.
+    void waitRenderOneFrame();
+    // True once the context exists and the loop runs; false when the
+    // context could not be made or not within the bound.
+    bool waitUntilCreated(int TimeoutMs = kCreateWaitMs);
+    // Ends the loop and waits until the GL objects are released; false when
+    // that did not happen within the bound.
+    bool Close(int TimeoutMs = kCloseWaitMs);
+    // Copies the viewport of the next complete frame into Bitmap32 (opaque);
+    // waits up to 7000 ms (WaitVideo: also for the video layers' frames),
+    // then 1000 ms more accepting any complete frame. Empty when none came.
+    void saveFrame(TBitmap32* Bitmap32, bool WaitVideo);
+    void WaitSaveFrame(int TimeMs);
+    int32_t getFPS() const { return mFps.load(); }
+    // The context's extension string holds the name (false before creation).
+    bool isExtensionSupported(const QByteArray& extension) const;
+    // The context could not be made; the thread has ended.
+    bool CreateFailed() const { return mCreateFailed.load() == 1; }
+    // The viewport (x, y from the bottom left, w x h) of a show of that
+    // aspect in a aWidth x aHeight window: centred, bordered on two sides; a
+    // one-pixel difference is not bordered.
+    static void Letterbox(double aspect, int32_t aWidth, int32_t aHeight, int32_t& x, int32_t& y, int32_t& w,
+                          int32_t& h);
+
+    // ---- export (RenderThreadExport.cpp) ----
+    // Starts an export of the whole show as width x height frames at
+    // numFramesPerSec, at most MaxDuration ms when above 0. A running export
+    // is stopped first (bounded wait).
+    void saveVideo(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height,
+                   double numFramesPerSec, int64_t MaxDuration);
+    bool doSaveVideo() const;
+    // The next frame ends the export.
+    void StopVideoRender() { mItVideoFrame = mNumFramesInVideo.load(); }
+    // Frames of a show of allTime seconds: truncated, never rounded.
+    static int32_t FramesInShow(double allTime, double framesPerSecond);
+    // The frame limit of an export of at most MaxDuration ms (truncated).
+    static int32_t MaxFramesInVideo(int64_t MaxDuration, double framesPerSecond);
+    // The smallest power of two not below n (1 for n below 1).
+    static int32_t PowerOfTwoAtLeast(int32_t n);
+    // Each finished export frame, on the render thread.
+    std::function<void(TBitmap32& Frame)> OnVideoFrameEvent;
+    // Once per thread in video mode when no export runs (any more), on the
+    // user-interface thread; Succeeded is false when a frame never loaded.
+    std::function<void(TRenderThread* Sender, bool Succeeded)> OnFinishEvent;
+
+    // ---- text to texture (served by the thread of context 1) ----
+    // Draws aText in aFont into a texture of the powers of two not below
+    // aTextureWidth x aTextureHeight, saves it as a BMP file under the run's
+    // temporary folder ("SlideShow/" + a hash of the request) and gives its
+    // path; false with an empty path when a request is pending, the texture
+    // cannot be made or the thread does not answer in kTextWaitMs.
+    bool renderTextToTexture(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
+                             int32_t aTextureHeight, QString& outPath);
+    // The file a text request is saved to (the folder is not created).
+    static QString TextTexturePath(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
+                                   int32_t aTextureHeight);
+
+    // ---- state the user interface reads ----
+    std::atomic<int32_t> mX{0}, mY{0}, mWidth{0}, mHeight{0};
+    std::atomic<int32_t> mWindowWidth{0}, mWindowHeight{0};
+    std::atomic<int32_t> mScreenWidth{0}, mScreenHeight{0};
+    std::atomic<int32_t> mStopFrames{0};
+    std::atomic<bool> mWasAllLoaded{false};
+    std::atomic<int32_t> mSwapBufferEnabled{1};
+    std::atomic<int32_t> mCountRenderFrames{0};
+    std::atomic<int32_t> mWasCreate{0}, mWasReleased{0};
+    std::atomic<int32_t> mRenderOneFrameAndStop{0};
+    std::atomic<int32_t> mPause{0}, mWasStopped{0};
+    std::atomic<int32_t> mSaveVideo{0}, mSaveVideoEnd{0};
+    std::atomic<int32_t> mItVideoFrame{0}, mNumFramesInVideo{0}, mNumMaxFramesInVideo{0};
+    int32_t mVideoWidth = 1, mVideoHeight = 1, mVideoWidth2 = 1, mVideoHeight2 = 1;
+    double mNumFramesPerSecond = 0;
+    // The bound of context 0's wait for slides 0 and 1 before its first frame.
+    std::atomic<int32_t> mStartLoadWaitMs{kStartLoadWaitMs};
+    // How long one export frame may keep failing to load before the export ends.
+    std::atomic<int32_t> mExportFrameLimitMs{kExportFrameLimitMs};
+    // Frames handed to the sink so far.
+    std::atomic<int64_t> mFramesDelivered{0};
+
+protected:
+    void Execute() override;
+    // Makes the context on the calling thread; false with the reason.
+    virtual bool CreateRenderContext(QString& why);
+    // The GL state, extensions, geometry containers and texture caches.
+    void InitGLState();
+    void CreateShaders();
+    void ReleaseShaders();
+    // One frame of the loop (or one export step while an export runs).
+    void RenderFrame();
+    // Hands the read-back frame to the sink.
+    void DeliverFrame();
+    // Sleeps until the next 1/60 s after a delivered frame.
+    void paceFrame();
+    // The thread's own GL objects and the context.
+    void ReleaseGL();
+    // One pass of the loop: single-frame request, pause, frame, upkeep.
+    void loopOnce();
+
+private:
+    TMyTimer& clock();
+    void waitFirstSlides();
+    void frameTime();
+    void ensureTarget(int32_t width, int32_t height);
+    void bindTarget();
+    void deleteTarget();
+    void setCamera(int32_t x, int32_t y, int32_t width, int32_t height);
+    void readBack();
+    void capture();
+    void measureFps();
+    void resetStatistics();
+    bool pollWhile(const std::function<bool()>& busy, int pollMs, int maxPolls, bool keepEvents);
+    // Export.
+    void exportStep();
+    void RenderVideo();
+    bool renderUntilLoaded(int32_t mode, bool clearBetween);
+    void finishNotification();
+    // Text.
+    void serveTextRequest();
+
+    wc::gl::GLContext mContext;
+    QByteArray mExtensions;
+    TVector3 mClearColor{0, 0, 0};
+    int32_t mGpuNum = 0;
+    bool FVideoMode = false;
+    std::atomic<bool> FinishCalled{false};
+    std::atomic<bool> mExportFailed{false};
+
+    // The window-sized target: a multisampled one resolved into the plain
+    // one when antialiasing is on.
+    bool mIsAntialising = false;
+    uint32_t mTargetFbo = 0, mTargetColor = 0, mTargetDepth = 0;
+    uint32_t mResolveFbo = 0, mResolveColor = 0;
+    int32_t mTargetWidth = 0, mTargetHeight = 0;
+    QImage mFrameImage;
+
+    std::mutex mSinkLock;
+    TRenderSink* mSink = nullptr;
+
+    std::atomic<int32_t> mCreateFailed{0};
+    std::atomic<int32_t> mBeginCreate{0};
+    std::atomic<int32_t> mRender{1};
+    std::atomic<int32_t> mWasResize{0};
+    std::atomic<int32_t> mResetStatistics{0};
+    std::atomic<int32_t> mBeginRenderFrame{0}, mEndRenderFrame{0};
+    double mLastRenderTime = -1.0;
+
+    // Frame capture.
+    std::atomic<int32_t> mSaveFrame{0}, mSaveFrameWaitVideo{0}, mItSaveFrame{0};
+    QImage mCaptured; // under the scene lock
+
+    // Frame-rate statistics.
+    int32_t mFpsCalc = 0, mFpsCalcNext = 30;
+    std::atomic<int32_t> mFps{60};
+    double mNumFrames = 60, mRealFps = 60, mVelocity = 1.0 / 60, mFutureTime = 1.0, mMiddleFps = 60;
+    std::array<double, 10> mArrayFps{};
+    int32_t mNumFps = 0;
+    std::unique_ptr<TMyTimer> mFpsTimer;
+    double mFrameBeginTime = 0;
+    double mLastTime = 0;
+    std::chrono::steady_clock::time_point mNextFrameDue{};
+
+    // Export objects.
+    TTexture mVideoTexture;
+    TFrameBufferObject mFBO;
+    std::unique_ptr<TBitmap32> Frame;
+
+    // Text request.
+    std::atomic<int32_t> mRenderTextBegin{0}, mRenderTextEnd{0};
+    std::atomic<bool> mRenderTextOk{false};
+    QString mRenderTextPath;
+    QFont mFont;
+    QString mText;
+    int32_t mTextureWidth = 0, mTextureHeight = 0;
+};

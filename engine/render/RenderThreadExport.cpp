@@ -1,0 +1,249 @@
+// The render thread's offline services: the frame-by-frame export of a show
+// into textures handed to a callback, and texts drawn into texture files.
+#include "RenderThread.h"
+
+#include "GLExtensions.h"
+#include "MyTimer.h"
+#include "Numbers.h"
+#include "SlideAnimation.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "VeyLog.h"
+#include "VeyTempManager.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+void logExportLine(const QString& line) {
+    if (AppLog) AppLog->LogW(line);
+}
+
+} // namespace
+
+// ---- counts ------------------------------------------------------------------------------
+
+int32_t TRenderThread::FramesInShow(double allTime, double framesPerSecond) {
+    return TruncInt(allTime * framesPerSecond);
+}
+
+int32_t TRenderThread::MaxFramesInVideo(int64_t MaxDuration, double framesPerSecond) {
+    return TruncInt(double(MaxDuration) / 1000.0 * framesPerSecond);
+}
+
+int32_t TRenderThread::PowerOfTwoAtLeast(int32_t n) {
+    int32_t p = 1;
+    while (p < n && p < (1 << 30))
+        p <<= 1;
+    return p;
+}
+
+// ---- export ------------------------------------------------------------------------------
+
+void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, double numFramesPerSec,
+                              int64_t MaxDuration) {
+    if (mSaveVideo.load() == 1) {
+        // Stop the running export and wait until the thread has left it
+        // (its next normal frame raises mSaveVideoEnd) before its fields change.
+        mSaveVideoEnd = 0;
+        mSaveVideo = 0;
+        if (Started() && !Finished() &&
+            !pollWhile([this] { return mSaveVideoEnd.load() == 0; }, 10, kSaveVideoCancelWaitMs / 10, false))
+            logExportLine(QStringLiteral("Export: the running export did not stop in time"));
+    }
+    mVideoWidth = std::max(1, width);
+    mVideoHeight = std::max(1, height);
+    mNumFramesPerSecond = numFramesPerSec;
+    mNumFramesInVideo = SlideContainer ? FramesInShow(SlideContainer->mAllTime, numFramesPerSec) : 0;
+    // Without a limit the export has none, whatever an earlier one had.
+    mNumMaxFramesInVideo = MaxDuration > 0 ? MaxFramesInVideo(MaxDuration, numFramesPerSec) : 0;
+    if (SlideContainer) SlideContainer->resize(mGpuNum, 0, 0, mVideoWidth, mVideoHeight, 2048, 2048);
+    mExportFailed = false;
+    mItVideoFrame = 0;
+    mSaveVideo = 1;
+}
+
+bool TRenderThread::doSaveVideo() const {
+    const int32_t it = mItVideoFrame.load(), max = mNumMaxFramesInVideo.load();
+    return mSaveVideo.load() == 1 && it < mNumFramesInVideo.load() && (max <= 0 || it < max);
+}
+
+void TRenderThread::exportStep() {
+    if (mItVideoFrame.load() == 0) {
+        mVideoWidth2 = PowerOfTwoAtLeast(mVideoWidth);
+        mVideoHeight2 = PowerOfTwoAtLeast(mVideoHeight);
+        if (mVideoTexture.isValid()) mVideoTexture.deallocate();
+        mVideoTexture.allocate(Cardinal(mVideoWidth2), Cardinal(mVideoHeight2), 4, GL_LINEAR_MIPMAP_LINEAR,
+                               GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
+        if (TFrameBufferObject::isSupported()) {
+            mFBO.clear();
+            mFBO.init();
+        }
+    }
+    const int32_t it = mItVideoFrame.load(), max = mNumMaxFramesInVideo.load();
+    if (it >= mNumFramesInVideo.load() || (max > 0 && it >= max))
+        mSaveVideo = 0;
+    else
+        RenderVideo();
+    ++mItVideoFrame;
+}
+
+bool TRenderThread::renderUntilLoaded(int32_t mode, bool clearBetween) {
+    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpuNum == 1 ? 1 : 0)];
+    sa.mJustRenderToTexture = mode;
+    const double t = clock().Get();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(mExportFrameLimitMs.load());
+    while (!SlideContainer->render(mGpuNum, this, t, mGpuNum)) {
+        if (std::chrono::steady_clock::now() >= deadline || mRender.load() != 1 || mSaveVideo.load() != 1)
+            return false;
+        if (clearBetween) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void TRenderThread::RenderVideo() {
+    if (!mVideoTexture.isValid() || !SlideContainer) return;
+    const int32_t frames = std::max(1, mNumFramesInVideo.load());
+    const double t = mItVideoFrame.load() * (SlideContainer->mAllTime / frames);
+    TMyTimer& c = clock();
+    // Paused first: a paused clock then reads exactly t.
+    c.Pause();
+    c.SetTime(t);
+    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpuNum == 1 ? 1 : 0)];
+
+    // Pass 1: the slides into the compositor's textures. The window target
+    // stays bound so nothing reaches a frame buffer that does not exist.
+    ensureTarget(std::max(mWindowWidth.load(), 1), std::max(mWindowHeight.load(), 1));
+    bindTarget();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setCamera(0, 0, mVideoWidth, mVideoHeight);
+    bool loaded = renderUntilLoaded(1, false);
+
+    // Pass 2: composed into the export texture.
+    if (loaded) {
+        glext::glActiveTextureARB(GL_TEXTURE1);
+        glDisable(GL_TEXTURE_2D);
+        glext::glActiveTextureARB(GL_TEXTURE0);
+        mFBO.beforeRenderToTexture(&mVideoTexture, mVideoWidth, mVideoHeight, true);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        setCamera(0, 0, mVideoWidth, mVideoHeight);
+        loaded = renderUntilLoaded(2, true);
+        mFBO.afterRenderToTexture(&mVideoTexture);
+    }
+    sa.mJustRenderToTexture = 0;
+    if (!loaded) {
+        // A frame that never loads ends the export instead of holding it forever.
+        if (mSaveVideo.load() == 1 && mRender.load() == 1) {
+            logExportLine(QStringLiteral("Export stopped: frame %1 at %2 s did not load within %3 ms")
+                              .arg(mItVideoFrame.load())
+                              .arg(t)
+                              .arg(mExportFrameLimitMs.load()));
+            mExportFailed = true;
+        }
+        mSaveVideo = 0;
+        return;
+    }
+    mVideoTexture.saveAsBMPVideo(Frame.get(), mVideoWidth, mVideoHeight);
+    if (OnVideoFrameEvent) OnVideoFrameEvent(*Frame);
+}
+
+void TRenderThread::finishNotification() {
+    if (!FVideoMode || mSaveVideo.load() != 0 || FinishCalled.load()) return;
+    FinishCalled = true;
+    const bool ok = !mExportFailed.load();
+    TThread::Synchronize([this, ok] {
+        if (OnFinishEvent) OnFinishEvent(this, ok);
+    });
+}
+
+// ---- text to texture ---------------------------------------------------------------------
+
+QString TRenderThread::TextTexturePath(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
+                                       int32_t aTextureHeight) {
+    if (!TempManager) InitTempManager();
+    // The name never comes from the user's text or font name: a hash of the
+    // whole request keeps it inside the folder and unique per request.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(aFont.toString().toUtf8());
+    hash.addData(QByteArrayLiteral("\n"));
+    hash.addData(aText.toUtf8());
+    hash.addData(QStringLiteral("\n%1x%2").arg(aTextureWidth).arg(aTextureHeight).toUtf8());
+    return TempManager->TempPath() + QStringLiteral("SlideShow/") +
+           QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".bmp");
+}
+
+bool TRenderThread::renderTextToTexture(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
+                                        int32_t aTextureHeight, QString& outPath) {
+    outPath.clear();
+    if (mRenderTextBegin.load() != 0 || mRenderTextEnd.load() != 0) return false;
+    const QString path = TextTexturePath(aFont, aText, aTextureWidth, aTextureHeight);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    mRenderTextPath = path;
+    mTextureWidth = aTextureWidth;
+    mTextureHeight = aTextureHeight;
+    mFont = aFont;
+    mText = aText;
+    mRenderTextOk = false;
+    mRenderTextBegin = 1;
+    if (!pollWhile([this] { return mRenderTextEnd.load() == 0; }, 10, kTextWaitMs / 10, false)) {
+        int32_t pending = 1;
+        // Withdrawn unless the thread has already taken it; then it is about to answer.
+        if (mRenderTextBegin.compare_exchange_strong(pending, 0)) return false;
+        pollWhile([this] { return mRenderTextEnd.load() == 0; }, 10, 100, false);
+    }
+    mRenderTextEnd = 0;
+    if (!mRenderTextOk.load()) return false;
+    outPath = path;
+    return true;
+}
+
+void TRenderThread::serveTextRequest() {
+    if (mRenderTextBegin.load() != 1) return;
+    const int32_t w2 = PowerOfTwoAtLeast(mTextureWidth), h2 = PowerOfTwoAtLeast(mTextureHeight);
+    bool ok = false;
+    TTexture texture;
+    texture.allocate(Cardinal(w2), Cardinal(h2), 4, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA,
+                     false, 0);
+    if (texture.isValid()) {
+        glext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+        glext::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+        // EGL has no font bitmaps: the text is drawn on the CPU, in white on
+        // transparent black, its baseline starting at the middle of the
+        // wanted area at the bottom left of the texture.
+        QImage picture(w2, h2, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.setFont(mFont);
+            painter.setPen(Qt::white);
+            painter.drawText(QPointF(mTextureWidth / 2.0, h2 - mTextureHeight / 2.0), mText);
+        }
+        // Texture rows run bottom up.
+        picture.mirror(false, true);
+        glBindTexture(GL_TEXTURE_2D, texture.getId());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w2, h2, GL_BGRA, GL_UNSIGNED_BYTE, picture.constBits());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ok = glGetError() == GL_NO_ERROR && texture.saveAsBMP(mRenderTextPath);
+        texture.deallocate();
+    }
+    if (!ok) logExportLine(QStringLiteral("Text texture not made: %1").arg(mRenderTextPath));
+    glFlush();
+    mRenderTextOk = ok;
+    mRenderTextBegin = 0;
+    mRenderTextEnd = 1;
+}

@@ -1,0 +1,305 @@
+// Render threads on headless EGL drawing the scene container: frames reach
+// the sink with the scene in its letterbox, single frames, stopping and
+// playing, the skip rule for unready frames, frame capture, two contexts on
+// one scene, a context that cannot be made, and the export.
+#include "SceneThreadFixture.h"
+#include "TBitmap32.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+using namespace wctest;
+
+namespace {
+
+bool nearColour(QRgb c, int r, int g, int b, int tolerance = 3) {
+    return std::abs(qRed(c) - r) <= tolerance && std::abs(qGreen(c) - g) <= tolerance &&
+           std::abs(qBlue(c) - b) <= tolerance;
+}
+
+std::string describe(QRgb c) {
+    return std::to_string(qRed(c)) + "," + std::to_string(qGreen(c)) + "," + std::to_string(qBlue(c));
+}
+
+PaintSlide* addSlide(int r, int g, int b, double length = 5, double transition = 0) {
+    auto* s = new PaintSlide(r, g, b);
+    s->mTimeLength = length;
+    s->mAnimationLength = transition;
+    SlideContainer->AddSlide(s);
+    SlideContainer->updateSlideTime();
+    return s;
+}
+
+class NoContextThread : public TRenderThread {
+public:
+    NoContextThread() : TRenderThread(true, false) {}
+
+protected:
+    bool CreateRenderContext(QString& why) override {
+        why = QStringLiteral("refused by the test");
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
+    SceneGlobals globals;
+    SceneState().SetAspect(6); // 1:1 in a 100 x 80 window: 80 x 80 at x = 10
+    addSlide(200, 40, 0);
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0, 0, 1}, 100, 80);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated());
+    thread->renderOneFrameAndWait();
+    ASSERT_GE(sink.frames(), 1);
+    QImage frame = sink.last();
+    ASSERT_EQ(frame.size(), QSize(100, 80));
+    EXPECT_TRUE(nearColour(frame.pixel(50, 40), 200, 40, 0)) << describe(frame.pixel(50, 40));
+    EXPECT_TRUE(nearColour(frame.pixel(4, 40), 0, 0, 255)) << describe(frame.pixel(4, 40));
+    EXPECT_TRUE(nearColour(frame.pixel(95, 40), 0, 0, 255)) << describe(frame.pixel(95, 40));
+    EXPECT_TRUE(nearColour(frame.pixel(12, 40), 200, 40, 0)) << describe(frame.pixel(12, 40));
+
+    // The single frame paused the player.
+    ASSERT_TRUE(waitFor([&] { return thread->isStopped(); }));
+    int frames = sink.frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.frames(), frames);
+
+    // The same size again redraws nothing; a new size redraws once.
+    thread->Resize(100, 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.frames(), frames);
+    thread->Resize(120, 80);
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > frames && thread->isStopped(); }));
+    EXPECT_EQ(sink.last().size(), QSize(120, 80));
+    EXPECT_TRUE(nearColour(sink.last().pixel(15, 40), 0, 0, 255));
+
+    // A capture is the viewport only, opaque.
+    TBitmap32 captured;
+    thread->saveFrame(&captured, false);
+    ASSERT_EQ(captured.Width(), 80);
+    ASSERT_EQ(captured.Height(), 80);
+    const QImage viewport = captured.ToImage();
+    EXPECT_TRUE(nearColour(viewport.pixel(2, 2), 200, 40, 0)) << describe(viewport.pixel(2, 2));
+    EXPECT_EQ(qAlpha(viewport.pixel(40, 40)), 255);
+
+    // Playing draws continuously, at most 60 frames a second; Stop halts it.
+    thread->Play();
+    frames = sink.frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int played = sink.frames() - frames;
+    EXPECT_GE(played, 3);
+    EXPECT_LE(played, 24);
+    EXPECT_FALSE(thread->isStopped());
+    thread->Stop();
+    EXPECT_TRUE(thread->isStopped());
+
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread->Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_EQ(thread->mWasReleased.load(), 1);
+}
+
+TEST(RenderThreadGLTest, AntialiasedFramesAreResolvedBeforeTheyAreRead) {
+    SceneGlobals globals;
+    SlideContainer->mAntialiasing = true;
+    SceneState().SetAspect(6);
+    addSlide(40, 200, 90);
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0.5f, 0.5f, 0}, 90, 60);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated());
+    thread->renderOneFrameAndWait();
+    ASSERT_GE(sink.frames(), 1);
+    const QImage frame = sink.last();
+    EXPECT_TRUE(nearColour(frame.pixel(45, 30), 40, 200, 90)) << describe(frame.pixel(45, 30));
+    EXPECT_TRUE(nearColour(frame.pixel(5, 30), 128, 128, 0)) << describe(frame.pixel(5, 30));
+    EXPECT_TRUE(thread->Close());
+}
+
+TEST(RenderThreadGLTest, UnreadyFramesAreDrawnFirstThenDroppedWhereTheyMayBe) {
+    SceneGlobals globals;
+    PaintSlide* slide = addSlide(0, 200, 0);
+    slide->loaded = false;
+
+    // The editor: its first 10 frames are drawn, the unready ones after them are not.
+    {
+        TestSink sink;
+        auto editor = startRenderThread(1, &sink, {0, 0, 0}, 64, 48);
+        editor->Start();
+        ASSERT_TRUE(editor->waitUntilCreated());
+        ASSERT_TRUE(waitFor([&] { return editor->mCountRenderFrames.load() >= 10; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(slide->draws.load(), 10);
+        EXPECT_EQ(sink.frames(), 10);
+        slide->loaded = true;
+        ASSERT_TRUE(waitFor([&] { return slide->draws.load() > 12; }));
+        EXPECT_TRUE(editor->Close());
+    }
+
+    // The player: a running clock draws unready frames anyway; paused, they drop.
+    slide->loaded = false;
+    slide->draws = 0;
+    TestSink sink;
+    auto player = startRenderThread(0, &sink, {0, 0, 0}, 64, 48);
+    player->Start();
+    ASSERT_TRUE(player->waitUntilCreated());
+    ASSERT_TRUE(waitFor([&] { return slide->draws.load() > 14; }));
+    ContextTimers[0]->Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const int draws = slide->draws.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(slide->draws.load(), draws);
+    EXPECT_TRUE(player->Close());
+}
+
+TEST(RenderThreadGLTest, TwoContextsDrawOneScene) {
+    SceneGlobals globals;
+    addSlide(0, 180, 0);
+    addSlide(0, 0, 180);
+    SlideContainer->SetSelectedSlide(1);
+    ContextTimers[0]->Pause();
+    ContextTimers[0]->SetTime(1.0);
+    TestSink playerSink, editorSink;
+    auto player = startRenderThread(0, &playerSink, {0, 0, 0}, 64, 36);
+    auto editor = startRenderThread(1, &editorSink, {0.5f, 0.5f, 0.5f}, 48, 27);
+    player->Start();
+    editor->Start();
+    ASSERT_TRUE(player->waitUntilCreated());
+    ASSERT_TRUE(editor->waitUntilCreated());
+    ASSERT_TRUE(waitFor([&] { return playerSink.frames() >= 5 && editorSink.frames() >= 5; }));
+    EXPECT_TRUE(nearColour(playerSink.last().pixel(32, 18), 0, 180, 0))
+        << describe(playerSink.last().pixel(32, 18));
+    EXPECT_TRUE(nearColour(editorSink.last().pixel(24, 13), 0, 0, 180))
+        << describe(editorSink.last().pixel(24, 13));
+    EXPECT_TRUE(player->Close());
+    EXPECT_TRUE(editor->Close());
+}
+
+TEST(RenderThreadGLTest, AContextThatCannotBeMadeEndsTheThreadAtOnce) {
+    SceneGlobals globals;
+    addSlide(10, 10, 10);
+    NoContextThread thread;
+    thread.Start();
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_FALSE(thread.waitUntilCreated());
+    EXPECT_TRUE(thread.CreateFailed());
+    EXPECT_TRUE(thread.Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+}
+
+TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
+    SceneGlobals globals;
+    addSlide(10, 10, 10);
+    std::atomic<int> finished{0};
+    // In video mode without an export the thread sends its finish
+    // notification at once and waits inside Synchronize for this thread.
+    auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 32, 18, true);
+    thread->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
+    thread->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(finished.load(), 0);
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread->Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+    EXPECT_EQ(finished.load(), 1);
+}
+
+namespace {
+
+struct ExportLog {
+    std::mutex lock;
+    std::vector<int> widths;
+    std::vector<QRgb> centres;
+    std::atomic<int> finished{0};
+    std::atomic<bool> ok{false};
+};
+
+void attach(TRenderThread& thread, ExportLog& log, int delayMs = 0) {
+    thread.OnVideoFrameEvent = [&log, delayMs](TBitmap32& frame) {
+        {
+            std::lock_guard guard(log.lock);
+            log.widths.push_back(frame.Width());
+            log.centres.push_back(frame.ToImage().pixel(frame.Width() / 2, frame.Height() / 2));
+        }
+        if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    };
+    thread.OnFinishEvent = [&log](TRenderThread*, bool ok) {
+        log.ok = ok;
+        ++log.finished;
+    };
+}
+
+} // namespace
+
+TEST(RenderThreadGLTest, ExportGivesEveryFrameAsASingleRenderAtItsTime) {
+    SceneGlobals globals;
+    PaintSlide* slide = addSlide(0, 90, 30, 1.0);
+    slide->redAt = [](double t) { return std::clamp(int(t * 200), 0, 255); };
+    ExportLog log;
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0, 0, 0}, 64, 48, true);
+    attach(*thread, log);
+    thread->saveVideo(0, 0, 64, 48, 25, 0);
+    thread->Start();
+    ASSERT_TRUE(waitFor([&] { return log.finished.load() > 0; }, 10000));
+    EXPECT_TRUE(log.ok.load());
+    ASSERT_EQ(log.centres.size(), 25u);
+    for (size_t i = 0; i < log.centres.size(); ++i) {
+        EXPECT_EQ(log.widths[i], 64);
+        EXPECT_TRUE(nearColour(log.centres[i], slide->red(i * (1.0 / 25)), 90, 30))
+            << i << ": " << describe(log.centres[i]);
+    }
+    // A single render at frame 5's time shows what frame 5 showed.
+    ContextTimers[0]->Pause();
+    ContextTimers[0]->SetTime(5 * (1.0 / 25));
+    const int before = sink.frames();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > before + 1; }));
+    const QImage frame = sink.last();
+    EXPECT_TRUE(nearColour(frame.pixel(frame.width() / 2, frame.height() / 2), qRed(log.centres[5]),
+                           qGreen(log.centres[5]), qBlue(log.centres[5]), 1));
+    EXPECT_EQ(log.finished.load(), 1); // once per thread
+    EXPECT_TRUE(thread->Close());
+}
+
+TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
+    SceneGlobals globals;
+    PaintSlide* slide = addSlide(0, 90, 30, 10.0);
+    ExportLog log;
+    auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 64, 48, true);
+    attach(*thread, log, 5);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated());
+    thread->saveVideo(0, 0, 64, 48, 25, 0); // 250 frames
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(log.lock);
+        return log.widths.size() >= 3;
+    }));
+    thread->saveVideo(0, 0, 32, 24, 25, 400); // at most 10 frames
+    ASSERT_TRUE(waitFor([&] { return !thread->doSaveVideo() && thread->mSaveVideo.load() == 0; }, 5000));
+    {
+        std::lock_guard guard(log.lock);
+        size_t first = 0;
+        while (first < log.widths.size() && log.widths[first] == 64)
+            ++first;
+        ASSERT_LT(first, log.widths.size());
+        EXPECT_LT(first, 100u) << "the first export ran on";
+        EXPECT_EQ(log.widths.size() - first, 10u);
+        for (size_t i = first; i < log.widths.size(); ++i)
+            EXPECT_EQ(log.widths[i], 32) << i;
+    }
+
+    // A frame that never loads ends the export instead of retrying forever.
+    thread->mExportFrameLimitMs = 300;
+    slide->loaded = false;
+    const size_t delivered = log.widths.size();
+    const auto begin = std::chrono::steady_clock::now();
+    thread->saveVideo(0, 0, 32, 24, 25, 0);
+    ASSERT_TRUE(waitFor([&] { return thread->mSaveVideo.load() == 0; }, 3000));
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
+    EXPECT_EQ(log.widths.size(), delivered);
+    EXPECT_TRUE(thread->Close());
+}

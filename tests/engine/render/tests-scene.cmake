@@ -1,0 +1,7 @@
+# Area "scene": render threads on headless EGL drawing the scene container,
+# with their export and text-to-texture services.
+wc_add_test(RenderThreadGLTest.cpp LIBS wc_render wc_test_gl LABELS gl)
+if(TARGET RenderThreadGLTest)
+    add_dependencies(RenderThreadGLTest wc_resources)
+endif()
+wc_add_test(RenderTextGLTest.cpp GUI LIBS wc_render wc_test_gl LABELS gl)
