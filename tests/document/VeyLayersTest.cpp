@@ -8,6 +8,9 @@
 #include "EffectsAndCropData.h"
 #include "FontSubstitution.h"
 #include "LayerClasses.h"
+#include "ProjectWriter.h"
+#include "Slide.h"
+#include "TextureContainerGroup.h"
 #include "SimploXML.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
@@ -453,6 +456,60 @@ TEST_F(VeyLayers, ClassRowsNameAndCreateTheClasses) {
     video.UseAsClipart = true;
     EXPECT_EQ(row->TemplateFacts(video).Kind, TTemplateLayerFacts::Video);
     EXPECT_TRUE(row->TemplateFacts(video).UseAsClipart);
+}
+
+TEST_F(VeyLayers, SlideMediaFlagsAndTheWriterThroughTheRows) {
+    RegisterVeyLayerClasses();
+    std::array<TTextureContainerGroup, 2> groups;
+    for (int i = 0; i < 2; ++i) TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
+    TSlide slide;
+    auto video = std::make_unique<TVeyLayerVideo>();
+    video->UseAsClipart = true;
+    auto mask = std::make_unique<TVeyLayerVideoMask>();
+    mask->mLayersIds = {9};
+    mask->mMaskInvert = true;
+    auto rect = std::make_unique<TVeyLayerRectangle>();
+    rect->BackgroundData->SingleColor = 0x0000FF;
+    slide.Add(std::move(video));
+    slide.Add(std::move(mask));
+    slide.Add(std::move(rect));
+    // The media flags are only ever raised.
+    bool hasVideo = false, noPhoto = true;
+    GetSlideMediaFlags(&slide, hasVideo, noPhoto);
+    EXPECT_TRUE(hasVideo);
+    EXPECT_TRUE(noPhoto);
+    TSlide empty;
+    GetSlideMediaFlags(&empty, hasVideo, noPhoto);
+    EXPECT_TRUE(hasVideo);
+
+    TProjectFile pf;
+    TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
+    SaveSlideToXML(0, &slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
+    TextureContainerGroups = {nullptr, nullptr};
+
+    QStringList classes;
+    for (int i = 0; i < 3; ++i) {
+        TElementDocXML* layer = pf.GetElementXML(QStringLiteral("Layer%1").arg(i), root);
+        ASSERT_TRUE(layer) << i;
+        const QString name = pf.ReadString(layer, "Class", QString());
+        classes << name;
+        if (name == "TVeyLayerVideo") {
+            TVeyLayerVideo back;
+            back.LoadFromXML(&pf, layer);
+            EXPECT_TRUE(back.UseAsClipart);
+        } else if (name == "TVeyLayerVideoMask") {
+            EXPECT_TRUE(pf.ReadBoolean(layer, "MaskInvert", false));
+            TVeyLayerVideoMask back;
+            back.LoadFromXML(&pf, layer);
+            EXPECT_EQ(back.mLayersIds, (std::vector<uint32_t>{9}));
+        } else {
+            TBackgroundData fill;
+            fill.LoadFromXML(&pf, layer);
+            EXPECT_EQ(fill.SingleColor, 0x0000FF);
+        }
+    }
+    classes.sort();
+    EXPECT_EQ(classes, (QStringList{"TVeyLayerRectangle", "TVeyLayerVideo", "TVeyLayerVideoMask"}));
 }
 
 } // namespace
