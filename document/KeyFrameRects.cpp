@@ -68,8 +68,8 @@ TRect valuesRect(const TKeyFrame& kf, const TLayer& layer, const TAABB2& box, in
     const auto& v = kf.KeyFrameValue;
     const double cx = v[KeyFrameValueTranslateX] / bw + 0.5, cy = v[KeyFrameValueTranslateY] / bh + 0.5;
     const double hw = v[KeyFrameValueScaleX] * aw / bw / 2, hh = v[KeyFrameValueScaleY] * ah / bh / 2;
-    return Rect(int(std::lround(W * (cx - hw))), int(std::lround(H * (cy - hh))), int(std::lround(W * (cx + hw))),
-                int(std::lround(H * (cy + hh))));
+    return Rect(int(std::lround(W * (cx - hw))), int(std::lround(H * (cy - hh))),
+                int(std::lround(W * (cx + hw))), int(std::lround(H * (cy + hh))));
 }
 
 void keyFrameRect(int GpuNum, TLayer* Layer, int KeyFrameIndex, TRect& Rect, const TAABB2& Box,
@@ -91,7 +91,9 @@ TPoint DesktopScreenSize() {
     return source ? source() : primaryScreenSize();
 }
 
-void SetDesktopScreenSizeSource(TDesktopSizeSource Source) { desktopSource() = std::move(Source); }
+void SetDesktopScreenSizeSource(TDesktopSizeSource Source) {
+    desktopSource() = std::move(Source);
+}
 
 double ScreenFrameMargin() {
     TPoint size = DesktopScreenSize();
@@ -108,7 +110,8 @@ void PanZoomRectToLayerRect(const TFloatRect& OutputRect, const TFloatRect& Fram
         return;
     }
     const double s = OutputRect.Width() / fw;
-    const double cx = (double(OutputRect.Left) + OutputRect.Right) / 2, cy = (double(OutputRect.Top) + OutputRect.Bottom) / 2;
+    const double cx = (double(OutputRect.Left) + OutputRect.Right) / 2,
+                 cy = (double(OutputRect.Top) + OutputRect.Bottom) / 2;
     const double w = PictureWidth * s, h = PictureHeight * s;
     const double dx = s * ((double(FrameRect.Left) + FrameRect.Right) / 2 - PictureWidth / 2);
     const double dy = s * ((double(FrameRect.Top) + FrameRect.Bottom) / 2 - PictureHeight / 2);
@@ -127,11 +130,12 @@ void LayerRectToPanZoomRect(const TFloatRect& OutputRect, const TFloatRect& Laye
     const double r = (double(OutputRect.Right) - LayerRect.Left) / lw;
     const double t = (double(OutputRect.Top) - LayerRect.Top) / lh;
     const double b = (double(OutputRect.Bottom) - LayerRect.Top) / lh;
-    FrameRect = widenedByMargin(FloatRect(TFloat(l * PictureWidth), TFloat(t * PictureHeight), TFloat(r * PictureWidth),
-                                  TFloat(b * PictureHeight)));
+    FrameRect = widenedByMargin(FloatRect(TFloat(l * PictureWidth), TFloat(t * PictureHeight),
+                                          TFloat(r * PictureWidth), TFloat(b * PictureHeight)));
 }
 
-void SetKeyFrameNewPositionForSize(TLayer* Layer, const TRect& Rect, int KeyFrameIndex, const TPoint& ScreenSize) {
+void SetKeyFrameNewPositionForSize(TLayer* Layer, const TRect& Rect, int KeyFrameIndex,
+                                   const TPoint& ScreenSize) {
     TKeyFrame* kf = keyFrameAt(Layer, KeyFrameIndex);
     if (!kf || ScreenSize.X <= 0 || ScreenSize.Y <= 0) return;
     const double w = ScreenSize.X, h = ScreenSize.Y;
@@ -162,7 +166,8 @@ void ScreenPointToScene(int GpuNum, const TPoint& Point, const TPoint& AreaSize,
     Y = bh * (fy - 0.5);
 }
 
-void GetKeyFrameScreenRect(int GpuNum, TLayer* Layer, int KeyFrameIndex, TRect& Rect, const TRect& DefaultRect) {
+void GetKeyFrameScreenRect(int GpuNum, TLayer* Layer, int KeyFrameIndex, TRect& Rect,
+                           const TRect& DefaultRect) {
     keyFrameRect(GpuNum, Layer, KeyFrameIndex, Rect, Layer ? Layer->mScreenAabb : TAABB2(), DefaultRect);
 }
 

@@ -42,7 +42,8 @@ void LayerRectToPanZoomRect(const TFloatRect& OutputRect, const TFloatRect& Laye
 // Pending placement Rect in pixels of an output of ScreenSize (width, height)
 // for key frame KeyFrameIndex. Nothing for no layer, an index outside the key
 // frames or an empty size.
-void SetKeyFrameNewPositionForSize(TLayer* Layer, const TRect& Rect, int KeyFrameIndex, const TPoint& ScreenSize);
+void SetKeyFrameNewPositionForSize(TLayer* Layer, const TRect& Rect, int KeyFrameIndex,
+                                   const TPoint& ScreenSize);
 // Pending placement in fractions, taken at GPU context 0's output size.
 void SetKeyFrameNewPositionRelative(TLayer* Layer, const TFloatRect& RelativeRect, int KeyFrameIndex);
 
@@ -55,7 +56,8 @@ void ScreenPointToScene(int GpuNum, const TPoint& Point, const TPoint& AreaSize,
 // The rectangle in output pixels an image layer covers at a key frame;
 // DefaultRect for no layer, an index outside the key frames, an empty output
 // or (without a pending placement) an empty slide box.
-void GetKeyFrameScreenRect(int GpuNum, TLayer* Layer, int KeyFrameIndex, TRect& Rect, const TRect& DefaultRect);
+void GetKeyFrameScreenRect(int GpuNum, TLayer* Layer, int KeyFrameIndex, TRect& Rect,
+                           const TRect& DefaultRect);
 // The same for a video layer laid out in BoundingBox.
 void GetVideoKeyFrameRect(int GpuNum, TLayer* VideoLayer, int KeyFrameIndex, TRect& Rect,
                           const TAABB2& BoundingBox, const TRect& DefaultRect);

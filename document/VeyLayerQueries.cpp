@@ -21,7 +21,9 @@
 
 #include <mutex>
 
-bool IsImageLayer(const TLayer* Layer) { return dynamic_cast<const TVeyLayerImage*>(Layer) != nullptr; }
+bool IsImageLayer(const TLayer* Layer) {
+    return dynamic_cast<const TVeyLayerImage*>(Layer) != nullptr;
+}
 
 bool IsUserPhotoLayer(const TLayer* Layer, bool WithAnimated) {
     // The living-photo class joins this query where it is defined.
@@ -82,9 +84,8 @@ void refitTextFrames(int GpuNum, TVeyLayerText& layer, const QString& Text, TSli
             left = (r.Right - r.Width() / 2.0) - w / 2;
         else if (align == tahRight)
             left = r.Right - w;
-        SetKeyFrameNewPositionRelative(&layer, FloatRect(TFloat(left), TFloat(cy - h / 2), TFloat(left + w),
-                                                         TFloat(cy + h / 2)),
-                                       i);
+        SetKeyFrameNewPositionRelative(
+            &layer, FloatRect(TFloat(left), TFloat(cy - h / 2), TFloat(left + w), TFloat(cy + h / 2)), i);
     }
 }
 
@@ -120,13 +121,11 @@ QString videoFileOf(const TContextTexture& slot) {
     return g && slot.valid() ? g->getPath(slot[0]) : QString();
 }
 
-template <typename T>
-TLayerClassRow vey(const char* name) {
+template <typename T> TLayerClassRow vey(const char* name) {
     return MakeLayerClassRow<T>(QString::fromLatin1(name));
 }
 
-template <typename T>
-TLayerClassRow withFill(const char* name) {
+template <typename T> TLayerClassRow withFill(const char* name) {
     TLayerClassRow row = vey<T>(name);
     row.WriteClassKeys = [](TLayerWriteContext& c, TLayer& l, TElementDocXML* e) {
         WriteBackgroundDataBlock(c, *static_cast<T&>(l).BackgroundData, e);

@@ -10,11 +10,14 @@
 
 #include <cmath>
 
-TSceneLock& RebuildLock(TSlideContainer* SlideShow) { return SlideShow ? SlideShow->lock() : SceneLock(); }
+TSceneLock& RebuildLock(TSlideContainer* SlideShow) {
+    return SlideShow ? SlideShow->lock() : SceneLock();
+}
 
 void ReleaseLayerTexture(TContextTexture& Texture) {
     for (int g = 0; g < 2; ++g)
-        if (TextureContainerGroups[size_t(g)] && IsValidID(Texture[g])) TextureContainerGroups[size_t(g)]->Release(Texture[g]);
+        if (TextureContainerGroups[size_t(g)] && IsValidID(Texture[g]))
+            TextureContainerGroups[size_t(g)]->Release(Texture[g]);
     Texture.invalidate();
 }
 

@@ -37,9 +37,13 @@ void setTextFillDefaults(TBackgroundData& data) {
     data.TextureSize = 8;
 }
 
-void copyFill(TBackgroundData& to, const TBackgroundData& from) { to.LoadFromString(from.SaveToString()); }
+void copyFill(TBackgroundData& to, const TBackgroundData& from) {
+    to.LoadFromString(from.SaveToString());
+}
 
-TSlideContainer* globalScene() { return SlideContainer.get(); }
+TSlideContainer* globalScene() {
+    return SlideContainer.get();
+}
 
 } // namespace
 
@@ -77,7 +81,8 @@ void TVeyLayerImage::Copy(const TLayer& el, bool ReleaseOldTexture) {
     UpdateTexture(globalScene(), true, ReleaseOldTexture);
 }
 
-bool TVeyLayerImage::UpdateTexture(TSlideContainer* SlideShow, bool CallCreateGeometry, bool ReleaseOldTexture) {
+bool TVeyLayerImage::UpdateTexture(TSlideContainer* SlideShow, bool CallCreateGeometry,
+                                   bool ReleaseOldTexture) {
     std::lock_guard guard(RebuildLock(SlideShow));
     if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
     mTextureId.invalidate();
@@ -86,7 +91,9 @@ bool TVeyLayerImage::UpdateTexture(TSlideContainer* SlideShow, bool CallCreateGe
     return ok;
 }
 
-TVeyLayerClipart::TVeyLayerClipart() { UserIcon = VeyIconClipart; }
+TVeyLayerClipart::TVeyLayerClipart() {
+    UserIcon = VeyIconClipart;
+}
 
 // ---- shapes -------------------------------------------------------------------------------
 
@@ -96,8 +103,7 @@ TVeyShapeLayer<TBase, Icon>::TVeyShapeLayer() : BackgroundData(std::make_unique<
     setShapeFillDefaults(*BackgroundData);
 }
 
-template <typename TBase, int32_t Icon>
-TVeyShapeLayer<TBase, Icon>::~TVeyShapeLayer() = default;
+template <typename TBase, int32_t Icon> TVeyShapeLayer<TBase, Icon>::~TVeyShapeLayer() = default;
 
 template <typename TBase, int32_t Icon>
 void TVeyShapeLayer<TBase, Icon>::Copy(const TLayer& el, bool ReleaseOldTexture) {
@@ -201,13 +207,15 @@ void TVeyLayer3DText::UpdateTexture(TSlideContainer* SlideShow, bool ReleaseOldT
     if (kind == btColor) {
         TVector3 c;
         ColorToVector3(uint32_t(BackgroundData->SingleColor), c);
-        for (int i = 0; i < mKeyFrames.Count(); ++i) InitID(mKeyFrames[i]->KeyFrameImage);
+        for (int i = 0; i < mKeyFrames.Count(); ++i)
+            InitID(mKeyFrames[i]->KeyFrameImage);
         setColours(c);
     } else if (kind >= btGradient && kind <= btPhoto) {
         LoadLayerPicture(*this, BackgroundData->SaveToString());
         if (mKeyFrames.Count() > 0) {
             const TID first = mKeyFrames[0]->KeyFrameImage;
-            for (int i = 1; i < mKeyFrames.Count(); ++i) mKeyFrames[i]->KeyFrameImage = first;
+            for (int i = 1; i < mKeyFrames.Count(); ++i)
+                mKeyFrames[i]->KeyFrameImage = first;
         }
         setColours(TVector3{1, 1, 1});
     }
@@ -248,7 +256,8 @@ void TVeyLayerAnimText::UpdateTexture(TSlideContainer* SlideShow, bool ReleaseOl
         LoadLayerPicture(*this, BackgroundData->SaveToString());
         if (mKeyFrames.Count() > 0) {
             const TID first = mKeyFrames[0]->KeyFrameImage;
-            for (int i = 1; i < mKeyFrames.Count(); ++i) mKeyFrames[i]->KeyFrameImage = first;
+            for (int i = 1; i < mKeyFrames.Count(); ++i)
+                mKeyFrames[i]->KeyFrameImage = first;
         }
     }
     // The stored name stays "Arial"; drawing goes through its substitute.
@@ -258,14 +267,17 @@ void TVeyLayerAnimText::UpdateTexture(TSlideContainer* SlideShow, bool ReleaseOl
     mPercentIntersections = Preset->SymbolUpdate == 0 ? 100.0f : Preset->PercentIntersections;
     if (mID != kNoObject) {
         const auto id = int32_t(mID);
-        AnimTextSet(id, mHDC, mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign, mSymbolUpdate);
+        AnimTextSet(id, mHDC, mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign,
+                    mSymbolUpdate);
         if (AnimTextSetSymbolUpdate(id, mSymbolUpdate, mNumSymbols, mPercentIntersections)) sizeMeshes();
         Preset->ApplyToLayer(this);
     }
     BuildLayerGeometry(*this, FirstCreateGeometry);
 }
 
-void TVeyLayerAnimText::TextObjectMade() { Preset->ApplyToLayer(this); }
+void TVeyLayerAnimText::TextObjectMade() {
+    Preset->ApplyToLayer(this);
+}
 
 Single TVeyLayerAnimText::FixAnimationTime(Single aTime, Single aBeginTime, Single aEndTime) {
     return Preset->GetFixAnimationTime(aTime, aBeginTime, aEndTime);
@@ -306,7 +318,8 @@ void TVeyLayerAnimText::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* E
     mPercentIntersections = Single(ProjectFile->ReadDouble(e, QStringLiteral("SUPI"), mPercentIntersections));
     mStartTimeMode = int32_t(ProjectFile->ReadInteger(e, QStringLiteral("StartMode"), mStartTimeMode));
     mStartTime = Single(ProjectFile->ReadDouble(e, QStringLiteral("Start"), mStartTime));
-    mDurationTimeMode = int32_t(ProjectFile->ReadInteger(e, QStringLiteral("DurationMode"), mDurationTimeMode));
+    mDurationTimeMode =
+        int32_t(ProjectFile->ReadInteger(e, QStringLiteral("DurationMode"), mDurationTimeMode));
     mDurationTime = Single(ProjectFile->ReadDouble(e, QStringLiteral("Duration"), mDurationTime));
     BackgroundData->LoadFromXML(ProjectFile, e);
     Preset->LoadFromXML(ProjectFile, e);

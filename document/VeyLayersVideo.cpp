@@ -19,14 +19,17 @@ namespace {
 const QString kVideoParams = QStringLiteral("VideoParams");
 const QString kLayerMaskParams = QStringLiteral("LayerMaskParams");
 
-TSlideContainer* videoScene() { return SlideContainer.get(); }
+TSlideContainer* videoScene() {
+    return SlideContainer.get();
+}
 
 // Halves to even, as every pixel edge of the crop.
-Single roundEven(double v) { return Single(std::nearbyint(v)); }
+Single roundEven(double v) {
+    return Single(std::nearbyint(v));
+}
 
 // The crop in frame pixels; the frame rectangle is then in pixels (mode 1).
-template <class L>
-void cropToFramePixels(L& layer, bool CallCreateGeometry) {
+template <class L> void cropToFramePixels(L& layer, bool CallCreateGeometry) {
     std::lock_guard guard(RebuildLock(videoScene()));
     layer.mBeginX = roundEven(double(layer.mWidth) * layer.VideoCrop.Left);
     layer.mBeginY = roundEven(double(layer.mHeight) * layer.VideoCrop.Top);
@@ -38,11 +41,11 @@ void cropToFramePixels(L& layer, bool CallCreateGeometry) {
 
 // The largest centred crop of the kept proportion in the new frame; a frame
 // of no size (the file did not load) keeps the whole frame.
-template <class L>
-void fitCropToProportion(L& layer) {
+template <class L> void fitCropToProportion(L& layer) {
     if (layer.VideoProportions > 0 && layer.mWidth > 0 && layer.mHeight > 0) {
         const int h = int(std::nearbyint(800.0 / layer.VideoProportions));
-        const TFloatRect fit = GetFitRectF(FloatRect(0, 0, TFloat(layer.mWidth), TFloat(layer.mHeight)), 800, h);
+        const TFloatRect fit =
+            GetFitRectF(FloatRect(0, 0, TFloat(layer.mWidth), TFloat(layer.mHeight)), 800, h);
         const double w = layer.mWidth, hh = layer.mHeight;
         layer.VideoCrop = TVideoCrop{Single(fit.Left / w), Single(fit.Top / hh), Single(fit.Right / w),
                                      Single(fit.Bottom / hh)};
@@ -124,8 +127,7 @@ void readTiming(const TProjectFile& pf, TElementDocXML* e, TLayerVideo& v, int32
     v.mSpeed = pf.ReadDouble(e, QStringLiteral("SPD"), v.mSpeed);
 }
 
-template <class L>
-void writeCrop(TProjectFile& pf, TElementDocXML* e, const L& l) {
+template <class L> void writeCrop(TProjectFile& pf, TElementDocXML* e, const L& l) {
     pf.WriteBoolean(e, QStringLiteral("TRMSPT"), l.mTransparent);
     pf.WriteDouble(e, QStringLiteral("CL"), l.VideoCrop.Left);
     pf.WriteDouble(e, QStringLiteral("CT"), l.VideoCrop.Top);
@@ -137,21 +139,20 @@ void writeCrop(TProjectFile& pf, TElementDocXML* e, const L& l) {
 }
 
 // The crop keys; a frame rectangle stored in pixels is rebuilt from the crop.
-template <class L>
-void readCrop(const TProjectFile& pf, TElementDocXML* e, L& l) {
+template <class L> void readCrop(const TProjectFile& pf, TElementDocXML* e, L& l) {
     l.VideoCrop.Left = Single(pf.ReadDouble(e, QStringLiteral("CL"), l.VideoCrop.Left));
     l.VideoCrop.Top = Single(pf.ReadDouble(e, QStringLiteral("CT"), l.VideoCrop.Top));
     l.VideoCrop.Right = Single(pf.ReadDouble(e, QStringLiteral("CR"), l.VideoCrop.Right));
     l.VideoCrop.Bottom = Single(pf.ReadDouble(e, QStringLiteral("CB"), l.VideoCrop.Bottom));
     l.VideoProportions = Single(pf.ReadDouble(e, QStringLiteral("Prop"), l.VideoProportions));
-    l.VideoCropSaveProportions = int32_t(pf.ReadInteger(e, QStringLiteral("PropIdx"), l.VideoCropSaveProportions));
+    l.VideoCropSaveProportions =
+        int32_t(pf.ReadInteger(e, QStringLiteral("PropIdx"), l.VideoCropSaveProportions));
     l.mFrameCoordinatesMode = int32_t(pf.ReadInteger(e, QStringLiteral("FCM"), l.mFrameCoordinatesMode));
     if (l.mFrameCoordinatesMode == 1) l.UpdateCropVideo(false);
 }
 
 // Crops compared to four decimals, as the crop dialog shows them.
-template <class L>
-bool cropDiffers(const TProjectFile& pf, TElementDocXML* Element, const L& l) {
+template <class L> bool cropDiffers(const TProjectFile& pf, TElementDocXML* Element, const L& l) {
     TElementDocXML* e = Element ? pf.GetElementXML(kVideoParams, Element) : nullptr;
     if (!e) return false;
     const auto q = [](double v) { return int64_t(double(Single(v)) * 10000); };
@@ -165,11 +166,11 @@ bool cropDiffers(const TProjectFile& pf, TElementDocXML* Element, const L& l) {
                   {"Prop", l.VideoProportions}};
     for (const auto& v : values)
         if (q(pf.ReadDouble(e, QString::fromLatin1(v.key), v.current)) != q(v.current)) return true;
-    return pf.ReadInteger(e, QStringLiteral("PropIdx"), l.VideoCropSaveProportions) != l.VideoCropSaveProportions;
+    return pf.ReadInteger(e, QStringLiteral("PropIdx"), l.VideoCropSaveProportions) !=
+           l.VideoCropSaveProportions;
 }
 
-template <class L>
-void copyCrop(L& to, const L& from) {
+template <class L> void copyCrop(L& to, const L& from) {
     to.BeginPositionMode = from.BeginPositionMode;
     to.VideoCrop = from.VideoCrop;
     to.VideoProportions = from.VideoProportions;
@@ -182,16 +183,14 @@ void copyCrop(L& to, const L& from) {
 }
 
 // The block of a layer as the text of a document whose root is "Root".
-template <class L>
-QString blockAsText(const L& layer) {
+template <class L> QString blockAsText(const L& layer) {
     TProjectFile pf;
     TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
     layer.SaveToXML(&pf, root);
     return pf.SimploXML()->AsString();
 }
 
-template <class L>
-void blockFromText(L& layer, const QString& text) {
+template <class L> void blockFromText(L& layer, const QString& text) {
     TProjectFile pf;
     if (!pf.SimploXML()->LoadFromString(text)) return;
     layer.LoadFromXML(&pf, pf.GetRoot());
@@ -201,7 +200,9 @@ void blockFromText(L& layer, const QString& text) {
 
 // ---- clip ---------------------------------------------------------------------------------
 
-TVeyLayerVideo::TVeyLayerVideo() { UserIcon = VeyIconVideo; }
+TVeyLayerVideo::TVeyLayerVideo() {
+    UserIcon = VeyIconVideo;
+}
 
 void TVeyLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideo::Copy(el, ReleaseOldTexture);
@@ -211,13 +212,18 @@ void TVeyLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     UseAsClipart = src->UseAsClipart;
 }
 
-Single TVeyLayerVideo::GetLengthWithSpeed() const { return Single(mLength / playSpeed()); }
+Single TVeyLayerVideo::GetLengthWithSpeed() const {
+    return Single(mLength / playSpeed());
+}
 
-void TVeyLayerVideo::UpdateCropVideo(bool CallCreateGeometry) { cropToFramePixels(*this, CallCreateGeometry); }
+void TVeyLayerVideo::UpdateCropVideo(bool CallCreateGeometry) {
+    cropToFramePixels(*this, CallCreateGeometry);
+}
 
 bool TVeyLayerVideo::ReplaceVideo(const QString& FileName, bool CallCreateGeometry, bool ReleaseOldTexture) {
     return replaceCroppedVideo(*this, mTextureId, CallCreateGeometry, ReleaseOldTexture, [&] {
-        return loadImage(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, mTransparent);
+        return loadImage(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE,
+                         mTransparent);
     });
 }
 
@@ -241,12 +247,18 @@ bool TVeyLayerVideo::IsChangeCropFromXML(TProjectFile* ProjectFile, TElementDocX
     return ProjectFile && cropDiffers(*ProjectFile, Element, *this);
 }
 
-QString TVeyLayerVideo::SaveToString() const { return blockAsText(*this); }
-void TVeyLayerVideo::LoadFromString(const QString& Str) { blockFromText(*this, Str); }
+QString TVeyLayerVideo::SaveToString() const {
+    return blockAsText(*this);
+}
+void TVeyLayerVideo::LoadFromString(const QString& Str) {
+    blockFromText(*this, Str);
+}
 
 // ---- video background -----------------------------------------------------------------------
 
-TVeyLayerVideoBackground::TVeyLayerVideoBackground() { UserIcon = VeyIconVideo; }
+TVeyLayerVideoBackground::TVeyLayerVideoBackground() {
+    UserIcon = VeyIconVideo;
+}
 
 void TVeyLayerVideoBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideoBackground::Copy(el, ReleaseOldTexture);
@@ -258,7 +270,8 @@ void TVeyLayerVideoBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
 
 bool TVeyLayerVideoBackground::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
                                          uint32_t aWrap, uint32_t aBytesType, bool aTransparent) {
-    const bool ok = TLayerVideoBackground::loadImage(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent);
+    const bool ok =
+        TLayerVideoBackground::loadImage(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent);
     if (ok) {
         VideoFileName = aPath;
         mPovtor = true;
@@ -318,7 +331,9 @@ bool TVeyLayerGIF::ReplaceGIF(const QString& FileName, bool CallCreateGeometry, 
 
 // ---- video mask ---------------------------------------------------------------------------
 
-TVeyLayerVideoMask::TVeyLayerVideoMask() { UserIcon = VeyIconMask; }
+TVeyLayerVideoMask::TVeyLayerVideoMask() {
+    UserIcon = VeyIconMask;
+}
 
 void TVeyLayerVideoMask::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideoMask::Copy(el, ReleaseOldTexture);
@@ -327,11 +342,16 @@ void TVeyLayerVideoMask::Copy(const TLayer& el, bool ReleaseOldTexture) {
     copyCrop(*this, *src);
 }
 
-Single TVeyLayerVideoMask::GetLengthWithSpeed() const { return Single(mLength / playSpeed()); }
+Single TVeyLayerVideoMask::GetLengthWithSpeed() const {
+    return Single(mLength / playSpeed());
+}
 
-void TVeyLayerVideoMask::UpdateCropVideo(bool CallCreateGeometry) { cropToFramePixels(*this, CallCreateGeometry); }
+void TVeyLayerVideoMask::UpdateCropVideo(bool CallCreateGeometry) {
+    cropToFramePixels(*this, CallCreateGeometry);
+}
 
-bool TVeyLayerVideoMask::ReplaceVideo(const QString& FileName, bool CallCreateGeometry, bool ReleaseOldTexture) {
+bool TVeyLayerVideoMask::ReplaceVideo(const QString& FileName, bool CallCreateGeometry,
+                                      bool ReleaseOldTexture) {
     return replaceCroppedVideo(*this, mMaskId, CallCreateGeometry, ReleaseOldTexture, [&] {
         return loadMask(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE);
     });
@@ -356,7 +376,8 @@ void TVeyLayerVideoMask::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* 
     }
     if (TElementDocXML* m = ProjectFile->GetElementXML(kLayerMaskParams, Element)) {
         // Only the ids the document holds, whatever count it states.
-        const int n = ReadBoundedCount(*ProjectFile, m, QStringLiteral("CounIDs"), QStringLiteral("LayerMaskID"));
+        const int n =
+            ReadBoundedCount(*ProjectFile, m, QStringLiteral("CounIDs"), QStringLiteral("LayerMaskID"));
         mLayersIds.assign(size_t(n), 0);
         for (int i = 0; i < n; ++i)
             mLayersIds[size_t(i)] = ReadUInt32(*ProjectFile, m, QStringLiteral("LayerMaskID%1").arg(i), 0);
@@ -367,5 +388,9 @@ bool TVeyLayerVideoMask::IsChangeCropFromXML(TProjectFile* ProjectFile, TElement
     return ProjectFile && cropDiffers(*ProjectFile, Element, *this);
 }
 
-QString TVeyLayerVideoMask::SaveToString() const { return blockAsText(*this); }
-void TVeyLayerVideoMask::LoadFromString(const QString& Str) { blockFromText(*this, Str); }
+QString TVeyLayerVideoMask::SaveToString() const {
+    return blockAsText(*this);
+}
+void TVeyLayerVideoMask::LoadFromString(const QString& Str) {
+    blockFromText(*this, Str);
+}

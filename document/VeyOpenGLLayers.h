@@ -81,8 +81,7 @@ public:
 
 // The four geometric shapes filled from a background description: one
 // template over the scene's shape kinds.
-template <typename TBase, int32_t Icon>
-class TVeyShapeLayer : public TBase {
+template <typename TBase, int32_t Icon> class TVeyShapeLayer : public TBase {
 public:
     TVeyShapeLayer();
     ~TVeyShapeLayer() override;

@@ -111,7 +111,8 @@ TEST_F(KeyFrameRectsTest, PanZoomFramesRoundTripWithinTheMargin) {
     // Empty frames and layers give finite rectangles.
     PanZoomRectToLayerRect(output, FloatRect(5, 5, 5, 9), 4000, layerRect, 3000);
     LayerRectToPanZoomRect(output, FloatRect(5, 5, 5, 5), 4000, back, 3000);
-    for (float v : {layerRect.Left, layerRect.Right, back.Left, back.Bottom}) EXPECT_TRUE(std::isfinite(v));
+    for (float v : {layerRect.Left, layerRect.Right, back.Left, back.Bottom})
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(KeyFrameRectsTest, MarginWithoutADesktopComesFromTheOutput) {

@@ -29,8 +29,11 @@ const Rgba kGreen{0, 255, 0, 255};
 // A clip of Seconds seconds, W x H, in one colour.
 QString makeClip(const wctest::TempDir& dir, const QString& name, double seconds, int w, int h) {
     const QString file = dir.file(name);
-    const QStringList args{"-f",     "lavfi",   "-i",       QStringLiteral("color=c=red:s=%1x%2:r=5:d=%3").arg(w).arg(h).arg(seconds),
-                           "-c:v",   "libx264", "-pix_fmt", "yuv420p"};
+    const QStringList args{
+        "-f",       "lavfi",
+        "-i",       QStringLiteral("color=c=red:s=%1x%2:r=5:d=%3").arg(w).arg(h).arg(seconds),
+        "-c:v",     "libx264",
+        "-pix_fmt", "yuv420p"};
     return wctest::makeWithFfmpeg(args, file) ? file : QString();
 }
 

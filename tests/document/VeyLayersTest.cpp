@@ -9,12 +9,12 @@
 #include "FontSubstitution.h"
 #include "LayerClasses.h"
 #include "ProjectWriter.h"
-#include "Slide.h"
-#include "TextureContainerGroup.h"
 #include "SimploXML.h"
+#include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TextData.h"
+#include "TextureContainerGroup.h"
 #include "VeyLayerSupport.h"
 #include "VeyProjectFile.h"
 
@@ -40,13 +40,11 @@ struct CloneCase {
     std::function<QString(const TLayer&)> own;
 };
 
-template <typename T>
-std::function<std::unique_ptr<TLayer>()> maker() {
+template <typename T> std::function<std::unique_ptr<TLayer>()> maker() {
     return [] { return std::unique_ptr<TLayer>(new T()); };
 }
 
-template <typename T>
-CloneCase fillCase(const char* name) {
+template <typename T> CloneCase fillCase(const char* name) {
     return {name, maker<T>(),
             [](TLayer& l) {
                 auto& d = *static_cast<T&>(l).BackgroundData;
@@ -56,8 +54,7 @@ CloneCase fillCase(const char* name) {
             [](const TLayer& l) { return static_cast<const T&>(l).BackgroundData->SaveToString(); }};
 }
 
-template <typename T>
-CloneCase noFieldsCase(const char* name) {
+template <typename T> CloneCase noFieldsCase(const char* name) {
     return {name, maker<T>(), [](TLayer&) {}, [](const TLayer&) { return QString(); }};
 }
 
@@ -72,8 +69,11 @@ TEST_F(VeyLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
         fillCase<TVeyLayer3DText>("3-D text"),
         {"photo", maker<TVeyLayerImage>(),
          [](TLayer& l) { static_cast<TVeyLayerImage&>(l).EffectsAndCropData->FileName = "/nowhere/p.jpg"; },
-         [](const TLayer& l) { return static_cast<const TVeyLayerImage&>(l).EffectsAndCropData->SaveToString(); }},
-        {"text", maker<TVeyLayerText>(), [](TLayer& l) { static_cast<TVeyLayerText&>(l).TextData->SetText("copied"); },
+         [](const TLayer& l) {
+             return static_cast<const TVeyLayerImage&>(l).EffectsAndCropData->SaveToString();
+         }},
+        {"text", maker<TVeyLayerText>(),
+         [](TLayer& l) { static_cast<TVeyLayerText&>(l).TextData->SetText("copied"); },
          [](const TLayer& l) { return static_cast<const TVeyLayerText&>(l).TextData->Text(); }},
         {"animated text", maker<TVeyLayerAnimText>(),
          [](TLayer& l) {
@@ -235,10 +235,8 @@ TEST_F(VeyLayers, CropChangesAreSeenToFourDecimals) {
         double value;
         bool changed;
     } cases[] = {
-        {"fifth decimal", "CL", 0.10001, false},
-        {"fourth decimal", "CR", 0.9002, true},
-        {"proportion", "Prop", 1.5, true},
-        {"proportion choice", "PropIdx", 3, true},
+        {"fifth decimal", "CL", 0.10001, false}, {"fourth decimal", "CR", 0.9002, true},
+        {"proportion", "Prop", 1.5, true},       {"proportion choice", "PropIdx", 3, true},
         {"same choice", "PropIdx", 1, false},
     };
     for (const auto& c : cases) {
@@ -313,7 +311,8 @@ TEST_F(VeyText, ReplacedTextKeepsTheEdgeOfItsAlignment) {
         SCOPED_TRACE(int(align));
         text.TextData->SetText(QStringLiteral("Hello"));
         text.TextData->SetCoreHAlign(align);
-        for (int i = 0; i < 2; ++i) text.mKeyFrames[i]->IsFoundNewPosition = false;
+        for (int i = 0; i < 2; ++i)
+            text.mKeyFrames[i]->IsFoundNewPosition = false;
         TTextData probe;
         probe.Assign(*text.TextData);
         const TPoint before = probe.GetTextSizeForFont96();
@@ -378,7 +377,8 @@ TEST_F(VeyLayers, ThreeDTextFillByKind) {
     }
     t.BackgroundData->BackgroundType = btGradient;
     t.UpdateTexture(SlideContainer.get(), true);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(t.mKeyFrames[i]->KeyFrameValue[KeyFrameValueColorY], 1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(t.mKeyFrames[i]->KeyFrameValue[KeyFrameValueColorY], 1);
     // Kinds beyond the four leave the colours.
     t.BackgroundData->BackgroundType = 9;
     t.mKeyFrames[0]->KeyFrameValue[KeyFrameValueColorY] = 0.5;
@@ -403,7 +403,8 @@ TEST_F(VeyLayers, AnimatedTextFontNotInstalledBecomesArial) {
     TProjectFile pf;
     TElementDocXML* root = pf.AddElementXML("Root");
     t.SaveToXML(&pf, root);
-    EXPECT_EQ(pf.ReadString(pf.GetElementXML("AnimTextParams", root), "Font", QString()), QStringLiteral("Arial"));
+    EXPECT_EQ(pf.ReadString(pf.GetElementXML("AnimTextParams", root), "Font", QString()),
+              QStringLiteral("Arial"));
     TVeyLayerAnimText back;
     back.LoadFromXML(&pf, root);
     EXPECT_EQ(back.mFont, QStringLiteral("Arial"));
@@ -422,10 +423,10 @@ TEST_F(VeyLayers, UserPhotoIsAnExistingFileOfTheUserOrOfAPlaceholder) {
         bool loaded;
         bool user;
     } cases[] = {
-        {shipped, 1, true, true},   // a numbered placeholder counts wherever it lies
-        {shipped, 0, true, false},  // shipped with the program
+        {shipped, 1, true, true},  // a numbered placeholder counts wherever it lies
+        {shipped, 0, true, false}, // shipped with the program
         {own, 0, true, true},
-        {own, 0, false, false},     // no texture
+        {own, 0, false, false}, // no texture
         {home.file(QStringLiteral("gone.jpg")), 1, true, false},
         {QString(), 1, true, false},
     };
@@ -461,7 +462,8 @@ TEST_F(VeyLayers, ClassRowsNameAndCreateTheClasses) {
 TEST_F(VeyLayers, SlideMediaFlagsAndTheWriterThroughTheRows) {
     RegisterVeyLayerClasses();
     std::array<TTextureContainerGroup, 2> groups;
-    for (int i = 0; i < 2; ++i) TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
+    for (int i = 0; i < 2; ++i)
+        TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
     TSlide slide;
     auto video = std::make_unique<TVeyLayerVideo>();
     video->UseAsClipart = true;
