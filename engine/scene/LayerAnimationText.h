@@ -54,9 +54,10 @@ protected:
     virtual void TextObjectMade() {}
     // The document's layer holds the time through its preset.
     virtual Single FixAnimationTime(Single aTime, Single, Single) { return aTime; }
+    // Sizes the meshes to the library's counts for the text object.
+    void sizeMeshes();
 
 private:
     void eraseObject();
-    void sizeMeshes();
     bool callUpdate(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBegin, Single aEnd, void* aHdc);
 };

@@ -1,0 +1,10 @@
+# Area "vey1": the application's layer classes and the key-frame screen rectangles.
+wc_add_test(KeyFrameRectsTest.cpp PURE LIBS wc_document)
+wc_add_test(VeyLayersTest.cpp GUI LIBS wc_document)
+wc_add_test(VeyLayersGLTest.cpp LIBS wc_document wc_test_layer_scene LABELS gl)
+if(TARGET Clipdeck)
+    add_dependencies(VeyLayersGLTest Clipdeck)
+endif()
+if(TARGET wc_resources)
+    add_dependencies(VeyLayersGLTest wc_resources)
+endif()
