@@ -10,6 +10,7 @@
 #include "TextureContainerGroup.h"
 #include "VeyProjectFile.h"
 #include "VeyLog.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyMessageDialog.h"
 
 #include <QFile>
@@ -146,6 +147,8 @@ int RunProgram(int& argc, char** argv) {
     // Documents carry doubles with "." whatever the user's region: they are
     // shared between machines, and their readers take "." and "," alike.
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+    // The document's layer classes, before any show is read or written.
+    RegisterVeyLayerClasses();
     TProgramStartHooks hooks;
     hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
         return ShowMessageBox(text, flags, caption);
