@@ -8,9 +8,19 @@
 
 #include <QString>
 
+#include <typeinfo>
+
 class TBackgroundData;
 class TSceneLock;
 class TSlideContainer;
+
+// The source of a Copy when it is exactly Self's class: a class's own fields
+// are copied only between layers of the same class, never from a subclass.
+template <class Self>
+const Self* SameClassSource(const Self& Target, const TLayer& Source) {
+    const auto* src = dynamic_cast<const Self*>(&Source);
+    return src && typeid(*src) == typeid(Target) ? src : nullptr;
+}
 
 // The scene lock a rebuild in SlideShow holds (the one scene lock either way).
 TSceneLock& RebuildLock(TSlideContainer* SlideShow);

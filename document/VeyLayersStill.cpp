@@ -54,8 +54,8 @@ TVeyLayerBackground::~TVeyLayerBackground() = default;
 
 void TVeyLayerBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerBackground::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerBackground*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     copyFill(*BackgroundData, *src->BackgroundData);
     UpdateTexture(globalScene(), ReleaseOldTexture);
 }
@@ -75,8 +75,8 @@ TVeyLayerImage::~TVeyLayerImage() = default;
 
 void TVeyLayerImage::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerImage::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerImage*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     EffectsAndCropData->LoadFromString(src->EffectsAndCropData->SaveToString());
     UpdateTexture(globalScene(), true, ReleaseOldTexture);
 }
@@ -137,8 +137,8 @@ TVeyLayerShape::~TVeyLayerShape() = default;
 
 void TVeyLayerShape::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerImage::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerShape*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     copyFill(*BackgroundData, *src->BackgroundData);
     UpdateTexture(globalScene(), ReleaseOldTexture);
 }
@@ -161,8 +161,8 @@ TVeyLayerText::~TVeyLayerText() = default;
 
 void TVeyLayerText::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerImage::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerText*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     // The texture id the base copied stays: same text, same picture.
     TextData->Assign(*src->TextData);
 }
@@ -185,8 +185,8 @@ TVeyLayer3DText::~TVeyLayer3DText() = default;
 
 void TVeyLayer3DText::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerText::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayer3DText*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     copyFill(*BackgroundData, *src->BackgroundData);
     UpdateTexture(globalScene(), ReleaseOldTexture);
 }
@@ -236,8 +236,8 @@ TVeyLayerAnimText::~TVeyLayerAnimText() = default;
 
 void TVeyLayerAnimText::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerAnimationText::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerAnimText*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     Preset->Assign(src->Preset.get());
     copyFill(*BackgroundData, *src->BackgroundData);
     UpdateTexture(globalScene(), ReleaseOldTexture);

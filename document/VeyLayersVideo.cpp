@@ -206,8 +206,8 @@ TVeyLayerVideo::TVeyLayerVideo() {
 
 void TVeyLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideo::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerVideo*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     copyCrop(*this, *src);
     UseAsClipart = src->UseAsClipart;
 }
@@ -262,8 +262,8 @@ TVeyLayerVideoBackground::TVeyLayerVideoBackground() {
 
 void TVeyLayerVideoBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideoBackground::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerVideoBackground*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     BeginPositionMode = src->BeginPositionMode;
     VideoFileName = src->VideoFileName;
 }
@@ -337,8 +337,8 @@ TVeyLayerVideoMask::TVeyLayerVideoMask() {
 
 void TVeyLayerVideoMask::Copy(const TLayer& el, bool ReleaseOldTexture) {
     TLayerVideoMask::Copy(el, ReleaseOldTexture);
-    const auto* src = dynamic_cast<const TVeyLayerVideoMask*>(&el);
-    if (!src || typeid(*src) != typeid(*this)) return;
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
     copyCrop(*this, *src);
 }
 
