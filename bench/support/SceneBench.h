@@ -8,10 +8,10 @@
 #include "GLExtensions.h"
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
+#include "SceneCamera.h"
 #include "SimpleTypes.h"
 #include "TextureContainerGroup.h"
 
-#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdio>
@@ -26,14 +26,7 @@ inline TAABB2 SceneScreenBox(int width, int height) {
 }
 
 inline void SceneFrameStart(int width, int height) {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(width) / height, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
+    SetSceneCamera(0, 0, width, height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 

@@ -6,6 +6,7 @@
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "RenderSink.h"
+#include "SceneCamera.h"
 #include "SceneState.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -453,16 +454,7 @@ void TRenderThread::frameTime() {
 // ---- one frame ------------------------------------------------------------------------
 
 void TRenderThread::setCamera(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (height <= 0) height = 1;
-    glViewport(x, y, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(width) / height, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    SetSceneCamera(x, y, width, height);
 }
 
 void TRenderThread::RenderFrame() {

@@ -4,7 +4,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -121,20 +120,6 @@ bool nearRgba(const Rgba& a, const Rgba& b, int tolerance) {
 
 void PrintTo(const Rgba& c, std::ostream* os) {
     *os << '(' << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
-}
-
-void startSceneFrame(int w, int h, float clearAlpha) {
-    glViewport(0, 0, w, h);
-    glClearColor(0, 0, 0, clearAlpha);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(50, double(w) / h, 0.1, 2000);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(0, 0, -10, 0, 0, 0, 0, -1, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 }
 
 } // namespace wctest

@@ -57,12 +57,6 @@ private:
 // inside fn are recorded as usual (GoogleTest is thread-safe here).
 void runOnGLThread(const std::function<void(GLTestContext&)>& fn, const GLRunOptions& options = {});
 
-// The render thread's frame start on the bound target: viewport w x h,
-// cleared to black of the given alpha, the camera (50 degrees, near 0.1, far
-// 2000, from (0, 0, -10) looking at the origin with up (0, -1, 0)) and depth
-// testing on.
-void startSceneFrame(int w, int h, float clearAlpha = 0);
-
 // True when |a - b| <= tolerance in each of the four channels.
 bool nearRgba(const Rgba& a, const Rgba& b, int tolerance = 1);
 

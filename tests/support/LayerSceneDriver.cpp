@@ -4,13 +4,13 @@
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "Layer.h"
+#include "SceneFrame.h"
 #include "Slide.h"
 #include "TextureContainerGroup.h"
 
 #include <QDir>
 #include <QImage>
 
-#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

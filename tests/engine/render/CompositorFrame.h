@@ -7,6 +7,7 @@
 #include "FakeSlide.h"
 #include "GLExtensions.h"
 #include "GLTestSupport.h"
+#include "SceneFrame.h"
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "SlideAnimation.h"

@@ -3,6 +3,7 @@
 // with the pixels read back.
 #include "GLExtensions.h"
 #include "GLTestSupport.h"
+#include "SceneFrame.h"
 #include "GeometryAnimationParalax.h"
 #include "GeometryAnimationQuads.h"
 #include "GeometryAnimationSheets.h"
