@@ -58,6 +58,7 @@ void reportPendingWindows() {
     std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
     std::puts("the layers of every kind with animated and 3-D text, slides, the transitions of all");
     std::puts("117 kinds, the scene container with its render threads and frame-by-frame export,");
+    std::puts("the project document's writer with the application's layer classes (nothing reads it yet),");
     std::puts("the timeline model and its control, usage tracking (off), the video library,");
     std::puts("the common dialogs, the painted controls, and the hidden host window with its window");
     std::puts("messages, stored layout, language switch and start screen.");
