@@ -141,19 +141,27 @@ QSize statedGifCanvas(QIODevice& device) {
     return QSize(width, height);
 }
 
-// Qt's GIF reader takes any bytes named *.gif for a GIF and draws the whole
-// canvas its header states while merely probing the format: a tiny file could
-// cost seconds and gigabytes before the reader says how large it is. Such a
-// canvas is measured here first, before the reader sees the file.
-bool gifCanvasTooLarge(QIODevice& device, bool namedGif) {
-    if (!namedGif && device.peek(4) != "GIF8") return false;
+bool isGifBytes(QIODevice& device) { return device.peek(4) == "GIF8"; }
+
+// Qt's GIF reader draws the whole canvas a header states before it can say
+// how large the picture is: such a canvas is measured here first, before the
+// reader sees the bytes.
+bool gifCanvasTooLarge(QIODevice& device) {
+    if (!isGifBytes(device)) return false;
     const QSize canvas = statedGifCanvas(device);
     return canvas.isValid() && !GifCanvasWithinBudget(canvas.width(), canvas.height());
 }
 
-bool gifCanvasTooLarge(const QString& fileName) {
+// Readies a reader given a file for what the file's bytes are: false when they
+// are a GIF whose canvas is above the budget. Qt's GIF reader also takes any
+// bytes named *.gif for a GIF, and decodes them whole each time it is asked
+// the format or the size: a file so named that is no GIF is read by what its
+// bytes are (a misnamed JPEG loads, and damaged bytes fail at once).
+bool screenGif(QImageReader& reader, const QString& fileName) {
     QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) && gifCanvasTooLarge(file, lowerSuffix(fileName) == QLatin1String("gif"));
+    if (!file.open(QIODevice::ReadOnly)) return true; // the reader reports it
+    reader.setDecideFormatFromContent(lowerSuffix(fileName) == QLatin1String("gif") && !isGifBytes(file));
+    return !gifCanvasTooLarge(file);
 }
 
 void toBitmap32(QImage picture, TBitmap32* bitmap) {
@@ -224,7 +232,7 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
                 Reader.setFormat("png"); // the preview picture at the start of a project file
             else
                 Reader.setFormat(QByteArray()); // from the extension, else from the content
-            if (gifCanvasTooLarge(FileName)) return kLoadTooLarge;
+            if (!screenGif(Reader, FileName)) return kLoadTooLarge;
             const bool jpeg = Reader.format() == "jpeg";
             if (!prepareRead(Reader, Width, Height)) return kLoadTooLarge;
             picture = Reader.read();
@@ -268,7 +276,7 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
-        if (gifCanvasTooLarge(buffer, false)) return kLoadTooLarge;
+        if (gifCanvasTooLarge(buffer)) return kLoadTooLarge;
         QImageReader reader(&buffer);
         reader.setAutoTransform(false);
         const bool jpeg = reader.format() == "jpeg";
@@ -312,7 +320,7 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
                 reader.setFormat("jpeg");
             else
                 reader.setFormat(QByteArray()); // from the extension, else from the content
-            if (gifCanvasTooLarge(FileName) || !prepareRead(reader, Width, Height)) {
+            if (!screenGif(reader, FileName) || !prepareRead(reader, Width, Height)) {
                 reader.setFileName(QString());
                 return kLoadTooLarge;
             }
@@ -406,10 +414,10 @@ bool IsAnimatedGif(const QString& FileName) {
     if (lowerSuffix(FileName) != QLatin1String("gif")) return false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    // A canvas the loader refuses is no animation to play either.
-    if (gifCanvasTooLarge(file, true)) return false;
+    // Bytes that are no GIF are no animation, nor is a canvas the loader refuses.
+    if (!isGifBytes(file) || gifCanvasTooLarge(file)) return false;
     const QByteArray head = file.read(13 + 768 + 19);
-    if (head.size() >= 13 && head.startsWith("GIF")) {
+    if (head.size() >= 13) {
         const uint8_t flags = uint8_t(head[10]);
         int offset = 13;
         if (flags & 0x80) offset += 3 * (1 << ((flags & 0x07) + 1));
@@ -491,8 +499,8 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     case 8: degrees = 270; break;
     default: return QString();
     }
-    if (gifCanvasTooLarge(source)) return kLoadTooLarge;
     QImageReader reader(source);
+    if (!screenGif(reader, source)) return kLoadTooLarge;
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     // The header's size, before anything is decoded.

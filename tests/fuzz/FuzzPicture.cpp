@@ -38,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = wcfuzz::WriteInput(bytes, QStringLiteral("input.") + ext);
 
     TBitmap32 bitmap;
-    // Asked only after the loader: a GIF canvas it refuses would cost Qt's
-    // reader the whole canvas merely to say its size.
     const bool refused =
         LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80) == QLatin1String("The picture is too large");
     (void)IsAnimatedGif(path);
@@ -50,7 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TBitmap32 fromStream;
         (void)LoadPictureToBitmap32(&fromStream, &stream, width, height);
     }
-    const QSize claimed = refused ? QSize() : QImageReader(path).size();
+    // Asked of the bytes, and only after the loader: Qt's GIF reader draws the
+    // whole canvas merely to say its size (of any bytes named *.gif), and a
+    // canvas the loader refused would cost that here.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize claimed = refused ? QSize() : reader.size();
     if (!refused && qint64(claimed.width()) * claimed.height() <= kRotatePixelBudget) {
         (void)RotateImageFile(path, 6 + choice % 3);
         (void)LoadPictureToBitmap32(&bitmap, path, 0, 0);

@@ -121,10 +121,9 @@ QByteArray gifBytes(int width, int height, int left, int top, bool looping) {
     return gif;
 }
 
-// Qt's GIF reader draws the whole canvas a header states while merely probing
-// the format, and takes any bytes named *.gif for a GIF: a 246-byte fuzz input
-// (bytes 6..9 claiming 9004 x 7196) took 30 seconds. Canvases above the GIF
-// budget (4096 x 4096, as the player holds) are refused before the reader.
+// Qt's GIF reader draws the whole canvas a header states before it can say
+// the picture's size. Canvases above the GIF budget (4096 x 4096, as the
+// player holds) are refused before the reader sees the bytes.
 TEST_F(ImageUtilsTest, GifCanvasAboveTheBudgetIsRefusedBeforeTheReader) {
     const struct {
         const char* name;
@@ -169,16 +168,41 @@ TEST_F(ImageUtilsTest, GifCanvasAboveTheBudgetIsRefusedBeforeTheReader) {
             EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), canvas);
         }
     }
+}
 
-    const QString file = wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/gif-named-bytes-claiming-9004x7196");
-    QFile input(file);
-    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
-    const QString copy = dir.file("garbage.gif");
-    ASSERT_TRUE(wctest::writeFileBytes(copy, input.readAll().mid(3))); // the first bytes pick the call
+// Qt's GIF reader also takes any bytes named *.gif for a GIF and decodes them
+// whole each time it is asked the format or the size: two fuzz inputs, bytes
+// 6..9 claiming 9004 x 7196 and 0 x 93 (the width from a frame, 53852), took
+// 30 and 11 seconds. Such a file is read by what its bytes are.
+TEST_F(ImageUtilsTest, FileNamedGifIsReadByWhatItsBytesAre) {
+    for (const char* input : {"gif-named-bytes-claiming-9004x7196", "gif-named-bytes-claiming-53852x93"}) {
+        SCOPED_TRACE(input);
+        QFile file(wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/") + QLatin1String(input));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString copy = dir.file("garbage.gif");
+        ASSERT_TRUE(wctest::writeFileBytes(copy, file.readAll().mid(3))); // the first bytes pick the call
+        TBitmap32 bitmap;
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, copy, 224, 224), QStringLiteral("Invalid image format"));
+        QImage picture;
+        EXPECT_NE(LoadPictureToIEBitmap(&picture, copy, false, 0, 0), QString());
+        EXPECT_FALSE(IsAnimatedGif(copy));
+        EXPECT_TRUE(RotateImageFile(copy, 6).startsWith(QStringLiteral("Error write file\r\n")));
+    }
+
+    // The GIF reader no longer sees them: a GIF but for its signature is no
+    // picture, while a JPEG photo saved under a .gif name loads as the JPEG it is.
+    QByteArray unsignedGif = gifBytes(16, 16, 0, 0, false);
+    unsignedGif.replace(0, 3, "XYZ");
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("unsigned.gif"), unsignedGif));
+    TBitmap32 none;
+    EXPECT_EQ(LoadPictureToBitmap32(&none, dir.file("unsigned.gif"), 0, 0), QStringLiteral("Invalid image format"));
+    const QString photo = dir.file("photo.gif");
+    ASSERT_TRUE(wctest::writeFileBytes(photo, jpegBytes(halves(32, 16))));
     TBitmap32 bitmap;
-    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, copy, 224, 224), tooLarge);
-    EXPECT_FALSE(IsAnimatedGif(copy));
-    EXPECT_TRUE(RotateImageFile(copy, 6).endsWith(tooLarge));
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, photo, 0, 0), QString());
+    EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(32, 16));
+    EXPECT_TRUE(near(bitmap.Pixel(4, 8), kRed, 16));
+    EXPECT_FALSE(IsAnimatedGif(photo));
 }
 
 struct FormatCase {
