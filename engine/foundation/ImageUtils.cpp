@@ -1,5 +1,6 @@
 #include "ImageUtils.h"
 
+#include "GifCanvas.h"
 #include "HeicLoader.h"
 #include "Numbers.h"
 
@@ -108,6 +109,61 @@ bool prepareRead(QImageReader& reader, int width, int height) {
     return true;
 }
 
+uint16_t littleEndian16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+
+// The canvas a GIF states, as Qt's GIF reader allocates it: the logical
+// screen, where a side is 0 the first frame's position plus size. Invalid
+// when the bytes state none. The device is left where it was.
+QSize statedGifCanvas(QIODevice& device) {
+    const qint64 start = device.pos();
+    const QByteArray head = device.read(13);
+    int width = 0, height = 0;
+    if (head.size() == 13) {
+        width = littleEndian16(head.constData() + 6);
+        height = littleEndian16(head.constData() + 8);
+        if (width == 0 || height == 0) {
+            const uint8_t flags = uint8_t(head[10]);
+            if (flags & 0x80) device.skip(qint64(3) << ((flags & 0x07) + 1)); // the global colour table
+            // Extensions (label and data blocks) up to the first frame.
+            char block = 0;
+            while (device.getChar(&block) && block == '!' && device.getChar(&block)) {
+                char length = 0;
+                while (device.getChar(&length) && length != 0) device.skip(uint8_t(length));
+            }
+            const QByteArray frame = block == ',' ? device.read(8) : QByteArray();
+            if (frame.size() == 8) {
+                if (width == 0) width = littleEndian16(frame.constData()) + littleEndian16(frame.constData() + 4);
+                if (height == 0) height = littleEndian16(frame.constData() + 2) + littleEndian16(frame.constData() + 6);
+            }
+        }
+    }
+    device.seek(start);
+    return QSize(width, height);
+}
+
+bool isGifBytes(QIODevice& device) { return device.peek(4) == "GIF8"; }
+
+// Qt's GIF reader draws the whole canvas a header states before it can say
+// how large the picture is: such a canvas is measured here first, before the
+// reader sees the bytes.
+bool gifCanvasTooLarge(QIODevice& device) {
+    if (!isGifBytes(device)) return false;
+    const QSize canvas = statedGifCanvas(device);
+    return canvas.isValid() && !GifCanvasWithinBudget(canvas.width(), canvas.height());
+}
+
+// Readies a reader given a file for what the file's bytes are: false when they
+// are a GIF whose canvas is above the budget. Qt's GIF reader also takes any
+// bytes named *.gif for a GIF, and decodes them whole each time it is asked
+// the format or the size: a file so named that is no GIF is read by what its
+// bytes are (a misnamed JPEG loads, and damaged bytes fail at once).
+bool screenGif(QImageReader& reader, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true; // the reader reports it
+    reader.setDecideFormatFromContent(lowerSuffix(fileName) == QLatin1String("gif") && !isGifBytes(file));
+    return !gifCanvasTooLarge(file);
+}
+
 void toBitmap32(QImage picture, TBitmap32* bitmap) {
     // An opaque 32-bit picture already has every alpha byte at 255: it is
     // taken as it is instead of being copied.
@@ -176,6 +232,7 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
                 Reader.setFormat("png"); // the preview picture at the start of a project file
             else
                 Reader.setFormat(QByteArray()); // from the extension, else from the content
+            if (!screenGif(Reader, FileName)) return kLoadTooLarge;
             const bool jpeg = Reader.format() == "jpeg";
             if (!prepareRead(Reader, Width, Height)) return kLoadTooLarge;
             picture = Reader.read();
@@ -219,6 +276,7 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
+        if (gifCanvasTooLarge(buffer)) return kLoadTooLarge;
         QImageReader reader(&buffer);
         reader.setAutoTransform(false);
         const bool jpeg = reader.format() == "jpeg";
@@ -262,7 +320,7 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
                 reader.setFormat("jpeg");
             else
                 reader.setFormat(QByteArray()); // from the extension, else from the content
-            if (!prepareRead(reader, Width, Height)) {
+            if (!screenGif(reader, FileName) || !prepareRead(reader, Width, Height)) {
                 reader.setFileName(QString());
                 return kLoadTooLarge;
             }
@@ -356,8 +414,10 @@ bool IsAnimatedGif(const QString& FileName) {
     if (lowerSuffix(FileName) != QLatin1String("gif")) return false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
+    // Bytes that are no GIF are no animation, nor is a canvas the loader refuses.
+    if (!isGifBytes(file) || gifCanvasTooLarge(file)) return false;
     const QByteArray head = file.read(13 + 768 + 19);
-    if (head.size() >= 13 && head.startsWith("GIF")) {
+    if (head.size() >= 13) {
         const uint8_t flags = uint8_t(head[10]);
         int offset = 13;
         if (flags & 0x80) offset += 3 * (1 << ((flags & 0x07) + 1));
@@ -375,7 +435,6 @@ namespace {
 // 32-bit pixels, a 16384 x 8192 panorama). A damaged header claiming more would
 // otherwise cost gigabytes and replace a small file with a huge one.
 constexpr int64_t kMaxFilePicturePixels = int64_t(1) << 27;
-const QString kPictureTooLarge = QStringLiteral("The picture is too large");
 
 bool withinPixelBudget(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width * height <= kMaxFilePicturePixels;
@@ -405,7 +464,7 @@ QString rotateJpeg(const QString& source, const QString& temporary, int code) {
     }
     if (!withinPixelBudget(width, height)) {
         tjDestroy(handle);
-        return kPictureTooLarge;
+        return kLoadTooLarge;
     }
     tjtransform transform{};
     transform.op = operation;
@@ -441,11 +500,12 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     default: return QString();
     }
     QImageReader reader(source);
+    if (!screenGif(reader, source)) return kLoadTooLarge;
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     // The header's size, before anything is decoded.
     const QSize size = reader.size();
-    if (!withinPixelBudget(size.width(), size.height())) return size.isValid() ? kPictureTooLarge : reader.errorString();
+    if (!withinPixelBudget(size.width(), size.height())) return size.isValid() ? kLoadTooLarge : reader.errorString();
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString();
     QImageWriter writer(temporary, format);

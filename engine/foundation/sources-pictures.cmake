@@ -7,6 +7,8 @@ list(APPEND WC_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/HeicLoader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VideoThumbnail.cpp
 )
-# libPixbridge.so itself is loaded at run time; only its interface header is used here.
+# libPixbridge.so itself is loaded at run time; only its interface header is used
+# here, and of the GIF player's only the canvas budget it shares with the loader.
 list(APPEND WC_FOUNDATION_PRIVATE_LIBS
-    PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::TURBOJPEG ${CMAKE_DL_LIBS} wc_platform_pixbridge_api)
+    PkgConfig::FFMPEG PkgConfig::EXIF PkgConfig::TURBOJPEG ${CMAKE_DL_LIBS} wc_platform_pixbridge_api
+    wc_platform_framedeck_api)

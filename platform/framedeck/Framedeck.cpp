@@ -3,6 +3,8 @@
 // first, to the frame callback at the GIF's own delays, looping.
 #include "Framedeck.h"
 
+#include "GifCanvas.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -53,12 +55,6 @@ std::string toUtf8(const char16_t* text) {
     return out;
 }
 
-// Pixels of the canvas: 4096 x 4096. A GIF's header may claim 65535 x 65535
-// in a file of a few bytes, and every frame is decoded onto the whole canvas
-// several times over (measuring, playing, pausing): a quarter of the video
-// library's budget keeps that to tens of megabytes a frame.
-constexpr int64_t kMaxPictureArea = int64_t(4096) * 4096;
-
 // A delay of 0 or 1 hundredth is what many GIFs carry to mean "as fast as
 // possible"; they are played at 10 hundredths.
 double delaySeconds(int64_t hundredths) { return (hundredths <= 1 ? 10 : hundredths) / 100.0; }
@@ -78,7 +74,7 @@ public:
         // Reading the stream information decodes a first frame: a header that
         // claims a huge canvas must not make it allocate the memory for it.
         std::vector<AVDictionary*> options(mFormat->nb_streams, nullptr);
-        for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxPictureArea, 0);
+        for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxGifCanvasPixels, 0);
         const int found = avformat_find_stream_info(mFormat, options.empty() ? nullptr : options.data());
         for (AVDictionary*& o : options) av_dict_free(&o);
         if (found < 0) return fail();
@@ -86,11 +82,11 @@ public:
         if (mStream < 0) return fail();
         const AVCodecParameters* par = mFormat->streams[mStream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec || par->width <= 0 || par->height <= 0 || int64_t(par->width) * par->height > kMaxPictureArea)
+        if (!codec || !GifCanvasWithinBudget(par->width, par->height))
             return fail();
         mCodec = avcodec_alloc_context3(codec);
         if (!mCodec || avcodec_parameters_to_context(mCodec, par) < 0) return fail();
-        mCodec->max_pixels = kMaxPictureArea;
+        mCodec->max_pixels = kMaxGifCanvasPixels;
         if (avcodec_open2(mCodec, codec, nullptr) < 0) return fail();
         mWidth = par->width;
         mHeight = par->height;

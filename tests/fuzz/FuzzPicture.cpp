@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int height = in.Byte() * 8;
     const QByteArray bytes = in.RestBytes();
     const QString path = wcfuzz::WriteInput(bytes, QStringLiteral("input.") + ext);
-    const QSize claimed = QImageReader(path).size();
 
     TBitmap32 bitmap;
-    (void)LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80);
+    const bool refused =
+        LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80) == QLatin1String("The picture is too large");
     (void)IsAnimatedGif(path);
     {
         QByteArray copy = bytes;
@@ -48,7 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TBitmap32 fromStream;
         (void)LoadPictureToBitmap32(&fromStream, &stream, width, height);
     }
-    if (qint64(claimed.width()) * claimed.height() <= kRotatePixelBudget) {
+    // Asked of the bytes, and only after the loader: Qt's GIF reader draws the
+    // whole canvas merely to say its size (of any bytes named *.gif), and a
+    // canvas the loader refused would cost that here.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize claimed = refused ? QSize() : reader.size();
+    if (!refused && qint64(claimed.width()) * claimed.height() <= kRotatePixelBudget) {
         (void)RotateImageFile(path, 6 + choice % 3);
         (void)LoadPictureToBitmap32(&bitmap, path, 0, 0);
     }

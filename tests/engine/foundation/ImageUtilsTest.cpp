@@ -1,5 +1,6 @@
 #include "ImageUtils.h"
 
+#include "GifCanvas.h"
 #include "HeicLoader.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
@@ -104,6 +105,104 @@ TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 1920, 1080), QStringLiteral("The picture is too large"));
     QImage picture;
     EXPECT_EQ(LoadPictureToIEBitmap(&picture, copy, false, 1920, 1080), QStringLiteral("The picture is too large"));
+}
+
+// A GIF of one 1 x 1 frame at (left, top) on a canvas of width x height,
+// optionally with the looping block (an extension) before the frame.
+QByteArray gifBytes(int width, int height, int left, int top, bool looping) {
+    QByteArray gif("GIF89a");
+    auto le16 = [&gif](int v) { gif.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    le16(width), le16(height);
+    gif.append("\x80\x00\x00", 3).append("\x00\x00\x00\xff\xff\xff", 6); // two colours
+    if (looping) gif.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    gif.append(',');
+    le16(left), le16(top), le16(1), le16(1);
+    gif.append("\x00\x02\x02\x44\x01\x00;", 7); // no local table; the pixel, LZW coded
+    return gif;
+}
+
+// Qt's GIF reader draws the whole canvas a header states before it can say
+// the picture's size. Canvases above the GIF budget (4096 x 4096, as the
+// player holds) are refused before the reader sees the bytes.
+TEST_F(ImageUtilsTest, GifCanvasAboveTheBudgetIsRefusedBeforeTheReader) {
+    const struct {
+        const char* name;
+        int width, height, left, top;
+        bool refused;
+    } cases[] = {
+        {"just above", 4097, 4096, 0, 0, true},
+        {"largest claim", 65535, 65535, 0, 0, true},
+        // A side of 0 is taken from the first frame, past the looping block.
+        {"no logical screen", 0, 0, 5000, 4000, true},
+        {"no logical height", 64, 0, 0, 40000, false},
+    };
+    // The budget's edge in pixels, whatever the shape (a canvas at it takes
+    // seconds to load here).
+    EXPECT_TRUE(GifCanvasWithinBudget(4096, 4096));
+    EXPECT_TRUE(GifCanvasWithinBudget(16384, 1024));
+    EXPECT_FALSE(GifCanvasWithinBudget(16385, 1024));
+    EXPECT_FALSE(GifCanvasWithinBudget(0, 1));
+    const QString tooLarge = QStringLiteral("The picture is too large");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray gif = gifBytes(c.width, c.height, c.left, c.top, true);
+        const QString name = dir.file("canvas.gif");
+        ASSERT_TRUE(wctest::writeFileBytes(name, gif));
+        TBitmap32 bitmap;
+        const QString loaded = LoadPictureToBitmap32(&bitmap, name, 0, 0);
+        if (c.refused) {
+            EXPECT_EQ(loaded, tooLarge);
+            EXPECT_TRUE(bitmap.Empty());
+            QBuffer stream;
+            stream.setData(gif);
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 0, 0), tooLarge);
+            QImage picture;
+            EXPECT_EQ(LoadPictureToIEBitmap(&picture, name, false, 0, 0), tooLarge);
+            EXPECT_FALSE(IsAnimatedGif(name));
+            EXPECT_TRUE(RotateImageFile(name, 6).endsWith(tooLarge));
+            EXPECT_EQ(QFileInfo(name).size(), gif.size());
+        } else {
+            // Loaded whole, on the canvas the reader makes of the claim.
+            EXPECT_EQ(loaded, QString());
+            const QSize canvas(c.width ? c.width : 1, c.height ? c.height : c.top + 1);
+            EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), canvas);
+        }
+    }
+}
+
+// Qt's GIF reader also takes any bytes named *.gif for a GIF and decodes them
+// whole each time it is asked the format or the size: two fuzz inputs, bytes
+// 6..9 claiming 9004 x 7196 and 0 x 93 (the width from a frame, 53852), took
+// 30 and 11 seconds. Such a file is read by what its bytes are.
+TEST_F(ImageUtilsTest, FileNamedGifIsReadByWhatItsBytesAre) {
+    for (const char* input : {"gif-named-bytes-claiming-9004x7196", "gif-named-bytes-claiming-53852x93"}) {
+        SCOPED_TRACE(input);
+        QFile file(wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/") + QLatin1String(input));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString copy = dir.file("garbage.gif");
+        ASSERT_TRUE(wctest::writeFileBytes(copy, file.readAll().mid(3))); // the first bytes pick the call
+        TBitmap32 bitmap;
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, copy, 224, 224), QStringLiteral("Invalid image format"));
+        QImage picture;
+        EXPECT_NE(LoadPictureToIEBitmap(&picture, copy, false, 0, 0), QString());
+        EXPECT_FALSE(IsAnimatedGif(copy));
+        EXPECT_TRUE(RotateImageFile(copy, 6).startsWith(QStringLiteral("Error write file\r\n")));
+    }
+
+    // The GIF reader no longer sees them: a GIF but for its signature is no
+    // picture, while a JPEG photo saved under a .gif name loads as the JPEG it is.
+    QByteArray unsignedGif = gifBytes(16, 16, 0, 0, false);
+    unsignedGif.replace(0, 3, "XYZ");
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("unsigned.gif"), unsignedGif));
+    TBitmap32 none;
+    EXPECT_EQ(LoadPictureToBitmap32(&none, dir.file("unsigned.gif"), 0, 0), QStringLiteral("Invalid image format"));
+    const QString photo = dir.file("photo.gif");
+    ASSERT_TRUE(wctest::writeFileBytes(photo, jpegBytes(halves(32, 16))));
+    TBitmap32 bitmap;
+    ASSERT_EQ(LoadPictureToBitmap32(&bitmap, photo, 0, 0), QString());
+    EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(32, 16));
+    EXPECT_TRUE(near(bitmap.Pixel(4, 8), kRed, 16));
+    EXPECT_FALSE(IsAnimatedGif(photo));
 }
 
 struct FormatCase {

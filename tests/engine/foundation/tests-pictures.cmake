@@ -2,7 +2,7 @@
 # bitmap utilities (GUI for the caption font; offscreen, so still pure) and
 # video thumbnails.
 wc_add_test(ImageTest.cpp PURE LIBS wc_foundation)
-wc_add_test(ImageUtilsTest.cpp PURE GUI LIBS wc_foundation wc_platform_pixbridge_api)
+wc_add_test(ImageUtilsTest.cpp PURE GUI LIBS wc_foundation wc_platform_pixbridge_api wc_platform_framedeck_api)
 wc_add_test(HeicLoaderTest.cpp PURE LIBS wc_foundation)
 wc_add_test(VideoThumbnailTest.cpp PURE LIBS wc_foundation)
 # The HEIC tests load the library from the folder LibAV of the program folder.
