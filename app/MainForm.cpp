@@ -797,6 +797,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             PageControlMainResize();
         else if (Watched == PanelRight)
             PanelRightResize();
+        [[fallthrough]];
+    case QEvent::Move:
+        if (Watched == PanelPlayer && Image32Preview) Image32Preview->setGeometry(PanelPlayer->geometry());
         break;
     default:
         break;
@@ -938,6 +941,8 @@ void TMainForm::MainWindowSetup() {
         SetThumbnailShadow(grid);
     PanelButtonEdit->hide();
     PanelButtonEditText->hide();
+    // The empty-project picture lies over the player and follows it.
+    Image32Preview->setGeometry(PanelPlayer->geometry());
     Image32Preview->show();
     if (TimeLine)
         TimeLine->HintTimeLineAdd =

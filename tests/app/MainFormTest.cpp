@@ -15,6 +15,7 @@
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
@@ -38,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QResizeEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -483,6 +486,23 @@ TEST(MainFormLayout, MissingStartFolderOpensTheTreesOwn) {
     EXPECT_EQ(rec.calls.filter(QStringLiteral("ShellTreeViewChange")), QStringList{"ShellTreeViewChange()"})
         << "the tree's own (no) folder, once";
     EXPECT_TRUE(form.StartPath.isEmpty());
+}
+
+TEST(MainFormLayout, PreviewPictureCoversThePlayer) {
+    LayoutValues values;
+    ASSERT_TRUE(values.open);
+    StandInRecorder rec;
+    TMainForm form;
+    form.PanelPlayer->setGeometry(10, 40, 300, 200);
+    form.MainWindowSetup();
+    EXPECT_EQ(form.Image32Preview->geometry(), QRect(10, 40, 300, 200));
+    EXPECT_FALSE(form.Image32Preview->isHidden());
+    EXPECT_TRUE(form.PanelButtonEdit->isHidden());
+    form.PanelPlayer->setGeometry(0, 30, 420, 260);
+    // A hidden window gets its resize events when shown; here, at once.
+    QResizeEvent resized(QSize(420, 260), QSize(300, 200));
+    QCoreApplication::sendEvent(form.PanelPlayer, &resized);
+    EXPECT_EQ(form.Image32Preview->geometry(), QRect(0, 30, 420, 260));
 }
 
 TEST(MainFormLayout, PageButtonWidths) {
