@@ -944,10 +944,14 @@ void TMainForm::MainWindowSetup() {
     // The empty-project picture lies over the player and follows it.
     Image32Preview->setGeometry(PanelPlayer->geometry());
     Image32Preview->show();
-    if (TimeLine)
+    if (TimeLine) {
+        // Picture 41 of the window's skin list marks the volume points.
+        TimeLine->TimeLineBitmaps().SetIndex(spSoundLineMarker, 41);
         TimeLine->HintTimeLineAdd =
             GetLangText(QStringLiteral("VERSION715"), QStringLiteral("CAPTION_TIMELINE_ADD_FILES"),
                         QStringLiteral("Перетащите\r\nфото или видео\r\nиз списка выше"));
+        TimeLine->ChangeTimeLineBitmaps();
+    }
 }
 
 void TMainForm::UpdatePageButtons() {

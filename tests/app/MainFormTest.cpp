@@ -488,7 +488,7 @@ TEST(MainFormLayout, MissingStartFolderOpensTheTreesOwn) {
     EXPECT_TRUE(form.StartPath.isEmpty());
 }
 
-TEST(MainFormLayout, PreviewPictureCoversThePlayer) {
+TEST(MainFormLayout, SetupPlacesThePreviewPictureAndTheSoundMarker) {
     LayoutValues values;
     ASSERT_TRUE(values.open);
     StandInRecorder rec;
@@ -498,6 +498,7 @@ TEST(MainFormLayout, PreviewPictureCoversThePlayer) {
     EXPECT_EQ(form.Image32Preview->geometry(), QRect(10, 40, 300, 200));
     EXPECT_FALSE(form.Image32Preview->isHidden());
     EXPECT_TRUE(form.PanelButtonEdit->isHidden());
+    EXPECT_EQ(form.TimeLine->TimeLineBitmaps().Index(spSoundLineMarker), 41);
     form.PanelPlayer->setGeometry(0, 30, 420, 260);
     // A hidden window gets its resize events when shown; here, at once.
     QResizeEvent resized(QSize(420, 260), QSize(300, 200));
