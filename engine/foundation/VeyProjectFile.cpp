@@ -354,11 +354,22 @@ void TProjectFile::commitOwnFile() {
 void TProjectFile::FlushXML() {
     if (FFileState != pfsOpen || !FileStream) return;
     const qint64 position = FileStream->pos();
-    // Streamed in pieces: the whole text of a large project is never held.
-    WriteLE<qint32>(FileStream, qint32(XML->TextLength()));
+    // Streamed in pieces: the whole text of a large project is never held. On
+    // a seekable stream its length goes into the place kept for it once the
+    // text is written, so the tree is walked once.
+    const bool seekable = !FileStream->isSequential();
+    WriteLE<qint32>(FileStream, seekable ? 0 : qint32(XML->TextLength()));
+    qint64 units = 0;
     XML->WriteText([&](const QString& piece) {
         WriteExact(FileStream, reinterpret_cast<const char*>(piece.utf16()), qint64(piece.size()) * 2);
+        units += piece.size();
     });
+    if (seekable) {
+        const qint64 end = FileStream->pos();
+        if (!FileStream->seek(position)) WriteFailed();
+        WriteLE<qint32>(FileStream, qint32(units));
+        if (!FileStream->seek(end)) WriteFailed();
+    }
     WriteLE<qint64>(FileStream, position);
     if (mOwnWrite && !mPendingTempName.isEmpty()) commitOwnFile();
 }
