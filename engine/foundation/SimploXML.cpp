@@ -9,12 +9,71 @@
 
 // ---------------------------------------------------------------- element
 
+// Storage for one document's elements: blocks that double in size (a small
+// document takes little), slots reused through a free list, all given back
+// when the document goes.
+class TElementPool {
+public:
+    TElementPool() = default;
+    TElementPool(const TElementPool&) = delete;
+    TElementPool& operator=(const TElementPool&) = delete;
+    ~TElementPool() {
+        for (Slot* block : mBlocks) ::operator delete(block, std::align_val_t(alignof(Slot)));
+    }
+
+    void* take() {
+        if (mFree) {
+            Slot* slot = mFree;
+            mFree = slot->next;
+            return slot;
+        }
+        if (mUsed == mBlockSize) {
+            mBlockSize = mBlocks.empty() ? 16 : std::min<std::size_t>(mBlockSize * 2, 4096);
+            mBlocks.push_back(static_cast<Slot*>(
+                ::operator new(sizeof(Slot) * mBlockSize, std::align_val_t(alignof(Slot)))));
+            mUsed = 0;
+        }
+        return &mBlocks.back()[mUsed++];
+    }
+    void give(void* memory) {
+        auto* slot = static_cast<Slot*>(memory);
+        slot->next = mFree;
+        mFree = slot;
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(TElementDocXML) unsigned char bytes[sizeof(TElementDocXML)];
+    };
+    std::vector<Slot*> mBlocks;
+    std::size_t mBlockSize = 0;
+    std::size_t mUsed = 0;
+    Slot* mFree = nullptr;
+};
+
 TElementDocXML::~TElementDocXML() { Clear(); }
 
 TElementDocXML* TElementDocXML::AddElement(const QString& ElementName) {
-    auto* element = new TElementDocXML(ElementName);
-    FElements.push_back(element);
+    TElementDocXML* element = FPool ? new (FPool->take()) TElementDocXML(ElementName)
+                                    : new TElementDocXML(ElementName);
+    element->FPool = FPool;
+    try {
+        FElements.push_back(element);
+    } catch (...) {
+        freeChild(element);
+        throw;
+    }
     return element;
+}
+
+void TElementDocXML::freeChild(TElementDocXML* Element) {
+    if (!FPool) {
+        delete Element;
+        return;
+    }
+    Element->~TElementDocXML();
+    FPool->give(Element);
 }
 
 TBlockDocXML TElementDocXML::ElementsByName(const QString& ElementName) const {
@@ -26,7 +85,7 @@ TBlockDocXML TElementDocXML::ElementsByName(const QString& ElementName) const {
 
 bool TElementDocXML::Delete(int Index) {
     if (Index < 0 || Index >= int(FElements.size())) return false;
-    delete FElements[Index];
+    freeChild(FElements[Index]);
     FElements.erase(FElements.begin() + Index);
     return true;
 }
@@ -34,7 +93,7 @@ bool TElementDocXML::Delete(int Index) {
 void TElementDocXML::Clear() {
     TBlockDocXML children;
     children.swap(FElements);
-    for (TElementDocXML* element : children) delete element;
+    for (TElementDocXML* element : children) freeChild(element);
 }
 
 // ---------------------------------------------------------------- document
@@ -145,8 +204,11 @@ QStringList splitLines(const QString& text) {
 
 } // namespace
 
-TSimploXML::TSimploXML() : FDoc(new TElementDocXML()) {}
+TSimploXML::TSimploXML() : FPool(std::make_unique<TElementPool>()), FDoc(new TElementDocXML()) {
+    FDoc->FPool = FPool.get();
+}
 
+// The elements go back to the store before the store goes.
 TSimploXML::~TSimploXML() { delete FDoc; }
 
 TElementDocXML* TSimploXML::Root() const {

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <memory>
+
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,7 @@ WC_DECLARE_EXCEPTION(EXMLNestingError, Exception)
 constexpr int MaxXmlNestingDepth = 512;
 
 class TElementDocXML;
+class TElementPool;
 using TBlockDocXML = std::vector<TElementDocXML*>;
 
 // One element. It owns its children: Clear, Delete and the destructor free them.
@@ -54,9 +57,15 @@ public:
     void Clear();
 
 private:
+    friend class TSimploXML;
+    void freeChild(TElementDocXML* Element);
+
     QString FText;
     QString FName;
     TBlockDocXML FElements;
+    // The document's store the children come from; none for an element made
+    // on its own, whose children are allocated one by one.
+    TElementPool* FPool = nullptr;
 };
 
 // One document: a nameless document node whose first child is the root.
@@ -100,5 +109,8 @@ public:
 private:
     void failLoad();
 
+    // A project holds hundreds of thousands of elements: they come from one
+    // store that is given back whole, not from one allocation each.
+    std::unique_ptr<TElementPool> FPool;
     TElementDocXML* FDoc;
 };
