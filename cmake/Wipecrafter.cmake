@@ -122,6 +122,11 @@ function(wc_add_test source)
         TIMEOUT 300
         ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home}")
     add_test(NAME ${name}_prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/tmp ${home}/config ${home}/data ${home}/cache)
+    # A fresh clone has no timings of earlier runs: the known long suites
+    # start first so that none of them is left running alone at the end.
+    if(name IN_LIST WC_LONG_TESTS)
+        set_tests_properties(${name} PROPERTIES COST 1000)
+    endif()
     set_tests_properties(${name}_prepare PROPERTIES FIXTURES_SETUP ${name}_home LABELS "${labels}")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_home)
 endfunction()

@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 # is newer than the sources that include it.
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The inode cache remembers the hash of each unchanged file (the precompiled
+# headers are 100-200 MB), so it is hashed once a build, not once a unit.
+# Three build folders and every branch's worktree share one cache: 5 GB
+# evicts the sanitizer build's objects before the next run reaches them.
+export CCACHE_INODECACHE=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 dir=$1; shift
 cmake_args=(); targets=()
 while [ $# -gt 0 ]; do
