@@ -1,0 +1,3 @@
+# Area "vey2": the effect, structure and living-photo layer classes and the
+# text-mask pictures.
+wc_add_test(VeyLivingPhotoTest.cpp PURE LIBS wc_document)
