@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <QImage>
 
 #include <functional>
@@ -395,6 +397,29 @@ TEST_F(EffectLayers, MaskBlockRoundTripsAndReadsOnlyWhatIsThere) {
     crafted.WriteInteger(m, QStringLiteral("LayerMaskID1"), 12);
     back.LoadFromXML(&crafted, r);
     EXPECT_EQ(back.mLayersIds, (std::vector<uint32_t>{11, 12}));
+}
+
+TEST_F(EffectLayers, TexturesAreRegisteredUnderTheirDataStrings) {
+    QImage image(16, 16, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    const QString file = dir.file(QStringLiteral("star.png"));
+    ASSERT_TRUE(image.save(file));
+    TVeyLayerMask mask;
+    mask.MaskData->FileName = file;
+    ASSERT_TRUE(mask.UpdateTexture(SlideContainer.get(), false, true));
+    EXPECT_TRUE(mask.FirstCreateGeometry); // no geometry asked for
+    EXPECT_EQ(groups[0].getPath(mask.mMaskId[0]), mask.MaskData->SaveToString());
+    EXPECT_EQ(TTextureContainerGroup::getWrap(mask.mMaskId[0].group), Cardinal(GL_CLAMP_TO_EDGE));
+    const TID first = mask.mMaskId[0];
+    mask.MaskData->InvertMask = true;
+    ASSERT_TRUE(mask.UpdateTexture(SlideContainer.get(), false, true));
+    EXPECT_TRUE(groups[0].isReleased(first)); // the old mask given back
+
+    // The route's strip repeats along it.
+    TVeyLayerAnimPath route;
+    ASSERT_TRUE(route.UpdateTexture(SlideContainer.get(), false, true));
+    EXPECT_EQ(groups[0].getPath(route.mTextureId[0]), route.AnimPathData->SaveToString());
+    EXPECT_EQ(TTextureContainerGroup::getWrap(route.mTextureId[0].group), Cardinal(GL_REPEAT));
 }
 
 // ---- route --------------------------------------------------------------------------------
