@@ -3,3 +3,4 @@
 wc_add_test(SlideLayerUtilsTest.cpp PURE LIBS wc_document)
 wc_add_test(LayerOrderTest.cpp PURE LIBS wc_document)
 wc_add_test(LayerDisplayNameTest.cpp GUI LIBS wc_document)
+wc_add_test(LayerFactoriesTest.cpp GUI LIBS wc_document)
