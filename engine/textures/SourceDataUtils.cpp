@@ -201,9 +201,11 @@ QImage Bitmap32ToPicture(const TBitmap32& Bitmap, bool WithAlpha) {
 
 namespace {
 
+// Crop strings are written with "." whatever the document's decimal
+// separator: a string written under a "," locale must read back the same
+// anywhere (the reader takes either).
 QString FloatText(double v) {
-    QString s = QString::number(v, 'g', 9);
-    return s.replace(QLatin1Char('.'), TProjectFile::DecimalSeparator());
+    return QString::number(v, 'g', 9);
 }
 
 double FloatOr(const QString& text, double def) {

@@ -163,7 +163,7 @@ struct TCropInfo {
     int Rotation = 0;
     TFloatPoint FocusPoint{-1, -1};
 };
-// Floats in the locale's notation (TProjectFile::DecimalSeparator).
+// Floats always with "."; reading takes "." or ",".
 QString CropInfoToString(const TCropInfo& Info);
 // Defaults for an empty string and for a text that is no number; the values
 // need more than 6 parts, the focus point more than 8. Either "." or ","

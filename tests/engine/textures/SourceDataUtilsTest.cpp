@@ -153,8 +153,10 @@ TEST(SourceDataUtils, CropInformationRoundTripsAndParses) {
     for (const QChar sep : {QChar('.'), QChar(',')}) {
         const QChar saved = TProjectFile::DecimalSeparator();
         TProjectFile::SetDecimalSeparator(sep);
-        const TCropInfo back = CropInfoFromString(CropInfoToString(info));
+        const QString text = CropInfoToString(info);
+        const TCropInfo back = CropInfoFromString(text);
         TProjectFile::SetDecimalSeparator(saved);
+        EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
         EXPECT_EQ(back.Rect, info.Rect);
         EXPECT_EQ(back.ProportionIndex, 3);
         EXPECT_EQ(back.Proportion, 1.5f);
