@@ -21,6 +21,7 @@
 #include <QXmlStreamReader>
 
 #include "BenchRatio.h"
+#include "BenchShow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,27 +52,7 @@ std::unique_ptr<TLayerImage> makeLayer(int s, int l) {
 }
 
 void makeScene() {
-    SlideContainer = std::make_unique<TSlideContainer>();
-    SlideContainer->Clear(); // made with one empty slide
-    for (int s = 0; s < kSlides; ++s) {
-        auto slide = std::make_unique<TSlide>();
-        slide->mTimeLength = 4.5 + s % 3;
-        for (int l = 0; l < kLayersPerSlide; ++l) {
-            std::unique_ptr<TLayerImage> layer = makeLayer(s, l);
-            layer->renderLevel = l;
-            layer->UserName = QStringLiteral("Layer %1").arg(l);
-            layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
-            layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
-            for (int k = 0; k < 3; ++k) {
-                TKeyFrame& frame = *layer->mKeyFrames.GetItems(k);
-                frame.time = k * 0.4;
-                frame.KeyFrameValue[KeyFrameValueTranslateX] = 0.125 * (k + l);
-                frame.KeyFrameValue[KeyFrameValueAngleOXY] = 7.5 * k;
-            }
-            slide->Add(std::move(layer));
-        }
-        SlideContainer->Add(slide.release(), true);
-    }
+    MakeBenchShow(kSlides, kLayersPerSlide, makeLayer);
 }
 
 bool load() {
