@@ -542,6 +542,7 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
 
     TLayerReadContext context{pf, SlideContainer.get(), Slide, QString(), TSlideReadOptions{}, nullptr};
     std::set<TLayer*> kept;
+    std::vector<TLayer*> storedOrder;
     for (const TIndexedItem& item : PresentItems(pf, Element, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
         TElementDocXML* e = item.Element;
         const int32_t id = ReadInt32(pf, e, QStringLiteral("Id"), -1);
@@ -557,6 +558,7 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
             Slide->Add(std::move(made));
         }
         kept.insert(layer);
+        storedOrder.push_back(layer);
         try {
             PasteLayer(context, e, *layer, isNew, id);
         } catch (const std::exception&) {
@@ -570,4 +572,8 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
         layer->Release(1);
         Slide->DeleteLayer(i);
     }
+    // The stored order, which the (stable) sort keeps among layers of the
+    // same level and depth: a layer made again takes its old place.
+    for (size_t i = 0; i < storedOrder.size(); ++i)
+        Slide->Move(Slide->IndexOf(storedOrder[i]), int(i));
 }
