@@ -18,13 +18,13 @@
 #include "SlideContainer.h"
 #include "SlideEditorLink.h"
 #include "SourceDataUtils.h"
+#include "StoredPaths.h"
 #include "TemplateInfo.h"
 #include "TextData.h"
 #include "TextureContainerGroup.h"
+#include "TimeLineModel.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
-#include "StoredPaths.h"
-#include "TimeLineModel.h"
 #include "VeyProjectFile.h"
 
 #include <algorithm>
@@ -537,8 +537,13 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
     } sortAtEnd{Slide};
     PasteSlideValues(pf, Element, *Slide);
     if (IncludeTransition) PasteTransition(pf, Element, *Slide);
-    if (Slide->AudioParams)
-        Slide->AudioParams->LoadFromString(pf.ReadString(Element, QStringLiteral("Audio"), QString()));
+    if (Slide->AudioParams) {
+        try {
+            Slide->AudioParams->LoadFromString(pf.ReadString(Element, QStringLiteral("Audio"), QString()));
+        } catch (const std::exception&) {
+            // Damaged audio settings leave the slide's as they were.
+        }
+    }
 
     TLayerReadContext context{pf, SlideContainer.get(), Slide, QString(), TSlideReadOptions{}, nullptr};
     std::set<TLayer*> kept;
