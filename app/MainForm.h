@@ -4,6 +4,7 @@
 // panel. It is created hidden and never shown: the transition editor window
 // calls its show, activate and deactivate handlers from its own.
 
+#include "FitPhotosMode.h"
 #include "WindowMessages.h"
 
 #include <QWidget>
@@ -66,7 +67,6 @@ enum THitTest {
 // Which border of a w x h window the client point (x, y) grabs.
 int BorderHitTest(int x, int y, int w, int h, bool Maximized);
 
-enum TFitPhotosMode { fpmFit, fmpStretch, fmpStretchOnlyHorz };
 
 class TMainForm : public QWidget {
     Q_OBJECT
