@@ -4,6 +4,9 @@
 // export, the clean-up of temporary files and the player's layout.
 #include "ActionsOpenGL.h"
 
+#include "../document/HistoryFakes.h"
+#include "ActionsHistorySlideShow.h"
+
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
@@ -366,12 +369,13 @@ TEST_F(Preview, EditorHandOverRestoresOrKeeps) {
 
 TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
     std::vector<TSlide*> slides = makeShow({3});
+    historytest::TFakeHost host;
+    host.Scene = SlideContainer.get();
+    THistorySlideShowManager history;
+    history.SetSlideShow(SlideContainer.get());
+    history.SetOwnerForm(&host);
+    gl->Links.ShowHistory = [&] { return &history; };
     QStringList calls;
-    int record = 0;
-    gl->Links.CreateShowRecord = [&]() -> void* { return &record; };
-    gl->Links.FinishShowRecord = [&](void* r, bool keep) {
-        calls << QStringLiteral("record %1 %2").arg(r == &record).arg(keep);
-    };
     gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
     gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
     for (int result : {0, 1}) {
@@ -381,6 +385,7 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         gl->Links.RunEditor = [&](bool audio) {
             EXPECT_TRUE(audio);
             EXPECT_TRUE(gl->RenderThread()->isStopped());
+            EXPECT_FALSE(form->TimerOpenGL->isActive());
             {
                 std::lock_guard hold(SlideContainer->lock());
                 slides[0]->Add(std::make_unique<TVeyLayerRectangle>());
@@ -391,10 +396,12 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         };
         gl->ShowEditor(true);
         EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
-        const QStringList expected = result == 1
-                                         ? QStringList{"modified", "record 1 1", "update time"}
-                                         : QStringList{"record 1 0", "update time"};
+        const QStringList expected =
+            result == 1 ? QStringList{"modified", "update time"} : QStringList{"update time"};
         EXPECT_EQ(calls, expected);
+        // Only a confirmed edit leaves its undo step.
+        EXPECT_EQ(history.Count(), result);
+        EXPECT_EQ(history.UndoActive(), result == 1);
         waitStopped();
     }
 }
@@ -499,9 +506,16 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         {"nothing collected", false, false, false, false},
         {"named only by an undo record", false, true, false, true},
     };
+    historytest::TFakeHost host;
+    THistorySlideShowManager history;
+    history.SetSlideShow(SlideContainer.get());
+    history.SetOwnerForm(&host);
+    gl->Links.ShowHistory = [&] { return &history; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TSlide*> slides = makeShow({2});
+        host.Scene = SlideContainer.get();
+        history.Clear();
         const QString a = TempManager->AddFile(QStringLiteral(".png"));
         const QString b = TempManager->AddFile(QStringLiteral(".png"));
         const QString attached = TempManager->AddFile(QStringLiteral(".png"), true);
@@ -515,9 +529,19 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
             std::lock_guard hold(SlideContainer->lock());
             slides[0]->Add(std::move(image));
         }
-        gl->Links.UndoRecordsText = [&] {
-            return c.undoNamesB ? QStringLiteral("<Crop>%1</Crop>").arg(b) : QString();
-        };
+        if (c.undoNamesB) {
+            // A snapshot taken while a layer used B; the layer is gone since.
+            auto image = std::make_unique<TVeyLayerImage>();
+            image->EffectsAndCropData->CropFileName = b;
+            TLayer* layer = image.get();
+            {
+                std::lock_guard hold(SlideContainer->lock());
+                slides[0]->Add(std::move(image));
+            }
+            history.AddRecord(thssrtStandard);
+            std::lock_guard hold(SlideContainer->lock());
+            slides[0]->DeleteLayer(layer);
+        }
         gl->CheckEmptyTempFiles();
         EXPECT_EQ(QFile::exists(a), c.keepA);
         EXPECT_EQ(QFile::exists(b), c.keepB);
