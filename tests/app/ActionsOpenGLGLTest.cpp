@@ -35,6 +35,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -608,4 +609,26 @@ TEST_F(Preview, PlayerFitAndEditButtons) {
         EXPECT_EQ(panelText.y(), panelEdit.y());
         EXPECT_LE(panelEdit.y() + panelEdit.height(), bottom.y());
     }
+}
+
+TEST_F(Preview, FullScreenHidesTheBarsAndTogglesPlayback) {
+    makeShow({2, 2});
+    form->resize(900, 700);
+    const QSize size = form->size();
+    form->ButtonFullscreenClick();
+    EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
+    for (QWidget* w : {static_cast<QWidget*>(form->TimeLine), static_cast<QWidget*>(form->StatusBar),
+                       form->PanelPlayerBottom, form->SplitterLeft})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(form->ButtonFullscreen->toolTip(), CAPTION_HINT_FULLSCREEN_2);
+    EXPECT_TRUE(gl->IsPlaying()) << "full screen from a pause plays";
+
+    form->ButtonFullscreenClick();
+    EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(form->size(), size);
+    EXPECT_FALSE(form->TimeLine->isHidden());
+    EXPECT_FALSE(form->PanelPlayerBottom->isHidden());
+    EXPECT_EQ(form->ButtonFullscreen->toolTip(), CAPTION_HINT_FULLSCREEN_1);
+    EXPECT_FALSE(gl->IsPlaying()) << "leaving full screen while playing pauses";
+    waitStopped();
 }
