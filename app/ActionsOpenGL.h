@@ -198,4 +198,5 @@ private:
     std::unique_ptr<TSlide> FSavedSlide;
     std::unique_ptr<TProjectFile> FSavedTracksData;
     bool FOwnTextureGroups = false;
+    bool FCreated = false;
 };
