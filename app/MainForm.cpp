@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsProject.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"

@@ -21,6 +21,8 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TActionsProject;
+class TActionsStoryBoard;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -64,8 +66,6 @@ enum THitTest {
 };
 // Which border of a w x h window the client point (x, y) grabs.
 int BorderHitTest(int x, int y, int w, int h, bool Maximized);
-
-enum TFitPhotosMode { fpmFit, fmpStretch, fmpStretchOnlyHorz };
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -161,6 +161,10 @@ public:
     bool IsTitleMoving = false;
     bool LockMainFormFlag = false;
     QString StartPath;
+    // The project (files, settings, undo, slide commands) and the storyboard
+    // (slides kept in step with the timeline).
+    TActionsProject* ActionsProject = nullptr;
+    TActionsStoryBoard* ActionsStoryBoard = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
