@@ -591,16 +591,18 @@ void TActionsStoryBoard::SetSlideTimeFromVideos() {
 
 // ---- timing ------------------------------------------------------------------------
 
-void TActionsStoryBoard::UpdateTime() {
-    if (!TimeLine) return;
-    TFrameList& frames = TimeLine->FrameList();
-    for (int i = 0; i < frames.Count(); ++i) {
-        TFrame* frame = frames.GetFrame(i);
+namespace {
+// The timing rule down the frames: T the transition and S the length (from
+// the frames or from the slides), P the transition of the frame before (which
+// already took the rule); slide and frame take L = max(S, P + T) and T.
+void applyTimingRule(TFrameList& Frames, bool FromFrames) {
+    for (int i = 0; i < Frames.Count(); ++i) {
+        TFrame* frame = Frames.GetFrame(i);
         TSlide* slide = frame->DataPointer;
         if (!slide) continue;
-        const int32_t t = ms(slide->mAnimationLength);
-        const int32_t s = ms(slide->mTimeLength);
-        const int32_t prev = i > 0 ? frames.GetFrame(i - 1)->EffectDuration : 0;
+        const int32_t t = FromFrames ? frame->EffectDuration : ms(slide->mAnimationLength);
+        const int32_t s = FromFrames ? frame->Duration : ms(slide->mTimeLength);
+        const int32_t prev = i > 0 ? Frames.GetFrame(i - 1)->EffectDuration : 0;
         const int32_t l = std::max(s, prev + t);
         slide->mTimeLength = l / 1000.0;
         slide->mAnimationLength = t / 1000.0;
@@ -608,26 +610,19 @@ void TActionsStoryBoard::UpdateTime() {
         frame->EffectDuration = t;
     }
     if (SlideContainer) SlideContainer->updateSlideTime();
+}
+} // namespace
+
+void TActionsStoryBoard::UpdateTime() {
+    if (!TimeLine) return;
+    applyTimingRule(TimeLine->FrameList(), false);
     TimeLine->Resize();
     TimeLine->InvalidateComponent(false);
 }
 
 void TActionsStoryBoard::UpdateTimeFromTimeLine() {
     if (!TimeLine) return;
-    TFrameList& frames = TimeLine->FrameList();
-    for (int i = 0; i < frames.Count(); ++i) {
-        TFrame* frame = frames.GetFrame(i);
-        TSlide* slide = frame->DataPointer;
-        if (!slide) continue;
-        const int32_t t = frame->EffectDuration;
-        const int32_t prev = i > 0 ? frames.GetFrame(i - 1)->EffectDuration : 0;
-        const int32_t l = std::max(frame->Duration, prev + t);
-        slide->mTimeLength = l / 1000.0;
-        slide->mAnimationLength = t / 1000.0;
-        frame->Duration = l;
-        frame->EffectDuration = t;
-    }
-    if (SlideContainer) SlideContainer->updateSlideTime();
+    applyTimingRule(TimeLine->FrameList(), true);
     ProjectHost::SetUpdateSlides();
     markModified();
     TimeLine->Resize();
