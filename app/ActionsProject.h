@@ -12,6 +12,8 @@
 // only. Dialogs are reached through Prompts so that the prompt windows of a
 // later wave, and tests, give the answers.
 
+#include "FitPhotosMode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +29,6 @@ class TFormProgress;
 class THistorySlideShowManager;
 class TSlide;
 class TSlideShowSettings;
-
-enum TFitPhotosMode : int { fpmFit, fmpStretch, fmpStretchOnlyHorz };
 
 // The answers of the windows the project commands ask. Each member has a
 // working default; tests and the prompt windows replace them.

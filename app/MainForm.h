@@ -4,6 +4,7 @@
 // panel. It is created hidden and never shown: the transition editor window
 // calls its show, activate and deactivate handlers from its own.
 
+#include "FitPhotosMode.h"
 #include "WindowMessages.h"
 
 #include <QWidget>
