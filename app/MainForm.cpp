@@ -1,7 +1,6 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
-#include "ActionsProject.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"

@@ -3,13 +3,16 @@
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
 #include "ImageUtils.h"
+#include "LayerFactories.h"
+#include "LayerOrder.h"
 #include "MainForm.h"
-#include "ProgramFolder.h"
+#include "ProjectReader.h"
 #include "RenderThread.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideLayerUtils.h"
 #include "SlideShowSettings.h"
-#include "VeyAppDataUtils.h"
+#include "VeyEffectLayers.h"
 #include "VeyFilesUtils.h"
 #include "VeyOpenGLLayers.h"
 
@@ -84,67 +87,47 @@ TShownPairScope::~TShownPairScope() {
 }
 
 bool ClearSlideShow() {
-    if (!SlideContainer) return false;
-    SlideContainer->beginLock();
-    SlideContainer->Clear();
-    SlideContainer->SetAspect(2);
-    SlideContainer->AddSlide(new TSlide());
-    SlideContainer->ResetRenderRefs();
-    SlideContainer->ActiveTemplateShow.clear();
-    SlideContainer->endLock();
-    return true;
+    return ::ClearSlideShow(RenderThread(), SlideContainer.get());
 }
 
 bool LoadSlideShow(const QString& FileName, TTrackList* Tracks, TTrackList* Records, TSlideShowSettings* Settings,
                    TProgressData* Progress) {
-    (void)FileName, (void)Tracks, (void)Records, (void)Settings, (void)Progress;
-    return false;
+    return LoadSlideShowFromFile(FileName, SlideContainer.get(), Tracks, Records, Settings, false, false, false,
+                                 Progress, false);
 }
 
 void ApplyTransitionBackground(TSlideShowSettings* Settings) {
-    (void)Settings;
+    ::ApplyTransitionBackground(SlideContainer.get(), Settings);
 }
 
 void AddBackgroundLayer(TSlide* Slide, TSlideShowSettings* Settings) {
-    auto layer = std::make_unique<TVeyLayerBackground>();
-    layer->BackgroundData->Assign(Settings->DefaultBackgroundData.get());
-    auto* made = layer.get();
-    SlideContainer->beginLock();
-    Slide->Add(std::move(layer));
-    SlideContainer->endLock();
-    made->UpdateTexture(SlideContainer.get(), false);
+    if (Settings->DefaultBackgroundIsVideo)
+        ::AddVideoBackgroundLayer(Slide, Settings->DefaultBackgroundDataVideo, SlideContainer.get());
+    else
+        ::AddBackgroundLayer(Slide, Settings->DefaultBackgroundData.get(), SlideContainer.get());
 }
 
 TLayer* AddMediaLayer(TSlide* Slide, const QString& FileName, TFitPhotosMode Mode, TSlideShowSettings* Settings,
                       bool& IsVideo) {
-    (void)Mode, (void)Settings;
     IsVideo = IsVideoFile(FileName);
-    if (IsVideo || IsAnimatedGif(FileName)) return nullptr;
-    auto layer = std::make_unique<TVeyLayerImage>();
-    layer->EffectsAndCropData->FileName = FileName;
-    auto* made = layer.get();
-    SlideContainer->beginLock();
-    Slide->Add(std::move(layer));
-    SlideContainer->endLock();
-    made->UpdateTexture(SlideContainer.get(), false, true);
-    return made;
+    if (IsVideo) return AddVideoLayer(0, Slide, FileName, Mode, Settings, false, 1.0f);
+    if (IsAnimatedGif(FileName)) return AddGIFLayer(0, Slide, FileName, Settings, 1.0f);
+    return AddImageLayer(0, Slide, FileName, false, Mode, Settings, 1.0f);
 }
 
 void FitLayerToScreen(TLayer* Layer) {
-    (void)Layer;
+    ::FitLayerToScreen(0, Layer, 1.0f);
 }
 
 QString UserPictureFile(TLayer* Layer) {
     if (auto* image = dynamic_cast<TVeyLayerImage*>(Layer))
         return image->EffectsAndCropData ? image->EffectsAndCropData->FileName : QString();
+    if (auto* living = dynamic_cast<TVeyLayerAnimatedImage*>(Layer)) return living->GetImageFileName();
     return QString();
 }
 
 bool IsUserMediaPath(const QString& Path) {
-    const QString lower = Path.toLower();
-    const QString appData = (AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder()).toLower();
-    const QString program = ProgramFolder().toLower();
-    return !(lower.startsWith(appData) || lower.startsWith(program));
+    return ::IsUserMediaPath(Path);
 }
 
 } // namespace ProjectHost

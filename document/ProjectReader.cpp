@@ -23,6 +23,7 @@
 #include "SlideAudio.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
+#include "SourceDataUtils.h"
 #include "StoredPaths.h"
 #include "TBitmap32.h"
 #include "TemplateInfo.h"
