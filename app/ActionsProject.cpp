@@ -88,6 +88,9 @@ TActionsProject::TActionsProject() {
                            .count());
     };
     HostWindowHandle = [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); };
+    StartDetached = [](const QString& Program, const QStringList& Arguments, const QString& WorkingFolder) {
+        return QProcess::startDetached(Program, Arguments, WorkingFolder);
+    };
     Prompts.MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };
     Prompts.OpenProjectFile = [] {
         QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
@@ -540,7 +543,6 @@ void TActionsProject::StartVideoEncoding(int Mode) {
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
     const QStringList args = ConverterArguments(file, HostWindowHandle(), Mode);
     // Started on its own, never waited for; the arguments go over as a list.
-    const bool started = !args.isEmpty() && QProcess::startDetached(ConverterProgram, args,
-                                                                    QFileInfo(ConverterProgram).path());
+    const bool started = !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
     if (!started) throw Exception(QStringLiteral("Error OpenExe. Code: %1").arg(args.isEmpty() ? 32 : 2));
 }

@@ -132,6 +132,9 @@ public:
     std::function<int64_t()> SteadyClockMs;
     // The window handle handed to the converter.
     std::function<qint64()> HostWindowHandle;
+    // Starts a program on its own (not waited for); false when it could not start.
+    std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>
+        StartDetached;
 
     // Menu items and buttons the slide commands enable (children of the host
     // window, found by name or made when it has none).
