@@ -22,6 +22,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TActionsOpenGL;
 class TActionsProject;
 class TActionsStoryBoard;
 class TImage32;
@@ -131,6 +132,8 @@ public:
     bool FormCloseQuery();
     // The full-screen button: toggles its picture and the preview's mode.
     void ButtonFullscreenClick();
+    // The play button: toggles playback with music.
+    void ButtonPlayClick();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -181,6 +184,8 @@ public:
     QString VideoFilterText;
 
     TActionsLocalization* ActionsLocalization = nullptr;
+    // The main preview (player, tick, full screen, slide-editor hand-over).
+    TActionsOpenGL* ActionsOpenGL = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 
