@@ -176,7 +176,6 @@ bool TActionsProject::NewProject(bool WithClearTempManager, bool SelectPageAdd) 
         }
         if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(0);
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimePositionMs = 0;
-        ProjectHost::SetPosChanged();
         Settings->Clear();
         DeleteBackupProject();
         ProjectHost::ApplyTransitionBackground(Settings.get());

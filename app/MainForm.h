@@ -339,6 +339,8 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
+    // The preview's links to the project and the storyboard.
+    void linkPreviewToProject();
     void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

@@ -1,5 +1,6 @@
 #include "ProjectHost.h"
 
+#include "ActionsOpenGL.h"
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
 #include "ImageUtils.h"
@@ -17,29 +18,41 @@
 #include "VeyOpenGLLayers.h"
 
 namespace {
-TRenderThread* gRenderThread = nullptr;
+TActionsOpenGL* preview() {
+    return MainForm ? MainForm->ActionsOpenGL : nullptr;
+}
 } // namespace
 
 namespace ProjectHost {
 
 TRenderThread* RenderThread() {
-    return gRenderThread;
+    TActionsOpenGL* p = preview();
+    return p ? p->RenderThread() : nullptr;
 }
 
-void SetRenderThread(TRenderThread* Thread) {
-    gRenderThread = Thread;
+void SetUpdateSlides() {
+    if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
 }
 
-void SetUpdateSlides() {}
-void SetPosChanged() {}
-void MainFormOnResize() {}
-void ForgetLastSlide() {}
-void CheckEmptyTempFiles() {}
-bool IsPlaying() {
-    return false;
+void MainFormOnResize() {
+    if (TActionsOpenGL* p = preview()) p->MainFormOnResize();
 }
-void PauseIfPlaying() {}
-void RepaintPlayer() {}
+
+void ForgetLastSlide() {
+    if (TActionsOpenGL* p = preview()) p->LastSlideIndex = -1;
+}
+
+void CheckEmptyTempFiles() {
+    if (TActionsOpenGL* p = preview()) p->CheckEmptyTempFiles();
+}
+
+void PauseIfPlaying() {
+    if (TActionsOpenGL* p = preview()) p->PauseIfPlaying();
+}
+
+void RepaintPlayer() {
+    if (TActionsOpenGL* p = preview()) p->RenderAndStop();
+}
 
 void RenderOneFrameAndWait() {
     if (TRenderThread* thread = RenderThread()) thread->renderOneFrameAndWait();
