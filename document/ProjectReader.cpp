@@ -421,12 +421,13 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     slide->mAnimation = ReadTransitionKind(pf, e, RKey("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
 
-    slide->mTransitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
+    const QString transitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
     if (TElementDocXML* inner = pf.GetElementXML(kTransitionSlideElement, e)) {
         slide->ClearTransitionSlide();
         slide->mTransitionSlide = std::make_unique<TSlide>();
         ReadSlide(a, slide->mTransitionSlide.get(), index, inner);
     }
+    slide->mTransitionSlidePath = transitionSlidePath;
     SetDefaultAnimationParams(slide);
     if (a.Options.ReadPreview) ReadPreview(pf, e, slide);
 
