@@ -1,6 +1,8 @@
 #include "ActionsProject.h"
 
+#include "ActionsHistorySlideShow.h"
 #include "ActionsStoryBoard.h"
+#include "HostWindowLink.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"

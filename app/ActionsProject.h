@@ -27,6 +27,7 @@ class QWidget;
 class TBitmap32;
 class TFormProgress;
 class THistorySlideShowManager;
+class THostWindowLink;
 class TSlide;
 class TSlideShowSettings;
 
@@ -123,7 +124,9 @@ public:
     bool HasStartedEncoding = false;
     QStringList RecentProjects;
     QString BackupFile;
-    THistorySlideShowManager* HistoryManager = nullptr;
+    std::unique_ptr<THistorySlideShowManager> HistoryManager;
+    // The host window as the undo manager sees it.
+    std::unique_ptr<THostWindowLink> HostLink;
 
     TProjectPrompts Prompts;
     // The converter program and the clock of the export guard; tests point
@@ -158,6 +161,8 @@ private:
     void clearHistory();
     bool canUndo() const;
     bool canRedo() const;
+    // Undo or redo with the hourglass; the volume maps refreshed.
+    void restoreSnapshot(const std::function<void()>& Step);
     bool writeProject(const QString& FileName);
     void refreshAfterLoad();
     // The refreshes of the other pages after the show was replaced.
