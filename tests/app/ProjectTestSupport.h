@@ -78,7 +78,7 @@ protected:
     // Slides made from n pictures, appended through the storyboard.
     void addPictures(int n) {
         QStringList files;
-        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(files.size() + added++));
+        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(added++));
         board().AddImages(files, nullptr, saEmpty);
     }
 
