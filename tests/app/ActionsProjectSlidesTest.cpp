@@ -15,34 +15,14 @@
 #include <QAction>
 
 using projecttest::ProjectFixture;
-
-namespace {
-
-QString pictureOf(TSlide* Slide) {
-    for (TLayer* layer : Slide->Layers())
-        if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
-    return QString();
-}
-
-} // namespace
+using projecttest::pictureOf;
 
 class ProjectSlides : public ProjectFixture {
 protected:
-    void select(std::initializer_list<int> Indexes) {
-        timeLine().DeselectAll(-1);
-        for (int i : Indexes) frames().GetFrame(i)->SetSelect(true);
-    }
     QStringList pictures() {
         QStringList list;
         for (TSlide* slide : *SlideContainer) list << QFileInfo(pictureOf(slide)).fileName();
         return list;
-    }
-    void expectFramesInStep() {
-        ASSERT_EQ(frames().Count(), SlideContainer->Count());
-        for (int i = 0; i < frames().Count(); ++i) {
-            EXPECT_EQ(frames().GetFrame(i)->DataPointer, SlideContainer->GetItems(i)) << i;
-            EXPECT_EQ(frames().GetFrame(i)->PreviewData, SlideContainer->GetItems(i)->PreviewBitmap32.get()) << i;
-        }
     }
 };
 

@@ -13,35 +13,9 @@
 #include <QFile>
 
 using projecttest::ProjectFixture;
+using projecttest::pictureOf;
 
-namespace {
-
-// The picture file of a slide's photo layer (empty when it has none).
-QString pictureOf(TSlide* Slide) {
-    for (TLayer* layer : Slide->Layers())
-        if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
-    return QString();
-}
-
-} // namespace
-
-class StoryBoard : public ProjectFixture {
-protected:
-    // Frame i stands for slide i, with the slide's lengths in milliseconds.
-    void expectFramesInStep() {
-        ASSERT_EQ(frames().Count(), SlideContainer->Count());
-        for (int i = 0; i < frames().Count(); ++i) {
-            const TFrame* frame = frames().GetFrame(i);
-            EXPECT_EQ(frame->DataPointer, SlideContainer->GetItems(i)) << i;
-            EXPECT_EQ(frame->Duration, qRound(frame->DataPointer->mTimeLength * 1000)) << i;
-            EXPECT_EQ(frame->EffectDuration, qRound(frame->DataPointer->mAnimationLength * 1000)) << i;
-        }
-    }
-    void selectFrames(std::initializer_list<int> Indexes) {
-        timeLine().DeselectAll(-1);
-        for (int i : Indexes) frames().GetFrame(i)->SetSelect(true);
-    }
-};
+class StoryBoard : public ProjectFixture {};
 
 TEST_F(StoryBoard, PicturesBecomeSlidesThePlaceholderFirst) {
     ASSERT_TRUE(board().FirstSlideEmpty);
@@ -66,7 +40,7 @@ TEST_F(StoryBoard, PicturesBecomeSlidesThePlaceholderFirst) {
 
 TEST_F(StoryBoard, TimingRuleChainsThroughTheShow) {
     addPictures(3);
-    selectFrames({0, 1, 2});
+    select({0, 1, 2});
     board().SetSlidesTimeLength(1);
     // Never shorter than the incoming plus the own transition (2 s each).
     EXPECT_EQ(frames().GetFrame(0)->Duration, 2000);
@@ -75,7 +49,7 @@ TEST_F(StoryBoard, TimingRuleChainsThroughTheShow) {
     expectFramesInStep();
     EXPECT_DOUBLE_EQ(SlideContainer->GetItems(2)->mBeginTime, 2.0 + 4.0 - 2.0 * 2);
 
-    selectFrames({1});
+    select({1});
     board().SetSlidesAnimationLength(3);
     EXPECT_EQ(frames().GetFrame(1)->EffectDuration, 3000);
     EXPECT_EQ(frames().GetFrame(1)->Duration, 5000);
@@ -84,7 +58,7 @@ TEST_F(StoryBoard, TimingRuleChainsThroughTheShow) {
     EXPECT_EQ(frames().GetFrame(1)->Duration, 5000);
 
     // Without a video the length from videos is 5 s.
-    selectFrames({0});
+    select({0});
     board().SetSlideTimeFromVideos();
     EXPECT_EQ(frames().GetFrame(0)->Duration, 5000);
     expectFramesInStep();
@@ -100,7 +74,7 @@ TEST_F(StoryBoard, VideoLongerThanTheSlideLengthensIt) {
     board().AddImages({clip}, nullptr, saEmpty);
     ASSERT_EQ(frames().Count(), 2);
     EXPECT_EQ(frames().GetFrame(1)->Duration, 12000);
-    selectFrames({1});
+    select({1});
     board().SetSlideTimeFromVideos();
     EXPECT_EQ(frames().GetFrame(1)->Duration, 12000);
 }
@@ -158,7 +132,7 @@ TEST_F(StoryBoard, MissingFilesAreListedAndCut) {
 TEST_F(StoryBoard, DeletingKeepsSlidesAndFramesInStep) {
     addPictures(3);
     const std::vector<TSlide*> before = slides();
-    selectFrames({1});
+    select({1});
     EXPECT_TRUE(board().DeleteSelected(false));
     ASSERT_EQ(SlideContainer->Count(), 2);
     EXPECT_EQ(SlideContainer->GetItems(1), before[2]);
