@@ -804,7 +804,9 @@ void TMainForm::FormActivate() {
     TimerOnActivate->start(400);
 }
 
-void TMainForm::FormDeactivate() {}
+void TMainForm::FormDeactivate() {
+    if (ActionsOpenGL) ActionsOpenGL->DeactivateOpenGL();
+}
 
 bool TMainForm::FormCloseQuery() {
     TStandIns& s = StandIns();
