@@ -195,6 +195,13 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
+    // The timeline's selection seeks the preview; a changed length goes to the slides.
+    TimeLine->SetOnSelectFrame([this](TFrame*) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    });
+    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
+    };
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
