@@ -994,7 +994,10 @@ void TMainForm::LoadMainFormSettings() {
             ShowDlgAfterTitles = reg.ReadBool(QStringLiteral("MainForm_AfterTitles"));
         if (reg.ValueExists(QStringLiteral("MainForm_FitMode"))) {
             const int mode = reg.ReadInteger(QStringLiteral("MainForm_FitMode"));
-            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) StoredFitMode = mode;
+            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) {
+                StoredFitMode = mode;
+                if (ActionsProject) ActionsProject->FitPhotosMode = TFitPhotosMode(mode);
+            }
         }
         if (reg.ValueExists(QStringLiteral("OpenGLMaxTextureType"))) {
             const int type = reg.ReadInteger(QStringLiteral("OpenGLMaxTextureType"));
