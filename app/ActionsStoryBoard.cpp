@@ -1,5 +1,6 @@
 #include "ActionsStoryBoard.h"
 
+#include "ActionsProject.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"

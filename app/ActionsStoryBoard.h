@@ -10,7 +10,7 @@
 // One instance, MainForm->ActionsStoryBoard, user-interface thread only.
 // Every change of the slide list happens under the scene lock.
 
-#include "ActionsProject.h"
+#include "FitPhotosMode.h"
 
 #include <QString>
 #include <QStringList>
