@@ -232,22 +232,17 @@ TMainForm::~TMainForm() {
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
-    TActionsStoryBoard* storyBoard = ActionsStoryBoard;
-    ActionsStoryBoard = nullptr;
-    delete storyBoard;
-    lifeStep(QStringLiteral("ActionsStoryBoard.Free"));
-    TActionsProject* project = ActionsProject;
-    ActionsProject = nullptr;
-    delete project;
-    lifeStep(QStringLiteral("ActionsProject.Free"));
-    TActionsOpenGL* preview = ActionsOpenGL;
-    ActionsOpenGL = nullptr;
-    delete preview;
-    lifeStep(QStringLiteral("ActionsOpenGL.Free"));
-    TActionsLocalization* localization = ActionsLocalization;
-    ActionsLocalization = nullptr;
-    delete localization;
-    lifeStep(QStringLiteral("ActionsLocalization.Free"));
+    // Each controller is unreachable before it is freed, in the reverse order of making.
+    auto release = [this](auto*& Controller, const char* Step) {
+        auto* controller = Controller;
+        Controller = nullptr;
+        delete controller;
+        lifeStep(QLatin1String(Step));
+    };
+    release(ActionsStoryBoard, "ActionsStoryBoard.Free");
+    release(ActionsProject, "ActionsProject.Free");
+    release(ActionsOpenGL, "ActionsOpenGL.Free");
+    release(ActionsLocalization, "ActionsLocalization.Free");
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
