@@ -2,6 +2,8 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -132,6 +134,19 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SetUpdateSlides = [preview] {
             if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
         };
+        // The project controller's.
+        auto project = [] { return MainForm ? MainForm->ActionsProject : nullptr; };
+        s.NewProject = [project] {
+            if (TActionsProject* p = project()) p->NewProject(true, true);
+        };
+        s.OpenRecentProject = [project](int index) {
+            if (TActionsProject* p = project()) p->OpenRecentProject(index);
+        };
+        s.IsProjectModified = [project] { return project() && project()->IsModified; };
+        s.SaveProject = [project] { return project() && project()->SaveProject(false, false); };
+        s.DeleteBackupProject = [project] {
+            if (TActionsProject* p = project()) p->DeleteBackupProject();
+        };
         return s;
     }();
     return standIns;
@@ -178,6 +193,19 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         ActionsOpenGL->ChangeTrackBarEnd();
     };
     connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
+    ActionsProject = new TActionsProject();
+    lifeStep(QStringLiteral("ActionsProject.Create"));
+    ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
+    lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsProject->Initialize();
+    linkPreviewToProject();
+    // The timeline's selection seeks the preview; a changed length goes to the slides.
+    TimeLine->SetOnSelectFrame([this](TFrame*) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    });
+    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
+    };
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
@@ -208,17 +236,39 @@ TMainForm::~TMainForm() {
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
-    TActionsOpenGL* preview = ActionsOpenGL;
-    ActionsOpenGL = nullptr;
-    delete preview;
-    lifeStep(QStringLiteral("ActionsOpenGL.Free"));
-    TActionsLocalization* localization = ActionsLocalization;
-    ActionsLocalization = nullptr;
-    delete localization;
-    lifeStep(QStringLiteral("ActionsLocalization.Free"));
+    // Each controller is unreachable before it is freed, in the reverse order of making.
+    auto release = [this](auto*& Controller, const char* Step) {
+        auto* controller = Controller;
+        Controller = nullptr;
+        delete controller;
+        lifeStep(QLatin1String(Step));
+    };
+    release(ActionsStoryBoard, "ActionsStoryBoard.Free");
+    release(ActionsProject, "ActionsProject.Free");
+    release(ActionsOpenGL, "ActionsOpenGL.Free");
+    release(ActionsLocalization, "ActionsLocalization.Free");
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::linkPreviewToProject() {
+    TActionsOpenGL::TLinks& links = ActionsOpenGL->Links;
+    links.FirstSlideEmpty = [this] { return ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty; };
+    links.UpdateTime = [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTime();
+    };
+    links.SetTimeLinePosition = [this](int64_t Ms) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
+    };
+    links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
+    links.SetModified = [this] {
+        if (ActionsProject) ActionsProject->IsModified = true;
+    };
+    links.UpdateHistoryItems = [this] {
+        if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    };
+    links.ShowHistory = [this] { return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr; };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
@@ -716,6 +766,7 @@ void TMainForm::FormShow() {
     if (!IsFirstShow) return;
     IsFirstShow = false;
     MainWindowSetup();
+    if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
     CloseLoaderSplash();
@@ -726,9 +777,11 @@ void TMainForm::FormShow() {
         FormResize(this);
     } catch (...) {
         setEnabled(true);
+        if (ActionsProject) ActionsProject->UpdateProjectName();
         throw;
     }
     setEnabled(true);
+    if (ActionsProject) ActionsProject->UpdateProjectName();
 }
 
 void TMainForm::FormActivate() {
@@ -940,7 +993,10 @@ void TMainForm::LoadMainFormSettings() {
             ShowDlgAfterTitles = reg.ReadBool(QStringLiteral("MainForm_AfterTitles"));
         if (reg.ValueExists(QStringLiteral("MainForm_FitMode"))) {
             const int mode = reg.ReadInteger(QStringLiteral("MainForm_FitMode"));
-            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) StoredFitMode = mode;
+            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) {
+                StoredFitMode = mode;
+                if (ActionsProject) ActionsProject->FitPhotosMode = TFitPhotosMode(mode);
+            }
         }
         if (reg.ValueExists(QStringLiteral("OpenGLMaxTextureType"))) {
             const int type = reg.ReadInteger(QStringLiteral("OpenGLMaxTextureType"));

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsProject.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -139,10 +140,12 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
     const QStringList created = {
-        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",   "MainForm.FormCreate",
-        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL",  "MainForm.StartPath",
-        "MainForm.ClearImagePreview", "CreateStartFrame",            "MainForm.FormCreate.End",
-        "ActionsOpenGL.Free",         "ActionsLocalization.Free",    "FreeStartFrame"};
+        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
+        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
+        "ActionsStoryBoard.Create",   "MainForm.StartPath",         "MainForm.ClearImagePreview",
+        "CreateStartFrame",           "MainForm.FormCreate.End",    "ActionsStoryBoard.Free",
+        "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
+        "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 
@@ -445,6 +448,7 @@ TEST(MainFormLayout, StoredValues) {
         TMainForm form;
         EXPECT_EQ(form.PageControlMain->width(), 720);
         EXPECT_EQ(form.StoredFitMode, -1);
+        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fpmFit);
         EXPECT_EQ(form.TimeLine->Mode(), TTimeLineV21::tlmStoryBoard);
     }
     values.reg.WriteInteger(QStringLiteral("MainForm_FitMode"), 2);
@@ -452,6 +456,7 @@ TEST(MainFormLayout, StoredValues) {
     {
         TMainForm form;
         EXPECT_EQ(form.StoredFitMode, 2);
+        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fmpStretchOnlyHorz) << "the placement of added pictures";
         EXPECT_EQ(form.TimeLine->Mode(), TTimeLineV21::tlmTimeLine);
     }
 }
