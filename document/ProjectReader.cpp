@@ -1,4 +1,5 @@
 #include "ProjectReader.h"
+#include "ProjectReaderParts.h"
 
 #include "AnimTextPreset.h"
 #include "BackgroundData.h"

@@ -18,6 +18,7 @@
 #include "TimeLineV21.h"
 
 #include "BenchRatio.h"
+#include "PictureSlide.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,16 +60,7 @@ public:
 };
 
 void addPictureSlide(const QString& picture) {
-    auto* slide = new TSlide();
-    slide->mTimeLength = 60;
-    slide->mAnimationLength = 58;
-    slide->mAnimation = saAlphaNew;
-    auto layer = std::make_unique<TLayerBackground>();
-    layer->loadImage(picture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false);
-    layer->createGeometry(true);
-    slide->Add(std::move(layer));
-    SlideContainer->AddSlide(slide);
-    gForm->TimeLine->AddEmptyFrame()->DataPointer = slide;
+    gForm->TimeLine->AddEmptyFrame()->DataPointer = AddPictureSlide(picture, 60, 58);
 }
 
 // Plays from inside the cross-fade (it runs from 2 s to 60 s).

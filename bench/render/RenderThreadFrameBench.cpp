@@ -16,6 +16,7 @@
 
 #include "BareCrossFade.h"
 #include "BenchRatio.h"
+#include "PictureSlide.h"
 #include "SceneBench.h"
 
 #include <QDir>
@@ -66,17 +67,6 @@ public:
 BenchRenderThread* gThread = nullptr;
 KeepSink gSink;
 
-void addPictureSlide(const QString& picture) {
-    auto* slide = new TSlide();
-    slide->mTimeLength = 3;
-    slide->mAnimationLength = 1;
-    slide->mAnimation = saAlphaNew;
-    auto layer = std::make_unique<TLayerBackground>();
-    layer->loadImage(picture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false);
-    layer->createGeometry(true);
-    slide->Add(std::move(layer));
-    SlideContainer->AddSlide(slide);
-}
 
 void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
     // Every texture loaded before the measured frames.
@@ -164,8 +154,8 @@ int main(int argc, char** argv) {
         gThread = &thread;
         if (thread.begin()) {
             // Registered once the caches know their texture limit.
-            addPictureSlide(gPictures[0]);
-            addPictureSlide(gPictures[1]);
+            AddPictureSlide(gPictures[0], 3, 1);
+            AddPictureSlide(gPictures[1], 3, 1);
             SlideContainer->updateSlideTime();
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
