@@ -782,6 +782,17 @@ void TMainForm::FormShow() {
     }
     setEnabled(true);
     if (ActionsProject) ActionsProject->UpdateProjectName();
+    RestoreBackupAtFirstShow();
+}
+
+void TMainForm::RestoreBackupAtFirstShow() {
+    if (!ActionsProject) return;
+    QString file;
+    ActionsProject->FoundBackup(QString(), file);
+    if (file.isEmpty() || !ActionsProject->LoadProject(file, true, false, false)) return;
+    ActionsProject->IsModified = true;
+    BackupRestoredAtShow = true;
+    HideStartFrame();
 }
 
 void TMainForm::FormActivate() {
@@ -910,7 +921,9 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 void TMainForm::TimerOnActivateTimer() {
     TimerOnActivate->stop();
     try {
-        if (StandIns().NewProject) StandIns().NewProject();
+        // The first activation comes after the first show: a backup restored
+        // there must not be replaced by an empty project.
+        if (!BackupRestoredAtShow && StandIns().NewProject) StandIns().NewProject();
         HideStartFrame();
     } catch (...) {
         PanelMain->setEnabled(true);

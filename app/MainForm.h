@@ -123,6 +123,9 @@ public:
 
     // Life cycle, called by the transition editor window with this window.
     void FormShow();
+    // The first show's offer of unsaved work: a backup accepted here is what
+    // the first activation keeps instead of starting an empty project.
+    void RestoreBackupAtFirstShow();
     void FormActivate();
     void FormDeactivate();
     void TimerOnActivateTimer();
@@ -172,6 +175,7 @@ public:
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
+    bool BackupRestoredAtShow = false;
     bool ShowDlgAfterCollage = true;
     bool ShowDlgAfterTitles = true;
     // Stored values for controllers that do not exist yet (-1: none stored).

@@ -289,6 +289,29 @@ TEST_F(ProjectFiles, AcceptedBackupOpensUnderTheProjectsName) {
     EXPECT_FALSE(QFileInfo::exists(backup));
 }
 
+// The first show offers the unsaved work of the last run; the first
+// activation, 400 ms later, must keep it rather than start an empty project.
+TEST_F(ProjectFiles, BackupAcceptedAtFirstShowSurvivesTheFirstActivation) {
+    addPictures(2);
+    const QString saved = dir.file(QStringLiteral("Work.qvxp"));
+    project().Prompts.SaveProjectFile = [&](const QString&) { return saved; };
+    ASSERT_TRUE(project().SaveProject(true, false));
+    QDir().mkpath(QFileInfo(lastProjectBackup()).path());
+    QFile::remove(lastProjectBackup());
+    ASSERT_TRUE(QFile::copy(saved, lastProjectBackup()));
+    project().NewProject(true, false);
+    ASSERT_TRUE(board().FirstSlideEmpty);
+
+    answers = {IDYES};
+    form->RestoreBackupAtFirstShow();
+    form->TimerOnActivateTimer();
+    EXPECT_EQ(asked, QStringList{MSG_QUE_CREATE_BACKUP});
+    EXPECT_EQ(SlideContainer->Count(), 2) << "the backup's slides";
+    EXPECT_FALSE(board().FirstSlideEmpty);
+    EXPECT_TRUE(project().IsModified);
+    QFile::remove(lastProjectBackup());
+}
+
 TEST_F(ProjectFiles, FirstActivationStartsAnEmptyProject) {
     addPictures(2);
     form->SetActivePage(3);
