@@ -1,5 +1,6 @@
 #include "ActionsTitles.h"
 
+#include "DocumentFormat.h"
 #include "ActionsCheckNewMaterials.h"
 #include "ActionsHistorySlideShow.h"
 #include "FormPasteNewTemplate.h"
@@ -177,7 +178,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     file.SetFileName(fileName);
     file.OpenFile(true);
     TElementDocXML* root = file.GetRoot();
-    if (!root || root->Name() != QLatin1String(kTemplateRoot)) {
+    if (!root || root->Name() != kTemplateRoot) {
         // A damaged file (no document) or another kind of document.
         file.CloseFile();
         reportFailure(QString());

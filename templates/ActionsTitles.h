@@ -47,9 +47,6 @@ enum class TTemplateSaveStep { Container, CopyAside, Commit };
 // Returns false to make the step on Target fail.
 std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSaveFaultHook();
 
-// The template root element of Template.tmpfs.
-inline constexpr char kTemplateRoot[] = "PictavioProTemplate";
-
 class TActionsTitles {
 public:
     // Host may be null (nothing that needs the window then happens); the

@@ -7,6 +7,7 @@
 // half old, half new; a folder made for a new template is removed again.
 #include "ActionsTitles.h"
 
+#include "DocumentFormat.h"
 #include "ImageUtils.h"
 #include "Numbers.h"
 #include "ProjectWriter.h"
@@ -177,7 +178,7 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
             file.SetFileName(folder + QStringLiteral("Template.tmpfs"));
             if (!allowed(TTemplateSaveStep::Container, file.FileName())) throw EWriteError(QStringLiteral("refused"));
             file.OpenFile(false);
-            TElementDocXML* root = file.AddElementXML(QString::fromLatin1(kTemplateRoot));
+            TElementDocXML* root = file.AddElementXML(kTemplateRoot);
             QStringList sources, names;
             SaveSlideToXML(GpuNum, Slide, &file, root, false, false, &sources, &names, true, SaveAsUserShowTemplate,
                            SetAutoCropForGroupLayers, SupportVideoLayersForTemplate);
