@@ -50,6 +50,9 @@ QString collectedText(TSlide* slide) {
 class TemplateSave : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The fixture empties the application-data Templates folder: only
+        // ever the suite's own (CTest gives each suite its home).
+        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
         if (!AppDataManager) InitAppDataManager();
         appDir = AppDataManager->AppDirectory;
         QDir(appDir + QStringLiteral("Templates")).removeRecursively();
