@@ -230,7 +230,8 @@ void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement
     }
 }
 
-void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement, TKeyFrames& KeyFrames) {
+void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         TKeyFrames& KeyFrames) {
     const TRynEasingMode mode =
         ReadEasing(ProjectFile, LayerElement, QStringLiteral("KeyFrameAnim"), em_SineInOut);
     KeyFrames.animation.mMode = mode;
@@ -263,11 +264,13 @@ void ReadKeyFrameFromXML(const TProjectFile& ProjectFile, TElementDocXML* Elemen
     };
     uint32_t c = 0;
     if (packed("shCol", c))
-        UnpackColor4(c, v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY], v[KeyFrameValueShadowColorZ],
-                     v[KeyFrameValueShadowColorW]);
+        UnpackColor4(c, v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY],
+                     v[KeyFrameValueShadowColorZ], v[KeyFrameValueShadowColorW]);
     if (packed("conCol", c))
-        UnpackColor3(c, v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY], v[KeyFrameValueConturColorZ]);
-    if (packed("color", c)) UnpackColor3(c, v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]);
+        UnpackColor3(c, v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY],
+                     v[KeyFrameValueConturColorZ]);
+    if (packed("color", c))
+        UnpackColor3(c, v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]);
     // Older documents have one colour: the second starts equal to it.
     if (packed("colorZ", c))
         UnpackColor3(c, v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]);

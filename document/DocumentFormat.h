@@ -83,7 +83,8 @@ void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, cons
 // The list's easing "KeyFrameAnim" (missing: em_SineInOut) and the 43
 // per-value easings, each defaulting to it; a value that does not fit the
 // stored byte keeps the default.
-void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement, TKeyFrames& KeyFrames);
+void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         TKeyFrames& KeyFrames);
 // Reads the values of a KeyFrame<j> element (the counterpart of
 // WriteKeyFrameToXML, time aside), each with the key frame's present value as
 // default: an1 .. shCon; the older single contour "co" into both contour

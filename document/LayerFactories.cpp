@@ -14,8 +14,13 @@
 #include "SlideRender.h"
 #include "SlideShowSettings.h"
 #include "TextData.h"
+#include "TextFiles.h"
+#include "VeyEffectLayers.h"
 #include "VeyLayerSupport.h"
 #include "VeyOpenGLLayers.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <GL/gl.h>
 
@@ -28,6 +33,11 @@
 #endif
 
 namespace {
+
+TParticlePresetApplier& particlePresetApplier() {
+    static TParticlePresetApplier applier;
+    return applier;
+}
 
 TPoint outputSize(int GpuNum) {
     if (!SlideContainer || (GpuNum != 0 && GpuNum != 1)) return {};
@@ -75,7 +85,8 @@ template <typename T> T* addToSlide(TSlideRender* Slide, std::unique_ptr<T> laye
     return added;
 }
 
-// Geometry of a new layer, built as a first load.
+// Geometry of a new layer, built as a first load; the classes that keep the
+// first-build flag are told it is done.
 template <typename T> void firstGeometry(T& layer) {
     layer.createGeometry(true);
     if constexpr (requires { layer.FirstCreateGeometry; }) layer.FirstCreateGeometry = false;
@@ -267,4 +278,105 @@ TVeyLayer3DText* Add3DTextLayer(TSlideRender* Slide, const QString& Text, const 
 
 TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings) {
     return addMadeLayer<TVeyLayerAnimText>(Slide, Settings, [&](TVeyLayerAnimText& l) { l.mText = Text; });
+}
+
+// ---- effects, mask, living photo, route ----------------------------------------------------
+
+namespace {
+
+// The opacity "Params.dat" beside a light overlay gives its picture, in
+// percent; 100 (unchanged) when there is no such line or no number.
+int overlayOpacityPercent(const QString& FileName) {
+    const QFileInfo picture(FileName);
+    QStringList lines;
+    if (!ReadTextLines(picture.dir().filePath(QStringLiteral("Params.dat")), &lines)) return 100;
+    for (const QString& line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).trimmed().compare(picture.fileName(), Qt::CaseInsensitive) != 0) continue;
+        bool ok = false;
+        const int percent = line.mid(eq + 1).trimmed().toInt(&ok);
+        return ok ? percent : 100;
+    }
+    return 100;
+}
+
+} // namespace
+
+TVeyLayerSunlight* AddSunlightLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                                    const TSlideShowSettings* Settings) {
+    if (!Slide || !FileExistsWithPath(FileName)) return nullptr;
+    auto layer = std::make_unique<TVeyLayerSunlight>();
+    if (!loadPicture(*layer, FileName)) return nullptr;
+    const int percent = overlayOpacityPercent(FileName);
+    if (percent != 100 && layer->mKeyFrames.Count() > 0)
+        layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = percent / 100.0;
+    FillScreenWithLayer(GpuNum, layer.get(), 1.0f);
+    layer->createGeometry(true);
+    return addToSlide(Slide, std::move(layer), Settings);
+}
+
+TVeyLayerMask* AddMaskLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                            const TSlideShowSettings* Settings) {
+    return addFileLayer<TVeyLayerMask>(
+        GpuNum, Slide, FileName, Settings,
+        [&](TVeyLayerMask& l) {
+            l.MaskData->FileName = FileName;
+            return l.UpdateTexture(SlideContainer.get(), false, true);
+        },
+        fpmFit, 0.4f);
+}
+
+TVeyLayerAnimatedImage* AddAnimatedImageLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                                              const TSlideShowSettings* Settings, float AnimationSpeed,
+                                              const std::vector<TVector2>& Points,
+                                              const std::vector<TVector3>& Colors,
+                                              const std::vector<int32_t>& Indices, const QString& DataPath1,
+                                              const QString& DataPath2, const QString& MaskPath) {
+    if (!Slide || !FileExistsWithPath(FileName)) return nullptr;
+    auto made = std::make_unique<TVeyLayerAnimatedImage>();
+    made->ApplyParams(MaskPath, DataPath1, DataPath2, Points, Colors, Indices, AnimationSpeed);
+    if (!loadPicture(*made, FileName)) return nullptr;
+    std::lock_guard guard(SceneLock());
+    TVeyLayerAnimatedImage* layer = made.get();
+    Slide->Add(std::move(made));
+    FitLayerToScreen(GpuNum, layer, 0.4f);
+    layer->createGeometry(true);
+    BringLayerToFront(layer, Slide);
+    ApplyDefaultEasing(layer, Settings);
+    return layer;
+}
+
+TVeyLayerAnimPath* AddAnimPathLayer(TSlideRender* Slide, const QString& FileName1, const QString& FileName2,
+                                    const QString& FileName3, const TSlideShowSettings* Settings) {
+    if (!Slide) return nullptr;
+    auto made = std::make_unique<TVeyLayerAnimPath>();
+    made->AnimPathData->FileName1 = FileName1;
+    made->AnimPathData->FileName2 = FileName2;
+    made->AnimPathData->FileName3 = FileName3;
+    made->UpdateTexture(SlideContainer.get(), false, true);
+    std::lock_guard guard(SceneLock());
+    TVeyLayerAnimPath* layer = made.get();
+    Slide->Add(std::move(made));
+    layer->createGeometry(true);
+    BringLayerToFront(layer, Slide);
+    ApplyDefaultEasing(layer, Settings);
+    return layer;
+}
+
+void SetParticlePresetApplier(TParticlePresetApplier Applier) {
+    particlePresetApplier() = std::move(Applier);
+}
+
+TVeyLayerParticles* AddParticlesLayer(int GpuNum, TSlideRender* Slide, const QString& PresetFile,
+                                      const TSlideShowSettings* Settings) {
+    const TParticlePresetApplier& apply = particlePresetApplier();
+    if (!Slide || !QFileInfo::exists(PresetFile) || !apply) return nullptr;
+    auto made = std::make_unique<TVeyLayerParticles>();
+    if (!apply(PresetFile, *made)) return nullptr;
+    made->createGeometry(true);
+    std::lock_guard guard(SceneLock());
+    TVeyLayerParticles* layer = addToSlide(Slide, std::move(made), Settings);
+    // The key frames follow the emitter mask's proportions.
+    layer->UpdateKeyFramesScale(GpuNum, layer->mMaskPath);
+    return layer;
 }

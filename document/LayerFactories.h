@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TBackgroundData;
 class TLayer;
@@ -29,16 +30,23 @@ class TSlideContainer;
 class TSlideRender;
 class TSlideShowSettings;
 class TVeyLayer3DText;
+class TVeyLayerAnimPath;
 class TVeyLayerAnimText;
+class TVeyLayerAnimatedImage;
 class TVeyLayerBackground;
 class TVeyLayerClipart;
 class TVeyLayerGIF;
 class TVeyLayerImage;
+class TVeyLayerMask;
+class TVeyLayerParticles;
 class TVeyLayerShape;
+class TVeyLayerSunlight;
 class TVeyLayerText;
 class TVeyLayerVideo;
 class TVeyLayerVideoBackground;
 class TVeyLayerVideoMask;
+struct TVector2;
+struct TVector3;
 
 // ---- placement ----------------------------------------------------------------------------
 
@@ -82,6 +90,33 @@ TVeyLayerShape* AddShapeLayer(const QString& MaskFile, TSlideRender* Slide, cons
 TVeyLayerText* AddTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
 TVeyLayer3DText* Add3DTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
 TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
+// A light overlay filling the output. A "Params.dat" of lines
+// "<file name>=<percent>" beside the picture may set its first opacity.
+TVeyLayerSunlight* AddSunlightLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                                    const TSlideShowSettings* Settings);
+// A picture mask at 0.4 of the output, fitted.
+TVeyLayerMask* AddMaskLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                            const TSlideShowSettings* Settings);
+// A living photo from the living-photo editor's result, at 0.4 of the output.
+TVeyLayerAnimatedImage* AddAnimatedImageLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,
+                                              const TSlideShowSettings* Settings, float AnimationSpeed,
+                                              const std::vector<TVector2>& Points,
+                                              const std::vector<TVector3>& Colors,
+                                              const std::vector<int32_t>& Indices, const QString& DataPath1,
+                                              const QString& DataPath2, const QString& MaskPath);
+// A travel-map route drawn with the three pictures (no file check).
+TVeyLayerAnimPath* AddAnimPathLayer(TSlideRender* Slide, const QString& FileName1, const QString& FileName2,
+                                    const QString& FileName3, const TSlideShowSettings* Settings);
+
+// Reads a particle preset file and gives Layer its parameters and textures;
+// false when the preset cannot be read or applied. The particle editors
+// register it; until then no particle layer can be made.
+using TParticlePresetApplier = std::function<bool(const QString& PresetFile, TVeyLayerParticles& Layer)>;
+void SetParticlePresetApplier(TParticlePresetApplier Applier);
+// A glow effect from a preset file; null when the file is missing, no
+// applier is registered or the preset does not apply.
+TVeyLayerParticles* AddParticlesLayer(int GpuNum, TSlideRender* Slide, const QString& PresetFile,
+                                      const TSlideShowSettings* Settings);
 
 // Gives a new layer the project's default easing on the key-frame list and
 // every animated value; nothing without settings.

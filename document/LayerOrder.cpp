@@ -16,6 +16,7 @@
 #include "SlideContainer.h"
 #include "SlideLayerUtils.h"
 #include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
 #include <limits>
@@ -190,7 +191,7 @@ void MoveLayerToPosition(TSlideRender* Slide, TLayer* Layer, TLayer* TargetLayer
 bool IsPictureLayer(const TLayer* Layer) {
     return dynamic_cast<const TVeyLayerImage*>(Layer) || dynamic_cast<const TVeyLayerVideo*>(Layer) ||
            dynamic_cast<const TVeyLayerText*>(Layer) || dynamic_cast<const TVeyLayerShape*>(Layer) ||
-           dynamic_cast<const TVeyLayerClipart*>(Layer);
+           dynamic_cast<const TVeyLayerClipart*>(Layer) || dynamic_cast<const TVeyLayerSunlight*>(Layer);
 }
 
 TLayer* GetBackgroundLayer(const TSlideRender* Slide) {
@@ -353,6 +354,37 @@ TVeyLayerImage* FindMainImageLayer(TSlideRender* Slide, const QString& FileName)
     return findMainPhoto<TVeyLayerImage>(Slide, FileName, [](const TVeyLayerImage& l) {
         return l.EffectsAndCropData->FileName;
     });
+}
+
+TVeyLayerAnimatedImage* FindMainAnimatedImageLayer(TSlideRender* Slide, const QString& FileName) {
+    return findMainPhoto<TVeyLayerAnimatedImage>(Slide, FileName, [](const TVeyLayerAnimatedImage& l) {
+        return l.GetImageFileName();
+    });
+}
+
+void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* AnimatedImage) {
+    if (!Layer || !AnimatedImage) return;
+    static constexpr TKeyFrameValues kCopied[] = {
+        KeyFrameValueAngleOXY,   KeyFrameValueAngleOYZ,   KeyFrameValueAngleOXZ,
+        KeyFrameValueTranslateX, KeyFrameValueTranslateY, KeyFrameValueScaleX,
+        KeyFrameValueScaleY,     KeyFrameValueAlpha};
+    TKeyFrames& target = AnimatedImage->mKeyFrames;
+    target.Clear();
+    AnimatedImage->mCenterPosX = Layer->mCenterPosX;
+    AnimatedImage->mCenterPosY = Layer->mCenterPosY;
+    target.animation.mMode = Layer->mKeyFrames.animation.mMode;
+    for (const TKeyFrame* source : Layer->mKeyFrames) {
+        auto kf = std::make_unique<TKeyFrame>();
+        kf->time = source->time;
+        kf->IsFoundNewPosition = source->IsFoundNewPosition;
+        kf->NewPosition = source->NewPosition;
+        kf->NewPositionScreenSize = source->NewPositionScreenSize;
+        kf->IsFoundNewScale = source->IsFoundNewScale;
+        kf->NewScale = source->NewScale;
+        for (TKeyFrameValues id : kCopied)
+            kf->KeyFrameValue[id] = source->KeyFrameValue[id];
+        target.Add(std::move(kf));
+    }
 }
 
 // ---- show reset -------------------------------------------------------------------------------

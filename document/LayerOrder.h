@@ -20,6 +20,7 @@ class TLayer;
 class TRenderThread;
 class TSlideContainer;
 class TSlideRender;
+class TVeyLayerAnimatedImage;
 class TVeyLayerBackground;
 class TVeyLayerImage;
 class TVeyLayerVideoBackground;
@@ -71,8 +72,13 @@ bool SwitchBackgroundLayerClass(TSlideContainer* SlideShow, TSlideRender* Slide,
 // The user photo that is on screen longest, large and opaque (ties: the
 // earlier layer); only photos of FileName when it is not empty. Null for none.
 TVeyLayerImage* FindMainImageLayer(TSlideRender* Slide, const QString& FileName);
-// The score behind it: list position share plus key-frame screen time.
+TVeyLayerAnimatedImage* FindMainAnimatedImageLayer(TSlideRender* Slide, const QString& FileName);
+// The score behind them: list position share plus key-frame screen time.
 int64_t MainPhotoScore(const TSlideRender* Slide, const TLayer* Layer);
+// Gives a living photo the motion of Layer: its pivot, easing, and for each
+// key frame the time, pending placement and scale, turns, move, scale and
+// opacity (other values at their defaults). Nothing when either is null.
+void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* AnimatedImage);
 
 // Resets the show to one new empty slide: lets RenderThread play frames
 // again, gives back context 0's textures and buffers (before the lock, as the

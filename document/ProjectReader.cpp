@@ -1,5 +1,6 @@
 #include "ProjectReader.h"
 
+#include "AnimTextPreset.h"
 #include "BackgroundData.h"
 #include "CommonUtils.h"
 #include "DocumentFormat.h"
@@ -31,7 +32,6 @@
 #include "TimeLineModel.h"
 #include "VectorFonts.h"
 #include "VeyFilesUtils.h"
-#include "AnimTextPreset.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
@@ -69,7 +69,8 @@ QString RKey(const char* key) {
 // A stored 32-bit field: the value when it fits, else the default.
 int32_t ReadInt32(const TProjectFile& pf, TElementDocXML* e, const QString& key, int32_t def) {
     const qint64 v = pf.ReadInteger(e, key, def);
-    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max() ? int32_t(v) : def;
+    return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max() ? int32_t(v)
+                                                                                                : def;
 }
 
 // An 8-bit stored value (an easing mode, a count kept in a byte): the value
@@ -206,7 +207,8 @@ void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, b
 }
 
 void ReadAnimationGroup(const TProjectFile& pf, TElementDocXML* e, const QString& prefix, bool& enabled,
-                        TSlideAnimation& kind, double& start, double& length, std::array<double, 10>& params) {
+                        TSlideAnimation& kind, double& start, double& length,
+                        std::array<double, 10>& params) {
     enabled = pf.ReadBoolean(e, prefix + QLatin1Char('1'), enabled);
     kind = ReadTransitionKind(pf, e, prefix + QLatin1Char('2'), kind);
     start = pf.ReadDouble(e, prefix + QLatin1Char('4'), start);
@@ -354,9 +356,11 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
         return ResolveMediaPath(a.Folder, pf.ReadString(e, key, QString()), a.Options.IsTemplate);
     };
     const auto randomMask = [](bool brush) {
-        return brush ? ShippedFile(QStringLiteral("Resources\\Transitions\\Brush\\%1.png")
-                                       .arg(Random(kRandomBrushes) + 1))
-                     : ShippedFile(QStringLiteral("Resources\\Transitions\\%1.jpg").arg(Random(kRandomGradientMasks)));
+        return brush
+                   ? ShippedFile(QStringLiteral("Resources\\Transitions\\Brush\\%1.png")
+                                     .arg(Random(kRandomBrushes) + 1))
+                   : ShippedFile(
+                         QStringLiteral("Resources\\Transitions\\%1.jpg").arg(Random(kRandomGradientMasks)));
     };
     // A moved mask is looked for among the shipped ones by its file name.
     const auto shipped = [](const QString& folder, const QString& resolved) {
@@ -395,7 +399,8 @@ void ReadPreview(TProjectFile& pf, TElementDocXML* e, TSlide* slide) {
         if (pf.ReadStream(e, RKey("Preview"), &bytes) <= 0) return;
         bytes.seek(0);
         auto bitmap = std::make_unique<TBitmap32>();
-        if (LoadPictureToBitmap32(bitmap.get(), &bytes, 0, 0).isEmpty()) slide->PreviewBitmap32 = std::move(bitmap);
+        if (LoadPictureToBitmap32(bitmap.get(), &bytes, 0, 0).isEmpty())
+            slide->PreviewBitmap32 = std::move(bitmap);
     } catch (const std::exception&) {
         // A preview that cannot be read is left out.
     }
@@ -416,20 +421,23 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     slide->mAnimation = ReadTransitionKind(pf, e, RKey("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
 
-    slide->mTransitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
+    const QString transitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
     if (TElementDocXML* inner = pf.GetElementXML(kTransitionSlideElement, e)) {
         slide->ClearTransitionSlide();
         slide->mTransitionSlide = std::make_unique<TSlide>();
         ReadSlide(a, slide->mTransitionSlide.get(), index, inner);
     }
+    slide->mTransitionSlidePath = transitionSlidePath;
     SetDefaultAnimationParams(slide);
     if (a.Options.ReadPreview) ReadPreview(pf, e, slide);
 
     if (slide->AudioParams) {
         try {
             slide->AudioParams->LoadFromString(pf.ReadString(e, RKey("Audio"), QString()));
-            for (TMusicTrack* track : {slide->AudioParams->SlideTrack.get(), slide->AudioParams->TransitionTrack.get()})
-                if (track) track->FileName = ResolveMediaPath(a.Folder, track->FileName, a.Options.IsTemplate);
+            for (TMusicTrack* track :
+                 {slide->AudioParams->SlideTrack.get(), slide->AudioParams->TransitionTrack.get()})
+                if (track)
+                    track->FileName = ResolveMediaPath(a.Folder, track->FileName, a.Options.IsTemplate);
         } catch (const std::exception&) {
             // Damaged audio settings leave the slide silent.
         }
@@ -465,6 +473,12 @@ int32_t TLayerReadContext::EngineVersion() const {
 void ReadBackgroundDataBlock(TLayerReadContext& Context, TBackgroundData& Data, TElementDocXML* Element) {
     ResolveBackgroundPaths(Context.ProjectFile, Element, Context.Folder, Context.Options.IsTemplate);
     Data.LoadFromXML(&Context.ProjectFile, Element);
+    // The shape picture is not a media name: a template keeps it only where
+    // the template's and the program's content lie.
+    if (Context.Options.IsTemplate && !Data.MaskFile.isEmpty() &&
+        !PathIsUnder(Data.MaskFile, ProgramFolder()) &&
+        !(!Context.Folder.isEmpty() && PathIsUnder(Data.MaskFile, Context.Folder)))
+        Data.MaskFile = ToStoredSeparators(Data.MaskFile);
 }
 
 void ReadText3DKeys(TLayerReadContext& Context, TLayerText& Layer, TElementDocXML* Element) {
@@ -472,7 +486,8 @@ void ReadText3DKeys(TLayerReadContext& Context, TLayerText& Layer, TElementDocXM
     Layer.fText = pf.ReadString(Element, RKey("Txt"), Layer.fText);
     Layer.fFont = pf.ReadString(Element, RKey("Fnt"), Layer.fFont);
     Layer.fZ = Single(pf.ReadDouble(Element, RKey("TxtZ"), Layer.fZ));
-    Layer.fAlignment = decltype(Layer.fAlignment)(ReadByte(pf, Element, RKey("Alig"), uint8_t(Layer.fAlignment)));
+    Layer.fAlignment =
+        decltype(Layer.fAlignment)(ReadByte(pf, Element, RKey("Alig"), uint8_t(Layer.fAlignment)));
     Layer.fBold = pf.ReadBoolean(Element, RKey("Bld"), Layer.fBold);
     Layer.fItalic = pf.ReadBoolean(Element, RKey("Itlc"), Layer.fItalic);
     Layer.fUnderline = pf.ReadBoolean(Element, RKey("Under"), Layer.fUnderline);
@@ -488,8 +503,9 @@ void ReadSnowTextureKey(TLayerReadContext& Context, TLayerSnow& Layer, TElementD
     QString file = Context.Resolve(stored);
     if (!stored.isEmpty() && !stored.startsWith(QLatin1Char('*')) && !FileExistsWithPath(file)) {
         // Moved with the shipped snow effects: their folder and file name.
-        const QString shipped = ShippedFile(QStringLiteral("Resources\\SnowEffects\\") +
-                                            ParentFolderNameOf(stored) + QLatin1Char('\\') + FileNameOf(stored));
+        const QString shipped =
+            ShippedFile(QStringLiteral("Resources\\SnowEffects\\") + ParentFolderNameOf(stored) +
+                        QLatin1Char('\\') + FileNameOf(stored));
         if (!shipped.isEmpty()) file = shipped;
     }
     if (!file.isEmpty() && !file.startsWith(QLatin1Char('*')))
@@ -506,8 +522,8 @@ void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TEleme
         const QString shipped = ShippedFile(shippedFolder + FileNameOf(stored));
         return shipped.isEmpty() ? file : shipped;
     };
-    const QString texture =
-        located(pf.ReadString(Element, RKey("PartTexture"), QString()), QStringLiteral("Resources\\Particles\\Textures\\"));
+    const QString texture = located(pf.ReadString(Element, RKey("PartTexture"), QString()),
+                                    QStringLiteral("Resources\\Particles\\Textures\\"));
     if (!texture.isEmpty())
         Layer.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
     Layer.mMaskPath = located(pf.ReadString(Element, RKey("PartMask2"), Layer.mMaskPath),
@@ -522,7 +538,8 @@ void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TEleme
     Layer.mParticlesNum = std::clamp(ReadInt32(pf, Element, RKey("PartNum"), Layer.mParticlesNum), 0,
                                      TLayerParticles::kMaxParticles);
     Layer.mDirectionAngle = Single(pf.ReadDouble(Element, RKey("PartAngle"), Layer.mDirectionAngle));
-    Layer.mOptions = decltype(Layer.mOptions)(ReadByte(pf, Element, RKey("PartOpt"), uint8_t(Layer.mOptions)));
+    Layer.mOptions =
+        decltype(Layer.mOptions)(ReadByte(pf, Element, RKey("PartOpt"), uint8_t(Layer.mOptions)));
     for (size_t i = 0; i < Layer.mProperties.size(); ++i)
         Layer.mProperties[i] =
             Single(pf.ReadDouble(Element, QStringLiteral("PartProp%1").arg(i), Layer.mProperties[i]));
@@ -596,8 +613,8 @@ std::map<QString, TClassReading> MakeClassReadings() {
     };
     r[RKey("TVeyLayerAnimText")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerAnimText&>(layer);
-        ResolveBackgroundPaths(c.ProjectFile, c.ProjectFile.GetElementXML(RKey("AnimTextParams"), e), c.Folder,
-                               c.Options.IsTemplate);
+        ResolveBackgroundPaths(c.ProjectFile, c.ProjectFile.GetElementXML(RKey("AnimTextParams"), e),
+                               c.Folder, c.Options.IsTemplate);
         l.LoadFromXML(&c.ProjectFile, e);
         l.Preset->FileNamePreset = c.Resolve(l.Preset->FileNamePreset);
         l.UpdateTexture(c.SlideShow, true);
@@ -680,9 +697,9 @@ void LoadSlideFromXML(TSlideContainer* SlideShow, TSlide* Slide, int32_t Index, 
                       TProjectFile* ProjectFile, TElementDocXML* Element, const QString& Folder,
                       bool IsTemplate, bool RecreateCropFiles, bool EditTemplateMode, bool SkipTextures) {
     if (!Slide || !ProjectFile || !Element) return;
-    const TSlideReadArgs args{SlideShow, ProjectFile, Folder,
-                              TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, EditTemplateMode,
-                                                SkipTextures}};
+    const TSlideReadArgs args{
+        SlideShow, ProjectFile, Folder,
+        TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, EditTemplateMode, SkipTextures}};
     ReadSlide(args, Slide, Index, Element);
 }
 
@@ -718,8 +735,8 @@ void LoadSlideShowSettingsFromXML(TProjectFile* ProjectFile, TElementDocXML* Ele
     s.DefaultSecondKeyFrame = ReadByte(pf, Element, RKey("DefSecondKey"), s.DefaultSecondKeyFrame);
     s.DefaultTimeLength = float(ReadSeconds(pf, Element, RKey("DefTime"), s.DefaultTimeLength));
     s.DefaultAnimationLength = float(ReadSeconds(pf, Element, RKey("DefAnimTime"), s.DefaultAnimationLength));
-    s.WatermarkData =
-        ResolveWatermarkString(pf.ReadString(Element, RKey("WatermarkData"), s.WatermarkData), Folder, IsTemplate);
+    s.WatermarkData = ResolveWatermarkString(pf.ReadString(Element, RKey("WatermarkData"), s.WatermarkData),
+                                             Folder, IsTemplate);
     ResolveBackgroundPaths(pf, Element, Folder, IsTemplate);
     s.DefaultBackgroundData->LoadFromXML(&pf, Element);
     s.DefaultBackgroundIsVideo = pf.ReadBoolean(Element, RKey("DefBgIsVideo"), s.DefaultBackgroundIsVideo);
@@ -794,8 +811,9 @@ TSlideContainer* UpdateLayerStartTimes(TSlideContainer* SlideShow) {
 }
 
 bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, TTrackList* Tracks,
-                           TTrackList* Records, TSlideShowSettings* Settings, bool ReadPreview, bool IsTemplate,
-                           bool RecreateCropFiles, TProgressData* Progress, bool SkipTextures) {
+                           TTrackList* Records, TSlideShowSettings* Settings, bool ReadPreview,
+                           bool IsTemplate, bool RecreateCropFiles, TProgressData* Progress,
+                           bool SkipTextures) {
     if (FileName.trimmed().isEmpty() || !SlideShow) return false;
     std::lock_guard<TSceneLock> lock(SlideShow->lock());
     TProjectFile pf;
@@ -844,14 +862,15 @@ bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, 
             // No event loop runs while the scene lock is held: the bar is set
             // directly and the stop flag read between slides.
             if (bar) bar->SetPosition(Progress->MinProgress);
-            const TSlideReadArgs args{SlideShow, &pf, folder,
-                                      TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, false,
-                                                        SkipTextures}};
+            const TSlideReadArgs args{
+                SlideShow, &pf, folder,
+                TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, false, SkipTextures}};
             for (const TIndexedItem& item : slides) {
                 if (stopSet()) return true;
                 if (bar)
-                    bar->SetPosition(int(std::lround(Progress->MinProgress + double(item.Index + 1) / double(count) *
-                                                                            (Progress->MaxProgress - Progress->MinProgress))));
+                    bar->SetPosition(int(std::lround(Progress->MinProgress +
+                                                     double(item.Index + 1) / double(count) *
+                                                         (Progress->MaxProgress - Progress->MinProgress))));
                 auto slide = std::make_unique<TSlide>();
                 TSlide* raw = slide.get();
                 const int index = SlideShow->Add(slide.release(), true);

@@ -91,8 +91,9 @@ void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TEleme
 // also false when stopped (the slides read so far stay) or when the project
 // has no slides. SlideShow holds at least one slide afterwards.
 bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, TTrackList* Tracks,
-                           TTrackList* Records, TSlideShowSettings* Settings, bool ReadPreview, bool IsTemplate,
-                           bool RecreateCropFiles, TProgressData* Progress, bool SkipTextures);
+                           TTrackList* Records, TSlideShowSettings* Settings, bool ReadPreview,
+                           bool IsTemplate, bool RecreateCropFiles, TProgressData* Progress,
+                           bool SkipTextures);
 
 // Reads one slide element into Slide (whose layers the caller has emptied
 // when it wants only the element's). Index is the slide's index in SlideShow,

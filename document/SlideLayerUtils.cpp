@@ -19,6 +19,7 @@
 #include "TextData.h"
 #include "TextureContainerGroup.h"
 #include "VeyAppDataUtils.h"
+#include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
 #include <algorithm>
@@ -54,12 +55,16 @@ QString fileNameOf(const QString& path) {
 
 // The file a layer's texture was registered for, as the editor's cache
 // (context 1) knows it; the player's cache when the editor has none.
-QString textureFileOf(const TLayerImage& layer) {
+QString registeredFile(const TContextTexture& texture) {
     for (int gpu : {1, 0}) {
         TTextureContainerGroup* g = TextureContainerGroups[size_t(gpu)];
-        if (g && IsValidID(layer.mTextureId[gpu])) return g->getPath(layer.mTextureId[gpu]);
+        if (g && IsValidID(texture[gpu])) return g->getPath(texture[gpu]);
     }
     return {};
+}
+
+QString textureFileOf(const TLayerImage& layer) {
+    return registeredFile(layer.mTextureId);
 }
 
 QString oneLine(QString text) {
@@ -73,11 +78,25 @@ template <typename T> const T* as(const TLayer* l) {
     return dynamic_cast<const T*>(l);
 }
 
-// The name a layer's kind and content give it; empty for a kind without one.
+// The snow effects are named by the folder their flake picture comes from.
+QString snowName(const TVeyLayerSnow& snow) {
+    QString path = registeredFile(snow.SnowTexture);
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = path.section(QLatin1Char('/'), -2, -2).toLower();
+    QString name = folder == QLatin1String("category 1")   ? CAPTION_LAYER_SNOW_CATEGORY_1
+                   : folder == QLatin1String("category 2") ? CAPTION_LAYER_SNOW_CATEGORY_2
+                   : folder == QLatin1String("category 3") ? CAPTION_LAYER_SNOW_CATEGORY_3
+                                                          : CAPTION_LAYER_SNOW_CATEGORY_4;
+    if (!snow.PresetName.isEmpty()) name += QStringLiteral(" - ") + snow.PresetName;
+    return name;
+}
+
+// The name a layer's kind and content give it; empty for a kind without
+// one. The first matching kind decides.
 QString kindName(const TLayer* l, int32_t& Number) {
-    (void)Number;
     if (const auto* c = as<TVeyLayerClipart>(l))
-        return CAPTION_LAYER_CLIPART + QStringLiteral(" - ") + fileNameOf(textureFileOf(*c)).section(QLatin1Char(' '), 0, 0);
+        return CAPTION_LAYER_CLIPART + QStringLiteral(" - ") +
+               fileNameOf(textureFileOf(*c)).section(QLatin1Char(' '), 0, 0);
     if (as<TVeyLayerRectangle>(l)) return CAPTION_LAYER_RECTANGLE;
     if (as<TVeyLayerTriangle>(l)) return CAPTION_LAYER_TRIANGLE;
     if (as<TVeyLayerEllipse>(l)) return CAPTION_LAYER_ELLIPSE;
@@ -86,10 +105,24 @@ QString kindName(const TLayer* l, int32_t& Number) {
     if (const auto* t = as<TVeyLayer3DText>(l)) return oneLine(t->fText);
     if (const auto* t = as<TVeyLayerAnimText>(l)) return oneLine(t->mText);
     if (as<TVeyLayerShape>(l)) return CAPTION_LAYER_SHAPE;
+    if (const auto* s = as<TVeyLayerSnow>(l)) return snowName(*s);
     if (const auto* i = as<TVeyLayerImage>(l)) return fileNameOf(i->EffectsAndCropData->FileName);
+    if (as<TVeyLayerParticles>(l)) return CAPTION_LAYER_PARTICLES;
     if (const auto* v = as<TVeyLayerVideo>(l)) return fileNameOf(textureFileOf(*v));
     if (const auto* g = as<TVeyLayerGIF>(l)) return fileNameOf(textureFileOf(*g));
+    if (as<TVeyLayerSunlight>(l)) return CAPTION_LAYER_SUNLIGHT;
+    if (as<TVeyLayerMask>(l)) return CAPTION_LAYER_MASK;
     if (as<TVeyLayerVideoMask>(l)) return CAPTION_LAYER_VIDEO_MASK;
+    if (const auto* a = as<TVeyLayerAnimatedImage>(l)) {
+        QString text = CAPTION_LAYER_ANIM_PHOTO;
+        return text.replace(QLatin1String("%s"), fileNameOf(textureFileOf(*a)));
+    }
+    if (const auto* s = as<TVeyLayerSlide>(l)) {
+        if (s->mCurrentSlide) return CAPTION_LAYER_SLIDE_1;
+        ++Number;
+        return CAPTION_LAYER_SLIDE_2;
+    }
+    if (as<TVeyLayerAnimPath>(l)) return CAPTION_LAYER_ANIM_PATH;
     return {};
 }
 

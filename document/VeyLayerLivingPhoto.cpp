@@ -222,6 +222,8 @@ void TVeyLayerAnimatedImage::LoadFromXML(TProjectFile* ProjectFile, TElementDocX
     BinaryDataFile = data1;
     if (!freez.isEmpty() && freez != GetMaskFileName() && QFileInfo(freez).isFile()) {
         std::lock_guard guard(RebuildLock(SlideContainer.get()));
+        // The mask held so far is given back, not left registered.
+        ReleaseLayerTexture(mBackgroundId);
         loadBackground(freez, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
     }
     if (!data2.isEmpty() && data2 != AnimDataFile && QFileInfo(data2).isFile()) {

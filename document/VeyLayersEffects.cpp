@@ -11,6 +11,8 @@
 #include "VeyLayerSupport.h"
 #include "VeyProjectFile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <mutex>
 
@@ -55,6 +57,9 @@ void TVeyLayerParticles::UpdateKeyFramesScale(int GpuNum, const QString& newMask
     std::lock_guard guard(RebuildLock(scene));
     TTextureContainerGroup* cache = TextureContainerGroups[0];
     if (!cache || !scene || (GpuNum != 0 && GpuNum != 1) || !scene->mSlideAnimation[size_t(GpuNum)]) return;
+    // A missing picture would come back as the cache's placeholder; it is
+    // no mask to fit to.
+    if (newMask.isEmpty() || (!isTextMask(newMask) && !QFileInfo(newMask).isFile())) return;
     QImage mask;
     try {
         QString path = newMask;

@@ -119,9 +119,10 @@ TVeyLayerAnimPath::~TVeyLayerAnimPath() = default;
 void TVeyLayerAnimPath::Copy(const TLayer& el, bool ReleaseOldTexture) {
     // The route kind refuses a source of another kind; such a source gives
     // the picture settings only.
-    if (dynamic_cast<const TLayerPath*>(&el))
+    if (dynamic_cast<const TLayerPath*>(&el)) {
         TLayerPath::Copy(el, ReleaseOldTexture);
-    else
+        UpdateTextArrays();
+    } else
         TLayerImage::Copy(el, ReleaseOldTexture);
     const auto* src = SameClassSource(*this, el);
     if (!src) return;

@@ -2,3 +2,4 @@
 # layer order and lookup.
 wc_add_test(SlideLayerUtilsTest.cpp PURE LIBS wc_document)
 wc_add_test(LayerOrderTest.cpp PURE LIBS wc_document)
+wc_add_test(LayerDisplayNameTest.cpp GUI LIBS wc_document)
