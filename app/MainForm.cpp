@@ -2,6 +2,8 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -34,6 +36,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,6 +135,19 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SetUpdateSlides = [preview] {
             if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
         };
+        // The project controller's.
+        auto project = [] { return MainForm ? MainForm->ActionsProject : nullptr; };
+        s.NewProject = [project] {
+            if (TActionsProject* p = project()) p->NewProject(true, true);
+        };
+        s.OpenRecentProject = [project](int index) {
+            if (TActionsProject* p = project()) p->OpenRecentProject(index);
+        };
+        s.IsProjectModified = [project] { return project() && project()->IsModified; };
+        s.SaveProject = [project] { return project() && project()->SaveProject(false, false); };
+        s.DeleteBackupProject = [project] {
+            if (TActionsProject* p = project()) p->DeleteBackupProject();
+        };
         return s;
     }();
     return standIns;
@@ -174,6 +190,12 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         ActionsOpenGL->ChangeTrackBarEnd();
     };
     connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
+    ActionsProject = new TActionsProject();
+    lifeStep(QStringLiteral("ActionsProject.Create"));
+    ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
+    lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsProject->Initialize();
+    linkPreviewToProject();
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
@@ -204,6 +226,14 @@ TMainForm::~TMainForm() {
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
+    TActionsStoryBoard* storyBoard = ActionsStoryBoard;
+    ActionsStoryBoard = nullptr;
+    delete storyBoard;
+    lifeStep(QStringLiteral("ActionsStoryBoard.Free"));
+    TActionsProject* project = ActionsProject;
+    ActionsProject = nullptr;
+    delete project;
+    lifeStep(QStringLiteral("ActionsProject.Free"));
     TActionsOpenGL* preview = ActionsOpenGL;
     ActionsOpenGL = nullptr;
     delete preview;
@@ -215,6 +245,29 @@ TMainForm::~TMainForm() {
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::linkPreviewToProject() {
+    TActionsOpenGL::TLinks& links = ActionsOpenGL->Links;
+    links.FirstSlideEmpty = [this] { return ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty; };
+    links.UpdateTime = [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTime();
+    };
+    links.SetTimeLinePosition = [this](int64_t Ms) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
+    };
+    links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
+    links.ProjectLastPath = [this] {
+        return ActionsProject && !ActionsProject->ProjectFile.isEmpty()
+                   ? QFileInfo(ActionsProject->ProjectFile).path() + QLatin1Char('/')
+                   : QString();
+    };
+    links.SetModified = [this] {
+        if (ActionsProject) ActionsProject->IsModified = true;
+    };
+    links.UpdateHistoryItems = [this] {
+        if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
@@ -712,6 +765,7 @@ void TMainForm::FormShow() {
     if (!IsFirstShow) return;
     IsFirstShow = false;
     MainWindowSetup();
+    if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
     CloseLoaderSplash();
@@ -722,9 +776,11 @@ void TMainForm::FormShow() {
         FormResize(this);
     } catch (...) {
         setEnabled(true);
+        if (ActionsProject) ActionsProject->UpdateProjectName();
         throw;
     }
     setEnabled(true);
+    if (ActionsProject) ActionsProject->UpdateProjectName();
 }
 
 void TMainForm::FormActivate() {

@@ -23,6 +23,8 @@ class QStatusBar;
 class QTimer;
 class TActionsLocalization;
 class TActionsOpenGL;
+class TActionsProject;
+class TActionsStoryBoard;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -66,7 +68,6 @@ enum THitTest {
 };
 // Which border of a w x h window the client point (x, y) grabs.
 int BorderHitTest(int x, int y, int w, int h, bool Maximized);
-
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -164,6 +165,10 @@ public:
     bool IsTitleMoving = false;
     bool LockMainFormFlag = false;
     QString StartPath;
+    // The project (files, settings, undo, slide commands) and the storyboard
+    // (slides kept in step with the timeline).
+    TActionsProject* ActionsProject = nullptr;
+    TActionsStoryBoard* ActionsStoryBoard = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
@@ -334,6 +339,8 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
+    // The preview's links to the project and the storyboard.
+    void linkPreviewToProject();
     void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

@@ -3,6 +3,7 @@
 // tick, play, pause, stop and seek, the slide-editor hand-over, the frame
 // export, the clean-up of temporary files and the player's layout.
 #include "ActionsOpenGL.h"
+#include "ActionsStoryBoard.h"
 
 #include "../document/HistoryFakes.h"
 #include "ActionsHistorySlideShow.h"
@@ -132,6 +133,8 @@ protected:
                 slides.push_back(slide);
             }
         }
+        // Slides of their own, not the storyboard's empty placeholder.
+        if (form->ActionsStoryBoard) form->ActionsStoryBoard->FirstSlideEmpty = false;
         gl->mUpdateSlides = 1;
         gl->UpdateTimer();
         return slides;
