@@ -4,6 +4,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -194,8 +195,17 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
+    // The three ways into the slide editor with a transition.
+    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+        connect(button, &QPushButton::clicked, this, [this, sender = sender] {
+            if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
+        });
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
@@ -226,6 +236,10 @@ TMainForm::~TMainForm() {
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
+    TActionsTitles* titles = ActionsTitles;
+    ActionsTitles = nullptr;
+    delete titles;
+    lifeStep(QStringLiteral("ActionsTitles.Free"));
     TActionsStoryBoard* storyBoard = ActionsStoryBoard;
     ActionsStoryBoard = nullptr;
     delete storyBoard;
