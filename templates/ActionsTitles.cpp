@@ -285,30 +285,23 @@ void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
     const QString fileName = GetTemplateName(Sender);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !AppDataManager) return;
     const QString folder = QFileInfo(fileName).absolutePath();
-    const QString root = QDir::cleanPath(AppDataManager->AppDirectory + QStringLiteral("Templates")) + QLatin1Char('/');
     // Only the user's own templates: a name from elsewhere deletes nothing.
-    if (!(QDir::cleanPath(folder) + QLatin1Char('/')).startsWith(root) || QDir::cleanPath(folder) + QLatin1Char('/') == root)
-        return;
+    if (!IsUserTemplateFolder(folder)) return;
     if (!MessageBox || MessageBox(MSG_QUE_DELETE_TEMPLATE_1 + QStringLiteral("\r\n") + MSG_QUE_DELETE_TEMPLATE_2,
                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!AppDataManager->DeleteAppPath(folder, true, false, true)) return;
-    const QString preview = folder + QStringLiteral("/Preview.jpg");
-    const int index = CurrentTemplates.indexOf(preview);
-    if (index >= 0) {
-        CurrentTemplates.removeAt(index);
-        if (BrowserTemplates) {
-            // The grid has no single-item removal: refill it from the list.
-            QStringList keep = CurrentTemplates;
-            BrowserTemplates->Clear();
-            CurrentTemplates.clear();
-            for (const QString& p : keep) {
-                TThumbnailItem item;
-                item.Picture = QImage(p);
-                BrowserTemplates->Add(item);
-                CurrentTemplates.push_back(p);
-            }
-            BrowserTemplates->SetSelectedIndex(-1);
-        }
-    }
+    const int index = CurrentTemplates.indexOf(folder + QStringLiteral("/Preview.jpg"));
+    if (index < 0) return;
+    CurrentTemplates.removeAt(index);
+    if (index < CountPhotosVideos.size()) CountPhotosVideos.removeAt(index);
+    if (!BrowserTemplates) return;
+    // The grid has no removal of one item: it is filled again without it.
+    std::vector<TThumbnailItem> items;
+    for (int i = 0; i < BrowserTemplates->Count(); ++i)
+        if (i != index) items.push_back(BrowserTemplates->Item(i));
+    BrowserTemplates->Clear();
+    for (const TThumbnailItem& item : items)
+        BrowserTemplates->Add(item);
+    BrowserTemplates->SetSelectedIndex(-1);
 }

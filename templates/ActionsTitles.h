@@ -124,6 +124,10 @@ private:
 // Folders of the templates, relative to the application-data folder.
 QString UserTransitionsFolder(); // "Templates/Transitions/User/"
 QString UserSlidesFolder();      // "Templates/Slides/User/"
+// Whether Folder lies inside the application-data Templates folder (not
+// that folder itself): the only folders a template save rewrites or a delete
+// removes.
+bool IsUserTemplateFolder(const QString& Folder);
 // Whether Name can be one folder's name: not empty, not "." or "..", no
 // "/" or "\" and no control characters.
 bool IsPlainTemplateName(const QString& Name);

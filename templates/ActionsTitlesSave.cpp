@@ -41,13 +41,6 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// Whether Folder lies inside Root (both existing or not; compared as clean paths).
-bool isInside(const QString& folder, const QString& root) {
-    const QString f = withSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-    const QString r = withSlash(QDir::cleanPath(QFileInfo(root).absoluteFilePath()));
-    return f.size() > r.size() && f.startsWith(r);
-}
-
 // The levels of Folder that do not exist yet, deepest first.
 QStringList missingLevels(const QString& folder) {
     QStringList levels;
@@ -144,6 +137,14 @@ void deleteStaleMedia(const QString& folder, const QStringList& names) {
 
 } // namespace
 
+bool IsUserTemplateFolder(const QString& Folder) {
+    if (!AppDataManager) return false;
+    // Compared as clean absolute paths: ".." in a name cannot climb out.
+    const QString f = withSlash(QDir::cleanPath(QFileInfo(Folder).absoluteFilePath()));
+    const QString r = withSlash(QDir::cleanPath(AppDataManager->AppDirectory + QStringLiteral("Templates")));
+    return f.size() > r.size() && f.startsWith(r);
+}
+
 bool IsPlainTemplateName(const QString& Name) {
     if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")) return false;
     for (const QChar c : Name)
@@ -156,13 +157,12 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
                                     bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
                                     bool SupportVideoLayersForTemplate) {
     if (!Slide || Name.isEmpty() || !AppDataManager) return false;
-    const QString templatesRoot = AppDataManager->AppDirectory + QStringLiteral("Templates/");
     QString folder;
     if (QFileInfo(Name).isFile()) {
         // An edited template is rewritten in place, but only one of the
         // user's templates: no file elsewhere is ever replaced.
         folder = withSlash(QFileInfo(Name).absolutePath());
-        if (!isInside(folder, templatesRoot)) return false;
+        if (!IsUserTemplateFolder(folder)) return false;
     } else {
         if (!IsPlainTemplateName(Name)) return false;
         folder = AppDataManager->AppDirectory +

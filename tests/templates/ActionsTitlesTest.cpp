@@ -14,6 +14,7 @@
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "VeyMessageDialog.h"
 #include "VeyAppDataUtils.h"
 
 #include <QCheckBox>
@@ -262,6 +263,40 @@ TEST_F(TemplatesController, TheSenderChoosesTheFileAndTheEditorMode) {
     EXPECT_FALSE(runs[0].IsTransition);
     EXPECT_TRUE(runs[0].OnlyPreview);
     EXPECT_EQ(runs[0].LastSlideLayers, 1);
+}
+
+TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    const QString users = AppDataManager->AppDirectory + UserSlidesFolder();
+    for (const char* name : {"Mine", "Other"}) {
+        QDir().mkpath(users + QLatin1String(name));
+        for (const char* file : {"Preview.jpg", "Template.tmpfs"})
+            QFile(users + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+    }
+    const QString outside = writeFile(QStringLiteral("Outside/Preview.jpg"), "x");
+    writeFile(QStringLiteral("Outside/Template.tmpfs"), "x");
+    titles->ShowTemplates(QStringLiteral("screens-user"), 0);
+    titles->CurrentTemplates.push_back(outside); // a browser entry from elsewhere
+    browser.Add(TThumbnailItem());
+    ASSERT_EQ(browser.Count(), 3);
+
+    int answer = IDNO;
+    titles->MessageBox = [&](const QString&, int) { return answer; };
+    browser.SetSelectedIndex(0);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_TRUE(QFileInfo::exists(users + QStringLiteral("Mine")));
+    answer = IDYES;
+    browser.SetSelectedIndex(2);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    browser.SetSelectedIndex(0);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_FALSE(QFileInfo::exists(users + QStringLiteral("Mine")));
+    EXPECT_TRUE(QFileInfo::exists(users + QStringLiteral("Other/Template.tmpfs")));
+    EXPECT_EQ(titles->CurrentTemplates.size(), 2);
+    EXPECT_EQ(browser.Count(), 2);
+    EXPECT_EQ(browser.SelectedIndex(), -1);
 }
 
 TEST_F(TemplatesController, VersionCheckUnderACommaLocale) {
