@@ -9,6 +9,7 @@
 #include "LayerParticles.h"
 #include "LayerSceneDriver.h"
 #include "LayerSnow.h"
+#include "MaskData.h"
 #include "ProjectWriter.h"
 #include "SceneState.h"
 #include "Slide.h"
@@ -18,6 +19,7 @@
 #include "TextData.h"
 #include "TimeLineModel.h"
 #include "VectorFonts.h"
+#include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
@@ -171,15 +173,33 @@ void buildShow(const wctest::TempDir& dir) {
 
     auto* scene = new TSlide();
     SlideContainer->Add(scene, true);
-    addLayer<TLayerCamera>(scene, 1);
-    auto* snow = addLayer<TLayerSnow>(scene, 2);
+    level = 1;
+    addLayer<TLayerCamera>(scene, level++);
+    auto* snow = addLayer<TVeyLayerSnow>(scene, level++);
     snow->loadImage(texture, 0x2703, 0x2601, 0x2900, 0x1401, false);
-    auto* particles = addLayer<TLayerParticles>(scene, 3);
+    snow->PresetName = QStringLiteral("Leaves");
+    auto* particles = addLayer<TVeyLayerParticles>(scene, level++);
     particles->mParticlesNum = 77;
+    particles->SpeedDispersion = 12;
     particles->loadImage(texture, 0x2703, 0x2601, 0x2900, 0x1401);
+    ASSERT_TRUE(
+        addLayer<TVeyLayerSunlight>(scene, level++)->ReplaceFileName(texture, SlideContainer.get(), true));
+    auto* mask = addLayer<TVeyLayerMask>(scene, level++);
+    mask->MaskData->FileName = photo;
+    mask->UpdateTexture(SlideContainer.get(), true, true);
+    addLayer<TVeyLayerSlide>(scene, level++)->mKeyFrames[1]->KeyFrameValue[KeyFrameValueScaleX] = 2;
+    auto* route = addLayer<TVeyLayerAnimPath>(scene, level++);
+    route->SetPoints({TVector4{0, 0, 0, 0}, TVector4{0.5f, 0.25f, 0, 0}, TVector4{1, 1, 0, 0}});
+    route->UpdateTexture(SlideContainer.get(), true, true);
+    auto* living = addLayer<TVeyLayerAnimatedImage>(scene, level++);
+    living->ReplaceTexture(photo, SlideContainer.get(), false, true);
+    living->mAnimationSpeed = 3;
     for (TSlide* s : {slide, scene})
         for (TLayer* l : s->Layers())
             l->createGeometry(true);
+    // As the reader leaves a slide layer (not in template editing).
+    for (TLayer* l : scene->Layers())
+        if (auto* slideLayer = dynamic_cast<TVeyLayerSlide*>(l)) slideLayer->UpdateBlurBordersMode();
 }
 
 class ProjectReaderGL : public ::testing::Test {
@@ -188,6 +208,7 @@ protected:
     void SetUp() override {
         TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
         RegisterVeyLayerClasses();
+        RegisterVeyEffectLayerClasses();
         SlideContainer = std::make_unique<TSlideContainer>();
     }
     void TearDown() override { SlideContainer.reset(); }
