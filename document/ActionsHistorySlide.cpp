@@ -349,11 +349,11 @@ void PasteParticles(TLayerPaste& p, TLayerParticles& l) {
     const QString texture = p.stored("PartTexture");
     if (SourceDiffers(texture, l.mParticlesTexture)) {
         // Found among the shipped textures when it has moved; read with the other keys.
-        ReadParticleKeys(p.c, l, p.e, nullptr);
+        ReadParticleKeys(p.c, l, p.e);
     } else {
         l.mMaskPath = SnapshotPath(pf.ReadString(p.e, QStringLiteral("PartMask2"), l.mMaskPath));
+        ReadParticleKeys(pf, p.e, l);
     }
-    ReadParticleKeys(pf, p.e, l);
 }
 
 // The class's own keys (the picture sources and keys are read).
