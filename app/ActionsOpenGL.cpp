@@ -108,6 +108,7 @@ int64_t TActionsOpenGL::FramesToPanel() const {
 void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     if (FRenderThread || !PanelPlayer) return;
     logLine(QStringLiteral("ActionsOpenGL.CreateOpenGL Begin"));
+    FCreated = true;
     mUpdateSlides = 1;
     freeSavedCopies();
     logLine(QStringLiteral("TMyTimer.Create()"));
@@ -148,17 +149,23 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
 
 void TActionsOpenGL::DestroyOpenGL() {
     if (FForm && FForm->TimerOpenGL) FForm->TimerOpenGL->stop();
+    // Only what CreateOpenGL built is torn down.
+    if (!FCreated) return;
     if (FPanelPlayer) FPanelPlayer->OnPaint = nullptr;
     bool renderEnded = true;
     if (FRenderThread) {
-        // The upkeep that frees GPU objects runs only while frames may play.
+        // The GPU objects are freed by the thread that owns them, in its
+        // upkeep, which runs only while frames may play; a thread without a
+        // context has none to free and would never answer.
         FRenderThread->mStopFrames = 0;
-        if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
-        if (SlideContainer) {
-            SceneHold hold(SlideContainer->lock());
-            if (TSlide* slide = SlideContainer->getCurrentSlide()) slide->ReleaseResources(0);
+        if (FRenderThread->mWasCreate.load() == 1 && !FRenderThread->Finished()) {
+            if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
+            if (SlideContainer) {
+                SceneHold hold(SlideContainer->lock());
+                if (TSlide* slide = SlideContainer->getCurrentSlide()) slide->ReleaseResources(0);
+            }
+            if (GeometryContainers[0]) GeometryContainers[0]->Release(2000);
         }
-        if (GeometryContainers[0]) GeometryContainers[0]->Release(2000);
         renderEnded = FRenderThread->Close();
         if (renderEnded) {
             FRenderThread->Terminate();
@@ -180,6 +187,7 @@ void TActionsOpenGL::DestroyOpenGL() {
     }
     FSink.reset();
     freeSavedCopies();
+    FCreated = false;
     if (!renderEnded) return;
     SlideContainer.reset();
     for (auto& pool : GeometryContainers)

@@ -200,4 +200,5 @@ private:
     std::unique_ptr<TSlide> FSavedSlide;
     std::unique_ptr<TProjectFile> FSavedTracksData;
     bool FOwnTextureGroups = false;
+    bool FCreated = false;
 };
