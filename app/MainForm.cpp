@@ -2,6 +2,7 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsHistorySlideShow.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -282,6 +283,15 @@ void TMainForm::linkPreviewToProject() {
     links.UpdateHistoryItems = [this] {
         if (ActionsProject) ActionsProject->UpdateHistoryItems();
     };
+    // The whole-show step around the slide editor.
+    links.CreateShowRecord = [this]() -> void* {
+        return ActionsProject ? ActionsProject->HistoryManager->CreateRecord(thssrtStandard).release() : nullptr;
+    };
+    links.FinishShowRecord = [this](void* Record, bool Keep) {
+        std::unique_ptr<THistorySlideShowRecord> record(static_cast<THistorySlideShowRecord*>(Record));
+        if (Keep && ActionsProject) ActionsProject->HistoryManager->AddRecord(std::move(record));
+    };
+    links.UndoRecordsText = [this] { return ActionsProject ? ActionsProject->UndoRecordsText() : QString(); };
 }
 
 void TMainForm::lifeStep(const QString& Step) {

@@ -7,6 +7,7 @@
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "MainForm.h"
+#include "EffectsAndCropData.h"
 #include "MyTimer.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -25,6 +26,13 @@
 #include <memory>
 
 namespace projecttest {
+
+// The picture file of a slide's photo layer (empty when it has none).
+inline QString pictureOf(TSlide* Slide) {
+    for (TLayer* layer : Slide->Layers())
+        if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
+    return QString();
+}
 
 class ProjectFixture : public ::testing::Test {
 protected:
@@ -78,8 +86,27 @@ protected:
     // Slides made from n pictures, appended through the storyboard.
     void addPictures(int n) {
         QStringList files;
-        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(files.size() + added++));
+        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(added++));
         board().AddImages(files, nullptr, saEmpty);
+    }
+
+    // Exactly these frames selected.
+    void select(std::initializer_list<int> Indexes) {
+        timeLine().DeselectAll(-1);
+        for (int i : Indexes) frames().GetFrame(i)->SetSelect(true);
+    }
+
+    // Frame i stands for slide i, with the slide's lengths in milliseconds
+    // and its preview picture.
+    void expectFramesInStep() {
+        ASSERT_EQ(frames().Count(), SlideContainer->Count());
+        for (int i = 0; i < frames().Count(); ++i) {
+            const TFrame* frame = frames().GetFrame(i);
+            EXPECT_EQ(frame->DataPointer, SlideContainer->GetItems(i)) << i;
+            EXPECT_EQ(frame->Duration, qRound(frame->DataPointer->mTimeLength * 1000)) << i;
+            EXPECT_EQ(frame->EffectDuration, qRound(frame->DataPointer->mAnimationLength * 1000)) << i;
+            EXPECT_EQ(frame->PreviewData, frame->DataPointer->PreviewBitmap32.get()) << i;
+        }
     }
 
     // The slides' identities in container order.
