@@ -183,8 +183,12 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     ActionsOpenGL->CreateOpenGL(PanelPlayer);
     lifeStep(QStringLiteral("ActionsOpenGL.CreateOpenGL"));
     connect(TimerOpenGL, &QTimer::timeout, ActionsOpenGL, &TActionsOpenGL::UpdateTimer);
-    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBarBegin(); };
-    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBar(false); };
+    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBarBegin();
+    };
+    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(false);
+    };
     TrackBar->OnChangePosEnd = [this](TPosbar*, TMovingState, int64_t) {
         ActionsOpenGL->ChangeTrackBar(true);
         ActionsOpenGL->ChangeTrackBarEnd();
