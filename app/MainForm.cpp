@@ -4,6 +4,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -197,8 +198,17 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
+    // The three ways into the slide editor with a transition.
+    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+        connect(button, &QPushButton::clicked, this, [this, sender = sender] {
+            if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
+        });
     // The timeline's selection seeks the preview; a changed length goes to the slides.
     TimeLine->SetOnSelectFrame([this](TFrame*) {
         if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
@@ -243,6 +253,7 @@ TMainForm::~TMainForm() {
         delete controller;
         lifeStep(QLatin1String(Step));
     };
+    release(ActionsTitles, "ActionsTitles.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
     release(ActionsOpenGL, "ActionsOpenGL.Free");

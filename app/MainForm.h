@@ -24,6 +24,7 @@ class QTimer;
 class TActionsLocalization;
 class TActionsOpenGL;
 class TActionsProject;
+class TActionsTitles;
 class TActionsStoryBoard;
 class TImage32;
 class TImageButton;
@@ -172,6 +173,9 @@ public:
     // (slides kept in step with the timeline).
     TActionsProject* ActionsProject = nullptr;
     TActionsStoryBoard* ActionsStoryBoard = nullptr;
+    // The templates: pasting, editing a template or a user transition in the
+    // slide editor, saving one; reaches this window through the project's link.
+    TActionsTitles* ActionsTitles = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;

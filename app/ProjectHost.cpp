@@ -243,7 +243,64 @@ public:
         if (PageRefreshes().MusicUpdateComponents) PageRefreshes().MusicUpdateComponents(Flag);
     }
 
+    // ---- templates and the slide editor ----
+    TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {
+        return board() ? board()->NewSlide(InsertIndex, EditTemplateMode, DefaultAnimation) : nullptr;
+    }
+    bool DeleteSlide(int Index) override { return board() && board()->DeleteSlide(Index); }
+    bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) override {
+        return board() && board()->SeekToSlide(Slide, FromStoryBoard, SeekToEffect, ChangeTimeLine);
+    }
+    void UpdateTime() override {
+        if (board()) board()->UpdateTime();
+    }
+    void AddFrameForPastedSlide(TSlide* Slide) override {
+        if (!Slide || !board() || !SlideContainer) return;
+        // A mask or brush transition the catalogue does not know gets one of
+        // group 3 instead.
+        const TTransitionCatalogue& catalogue = TransitionCatalogue();
+        const TSlideAnimation kind = Slide->mAnimation;
+        if ((kind == saGradientMask || (kind >= saBrushVersion1 && kind <= saBrushVersion4)) &&
+            catalogue.FindGroupTransition && catalogue.SetRandomTransition) {
+            int group = -1, index = -1;
+            catalogue.FindGroupTransition(0, Slide, group, index);
+            if (group < 0) catalogue.SetRandomTransition(Slide, 3);
+        }
+        board()->UpdateAttachSlides(false);
+        const int frame = SlideContainer->IndexOf(Slide);
+        if (line() && frame >= 0 && frame < line()->FrameList().Count()) {
+            TimeLineDeselectAll(-1);
+            SetTimeLineFrameSelectedSilently(frame, true);
+            line()->SetFrameIndex(frame);
+        }
+        Slide->Modified = true;
+        SetIsModified(true);
+    }
+    void ApplyDefaultAnimation(TSlide* Slide) override {
+        if (project()) project()->ApplyDefaultAnimation(Slide);
+    }
+    bool IsModified() const override { return project() && project()->IsModified; }
+    void SetIsModified(bool Value) override {
+        if (project()) project()->IsModified = Value;
+    }
+    THistorySlideShowManager* HistoryManager() const override {
+        return project() ? project()->HistoryManager.get() : nullptr;
+    }
+    void PrepareEditor() override {
+        if (TActionsOpenGL* p = preview()) p->PrepareEditor();
+    }
+    void StartRender() override {
+        if (TActionsOpenGL* p = preview()) p->StartRender(0, false, false);
+    }
+    void StopRender() override { ProjectHost::StopRender(); }
+    void RenderOneFrameAndWait() override { ProjectHost::RenderOneFrameAndWait(); }
+    void UpdatePreviewSlides(bool ShowDialog) override {
+        if (project()) project()->UpdatePreviewSlides(ShowDialog);
+    }
+    void HideImagePreview() override { call(PageRefreshes().BrowserHideImagePreview); }
+
 private:
+    static TActionsProject* project() { return MainForm ? MainForm->ActionsProject : nullptr; }
     static TActionsStoryBoard* board() { return MainForm ? MainForm->ActionsStoryBoard : nullptr; }
     static TTimeLineV21* line() { return MainForm ? MainForm->TimeLine : nullptr; }
     static void call(const std::function<void()>& Refresh) {

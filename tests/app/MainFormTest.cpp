@@ -142,8 +142,9 @@ TEST(MainForm, CreationAndDestructionOrder) {
     const QStringList created = {
         "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
         "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
-        "ActionsStoryBoard.Create",   "MainForm.StartPath",         "MainForm.ClearImagePreview",
-        "CreateStartFrame",           "MainForm.FormCreate.End",    "ActionsStoryBoard.Free",
+        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "MainForm.StartPath",
+        "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
+        "ActionsTitles.Free",         "ActionsStoryBoard.Free",
         "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
         "FreeStartFrame"};
     EXPECT_EQ(steps, created);
