@@ -1,6 +1,11 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsOpenGL.h"
+#include "ActionsHistorySlideShow.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -33,6 +38,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,6 +126,30 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.EndCurrentProject = [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); };
         s.ResetLastTypeProject = [] { ActionsTracking->ResetLastTypeProject(); };
         s.SendExplorerFeaturesEvent = [] { ActionsTracking->SendExplorerFeaturesEvent(); };
+        // The preview controller's own work.
+        auto preview = [] { return MainForm ? MainForm->ActionsOpenGL : nullptr; };
+        s.PauseIfPlaying = [preview] {
+            if (TActionsOpenGL* p = preview()) p->PauseIfPlaying();
+        };
+        s.SetFullscreenMode = [preview](bool on, bool fromStart) {
+            if (TActionsOpenGL* p = preview()) p->SetFullscreenMode(on, fromStart);
+        };
+        s.SetUpdateSlides = [preview] {
+            if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
+        };
+        // The project controller's.
+        auto project = [] { return MainForm ? MainForm->ActionsProject : nullptr; };
+        s.NewProject = [project] {
+            if (TActionsProject* p = project()) p->NewProject(true, true);
+        };
+        s.OpenRecentProject = [project](int index) {
+            if (TActionsProject* p = project()) p->OpenRecentProject(index);
+        };
+        s.IsProjectModified = [project] { return project() && project()->IsModified; };
+        s.SaveProject = [project] { return project() && project()->SaveProject(false, false); };
+        s.DeleteBackupProject = [project] {
+            if (TActionsProject* p = project()) p->DeleteBackupProject();
+        };
         return s;
     }();
     return standIns;
@@ -148,7 +178,35 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     IsFirstRun = false;
     SetActivePage(0);
     lifeStep(QStringLiteral("MainForm.FormCreate"));
-    // 4.-5. The controllers of the preview, project and transitions join here.
+    // 4.-5. The controllers; the preview builds its OpenGL side at once. The
+    // project and transitions controllers join here.
+    ActionsOpenGL = new TActionsOpenGL(this);
+    lifeStep(QStringLiteral("ActionsOpenGL.Create"));
+    ActionsOpenGL->CreateOpenGL(PanelPlayer);
+    lifeStep(QStringLiteral("ActionsOpenGL.CreateOpenGL"));
+    connect(TimerOpenGL, &QTimer::timeout, ActionsOpenGL, &TActionsOpenGL::UpdateTimer);
+    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBarBegin(); };
+    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBar(false); };
+    TrackBar->OnChangePosEnd = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(true);
+        ActionsOpenGL->ChangeTrackBarEnd();
+    };
+    connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
+    ActionsProject = new TActionsProject();
+    lifeStep(QStringLiteral("ActionsProject.Create"));
+    ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
+    lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsProject->Initialize();
+    linkPreviewToProject();
+    // The three ways into the slide editor with a transition.
+    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+        connect(button, &QPushButton::clicked, this, [this, sender = sender] {
+            if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
+        });
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
@@ -177,6 +235,24 @@ TMainForm::~TMainForm() {
     SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
+    // The render thread ends before the panel it draws on goes.
+    TimerResize->stop();
+    TActionsTitles* titles = ActionsTitles;
+    ActionsTitles = nullptr;
+    delete titles;
+    lifeStep(QStringLiteral("ActionsTitles.Free"));
+    TActionsStoryBoard* storyBoard = ActionsStoryBoard;
+    ActionsStoryBoard = nullptr;
+    delete storyBoard;
+    lifeStep(QStringLiteral("ActionsStoryBoard.Free"));
+    TActionsProject* project = ActionsProject;
+    ActionsProject = nullptr;
+    delete project;
+    lifeStep(QStringLiteral("ActionsProject.Free"));
+    TActionsOpenGL* preview = ActionsOpenGL;
+    ActionsOpenGL = nullptr;
+    delete preview;
+    lifeStep(QStringLiteral("ActionsOpenGL.Free"));
     TActionsLocalization* localization = ActionsLocalization;
     ActionsLocalization = nullptr;
     delete localization;
@@ -184,6 +260,38 @@ TMainForm::~TMainForm() {
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::linkPreviewToProject() {
+    TActionsOpenGL::TLinks& links = ActionsOpenGL->Links;
+    links.FirstSlideEmpty = [this] { return ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty; };
+    links.UpdateTime = [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTime();
+    };
+    links.SetTimeLinePosition = [this](int64_t Ms) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
+    };
+    links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
+    links.ProjectLastPath = [this] {
+        return ActionsProject && !ActionsProject->ProjectFile.isEmpty()
+                   ? QFileInfo(ActionsProject->ProjectFile).path() + QLatin1Char('/')
+                   : QString();
+    };
+    links.SetModified = [this] {
+        if (ActionsProject) ActionsProject->IsModified = true;
+    };
+    links.UpdateHistoryItems = [this] {
+        if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    };
+    // The whole-show step around the slide editor.
+    links.CreateShowRecord = [this]() -> void* {
+        return ActionsProject ? ActionsProject->HistoryManager->CreateRecord(thssrtStandard).release() : nullptr;
+    };
+    links.FinishShowRecord = [this](void* Record, bool Keep) {
+        std::unique_ptr<THistorySlideShowRecord> record(static_cast<THistorySlideShowRecord*>(Record));
+        if (Keep && ActionsProject) ActionsProject->HistoryManager->AddRecord(std::move(record));
+    };
+    links.UndoRecordsText = [this] { return ActionsProject ? ActionsProject->UndoRecordsText() : QString(); };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
@@ -409,7 +517,11 @@ void TMainForm::buildComponents() {
     ItemWizardProject = makeItem(this, "ItemWizardProject", QStringLiteral("Слайд-шоу за 5 минут"));
     ItemNewProject = makeItem(this, "ItemNewProject", QStringLiteral("Новый проект"));
 
-    TimerOpenGL = makeTimer(this, "TimerOpenGL", 1);
+    // The preview's tick. A 1 ms interval would only ever run at the system
+    // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the
+    // labels smooth and lets an idle program sleep between ticks.
+    TimerOpenGL = makeTimer(this, "TimerOpenGL", 16);
+    TimerOpenGL->setTimerType(Qt::CoarseTimer);
     TimerResize = makeTimer(this, "TimerResize", 200);
     TimerUpdatePreview = makeTimer(this, "TimerUpdatePreview", 200);
     TimerFullscreen = makeTimer(this, "TimerFullscreen", 4000);
@@ -677,6 +789,7 @@ void TMainForm::FormShow() {
     if (!IsFirstShow) return;
     IsFirstShow = false;
     MainWindowSetup();
+    if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
     CloseLoaderSplash();
@@ -687,23 +800,27 @@ void TMainForm::FormShow() {
         FormResize(this);
     } catch (...) {
         setEnabled(true);
+        if (ActionsProject) ActionsProject->UpdateProjectName();
         throw;
     }
     setEnabled(true);
+    if (ActionsProject) ActionsProject->UpdateProjectName();
 }
 
 void TMainForm::FormActivate() {
     if (!IsFirstActivation) return;
     IsFirstActivation = false;
-    // The preview's tick starts with the preview controller.
     TimerCheckUpdates->start();
     TimerBackup->start();
+    if (ActionsOpenGL) ActionsOpenGL->ActivateOpenGL();
     lifeStep(QStringLiteral("FormActivate.ActiveteOpenGL"));
     lifeStep(QStringLiteral("FormActivate.TimerOnActivate"));
     TimerOnActivate->start(400);
 }
 
-void TMainForm::FormDeactivate() {}
+void TMainForm::FormDeactivate() {
+    if (ActionsOpenGL) ActionsOpenGL->DeactivateOpenGL();
+}
 
 bool TMainForm::FormCloseQuery() {
     TStandIns& s = StandIns();
@@ -755,6 +872,10 @@ void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
     if (StandIns().SetFullscreenMode) StandIns().SetFullscreenMode(on, false);
+}
+
+void TMainForm::ButtonPlayClick() {
+    if (ActionsOpenGL) ActionsOpenGL->PlayPause(true, false, false);
 }
 
 QString TMainForm::ShellTreeFolder() const {
@@ -824,6 +945,12 @@ void TMainForm::TimerOnActivateTimer() {
 void TMainForm::FormResize(QObject* Sender) {
     if (Sender == TimerResize) {
         TimerResize->stop();
+        // Also the end of a move or resize of the window: a stopped preview
+        // draws its frame again.
+        if (ActionsOpenGL) {
+            ActionsOpenGL->MainFormOnResize();
+            ActionsOpenGL->ExitSizeMove();
+        }
         lifeStep(QStringLiteral("MainFormOnResize"));
         return;
     }
@@ -850,6 +977,7 @@ void TMainForm::keyPressEvent(QKeyEvent* Event) {
                             qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractButton*>(focus);
         if (!typing) {
             lifeStep(QStringLiteral("PlayPause"));
+            ButtonPlayClick();
             Event->accept();
             return;
         }

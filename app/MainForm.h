@@ -4,6 +4,7 @@
 // panel. It is created hidden and never shown: the transition editor window
 // calls its show, activate and deactivate handlers from its own.
 
+#include "FitPhotosMode.h"
 #include "WindowMessages.h"
 
 #include <QWidget>
@@ -21,6 +22,10 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TActionsOpenGL;
+class TActionsProject;
+class TActionsTitles;
+class TActionsStoryBoard;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -64,8 +69,6 @@ enum THitTest {
 };
 // Which border of a w x h window the client point (x, y) grabs.
 int BorderHitTest(int x, int y, int w, int h, bool Maximized);
-
-enum TFitPhotosMode { fpmFit, fmpStretch, fmpStretchOnlyHorz };
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -130,6 +133,8 @@ public:
     bool FormCloseQuery();
     // The full-screen button: toggles its picture and the preview's mode.
     void ButtonFullscreenClick();
+    // The play button: toggles playback with music.
+    void ButtonPlayClick();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -161,6 +166,13 @@ public:
     bool IsTitleMoving = false;
     bool LockMainFormFlag = false;
     QString StartPath;
+    // The project (files, settings, undo, slide commands) and the storyboard
+    // (slides kept in step with the timeline).
+    TActionsProject* ActionsProject = nullptr;
+    TActionsStoryBoard* ActionsStoryBoard = nullptr;
+    // The templates: pasting, editing a template or a user transition in the
+    // slide editor, saving one; reaches this window through the project's link.
+    TActionsTitles* ActionsTitles = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
@@ -176,6 +188,8 @@ public:
     QString VideoFilterText;
 
     TActionsLocalization* ActionsLocalization = nullptr;
+    // The main preview (player, tick, full screen, slide-editor hand-over).
+    TActionsOpenGL* ActionsOpenGL = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 
@@ -329,6 +343,8 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
+    // The preview's links to the project and the storyboard.
+    void linkPreviewToProject();
     void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

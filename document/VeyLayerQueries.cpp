@@ -20,6 +20,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyEffectLayers.h"
 #include "VeyLayerSupport.h"
+#include "VeyProjectFile.h"
 
 #include <mutex>
 

@@ -140,8 +140,12 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(FormStart, nullptr);
     const QStringList created = {
         "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
-        "MainForm.StartPath",         "MainForm.ClearImagePreview", "CreateStartFrame",
-        "MainForm.FormCreate.End",    "ActionsLocalization.Free",   "FreeStartFrame"};
+        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
+        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "MainForm.StartPath",
+        "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
+        "ActionsTitles.Free",         "ActionsStoryBoard.Free",
+        "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
+        "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 
