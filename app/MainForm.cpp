@@ -2,7 +2,6 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
-#include "ActionsHistorySlideShow.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -39,7 +38,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -280,26 +278,13 @@ void TMainForm::linkPreviewToProject() {
         if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
     };
     links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
-    links.ProjectLastPath = [this] {
-        return ActionsProject && !ActionsProject->ProjectFile.isEmpty()
-                   ? QFileInfo(ActionsProject->ProjectFile).path() + QLatin1Char('/')
-                   : QString();
-    };
     links.SetModified = [this] {
         if (ActionsProject) ActionsProject->IsModified = true;
     };
     links.UpdateHistoryItems = [this] {
         if (ActionsProject) ActionsProject->UpdateHistoryItems();
     };
-    // The whole-show step around the slide editor.
-    links.CreateShowRecord = [this]() -> void* {
-        return ActionsProject ? ActionsProject->HistoryManager->CreateRecord(thssrtStandard).release() : nullptr;
-    };
-    links.FinishShowRecord = [this](void* Record, bool Keep) {
-        std::unique_ptr<THistorySlideShowRecord> record(static_cast<THistorySlideShowRecord*>(Record));
-        if (Keep && ActionsProject) ActionsProject->HistoryManager->AddRecord(std::move(record));
-    };
-    links.UndoRecordsText = [this] { return ActionsProject ? ActionsProject->UndoRecordsText() : QString(); };
+    links.ShowHistory = [this] { return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr; };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
