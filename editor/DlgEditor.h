@@ -248,7 +248,7 @@ public:
                 *ButtonLayerUp = nullptr, *ButtonLayerDown = nullptr, *ButtonPaste = nullptr, *ButtonCopy = nullptr,
                 *ButtonCut = nullptr, *ButtonDelete = nullptr, *ButtonAlign = nullptr, *ButtonUndo = nullptr,
                 *ButtonRedo = nullptr;
-    QWidget *PanelPlayerBottom = nullptr, *PanelKeyFramesTitle = nullptr, *PanelSubPlayerBottom1 = nullptr,
+    QWidget *PanelPlayerBottom = nullptr, *PanelKeyFramesTitle = nullptr, *PanelPlayerControls = nullptr, *PanelSubPlayerBottom1 = nullptr,
             *PanelSubPlayerBottom2 = nullptr, *PanelKeyFrames = nullptr, *PanelWaveData = nullptr;
     QLabel *LabelTime1 = nullptr, *LabelTime2 = nullptr;
     TImageButton *ButtonPlay = nullptr, *ButtonStop = nullptr;
@@ -293,10 +293,13 @@ private:
     void FormPaint();
     void FormResize();
     // Caption and visibility of what the modes switch.
-    void applyPreviewMode();
+    // "Слайд %d из %d" with the current slide's number and the count.
+    void showSlideIndex();
+    QString FSlideIndexText;
 
     std::unique_ptr<TPanelSink> FSink;
     bool FHiding = false;
+    bool FWasHidden = false;
 };
 
 // The one open slide editor, nullptr otherwise.

@@ -166,22 +166,23 @@ void TFormEditor::createControls() {
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
     ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
-    PanelSubPlayerBottom1 = panel(PanelPlayerBottom, "PanelSubPlayerBottom1", true);
-    PanelSubPlayerBottom1->setMinimumHeight(40);
-    PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
-    ButtonPlay = make<TImageButton>(PanelSubPlayerBottom2, "ButtonPlay");
+    PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
+    ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
     ButtonPlay->SetText(QStringLiteral("▶"));
     ButtonPlay->setFixedSize(32, 28);
-    ButtonStop = make<TImageButton>(PanelSubPlayerBottom2, "ButtonStop");
+    ButtonStop = make<TImageButton>(PanelPlayerControls, "ButtonStop");
     ButtonStop->SetText(QStringLiteral("■"));
     ButtonStop->setFixedSize(32, 28);
-    LabelTime1 = label(PanelSubPlayerBottom2, "LabelTime1", QStringLiteral("00:00:00.000"));
-    TrackBar = make<TPosbar>(PanelSubPlayerBottom2, "TrackBar");
+    LabelTime1 = label(PanelPlayerControls, "LabelTime1", QStringLiteral("00:00:00.000"));
+    TrackBar = make<TPosbar>(PanelPlayerControls, "TrackBar");
     TrackBar->setMinimumHeight(20);
     TrackBar->SetMin(0);
     TrackBar->SetMax(10000);
     TrackBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    LabelTime2 = label(PanelSubPlayerBottom2, "LabelTime2", QStringLiteral("00:00:00.000"));
+    LabelTime2 = label(PanelPlayerControls, "LabelTime2", QStringLiteral("00:00:00.000"));
+    PanelSubPlayerBottom1 = panel(PanelPlayerBottom, "PanelSubPlayerBottom1", true);
+    PanelSubPlayerBottom1->setMinimumHeight(40);
+    PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
     ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
 
@@ -375,6 +376,7 @@ void TFormEditor::FormCreate() {
     const int lang = LangIndex;
     if (lang == 1 || lang == 2)
         ButtonListLayersView->setFixedWidth(int(std::lround(ButtonListLayersView->sizeHint().width() * 1.5)));
+    FSlideIndexText = LabelIndexSlide->text();
     {
         const QString widest = LabelIndexSlide->text().replace(QStringLiteral("%d"), QStringLiteral("999"));
         const int textWidth = LabelIndexSlide->fontMetrics().horizontalAdvance(widest);
@@ -530,8 +532,9 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
     LabelVideo->setText(IsTransitionTemplate
                             ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
                             : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
+    // No slide sounds in a template: the sound panel and its row go.
     PanelWaveData->setVisible(false);
-    PanelSubPlayerBottom2->setVisible(true);
+    PanelSubPlayerBottom2->setVisible(false);
 }
 
 void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
@@ -604,10 +607,6 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
     }
     if (Event->key() == Qt::Key_Delete && focus == ListBoxKeyFrames && ButtonDelKeyFrame->isEnabled()) {
         ButtonDelKeyFrame->click();
-        return;
-    }
-    if (Event->key() == Qt::Key_Escape) {
-        CloseWith(erClosed);
         return;
     }
     QDialog::keyPressEvent(Event);

@@ -135,6 +135,7 @@ void TFormEditor::ButtonNextSlideClick(QObject* Sender) {
     FoundChangeVideoParams = DontShowAskVideoDuration = false;
     UpdatePreviewLayersState();
     AudioToComponents();
+    showSlideIndex();
     if (RenderThread) RenderThread->waitRenderOneFrame();
     if (Host) {
         Host->SelectTimeLineFrame(index);

@@ -132,6 +132,7 @@ void TFormEditor::FormShow() {
     UpdateKeyFrameBrowser();
     UpdateCameraModeControls(true);
     IsModified = false;
+    showSlideIndex();
     logInfo(QStringLiteral("DlgEditor - FormShowEnd"));
     UpdatePreviewLayersState();
     UpdateButtonsState();
@@ -169,6 +170,7 @@ void TFormEditor::CloseWith(int ModalResult) {
 void TFormEditor::FormHide() {
     if (!RenderThread || FHiding) return;
     FHiding = true;
+    FWasHidden = true;
     TimerOpenGL->stop();
     TimerPlayPreview->stop();
     TimerPreviewLayers->stop();
@@ -204,6 +206,14 @@ void TFormEditor::FormHide() {
     if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
     ContextTimers[1].reset();
     FHiding = false;
+}
+
+void TFormEditor::showSlideIndex() {
+    const int index = SlideContainer ? SlideContainer->IndexOf(GetCurrentSlide()) : -1;
+    QString text = FSlideIndexText;
+    for (int value : {index + 1, SlideContainer ? SlideContainer->Count() : 0})
+        if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0) text.replace(at, 2, QString::number(value));
+    LabelIndexSlide->setText(text);
 }
 
 void TFormEditor::FormPaint() {

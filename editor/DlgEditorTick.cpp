@@ -302,7 +302,12 @@ void TFormEditor::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStrin
 
 void TFormEditor::TimerPlayPreviewTimer() {
     TimerPlayPreview->stop();
-    if (!OnlyPreviewMode || !RenderThread) return;
+    if (!OnlyPreviewMode) return;
+    if (!RenderThread) {
+        // Not shown yet: the check waits for the preview.
+        if (!FWasHidden) TimerPlayPreview->start();
+        return;
+    }
     if (TSlide* slide = GetCurrentSlide(); slide && slide->FoundCameraLayer() != -1 && !slide->UseCamera)
         slide->UseCamera = true;
     if (RenderThread->mWasAllLoaded.load())

@@ -16,6 +16,7 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SlideLayerUtils.h"
+#include "TBitmap32.h"
 #include "TImage32.h"
 #include "VeyAppDataUtils.h"
 
@@ -176,6 +177,38 @@ TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
     TRegistry reg;
     ASSERT_TRUE(OpenSharedSettingsKey(&reg));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("FormEditorWS")));
+}
+
+TEST_F(EditorPlayback, NextSlideStartsAFreshHistoryAndTheLastSlideGoesNowhere) {
+    slideWithBackground(2.0);
+    auto* second = new TSlide();
+    second->Add(std::make_unique<TVeyLayerBackground>());
+    SlideContainer->Add(second, true);
+    SlideContainer->updateSlideTime();
+    host.Frames.assign(2, false);
+    TFormEditor& e = open();
+    e.HistoryManager->AddRecord();
+    e.IsModified = true;
+    e.ButtonPlayClick(e.ButtonPlay);
+    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
+    EXPECT_EQ(e.LabelIndexSlide->text(), QStringLiteral("Слайд 2 из 2"));
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_FALSE(e.HistoryManager->UndoActive()) << "undo never crosses a slide boundary";
+    EXPECT_EQ(e.HistoryManager->Slide(), second);
+    EXPECT_FALSE(e.IsModified);
+    EXPECT_NEAR(clockTime(), second->mBeginTime, 1e-6);
+    EXPECT_EQ(host.FrameIndex, 1u);
+    EXPECT_EQ(host.calls(QStringLiteral("SaveCurrentSlideForEditor")).size(), 1);
+    const TBitmap32* thumbnail = SlideContainer->GetItems(0)->PreviewBitmap32.get();
+    ASSERT_TRUE(thumbnail && !thumbnail->Empty()) << "the leaving slide's thumbnail";
+    EXPECT_TRUE(thumbnail->Width() == 154 || thumbnail->Height() == 88);
+    // Next on the last slide switches nothing.
+    e.HistoryManager->AddRecord();
+    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
+    EXPECT_TRUE(e.HistoryManager->UndoActive());
+    EXPECT_EQ(host.calls(QStringLiteral("SaveCurrentSlideForEditor")).size(), 1);
 }
 
 // ---- the tick -----------------------------------------------------------------------------

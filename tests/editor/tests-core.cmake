@@ -11,3 +11,7 @@ foreach(dep wc_default_templates wc_resources wc_slide_placeholders)
         add_dependencies(wctests_editor_gui ${dep})
     endif()
 endforeach()
+# The window in transition mode as a screenshot, also as real X windows.
+wc_add_test(DlgEditorScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorScreenshotTest)
