@@ -514,8 +514,7 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
     PageControl->setTabVisible(PageControl->indexOf(PageAudio), false);
     ButtonSetVolume->setVisible(false);
     setWindowTitle(IsTransitionTemplate ? ProgramTitle : QStringLiteral("Редактор заставок"));
-    if (!TemplateName.trimmed().isEmpty() && QFileInfo(TemplateName).isFile() &&
-        !QFileInfo(TemplateName).path().isEmpty()) {
+    if (!TemplateName.trimmed().isEmpty() && FileExistsWithPath(TemplateName)) {
         try {
             TProjectFile pf;
             pf.SetFileName(TemplateName);
