@@ -78,11 +78,12 @@ int64_t MainPhotoScore(const TSlideRender* Slide, const TLayer* Layer);
 // Gives a living photo the motion of Layer: its pivot, easing, and for each
 // key frame the time, pending placement and scale, turns, move, scale and
 // opacity (other values at their defaults). Nothing when either is null.
+// Takes the scene lock.
 void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* AnimatedImage);
 
 // Resets the show to one new empty slide: lets RenderThread play frames
 // again, gives back context 0's textures and buffers (before the lock, as the
-// render thread must answer), then under the lock empties SlideShow (the
+// render thread must answer; without a render thread nothing waits), then under the lock empties SlideShow (the
 // program's scene container when null), aspect 16:9, forgets the project
 // folder and the active show template, rebuilds both contexts' transition
 // meshes and adds one slide with a new id. The render threads give the new

@@ -90,7 +90,10 @@ std::string slideXml(TSlide* slide) {
     TProjectFile pf;
     TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
     SaveSlideToXML(0, slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
-    return pf.SimploXML()->AsString().remove(QRegularExpression(QStringLiteral("<FirstRender>[^<]*</FirstRender>"))).toStdString();
+    return pf.SimploXML()
+        ->AsString()
+        .remove(QRegularExpression(QStringLiteral("<FirstRender>[^<]*</FirstRender>")))
+        .toStdString();
 }
 
 class Preview : public ::testing::Test {
@@ -107,7 +110,8 @@ protected:
         gl->MainFormOnResize();
         ASSERT_TRUE(gl->RenderThread()->waitUntilCreated()) << "no headless OpenGL context";
         ASSERT_TRUE(waitUntil([&] {
-            return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() && !form->TimerResize->isActive();
+            return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() &&
+                   !form->TimerResize->isActive();
         }));
         waitStopped();
     }
@@ -172,7 +176,8 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     EXPECT_EQ(form->TrackBar->Position(), form->TrackBar->Min());
     EXPECT_EQ(form->LabelTime1->Caption(), QStringLiteral("00:00.000"));
     EXPECT_EQ(form->LabelTime2->Caption(), QStringLiteral("00:00.000"));
-    EXPECT_EQ(form->LabelSlideShowTime1->Caption(), CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
+    EXPECT_EQ(form->LabelSlideShowTime1->Caption(),
+              CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
     EXPECT_TRUE(form->TimerOpenGL->isActive()) << "the tick re-arms its timer";
     EXPECT_EQ(form->TimerOpenGL->interval(), 16);
 
@@ -553,7 +558,8 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         std::lock_guard guard(TempManager->FilesLock());
         const auto& files = TempManager->FFilesList;
         const auto listed = [&](const QString& f) {
-            return std::any_of(files.begin(), files.end(), [&](const TTempFileEntry& e) { return e.Name == f; });
+            return std::any_of(files.begin(), files.end(),
+                               [&](const TTempFileEntry& e) { return e.Name == f; });
         };
         EXPECT_EQ(listed(a), c.keepA);
         EXPECT_EQ(listed(b), c.keepB);
@@ -634,4 +640,39 @@ TEST_F(Preview, FullScreenHidesTheBarsAndTogglesPlayback) {
     EXPECT_EQ(form->ButtonFullscreen->toolTip(), CAPTION_HINT_FULLSCREEN_1);
     EXPECT_FALSE(gl->IsPlaying()) << "leaving full screen while playing pauses";
     waitStopped();
+}
+
+TEST_F(Preview, StopAfterEachSlide) {
+    makeShow({2, 2}, 0.5);
+    SlideContainer->mKeys = true;
+    gl->PlayPause(true, false, false);
+    clock().SetTime(2.1);
+    gl->UpdateTimer();
+    EXPECT_FALSE(gl->IsPlaying());
+    EXPECT_EQ(SlideContainer->getCurrentNum(), 1);
+    waitStopped();
+}
+
+TEST_F(Preview, WizardPlayerTakesTheOutputAndStopsAtTheStart) {
+    makeShow({2, 2});
+    QWidget wizard, parent(&wizard);
+    parent.resize(322, 181);
+    TPanelEngine3D panel(&parent);
+    gl->Links.OpenWizard = [&] { return TActionsOpenGL::TWizardPlayer{&wizard, &panel, &parent}; };
+    gl->ChangeOpenGLPanel(&panel);
+    gl->WizardFormOnResize();
+    EXPECT_EQ(panel.size(), QSize(320, 180));
+    ASSERT_TRUE(waitUntil([&] { return panel.Frame().size() == QSize(320, 180); }));
+    const QImage main = form->PanelPlayer->Frame();
+
+    // The wizard as sender: back to the start even with a valid last slide.
+    gl->PlayPause(true, false, false);
+    gl->LastSlideIndex = 1;
+    clock().SetTime(3);
+    gl->Stop(&wizard, false);
+    EXPECT_EQ(clock().Get(), 0);
+    EXPECT_EQ(SlideContainer->getCurrentNum(), 0);
+    waitStopped();
+    EXPECT_EQ(form->PanelPlayer->Frame().constBits(), main.constBits()) << "the main player gets no frame";
+    gl->ChangeOpenGLPanel(form->PanelPlayer);
 }
