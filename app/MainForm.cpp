@@ -5,6 +5,7 @@
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
+#include "EditorLauncher.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -202,6 +203,12 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
+    // The slide editor opens templates and user transitions for the templates
+    // controller and the selected slide for the preview.
+    RegisterSlideEditor(this, ActionsProject->HostLink.get());
+    ActionsOpenGL->Links.RunEditor = [this](bool AudioPage) {
+        return RunSlideEditor(this, ActionsProject ? ActionsProject->HostLink.get() : nullptr, AudioPage);
+    };
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
                                   std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
@@ -246,6 +253,7 @@ TMainForm::~TMainForm() {
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
+    UnregisterSlideEditor();
     // Each controller is unreachable before it is freed, in the reverse order of making.
     auto release = [this](auto*& Controller, const char* Step) {
         auto* controller = Controller;

@@ -292,6 +292,16 @@ public:
     void StartRender() override {
         if (TActionsOpenGL* p = preview()) p->StartRender(0, false, false);
     }
+    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
+        if (TActionsOpenGL* p = preview()) p->StartRender(GpuNum, Restore, false);
+    }
+    void SaveCurrentSlideForEditor() override {
+        if (TActionsOpenGL* p = preview()) p->SaveCurrentSlideForEditor();
+    }
+    void StartSaveFrame(TRenderThread* Thread, const QString& Time) override {
+        if (TActionsOpenGL* p = preview()) p->StartSaveFrame(Thread, Time);
+    }
+    QWidget* MainWindow() const override { return MainForm; }
     void StopRender() override { ProjectHost::StopRender(); }
     void RenderOneFrameAndWait() override { ProjectHost::RenderOneFrameAndWait(); }
     void UpdatePreviewSlides(bool ShowDialog) override {

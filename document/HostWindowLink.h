@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
+class QWidget;
 class THistorySlideShowManager;
+class TRenderThread;
 class TSlide;
 class TSlideShowSettings;
 class TTrackList;
@@ -129,4 +131,31 @@ public:
     // The Template.tmpfs of the user transition selected in the transitions
     // browser; empty when none is selected.
     virtual QString SelectedTransitionFileName() const { return QString(); }
+
+    // ---- the slide editor's own preview ----
+    // What the slide editor needs of the main window while it runs on GPU
+    // context 1. Each has a harmless default, as above.
+    // Main rendering resumes after the editor's preview on GpuNum closed;
+    // Restore puts back the slide and tracks PrepareEditor kept (the edit
+    // was discarded).
+    virtual void StartRenderAfterEditor(int GpuNum, bool Restore) { (void)GpuNum, (void)Restore; }
+    // Keeps a copy of the current slide and of the tracks for the restore.
+    virtual void SaveCurrentSlideForEditor() {}
+    // Asks for a file and saves the frame Thread shows, named after Time.
+    virtual void StartSaveFrame(TRenderThread* Thread, const QString& Time) { (void)Thread, (void)Time; }
+    // Selects timeline frame Index alone and scrolls to it.
+    virtual void SelectTimeLineFrame(int Index) {
+        if (Index < 0 || Index >= TimeLineFrameCount()) return;
+        TimeLineDeselectAll(-1);
+        SetTimeLineFrameSelectedSilently(Index, true);
+        SetTimeLineFrameIndex(uint32_t(Index));
+        InvalidateTimeLine();
+    }
+    // The show's music from a time (milliseconds), paused, and its volume
+    // envelopes rebuilt from the slides' sound settings.
+    virtual void MusicPlay(int64_t Milliseconds) { (void)Milliseconds; }
+    virtual void MusicPause() {}
+    virtual void FillVolumeMapAll() {}
+    // The window the editor is centred over; null when none.
+    virtual QWidget* MainWindow() const { return nullptr; }
 };

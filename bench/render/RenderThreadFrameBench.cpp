@@ -17,6 +17,7 @@
 #include "BareCrossFade.h"
 #include "BenchRatio.h"
 #include "PictureSlide.h"
+#include "ReadBackTarget.h"
 #include "SceneBench.h"
 
 #include <QDir>
@@ -90,35 +91,13 @@ void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
 void BM_BareGLReadBackFrame(benchmark::State& state) {
     TBareCrossFade bare(gPictures, kWidth, kHeight);
     if (!bare.loaded) state.SkipWithError("the picture did not load");
-    GLuint fbo = 0, colour = 0, depth = 0;
-    glext::glGenFramebuffersEXT(1, &fbo);
-    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
-    glext::glGenRenderbuffersEXT(1, &colour);
-    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, colour);
-    glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, kWidth, kHeight);
-    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                                        colour);
-    glext::glGenRenderbuffersEXT(1, &depth);
-    glext::glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth);
-    glext::glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, kWidth, kHeight);
-    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                        depth);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    TReadBackTarget target(kWidth, kHeight);
     KeepSink sink;
-    QImage image;
     for (auto _ : state) {
-        bare.draw(fbo);
-        if (image.isNull() || !image.isDetached()) image = QImage(kWidth, kHeight, QImage::Format_RGB32);
-        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
-        image.mirror(false, true);
-        sink.RenderFrameReady(image);
+        bare.draw(target.fbo);
+        sink.RenderFrameReady(target.readBack());
         benchmark::DoNotOptimize(sink.last.constBits());
     }
-    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glext::glDeleteRenderbuffersEXT(1, &colour);
-    glext::glDeleteRenderbuffersEXT(1, &depth);
-    glext::glDeleteFramebuffersEXT(1, &fbo);
 }
 
 BENCHMARK(BM_RenderThreadCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -59,6 +59,14 @@ void SetPlacementScreenOverride(const QRect* Screen) {
         screenOverride.reset();
 }
 
+QRect PlacementScreenRect(QWidget* Form) {
+    return screenRect(Form);
+}
+
+QRect PlacementWorkArea(QWidget* Form) {
+    return workArea(Form);
+}
+
 void LoadFormPlacement(QWidget* Form, const QString& KeyName) {
     if (!Form) return;
     const QRect screen = screenRect(Form);

@@ -19,6 +19,9 @@ class QWidget;
 // The screen rectangle placement works against (the form's screen, else the
 // primary screen); tests may set another.
 void SetPlacementScreenOverride(const QRect* Screen);
+// The screen and its work area as placement sees them (the override when set).
+QRect PlacementScreenRect(QWidget* Form);
+QRect PlacementWorkArea(QWidget* Form);
 
 void LoadFormPlacement(QWidget* Form, const QString& KeyName);
 void SaveFormPlacement(QWidget* Form, const QString& KeyName);

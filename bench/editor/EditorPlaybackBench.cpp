@@ -1,0 +1,208 @@
+// The open slide editor playing a transition at 1280 x 720 — two slide
+// layers (the placeholders of the outgoing and the incoming slide fading
+// over each other) and a picture layer, drawn by the editor's own render
+// thread on GPU context 1 and handed to PanelPlayer — timed per frame that
+// reaches the panel, against bare GL drawing the same three textured quads
+// into a frame buffer object of the same size and reading it back. Also the
+// time of one idle synchronisation tick of the paused editor. Mesa llvmpipe,
+// headless EGL, Qt's offscreen platform. Prints the ratio.
+#include "DlgEditor.h"
+
+#include "BenchPaths.h"
+#include "BenchRatio.h"
+#include "GLContext.h"
+#include "GLExtensions.h"
+#include "GeometryContainer.h"
+#include "ImageButton.h"
+#include "KeyFrames.h"
+#include "LayerFactories.h"
+#include "LoadThread.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "RenderThread.h"
+#include "ProgramFolder.h"
+#include "ReadBackTarget.h"
+#include "SceneBench.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideShowSettings.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+TFormEditor* gEditor = nullptr;
+QString gPictures[3];
+
+// Waits (processing events) for the next frame on the panel; false after 5 s.
+bool nextFrame() {
+    const int64_t before = gEditor->FramesToPanel();
+    QElapsedTimer clock;
+    clock.start();
+    while (gEditor->FramesToPanel() == before) {
+        if (clock.elapsed() > 5000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(200);
+    }
+    return true;
+}
+
+std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to) {
+    auto layer = std::make_unique<TVeyLayerSlide>();
+    layer->mCurrentSlide = outgoing;
+    layer->renderLevel = outgoing ? 1 : 2;
+    layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = from;
+    auto last = std::make_unique<TKeyFrame>();
+    last->Assign(layer->mKeyFrames[0]);
+    last->time = 1;
+    last->KeyFrameValue[KeyFrameValueAlpha] = to;
+    layer->mKeyFrames.Add(std::move(last));
+    return layer;
+}
+
+void BM_EditorPlayingFrame(benchmark::State& state) {
+    if (!gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    for (int k = 0; k < 30; ++k) nextFrame();
+    if (!gEditor->RenderThread->mWasAllLoaded.load()) state.SkipWithError("the textures did not load");
+    for (auto _ : state)
+        if (!nextFrame()) state.SkipWithError("no frame reached the panel");
+    gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+}
+
+// The same three pictures as quads, the two slides half-transparent over
+// each other and the picture on top, into a window-sized frame buffer
+// object, read back and turned upright as the render thread does.
+void BM_BareGLThreeQuads(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    GLuint textures[3];
+    glGenTextures(3, textures);
+    for (int i = 0; i < 3; ++i) {
+        const QImage picture = QImage(gPictures[i]).convertToFormat(QImage::Format_RGBA8888).mirrored();
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     picture.constBits());
+    }
+    TReadBackTarget target(kWidth, kHeight);
+    QImage last;
+    for (auto _ : state) {
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0.19f, 0.19f, 0.19f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const float alpha[3] = {0.5f, 0.5f, 1.0f};
+        const float inset[3] = {0.0f, 0.0f, 0.3f};
+        for (int i = 0; i < 3; ++i) {
+            glBindTexture(GL_TEXTURE_2D, textures[i]);
+            glColor4f(1, 1, 1, alpha[i]);
+            const float a = inset[i], b = 1 - inset[i];
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0), glVertex2f(a, a);
+            glTexCoord2f(1, 0), glVertex2f(b, a);
+            glTexCoord2f(1, 1), glVertex2f(b, b);
+            glTexCoord2f(0, 1), glVertex2f(a, b);
+            glEnd();
+        }
+        last = target.readBack();
+        benchmark::DoNotOptimize(last.constBits());
+    }
+    glDeleteTextures(3, textures);
+}
+
+// One synchronisation tick of the paused editor with nothing to refill.
+void BM_EditorIdleTick(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    gEditor->TimerOpenGLTimer();
+    for (auto _ : state) gEditor->TimerOpenGLTimer();
+}
+
+BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareGLThreeQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    wc::gl::GLContext bare;
+    if (!SceneBenchStart(bare, kWidth, kHeight)) return 1;
+    SceneBenchTextureGroups(kWidth, kHeight);
+    // Context 1's pool belongs to the editor's render thread, not to the bare context.
+    GeometryContainers[1] = std::make_unique<TGeometryContainer>();
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    QImage picture(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, 160));
+    gPictures[0] = ProgramFolder() + QStringLiteral("Resources/Wipecrafter/A.png");
+    gPictures[1] = ProgramFolder() + QStringLiteral("Resources/Wipecrafter/B.png");
+    gPictures[2] = QDir::temp().filePath(QStringLiteral("editor-bench-picture.png"));
+    picture.save(gPictures[2]);
+
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    auto loadThread = std::make_unique<TLoadThread>(true);
+    loadThread->Start();
+    int code = 0;
+    {
+        TSlide* slide = SlideContainer->GetItems(0);
+        // Long enough that the preview never reaches the end while measured.
+        slide->mTimeLength = 3600;
+        slide->Add(slideLayer(true, 1, 0));
+        slide->Add(slideLayer(false, 0, 1));
+        TSlideShowSettings settings;
+        if (!AddImageLayer(1, slide, gPictures[2], true, fpmFit, &settings, 0.4f)) {
+            std::fprintf(stderr, "the picture layer was not made\n");
+            code = 1;
+        }
+        SlideContainer->updateSlideTime();
+        TFormEditor editor(nullptr, nullptr);
+        editor.PanelPlayer->setFixedSize(kWidth, kHeight);
+        editor.show();
+        gEditor = &editor;
+        if (code == 0 && nextFrame()) {
+            benchmark::Initialize(&argc, argv);
+            TRatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.printRatio("BM_EditorPlayingFrame", "BM_BareGLThreeQuads",
+                                "slide editor frame on PanelPlayer 1280 x 720 (two slide layers and a picture) / "
+                                "bare GL three quads with read-back");
+        } else {
+            std::fprintf(stderr, "the editor's preview drew nothing\n");
+            code = 1;
+        }
+        editor.done(erCancel);
+        editor.FormHide();
+        gEditor = nullptr;
+    }
+    loadThread->Close();
+    loadThread->Terminate();
+    loadThread->WaitFor();
+    SlideContainer.reset();
+    DestroyTextureGroups();
+    SceneBenchFinish(bare);
+    ContextTimers[0].reset();
+    return code;
+}

@@ -1,0 +1,316 @@
+#pragma once
+// The slide editor window: the modal window in which the current slide of
+// SlideContainer is edited layer by layer, with a live preview of its own (a
+// render thread of GPU context 1 drawing into PanelPlayer on the editor clock
+// ContextTimers[1]). It is opened for a slide of the show, for a slide or
+// transition template, for an effect and in a preview-only form.
+//
+// The window keeps its controls in step with the scene by polling: the tick
+// TimerOpenGLTimer (DlgEditorTick.cpp) notices a new selection, picks the
+// layer's page and fills it. Playback, seek and slide navigation are in
+// DlgEditorPlayback.cpp; creation, modes and remembered settings in
+// DlgEditorCreate.cpp; show, close and hide (the hand-over of the scene
+// between the two GPU contexts) in DlgEditorShow.cpp.
+//
+// It is the slide editor side of the undo history (TSlideEditorLink); the
+// main window, its preview, timeline and project are reached only through
+// THostWindowLink. Every member runs on the user-interface thread.
+
+#include "PosBar.h"
+#include "SlideEditorLink.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QAction;
+class QPushButton;
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class THistoryManager;
+class THostWindowLink;
+class TImage32;
+class TImageButton;
+class TKeyFrame;
+class TKeyFrameBrowser;
+class TFontsBox;
+class TLayer;
+class TPanelEngine3D;
+class TRenderThread;
+class TSlide;
+class TsQzDecimalSpinEdit;
+struct TID;
+
+// Modal results of the window.
+enum TEditorResult : int {
+    erSaved = 1,      // the slide or template was saved
+    erClosed = 2,     // the close box, after the question when it was asked
+    erCancel = 5,     // ButtonCancel
+    erAddToShow = 10, // ButtonAddToShow (preview only)
+};
+
+// The pages of PageControlLayers, in the order the window makes them.
+enum TLayerPage : int {
+    lpEmptyLayer,
+    lpPhoto,
+    lpText,
+    lpShape,
+    lpClipart,
+    lp3dText,
+    lpSnow,
+    lpParticles,
+    lpVideo,
+    lpAnimText,
+    lpLayerSlide,
+    lpLayerSunlight,
+    lpLayerMask,
+    lpLayerAnimPhoto,
+    lpLayerVideoMask,
+    lpLayerAnimPath,
+    lpCount
+};
+
+// The page a layer's kind is edited on (PageEmptyLayer for none).
+TLayerPage LayerPageOf(const TLayer* Layer);
+
+class TFormEditor : public QDialog, public TSlideEditorLink {
+    Q_OBJECT
+public:
+    // Runs FormCreate. Host may be null (nothing that needs the main window
+    // then happens).
+    TFormEditor(QWidget* Owner, THostWindowLink* Host);
+    // FormDestroy: tracking, custom colours, remembered settings.
+    ~TFormEditor() override;
+
+    // ---- modes ----
+    // Template mode: a slide template, or a transition with IsTransition.
+    // MinAppVer and MinAppDate are read from an existing template file.
+    void SetTemplateMode(const QString& aTemplateName, bool aIsTransitionTemplate);
+    // Preview only (after SetTemplateMode): no editing, plays by itself,
+    // writes no settings, restores nothing.
+    void SetOnlyPreviewMode(bool PreviewMode);
+    // The save-as-template dialog's check of a typed name: false, after its
+    // message, for an empty name, an existing template, a name of dots only,
+    // or one with a forbidden or control character.
+    bool CheckSaveTemplate(QObject* Sender, const QString& Text);
+    // The current slide of SlideContainer; nullptr when none.
+    TSlide* GetCurrentSlide() const;
+
+    // ---- life (DlgEditorShow.cpp) ----
+    void FormShow();
+    void FormHide();
+    // Whether the window may close with ModalResult (2 for the close box);
+    // may change it (a save answers 1).
+    bool FormCloseQuery(int& ModalResult);
+    // Closes with ModalResult after FormCloseQuery allowed it.
+    void CloseWith(int ModalResult);
+    // Stores the leaving slide's thumbnail in the slide and the timeline.
+    void SavePreviewToTimeLine();
+
+    // ---- tick (DlgEditorTick.cpp) ----
+    void TimerOpenGLTimer() override;
+    void TimerPlayPreviewTimer();
+    void TimerPreviewLayersTimer();
+    // Shows the source picture of a texture of context 1 in Image (its
+    // tool tip holds the file); NoPictureLabel is visible exactly when the
+    // file does not exist. True when a picture was newly loaded.
+    static bool LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QLabel* NoPictureLabel);
+
+    // ---- playback (DlgEditorPlayback.cpp) ----
+    bool IsPlaying() const;
+    void ButtonPlayClick(QObject* Sender);
+    void ButtonStopClick();
+    void TrackBarChangePosBegin(TPosbar* Sender, TMovingState State, int64_t Position);
+    void TrackBarChangePosMoving(TPosbar* Sender, TMovingState State, int64_t Position);
+    void TrackBarChangePosEnd(TPosbar* Sender, TMovingState State, int64_t Position);
+    void ButtonSaveFrameClick();
+    // Sender ButtonNextSlide or ButtonPreviousSlide.
+    void ButtonNextSlideClick(QObject* Sender);
+    void ButtonUndoClick();
+    void ButtonVideoClick();
+    void ButtonVideoCameraClick();
+    void ButtonCloseVideoClick();
+    void ButtonSetVolumeClick();
+
+    // ---- filled by the areas that build them ----
+    void PauseAudioPreview();
+    void PausePlaying();
+    void BackgroundToComponents() override;
+    void AudioToComponents() override;
+    void KeyFrameToComponents() override;
+    void UpdateKeyFrameBrowser() override;
+    void UpdateButtonsState();
+    void UpdateCameraModeControls(bool Full);
+    void UpdateMaskButtons();
+    void UpdatePreviewLayersState();
+    void PageControlChange();
+    void ButtonSaveClick();
+    // The layer list from the rows and their names taken under the scene lock.
+    void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names);
+
+    // ---- TSlideEditorLink ----
+    void ButtonCameraModeClick(bool FromUndo) override;
+    uint32_t PageIndex() const override;
+    void SetPageIndex(uint32_t Index) override;
+    int32_t TrackBarPosition() const override;
+    void SetTrackBarPosition(int32_t Position) override;
+    void TrackBarChangePosMoving(int32_t Position) override;
+    void RequestLayerPanelsRebuild() override { mSelectedUpdate = 1; }
+    class TTrackList* TimeLineTracks() const override;
+    class TTrackList* TimeLineRecords() const override;
+
+    // ---- state ----
+    std::unique_ptr<TRenderThread> RenderThread;
+    int32_t mSelectedLayer = -1;
+    int32_t mSelectedUpdate = 0;
+    int32_t mWasCreate = 0;
+    bool mWasNotChange = false;
+    bool mRestore = false;
+    bool mWasMouseDown = false;
+    QPoint mWasMouseDownPos;
+    bool mWasHistoryAdded = false;
+    bool UpdatingBackground = false, UpdatingPhoto = false, UpdatingClipart = false, UpdatingRenderMode = false,
+         UpdatingKeyFrame = false;
+    int32_t LastEditKeyFrameTimeTop = -1;
+    TKeyFrame* EditKeyFrame = nullptr;
+    class TKeyFrames* EditKeyFramesList = nullptr;
+    bool UpdatingShape = false, UpdatingText = false, Updating3dText = false, UpdatingCamera = false;
+    bool DontShowAskVideoDuration = false;
+    bool FoundChangeVideoParams = false;
+    bool UpdatingVideo = false;
+    TKeyFrameBrowser* KeyFrameBrowser = nullptr;
+    bool IsModified = false;
+    bool UpdatingComponents = false, UpdatingAudio = false;
+    bool PlayOnTrackBar = false;
+    bool OnlyPreviewMode = false;
+    bool IsEditTemplateMode = false;
+    bool IsTransitionTemplate = false;
+    QString TemplateName;
+    QString TemplateAppVer, TemplateAppDate;
+    uint32_t LastArrowAdded = 0;
+    std::unique_ptr<THistoryManager> HistoryManager;
+    THostWindowLink* Host = nullptr;
+
+    // The window's messages (ShowMessageBox by default; tests answer).
+    std::function<int(const QString& Text, int Flags)> MessageBox;
+    // Frames the render thread handed to PanelPlayer.
+    int64_t FramesToPanel() const;
+    // Refills of the layer pages and of the layer list so far (each tick that
+    // refilled them counts once).
+    int PagesFilled = 0, LayerListsFilled = 0;
+
+    // ---- controls (objectName = the member's name) ----
+    QTabWidget* PageControl = nullptr;
+    QWidget *PageSlide = nullptr, *PageLayer = nullptr, *PageAnimation = nullptr, *PageAudio = nullptr;
+    QListWidget* ListBoxLayers = nullptr;
+    QWidget* PanelSlideTimes = nullptr;
+    TsQzDecimalSpinEdit *EditDurationSlide = nullptr, *EditDurationTransition = nullptr;
+    QPushButton *ButtonAddSlideTime = nullptr, *ButtonAddAnimTime = nullptr, *ButtonSetVolume = nullptr,
+                *ButtonListLayersView = nullptr;
+    QLineEdit* EditLayerName = nullptr;
+    QStackedWidget* PageControlLayers = nullptr;
+    QWidget* LayerPages[lpCount] = {};
+    TImage32 *Image32Photo = nullptr, *ImageMask32Photo1 = nullptr, *ImageMask32Photo2 = nullptr,
+             *Image32Clipart = nullptr, *ImageMask32Clipart = nullptr, *ImageMask32Text = nullptr,
+             *Image32Video = nullptr, *ImageMask32Video = nullptr;
+    QLabel *LabelNoMaskPhoto1 = nullptr, *LabelNoMaskPhoto2 = nullptr, *LabelNoMaskClipart = nullptr,
+           *LabelNoMaskText = nullptr, *LabelNoMaskVideo = nullptr;
+    QWidget *PanelMaskHint1 = nullptr, *PanelMaskHint2 = nullptr, *PanelShadowCheckBox = nullptr;
+    TFontsBox *FontsBoxText = nullptr, *FontsBox3dText = nullptr;
+    QPlainTextEdit* EditText = nullptr;
+    QScrollArea *ScrollBoxKeyFrames = nullptr, *ScrollBoxText = nullptr;
+    QComboBox *ComboBoxVideoStart = nullptr, *ComboBoxAudioStart = nullptr;
+    QWidget *PanelListKeyFrames = nullptr, *PanelAnimType = nullptr, *PanelShowHideParams = nullptr,
+            *PanelHintCamera = nullptr, *PanelKeyFramesCamera = nullptr, *PanelKeyFramesParticles = nullptr;
+    QListWidget* ListBoxKeyFrames = nullptr;
+    QPushButton *ButtonAddKeyFrame = nullptr, *ButtonDelKeyFrame = nullptr, *ButtonVideoCamera = nullptr;
+    QLineEdit* EditKeyFrameTime = nullptr;
+    QComboBox *ComboBoxAnimation1 = nullptr, *ComboBoxAnimation6 = nullptr;
+    QLabel *LabelHintCamera = nullptr, *LabelEditKeyFrames = nullptr;
+    TPanelEngine3D* PanelPlayer = nullptr;
+    QWidget* PanelPlayerTop = nullptr;
+    QPushButton *ButtonCameraMode = nullptr, *ButtonAddLayer = nullptr, *ButtonSnowMode = nullptr,
+                *ButtonLayerUp = nullptr, *ButtonLayerDown = nullptr, *ButtonPaste = nullptr, *ButtonCopy = nullptr,
+                *ButtonCut = nullptr, *ButtonDelete = nullptr, *ButtonAlign = nullptr, *ButtonUndo = nullptr,
+                *ButtonRedo = nullptr;
+    QWidget *PanelPlayerBottom = nullptr, *PanelKeyFramesTitle = nullptr, *PanelPlayerControls = nullptr, *PanelSubPlayerBottom1 = nullptr,
+            *PanelSubPlayerBottom2 = nullptr, *PanelKeyFrames = nullptr, *PanelWaveData = nullptr;
+    QLabel *LabelTime1 = nullptr, *LabelTime2 = nullptr;
+    TImageButton *ButtonPlay = nullptr, *ButtonStop = nullptr;
+    TPosbar* TrackBar = nullptr;
+    QPushButton* ButtonShowWaveData = nullptr;
+    QWidget *PanelEditorBottom = nullptr, *PanelIndexSlide = nullptr;
+    QLabel* LabelIndexSlide = nullptr;
+    QPushButton *ButtonPreviousSlide = nullptr, *ButtonNextSlide = nullptr, *ButtonSave = nullptr,
+                *ButtonCancel = nullptr, *ButtonAddTemplate = nullptr, *ButtonAddToShow = nullptr,
+                *ButtonSaveFrame = nullptr;
+    QWidget* PanelVideo = nullptr;
+    QLabel* LabelVideo = nullptr;
+    QPushButton *ButtonVideo = nullptr, *ButtonCloseVideo = nullptr;
+    QLabel *ImageKeyFrame = nullptr, *ImageShowLayerMarker = nullptr, *ImageHideLayerMarker = nullptr;
+    QTimer *TimerOpenGL = nullptr, *TimerUpdateKeyFrame = nullptr, *TimerUpdateShape = nullptr,
+           *TimerUpdateText = nullptr, *TimerUpdate3dText = nullptr, *TimerUpdatePhoto = nullptr,
+           *TimerUpdateVideo = nullptr, *TimerUpdateAudio = nullptr, *TimerUpdateRenderMode = nullptr,
+           *TimerUpdateClipart = nullptr, *TimerUpdateSlideBg = nullptr, *TimerHelper = nullptr,
+           *TimerPreviewLayers = nullptr, *TimerPlayPreview = nullptr;
+    QMenu *PopupMenuEdit = nullptr, *PopupMenuLayers = nullptr, *PopupMenuAlign = nullptr,
+          *PopupMenuAudioSlide = nullptr, *PopupMenuForm = nullptr;
+    QAction* ItemUndo = nullptr;
+
+    // Control tags (the window keeps a few states in them).
+    static int Tag(const QObject* Control);
+    static void SetTag(QObject* Control, int Value);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    class TPanelSink;
+    void createControls();
+    void FormCreate();
+    void LoadFormSettings();
+    void SaveFormSettings();
+    void FormPaint();
+    void FormResize();
+    // Caption and visibility of what the modes switch.
+    // "Слайд %d из %d" with the current slide's number and the count.
+    void showSlideIndex();
+    QString FSlideIndexText;
+
+    std::unique_ptr<TPanelSink> FSink;
+    bool FHiding = false;
+    bool FWasHidden = false;
+};
+
+// The one open slide editor, nullptr otherwise.
+extern TFormEditor* FormEditor;
+// Program-lifetime clipboards of the slide editor: a copied layer, a copied
+// key frame and a copy of the layer it came from. Empty at start, kept from
+// one opening of the editor to the next.
+extern std::unique_ptr<TLayer> LayerClipboard;
+extern std::unique_ptr<TKeyFrame> KeyFrameClipboard;
+extern std::unique_ptr<TLayer> KeyFrameClipboardLayer;
+
+// The help pages the window opens (the shell's "open" by default; tests
+// record).
+std::function<void(const QString& Url)>& EditorShellOpen();

@@ -1,0 +1,612 @@
+// The slide editor window: its controls, creation, modes, remembered
+// settings, the template-name check and destruction.
+#include "DlgEditor.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
+#include "ActionsTrackingVey.h"
+#include "CommonUtils.h"
+#include "FontsBox.h"
+#include "FormUtils.h"
+#include "HostWindowLink.h"
+#include "ImageButton.h"
+#include "InterfaceTexts.h"
+#include "KeyFrameBrowser.h"
+#include "KeyFrames.h"
+#include "Layer.h"
+#include "Localization.h"
+#include "PanelEngine3D.h"
+#include "QzSpinEdit.h"
+#include "Registry.h"
+#include "RenderThread.h"
+#include "SharedSettingsKey.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TImage32.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
+#include "VeyProjectFile.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFormEditor* FormEditor = nullptr;
+std::unique_ptr<TLayer> LayerClipboard;
+std::unique_ptr<TKeyFrame> KeyFrameClipboard;
+std::unique_ptr<TLayer> KeyFrameClipboardLayer;
+
+namespace {
+
+const char* const kTagProperty = "Tag";
+const QString kFormName = QStringLiteral("FormEditor");
+
+// Names of PageControlLayers' pages with their captions, in TLayerPage order.
+const char* const kLayerPageNames[lpCount] = {
+    "PageEmptyLayer", "PagePhoto",        "PageText",           "PageShape",          "PageClipart",
+    "Page3dText",     "PageSnow",         "PageParticles",      "PageVideo",          "PageAnimText",
+    "PageLayerSlide", "PageLayerSunlight", "PageLayerMask",     "PageLayerAnimPhoto", "PageLayerVideoMask",
+    "PageLayerAnimPath"};
+
+// A child of Parent named Name, added to Parent's layout when it has one.
+template <class T>
+T* make(QWidget* Parent, const char* Name) {
+    T* w = new T(Parent);
+    w->setObjectName(QLatin1String(Name));
+    if (Parent && Parent->layout()) Parent->layout()->addWidget(w);
+    return w;
+}
+
+QWidget* panel(QWidget* Parent, const char* Name, bool Horizontal) {
+    QWidget* w = make<QWidget>(Parent, Name);
+    QBoxLayout* box = Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+    box->setContentsMargins(2, 2, 2, 2);
+    box->setSpacing(4);
+    return w;
+}
+
+QPushButton* button(QWidget* Parent, const char* Name, const QString& Caption) {
+    auto* b = make<QPushButton>(Parent, Name);
+    b->setText(Caption);
+    return b;
+}
+
+QLabel* label(QWidget* Parent, const char* Name, const QString& Caption) {
+    auto* l = make<QLabel>(Parent, Name);
+    l->setText(Caption);
+    return l;
+}
+
+QTimer* timer(QObject* Owner, const char* Name, int IntervalMs) {
+    auto* t = new QTimer(Owner);
+    t->setObjectName(QLatin1String(Name));
+    t->setInterval(IntervalMs);
+    return t;
+}
+
+const QString kForbiddenTemplateChars = QStringLiteral("\\/:*?\"><|'");
+
+} // namespace
+
+std::function<void(const QString&)>& EditorShellOpen() {
+    static std::function<void(const QString&)> open = [](const QString& url) { ShellOpen(url); };
+    return open;
+}
+
+int TFormEditor::Tag(const QObject* Control) {
+    return Control ? Control->property(kTagProperty).toInt() : 0;
+}
+
+void TFormEditor::SetTag(QObject* Control, int Value) {
+    if (Control) Control->setProperty(kTagProperty, Value);
+}
+
+TFormEditor::TFormEditor(QWidget* Owner, THostWindowLink* aHost) : QDialog(Owner), Host(aHost) {
+    setObjectName(kFormName);
+    FormEditor = this;
+    MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
+    createControls();
+    FormCreate();
+}
+
+void TFormEditor::createControls() {
+    setWindowTitle(QStringLiteral("Редактор слайда"));
+    setMinimumSize(920, 724);
+    setSizeGripEnabled(true);
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(4, 4, 4, 4);
+
+    // ---- the preview side ----
+    QWidget* left = panel(this, "PanelLeft", false);
+    PanelPlayerTop = panel(left, "PanelPlayerTop", true);
+    ButtonCameraMode = button(PanelPlayerTop, "ButtonCameraMode", QStringLiteral("Управление камерой"));
+    ButtonAddLayer = button(PanelPlayerTop, "ButtonAddLayer", QStringLiteral("Добавить слой"));
+    ButtonSnowMode = button(PanelPlayerTop, "ButtonSnowMode", QStringLiteral("Эффекты слайда"));
+    ButtonLayerUp = button(PanelPlayerTop, "ButtonLayerUp", QStringLiteral("▲"));
+    ButtonLayerDown = button(PanelPlayerTop, "ButtonLayerDown", QStringLiteral("▼"));
+    ButtonPaste = button(PanelPlayerTop, "ButtonPaste", QStringLiteral("Вставить"));
+    ButtonCopy = button(PanelPlayerTop, "ButtonCopy", QStringLiteral("Копировать"));
+    ButtonCut = button(PanelPlayerTop, "ButtonCut", QStringLiteral("Вырезать"));
+    ButtonDelete = button(PanelPlayerTop, "ButtonDelete", QStringLiteral("Удалить"));
+    ButtonAlign = button(PanelPlayerTop, "ButtonAlign", QStringLiteral("Выровнять"));
+    ButtonUndo = button(PanelPlayerTop, "ButtonUndo", QStringLiteral("Отменить"));
+    ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
+    static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
+
+    PanelVideo = panel(left, "PanelVideo", true);
+    label(PanelVideo, "ImageInfo", QStringLiteral("i"));
+    LabelVideo = label(PanelVideo, "LabelVideo", QString());
+    ButtonVideo = button(PanelVideo, "ButtonVideo", QStringLiteral("Смотреть"));
+    ButtonCloseVideo = button(PanelVideo, "ButtonCloseVideo", QStringLiteral("×"));
+
+    PanelPlayer = make<TPanelEngine3D>(left, "PanelPlayer");
+    PanelPlayer->setMinimumSize(320, 180);
+    PanelPlayer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    PanelPlayer->Color = QColor(0x30, 0x30, 0x30);
+    PanelPlayer->setFocusPolicy(Qt::StrongFocus);
+
+    PanelPlayerBottom = panel(left, "PanelPlayerBottom", false);
+    PanelKeyFramesTitle = panel(PanelPlayerBottom, "PanelKeyFramesTitle", true);
+    LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
+    PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
+    ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
+    ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
+    ButtonPlay->SetText(QStringLiteral("▶"));
+    ButtonPlay->setFixedSize(32, 28);
+    ButtonStop = make<TImageButton>(PanelPlayerControls, "ButtonStop");
+    ButtonStop->SetText(QStringLiteral("■"));
+    ButtonStop->setFixedSize(32, 28);
+    LabelTime1 = label(PanelPlayerControls, "LabelTime1", QStringLiteral("00:00:00.000"));
+    TrackBar = make<TPosbar>(PanelPlayerControls, "TrackBar");
+    TrackBar->setMinimumHeight(20);
+    TrackBar->SetMin(0);
+    TrackBar->SetMax(10000);
+    TrackBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    LabelTime2 = label(PanelPlayerControls, "LabelTime2", QStringLiteral("00:00:00.000"));
+    PanelSubPlayerBottom1 = panel(PanelPlayerBottom, "PanelSubPlayerBottom1", true);
+    PanelSubPlayerBottom1->setMinimumHeight(40);
+    PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
+    ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
+    PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
+
+    PanelEditorBottom = panel(left, "PanelEditorBottom", true);
+    PanelIndexSlide = panel(PanelEditorBottom, "PanelIndexSlide", true);
+    LabelIndexSlide = label(PanelIndexSlide, "LabelIndexSlide", QStringLiteral("Слайд %d из %d"));
+    ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
+    ButtonNextSlide = button(PanelEditorBottom, "ButtonNextSlide", QStringLiteral("Следующий слайд"));
+    ButtonSaveFrame = button(PanelEditorBottom, "ButtonSaveFrame", QStringLiteral("Сохранить стоп-кадр"));
+    static_cast<QBoxLayout*>(PanelEditorBottom->layout())->addStretch(1);
+    ButtonAddTemplate = button(PanelEditorBottom, "ButtonAddTemplate", QStringLiteral("Добавить в шаблоны"));
+    ButtonAddToShow = button(PanelEditorBottom, "ButtonAddToShow", QStringLiteral("Добавить в слайд-шоу"));
+    ButtonSave = button(PanelEditorBottom, "ButtonSave", QStringLiteral("Сохранить"));
+    ButtonCancel = button(PanelEditorBottom, "ButtonCancel", QStringLiteral("Отмена"));
+    ButtonAddToShow->setVisible(false);
+    main->addWidget(left, 1);
+
+    // ---- the pages ----
+    PageControl = make<QTabWidget>(this, "PageControl");
+    PageControl->setFixedWidth(340);
+    auto page = [&](const char* name, const QString& caption) {
+        QWidget* w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        new QVBoxLayout(w);
+        PageControl->addTab(w, caption);
+        return w;
+    };
+    PageSlide = page("PageSlide", QStringLiteral("Слайд"));
+    PageLayer = page("PageLayer", QStringLiteral("Слой"));
+    PageAnimation = page("PageAnimation", QStringLiteral("Анимация"));
+    PageAudio = page("PageAudio", QStringLiteral("Звуки"));
+
+    ButtonListLayersView = button(PageSlide, "ButtonListLayersView", QStringLiteral("Миниатюры"));
+    ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
+    EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
+    EditLayerName->setVisible(false);
+    PanelSlideTimes = panel(PageSlide, "PanelSlideTimes", false);
+    EditDurationSlide = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationSlide");
+    ButtonAddSlideTime = button(PanelSlideTimes, "ButtonAddSlideTime", QStringLiteral("+"));
+    EditDurationTransition = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationTransition");
+    ButtonAddAnimTime = button(PanelSlideTimes, "ButtonAddAnimTime", QStringLiteral("+"));
+    ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
+
+    PageControlLayers = make<QStackedWidget>(PageLayer, "PageControlLayers");
+    for (int i = 0; i < lpCount; ++i) {
+        QWidget* w = new QWidget;
+        w->setObjectName(QLatin1String(kLayerPageNames[i]));
+        new QVBoxLayout(w);
+        PageControlLayers->addWidget(w);
+        LayerPages[i] = w;
+    }
+    QWidget* photo = LayerPages[lpPhoto];
+    Image32Photo = make<TImage32>(photo, "Image32Photo");
+    PanelMaskHint1 = panel(photo, "PanelMaskHint1", false);
+    ImageMask32Photo1 = make<TImage32>(PanelMaskHint1, "ImageMask32Photo1");
+    LabelNoMaskPhoto1 = label(PanelMaskHint1, "LabelNoMaskPhoto1", QStringLiteral("(маска не выбрана)"));
+    PanelMaskHint2 = panel(photo, "PanelMaskHint2", false);
+    ImageMask32Photo2 = make<TImage32>(PanelMaskHint2, "ImageMask32Photo2");
+    LabelNoMaskPhoto2 = label(PanelMaskHint2, "LabelNoMaskPhoto2", QStringLiteral("(маска не выбрана)"));
+    QWidget* clipart = LayerPages[lpClipart];
+    Image32Clipart = make<TImage32>(clipart, "Image32Clipart");
+    ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");
+    LabelNoMaskClipart = label(clipart, "LabelNoMaskClipart", QStringLiteral("(маска не выбрана)"));
+    QWidget* text = LayerPages[lpText];
+    ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
+    EditText = make<QPlainTextEdit>(text, "EditText");
+    FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
+    PanelShadowCheckBox = panel(text, "PanelShadowCheckBox", true);
+    ImageMask32Text = make<TImage32>(text, "ImageMask32Text");
+    LabelNoMaskText = label(text, "LabelNoMaskText", QStringLiteral("(маска не выбрана)"));
+    FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
+    QWidget* video = LayerPages[lpVideo];
+    Image32Video = make<TImage32>(video, "Image32Video");
+    ImageMask32Video = make<TImage32>(video, "ImageMask32Video");
+    LabelNoMaskVideo = label(video, "LabelNoMaskVideo", QStringLiteral("(маска не выбрана)"));
+    ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
+    ComboBoxAudioStart = make<QComboBox>(PageAudio, "ComboBoxAudioStart");
+    for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
+                            ImageMask32Text, Image32Video, ImageMask32Video})
+        image->setFixedSize(120, 90);
+
+    ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
+    PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
+    ComboBoxAnimation1 = make<QComboBox>(PanelAnimType, "ComboBoxAnimation1");
+    PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
+    PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
+    ListBoxKeyFrames = make<QListWidget>(PanelListKeyFrames, "ListBoxKeyFrames");
+    ButtonDelKeyFrame = button(PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
+    EditKeyFrameTime = make<QLineEdit>(PanelListKeyFrames, "EditKeyFrameTime");
+    EditKeyFrameTime->setVisible(false);
+    PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
+    LabelHintCamera = label(PanelHintCamera, "LabelHintCamera", QString());
+    ButtonVideoCamera = button(PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
+    PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
+    ComboBoxAnimation6 = make<QComboBox>(PanelKeyFramesCamera, "ComboBoxAnimation6");
+    PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
+    main->addWidget(PageControl);
+
+    for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
+        box->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
+                       QStringLiteral("Выталкивание"), QStringLiteral("Отскакивание"),
+                       QStringLiteral("Плавное ускорение"), QStringLiteral("Плавное замедление")});
+
+    // Hidden pictures the key-frame strip takes its marks from.
+    ImageKeyFrame = label(this, "ImageKeyFrame", QString());
+    ImageShowLayerMarker = label(this, "ImageShowLayerMarker", QString());
+    ImageHideLayerMarker = label(this, "ImageHideLayerMarker", QString());
+    for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
+
+    // ---- timers ----
+    TimerOpenGL = timer(this, "TimerOpenGL", 16);
+    // A coarse 16 ms poll: the grain a 1 ms timer really fires at, so every
+    // fifth tick keeps its pace while an idle editor leaves the cores alone.
+    TimerOpenGL->setTimerType(Qt::CoarseTimer);
+    TimerUpdateKeyFrame = timer(this, "TimerUpdateKeyFrame", 100);
+    TimerUpdateShape = timer(this, "TimerUpdateShape", 100);
+    TimerUpdateText = timer(this, "TimerUpdateText", 400);
+    TimerUpdate3dText = timer(this, "TimerUpdate3dText", 400);
+    TimerUpdatePhoto = timer(this, "TimerUpdatePhoto", 400);
+    TimerUpdateVideo = timer(this, "TimerUpdateVideo", 400);
+    TimerUpdateAudio = timer(this, "TimerUpdateAudio", 400);
+    TimerUpdateRenderMode = timer(this, "TimerUpdateRenderMode", 400);
+    TimerUpdateClipart = timer(this, "TimerUpdateClipart", 400);
+    TimerUpdateSlideBg = timer(this, "TimerUpdateSlideBg", 400);
+    TimerHelper = timer(this, "TimerHelper", 400);
+    TimerPreviewLayers = timer(this, "TimerPreviewLayers", 400);
+    TimerPlayPreview = timer(this, "TimerPlayPreview", 500);
+
+    // ---- menus ----
+    auto menu = [this](const char* name) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    PopupMenuEdit = menu("PopupMenuEdit");
+    PopupMenuLayers = menu("PopupMenuLayers");
+    PopupMenuAlign = menu("PopupMenuAlign");
+    PopupMenuAudioSlide = menu("PopupMenuAudioSlide");
+    PopupMenuForm = menu("PopupMenuForm");
+    ItemUndo = PopupMenuForm->addAction(QStringLiteral("Отменить"));
+    ItemUndo->setObjectName(QStringLiteral("ItemUndo"));
+    ButtonAddLayer->setMenu(PopupMenuLayers);
+    ButtonAlign->setMenu(PopupMenuAlign);
+
+    // ---- events of this area ----
+    connect(TimerOpenGL, &QTimer::timeout, this, [this] { TimerOpenGLTimer(); });
+    connect(TimerPlayPreview, &QTimer::timeout, this, [this] { TimerPlayPreviewTimer(); });
+    connect(TimerPreviewLayers, &QTimer::timeout, this, [this] { TimerPreviewLayersTimer(); });
+    ButtonPlay->OnClick = [this] { ButtonPlayClick(ButtonPlay); };
+    ButtonStop->OnClick = [this] { ButtonStopClick(); };
+    TrackBar->OnChangePosBegin = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosBegin(s, m, p); };
+    TrackBar->OnChangePosMoving = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosMoving(s, m, p); };
+    TrackBar->OnChangePosEnd = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosEnd(s, m, p); };
+    connect(ButtonSaveFrame, &QPushButton::clicked, this, [this] { ButtonSaveFrameClick(); });
+    connect(ButtonNextSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonNextSlide); });
+    connect(ButtonPreviousSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonPreviousSlide); });
+    connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
+    connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { CloseWith(erCancel); });
+    connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { CloseWith(erAddToShow); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    connect(ButtonVideo, &QPushButton::clicked, this, [this] { ButtonVideoClick(); });
+    connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
+    connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
+    connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
+    PanelPlayer->OnPaint = [this] { FormPaint(); };
+}
+
+void TFormEditor::FormCreate() {
+    // 1-2. The window is translated with every guard set, so that no change
+    // handler writes the half-translated controls back into the slide.
+    struct TGuards {
+        TFormEditor* F;
+        void set(bool v) {
+            F->UpdatingBackground = F->UpdatingPhoto = F->UpdatingClipart = F->UpdatingRenderMode = v;
+            F->UpdatingKeyFrame = F->UpdatingShape = F->UpdatingText = F->Updating3dText = v;
+            F->UpdatingCamera = F->UpdatingVideo = F->UpdatingComponents = F->UpdatingAudio = v;
+        }
+        ~TGuards() { set(false); }
+    } guards{this};
+    guards.set(false);
+    FontsBoxText->UpdateFonts();
+    FontsBox3dText->UpdateFonts();
+    guards.set(true);
+    TranslateForm(this);
+    for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950", "VERSION1000",
+                                "VERSION1400", "VERSION1470", "VERSION1500", "VERSION1600", "VERSION1950",
+                                "VERSION2000", "VERSION2200", "VERSION2400", "VERSION2600"})
+        TranslateForm(this, QLatin1String(section));
+    PanelShadowCheckBox->setFixedWidth(80);
+    const int lang = LangIndex;
+    if (lang == 1 || lang == 2)
+        ButtonListLayersView->setFixedWidth(int(std::lround(ButtonListLayersView->sizeHint().width() * 1.5)));
+    FSlideIndexText = LabelIndexSlide->text();
+    {
+        const QString widest = LabelIndexSlide->text().replace(QStringLiteral("%d"), QStringLiteral("999"));
+        const int textWidth = LabelIndexSlide->fontMetrics().horizontalAdvance(widest);
+        PanelIndexSlide->setMinimumWidth(textWidth + PanelIndexSlide->width() - LabelIndexSlide->width());
+    }
+    guards.set(false);
+
+    // 3-4.
+    ComboBoxVideoStart->view()->setMinimumWidth(std::max(0, ComboBoxVideoStart->width() - 8));
+    ComboBoxAudioStart->view()->setMinimumWidth(std::max(0, ComboBoxAudioStart->width() - 8));
+    LoadFormSettings();
+    LoadCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
+
+    // 5-7.
+    RenderThread.reset();
+    mSelectedLayer = -1;
+    mWasNotChange = OnlyPreviewMode = IsEditTemplateMode = IsTransitionTemplate = false;
+    PageControlLayers->setCurrentIndex(lpEmptyLayer);
+    PageControl->setCurrentIndex(0);
+    PanelKeyFramesCamera->setParent(PageAnimation);
+    PanelKeyFramesParticles->setParent(PageAnimation);
+    PanelKeyFramesCamera->setVisible(false);
+    PanelKeyFramesParticles->setVisible(false);
+
+    // 8. The key-frame strip.
+    KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    PanelSubPlayerBottom1->layout()->setContentsMargins(0, 6, 0, 6);
+    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameBrowser);
+    KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
+    KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
+    KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
+
+    // 9-10.
+    PanelWaveData->setVisible(false);
+    LastEditKeyFrameTimeTop = -1;
+    EditKeyFrame = nullptr;
+    EditKeyFramesList = nullptr;
+
+    // 12-15.
+    IsModified = PlayOnTrackBar = UpdatingComponents = false;
+    LastArrowAdded = 0;
+    HistoryManager = std::make_unique<THistoryManager>(1);
+    HistoryManager->SetSlide(GetCurrentSlide());
+    HistoryManager->SetOwnerForm(this);
+    if (ActionsTracking) ActionsTracking->StartEditorSlide();
+    TimerPlayPreview->start();
+}
+
+TFormEditor::~TFormEditor() {
+    FormHide();
+    if (!IsEditTemplateMode && !OnlyPreviewMode && ActionsTracking)
+        ActionsTracking->CloseEditSlide(result(), IsModified || (HistoryManager && (HistoryManager->UndoActive() ||
+                                                                                     HistoryManager->RedoActive())));
+    if (!OnlyPreviewMode) SaveCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
+    SaveFormSettings();
+    if (HistoryManager) HistoryManager->Clear();
+    HistoryManager.reset();
+    if (FormEditor == this) FormEditor = nullptr;
+}
+
+// ---- remembered settings ----------------------------------------------------------------
+
+void TFormEditor::LoadFormSettings() {
+    // The default size: 20/21 of the width and 9/10 of the height of the
+    // smaller of screen and work area.
+    FitFormToMonitor(this);
+    const QRect screen = PlacementScreenRect(this);
+    const QRect work = PlacementWorkArea(this);
+    resize(std::min(screen.width(), work.width()) / 21 * 20, std::min(screen.height(), work.height()) / 10 * 9);
+    bool keyFramesShown = screen.height() > 768;
+    try {
+        TRegistry reg;
+        if (OpenSharedSettingsKey(&reg)) {
+            const QString n = kFormName;
+            if (reg.ValueExists(n + QStringLiteral("WS"))) {
+                const int state = reg.ReadInteger(n + QStringLiteral("WS"));
+                if (state == 2) {
+                    setWindowState(Qt::WindowMaximized);
+                } else if (state == 0 && reg.ValueExists(n + QStringLiteral("W")) &&
+                           reg.ValueExists(n + QStringLiteral("H"))) {
+                    resize(reg.ReadInteger(n + QStringLiteral("W")), reg.ReadInteger(n + QStringLiteral("H")));
+                }
+            }
+            if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
+            PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
+            if (reg.ValueExists(n + QStringLiteral("VHC")))
+                SetTag(PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
+            SetTag(ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
+                                      ? reg.ReadInteger(n + QStringLiteral("LayersT"))
+                                      : 0);
+            SetTag(PanelWaveData, reg.ValueExists(n + QStringLiteral("WaveData"))
+                                      ? reg.ReadInteger(n + QStringLiteral("WaveData"))
+                                      : 1);
+            if (reg.ValueExists(n + QStringLiteral("HideButtonAudio")) && !ButtonSetVolume->isHidden())
+                ButtonSetVolume->setVisible(false);
+        }
+    } catch (const std::exception&) {
+        // The defaults stand.
+    }
+    PanelListKeyFrames->setVisible(keyFramesShown);
+}
+
+void TFormEditor::SaveFormSettings() {
+    if (OnlyPreviewMode) return;
+    try {
+        TRegistry reg;
+        if (!OpenSharedSettingsKey(&reg)) return;
+        const QString n = kFormName;
+        const Qt::WindowStates state = windowState();
+        const int ws = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
+        reg.WriteInteger(n + QStringLiteral("WS"), ws);
+        if (ws == 0) {
+            reg.WriteInteger(n + QStringLiteral("W"), width());
+            reg.WriteInteger(n + QStringLiteral("H"), height());
+        }
+        reg.WriteBool(n + QStringLiteral("KFP"), !PanelListKeyFrames->isHidden());
+        if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
+        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(PanelHintCamera));
+        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(ListBoxLayers));
+        if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
+        if (Tag(ButtonSetVolume) == 1) reg.WriteBool(n + QStringLiteral("HideButtonAudio"), true);
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- modes ------------------------------------------------------------------------------
+
+void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransitionTemplate) {
+    IsEditTemplateMode = true;
+    IsTransitionTemplate = aIsTransitionTemplate;
+    TemplateName = aTemplateName;
+    TemplateAppVer.clear();
+    TemplateAppDate.clear();
+    ButtonAddTemplate->setVisible(false);
+    PageControl->setTabVisible(PageControl->indexOf(PageAudio), false);
+    ButtonSetVolume->setVisible(false);
+    setWindowTitle(IsTransitionTemplate ? ProgramTitle : QStringLiteral("Редактор заставок"));
+    if (!TemplateName.trimmed().isEmpty() && FileExistsWithPath(TemplateName)) {
+        try {
+            TProjectFile pf;
+            pf.SetFileName(TemplateName);
+            pf.OpenFile(true);
+            if (TElementDocXML* root = pf.GetRoot()) {
+                TemplateAppVer = pf.ReadString(root, QStringLiteral("MinAppVer"), QString());
+                TemplateAppDate = pf.ReadString(root, QStringLiteral("MinAppDate"), QString());
+            }
+            pf.CloseFile();
+        } catch (const std::exception&) {
+            // A template that cannot be read keeps empty version strings.
+        }
+    }
+    LabelVideo->setText(IsTransitionTemplate
+                            ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
+                            : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
+    // No slide sounds in a template: the sound panel and its row go.
+    PanelWaveData->setVisible(false);
+    PanelSubPlayerBottom2->setVisible(false);
+}
+
+void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
+    OnlyPreviewMode = PreviewMode;
+    for (QWidget* w : {PanelPlayerTop, static_cast<QWidget*>(PageControl), static_cast<QWidget*>(ButtonSave),
+                       PanelKeyFrames, static_cast<QWidget*>(LabelEditKeyFrames)})
+        w->setVisible(!PreviewMode);
+    if (PreviewMode) PanelVideo->setVisible(false);
+    ButtonAddToShow->setVisible(PreviewMode);
+    KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
+    KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
+    if (PreviewMode) {
+        PanelPlayer->setContextMenuPolicy(Qt::NoContextMenu);
+        ButtonCancel->setText(CAPTION_DLG_CLOSE);
+        setWindowTitle(QStringLiteral("Просмотр"));
+        setWindowState(Qt::WindowNoState);
+        resize(minimumSize());
+    } else {
+        PanelPlayer->setContextMenuPolicy(Qt::DefaultContextMenu);
+        ButtonCancel->setText(QStringLiteral("Отмена"));
+        setWindowTitle(QStringLiteral("Редактор слайда"));
+    }
+}
+
+bool TFormEditor::CheckSaveTemplate(QObject* Sender, const QString& Text) {
+    (void)Sender;
+    const QString exists = MSG_ERR_FOUND_TEMPLATE.isEmpty() ? QStringLiteral("Шаблон с таким именем уже существует.")
+                                                            : MSG_ERR_FOUND_TEMPLATE;
+    if (Text.isEmpty()) {
+        MessageBox(exists, 64);
+        return false;
+    }
+    // A name of dots only would name the user folder itself or its parent,
+    // and control characters make no folder name: they count as forbidden,
+    // as do the ten characters, before the folder is looked up at all.
+    bool dotsOnly = true;
+    bool forbidden = false;
+    for (QChar c : Text) {
+        dotsOnly = dotsOnly && c == QLatin1Char('.');
+        forbidden = forbidden || kForbiddenTemplateChars.contains(c) || c.category() == QChar::Other_Control;
+    }
+    if (dotsOnly || forbidden || !IsPlainTemplateName(Text)) {
+        QStringList chars;
+        for (QChar c : kForbiddenTemplateChars) chars << QString(c);
+        MessageBox(QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n") + chars.join(QLatin1Char(' ')),
+                   64);
+        return false;
+    }
+    const QString folder = IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder();
+    if (AppDataManager && QFileInfo(AppDataManager->AppDirectory + folder + Text).isDir()) {
+        MessageBox(exists, 64);
+        return false;
+    }
+    return true;
+}
+
+TSlide* TFormEditor::GetCurrentSlide() const {
+    return SlideContainer ? SlideContainer->getCurrentSlide() : nullptr;
+}
+
+// ---- keyboard ---------------------------------------------------------------------------
+
+void TFormEditor::keyPressEvent(QKeyEvent* Event) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool editing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+                         qobject_cast<QAbstractButton*>(focus);
+    if (Event->key() == Qt::Key_Space && isActiveWindow() && !editing) {
+        ButtonPlayClick(ButtonPlay);
+        return;
+    }
+    if (Event->key() == Qt::Key_Delete && focus == ListBoxKeyFrames && ButtonDelKeyFrame->isEnabled()) {
+        ButtonDelKeyFrame->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}

@@ -1,0 +1,43 @@
+// The slide editor's entries for the controllers below it.
+#include "EditorLauncher.h"
+
+#include "ActionsTitles.h"
+#include "DlgEditor.h"
+
+#include <QPointer>
+#include <QTabWidget>
+
+namespace {
+
+int runModal(TFormEditor* Editor) {
+    // The window may go with its owner while it runs; the guard sees that.
+    QPointer<TFormEditor> guard(Editor);
+    const int result = Editor->exec();
+    delete guard.data();
+    return result;
+}
+
+} // namespace
+
+void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
+    QPointer<QWidget> owner(Owner);
+    SetTemplateEditorLauncher([owner, Host](const QString& TemplateName, bool IsTransition, bool OnlyPreview) {
+        auto* editor = new TFormEditor(owner.data(), Host);
+        editor->SetTemplateMode(TemplateName, IsTransition);
+        if (OnlyPreview) editor->SetOnlyPreviewMode(true);
+        return runModal(editor);
+    });
+}
+
+void UnregisterSlideEditor() {
+    SetTemplateEditorLauncher(nullptr);
+}
+
+int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {
+    auto* editor = new TFormEditor(Owner, Host);
+    if (AudioPage) {
+        editor->PageControl->setCurrentWidget(editor->PageAudio);
+        editor->PageControlChange();
+    }
+    return runModal(editor);
+}

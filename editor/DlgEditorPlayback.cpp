@@ -1,0 +1,201 @@
+// The slide editor's own player: play and pause, stop, the position bar's
+// seek, the stop frame, the previous and next slide with the undo history
+// reset, undo, the help links and the shortcut to the sound page.
+#include "DlgEditor.h"
+
+#include "ActionsHistorySlide.h"
+#include "HostWindowLink.h"
+#include "ImageButton.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "ProjectReader.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "WebLinks.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool TFormEditor::IsPlaying() const {
+    return ContextTimers[1] && !ContextTimers[1]->isPause();
+}
+
+void TFormEditor::ButtonPlayClick(QObject* Sender) {
+    PauseAudioPreview();
+    TMyTimer* clock = ContextTimers[1].get();
+    if (!clock || !RenderThread || !SlideContainer) return;
+    TSlide* slide = GetCurrentSlide();
+    if (clock->isPause()) {
+        if (TrackBar->Position() >= TrackBar->Max()) clock->SetTime(slide ? slide->mBeginTime : 0);
+        if (slide) {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            slide->setSelected(-1);
+        }
+        UpdateLayerStartTimes(SlideContainer.get());
+        // The preview-only player is silent.
+        if (!OnlyPreviewMode && Host) Host->MusicPlay(std::llround(clock->Get() * 1000));
+        RenderThread->Play();
+        clock->Play();
+    } else {
+        // Under the scene lock, so that the render thread never draws a
+        // half-paused frame.
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        if (Host) Host->MusicPause();
+        clock->Pause();
+        RenderThread->renderOneFrameAndStop();
+        if (Sender == ButtonPlay && slide && slide->UseCamera) {
+            slide->setSelected(slide->FoundCameraLayer());
+            mSelectedUpdate = 1;
+        }
+    }
+    ButtonPlay->SetDown(!clock->isPause());
+}
+
+void TFormEditor::PausePlaying() {
+    if (IsPlaying()) ButtonPlayClick(nullptr);
+}
+
+void TFormEditor::TrackBarChangePosMoving(TPosbar* Sender, TMovingState State, int64_t Position) {
+    (void)Sender, (void)State;
+    TMyTimer* clock = ContextTimers[1].get();
+    TSlide* slide = GetCurrentSlide();
+    // While the clock runs the tick moves the bar itself.
+    if (!clock || !clock->isPause() || !slide || !RenderThread) return;
+    const int64_t min = TrackBar->Min(), max = TrackBar->Max();
+    const double fraction = max > min ? double(Position - min) / double(max - min) : 0.0;
+    clock->SetTime(slide->mTimeLength * fraction + slide->mBeginTime);
+    RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::TrackBarChangePosMoving(int32_t Position) {
+    TrackBarChangePosMoving(TrackBar, msProgress, Position);
+}
+
+void TFormEditor::TrackBarChangePosBegin(TPosbar* Sender, TMovingState State, int64_t Position) {
+    (void)Sender, (void)State, (void)Position;
+    PlayOnTrackBar = IsPlaying();
+    if (PlayOnTrackBar) ButtonPlayClick(TrackBar);
+}
+
+void TFormEditor::TrackBarChangePosEnd(TPosbar* Sender, TMovingState State, int64_t Position) {
+    TrackBarChangePosMoving(Sender, State, Position);
+    if (PlayOnTrackBar && !IsPlaying()) ButtonPlayClick(TrackBar);
+}
+
+void TFormEditor::ButtonStopClick() {
+    if (IsPlaying()) ButtonPlayClick(ButtonPlay);
+    TrackBar->SetPosition(0);
+    TrackBarChangePosMoving(TrackBar, msProgress, 0);
+}
+
+void TFormEditor::ButtonSaveFrameClick() {
+    if (ButtonPlay->Down()) ButtonPlayClick(ButtonPlay);
+    if (Host && RenderThread) Host->StartSaveFrame(RenderThread.get(), LabelTime1->text());
+}
+
+void TFormEditor::ButtonNextSlideClick(QObject* Sender) {
+    if (ButtonPlay->Down()) ButtonPlayClick(ButtonPlay);
+    PauseAudioPreview();
+    TSlide* slide = GetCurrentSlide();
+    if (!slide || !SlideContainer) return;
+    const int index = SlideContainer->IndexOf(slide) + (Sender == ButtonPreviousSlide ? -1 : 1);
+    if (index < 0 || index >= SlideContainer->Count()) return;
+    TBusyCursor cursor;
+    SlideContainer->updateSlideTime();
+    SlideContainer->setSelectedLayer(-1);
+    SavePreviewToTimeLine();
+    if (slide->UseCamera) ButtonCameraModeClick(false);
+    SlideContainer->SetSelectedSlide(index);
+    ButtonStopClick();
+    // Undo never crosses a slide boundary.
+    HistoryManager->Clear();
+    HistoryManager->SetSlide(GetCurrentSlide());
+    HistoryManager->SetOwnerForm(this);
+    BackgroundToComponents();
+    UpdateKeyFrameBrowser();
+    UpdateCameraModeControls(true);
+    IsModified = false;
+    mSelectedUpdate = 1;
+    mWasCreate = 1;
+    FoundChangeVideoParams = DontShowAskVideoDuration = false;
+    UpdatePreviewLayersState();
+    AudioToComponents();
+    showSlideIndex();
+    if (RenderThread) RenderThread->waitRenderOneFrame();
+    if (Host) {
+        Host->SelectTimeLineFrame(index);
+        Host->SaveCurrentSlideForEditor();
+    }
+}
+
+void TFormEditor::ButtonUndoClick() {
+    setUpdatesEnabled(false);
+    try {
+        HistoryManager->Undo();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
+    setUpdatesEnabled(true);
+    PanelPlayer->setFocus();
+    if (Host) Host->FillVolumeMapAll();
+}
+
+void TFormEditor::ButtonVideoClick() {
+    EditorShellOpen()(WebLink(IsEditTemplateMode && IsTransitionTemplate ? TWebLink::CreateTransitions
+                                                                         : TWebLink::Editing));
+}
+
+void TFormEditor::ButtonVideoCameraClick() {
+    EditorShellOpen()(WebLink(TWebLink::Camera));
+}
+
+void TFormEditor::ButtonCloseVideoClick() {
+    PanelVideo->setVisible(false);
+}
+
+void TFormEditor::ButtonSetVolumeClick() {
+    PageControl->setCurrentWidget(PageAudio);
+    PageControlChange();
+}
+
+// ---- the undo history's view of the window ------------------------------------------------
+
+uint32_t TFormEditor::PageIndex() const {
+    return uint32_t(std::max(0, PageControl->currentIndex()));
+}
+
+void TFormEditor::SetPageIndex(uint32_t Index) {
+    PageControl->setCurrentIndex(int(Index));
+}
+
+int32_t TFormEditor::TrackBarPosition() const {
+    return int32_t(TrackBar->Position());
+}
+
+void TFormEditor::SetTrackBarPosition(int32_t Position) {
+    TrackBar->SetPosition(Position);
+}
+
+TTrackList* TFormEditor::TimeLineTracks() const {
+    return Host ? Host->TimeLineTracks() : nullptr;
+}
+
+TTrackList* TFormEditor::TimeLineRecords() const {
+    return Host ? Host->TimeLineRecords() : nullptr;
+}

@@ -1,0 +1,246 @@
+// The slide editor window's life on GPU context 1: showing (its clock and
+// render thread), the close question, hiding (the scene handed back to
+// context 0), painting and resizing, and the leaving slide's thumbnail.
+#include "DlgEditor.h"
+
+#include "FormUtils.h"
+#include "GeometryContainer.h"
+#include "HostWindowLink.h"
+#include "ImageButton.h"
+#include "ImageUtils.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "QzSpinEdit.h"
+#include "RenderSink.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "TextureContainerGroup.h"
+#include "VeyLog.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// How long the hand-over back to context 0 waits for the editor's render
+// thread to drop its geometry and its textures.
+constexpr int kHandOverWaitMs = 2000;
+
+void logInfo(const QString& text) {
+    if (AppLog) AppLog->LogI(text);
+}
+
+} // namespace
+
+// Frames of the editor's render thread go to PanelPlayer, counted.
+class TFormEditor::TPanelSink : public TRenderSink {
+public:
+    explicit TPanelSink(TPanelEngine3D* panel) : mPanel(panel) {}
+    void RenderFrameReady(const QImage& frame) override {
+        mPanel->SetFrame(frame);
+        ++mFrames;
+    }
+    TPanelEngine3D* mPanel;
+    std::atomic<int64_t> mFrames{0};
+};
+
+int64_t TFormEditor::FramesToPanel() const {
+    return FSink ? FSink->mFrames.load() : 0;
+}
+
+void TFormEditor::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    FormShow();
+}
+
+void TFormEditor::hideEvent(QHideEvent* Event) {
+    QDialog::hideEvent(Event);
+    // A window that is only minimised keeps its preview.
+    if (!isMinimized()) FormHide();
+}
+
+void TFormEditor::closeEvent(QCloseEvent* Event) {
+    // The close box: the question decides, and CloseWith ends the dialog.
+    Event->ignore();
+    CloseWith(erClosed);
+}
+
+void TFormEditor::reject() {
+    CloseWith(erClosed);
+}
+
+void TFormEditor::resizeEvent(QResizeEvent* Event) {
+    QDialog::resizeEvent(Event);
+    FormResize();
+}
+
+void TFormEditor::FormShow() {
+    if (RenderThread) return;
+    CenterFormOver(this, Host && Host->MainWindow() ? Host->MainWindow() : parentWidget());
+    logInfo(QStringLiteral("DlgEditor - FormShowBegin"));
+    mRestore = true;
+    ContextTimers[1] = std::make_unique<TMyTimer>();
+    ContextTimers[1]->Stop();
+
+    FSink = std::make_unique<TPanelSink>(PanelPlayer);
+    RenderThread = std::make_unique<TRenderThread>(true, false);
+    const QSize screen = PanelPlayer->screen() ? PanelPlayer->screen()->size() : QSize(1920, 1080);
+    RenderThread->mScreenWidth = screen.width();
+    RenderThread->mScreenHeight = screen.height();
+    RenderThread->SetHwnd(FSink.get());
+    const QColor colour = PanelPlayer->Color;
+    RenderThread->setClearColor({float(colour.red() / 255.0), float(colour.green() / 255.0),
+                                 float(colour.blue() / 255.0)});
+    logInfo(QStringLiteral("FormShow TEXTURES.canBind"));
+    if (TextureContainerGroups[1]) TextureContainerGroups[1]->canBind();
+    if (GeometryContainers[1]) GeometryContainers[1]->CanBind();
+    RenderThread->setGpuNum(1);
+    if (SlideContainer) SlideContainer->setSelectedLayer(-1);
+    if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
+        RenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+    logInfo(QStringLiteral("FormShow RenderThread.Start"));
+    RenderThread->Start();
+    RenderThread->Stop();
+    RenderThread->renderOneFrameAndStop();
+
+    mSelectedLayer = -1;
+    mSelectedUpdate = 1;
+    mWasCreate = 1;
+    FoundChangeVideoParams = DontShowAskVideoDuration = false;
+    TSlide* slide = GetCurrentSlide();
+    if (slide) {
+        const bool was = UpdatingKeyFrame;
+        UpdatingKeyFrame = true;
+        EditDurationSlide->SetValue(slide->mTimeLength);
+        EditDurationTransition->SetValue(slide->mAnimationLength);
+        UpdatingKeyFrame = was;
+        ContextTimers[1]->SetTime(slide->mBeginTime);
+    }
+    logInfo(QStringLiteral("FormShow Updates 1"));
+    TimerOpenGLTimer();
+    TimerOpenGL->start();
+    logInfo(QStringLiteral("FormShow Updates 2"));
+    BackgroundToComponents();
+    UpdateKeyFrameBrowser();
+    UpdateCameraModeControls(true);
+    IsModified = false;
+    showSlideIndex();
+    logInfo(QStringLiteral("DlgEditor - FormShowEnd"));
+    UpdatePreviewLayersState();
+    UpdateButtonsState();
+}
+
+bool TFormEditor::FormCloseQuery(int& ModalResult) {
+    PauseAudioPreview();
+    if (IsPlaying()) ButtonPlayClick(ButtonPlay);
+    PanelPlayer->setFocus();
+    if (OnlyPreviewMode || !IsModified || ModalResult != erClosed) return true;
+    const QString question = !IsEditTemplateMode    ? QStringLiteral("Слайд был изменен. Сохранить изменения?")
+                             : IsTransitionTemplate ? QStringLiteral("Переход был изменен. Сохранить изменения?")
+                                                    : QStringLiteral("Заставка была изменена. Сохранить изменения?");
+    switch (MessageBox(question, 35)) {
+    case 6: { // Yes: closes only when the save succeeded
+        setResult(0);
+        ButtonSaveClick();
+        if (result() != erSaved) return false;
+        ModalResult = erSaved;
+        return true;
+    }
+    case 7: // No
+        return true;
+    default: // Cancel keeps the window
+        return false;
+    }
+}
+
+void TFormEditor::CloseWith(int ModalResult) {
+    int result = ModalResult;
+    if (!FormCloseQuery(result)) return;
+    QDialog::done(result);
+}
+
+void TFormEditor::FormHide() {
+    if (!RenderThread || FHiding) return;
+    FHiding = true;
+    FWasHidden = true;
+    TimerOpenGL->stop();
+    TimerPlayPreview->stop();
+    TimerPreviewLayers->stop();
+    RenderThread->mStopFrames = 0;
+    TSlide* slide = GetCurrentSlide();
+    // The thread frees its GL objects in its upkeep; one without a context
+    // has none to free and would never answer. Every wait is bounded: a
+    // thread that does not answer in time is logged and the hand-over goes on.
+    const bool alive = RenderThread->mWasCreate.load() == 1 && !RenderThread->Finished();
+    if (alive && GeometryContainers[1] && !GeometryContainers[1]->Release(kHandOverWaitMs))
+        logInfo(QStringLiteral("DlgEditor - FormHide: geometry of context 1 not released in time"));
+    if (slide && SlideContainer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->ReleaseResources(1);
+    }
+    if (alive && TextureContainerGroups[1] && !TextureContainerGroups[1]->ReleaseAll(kHandOverWaitMs))
+        logInfo(QStringLiteral("DlgEditor - FormHide: textures of context 1 not released in time"));
+    if (TextureContainerGroups[0]) TextureContainerGroups[0]->canBind();
+    if (slide) slide->CanAlocateResources(0);
+
+    if (RenderThread->Close()) {
+        RenderThread->Terminate();
+        RenderThread->WaitFor();
+        RenderThread.reset();
+    } else {
+        // Freeing a thread that still draws the scene would pull the scene
+        // from under it: it is left to the end of the process.
+        logInfo(QStringLiteral("DlgEditor - FormHide: the render thread did not end in time"));
+        RenderThread->SetHwnd(nullptr);
+        (void)RenderThread.release();
+    }
+    FSink.reset();
+    if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
+    ContextTimers[1].reset();
+    FHiding = false;
+}
+
+void TFormEditor::showSlideIndex() {
+    const int index = SlideContainer ? SlideContainer->IndexOf(GetCurrentSlide()) : -1;
+    QString text = FSlideIndexText;
+    for (int value : {index + 1, SlideContainer ? SlideContainer->Count() : 0})
+        if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0) text.replace(at, 2, QString::number(value));
+    LabelIndexSlide->setText(text);
+}
+
+void TFormEditor::FormPaint() {
+    if (RenderThread && RenderThread->isStopped() && PanelPlayer->IsFirstPaint())
+        RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::FormResize() {
+    if (RenderThread && PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
+        RenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+}
+
+void TFormEditor::SavePreviewToTimeLine() {
+    try {
+        TSlide* slide = GetCurrentSlide();
+        if (!slide || !RenderThread || !SlideContainer) return;
+        const int index = SlideContainer->IndexOf(slide);
+        if (index < 0) return;
+        TBitmap32 frame;
+        RenderThread->saveFrame(&frame, true);
+        slide->UseCamera = false;
+        if (frame.Empty()) return;
+        ResizeBitmap32(&frame, 154, 88, true);
+        if (!slide->PreviewBitmap32) slide->PreviewBitmap32 = std::make_unique<TBitmap32>();
+        slide->PreviewBitmap32->Assign(frame);
+        if (Host && index < Host->TimeLineFrameCount()) Host->InvalidateTimeLine();
+    } catch (...) {
+        // The slide keeps its old thumbnail.
+    }
+}

@@ -1,0 +1,323 @@
+// The slide editor's synchronisation tick: it notices a new selection or a
+// requested refresh, picks the page of the selected layer's kind, fills the
+// thumbnails and the key-frame list, rebuilds the layer list after layers
+// came or went, and moves the time labels and the position bar while the
+// editor clock runs. Also the thumbnail loader and the two helper timers.
+#include "DlgEditor.h"
+
+#include "CommonUtils.h"
+#include "EffectsAndCropData.h"
+#include "ImageButton.h"
+#include "ImageUtils.h"
+#include "KeyFrames.h"
+#include "LayerCamera.h"
+#include "LayerShapes.h"
+#include "MaskData.h"
+#include "MyTimer.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideLayerUtils.h"
+#include "TBitmap32.h"
+#include "TImage32.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+// What the thumbnails of a kind show: the layer's picture, its mask, or
+// nothing; the photo kind also keeps the other pages' thumbnails.
+enum TThumbs { thNone, thClipart, thTextMask, thVideoMask, thPhoto };
+
+struct TKindRow {
+    TLayerPage Page;
+    TThumbs Thumbs;
+    int EasingBox; // 1 ComboBoxAnimation1, 6 ComboBoxAnimation6, 0 none
+};
+
+TKindRow kindOf(const TLayer* l) {
+    // Tested in this order; the first match decides.
+    if (dynamic_cast<const TVeyLayerClipart*>(l)) return {lpClipart, thClipart, 1};
+    if (dynamic_cast<const TVeyLayerText*>(l)) return {lpText, thTextMask, 1};
+    if (dynamic_cast<const TVeyLayer3DText*>(l)) return {lp3dText, thNone, 1};
+    if (dynamic_cast<const TVeyLayerAnimText*>(l)) return {lpAnimText, thNone, 1};
+    if (dynamic_cast<const TVeyLayerSlide*>(l)) return {lpLayerSlide, thNone, 1};
+    if (dynamic_cast<const TLayerShape*>(l) || dynamic_cast<const TVeyLayerShape*>(l)) return {lpShape, thNone, 1};
+    if (dynamic_cast<const TLayerCamera*>(l)) return {lpEmptyLayer, thNone, 6};
+    if (dynamic_cast<const TVeyLayerSnow*>(l)) return {lpSnow, thNone, 0};
+    if (dynamic_cast<const TVeyLayerParticles*>(l)) return {lpParticles, thNone, 0};
+    if (dynamic_cast<const TVeyLayerVideo*>(l)) return {lpVideo, thVideoMask, 1};
+    if (dynamic_cast<const TVeyLayerSunlight*>(l)) return {lpLayerSunlight, thNone, 1};
+    if (dynamic_cast<const TVeyLayerMask*>(l)) return {lpLayerMask, thNone, 1};
+    if (dynamic_cast<const TVeyLayerVideoMask*>(l)) return {lpLayerVideoMask, thNone, 1};
+    if (dynamic_cast<const TVeyLayerAnimatedImage*>(l)) return {lpLayerAnimPhoto, thNone, 1};
+    if (dynamic_cast<const TVeyLayerAnimPath*>(l)) return {lpLayerAnimPath, thNone, 1};
+    const bool photo = dynamic_cast<const TVeyLayerImage*>(l) || dynamic_cast<const TVeyLayerGIF*>(l);
+    return {photo ? lpPhoto : lpEmptyLayer, thPhoto, 1};
+}
+
+// The easing box's row of an easing mode; -1 leaves the box as it is.
+int easingItem(TRynEasingMode mode) {
+    switch (mode) {
+    case em_Linear: return 0;
+    case em_SineInOut: return 1;
+    case em_BounceOut: return 2;
+    case em_BounceInOut: return 3;
+    case em_CubicOut: return 4;
+    case em_CubicInOut: return 5;
+    default: return -1;
+    }
+}
+
+void clearThumbnail(TImage32* image) {
+    image->Bitmap().Delete();
+    image->setToolTip(QString());
+    image->update();
+}
+
+// What the tick reads of the scene, taken under the scene lock.
+struct TSceneView {
+    bool HasSlide = false;
+    bool LayersChanged = false;
+    int32_t Selected = -1;
+    TLayer* Layer = nullptr;
+    TKindRow Kind{lpEmptyLayer, thNone, 0};
+    TID Texture, Mask;
+    int Easing = -1;
+    std::vector<TKeyFrame*> KeyFrames;
+    std::vector<double> KeyFrameTimes;
+    int KeyFrameSelected = -1;
+    std::vector<TLayer*> ListRows;
+    QStringList ListNames;
+    double BeginTime = 0, Length = 0;
+};
+
+} // namespace
+
+TLayerPage LayerPageOf(const TLayer* Layer) {
+    return Layer ? kindOf(Layer).Page : lpEmptyLayer;
+}
+
+bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QLabel* NoPictureLabel) {
+    if (!Image) return false;
+    QString path = TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(TextureId) : QString();
+    if (path.startsWith(QLatin1String("*IMAGEDATA*"))) {
+        TEffectsAndCropData data;
+        data.LoadFromString(path);
+        path = data.FileName;
+    } else if (path.startsWith(QLatin1String("*MASKDATA*"))) {
+        TMaskData data;
+        data.LoadFromString(path);
+        path = data.FileName;
+    }
+    const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
+    if (NoPictureLabel) NoPictureLabel->setVisible(!exists);
+    if (exists && Image->toolTip() != path) {
+        Image->setToolTip(path);
+        Image->Bitmap().Delete();
+        const QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
+        Image->Bitmap().SetResampler(std::make_unique<TDraftResampler>());
+        Image->update();
+        return error.isEmpty();
+    }
+    if (!exists) clearThumbnail(Image);
+    return false;
+}
+
+void TFormEditor::TimerOpenGLTimer() {
+    if (!RenderThread) return;
+    TimerOpenGL->stop();
+    SetTag(TimerOpenGL, Tag(TimerOpenGL) + 1);
+    struct TRearm {
+        TFormEditor* F;
+        ~TRearm() {
+            if (Tag(F->TimerOpenGL) > 4) {
+                SetTag(F->TimerOpenGL, 0);
+                F->FormPaint();
+                F->UpdateButtonsState();
+            }
+            if (F->RenderThread) F->TimerOpenGL->start();
+        }
+    } rearm{this};
+
+    // Everything the tick needs of the scene is read at one instant under
+    // the scene lock: the render thread sorts and changes the layer list
+    // while it draws. The controls are filled afterwards, outside the lock.
+    TSceneView view;
+    if (SlideContainer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        view.LayersChanged = SlideContainer->wasAddOrDeleteLayer();
+        if (TSlide* slide = SlideContainer->getCurrentSlide()) {
+            view.HasSlide = true;
+            view.BeginTime = slide->mBeginTime;
+            view.Length = slide->mTimeLength;
+            view.Selected = SlideContainer->getSelectedLayer();
+            const bool refill = view.Selected != mSelectedLayer || mSelectedUpdate == 1;
+            if (view.LayersChanged || mWasCreate == 1) {
+                TLayerList rows;
+                ListLayersWithMasks(slide, rows);
+                for (const TLayerListEntry& row : rows) {
+                    QString name;
+                    int32_t icon = 0;
+                    GetLayerDisplayName(row.Layer, name, icon);
+                    view.ListRows.push_back(row.Layer);
+                    view.ListNames << name;
+                }
+            }
+            if (refill && view.Selected >= 0 && view.Selected < slide->Count()) {
+                TLayer* layer = slide->GetItems(view.Selected);
+                view.Layer = layer;
+                view.Kind = kindOf(layer);
+                if (auto* image = dynamic_cast<TLayerImage*>(layer)) {
+                    view.Texture = image->mTextureId[1];
+                    view.Mask = image->mMaskId[1];
+                }
+                view.Easing = easingItem(layer->mKeyFrames.animation.mMode);
+                for (int i = 0; i < layer->mKeyFrames.Count(); ++i) {
+                    view.KeyFrames.push_back(layer->mKeyFrames.GetItems(i));
+                    view.KeyFrameTimes.push_back(layer->mKeyFrames.GetItems(i)->time);
+                }
+                view.KeyFrameSelected = layer->mKeyFrames.getSelection();
+            }
+        }
+    }
+
+    // 2. The layer list after layers came or went.
+    if (view.LayersChanged || mWasCreate == 1) {
+        UpdateLayerList(view.ListRows, view.ListNames);
+        mWasCreate = 0;
+    }
+    // 3. A refresh asked for together with "nothing changed" is dropped.
+    if (mWasNotChange && mSelectedUpdate == 1) {
+        mWasNotChange = false;
+        mSelectedUpdate = 0;
+    }
+    // 4. The pages, when the selection changed or a refresh was asked for.
+    if (view.HasSlide && (view.Selected != mSelectedLayer || mSelectedUpdate == 1)) {
+        mSelectedUpdate = 0;
+        mSelectedLayer = view.Selected;
+        ++PagesFilled;
+        if (view.Selected < 0) {
+            ListBoxLayers->clearSelection();
+            ListBoxLayers->viewport()->update();
+        }
+        if (!view.Layer) {
+            PageControlLayers->setCurrentIndex(lpEmptyLayer);
+            for (TImage32* image : {Image32Clipart, ImageMask32Clipart, ImageMask32Text}) clearThumbnail(image);
+            Image32Video->setToolTip(QString());
+            ListBoxKeyFrames->clear();
+        } else {
+            for (int row = 0; row < ListBoxLayers->count(); ++row)
+                if (ListBoxLayers->item(row)->data(Qt::UserRole).value<quintptr>() == quintptr(view.Layer))
+                    ListBoxLayers->setCurrentRow(row);
+            const TThumbs thumbs = view.Kind.Thumbs;
+            if (thumbs != thPhoto) {
+                if (thumbs != thClipart)
+                    for (TImage32* image : {Image32Clipart, ImageMask32Clipart}) clearThumbnail(image);
+                if (thumbs != thTextMask) clearThumbnail(ImageMask32Text);
+                if (thumbs != thVideoMask) {
+                    clearThumbnail(ImageMask32Video);
+                    Image32Video->setToolTip(QString());
+                }
+                for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2}) clearThumbnail(image);
+            }
+            switch (thumbs) {
+            case thClipart:
+                LoadTextureThumbnail(view.Texture, Image32Clipart, nullptr);
+                LoadTextureThumbnail(view.Mask, ImageMask32Clipart, LabelNoMaskClipart);
+                break;
+            case thTextMask: LoadTextureThumbnail(view.Mask, ImageMask32Text, LabelNoMaskText); break;
+            case thVideoMask: LoadTextureThumbnail(view.Mask, ImageMask32Video, LabelNoMaskVideo); break;
+            case thPhoto:
+                LoadTextureThumbnail(view.Texture, Image32Photo, nullptr);
+                LoadTextureThumbnail(view.Mask, ImageMask32Photo1, LabelNoMaskPhoto1);
+                LoadTextureThumbnail(view.Mask, ImageMask32Photo2, LabelNoMaskPhoto2);
+                break;
+            case thNone: break;
+            }
+            QComboBox* easing = view.Kind.EasingBox == 1   ? ComboBoxAnimation1
+                                : view.Kind.EasingBox == 6 ? ComboBoxAnimation6
+                                                           : nullptr;
+            if (easing && view.Easing >= 0) easing->setCurrentIndex(view.Easing);
+            UpdateMaskButtons();
+            ListBoxKeyFrames->clear();
+            for (size_t i = 0; i < view.KeyFrames.size(); ++i) {
+                const int64_t ms = std::llround(view.KeyFrameTimes[i] * view.Length * 1000);
+                auto* item = new QListWidgetItem(MsToTimeText(std::max<int64_t>(0, ms), true, false, true));
+                item->setData(Qt::UserRole, QVariant::fromValue(quintptr(view.KeyFrames[i])));
+                ListBoxKeyFrames->addItem(item);
+            }
+            if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < ListBoxKeyFrames->count())
+                ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
+            PageControlLayers->setCurrentIndex(view.Kind.Page);
+        }
+        UpdateKeyFrameBrowser();
+        KeyFrameToComponents();
+        if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    }
+
+    // 5-7. Time labels and the position bar.
+    TMyTimer* clock = ContextTimers[1].get();
+    if (!clock || !view.HasSlide) return;
+    const bool running = !clock->isPause();
+    const double t = clock->Get() - view.BeginTime;
+    const double length = view.Length;
+    const bool hours = length > 3600;
+    LabelTime1->setText(MsToTimeText(std::max<int64_t>(0, std::llround(t * 1000)), true, hours, true));
+    LabelTime2->setText(MsToTimeText(std::max<int64_t>(0, std::llround(length * 1000)), true, hours, true));
+    ButtonPlay->SetDown(running);
+    if (!running) return;
+    // A slide without length keeps the bar at its start.
+    const int64_t span = TrackBar->Max() - TrackBar->Min();
+    const double position = length > 0 ? t * double(span) / length + double(TrackBar->Min()) : double(TrackBar->Min());
+    TrackBar->SetPosition(int64_t(std::trunc(position)));
+    if (t > length) {
+        // The preview stops at the slide's end; it does not loop.
+        ButtonPlayClick(ButtonPlay);
+        TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
+    }
+}
+
+void TFormEditor::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names) {
+    ++LayerListsFilled;
+    ListBoxLayers->clear();
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        auto* item = new QListWidgetItem(Names.value(qsizetype(i)));
+        item->setData(Qt::UserRole, QVariant::fromValue(quintptr(Rows[i])));
+        ListBoxLayers->addItem(item);
+    }
+}
+
+void TFormEditor::TimerPlayPreviewTimer() {
+    TimerPlayPreview->stop();
+    if (!OnlyPreviewMode) return;
+    if (!RenderThread) {
+        // Not shown yet: the check waits for the preview.
+        if (!FWasHidden) TimerPlayPreview->start();
+        return;
+    }
+    if (TSlide* slide = GetCurrentSlide(); slide && slide->FoundCameraLayer() != -1 && !slide->UseCamera)
+        slide->UseCamera = true;
+    if (RenderThread->mWasAllLoaded.load())
+        ButtonPlayClick(ButtonPlay);
+    else
+        TimerPlayPreview->start();
+}
+
+void TFormEditor::TimerPreviewLayersTimer() {
+    if (RenderThread && RenderThread->mWasAllLoaded.load()) {
+        // The layer list's thumbnails start here once that list exists.
+    }
+}

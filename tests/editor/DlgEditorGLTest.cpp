@@ -1,0 +1,348 @@
+// The slide editor with its real render thread on headless EGL, pixels taken
+// from PanelPlayer's frame: the default transition opened through the
+// templates controller and cancelled; playback, its end and the position
+// bar; preview-only playing by itself; the tick's refills, thumbnails and
+// time labels; undo and redo while the preview plays.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
+#include "EditorLauncher.h"
+#include "EffectsAndCropData.h"
+#include "ImageButton.h"
+#include "InterfaceTexts.h"
+#include "MaskData.h"
+#include "ProgramFolder.h"
+#include "Registry.h"
+#include "SharedSettingsKey.h"
+#include "SlideLayerUtils.h"
+#include "TBitmap32.h"
+#include "TImage32.h"
+#include "VeyAppDataUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+// ---- the default transition through the templates controller ----------------------------
+
+class EditorTransition : public EditorFixture {};
+
+TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
+    if (!AppDataManager) InitAppDataManager();
+    // The placeholders' colour beside their letter, where the preview shows it too.
+    auto leftOfLetter = [](const QImage& image) {
+        return image.isNull() ? QColor() : image.pixelColor(image.width() * 6 / 100, image.height() / 2);
+    };
+    const QColor a = leftOfLetter(QImage(ProgramFolder() + QStringLiteral("Resources/Wipecrafter/A.png")));
+    const QColor b = leftOfLetter(QImage(ProgramFolder() + QStringLiteral("Resources/Wipecrafter/B.png")));
+    ASSERT_GT(colourDistance(a, b), 60) << "the placeholders must differ";
+    TActionsTitles titles(&host);
+    RegisterSlideEditor(nullptr, &host);
+    struct TSeen {
+        QString Caption;
+        bool SoundsTab = true, AddTemplate = true;
+        int AtStart = -1, AtEnd = -1; // distance to A at 0, to B at the end
+        int BeforeCancel = 0;
+        QStringList Asked;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        TFormEditor* e = FormEditor;
+        ASSERT_NE(e, nullptr);
+        e->MessageBox = [&](const QString& text, int) {
+            seen.Asked << text;
+            return 7;
+        };
+        seen.Caption = e->windowTitle();
+        seen.SoundsTab = e->PageControl->isTabVisible(e->PageControl->indexOf(e->PageAudio));
+        seen.AddTemplate = !e->ButtonAddTemplate->isHidden();
+        // The same point of the slide in the preview's letterboxed viewport.
+        auto shown = [&] {
+            const QImage frame = e->PanelPlayer->Frame();
+            const TRenderThread& t = *e->RenderThread;
+            const int x = t.mX + t.mWidth * 6 / 100, y = frame.height() - t.mY - t.mHeight / 2;
+            return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
+        };
+        auto closeTo = [&](const QColor& c) { return waitFor([&] { return colourDistance(shown(), c) < 40; }); };
+        closeTo(a);
+        seen.AtStart = colourDistance(shown(), a);
+        e->TrackBar->SetPosition(e->TrackBar->Max());
+        e->TrackBarChangePosMoving(e->TrackBar, msProgress, e->TrackBar->Max());
+        closeTo(b);
+        seen.AtEnd = colourDistance(shown(), b);
+        e->IsModified = true;
+        seen.BeforeCancel = host.Calls.size();
+        e->ButtonCancel->click();
+    });
+    const int slides = SlideContainer->Count();
+    EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
+    UnregisterSlideEditor();
+    EXPECT_EQ(FormEditor, nullptr);
+    EXPECT_EQ(seen.Caption, ProgramTitle);
+    EXPECT_FALSE(seen.SoundsTab);
+    EXPECT_FALSE(seen.AddTemplate);
+    EXPECT_LT(seen.AtStart, 40) << "slide A at time 0";
+    EXPECT_LT(seen.AtEnd, 40) << "slide B at the end";
+    EXPECT_TRUE(seen.Asked.isEmpty());
+    // The hand-over back restores the slide, then the controller resumes.
+    EXPECT_EQ(host.Calls.mid(seen.BeforeCancel).filter(QStringLiteral("StartRender")),
+              (QStringList{QStringLiteral("StartRenderAfterEditor 1 1"), QStringLiteral("StartRender")}));
+    EXPECT_EQ(SlideContainer->Count(), slides);
+    EXPECT_EQ(ContextTimers[1], nullptr);
+}
+
+// ---- playback -----------------------------------------------------------------------------
+
+class EditorPlayback : public EditorFixture {};
+
+TEST_F(EditorPlayback, PlayAtTheEndRestartsAndPlayingPastTheEndPausesThere) {
+    TSlide* slide = slideWithBackground(0.5);
+    TFormEditor& e = open();
+    ContextTimers[1]->SetTime(0.4);
+    e.TrackBar->SetPosition(e.TrackBar->Max());
+    e.ButtonPlayClick(e.ButtonPlay);
+    EXPECT_TRUE(e.IsPlaying());
+    EXPECT_LT(clockTime(), 0.3) << "restarted at the slide's begin";
+    EXPECT_TRUE(host.calls(QStringLiteral("MusicPlay")).size() == 1);
+    ASSERT_TRUE(waitFor([&] { return !e.IsPlaying(); })) << "the preview must stop at the slide's end";
+    EXPECT_GE(clockTime(), slide->mTimeLength);
+    EXPECT_LT(clockTime(), slide->mTimeLength + 0.5) << "the clock does not run on";
+    EXPECT_GE(e.TrackBar->Position(), e.TrackBar->Max() - 1);
+    EXPECT_FALSE(e.ButtonPlay->Down());
+}
+
+TEST_F(EditorPlayback, TakingTheBarPausesFollowsAndResumes) {
+    slideWithBackground(4.0);
+    TFormEditor& e = open();
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    e.TrackBarChangePosBegin(e.TrackBar, msProgress, 0);
+    EXPECT_FALSE(e.IsPlaying());
+    e.TrackBarChangePosMoving(e.TrackBar, msProgress, 2500);
+    EXPECT_NEAR(clockTime(), 1.0, 1e-6) << "the paused preview follows the bar";
+    e.TrackBarChangePosEnd(e.TrackBar, msProgress, 5000);
+    EXPECT_TRUE(e.IsPlaying());
+    EXPECT_GE(clockTime(), 2.0);
+    // Taken while paused, the bar leaves it paused.
+    e.ButtonPlayClick(e.ButtonPlay);
+    e.TrackBarChangePosBegin(e.TrackBar, msProgress, 0);
+    e.TrackBarChangePosEnd(e.TrackBar, msProgress, 7500);
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_NEAR(clockTime(), 3.0, 1e-6);
+}
+
+TEST_F(EditorPlayback, PausedSeekRendersThatInstantAndStopRewinds) {
+    slideWithBackground(2.0);
+    TFormEditor& e = open();
+    ASSERT_TRUE(e.RenderThread->isStopped() || waitFor([&] { return e.RenderThread->isStopped(); }));
+    e.TrackBarChangePosMoving(e.TrackBar, msProgress, 5000);
+    EXPECT_TRUE(nextFrame()) << "a paused seek draws one frame";
+    EXPECT_NEAR(clockTime(), 1.0, 1e-6);
+    e.ButtonStopClick();
+    EXPECT_EQ(e.TrackBar->Position(), 0);
+    EXPECT_NEAR(clockTime(), 0.0, 1e-6);
+}
+
+TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("FormEditorWS"));
+    }
+    slideWithBackground(30.0);
+    TFormEditor& e = open(false);
+    e.SetTemplateMode(QString(), true);
+    e.SetOnlyPreviewMode(true);
+    e.show();
+    EXPECT_TRUE(waitFor([&] { return e.IsPlaying(); })) << "plays once its textures are loaded";
+    EXPECT_TRUE(host.calls(QStringLiteral("MusicPlay")).isEmpty());
+    e.IsModified = true;
+    e.ButtonCancel->click();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")});
+    editor.reset();
+    TRegistry reg;
+    ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("FormEditorWS")));
+}
+
+TEST_F(EditorPlayback, NextSlideStartsAFreshHistoryAndTheLastSlideGoesNowhere) {
+    slideWithBackground(2.0);
+    auto* second = new TSlide();
+    second->Add(std::make_unique<TVeyLayerBackground>());
+    SlideContainer->Add(second, true);
+    SlideContainer->updateSlideTime();
+    host.Frames.assign(2, false);
+    TFormEditor& e = open();
+    e.HistoryManager->AddRecord();
+    e.IsModified = true;
+    e.ButtonPlayClick(e.ButtonPlay);
+    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
+    EXPECT_EQ(e.LabelIndexSlide->text(), QStringLiteral("Слайд 2 из 2"));
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_FALSE(e.HistoryManager->UndoActive()) << "undo never crosses a slide boundary";
+    EXPECT_EQ(e.HistoryManager->Slide(), second);
+    EXPECT_FALSE(e.IsModified);
+    EXPECT_NEAR(clockTime(), second->mBeginTime, 1e-6);
+    EXPECT_EQ(host.FrameIndex, 1u);
+    EXPECT_EQ(host.calls(QStringLiteral("SaveCurrentSlideForEditor")).size(), 1);
+    const TBitmap32* thumbnail = SlideContainer->GetItems(0)->PreviewBitmap32.get();
+    ASSERT_TRUE(thumbnail && !thumbnail->Empty()) << "the leaving slide's thumbnail";
+    EXPECT_TRUE(thumbnail->Width() == 154 || thumbnail->Height() == 88);
+    // Next on the last slide switches nothing.
+    e.HistoryManager->AddRecord();
+    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
+    EXPECT_TRUE(e.HistoryManager->UndoActive());
+    EXPECT_EQ(host.calls(QStringLiteral("SaveCurrentSlideForEditor")).size(), 1);
+}
+
+// ---- the tick -----------------------------------------------------------------------------
+
+class EditorTick : public EditorFixture {
+protected:
+    // A photo layer of a picture, its mask from a mask data string.
+    TVeyLayerImage* addPhoto(TSlide* slide, const QString& picture) {
+        auto layer = std::make_unique<TVeyLayerImage>();
+        TVeyLayerImage* p = layer.get();
+        p->EffectsAndCropData->FileName = picture;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            slide->Add(std::move(layer));
+        }
+        return p;
+    }
+    // Registers a data string in context 1's cache: the id a layer would hold.
+    TID registered(const QString& source) {
+        Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
+        return TextureContainerGroups[1]->loadTexture(source, 0x2601, 0x2601, 0x812F, 0x1401, false, 0, 0x1908, w,
+                                                      h, w2, h2);
+    }
+    QString picture(const QString& name, QColor colour) {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = dir.file(name);
+        image.save(file);
+        return file;
+    }
+};
+
+TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {
+    TSlide* slide = slideWithBackground();
+    addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
+    TFormEditor& e = open();
+    const int layer = slide->Count() - 1;
+    SlideContainer->setSelectedLayer(layer);
+    e.TimerOpenGLTimer();
+    const int filled = e.PagesFilled;
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+    e.TimerOpenGLTimer();
+    EXPECT_EQ(e.PagesFilled, filled) << "the same selection refills nothing";
+    e.mSelectedUpdate = 1;
+    e.TimerOpenGLTimer();
+    EXPECT_EQ(e.PagesFilled, filled + 1);
+    e.mSelectedUpdate = 1;
+    e.mWasNotChange = true;
+    e.TimerOpenGLTimer();
+    EXPECT_EQ(e.PagesFilled, filled + 1) << "a refresh with nothing changed is dropped";
+    EXPECT_EQ(e.mSelectedUpdate, 0);
+    EXPECT_FALSE(e.mWasNotChange);
+    SlideContainer->setSelectedLayer(-1);
+    e.TimerOpenGLTimer();
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpEmptyLayer);
+}
+
+TEST_F(EditorTick, ThumbnailsShowThePhotoFileAndAMissingMask) {
+    TFormEditor& e = open();
+    const QString photo = picture(QStringLiteral("photo.png"), Qt::blue);
+    TEffectsAndCropData crop;
+    crop.FileName = photo;
+    crop.ImageCrop = {0.25, 0.25, 0.75, 0.75};
+    const QString imageData = crop.SaveToString();
+    ASSERT_TRUE(imageData.startsWith(QLatin1String("*IMAGEDATA*")));
+    EXPECT_TRUE(TFormEditor::LoadTextureThumbnail(registered(imageData), e.Image32Photo, nullptr));
+    EXPECT_EQ(e.Image32Photo->toolTip(), photo) << "the photo's file, not the cropped texture";
+    EXPECT_FALSE(TFormEditor::LoadTextureThumbnail(registered(imageData), e.Image32Photo, nullptr))
+        << "the same file is not loaded again";
+
+    const QString maskFile = picture(QStringLiteral("mask.png"), Qt::white);
+    TMaskData mask;
+    mask.FileName = maskFile;
+    const TID maskId = registered(mask.SaveToString());
+    EXPECT_TRUE(TFormEditor::LoadTextureThumbnail(maskId, e.ImageMask32Photo1, e.LabelNoMaskPhoto1));
+    EXPECT_TRUE(e.LabelNoMaskPhoto1->isHidden());
+    ASSERT_TRUE(QFile::remove(maskFile));
+    EXPECT_FALSE(TFormEditor::LoadTextureThumbnail(maskId, e.ImageMask32Photo1, e.LabelNoMaskPhoto1));
+    EXPECT_FALSE(e.LabelNoMaskPhoto1->isHidden());
+    EXPECT_EQ(e.LabelNoMaskPhoto1->text(), QStringLiteral("(маска не выбрана)"));
+    EXPECT_TRUE(e.ImageMask32Photo1->Bitmap().Empty());
+    EXPECT_TRUE(e.ImageMask32Photo1->toolTip().isEmpty());
+}
+
+TEST_F(EditorTick, TimeLabelsShowHoursPastAnHourAndAZeroLengthSlideKeepsTheBar) {
+    TSlide* slide = slideWithBackground(4000.0);
+    TFormEditor& e = open();
+    ContextTimers[1]->SetTime(3725.5);
+    e.TimerOpenGLTimer();
+    EXPECT_EQ(e.LabelTime1->text(), QStringLiteral("1:02:05.500"));
+    EXPECT_EQ(e.LabelTime2->text(), QStringLiteral("1:06:40.000"));
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->mTimeLength = 0;
+    }
+    e.TrackBar->SetPosition(0);
+    ContextTimers[1]->SetTime(0);
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(waitFor([&] { return !e.IsPlaying(); })) << "a slide without length stops at once";
+    EXPECT_EQ(e.TrackBar->Position(), e.TrackBar->Min());
+    EXPECT_EQ(e.LabelTime2->text(), QStringLiteral("00:00.000"));
+}
+
+TEST_F(EditorTick, UndoAndRedoWhilePlayingAlwaysListAWholeSlide) {
+    TSlide* slide = slideWithBackground(3.0);
+    for (int i = 0; i < 2; ++i) addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), QColor(40 * i, 90, 200)));
+    TFormEditor& e = open();
+    e.HistoryManager->AddRecord();
+    addPhoto(slide, picture(QStringLiteral("p2.png"), Qt::green));
+    e.HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->DeleteLayer(slide->Count() - 1);
+        slide->DeleteLayer(slide->Count() - 1);
+    }
+    e.ButtonPlayClick(e.ButtonPlay);
+    auto listed = [&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        TLayerList rows;
+        ListLayersWithMasks(slide, rows);
+        return int(rows.size());
+    };
+    for (int i = 0; i < 200; ++i) {
+        if (i % 2 == 0)
+            e.HistoryManager->Undo();
+        else
+            e.HistoryManager->Redo();
+        if (!e.IsPlaying()) e.ButtonPlayClick(e.ButtonPlay);
+        e.mWasCreate = 1;
+        e.TimerOpenGLTimer();
+        ASSERT_EQ(e.ListBoxLayers->count(), listed()) << "step " << i;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(e.LayerListsFilled, 200);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#pragma once
+// The slide editor tests share one setting: the application's layer classes,
+// both texture caches with their load thread, both geometry pools, the scene
+// container and the main clock, as the main window's preview builds them; a
+// stand-in of the main window that logs what the editor asks of it; message
+// boxes answered from a list; pictures made at run time; and helpers that
+// wait (bounded) for the editor's render thread.
+
+#include "DlgEditor.h"
+
+#include "GeometryContainer.h"
+#include "HistoryFakes.h"
+#include "LoadThread.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "RenderThread.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TestSupport.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace editortest {
+
+// The main window as far as the editor reaches it.
+class TEditorHost : public historytest::TFakeHost {
+public:
+    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
+        Calls << QStringLiteral("StartRenderAfterEditor %1 %2").arg(GpuNum).arg(Restore ? 1 : 0);
+    }
+    void SaveCurrentSlideForEditor() override { Calls << QStringLiteral("SaveCurrentSlideForEditor"); }
+    void MusicPlay(int64_t Ms) override { Calls << QStringLiteral("MusicPlay %1").arg(Ms); }
+    void MusicPause() override { Calls << QStringLiteral("MusicPause"); }
+    void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
+    void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    // The storyboard's slide rules as the templates controller relies on them.
+    TSlide* NewSlide(int, bool EditTemplateMode, int) override {
+        auto* slide = new TSlide();
+        SlideContainer->Add(slide, true);
+        if (!EditTemplateMode) Frames.push_back(false);
+        return slide;
+    }
+    bool SeekToSlide(TSlide* Slide, bool, bool, bool) override {
+        const int index = SlideContainer->IndexOf(Slide);
+        if (index >= 0) SlideContainer->SetSelectedSlide(index);
+        return index >= 0;
+    }
+    bool DeleteSlide(int Index) override {
+        if (Index < 0 || Index >= SlideContainer->Count()) return false;
+        SlideContainer->DeleteSlide(Index);
+        return true;
+    }
+    QStringList calls(const QString& Prefix) const { return Calls.filter(QRegularExpression(QLatin1Char('^') + Prefix)); }
+};
+
+// Waits (processing events) until done() or the bound; whether done() held.
+inline bool waitFor(const std::function<bool()>& done, int BoundMs = 15000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > BoundMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+inline int colourDistance(const QColor& A, const QColor& B) {
+    return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue());
+}
+
+class EditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
+        TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+        RegisterVeyLayerClasses();
+        RegisterVeyEffectLayerClasses();
+        CreateTextureGroups();
+        for (auto& pool : GeometryContainers) pool = std::make_unique<TGeometryContainer>();
+        SlideContainer = std::make_unique<TSlideContainer>();
+        ContextTimers[0] = std::make_unique<TMyTimer>();
+        loadThread = std::make_unique<TLoadThread>(true);
+        loadThread->Start();
+        host.Scene = SlideContainer.get();
+    }
+    void TearDown() override {
+        editor.reset();
+        if (loadThread) {
+            loadThread->Close();
+            loadThread->Terminate();
+            loadThread->WaitFor();
+            loadThread.reset();
+        }
+        SlideContainer.reset();
+        for (auto& pool : GeometryContainers) pool.reset();
+        DestroyTextureGroups();
+        ContextTimers[0].reset();
+    }
+
+    // The scene's only slide: Length seconds, a coloured background.
+    TSlide* slideWithBackground(double Length = 2.0) {
+        TSlide* slide = SlideContainer->GetItems(0);
+        slide->mTimeLength = Length;
+        slide->Add(std::make_unique<TVeyLayerBackground>());
+        SlideContainer->updateSlideTime();
+        return slide;
+    }
+
+    // A new editor, shown (its render thread running) unless Show is false.
+    TFormEditor& open(bool Show = true) {
+        editor = std::make_unique<TFormEditor>(nullptr, &host);
+        editor->MessageBox = [this](const QString& Text, int) {
+            asked << Text;
+            return answers.isEmpty() ? 2 : answers.takeFirst();
+        };
+        if (Show) {
+            editor->show();
+            EXPECT_TRUE(waitFor([this] { return editor->FramesToPanel() > 0; })) << "no frame reached the panel";
+        }
+        return *editor;
+    }
+
+    // One more frame reaches the panel.
+    bool nextFrame() {
+        const int64_t before = editor->FramesToPanel();
+        return waitFor([&] { return editor->FramesToPanel() > before; });
+    }
+
+    double clockTime() const { return ContextTimers[1] ? ContextTimers[1]->Get() : -1; }
+
+    TEditorHost host;
+    std::unique_ptr<TLoadThread> loadThread;
+    std::unique_ptr<TFormEditor> editor;
+    QStringList asked;
+    QList<int> answers;
+    wctest::TempDir dir;
+};
+
+} // namespace editortest
