@@ -470,6 +470,9 @@ void TRenderThread::RenderFrame() {
     }
     if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
         Resize(kDefaultWindowWidth, kDefaultWindowHeight);
+    // Only a frame begun after the request may answer it: one already under
+    // way was drawn at the clock time and viewport from before the request.
+    const bool saveRequested = mSaveFrame.load() == 1;
     frameTime();
     const bool ready = scene->renderIsReady(mGpuNum, this, mLastTime, 0);
     if (!ready && mCountRenderFrames.load() >= 10 && (mGpuNum == 1 || clock().isPause())) {
@@ -489,7 +492,7 @@ void TRenderThread::RenderFrame() {
                       mWindowHeight.load());
     mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
     readBack();
-    if (mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
+    if (saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
         (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum)))
         capture();
     glFlush();
