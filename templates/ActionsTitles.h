@@ -209,6 +209,7 @@ private:
     TTemplatesPage FPage;
     std::unique_ptr<QObject> FBrowserFilter;
     std::unique_ptr<QLabel> FDragWindow;
+    QString FBrowserHint; // the browser's hint, shown while it has items
     bool FTimeLineMoving = false;
     // The slide the last paste made (it may hold a half-read template).
     class TSlide* LastPastedSlide = nullptr;
@@ -224,6 +225,11 @@ bool WritePreviewNums(const QString& Folder, const QStringList& Numbers);
 // value for the template file, decided by the folder its folder lies in;
 // an empty name for other folders.
 QPair<QString, QString> TemplatePasteEvent(const QString& FileName);
+
+// Where a template dropped on the timeline goes: the drop index, or -1
+// (appended) for no index, one at or past the slide count, or a show that
+// holds only its empty first slide.
+int TemplateDropIndex(int DropIndex, int SlideCount, bool FirstSlideEmpty);
 
 // Folders of the templates, relative to the application-data folder.
 QString UserTransitionsFolder(); // "Templates/Transitions/User/"

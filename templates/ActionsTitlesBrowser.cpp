@@ -86,6 +86,10 @@ private:
 
 } // namespace
 
+int TemplateDropIndex(int DropIndex, int SlideCount, bool FirstSlideEmpty) {
+    return DropIndex < 0 || DropIndex >= SlideCount || FirstSlideEmpty ? -1 : DropIndex;
+}
+
 void TActionsTitles::BindPage(const TTemplatesPage& Page) {
     if (FPage.Browser) {
         FPage.Browser->OnAfterDrawItem = nullptr;
@@ -96,12 +100,14 @@ void TActionsTitles::BindPage(const TTemplatesPage& Page) {
     if (FPage.CollageInfoIcon.isNull()) FPage.CollageInfoIcon = drawnIcon(QSize(12, 12), QColor(74, 144, 217));
     BrowserTemplates = FPage.Browser;
     if (BrowserTemplates) {
+        FBrowserHint = BrowserTemplates->toolTip();
         BrowserTemplates->OnAfterDrawItem = [this](QPainter& p, int index, const QRect& r) {
             BrowserImageOnDraw(p, index, r);
         };
         if (!FBrowserFilter) FBrowserFilter = std::make_unique<TBrowserMouse>(this);
         BrowserTemplates->viewport()->installEventFilter(FBrowserFilter.get());
         // The edit buttons move with the thumbnails.
+        QObject::disconnect(BrowserTemplates->verticalScrollBar(), nullptr, FBrowserFilter.get(), nullptr);
         QObject::connect(BrowserTemplates->verticalScrollBar(), &QScrollBar::valueChanged, FBrowserFilter.get(),
                          [this] { UpdateEditButtons(); });
     }
@@ -148,7 +154,7 @@ void TActionsTitles::UpdateButtons() {
                 : text("VERSION1400", "CAPTION_EMPTY_TEMPLATES", QStringLiteral("(пусто)")));
         FPage.LabelEmpty->setVisible(count == 0);
     }
-    if (BrowserTemplates) BrowserTemplates->setAttribute(Qt::WA_AlwaysShowToolTips, count > 0);
+    if (BrowserTemplates) BrowserTemplates->setToolTip(count > 0 ? FBrowserHint : QString());
     if (id.contains(QLatin1String("screens"))) {
         setEnabled(FPage.ButtonEditSlide, selected);
         setEnabled(FPage.ButtonDeleteSlide, selected);
@@ -313,11 +319,8 @@ void TActionsTitles::BrowserImageMouseUp(const QPoint& Global) {
     if (FDragWindow && FDragWindow->isVisible()) {
         FDragWindow->hide();
         if (overTimeLine(Global)) {
-            // Beyond the last slide, or into a show that holds only its empty
-            // first slide, the template is appended.
-            const int slides = SlideContainer ? SlideContainer->Count() : 0;
-            const bool firstEmpty = Host && Host->FirstSlideEmpty();
-            const int index = drop == -1 || drop >= slides || firstEmpty ? -1 : drop;
+            const int index = TemplateDropIndex(drop, SlideContainer ? SlideContainer->Count() : 0,
+                                                Host && Host->FirstSlideEmpty());
             PasteTemplate(TTemplateSender::BrowserTemplates, QString(), index, false, false);
         }
     }

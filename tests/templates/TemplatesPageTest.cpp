@@ -247,6 +247,17 @@ TEST_F(TemplatesPage, DraggingOntoTheTimelinePastesAndElsewhereNothing) {
     EXPECT_EQ(host.Inserted.size(), 1);
 }
 
+TEST(TemplateDrop, BeyondTheShowOrIntoAnEmptyShowAppends) {
+    const struct {
+        int Drop, Slides;
+        bool FirstEmpty;
+        int Index;
+    } cases[] = {{1, 3, false, 1}, {0, 3, false, 0}, {3, 3, false, -1}, {7, 3, false, -1},
+                 {-1, 3, false, -1}, {0, 1, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TemplateDropIndex(c.Drop, c.Slides, c.FirstEmpty), c.Index) << c.Drop << " " << c.Slides;
+}
+
 TEST(TemplatePasteEvents, EventByTheFolderTheTemplateLiesIn) {
     const struct {
         const char* Path;
