@@ -305,6 +305,7 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
         try {
             if (result == 1 && Sender == TTemplateSender::Controller && SelectCategory)
                 SelectCategory(QStringLiteral("screens-user"));
+            RefillBrowserKeepingView();
             // The temporary slide is the last one and has no frame.
             show->beginLock();
             giveBackRenderRefs(show);
@@ -317,8 +318,15 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
         } catch (...) {
         }
     }
+    if (open && Sender != TTemplateSender::Controller && !isTransitionSender(Sender) && FPage.ImageSelect) {
+        try {
+            FPage.ImageSelect(-1);
+        } catch (...) {
+        }
+    }
     // Editing a template never marks the project changed.
     Host->SetIsModified(modified);
+    UpdateButtons();
     return result;
 }
 

@@ -138,6 +138,8 @@ public:
     const TTemplatesPage& Page() const { return FPage; }
     // Fills the browser for the category selected in the page's panel.
     void ShowSelectedCategory();
+    // Fills it again, keeping the selected index and the scroll position.
+    void RefillBrowserKeepingView();
     // The selected category's Id (empty for none).
     QString SelectedCategoryId() const;
     // The empty-browser label, the add, edit and delete buttons.

@@ -111,8 +111,13 @@ void TActionsTitles::BindPage(const TTemplatesPage& Page) {
         QObject::connect(BrowserTemplates->verticalScrollBar(), &QScrollBar::valueChanged, FBrowserFilter.get(),
                          [this] { UpdateEditButtons(); });
     }
-    if (FPage.Categories)
+    if (FPage.Categories) {
         FPage.Categories->OnChangeSelection = [this] { ShowSelectedCategory(); };
+        SelectCategory = [this](const QString& id) {
+            FPage.Categories->SetSelectionId(id);
+            FPage.Categories->update();
+        };
+    }
     fillCollageCategoryItems();
     UpdateEditButtons();
 }
@@ -139,6 +144,18 @@ void TActionsTitles::ShowSelectedCategory() {
         const QString title = ShowTemplates(item->Id, item->Tag);
         if (FPage.LabelTitle) FPage.LabelTitle->setText(title);
     }
+    UpdateButtons();
+}
+
+void TActionsTitles::RefillBrowserKeepingView() {
+    if (!BrowserTemplates || !FPage.Categories) return;
+    const int selected = BrowserTemplates->SelectedIndex();
+    const int viewY = BrowserTemplates->ViewY();
+    BrowserTemplates->setUpdatesEnabled(false);
+    ShowSelectedCategory();
+    if (selected < BrowserTemplates->Count()) BrowserTemplates->SetSelectedIndex(selected);
+    BrowserTemplates->SetViewY(viewY);
+    BrowserTemplates->setUpdatesEnabled(true);
     UpdateButtons();
 }
 

@@ -247,6 +247,32 @@ TEST_F(TemplatesPage, DraggingOntoTheTimelinePastesAndElsewhereNothing) {
     EXPECT_EQ(host.Inserted.size(), 1);
 }
 
+TEST_F(TemplatesPage, AfterTheEditorTheBrowserIsRefilledWithItsSelection) {
+    int editorResult = 1;
+    SetTemplateEditorLauncher([&](const QString&, bool, bool) { return editorResult; });
+    select(QStringLiteral("screens"));
+    page.Browser->SetSelectedIndex(2);
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::BrowserTemplates, false), 1);
+    EXPECT_EQ(titles->SelectedCategoryId(), QStringLiteral("screens"));
+    EXPECT_EQ(page.Browser->Count(), 3);
+    EXPECT_EQ(page.Browser->SelectedIndex(), 2);
+    EXPECT_EQ(selects, QList<int>{-1}); // the window hears of the template page's edit
+
+    // A new slide template saved: the user's screens are shown.
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::Controller, false), 1);
+    EXPECT_EQ(titles->SelectedCategoryId(), QStringLiteral("screens-user"));
+    EXPECT_EQ(page.Browser->Count(), 1);
+    EXPECT_EQ(selects.size(), 1);
+    // A saved new transition, or a cancelled slide template, leaves the page's category.
+    select(QStringLiteral("screens"));
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::NewTransition, false), 1);
+    EXPECT_EQ(titles->SelectedCategoryId(), QStringLiteral("screens"));
+    editorResult = 2;
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::Controller, false), 2);
+    EXPECT_EQ(titles->SelectedCategoryId(), QStringLiteral("screens"));
+    SetTemplateEditorLauncher(nullptr);
+}
+
 TEST(TemplateDrop, BeyondTheShowOrIntoAnEmptyShowAppends) {
     const struct {
         int Drop, Slides;
