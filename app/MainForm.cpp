@@ -216,6 +216,17 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });
+    // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
+    TTemplatesPage templatesPage;
+    templatesPage.Categories = CategorysTemplates;
+    templatesPage.Browser = BrowserTemplates;
+    templatesPage.ButtonAddTemplates = ButtonAddTemplates;
+    templatesPage.ButtonPlayTemplate = ButtonPlayTemplate;
+    templatesPage.TimeLine = TimeLine;
+    templatesPage.AfterDrop = [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateAttachSlides(false);
+    };
+    ActionsTitles->BindPage(templatesPage);
     // The timeline's selection seeks the preview; a changed length goes to the slides.
     TimeLine->SetOnSelectFrame([this](TFrame*) {
         if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);

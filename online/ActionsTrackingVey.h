@@ -49,6 +49,8 @@ public:
     void SendCreateVideo2Event(const QString& params);
     void SendStartDlgEvent(const QString& result, const QString& subAction1, const QString& subAction2);
     void SendEventEditSlideText(bool foundText, bool foundEdited);
+    // One event with one value (a template pasted from the templates page).
+    void SendValueEvent(const QString& eventName, const QString& value) { send(eventName, {value}); }
 
 private:
     // Appends word + ";" unless the list already contains it (ignoring case),

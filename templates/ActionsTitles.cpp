@@ -3,6 +3,7 @@
 #include "DocumentFormat.h"
 #include "ActionsCheckNewMaterials.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsTrackingVey.h"
 #include "FormPasteNewTemplate.h"
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
@@ -100,6 +101,38 @@ std::function<bool(TTemplateSaveStep, const QString&)>& TemplateSaveFaultHook() 
     return hook;
 }
 
+QStringList ReadPreviewNums(const QString& Folder) {
+    QStringList lines;
+    const QString file = QDir(Folder).filePath(QStringLiteral("PreviewNums.dat"));
+    if (!QFileInfo(file).isFile() || !ReadTextLines(file, &lines)) return {};
+    QStringList numbers;
+    for (const QString& line : lines)
+        if (!line.trimmed().isEmpty()) numbers.push_back(line.trimmed());
+    return numbers;
+}
+
+bool WritePreviewNums(const QString& Folder, const QStringList& Numbers) {
+    return WriteTextLines(QDir(Folder).filePath(QStringLiteral("PreviewNums.dat")), Numbers);
+}
+
+QPair<QString, QString> TemplatePasteEvent(const QString& FileName) {
+    const QFileInfo templ(FileName);
+    const QString folder = templ.absolutePath();              // the template's folder
+    const QString parent = QFileInfo(folder).absolutePath(); // the folder it lies in
+    const QString lower = parent.toLower() + QLatin1Char('/');
+    if (lower.endsWith(QLatin1String("/collages/")))
+        return {QStringLiteral("AdCollage"), QFileInfo(folder).fileName()};
+    static const char* const titles[][2] = {{"/titles/category 1/", "Universal"},
+                                            {"/titles/category 2/", "Thematic"},
+                                            {"/titles/category 3/", "Simple"}};
+    for (const auto& t : titles)
+        if (lower.endsWith(QLatin1String(t[0]))) return {QStringLiteral("AdTitle"), QString::fromLatin1(t[1])};
+    for (const char* slides : {"/slides/animation/", "/slides/glow/", "/slides/static/", "/slides/user/"})
+        if (lower.endsWith(QLatin1String(slides)))
+            return {QStringLiteral("AdTitleSlide"), QFileInfo(parent).fileName()};
+    return {};
+}
+
 QString UserTransitionsFolder() {
     return QStringLiteral("Templates/Transitions/User/");
 }
@@ -111,6 +144,9 @@ QString UserSlidesFolder() {
 TActionsTitles::TActionsTitles(THostWindowLink* Host_) : Host(Host_) {
     if (!AppDataManager) InitAppDataManager();
     MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
+    SendUsageEvent = [](const QString& event, const QString& value) {
+        if (ActionsTracking) ActionsTracking->SendValueEvent(event, value);
+    };
     ActionsNewMaterials = std::make_unique<TActionsNewMaterials>(false);
     ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Collages/NewMaterials.dat")),
                                                   true);
@@ -152,6 +188,10 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
                                    bool ForPreviewOnly) {
     LastPastedSlide = nullptr;
     const QString fileName = FileName_.isEmpty() ? GetTemplateName(Sender) : FileName_;
+    if (!ForEdit && !ForPreviewOnly && Sender == TTemplateSender::BrowserTemplates && SendUsageEvent) {
+        const QPair<QString, QString> event = TemplatePasteEvent(fileName);
+        if (!event.first.isEmpty()) SendUsageEvent(event.first, event.second);
+    }
     TSlideContainer* show = SlideContainer.get();
     if (!show || fileName.isEmpty() || !QFileInfo(fileName).isFile()) return false;
     if (!CheckTemplateAppVersion(fileName)) return false;
@@ -178,6 +218,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     TProjectFile file;
     file.SetFileName(fileName);
     file.OpenFile(true);
+    LastPreviewNums = ForPreviewOnly ? ReadPreviewNums(folder) : QStringList();
     TElementDocXML* root = file.GetRoot();
     if (!root || root->Name() != kTemplateRoot) {
         // A damaged file (no document) or another kind of document.
@@ -264,6 +305,7 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
         try {
             if (result == 1 && Sender == TTemplateSender::Controller && SelectCategory)
                 SelectCategory(QStringLiteral("screens-user"));
+            RefillBrowserKeepingView();
             // The temporary slide is the last one and has no frame.
             show->beginLock();
             giveBackRenderRefs(show);
@@ -276,8 +318,15 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
         } catch (...) {
         }
     }
+    if (open && Sender != TTemplateSender::Controller && !isTransitionSender(Sender) && FPage.ImageSelect) {
+        try {
+            FPage.ImageSelect(-1);
+        } catch (...) {
+        }
+    }
     // Editing a template never marks the project changed.
     Host->SetIsModified(modified);
+    UpdateButtons();
     return result;
 }
 

@@ -11,15 +11,26 @@
 // (SetTemplateEditorLauncher). User-interface thread only.
 
 #include <QString>
+#include <QImage>
+#include <QPair>
+#include <QPoint>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class QLabel;
+class QPainter;
+class QPushButton;
+class QWidget;
 class TActionsNewMaterials;
 class TBitmap32;
 class THostWindowLink;
 class TThumbnailGrid;
+class TTimeLineV21;
+class TVeyCategorysPanel;
 
 // Who asked for a template: decides the template file and the editor's mode.
 enum class TTemplateSender {
@@ -46,6 +57,33 @@ const TTemplateEditorLauncher& TemplateEditorLauncher();
 enum class TTemplateSaveStep { Container, CopyAside, Commit };
 // Returns false to make the step on Target fail.
 std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSaveFaultHook();
+
+// The host window's templates page as the controller drives it. Any control
+// may stay null; the two pictures have drawn stand-ins when null.
+struct TTemplatesPage {
+    TVeyCategorysPanel* Categories = nullptr; // its second top item lists the collage categories
+    TThumbnailGrid* Browser = nullptr;
+    QLabel* LabelTitle = nullptr;      // the category's title
+    QLabel* LabelEmpty = nullptr;      // shown while the browser is empty
+    QPushButton* ButtonAddTemplates = nullptr;
+    QPushButton* ButtonPlayTemplate = nullptr;
+    QWidget* PanelHintAnimation = nullptr;
+    // The edit and delete buttons over the selected user template; children
+    // of the browser's viewport.
+    QWidget* PanelEdit = nullptr;
+    QPushButton* ButtonEditSlide = nullptr;
+    QPushButton* ButtonDeleteSlide = nullptr;
+    TTimeLineV21* TimeLine = nullptr; // where templates are dropped
+    QImage NewIcon;                   // the "new" badge
+    QImage CollageInfoIcon;           // beside a collage's photo and video count
+    // The preview panel: shows a Preview.jpg, or clears.
+    std::function<void(const QString& PreviewFile)> ShowPreview;
+    std::function<void()> ClearPreview;
+    // A thumbnail was pressed (its index, -1 for none).
+    std::function<void(int Index)> ImageSelect;
+    // After a drag ended: the other pages' buttons and the storyboard.
+    std::function<void()> AfterDrop;
+};
 
 class TActionsTitles {
 public:
@@ -92,6 +130,43 @@ public:
                                bool SupportVideoLayersForTemplate);
 
     // ---- the templates page ----
+    // Binds the host window's page: the browser becomes BrowserTemplates,
+    // its thumbnails get their marks and counts, its mouse selects and drags
+    // templates onto the timeline, the panel's collages item gets one
+    // sub-item per category.
+    void BindPage(const TTemplatesPage& Page);
+    const TTemplatesPage& Page() const { return FPage; }
+    // Fills the browser for the category selected in the page's panel.
+    void ShowSelectedCategory();
+    // Fills it again, keeping the selected index and the scroll position.
+    void RefillBrowserKeepingView();
+    // The selected category's Id (empty for none).
+    QString SelectedCategoryId() const;
+    // The empty-browser label, the add, edit and delete buttons.
+    void UpdateButtons();
+    // Places the edit and delete buttons over a selected user template in view.
+    void UpdateEditButtons();
+    // Shows the selected template's preview and whether it moves.
+    void OnSelectPreview();
+    // Over a drawn thumbnail: the "new" badge, a collage's count.
+    void BrowserImageOnDraw(QPainter& Painter, int Index, const QRect& Rect);
+    // The browser's mouse (viewport point, global point): selection, and a
+    // drag that pastes the template where it is dropped on the timeline.
+    void BrowserImageMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPoint& Point,
+                               const QPoint& Global);
+    void BrowserImageMouseMove(Qt::MouseButtons Buttons, const QPoint& Global);
+    void BrowserImageMouseUp(const QPoint& Global);
+    // Ends a drag from outside.
+    void BrowserStopDragStopProcess();
+    // The drag's thumbnail window (null until a drag first showed it).
+    QWidget* DragDropForm() const;
+
+    // The thumbnails' last drawn rectangles (content coordinates).
+    std::vector<QRect> BrowserTemplatesRects;
+    bool DragDropProcess = false;
+    QPoint DragDropBegin, MouseDxDy;
+    int LastSelectIndex = -1;
+
     // The page's browser (may stay null): items in CurrentTemplates' order.
     TThumbnailGrid* BrowserTemplates = nullptr;
     // Fills the browser for a category Id ("collages", "collages-subitem"
@@ -120,14 +195,43 @@ public:
 
     // The window's messages (ShowMessageBox by default; tests record).
     std::function<int(const QString& Text, int Flags)> MessageBox;
+    // Usage events (ActionsTracking by default; tests record).
+    std::function<void(const QString& Event, const QString& Value)> SendUsageEvent;
+    // The preview pictures the last preview-only paste of a collage asked
+    // for (its PreviewNums.dat), for the collage's silent fill.
+    QStringList LastPreviewNums;
     // After a new slide template was saved: selects the category Id on the page.
     std::function<void(const QString& CategoryId)> SelectCategory;
 
 private:
+    void fillCollageCategoryItems();
+    bool overTimeLine(const QPoint& Global) const;
+
     THostWindowLink* Host = nullptr;
+    TTemplatesPage FPage;
+    std::unique_ptr<QObject> FBrowserFilter;
+    std::unique_ptr<QLabel> FDragWindow;
+    QString FBrowserHint; // the browser's hint, shown while it has items
+    bool FTimeLineMoving = false;
     // The slide the last paste made (it may hold a half-read template).
     class TSlide* LastPastedSlide = nullptr;
 };
+
+// A collage's PreviewNums.dat in Folder: the numbers of the standard
+// preview pictures that fill its photo slots in a preview, one per line
+// (blank lines dropped); empty when there is no such file.
+QStringList ReadPreviewNums(const QString& Folder);
+// Writes the list as PreviewNums.dat in Folder through a temporary file.
+bool WritePreviewNums(const QString& Folder, const QStringList& Numbers);
+// The usage event of a paste from the templates page: the event's name and
+// value for the template file, decided by the folder its folder lies in;
+// an empty name for other folders.
+QPair<QString, QString> TemplatePasteEvent(const QString& FileName);
+
+// Where a template dropped on the timeline goes: the drop index, or -1
+// (appended) for no index, one at or past the slide count, or a show that
+// holds only its empty first slide.
+int TemplateDropIndex(int DropIndex, int SlideCount, bool FirstSlideEmpty);
 
 // Folders of the templates, relative to the application-data folder.
 QString UserTransitionsFolder(); // "Templates/Transitions/User/"

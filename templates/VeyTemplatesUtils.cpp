@@ -2,6 +2,7 @@
 
 #include "ImageUtils.h"
 #include "KeyFrames.h"
+#include "LayerSelected.h"
 #include "Numbers.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
@@ -51,6 +52,29 @@ int32_t CountTemplatePlaceholders(TSlideRender* Slide) {
     for (TLayer* layer : Slide->Layers())
         if (isPhotoPlaceholder(layer)) groups.insert(static_cast<TVeyLayerImage*>(layer)->GroupID);
     return int32_t(groups.size());
+}
+
+void CopyTemplateSlide(TSlide* Dest, const TSlide* Source, bool CopyAll, bool CopyLayers) {
+    // Copying a slide onto itself would first clear the layers it copies
+    // from: the user's slide is kept as it is instead.
+    if (!Dest || !Source || Dest == Source) return;
+    // The settings, the always-copied fields and (with CopyAll) the
+    // transition slide; the layers follow with their own rule.
+    Dest->Copy(Source, CopyAll, false, false);
+    if (!CopyLayers) return;
+    Dest->mSelected->ClearSelection();
+    Dest->mSelectedItem = -1;
+    Dest->Clear();
+    for (TLayer* src : Source->Layers()) {
+        std::unique_ptr<TLayer> copy =
+            isPhotoPlaceholder(src) ? std::make_unique<TVeyLayerVideo>() : src->Allocate();
+        TLayer* layer = copy.get();
+        Dest->Add(std::move(copy));
+        layer->Copy(*src, false);
+        layer->resize(Source->mScreenX.load(), Source->mScreenY.load(), Source->mScreenWidth.load(),
+                      Source->mScreenHeight.load(), Source->mWindowWidth.load(), Source->mWindowHeight.load());
+        layer->createGeometry(true);
+    }
 }
 
 void FitTemplateVideoKeyFrames(TSlideContainer* SlideShow, TSlideRender* Slide) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+class TSlide;
 class TSlideContainer;
 class TSlideRender;
 class TTrackList;
@@ -30,6 +31,13 @@ inline constexpr int32_t kLastTemplateGroup = 98;
 void RenumberTemplatePlaceholders(TSlideRender* Slide);
 // The number of different groups above 0 among the slide's picture layers.
 int32_t CountTemplatePlaceholders(TSlideRender* Slide);
+// Copies a template slide into Dest. CopyAll: the slide's times, transition,
+// effect, camera, preview picture, transition parameters, audio settings and
+// transition slide. Always: the layer counter, the camera-with-background
+// flag and the last backgrounds. CopyLayers: Dest's layers are replaced by
+// copies of Source's, each photo placeholder turned into a video layer (so a
+// clip can take its place). Nothing for a null slide or Dest == Source.
+void CopyTemplateSlide(TSlide* Dest, const TSlide* Source, bool CopyAll, bool CopyLayers);
 // Divides both scales of every key frame of each video placeholder by the
 // screen's proportions: height / width for a layer taller than wide, else
 // width / height (GPU context 0's screen). Nothing when the screen has no size.

@@ -3,6 +3,7 @@
 list(APPEND WC_TEMPLATES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionsTitles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsTitlesPage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ActionsTitlesBrowser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsTitlesSave.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormSaveTemplateSlide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPasteNewTemplate.cpp

@@ -152,6 +152,30 @@ void TThumbnailGrid::resizeEvent(QResizeEvent* e) {
     Relayout();
 }
 
+void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMetrics& fm) {
+    if (IsSelected(i))
+        p.fillRect(r, SelectionColor);
+    const TThumbnailItem& item = FItems[i];
+    const int captionH = item.Caption.isEmpty() ? 0 : fm.height() + 2;
+    const QRect box = r.adjusted(4, 4, -4, -4 - captionH);
+    if (!item.Picture.isNull() && box.width() > 0 && box.height() > 0) {
+        const QSize s = item.Picture.size().scaled(box.size(), Qt::KeepAspectRatio);
+        const QRect pr(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2,
+                       s.width(), s.height());
+        if (Shadow.On) {
+            QPoint at;
+            const QImage shadow = ShadowOf(item.Picture, pr.size(), at);
+            p.drawImage(pr.topLeft() + at, shadow);
+        }
+        p.drawImage(pr, item.Picture);
+    }
+    if (captionH > 0) {
+        p.setPen(InnerBorderColor);
+        const QRect cr(r.left() + 2, r.bottom() - captionH, r.width() - 4, captionH);
+        p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ShownCaption(i));
+    }
+}
+
 void TThumbnailGrid::paintEvent(QPaintEvent*) {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), palette().color(QPalette::Base));
@@ -164,28 +188,9 @@ void TThumbnailGrid::paintEvent(QPaintEvent*) {
         bool handled = false;
         if (OnDrawItem)
             OnDrawItem(p, i, r, handled);
-        if (handled)
-            continue;
-        if (IsSelected(i))
-            p.fillRect(r, SelectionColor);
-        const TThumbnailItem& item = FItems[i];
-        const int captionH = item.Caption.isEmpty() ? 0 : fm.height() + 2;
-        const QRect box = r.adjusted(4, 4, -4, -4 - captionH);
-        if (!item.Picture.isNull() && box.width() > 0 && box.height() > 0) {
-            const QSize s = item.Picture.size().scaled(box.size(), Qt::KeepAspectRatio);
-            const QRect pr(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2,
-                           s.width(), s.height());
-            if (Shadow.On) {
-                QPoint at;
-                const QImage shadow = ShadowOf(item.Picture, pr.size(), at);
-                p.drawImage(pr.topLeft() + at, shadow);
-            }
-            p.drawImage(pr, item.Picture);
-        }
-        if (captionH > 0) {
-            p.setPen(InnerBorderColor);
-            const QRect cr(r.left() + 2, r.bottom() - captionH, r.width() - 4, captionH);
-            p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ShownCaption(i));
-        }
+        if (!handled)
+            drawItem(p, i, r, fm);
+        if (OnAfterDrawItem)
+            OnAfterDrawItem(p, i, r);
     }
 }

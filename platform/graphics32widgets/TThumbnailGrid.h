@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QPainter;
 
 struct TThumbnailItem {
@@ -73,6 +74,9 @@ public:
 
     // Draws an item instead of the standard look when set.
     std::function<void(QPainter& p, int index, const QRect& r, bool& handled)> OnDrawItem;
+    // Draws over an item once it is drawn (marks, counts); r in content
+    // coordinates, as the painter's.
+    std::function<void(QPainter& p, int index, const QRect& r)> OnAfterDrawItem;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -80,6 +84,7 @@ protected:
 
 private:
     void Relayout();
+    void drawItem(QPainter& p, int index, const QRect& r, const QFontMetrics& fm);
 
     QVector<TThumbnailItem> FItems;
     int FHorizBorder = 4;

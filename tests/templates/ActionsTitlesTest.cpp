@@ -8,7 +8,7 @@
 
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
-#include "HistoryFakes.h"
+#include "TemplateHostFake.h"
 #include "LayerSlide.h"
 #include "MyTimer.h"
 #include "ProgramFolder.h"
@@ -31,40 +31,7 @@
 
 namespace {
 
-// The storyboard's slide rules as far as the controller relies on them.
-class TTemplateHost : public historytest::TFakeHost {
-public:
-    bool Modified = false;
-    QString SelectedTransition;
-
-    TSlide* NewSlide(int, bool EditTemplateMode, int) override {
-        Calls << QStringLiteral("NewSlide");
-        if (FirstEmpty && SlideContainer->Count() == 1 && Frames.empty()) {
-            FirstEmpty = false;
-            return SlideContainer->GetItems(0);
-        }
-        auto* slide = new TSlide();
-        SlideContainer->Add(slide, true);
-        if (!EditTemplateMode) Frames.push_back(false);
-        return slide;
-    }
-    bool DeleteSlide(int Index) override {
-        Calls << QStringLiteral("DeleteSlide %1").arg(Index);
-        if (Index < 0 || Index >= SlideContainer->Count()) return false;
-        SlideContainer->DeleteSlide(Index);
-        if (size_t(Index) < Frames.size()) Frames.erase(Frames.begin() + Index);
-        // The container puts a new empty slide in place of its last one.
-        if (Frames.empty() && SlideContainer->Count() == 1 && SlideContainer->GetItems(0)->Count() == 0)
-            FirstEmpty = true;
-        return true;
-    }
-    bool IsModified() const override { return Modified; }
-    void SetIsModified(bool Value) override { Modified = Value; }
-    void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
-    void StartRender() override { Calls << QStringLiteral("StartRender"); }
-    void UpdateTime() override { Calls << QStringLiteral("UpdateTime"); }
-    QString SelectedTransitionFileName() const override { return SelectedTransition; }
-};
+using templatestest::TTemplateHost;
 
 // What the fake editor saw when it was opened.
 struct TEditorRun {
@@ -80,10 +47,7 @@ class TemplatesController : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
-        if (!AppDataManager) InitAppDataManager();
-        QDir(AppDataManager->AppDirectory + QStringLiteral("Templates")).removeRecursively();
-        host.Scene = SlideContainer.get();
-        host.FirstEmpty = true;
+        templatestest::ResetTemplatesHome(host);
         ContextTimers[0] = std::make_unique<TMyTimer>([] { return int64_t(0); }, 1.0);
         titles = std::make_unique<TActionsTitles>(&host);
         titles->MessageBox = [this](const QString& text, int) {

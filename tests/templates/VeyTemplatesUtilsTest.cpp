@@ -92,6 +92,57 @@ TEST_F(TemplateSlides, VideoPlaceholdersAreFittedToTheScreenProportions) {
     EXPECT_DOUBLE_EQ(scaleOf(notPlaceholder), 1);
 }
 
+TEST_F(TemplateSlides, CopyingATemplateSlideTurnsPhotoPlaceholdersIntoVideos) {
+    add<TVeyLayerImage>(2)->mWidth = 111; // a photo placeholder
+    add<TVeyLayerImage>(0);               // a plain picture stays a picture
+    add<TVeyLayerVideo>(0);
+    slide.mTimeLength = 7;
+    slide.mAnimation = saAlpha;
+    slide.LayerIdCounter = 9;
+    slide.LastBackgroundData = QStringLiteral("bg");
+    slide.mTransitionSlidePath = QStringLiteral("Templates/Transitions/User/A/Template.tmpfs");
+    slide.mTransitionSlide = std::make_unique<TSlide>();
+    slide.mTransitionSlide->Add(std::make_unique<TVeyLayerImage>());
+
+    auto destWithOwnLayer = [] {
+        auto dest = std::make_unique<TSlide>();
+        dest->Add(std::make_unique<TVeyLayerImage>());
+        dest->mTimeLength = 3;
+        return dest;
+    };
+    // Neither flag: only the counters and backgrounds come over.
+    auto dest = destWithOwnLayer();
+    CopyTemplateSlide(dest.get(), &slide, false, false);
+    EXPECT_EQ(dest->Count(), 1);
+    EXPECT_DOUBLE_EQ(dest->mTimeLength, 3);
+    EXPECT_EQ(dest->LayerIdCounter, 9);
+    EXPECT_EQ(dest->LastBackgroundData, QStringLiteral("bg"));
+    EXPECT_FALSE(dest->mTransitionSlide);
+
+    CopyTemplateSlide(dest.get(), &slide, true, true);
+    ASSERT_EQ(dest->Count(), 3);
+    auto* video = dynamic_cast<TVeyLayerVideo*>(dest->GetItems(0));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GroupID, 2);
+    EXPECT_EQ(video->mWidth, 111u);
+    EXPECT_NE(dynamic_cast<TVeyLayerImage*>(dest->GetItems(1)), nullptr);
+    EXPECT_NE(dynamic_cast<TVeyLayerVideo*>(dest->GetItems(2)), nullptr);
+    EXPECT_DOUBLE_EQ(dest->mTimeLength, 7);
+    EXPECT_EQ(dest->mAnimation, saAlpha);
+    ASSERT_TRUE(dest->mTransitionSlide);
+    EXPECT_NE(dest->mTransitionSlide.get(), slide.mTransitionSlide.get());
+    EXPECT_EQ(dest->mTransitionSlide->Count(), 1);
+    EXPECT_EQ(dest->mTransitionSlidePath, slide.mTransitionSlidePath);
+    EXPECT_EQ(slide.Count(), 3); // the source is untouched
+
+    // Onto itself or with a missing slide nothing changes.
+    CopyTemplateSlide(&slide, &slide, true, true);
+    EXPECT_EQ(slide.Count(), 3);
+    CopyTemplateSlide(nullptr, &slide, true, true);
+    CopyTemplateSlide(dest.get(), nullptr, true, true);
+    EXPECT_EQ(dest->Count(), 3);
+}
+
 TEST(TemplateVersions, VersionTextsReadWithTheUsersSeparator) {
     struct TCase {
         const char* Text;

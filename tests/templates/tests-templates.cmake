@@ -12,3 +12,5 @@ target_include_directories(ActionsTitlesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/d
 if(TARGET wctests_templates_gui)
     add_dependencies(wctests_templates_gui wc_default_templates)
 endif()
+wc_add_test(TemplatesPageTest.cpp GUI LIBS wc_templates)
+target_include_directories(TemplatesPageTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
