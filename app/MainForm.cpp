@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsOpenGL.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -120,6 +121,17 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.EndCurrentProject = [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); };
         s.ResetLastTypeProject = [] { ActionsTracking->ResetLastTypeProject(); };
         s.SendExplorerFeaturesEvent = [] { ActionsTracking->SendExplorerFeaturesEvent(); };
+        // The preview controller's own work.
+        auto preview = [] { return MainForm ? MainForm->ActionsOpenGL : nullptr; };
+        s.PauseIfPlaying = [preview] {
+            if (TActionsOpenGL* p = preview()) p->PauseIfPlaying();
+        };
+        s.SetFullscreenMode = [preview](bool on, bool fromStart) {
+            if (TActionsOpenGL* p = preview()) p->SetFullscreenMode(on, fromStart);
+        };
+        s.SetUpdateSlides = [preview] {
+            if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
+        };
         return s;
     }();
     return standIns;
@@ -148,7 +160,20 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     IsFirstRun = false;
     SetActivePage(0);
     lifeStep(QStringLiteral("MainForm.FormCreate"));
-    // 4.-5. The controllers of the preview, project and transitions join here.
+    // 4.-5. The controllers; the preview builds its OpenGL side at once. The
+    // project and transitions controllers join here.
+    ActionsOpenGL = new TActionsOpenGL(this);
+    lifeStep(QStringLiteral("ActionsOpenGL.Create"));
+    ActionsOpenGL->CreateOpenGL(PanelPlayer);
+    lifeStep(QStringLiteral("ActionsOpenGL.CreateOpenGL"));
+    connect(TimerOpenGL, &QTimer::timeout, ActionsOpenGL, &TActionsOpenGL::UpdateTimer);
+    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBarBegin(); };
+    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBar(false); };
+    TrackBar->OnChangePosEnd = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(true);
+        ActionsOpenGL->ChangeTrackBarEnd();
+    };
+    connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
     ControllersCreated = true;
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
@@ -177,6 +202,12 @@ TMainForm::~TMainForm() {
     SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
+    // The render thread ends before the panel it draws on goes.
+    TimerResize->stop();
+    TActionsOpenGL* preview = ActionsOpenGL;
+    ActionsOpenGL = nullptr;
+    delete preview;
+    lifeStep(QStringLiteral("ActionsOpenGL.Free"));
     TActionsLocalization* localization = ActionsLocalization;
     ActionsLocalization = nullptr;
     delete localization;
@@ -409,7 +440,11 @@ void TMainForm::buildComponents() {
     ItemWizardProject = makeItem(this, "ItemWizardProject", QStringLiteral("Слайд-шоу за 5 минут"));
     ItemNewProject = makeItem(this, "ItemNewProject", QStringLiteral("Новый проект"));
 
-    TimerOpenGL = makeTimer(this, "TimerOpenGL", 1);
+    // The preview's tick. A 1 ms interval would only ever run at the system
+    // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the
+    // labels smooth and lets an idle program sleep between ticks.
+    TimerOpenGL = makeTimer(this, "TimerOpenGL", 16);
+    TimerOpenGL->setTimerType(Qt::CoarseTimer);
     TimerResize = makeTimer(this, "TimerResize", 200);
     TimerUpdatePreview = makeTimer(this, "TimerUpdatePreview", 200);
     TimerFullscreen = makeTimer(this, "TimerFullscreen", 4000);
@@ -695,9 +730,9 @@ void TMainForm::FormShow() {
 void TMainForm::FormActivate() {
     if (!IsFirstActivation) return;
     IsFirstActivation = false;
-    // The preview's tick starts with the preview controller.
     TimerCheckUpdates->start();
     TimerBackup->start();
+    if (ActionsOpenGL) ActionsOpenGL->ActivateOpenGL();
     lifeStep(QStringLiteral("FormActivate.ActiveteOpenGL"));
     lifeStep(QStringLiteral("FormActivate.TimerOnActivate"));
     TimerOnActivate->start(400);
@@ -755,6 +790,10 @@ void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
     if (StandIns().SetFullscreenMode) StandIns().SetFullscreenMode(on, false);
+}
+
+void TMainForm::ButtonPlayClick() {
+    if (ActionsOpenGL) ActionsOpenGL->PlayPause(true, false, false);
 }
 
 QString TMainForm::ShellTreeFolder() const {
@@ -824,6 +863,12 @@ void TMainForm::TimerOnActivateTimer() {
 void TMainForm::FormResize(QObject* Sender) {
     if (Sender == TimerResize) {
         TimerResize->stop();
+        // Also the end of a move or resize of the window: a stopped preview
+        // draws its frame again.
+        if (ActionsOpenGL) {
+            ActionsOpenGL->MainFormOnResize();
+            ActionsOpenGL->ExitSizeMove();
+        }
         lifeStep(QStringLiteral("MainFormOnResize"));
         return;
     }
@@ -850,6 +895,7 @@ void TMainForm::keyPressEvent(QKeyEvent* Event) {
                             qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractButton*>(focus);
         if (!typing) {
             lifeStep(QStringLiteral("PlayPause"));
+            ButtonPlayClick();
             Event->accept();
             return;
         }

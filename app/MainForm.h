@@ -21,6 +21,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TActionsOpenGL;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -130,6 +131,8 @@ public:
     bool FormCloseQuery();
     // The full-screen button: toggles its picture and the preview's mode.
     void ButtonFullscreenClick();
+    // The play button: toggles playback with music.
+    void ButtonPlayClick();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -176,6 +179,8 @@ public:
     QString VideoFilterText;
 
     TActionsLocalization* ActionsLocalization = nullptr;
+    // The main preview (player, tick, full screen, slide-editor hand-over).
+    TActionsOpenGL* ActionsOpenGL = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 

@@ -139,9 +139,10 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
     const QStringList created = {
-        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
-        "MainForm.StartPath",         "MainForm.ClearImagePreview", "CreateStartFrame",
-        "MainForm.FormCreate.End",    "ActionsLocalization.Free",   "FreeStartFrame"};
+        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",   "MainForm.FormCreate",
+        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL",  "MainForm.StartPath",
+        "MainForm.ClearImagePreview", "CreateStartFrame",            "MainForm.FormCreate.End",
+        "ActionsOpenGL.Free",         "ActionsLocalization.Free",    "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 

@@ -1,0 +1,773 @@
+#include "ActionsOpenGL.h"
+
+#include "CommonUtils.h"
+#include "FileDialogFilter.h"
+#include "GeometryContainer.h"
+#include "ImageUtils.h"
+#include "InterfaceTexts.h"
+#include "Layer.h"
+#include "LayerBackground.h"
+#include "LoadThread.h"
+#include "MainForm.h"
+#include "MyTimer.h"
+#include "Numbers.h"
+#include "PanelEngine3D.h"
+#include "PosBar.h"
+#include "ProjectWriter.h"
+#include "RenderSink.h"
+#include "RenderThread.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "TextureContainerGroup.h"
+#include "TimeLineV21.h"
+#include "VeyLabelTime.h"
+#include "VeyLog.h"
+#include "VeyOpenGLLayers.h"
+#include "EffectsAndCropData.h"
+#include "VeyProjectFile.h"
+#include "VeyTempManager.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+using SceneHold = std::lock_guard<TSceneLock>;
+
+// The position bar's range.
+constexpr int64_t kBarMax = 100000;
+
+void logLine(const QString& line) {
+    if (AppLog) AppLog->LogI(line);
+}
+
+bool inRange(int index, int count) {
+    return index >= 0 && index < count;
+}
+
+// Runs Work, swallowing what it throws: steps whose failure must not stop
+// the rest (the tick re-arms its timer, the hand-over frees its copies).
+template <typename F> void guarded(F&& Work) {
+    try {
+        Work();
+    } catch (...) {
+    }
+}
+
+TMyTimer* clock0() {
+    return ContextTimers[0].get();
+}
+
+} // namespace
+
+// Hands the render thread's frames to the player panel, counting them.
+class TActionsOpenGL::TPanelSink : public TRenderSink {
+public:
+    explicit TPanelSink(TPanelEngine3D* panel) : mPanel(panel) {}
+    void RenderFrameReady(const QImage& frame) override {
+        mPanel->SetFrame(frame);
+        ++mFrames;
+    }
+    TPanelEngine3D* mPanel;
+    std::atomic<int64_t> mFrames{0};
+};
+
+TActionsOpenGL::TActionsOpenGL(TMainForm* Form) : QObject(Form), FForm(Form) {
+    if (FForm && FForm->TrackBar) {
+        FForm->TrackBar->SetMin(0);
+        FForm->TrackBar->SetMax(kBarMax);
+    }
+    LastSlideIndex = -1;
+}
+
+TActionsOpenGL::~TActionsOpenGL() {
+    DestroyOpenGL();
+}
+
+int64_t TActionsOpenGL::FramesToPanel() const {
+    return FSink ? FSink->mFrames.load() : 0;
+}
+
+// ---- life -------------------------------------------------------------------------------
+
+void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
+    if (FRenderThread || !PanelPlayer) return;
+    logLine(QStringLiteral("ActionsOpenGL.CreateOpenGL Begin"));
+    mUpdateSlides = 1;
+    freeSavedCopies();
+    logLine(QStringLiteral("TMyTimer.Create()"));
+    if (!ContextTimers[0]) ContextTimers[0] = std::make_unique<TMyTimer>();
+    ContextTimers[0]->Stop();
+    logLine(QStringLiteral("TEXTURES and GEOMETRIES create"));
+    // The texture caches come from the start steps; a window made without
+    // them (tests, tools) makes its own and frees them again.
+    if (!TextureContainerGroups[0]) {
+        CreateTextureGroups();
+        FOwnTextureGroups = true;
+    }
+    for (auto& pool : GeometryContainers)
+        pool = std::make_unique<TGeometryContainer>();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    UpdateRamkaLayers();
+    logLine(QStringLiteral("LoadThread"));
+    FLoadThread = std::make_unique<TLoadThread>(true);
+    FLoadThread->Start();
+
+    FPanelPlayer = PanelPlayer;
+    FSink = std::make_unique<TPanelSink>(PanelPlayer);
+    FRenderThread = std::make_unique<TRenderThread>(true, false);
+    const QSize screen = PanelPlayer->screen() ? PanelPlayer->screen()->size() : QSize(1920, 1080);
+    FRenderThread->mScreenWidth = screen.width();
+    FRenderThread->mScreenHeight = screen.height();
+    FRenderThread->SetHwnd(FSink.get());
+    FRenderThread->setClearColor({0, 0, 0});
+    FRenderThread->setGpuNum(0);
+    if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
+        FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+    logLine(QStringLiteral("RenderThread.Start"));
+    FRenderThread->Start();
+    FRenderThread->renderOneFrameAndStop();
+    PanelPlayer->OnPaint = [this] { FormOnPaint(); };
+    logLine(QStringLiteral("ActionsOpenGL.CreateOpenGL End"));
+}
+
+void TActionsOpenGL::DestroyOpenGL() {
+    if (FForm && FForm->TimerOpenGL) FForm->TimerOpenGL->stop();
+    if (FPanelPlayer) FPanelPlayer->OnPaint = nullptr;
+    bool renderEnded = true;
+    if (FRenderThread) {
+        // The upkeep that frees GPU objects runs only while frames may play.
+        FRenderThread->mStopFrames = 0;
+        if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
+        if (SlideContainer) {
+            SceneHold hold(SlideContainer->lock());
+            if (TSlide* slide = SlideContainer->getCurrentSlide()) slide->ReleaseResources(0);
+        }
+        if (GeometryContainers[0]) GeometryContainers[0]->Release(2000);
+        renderEnded = FRenderThread->Close();
+        if (renderEnded) {
+            FRenderThread->Terminate();
+            FRenderThread->WaitFor();
+            FRenderThread.reset();
+        } else {
+            // Freeing a thread that still draws the scene would pull the
+            // scene from under it: it is left to the process's end.
+            logLine(QStringLiteral("ActionsOpenGL.DestroyOpenGL: the render thread did not end in time"));
+            FRenderThread->SetHwnd(nullptr);
+            (void)FRenderThread.release();
+        }
+    }
+    if (FLoadThread) {
+        FLoadThread->Close();
+        FLoadThread->Terminate();
+        FLoadThread->WaitFor();
+        FLoadThread.reset();
+    }
+    FSink.reset();
+    freeSavedCopies();
+    if (!renderEnded) return;
+    SlideContainer.reset();
+    for (auto& pool : GeometryContainers)
+        pool.reset();
+    ContextTimers[0].reset();
+    if (FOwnTextureGroups) {
+        DestroyTextureGroups();
+        FOwnTextureGroups = false;
+    }
+}
+
+void TActionsOpenGL::ActivateOpenGL() {
+    if (FForm && FForm->TimerOpenGL) FForm->TimerOpenGL->start();
+    if (SlideContainer) SlideContainer->mTimeExactly = 1;
+}
+
+void TActionsOpenGL::ChangeOpenGLPanel(TPanelEngine3D* Panel) {
+    if (!FRenderThread || !Panel || Panel == FPanelPlayer) return;
+    if (FPanelPlayer) FPanelPlayer->OnPaint = nullptr;
+    auto sink = std::make_unique<TPanelSink>(Panel);
+    sink->mFrames = FramesToPanel();
+    FRenderThread->ChangeOutHwnd(sink.get());
+    FSink = std::move(sink);
+    FPanelPlayer = Panel;
+    Panel->OnPaint = [this] { FormOnPaint(); };
+}
+
+void TActionsOpenGL::ExitSizeMove() {
+    // A finished move or resize keeps the position: the clock is paused,
+    // not rewound, before the frame is drawn again.
+    if (!FRenderThread || !FRenderThread->isStopped()) return;
+    if (clock0()) clock0()->Pause();
+    FRenderThread->renderOneFrameAndStop();
+}
+
+// ---- tick -------------------------------------------------------------------------------
+
+QString TActionsOpenGL::timeText(double Seconds) const {
+    return MsToTimeText(Round(Seconds * 1000), true, mAllTime > 3600, true);
+}
+
+void TActionsOpenGL::setBarFromTime(double t) {
+    TPosbar* bar = FForm->TrackBar;
+    // An empty show (only the placeholder slide) keeps the bar at its start.
+    int64_t position = bar->Min();
+    if (mAllTime > 0) {
+        const double share = std::clamp(t / mAllTime, 0.0, 1.0);
+        position = bar->Min() + Trunc(double(bar->Max() - bar->Min()) * share);
+    }
+    bar->SetPosition(position);
+    TimeLinePositionMs = Trunc(t * 1000);
+    if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(TimeLinePositionMs);
+}
+
+void TActionsOpenGL::selectTimeLineFrame(int Index, bool Scroll) {
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    if (!timeLine || !inRange(Index, timeLine->FrameList().Count())) return;
+    timeLine->SelectFrame(Index, true, Scroll);
+}
+
+void TActionsOpenGL::UpdateTimer() {
+    if (!FRenderThread || !SlideContainer || !clock0()) return;
+    QTimer* timer = FForm->TimerOpenGL;
+    timer->stop();
+    ++TimerTag;
+    guarded([&] {
+        TMyTimer& clock = *clock0();
+        double t = clock.Get();
+        if (mUpdateSlides.exchange(0) == 1) {
+            UpdateRamkaLayers();
+            SlideContainer->updateSlideTime();
+            const bool empty = Links.FirstSlideEmpty && Links.FirstSlideEmpty();
+            mAllTime = empty ? 0 : SlideContainer->mAllTime;
+            const int oldLength = int(FForm->LabelTime2->Caption().size());
+            FForm->LabelTime2->SetCaption(timeText(mAllTime));
+            const QString showTime = CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": ") +
+                                     MsToTimeText(Round(mAllTime * 1000), false, true, true);
+            FForm->LabelSlideShowTime1->SetCaption(showTime);
+            FForm->LabelSlideShowTime2->SetCaption(showTime);
+            if (FForm->LabelTime2->Caption().size() != oldLength) FForm->PanelRightResize();
+            setBarFromTime(t);
+            if (Links.FillVolumeMapAll) Links.FillVolumeMapAll();
+            if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(false);
+            if (FForm->TimeLine) FForm->TimeLine->InvalidateComponent(false);
+        }
+        const bool playing = IsPlaying();
+        if (!playing && TimerTag % 4 == 0 && Links.UpdateHistoryItems) Links.UpdateHistoryItems();
+        FForm->LabelTime1->SetCaption(timeText(t));
+        for (TVeyLabelTime* label : {FForm->LabelTime1, FForm->LabelTime2})
+            if (label->LastOptimalWidth() > 0) label->resize(label->LastOptimalWidth(), label->height());
+        FForm->ButtonPlay->setCheckable(true);
+        FForm->ButtonPlay->setChecked(playing);
+        if (!playing) return;
+
+        // Stop after each slide.
+        const int count = SlideContainer->Count();
+        const int current = SlideContainer->getCurrentNum();
+        if (SlideContainer->mKeys.load() && inRange(current, count)) {
+            const TSlide* slide = SlideContainer->GetItems(current);
+            if (slide->mBeginTime + slide->mTimeLength <= t) {
+                PlayPause(true, true, false);
+                SlideContainer->SetSelectedSlide(current + 1 < count ? current + 1 : 0);
+                FRenderThread->renderOneFrameAndStop();
+            }
+        }
+        setBarFromTime(t);
+        TPosbar* bar = FForm->TrackBar;
+        if (mAllTime <= 0 || bar->Position() >= bar->Max()) {
+            if (!SlideContainer->mRepeat.load()) {
+                if (FForm->IsFullscreen()) FForm->ButtonFullscreenClick();
+                if (Links.TransitionPreviewRunning && Links.TransitionPreviewRunning()) {
+                    if (Links.RestoreTransitionPreview) Links.RestoreTransitionPreview();
+                } else {
+                    const TWizardPlayer wizard = Links.OpenWizard ? Links.OpenWizard() : TWizardPlayer{};
+                    Stop(wizard.Sender, true);
+                }
+                return;
+            }
+            clock.SetTime(0);
+            t = 0;
+            SlideContainer->SetSelectedSlide(0);
+        }
+        const int rendered = SlideContainer->getCurrentRenderSlide();
+        TTimeLineV21* timeLine = FForm->TimeLine;
+        const bool preview = Links.TransitionPreviewRunning && Links.TransitionPreviewRunning();
+        if (timeLine && !preview && inRange(rendered, timeLine->FrameList().Count()) &&
+            timeLine->FrameIndex() != rendered && timeLine->EffectIndex() != rendered)
+            timeLine->SelectFrame(rendered, false, true);
+    });
+    timer->start();
+    if (TimerTag > 4) {
+        guarded([&] {
+            if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(false);
+            const bool preview = Links.TransitionPreviewRunning && Links.TransitionPreviewRunning();
+            const bool visible = !(Links.ImagePreviewShown && Links.ImagePreviewShown()) &&
+                                 FForm->TrackBar->Moving() == msNone && !FForm->IsFullscreen() &&
+                                 !(IsPlaying() && !preview);
+            FForm->PanelButtonEdit->setVisible(visible);
+            FForm->PanelButtonEditText->setVisible(visible);
+        });
+        TimerTag = 0;
+        FormOnPaint();
+    }
+}
+
+void TActionsOpenGL::UpdateRamkaLayers() {
+    if (!SlideContainer) return;
+    SceneHold hold(SlideContainer->lock());
+    for (TSlide* slide : *SlideContainer) {
+        const std::vector<TLayer*> layers = slide->Layers();
+        const bool hasFrame = std::any_of(layers.begin(), layers.end(),
+                                          [](const TLayer* l) { return l->name == QLatin1String("ramka"); });
+        if (hasFrame) continue;
+        auto frame = std::make_unique<TLayerRamka>();
+        frame->createGeometry(true);
+        slide->Add(std::move(frame));
+    }
+}
+
+void TActionsOpenGL::FormOnPaint() {
+    if (FRenderThread && FRenderThread->isStopped() && FPanelPlayer && FPanelPlayer->Frame().isNull())
+        FRenderThread->renderOneFrameAndStop();
+}
+
+void TActionsOpenGL::RenderAndStop() {
+    if (FRenderThread && FRenderThread->isStopped()) FRenderThread->renderOneFrameAndStop();
+}
+
+// ---- layout -----------------------------------------------------------------------------
+
+QRect TActionsOpenGL::PlayerArea(const QSize& Parent, const QWidget* Top, const QWidget* Bottom) {
+    int bottom = Parent.height();
+    if (Top && Bottom && !Top->isHidden() && !Bottom->isHidden()) bottom = Bottom->y() - 4;
+    // From (1, 1) up to, not including, (width - 1, bottom).
+    return QRect(1, 1, Parent.width() - 2, bottom - 1);
+}
+
+int TActionsOpenGL::EditButtonWidth(const QPushButton* ButtonEdit, const QPushButton* ButtonEditText) {
+    const QString caption = ButtonEdit->text().isEmpty() ? ButtonEdit->toolTip() : ButtonEdit->text();
+    const int text = std::max(ButtonEdit->fontMetrics().horizontalAdvance(caption),
+                              ButtonEditText->fontMetrics().horizontalAdvance(caption));
+    const int spacing = ButtonEdit->property("Spacing").isValid() ? ButtonEdit->property("Spacing").toInt() : 4;
+    return std::max(120, text + spacing + ButtonEdit->iconSize().width() + 24);
+}
+
+void TActionsOpenGL::FormOnResize(TPanelEngine3D* PanelPlayer, QWidget* PanelPlayerParent,
+                                  QPushButton* ButtonEditText, QPushButton* ButtonEdit,
+                                  QWidget* PanelEditButtonText, QWidget* PanelEditButton,
+                                  QWidget* PanelPlayerBottom, QWidget* PanelPlayerTop) {
+    if (!PanelPlayer || !PanelPlayerParent) return;
+    const QRect area = PlayerArea(PanelPlayerParent->size(), PanelPlayerTop, PanelPlayerBottom);
+    const double aspect = SlideContainer ? SlideContainer->GetAspect() : 4.0 / 3.0;
+    const TRect fitted = GetFitRect(
+        TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+        Round(aspect * 10000), 10000);
+    const QRect player(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
+    if (PanelPlayer->geometry() != player) PanelPlayer->setGeometry(player);
+    if (FRenderThread) FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+
+    if (!ButtonEditText || !ButtonEdit || !PanelEditButtonText || !PanelEditButton || !PanelPlayerBottom) return;
+    int width = PanelEditButton->property("Tag").toInt();
+    if (width <= 0) {
+        width = EditButtonWidth(ButtonEdit, ButtonEditText);
+        PanelEditButton->setProperty("Tag", width);
+    }
+    const int parentWidth = PanelPlayerParent->width();
+    int secondWidth = width;
+    if (parentWidth < 4 * width) {
+        if (!ButtonEditText->text().isEmpty()) ButtonEditText->setToolTip(ButtonEditText->text());
+        ButtonEditText->setText(QString());
+        secondWidth = PanelEditButtonText->height() / 10 * 12;
+    } else if (ButtonEditText->text().isEmpty()) {
+        ButtonEditText->setText(ButtonEditText->toolTip());
+        ButtonEditText->setToolTip(QString());
+    }
+    PanelEditButton->resize(width, PanelEditButton->height());
+    PanelEditButtonText->resize(secondWidth, PanelEditButtonText->height());
+    ButtonEdit->resize(width, ButtonEdit->height());
+    ButtonEditText->resize(secondWidth, ButtonEditText->height());
+    const int left = (parentWidth - width - secondWidth - 20) / 2;
+    const int playerBottom = PanelPlayer->geometry().bottom() + 1;
+    const int gap = PanelPlayerBottom->y() - playerBottom;
+    const int h = PanelEditButton->height();
+    const int top = std::min(playerBottom + (gap - h) / 2, PanelPlayerBottom->y() - h - 8) - 4;
+    PanelEditButton->move(left, top);
+    PanelEditButtonText->move(left + width + 20, top);
+}
+
+void TActionsOpenGL::MainFormOnResize() {
+    FormOnResize(FForm->PanelPlayer, FForm->PanelRight, FForm->ButtonEditText, FForm->ButtonEdit,
+                 FForm->PanelButtonEditText, FForm->PanelButtonEdit, FForm->PanelPlayerBottom,
+                 FForm->PanelPlayerTop);
+}
+
+void TActionsOpenGL::WizardFormOnResize() {
+    if (!Links.OpenWizard) return;
+    const TWizardPlayer wizard = Links.OpenWizard();
+    if (wizard.Sender)
+        FormOnResize(wizard.Panel, wizard.Parent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- playback ---------------------------------------------------------------------------
+
+bool TActionsOpenGL::IsPlaying() const {
+    return clock0() && !clock0()->isPause();
+}
+
+void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
+    if (!FRenderThread || !clock0()) return;
+    if (Links.HideImagePreview) Links.HideImagePreview();
+    TMyTimer& clock = *clock0();
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    if (clock.isPause() && !Pause && timeLine && timeLine->FrameList().Count() > 0) {
+        if (Links.UpdateLayerStartTimes) Links.UpdateLayerStartTimes();
+        if (BassPlay) {
+            const int rendered = SlideContainer->getCurrentRenderSlide();
+            if (inRange(rendered, timeLine->FrameList().Count())) timeLine->SelectFrame(rendered, false, false);
+            if (Links.MusicPrepare) Links.MusicPrepare(Trunc(clock.Get() * 1000));
+            LastSlideIndex = rendered;
+        }
+        FRenderThread->Play();
+        clock.Play();
+        if (BassPlay) {
+            if (Links.MusicPlay) Links.MusicPlay();
+            if (Links.StartPlayCounter) Links.StartPlayCounter();
+        }
+        return;
+    }
+    if (Links.MusicPause) Links.MusicPause();
+    clock.Pause();
+    if (RenderWait)
+        FRenderThread->renderOneFrameAndWait();
+    else
+        FRenderThread->renderOneFrameAndStop();
+    if (Links.StopPlayCounter) Links.StopPlayCounter();
+}
+
+void TActionsOpenGL::PauseIfPlaying() {
+    if (IsPlaying() || (Links.SimplePlayerPlaying && Links.SimplePlayerPlaying())) PlayPause(true, true, false);
+}
+
+bool TActionsOpenGL::wizardSender(QObject* Sender) const {
+    if (!Sender || !Links.OpenWizard) return false;
+    return Links.OpenWizard().Sender == Sender;
+}
+
+void TActionsOpenGL::Stop(QObject* Sender, bool IgnorePlaying) {
+    if (Links.HideImagePreview) Links.HideImagePreview();
+    if (!FRenderThread || !clock0()) return;
+    if (!IsPlaying() && !IgnorePlaying) return;
+    TMyTimer& clock = *clock0();
+    if (Links.MusicPause) Links.MusicPause();
+    clock.Pause();
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    const int frames = timeLine ? timeLine->FrameList().Count() : 0;
+    if (!inRange(LastSlideIndex, frames) || wizardSender(Sender)) {
+        clock.Stop();
+        FRenderThread->JustStop();
+        FRenderThread->renderOneFrameAndStop();
+        FForm->TrackBar->SetPosition(FForm->TrackBar->Min());
+        TimeLinePositionMs = 0;
+        if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(0);
+        SlideContainer->SetSelectedSlide(0);
+        if (timeLine && frames > 0) timeLine->SelectFrame(0, false, true);
+        return;
+    }
+    FRenderThread->renderOneFrameAndStop();
+    selectTimeLineFrame(LastSlideIndex, true);
+}
+
+void TActionsOpenGL::ChangeTrackBarBegin() {
+    if (Links.TransitionPreviewRunning && Links.TransitionPreviewRunning()) {
+        PlayOnTrackBar = false;
+        if (Links.RestoreTransitionPreview) Links.RestoreTransitionPreview();
+        return;
+    }
+    PlayOnTrackBar = MovingTrackBar = IsPlaying();
+    if (PlayOnTrackBar) PlayPause(true, true, false);
+}
+
+void TActionsOpenGL::ChangeTrackBar(bool MoveToSlide) {
+    if (!FRenderThread || !SlideContainer || IsPlaying()) return;
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    if (!timeLine || timeLine->FrameList().Count() == 0) return;
+    TPosbar* bar = FForm->TrackBar;
+    const int64_t range = bar->Max() - bar->Min();
+    // An empty range or show maps nowhere: nothing moves.
+    if (range <= 0 || SlideContainer->mAllTime <= 0) return;
+    if (Links.HideImagePreview) Links.HideImagePreview();
+    const double t = double(bar->Position() - bar->Min()) * SlideContainer->mAllTime / double(range);
+    clock0()->SetTime(t);
+    const int slide = SlideContainer->GetSlideAtTime(t);
+    if (inRange(slide, timeLine->FrameList().Count())) timeLine->SelectFrame(slide, false, MoveToSlide);
+    TimeLinePositionMs = Round(t * 1000);
+    if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(TimeLinePositionMs);
+    RenderAndStop();
+}
+
+void TActionsOpenGL::ChangeTrackBarEnd() {
+    MovingTrackBar = false;
+    if (PlayOnTrackBar && !IsPlaying()) PlayPause(true, false, false);
+    PlayOnTrackBar = false;
+}
+
+void TActionsOpenGL::SetFullscreenMode(bool Mode, bool) {
+    TMainForm* f = FForm;
+    LastMousePos = QPoint(0, 0);
+    f->setUpdatesEnabled(false);
+    guarded([&] {
+        if (Mode) {
+            OldMarginsMainMenu = f->PanelMain->contentsMargins().top();
+            OldFormPos = f->pos();
+            OldFormSize = f->size();
+            OldFormState = f->windowState();
+            f->setWindowState(Qt::WindowFullScreen);
+            f->PanelRight->setStyleSheet(QStringLiteral("background-color: black;"));
+            f->raise();
+            if (Links.HideMainMenuItems) Links.HideMainMenuItems();
+            QMargins m = f->PanelMain->contentsMargins();
+            m.setTop(0);
+            f->PanelMain->setContentsMargins(m);
+            f->ButtonFullscreen->setToolTip(CAPTION_HINT_FULLSCREEN_2);
+        } else {
+            f->setWindowState(OldFormState);
+            if (!(OldFormState & (Qt::WindowMaximized | Qt::WindowFullScreen)) && OldFormSize.isValid()) {
+                f->resize(OldFormSize);
+                f->move(OldFormPos);
+            }
+            f->PanelRight->setStyleSheet(QStringLiteral("background-color: silver;"));
+            if (Links.ShowMainMenuItems) Links.ShowMainMenuItems();
+            QMargins m = f->PanelMain->contentsMargins();
+            m.setTop(OldMarginsMainMenu);
+            f->PanelMain->setContentsMargins(m);
+            f->ButtonFullscreen->setToolTip(CAPTION_HINT_FULLSCREEN_1);
+        }
+        for (QWidget* w : {f->SplitterTimeLine, static_cast<QWidget*>(f->TimeLine),
+                           static_cast<QWidget*>(f->StatusBar), static_cast<QWidget*>(f->PageControlMain),
+                           f->SplitterLeft, f->PanelPlayerTop, f->PanelPlayerBottom, f->PanelMainTop})
+            if (w) w->setVisible(!Mode);
+        f->PanelRight->setContentsMargins(Mode ? QMargins() : QMargins(2, 2, 2, 2));
+        f->SplitterLeft->move(f->width() - f->SplitterLeft->width(), f->SplitterLeft->y());
+        if (f->TimeLine)
+            f->SplitterTimeLine->move(f->SplitterTimeLine->x(), f->TimeLine->y() - f->SplitterTimeLine->height());
+        f->TimerFullscreen->stop();
+        if (Mode != IsPlaying()) PlayPause(true, false, false);
+        // Changing the flags of a shown window hides it: it is shown again.
+        const bool visible = f->isVisible();
+        f->setWindowFlag(Qt::WindowStaysOnTopHint, Mode);
+        if (visible) f->show();
+        f->PanelRightResize();
+    });
+    f->setUpdatesEnabled(true);
+}
+
+// ---- slide editor hand-over -----------------------------------------------------------------
+
+void TActionsOpenGL::freeSavedCopies() {
+    FSavedSlide.reset();
+    FSavedTracksData.reset();
+    FSavedTracks.reset();
+    FSavedRecords.reset();
+}
+
+void TActionsOpenGL::restoreTracks() {
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    if (!timeLine) return;
+    if (FSavedTracks) timeLine->TrackList().Assign(FSavedTracks.get(), false);
+    if (FSavedRecords) timeLine->RecordsTrackList().Assign(FSavedRecords.get(), false);
+}
+
+void TActionsOpenGL::PrepareEditor() {
+    if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->releaseAllVideo();
+    if (FRenderThread) FRenderThread->StopAll();
+    SaveCurrentSlideForEditor();
+    if (FForm->TimerOpenGL) FForm->TimerOpenGL->stop();
+}
+
+void TActionsOpenGL::SaveCurrentSlideForEditor() {
+    if (!SlideContainer) return;
+    SceneHold hold(SlideContainer->lock());
+    freeSavedCopies();
+    const int selected = SlideContainer->getCurrentNum();
+    if (inRange(selected, SlideContainer->Count())) {
+        TSlide* slide = SlideContainer->GetItems(selected);
+        slide->UseCamera = false;
+        FSavedSlide = std::make_unique<TSlide>();
+        FSavedSlide->Copy(slide, true, true, false);
+    }
+    if (TTimeLineV21* timeLine = FForm->TimeLine) {
+        FSavedTracksData = std::make_unique<TProjectFile>();
+        TElementDocXML* root = FSavedTracksData->AddElementXML(QStringLiteral("Root"));
+        SaveTrackListToXML(FSavedTracksData.get(), FSavedTracksData->AddElementXML(QStringLiteral("Tracks"), root),
+                           &timeLine->TrackList(), false, nullptr, nullptr);
+        SaveTrackListToXML(FSavedTracksData.get(),
+                           FSavedTracksData->AddElementXML(QStringLiteral("Records"), root),
+                           &timeLine->RecordsTrackList(), false, nullptr, nullptr);
+        FSavedTracks = std::make_unique<TTrackList>();
+        FSavedTracks->Assign(&timeLine->TrackList(), false);
+        FSavedRecords = std::make_unique<TTrackList>();
+        FSavedRecords->Assign(&timeLine->RecordsTrackList(), false);
+    }
+}
+
+void TActionsOpenGL::ShowEditor(bool AudioPage) {
+    TTimeLineV21* timeLine = FForm->TimeLine;
+    if (!FRenderThread || !SlideContainer || !timeLine || !Links.RunEditor) return;
+    if (timeLine->FrameList().Count() == 0 || SlideContainer->Count() == 0) return;
+    int frame = timeLine->FrameIndex();
+    if (!inRange(frame, timeLine->FrameList().Count())) frame = SlideContainer->getCurrentNum();
+    if (!inRange(frame, SlideContainer->Count())) return;
+    SlideContainer->SetSelectedSlide(frame);
+    void* record = Links.CreateShowRecord ? Links.CreateShowRecord() : nullptr;
+    int result = 0;
+    try {
+        PrepareEditor();
+        result = Links.RunEditor(AudioPage);
+    } catch (...) {
+        result = 0;
+    }
+    if (result == 1 && Links.SetModified) Links.SetModified();
+    if (Links.FinishShowRecord) Links.FinishShowRecord(record, result == 1);
+    guarded([&] { SlideContainer->UpdatePathList(); });
+    guarded([&] {
+        if (Links.UpdateTime) Links.UpdateTime();
+    });
+    CheckEmptyTempFiles();
+}
+
+void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard) {
+    if (!FRenderThread || !SlideContainer) return;
+    {
+        SceneHold hold(SlideContainer->lock());
+        TSlideContainer& scene = *SlideContainer;
+        // Context 0 holds references on the slide it drew last and the one
+        // after it; they are moved to whatever stands at those places after
+        // the change.
+        const int held = scene.PreviousRenderNum(0);
+        auto heldSlides = [&] {
+            std::vector<TSlide*> slides;
+            for (int i : {held, held + 1})
+                if (held >= 0 && inRange(i, scene.Count())) slides.push_back(scene.GetItems(i));
+            return slides;
+        };
+        const std::vector<TSlide*> before = heldSlides();
+        if (IsMoveStoryboard) {
+            std::vector<TSlide*> order;
+            if (TTimeLineV21* timeLine = FForm->TimeLine)
+                for (int i = 0; i < timeLine->FrameList().Count(); ++i) order.push_back(timeLine->FrameList().GetFrame(i)->DataPointer);
+            std::vector<TSlide*> slides(scene.begin(), scene.end());
+            // Taken out without freeing; every slide goes back, the ones no
+            // frame names after the others, so none is lost.
+            scene.ClearWithoutFree();
+            guarded([&] {
+                for (TSlide* s : order)
+                    if (auto it = std::find(slides.begin(), slides.end(), s); it != slides.end()) {
+                        scene.Add(s, false);
+                        *it = nullptr;
+                    }
+            });
+            for (TSlide* s : slides)
+                if (s) scene.Add(s, false);
+            for (TSlide* s : heldSlides())
+                s->AddRef(0);
+            for (TSlide* s : before)
+                s->Release(0);
+        } else {
+            for (TSlide* s : before)
+                s->Release(0);
+            guarded([&] {
+                TSlide* current = scene.getCurrentSlide();
+                if (Restore && FSavedSlide && current) {
+                    current->setSelected(-1);
+                    current->Copy(FSavedSlide.get(), true, true, false);
+                    current->Sort();
+                }
+            });
+            if (Restore && FSavedTracksData) guarded([&] { restoreTracks(); });
+            freeSavedCopies();
+            for (TSlide* s : heldSlides())
+                s->AddRef(0);
+        }
+    }
+    const QColor colour = FPanelPlayer ? FPanelPlayer->Color : QColor(Qt::black);
+    FRenderThread->setClearColor({float(colour.red() / 255.0), float(colour.green() / 255.0),
+                                  float(colour.blue() / 255.0)});
+    FRenderThread->CanPlayFrames();
+    if (FForm->TimerOpenGL) FForm->TimerOpenGL->start();
+    mUpdateSlides = 1;
+    SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(), FRenderThread->mWidth.load(),
+                           FRenderThread->mHeight.load(), FRenderThread->mWindowWidth.load(),
+                           FRenderThread->mWindowHeight.load());
+    FRenderThread->renderOneFrameAndStop();
+}
+
+// ---- files ------------------------------------------------------------------------------
+
+void TActionsOpenGL::CheckEmptyTempFiles() {
+    if (!TempManager) return;
+    guarded([&] {
+        QString used;
+        if (SlideContainer) {
+            SceneHold hold(SlideContainer->lock());
+            for (TSlide* slide : *SlideContainer)
+                for (TLayer* layer : slide->Layers())
+                    if (auto* image = dynamic_cast<TVeyLayerImage*>(layer);
+                        image && image->EffectsAndCropData && !image->EffectsAndCropData->CropFileName.isEmpty())
+                        used += image->EffectsAndCropData->CropFileName + QLatin1Char('\n');
+        }
+        // Undo records still name files an undo would bring back.
+        if (Links.UndoRecordsText) used += Links.UndoRecordsText();
+        std::lock_guard guard(TempManager->FilesLock());
+        auto& files = TempManager->FFilesList;
+        auto unused = [&](const TTempFileEntry& entry) {
+            // Files with an owner attached stay in either case.
+            if (entry.Protected) return false;
+            return used.isEmpty() || !used.contains(entry.Name, Qt::CaseInsensitive);
+        };
+        for (auto it = files.begin(); it != files.end();) {
+            if (!unused(*it)) {
+                ++it;
+                continue;
+            }
+            guarded([&] { QFile::remove(it->Name); });
+            it = files.erase(it);
+        }
+    });
+}
+
+QString TActionsOpenGL::SaveFrameName(const QString& Time) const {
+    const QString project = Links.ProjectFileName ? Links.ProjectFileName() : QString();
+    QString name = project.isEmpty() ? CAPTION_DEFAULT_FILENAME : QFileInfo(project).completeBaseName();
+    name += QLatin1Char(' ') + Time;
+    name.replace(QLatin1Char(':'), QLatin1Char('-'));
+    name.replace(QLatin1Char('.'), QLatin1Char('-'));
+    return name;
+}
+
+bool TActionsOpenGL::SaveFrameToFile(TRenderThread* Thread, const QString& FileName) {
+    if (!Thread) return false;
+    TBitmap32 frame;
+    Thread->saveFrame(&frame, true);
+    frame.ResetAlpha();
+    if (frame.Empty()) return false;
+    return SaveBitmap32ToFile(&frame, FileName);
+}
+
+void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time) {
+    QFileDialog* dialog = FForm->SaveImageDialog;
+    dialog->setDefaultSuffix(QStringLiteral("jpg"));
+    SetDialogFilter(dialog, QStringLiteral("Файлы JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|Файлы PNG (*.png)|*.png|"
+                                           "Файлы BMP (*.bmp)|*.bmp"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->selectFile(SaveFrameName(Time));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
+    SaveFrameToFile(Thread, dialog->selectedFiles().first());
+}

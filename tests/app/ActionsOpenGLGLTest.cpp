@@ -1,0 +1,587 @@
+// The host window's preview on headless EGL with its real render thread and
+// the player panel offscreen: building and tearing down the OpenGL side, the
+// tick, play, pause, stop and seek, the slide-editor hand-over, the frame
+// export, the clean-up of temporary files and the player's layout.
+#include "ActionsOpenGL.h"
+
+#include "BackgroundData.h"
+#include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
+#include "LayerBackground.h"
+#include "MainForm.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "PosBar.h"
+#include "ProjectWriter.h"
+#include "RenderThread.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TestSupport.h"
+#include "Threads.h"
+#include "TimeLineV21.h"
+#include "VeyLabelTime.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
+#include "VeyTempManager.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// Runs the event loop (and pending Synchronize calls) until Done or 10 s.
+bool waitUntil(const std::function<bool()>& Done, int Ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done()) {
+        if (timer.elapsed() > Ms) return false;
+        CheckSynchronize();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Runs the event loop for Ms.
+void idle(int Ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < Ms) {
+        CheckSynchronize();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A full-screen layer that counts the context-0 references taken on it.
+class CountingLayer : public TLayerBackground {
+public:
+    std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<CountingLayer>(); }
+    void AddRef(int32_t gpu) override {
+        if (gpu == 0) ++held;
+        TLayerBackground::AddRef(gpu);
+    }
+    void Release(int32_t gpu) override {
+        if (gpu == 0) --held;
+        TLayerBackground::Release(gpu);
+    }
+    std::atomic<int> held{0};
+};
+
+// The slide as the project writer stores it, without the flag that marks a
+// layer not drawn since it was made (a restored copy is new to the renderer).
+std::string slideXml(TSlide* slide) {
+    TProjectFile pf;
+    TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
+    SaveSlideToXML(0, slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
+    return pf.SimploXML()->AsString().remove(QRegularExpression(QStringLiteral("<FirstRender>[^<]*</FirstRender>"))).toStdString();
+}
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterVeyLayerClasses();
+        if (!TempManager) InitTempManager();
+        form = std::make_unique<TMainForm>();
+        gl = form->ActionsOpenGL;
+        ASSERT_NE(gl, nullptr);
+        ASSERT_NE(gl->RenderThread(), nullptr);
+        form->PanelRight->resize(482, 400);
+        form->PanelPlayerBottom->setGeometry(0, 360, 482, 40);
+        gl->MainFormOnResize();
+        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated()) << "no headless OpenGL context";
+        ASSERT_TRUE(waitUntil([&] {
+            return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() && !form->TimerResize->isActive();
+        }));
+        waitStopped();
+    }
+    void TearDown() override { form.reset(); }
+
+    TMyTimer& clock() { return *ContextTimers[0]; }
+
+    // A show of slides of these lengths (seconds), each with its timeline
+    // frame, the tick having taken it in.
+    std::vector<TSlide*> makeShow(std::initializer_list<double> lengths, double transition = 0.5) {
+        std::vector<TSlide*> slides;
+        {
+            std::lock_guard hold(SlideContainer->lock());
+            SlideContainer->Clear();
+            SlideContainer->ResetRenderRefs();
+            form->TimeLine->Clear();
+            for (double length : lengths) {
+                auto* slide = new TSlide();
+                slide->mTimeLength = length;
+                slide->mAnimationLength = transition;
+                SlideContainer->AddSlide(slide);
+                form->TimeLine->AddEmptyFrame()->DataPointer = slide;
+                slides.push_back(slide);
+            }
+        }
+        gl->mUpdateSlides = 1;
+        gl->UpdateTimer();
+        return slides;
+    }
+    // Until every frame asked for is drawn and the thread stands still.
+    void waitStopped() {
+        TRenderThread* t = gl->RenderThread();
+        ASSERT_TRUE(waitUntil([&] { return t->mRenderOneFrameAndStop.load() == 0 && t->isStopped(); }));
+    }
+
+    std::unique_ptr<TMainForm> form;
+    TActionsOpenGL* gl = nullptr;
+};
+
+} // namespace
+
+TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
+    // The first frame fills the panel.
+    const QImage frame = form->PanelPlayer->Frame();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.size(), form->PanelPlayer->size());
+    // Every slide got its frame layer.
+    ASSERT_EQ(SlideContainer->Count(), 1);
+    EXPECT_EQ(SlideContainer->GetItems(0)->Layers().size(), 1u);
+    EXPECT_EQ(SlideContainer->GetItems(0)->Layers()[0]->name, QStringLiteral("ramka"));
+
+    // Only the placeholder slide: the tick shows a show of length 0 without
+    // dividing by it.
+    gl->Links.FirstSlideEmpty = [] { return true; };
+    SlideContainer->GetItems(0)->mTimeLength = 5;
+    gl->mUpdateSlides = 1;
+    form->TrackBar->SetPosition(777);
+    gl->UpdateTimer();
+    EXPECT_EQ(gl->mAllTime, 0);
+    EXPECT_EQ(form->TrackBar->Position(), form->TrackBar->Min());
+    EXPECT_EQ(form->LabelTime1->Caption(), QStringLiteral("00:00.000"));
+    EXPECT_EQ(form->LabelTime2->Caption(), QStringLiteral("00:00.000"));
+    EXPECT_EQ(form->LabelSlideShowTime1->Caption(), CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
+    EXPECT_TRUE(form->TimerOpenGL->isActive()) << "the tick re-arms its timer";
+    EXPECT_EQ(form->TimerOpenGL->interval(), 16);
+
+    // Paused and idle with the tick running: nothing is drawn that nobody
+    // asked for (the longer time text re-laid the bar: its debounce first).
+    gl->ActivateOpenGL();
+    ASSERT_TRUE(waitUntil([&] { return !form->TimerResize->isActive(); }));
+    waitStopped();
+    int64_t frames = gl->FramesToPanel();
+    idle(1000);
+    EXPECT_EQ(gl->FramesToPanel(), frames);
+
+    // The same after the slide editor handed the scene back: its one frame only.
+    gl->PrepareEditor();
+    EXPECT_FALSE(form->TimerOpenGL->isActive());
+    gl->StartRender(1, true, false);
+    EXPECT_TRUE(form->TimerOpenGL->isActive());
+    waitStopped();
+    ASSERT_TRUE(waitUntil([&] { return gl->FramesToPanel() > frames; }));
+    frames = gl->FramesToPanel();
+    idle(1000);
+    EXPECT_LE(gl->FramesToPanel(), frames + 1);
+
+    // Torn down within its bounds; twice does no harm.
+    gl->DestroyOpenGL();
+    EXPECT_EQ(gl->RenderThread(), nullptr);
+    EXPECT_EQ(gl->LoadThread(), nullptr);
+    EXPECT_FALSE(SlideContainer);
+    EXPECT_FALSE(ContextTimers[0]);
+    gl->DestroyOpenGL();
+    gl->UpdateTimer();
+    gl->PlayPause(true, false, false);
+}
+
+TEST_F(Preview, PlayPauseAndStop) {
+    makeShow({2, 2});
+    EXPECT_DOUBLE_EQ(gl->mAllTime, 3.5);
+    EXPECT_EQ(form->LabelTime2->Caption(), QStringLiteral("00:03.500"));
+    QStringList calls;
+    gl->Links.MusicPrepare = [&](int64_t ms) { calls << QStringLiteral("prepare %1").arg(ms); };
+    gl->Links.MusicPlay = [&] { calls << QStringLiteral("play"); };
+    gl->Links.MusicPause = [&] { calls << QStringLiteral("pause"); };
+
+    // Play, then pause: the clock and the render thread follow.
+    gl->PlayPause(true, false, false);
+    EXPECT_TRUE(gl->IsPlaying());
+    EXPECT_FALSE(gl->RenderThread()->isStopped());
+    EXPECT_EQ(gl->LastSlideIndex, 0);
+    EXPECT_EQ(calls, (QStringList{"prepare 0", "play"}));
+    gl->PlayPause(true, false, false);
+    EXPECT_FALSE(gl->IsPlaying());
+    waitStopped();
+    EXPECT_EQ(calls.last(), QStringLiteral("pause"));
+
+    // Stop while paused does nothing unless told to ignore that.
+    clock().SetTime(1.5);
+    gl->LastSlideIndex = -1;
+    gl->Stop(nullptr, false);
+    EXPECT_DOUBLE_EQ(clock().Get(), 1.5);
+
+    // With a valid last slide: paused where it was, that slide's frame selected.
+    gl->PlayPause(true, false, false);
+    gl->LastSlideIndex = 1;
+    gl->Stop(nullptr, false);
+    EXPECT_FALSE(gl->IsPlaying());
+    EXPECT_GT(clock().Get(), 1.4);
+    EXPECT_EQ(form->TimeLine->FrameIndex(), 1);
+    waitStopped();
+
+    // Without one: back to the start, slide 0.
+    gl->PlayPause(true, false, false);
+    gl->LastSlideIndex = 7;
+    SlideContainer->SetSelectedSlide(1);
+    gl->Stop(nullptr, false);
+    EXPECT_FALSE(gl->IsPlaying());
+    EXPECT_EQ(clock().Get(), 0);
+    EXPECT_EQ(form->TrackBar->Position(), form->TrackBar->Min());
+    EXPECT_EQ(SlideContainer->getCurrentNum(), 0);
+    EXPECT_EQ(form->TimeLine->FrameIndex(), 0);
+    waitStopped();
+}
+
+TEST_F(Preview, TheEndOfTheShowStopsOrRepeats) {
+    makeShow({1.5});
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeat" : "once");
+        SlideContainer->mRepeat = repeat;
+        clock().Stop();
+        gl->PlayPause(true, false, false);
+        ASSERT_TRUE(gl->IsPlaying());
+        clock().SetTime(1.6);
+        gl->UpdateTimer();
+        EXPECT_EQ(form->TimeLine->FrameIndex(), 0);
+        EXPECT_EQ(SlideContainer->getCurrentNum(), 0);
+        EXPECT_EQ(gl->IsPlaying(), repeat);
+        if (repeat) {
+            EXPECT_LT(clock().Get(), 1.0) << "restarted at 0";
+            gl->PlayPause(true, false, false);
+        }
+        waitStopped();
+    }
+}
+
+TEST_F(Preview, SeekingWhilePlayingPausesMapsAndResumes) {
+    makeShow({2, 2, 2}, 0);
+    gl->PlayPause(true, false, false);
+    gl->ChangeTrackBarBegin();
+    EXPECT_FALSE(gl->IsPlaying());
+    EXPECT_TRUE(gl->PlayOnTrackBar && gl->MovingTrackBar);
+    form->TrackBar->SetPosition(form->TrackBar->Max() / 2);
+    gl->ChangeTrackBar(true);
+    EXPECT_DOUBLE_EQ(clock().Get(), 3.0);
+    EXPECT_EQ(gl->TimeLinePositionMs, 3000);
+    EXPECT_EQ(form->TimeLine->FrameIndex(), 1);
+    gl->ChangeTrackBarEnd();
+    EXPECT_TRUE(gl->IsPlaying());
+    EXPECT_FALSE(gl->PlayOnTrackBar || gl->MovingTrackBar);
+    gl->PlayPause(true, false, false);
+    waitStopped();
+
+    // A range or a show of length 0 maps nowhere: nothing moves.
+    struct Case {
+        const char* name;
+        int64_t max;
+        double length;
+    };
+    for (const Case& c : {Case{"empty range", 0, 2}, Case{"empty show", 100000, 0}}) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < SlideContainer->Count(); ++i)
+            SlideContainer->GetItems(i)->mTimeLength = c.length;
+        SlideContainer->updateSlideTime();
+        form->TrackBar->SetMax(c.max);
+        form->TrackBar->SetPosition(0);
+        clock().SetTime(1.25);
+        gl->ChangeTrackBar(false);
+        EXPECT_DOUBLE_EQ(clock().Get(), 1.25);
+        form->TrackBar->SetMax(100000);
+    }
+}
+
+TEST_F(Preview, EditorHandOverRestoresOrKeeps) {
+    std::vector<TSlide*> slides = makeShow({3, 3});
+    SlideContainer->SetSelectedSlide(1);
+    {
+        std::lock_guard hold(SlideContainer->lock());
+        auto rect = std::make_unique<TVeyLayerRectangle>();
+        rect->BackgroundData->SingleColor = 0x0000FF;
+        rect->UpdateTexture(SlideContainer.get(), true);
+        slides[1]->Add(std::move(rect));
+    }
+    TTrackList& music = form->TimeLine->TrackList();
+    auto track = std::make_unique<TMusicTrack>(&music);
+    track->FileName = QStringLiteral("/music/a.mp3");
+    track->CutEnd = 4000;
+    music.AddTrack(std::move(track), true);
+    const std::string before = slideXml(slides[1]);
+    const size_t layersBefore = slides[1]->Layers().size();
+
+    auto edit = [&] {
+        std::lock_guard hold(SlideContainer->lock());
+        slides[1]->Add(std::make_unique<TVeyLayerRectangle>());
+        music.Clear(false, false);
+        form->TimeLine->RecordsTrackList().AddTrack(
+            std::make_unique<TMusicTrack>(&form->TimeLine->RecordsTrackList()), true);
+    };
+
+    // The editor opens: context 0 stops with copies of the slide and the tracks.
+    gl->ActivateOpenGL();
+    gl->PrepareEditor();
+    EXPECT_TRUE(gl->RenderThread()->isStopped());
+    EXPECT_FALSE(form->TimerOpenGL->isActive());
+    ASSERT_NE(gl->SavedSlide(), nullptr);
+    EXPECT_EQ(gl->SavedSlide()->Layers().size(), layersBefore);
+    ASSERT_NE(gl->SavedTracksData(), nullptr);
+    TProjectFile* saved = gl->SavedTracksData();
+    EXPECT_NE(saved->GetElementXML(QStringLiteral("Tracks")), nullptr);
+    EXPECT_NE(saved->GetElementXML(QStringLiteral("Records")), nullptr);
+
+    // Nothing was saved: slide and tracks come back.
+    edit();
+    gl->StartRender(1, true, false);
+    EXPECT_EQ(slideXml(slides[1]), before);
+    ASSERT_EQ(music.Count(), 1);
+    EXPECT_EQ(music.GetTrack(0)->FileName, QStringLiteral("/music/a.mp3"));
+    EXPECT_EQ(form->TimeLine->RecordsTrackList().Count(), 0);
+    EXPECT_EQ(gl->SavedSlide(), nullptr);
+    EXPECT_TRUE(form->TimerOpenGL->isActive());
+    waitStopped();
+
+    // Saved: the edited slide stays.
+    gl->PrepareEditor();
+    edit();
+    gl->StartRender(1, false, false);
+    EXPECT_EQ(slides[1]->Layers().size(), layersBefore + 1);
+    EXPECT_EQ(music.Count(), 0);
+    waitStopped();
+}
+
+TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
+    std::vector<TSlide*> slides = makeShow({3});
+    QStringList calls;
+    int record = 0;
+    gl->Links.CreateShowRecord = [&]() -> void* { return &record; };
+    gl->Links.FinishShowRecord = [&](void* r, bool keep) {
+        calls << QStringLiteral("record %1 %2").arg(r == &record).arg(keep);
+    };
+    gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
+    gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
+    for (int result : {0, 1}) {
+        SCOPED_TRACE(result);
+        calls.clear();
+        const size_t layers = slides[0]->Layers().size();
+        gl->Links.RunEditor = [&](bool audio) {
+            EXPECT_TRUE(audio);
+            EXPECT_TRUE(gl->RenderThread()->isStopped());
+            {
+                std::lock_guard hold(SlideContainer->lock());
+                slides[0]->Add(std::make_unique<TVeyLayerRectangle>());
+            }
+            // The editor's hide hands the scene back, restoring when nothing was saved.
+            gl->StartRender(1, result != 1, false);
+            return result;
+        };
+        gl->ShowEditor(true);
+        EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
+        const QStringList expected = result == 1
+                                         ? QStringList{"modified", "record 1 1", "update time"}
+                                         : QStringList{"record 1 0", "update time"};
+        EXPECT_EQ(calls, expected);
+        waitStopped();
+    }
+}
+
+TEST_F(Preview, StoryboardReorderMovesNoSlideAndKeepsTheReferences) {
+    std::vector<TSlide*> slides = makeShow({2, 2, 2});
+    std::vector<CountingLayer*> layers;
+    {
+        std::lock_guard hold(SlideContainer->lock());
+        SlideContainer->ResetRenderRefs();
+        for (TSlide* s : slides) {
+            auto layer = std::make_unique<CountingLayer>();
+            layers.push_back(layer.get());
+            s->Add(std::move(layer));
+        }
+    }
+    gl->RenderAndStop();
+    ASSERT_TRUE(waitUntil([&] { return SlideContainer->PreviousRenderNum(0) == 0; }));
+    waitStopped();
+    ASSERT_EQ(layers[0]->held.load(), 1);
+    ASSERT_EQ(layers[1]->held.load(), 1);
+    ASSERT_EQ(layers[2]->held.load(), 0);
+
+    // The storyboard moved the last slide to the front.
+    form->TimeLine->MoveFrame(2, 0, false);
+    gl->StartRender(0, false, true);
+    ASSERT_EQ(SlideContainer->Count(), 3);
+    EXPECT_EQ(SlideContainer->GetItems(0), slides[2]);
+    EXPECT_EQ(SlideContainer->GetItems(1), slides[0]);
+    EXPECT_EQ(SlideContainer->GetItems(2), slides[1]);
+    waitStopped();
+    // Context 0 still holds the slides at places 0 and 1: now the moved ones.
+    EXPECT_EQ(layers[2]->held.load(), 1);
+    EXPECT_EQ(layers[0]->held.load(), 1);
+    EXPECT_EQ(layers[1]->held.load(), 0);
+}
+
+TEST_F(Preview, SaveFrameNamesAndPictures) {
+    struct Case {
+        QString project, time, name;
+    };
+    for (const Case& c : {Case{"/shows/Holiday.wcp", "01:02.500", "Holiday 01-02-500"},
+                          Case{"", "00:05.000", CAPTION_DEFAULT_FILENAME + " 00-05-000"}}) {
+        gl->Links.ProjectFileName = [&] { return c.project; };
+        EXPECT_EQ(gl->SaveFrameName(c.time), c.name);
+    }
+    EXPECT_EQ(CAPTION_DEFAULT_FILENAME, QStringLiteral("Проект 1"));
+
+    // The picture has the viewport's size.
+    wctest::TempDir dir;
+    const QString file = dir.file(QStringLiteral("frame.jpg"));
+    ASSERT_TRUE(TActionsOpenGL::SaveFrameToFile(gl->RenderThread(), file));
+    const QImage saved(file, "JPG");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), QSize(gl->RenderThread()->mWidth.load(), gl->RenderThread()->mHeight.load()));
+
+    // Through the dialog: the proposed name, the picture in the chosen format.
+    gl->Links.ProjectFileName = [] { return QStringLiteral("/shows/Holiday.wcp"); };
+    const QString png = dir.file(QStringLiteral("chosen.png"));
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = form->SaveImageDialog;
+        proposed = dialog->selectedFiles().value(0);
+        EXPECT_EQ(dialog->nameFilters().size(), 3);
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
+        dialog->selectFile(png);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    gl->StartSaveFrame(gl->RenderThread(), QStringLiteral("00:01.000"));
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("Holiday 00-01-000")))
+        << proposed.toStdString();
+    const QImage chosen(png, "PNG");
+    EXPECT_FALSE(chosen.isNull());
+
+    // A thread that gives no frame: nothing is written.
+    class NoContext : public TRenderThread {
+    public:
+        NoContext() : TRenderThread(true, false) {}
+
+    protected:
+        bool CreateRenderContext(QString& why) override {
+            why = QStringLiteral("refused by the test");
+            return false;
+        }
+    } none;
+    none.Start();
+    ASSERT_TRUE(waitUntil([&] { return none.Finished(); }));
+    const QString empty = dir.file(QStringLiteral("none.jpg"));
+    EXPECT_FALSE(TActionsOpenGL::SaveFrameToFile(&none, empty));
+    EXPECT_FALSE(QFile::exists(empty));
+}
+
+TEST_F(Preview, TemporaryFilesInUseAreKept) {
+    // A: a layer's cropped copy; B: named by an undo record; C: has an owner attached.
+    struct Case {
+        const char* name;
+        bool layerUsesA, undoNamesB;
+        bool keepA, keepB;
+    };
+    const Case cases[] = {
+        {"names collected", true, false, true, false},
+        {"nothing collected", false, false, false, false},
+        {"named only by an undo record", false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TSlide*> slides = makeShow({2});
+        const QString a = TempManager->AddFile(QStringLiteral(".png"));
+        const QString b = TempManager->AddFile(QStringLiteral(".png"));
+        const QString attached = TempManager->AddFile(QStringLiteral(".png"), true);
+        for (const QString& f : {a, b, attached}) {
+            QFile file(f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (c.layerUsesA) {
+            auto image = std::make_unique<TVeyLayerImage>();
+            image->EffectsAndCropData->CropFileName = a;
+            std::lock_guard hold(SlideContainer->lock());
+            slides[0]->Add(std::move(image));
+        }
+        gl->Links.UndoRecordsText = [&] {
+            return c.undoNamesB ? QStringLiteral("<Crop>%1</Crop>").arg(b) : QString();
+        };
+        gl->CheckEmptyTempFiles();
+        EXPECT_EQ(QFile::exists(a), c.keepA);
+        EXPECT_EQ(QFile::exists(b), c.keepB);
+        EXPECT_TRUE(QFile::exists(attached));
+        std::lock_guard guard(TempManager->FilesLock());
+        const auto& files = TempManager->FFilesList;
+        const auto listed = [&](const QString& f) {
+            return std::any_of(files.begin(), files.end(), [&](const TTempFileEntry& e) { return e.Name == f; });
+        };
+        EXPECT_EQ(listed(a), c.keepA);
+        EXPECT_EQ(listed(b), c.keepB);
+        EXPECT_TRUE(listed(attached));
+    }
+}
+
+TEST_F(Preview, PlayerFitAndEditButtons) {
+    // 16:9 in a 1000 x 800 area, centred.
+    SlideContainer->SetAspect(2);
+    QWidget parent;
+    parent.resize(1002, 801);
+    TPanelEngine3D panel(&parent);
+    gl->FormOnResize(&panel, &parent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(TActionsOpenGL::PlayerArea(parent.size(), nullptr, nullptr), QRect(1, 1, 1000, 800));
+    EXPECT_EQ(panel.x(), 1);
+    EXPECT_EQ(panel.width(), 1000);
+    EXPECT_NEAR(panel.height(), 562.5, 1);
+    EXPECT_NEAR(panel.y(), 1 + (800 - panel.height()) / 2.0, 1);
+
+    // The edit buttons: at least 120 wide; the second shows only its icon
+    // when the parent is narrower than four widths.
+    QPushButton edit, editText;
+    edit.setText(QStringLiteral("Ред"));
+    EXPECT_EQ(TActionsOpenGL::EditButtonWidth(&edit, &editText), 120);
+    edit.setText(QString(40, QLatin1Char('W')));
+    EXPECT_GT(TActionsOpenGL::EditButtonWidth(&edit, &editText), 120);
+    edit.setText(QStringLiteral("Ред"));
+
+    struct Case {
+        int parentWidth;
+        bool caption;
+    };
+    for (const Case& c : {Case{479, false}, Case{480, true}}) {
+        SCOPED_TRACE(c.parentWidth);
+        QWidget right;
+        right.resize(c.parentWidth, 600);
+        TPanelEngine3D player(&right);
+        QWidget bottom(&right), top(&right), panelEdit(&right), panelText(&right);
+        bottom.setGeometry(0, 560, c.parentWidth, 40);
+        top.setGeometry(0, 0, c.parentWidth, 20);
+        panelEdit.resize(10, 40);
+        panelText.resize(10, 40);
+        QPushButton buttonEdit(&panelEdit), buttonText(&panelText);
+        buttonEdit.setText(QStringLiteral("Ред"));
+        buttonText.setText(QStringLiteral("Текст"));
+        gl->FormOnResize(&player, &right, &buttonText, &buttonEdit, &panelText, &panelEdit, &bottom, &top);
+        EXPECT_EQ(panelEdit.property("Tag").toInt(), 120);
+        EXPECT_EQ(panelEdit.width(), 120);
+        EXPECT_EQ(buttonText.text().isEmpty(), !c.caption);
+        EXPECT_EQ(panelText.width(), c.caption ? 120 : 40 / 10 * 12);
+        if (!c.caption) {
+            EXPECT_EQ(buttonText.toolTip(), QStringLiteral("Текст"));
+        }
+        EXPECT_EQ(panelText.x(), panelEdit.x() + 120 + 20);
+        EXPECT_EQ(panelText.y(), panelEdit.y());
+        EXPECT_LE(panelEdit.y() + panelEdit.height(), bottom.y());
+    }
+}
