@@ -4,6 +4,7 @@
 // panel. It is created hidden and never shown: the transition editor window
 // calls its show, activate and deactivate handlers from its own.
 
+#include "FitPhotosMode.h"
 #include "WindowMessages.h"
 
 #include <QWidget>
@@ -22,6 +23,8 @@ class QStatusBar;
 class QTimer;
 class TActionsLocalization;
 class TActionsOpenGL;
+class TActionsProject;
+class TActionsStoryBoard;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -65,8 +68,6 @@ enum THitTest {
 };
 // Which border of a w x h window the client point (x, y) grabs.
 int BorderHitTest(int x, int y, int w, int h, bool Maximized);
-
-enum TFitPhotosMode { fpmFit, fmpStretch, fmpStretchOnlyHorz };
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -164,6 +165,10 @@ public:
     bool IsTitleMoving = false;
     bool LockMainFormFlag = false;
     QString StartPath;
+    // The project (files, settings, undo, slide commands) and the storyboard
+    // (slides kept in step with the timeline).
+    TActionsProject* ActionsProject = nullptr;
+    TActionsStoryBoard* ActionsStoryBoard = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;

@@ -4,8 +4,10 @@
 #include "SimploXML.h"
 #include "VeyProjectFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -61,6 +63,24 @@ const std::array<QString, kKeyFrameDoubleKeys.size()>& DoubleKeyNames() {
         return n;
     }();
     return names;
+}
+
+// "KeyFrames.KeyFrameValue0" .. 42, made once.
+const std::array<QString, SizeOfKeyFrameState>& EasingKeyNames() {
+    static const auto keys = [] {
+        std::array<QString, SizeOfKeyFrameState> k;
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i);
+        return k;
+    }();
+    return keys;
+}
+
+// An easing mode as stored: a value that does not fit the byte keeps the default.
+TRynEasingMode ReadEasing(const TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Key,
+                          TRynEasingMode Default) {
+    const qint64 v = ProjectFile.ReadInteger(Element, Key, Default);
+    return v >= 0 && v <= 255 ? TRynEasingMode(v) : Default;
 }
 
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b) {
@@ -124,6 +144,39 @@ int ReadBoundedCount(const TProjectFile& ProjectFile, TElementDocXML* Element, c
     return int(std::clamp<qint64>(stored, 0, present));
 }
 
+std::vector<TIndexedItem> PresentItems(const TProjectFile& ProjectFile, TElementDocXML* Element,
+                                       const QString& CountKey, const QString& ItemPrefix) {
+    return Element ? PresentItems(Element, ItemPrefix, ProjectFile.ReadInteger(Element, CountKey, 0))
+                   : std::vector<TIndexedItem>();
+}
+
+std::vector<TIndexedItem> PresentItems(TElementDocXML* Element, const QString& ItemPrefix, qint64 count) {
+    std::vector<TIndexedItem> items;
+    if (!Element || count <= 0) return items;
+    for (TElementDocXML* child : Element->Elements()) {
+        const QString& name = child->Name();
+        const qsizetype digits = name.size() - ItemPrefix.size();
+        // Indices beyond 9 digits exceed any count an int can hold.
+        if (digits < 1 || digits > 9 || !name.startsWith(ItemPrefix, Qt::CaseSensitive)) continue;
+        if (digits > 1 && name.at(ItemPrefix.size()) == QLatin1Char('0')) continue;
+        int index = 0;
+        bool plain = true;
+        for (qsizetype i = ItemPrefix.size(); i < name.size() && plain; ++i) {
+            const char16_t c = name.at(i).unicode();
+            plain = c >= u'0' && c <= u'9';
+            index = index * 10 + int(c - u'0');
+        }
+        if (plain && index < count) items.push_back({index, child});
+    }
+    // First of each index, in index order.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const TIndexedItem& a, const TIndexedItem& b) { return a.Index < b.Index; });
+    items.erase(std::unique(items.begin(), items.end(),
+                            [](const TIndexedItem& a, const TIndexedItem& b) { return a.Index == b.Index; }),
+                items.end());
+    return items;
+}
+
 TElementDocXML* NthChildCI(TElementDocXML* Element, const QString& Name, int Index) {
     if (!Element || Index < 0) return nullptr;
     for (TElementDocXML* child : Element->Elements())
@@ -157,12 +210,7 @@ void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement
                          const TKeyFrames& KeyFrames) {
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameCount"), KeyFrames.Count());
     ProjectFile.WriteInteger(LayerElement, QStringLiteral("KeyFrameAnim"), int(KeyFrames.animation.mMode));
-    static const auto easingKeys = [] {
-        std::array<QString, SizeOfKeyFrameState> keys;
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = QStringLiteral("KeyFrames.KeyFrameValue%1").arg(i);
-        return keys;
-    }();
+    const auto& easingKeys = EasingKeyNames();
     for (size_t i = 0; i < easingKeys.size(); ++i)
         ProjectFile.WriteInteger(LayerElement, easingKeys[i], int(KeyFrames.KeyFrameValue[i].mMode));
     for (int j = 0; j < KeyFrames.Count(); ++j) {
@@ -179,6 +227,57 @@ void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement
         ProjectFile.WriteBoolean(LayerElement, QStringLiteral("FNScale"), k.IsFoundNewScale);
         ProjectFile.WriteDouble(LayerElement, QStringLiteral("FNSclX"), k.NewScale.X);
         ProjectFile.WriteDouble(LayerElement, QStringLiteral("FNSclY"), k.NewScale.Y);
+    }
+}
+
+void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         TKeyFrames& KeyFrames) {
+    const TRynEasingMode mode =
+        ReadEasing(ProjectFile, LayerElement, QStringLiteral("KeyFrameAnim"), em_SineInOut);
+    KeyFrames.animation.mMode = mode;
+    const auto& easingKeys = EasingKeyNames();
+    for (size_t i = 0; i < easingKeys.size(); ++i)
+        KeyFrames.KeyFrameValue[i].mMode = ReadEasing(ProjectFile, LayerElement, easingKeys[i], mode);
+}
+
+void ReadKeyFrameFromXML(const TProjectFile& ProjectFile, TElementDocXML* Element, TKeyFrame& KeyFrame) {
+    auto& v = KeyFrame.KeyFrameValue;
+    const auto read = [&](size_t i) {
+        const TKeyFrameValues value = kKeyFrameDoubleKeys[i].value;
+        v[value] = ProjectFile.ReadDouble(Element, DoubleKeyNames()[i], v[value]);
+    };
+    const size_t contourX = 15; // coX
+    for (size_t i = 0; i < contourX; ++i)
+        read(i);
+    const double contour = ProjectFile.ReadDouble(Element, QStringLiteral("co"), v[KeyFrameValueConturX]);
+    v[KeyFrameValueConturX] = v[KeyFrameValueConturY] = contour;
+    for (size_t i = contourX; i < kKeyFrameDoubleKeys.size(); ++i)
+        read(i);
+    v[KeyFrameValueExposition] =
+        ProjectFile.ReadDouble(Element, QStringLiteral("expos"), v[KeyFrameValueExposition]);
+    // A missing colour keeps the values exactly (a packed default would round them).
+    constexpr qint64 kMissing = std::numeric_limits<qint64>::min();
+    const auto packed = [&](const char* key, uint32_t& out) {
+        const qint64 stored = ProjectFile.ReadInteger(Element, Key(key), kMissing);
+        out = uint32_t(quint64(stored) & 0xFFFFFFFFu);
+        return stored != kMissing;
+    };
+    uint32_t c = 0;
+    if (packed("shCol", c))
+        UnpackColor4(c, v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY],
+                     v[KeyFrameValueShadowColorZ], v[KeyFrameValueShadowColorW]);
+    if (packed("conCol", c))
+        UnpackColor3(c, v[KeyFrameValueConturColorX], v[KeyFrameValueConturColorY],
+                     v[KeyFrameValueConturColorZ]);
+    if (packed("color", c))
+        UnpackColor3(c, v[KeyFrameValueColorX], v[KeyFrameValueColorY], v[KeyFrameValueColorZ]);
+    // Older documents have one colour: the second starts equal to it.
+    if (packed("colorZ", c))
+        UnpackColor3(c, v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]);
+    else {
+        v[KeyFrameValueColorZX] = v[KeyFrameValueColorX];
+        v[KeyFrameValueColorZY] = v[KeyFrameValueColorY];
+        v[KeyFrameValueColorZZ] = v[KeyFrameValueColorZ];
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class TElementDocXML;
 class TKeyFrame;
@@ -57,6 +58,20 @@ int ReadBoundedCount(const TProjectFile& ProjectFile, TElementDocXML* Element, c
 // The same for items that are values rather than elements is the same call:
 // "PT" counts the children PT0, PT1 ...
 
+// The elements Element holds of the items numbered below Count: each child
+// named exactly ItemPrefix followed by a plain decimal index (no sign, no
+// leading zero) below Count, the first of each index, in index order. Gaps
+// stay gaps (Slide0 and Slide2 of a count of 3 give two items), and a huge
+// stated count costs nothing.
+struct TIndexedItem {
+    int Index;
+    TElementDocXML* Element;
+};
+std::vector<TIndexedItem> PresentItems(TElementDocXML* Element, const QString& ItemPrefix, qint64 Count);
+// The same with the count stored under CountKey of Element (0 when missing).
+std::vector<TIndexedItem> PresentItems(const TProjectFile& ProjectFile, TElementDocXML* Element,
+                                       const QString& CountKey, const QString& ItemPrefix);
+
 // The key-frame block that closes a layer element: KeyFrameCount,
 // KeyFrameAnim, the 43 per-value easings, then for each key frame j the
 // element KeyFrame<j> followed, in the layer element, by its new-position
@@ -65,6 +80,17 @@ void WriteKeyFramesToXML(TProjectFile& ProjectFile, TElementDocXML* LayerElement
                          const TKeyFrames& KeyFrames);
 // One KeyFrame<j> element's keys (the 34 of the format, time included).
 void WriteKeyFrameToXML(TProjectFile& ProjectFile, TElementDocXML* Element, const TKeyFrame& KeyFrame);
+// The list's easing "KeyFrameAnim" (missing: em_SineInOut) and the 43
+// per-value easings, each defaulting to it; a value that does not fit the
+// stored byte keeps the default.
+void ReadKeyFrameEasings(const TProjectFile& ProjectFile, TElementDocXML* LayerElement,
+                         TKeyFrames& KeyFrames);
+// Reads the values of a KeyFrame<j> element (the counterpart of
+// WriteKeyFrameToXML, time aside), each with the key frame's present value as
+// default: an1 .. shCon; the older single contour "co" into both contour
+// values, then coX and coY defaulting to it; bo .. expos; the packed colours
+// shCol and conCol; color, then colorZ defaulting to color.
+void ReadKeyFrameFromXML(const TProjectFile& ProjectFile, TElementDocXML* Element, TKeyFrame& KeyFrame);
 // Reads the new-position group of key frame Index: the Index-th copy of each
 // of the ten keys in the layer element (each key frame has its own group;
 // the key frame's own values are the defaults of missing copies).

@@ -327,7 +327,9 @@ QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList*
 QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate) {
     if (Stored.isEmpty() || Stored.startsWith(QLatin1Char('*'))) return Stored;
     QString result = FindStoredFile(Folder, Stored, IsTemplate);
-    if (result.isEmpty()) result = Stored;
+    // A template's name that finds nothing comes back in stored form: a
+    // native absolute or climbing name in it must not open a file later.
+    if (result.isEmpty()) result = IsTemplate ? ToStoredSeparators(Stored) : Stored;
     if (IsTemplate) {
         QString folderName, fileName;
         SplitStoredName(result, folderName, fileName);

@@ -77,7 +77,8 @@ QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList*
 // existing file: the program folder (letter case of shipped content
 // ignored); an absolute name as it stands (not in template mode); the name
 // below Folder; Folder + the file name; Folder + the name of the file's own
-// folder + the file name. When none exists, Stored itself. Empty names and
+// folder + the file name. When none exists, Stored itself (in template mode
+// with stored separators, so that it names no file here). Empty names and
 // data strings come back unchanged. In template mode the grey placeholder
 // media become the language's "DoubleClick" picture or clip.
 QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate);

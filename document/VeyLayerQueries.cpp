@@ -15,8 +15,10 @@
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TextData.h"
+#include "TextMaskBitmap.h"
 #include "TextureContainerGroup.h"
 #include "VeyAppDataUtils.h"
+#include "VeyEffectLayers.h"
 #include "VeyLayerSupport.h"
 
 #include <mutex>
@@ -26,13 +28,17 @@ bool IsImageLayer(const TLayer* Layer) {
 }
 
 bool IsUserPhotoLayer(const TLayer* Layer, bool WithAnimated) {
-    // The living-photo class joins this query where it is defined.
-    (void)WithAnimated;
-    const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer);
-    if (!image) return false;
-    const QString file = image->EffectsAndCropData->FileName;
-    if (file.isEmpty() || !FileExistsWithPath(file) || !image->mTextureId.valid()) return false;
-    if (image->GroupID > 0) return true;
+    QString file;
+    const TLayerImage* photo = nullptr;
+    if (const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer)) {
+        file = image->EffectsAndCropData->FileName;
+        photo = image;
+    } else if (const auto* living = dynamic_cast<const TVeyLayerAnimatedImage*>(Layer); living && WithAnimated) {
+        file = living->GetImageFileName();
+        photo = living;
+    }
+    if (!photo || file.isEmpty() || !FileExistsWithPath(file) || !photo->mTextureId.valid()) return false;
+    if (photo->GroupID > 0) return true;
     const QString lower = file.toLower();
     const QString program = ProgramFolder().toLower();
     const QString appData = GetAppDataFolder(CompanyName, ProductKeyName).toLower();
@@ -45,7 +51,8 @@ void GetSlideMediaFlags(const TSlide* Slide, bool& HasVideo, bool& NoPhoto) {
     if (!Slide) return;
     for (TLayer* layer : Slide->Layers()) {
         if (dynamic_cast<const TVeyLayerVideo*>(layer)) HasVideo = true;
-        if (dynamic_cast<const TVeyLayerImage*>(layer)) NoPhoto = false;
+        if (dynamic_cast<const TVeyLayerImage*>(layer) || dynamic_cast<const TVeyLayerAnimatedImage*>(layer))
+            NoPhoto = false;
     }
 }
 
@@ -201,4 +208,7 @@ void RegisterVeyLayerClasses() {
         m.SaveToXML(&c.ProjectFile, e);
     };
     RegisterLayerClass(std::move(mask));
+
+    RegisterVeyEffectLayerClasses();
+    RegisterTextMaskDrawer();
 }

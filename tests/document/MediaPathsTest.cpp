@@ -188,7 +188,7 @@ TEST_F(MediaPaths, TemplatesReachNothingOutside) {
           QStringLiteral("C:\\secret"), QStringLiteral("/etc/passwd"), QStringLiteral("\\etc\\passwd"),
           storedAbsolute, absolute}) {
         const QString resolved = ResolveMediaPath(templ, stored, true);
-        EXPECT_TRUE(resolved == stored || (QFileInfo(resolved).isFile() && resolved.startsWith(templ)))
+        EXPECT_TRUE(QFileInfo(resolved).isFile() ? resolved.startsWith(templ) : !QFileInfo::exists(resolved))
             << stored.toStdString() << " -> " << resolved.toStdString();
     }
     // The same absolute name of the user's own project is opened.

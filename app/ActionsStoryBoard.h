@@ -1,0 +1,144 @@
+#pragma once
+// The storyboard controller: keeps the host window's timeline and the scene
+// container in step, frame i standing for slide i. It makes slides from the
+// user's pictures and videos, inserts and deletes them, converts lengths
+// between slides (seconds) and frames (whole milliseconds) under one timing
+// rule (a slide is never shorter than its incoming plus its own transition),
+// rebuilds the frames from the slides, and seeks the preview to a slide or a
+// transition when the user selects one.
+//
+// One instance, MainForm->ActionsStoryBoard, user-interface thread only.
+// Every change of the slide list happens under the scene lock.
+
+#include "ActionsProject.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TBitmap32;
+class TFormProgress;
+class TSlide;
+class TSlideShowSettings;
+class TTimeLineV21;
+class QObject;
+class QWidget;
+
+// The transitions catalogue, registered by its controller. Without it a new
+// slide keeps the transition it was made with, and frames show no cell.
+struct TTransitionCatalogue {
+    // The catalogue group and entry of a slide's transition (-1, -1 when not found).
+    std::function<void(int GpuNum, TSlide* Slide, int& Group, int& Index)> FindGroupTransition;
+    // Gives the slide a random transition of Group (-1 any).
+    std::function<void(TSlide* Slide, int Group)> SetRandomTransition;
+};
+TTransitionCatalogue& TransitionCatalogue();
+
+// The refreshes of pages whose controllers come later; each is called when set.
+struct TPageRefreshes {
+    std::function<void()> BrowserUpdateButtons;
+    std::function<void()> BrowserUpdateAddedImage;
+    std::function<void()> BrowserHideImagePreview;
+    std::function<void()> BrowserClearImagePreview;
+    std::function<void()> EffectsUpdateButtons;
+    std::function<void()> TransitionsUpdateButtons;
+    std::function<void()> TransitionsClearMiniPreviews;
+    std::function<void()> TransitionsForgetPreviousSlide;
+    // Puts back a slide's transition a preview replaced (stop the preview).
+    std::function<void(bool StopPreview)> TransitionsRestoreTransition;
+    // Shows the transitions page at the slide's transition and plays it for
+    // storyboard cell Index.
+    std::function<void(int Index)> TransitionsShowAndPlay;
+    std::function<void()> MusicSelectFirstCategory;
+    std::function<void()> MusicUpdateListBoxs;
+    std::function<void(bool)> MusicUpdateComponents;
+    std::function<void()> UpdateVolumeMaps;
+    std::function<void()> UpdateMusicPage;
+    std::function<void()> ForgetActiveShowTemplate;
+    // The placement commands: all slides fitted, or covered (only landscape
+    // pictures covering when OnlyHorz).
+    std::function<void()> FitSlides;
+    std::function<void(bool OnlyHorz)> StretchSlides;
+};
+TPageRefreshes& PageRefreshes();
+
+class TActionsStoryBoard {
+public:
+    explicit TActionsStoryBoard(TTimeLineV21* TimeLine);
+    ~TActionsStoryBoard();
+    TActionsStoryBoard(const TActionsStoryBoard&) = delete;
+    TActionsStoryBoard& operator=(const TActionsStoryBoard&) = delete;
+
+    // ---- slides ----
+    // A slide with the project's defaults: the empty placeholder when it is
+    // the only slide, else a new one appended (-1 or past the end) or
+    // inserted. DefaultAnimation saNum asks for a random transition.
+    TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation);
+    // A copy of Slide, reusing the placeholder the same way.
+    TSlide* NewSlide(TSlide* Slide, int InsertIndex);
+    bool AddImage(const QString& FileName);
+    bool AddImages(const QStringList& Files, QObject* Sender, int DefaultTransition);
+    bool InsertImage(int Index, const QString& FileName);
+    bool InsertImages(int Index, const QStringList& Files, QObject* Sender);
+    void OnAddImagesEvent(TFormProgress* Sender);
+    void OnInsertImagesEvent(TFormProgress* Sender);
+    TSlide* InsertEmptySlide(int Index);
+    bool DeleteSlide(int Index);
+    bool DeleteSelected(bool All);
+    void GetSelectedSlides(std::vector<TSlide*>& Slides) const;
+    void SetSlidesTimeLength(int CountSec);
+    void SetSlidesAnimationLength(int CountSec);
+    void SetSlideTimeFromVideos();
+
+    // ---- timing, seeking, selection ----
+    void UpdateTime();
+    void UpdateTimeFromTimeLine();
+    void UpdateAttachSlides(bool HistoryMode);
+    void UpdateRatio();
+    void UpdateEmptySlideShow();
+    bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine);
+    void TimeLineOnSelect(bool TransitionMode);
+
+    TTimeLineV21* TimeLine = nullptr;
+    bool FirstSlideEmpty = true;
+    int LastSelectIndex = -1;
+    int LastCountSlides = -1;
+    // The timeline view's play position, milliseconds.
+    int64_t TimePositionMs = 0;
+
+    // The files of the add or insert in progress (the progress dialog's data)
+    // and the names of those that were missing.
+    QStringList JobFiles;
+    QString NotAddedFiles;
+
+private:
+    void fillFrame(class TFrame* Frame, TSlide* Slide) const;
+    TSlide* makeLayersForFile(TSlide* Slide, const QString& FileName, bool& MadeLayer);
+    void reportNotAdded();
+    void refreshButtons();
+    // Runs an add or insert job over Files: at once for fewer than 3 files,
+    // else in the progress dialog.
+    bool runImagesJob(const QStringList& Files, int DataInt, QWidget* Owner,
+                      void (TActionsStoryBoard::*Job)(TFormProgress*));
+    // One undo record, then Change on every selected frame and the slides from the frames.
+    void setSelectedFrameTimes(const std::function<void(class TFrame*)>& Change);
+};
+
+// The selected frame (not a transition cell), -1 for none.
+int SelectedFrameIndex(TTimeLineV21* TimeLine);
+// Text of the missing-file list in the message: more than 765 characters are
+// cut to 765 and "..." is appended.
+QString TrimNotAddedList(const QString& List);
+// The storyboard's frame proportions of an aspect type (free aspects: the
+// width/height ratio x 40, rounded, to 40).
+void StoryBoardRatioOf(int AspectType, double Aspect, int& X, int& Y);
+// Makes frame FrameIndex's quick preview: the slide's own 88-pixel-high
+// preview bitmap with the default background and, with a file, its picture
+// placed by Mode.
+void DrawFramePreview(TTimeLineV21* TimeLine, TSlide* Slide, int FrameIndex, TFitPhotosMode Mode,
+                      TSlideShowSettings* Settings, const QString& FileName);
+// The video files of a list.
+int CountVideoFiles(const QStringList& Files);

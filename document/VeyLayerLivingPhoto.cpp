@@ -1,0 +1,233 @@
+// The living-photo layer: its grid file, picture and freeze-mask swaps and
+// its document block.
+#include "VeyEffectLayers.h"
+
+#include "SceneLock.h"
+#include "SlideContainer.h"
+#include "TextureContainerGroup.h"
+#include "VeyLayerSupport.h"
+#include "VeyProjectFile.h"
+
+#include <GL/gl.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <bit>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+const QString kLayerAnimParams = QStringLiteral("LayerAnimParams");
+constexpr char kData2Magic[] = "QXANIMLAYER2DATA";
+constexpr char kData2Version[] = "1000";
+// Far beyond any grid the editor makes; a larger file is not read into memory.
+constexpr qint64 kMaxData2Bytes = qint64(256) << 20;
+
+// Little-endian reads from a byte array that never pass its end.
+class TByteReader {
+public:
+    explicit TByteReader(const QByteArray& bytes) : mBytes(bytes) {}
+    qint64 left() const { return mBytes.size() - mPos; }
+    bool expect(const char* text, qsizetype n) {
+        if (left() < n || std::memcmp(mBytes.constData() + mPos, text, size_t(n)) != 0) return false;
+        mPos += n;
+        return true;
+    }
+    bool int32(int32_t& v) {
+        if (left() < 4) return false;
+        v = qFromLittleEndian<qint32>(mBytes.constData() + mPos);
+        mPos += 4;
+        return true;
+    }
+    // Only after the caller checked the room.
+    float float32() {
+        const quint32 bits = qFromLittleEndian<quint32>(mBytes.constData() + mPos);
+        mPos += 4;
+        return std::bit_cast<float>(bits);
+    }
+
+private:
+    const QByteArray& mBytes;
+    qint64 mPos = 0;
+};
+
+// A count whose items (ItemBytes each) fit in what is left.
+bool readCount(TByteReader& r, qint64 ItemBytes, int32_t& count) {
+    return r.int32(count) && count >= 0 && qint64(count) * ItemBytes <= r.left();
+}
+
+// One value per point, whole triangles, every index a point's.
+bool isConsistentGrid(size_t points, size_t colors, const std::vector<int32_t>& indices) {
+    if (colors != points || indices.size() % 3 != 0) return false;
+    for (int32_t i : indices)
+        if (i < 0 || size_t(i) >= points) return false;
+    return true;
+}
+
+} // namespace
+
+bool ParseAnimData2(const QByteArray& Bytes, TAnimGrid& Grid) {
+    TByteReader r(Bytes);
+    if (!r.expect(kData2Magic, 16) || !r.expect(kData2Version, 4)) return false;
+    TAnimGrid grid;
+    int32_t n = 0, m = 0, k = 0;
+    if (!readCount(r, 8, n)) return false;
+    grid.Points.resize(size_t(n));
+    for (TVector2& p : grid.Points) {
+        p.x = r.float32();
+        p.y = r.float32();
+    }
+    if (!readCount(r, 12, m) || m != n) return false;
+    grid.Colors.resize(size_t(m));
+    for (TVector3& c : grid.Colors) {
+        c.x = r.float32();
+        c.y = r.float32();
+        c.z = r.float32();
+    }
+    if (!readCount(r, 4, k)) return false;
+    grid.Indices.resize(size_t(k));
+    for (int32_t& i : grid.Indices)
+        r.int32(i);
+    if (!isConsistentGrid(grid.Points.size(), grid.Colors.size(), grid.Indices)) return false;
+    Grid = std::move(grid);
+    return true;
+}
+
+TVeyLayerAnimatedImage::TVeyLayerAnimatedImage() {
+    UserIcon = VeyIconLivingPhoto;
+}
+
+void TVeyLayerAnimatedImage::Copy(const TLayer& el, bool ReleaseOldTexture) {
+    TLayerAnimatedImage::Copy(el, ReleaseOldTexture);
+    const auto* src = SameClassSource(*this, el);
+    if (!src) return;
+    BinaryDataFile = src->BinaryDataFile;
+    AnimDataFile = src->AnimDataFile;
+}
+
+namespace {
+
+QString registeredPath(const TContextTexture& texture) {
+    TTextureContainerGroup* cache = TextureContainerGroups[0];
+    return cache && texture.valid() ? cache->getPath(texture[0]) : QString();
+}
+
+bool sameFileName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TVeyLayerAnimatedImage::GetImageFileName() const {
+    return registeredPath(mTextureId);
+}
+
+QString TVeyLayerAnimatedImage::GetMaskFileName() const {
+    return registeredPath(mBackgroundId);
+}
+
+bool TVeyLayerAnimatedImage::ReplaceTexture(const QString& FileName, TSlideContainer* SlideShow,
+                                            bool CallCreateGeometry, bool ReleaseOldTexture) {
+    if (sameFileName(FileName, GetImageFileName())) return false;
+    std::lock_guard guard(RebuildLock(SlideShow));
+    if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
+    mTextureId.invalidate();
+    const bool ok = LoadLayerPicture(*this, FileName);
+    if (CallCreateGeometry) createGeometry(false);
+    return ok;
+}
+
+bool TVeyLayerAnimatedImage::ReplaceMask(const QString& FileName, TSlideContainer* SlideShow,
+                                         bool CallCreateGeometry, bool ReleaseOldTexture) {
+    if (sameFileName(FileName, GetMaskFileName())) return false;
+    std::lock_guard guard(RebuildLock(SlideShow));
+    if (ReleaseOldTexture) ReleaseLayerTexture(mBackgroundId);
+    mBackgroundId.invalidate();
+    const bool ok = loadBackground(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
+    if (CallCreateGeometry) createGeometry(false);
+    return ok;
+}
+
+void TVeyLayerAnimatedImage::ApplyParams(const QString& MaskPath, const QString& DataPath1,
+                                         const QString& DataPath2, const std::vector<TVector2>& PointsArray,
+                                         const std::vector<TVector3>& ColorsArray,
+                                         const std::vector<int32_t>& IndicesArray, Single AnimationSpeed) {
+    {
+        std::lock_guard guard(RebuildLock(SlideContainer.get()));
+        // A grid the renderer could not draw safely is not taken.
+        if (!sameFileName(DataPath2, AnimDataFile) &&
+            isConsistentGrid(PointsArray.size(), ColorsArray.size(), IndicesArray)) {
+            mPointsArray = PointsArray;
+            mColorsArray = ColorsArray;
+            mIndicesArray = IndicesArray;
+        }
+        mAnimationSpeed = AnimationSpeed;
+        mAnimationStep = 0.05f;
+        BinaryDataFile = DataPath1;
+        AnimDataFile = DataPath2;
+    }
+    ReplaceMask(MaskPath, SlideContainer.get(), false, true);
+}
+
+bool TVeyLayerAnimatedImage::ReadFromAnimDataFile() {
+    QFile file(AnimDataFile);
+    if (AnimDataFile.isEmpty() || !QFileInfo(file).isFile() || file.size() > kMaxData2Bytes ||
+        !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    TAnimGrid grid;
+    if (!ParseAnimData2(bytes, grid)) return false;
+    std::lock_guard guard(RebuildLock(SlideContainer.get()));
+    mPointsArray = std::move(grid.Points);
+    mColorsArray = std::move(grid.Colors);
+    mIndicesArray = std::move(grid.Indices);
+    return true;
+}
+
+void TVeyLayerAnimatedImage::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element) const {
+    if (!ProjectFile || !Element) return;
+    TElementDocXML* e = ProjectFile->AddElementXML(kLayerAnimParams, Element);
+    ProjectFile->WriteDouble(e, QStringLiteral("Speed"), mAnimationSpeed);
+    ProjectFile->WriteDouble(e, QStringLiteral("Step"), mAnimationStep);
+    // A container with a file carries the files themselves; an empty name
+    // stays an empty value either way.
+    const bool embed = !ProjectFile->FileName().isEmpty();
+    const auto put = [&](const QString& key, const QString& file) {
+        if (embed && !file.isEmpty())
+            ProjectFile->WriteFile(e, key, file);
+        else
+            ProjectFile->WriteString(e, key, file);
+    };
+    put(QStringLiteral("Data1"), BinaryDataFile);
+    put(QStringLiteral("Data2"), AnimDataFile);
+    put(QStringLiteral("Freez"), GetMaskFileName());
+}
+
+void TVeyLayerAnimatedImage::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) {
+    TElementDocXML* e = ProjectFile && Element ? ProjectFile->GetElementXML(kLayerAnimParams, Element) : nullptr;
+    if (!e) return;
+    mAnimationSpeed = Single(ProjectFile->ReadDouble(e, QStringLiteral("Speed"), mAnimationSpeed));
+    mAnimationStep = Single(ProjectFile->ReadDouble(e, QStringLiteral("Step"), mAnimationStep));
+    const bool embedded = !ProjectFile->FileName().isEmpty();
+    const auto get = [&](const QString& key, const QString& current) {
+        return embedded ? ProjectFile->ReadFile(e, key, current) : ProjectFile->ReadString(e, key, current);
+    };
+    // Each missing file keeps the layer's own current one.
+    const QString freez = get(QStringLiteral("Freez"), GetMaskFileName());
+    const QString data1 = get(QStringLiteral("Data1"), BinaryDataFile);
+    const QString data2 = get(QStringLiteral("Data2"), AnimDataFile);
+    BinaryDataFile = data1;
+    if (!freez.isEmpty() && freez != GetMaskFileName() && QFileInfo(freez).isFile()) {
+        std::lock_guard guard(RebuildLock(SlideContainer.get()));
+        // The mask held so far is given back, not left registered.
+        ReleaseLayerTexture(mBackgroundId);
+        loadBackground(freez, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
+    }
+    if (!data2.isEmpty() && data2 != AnimDataFile && QFileInfo(data2).isFile()) {
+        AnimDataFile = data2;
+        ReadFromAnimDataFile();
+    }
+}
