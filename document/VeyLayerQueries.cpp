@@ -13,6 +13,7 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
+#include "VeyProjectFile.h"
 #include "SlideContainer.h"
 #include "TextData.h"
 #include "TextMaskBitmap.h"

@@ -1,0 +1,82 @@
+#pragma once
+// What the code below the windows needs of the main window, its timeline and
+// its controllers: the main window lies above the document, so it implements
+// this interface and binds itself (the whole-show history's SetOwnerForm, and
+// whoever else reaches the window from below). Grouped by what the window
+// owns: the storyboard controller, the timeline, the position bar, the
+// project's settings, and the refreshes after the show was replaced.
+//
+// Every call comes from the user-interface thread.
+
+#include <cstdint>
+
+class TSlideShowSettings;
+class TTrackList;
+
+class THostWindowLink {
+public:
+    virtual ~THostWindowLink() = default;
+
+    // ---- storyboard controller ----
+    // Whether the show's only slide is the untouched empty one.
+    virtual bool FirstSlideEmpty() const = 0;
+    virtual void SetFirstSlideEmpty(bool Value) = 0;
+    // Brings the timeline's frames in line with the scene's slides.
+    virtual void UpdateAttachSlides(bool Full) = 0;
+    // The storyboard frames' proportions from the show's aspect.
+    virtual void UpdateRatio() = 0;
+
+    // ---- timeline ----
+    virtual int TimeLineFrameCount() const = 0;
+    virtual bool TimeLineFrameSelected(int Index) const = 0;
+    // Selects or deselects frame Index without firing its selection event.
+    virtual void SetTimeLineFrameSelectedSilently(int Index, bool Value) = 0;
+    virtual uint32_t TimeLineFrameIndex() const = 0;
+    virtual void SetTimeLineFrameIndex(uint32_t Index) = 0;
+    // Selected music and voice-record tracks, -1 for none.
+    virtual int32_t TimeLineTrackIndex() const = 0;
+    virtual int32_t TimeLineRecordIndex() const = 0;
+    virtual void TimeLineSelectMusic(int32_t Index) = 0;
+    virtual void TimeLineSelectRecord(int32_t Index) = 0;
+    // Deselects everything but IgnoreIndex; -1 also clears the frame index.
+    virtual void TimeLineDeselectAll(int32_t IgnoreIndex) = 0;
+    virtual int32_t TimeLineScrollPosition() const = 0;
+    virtual int32_t TimeLineScrollMax() const = 0;
+    virtual void SetTimeLineScrollPosition(int32_t Position) = 0;
+    virtual uint32_t StoryBoardRatioX() const = 0;
+    virtual uint32_t StoryBoardRatioY() const = 0;
+    virtual void SetStoryBoardRatioX(uint32_t Value) = 0;
+    virtual void SetStoryBoardRatioY(uint32_t Value) = 0;
+    // Moves the timeline's play position (milliseconds).
+    virtual void SetTimeLineTimePosition(int64_t Milliseconds) = 0;
+    virtual void InvalidateTimeLine() = 0;
+    // The show's music and voice-record tracks; never nullptr.
+    virtual TTrackList* TimeLineTracks() const = 0;
+    virtual TTrackList* TimeLineRecords() const = 0;
+
+    // ---- position bar ----
+    virtual int64_t TrackBarMin() const = 0;
+    virtual int64_t TrackBarMax() const = 0;
+    // Clamped to Min..Max by the bar.
+    virtual void SetTrackBarPosition(int64_t Position) = 0;
+
+    // ---- project ----
+    // The project's settings, owned by the project controller; never nullptr.
+    virtual TSlideShowSettings* ProjectSettings() const = 0;
+    // The aspect button's picture.
+    virtual void UpdateProportions() = 0;
+
+    // ---- refreshes ----
+    // The preview redraws the slides at its next tick.
+    virtual void SetUpdateSlides() = 0;
+    // The browser: the marks of pictures in use, its buttons, and its empty
+    // preview.
+    virtual void UpdateBrowserAddedImage() = 0;
+    virtual void UpdateBrowserButtons() = 0;
+    virtual void ShowClearPreview() = 0;
+    // Fits the player panel to the window.
+    virtual void MainFormOnResize() = 0;
+    // The audio page's lists and components.
+    virtual void UpdateMusicListBoxs() = 0;
+    virtual void UpdateMusicComponents(bool Flag) = 0;
+};
