@@ -2,6 +2,7 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsTransitions.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
@@ -129,6 +130,12 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SetFullscreenMode = [preview](bool on, bool fromStart) {
             if (TActionsOpenGL* p = preview()) p->SetFullscreenMode(on, fromStart);
         };
+        // The transitions controller answers the change notice and the
+        // language switch.
+        s.UpdateAfterWipecrafter = [](bool fromChangeLang) {
+            if (MainForm && MainForm->ActionsTransitions)
+                MainForm->ActionsTransitions->UpdateAfterWipecrafter(fromChangeLang);
+        };
         s.SetUpdateSlides = [preview] {
             if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
         };
@@ -174,7 +181,11 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         ActionsOpenGL->ChangeTrackBarEnd();
     };
     connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
+    ActionsTransitions = new TActionsTransitions(this);
+    lifeStep(QStringLiteral("ActionsTransitions.Create"));
     ControllersCreated = true;
+    ActionsTransitions->FillTransitionGroups();
+    lifeStep(QStringLiteral("ActionsTransitions.FillTransitionGroups"));
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
     StartPath.clear();
@@ -202,6 +213,10 @@ TMainForm::~TMainForm() {
     SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
+    TActionsTransitions* transitions = ActionsTransitions;
+    ActionsTransitions = nullptr;
+    delete transitions;
+    lifeStep(QStringLiteral("ActionsTransitions.Free"));
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
     TActionsOpenGL* preview = ActionsOpenGL;
