@@ -223,11 +223,10 @@ void TFormWipecrafter::buildComponents() {
     BrowserTransitions->ThumbWidth = 140;
     BrowserTransitions->ThumbHeight = 110;
     BrowserTransitions->setFrameShape(QFrame::NoFrame);
-    BrowserTransitions->viewport()->setAutoFillBackground(true);
-    QPalette white = BrowserTransitions->viewport()->palette();
+    QPalette white = BrowserTransitions->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Base, Qt::white);
-    BrowserTransitions->viewport()->setPalette(white);
+    BrowserTransitions->setPalette(white);
     BrowserTransitions->viewport()->installEventFilter(this);
     BrowserTransitions->installEventFilter(this);
     BrowserTransitions->setFocusPolicy(Qt::StrongFocus);
