@@ -1,5 +1,7 @@
 #include "ActionsOpenGL.h"
 
+#include "ActionsHistorySlide.h"
+#include "ActionsHistorySlideShow.h"
 #include "CommonUtils.h"
 #include "FileDialogFilter.h"
 #include "GeometryContainer.h"
@@ -25,9 +27,12 @@
 #include "VeyLog.h"
 #include "VeyOpenGLLayers.h"
 #include "EffectsAndCropData.h"
+#include "SimploXML.h"
+#include "StoredPaths.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -103,6 +108,7 @@ int64_t TActionsOpenGL::FramesToPanel() const {
 void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     if (FRenderThread || !PanelPlayer) return;
     logLine(QStringLiteral("ActionsOpenGL.CreateOpenGL Begin"));
+    FCreated = true;
     mUpdateSlides = 1;
     freeSavedCopies();
     logLine(QStringLiteral("TMyTimer.Create()"));
@@ -143,17 +149,23 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
 
 void TActionsOpenGL::DestroyOpenGL() {
     if (FForm && FForm->TimerOpenGL) FForm->TimerOpenGL->stop();
+    // Only what CreateOpenGL built is torn down.
+    if (!FCreated) return;
     if (FPanelPlayer) FPanelPlayer->OnPaint = nullptr;
     bool renderEnded = true;
     if (FRenderThread) {
-        // The upkeep that frees GPU objects runs only while frames may play.
+        // The GPU objects are freed by the thread that owns them, in its
+        // upkeep, which runs only while frames may play; a thread without a
+        // context has none to free and would never answer.
         FRenderThread->mStopFrames = 0;
-        if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
-        if (SlideContainer) {
-            SceneHold hold(SlideContainer->lock());
-            if (TSlide* slide = SlideContainer->getCurrentSlide()) slide->ReleaseResources(0);
+        if (FRenderThread->mWasCreate.load() == 1 && !FRenderThread->Finished()) {
+            if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
+            if (SlideContainer) {
+                SceneHold hold(SlideContainer->lock());
+                if (TSlide* slide = SlideContainer->getCurrentSlide()) slide->ReleaseResources(0);
+            }
+            if (GeometryContainers[0]) GeometryContainers[0]->Release(2000);
         }
-        if (GeometryContainers[0]) GeometryContainers[0]->Release(2000);
         renderEnded = FRenderThread->Close();
         if (renderEnded) {
             FRenderThread->Terminate();
@@ -175,6 +187,7 @@ void TActionsOpenGL::DestroyOpenGL() {
     }
     FSink.reset();
     freeSavedCopies();
+    FCreated = false;
     if (!renderEnded) return;
     SlideContainer.reset();
     for (auto& pool : GeometryContainers)
@@ -574,15 +587,16 @@ void TActionsOpenGL::SetFullscreenMode(bool Mode, bool) {
 void TActionsOpenGL::freeSavedCopies() {
     FSavedSlide.reset();
     FSavedTracksData.reset();
-    FSavedTracks.reset();
-    FSavedRecords.reset();
 }
 
 void TActionsOpenGL::restoreTracks() {
     TTimeLineV21* timeLine = FForm->TimeLine;
-    if (!timeLine) return;
-    if (FSavedTracks) timeLine->TrackList().Assign(FSavedTracks.get(), false);
-    if (FSavedRecords) timeLine->RecordsTrackList().Assign(FSavedRecords.get(), false);
+    if (!timeLine || !FSavedTracksData) return;
+    TProjectFile* pf = FSavedTracksData.get();
+    TElementDocXML* root = pf->GetRoot();
+    RestoreTrackListFromXML(pf, pf->GetElementXML(QStringLiteral("Tracks"), root), &timeLine->TrackList());
+    RestoreTrackListFromXML(pf, pf->GetElementXML(QStringLiteral("Records"), root),
+                            &timeLine->RecordsTrackList());
 }
 
 void TActionsOpenGL::PrepareEditor() {
@@ -611,10 +625,6 @@ void TActionsOpenGL::SaveCurrentSlideForEditor() {
         SaveTrackListToXML(FSavedTracksData.get(),
                            FSavedTracksData->AddElementXML(QStringLiteral("Records"), root),
                            &timeLine->RecordsTrackList(), false, nullptr, nullptr);
-        FSavedTracks = std::make_unique<TTrackList>();
-        FSavedTracks->Assign(&timeLine->TrackList(), false);
-        FSavedRecords = std::make_unique<TTrackList>();
-        FSavedRecords->Assign(&timeLine->RecordsTrackList(), false);
     }
 }
 
@@ -626,7 +636,9 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
     if (!inRange(frame, timeLine->FrameList().Count())) frame = SlideContainer->getCurrentNum();
     if (!inRange(frame, SlideContainer->Count())) return;
     SlideContainer->SetSelectedSlide(frame);
-    void* record = Links.CreateShowRecord ? Links.CreateShowRecord() : nullptr;
+    THistorySlideShowManager* history = Links.ShowHistory ? Links.ShowHistory() : nullptr;
+    std::unique_ptr<THistorySlideShowRecord> record;
+    if (history) guarded([&] { record = history->CreateRecord(thssrtStandard); });
     int result = 0;
     try {
         PrepareEditor();
@@ -634,8 +646,12 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
     } catch (...) {
         result = 0;
     }
-    if (result == 1 && Links.SetModified) Links.SetModified();
-    if (Links.FinishShowRecord) Links.FinishShowRecord(record, result == 1);
+    if (result == 1) {
+        if (Links.SetModified) Links.SetModified();
+        // The snapshot from before the editor becomes the one undo step of its work.
+        if (history) history->AddRecord(std::move(record));
+    }
+    record.reset();
     guarded([&] { SlideContainer->UpdatePathList(); });
     guarded([&] {
         if (Links.UpdateTime) Links.UpdateTime();
@@ -723,14 +739,15 @@ void TActionsOpenGL::CheckEmptyTempFiles() {
                         image && image->EffectsAndCropData && !image->EffectsAndCropData->CropFileName.isEmpty())
                         used += image->EffectsAndCropData->CropFileName + QLatin1Char('\n');
         }
-        // Undo records still name files an undo would bring back.
-        if (Links.UndoRecordsText) used += Links.UndoRecordsText();
+        used += undoRecordsText();
         std::lock_guard guard(TempManager->FilesLock());
         auto& files = TempManager->FFilesList;
         auto unused = [&](const TTempFileEntry& entry) {
             // Files with an owner attached stay in either case.
             if (entry.Protected) return false;
-            return used.isEmpty() || !used.contains(entry.Name, Qt::CaseInsensitive);
+            // Documents store paths in their stored form.
+            return used.isEmpty() || !(used.contains(entry.Name, Qt::CaseInsensitive) ||
+                                       used.contains(NativeToStored(entry.Name), Qt::CaseInsensitive));
         };
         for (auto it = files.begin(); it != files.end();) {
             if (!unused(*it)) {
@@ -741,6 +758,26 @@ void TActionsOpenGL::CheckEmptyTempFiles() {
             it = files.erase(it);
         }
     });
+}
+
+QString TActionsOpenGL::undoRecordsText() const {
+    QString text;
+    if (THistorySlideShowManager* show = Links.ShowHistory ? Links.ShowHistory() : nullptr)
+        for (const auto& record : show->List())
+            for (QBuffer* buffer : {record->XMLDataSlides.get(), record->XMLDataTracks.get()}) {
+                if (!buffer || buffer->size() == 0) continue;
+                guarded([&] {
+                    TProjectFile document;
+                    buffer->seek(0);
+                    document.AttachStream(buffer, true);
+                    text += document.SimploXML()->AsString();
+                    document.CloseFile();
+                });
+            }
+    if (THistoryManager* editor = Links.EditorHistory ? Links.EditorHistory() : nullptr)
+        for (const auto& record : editor->List())
+            text += record->XMLData;
+    return text;
 }
 
 QString TActionsOpenGL::SaveFrameName(const QString& Time) const {

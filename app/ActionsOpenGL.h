@@ -28,13 +28,14 @@
 
 class QWidget;
 class QPushButton;
+class THistoryManager;
+class THistorySlideShowManager;
 class TLoadThread;
 class TMainForm;
 class TPanelEngine3D;
 class TProjectFile;
 class TRenderThread;
 class TSlide;
-class TTrackList;
 
 class TActionsOpenGL : public QObject {
     Q_OBJECT
@@ -49,18 +50,16 @@ public:
         // Storyboard: only the empty placeholder slide; frame durations from the slides.
         std::function<bool()> FirstSlideEmpty;
         std::function<void()> UpdateTime;
-        // Project: its file (empty when never saved), the folder relative
-        // media paths resolve against, the modified flag, the undo items.
+        // Project: its file (empty when never saved), the modified flag, the undo items.
         std::function<QString()> ProjectFileName;
+        // The folder relative media paths resolve against.
         std::function<QString()> ProjectLastPath;
         std::function<void()> SetModified;
         std::function<void()> UpdateHistoryItems;
-        // The whole-show undo snapshot around the slide editor: made before
-        // it opens (an opaque record), then kept as one undo step or freed.
-        std::function<void*()> CreateShowRecord;
-        std::function<void(void* Record, bool Keep)> FinishShowRecord;
-        // The text of every undo record the histories hold (file names in it count as used).
-        std::function<QString()> UndoRecordsText;
+        // The project's whole-show history (it snapshots the show around the
+        // slide editor) and the slide editor's history while one exists.
+        std::function<THistorySlideShowManager*()> ShowHistory;
+        std::function<THistoryManager*()> EditorHistory;
         // Start times of layers that follow the previous slide's transition.
         std::function<void()> UpdateLayerStartTimes;
         // Music: prepare at a time (ms), start, pause; the music page's
@@ -188,6 +187,9 @@ private:
     void freeSavedCopies();
     // Puts the music and voice tracks kept for the editor back on the timeline.
     void restoreTracks();
+    // The documents of every undo record: the temporary files they name
+    // would come back with an undo.
+    QString undoRecordsText() const;
     bool wizardSender(QObject* Sender) const;
 
     TMainForm* FForm;
@@ -197,6 +199,6 @@ private:
     std::unique_ptr<TLoadThread> FLoadThread;
     std::unique_ptr<TSlide> FSavedSlide;
     std::unique_ptr<TProjectFile> FSavedTracksData;
-    std::unique_ptr<TTrackList> FSavedTracks, FSavedRecords;
     bool FOwnTextureGroups = false;
+    bool FCreated = false;
 };

@@ -1,6 +1,8 @@
 #include "ActionsProject.h"
 
+#include "ActionsHistorySlideShow.h"
 #include "ActionsStoryBoard.h"
+#include "HostWindowLink.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"
@@ -88,6 +90,9 @@ TActionsProject::TActionsProject() {
                            .count());
     };
     HostWindowHandle = [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); };
+    StartDetached = [](const QString& Program, const QStringList& Arguments, const QString& WorkingFolder) {
+        return QProcess::startDetached(Program, Arguments, WorkingFolder);
+    };
     Prompts.MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };
     Prompts.OpenProjectFile = [] {
         QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
@@ -173,7 +178,6 @@ bool TActionsProject::NewProject(bool WithClearTempManager, bool SelectPageAdd) 
         }
         if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(0);
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimePositionMs = 0;
-        ProjectHost::SetPosChanged();
         Settings->Clear();
         DeleteBackupProject();
         ProjectHost::ApplyTransitionBackground(Settings.get());
@@ -540,7 +544,6 @@ void TActionsProject::StartVideoEncoding(int Mode) {
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
     const QStringList args = ConverterArguments(file, HostWindowHandle(), Mode);
     // Started on its own, never waited for; the arguments go over as a list.
-    const bool started = !args.isEmpty() && QProcess::startDetached(ConverterProgram, args,
-                                                                    QFileInfo(ConverterProgram).path());
+    const bool started = !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
     if (!started) throw Exception(QStringLiteral("Error OpenExe. Code: %1").arg(args.isEmpty() ? 32 : 2));
 }

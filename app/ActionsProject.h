@@ -27,6 +27,7 @@ class QWidget;
 class TBitmap32;
 class TFormProgress;
 class THistorySlideShowManager;
+class THostWindowLink;
 class TSlide;
 class TSlideShowSettings;
 
@@ -108,6 +109,9 @@ public:
     void AddUndoRecord();
     void LockHistory();
     void UnlockHistory();
+    // The documents the undo records hold, as text with "/" separators: the
+    // files they name are still in use.
+    QString UndoRecordsText() const;
 
     // ---- fields ----
     std::unique_ptr<TSlideShowSettings> Settings;
@@ -123,7 +127,9 @@ public:
     bool HasStartedEncoding = false;
     QStringList RecentProjects;
     QString BackupFile;
-    THistorySlideShowManager* HistoryManager = nullptr;
+    std::unique_ptr<THistorySlideShowManager> HistoryManager;
+    // The host window as the undo manager sees it.
+    std::unique_ptr<THostWindowLink> HostLink;
 
     TProjectPrompts Prompts;
     // The converter program and the clock of the export guard; tests point
@@ -132,6 +138,9 @@ public:
     std::function<int64_t()> SteadyClockMs;
     // The window handle handed to the converter.
     std::function<qint64()> HostWindowHandle;
+    // Starts a program on its own (not waited for); false when it could not start.
+    std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>
+        StartDetached;
 
     // Menu items and buttons the slide commands enable (children of the host
     // window, found by name or made when it has none).
@@ -155,6 +164,8 @@ private:
     void clearHistory();
     bool canUndo() const;
     bool canRedo() const;
+    // Undo or redo with the hourglass; the volume maps refreshed.
+    void restoreSnapshot(const std::function<void()>& Step);
     bool writeProject(const QString& FileName);
     void refreshAfterLoad();
     // The refreshes of the other pages after the show was replaced.

@@ -681,7 +681,6 @@ bool TActionsStoryBoard::SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool Se
         }
         TimePositionMs = Round(t * 1000);
         if (FromStoryBoard && ContextTimers[0]) ContextTimers[0]->SetTime(t);
-        ProjectHost::SetPosChanged();
     }
     SlideContainer->SetSelectedSlide(index);
     return true;

@@ -275,7 +275,7 @@ QString TransitionsFolder() {
     return AppDataManager ? AppDataManager->AppDirectory + QStringLiteral("Templates/Transitions/") : QString();
 }
 
-QString UserTransitionsFolder() {
+QString UserTransitionsPath() {
     const QString root = TransitionsFolder();
     return root.isEmpty() ? QString() : root + QStringLiteral("User/");
 }
@@ -359,7 +359,7 @@ void UpdateTransitionGroup(TTransitionGroups& Groups, int Index) {
 
 int GetUserGroupIndex(const TTransitionGroups& Groups) {
     if (Groups.size() < 5) return -1;
-    const QString user = pathKey(UserTransitionsFolder());
+    const QString user = pathKey(UserTransitionsPath());
     if (user.isEmpty()) return -1;
     for (size_t i = 0; i < Groups.size(); ++i)
         if (Groups[i].GroupType == tgtFromPath && pathKey(Groups[i].PathTransitions) == user) return int(i);

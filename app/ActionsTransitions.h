@@ -71,8 +71,8 @@ int TransitionsMessageBox(const QString& Text, int Flags);
 // ---- the catalogue, on any group array ----
 // The folder of the transition groups: application data + "Templates/Transitions/".
 QString TransitionsFolder();
-// The user's own transitions: TransitionsFolder() + "User/".
-QString UserTransitionsFolder();
+// The user's own transitions, absolute: TransitionsFolder() + "User/".
+QString UserTransitionsPath();
 // Rebuilds Groups: the four built-in groups, then one group per sub-folder of
 // TransitionsFolder() that holds sub-folders ("Category001" always). The
 // shipped "Category001" is group 4 and the double group 5; without it an
@@ -83,7 +83,7 @@ void BuildTransitionGroups(TTransitionGroups& Groups, bool NewMaterials);
 void ReadTransitionGroupName(QString& Name, const QString& Folder);
 // Re-reads the entries of folder group Index (0-based) from its folder.
 void UpdateTransitionGroup(TTransitionGroups& Groups, int Index);
-// The 0-based index of the group of UserTransitionsFolder(), -1 for none.
+// The 0-based index of the group of UserTransitionsPath(), -1 for none.
 int GetUserGroupIndex(const TTransitionGroups& Groups);
 // The entry's "Template.tmpfs" when it is a transition folder whose file
 // exists; else empty.

@@ -1,6 +1,8 @@
 #include "DlgWipecrafter.h"
 
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
+#include "FormSaveTemplateSlide.h"
 #include "CommonUtils.h"
 #include "FormUtilsViews.h"
 #include "InterfaceTexts.h"
@@ -71,33 +73,31 @@ QPixmap headerPicture() {
 }
 
 bool defaultIsFoundTemplate(const QString& Name, const QString& Folder) {
+    if (MainForm && MainForm->ActionsTitles) return MainForm->ActionsTitles->IsFoundTemplate(Name, Folder);
     if (Name.isEmpty()) return true;
     if (!AppDataManager) return false;
     return QFileInfo::exists(AppDataManager->AppDirectory + Folder + Name);
 }
 
-// The naming dialog used until the template dialogs provide theirs.
+// The template naming dialog, with Duplicate's texts and check.
 int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Caption, const QString& ButtonCaption,
                    const std::function<bool(const QString&)>& Check, QString& Name) {
-    QDialog dialog(Owner);
-    dialog.setObjectName(QStringLiteral("FormSaveTemplateSlide"));
-    dialog.setWindowTitle(Caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = wipecrafterChild<QLineEdit>(&dialog, "Edit");
-    edit->setText(DefaultName);
-    layout->addWidget(edit);
-    auto* ok = wipecrafterChild<QPushButton>(&dialog, "ButtonOk");
-    ok->setText(ButtonCaption);
-    ok->setDefault(true);
-    layout->addWidget(ok);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, [&] {
-        const QString text = edit->text().trimmed();
-        if (!Check || Check(text)) {
-            Name = text;
-            dialog.done(1);
-        }
-    });
-    return dialog.exec();
+    TFormSaveTemplateSlide dialog(Owner);
+    const int result = dialog.ShowModalEx(
+        [&](TFormSaveTemplateSlide*, const QString& text) { return !Check || Check(text); }, DefaultName, Caption,
+        ButtonCaption);
+    if (result == 1) Name = dialog.Edit->text().trimmed();
+    return result;
+}
+
+// The templates controller runs the editor for the three transition senders.
+int defaultEditTemplate(QObject* Sender, bool PreviewOnly) {
+    if (!MainForm || !MainForm->ActionsTitles) return 2;
+    TTemplateSender sender = TTemplateSender::Other;
+    if (Sender == MainForm->ButtonNewTransition) sender = TTemplateSender::NewTransition;
+    else if (Sender == MainForm->ButtonEditTransition) sender = TTemplateSender::EditTransition;
+    else if (Sender == MainForm->ButtonEditTransitionFromParams) sender = TTemplateSender::EditTransitionFromParams;
+    return MainForm->ActionsTitles->EditTemplate(sender, PreviewOnly);
 }
 
 void defaultCopyFolder(const QString& Source, const QString& Target) {
@@ -116,6 +116,8 @@ QStringList commandLine() {
 TWipecrafterHooks& WipecrafterHooks() {
     static TWipecrafterHooks hooks = [] {
         TWipecrafterHooks h;
+        h.EditTemplate = defaultEditTemplate;
+        h.EditorAvailable = [] { return bool(TemplateEditorLauncher()); };
         h.IsFoundTemplate = defaultIsFoundTemplate;
         h.AskName = defaultAskName;
         h.CopyFolder = defaultCopyFolder;
@@ -123,6 +125,11 @@ TWipecrafterHooks& WipecrafterHooks() {
         return h;
     }();
     return hooks;
+}
+
+bool TransitionEditorAvailable() {
+    const TWipecrafterHooks& hooks = WipecrafterHooks();
+    return hooks.EditTemplate && (!hooks.EditorAvailable || hooks.EditorAvailable());
 }
 
 bool CheckTransitionName(const QString& Name) {
@@ -351,7 +358,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
         const QString welcome = WebLink(TWebLink::WelcomeTransitions);
         if (!welcome.isEmpty() && WipecrafterHooks().ShellOpen) WipecrafterHooks().ShellOpen(welcome);
     }
-    if (!CommandLineEditFile().isEmpty() && WipecrafterHooks().EditTemplate && MainForm &&
+    if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
         WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransitionFromParams, false) == 1)
         refreshAndNotify();
 }
@@ -392,7 +399,7 @@ void TFormWipecrafter::UpdateButtons() {
     const bool empty = BrowserTransitions->Count() == 0;
     LabelEmpty->setVisible(empty);
     const bool selected = BrowserTransitions->SelectedIndex() >= 0;
-    const bool editor = bool(WipecrafterHooks().EditTemplate);
+    const bool editor = TransitionEditorAvailable();
     const QString noEditor =
         editor ? QString() : QStringLiteral("Редактор переходов в этой версии программы недоступен.");
     ButtonNew->setEnabled(editor);
@@ -418,7 +425,7 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
 }
 
 void TFormWipecrafter::ButtonNewClick() {
-    if (!WipecrafterHooks().EditTemplate || !MainForm) return;
+    if (!TransitionEditorAvailable() || !MainForm) return;
     if (WipecrafterHooks().EditTemplate(MainForm->ButtonNewTransition, false) == 1) refreshAndNotify();
 }
 
@@ -427,7 +434,7 @@ void TFormWipecrafter::ButtonEditClick() {
     if (selected < 0 || selected >= BrowserTransitions->Count() || !MainForm || !MainForm->ActionsTransitions) return;
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
-        if (WipecrafterHooks().EditTemplate &&
+        if (TransitionEditorAvailable() &&
             WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransition, false) == 1)
             refreshAndNotify();
         return;
@@ -455,12 +462,12 @@ void TFormWipecrafter::ButtonDoubleClick() {
         WipecrafterHooks().AskName(this, DuplicateNameOf(folder), CAPTION_EDIT_SLIDE_COPY_STR_2,
                                    CAPTION_EDIT_SLIDE_COPY_STR_3, check, name) != 1)
         return;
-    const QString target = UserTransitionsFolder() + name;
+    const QString target = UserTransitionsPath() + name;
     if (WipecrafterHooks().CopyFolder) WipecrafterHooks().CopyFolder(folder, kUserTransitionsRelative + name + QLatin1Char('/'));
     if (!QFileInfo(target + QLatin1Char('/') + kTemplateFileName).isFile()) {
         // A copy without its template is no transition: take the rest away
         // again and tell nobody of a change that did not happen.
-        if (IsDeletableTransitionFolder(target, UserTransitionsFolder()) && AppDataManager)
+        if (IsDeletableTransitionFolder(target, UserTransitionsPath()) && AppDataManager)
             AppDataManager->DeleteAppPath(target + QLatin1Char('/'), true, false, true);
         TransitionsMessageBox(MSG_ERR_COPY_TRANSITION, MB_ICONINFORMATION);
         UpdateUserTransitions();

@@ -29,8 +29,10 @@ struct TWipecrafterHooks {
     // Opens the slide editor on a transition; the sender (MainForm's
     // ButtonNewTransition, ButtonEditTransition or
     // ButtonEditTransitionFromParams) tells which. 1 when the user saved.
-    // Unset while no editor is registered: New and Edit are then disabled.
     std::function<int(QObject* Sender, bool PreviewOnly)> EditTemplate;
+    // Whether a slide editor is registered; New and Edit are disabled while
+    // none is (or while EditTemplate is unset).
+    std::function<bool()> EditorAvailable;
     // Whether AppData + Folder + Name exists (an empty name counts as found).
     std::function<bool(const QString& Name, const QString& Folder)> IsFoundTemplate;
     // The naming dialog of Duplicate: 1 when accepted, Name then holds the
@@ -48,6 +50,8 @@ struct TWipecrafterHooks {
     std::function<QStringList()> Arguments;
 };
 TWipecrafterHooks& WipecrafterHooks();
+// New and Edit can open the slide editor.
+bool TransitionEditorAvailable();
 
 // A transition name the user may give: not empty, not taken, and none of
 // \ / : * ? " < > | ' in it. False after showing why.

@@ -2,6 +2,10 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsHistorySlideShow.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
@@ -35,6 +39,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -139,6 +144,19 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SetUpdateSlides = [preview] {
             if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
         };
+        // The project controller's.
+        auto project = [] { return MainForm ? MainForm->ActionsProject : nullptr; };
+        s.NewProject = [project] {
+            if (TActionsProject* p = project()) p->NewProject(true, true);
+        };
+        s.OpenRecentProject = [project](int index) {
+            if (TActionsProject* p = project()) p->OpenRecentProject(index);
+        };
+        s.IsProjectModified = [project] { return project() && project()->IsModified; };
+        s.SaveProject = [project] { return project() && project()->SaveProject(false, false); };
+        s.DeleteBackupProject = [project] {
+            if (TActionsProject* p = project()) p->DeleteBackupProject();
+        };
         return s;
     }();
     return standIns;
@@ -181,6 +199,21 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         ActionsOpenGL->ChangeTrackBarEnd();
     };
     connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
+    ActionsProject = new TActionsProject();
+    lifeStep(QStringLiteral("ActionsProject.Create"));
+    ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
+    lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsProject->Initialize();
+    linkPreviewToProject();
+    // The three ways into the slide editor with a transition.
+    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+        connect(button, &QPushButton::clicked, this, [this, sender = sender] {
+            if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
+        });
     ActionsTransitions = new TActionsTransitions(this);
     lifeStep(QStringLiteral("ActionsTransitions.Create"));
     ControllersCreated = true;
@@ -219,6 +252,18 @@ TMainForm::~TMainForm() {
     lifeStep(QStringLiteral("ActionsTransitions.Free"));
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
+    TActionsTitles* titles = ActionsTitles;
+    ActionsTitles = nullptr;
+    delete titles;
+    lifeStep(QStringLiteral("ActionsTitles.Free"));
+    TActionsStoryBoard* storyBoard = ActionsStoryBoard;
+    ActionsStoryBoard = nullptr;
+    delete storyBoard;
+    lifeStep(QStringLiteral("ActionsStoryBoard.Free"));
+    TActionsProject* project = ActionsProject;
+    ActionsProject = nullptr;
+    delete project;
+    lifeStep(QStringLiteral("ActionsProject.Free"));
     TActionsOpenGL* preview = ActionsOpenGL;
     ActionsOpenGL = nullptr;
     delete preview;
@@ -230,6 +275,41 @@ TMainForm::~TMainForm() {
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::linkPreviewToProject() {
+    TActionsOpenGL::TLinks& links = ActionsOpenGL->Links;
+    links.FirstSlideEmpty = [this] { return ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty; };
+    links.UpdateTime = [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTime();
+    };
+    links.SetTimeLinePosition = [this](int64_t Ms) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
+    };
+    links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
+    links.ProjectLastPath = [this] {
+        return ActionsProject && !ActionsProject->ProjectFile.isEmpty()
+                   ? QFileInfo(ActionsProject->ProjectFile).path() + QLatin1Char('/')
+                   : QString();
+    };
+    links.SetModified = [this] {
+        if (ActionsProject) ActionsProject->IsModified = true;
+    };
+    links.UpdateHistoryItems = [this] {
+        if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    };
+    // The whole-show history snapshots the show around the slide editor.
+    links.ShowHistory = [this]() -> THistorySlideShowManager* {
+        return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr;
+    };
+    // The transitions page's preview.
+    links.TransitionPreviewRunning = [this] {
+        return ActionsTransitions && (ActionsTransitions->PlayTransitionsTimer->isActive() ||
+                                      ActionsTransitions->PreviosSlide);
+    };
+    links.RestoreTransitionPreview = [this] {
+        if (ActionsTransitions) ActionsTransitions->RestoreTransition(true);
+    };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
@@ -727,6 +807,7 @@ void TMainForm::FormShow() {
     if (!IsFirstShow) return;
     IsFirstShow = false;
     MainWindowSetup();
+    if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
     CloseLoaderSplash();
@@ -737,9 +818,11 @@ void TMainForm::FormShow() {
         FormResize(this);
     } catch (...) {
         setEnabled(true);
+        if (ActionsProject) ActionsProject->UpdateProjectName();
         throw;
     }
     setEnabled(true);
+    if (ActionsProject) ActionsProject->UpdateProjectName();
 }
 
 void TMainForm::FormActivate() {
@@ -753,7 +836,9 @@ void TMainForm::FormActivate() {
     TimerOnActivate->start(400);
 }
 
-void TMainForm::FormDeactivate() {}
+void TMainForm::FormDeactivate() {
+    if (ActionsOpenGL) ActionsOpenGL->DeactivateOpenGL();
+}
 
 bool TMainForm::FormCloseQuery() {
     TStandIns& s = StandIns();

@@ -24,6 +24,7 @@ class QTimer;
 class TActionsLocalization;
 class TActionsOpenGL;
 class TActionsProject;
+class TActionsTitles;
 class TActionsStoryBoard;
 class TActionsTransitions;
 class TImage32;
@@ -170,6 +171,9 @@ public:
     // (slides kept in step with the timeline).
     TActionsProject* ActionsProject = nullptr;
     TActionsStoryBoard* ActionsStoryBoard = nullptr;
+    // The templates: pasting, editing a template or a user transition in the
+    // slide editor, saving one; reaches this window through the project's link.
+    TActionsTitles* ActionsTitles = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
@@ -343,6 +347,8 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
+    // The preview's links to the project and the storyboard.
+    void linkPreviewToProject();
     void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

@@ -47,7 +47,7 @@ bool anyFileExists(const QString& Folder, std::initializer_list<const char*> nam
 // What is not there yet, said once at start so a user running from a
 // terminal knows why some commands are unavailable.
 void reportMissingParts() {
-    if (!WipecrafterHooks().EditTemplate)
+    if (!TransitionEditorAvailable())
         std::puts("Wipecrafter: no slide editor is built in yet: New and Edit stay disabled.");
     std::puts("Wipecrafter: the music-cutting window is not built yet; video export is not available.");
     std::fflush(stdout);

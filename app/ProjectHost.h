@@ -18,20 +18,16 @@ struct TProgressData;
 namespace ProjectHost {
 
 // ---- the preview (context 0) ----
-// The render thread of context 0; null before the preview exists. Tests
-// without the preview controller hand one in.
+// The render thread of context 0; null before the preview exists.
 TRenderThread* RenderThread();
-void SetRenderThread(TRenderThread* Thread);
 // The preview redraws the slides at its next tick.
 void SetUpdateSlides();
-// The play position changed (the tick moves the labels).
-void SetPosChanged();
 void MainFormOnResize();
 // After a new project: no slide was shown last.
 void ForgetLastSlide();
 void CheckEmptyTempFiles();
-bool IsPlaying();
 void PauseIfPlaying();
+// The player shows one new frame when it is stopped.
 void RepaintPlayer();
 // Renders one frame and waits for it; nothing without a render thread.
 void RenderOneFrameAndWait();

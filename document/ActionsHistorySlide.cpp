@@ -18,13 +18,13 @@
 #include "SlideContainer.h"
 #include "SlideEditorLink.h"
 #include "SourceDataUtils.h"
+#include "StoredPaths.h"
 #include "TemplateInfo.h"
 #include "TextData.h"
 #include "TextureContainerGroup.h"
+#include "TimeLineModel.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
-#include "StoredPaths.h"
-#include "TimeLineModel.h"
 #include "VeyProjectFile.h"
 
 #include <algorithm>
@@ -349,11 +349,11 @@ void PasteParticles(TLayerPaste& p, TLayerParticles& l) {
     const QString texture = p.stored("PartTexture");
     if (SourceDiffers(texture, l.mParticlesTexture)) {
         // Found among the shipped textures when it has moved; read with the other keys.
-        ReadParticleKeys(p.c, l, p.e, nullptr);
+        ReadParticleKeys(p.c, l, p.e);
     } else {
         l.mMaskPath = SnapshotPath(pf.ReadString(p.e, QStringLiteral("PartMask2"), l.mMaskPath));
+        ReadParticleKeys(pf, p.e, l);
     }
-    ReadParticleKeys(pf, p.e, l);
 }
 
 // The class's own keys (the picture sources and keys are read).
@@ -537,11 +537,17 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
     } sortAtEnd{Slide};
     PasteSlideValues(pf, Element, *Slide);
     if (IncludeTransition) PasteTransition(pf, Element, *Slide);
-    if (Slide->AudioParams)
-        Slide->AudioParams->LoadFromString(pf.ReadString(Element, QStringLiteral("Audio"), QString()));
+    if (Slide->AudioParams) {
+        try {
+            Slide->AudioParams->LoadFromString(pf.ReadString(Element, QStringLiteral("Audio"), QString()));
+        } catch (const std::exception&) {
+            // Damaged audio settings leave the slide's as they were.
+        }
+    }
 
     TLayerReadContext context{pf, SlideContainer.get(), Slide, QString(), TSlideReadOptions{}, nullptr};
     std::set<TLayer*> kept;
+    std::vector<TLayer*> storedOrder;
     for (const TIndexedItem& item : PresentItems(pf, Element, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
         TElementDocXML* e = item.Element;
         const int32_t id = ReadInt32(pf, e, QStringLiteral("Id"), -1);
@@ -557,6 +563,7 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
             Slide->Add(std::move(made));
         }
         kept.insert(layer);
+        storedOrder.push_back(layer);
         try {
             PasteLayer(context, e, *layer, isNew, id);
         } catch (const std::exception&) {
@@ -570,4 +577,8 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
         layer->Release(1);
         Slide->DeleteLayer(i);
     }
+    // The stored order, which the (stable) sort keeps among layers of the
+    // same level and depth: a layer made again takes its old place.
+    for (size_t i = 0; i < storedOrder.size(); ++i)
+        Slide->Move(Slide->IndexOf(storedOrder[i]), int(i));
 }

@@ -8,8 +8,12 @@
 //
 // Every call comes from the user-interface thread.
 
+#include <QString>
+
 #include <cstdint>
 
+class THistorySlideShowManager;
+class TSlide;
 class TSlideShowSettings;
 class TTrackList;
 
@@ -79,4 +83,50 @@ public:
     // The audio page's lists and components.
     virtual void UpdateMusicListBoxs() = 0;
     virtual void UpdateMusicComponents(bool Flag) = 0;
+
+    // ---- templates and the slide editor ----
+    // What the templates controller needs to paste a template as a slide and
+    // to run the slide editor on it. Each has a harmless default, so a window
+    // that does not offer templates yet still binds.
+    // A slide with the project's defaults: the show's empty placeholder when
+    // the storyboard marks it so, else a new one appended (-1, or past the
+    // end) or inserted. EditTemplateMode: a temporary slide of the editor.
+    // DefaultAnimation saNum asks for a random transition. Null on failure.
+    virtual TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) {
+        (void)InsertIndex, (void)EditTemplateMode, (void)DefaultAnimation;
+        return nullptr;
+    }
+    // Removes slide Index and its frame (a show left empty gets a new empty slide).
+    virtual bool DeleteSlide(int Index) { return (void)Index, false; }
+    virtual bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) {
+        (void)Slide, (void)FromStoryBoard, (void)SeekToEffect, (void)ChangeTimeLine;
+        return false;
+    }
+    // Recomputes the frames' lengths and writes them back to the slides.
+    virtual void UpdateTime() {}
+    // A template pasted into the show: its transition kept or replaced by
+    // one the catalogue knows, its timeline frame made and selected, the
+    // project and the slide marked modified.
+    virtual void AddFrameForPastedSlide(TSlide* Slide) { (void)Slide; }
+    // The project's default easing on every layer's key frames.
+    virtual void ApplyDefaultAnimation(TSlide* Slide) { (void)Slide; }
+    virtual bool IsModified() const { return false; }
+    virtual void SetIsModified(bool Value) { (void)Value; }
+    // The whole-show undo history; null when the window keeps none.
+    virtual THistorySlideShowManager* HistoryManager() const { return nullptr; }
+    // The preview's hand-over to the slide editor: videos released, the
+    // render thread of context 0 stopped, the current slide and tracks kept.
+    virtual void PrepareEditor() {}
+    // Restarts the render thread of context 0 after the editor closed.
+    virtual void StartRender() {}
+    // Pauses the render thread of context 0 before the scene changes.
+    virtual void StopRender() {}
+    virtual void RenderOneFrameAndWait() {}
+    // Re-renders every slide's preview picture.
+    virtual void UpdatePreviewSlides(bool ShowDialog) { (void)ShowDialog; }
+    // Hides the file browser's picture preview.
+    virtual void HideImagePreview() {}
+    // The Template.tmpfs of the user transition selected in the transitions
+    // browser; empty when none is selected.
+    virtual QString SelectedTransitionFileName() const { return QString(); }
 };

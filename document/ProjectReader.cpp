@@ -22,6 +22,7 @@
 #include "Slide.h"
 #include "SlideAudio.h"
 #include "SlideContainer.h"
+#include "SlideLayerUtils.h"
 #include "SlideShowSettings.h"
 #include "SourceDataUtils.h"
 #include "StoredPaths.h"
@@ -31,6 +32,7 @@
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
 #include "VectorFonts.h"
+#include "VeyEffectLayers.h"
 #include "VeyFilesUtils.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
@@ -421,12 +423,13 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     slide->mAnimation = ReadTransitionKind(pf, e, RKey("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
 
-    slide->mTransitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
+    const QString transitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
     if (TElementDocXML* inner = pf.GetElementXML(kTransitionSlideElement, e)) {
         slide->ClearTransitionSlide();
         slide->mTransitionSlide = std::make_unique<TSlide>();
         ReadSlide(a, slide->mTransitionSlide.get(), index, inner);
     }
+    slide->mTransitionSlidePath = transitionSlidePath;
     SetDefaultAnimationParams(slide);
     if (a.Options.ReadPreview) ReadPreview(pf, e, slide);
 
@@ -511,8 +514,7 @@ void ReadSnowTextureKey(TLayerReadContext& Context, TLayerSnow& Layer, TElementD
         Layer.loadImage(file, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false);
 }
 
-void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TElementDocXML* Element,
-                      TParticleExtraKeys* Extras) {
+void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TElementDocXML* Element) {
     const TProjectFile& pf = Context.ProjectFile;
     // Each file: as stored, else by its name among the shipped ones.
     const auto located = [&](const QString& stored, const QString& shippedFolder) {
@@ -527,21 +529,7 @@ void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TEleme
         Layer.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
     Layer.mMaskPath = located(pf.ReadString(Element, RKey("PartMask2"), Layer.mMaskPath),
                               QStringLiteral("Resources\\Particles\\Masks\\"));
-    if (Extras) {
-        Extras->LastTextMask = pf.ReadString(Element, RKey("PartMask1"), Extras->LastTextMask);
-        Extras->SpeedUseOtherParams = pf.ReadBoolean(Element, RKey("PartUse"), Extras->SpeedUseOtherParams);
-        Extras->SpeedDispersion = ReadInt32(pf, Element, RKey("PartSpDisp"), Extras->SpeedDispersion);
-        Extras->SizeDispersion = ReadInt32(pf, Element, RKey("PartSzDisp"), Extras->SizeDispersion);
-    }
-    // A stated particle count sizes the particle buffers: held to the bound.
-    Layer.mParticlesNum = std::clamp(ReadInt32(pf, Element, RKey("PartNum"), Layer.mParticlesNum), 0,
-                                     TLayerParticles::kMaxParticles);
-    Layer.mDirectionAngle = Single(pf.ReadDouble(Element, RKey("PartAngle"), Layer.mDirectionAngle));
-    Layer.mOptions =
-        decltype(Layer.mOptions)(ReadByte(pf, Element, RKey("PartOpt"), uint8_t(Layer.mOptions)));
-    for (size_t i = 0; i < Layer.mProperties.size(); ++i)
-        Layer.mProperties[i] =
-            Single(pf.ReadDouble(Element, QStringLiteral("PartProp%1").arg(i), Layer.mProperties[i]));
+    ReadParticleKeys(pf, Element, Layer);
 }
 
 namespace projectreader {
@@ -577,6 +565,21 @@ void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
     if (!o.SkipTextures) l.UpdateTexture(c.SlideShow, true, true);
     if (c.PlaceholderCounter && l.GroupID == 0 && IsPlaceholderPicture(photo.FileName))
         l.GroupID = (*c.PlaceholderCounter)++;
+}
+
+// A template's living photo names its working files by paths (when they are
+// not embedded): an absolute one is looked for in the template's folder and
+// otherwise left naming nothing here.
+void ContainLivingPhotoFiles(TLayerReadContext& c, TElementDocXML* e) {
+    TElementDocXML* params = c.ProjectFile.GetElementXML(RKey("LayerAnimParams"), e);
+    if (!params) return;
+    for (const char* key : {"Freez", "Data1", "Data2"}) {
+        for (TElementDocXML* child : params->Elements()) {
+            if (child->Name().compare(RKey(key), Qt::CaseInsensitive) != 0) continue;
+            if (!c.ProjectFile.TagExists(child, RKey("BeginPos"))) child->SetText(c.Resolve(child->Text()));
+            break;
+        }
+    }
 }
 
 template <class T> void ReadFilledShape(TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
@@ -665,11 +668,38 @@ std::map<QString, TClassReading> MakeClassReadings() {
     r[RKey("TLayerText")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadText3DKeys(c, static_cast<TLayerText&>(l), e);
     };
+    r[RKey("TLayerParticles")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+        ReadParticleKeys(c, static_cast<TLayerParticles&>(l), e);
+    };
+    r[RKey("TVeyLayerParticles")].Read = r[RKey("TLayerParticles")].Read;
+    // Snow is stored as "TLayerSnow" for the application's class too.
     r[RKey("TLayerSnow")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadSnowTextureKey(c, static_cast<TLayerSnow&>(l), e);
+        if (auto* own = dynamic_cast<TVeyLayerSnow*>(&l)) own->LoadFromXML(&c.ProjectFile, e);
     };
-    r[RKey("TLayerParticles")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
-        ReadParticleKeys(c, static_cast<TLayerParticles&>(l), e, nullptr);
+    r[RKey("TVeyLayerMask")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
+        auto& l = static_cast<TVeyLayerMask&>(layer);
+        ResolveMaskParamsPath(c.ProjectFile, e, c.Folder, c.Options.IsTemplate);
+        l.LoadFromXML(&c.ProjectFile, e);
+        l.UpdateTexture(c.SlideShow, true, true);
+    };
+    r[RKey("TVeyLayerAnimPath")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
+        auto& l = static_cast<TVeyLayerAnimPath&>(layer);
+        l.LoadFromXML(&c.ProjectFile, e);
+        l.UpdateTexture(c.SlideShow, true, true);
+    };
+    TClassReading& slideLayer = r[RKey("TVeyLayerSlide")];
+    slideLayer.PictureFiles = false;
+    slideLayer.Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+        static_cast<TVeyLayerSlide&>(l).LoadFromXML(&c.ProjectFile, e);
+    };
+    slideLayer.After = [](TLayerReadContext& c, TLayer& l, TElementDocXML*) {
+        if (!c.Options.EditTemplateMode) static_cast<TVeyLayerSlide&>(l).UpdateBlurBordersMode();
+        return true;
+    };
+    r[RKey("TVeyLayerAnimatedImage")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+        if (c.Options.IsTemplate) ContainLivingPhotoFiles(c, e);
+        static_cast<TVeyLayerAnimatedImage&>(l).LoadFromXML(&c.ProjectFile, e);
     };
     r[RKey("TLayerVideoMask")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         auto& m = static_cast<TLayerVideoMask&>(l);
@@ -881,6 +911,7 @@ bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, 
         if (!stopped) {
             LoadTrackListFromXML(&pf, pf.GetElementXML(kTracksElement, root), Tracks, folder);
             LoadTrackListFromXML(&pf, pf.GetElementXML(kRecordsElement, root), Records, folder);
+            ApplyTransitionBackground(SlideShow, Settings);
         }
         SlideShow->updateSlideTime();
         CurrentProjectFolder = folder;

@@ -34,7 +34,6 @@ class TSlideContainer;
 class TSlideShowSettings;
 class TTrackList;
 class TBackgroundData;
-struct TParticleExtraKeys;
 struct TProgressData;
 
 // The options a read passes on to every slide it reads.
@@ -80,10 +79,9 @@ void ReadText3DKeys(TLayerReadContext& Context, TLayerText& Layer, TElementDocXM
 // "SnowTexture": found under the shipped snow effects when it has moved,
 // loaded unless it is a data string.
 void ReadSnowTextureKey(TLayerReadContext& Context, TLayerSnow& Layer, TElementDocXML* Element);
-// The particle keys; the application's keys (PartMask1 .. PartSzDisp) into
-// Extras when given.
-void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TElementDocXML* Element,
-                      TParticleExtraKeys* Extras);
+// The particle texture and emission mask (found among the shipped ones when
+// they have moved), then the other particle keys.
+void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TElementDocXML* Element);
 
 // Reads the project FileName into SlideShow (emptied first), Tracks, Records
 // and Settings. False, with SlideShow, the lists and the settings as they

@@ -176,7 +176,7 @@ public:
                      const std::vector<TVector2>& PointsArray, const std::vector<TVector3>& ColorsArray,
                      const std::vector<int32_t>& IndicesArray, Single AnimationSpeed);
     // The grid from AnimDataFile; false, keeping the grid, when the file is
-    // missing or refused (ParseAnimData2).
+    // missing, larger than any grid (256 MiB) or refused (ParseAnimData2).
     bool ReadFromAnimDataFile();
     // Element "LayerAnimParams"; the three files embedded when the container
     // has a file name.

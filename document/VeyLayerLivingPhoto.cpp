@@ -129,26 +129,34 @@ QString TVeyLayerAnimatedImage::GetMaskFileName() const {
     return registeredPath(mBackgroundId);
 }
 
+namespace {
+
+// The swap of the picture or the freeze mask: nothing for the file held now.
+template <class Load>
+bool replaceSlot(TVeyLayerAnimatedImage& layer, TContextTexture& slot, const QString& FileName,
+                 TSlideContainer* SlideShow, bool CallCreateGeometry, bool ReleaseOldTexture, const Load& load) {
+    if (sameFileName(FileName, registeredPath(slot))) return false;
+    std::lock_guard guard(RebuildLock(SlideShow));
+    if (ReleaseOldTexture) ReleaseLayerTexture(slot);
+    slot.invalidate();
+    const bool ok = load();
+    if (CallCreateGeometry) layer.createGeometry(false);
+    return ok;
+}
+
+} // namespace
+
 bool TVeyLayerAnimatedImage::ReplaceTexture(const QString& FileName, TSlideContainer* SlideShow,
                                             bool CallCreateGeometry, bool ReleaseOldTexture) {
-    if (sameFileName(FileName, GetImageFileName())) return false;
-    std::lock_guard guard(RebuildLock(SlideShow));
-    if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
-    mTextureId.invalidate();
-    const bool ok = LoadLayerPicture(*this, FileName);
-    if (CallCreateGeometry) createGeometry(false);
-    return ok;
+    return replaceSlot(*this, mTextureId, FileName, SlideShow, CallCreateGeometry, ReleaseOldTexture,
+                       [&] { return LoadLayerPicture(*this, FileName); });
 }
 
 bool TVeyLayerAnimatedImage::ReplaceMask(const QString& FileName, TSlideContainer* SlideShow,
                                          bool CallCreateGeometry, bool ReleaseOldTexture) {
-    if (sameFileName(FileName, GetMaskFileName())) return false;
-    std::lock_guard guard(RebuildLock(SlideShow));
-    if (ReleaseOldTexture) ReleaseLayerTexture(mBackgroundId);
-    mBackgroundId.invalidate();
-    const bool ok = loadBackground(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
-    if (CallCreateGeometry) createGeometry(false);
-    return ok;
+    return replaceSlot(*this, mBackgroundId, FileName, SlideShow, CallCreateGeometry, ReleaseOldTexture, [&] {
+        return loadBackground(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
+    });
 }
 
 void TVeyLayerAnimatedImage::ApplyParams(const QString& MaskPath, const QString& DataPath1,

@@ -13,7 +13,6 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
-#include "VeyProjectFile.h"
 #include "SlideContainer.h"
 #include "TextData.h"
 #include "TextMaskBitmap.h"
@@ -21,6 +20,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyEffectLayers.h"
 #include "VeyLayerSupport.h"
+#include "VeyProjectFile.h"
 
 #include <mutex>
 

@@ -200,6 +200,22 @@ int ReadExifOrientation(const QString& FileName) {
     return orientationOf(exif_data_new_from_file(QFile::encodeName(FileName).constData()));
 }
 
+QString ReadExifDateText(const QString& FileName) {
+    ExifData* data = exif_data_new_from_file(QFile::encodeName(FileName).constData());
+    if (!data) return QString();
+    auto textOf = [data](ExifIfd ifd, ExifTag tag) {
+        ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], tag);
+        if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data || entry->size == 0) return QString();
+        // ASCII values carry their terminator within size; never read past it.
+        const auto* bytes = reinterpret_cast<const char*>(entry->data);
+        return QString::fromLatin1(bytes, int(qstrnlen(bytes, entry->size))).trimmed();
+    };
+    QString text = textOf(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL);
+    if (text.isEmpty()) text = textOf(EXIF_IFD_0, EXIF_TAG_DATE_TIME);
+    exif_data_unref(data);
+    return text;
+}
+
 int ReadExifOrientation(const QByteArray& JpegBytes) {
     if (JpegBytes.size() < 4) return 0;
     return orientationOf(exif_data_new_from_data(reinterpret_cast<const unsigned char*>(JpegBytes.constData()),

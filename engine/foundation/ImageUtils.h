@@ -70,6 +70,9 @@ QString RotateImageFile(const QString& FileName, int Code);
 // The EXIF orientation (1 to 8) of a JPEG file or of JPEG bytes; 0 when none.
 int ReadExifOrientation(const QString& FileName);
 int ReadExifOrientation(const QByteArray& JpegBytes);
+// The EXIF DateTimeOriginal text of a picture file ("yyyy:MM:dd HH:mm:ss"),
+// or DateTime when that is missing or blank; empty when it has neither.
+QString ReadExifDateText(const QString& FileName);
 
 // ---------------------------------------------------------------------------
 // Bitmap geometry and drawing: resizing and cropping, fitting and covering

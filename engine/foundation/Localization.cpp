@@ -181,6 +181,7 @@ void VisitComponents(QObject* parent, const QString& section, const QString& for
 
 void TLangIniFile::LoadFromText(const QString& text) {
     mSections.clear();
+    mSectionNames.clear();
     mValues.clear();
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -191,11 +192,13 @@ void TLangIniFile::LoadFromText(const QString& text) {
         const QString line = TrimBlank(rawLine);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() >= 2) {
-            const QString section = Fold(TrimBlank(line.mid(1, line.size() - 2)));
+            const QString name = TrimBlank(line.mid(1, line.size() - 2));
+            const QString section = Fold(name);
             if (mSections.contains(section)) {
                 ignored.clear();
                 current = &ignored;
             } else {
+                mSectionNames.push_back(name);
                 mSections.insert(section, int(mValues.size()));
                 mValues.push_back({});
                 current = &mValues.back();

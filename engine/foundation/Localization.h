@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -31,9 +32,12 @@ public:
     bool SectionExists(const QString& Section) const;
     bool ValueExists(const QString& Section, const QString& Key) const;
     QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
+    // The section names in file order, as written (a repeated one once).
+    const QStringList& Sections() const { return mSectionNames; }
 
 private:
     QString mFileName;
+    QStringList mSectionNames;
     QHash<QString, int> mSections; // folded section name -> index into mValues
     QVector<QHash<QString, QString>> mValues; // folded key -> value, per section
 };

@@ -3,6 +3,10 @@
 // tick, play, pause, stop and seek, the slide-editor hand-over, the frame
 // export, the clean-up of temporary files and the player's layout.
 #include "ActionsOpenGL.h"
+#include "ActionsStoryBoard.h"
+
+#include "../document/HistoryFakes.h"
+#include "ActionsHistorySlideShow.h"
 
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
@@ -32,6 +36,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -128,6 +133,8 @@ protected:
                 slides.push_back(slide);
             }
         }
+        // Slides of their own, not the storyboard's empty placeholder.
+        if (form->ActionsStoryBoard) form->ActionsStoryBoard->FirstSlideEmpty = false;
         gl->mUpdateSlides = 1;
         gl->UpdateTimer();
         return slides;
@@ -366,12 +373,13 @@ TEST_F(Preview, EditorHandOverRestoresOrKeeps) {
 
 TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
     std::vector<TSlide*> slides = makeShow({3});
+    historytest::TFakeHost host;
+    host.Scene = SlideContainer.get();
+    THistorySlideShowManager history;
+    history.SetSlideShow(SlideContainer.get());
+    history.SetOwnerForm(&host);
+    gl->Links.ShowHistory = [&] { return &history; };
     QStringList calls;
-    int record = 0;
-    gl->Links.CreateShowRecord = [&]() -> void* { return &record; };
-    gl->Links.FinishShowRecord = [&](void* r, bool keep) {
-        calls << QStringLiteral("record %1 %2").arg(r == &record).arg(keep);
-    };
     gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
     gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
     for (int result : {0, 1}) {
@@ -381,6 +389,7 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         gl->Links.RunEditor = [&](bool audio) {
             EXPECT_TRUE(audio);
             EXPECT_TRUE(gl->RenderThread()->isStopped());
+            EXPECT_FALSE(form->TimerOpenGL->isActive());
             {
                 std::lock_guard hold(SlideContainer->lock());
                 slides[0]->Add(std::make_unique<TVeyLayerRectangle>());
@@ -391,10 +400,12 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         };
         gl->ShowEditor(true);
         EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
-        const QStringList expected = result == 1
-                                         ? QStringList{"modified", "record 1 1", "update time"}
-                                         : QStringList{"record 1 0", "update time"};
+        const QStringList expected =
+            result == 1 ? QStringList{"modified", "update time"} : QStringList{"update time"};
         EXPECT_EQ(calls, expected);
+        // Only a confirmed edit leaves its undo step.
+        EXPECT_EQ(history.Count(), result);
+        EXPECT_EQ(history.UndoActive(), result == 1);
         waitStopped();
     }
 }
@@ -499,9 +510,16 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         {"nothing collected", false, false, false, false},
         {"named only by an undo record", false, true, false, true},
     };
+    historytest::TFakeHost host;
+    THistorySlideShowManager history;
+    history.SetSlideShow(SlideContainer.get());
+    history.SetOwnerForm(&host);
+    gl->Links.ShowHistory = [&] { return &history; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TSlide*> slides = makeShow({2});
+        host.Scene = SlideContainer.get();
+        history.Clear();
         const QString a = TempManager->AddFile(QStringLiteral(".png"));
         const QString b = TempManager->AddFile(QStringLiteral(".png"));
         const QString attached = TempManager->AddFile(QStringLiteral(".png"), true);
@@ -515,9 +533,19 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
             std::lock_guard hold(SlideContainer->lock());
             slides[0]->Add(std::move(image));
         }
-        gl->Links.UndoRecordsText = [&] {
-            return c.undoNamesB ? QStringLiteral("<Crop>%1</Crop>").arg(b) : QString();
-        };
+        if (c.undoNamesB) {
+            // A snapshot taken while a layer used B; the layer is gone since.
+            auto image = std::make_unique<TVeyLayerImage>();
+            image->EffectsAndCropData->CropFileName = b;
+            TLayer* layer = image.get();
+            {
+                std::lock_guard hold(SlideContainer->lock());
+                slides[0]->Add(std::move(image));
+            }
+            history.AddRecord(thssrtStandard);
+            std::lock_guard hold(SlideContainer->lock());
+            slides[0]->DeleteLayer(layer);
+        }
         gl->CheckEmptyTempFiles();
         EXPECT_EQ(QFile::exists(a), c.keepA);
         EXPECT_EQ(QFile::exists(b), c.keepB);
@@ -584,4 +612,26 @@ TEST_F(Preview, PlayerFitAndEditButtons) {
         EXPECT_EQ(panelText.y(), panelEdit.y());
         EXPECT_LE(panelEdit.y() + panelEdit.height(), bottom.y());
     }
+}
+
+TEST_F(Preview, FullScreenHidesTheBarsAndTogglesPlayback) {
+    makeShow({2, 2});
+    form->resize(900, 700);
+    const QSize size = form->size();
+    form->ButtonFullscreenClick();
+    EXPECT_TRUE(form->windowState() & Qt::WindowFullScreen);
+    for (QWidget* w : {static_cast<QWidget*>(form->TimeLine), static_cast<QWidget*>(form->StatusBar),
+                       form->PanelPlayerBottom, form->SplitterLeft})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(form->ButtonFullscreen->toolTip(), CAPTION_HINT_FULLSCREEN_2);
+    EXPECT_TRUE(gl->IsPlaying()) << "full screen from a pause plays";
+
+    form->ButtonFullscreenClick();
+    EXPECT_FALSE(form->windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(form->size(), size);
+    EXPECT_FALSE(form->TimeLine->isHidden());
+    EXPECT_FALSE(form->PanelPlayerBottom->isHidden());
+    EXPECT_EQ(form->ButtonFullscreen->toolTip(), CAPTION_HINT_FULLSCREEN_1);
+    EXPECT_FALSE(gl->IsPlaying()) << "leaving full screen while playing pauses";
+    waitStopped();
 }

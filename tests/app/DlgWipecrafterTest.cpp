@@ -42,7 +42,7 @@ void writeFile(const QString& file, const QByteArray& bytes = "x") {
 }
 
 void makeUserTransition(const QString& name, QColor colour = Qt::darkCyan) {
-    const QString folder = UserTransitionsFolder() + name + QLatin1Char('/');
+    const QString folder = UserTransitionsPath() + name + QLatin1Char('/');
     writeFile(folder + QStringLiteral("Template.tmpfs"));
     QImage picture(140, 105, QImage::Format_RGB32);
     picture.fill(colour);
@@ -97,6 +97,7 @@ protected:
             editSenders << sender->objectName();
             return editResult;
         };
+        WipecrafterHooks().EditorAvailable = [] { return true; };
         WipecrafterHooks().ShellOpen = [this](const QString& url) { opened << url; };
         TransitionsUi().MessageBox = [this](const QString& text, int, const QString&) {
             messages << text;
@@ -188,7 +189,7 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     };
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonDoubleClick();
-    EXPECT_TRUE(QFile::exists(UserTransitionsFolder() + QStringLiteral("Wave - копия/Template.tmpfs")));
+    EXPECT_TRUE(QFile::exists(UserTransitionsPath() + QStringLiteral("Wave - копия/Template.tmpfs")));
     ASSERT_EQ(form->BrowserTransitions->Count(), 2);
     form->BrowserTransitions->SetSelectedIndex(1);
     form->ButtonDeleteClick();
@@ -216,7 +217,7 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
     };
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonDoubleClick();
-    EXPECT_FALSE(QDir(UserTransitionsFolder() + QStringLiteral("Half")).exists());
+    EXPECT_FALSE(QDir(UserTransitionsPath() + QStringLiteral("Half")).exists());
     EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
     EXPECT_EQ(form->BrowserTransitions->Count(), 1);
     EXPECT_EQ(host.end(), 0);

@@ -139,10 +139,14 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
     const QStringList created = {
-        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",   "MainForm.FormCreate",
-        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL",  "MainForm.StartPath",
-        "MainForm.ClearImagePreview", "CreateStartFrame",            "MainForm.FormCreate.End",
-        "ActionsOpenGL.Free",         "ActionsLocalization.Free",    "FreeStartFrame"};
+        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
+        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
+        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "ActionsTransitions.Create",
+        "ActionsTransitions.FillTransitionGroups",                  "MainForm.StartPath",
+        "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
+        "ActionsTransitions.Free",    "ActionsTitles.Free",         "ActionsStoryBoard.Free",
+        "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
+        "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 

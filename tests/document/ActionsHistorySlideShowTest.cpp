@@ -4,6 +4,8 @@
 // position bar, scroll bar) and refreshes, also after a damaged snapshot.
 #include "ActionsHistorySlideShow.h"
 
+#include "ActionsHistorySlide.h"
+#include "DocumentFormat.h"
 #include "HistoryFakes.h"
 #include "LayerClasses.h"
 #include "LayerImage.h"
@@ -356,6 +358,41 @@ TEST_F(ShowHistory, DamagedSnapshotRestoresWhatItCanAndStillRefreshes) {
     ReadSlideShowFromStream(&noSettings, scene, &host.Tracks, &host.Settings, &host.Records);
     EXPECT_EQ(scene->Count(), 1);
     EXPECT_EQ(scene->GetItems(0)->Count(), 1);
+}
+
+TEST_F(ShowHistory, TrackListsAreRestoredInPlaceByTrackId) {
+    addTrack(QStringLiteral("/music/a.mp3"));
+    addTrack(QStringLiteral("/music/b.mp3"));
+    TMusicTrack* b = host.Tracks.GetTrack(1);
+    b->VolumeMapControl.AddPoint(TVolumePoint{500, 40}, false);
+    TProjectFile pf;
+    TElementDocXML* stored = pf.AddElementXML(QStringLiteral("Tracks"));
+    SaveTrackListToXML(&pf, stored, &host.Tracks, false, nullptr, nullptr);
+
+    host.Tracks.MoveTrack(1, 0);
+    host.Tracks.DelTrack(host.Tracks.IndexOf(FindTrackById(1, &host.Tracks)));
+    addTrack(QStringLiteral("/music/c.mp3"));
+    b->VolumeMapControl.Clear();
+    b->VolumeMapControl.AddPoint(TVolumePoint{100, 90}, false);
+    host.Tracks.Volume = 50;
+
+    RestoreTrackListFromXML(&pf, stored, &host.Tracks);
+    EXPECT_EQ(trackFiles(), (QStringList{"/music/a.mp3", "/music/b.mp3"}));
+    EXPECT_EQ(host.Tracks.GetTrack(1), b); // kept, not made again
+    EXPECT_EQ(b->ID(), 2);
+    ASSERT_EQ(b->VolumeMapControl.Count(), 1);
+    EXPECT_EQ(b->VolumeMapControl.GetPoint(0).Time, 500);
+    EXPECT_EQ(host.Tracks.Volume, 100);
+    // The deleted track comes back under a new id of the list.
+    EXPECT_NE(host.Tracks.GetTrack(0)->ID(), 1);
+
+    // A snapshot naming one id twice gives two tracks, never one track twice.
+    for (const char* name : {"Track0", "Track1"})
+        NthChildCI(NthChildCI(stored, QString::fromLatin1(name), 0), QStringLiteral("ID"), 0)
+            ->SetText(QStringLiteral("2"));
+    RestoreTrackListFromXML(&pf, stored, &host.Tracks);
+    ASSERT_EQ(host.Tracks.Count(), 2);
+    EXPECT_NE(host.Tracks.GetTrack(0), host.Tracks.GetTrack(1));
 }
 
 TEST_F(ShowHistory, SlidesAreFoundByIdAndSelectionFlagsFollowTheFrames) {

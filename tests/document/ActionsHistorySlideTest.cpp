@@ -8,16 +8,23 @@
 #include "Layer.h"
 #include "LayerCamera.h"
 #include "LayerImage.h"
+#include "MaskData.h"
 #include "ProjectWriter.h"
 #include "SimploXML.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "TextData.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
+#include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
 #include <QImage>
+#include <QRegularExpression>
+
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +73,147 @@ protected:
     TFakeEditor editor;
     THistoryManager history{1};
 };
+
+TEST_F(SlideHistory, LadderOfEditsUndoesToTheStartAndRedoesToTheEnd) {
+    // Kept by every step: the same object throughout.
+    auto rectangle = std::make_unique<TVeyLayerRectangle>();
+    TVeyLayerRectangle* frame = rectangle.get();
+    slide->Add(std::move(rectangle));
+    frame->UpdateTexture(SlideContainer.get(), false);
+    frame->createGeometry(true);
+    auto flat = std::make_unique<TVeyLayerText>();
+    TVeyLayerText* text = flat.get();
+    slide->Add(std::move(flat));
+    text->TextData->SetText(QStringLiteral("Hello"));
+    text->UpdateTexture(SlideContainer.get(), false);
+
+    TVeyLayerImage* photo = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"add a picture", [&] { photo = addImage(); }},
+        {"move it", [&] { photo->mKeyFrames[0]->KeyFrameValue[KeyFrameValueTranslateX] = 1.5; }},
+        {"change its key frames",
+         [&] {
+             auto second = std::make_unique<TKeyFrame>();
+             second->time = 0.6;
+             second->KeyFrameValue[KeyFrameValueScaleX] = 2;
+             photo->mKeyFrames.Add(std::move(second));
+         }},
+        {"change the text",
+         [&] {
+             text->TextData->SetText(QStringLiteral("World"));
+             text->UpdateTexture(SlideContainer.get(), true);
+         }},
+        {"replace the picture",
+         [&] {
+             photo->EffectsAndCropData->FileName = picture(QStringLiteral("other.png"), Qt::blue, 10, 4);
+             photo->UpdateTexture(SlideContainer.get(), true, true);
+         }},
+        {"add a mask holding the picture",
+         [&] {
+             auto mask = std::make_unique<TVeyLayerMask>();
+             TVeyLayerMask* raw = mask.get();
+             raw->MaskData->FileName = picture(QStringLiteral("mask.png"), Qt::white, 8, 8);
+             raw->addLayer(photo->mUniqueId);
+             slide->Add(std::move(mask));
+             raw->UpdateTexture(SlideContainer.get(), true, false);
+         }},
+        {"delete the text", [&] { slide->DeleteLayer(text); }},
+        {"change the tracks",
+         [&] {
+             auto track = std::make_unique<TMusicTrack>(&editor.Tracks);
+             track->FileName = media.file(QStringLiteral("song.mp3"));
+             track->CutEnd = 4000;
+             editor.Tracks.AddTrack(std::move(track), true);
+         }},
+    };
+    // The steps after which only key frames differ from the step before:
+    // going either way between them loads no texture.
+    const std::set<size_t> keyFrameSteps{2, 3};
+
+    // The snapshot of the present state; a track made again gets a new id of
+    // its list, so track ids are left out.
+    const auto state = [&] {
+        THistoryRecord now;
+        now.FillFromSlide(1, slide, &editor);
+        return now.XMLData.replace(QRegularExpression(QStringLiteral("(<Track\\d+>)<ID>\\d+</ID>")),
+                                   QStringLiteral("\\1"));
+    };
+    const auto layers = [&] { return slide->Layers(); };
+    std::vector<QString> states{state()};
+    for (const auto& [what, edit] : edits) {
+        history.AddRecord();
+        edit();
+        states.push_back(state());
+    }
+    // Any texture registration names its source in the cache.
+    const QString untouched = QStringLiteral("untouched");
+    const auto watch = [&] {
+        for (auto& group : testScene.groups)
+            group.mPath = untouched;
+    };
+    const auto loadedNothing = [&] {
+        return testScene.groups[0].mPath == untouched && testScene.groups[1].mPath == untouched;
+    };
+
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        SCOPED_TRACE(std::string("undo of: ") + edits[i - 1].first);
+        ASSERT_TRUE(history.UndoActive());
+        watch();
+        history.Undo();
+        EXPECT_TRUE(SameText(state(), states[i - 1]));
+        EXPECT_NE(std::find(layers().begin(), layers().end(), frame), layers().end());
+        if (keyFrameSteps.count(i)) {
+            EXPECT_TRUE(loadedNothing());
+        }
+    }
+    EXPECT_FALSE(history.UndoActive());
+    for (size_t i = 1; i < states.size(); ++i) {
+        SCOPED_TRACE(std::string("redo of: ") + edits[i - 1].first);
+        ASSERT_TRUE(history.RedoActive());
+        watch();
+        history.Redo();
+        EXPECT_TRUE(SameText(state(), states[i]));
+        EXPECT_NE(std::find(layers().begin(), layers().end(), frame), layers().end());
+        if (keyFrameSteps.count(i)) {
+            EXPECT_TRUE(loadedNothing());
+        }
+    }
+    EXPECT_FALSE(history.RedoActive());
+}
+
+TEST_F(SlideHistory, LayerWithTheSameIdAndAnotherClassIsReplaced) {
+    TLayer* photo = addImage();
+    const int32_t id = photo->ID;
+    history.AddRecord();
+    slide->DeleteLayer(photo);
+    auto ellipse = std::make_unique<TVeyLayerEllipse>();
+    TLayer* other = ellipse.get();
+    slide->Add(std::move(ellipse));
+    other->ID = id;
+    history.Undo();
+    ASSERT_EQ(slide->Count(), 1);
+    TLayer* back = slide->GetItems(0);
+    EXPECT_NE(dynamic_cast<TVeyLayerImage*>(back), nullptr);
+    EXPECT_EQ(back->ID, id);
+    history.Redo();
+    ASSERT_EQ(slide->Count(), 1);
+    EXPECT_NE(dynamic_cast<TVeyLayerEllipse*>(slide->GetItems(0)), nullptr);
+}
+
+TEST_F(SlideHistory, UndoKeepsTheSlidesTransition) {
+    slide->mAnimation = saAlphaNew;
+    slide->mGradientNum = -1;
+    history.AddRecord();
+    slide->mAnimation = saGradientMask;
+    slide->mGradientNum = 3;
+    slide->mBrushNum = 2;
+    slide->mTimeLength = 9;
+    history.Undo();
+    EXPECT_EQ(slide->mTimeLength, 5);
+    EXPECT_EQ(slide->mAnimation, saGradientMask);
+    EXPECT_EQ(slide->mGradientNum, 3);
+    EXPECT_EQ(slide->mBrushNum, 2);
+}
 
 TEST_F(SlideHistory, FreshHistoryHasNothingAndOneRecordAllowsUndo) {
     EXPECT_FALSE(history.UndoActive());

@@ -1,20 +1,25 @@
 #pragma once
 // Shared by the document tests: a program folder of the test's own, a photo
 // layer class with a picture description (the shape of the application's
-// photo layers), a class whose keys fail to write, and a readable dump of a
-// document's element tree.
+// photo layers), a class whose keys fail to write, a readable dump of a
+// document's element tree and the check of the layer classes' clone factory.
 
 #include "EffectsAndCropData.h"
 #include "LayerClasses.h"
 #include "LayerImage.h"
+#include "LayerVideo.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
 #include "SimploXML.h"
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <span>
 #include <stdexcept>
 
 namespace doctest {
@@ -99,6 +104,41 @@ inline QString Dump(const TElementDocXML* e) {
     QString out;
     if (e) DumpElement(e, 0, out);
     return out;
+}
+
+// One row per layer class: a marker put into the class's own fields and a
+// summary of them, so a clone can be compared with its source.
+struct CloneCase {
+    const char* name;
+    std::function<std::unique_ptr<TLayer>()> make;
+    std::function<void(TLayer&)> mark;
+    std::function<QString(const TLayer&)> own;
+};
+
+template <typename T> std::function<std::unique_ptr<TLayer>()> maker() {
+    return [] { return std::unique_ptr<TLayer>(new T()); };
+}
+
+// Allocate gives the class itself with its icon and Copy its own fields; a
+// source of another class gives only the base settings, never an exception.
+inline void ExpectCloneFactory(std::span<const CloneCase> cases) {
+    for (const CloneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TLayer> source = c.make();
+        const QString defaults = c.own(*source);
+        c.mark(*source);
+        const std::unique_ptr<TLayer> clone = source->Allocate();
+        ASSERT_TRUE(clone);
+        EXPECT_EQ(typeid(*clone), typeid(*source));
+        EXPECT_EQ(clone->UserIcon, source->UserIcon);
+        clone->Copy(*source, true);
+        EXPECT_EQ(c.own(*clone), c.own(*source));
+        const std::unique_ptr<TLayer> other = c.make();
+        TLayerVideo stranger;
+        stranger.mGlobalAlpha = 0.25;
+        EXPECT_NO_THROW(other->Copy(stranger, true));
+        EXPECT_EQ(c.own(*other), defaults);
+    }
 }
 
 } // namespace doctest

@@ -69,16 +69,8 @@ private:
 
 // ---- clone factory ------------------------------------------------------------------------
 
-struct CloneCase {
-    const char* name;
-    std::function<std::unique_ptr<TLayer>()> make;
-    std::function<void(TLayer&)> mark;
-    std::function<QString(const TLayer&)> own;
-};
-
-template <typename T> std::function<std::unique_ptr<TLayer>()> maker() {
-    return [] { return std::unique_ptr<TLayer>(new T()); };
-}
+using doctest::CloneCase;
+using doctest::maker;
 
 TEST_F(EffectLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
     const CloneCase cases[] = {
@@ -123,24 +115,7 @@ TEST_F(EffectLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
         {"light", maker<TVeyLayerSunlight>(), [](TLayer&) {}, [](const TLayer&) { return QString(); }},
         {"slide", maker<TVeyLayerSlide>(), [](TLayer&) {}, [](const TLayer&) { return QString(); }},
     };
-    for (const CloneCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::unique_ptr<TLayer> source = c.make();
-        const QString defaults = c.own(*source);
-        c.mark(*source);
-        const std::unique_ptr<TLayer> clone = source->Allocate();
-        ASSERT_TRUE(clone);
-        EXPECT_EQ(typeid(*clone), typeid(*source));
-        EXPECT_EQ(clone->UserIcon, source->UserIcon);
-        clone->Copy(*source, true);
-        EXPECT_EQ(c.own(*clone), c.own(*source));
-        // A layer of another kind gives only the base settings, never an exception.
-        const std::unique_ptr<TLayer> other = c.make();
-        TLayerVideo stranger;
-        stranger.mGlobalAlpha = 0.25;
-        EXPECT_NO_THROW(other->Copy(stranger, true));
-        EXPECT_EQ(c.own(*other), defaults);
-    }
+    doctest::ExpectCloneFactory(cases);
 }
 
 TEST_F(EffectLayers, DefaultsOfTheConstructors) {

@@ -31,18 +31,8 @@ protected:
     void TearDown() override { SlideContainer.reset(); }
 };
 
-// One row per class: a marker put into the class's own fields and a summary
-// of them, so a clone can be compared with its source.
-struct CloneCase {
-    const char* name;
-    std::function<std::unique_ptr<TLayer>()> make;
-    std::function<void(TLayer&)> mark;
-    std::function<QString(const TLayer&)> own;
-};
-
-template <typename T> std::function<std::unique_ptr<TLayer>()> maker() {
-    return [] { return std::unique_ptr<TLayer>(new T()); };
-}
+using doctest::CloneCase;
+using doctest::maker;
 
 template <typename T> CloneCase fillCase(const char* name) {
     return {name, maker<T>(),
@@ -128,24 +118,7 @@ TEST_F(VeyLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
         noFieldsCase<TVeyLayerClipart>("clipart"),
         noFieldsCase<TVeyLayerGIF>("animated picture"),
     };
-    for (const CloneCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::unique_ptr<TLayer> source = c.make();
-        const QString defaults = c.own(*source);
-        c.mark(*source);
-        const std::unique_ptr<TLayer> clone = source->Allocate();
-        ASSERT_TRUE(clone);
-        EXPECT_EQ(typeid(*clone), typeid(*source));
-        EXPECT_EQ(clone->UserIcon, source->UserIcon);
-        clone->Copy(*source, true);
-        EXPECT_EQ(c.own(*clone), c.own(*source));
-        // A layer of another class gives only the base settings.
-        const std::unique_ptr<TLayer> other = c.make();
-        TLayerVideo stranger;
-        stranger.mGlobalAlpha = 0.25;
-        other->Copy(stranger, true);
-        EXPECT_EQ(c.own(*other), defaults);
-    }
+    doctest::ExpectCloneFactory(cases);
 }
 
 TEST_F(VeyLayers, DefaultsAndIcons) {

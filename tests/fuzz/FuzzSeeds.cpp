@@ -5,11 +5,21 @@
 #include "FuzzSupport.h"
 
 #include "BackgroundData.h"
+#include "DocumentFormat.h"
+#include "LayerCamera.h"
 #include "EffectsAndCropData.h"
 #include "MaskData.h"
 #include "ProgramFolder.h"
+#include "ProjectWriter.h"
 #include "Registry.h"
 #include "SimploXML.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideShowSettings.h"
+#include "TextData.h"
+#include "TimeLineModel.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
 #include "TextFiles.h"
 #include "TintworkLut.h"
 #include "VectorFonts.h"
@@ -22,6 +32,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
@@ -493,6 +504,102 @@ void curveSeeds() {
     }
 }
 
+// A container of the same document with every text of an element named Key
+// replaced by Value (counts and kinds at their extremes).
+QByteArray withKeyText(const QString& container, const QString& key, const QString& value) {
+    TProjectFile in;
+    in.SetFileName(container);
+    in.OpenFile(true, 0, true);
+    if (!in.GetRoot()) return QByteArray();
+    std::function<void(TElementDocXML*)> edit = [&](TElementDocXML* e) {
+        if (e->Name() == key) e->SetText(value);
+        for (TElementDocXML* child : e->Elements()) edit(child);
+    };
+    edit(in.GetRoot());
+    const QString path = container + QStringLiteral(".edited");
+    TProjectFile out;
+    out.SetFileName(path);
+    out.OpenFile(false);
+    out.SimploXML()->LoadFromString(in.SimploXML()->AsString());
+    out.FlushXML();
+    out.CloseFile();
+    return fileBytes(path);
+}
+
+// A project and a slide template written by the project writer, with a layer
+// of every class the document knows, settings and tracks.
+void readerSeeds(const QString& scratch) {
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    const QString photo = scratch + QStringLiteral("/photo.png");
+    QImage(8, 6, QImage::Format_RGB32).save(photo);
+    TSlide* slide = SlideContainer->GetItems(0);
+    slide->mAnimation = saGradientMask;
+    slide->mTransitionSlide = std::make_unique<TSlide>();
+    int level = 1;
+    const auto add = [&](std::unique_ptr<TLayer> layer) {
+        TLayer* raw = layer.get();
+        raw->renderLevel = level++;
+        raw->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        slide->Add(std::move(layer));
+        return raw;
+    };
+    add(std::make_unique<TVeyLayerBackground>());
+    static_cast<TVeyLayerImage*>(add(std::make_unique<TVeyLayerImage>()))->EffectsAndCropData->FileName = photo;
+    static_cast<TVeyLayerText*>(add(std::make_unique<TVeyLayerText>()))->TextData->SetText(QStringLiteral("Seed"));
+    TSlideShowSettings settings;
+    TTrackList tracks, records;
+    auto track = std::make_unique<TMusicTrack>(&tracks);
+    track->FileName = photo;
+    track->VolumeMapControl.AddPoint(TVolumePoint{100, 50}, false);
+    tracks.AddTrack(std::move(track), true);
+    const QString project = scratch + QStringLiteral("/project.qvxp");
+    SaveSlideShowToFile(0, project, &tracks, &records, &settings, false, false, nullptr, nullptr, false, false,
+                        false, false);
+    put("project_reader", QStringLiteral("project.qvxp"), prefixed({0}, fileBytes(project)));
+    put("project_reader", QStringLiteral("project-template-mode.qvxp"), prefixed({2 | 4 | 32}, fileBytes(project)));
+    for (const char* key : {"SlideCount", "LayerCount", "KeyFrameCount", "TrackCount", "Count", "Transition",
+                            "ShowPrm2", "Ver", "TimeLength"})
+        for (const char* extreme : kExtremes)
+            put("project_reader", QStringLiteral("project-%1-%2.qvxp").arg(QLatin1String(key), QLatin1String(extreme)),
+                prefixed({0}, withKeyText(project, QLatin1String(key), QLatin1String(extreme))));
+
+    // The template holds one layer of every other class.
+    slide->TSlideRender::ReleaseAll();
+    for (auto make : std::initializer_list<std::unique_ptr<TLayer> (*)()>{
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerClipart); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerRectangle); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerStar); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerShape); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayer3DText); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerAnimText); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerVideo); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerVideoMask); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerGIF); },
+             [] { return std::unique_ptr<TLayer>(new TLayerCamera); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerSnow); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerParticles); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerMask); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerSlide); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerAnimPath); },
+             [] { return std::unique_ptr<TLayer>(new TVeyLayerAnimatedImage); }})
+        add(make());
+    const QString templ = scratch + QStringLiteral("/Template.tmpfs");
+    {
+        TProjectFile file;
+        file.SetFileName(templ);
+        file.OpenFile(false);
+        TElementDocXML* root = file.AddElementXML(kTemplateRoot);
+        SaveSlideToXML(0, slide, &file, root, false, false, nullptr, nullptr, false, false, false, false);
+        file.WriteString(root, QStringLiteral("MinAppVer"), QStringLiteral("1.0"));
+        file.FlushXML();
+    }
+    put("project_reader", QStringLiteral("template.tmpfs"), prefixed({1 | 2 | 16}, fileBytes(templ)));
+    put("project_reader", QStringLiteral("template-plain.tmpfs"), prefixed({1 | 8}, fileBytes(templ)));
+    SlideContainer.reset();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -500,6 +607,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
         return 2;
     }
+    // The text layers of the reader's seeds measure their fonts.
+    wcfuzz::SetApplicationFactory([](int& argc, char** argv) { static QGuiApplication app(argc, argv); });
     wcfuzz::Init();
     gOut = QString::fromLocal8Bit(argv[1]);
     QDir(gOut).removeRecursively();
@@ -518,5 +627,6 @@ int main(int argc, char** argv) {
     vectorFontSeeds();
     gifSeeds(scratch);
     curveSeeds();
+    readerSeeds(scratch);
     return 0;
 }

@@ -16,6 +16,7 @@ namespace wcfuzz {
 namespace {
 
 QString gHome;
+TApplicationFactory gFactory = nullptr;
 
 void removeHome() {
     // Qt may already be torn down at exit; plain QDir still works here.
@@ -48,9 +49,15 @@ void Init() {
     static int argc = 1;
     static char name[] = "wcfuzz";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    if (gFactory) {
+        gFactory(argc, argv);
+    } else {
+        static QCoreApplication app(argc, argv);
+    }
     SetProgramFolder(ProgramDir());
 }
+
+void SetApplicationFactory(TApplicationFactory factory) { gFactory = factory; }
 
 const QString& Home() { return gHome; }
 

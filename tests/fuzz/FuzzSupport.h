@@ -13,6 +13,12 @@ namespace wcfuzz {
 // private folder (removed at exit), and the program folder is the built one.
 void Init();
 
+// The application object Init makes: a plain core application unless a
+// harness whose loader draws text (fonts need a GUI application, on the
+// offscreen platform) sets a factory from a static initializer.
+using TApplicationFactory = void (*)(int& argc, char** argv);
+void SetApplicationFactory(TApplicationFactory factory);
+
 // The private folder of this process, ending in "/".
 const QString& Home();
 

@@ -1,0 +1,307 @@
+#include "ActionsTitles.h"
+
+#include "DocumentFormat.h"
+#include "ActionsCheckNewMaterials.h"
+#include "ActionsHistorySlideShow.h"
+#include "FormPasteNewTemplate.h"
+#include "HostWindowLink.h"
+#include "InterfaceTexts.h"
+#include "MyTimer.h"
+#include "ProgramFolder.h"
+#include "ProjectReader.h"
+#include "Slide.h"
+#include "SlideAnimation.h"
+#include "SlideContainer.h"
+#include "TThumbnailGrid.h"
+#include "TextFiles.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
+#include "VeyProjectFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <exception>
+
+namespace {
+
+TTemplateEditorLauncher& launcherSlot() {
+    static TTemplateEditorLauncher launcher;
+    return launcher;
+}
+
+QString programTemplate(const QString& relative) {
+    return ProgramFolder() + relative;
+}
+
+QString folderOf(const QString& file) {
+    return QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+// Context 0 (and 1) hold texture references on the slide they drew last and
+// the one after it. Before the slide list changes those are given back and
+// the contexts forget their previous slide, so that each takes its
+// references afresh on the slides it draws next. Under the scene lock.
+void giveBackRenderRefs(TSlideContainer* show) {
+    for (int32_t gpu = 0; gpu < 2; ++gpu) {
+        const int32_t old = show->PreviousRenderNum(gpu);
+        for (int32_t i : {old, old + 1})
+            if (old >= 0 && i < show->Count()) show->GetItems(i)->Release(gpu);
+    }
+    show->ResetRenderRefs();
+}
+
+// Unlocks the show's undo manager once, whatever happens.
+struct THistoryUnlock {
+    THistorySlideShowManager* Manager = nullptr;
+    ~THistoryUnlock() {
+        if (Manager) Manager->Unlock();
+    }
+};
+
+// The sender's editor mode: whether it edits a transition, and whether it
+// names a template (rather than starting from a default one).
+bool isTransitionSender(TTemplateSender s) {
+    return s == TTemplateSender::NewTransition || s == TTemplateSender::EditTransition ||
+           s == TTemplateSender::EditTransitionFromParams;
+}
+bool namesTemplate(TTemplateSender s) {
+    return s == TTemplateSender::EditTransition || s == TTemplateSender::EditTransitionFromParams ||
+           s == TTemplateSender::BrowserTemplates;
+}
+
+struct TBusyCursor {
+    bool On = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    TBusyCursor() {
+        if (On) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    void done() {
+        if (On) QGuiApplication::restoreOverrideCursor();
+        On = false;
+    }
+    ~TBusyCursor() { done(); }
+};
+
+} // namespace
+
+void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher) {
+    launcherSlot() = std::move(Launcher);
+}
+
+const TTemplateEditorLauncher& TemplateEditorLauncher() {
+    return launcherSlot();
+}
+
+std::function<bool(TTemplateSaveStep, const QString&)>& TemplateSaveFaultHook() {
+    static std::function<bool(TTemplateSaveStep, const QString&)> hook;
+    return hook;
+}
+
+QString UserTransitionsFolder() {
+    return QStringLiteral("Templates/Transitions/User/");
+}
+
+QString UserSlidesFolder() {
+    return QStringLiteral("Templates/Slides/User/");
+}
+
+TActionsTitles::TActionsTitles(THostWindowLink* Host_) : Host(Host_) {
+    if (!AppDataManager) InitAppDataManager();
+    MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
+    ActionsNewMaterials = std::make_unique<TActionsNewMaterials>(false);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Collages/NewMaterials.dat")),
+                                                  true);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Slides/NewMaterials.dat")),
+                                                  false);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Titles/NewMaterials.dat")),
+                                                  false);
+    LoadCollageCategories();
+}
+
+TActionsTitles::~TActionsTitles() = default;
+
+QString TActionsTitles::GetTemplateName(TTemplateSender Sender) const {
+    switch (Sender) {
+    case TTemplateSender::Controller:
+        return programTemplate(QStringLiteral("Templates/Slides/Default/Template.tmpfs"));
+    case TTemplateSender::NewTransition:
+        return programTemplate(QStringLiteral("Templates/Transitions/Default/Template.tmpfs"));
+    case TTemplateSender::EditTransition:
+        return Host ? Host->SelectedTransitionFileName() : QString();
+    case TTemplateSender::EditTransitionFromParams: {
+        const QStringList args = QCoreApplication::arguments();
+        if (args.size() > 3 && args[1] == QLatin1String("/edit") && !args[2].isEmpty() && QFileInfo(args[3]).isFile())
+            return args[3];
+        return QString();
+    }
+    case TTemplateSender::BrowserTemplates: {
+        const int index = BrowserTemplates ? BrowserTemplates->SelectedIndex() : -1;
+        if (index < 0 || index >= CurrentTemplates.size()) return QString();
+        return folderOf(CurrentTemplates[index]) + QStringLiteral("Template.tmpfs");
+    }
+    case TTemplateSender::Other:
+        break;
+    }
+    return QString();
+}
+
+bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileName_, int Index, bool ForEdit,
+                                   bool ForPreviewOnly) {
+    const QString fileName = FileName_.isEmpty() ? GetTemplateName(Sender) : FileName_;
+    TSlideContainer* show = SlideContainer.get();
+    if (!show || fileName.isEmpty() || !QFileInfo(fileName).isFile()) return false;
+    if (!CheckTemplateAppVersion(fileName)) return false;
+    const QString folder = folderOf(fileName);
+    const bool collage = folder.toLower().endsWith(QLatin1String("/collages/"), Qt::CaseInsensitive) ||
+                         QFileInfo(folder + QStringLiteral("..")).canonicalFilePath().toLower().endsWith(
+                             QLatin1String("/collages"));
+
+    THistoryUnlock unlock;
+    if (!ForEdit && !ForPreviewOnly && Host) {
+        if (THistorySlideShowManager* history = Host->HistoryManager()) {
+            history->AddRecord(thssrtStandard);
+            history->Lock();
+            unlock.Manager = history;
+        }
+    }
+
+    auto reportFailure = [&](const QString& detail) {
+        if (MessageBox)
+            MessageBox(MSG_ERR_NO_LOAD_TEMPLATE + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
+                       MB_ICONINFORMATION);
+    };
+
+    TProjectFile file;
+    file.SetFileName(fileName);
+    file.OpenFile(true);
+    TElementDocXML* root = file.GetRoot();
+    if (!root || root->Name() != kTemplateRoot) {
+        // A damaged file (no document) or another kind of document.
+        file.CloseFile();
+        reportFailure(QString());
+        return false;
+    }
+
+    TSlide* slide = nullptr;
+    bool read = false;
+    if (Host) Host->StopRender();
+    show->beginLock();
+    try {
+        giveBackRenderRefs(show);
+        slide = Host ? Host->NewSlide(Index, ForEdit, int(saNum)) : nullptr;
+        if (slide) {
+            slide->TSlideRender::ReleaseAll();
+            const int32_t slideIndex = show->IndexOf(slide);
+            LoadSlideFromXML(show, slide, slideIndex, !ForEdit, &file, root, folder, !ForEdit, false, ForEdit, false);
+            read = true;
+            if (!ForEdit) Host->AddFrameForPastedSlide(slide);
+        }
+        if (Host) Host->SetFirstSlideEmpty(show->Count() > 0 && show->GetItems(0)->Count() == 0);
+        if (slide) {
+            show->updateSlideTime();
+            if (slide->EngineVersion < 3) Host->ApplyDefaultAnimation(slide);
+            Host->SeekToSlide(slide, true, false, !ForPreviewOnly);
+        }
+    } catch (const Exception& e) {
+        reportFailure(e.ClassName() + QStringLiteral(" - ") + e.Message());
+        read = false;
+    } catch (const std::exception& e) {
+        reportFailure(QString::fromUtf8(typeid(e).name()) + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
+        read = false;
+    }
+    show->endLock();
+    file.CloseFile();
+    if (Host) {
+        Host->RenderOneFrameAndWait();
+        Host->SetUpdateSlides();
+        if (!ForEdit) {
+            Host->HideImagePreview();
+            if (collage && slide) Host->UpdatePreviewSlides(false);
+        }
+    }
+    return read;
+}
+
+int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
+    TSlideContainer* show = SlideContainer.get();
+    if (!Host || !show) return 2;
+    const bool hadFrames = Host->TimeLineFrameCount() > 0;
+    const double time = hadFrames && ContextTimers[0] ? ContextTimers[0]->Get() : 0;
+    const bool modified = Host->IsModified();
+    int result = 2;
+    TBusyCursor cursor;
+
+    const QString name = namesTemplate(Sender) ? GetTemplateName(Sender) : QString();
+    const bool pasted = PasteTemplate(Sender, QString(), -1, true, OnlyPreview);
+    cursor.done();
+    // A template that was asked for by name and did not paste opens nothing:
+    // an editor on an empty slide would save that empty slide over it. A new
+    // template may start from the empty slide of a show without frames.
+    const bool open =
+        pasted || (!namesTemplate(Sender) && Host->TimeLineFrameCount() != show->Count());
+    if (open) {
+        try {
+            Host->PrepareEditor();
+            if (const auto& launcher = TemplateEditorLauncher()) result = launcher(name, isTransitionSender(Sender), OnlyPreview);
+        } catch (...) {
+        }
+        try {
+            Host->UpdateTime();
+            Host->StartRender();
+        } catch (...) {
+        }
+        try {
+            if (result == 1 && Sender == TTemplateSender::Controller && SelectCategory)
+                SelectCategory(QStringLiteral("screens-user"));
+            // The temporary slide is the last one and has no frame.
+            show->beginLock();
+            giveBackRenderRefs(show);
+            show->endLock();
+            Host->DeleteSlide(show->Count() - 1);
+            if (Host->TimeLineFrameCount() > 0) {
+                if (ContextTimers[0]) ContextTimers[0]->SetTime(time);
+                Host->SetUpdateSlides();
+            }
+        } catch (...) {
+        }
+    }
+    // Editing a template never marks the project changed.
+    Host->SetIsModified(modified);
+    return result;
+}
+
+bool TActionsTitles::IsFoundTemplate(const QString& Name, const QString& Folder) const {
+    if (Name.isEmpty()) return true;
+    if (!AppDataManager) return false;
+    QString folder = Folder;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(AppDataManager->AppDirectory + folder + Name).isDir();
+}
+
+void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
+    const QString fileName = GetTemplateName(Sender);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !AppDataManager) return;
+    const QString folder = QFileInfo(fileName).absolutePath();
+    // Only the user's own templates: a name from elsewhere deletes nothing.
+    if (!IsUserTemplateFolder(folder)) return;
+    if (!MessageBox || MessageBox(MSG_QUE_DELETE_TEMPLATE_1 + QStringLiteral("\r\n") + MSG_QUE_DELETE_TEMPLATE_2,
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!AppDataManager->DeleteAppPath(folder, true, false, true)) return;
+    const int index = CurrentTemplates.indexOf(folder + QStringLiteral("/Preview.jpg"));
+    if (index < 0) return;
+    CurrentTemplates.removeAt(index);
+    if (index < CountPhotosVideos.size()) CountPhotosVideos.removeAt(index);
+    if (!BrowserTemplates) return;
+    // The grid has no removal of one item: it is filled again without it.
+    std::vector<TThumbnailItem> items;
+    for (int i = 0; i < BrowserTemplates->Count(); ++i)
+        if (i != index) items.push_back(BrowserTemplates->Item(i));
+    BrowserTemplates->Clear();
+    for (const TThumbnailItem& item : items)
+        BrowserTemplates->Add(item);
+    BrowserTemplates->SetSelectedIndex(-1);
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The templates controller: lists the shipped and the user's slide templates,
+// titles and collages for the templates page, pastes a template into the show
+// as a new slide, opens a template or a user transition in the slide editor
+// (EditTemplate, the road of every user transition) and saves a slide as a
+// template (SaveAsTemplate).
+//
+// It lies below the windows: the host window is reached through
+// THostWindowLink (storyboard, timeline, preview hand-over, project flags),
+// and the slide editor through one launcher that the application registers
+// (SetTemplateEditorLauncher). User-interface thread only.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TActionsNewMaterials;
+class TBitmap32;
+class THostWindowLink;
+class TThumbnailGrid;
+
+// Who asked for a template: decides the template file and the editor's mode.
+enum class TTemplateSender {
+    Controller,               // a new slide template
+    NewTransition,            // a new transition
+    EditTransition,           // the transition selected in the transitions browser
+    EditTransitionFromParams, // the transition named on the command line (/edit)
+    BrowserTemplates,         // the templates page's selected template
+    Other,                    // any other browser, or none selected
+};
+
+// Opens the slide editor modally on the scene's current slide in template
+// mode: the template's file name (empty for a new one), whether it is a
+// transition, and whether only the preview is shown. Returns the editor's
+// modal result (1 saved, 10 "add to show" in preview mode, 2 cancelled).
+using TTemplateEditorLauncher =
+    std::function<int(const QString& TemplateName, bool IsTransition, bool OnlyPreview)>;
+// The one launcher; the application registers the slide editor here.
+void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher);
+const TTemplateEditorLauncher& TemplateEditorLauncher();
+
+// Steps of a template save that tests can refuse (file operations that
+// otherwise fail only on a full or broken disk).
+enum class TTemplateSaveStep { Container, CopyAside, Commit };
+// Returns false to make the step on Target fail.
+std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSaveFaultHook();
+
+class TActionsTitles {
+public:
+    // Host may be null (nothing that needs the window then happens); the
+    // application-data manager is made when none exists.
+    explicit TActionsTitles(THostWindowLink* Host);
+    ~TActionsTitles();
+    TActionsTitles(const TActionsTitles&) = delete;
+    TActionsTitles& operator=(const TActionsTitles&) = delete;
+
+    // ---- templates and the editor ----
+    // The template file a sender stands for; empty when none.
+    QString GetTemplateName(TTemplateSender Sender) const;
+    // Inserts the template as a slide at Index (-1 appends). An empty
+    // FileName takes the sender's. ForEdit pastes a temporary last slide for
+    // the editor (no timeline frame, no undo record). True when a slide was
+    // read from the template; false for a missing, too new, foreign or
+    // damaged file (the last two with the load-error message).
+    bool PasteTemplate(TTemplateSender Sender, const QString& FileName, int Index, bool ForEdit,
+                       bool ForPreviewOnly);
+    // Pastes the sender's template as a temporary slide, runs the editor on
+    // it and removes it again; the play time, the selection and the
+    // project's modified flag are as before. The editor's modal result; 2
+    // when no editor was opened (a named template that did not paste).
+    int EditTemplate(TTemplateSender Sender, bool OnlyPreview);
+    // Asks, then deletes the selected template's folder (only one under the
+    // application-data Templates folder).
+    void DeleteTemplate(TTemplateSender Sender);
+    // True when the application-data folder + Folder + Name is a folder, and
+    // for an empty Name.
+    bool IsFoundTemplate(const QString& Name, const QString& Folder) const;
+
+    // Writes Slide as a template folder: Template.tmpfs, Preview.jpg (not for
+    // collages) and copies of the slide's media as 0.jpg, 1.png, ... Name is
+    // an existing template's Template.tmpfs (its folder is rewritten) or a
+    // new template's name (a folder under Templates/Transitions/User/ or
+    // Templates/Slides/User/). Either everything is written, or nothing is:
+    // on false an existing folder is as it was and a new one is gone. False
+    // for no slide, a name that is no plain folder name, an existing file
+    // outside the application-data Templates folder, or any failure.
+    static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
+                               const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
+                               bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
+                               bool SupportVideoLayersForTemplate);
+
+    // ---- the templates page ----
+    // The page's browser (may stay null): items in CurrentTemplates' order.
+    TThumbnailGrid* BrowserTemplates = nullptr;
+    // Fills the browser for a category Id ("collages", "collages-subitem"
+    // with Tag the category index, "titles", "screens-user" ...). The title
+    // of the category is returned.
+    QString ShowTemplates(const QString& CategoryId, int Tag);
+    // Lists the templates (sub-folders holding Preview.jpg and
+    // Template.tmpfs) of Folder under the application-data folder.
+    void FillTemplatesBrowser(const QString& Folder, bool ReadCounts, bool PrefixedCaptions,
+                              const QString& NameFilter, bool Clear);
+    // The collage categories: folder names "<category>_<n>", one entry per
+    // category without regard to letter case, sorted.
+    void LoadCollageCategories();
+
+    QStringList CategoryCollages;
+    QStringList CountPhotosVideos;
+    // Per listed template, its Preview.jpg.
+    QStringList CurrentTemplates;
+    std::unique_ptr<TActionsNewMaterials> ActionsNewMaterials;
+
+    // The window's messages (ShowMessageBox by default; tests record).
+    std::function<int(const QString& Text, int Flags)> MessageBox;
+    // After a new slide template was saved: selects the category Id on the page.
+    std::function<void(const QString& CategoryId)> SelectCategory;
+
+private:
+    THostWindowLink* Host = nullptr;
+};
+
+// Folders of the templates, relative to the application-data folder.
+QString UserTransitionsFolder(); // "Templates/Transitions/User/"
+QString UserSlidesFolder();      // "Templates/Slides/User/"
+// Whether Folder lies inside the application-data Templates folder (not
+// that folder itself): the only folders a template save rewrites or a delete
+// removes.
+bool IsUserTemplateFolder(const QString& Folder);
+// Whether Name can be one folder's name: not empty, not "." or "..", no
+// "/" or "\" and no control characters.
+bool IsPlainTemplateName(const QString& Name);

@@ -1,0 +1,102 @@
+#pragma once
+// Routines the show generators and the wizards use on template slides and on
+// the user's media: renumbering and counting the photo placeholders of a
+// template slide, fitting placeholder videos to the screen's proportions,
+// a media file's size and date, version texts as numbers; and the list of
+// the user's files of one show generation (TGenerateManagerFiles).
+//
+// A photo placeholder is a picture layer whose GroupID is 1..98 (layers of one
+// group show the same user photo); a video placeholder is a video layer whose
+// GroupID is above 0. User-interface thread.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class TSlideContainer;
+class TSlideRender;
+class TTrackList;
+
+// Valid placeholder groups of a template slide.
+inline constexpr int32_t kFirstTemplateGroup = 1;
+inline constexpr int32_t kLastTemplateGroup = 98;
+
+// Renumbers the photo placeholders so that their groups become 1, 2, 3 ... in
+// the order of their old numbers (layers of one group keep sharing one).
+// Groups outside 1..98 are left as they are.
+void RenumberTemplatePlaceholders(TSlideRender* Slide);
+// The number of different groups above 0 among the slide's picture layers.
+int32_t CountTemplatePlaceholders(TSlideRender* Slide);
+// Divides both scales of every key frame of each video placeholder by the
+// screen's proportions: height / width for a layer taller than wide, else
+// width / height (GPU context 0's screen). Nothing when the screen has no size.
+void FitTemplateVideoKeyFrames(TSlideContainer* SlideShow, TSlideRender* Slide);
+
+// The earliest date a file can carry: 1 January 100.
+QDateTime EarliestFileDate();
+// Size 0 and EarliestFileDate() for a missing file; else its length and its
+// last-write time, replaced (unless SkipExif) by the picture's EXIF
+// DateTimeOriginal, or DateTime when that is empty, when that text reads as
+// "yyyy:MM:dd H:mm:ss".
+void GetFileSizeAndDate(const QString& FileName, bool SkipExif, int64_t& Size, QDateTime& Date);
+// A version text ("7.15") as a number; "." stands for the decimal separator
+// of the user's settings. 1 for an empty text or one that is not a number.
+double VersionTextToFloat(const QString& Text);
+
+// How photos fill a frame in a generated show.
+enum TGenOptFillMode { gofmDefault, gofmBlackBorders, gofmFill, gofmBlurBorders };
+
+// One of the user's files in a show generation.
+struct TShowFileHolder {
+    bool Added = false; // placed into the show
+    bool IsVideo = false;
+    QString FileName;
+    QString CropData;        // the wizard's crop text, empty for none
+    int32_t EffectOpacity = 255; // 0..255
+    QString EffectsData1;
+    QString EffectsData2;
+};
+
+class TGenerateManagerFiles {
+public:
+    std::vector<TShowFileHolder> FileList;
+    bool SyncMusic = false;
+    // The wizard's music and voice-record tracks; not owned.
+    TTrackList* TrackList = nullptr;
+    TTrackList* RecordsTrackList = nullptr;
+    TGenOptFillMode FillMode = gofmDefault;
+    bool ApplyBackgroundFromSettings = false;
+
+    void Clear() { FileList.clear(); }
+    // One holder per line of FilesList ("photo=<path>" or "video=<path>"; a
+    // line with neither prefix is a photo of that name). CropData gives line
+    // a's crop (an empty crop when it is shorter); the effect lists may be
+    // null; an opacity line that is not a number gives 255.
+    void Fill(const QStringList& FilesList, const QStringList& CropData, TTrackList* Tracks,
+              TTrackList* RecordsTracks, bool Sync, TGenOptFillMode Mode, bool ApplyBackground,
+              const QStringList* EffectsData1, const QStringList* EffectsData2,
+              const QStringList* EffectsOpacity);
+
+    int Count() const { return int(FileList.size()); }
+    int AddedCount() const;
+    int NoAddedCount() const { return Count() - AddedCount(); }
+    // The first photo not yet added, -1 when none.
+    int GetNextPhoto() const;
+    // Walking from BeginIndex over the photos (added or not): the photo with
+    // IncIndex photos before it; -1 when exactly IncIndex photos were seen,
+    // Count() when fewer.
+    int GetNextPhoto(int BeginIndex, int IncIndex) const;
+    int GetNextVideo() const;
+    // Photo number r mod P in list order for a uniform r in 0..Count()-1 (P
+    // photos); -1 when there is none (also for an empty list).
+    int GetRandomPhoto() const;
+    int GetRandomVideo() const;
+    // The first photo, added or not; -1 when none.
+    int GetFirstPhoto() const;
+
+private:
+    int randomOf(bool Video) const;
+};

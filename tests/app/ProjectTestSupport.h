@@ -1,0 +1,128 @@
+#pragma once
+// The project and storyboard tests share one setting: a real scene container
+// and clock of context 0, the hidden host window with its timeline, the two
+// controllers, the document's layer classes, message boxes answered from a
+// list (and recorded), and small pictures made at run time.
+
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "MainForm.h"
+#include "EffectsAndCropData.h"
+#include "MyTimer.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TestSupport.h"
+#include "TimeLineV21.h"
+#include "VeyEffectLayers.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QColor>
+#include <QImage>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace projecttest {
+
+// The picture file of a slide's photo layer (empty when it has none).
+inline QString pictureOf(TSlide* Slide) {
+    for (TLayer* layer : Slide->Layers())
+        if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
+    return QString();
+}
+
+class ProjectFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterVeyLayerClasses();
+        RegisterVeyEffectLayerClasses();
+        SlideContainer = std::make_unique<TSlideContainer>();
+        ContextTimers[0] = std::make_unique<TMyTimer>();
+        form = std::make_unique<TMainForm>();
+        if (!form->ActionsProject) {
+            ownProject = std::make_unique<TActionsProject>();
+            form->ActionsProject = ownProject.get();
+        }
+        if (!form->ActionsStoryBoard) {
+            ownStoryBoard = std::make_unique<TActionsStoryBoard>(form->TimeLine);
+            form->ActionsStoryBoard = ownStoryBoard.get();
+        }
+        project().Prompts.MessageBox = [this](const QString& Text, int) {
+            asked << Text;
+            return answers.isEmpty() ? IDNO : answers.takeFirst();
+        };
+        project().NewProject(true, false);
+        asked.clear();
+    }
+
+    void TearDown() override {
+        // The controllers go before the window they point into.
+        if (ownStoryBoard) form->ActionsStoryBoard = nullptr;
+        if (ownProject) form->ActionsProject = nullptr;
+        ownStoryBoard.reset();
+        ownProject.reset();
+        form.reset();
+        SlideContainer.reset();
+        ContextTimers[0].reset();
+    }
+
+    TActionsProject& project() { return *form->ActionsProject; }
+    TActionsStoryBoard& board() { return *form->ActionsStoryBoard; }
+    TTimeLineV21& timeLine() { return *form->TimeLine; }
+    TFrameList& frames() { return form->TimeLine->FrameList(); }
+
+    // A w x h picture of one colour in the test's folder.
+    QString picture(const QString& Name, int W = 64, int H = 48, QColor Color = Qt::red) {
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Color);
+        const QString file = dir.file(Name);
+        image.save(file);
+        return file;
+    }
+
+    // Slides made from n pictures, appended through the storyboard.
+    void addPictures(int n) {
+        QStringList files;
+        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(added++));
+        board().AddImages(files, nullptr, saEmpty);
+    }
+
+    // Exactly these frames selected.
+    void select(std::initializer_list<int> Indexes) {
+        timeLine().DeselectAll(-1);
+        for (int i : Indexes) frames().GetFrame(i)->SetSelect(true);
+    }
+
+    // Frame i stands for slide i, with the slide's lengths in milliseconds
+    // and its preview picture.
+    void expectFramesInStep() {
+        ASSERT_EQ(frames().Count(), SlideContainer->Count());
+        for (int i = 0; i < frames().Count(); ++i) {
+            const TFrame* frame = frames().GetFrame(i);
+            EXPECT_EQ(frame->DataPointer, SlideContainer->GetItems(i)) << i;
+            EXPECT_EQ(frame->Duration, qRound(frame->DataPointer->mTimeLength * 1000)) << i;
+            EXPECT_EQ(frame->EffectDuration, qRound(frame->DataPointer->mAnimationLength * 1000)) << i;
+            EXPECT_EQ(frame->PreviewData, frame->DataPointer->PreviewBitmap32.get()) << i;
+        }
+    }
+
+    // The slides' identities in container order.
+    std::vector<TSlide*> slides() const {
+        std::vector<TSlide*> list;
+        for (TSlide* s : *SlideContainer) list.push_back(s);
+        return list;
+    }
+
+    wctest::TempDir dir;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TActionsProject> ownProject;
+    std::unique_ptr<TActionsStoryBoard> ownStoryBoard;
+    QStringList asked;
+    QList<int> answers;
+    int added = 0;
+};
+
+} // namespace projecttest

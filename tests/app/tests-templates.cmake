@@ -1,0 +1,6 @@
+# The templates controller inside the host window (real storyboard, project
+# and preview; the slide editor a fake launcher).
+wc_add_test(ActionsTitlesHostTest.cpp GUI LIBS wc_app LABELS gl)
+if(TARGET wctests_app_gui)
+    add_dependencies(wctests_app_gui wc_default_templates)
+endif()

@@ -1,0 +1,270 @@
+// The project reader against the writer on headless EGL: a show holding every
+// layer class, its settings and its tracks is saved, read back (textures
+// registered, geometry built) and saved again to the same document.
+#include "ProjectReader.h"
+
+#include "BackgroundData.h"
+#include "EffectsAndCropData.h"
+#include "LayerCamera.h"
+#include "LayerParticles.h"
+#include "LayerSceneDriver.h"
+#include "LayerSnow.h"
+#include "MaskData.h"
+#include "ProjectWriter.h"
+#include "SceneState.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideShowSettings.h"
+#include "TestSupport.h"
+#include "TextData.h"
+#include "TimeLineModel.h"
+#include "VectorFonts.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString documentText(const QString& file) {
+    TProjectFile pf;
+    pf.SetFileName(file);
+    pf.OpenFile(true, 0, true);
+    return pf.SimploXML()->AsString();
+}
+
+// The path of the first element where two documents differ, with both texts.
+QString firstDifference(const TElementDocXML* a, const TElementDocXML* b, const QString& path) {
+    const QString here = path + QLatin1Char('/') + a->Name();
+    if (a->Name() != b->Name() || a->Text() != b->Text())
+        return here + QStringLiteral(": ") + a->Text() + QStringLiteral(" | ") + b->Name() +
+               QStringLiteral(": ") + b->Text();
+    const size_t n = std::min(a->Elements().size(), b->Elements().size());
+    for (size_t i = 0; i < n; ++i)
+        if (QString d = firstDifference(a->Elements()[i], b->Elements()[i], here); !d.isEmpty()) return d;
+    return a->Elements().size() == b->Elements().size() ? QString() : here + QStringLiteral(": child count");
+}
+
+QString firstDifference(const QString& fileA, const QString& fileB) {
+    TProjectFile a, b;
+    a.SetFileName(fileA);
+    a.OpenFile(true, 0, true);
+    b.SetFileName(fileB);
+    b.OpenFile(true, 0, true);
+    return a.GetRoot() && b.GetRoot() ? firstDifference(a.GetRoot(), b.GetRoot(), QString())
+                                      : QStringLiteral("no root");
+}
+
+// Values a fresh layer does not have, so that a key the reader misses shows.
+template <class T> T* addLayer(TSlide* slide, int level) {
+    auto owned = std::make_unique<T>();
+    T* l = owned.get();
+    l->renderLevel = level;
+    l->SetUniqueId(7000u + uint32_t(level));
+    l->UserName = QStringLiteral("layer %1").arg(level);
+    l->z = -5 + level * 0.01;
+    l->alias = 0xFFFFFFF0u;
+    l->mCenterPosX = 0.25f;
+    l->radius2 = 0.125;
+    if (auto* image = dynamic_cast<TLayerImage*>(l)) {
+        image->ShowAnimationEnabled = true;
+        image->ShowAnimation = saGradientMask;
+        image->ShowAnimationParam[3] = 2.5;
+        image->HideAnimationLength = 0.75;
+        image->mReflection = true;
+    }
+    l->mKeyFrames.animation.mMode = em_Linear;
+    l->mKeyFrames.KeyFrameValue[KeyFrameValueAlpha].mMode = em_CurveCosine;
+    auto second = std::make_unique<TKeyFrame>();
+    second->time = 0.75;
+    second->KeyFrameValue[KeyFrameValueTranslateX] = 0.5;
+    second->KeyFrameValue[KeyFrameValueAlpha] = 0.5;
+    second->KeyFrameValue[KeyFrameValueColorZY] = 0.2;
+    second->IsFoundNewPosition = true;
+    second->NewPosition.Left = 0.125f;
+    l->mKeyFrames.Add(std::move(second));
+    slide->Add(std::move(owned));
+    return l;
+}
+
+QString picture(const wctest::TempDir& dir, const QString& name, Qt::GlobalColor colour) {
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    const QString path = dir.file(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+QString clip(const wctest::TempDir& dir, const QString& name) {
+    const QString file = dir.file(name);
+    return wctest::makeWithFfmpeg(
+               {"-f", "lavfi", "-i", "color=c=blue:s=32x24:r=5:d=1", "-pix_fmt", "yuv420p"}, file)
+               ? file
+               : QString();
+}
+
+// One slide of every class the document knows, on a second slide the scene's kinds.
+void buildShow(const wctest::TempDir& dir) {
+    const QString photo = picture(dir, QStringLiteral("photo.png"), Qt::green);
+    const QString texture = picture(dir, QStringLiteral("texture.png"), Qt::red);
+    const QString video = clip(dir, QStringLiteral("clip.mp4"));
+    const QString gif = dir.file(QStringLiteral("anim.gif"));
+    ASSERT_FALSE(video.isEmpty());
+    ASSERT_TRUE(wctest::makeWithFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16:r=5:d=1"}, gif));
+
+    SlideContainer->Clear();
+    SlideContainer->SlideIdCounter = 0;
+    auto* slide = new TSlide();
+    SlideContainer->Add(slide, true);
+    slide->mTimeLength = 6.5;
+    slide->mAnimation = saMozaikaBox;
+    slide->mTransitionSlidePath = QStringLiteral("x.tmpfs");
+    slide->mTransitionSlide = std::make_unique<TSlide>();
+    slide->mTransitionSlide->mTimeLength = 3;
+    int level = 1;
+    auto* background = addLayer<TVeyLayerBackground>(slide, level++);
+    background->BackgroundData->BackgroundType = btGradient;
+    background->BackgroundData->GradientColor1 = 0x123456;
+    background->UpdateTexture(SlideContainer.get(), true);
+    auto* image = addLayer<TVeyLayerImage>(slide, level++);
+    image->EffectsAndCropData->FileName = photo;
+    image->EffectsAndCropData->ImageAngle = 90;
+    image->GroupID = 3;
+    image->UpdateTexture(SlideContainer.get(), true, true);
+    auto* clipart = addLayer<TVeyLayerClipart>(slide, level++);
+    clipart->loadImage(photo, 0x2703, 0x2601, 0x2900, 0x1401, false);
+    clipart->loadBackground(texture, 0x2703, 0x2601, 0x2900, 0x1401);
+    auto* rectangle = addLayer<TVeyLayerRectangle>(slide, level++);
+    rectangle->radius3 = 4;
+    rectangle->BackgroundData->SingleColor = 0x00FF00;
+    rectangle->UpdateTexture(SlideContainer.get(), true);
+    addLayer<TVeyLayerTriangle>(slide, level++)->UpdateTexture(SlideContainer.get(), true);
+    addLayer<TVeyLayerEllipse>(slide, level++)->UpdateTexture(SlideContainer.get(), true);
+    addLayer<TVeyLayerStar>(slide, level++)->UpdateTexture(SlideContainer.get(), true);
+    auto* shape = addLayer<TVeyLayerShape>(slide, level++);
+    shape->BackgroundData->BackgroundType = btTexture;
+    shape->BackgroundData->TextureFile = texture;
+    shape->UpdateTexture(SlideContainer.get(), true);
+    auto* text = addLayer<TVeyLayerText>(slide, level++);
+    text->TextData->SetText(QStringLiteral("Hello"));
+    text->UpdateTexture(SlideContainer.get(), true);
+    auto* text3d = addLayer<TVeyLayer3DText>(slide, level++);
+    text3d->fText = QStringLiteral("3D");
+    text3d->fBold = true;
+    text3d->fZ = 0.5f;
+    text3d->UpdateTexture(SlideContainer.get(), true);
+    auto* anim = addLayer<TVeyLayerAnimText>(slide, level++);
+    anim->mText = QStringLiteral("Animated");
+    anim->UpdateTexture(SlideContainer.get(), true);
+    auto* v = addLayer<TVeyLayerVideo>(slide, level++);
+    ASSERT_TRUE(v->ReplaceVideo(video, false, true));
+    v->UseAsClipart = true;
+    auto* vb = addLayer<TVeyLayerVideoBackground>(slide, level++);
+    ASSERT_TRUE(vb->ReplaceVideo(video, false, true));
+    auto* g = addLayer<TVeyLayerGIF>(slide, level++);
+    g->ReplaceGIF(gif, false, true);
+    auto* vm = addLayer<TVeyLayerVideoMask>(slide, level++);
+    ASSERT_TRUE(vm->ReplaceVideo(video, false, true));
+    vm->mMaskInvert = false;
+
+    auto* scene = new TSlide();
+    SlideContainer->Add(scene, true);
+    level = 1;
+    addLayer<TLayerCamera>(scene, level++);
+    auto* snow = addLayer<TVeyLayerSnow>(scene, level++);
+    snow->loadImage(texture, 0x2703, 0x2601, 0x2900, 0x1401, false);
+    snow->PresetName = QStringLiteral("Leaves");
+    auto* particles = addLayer<TVeyLayerParticles>(scene, level++);
+    particles->mParticlesNum = 77;
+    particles->SpeedDispersion = 12;
+    particles->loadImage(texture, 0x2703, 0x2601, 0x2900, 0x1401);
+    ASSERT_TRUE(
+        addLayer<TVeyLayerSunlight>(scene, level++)->ReplaceFileName(texture, SlideContainer.get(), true));
+    auto* mask = addLayer<TVeyLayerMask>(scene, level++);
+    mask->MaskData->FileName = photo;
+    mask->UpdateTexture(SlideContainer.get(), true, true);
+    addLayer<TVeyLayerSlide>(scene, level++)->mKeyFrames[1]->KeyFrameValue[KeyFrameValueScaleX] = 2;
+    auto* route = addLayer<TVeyLayerAnimPath>(scene, level++);
+    route->SetPoints({TVector4{0, 0, 0, 0}, TVector4{0.5f, 0.25f, 0, 0}, TVector4{1, 1, 0, 0}});
+    route->UpdateTexture(SlideContainer.get(), true, true);
+    auto* living = addLayer<TVeyLayerAnimatedImage>(scene, level++);
+    living->ReplaceTexture(photo, SlideContainer.get(), false, true);
+    living->mAnimationSpeed = 3;
+    for (TSlide* s : {slide, scene})
+        for (TLayer* l : s->Layers())
+            l->createGeometry(true);
+    // As the reader leaves a slide layer (not in template editing).
+    for (TLayer* l : scene->Layers())
+        if (auto* slideLayer = dynamic_cast<TVeyLayerSlide*>(l)) slideLayer->UpdateBlurBordersMode();
+}
+
+class ProjectReaderGL : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { LoadVectorFonts(); }
+    void SetUp() override {
+        TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+        RegisterVeyLayerClasses();
+        RegisterVeyEffectLayerClasses();
+        SlideContainer = std::make_unique<TSlideContainer>();
+    }
+    void TearDown() override { SlideContainer.reset(); }
+};
+
+TEST_F(ProjectReaderGL, EveryLayerClassSettingsAndTracksSurviveASaveAndARead) {
+    wctest::TempDir dir;
+    const QString first = dir.file(QStringLiteral("first.qvxp"));
+    const QString second = dir.file(QStringLiteral("second.qvxp"));
+    const QString music = dir.file(QStringLiteral("music.mp3"));
+    QFile(music).open(QIODevice::WriteOnly);
+    wctest::runLayerScene([&](wctest::LayerScene& s) {
+        SlideContainer->SetAspect(5);
+        buildShow(dir);
+        if (HasFatalFailure()) return;
+        TSlideShowSettings settings;
+        settings.DefaultTimeLength = 6.5f;
+        settings.BackgroundDataTransEnabled = true;
+        settings.DefaultBackgroundDataTrans->SingleColor = 0x336699;
+        TTrackList tracks, records;
+        auto track = std::make_unique<TMusicTrack>(&tracks);
+        track->FileName = music;
+        track->CutEnd = 4000;
+        track->VolumeMapControl.AddPoint(TVolumePoint{250, 40}, false);
+        tracks.AddTrack(std::move(track), true);
+        tracks.FadersStart = 1500;
+        records.Volume = 80;
+        CurrentProjectFolder = dir.path() + QLatin1Char('/');
+        ASSERT_TRUE(SaveSlideShowToFile(0, first, &tracks, &records, &settings, false, false, nullptr,
+                                        nullptr, false, false, false, false));
+        const int layers = SlideContainer->GetItems(0)->Count();
+
+        SlideContainer->SetAspect(2);
+        SlideContainer->SlideIdCounter = 0;
+        TSlideShowSettings readSettings;
+        TTrackList readTracks, readRecords;
+        ASSERT_TRUE(LoadSlideShowFromFile(first, SlideContainer.get(), &readTracks, &readRecords,
+                                          &readSettings, false, false, false, nullptr, false));
+        ASSERT_EQ(SlideContainer->Count(), 2);
+        TSlide* slide = SlideContainer->GetItems(0);
+        ASSERT_EQ(slide->Count(), layers);
+        // Textures are registered again and the geometry is built.
+        for (TLayer* l : slide->Layers()) {
+            if (dynamic_cast<TVeyLayerImage*>(l) || dynamic_cast<TVeyLayerVideo*>(l)) {
+                EXPECT_TRUE(static_cast<TLayerImage*>(l)->mTextureId.valid()) << l->UserName.toStdString();
+            }
+        }
+        EXPECT_EQ(readTracks.Count(), 1);
+        ASSERT_TRUE(SaveSlideShowToFile(0, second, &readTracks, &readRecords, &readSettings, false, false,
+                                        nullptr, nullptr, false, false, false, false));
+        EXPECT_EQ(firstDifference(first, second), QString());
+        EXPECT_TRUE(documentText(second) == documentText(first));
+        // The layers go before the scene's texture groups do.
+        SlideContainer->Clear();
+        (void)s;
+    });
+}
+
+} // namespace

@@ -1,0 +1,401 @@
+// The templates controller against a stand-in of the host window and a fake
+// slide editor: editing a transition in a new project and in a show with
+// frames (the show, the clock and the modified flag as before, also when the
+// editor cancels or throws), named templates that are missing, too new or
+// damaged opening nothing, the sender table; the version check with its
+// dialog under a "," locale; the name dialog; the collage categories.
+#include "ActionsTitles.h"
+
+#include "FormPasteNewTemplate.h"
+#include "FormSaveTemplateSlide.h"
+#include "HistoryFakes.h"
+#include "LayerSlide.h"
+#include "MyTimer.h"
+#include "ProgramFolder.h"
+#include "TThumbnailGrid.h"
+#include "TestSupport.h"
+#include "VeyMessageDialog.h"
+#include "VeyAppDataUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+// The storyboard's slide rules as far as the controller relies on them.
+class TTemplateHost : public historytest::TFakeHost {
+public:
+    bool Modified = false;
+    QString SelectedTransition;
+
+    TSlide* NewSlide(int, bool EditTemplateMode, int) override {
+        Calls << QStringLiteral("NewSlide");
+        if (FirstEmpty && SlideContainer->Count() == 1 && Frames.empty()) {
+            FirstEmpty = false;
+            return SlideContainer->GetItems(0);
+        }
+        auto* slide = new TSlide();
+        SlideContainer->Add(slide, true);
+        if (!EditTemplateMode) Frames.push_back(false);
+        return slide;
+    }
+    bool DeleteSlide(int Index) override {
+        Calls << QStringLiteral("DeleteSlide %1").arg(Index);
+        if (Index < 0 || Index >= SlideContainer->Count()) return false;
+        SlideContainer->DeleteSlide(Index);
+        if (size_t(Index) < Frames.size()) Frames.erase(Frames.begin() + Index);
+        // The container puts a new empty slide in place of its last one.
+        if (Frames.empty() && SlideContainer->Count() == 1 && SlideContainer->GetItems(0)->Count() == 0)
+            FirstEmpty = true;
+        return true;
+    }
+    bool IsModified() const override { return Modified; }
+    void SetIsModified(bool Value) override { Modified = Value; }
+    void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
+    void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    void UpdateTime() override { Calls << QStringLiteral("UpdateTime"); }
+    QString SelectedTransitionFileName() const override { return SelectedTransition; }
+};
+
+// What the fake editor saw when it was opened.
+struct TEditorRun {
+    QString Name;
+    bool IsTransition = false;
+    bool OnlyPreview = false;
+    int Slides = 0;
+    int LastSlideLayers = 0;
+    int SlideLayersAB = 0;
+};
+
+class TemplatesController : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
+        if (!AppDataManager) InitAppDataManager();
+        QDir(AppDataManager->AppDirectory + QStringLiteral("Templates")).removeRecursively();
+        host.Scene = SlideContainer.get();
+        host.FirstEmpty = true;
+        ContextTimers[0] = std::make_unique<TMyTimer>([] { return int64_t(0); }, 1.0);
+        titles = std::make_unique<TActionsTitles>(&host);
+        titles->MessageBox = [this](const QString& text, int) {
+            messages << text;
+            return 2;
+        };
+        SetTemplateEditorLauncher([this](const QString& name, bool transition, bool preview) {
+            TEditorRun run{name, transition, preview, SlideContainer->Count(), 0, 0};
+            TSlide* last = SlideContainer->GetItems(SlideContainer->Count() - 1);
+            run.LastSlideLayers = last->Count();
+            for (TLayer* l : last->Layers())
+                run.SlideLayersAB += dynamic_cast<TLayerSlide*>(l) ? 1 : 0;
+            runs.push_back(run);
+            if (editorThrows) throw std::runtime_error("editor failed");
+            return editorResult;
+        });
+    }
+    void TearDown() override {
+        SetTemplateEditorLauncher(nullptr);
+        OnPasteNewTemplateShown() = nullptr;
+        ContextTimers[0].reset();
+    }
+    QString defaultTransition() const {
+        return ProgramFolder() + QStringLiteral("Templates/Transitions/Default/Template.tmpfs");
+    }
+    // A show of two slides with frames, played to 3.5 s.
+    void makeShowWithFrames() {
+        SlideContainer->GetItems(0)->Add(std::make_unique<TVeyLayerBackground>());
+        auto* second = new TSlide();
+        second->Add(std::make_unique<TVeyLayerBackground>());
+        SlideContainer->Add(second, true);
+        host.Frames.assign(2, false);
+        host.FirstEmpty = false;
+        ContextTimers[0]->SetTime(3.5);
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        const QString path = dir.file(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    // A template file that only states its version limits.
+    QString versionTemplate(const QString& name, const QString& ver, const QString& date) const {
+        const QString path = dir.file(name);
+        TProjectFile pf;
+        pf.SetFileName(path);
+        pf.OpenFile(false);
+        TElementDocXML* root = pf.AddElementXML(QStringLiteral("PictavioProTemplate"));
+        if (!ver.isNull()) pf.WriteString(root, QStringLiteral("MinAppVer"), ver);
+        if (!date.isNull()) pf.WriteString(root, QStringLiteral("MinAppDate"), date);
+        pf.FlushXML();
+        pf.CloseFile();
+        return path;
+    }
+
+    historytest::TTestScene scene;
+    TTemplateHost host;
+    std::unique_ptr<TActionsTitles> titles;
+    std::vector<TEditorRun> runs;
+    QStringList messages;
+    int editorResult = 1;
+    bool editorThrows = false;
+    wctest::TempDir dir;
+};
+
+TEST_F(TemplatesController, ANewTransitionInANewProjectUsesTheEmptySlideAndLeavesItEmpty) {
+    // Saved, cancelled, and an editor that fails: the show ends the same.
+    struct TCase {
+        int Result;
+        bool Throws;
+        int Expected;
+    };
+    for (const TCase& c : {TCase{1, false, 1}, TCase{2, false, 2}, TCase{1, true, 2}}) {
+        runs.clear();
+        editorResult = c.Result;
+        editorThrows = c.Throws;
+        host.Modified = true;
+        EXPECT_EQ(titles->EditTemplate(TTemplateSender::NewTransition, false), c.Expected);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Name, QString());
+        EXPECT_TRUE(runs[0].IsTransition);
+        EXPECT_EQ(runs[0].Slides, 1); // the transition went into the empty slide
+        EXPECT_EQ(runs[0].SlideLayersAB, 2);
+        EXPECT_EQ(SlideContainer->Count(), 1);
+        EXPECT_EQ(SlideContainer->GetItems(0)->Count(), 0);
+        EXPECT_TRUE(host.FirstEmpty);
+        EXPECT_TRUE(host.Modified);
+        EXPECT_TRUE(host.Frames.empty());
+        EXPECT_TRUE(host.Calls.contains(QStringLiteral("PrepareEditor")));
+        EXPECT_TRUE(host.Calls.contains(QStringLiteral("StartRender")));
+    }
+}
+
+TEST_F(TemplatesController, EditingATransitionKeepsTheShowItsClockAndItsFlag) {
+    makeShowWithFrames();
+    TSlide* first = SlideContainer->GetItems(0);
+    TSlide* second = SlideContainer->GetItems(1);
+    host.SelectedTransition = defaultTransition();
+    for (bool cancel : {false, true}) {
+        runs.clear();
+        editorResult = cancel ? 2 : 1;
+        host.Modified = cancel;
+        ContextTimers[0]->SetTime(3.5);
+        EXPECT_EQ(titles->EditTemplate(TTemplateSender::EditTransition, false), editorResult);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].Name, defaultTransition());
+        EXPECT_TRUE(runs[0].IsTransition);
+        EXPECT_EQ(runs[0].Slides, 3);
+        EXPECT_EQ(runs[0].LastSlideLayers, 2);
+        EXPECT_EQ(SlideContainer->Count(), 2);
+        EXPECT_EQ(SlideContainer->GetItems(0), first);
+        EXPECT_EQ(SlideContainer->GetItems(1), second);
+        EXPECT_EQ(host.Frames.size(), 2u);
+        EXPECT_FALSE(host.FirstEmpty);
+        EXPECT_EQ(host.Modified, cancel);
+        EXPECT_DOUBLE_EQ(ContextTimers[0]->Get(), 3.5);
+    }
+}
+
+TEST_F(TemplatesController, ANamedTemplateThatDoesNotPasteOpensNothing) {
+    const QString tooNew = versionTemplate(QStringLiteral("new.tmpfs"), QStringLiteral("99.0"),
+                                           QStringLiteral("01.01.2030"));
+    const QString damaged = writeFile(QStringLiteral("damaged/Template.tmpfs"), QByteArray(64, 'x'));
+    int dialogs = 0;
+    OnPasteNewTemplateShown() = [&](TFormPasteNewTemplate* form) {
+        ++dialogs;
+        QTimer::singleShot(0, form, [form] { form->ButtonCancel->click(); });
+    };
+    // In a new project and in a show with frames alike.
+    for (bool frames : {false, true}) {
+        if (frames) makeShowWithFrames();
+        const int slides = SlideContainer->Count();
+        messages.clear();
+        for (const QString& file : {dir.file(QStringLiteral("missing/Template.tmpfs")), tooNew, damaged}) {
+            host.SelectedTransition = file;
+            EXPECT_EQ(titles->EditTemplate(TTemplateSender::EditTransition, false), 2) << file.toStdString();
+            EXPECT_EQ(SlideContainer->Count(), slides);
+        }
+        EXPECT_TRUE(runs.empty());
+        // The damaged file says why; the too-new one had its dialog.
+        EXPECT_EQ(messages.size(), 1);
+    }
+    EXPECT_EQ(dialogs, 2);
+    // Nothing selected in the transitions browser: no editor either.
+    host.SelectedTransition.clear();
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::EditTransition, false), 2);
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(TemplatesController, TheSenderChoosesTheFileAndTheEditorMode) {
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    const QString user = writeFile(QStringLiteral("Glow/Sunrise/Preview.jpg"), "x");
+    titles->CurrentTemplates = {user};
+    browser.Add(TThumbnailItem());
+    browser.SetSelectedIndex(0);
+    host.SelectedTransition = QStringLiteral("/chosen/Template.tmpfs");
+
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::Controller),
+              ProgramFolder() + QStringLiteral("Templates/Slides/Default/Template.tmpfs"));
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::NewTransition), defaultTransition());
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::EditTransition), host.SelectedTransition);
+    // The test program is not started with "/edit <window> <file>".
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::EditTransitionFromParams), QString());
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::BrowserTemplates),
+              dir.file(QStringLiteral("Glow/Sunrise/Template.tmpfs")));
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::Other), QString());
+    browser.SetSelectedIndex(-1);
+    EXPECT_EQ(titles->GetTemplateName(TTemplateSender::BrowserTemplates), QString());
+
+    // The shipped starting templates open: a new slide template is no transition.
+    EXPECT_EQ(titles->EditTemplate(TTemplateSender::Controller, true), 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Name, QString());
+    EXPECT_FALSE(runs[0].IsTransition);
+    EXPECT_TRUE(runs[0].OnlyPreview);
+    EXPECT_EQ(runs[0].LastSlideLayers, 1);
+}
+
+TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    const QString users = AppDataManager->AppDirectory + UserSlidesFolder();
+    for (const char* name : {"Mine", "Other"}) {
+        QDir().mkpath(users + QLatin1String(name));
+        for (const char* file : {"Preview.jpg", "Template.tmpfs"})
+            QFile(users + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+    }
+    const QString outside = writeFile(QStringLiteral("Outside/Preview.jpg"), "x");
+    writeFile(QStringLiteral("Outside/Template.tmpfs"), "x");
+    titles->ShowTemplates(QStringLiteral("screens-user"), 0);
+    titles->CurrentTemplates.push_back(outside); // a browser entry from elsewhere
+    browser.Add(TThumbnailItem());
+    ASSERT_EQ(browser.Count(), 3);
+
+    int answer = IDNO;
+    titles->MessageBox = [&](const QString&, int) { return answer; };
+    browser.SetSelectedIndex(0);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_TRUE(QFileInfo::exists(users + QStringLiteral("Mine")));
+    answer = IDYES;
+    browser.SetSelectedIndex(2);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    browser.SetSelectedIndex(0);
+    titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+    EXPECT_FALSE(QFileInfo::exists(users + QStringLiteral("Mine")));
+    EXPECT_TRUE(QFileInfo::exists(users + QStringLiteral("Other/Template.tmpfs")));
+    EXPECT_EQ(titles->CurrentTemplates.size(), 2);
+    EXPECT_EQ(browser.Count(), 2);
+    EXPECT_EQ(browser.SelectedIndex(), -1);
+}
+
+TEST_F(TemplatesController, VersionCheckUnderACommaLocale) {
+    TProjectFile::SetDecimalSeparator(QLatin1Char(','));
+    int dialogs = 0;
+    OnPasteNewTemplateShown() = [&](TFormPasteNewTemplate* form) {
+        ++dialogs;
+        EXPECT_FALSE(form->ButtonUpdate->text().isEmpty());
+        QTimer::singleShot(0, form, [form] { form->close(); });
+    };
+    EXPECT_TRUE(CheckTemplateAppVersion(QString()));
+    EXPECT_TRUE(CheckTemplateAppVersion(dir.file(QStringLiteral("missing.tmpfs"))));
+    const QString date = QStringLiteral("30.07.2021");
+    EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("a"), QStringLiteral("26.0"), date)));
+    EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("b"), QStringLiteral("7.15"), date)));
+    EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("c"), QString(), date)));
+    EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("d"), QStringLiteral("26.1"), QString())));
+    EXPECT_TRUE(CheckTemplateAppVersion(writeFile(QStringLiteral("e"), "not a container")));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("f"), QStringLiteral("26.1"), date)));
+    EXPECT_EQ(dialogs, 1);
+    TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+}
+
+TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
+    TFormSaveTemplateSlide form;
+    EXPECT_TRUE(form.GroupBoxVersion->isHidden());
+    EXPECT_TRUE(form.GroupBoxOptions->isHidden());
+    EXPECT_EQ(form.height(), 150);
+    const QString title = form.windowTitle(), ok = form.ButtonOk->text();
+    QStringList checked;
+    bool accept = false;
+    form.Prepare([&](TFormSaveTemplateSlide*, const QString& text) {
+        checked << text;
+        return accept;
+    }, QString(), QString(), QString());
+    // Empty texts leave what the dialog had.
+    EXPECT_FALSE(form.Edit->text().isEmpty());
+    EXPECT_EQ(form.windowTitle(), title);
+    EXPECT_EQ(form.ButtonOk->text(), ok);
+    form.Prepare(nullptr, QStringLiteral("Wave"), QStringLiteral("Save transition"), QStringLiteral("Save"));
+    EXPECT_EQ(form.Edit->text(), QStringLiteral("Wave"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Save transition"));
+    EXPECT_EQ(form.ButtonOk->text(), QStringLiteral("Save"));
+
+    form.Edit->setText(QStringLiteral("   "));
+    EXPECT_FALSE(form.ButtonOk->isEnabled());
+    form.Edit->setText(QStringLiteral("  Dawn "));
+    EXPECT_TRUE(form.ButtonOk->isEnabled());
+    form.Prepare([&](TFormSaveTemplateSlide*, const QString& text) {
+        checked << text;
+        return accept;
+    }, QString(), QString(), QString());
+    form.ButtonOk->click();
+    EXPECT_EQ(form.result(), 0); // refused: stays open
+    EXPECT_EQ(form.Edit->text(), QStringLiteral("Dawn"));
+    accept = true;
+    form.ButtonOk->click();
+    EXPECT_EQ(form.result(), 1);
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("Dawn"), QStringLiteral("Dawn")}));
+
+    const char* versions[][2] = {{"", ""}, {"7.0", "12.05.2015"}, {"7.15", "17.06.2015"},
+                                 {"8.0", "08.08.2015"}, {"19.0", "30.07.2021"}};
+    for (int i = 0; i < 5; ++i) {
+        form.ComboBoxVersion->setCurrentIndex(i);
+        EXPECT_EQ(form.GetSelectedVersion(), QString::fromLatin1(versions[i][0]));
+        EXPECT_EQ(form.GetSelectedVersionDate(), QString::fromLatin1(versions[i][1]));
+    }
+    form.ComboBoxVersion->setCurrentIndex(-1);
+    EXPECT_EQ(form.GetSelectedVersion(), QString());
+    EXPECT_EQ(form.ComboBoxVersion->count(), 5);
+}
+
+TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
+    const QString root = AppDataManager->AppDirectory + QStringLiteral("Templates/Collages/");
+    for (const char* name : {"Wedding_3", "Wedding", "Wedding_x", "Wedding_-1", "wedding_1", "Wedding_2",
+                             "Travel_1"}) {
+        QDir().mkpath(root + QLatin1String(name));
+        for (const char* file : {"Preview.jpg", "Template.tmpfs"})
+            QFile(root + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+    }
+    QDir().mkpath(root + QStringLiteral("Party_1")); // no Preview.jpg: no template
+    QFile(root + QStringLiteral("Party_1/Template.tmpfs")).open(QIODevice::WriteOnly);
+    QFile info(root + QStringLiteral("Travel_1/Info.txt"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write("Photos=3\r\nVideos=2\r\n");
+    info.close();
+
+    titles->LoadCollageCategories();
+    ASSERT_EQ(titles->CategoryCollages.size(), 2);
+    EXPECT_EQ(titles->CategoryCollages[0], QStringLiteral("Travel"));
+    EXPECT_EQ(titles->CategoryCollages[1].toLower(), QStringLiteral("wedding"));
+
+    EXPECT_EQ(titles->ShowTemplates(QStringLiteral("collages-subitem"), 0), QStringLiteral("Коллажи - Travel"));
+    EXPECT_EQ(titles->CurrentTemplates.size(), 1);
+    EXPECT_EQ(titles->CountPhotosVideos, QStringList{QStringLiteral("5")});
+    // An index out of range lists all collages under the title for all.
+    EXPECT_EQ(titles->ShowTemplates(QStringLiteral("collages-subitem"), 7), QStringLiteral("Все коллажи"));
+    EXPECT_EQ(titles->CurrentTemplates.size(), 7);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// Writes the starting templates and the new-material lists shipped in the
+// program folder:
+//   MakeDefaultTemplates PROGRAM_FOLDER
+// Templates/Transitions/Default/Template.tmpfs  a new transition: slide A (the
+//     outgoing slide) fills the frame at the start and fades out while slide B
+//     (the incoming one) fades in over it and fills the frame at the end;
+// Templates/Slides/Default/Template.tmpfs  a new slide template: a plain
+//     background;
+// Templates/{Collages,Slides,Titles}/NewMaterials.dat  the lists of materials
+//     new in this version (none of these folders ships templates of its own).
+// Everything is written through the project writer, so the files always match
+// what the reader expects.
+#include "BackgroundData.h"
+#include "KeyFrames.h"
+#include "ProjectWriter.h"
+#include "RynEasing.h"
+#include "Slide.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// A slide layer whose alpha runs from `from` at the start to `to` at the end.
+std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to, int level) {
+    auto layer = std::make_unique<TVeyLayerSlide>();
+    layer->mCurrentSlide = outgoing;
+    layer->renderLevel = level;
+    layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = from;
+    auto last = std::make_unique<TKeyFrame>();
+    last->Assign(layer->mKeyFrames[0]);
+    last->time = 1;
+    last->KeyFrameValue[KeyFrameValueAlpha] = to;
+    layer->mKeyFrames.Add(std::move(last));
+    return layer;
+}
+
+bool writeTemplate(const QString& file, TSlide& slide) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    TProjectFile pf;
+    pf.SetFileName(file);
+    pf.OpenFile(false);
+    TElementDocXML* root = pf.AddElementXML(QStringLiteral("PictavioProTemplate"));
+    SaveSlideToXML(0, &slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
+    pf.WriteString(root, QStringLiteral("MinAppVer"), QString());
+    pf.WriteString(root, QStringLiteral("MinAppDate"), QString());
+    pf.FlushXML();
+    pf.CloseFile();
+    return QFileInfo(file).isFile();
+}
+
+bool writeNewMaterials(const QString& file) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write("; Materials new in a program version: [version] then Path1=, Path2=, ...\r\n[26.0]\r\n");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: MakeDefaultTemplates PROGRAM_FOLDER\n");
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
+    try {
+        RegisterVeyLayerClasses();
+        std::array<TTextureContainerGroup, 2> groups;
+        for (int i = 0; i < 2; ++i) {
+            groups[size_t(i)].mThisGpuNum = i;
+            TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
+        }
+        bool ok = true;
+        {
+            TSlide transition;
+            transition.Add(slideLayer(true, 1, 0, 1));
+            transition.Add(slideLayer(false, 0, 1, 2));
+            ok = writeTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"), transition) && ok;
+        }
+        {
+            TSlide plain;
+            auto background = std::make_unique<TVeyLayerBackground>();
+            plain.Add(std::move(background));
+            ok = writeTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) && ok;
+        }
+        for (const char* folder : {"Collages", "Slides", "Titles"})
+            ok = writeNewMaterials(root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
+                 ok;
+        TextureContainerGroups = {nullptr, nullptr};
+        if (!ok) {
+            std::fprintf(stderr, "MakeDefaultTemplates: cannot write into %s\n", argv[1]);
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "MakeDefaultTemplates: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
