@@ -8,6 +8,9 @@
 #include "MainForm.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
+#include "ProjectReader.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
@@ -176,6 +179,8 @@ class TransitionSlides : public TransitionCatalogue {
 protected:
     void SetUp() override {
         TransitionCatalogue::SetUp();
+        TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+        RegisterVeyLayerClasses();
         for (int i = 0; i < 2; ++i) {
             textureGroups[size_t(i)].mMaxTextureSize = 4096;
             textureGroups[size_t(i)].mThisGpuNum = i;
@@ -283,6 +288,48 @@ TEST_F(TransitionSlides, VanishedTemplateFallsBackToAFadeOfTheFirstGroup) {
     EXPECT_EQ(slide.mTransitionSlide, nullptr);
     EXPECT_EQ(group, 1);
     EXPECT_EQ(index, 0);
+}
+
+TEST_F(TransitionSlides, ShippedTransitionsReadBackAsTwoSlideLayersAndThePageHasItsPictures) {
+    const QString shipped = ProgramFolder() + QStringLiteral("Templates/Transitions/Category001/");
+    const QStringList names = QDir(shipped).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_GE(names.size(), 2);
+    for (const QString& name : names) {
+        TSlide slide;
+        EXPECT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &slide, shipped + name + QStringLiteral("/Template.tmpfs"),
+                                          false, true, false, false, true))
+            << qPrintable(name);
+        EXPECT_EQ(slide.Count(), 2) << qPrintable(name);
+        EXPECT_FALSE(QImage(shipped + name + QStringLiteral("/Preview.jpg")).isNull()) << qPrintable(name);
+    }
+    // Deployed into the user's folder, the first one becomes the transition
+    // of a slide and is found there again.
+    const QString deployed = TransitionsFolder() + QStringLiteral("Category001/") + names[0] + QLatin1Char('/');
+    QDir().mkpath(deployed);
+    for (const char* file : {"Template.tmpfs", "Preview.jpg"})
+        ASSERT_TRUE(QFile::copy(shipped + names[0] + QLatin1Char('/') + QLatin1String(file), deployed + QLatin1String(file)));
+    BuildTransitionGroups(groups, false);
+    TSlide* slide = new TSlide();
+    SlideContainer->Add(slide, true);
+    int group = 4, index = 0;
+    ApplyGroupTransition(groups, nullptr, slide, index, group);
+    EXPECT_EQ(slide->mAnimation, saTransitionSlide);
+    ASSERT_NE(slide->mTransitionSlide, nullptr);
+    EXPECT_EQ(slide->mTransitionSlide->Count(), 2);
+    double length = 0;
+    FindGroupTransition(groups, 0, slide, group, index, length);
+    EXPECT_EQ(group, 4);
+    EXPECT_EQ(index, 0);
+    // One picture per kind the page shows (the standard group's last entry,
+    // "no transition", has none).
+    for (int g = 0; g < 5; ++g) {
+        if (g == 3) continue;
+        const int pictures = groups[size_t(g)].Count() - (g == 0 ? 1 : 0);
+        for (int n = 1; n <= pictures; ++n)
+            EXPECT_FALSE(QImage(groups[size_t(g)].PathPreviewTransitions + QStringLiteral("%1.png").arg(n)).isNull())
+                << g << " " << n;
+        EXPECT_FALSE(QFile::exists(groups[size_t(g)].PathPreviewTransitions + QStringLiteral("%1.png").arg(pictures + 1)));
+    }
 }
 
 // ---- the page on the host window ----
