@@ -495,6 +495,8 @@ TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
     connect(PlayTransitionsTimer, &QTimer::timeout, this, [this] { OnPlayTransitionsTimer(); });
     BrowserTransitions = Form ? Form->BrowserTransitions : nullptr;
     if (BrowserTransitions) {
+        BrowserTransitions->ThumbWidth = 113;
+        BrowserTransitions->ThumbHeight = 85;
         BrowserTransitions->viewport()->installEventFilter(this);
         BrowserTransitions->OnDrawItem = [this](QPainter& p, int index, const QRect& r, bool&) {
             drawNewBadge(p, index, r);
