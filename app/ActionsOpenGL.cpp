@@ -15,6 +15,7 @@
 #include "Numbers.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
+#include "ProjectReader.h"
 #include "ProjectWriter.h"
 #include "RenderSink.h"
 #include "RenderThread.h"
@@ -441,7 +442,11 @@ void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
     TMyTimer& clock = *clock0();
     TTimeLineV21* timeLine = FForm->TimeLine;
     if (clock.isPause() && !Pause && timeLine && timeLine->FrameList().Count() > 0) {
-        if (Links.UpdateLayerStartTimes) Links.UpdateLayerStartTimes();
+        {
+            // The render thread reads those start times.
+            SceneHold hold(SlideContainer->lock());
+            UpdateLayerStartTimes(SlideContainer.get());
+        }
         if (BassPlay) {
             const int rendered = SlideContainer->getCurrentRenderSlide();
             if (inRange(rendered, timeLine->FrameList().Count())) timeLine->SelectFrame(rendered, false, false);

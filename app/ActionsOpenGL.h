@@ -60,8 +60,6 @@ public:
         // slide editor) and the slide editor's history while one exists.
         std::function<THistorySlideShowManager*()> ShowHistory;
         std::function<THistoryManager*()> EditorHistory;
-        // Start times of layers that follow the previous slide's transition.
-        std::function<void()> UpdateLayerStartTimes;
         // Music: prepare at a time (ms), start, pause; the music page's
         // single-track player; the volume envelopes.
         std::function<void(int64_t)> MusicPrepare;

@@ -84,7 +84,7 @@ TRynEasingMode ReadEasing(const TProjectFile& ProjectFile, TElementDocXML* Eleme
 }
 
 bool EqualsIgnoringAsciiCase(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0 && a.size() == b.size();
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -283,36 +283,37 @@ void ReadKeyFrameFromXML(const TProjectFile& ProjectFile, TElementDocXML* Elemen
 
 void ReadNewPositionGroup(const TProjectFile& ProjectFile, TElementDocXML* LayerElement, int Index,
                           TKeyFrame& KeyFrame) {
+    static const std::array<QString, 10> keys{QStringLiteral("FNPos"),  QStringLiteral("NPos1"),
+                                              QStringLiteral("NPos2"),  QStringLiteral("NPos3"),
+                                              QStringLiteral("NPos4"),  QStringLiteral("NPosSW"),
+                                              QStringLiteral("NPosSH"), QStringLiteral("FNScale"),
+                                              QStringLiteral("FNSclX"), QStringLiteral("FNSclY")};
     // The typed readers look at the first child of a name; the Index-th copy
-    // is handed to them inside a one-child stand-in element.
-    auto nth = [&](const char* key) { return NthChildCI(LayerElement, Key(key), Index); };
-    auto text = [&](const char* key, const QString& def) {
-        const TElementDocXML* e = nth(key);
-        return e ? e->Text() : def;
-    };
+    // is handed to them as the one child of a stand-in element.
     TElementDocXML holder;
-    auto value = [&](const char* key) -> TElementDocXML* {
-        holder.Clear();
-        const TElementDocXML* e = nth(key);
-        if (e) holder.AddElement(Key(key))->SetText(text(key, QString()));
+    TElementDocXML* copy = holder.AddElement(QString());
+    TElementDocXML empty;
+    const auto value = [&](size_t key) -> TElementDocXML* {
+        const TElementDocXML* e = NthChildCI(LayerElement, keys[key], Index);
+        if (!e) return &empty;
+        copy->SetName(keys[key]);
+        copy->SetText(e->Text());
         return &holder;
     };
-    KeyFrame.IsFoundNewPosition =
-        ProjectFile.ReadBoolean(value("FNPos"), Key("FNPos"), KeyFrame.IsFoundNewPosition);
-    KeyFrame.NewPosition.Left =
-        float(ProjectFile.ReadDouble(value("NPos1"), Key("NPos1"), KeyFrame.NewPosition.Left));
-    KeyFrame.NewPosition.Top =
-        float(ProjectFile.ReadDouble(value("NPos2"), Key("NPos2"), KeyFrame.NewPosition.Top));
-    KeyFrame.NewPosition.Right =
-        float(ProjectFile.ReadDouble(value("NPos3"), Key("NPos3"), KeyFrame.NewPosition.Right));
-    KeyFrame.NewPosition.Bottom =
-        float(ProjectFile.ReadDouble(value("NPos4"), Key("NPos4"), KeyFrame.NewPosition.Bottom));
-    KeyFrame.NewPositionScreenSize.X =
-        int(ProjectFile.ReadInteger(value("NPosSW"), Key("NPosSW"), KeyFrame.NewPositionScreenSize.X));
-    KeyFrame.NewPositionScreenSize.Y =
-        int(ProjectFile.ReadInteger(value("NPosSH"), Key("NPosSH"), KeyFrame.NewPositionScreenSize.Y));
-    KeyFrame.IsFoundNewScale =
-        ProjectFile.ReadBoolean(value("FNScale"), Key("FNScale"), KeyFrame.IsFoundNewScale);
-    KeyFrame.NewScale.X = float(ProjectFile.ReadDouble(value("FNSclX"), Key("FNSclX"), KeyFrame.NewScale.X));
-    KeyFrame.NewScale.Y = float(ProjectFile.ReadDouble(value("FNSclY"), Key("FNSclY"), KeyFrame.NewScale.Y));
+    const auto real = [&](size_t key, float def) {
+        return float(ProjectFile.ReadDouble(value(key), keys[key], def));
+    };
+    const auto whole = [&](size_t key, int def) {
+        return int(ProjectFile.ReadInteger(value(key), keys[key], def));
+    };
+    KeyFrame.IsFoundNewPosition = ProjectFile.ReadBoolean(value(0), keys[0], KeyFrame.IsFoundNewPosition);
+    KeyFrame.NewPosition.Left = real(1, KeyFrame.NewPosition.Left);
+    KeyFrame.NewPosition.Top = real(2, KeyFrame.NewPosition.Top);
+    KeyFrame.NewPosition.Right = real(3, KeyFrame.NewPosition.Right);
+    KeyFrame.NewPosition.Bottom = real(4, KeyFrame.NewPosition.Bottom);
+    KeyFrame.NewPositionScreenSize.X = whole(5, KeyFrame.NewPositionScreenSize.X);
+    KeyFrame.NewPositionScreenSize.Y = whole(6, KeyFrame.NewPositionScreenSize.Y);
+    KeyFrame.IsFoundNewScale = ProjectFile.ReadBoolean(value(7), keys[7], KeyFrame.IsFoundNewScale);
+    KeyFrame.NewScale.X = real(8, KeyFrame.NewScale.X);
+    KeyFrame.NewScale.Y = real(9, KeyFrame.NewScale.Y);
 }

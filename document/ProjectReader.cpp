@@ -64,10 +64,6 @@ constexpr int32_t kRandomBrushes = 4;        // Brush\1.png .. Brush\4.png
 constexpr int32_t kNudgedTextSlide = 35;
 constexpr double kNudgedTextDepth = 0.000001;
 
-QString RKey(const char* key) {
-    return QString::fromLatin1(key);
-}
-
 // A stored 32-bit field: the value when it fits, else the default.
 int32_t ReadInt32(const TProjectFile& pf, TElementDocXML* e, const QString& key, int32_t def) {
     const qint64 v = pf.ReadInteger(e, key, def);
@@ -160,38 +156,38 @@ struct TSlideReadArgs {
 // ---- layers ---------------------------------------------------------------------------------
 
 void ReadCommonKeys(const TProjectFile& pf, TElementDocXML* e, TLayer& l) {
-    l.SetUniqueId(ReadUInt32(pf, e, RKey("UniqueId"), l.mUniqueId));
-    l.z = pf.ReadDouble(e, RKey("Z"), l.z);
-    l.renderLevel = ReadInt32(pf, e, RKey("Level"), l.renderLevel);
-    l.mCheckMask = pf.ReadBoolean(e, RKey("ChMask"), l.mCheckMask);
-    l.blur = pf.ReadBoolean(e, RKey("Blur"), l.blur);
-    l.alias = ReadUInt32(pf, e, RKey("Alias"), l.alias);
-    l.radius1 = pf.ReadDouble(e, RKey("Radius1"), l.radius1);
-    l.radius2 = pf.ReadDouble(e, RKey("Radius2"), l.radius2);
-    l.radius3 = pf.ReadDouble(e, RKey("Radius3"), l.radius3);
-    l.numPoints = ReadInt32(pf, e, RKey("NnumPoints"), l.numPoints);
-    l.mOpaqueIndices = ReadInt32(pf, e, RKey("OpIndices"), l.mOpaqueIndices);
-    l.mOpaqueShadowIndices = ReadInt32(pf, e, RKey("OpShIndices"), l.mOpaqueShadowIndices);
-    l.mCenterPosX = Single(pf.ReadDouble(e, RKey("CX"), l.mCenterPosX));
-    l.mCenterPosY = Single(pf.ReadDouble(e, RKey("CY"), l.mCenterPosY));
-    l.UserName = pf.ReadString(e, RKey("UserName"), l.UserName);
-    l.Visible = pf.ReadBoolean(e, RKey("Visible"), l.Visible);
-    l.mNotMaskShow = pf.ReadBoolean(e, RKey("NotMaskShow"), l.mNotMaskShow);
-    l.mRenderMode = ReadInt32(pf, e, RKey("RMI"), l.mRenderMode);
-    l.mRenderModeEnabled = pf.ReadBoolean(e, RKey("RME"), l.mRenderModeEnabled);
+    l.SetUniqueId(ReadUInt32(pf, e, QStringLiteral("UniqueId"), l.mUniqueId));
+    l.z = pf.ReadDouble(e, QStringLiteral("Z"), l.z);
+    l.renderLevel = ReadInt32(pf, e, QStringLiteral("Level"), l.renderLevel);
+    l.mCheckMask = pf.ReadBoolean(e, QStringLiteral("ChMask"), l.mCheckMask);
+    l.blur = pf.ReadBoolean(e, QStringLiteral("Blur"), l.blur);
+    l.alias = ReadUInt32(pf, e, QStringLiteral("Alias"), l.alias);
+    l.radius1 = pf.ReadDouble(e, QStringLiteral("Radius1"), l.radius1);
+    l.radius2 = pf.ReadDouble(e, QStringLiteral("Radius2"), l.radius2);
+    l.radius3 = pf.ReadDouble(e, QStringLiteral("Radius3"), l.radius3);
+    l.numPoints = ReadInt32(pf, e, QStringLiteral("NnumPoints"), l.numPoints);
+    l.mOpaqueIndices = ReadInt32(pf, e, QStringLiteral("OpIndices"), l.mOpaqueIndices);
+    l.mOpaqueShadowIndices = ReadInt32(pf, e, QStringLiteral("OpShIndices"), l.mOpaqueShadowIndices);
+    l.mCenterPosX = Single(pf.ReadDouble(e, QStringLiteral("CX"), l.mCenterPosX));
+    l.mCenterPosY = Single(pf.ReadDouble(e, QStringLiteral("CY"), l.mCenterPosY));
+    l.UserName = pf.ReadString(e, QStringLiteral("UserName"), l.UserName);
+    l.Visible = pf.ReadBoolean(e, QStringLiteral("Visible"), l.Visible);
+    l.mNotMaskShow = pf.ReadBoolean(e, QStringLiteral("NotMaskShow"), l.mNotMaskShow);
+    l.mRenderMode = ReadInt32(pf, e, QStringLiteral("RMI"), l.mRenderMode);
+    l.mRenderModeEnabled = pf.ReadBoolean(e, QStringLiteral("RME"), l.mRenderModeEnabled);
 }
 
 // The picture files of a picture layer (Texture, Bkgnd, Mask and the show
 // and hide gradients).
 void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, bool transparent) {
     TProjectFile& pf = c.ProjectFile;
-    const QString texture = c.Resolve(pf.ReadString(e, RKey("Texture"), QString()));
+    const QString texture = c.Resolve(pf.ReadString(e, QStringLiteral("Texture"), QString()));
     if (!texture.isEmpty() && !texture.startsWith(QLatin1Char('*')))
         l.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, transparent);
-    const QString background = c.Resolve(pf.ReadString(e, RKey("Bkgnd"), QString()));
+    const QString background = c.Resolve(pf.ReadString(e, QStringLiteral("Bkgnd"), QString()));
     if (FileExistsWithPath(background))
         l.loadBackground(background, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
-    const QString mask = c.Resolve(pf.ReadString(e, RKey("Mask"), QString()));
+    const QString mask = c.Resolve(pf.ReadString(e, QStringLiteral("Mask"), QString()));
     if (FileExistsWithPath(mask) && !dynamic_cast<TVeyLayerVideoMask*>(&l)) {
         // Registered as the layer's mask only: the picture keeps its own size.
         const uint32_t w = l.mWidth, h = l.mHeight, w2 = l.mWidth2, h2 = l.mHeight2;
@@ -200,10 +196,10 @@ void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, b
         l.mWidth = w, l.mHeight = h, l.mWidth2 = w2, l.mHeight2 = h2;
         l.mBeginX = bx, l.mBeginY = by, l.mEndX = ex, l.mEndY = ey;
     }
-    const QString show = c.Resolve(pf.ReadString(e, RKey("ShowMask"), QString()));
+    const QString show = c.Resolve(pf.ReadString(e, QStringLiteral("ShowMask"), QString()));
     if (FileExistsWithPath(show))
         l.loadShowGradientImage(show, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
-    const QString hide = c.Resolve(pf.ReadString(e, RKey("HideMask"), QString()));
+    const QString hide = c.Resolve(pf.ReadString(e, QStringLiteral("HideMask"), QString()));
     if (FileExistsWithPath(hide))
         l.loadHideGradientImage(hide, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
 }
@@ -220,24 +216,24 @@ void ReadAnimationGroup(const TProjectFile& pf, TElementDocXML* e, const QString
 }
 
 void ReadPictureKeys(const TProjectFile& pf, TElementDocXML* e, TLayerImage& l) {
-    const qint64 color = pf.ReadInteger(e, RKey("Color"), std::numeric_limits<qint64>::min());
+    const qint64 color = pf.ReadInteger(e, QStringLiteral("Color"), std::numeric_limits<qint64>::min());
     if (color != std::numeric_limits<qint64>::min()) {
         double x = 0, y = 0, z = 0;
         UnpackColor3(uint32_t(quint64(color) & 0xFFFFFFu), x, y, z);
         l.mColor = TVector3{Single(x), Single(y), Single(z)};
     }
-    l.mWasCreate = pf.ReadBoolean(e, RKey("WasCreate"), l.mWasCreate);
-    l.mFirstRender = ReadInt32(pf, e, RKey("FirstRender"), l.mFirstRender);
-    l.mReflection = pf.ReadBoolean(e, RKey("Ref"), l.mReflection);
-    l.mReflectionAlpha = pf.ReadDouble(e, RKey("RefAlpha"), l.mReflectionAlpha);
-    l.mReflectionGradient = pf.ReadDouble(e, RKey("RefGrad"), l.mReflectionGradient);
+    l.mWasCreate = pf.ReadBoolean(e, QStringLiteral("WasCreate"), l.mWasCreate);
+    l.mFirstRender = ReadInt32(pf, e, QStringLiteral("FirstRender"), l.mFirstRender);
+    l.mReflection = pf.ReadBoolean(e, QStringLiteral("Ref"), l.mReflection);
+    l.mReflectionAlpha = pf.ReadDouble(e, QStringLiteral("RefAlpha"), l.mReflectionAlpha);
+    l.mReflectionGradient = pf.ReadDouble(e, QStringLiteral("RefGrad"), l.mReflectionGradient);
     ReadAnimationGroup(pf, e, QStringLiteral("ShowPrm"), l.ShowAnimationEnabled, l.ShowAnimation,
                        l.ShowAnimationStart, l.ShowAnimationLength, l.ShowAnimationParam);
     if (l.ShowAnimationEnabled) l.mFirstAnimateShow = true;
     ReadAnimationGroup(pf, e, QStringLiteral("HidePrm"), l.HideAnimationEnabled, l.HideAnimation,
                        l.HideAnimationStart, l.HideAnimationLength, l.HideAnimationParam);
     if (l.HideAnimationEnabled) l.mFirstAnimateHide = true;
-    l.GroupID = ReadInt32(pf, e, RKey("GroupID"), 0);
+    l.GroupID = ReadInt32(pf, e, QStringLiteral("GroupID"), 0);
 }
 
 // Shadow values of documents before version 4 meant something else.
@@ -256,14 +252,15 @@ void ConvertOldShadow(TLayer& layer, TKeyFrame& k) {
 
 void ReadKeyFrames(TLayerReadContext& c, TElementDocXML* e, TLayer& layer) {
     TProjectFile& pf = c.ProjectFile;
-    if (pf.ReadInteger(e, RKey("KeyFrameCount"), 0) <= 0) return;
+    if (pf.ReadInteger(e, QStringLiteral("KeyFrameCount"), 0) <= 0) return;
     TKeyFrames& list = layer.mKeyFrames;
     list.Clear();
     ReadKeyFrameEasings(pf, e, list);
     const int32_t version = c.EngineVersion();
     const double slideLength = c.Slide ? c.Slide->mTimeLength : 0;
     const bool oldRectangle = version == 1 && dynamic_cast<TVeyLayerRectangle*>(&layer);
-    for (const TIndexedItem& item : PresentItems(pf, e, RKey("KeyFrameCount"), RKey("KeyFrame"))) {
+    for (const TIndexedItem& item :
+         PresentItems(pf, e, QStringLiteral("KeyFrameCount"), QStringLiteral("KeyFrame"))) {
         auto owned = std::make_unique<TKeyFrame>();
         TKeyFrame& k = *owned;
         list.Add(std::move(owned));
@@ -271,12 +268,12 @@ void ReadKeyFrames(TLayerReadContext& c, TElementDocXML* e, TLayer& layer) {
         if (version < kSlideDocumentVersion) ConvertOldShadow(layer, k);
         // Each key frame has its own new-position group after its element.
         ReadNewPositionGroup(pf, e, item.Index, k);
-        if (pf.TagExists(item.Element, RKey("timesec"))) {
+        if (pf.TagExists(item.Element, QStringLiteral("timesec"))) {
             // Seconds of older documents; a slide without a length keeps the time.
-            const double seconds = pf.ReadDouble(item.Element, RKey("timesec"), k.time);
+            const double seconds = pf.ReadDouble(item.Element, QStringLiteral("timesec"), k.time);
             if (slideLength > 0 && std::isfinite(seconds)) k.time = seconds / slideLength;
         } else {
-            k.time = pf.ReadDouble(item.Element, RKey("time"), k.time);
+            k.time = pf.ReadDouble(item.Element, QStringLiteral("time"), k.time);
         }
         if (oldRectangle) {
             k.KeyFrameValue[KeyFrameValueScaleX] *= 2;
@@ -301,7 +298,7 @@ std::map<QString, TClassReading>& ClassReadings();
 void ReadLayer(TLayerReadContext& c, TElementDocXML* e, const QString& elementName) {
     TProjectFile& pf = c.ProjectFile;
     TSlide& slide = *c.Slide;
-    const QString className = pf.ReadString(e, RKey("Class"), QString());
+    const QString className = pf.ReadString(e, QStringLiteral("Class"), QString());
     std::unique_ptr<TLayer> created = CreateLayerByClassName(className);
     if (!created) return;
     TLayer* layer = created.get();
@@ -312,8 +309,8 @@ void ReadLayer(TLayerReadContext& c, TElementDocXML* e, const QString& elementNa
     const TClassReading* reading = found != ClassReadings().end() ? &found->second : nullptr;
     bool transparent = false;
     if (dynamic_cast<TVeyLayerVideo*>(layer))
-        if (TElementDocXML* video = pf.GetElementXML(RKey("VideoParams"), e))
-            transparent = pf.ReadBoolean(video, RKey("TRMSPT"), false);
+        if (TElementDocXML* video = pf.GetElementXML(QStringLiteral("VideoParams"), e))
+            transparent = pf.ReadBoolean(video, QStringLiteral("TRMSPT"), false);
     if (auto* image = dynamic_cast<TLayerImage*>(layer)) {
         if (!reading || reading->PictureFiles) ReadPictureFiles(c, e, *image, transparent);
         ReadPictureKeys(pf, e, *image);
@@ -368,7 +365,7 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
     const auto shipped = [](const QString& folder, const QString& resolved) {
         return FileExistsWithPath(resolved) ? resolved : ShippedFile(folder + FileNameOf(resolved));
     };
-    const QString gradient = resolve(RKey("TransitionMask"));
+    const QString gradient = resolve(QStringLiteral("TransitionMask"));
     if (!gradient.isEmpty()) {
         const QString file = shipped(QStringLiteral("Resources\\Transitions\\"), gradient);
         if (inShow) LoadSlideMask(a.SlideShow, slide, false, file);
@@ -378,7 +375,7 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
         else
             LoadSlideMask(a.SlideShow, slide, false, randomMask(false));
     }
-    const QString brushStored = resolve(RKey("BrushMask"));
+    const QString brushStored = resolve(QStringLiteral("BrushMask"));
     const bool brushKind = slide->mAnimation >= saBrushVersion1 && slide->mAnimation <= saBrushVersion4;
     if (!brushStored.isEmpty()) {
         if (inShow) {
@@ -398,7 +395,7 @@ void ReadPreview(TProjectFile& pf, TElementDocXML* e, TSlide* slide) {
     try {
         QBuffer bytes;
         bytes.open(QIODevice::ReadWrite);
-        if (pf.ReadStream(e, RKey("Preview"), &bytes) <= 0) return;
+        if (pf.ReadStream(e, QStringLiteral("Preview"), &bytes) <= 0) return;
         bytes.seek(0);
         auto bitmap = std::make_unique<TBitmap32>();
         if (LoadPictureToBitmap32(bitmap.get(), &bytes, 0, 0).isEmpty())
@@ -411,19 +408,19 @@ void ReadPreview(TProjectFile& pf, TElementDocXML* e, TSlide* slide) {
 void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDocXML* e) {
     std::lock_guard<TSceneLock> lock(SceneLock());
     TProjectFile& pf = *a.ProjectFile;
-    slide->EngineVersion = ReadInt32(pf, e, RKey("Ver"), kSlideDocumentVersionMissing);
-    slide->mTimeLength = ReadSeconds(pf, e, RKey("TimeLength"), 5);
-    slide->mAnimationLength = ReadSeconds(pf, e, RKey("TransitionTime"), 2);
-    slide->mIsEffectApply = pf.ReadBoolean(e, RKey("IsEffectApply"), false);
-    slide->mMode = TRynEasingMode(ReadByte(pf, e, RKey("EasingMode"), em_Linear));
-    slide->mLayerCameraWithBackground = pf.ReadBoolean(e, RKey("CameraWithBg"), false);
-    slide->LastBackgroundData = pf.ReadString(e, RKey("LastBgData"), QString());
-    slide->LastBackgroundVideoData = pf.ReadString(e, RKey("LastBgVideoData"), QString());
+    slide->EngineVersion = ReadInt32(pf, e, QStringLiteral("Ver"), kSlideDocumentVersionMissing);
+    slide->mTimeLength = ReadSeconds(pf, e, QStringLiteral("TimeLength"), 5);
+    slide->mAnimationLength = ReadSeconds(pf, e, QStringLiteral("TransitionTime"), 2);
+    slide->mIsEffectApply = pf.ReadBoolean(e, QStringLiteral("IsEffectApply"), false);
+    slide->mMode = TRynEasingMode(ReadByte(pf, e, QStringLiteral("EasingMode"), em_Linear));
+    slide->mLayerCameraWithBackground = pf.ReadBoolean(e, QStringLiteral("CameraWithBg"), false);
+    slide->LastBackgroundData = pf.ReadString(e, QStringLiteral("LastBgData"), QString());
+    slide->LastBackgroundVideoData = pf.ReadString(e, QStringLiteral("LastBgVideoData"), QString());
     const TSlideAnimation remembered = slide->mAnimation;
-    slide->mAnimation = ReadTransitionKind(pf, e, RKey("Transition"), saAlphaNew);
+    slide->mAnimation = ReadTransitionKind(pf, e, QStringLiteral("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
 
-    const QString transitionSlidePath = pf.ReadString(e, RKey("TransitionSlidePath"), QString());
+    const QString transitionSlidePath = pf.ReadString(e, QStringLiteral("TransitionSlidePath"), QString());
     if (TElementDocXML* inner = pf.GetElementXML(kTransitionSlideElement, e)) {
         slide->ClearTransitionSlide();
         slide->mTransitionSlide = std::make_unique<TSlide>();
@@ -435,7 +432,7 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
 
     if (slide->AudioParams) {
         try {
-            slide->AudioParams->LoadFromString(pf.ReadString(e, RKey("Audio"), QString()));
+            slide->AudioParams->LoadFromString(pf.ReadString(e, QStringLiteral("Audio"), QString()));
             for (TMusicTrack* track :
                  {slide->AudioParams->SlideTrack.get(), slide->AudioParams->TransitionTrack.get()})
                 if (track)
@@ -447,7 +444,8 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
 
     int32_t placeholders = 1;
     TLayerReadContext c{pf, a.SlideShow, slide, a.Folder, a.Options, &placeholders};
-    for (const TIndexedItem& item : PresentItems(pf, e, RKey("LayerCount"), RKey("Layer"))) {
+    for (const TIndexedItem& item :
+         PresentItems(pf, e, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
         try {
             ReadLayer(c, item.Element, item.Element->Name());
         } catch (const std::exception&) {
@@ -485,23 +483,23 @@ void ReadBackgroundDataBlock(TLayerReadContext& Context, TBackgroundData& Data, 
 
 void ReadText3DKeys(TLayerReadContext& Context, TLayerText& Layer, TElementDocXML* Element) {
     const TProjectFile& pf = Context.ProjectFile;
-    Layer.fText = pf.ReadString(Element, RKey("Txt"), Layer.fText);
-    Layer.fFont = pf.ReadString(Element, RKey("Fnt"), Layer.fFont);
-    Layer.fZ = Single(pf.ReadDouble(Element, RKey("TxtZ"), Layer.fZ));
+    Layer.fText = pf.ReadString(Element, QStringLiteral("Txt"), Layer.fText);
+    Layer.fFont = pf.ReadString(Element, QStringLiteral("Fnt"), Layer.fFont);
+    Layer.fZ = Single(pf.ReadDouble(Element, QStringLiteral("TxtZ"), Layer.fZ));
     Layer.fAlignment =
-        decltype(Layer.fAlignment)(ReadByte(pf, Element, RKey("Alig"), uint8_t(Layer.fAlignment)));
-    Layer.fBold = pf.ReadBoolean(Element, RKey("Bld"), Layer.fBold);
-    Layer.fItalic = pf.ReadBoolean(Element, RKey("Itlc"), Layer.fItalic);
-    Layer.fUnderline = pf.ReadBoolean(Element, RKey("Under"), Layer.fUnderline);
-    Layer.fHigh = ReadInt32(pf, Element, RKey("Hgh"), Layer.fHigh);
-    Layer.fUseLighting = pf.ReadBoolean(Element, RKey("Light"), Layer.fUseLighting);
-    Layer.fForm = decltype(Layer.fForm)(ReadByte(pf, Element, RKey("Form"), uint8_t(Layer.fForm)));
-    Layer.fSpacingY = pf.ReadDouble(Element, RKey("SpacY"), Layer.fSpacingY);
+        decltype(Layer.fAlignment)(ReadByte(pf, Element, QStringLiteral("Alig"), uint8_t(Layer.fAlignment)));
+    Layer.fBold = pf.ReadBoolean(Element, QStringLiteral("Bld"), Layer.fBold);
+    Layer.fItalic = pf.ReadBoolean(Element, QStringLiteral("Itlc"), Layer.fItalic);
+    Layer.fUnderline = pf.ReadBoolean(Element, QStringLiteral("Under"), Layer.fUnderline);
+    Layer.fHigh = ReadInt32(pf, Element, QStringLiteral("Hgh"), Layer.fHigh);
+    Layer.fUseLighting = pf.ReadBoolean(Element, QStringLiteral("Light"), Layer.fUseLighting);
+    Layer.fForm = decltype(Layer.fForm)(ReadByte(pf, Element, QStringLiteral("Form"), uint8_t(Layer.fForm)));
+    Layer.fSpacingY = pf.ReadDouble(Element, QStringLiteral("SpacY"), Layer.fSpacingY);
     VectorFonts.CorrectFontName(Layer.fFont);
 }
 
 void ReadSnowTextureKey(TLayerReadContext& Context, TLayerSnow& Layer, TElementDocXML* Element) {
-    const QString stored = Context.ProjectFile.ReadString(Element, RKey("SnowTexture"), QString());
+    const QString stored = Context.ProjectFile.ReadString(Element, QStringLiteral("SnowTexture"), QString());
     QString file = Context.Resolve(stored);
     if (!stored.isEmpty() && !stored.startsWith(QLatin1Char('*')) && !FileExistsWithPath(file)) {
         // Moved with the shipped snow effects: their folder and file name.
@@ -523,11 +521,11 @@ void ReadParticleKeys(TLayerReadContext& Context, TLayerParticles& Layer, TEleme
         const QString shipped = ShippedFile(shippedFolder + FileNameOf(stored));
         return shipped.isEmpty() ? file : shipped;
     };
-    const QString texture = located(pf.ReadString(Element, RKey("PartTexture"), QString()),
+    const QString texture = located(pf.ReadString(Element, QStringLiteral("PartTexture"), QString()),
                                     QStringLiteral("Resources\\Particles\\Textures\\"));
     if (!texture.isEmpty())
         Layer.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
-    Layer.mMaskPath = located(pf.ReadString(Element, RKey("PartMask2"), Layer.mMaskPath),
+    Layer.mMaskPath = located(pf.ReadString(Element, QStringLiteral("PartMask2"), Layer.mMaskPath),
                               QStringLiteral("Resources\\Particles\\Masks\\"));
     ReadParticleKeys(pf, Element, Layer);
 }
@@ -540,7 +538,7 @@ void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
     TProjectFile& pf = c.ProjectFile;
     const TSlideReadOptions& o = c.Options;
     ResolveCropDataPath(pf, e, c.Folder, o.IsTemplate);
-    const QString texture = c.Resolve(pf.ReadString(e, RKey("Texture"), QString()));
+    const QString texture = c.Resolve(pf.ReadString(e, QStringLiteral("Texture"), QString()));
     TEffectsAndCropData& photo = *l.EffectsAndCropData;
     if (texture.contains(kImageMarker)) {
         photo.LoadFromXML(&pf, e, false);
@@ -571,12 +569,13 @@ void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
 // not embedded): an absolute one is looked for in the template's folder and
 // otherwise left naming nothing here.
 void ContainLivingPhotoFiles(TLayerReadContext& c, TElementDocXML* e) {
-    TElementDocXML* params = c.ProjectFile.GetElementXML(RKey("LayerAnimParams"), e);
+    TElementDocXML* params = c.ProjectFile.GetElementXML(QStringLiteral("LayerAnimParams"), e);
     if (!params) return;
     for (const char* key : {"Freez", "Data1", "Data2"}) {
         for (TElementDocXML* child : params->Elements()) {
-            if (child->Name().compare(RKey(key), Qt::CaseInsensitive) != 0) continue;
-            if (!c.ProjectFile.TagExists(child, RKey("BeginPos"))) child->SetText(c.Resolve(child->Text()));
+            if (child->Name().compare(QLatin1String(key), Qt::CaseInsensitive) != 0) continue;
+            if (!c.ProjectFile.TagExists(child, QStringLiteral("BeginPos")))
+                child->SetText(c.Resolve(child->Text()));
             break;
         }
     }
@@ -594,37 +593,39 @@ bool TextNotEmpty(const QString& text) {
 
 std::map<QString, TClassReading> MakeClassReadings() {
     std::map<QString, TClassReading> r;
-    r[RKey("TVeyLayerImage")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerImage")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadVeyImage(c, static_cast<TVeyLayerImage&>(l), e);
     };
-    r[RKey("TVeyLayerBackground")].Read = ReadFilledShape<TVeyLayerBackground>;
-    r[RKey("TVeyLayerTriangle")].Read = ReadFilledShape<TVeyLayerTriangle>;
-    r[RKey("TVeyLayerEllipse")].Read = ReadFilledShape<TVeyLayerEllipse>;
-    r[RKey("TVeyLayerStar")].Read = ReadFilledShape<TVeyLayerStar>;
-    r[RKey("TVeyLayerShape")].Read = ReadFilledShape<TVeyLayerShape>;
-    r[RKey("TVeyLayerRectangle")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerBackground")].Read = ReadFilledShape<TVeyLayerBackground>;
+    r[QStringLiteral("TVeyLayerTriangle")].Read = ReadFilledShape<TVeyLayerTriangle>;
+    r[QStringLiteral("TVeyLayerEllipse")].Read = ReadFilledShape<TVeyLayerEllipse>;
+    r[QStringLiteral("TVeyLayerStar")].Read = ReadFilledShape<TVeyLayerStar>;
+    r[QStringLiteral("TVeyLayerShape")].Read = ReadFilledShape<TVeyLayerShape>;
+    r[QStringLiteral("TVeyLayerRectangle")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadFilledShape<TVeyLayerRectangle>(c, l, e);
         // Version 1 kept the corner radius in other units.
         if (c.EngineVersion() == 1) l.radius3 *= 0.3;
     };
-    r[RKey("TVeyLayerVideo")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerVideo")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         static_cast<TVeyLayerVideo&>(l).LoadFromXML(&c.ProjectFile, e);
     };
-    r[RKey("TVeyLayerVideoBackground")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerVideoBackground")].Read = [](TLayerReadContext& c, TLayer& l,
+                                                            TElementDocXML* e) {
         static_cast<TVeyLayerVideoBackground&>(l).LoadFromXML(&c.ProjectFile, e);
     };
-    r[RKey("TVeyLayerAnimText")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerAnimText")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerAnimText&>(layer);
-        ResolveBackgroundPaths(c.ProjectFile, c.ProjectFile.GetElementXML(RKey("AnimTextParams"), e),
-                               c.Folder, c.Options.IsTemplate);
+        ResolveBackgroundPaths(c.ProjectFile,
+                               c.ProjectFile.GetElementXML(QStringLiteral("AnimTextParams"), e), c.Folder,
+                               c.Options.IsTemplate);
         l.LoadFromXML(&c.ProjectFile, e);
         l.Preset->FileNamePreset = c.Resolve(l.Preset->FileNamePreset);
         l.UpdateTexture(c.SlideShow, true);
     };
-    TClassReading& text = r[RKey("TVeyLayerText")];
+    TClassReading& text = r[QStringLiteral("TVeyLayerText")];
     text.Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerText&>(layer);
-        const QString data = c.ProjectFile.ReadString(e, RKey("TextData"), QString());
+        const QString data = c.ProjectFile.ReadString(e, QStringLiteral("TextData"), QString());
         if (!data.isEmpty()) l.TextData->LoadFromString(data);
         l.TextData->SetFillTextureName(c.Resolve(l.TextData->FillTextureName()));
         l.UpdateTexture(c.SlideShow, true);
@@ -635,7 +636,7 @@ std::map<QString, TClassReading> MakeClassReadings() {
         l.UpdateTexture(c.SlideShow, true);
         return true;
     };
-    TClassReading& text3d = r[RKey("TVeyLayer3DText")];
+    TClassReading& text3d = r[QStringLiteral("TVeyLayer3DText")];
     text3d.Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayer3DText&>(layer);
         ReadBackgroundDataBlock(c, *l.BackgroundData, e);
@@ -651,13 +652,13 @@ std::map<QString, TClassReading> MakeClassReadings() {
         }
         return true;
     };
-    TClassReading& videoMask = r[RKey("TVeyLayerVideoMask")];
+    TClassReading& videoMask = r[QStringLiteral("TVeyLayerVideoMask")];
     videoMask.Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerVideoMask&>(layer);
         try {
-            const QString mask = c.Resolve(c.ProjectFile.ReadString(e, RKey("Mask"), QString()));
+            const QString mask = c.Resolve(c.ProjectFile.ReadString(e, QStringLiteral("Mask"), QString()));
             if (!FileExistsWithPath(mask)) return;
-            l.mMaskInvert = c.ProjectFile.ReadBoolean(e, RKey("MaskInvert"), true);
+            l.mMaskInvert = c.ProjectFile.ReadBoolean(e, QStringLiteral("MaskInvert"), true);
             l.loadMask(mask, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE);
             l.LoadFromXML(&c.ProjectFile, e);
         } catch (const std::exception&) {
@@ -665,30 +666,30 @@ std::map<QString, TClassReading> MakeClassReadings() {
         }
     };
     // The scene's own kinds that carry class keys.
-    r[RKey("TLayerText")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TLayerText")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadText3DKeys(c, static_cast<TLayerText&>(l), e);
     };
-    r[RKey("TLayerParticles")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TLayerParticles")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadParticleKeys(c, static_cast<TLayerParticles&>(l), e);
     };
-    r[RKey("TVeyLayerParticles")].Read = r[RKey("TLayerParticles")].Read;
+    r[QStringLiteral("TVeyLayerParticles")].Read = r[QStringLiteral("TLayerParticles")].Read;
     // Snow is stored as "TLayerSnow" for the application's class too.
-    r[RKey("TLayerSnow")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TLayerSnow")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         ReadSnowTextureKey(c, static_cast<TLayerSnow&>(l), e);
         if (auto* own = dynamic_cast<TVeyLayerSnow*>(&l)) own->LoadFromXML(&c.ProjectFile, e);
     };
-    r[RKey("TVeyLayerMask")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerMask")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerMask&>(layer);
         ResolveMaskParamsPath(c.ProjectFile, e, c.Folder, c.Options.IsTemplate);
         l.LoadFromXML(&c.ProjectFile, e);
         l.UpdateTexture(c.SlideShow, true, true);
     };
-    r[RKey("TVeyLayerAnimPath")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerAnimPath")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerAnimPath&>(layer);
         l.LoadFromXML(&c.ProjectFile, e);
         l.UpdateTexture(c.SlideShow, true, true);
     };
-    TClassReading& slideLayer = r[RKey("TVeyLayerSlide")];
+    TClassReading& slideLayer = r[QStringLiteral("TVeyLayerSlide")];
     slideLayer.PictureFiles = false;
     slideLayer.Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         static_cast<TVeyLayerSlide&>(l).LoadFromXML(&c.ProjectFile, e);
@@ -697,13 +698,14 @@ std::map<QString, TClassReading> MakeClassReadings() {
         if (!c.Options.EditTemplateMode) static_cast<TVeyLayerSlide&>(l).UpdateBlurBordersMode();
         return true;
     };
-    r[RKey("TVeyLayerAnimatedImage")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TVeyLayerAnimatedImage")].Read = [](TLayerReadContext& c, TLayer& l,
+                                                          TElementDocXML* e) {
         if (c.Options.IsTemplate) ContainLivingPhotoFiles(c, e);
         static_cast<TVeyLayerAnimatedImage&>(l).LoadFromXML(&c.ProjectFile, e);
     };
-    r[RKey("TLayerVideoMask")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
+    r[QStringLiteral("TLayerVideoMask")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
         auto& m = static_cast<TLayerVideoMask&>(l);
-        m.mMaskInvert = c.ProjectFile.ReadBoolean(e, RKey("MaskInvert"), true);
+        m.mMaskInvert = c.ProjectFile.ReadBoolean(e, QStringLiteral("MaskInvert"), true);
     };
     return r;
 }
@@ -758,22 +760,26 @@ void LoadSlideShowSettingsFromXML(TProjectFile* ProjectFile, TElementDocXML* Ele
     TProjectFile& pf = *ProjectFile;
     TSlideShowSettings& s = *Settings;
     s.Clear();
-    s.SaveFirstSlide = pf.ReadBoolean(Element, RKey("SaveFirstSlide"), s.SaveFirstSlide);
-    s.SaveLastSlide = pf.ReadBoolean(Element, RKey("SaveLastSlide"), s.SaveLastSlide);
-    s.DefaultAnimationMode = ReadByte(pf, Element, RKey("DefAnimMode"), s.DefaultAnimationMode);
-    s.DefaultSecondKeyFrame = ReadByte(pf, Element, RKey("DefSecondKey"), s.DefaultSecondKeyFrame);
-    s.DefaultTimeLength = float(ReadSeconds(pf, Element, RKey("DefTime"), s.DefaultTimeLength));
-    s.DefaultAnimationLength = float(ReadSeconds(pf, Element, RKey("DefAnimTime"), s.DefaultAnimationLength));
-    s.WatermarkData = ResolveWatermarkString(pf.ReadString(Element, RKey("WatermarkData"), s.WatermarkData),
-                                             Folder, IsTemplate);
+    s.SaveFirstSlide = pf.ReadBoolean(Element, QStringLiteral("SaveFirstSlide"), s.SaveFirstSlide);
+    s.SaveLastSlide = pf.ReadBoolean(Element, QStringLiteral("SaveLastSlide"), s.SaveLastSlide);
+    s.DefaultAnimationMode = ReadByte(pf, Element, QStringLiteral("DefAnimMode"), s.DefaultAnimationMode);
+    s.DefaultSecondKeyFrame = ReadByte(pf, Element, QStringLiteral("DefSecondKey"), s.DefaultSecondKeyFrame);
+    s.DefaultTimeLength = float(ReadSeconds(pf, Element, QStringLiteral("DefTime"), s.DefaultTimeLength));
+    s.DefaultAnimationLength =
+        float(ReadSeconds(pf, Element, QStringLiteral("DefAnimTime"), s.DefaultAnimationLength));
+    s.WatermarkData = ResolveWatermarkString(
+        pf.ReadString(Element, QStringLiteral("WatermarkData"), s.WatermarkData), Folder, IsTemplate);
     ResolveBackgroundPaths(pf, Element, Folder, IsTemplate);
     s.DefaultBackgroundData->LoadFromXML(&pf, Element);
-    s.DefaultBackgroundIsVideo = pf.ReadBoolean(Element, RKey("DefBgIsVideo"), s.DefaultBackgroundIsVideo);
+    s.DefaultBackgroundIsVideo =
+        pf.ReadBoolean(Element, QStringLiteral("DefBgIsVideo"), s.DefaultBackgroundIsVideo);
     s.DefaultBackgroundDataVideo = ResolveMediaPath(
-        Folder, pf.ReadString(Element, RKey("DefBgVideoData"), s.DefaultBackgroundDataVideo), IsTemplate);
-    TElementDocXML* trans = pf.GetElementXML(RKey("BgDataTrans"), Element);
+        Folder, pf.ReadString(Element, QStringLiteral("DefBgVideoData"), s.DefaultBackgroundDataVideo),
+        IsTemplate);
+    TElementDocXML* trans = pf.GetElementXML(QStringLiteral("BgDataTrans"), Element);
     ResolveBackgroundPaths(pf, trans, Folder, IsTemplate);
-    s.BackgroundDataTransEnabled = trans && pf.ReadBoolean(trans, RKey("BgDataTransEnabled"), false);
+    s.BackgroundDataTransEnabled =
+        trans && pf.ReadBoolean(trans, QStringLiteral("BgDataTransEnabled"), false);
     s.DefaultBackgroundDataTrans->Clear();
     if (trans) s.DefaultBackgroundDataTrans->LoadFromXML(&pf, trans);
 }
@@ -784,27 +790,29 @@ void LoadTrackListFromXML(TProjectFile* ProjectFile, TElementDocXML* Element, TT
     TProjectFile& pf = *ProjectFile;
     TTrackList& list = *TrackList;
     list.Clear(true, false);
-    list.Volume = ReadByte(pf, Element, RKey("Vol"), 100);
-    list.FadersEnabled = pf.ReadBoolean(Element, RKey("FA"), true);
-    list.FadersStart = ReadInt32(pf, Element, RKey("FS"), 3000);
-    list.FadersEnd = ReadInt32(pf, Element, RKey("FE"), 3000);
-    for (const TIndexedItem& item : PresentItems(pf, Element, RKey("TrackCount"), RKey("Track"))) {
+    list.Volume = ReadByte(pf, Element, QStringLiteral("Vol"), 100);
+    list.FadersEnabled = pf.ReadBoolean(Element, QStringLiteral("FA"), true);
+    list.FadersStart = ReadInt32(pf, Element, QStringLiteral("FS"), 3000);
+    list.FadersEnd = ReadInt32(pf, Element, QStringLiteral("FE"), 3000);
+    for (const TIndexedItem& item :
+         PresentItems(pf, Element, QStringLiteral("TrackCount"), QStringLiteral("Track"))) {
         TElementDocXML* e = item.Element;
         auto track = std::make_unique<TMusicTrack>(&list);
         TMusicTrack& t = *track;
         // Music is the user's own: never resolved as a template's media.
-        t.FileName = ResolveMediaPath(Folder, pf.ReadString(e, RKey("FN"), QString()), false);
-        t.Title = pf.ReadString(e, RKey("TL"), QString());
-        t.Duration = pf.ReadInteger(e, RKey("DR"), 0);
-        t.CutBegin = pf.ReadInteger(e, RKey("CB"), 0);
-        t.CutEnd = pf.ReadInteger(e, RKey("CE"), 0);
-        t.SilenceDuration = pf.ReadInteger(e, RKey("SD"), 0);
-        t.FaderIn = ReadInt32(pf, e, RKey("FI"), 0);
-        t.FaderOut = ReadInt32(pf, e, RKey("FO"), 0);
-        t.Mute = pf.ReadBoolean(e, RKey("TM"), false);
-        t.VolumeTrack = ReadInt32(pf, e, RKey("TV"), 100);
-        if (TElementDocXML* sl = pf.GetElementXML(RKey("SL"), e)) {
-            for (const TIndexedItem& point : PresentItems(pf, sl, RKey("Count"), RKey("PT"))) {
+        t.FileName = ResolveMediaPath(Folder, pf.ReadString(e, QStringLiteral("FN"), QString()), false);
+        t.Title = pf.ReadString(e, QStringLiteral("TL"), QString());
+        t.Duration = pf.ReadInteger(e, QStringLiteral("DR"), 0);
+        t.CutBegin = pf.ReadInteger(e, QStringLiteral("CB"), 0);
+        t.CutEnd = pf.ReadInteger(e, QStringLiteral("CE"), 0);
+        t.SilenceDuration = pf.ReadInteger(e, QStringLiteral("SD"), 0);
+        t.FaderIn = ReadInt32(pf, e, QStringLiteral("FI"), 0);
+        t.FaderOut = ReadInt32(pf, e, QStringLiteral("FO"), 0);
+        t.Mute = pf.ReadBoolean(e, QStringLiteral("TM"), false);
+        t.VolumeTrack = ReadInt32(pf, e, QStringLiteral("TV"), 100);
+        if (TElementDocXML* sl = pf.GetElementXML(QStringLiteral("SL"), e)) {
+            for (const TIndexedItem& point :
+                 PresentItems(pf, sl, QStringLiteral("Count"), QStringLiteral("PT"))) {
                 TVolumePoint p;
                 p.Time = pf.ReadInteger(sl, point.Element->Name(), 0);
                 p.Volume = ReadInt32(pf, sl, QStringLiteral("PV%1").arg(point.Index), 100);
@@ -876,14 +884,18 @@ bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, 
         std::vector<TIndexedItem> slides;
         if (TElementDocXML* settings = pf.GetElementXML(kSettingsElement, root)) {
             LoadSlideShowSettingsFromXML(&pf, settings, Settings, folder, IsTemplate);
-            count = pf.ReadInteger(settings, RKey("SlideCount"), 0);
-            slides = PresentItems(root, RKey("Slide"), count);
-            SlideShow->SetAspect(ReadInt32(pf, settings, RKey("Aspect"), 0));
-            SlideShow->ActiveTemplateShow = pf.ReadString(settings, RKey("ActiveTS"), QString());
-            SlideShow->ActiveTemplateShowId = pf.ReadString(settings, RKey("ActiveTSId"), QString());
-            SlideShow->ActiveTemplateShowUserName = pf.ReadString(settings, RKey("ActiveTSNm"), QString());
-            SlideShow->ActiveTemplateShowTimeCounter = pf.ReadInteger(settings, RKey("ActiveTSTC"), 0);
-            SlideShow->ActiveTemplateShowTimeCounterMax = pf.ReadInteger(settings, RKey("ActiveTSTCM"), 0);
+            count = pf.ReadInteger(settings, QStringLiteral("SlideCount"), 0);
+            slides = PresentItems(root, QStringLiteral("Slide"), count);
+            SlideShow->SetAspect(ReadInt32(pf, settings, QStringLiteral("Aspect"), 0));
+            SlideShow->ActiveTemplateShow = pf.ReadString(settings, QStringLiteral("ActiveTS"), QString());
+            SlideShow->ActiveTemplateShowId =
+                pf.ReadString(settings, QStringLiteral("ActiveTSId"), QString());
+            SlideShow->ActiveTemplateShowUserName =
+                pf.ReadString(settings, QStringLiteral("ActiveTSNm"), QString());
+            SlideShow->ActiveTemplateShowTimeCounter =
+                pf.ReadInteger(settings, QStringLiteral("ActiveTSTC"), 0);
+            SlideShow->ActiveTemplateShowTimeCounterMax =
+                pf.ReadInteger(settings, QStringLiteral("ActiveTSTCM"), 0);
         }
         const bool stopped = [&] {
             TProgressBarIntf* bar = Progress ? Progress->ProgressBar : nullptr;

@@ -123,7 +123,11 @@ void BM_RenderThreadLoop(benchmark::State& state) {
     }
     reportRate(state, sink.frames.load(), -1, timer);
     gForm->ActionsOpenGL->PlayPause(false, true, true);
-    thread->ChangeOutHwnd(nullptr);
+    // The frames go to the player again (through another panel, as the
+    // controller moves its output only to a different one).
+    TPanelEngine3D spare;
+    gForm->ActionsOpenGL->ChangeOpenGLPanel(&spare);
+    gForm->ActionsOpenGL->ChangeOpenGLPanel(gForm->PanelPlayer);
 }
 
 BENCHMARK(BM_PreviewPlayback)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -21,6 +21,7 @@
 #include <QXmlStreamWriter>
 
 #include "BenchRatio.h"
+#include "BenchShow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,35 +50,12 @@ void flatten(const TElementDocXML* e, int depth) {
 }
 
 void makeScene() {
-    SlideContainer = std::make_unique<TSlideContainer>();
-    SlideContainer->Clear(); // made with one empty slide
-    for (int s = 0; s < kSlides; ++s) {
-        auto slide = std::make_unique<TSlide>();
-        slide->ID = s + 1;
-        slide->mTimeLength = 4.5 + s % 3;
-        for (int l = 0; l < kLayersPerSlide; ++l) {
-            std::unique_ptr<TLayerImage> layer;
-            if (l % 5 == 4) {
-                auto text = std::make_unique<TLayerText>();
-                text->fText = QStringLiteral("Slide %1").arg(s);
-                layer = std::move(text);
-            } else {
-                layer = std::make_unique<TLayerImage>();
-            }
-            layer->renderLevel = l;
-            layer->UserName = QStringLiteral("Layer %1").arg(l);
-            layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
-            layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
-            for (int k = 0; k < 3; ++k) {
-                TKeyFrame& frame = *layer->mKeyFrames.GetItems(k);
-                frame.time = k * 0.4;
-                frame.KeyFrameValue[KeyFrameValueTranslateX] = 0.125 * (k + l);
-                frame.KeyFrameValue[KeyFrameValueAngleOXY] = 7.5 * k;
-            }
-            slide->Add(std::move(layer));
-        }
-        SlideContainer->Add(slide.release(), false);
-    }
+    MakeBenchShow(kSlides, kLayersPerSlide, [](int s, int l) -> std::unique_ptr<TLayerImage> {
+        if (l % 5 != 4) return std::make_unique<TLayerImage>();
+        auto text = std::make_unique<TLayerText>();
+        text->fText = QStringLiteral("Slide %1").arg(s);
+        return text;
+    });
 }
 
 bool save() {

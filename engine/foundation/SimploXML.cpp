@@ -1,6 +1,7 @@
 #include "SimploXML.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringConverter>
 
@@ -18,7 +19,8 @@ public:
     TElementPool(const TElementPool&) = delete;
     TElementPool& operator=(const TElementPool&) = delete;
     ~TElementPool() {
-        for (Slot* block : mBlocks) ::operator delete(block, std::align_val_t(alignof(Slot)));
+        for (Slot* block : mBlocks)
+            ::operator delete(block, std::align_val_t(alignof(Slot)));
     }
 
     void* take() {
@@ -52,11 +54,13 @@ private:
     Slot* mFree = nullptr;
 };
 
-TElementDocXML::~TElementDocXML() { Clear(); }
+TElementDocXML::~TElementDocXML() {
+    Clear();
+}
 
 TElementDocXML* TElementDocXML::AddElement(const QString& ElementName) {
-    TElementDocXML* element = FPool ? new (FPool->take()) TElementDocXML(ElementName)
-                                    : new TElementDocXML(ElementName);
+    TElementDocXML* element =
+        FPool ? new (FPool->take()) TElementDocXML(ElementName) : new TElementDocXML(ElementName);
     element->FPool = FPool;
     try {
         FElements.push_back(element);
@@ -93,14 +97,17 @@ bool TElementDocXML::Delete(int Index) {
 void TElementDocXML::Clear() {
     TBlockDocXML children;
     children.swap(FElements);
-    for (TElementDocXML* element : children) freeChild(element);
+    for (TElementDocXML* element : children)
+        freeChild(element);
 }
 
 // ---------------------------------------------------------------- document
 
 namespace {
 
-bool IsEscapedChar(QChar c) { return c == QLatin1Char('<') || c == QLatin1Char('>'); }
+bool IsEscapedChar(QChar c) {
+    return c == QLatin1Char('<') || c == QLatin1Char('>');
+}
 
 QString escaped(const QString& text) {
     // One pass to find out whether anything needs escaping (nearly nothing does).
@@ -121,7 +128,8 @@ qsizetype EscapedLength(const QString& text) {
 
 qsizetype XmlTreeLength(const TElementDocXML* element) {
     qsizetype n = 2 * EscapedLength(element->Name()) + 5 + EscapedLength(element->Text());
-    for (const TElementDocXML* child : element->Elements()) n += XmlTreeLength(child);
+    for (const TElementDocXML* child : element->Elements())
+        n += XmlTreeLength(child);
     return n;
 }
 
@@ -143,7 +151,8 @@ void WriteXmlTree(const TElementDocXML* element, QString& out,
         out += text;
     else
         out += escaped(text);
-    for (const TElementDocXML* child : element->Elements()) WriteXmlTree(child, out, sink);
+    for (const TElementDocXML* child : element->Elements())
+        WriteXmlTree(child, out, sink);
     out += QStringLiteral("</");
     out += writtenName;
     out += QLatin1Char('>');
@@ -153,33 +162,45 @@ void WriteXmlTree(const TElementDocXML* element, QString& out,
     }
 }
 
-// Builds the tree below the document node from the tokens. The open elements
-// are kept on an explicit stack, so the call depth never grows with the
-// document; the nesting itself is bounded by MaxXmlNestingDepth.
-void BuildXmlTree(TElementDocXML* doc, const TTagList& tokens) {
-    std::size_t i = 0;
-    while (i < tokens.size() && !tokens[i].IsTag) ++i;
-    if (i == tokens.size()) return;
+// Builds the tree below the document node from the tokens as they come. The
+// open elements are kept on an explicit stack, so the call depth never grows
+// with the document; the nesting itself is bounded by MaxXmlNestingDepth. A
+// document names its elements with few names: each is made once and shared.
+void BuildXmlTree(TElementDocXML* doc, const QString& XMLText) {
     std::vector<TElementDocXML*> open;
-    open.push_back(doc->AddElement(tokens[i].Text));
-    ++i;
-    for (; i < tokens.size() && !open.empty(); ++i) {
-        const TTagRecord& token = tokens[i];
-        TElementDocXML* current = open.back();
-        const QString& text = token.Text;
-        const QString& name = current->Name();
-        if (text.size() == name.size() + 1 && text.at(0) == QLatin1Char('/') &&
-            QStringView(text).mid(1) == name) {
-            open.pop_back();
-        } else if (token.IsTag) {
-            if (int(open.size()) >= MaxXmlNestingDepth)
-                throw EXMLNestingError(QStringLiteral("XML document nests deeper than %1 levels")
-                                           .arg(MaxXmlNestingDepth));
-            open.push_back(current->AddElement(text));
-        } else {
-            current->SetText(text);
+    QHash<QStringView, QString> names;
+    const auto nameOf = [&](QStringView token) {
+        const auto found = names.constFind(token);
+        if (found != names.cend()) return *found;
+        QString name = token.toString();
+        // The key views the name's own characters, which live as long as the map.
+        names.insert(QStringView(name), name);
+        return name;
+    };
+    bool rooted = false;
+    ForEachXmlToken(XMLText, [&](QStringView token, bool isTag) {
+        if (!rooted) {
+            // Texts before the first tag are dropped; that tag is the root.
+            if (!isTag) return true;
+            open.push_back(doc->AddElement(nameOf(token)));
+            rooted = true;
+            return true;
         }
-    }
+        TElementDocXML* current = open.back();
+        const QString& name = current->Name();
+        if (token.size() == name.size() + 1 && token.at(0) == QLatin1Char('/') && token.mid(1) == name) {
+            open.pop_back();
+        } else if (isTag) {
+            if (int(open.size()) >= MaxXmlNestingDepth)
+                throw EXMLNestingError(
+                    QStringLiteral("XML document nests deeper than %1 levels").arg(MaxXmlNestingDepth));
+            open.push_back(current->AddElement(nameOf(token)));
+        } else {
+            current->SetText(token.toString());
+        }
+        // Whatever follows the root's end is not read.
+        return !open.empty();
+    });
 }
 
 // Text split into lines as string lists do it: lines end at CR LF, CR or LF; a final line
@@ -209,13 +230,17 @@ TSimploXML::TSimploXML() : FPool(std::make_unique<TElementPool>()), FDoc(new TEl
 }
 
 // The elements go back to the store before the store goes.
-TSimploXML::~TSimploXML() { delete FDoc; }
+TSimploXML::~TSimploXML() {
+    delete FDoc;
+}
 
 TElementDocXML* TSimploXML::Root() const {
     return FDoc->Elements().empty() ? nullptr : FDoc->Elements().front();
 }
 
-void TSimploXML::Clear() { FDoc->Clear(); }
+void TSimploXML::Clear() {
+    FDoc->Clear();
+}
 
 TElementDocXML* TSimploXML::CreateRoot(const QString& RootName) {
     Clear();
@@ -258,8 +283,7 @@ bool TSimploXML::LoadFromString(const QString& XMLText) {
     }
     try {
         Clear();
-        const TTagList tokens = TokenizeXml(XMLText);
-        BuildXmlTree(FDoc, tokens);
+        BuildXmlTree(FDoc, XMLText);
     } catch (const EXMLNestingError&) {
         failLoad();
         throw;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One token: the text between "<" and ">" (IsTag) or the text between tags.
@@ -22,6 +23,11 @@ using TTagList = std::vector<TTagRecord>;
 // "<" at most), so a short settings string costs little and a whole project
 // never regrows the list.
 TTagList TokenizeXml(const QString& XMLText);
+
+// The same tokens handed one by one to Sink, without a list: each as a view
+// of XMLText (or of a joined or decoded copy, valid during the call), with
+// its state. A Sink that returns false stops the walk.
+void ForEachXmlToken(const QString& XMLText, const std::function<bool(QStringView Token, bool IsTag)>& Sink);
 
 // Appends one token unless it is blank (only spaces and control characters) or
 // the declaration ("?xml…"); "&lt;" and "&gt;" are decoded, nothing else.

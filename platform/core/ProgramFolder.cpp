@@ -20,9 +20,13 @@ QString ProgramFolder() {
         std::lock_guard<std::mutex> guard(folderLock);
         if (!overriddenFolder.isEmpty()) return overriddenFolder;
     }
-    // /proc/self/exe names the executable even when started through a link.
-    const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-    return withSlash(exe.absolutePath());
+    // /proc/self/exe names the executable even when started through a link;
+    // it is asked once, as media names are resolved against it by the thousand.
+    static const QString own = [] {
+        const QFileInfo exe(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        return withSlash(exe.absolutePath());
+    }();
+    return own;
 }
 
 void SetProgramFolder(const QString& folder) {

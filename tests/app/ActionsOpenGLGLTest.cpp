@@ -635,3 +635,38 @@ TEST_F(Preview, FullScreenHidesTheBarsAndTogglesPlayback) {
     EXPECT_FALSE(gl->IsPlaying()) << "leaving full screen while playing pauses";
     waitStopped();
 }
+
+TEST_F(Preview, StopAfterEachSlide) {
+    makeShow({2, 2}, 0.5);
+    SlideContainer->mKeys = true;
+    gl->PlayPause(true, false, false);
+    clock().SetTime(2.1);
+    gl->UpdateTimer();
+    EXPECT_FALSE(gl->IsPlaying());
+    EXPECT_EQ(SlideContainer->getCurrentNum(), 1);
+    waitStopped();
+}
+
+TEST_F(Preview, WizardPlayerTakesTheOutputAndStopsAtTheStart) {
+    makeShow({2, 2});
+    QWidget wizard, parent(&wizard);
+    parent.resize(322, 181);
+    TPanelEngine3D panel(&parent);
+    gl->Links.OpenWizard = [&] { return TActionsOpenGL::TWizardPlayer{&wizard, &panel, &parent}; };
+    gl->ChangeOpenGLPanel(&panel);
+    gl->WizardFormOnResize();
+    EXPECT_EQ(panel.size(), QSize(320, 180));
+    ASSERT_TRUE(waitUntil([&] { return panel.Frame().size() == QSize(320, 180); }));
+    const QImage main = form->PanelPlayer->Frame();
+
+    // The wizard as sender: back to the start even with a valid last slide.
+    gl->PlayPause(true, false, false);
+    gl->LastSlideIndex = 1;
+    clock().SetTime(3);
+    gl->Stop(&wizard, false);
+    EXPECT_EQ(clock().Get(), 0);
+    EXPECT_EQ(SlideContainer->getCurrentNum(), 0);
+    waitStopped();
+    EXPECT_EQ(form->PanelPlayer->Frame().constBits(), main.constBits()) << "the main player gets no frame";
+    gl->ChangeOpenGLPanel(form->PanelPlayer);
+}

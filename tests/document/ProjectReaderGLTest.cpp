@@ -4,12 +4,14 @@
 #include "ProjectReader.h"
 
 #include "BackgroundData.h"
+#include "DocumentFormat.h"
 #include "EffectsAndCropData.h"
 #include "LayerCamera.h"
 #include "LayerParticles.h"
 #include "LayerSceneDriver.h"
 #include "LayerSnow.h"
 #include "MaskData.h"
+#include "ProgramFolder.h"
 #include "ProjectWriter.h"
 #include "SceneState.h"
 #include "Slide.h"
@@ -23,6 +25,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -264,6 +267,82 @@ TEST_F(ProjectReaderGL, EveryLayerClassSettingsAndTracksSurviveASaveAndARead) {
         // The layers go before the scene's texture groups do.
         SlideContainer->Clear();
         (void)s;
+    });
+}
+
+// The transition editor's placeholders of the outgoing and incoming slide
+// in a program folder of the test's own (the shaders are the built ones).
+class TPlaceholderProgramFolder {
+public:
+    TPlaceholderProgramFolder() : mOld(ProgramFolder()) {
+        QDir().mkpath(mDir.file(QStringLiteral("Resources/Wipecrafter")));
+        QFile::link(mOld + QStringLiteral("Resources/Shaders"),
+                    mDir.file(QStringLiteral("Resources/Shaders")));
+        for (const auto& [name, colour] : {std::pair{"A.png", Qt::red}, std::pair{"B.png", Qt::green}}) {
+            QImage picture(16, 16, QImage::Format_RGB32);
+            picture.fill(colour);
+            picture.save(mDir.file(QStringLiteral("Resources/Wipecrafter/") + QLatin1String(name)));
+        }
+        SetProgramFolder(mDir.path());
+    }
+    ~TPlaceholderProgramFolder() { SetProgramFolder(mOld); }
+
+private:
+    QString mOld;
+    wctest::TempDir mDir;
+};
+
+TEST_F(ProjectReaderGL, TransitionTemplateOpensForEditingAndShowsItsPlaceholders) {
+    TPlaceholderProgramFolder program;
+    wctest::TempDir dir;
+    const QString file = dir.file(QStringLiteral("Template.tmpfs"));
+    wctest::runLayerScene([&](wctest::LayerScene& s) {
+        {
+            // A transition: the incoming slide B behind, the outgoing slide A
+            // shrunk to half in front of it.
+            TSlide transition;
+            auto b = std::make_unique<TVeyLayerSlide>();
+            b->mCurrentSlide = false;
+            b->renderLevel = 1;
+            transition.Add(std::move(b));
+            auto a = std::make_unique<TVeyLayerSlide>();
+            a->renderLevel = 2;
+            a->blur = false;
+            a->SetKeyFrameValue(KeyFrameValueScaleX, 0.5);
+            a->SetKeyFrameValue(KeyFrameValueScaleY, 0.5);
+            a->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+            a->mKeyFrames[1]->KeyFrameValue = a->mKeyFrames[0]->KeyFrameValue;
+            a->mKeyFrames[1]->KeyFrameValue[KeyFrameValueScaleX] = 2;
+            transition.Add(std::move(a));
+            TProjectFile pf;
+            pf.SetFileName(file);
+            pf.OpenFile(false);
+            TElementDocXML* root = pf.AddElementXML(kTemplateRoot);
+            SaveSlideToXML(0, &transition, &pf, root, false, false, nullptr, nullptr, false, false, false,
+                           false);
+            pf.FlushXML();
+        }
+        TSlide slide;
+        ASSERT_TRUE(
+            LoadSlideTemplateFile(SlideContainer.get(), &slide, file, false, false, true, true, false));
+        ASSERT_EQ(slide.Count(), 2);
+        const auto* a = dynamic_cast<TVeyLayerSlide*>(slide.GetItems(1));
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->mCurrentSlide);
+        // Template editing keeps the slide layers' borders as stored: two key
+        // frames of different scale would blur them otherwise.
+        EXPECT_FALSE(a->blur);
+        TSlide played;
+        ASSERT_TRUE(
+            LoadSlideTemplateFile(SlideContainer.get(), &played, file, false, false, true, false, false));
+        EXPECT_TRUE(played.GetItems(1)->blur);
+        s.release(played.Layers());
+        for (int i = 0; i < 5; ++i)
+            s.frame(slide, 1, 0, 0, 5);
+        EXPECT_TRUE(wctest::nearRgba(wctest::screenPixel(s.gl(), 0.5, 0.5), wctest::Rgba{255, 0, 0, 255}, 8));
+        EXPECT_TRUE(
+            wctest::nearRgba(wctest::screenPixel(s.gl(), 0.05, 0.05), wctest::Rgba{0, 255, 0, 255}, 8));
+        s.release(slide.Layers());
     });
 }
 

@@ -19,6 +19,7 @@
 #include "SlideShowSettings.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
+#include "VeyEffectLayers.h"
 #include "VeyFilesUtils.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
@@ -61,6 +62,7 @@ protected:
     void SetUp() override {
         TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
         RegisterVeyLayerClasses();
+        RegisterVeyEffectLayerClasses();
         for (int i = 0; i < 2; ++i) {
             groups[size_t(i)].mMaxTextureSize = 4096;
             groups[size_t(i)].mThisGpuNum = i;
@@ -543,6 +545,90 @@ TEST_F(ProjectReader, TemplateNamesNeverOpenFilesOutsideItsFolderAndTheProgram) 
     // The template's own picture is found.
     EXPECT_EQ(own, 1);
     QFile::remove(program.file(QStringLiteral("../progsecret.png")));
+}
+
+TEST_F(ProjectReader, LivingPhotoFilesOfATemplateAreCraftedOrOutsideAndLeaveTheGrid) {
+    wctest::TempDir dir;
+    // A grid file claiming more points than it holds, embedded; and a whole
+    // grid file outside the template's folder, named by its path.
+    QByteArray crafted("QXANIMLAYER2DATA1000");
+    crafted += QByteArray("\xff\xff\xff\x7f", 4) + QByteArray(64, '\x01');
+    const QString craftedFile = dir.file(QStringLiteral("crafted.dat"));
+    QFile f(craftedFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(crafted);
+    f.close();
+    QByteArray whole("QXANIMLAYER2DATA1000");
+    for (int32_t count : {0, 0, 0})
+        whole += QByteArray(reinterpret_cast<const char*>(&count), 4);
+    const QString outside = dir.file(QStringLiteral("outside.dat"));
+    QFile g(outside);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(whole);
+    g.close();
+
+    const QString templ = dir.file(QStringLiteral("T/"));
+    QDir().mkpath(templ);
+    const QString file = templ + QStringLiteral("Template.tmpfs");
+    {
+        TProjectFile pf;
+        pf.SetFileName(file);
+        pf.OpenFile(false);
+        TElementDocXML* root = pf.AddElementXML(kTemplateRoot);
+        pf.WriteInteger(root, QStringLiteral("Ver"), 4);
+        pf.WriteInteger(root, QStringLiteral("LayerCount"), 2);
+        for (int i = 0; i < 2; ++i) {
+            TElementDocXML* layer = pf.AddElementXML(QStringLiteral("Layer%1").arg(i), root);
+            pf.WriteString(layer, QStringLiteral("Class"), QStringLiteral("TVeyLayerAnimatedImage"));
+            TElementDocXML* params = pf.AddElementXML(QStringLiteral("LayerAnimParams"), layer);
+            if (i == 0)
+                pf.WriteFile(params, QStringLiteral("Data2"), craftedFile);
+            else
+                pf.WriteString(params, QStringLiteral("Data2"), outside);
+        }
+        pf.FlushXML();
+    }
+    TSlide slide;
+    ASSERT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &slide, file, true, true, false, true, true));
+    ASSERT_EQ(slide.Count(), 2);
+    for (TLayer* layer : slide.Layers()) {
+        auto& living = dynamic_cast<TVeyLayerAnimatedImage&>(*layer);
+        EXPECT_TRUE(living.mPointsArray.empty());
+        EXPECT_NE(living.AnimDataFile, outside);
+    }
+}
+
+TEST_F(ProjectReader, StartTimesFollowThePreviousTransitionFromTheCurrentSlide) {
+    SlideContainer->Clear();
+    std::vector<TVeyLayerVideo*> videos;
+    std::vector<TVeyLayerAnimText*> texts;
+    for (int i = 0; i < 3; ++i) {
+        auto* slide = new TSlide();
+        slide->mTimeLength = 5 + i;
+        slide->mAnimationLength = 1 + i;
+        SlideContainer->Add(slide, true);
+        auto video = std::make_unique<TVeyLayerVideo>();
+        video->BeginPositionMode = 1;
+        video->mBegin = 9;
+        videos.push_back(video.get());
+        slide->Add(std::move(video));
+        auto text = std::make_unique<TVeyLayerAnimText>();
+        text->mStartTimeMode = 1;
+        text->mDurationTimeMode = i == 2 ? 2 : 1;
+        text->mDurationTime = -1;
+        texts.push_back(text.get());
+        slide->Add(std::move(text));
+    }
+    SlideContainer->SetSelectedSlide(1);
+    EXPECT_EQ(UpdateLayerStartTimes(SlideContainer.get()), SlideContainer.get());
+    // Slide 0 comes before the current one and is left alone.
+    EXPECT_FLOAT_EQ(videos[0]->mBegin, 9);
+    EXPECT_FLOAT_EQ(videos[1]->mBegin, 1);
+    EXPECT_FLOAT_EQ(videos[2]->mBegin, 2);
+    EXPECT_FLOAT_EQ(texts[1]->mStartTime, 1);
+    EXPECT_FLOAT_EQ(texts[1]->mDurationTime, 6 - 2);
+    EXPECT_FLOAT_EQ(texts[2]->mDurationTime, 0.1f);
+    EXPECT_EQ(UpdateLayerStartTimes(nullptr), nullptr);
 }
 
 } // namespace

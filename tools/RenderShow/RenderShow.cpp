@@ -1,21 +1,32 @@
-// Renders a generated show headless and writes its frames as PNG files:
+// Renders a show headless and writes its frames as PNG files:
 //
-//   RenderShow OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]
+//   RenderShow [--open FILE] OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]
 //
-// The show has three slides of made-up pictures (a gradient with the slide's
-// number) joined by cross-fades; a render thread of the player's context
-// exports it at 25 frames a second, at most FRAMES frames (default 75) of
-// WIDTH x HEIGHT (default 640 x 360), as frame_0000.png, frame_0001.png, ...
-// Exit code 0 when every frame was written, 1 otherwise.
+// Without --open the show has three slides of made-up pictures (a gradient
+// with the slide's number) joined by cross-fades. With --open it is the
+// project FILE, or, when FILE is a slide template (Template.tmpfs), that
+// template read into a slide of its own as the transition editor opens a
+// transition (template editing: its slide layers keep their borders). A
+// render thread of the player's context exports the show at 25 frames a
+// second, at most FRAMES frames (default 75) of WIDTH x HEIGHT (default
+// 640 x 360), as frame_0000.png, frame_0001.png, ...
+// Exit code 0 when every frame was written, 1 otherwise (2 for a wrong
+// command line or a file that does not open).
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "LoadThread.h"
 #include "MyTimer.h"
+#include "ProjectReader.h"
 #include "RenderThread.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideShowSettings.h"
 #include "TBitmap32.h"
 #include "TextureContainerGroup.h"
+#include "TimeLineModel.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,6 +39,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -62,14 +74,49 @@ void addSlide(const QString& picture, double length, double transition) {
     SlideContainer->AddSlide(slide);
 }
 
+// Whether FILE is a slide template rather than a project: its document root.
+bool isSlideTemplate(const QString& file) {
+    TProjectFile pf;
+    pf.SetFileName(file);
+    pf.OpenFile(true, 0, true);
+    return pf.GetRoot() && pf.GetRoot()->Name() == QLatin1String("PictavioProTemplate");
+}
+
+// The show read from FILE; false when it does not open.
+bool openShow(const QString& file) {
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    if (isSlideTemplate(file)) {
+        // As the transition editor pastes a transition: a slide of its own,
+        // crop files made anew, template editing.
+        SlideContainer->Clear();
+        auto* slide = new TSlide();
+        SlideContainer->AddSlide(slide);
+        const bool read =
+            LoadSlideTemplateFile(SlideContainer.get(), slide, file, false, false, true, true, false);
+        SlideContainer->updateSlideTime();
+        return read;
+    }
+    static TTrackList tracks, records;
+    static TSlideShowSettings settings;
+    return LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, true, false, false,
+                                 nullptr, false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     // Headless: fonts for the made-up pictures without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QString openFile;
+    if (argc > 2 && std::strcmp(argv[1], "--open") == 0) {
+        openFile = QString::fromLocal8Bit(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: RenderShow OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]\n");
+        std::fprintf(stderr, "usage: RenderShow [--open FILE] OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -94,10 +141,19 @@ int main(int argc, char** argv) {
         group->mMaxTextureSize = 4096;
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
-    addSlide(makePicture(out, 1, QColor(200, 40, 30), QColor(40, 20, 90)), 3, 1);
-    addSlide(makePicture(out, 2, QColor(20, 120, 60), QColor(200, 200, 40)), 3, 1);
-    addSlide(makePicture(out, 3, QColor(30, 60, 200), QColor(10, 10, 20)), 3, 0);
-    SlideContainer->updateSlideTime();
+    if (!openFile.isEmpty()) {
+        if (!openShow(openFile)) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(openFile));
+            SlideContainer.reset();
+            DestroyTextureGroups();
+            return 2;
+        }
+    } else {
+        addSlide(makePicture(out, 1, QColor(200, 40, 30), QColor(40, 20, 90)), 3, 1);
+        addSlide(makePicture(out, 2, QColor(20, 120, 60), QColor(200, 200, 40)), 3, 1);
+        addSlide(makePicture(out, 3, QColor(30, 60, 200), QColor(10, 10, 20)), 3, 0);
+        SlideContainer->updateSlideTime();
+    }
     auto loader = std::make_unique<TLoadThread>(false);
 
     std::atomic<int> written{0}, failed{0};
