@@ -109,9 +109,6 @@ public:
     void AddUndoRecord();
     void LockHistory();
     void UnlockHistory();
-    // The documents the undo records hold, as text with "/" separators: the
-    // files they name are still in use.
-    QString UndoRecordsText() const;
 
     // ---- fields ----
     std::unique_ptr<TSlideShowSettings> Settings;

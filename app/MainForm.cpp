@@ -2,7 +2,6 @@
 
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
-#include "ActionsHistorySlideShow.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -39,7 +38,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -207,6 +205,13 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
+    // The timeline's selection seeks the preview; a changed length goes to the slides.
+    TimeLine->SetOnSelectFrame([this](TFrame*) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    });
+    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
+    };
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
                                   std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
@@ -287,11 +292,6 @@ void TMainForm::linkPreviewToProject() {
         if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
     };
     links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
-    links.ProjectLastPath = [this] {
-        return ActionsProject && !ActionsProject->ProjectFile.isEmpty()
-                   ? QFileInfo(ActionsProject->ProjectFile).path() + QLatin1Char('/')
-                   : QString();
-    };
     links.SetModified = [this] {
         if (ActionsProject) ActionsProject->IsModified = true;
     };
@@ -1034,7 +1034,10 @@ void TMainForm::LoadMainFormSettings() {
             ShowDlgAfterTitles = reg.ReadBool(QStringLiteral("MainForm_AfterTitles"));
         if (reg.ValueExists(QStringLiteral("MainForm_FitMode"))) {
             const int mode = reg.ReadInteger(QStringLiteral("MainForm_FitMode"));
-            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) StoredFitMode = mode;
+            if (mode >= fpmFit && mode <= fmpStretchOnlyHorz) {
+                StoredFitMode = mode;
+                if (ActionsProject) ActionsProject->FitPhotosMode = TFitPhotosMode(mode);
+            }
         }
         if (reg.ValueExists(QStringLiteral("OpenGLMaxTextureType"))) {
             const int type = reg.ReadInteger(QStringLiteral("OpenGLMaxTextureType"));

@@ -26,7 +26,6 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 namespace {
 TActionsOpenGL* preview() {
@@ -351,21 +350,6 @@ void TActionsProject::LockHistory() {
 
 void TActionsProject::UnlockHistory() {
     HistoryManager->Unlock();
-}
-
-QString TActionsProject::UndoRecordsText() const {
-    QString text;
-    for (int i = 0; i < HistoryManager->Count(); ++i) {
-        const THistorySlideShowRecord* record = HistoryManager->Record(i);
-        for (const QBuffer* buffer : {record->XMLDataSlides.get(), record->XMLDataTracks.get()}) {
-            if (!buffer) continue;
-            // The containers keep their documents as UTF-16.
-            const QByteArray& bytes = buffer->data();
-            text += QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-            text += QLatin1Char('\n');
-        }
-    }
-    return text.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
 void TActionsProject::Undo() {

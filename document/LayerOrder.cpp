@@ -394,10 +394,15 @@ bool ClearSlideShow(TRenderThread* RenderThread, TSlideContainer* SlideShow) {
     if (!SlideShow) return false;
     if (RenderThread) RenderThread->mStopFrames = 0;
     // The render thread of context 0 must answer these, so the scene lock is
-    // not held while they wait.
+    // not held while they wait; without one nobody answers, and waiting for
+    // the bounds would only stall the caller.
     try {
-        if (TTextureContainerGroup* g = TextureContainerGroups[0]; g && g->Count() > 0) g->ReleaseAll();
-        if (TGeometryContainer* g = GeometryContainers[0].get(); g && g->Count() > 0) g->Release();
+        TTextureContainerGroup* textures = TextureContainerGroups[0];
+        TGeometryContainer* geometry = GeometryContainers[0].get();
+        if (textures && textures->Count() > 0)
+            textures->ReleaseAll(RenderThread ? TTextureContainerGroup::kReleaseWaitMs : 0);
+        if (geometry && geometry->Count() > 0)
+            geometry->Release(RenderThread ? TGeometryContainer::kMaxReleaseWaitMs : 0);
     } catch (...) {
         // The show is reset all the same; what stays referenced is given
         // back when the render thread frees its context.

@@ -182,7 +182,9 @@ void ReadCommonKeys(const TProjectFile& pf, TElementDocXML* e, TLayer& l) {
 void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, bool transparent) {
     TProjectFile& pf = c.ProjectFile;
     const QString texture = c.Resolve(pf.ReadString(e, QStringLiteral("Texture"), QString()));
-    if (!texture.isEmpty() && !texture.startsWith(QLatin1Char('*')))
+    // Photos read only for their data get no texture.
+    const bool skipped = c.Options.SkipTextures && dynamic_cast<TVeyLayerImage*>(&l);
+    if (!skipped && !texture.isEmpty() && !texture.startsWith(QLatin1Char('*')))
         l.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, transparent);
     const QString background = c.Resolve(pf.ReadString(e, QStringLiteral("Bkgnd"), QString()));
     if (FileExistsWithPath(background))
@@ -295,14 +297,9 @@ struct TClassReading {
 };
 std::map<QString, TClassReading>& ClassReadings();
 
-void ReadLayer(TLayerReadContext& c, TElementDocXML* e, const QString& elementName) {
+// Reads a layer added to the slide; false when it is to be removed again.
+bool ReadLayerKeys(TLayerReadContext& c, TElementDocXML* e, const QString& elementName, TLayer* layer) {
     TProjectFile& pf = c.ProjectFile;
-    TSlide& slide = *c.Slide;
-    const QString className = pf.ReadString(e, QStringLiteral("Class"), QString());
-    std::unique_ptr<TLayer> created = CreateLayerByClassName(className);
-    if (!created) return;
-    TLayer* layer = created.get();
-    slide.Add(std::move(created));
     ReadCommonKeys(pf, e, *layer);
     const TLayerClassRow* row = LayerClassOf(*layer);
     const auto found = row ? ClassReadings().find(row->StoredName) : ClassReadings().end();
@@ -322,19 +319,26 @@ void ReadLayer(TLayerReadContext& c, TElementDocXML* e, const QString& elementNa
         if (c.SlideShow && c.Slide && c.SlideShow->IndexOf(c.Slide) == kNudgedTextSlide &&
             elementName == QLatin1String("Layer7") && dynamic_cast<TVeyLayer3DText*>(layer))
             layer->z += kNudgedTextDepth;
-        if (!reading->After(c, *layer, e)) {
-            slide.DeleteLayer(layer);
-            return;
-        }
+        if (!reading->After(c, *layer, e)) return false;
     }
     if (layer->mKeyFrames.Count() == 0) layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
-    if (!c.Options.SkipTextures) {
-        try {
-            layer->createGeometry(true);
-        } catch (const std::exception&) {
-            slide.DeleteLayer(layer);
-        }
+    if (!c.Options.SkipTextures) layer->createGeometry(true);
+    return true;
+}
+
+void ReadLayer(TLayerReadContext& c, TElementDocXML* e, const QString& elementName) {
+    std::unique_ptr<TLayer> created =
+        CreateLayerByClassName(c.ProjectFile.ReadString(e, QStringLiteral("Class"), QString()));
+    if (!created) return;
+    TLayer* layer = created.get();
+    c.Slide->Add(std::move(created));
+    bool keep = false;
+    try {
+        keep = ReadLayerKeys(c, e, elementName, layer);
+    } catch (const std::exception&) {
+        // A layer whose reading or geometry fails leaves the slide, not half read.
     }
+    if (!keep) c.Slide->DeleteLayer(layer);
 }
 
 // ---- slides ---------------------------------------------------------------------------------

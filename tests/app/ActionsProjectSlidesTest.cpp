@@ -268,6 +268,4 @@ TEST_F(ProjectSlides, UndoLadder) {
         EXPECT_EQ(state(), states[i]) << "redo to " << i;
     }
     EXPECT_FALSE(project().HistoryManager->RedoActive());
-    // The pictures the records name count as in use.
-    EXPECT_TRUE(project().UndoRecordsText().contains(QStringLiteral("/p2.png")));
 }

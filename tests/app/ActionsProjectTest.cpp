@@ -3,6 +3,7 @@
 // the project to the converter program.
 #include "ProjectTestSupport.h"
 
+#include "ActionsHistorySlideShow.h"
 #include "Exception.h"
 #include "InterfaceTexts.h"
 #include "Registry.h"
@@ -237,6 +238,66 @@ TEST_F(ProjectFiles, FailedOpenLeavesAnEmptyProject) {
     EXPECT_FALSE(project().LoadProject(dir.file(QStringLiteral("Gone.qvxp")), false, false, false));
     EXPECT_EQ(asked, QStringList{MSG_ERR_NOT_FOUND_PROJECT});
     EXPECT_EQ(frames().Count(), 1);
+}
+
+TEST_F(ProjectFiles, SavedProjectOpensAgain) {
+    addPictures(2);
+    SlideContainer->GetItems(1)->mTimeLength = 9.0;
+    board().UpdateTime();
+    const QString file = dir.file(QStringLiteral("Round.qvxp"));
+    project().Prompts.SaveProjectFile = [&](const QString&) { return file; };
+    ASSERT_TRUE(project().SaveProject(true, false));
+    project().NewProject(true, false);
+    ASSERT_EQ(frames().Count(), 0);
+
+    EXPECT_TRUE(project().LoadProject(file, false, true, false));
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_EQ(SlideContainer->Count(), 2);
+    EXPECT_EQ(projecttest::pictureOf(SlideContainer->GetItems(0)), dir.file(QStringLiteral("p0.png")));
+    expectFramesInStep();
+    EXPECT_EQ(frames().GetFrame(1)->Duration, 9000);
+    EXPECT_FALSE(board().FirstSlideEmpty);
+    EXPECT_EQ(project().ProjectFile, file);
+    EXPECT_FALSE(project().IsModified);
+    EXPECT_EQ(project().RecentProjects.first(), file);
+    EXPECT_FALSE(project().HistoryManager->UndoActive()) << "a new history";
+}
+
+// A backup accepted for a saved project: its content under the project's
+// name, modified; saving deletes the backup.
+TEST_F(ProjectFiles, AcceptedBackupOpensUnderTheProjectsName) {
+    addPictures(1);
+    const QString backupContent = dir.file(QStringLiteral("Work.qvxp"));
+    project().Prompts.SaveProjectFile = [&](const QString&) { return backupContent; };
+    ASSERT_TRUE(project().SaveProject(true, false));
+    const QString backup = dir.file(QStringLiteral("Show.backup"));
+    ASSERT_TRUE(QFile::copy(backupContent, backup));
+    addPictures(1);
+    const QString file = dir.file(QStringLiteral("Show.qvxp"));
+    project().Prompts.SaveProjectFile = [&](const QString&) { return file; };
+    ASSERT_TRUE(project().SaveProject(true, false));
+    ASSERT_TRUE(QFile::copy(backupContent, backup)) << "the save removed the old one";
+    project().NewProject(true, false);
+
+    answers = {IDYES};
+    EXPECT_TRUE(project().LoadProject(file, false, true, false));
+    EXPECT_EQ(asked, QStringList{MSG_QUE_OPEN_BACKUP});
+    EXPECT_EQ(SlideContainer->Count(), 1) << "the backup's one slide";
+    EXPECT_EQ(project().ProjectFile, file);
+    EXPECT_TRUE(project().IsModified);
+    EXPECT_TRUE(project().SaveProject(false, true));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+}
+
+TEST_F(ProjectFiles, FirstActivationStartsAnEmptyProject) {
+    addPictures(2);
+    form->SetActivePage(3);
+    form->TimerOnActivateTimer();
+    EXPECT_EQ(frames().Count(), 0);
+    EXPECT_EQ(SlideContainer->Count(), 1);
+    EXPECT_TRUE(board().FirstSlideEmpty);
+    EXPECT_FALSE(project().IsModified);
+    EXPECT_EQ(form->ActivePage(), 0) << "the add page";
 }
 
 class ProjectExport : public ProjectFixture {

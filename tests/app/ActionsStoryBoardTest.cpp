@@ -11,6 +11,10 @@
 #include "TBitmap32.h"
 
 #include <QFile>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
 
 using projecttest::ProjectFixture;
 using projecttest::pictureOf;
@@ -97,6 +101,36 @@ TEST_F(StoryBoard, InsertedFilesStandInListOrder) {
     EXPECT_EQ(SlideContainer->IndexOf(empty), 1);
     EXPECT_EQ(empty->Count(), 1) << "its background only";
     expectFramesInStep();
+}
+
+// Between inserted files the window messages run without the scene lock:
+// another thread (a render thread's frame) gets it then.
+TEST_F(StoryBoard, InsertingPumpsMessagesOutsideTheSceneLock) {
+    addPictures(1);
+    const int before = SlideContainer->Count();
+    QList<bool> lockFree;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const int count = SlideContainer->Count();
+        if (count <= before || count >= before + 3) return;
+        bool got = false;
+        std::thread other([&] {
+            for (int i = 0; i < 200 && !got; ++i) {
+                got = SlideContainer->tryLock();
+                if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (got) SlideContainer->endLock();
+        });
+        other.join();
+        lockFree << got;
+    });
+    probe.start();
+    board().InsertImages(0, {picture("A.png"), picture("B.png"), picture("C.png")}, nullptr);
+    probe.stop();
+    EXPECT_EQ(SlideContainer->Count(), before + 3);
+    ASSERT_FALSE(lockFree.isEmpty());
+    EXPECT_FALSE(lockFree.contains(false));
 }
 
 TEST_F(StoryBoard, AddWhileAddingDoesNothing) {

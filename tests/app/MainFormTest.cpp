@@ -4,6 +4,7 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsProject.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -449,6 +450,7 @@ TEST(MainFormLayout, StoredValues) {
         TMainForm form;
         EXPECT_EQ(form.PageControlMain->width(), 720);
         EXPECT_EQ(form.StoredFitMode, -1);
+        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fpmFit);
         EXPECT_EQ(form.TimeLine->Mode(), TTimeLineV21::tlmStoryBoard);
     }
     values.reg.WriteInteger(QStringLiteral("MainForm_FitMode"), 2);
@@ -456,6 +458,7 @@ TEST(MainFormLayout, StoredValues) {
     {
         TMainForm form;
         EXPECT_EQ(form.StoredFitMode, 2);
+        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fmpStretchOnlyHorz) << "the placement of added pictures";
         EXPECT_EQ(form.TimeLine->Mode(), TTimeLineV21::tlmTimeLine);
     }
 }

@@ -13,14 +13,17 @@
 #include "ProjectWriter.h"
 #include "SimploXML.h"
 #include "Slide.h"
+#include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TBitmap32.h"
+#include "TestSupport.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
 #include <QBuffer>
+#include <QImage>
 
 #include <optional>
 
@@ -246,6 +249,29 @@ TEST_F(ShowHistory, OnlyChangedSlidesAreReadAgain) {
     EXPECT_EQ(scene->GetItems(0)->mWasChange.load(), 1);
     EXPECT_EQ(second->mWasChange.load(), 0);
     EXPECT_EQ(second->PreviewBitmap32->Width(), 6);
+}
+
+TEST_F(ShowHistory, TransitionAndItsMaskComeBackWithTheSlide) {
+    wctest::TempDir folder;
+    const auto mask = [&](const QString& name) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        const QString path = folder.file(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    };
+    const QString first = mask(QStringLiteral("first.png")), second = mask(QStringLiteral("second.png"));
+    TSlide* slide = scene->GetItems(0);
+    slide->mAnimation = saGradientMask;
+    scene->loadGradientMaskEx(slide, first);
+    const QString before = show();
+    ASSERT_TRUE(before.contains(QStringLiteral("first.png")));
+    history.AddRecord();
+    slide->mAnimation = saAlphaNew;
+    scene->loadGradientMaskEx(slide, second);
+    history.Undo();
+    EXPECT_EQ(slide->mAnimation, saGradientMask);
+    EXPECT_TRUE(SameText(show(), before));
 }
 
 TEST_F(ShowHistory, AnAspectChangeReadsEverySlideAgain) {

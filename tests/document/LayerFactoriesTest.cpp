@@ -198,7 +198,8 @@ TEST_F(LayerFactoriesTest, NewLayersTakeTheProjectsEasingOnlyWithSettings) {
 
     TLayer* withSettings[] = {AddEllipseLayer(&slide, &settings), AddTextLayer(&slide, "Hello", &settings),
                               Add3DTextLayer(&slide, "3D", &settings),
-                              AddShapeLayer(QString(), &slide, &settings)};
+                              AddShapeLayer(QString(), &slide, &settings),
+                              AddAnimPathLayer(&slide, QString(), QString(), QString(), &settings)};
     for (TLayer* l : withSettings) {
         ASSERT_TRUE(l);
         EXPECT_EQ(easings(*l), project) << l->name.toStdString();
