@@ -150,14 +150,15 @@ QString TActionsTitles::GetTemplateName(TTemplateSender Sender) const {
 
 bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileName_, int Index, bool ForEdit,
                                    bool ForPreviewOnly) {
+    LastPastedSlide = nullptr;
     const QString fileName = FileName_.isEmpty() ? GetTemplateName(Sender) : FileName_;
     TSlideContainer* show = SlideContainer.get();
     if (!show || fileName.isEmpty() || !QFileInfo(fileName).isFile()) return false;
     if (!CheckTemplateAppVersion(fileName)) return false;
     const QString folder = folderOf(fileName);
-    const bool collage = folder.toLower().endsWith(QLatin1String("/collages/"), Qt::CaseInsensitive) ||
-                         QFileInfo(folder + QStringLiteral("..")).canonicalFilePath().toLower().endsWith(
-                             QLatin1String("/collages"));
+    // A collage's folder lies in a folder named Collages.
+    const bool collage =
+        QFileInfo(QFileInfo(fileName).absolutePath()).absolutePath().endsWith(QLatin1String("/collages"), Qt::CaseInsensitive);
 
     THistoryUnlock unlock;
     if (!ForEdit && !ForPreviewOnly && Host) {
@@ -192,6 +193,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     try {
         giveBackRenderRefs(show);
         slide = Host ? Host->NewSlide(Index, ForEdit, int(saNum)) : nullptr;
+        LastPastedSlide = slide;
         if (slide) {
             slide->TSlideRender::ReleaseAll();
             const int32_t slideIndex = show->IndexOf(slide);
@@ -242,6 +244,15 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
     // template may start from the empty slide of a show without frames.
     const bool open =
         pasted || (!namesTemplate(Sender) && Host->TimeLineFrameCount() != show->Count());
+    if (!open && LastPastedSlide) {
+        // A read that failed half-way: its temporary slide goes again.
+        const int index = show->IndexOf(LastPastedSlide);
+        show->beginLock();
+        giveBackRenderRefs(show);
+        show->endLock();
+        if (index >= 0) Host->DeleteSlide(index);
+        LastPastedSlide = nullptr;
+    }
     if (open) {
         try {
             Host->PrepareEditor();

@@ -102,6 +102,12 @@ public:
     // Template.tmpfs) of Folder under the application-data folder.
     void FillTemplatesBrowser(const QString& Folder, bool ReadCounts, bool PrefixedCaptions,
                               const QString& NameFilter, bool Clear);
+    // Whether the template moves: its document names key frames after the
+    // first, snow, particles or a living photo. False for a missing or
+    // unreadable file.
+    static bool IsAnimationTemplate(const QString& FileName);
+    // Selects the first browser item whose tag is 0 (a title, not a badge).
+    void FindAndSelectFirstTitle();
     // The collage categories: folder names "<category>_<n>", one entry per
     // category without regard to letter case, sorted.
     void LoadCollageCategories();
@@ -119,6 +125,8 @@ public:
 
 private:
     THostWindowLink* Host = nullptr;
+    // The slide the last paste made (it may hold a half-read template).
+    class TSlide* LastPastedSlide = nullptr;
 };
 
 // Folders of the templates, relative to the application-data folder.

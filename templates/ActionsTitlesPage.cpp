@@ -5,6 +5,7 @@
 #include "Localization.h"
 #include "TThumbnailGrid.h"
 #include "TextFiles.h"
+#include "VeyProjectFile.h"
 #include "VeyAppDataUtils.h"
 #include "VeyFilesUtils.h"
 
@@ -148,4 +149,25 @@ QString TActionsTitles::ShowTemplates(const QString& CategoryId, int Tag) {
         return pageText(row.TitleKey, row.TitleDefault);
     }
     return QString();
+}
+
+bool TActionsTitles::IsAnimationTemplate(const QString& FileName) {
+    if (!QFileInfo(FileName).isFile()) return false;
+    TProjectFile file;
+    file.SetFileName(FileName);
+    file.OpenFile(true, 0, true);
+    if (!file.GetRoot()) return false;
+    const QString text = file.SimploXML()->AsString();
+    for (const char* mark : {"KeyFrame1", "TVeyLayerSnow", "TLayerSnow", "TVeyLayerParticles", "TVeyLayerAnimatedImage"})
+        if (text.contains(QLatin1String(mark))) return true;
+    return false;
+}
+
+void TActionsTitles::FindAndSelectFirstTitle() {
+    if (!BrowserTemplates) return;
+    for (int i = 0; i < BrowserTemplates->Count(); ++i)
+        if (BrowserTemplates->Item(i).Tag == 0) {
+            BrowserTemplates->SetSelectedIndex(i);
+            return;
+        }
 }

@@ -299,6 +299,25 @@ TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
     EXPECT_EQ(browser.SelectedIndex(), -1);
 }
 
+TEST_F(TemplatesController, AnimatedTemplatesAndTheFirstTitle) {
+    // The shipped transition fades over two key frames; the plain slide stands still.
+    EXPECT_TRUE(TActionsTitles::IsAnimationTemplate(defaultTransition()));
+    EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(ProgramFolder() +
+                                                     QStringLiteral("Templates/Slides/Default/Template.tmpfs")));
+    EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(dir.file(QStringLiteral("missing.tmpfs"))));
+    EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(writeFile(QStringLiteral("junk.tmpfs"), "KeyFrame1")));
+
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    for (int tag : {3, 0, 0}) {
+        TThumbnailItem item;
+        item.Tag = tag;
+        browser.Add(item);
+    }
+    titles->FindAndSelectFirstTitle();
+    EXPECT_EQ(browser.SelectedIndex(), 1);
+}
+
 TEST_F(TemplatesController, VersionCheckUnderACommaLocale) {
     TProjectFile::SetDecimalSeparator(QLatin1Char(','));
     int dialogs = 0;
