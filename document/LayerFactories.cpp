@@ -75,6 +75,8 @@ void placeOnScreen(int GpuNum, TLayer* Layer, float Scale, TPlacement how) {
 
 // The last steps every factory shares: into the slide, to the front, the
 // project's easing; under the scene lock, as render threads walk the list.
+// Meshes, which go into the contexts' shared geometry pools, are built under
+// it too.
 template <typename T> T* addToSlide(TSlideRender* Slide, std::unique_ptr<T> layer, const TSlideShowSettings* Settings,
                                     bool ToFront = true) {
     std::lock_guard guard(SceneLock());
@@ -104,6 +106,7 @@ T* addFileLayer(int GpuNum, TSlideRender* Slide, const QString& FileName, const 
     auto layer = std::make_unique<T>();
     if (!load(*layer)) return nullptr;
     PlaceLayerByFitMode(GpuNum, layer.get(), FitMode, Scale);
+    std::lock_guard guard(SceneLock()); // meshes are built under it
     firstGeometry(*layer);
     return addToSlide(Slide, std::move(layer), Settings);
 }
@@ -184,8 +187,8 @@ TVeyLayerVideoBackground* AddVideoBackgroundLayer(TSlideRender* Slide, const QSt
     if (!Slide) return nullptr;
     auto made = std::make_unique<TVeyLayerVideoBackground>();
     if (FileExistsWithPath(FileName)) loadPicture(*made, FileName);
-    if (!FileName.isEmpty()) firstGeometry(*made);
     std::lock_guard guard(RebuildLock(SlideShow));
+    if (!FileName.isEmpty()) firstGeometry(*made);
     TVeyLayerVideoBackground* layer = made.get();
     Slide->Add(std::move(made));
     return layer;
@@ -311,6 +314,7 @@ TVeyLayerSunlight* AddSunlightLayer(int GpuNum, TSlideRender* Slide, const QStri
     if (percent != 100 && layer->mKeyFrames.Count() > 0)
         layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = percent / 100.0;
     FillScreenWithLayer(GpuNum, layer.get(), 1.0f);
+    std::lock_guard guard(SceneLock());
     layer->createGeometry(true);
     return addToSlide(Slide, std::move(layer), Settings);
 }
@@ -373,8 +377,8 @@ TVeyLayerParticles* AddParticlesLayer(int GpuNum, TSlideRender* Slide, const QSt
     if (!Slide || !QFileInfo::exists(PresetFile) || !apply) return nullptr;
     auto made = std::make_unique<TVeyLayerParticles>();
     if (!apply(PresetFile, *made)) return nullptr;
-    made->createGeometry(true);
     std::lock_guard guard(SceneLock());
+    made->createGeometry(true);
     TVeyLayerParticles* layer = addToSlide(Slide, std::move(made), Settings);
     // The key frames follow the emitter mask's proportions.
     layer->UpdateKeyFramesScale(GpuNum, layer->mMaskPath);

@@ -368,6 +368,8 @@ void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* A
         KeyFrameValueAngleOXY,   KeyFrameValueAngleOYZ,   KeyFrameValueAngleOXZ,
         KeyFrameValueTranslateX, KeyFrameValueTranslateY, KeyFrameValueScaleX,
         KeyFrameValueScaleY,     KeyFrameValueAlpha};
+    // The living photo may be on a slide a render thread is drawing.
+    OrderGuard guard(SceneLock());
     TKeyFrames& target = AnimatedImage->mKeyFrames;
     target.Clear();
     AnimatedImage->mCenterPosX = Layer->mCenterPosX;

@@ -78,6 +78,7 @@ int64_t MainPhotoScore(const TSlideRender* Slide, const TLayer* Layer);
 // Gives a living photo the motion of Layer: its pivot, easing, and for each
 // key frame the time, pending placement and scale, turns, move, scale and
 // opacity (other values at their defaults). Nothing when either is null.
+// Takes the scene lock.
 void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* AnimatedImage);
 
 // Resets the show to one new empty slide: lets RenderThread play frames

@@ -449,13 +449,8 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     int32_t placeholders = 1;
     TLayerReadContext c{pf, a.SlideShow, slide, a.Folder, a.Options, &placeholders};
     for (const TIndexedItem& item :
-         PresentItems(pf, e, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
-        try {
-            ReadLayer(c, item.Element, item.Element->Name());
-        } catch (const std::exception&) {
-            // A layer that cannot be read is skipped; the others are read.
-        }
-    }
+         PresentItems(pf, e, QStringLiteral("LayerCount"), QStringLiteral("Layer")))
+        ReadLayer(c, item.Element, item.Element->Name());
     slide->Sort();
     slide->EngineVersion = kSlideDocumentVersion;
 }
