@@ -381,6 +381,27 @@ TEST_F(TransitionsPage, GroupAboveTheCountShowsTheLastAndZeroShowsNothing) {
     EXPECT_FALSE(form->LabelEmptyBrowserTransitions->isHidden());
 }
 
+TEST_F(TransitionsPage, CategoryPanelListsTheGroupsAndMarksTheUserFolderInAnyCase) {
+    QDir(TransitionsFolder()).rename(QStringLiteral("User"), QStringLiteral("USER"));
+    makeTransition(QStringLiteral("Pack"), QStringLiteral("One"));
+    transitions->FillTransitionGroups();
+    TVeyCategoryItem* top = form->CategorysTransitions->VeyCategoryItems().GetItem(0);
+    QStringList ids;
+    QList<int> tags;
+    for (int i = 0; i < top->SubItems.Count(); ++i) {
+        ids << top->SubItems.GetItem(i)->Id;
+        tags << top->SubItems.GetItem(i)->Tag;
+    }
+    // All, the three built-in groups, the double group (the missing shipped
+    // folder's empty group is no category), then the folders.
+    EXPECT_EQ(ids, (QStringList{"trans-all", "Group1", "Group2", "Group3", "Group5", "Group6", "trans-user"}));
+    EXPECT_EQ(tags, (QList<int>{-1, 1, 2, 3, 5, 6, 7}));
+    // Choosing a category shows its group on the page.
+    form->CategorysTransitions->SetSelectionId(QStringLiteral("trans-user"));
+    form->CategorysTransitions->OnChangeSelection();
+    EXPECT_EQ(form->BrowserTransitions->Count(), 2);
+}
+
 TEST_F(TransitionsPage, DeletingTheSecondLastLeavesOneUnselected) {
     TThumbnailGrid grid;
     transitions->ShowPage(nullptr, userGroup(), &grid, 0);
