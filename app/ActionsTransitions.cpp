@@ -1,5 +1,6 @@
 #include "ActionsTransitions.h"
 
+#include "ActionsCheckNewMaterials.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
@@ -563,9 +564,14 @@ TActionsTransitions::~TActionsTransitions() {
 }
 
 void TActionsTransitions::FillTransitionGroups() {
-    // The new-materials window is not kept by this program: no "new" badges
-    // on the brushes.
-    BuildTransitionGroups(TransitionGroups, false);
+    // The brushes carry the "new" badge while the new-materials period runs.
+    bool newMaterials = false;
+    try {
+        const TActionsNewMaterials materials(false);
+        newMaterials = QDateTime::currentDateTime() < materials.DateOutNewMaterials;
+    } catch (...) {
+    }
+    BuildTransitionGroups(TransitionGroups, newMaterials);
     rebuildCategoryItems();
     ClearTransitionMiniPreviews();
 }
