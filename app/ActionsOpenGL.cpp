@@ -3,6 +3,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsHistorySlideShow.h"
 #include "CommonUtils.h"
+#include "EffectsAndCropData.h"
 #include "FileDialogFilter.h"
 #include "GeometryContainer.h"
 #include "ImageUtils.h"
@@ -19,17 +20,16 @@
 #include "ProjectWriter.h"
 #include "RenderSink.h"
 #include "RenderThread.h"
+#include "SimploXML.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StoredPaths.h"
 #include "TBitmap32.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineV21.h"
 #include "VeyLabelTime.h"
 #include "VeyLog.h"
 #include "VeyOpenGLLayers.h"
-#include "EffectsAndCropData.h"
-#include "SimploXML.h"
-#include "StoredPaths.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 
@@ -370,7 +370,8 @@ int TActionsOpenGL::EditButtonWidth(const QPushButton* ButtonEdit, const QPushBu
     const QString caption = ButtonEdit->text().isEmpty() ? ButtonEdit->toolTip() : ButtonEdit->text();
     const int text = std::max(ButtonEdit->fontMetrics().horizontalAdvance(caption),
                               ButtonEditText->fontMetrics().horizontalAdvance(caption));
-    const int spacing = ButtonEdit->property("Spacing").isValid() ? ButtonEdit->property("Spacing").toInt() : 4;
+    const int spacing =
+        ButtonEdit->property("Spacing").isValid() ? ButtonEdit->property("Spacing").toInt() : 4;
     return std::max(120, text + spacing + ButtonEdit->iconSize().width() + 24);
 }
 
@@ -381,14 +382,15 @@ void TActionsOpenGL::FormOnResize(TPanelEngine3D* PanelPlayer, QWidget* PanelPla
     if (!PanelPlayer || !PanelPlayerParent) return;
     const QRect area = PlayerArea(PanelPlayerParent->size(), PanelPlayerTop, PanelPlayerBottom);
     const double aspect = SlideContainer ? SlideContainer->GetAspect() : 4.0 / 3.0;
-    const TRect fitted = GetFitRect(
-        TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
-        Round(aspect * 10000), 10000);
+    const TRect fitted =
+        GetFitRect(TRect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+                   Round(aspect * 10000), 10000);
     const QRect player(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
     if (PanelPlayer->geometry() != player) PanelPlayer->setGeometry(player);
     if (FRenderThread) FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
 
-    if (!ButtonEditText || !ButtonEdit || !PanelEditButtonText || !PanelEditButton || !PanelPlayerBottom) return;
+    if (!ButtonEditText || !ButtonEdit || !PanelEditButtonText || !PanelEditButton || !PanelPlayerBottom)
+        return;
     int width = PanelEditButton->property("Tag").toInt();
     if (width <= 0) {
         width = EditButtonWidth(ButtonEdit, ButtonEditText);
@@ -449,7 +451,8 @@ void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
         }
         if (BassPlay) {
             const int rendered = SlideContainer->getCurrentRenderSlide();
-            if (inRange(rendered, timeLine->FrameList().Count())) timeLine->SelectFrame(rendered, false, false);
+            if (inRange(rendered, timeLine->FrameList().Count()))
+                timeLine->SelectFrame(rendered, false, false);
             if (Links.MusicPrepare) Links.MusicPrepare(Trunc(clock.Get() * 1000));
             LastSlideIndex = rendered;
         }
@@ -471,7 +474,8 @@ void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
 }
 
 void TActionsOpenGL::PauseIfPlaying() {
-    if (IsPlaying() || (Links.SimplePlayerPlaying && Links.SimplePlayerPlaying())) PlayPause(true, true, false);
+    if (IsPlaying() || (Links.SimplePlayerPlaying && Links.SimplePlayerPlaying()))
+        PlayPause(true, true, false);
 }
 
 bool TActionsOpenGL::wizardSender(QObject* Sender) const {
@@ -575,7 +579,8 @@ void TActionsOpenGL::SetFullscreenMode(bool Mode, bool) {
         f->PanelRight->setContentsMargins(Mode ? QMargins() : QMargins(2, 2, 2, 2));
         f->SplitterLeft->move(f->width() - f->SplitterLeft->width(), f->SplitterLeft->y());
         if (f->TimeLine)
-            f->SplitterTimeLine->move(f->SplitterTimeLine->x(), f->TimeLine->y() - f->SplitterTimeLine->height());
+            f->SplitterTimeLine->move(f->SplitterTimeLine->x(),
+                                      f->TimeLine->y() - f->SplitterTimeLine->height());
         f->TimerFullscreen->stop();
         if (Mode != IsPlaying()) PlayPause(true, false, false);
         // Changing the flags of a shown window hides it: it is shown again.
@@ -625,7 +630,8 @@ void TActionsOpenGL::SaveCurrentSlideForEditor() {
     if (TTimeLineV21* timeLine = FForm->TimeLine) {
         FSavedTracksData = std::make_unique<TProjectFile>();
         TElementDocXML* root = FSavedTracksData->AddElementXML(QStringLiteral("Root"));
-        SaveTrackListToXML(FSavedTracksData.get(), FSavedTracksData->AddElementXML(QStringLiteral("Tracks"), root),
+        SaveTrackListToXML(FSavedTracksData.get(),
+                           FSavedTracksData->AddElementXML(QStringLiteral("Tracks"), root),
                            &timeLine->TrackList(), false, nullptr, nullptr);
         SaveTrackListToXML(FSavedTracksData.get(),
                            FSavedTracksData->AddElementXML(QStringLiteral("Records"), root),
@@ -683,7 +689,8 @@ void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard
         if (IsMoveStoryboard) {
             std::vector<TSlide*> order;
             if (TTimeLineV21* timeLine = FForm->TimeLine)
-                for (int i = 0; i < timeLine->FrameList().Count(); ++i) order.push_back(timeLine->FrameList().GetFrame(i)->DataPointer);
+                for (int i = 0; i < timeLine->FrameList().Count(); ++i)
+                    order.push_back(timeLine->FrameList().GetFrame(i)->DataPointer);
             std::vector<TSlide*> slides(scene.begin(), scene.end());
             // Taken out without freeing; every slide goes back, the ones no
             // frame names after the others, so none is lost.
@@ -719,14 +726,14 @@ void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard
         }
     }
     const QColor colour = FPanelPlayer ? FPanelPlayer->Color : QColor(Qt::black);
-    FRenderThread->setClearColor({float(colour.red() / 255.0), float(colour.green() / 255.0),
-                                  float(colour.blue() / 255.0)});
+    FRenderThread->setClearColor(
+        {float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0)});
     FRenderThread->CanPlayFrames();
     if (FForm->TimerOpenGL) FForm->TimerOpenGL->start();
     mUpdateSlides = 1;
-    SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(), FRenderThread->mWidth.load(),
-                           FRenderThread->mHeight.load(), FRenderThread->mWindowWidth.load(),
-                           FRenderThread->mWindowHeight.load());
+    SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
+                           FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),
+                           FRenderThread->mWindowWidth.load(), FRenderThread->mWindowHeight.load());
     FRenderThread->renderOneFrameAndStop();
 }
 
@@ -741,7 +748,8 @@ void TActionsOpenGL::CheckEmptyTempFiles() {
             for (TSlide* slide : *SlideContainer)
                 for (TLayer* layer : slide->Layers())
                     if (auto* image = dynamic_cast<TVeyLayerImage*>(layer);
-                        image && image->EffectsAndCropData && !image->EffectsAndCropData->CropFileName.isEmpty())
+                        image && image->EffectsAndCropData &&
+                        !image->EffectsAndCropData->CropFileName.isEmpty())
                         used += image->EffectsAndCropData->CropFileName + QLatin1Char('\n');
         }
         used += undoRecordsText();

@@ -52,8 +52,6 @@ public:
         std::function<void()> UpdateTime;
         // Project: its file (empty when never saved), the modified flag, the undo items.
         std::function<QString()> ProjectFileName;
-        // The folder relative media paths resolve against.
-        std::function<QString()> ProjectLastPath;
         std::function<void()> SetModified;
         std::function<void()> UpdateHistoryItems;
         // The project's whole-show history (it snapshots the show around the

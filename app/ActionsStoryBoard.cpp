@@ -1,5 +1,6 @@
 #include "ActionsStoryBoard.h"
 
+#include "ActionsProject.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"
@@ -206,31 +207,37 @@ void TActionsStoryBoard::fillFrame(TFrame* Frame, TSlide* Slide) const {
 
 // ---- new slides --------------------------------------------------------------------
 
+TSlide* TActionsStoryBoard::placeSlide(int InsertIndex, const std::function<void(TSlide*, bool)>& Fill) {
+    // The list and the slide change in one hold of the scene lock: a paused
+    // render thread may still run its frame upkeep.
+    std::lock_guard hold(SlideContainer->lock());
+    if (SlideContainer->Count() == 1 && FirstSlideEmpty) {
+        TSlide* placeholder = SlideContainer->GetItems(0);
+        FirstSlideEmpty = false;
+        Fill(placeholder, true);
+        return placeholder;
+    }
+    auto made = std::make_unique<TSlide>();
+    Fill(made.get(), false);
+    TSlide* slide = made.release();
+    if (InsertIndex < 0 || InsertIndex >= SlideContainer->Count())
+        SlideContainer->AddSlide(slide);
+    else
+        SlideContainer->InsertSlide(InsertIndex, slide);
+    return slide;
+}
+
 TSlide* TActionsStoryBoard::NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) {
     (void)EditTemplateMode;
     if (!SlideContainer) return nullptr;
     TSlideShowSettings* st = settings();
     const double length = st ? st->DefaultTimeLength : 7.0;
     const double transition = st ? st->DefaultAnimationLength : 2.0;
-    TSlide* slide = nullptr;
-    if (SlideContainer->Count() == 1 && FirstSlideEmpty) {
-        // The new project's placeholder: it is shorter by the transition
-        // that no slide enters it with.
-        slide = SlideContainer->GetItems(0);
-        FirstSlideEmpty = false;
-        slide->mTimeLength = length - transition;
-        slide->mAnimationLength = transition;
-    } else {
-        auto made = std::make_unique<TSlide>();
-        made->mTimeLength = length;
-        made->mAnimationLength = transition;
-        slide = made.release();
-        // The container's list changes under the scene lock (it takes it).
-        if (InsertIndex < 0 || InsertIndex >= SlideContainer->Count())
-            SlideContainer->AddSlide(slide);
-        else
-            SlideContainer->InsertSlide(InsertIndex, slide);
-    }
+    TSlide* slide = placeSlide(InsertIndex, [&](TSlide* Slide, bool Placeholder) {
+        // The first slide is shorter by the transition that no slide enters it with.
+        Slide->mTimeLength = Placeholder ? length - transition : length;
+        Slide->mAnimationLength = transition;
+    });
     if (st) ProjectHost::AddBackgroundLayer(slide, st);
     if (DefaultAnimation != saNum)
         slide->mAnimation = TSlideAnimation(std::clamp(DefaultAnimation, 0, int(saNum) - 1));
@@ -242,27 +249,7 @@ TSlide* TActionsStoryBoard::NewSlide(int InsertIndex, bool EditTemplateMode, int
 
 TSlide* TActionsStoryBoard::NewSlide(TSlide* Slide, int InsertIndex) {
     if (!SlideContainer || !Slide) return nullptr;
-    TSlide* slide = nullptr;
-    if (SlideContainer->Count() == 1 && FirstSlideEmpty) {
-        slide = SlideContainer->GetItems(0);
-        FirstSlideEmpty = false;
-        SlideContainer->beginLock();
-        try {
-            slide->Copy(Slide, true, true, true);
-        } catch (...) {
-            SlideContainer->endLock();
-            throw;
-        }
-        SlideContainer->endLock();
-    } else {
-        auto made = std::make_unique<TSlide>();
-        made->Copy(Slide, true, true, true);
-        slide = made.release();
-        if (InsertIndex < 0 || InsertIndex >= SlideContainer->Count())
-            SlideContainer->AddSlide(slide);
-        else
-            SlideContainer->InsertSlide(InsertIndex, slide);
-    }
+    TSlide* slide = placeSlide(InsertIndex, [Slide](TSlide* Target, bool) { Target->Copy(Slide, true, true, true); });
     markModified();
     return slide;
 }

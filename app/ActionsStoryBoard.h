@@ -10,7 +10,7 @@
 // One instance, MainForm->ActionsStoryBoard, user-interface thread only.
 // Every change of the slide list happens under the scene lock.
 
-#include "ActionsProject.h"
+#include "FitPhotosMode.h"
 
 #include <QString>
 #include <QStringList>
@@ -116,6 +116,10 @@ public:
 
 private:
     void fillFrame(class TFrame* Frame, TSlide* Slide) const;
+    // The empty placeholder when it is the only slide, else a new slide put
+    // at InsertIndex (appended for -1 or past the end); Fill gets it and
+    // whether it is the placeholder before it joins the list.
+    TSlide* placeSlide(int InsertIndex, const std::function<void(TSlide*, bool)>& Fill);
     TSlide* makeLayersForFile(TSlide* Slide, const QString& FileName, bool& MadeLayer);
     void reportNotAdded();
     void refreshButtons();

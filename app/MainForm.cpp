@@ -190,8 +190,12 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     ActionsOpenGL->CreateOpenGL(PanelPlayer);
     lifeStep(QStringLiteral("ActionsOpenGL.CreateOpenGL"));
     connect(TimerOpenGL, &QTimer::timeout, ActionsOpenGL, &TActionsOpenGL::UpdateTimer);
-    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBarBegin(); };
-    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) { ActionsOpenGL->ChangeTrackBar(false); };
+    TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBarBegin();
+    };
+    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(false);
+    };
     TrackBar->OnChangePosEnd = [this](TPosbar*, TMovingState, int64_t) {
         ActionsOpenGL->ChangeTrackBar(true);
         ActionsOpenGL->ChangeTrackBarEnd();
@@ -205,13 +209,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     linkPreviewToProject();
-    // The timeline's selection seeks the preview; a changed length goes to the slides.
-    TimeLine->SetOnSelectFrame([this](TFrame*) {
-        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
-    });
-    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
-        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
-    };
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
                                   std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
@@ -219,6 +216,13 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });
+    // The timeline's selection seeks the preview; a changed length goes to the slides.
+    TimeLine->SetOnSelectFrame([this](TFrame*) {
+        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    });
+    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
+    };
     ActionsTransitions = new TActionsTransitions(this);
     lifeStep(QStringLiteral("ActionsTransitions.Create"));
     ControllersCreated = true;
@@ -251,32 +255,21 @@ TMainForm::~TMainForm() {
     SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
-    TActionsTransitions* transitions = ActionsTransitions;
-    ActionsTransitions = nullptr;
-    delete transitions;
-    lifeStep(QStringLiteral("ActionsTransitions.Free"));
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
-    TActionsTitles* titles = ActionsTitles;
-    ActionsTitles = nullptr;
-    delete titles;
-    lifeStep(QStringLiteral("ActionsTitles.Free"));
-    TActionsStoryBoard* storyBoard = ActionsStoryBoard;
-    ActionsStoryBoard = nullptr;
-    delete storyBoard;
-    lifeStep(QStringLiteral("ActionsStoryBoard.Free"));
-    TActionsProject* project = ActionsProject;
-    ActionsProject = nullptr;
-    delete project;
-    lifeStep(QStringLiteral("ActionsProject.Free"));
-    TActionsOpenGL* preview = ActionsOpenGL;
-    ActionsOpenGL = nullptr;
-    delete preview;
-    lifeStep(QStringLiteral("ActionsOpenGL.Free"));
-    TActionsLocalization* localization = ActionsLocalization;
-    ActionsLocalization = nullptr;
-    delete localization;
-    lifeStep(QStringLiteral("ActionsLocalization.Free"));
+    // Each controller is unreachable before it is freed, in the reverse order of making.
+    auto release = [this](auto*& Controller, const char* Step) {
+        auto* controller = Controller;
+        Controller = nullptr;
+        delete controller;
+        lifeStep(QLatin1String(Step));
+    };
+    release(ActionsTransitions, "ActionsTransitions.Free");
+    release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsStoryBoard, "ActionsStoryBoard.Free");
+    release(ActionsProject, "ActionsProject.Free");
+    release(ActionsOpenGL, "ActionsOpenGL.Free");
+    release(ActionsLocalization, "ActionsLocalization.Free");
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;

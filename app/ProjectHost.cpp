@@ -1,14 +1,14 @@
 #include "ProjectHost.h"
 
-#include "ActionsOpenGL.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsOpenGL.h"
+#include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTransitions.h"
-#include "BackgroundData.h"
 #include "DlgWipecrafter.h"
+#include "EffectsAndCropData.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
-#include "EffectsAndCropData.h"
 #include "ImageUtils.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
@@ -20,9 +20,9 @@
 #include "SlideContainer.h"
 #include "SlideLayerUtils.h"
 #include "SlideShowSettings.h"
+#include "TimeLineV21.h"
 #include "VeyEffectLayers.h"
 #include "VeyFilesUtils.h"
-#include "TimeLineV21.h"
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // clock, the preview's flags, the clearing and reading of a show, and the
 // layer factories. User-interface thread only.
 
-#include "ActionsProject.h"
+#include "FitPhotosMode.h"
 
 #include <QString>
 

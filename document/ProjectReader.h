@@ -14,6 +14,12 @@
 // outside the known kinds reads as saEmpty, and in template mode no media name
 // opens a file outside the template's folder and the program's content.
 //
+// Two behaviours are kept on purpose: a slide in the show whose gradient or
+// brush transition has no mask file gets one of the shipped masks at random
+// (the process-wide seedable Random), and the 3-D text of element "Layer7" of
+// the show's slide 35 is moved 0.000001 deeper, which keeps one shipped
+// template's text from fighting another layer over the same depth.
+//
 // Everything runs on the user-interface thread. LoadSlideShowFromFile holds
 // the scene lock for the whole read and runs no event loop meanwhile: with a
 // progress record it repaints the bar directly and honours the stop flag.

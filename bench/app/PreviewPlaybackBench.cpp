@@ -193,9 +193,10 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         TRatioReporter reporter;
         if (code == 0) benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.printRatio("BM_RenderThreadLoop", "BM_PreviewPlayback",
-                            "frames a second reaching the player through the preview / the render-thread loop "
-                            "alone, cross-fade 1280 x 720");
+        reporter.printRatio(
+            "BM_RenderThreadLoop", "BM_PreviewPlayback",
+            "frames a second reaching the player through the preview / the render-thread loop "
+            "alone, cross-fade 1280 x 720");
         form.hide();
     }
     for (const QString& p : pictures)

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -43,8 +42,12 @@ QString NewTempFileName(const QString& ext) {
 
 // ------------------------------------------------------------ stream helpers
 
-[[noreturn]] void ReadFailed() { throw EReadError(QStringLiteral("Stream read error")); }
-[[noreturn]] void WriteFailed() { throw EWriteError(QStringLiteral("Stream write error")); }
+[[noreturn]] void ReadFailed() {
+    throw EReadError(QStringLiteral("Stream read error"));
+}
+[[noreturn]] void WriteFailed() {
+    throw EWriteError(QStringLiteral("Stream write error"));
+}
 
 void SeekTo(QIODevice* s, qint64 pos) {
     if (!s->seek(pos)) ReadFailed();
@@ -59,8 +62,7 @@ void ReadExact(QIODevice* s, char* data, qint64 count) {
     }
 }
 
-template <typename T>
-T ReadLE(QIODevice* s) {
+template <typename T> T ReadLE(QIODevice* s) {
     char buffer[sizeof(T)];
     ReadExact(s, buffer, sizeof(T));
     return qFromLittleEndian<T>(buffer);
@@ -75,8 +77,7 @@ void WriteExact(QIODevice* s, const char* data, qint64 count) {
     }
 }
 
-template <typename T>
-void WriteLE(QIODevice* s, T value) {
+template <typename T> void WriteLE(QIODevice* s, T value) {
     char buffer[sizeof(T)];
     qToLittleEndian<T>(value, buffer);
     WriteExact(s, buffer, sizeof(T));
@@ -150,7 +151,8 @@ QString FloatToText(double value, QChar separator) {
         return text;
     }
     // The same text as printf's "%.14e", without its locale and format parsing.
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     // buffer: [-]d.dddddddddddddde[+-]xx
     QString s = QString::fromLatin1(buffer, written.ptr - buffer);
     const bool negative = s.startsWith(QLatin1Char('-'));
@@ -158,12 +160,14 @@ QString FloatToText(double value, QChar separator) {
     const qsizetype ePos = s.indexOf(QLatin1Char('e'));
     const int exponent = s.mid(ePos + 1).toInt();
     QString digits = s.left(1) + s.mid(2, ePos - 2);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
     QString result;
     if (exponent < 15 && std::fabs(value) >= 0.00001) {
         if (exponent >= 0) {
             QString intPart = digits.left(exponent + 1);
-            while (intPart.size() < exponent + 1) intPart += QLatin1Char('0');
+            while (intPart.size() < exponent + 1)
+                intPart += QLatin1Char('0');
             const QString frac = digits.mid(exponent + 1);
             result = intPart;
             if (!frac.isEmpty()) result += separator + frac;
@@ -179,14 +183,40 @@ QString FloatToText(double value, QChar separator) {
 }
 
 // A decimal number with the given separator, surrounding spaces allowed.
+// A plain decimal number: sign, digits with an optional "." (digits on at
+// least one side), an optional exponent; nothing else.
+bool IsPlainDecimal(QStringView s) {
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < n && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+    const qsizetype whole = digits();
+    if (i < n && s[i] == u'.') {
+        ++i;
+        if (digits() == 0 && whole == 0) return false;
+    } else if (whole == 0) {
+        return false;
+    }
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == n;
+}
+
 bool TextToFloat(const QString& text, QChar separator, double* value) {
     QString s = text.trimmed();
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     if (separator != QLatin1Char('.')) {
         if (s.contains(QLatin1Char('.'))) return false;
         s.replace(separator, QLatin1Char('.'));
     }
-    if (!pattern.match(s).hasMatch()) return false;
+    if (!IsPlainDecimal(s)) return false;
     bool ok = false;
     const double v = s.toDouble(&ok);
     if (!ok) return false;
@@ -225,7 +255,9 @@ void RequireElement(const TElementDocXML* element) {
 
 TProjectFile::TProjectFile() : XML(std::make_unique<TSimploXML>()) {}
 
-TProjectFile::~TProjectFile() { CloseFile(); }
+TProjectFile::~TProjectFile() {
+    CloseFile();
+}
 
 QChar TProjectFile::DecimalSeparator() {
     char16_t c = gDecimalSeparator.load();
@@ -236,7 +268,9 @@ QChar TProjectFile::DecimalSeparator() {
     return QChar(c);
 }
 
-void TProjectFile::SetDecimalSeparator(QChar separator) { gDecimalSeparator.store(separator.unicode()); }
+void TProjectFile::SetDecimalSeparator(QChar separator) {
+    gDecimalSeparator.store(separator.unicode());
+}
 
 void TProjectFile::SetFileName(const QString& name) {
     if (name == FFileName) return;
@@ -305,7 +339,8 @@ void TProjectFile::AttachStream(QIODevice* Stream, bool ReadOnly, int OffsetFrom
     attach(Stream, false, ReadOnly, OffsetFromEnd, AutoClose);
 }
 
-void TProjectFile::attach(QIODevice* stream, bool ownStream, bool readOnly, int offsetFromEnd, bool autoClose) {
+void TProjectFile::attach(QIODevice* stream, bool ownStream, bool readOnly, int offsetFromEnd,
+                          bool autoClose) {
     FileStream = stream;
     FAttachMode = !ownStream;
     if (!readOnly) {
@@ -327,7 +362,8 @@ void TProjectFile::attach(QIODevice* stream, bool ownStream, bool readOnly, int 
             if (docPos >= 0 && docPos <= trailerPos && trailerPos - docPos >= 4) {
                 SeekTo(stream, docPos);
                 const qint32 units = ReadLE<qint32>(stream);
-                if (units > 0 && qint64(units) * 2 <= trailerPos - docPos - 4) text = ReadUtf16(stream, units);
+                if (units > 0 && qint64(units) * 2 <= trailerPos - docPos - 4)
+                    text = ReadUtf16(stream, units);
             }
         }
         if (!text.startsWith(QStringLiteral("<?xml")))
@@ -345,8 +381,10 @@ void TProjectFile::commitOwnFile() {
     auto* file = static_cast<QFile*>(mOwnStream.get());
     if (!file->flush() || ::fsync(file->handle()) != 0) WriteFailed();
     // The replaced file's permissions stay (a private project stays private).
-    if (QFileInfo::exists(mTargetName)) QFile::setPermissions(mPendingTempName, QFile::permissions(mTargetName));
-    if (std::rename(QFile::encodeName(mPendingTempName).constData(), QFile::encodeName(mTargetName).constData()) != 0)
+    if (QFileInfo::exists(mTargetName))
+        QFile::setPermissions(mPendingTempName, QFile::permissions(mTargetName));
+    if (std::rename(QFile::encodeName(mPendingTempName).constData(),
+                    QFile::encodeName(mTargetName).constData()) != 0)
         WriteFailed();
     mPendingTempName.clear();
 }
@@ -395,7 +433,9 @@ TElementDocXML* TProjectFile::GetElementXML(const QString& ElementName, TElement
     return nullptr;
 }
 
-TElementDocXML* TProjectFile::GetRoot() const { return XML->Root(); }
+TElementDocXML* TProjectFile::GetRoot() const {
+    return XML->Root();
+}
 
 TElementDocXML* TProjectFile::findChildCI(TElementDocXML* element, const QString& tagName) const {
     if (!element) element = XML->Root();
@@ -411,7 +451,8 @@ bool TProjectFile::TagExists(TElementDocXML* ElementDocXML, const QString& TagNa
 
 // ------------------------------------------------------------ writers
 
-void TProjectFile::WriteString(TElementDocXML* ElementDocXML, const QString& TagName, const QString& TagValue) {
+void TProjectFile::WriteString(TElementDocXML* ElementDocXML, const QString& TagName,
+                               const QString& TagValue) {
     RequireElement(ElementDocXML);
     ElementDocXML->AddElement(TagName)->SetText(TagValue);
 }
@@ -428,7 +469,8 @@ void TProjectFile::WriteBoolean(TElementDocXML* ElementDocXML, const QString& Ta
     WriteString(ElementDocXML, TagName, TagValue ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
-void TProjectFile::WriteDateTime(TElementDocXML* ElementDocXML, const QString& TagName, const QDateTime& TagValue) {
+void TProjectFile::WriteDateTime(TElementDocXML* ElementDocXML, const QString& TagName,
+                                 const QDateTime& TagValue) {
     // A null date and time stands for the zero point of the stored dates
     // (30.12.1899 0:0:0), never for a text of zeros and -1s.
     const QDateTime value = TagValue.isValid() ? TagValue : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
@@ -517,26 +559,30 @@ QString TProjectFile::ReadString(TElementDocXML* ElementDocXML, const QString& T
     return child ? child->Text() : DefaultValue;
 }
 
-qint64 TProjectFile::ReadInteger(TElementDocXML* ElementDocXML, const QString& TagName, qint64 DefaultValue) const {
+qint64 TProjectFile::ReadInteger(TElementDocXML* ElementDocXML, const QString& TagName,
+                                 qint64 DefaultValue) const {
     qint64 value = DefaultValue;
     if (!TextToInt64(ReadString(ElementDocXML, TagName, QString()), &value)) return DefaultValue;
     return value;
 }
 
-double TProjectFile::ReadDouble(TElementDocXML* ElementDocXML, const QString& TagName, double DefaultValue) const {
+double TProjectFile::ReadDouble(TElementDocXML* ElementDocXML, const QString& TagName,
+                                double DefaultValue) const {
     const QChar separator = DecimalSeparator();
     // A missing key reads the default's own text, so the default comes back
     // rounded to 15 significant digits.
     QString text = ReadString(ElementDocXML, TagName, FloatToText(DefaultValue, separator));
-    // Either separator is accepted, whatever the machine that wrote it.
-    text.replace(QLatin1Char('.'), separator);
-    text.replace(QLatin1Char(','), separator);
+    // Either separator is accepted, whatever the machine that wrote it (a
+    // separator is not replaced by itself: that would copy every text).
+    if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
+    if (separator != QLatin1Char(',')) text.replace(QLatin1Char(','), separator);
     double value = DefaultValue;
     if (!TextToFloat(text, separator, &value)) return DefaultValue;
     return value;
 }
 
-bool TProjectFile::ReadBoolean(TElementDocXML* ElementDocXML, const QString& TagName, bool DefaultValue) const {
+bool TProjectFile::ReadBoolean(TElementDocXML* ElementDocXML, const QString& TagName,
+                               bool DefaultValue) const {
     const QString text = ReadString(ElementDocXML, TagName, QString());
     double number = 0;
     if (TextToFloat(text, DecimalSeparator(), &number)) return number != 0;
@@ -565,7 +611,8 @@ QDateTime TProjectFile::ReadDateTime(TElementDocXML* ElementDocXML, const QStrin
     return QDateTime(date, QTime(0, 0, 0));
 }
 
-QString TProjectFile::ReadFile(TElementDocXML* ElementDocXML, const QString& TagName, const QString& DefaultValue) {
+QString TProjectFile::ReadFile(TElementDocXML* ElementDocXML, const QString& TagName,
+                               const QString& DefaultValue) {
     if (!containerFileExists() || FFileState != pfsOpen || !FileStream) return DefaultValue;
     TElementDocXML* element = findChildCI(ElementDocXML, TagName);
     if (!element) return DefaultValue;

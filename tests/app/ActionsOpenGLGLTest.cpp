@@ -90,7 +90,10 @@ std::string slideXml(TSlide* slide) {
     TProjectFile pf;
     TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
     SaveSlideToXML(0, slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
-    return pf.SimploXML()->AsString().remove(QRegularExpression(QStringLiteral("<FirstRender>[^<]*</FirstRender>"))).toStdString();
+    return pf.SimploXML()
+        ->AsString()
+        .remove(QRegularExpression(QStringLiteral("<FirstRender>[^<]*</FirstRender>")))
+        .toStdString();
 }
 
 class Preview : public ::testing::Test {
@@ -107,7 +110,8 @@ protected:
         gl->MainFormOnResize();
         ASSERT_TRUE(gl->RenderThread()->waitUntilCreated()) << "no headless OpenGL context";
         ASSERT_TRUE(waitUntil([&] {
-            return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() && !form->TimerResize->isActive();
+            return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() &&
+                   !form->TimerResize->isActive();
         }));
         waitStopped();
     }
@@ -172,7 +176,8 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     EXPECT_EQ(form->TrackBar->Position(), form->TrackBar->Min());
     EXPECT_EQ(form->LabelTime1->Caption(), QStringLiteral("00:00.000"));
     EXPECT_EQ(form->LabelTime2->Caption(), QStringLiteral("00:00.000"));
-    EXPECT_EQ(form->LabelSlideShowTime1->Caption(), CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
+    EXPECT_EQ(form->LabelSlideShowTime1->Caption(),
+              CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
     EXPECT_TRUE(form->TimerOpenGL->isActive()) << "the tick re-arms its timer";
     EXPECT_EQ(form->TimerOpenGL->interval(), 16);
 
@@ -553,7 +558,8 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         std::lock_guard guard(TempManager->FilesLock());
         const auto& files = TempManager->FFilesList;
         const auto listed = [&](const QString& f) {
-            return std::any_of(files.begin(), files.end(), [&](const TTempFileEntry& e) { return e.Name == f; });
+            return std::any_of(files.begin(), files.end(),
+                               [&](const TTempFileEntry& e) { return e.Name == f; });
         };
         EXPECT_EQ(listed(a), c.keepA);
         EXPECT_EQ(listed(b), c.keepB);

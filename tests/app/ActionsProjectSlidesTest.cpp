@@ -180,6 +180,38 @@ TEST_F(ProjectSlides, AspectChangeRecordsOneUndoAndRemakesThePreviews) {
     EXPECT_EQ(SlideContainer->GetAspectType(), 3);
 }
 
+TEST_F(ProjectSlides, PlacementChoiceStoredAndAppliedToAllWhenTicked) {
+    QStringList placed;
+    PageRefreshes().FitSlides = [&] { placed << QStringLiteral("fit"); };
+    PageRefreshes().StretchSlides = [&](bool OnlyHorz) { placed << QStringLiteral("stretch %1").arg(OnlyHorz); };
+    struct Case {
+        bool ok;
+        TFitPhotosMode mode;
+        bool all;
+        TFitPhotosMode stored;
+        const char* applied;
+    };
+    const Case cases[] = {{false, fmpStretch, true, fpmFit, nullptr},
+                          {true, fmpStretch, false, fmpStretch, nullptr},
+                          {true, fmpStretchOnlyHorz, true, fmpStretchOnlyHorz, "stretch 1"},
+                          {true, fmpStretch, true, fmpStretch, "stretch 0"},
+                          {true, fpmFit, true, fpmFit, "fit"}};
+    for (const Case& c : cases) {
+        project().FitPhotosMode = fpmFit;
+        placed.clear();
+        project().Prompts.FitPhotosMode = [&c](TFitPhotosMode& Mode, bool& All) {
+            Mode = c.mode;
+            All = c.all;
+            return c.ok;
+        };
+        project().ShowFormFitPhotosMode();
+        EXPECT_EQ(project().FitPhotosMode, c.stored);
+        EXPECT_EQ(placed, c.applied ? QStringList{QLatin1String(c.applied)} : QStringList());
+    }
+    PageRefreshes().FitSlides = nullptr;
+    PageRefreshes().StretchSlides = nullptr;
+}
+
 TEST_F(ProjectSlides, PreviewsOnlyForModifiedSlides) {
     addPictures(2);
     TSlide* kept = SlideContainer->GetItems(0);
