@@ -207,11 +207,8 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
             if (slide->EngineVersion < 3) Host->ApplyDefaultAnimation(slide);
             Host->SeekToSlide(slide, true, false, !ForPreviewOnly);
         }
-    } catch (const Exception& e) {
-        reportFailure(e.ClassName() + QStringLiteral(" - ") + e.Message());
-        read = false;
     } catch (const std::exception& e) {
-        reportFailure(QString::fromUtf8(typeid(e).name()) + QStringLiteral(" - ") + QString::fromUtf8(e.what()));
+        reportFailure(ExceptionClassName(e) + QStringLiteral(" - ") + ExceptionMessage(e));
         read = false;
     }
     show->endLock();
