@@ -5,6 +5,7 @@
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
+#include "ActionsTransitions.h"
 #include "EditorLauncher.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
@@ -133,6 +134,12 @@ TMainForm::TStandIns& TMainForm::StandIns() {
         s.SetFullscreenMode = [preview](bool on, bool fromStart) {
             if (TActionsOpenGL* p = preview()) p->SetFullscreenMode(on, fromStart);
         };
+        // The transitions controller answers the change notice and the
+        // language switch.
+        s.UpdateAfterWipecrafter = [](bool fromChangeLang) {
+            if (MainForm && MainForm->ActionsTransitions)
+                MainForm->ActionsTransitions->UpdateAfterWipecrafter(fromChangeLang);
+        };
         s.SetUpdateSlides = [preview] {
             if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
         };
@@ -234,7 +241,11 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
         if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
     };
+    ActionsTransitions = new TActionsTransitions(this);
+    lifeStep(QStringLiteral("ActionsTransitions.Create"));
     ControllersCreated = true;
+    ActionsTransitions->FillTransitionGroups();
+    lifeStep(QStringLiteral("ActionsTransitions.FillTransitionGroups"));
     // 6.
     lifeStep(QStringLiteral("MainForm.StartPath"));
     StartPath.clear();
@@ -272,6 +283,7 @@ TMainForm::~TMainForm() {
         delete controller;
         lifeStep(QLatin1String(Step));
     };
+    release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsTitles, "ActionsTitles.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
@@ -298,7 +310,18 @@ void TMainForm::linkPreviewToProject() {
     links.UpdateHistoryItems = [this] {
         if (ActionsProject) ActionsProject->UpdateHistoryItems();
     };
-    links.ShowHistory = [this] { return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr; };
+    // The whole-show history snapshots the show around the slide editor.
+    links.ShowHistory = [this]() -> THistorySlideShowManager* {
+        return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr;
+    };
+    // The transitions page's preview.
+    links.TransitionPreviewRunning = [this] {
+        return ActionsTransitions && (ActionsTransitions->PlayTransitionsTimer->isActive() ||
+                                      ActionsTransitions->PreviosSlide);
+    };
+    links.RestoreTransitionPreview = [this] {
+        if (ActionsTransitions) ActionsTransitions->RestoreTransition(true);
+    };
 }
 
 void TMainForm::lifeStep(const QString& Step) {

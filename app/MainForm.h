@@ -26,6 +26,7 @@ class TActionsOpenGL;
 class TActionsProject;
 class TActionsTitles;
 class TActionsStoryBoard;
+class TActionsTransitions;
 class TImage32;
 class TImageButton;
 class TPanelEngine3D;
@@ -194,6 +195,9 @@ public:
     TActionsLocalization* ActionsLocalization = nullptr;
     // The main preview (player, tick, full screen, slide-editor hand-over).
     TActionsOpenGL* ActionsOpenGL = nullptr;
+    // The transition catalogue and its page (also the transition editor
+    // window's list of the user's transitions).
+    TActionsTransitions* ActionsTransitions = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 

@@ -1,5 +1,7 @@
 #include "ProgramStart.h"
 
+#include "DlgDragDrop.h"
+#include "DlgWipecrafter.h"
 #include "Exception.h"
 #include "FontsBox.h"
 #include "InterfaceLanguage.h"
@@ -42,26 +44,12 @@ bool anyFileExists(const QString& Folder, std::initializer_list<const char*> nam
     return false;
 }
 
-// The windows this program will show; none of them is built yet.
-const char* const kPendingWindows[] = {
-    "the transition editor window (TFormWipecrafter)",
-    "the drag-and-drop window (TDragDropForm)",
-    "the music-cutting window (TFormCutMusic)",
-};
-
-void reportPendingWindows() {
-    std::puts("Wipecrafter: the engine started and its hidden host window exists, but these windows");
-    std::puts("are not built yet:");
-    for (const char* window : kPendingWindows)
-        std::printf("  - %s\n", window);
-    std::puts("In place: the start-up (installation check, interface texts and languages, web links,");
-    std::puts("template deployment, vector fonts), the engine foundation, textures and their cache,");
-    std::puts("the layers of every kind with animated and 3-D text, slides, the transitions of all");
-    std::puts("117 kinds, the scene container with its render threads and frame-by-frame export,");
-    std::puts("the project document's writer with the application's layer classes (nothing reads it yet),");
-    std::puts("the timeline model and its control, usage tracking (off), the video library,");
-    std::puts("the common dialogs, the painted controls, and the hidden host window with its window");
-    std::puts("messages, stored layout, language switch and start screen.");
+// What is not there yet, said once at start so a user running from a
+// terminal knows why some commands are unavailable.
+void reportMissingParts() {
+    if (!TransitionEditorAvailable())
+        std::puts("Wipecrafter: no slide editor is built in yet: New and Edit stay disabled.");
+    std::puts("Wipecrafter: the music-cutting window is not built yet; video export is not available.");
     std::fflush(stdout);
 }
 
@@ -125,18 +113,26 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         return 1;
     }
     ShowLoaderSplash();
-    // The host window is created hidden (it is never shown) and owns the
-    // engine's controllers. The transition editor window, which would show
-    // it and run the message loop, comes next; until it exists the splash is
-    // finished off here instead of by the host window's first show.
+    int exitCode = 0;
     {
+        // The transition editor window is the main window; the host window
+        // behind it is created hidden (never shown) and owns the engine's
+        // controllers; the drag overlay waits hidden. Closing the main window
+        // ends the loop; they go in reverse order.
+        TFormWipecrafter formWipecrafter;
         TMainForm mainForm;
-        reportPendingWindows();
+        TDragDropForm dragDropForm;
+        SetMessageBoxMainForm(&formWipecrafter);
+        reportMissingParts();
+        formWipecrafter.show();
+        exitCode = Hooks.RunLoop ? Hooks.RunLoop() : QApplication::exec();
+        // Should the window never have been shown, the splash still goes.
         CloseLoaderSplash();
+        SetMessageBoxMainForm(nullptr);
     }
     DestroyTextureGroups();
     FreeLastFontsManager();
-    return 0;
+    return exitCode;
 }
 
 int RunProgram(int& argc, char** argv) {

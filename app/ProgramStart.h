@@ -36,11 +36,16 @@ bool CheckInstallation(const QString& Folder);
 struct TProgramStartHooks {
     // The installation check's message box (text, flags, caption).
     std::function<int(const QString&, int, const QString&)> MessageBox;
+    // Runs the window message loop until the main window closes; the
+    // application's own loop when unset. Its result is the exit code.
+    std::function<int()> RunLoop;
 };
 
 // After the application object exists: the installation check (on failure the
 // message, once, and exit code 1, before any start-up step), the splash's
-// start-up steps, then the windows. Returns the exit code.
+// start-up steps, then the windows (the transition editor window, the hidden
+// host window, the drag overlay) and the message loop until the transition
+// editor window closes. Returns the exit code.
 int StartProgram(const TProgramStartHooks& Hooks);
 // The whole entry: interface texts, debugger test, application object,
 // StartProgram. Returns the exit code: 1 also when a start step raised (the

@@ -4,6 +4,8 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ActionsTransitions.h"
+#include "DlgWipecrafter.h"
 #include "EffectsAndCropData.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
@@ -308,6 +310,12 @@ public:
         if (project()) project()->UpdatePreviewSlides(ShowDialog);
     }
     void HideImagePreview() override { call(PageRefreshes().BrowserHideImagePreview); }
+    // The transition selected in the transition editor window's list.
+    QString SelectedTransitionFileName() const override {
+        if (!MainForm || !MainForm->ActionsTransitions) return QString();
+        return MainForm->ActionsTransitions->GetTransitionFileName(
+            FormWipecrafter ? FormWipecrafter->BrowserTransitions : MainForm->BrowserTransitions);
+    }
 
 private:
     static TActionsProject* project() { return MainForm ? MainForm->ActionsProject : nullptr; }

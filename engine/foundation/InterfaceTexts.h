@@ -31,9 +31,9 @@ struct TInterfaceTextRead {
     const char* Key;
     QString* Variable;
 };
-// Every read in reading order (726 reads into 694 variables: a variable read
+// Every read in reading order (727 reads into 695 variables: a variable read
 // twice takes the newer section's text when the file has it).
-inline constexpr int InterfaceTextReadCount = 726;
+inline constexpr int InterfaceTextReadCount = 727;
 extern const TInterfaceTextRead InterfaceTextReads[InterfaceTextReadCount];
 
 // Sets the fixed texts above.

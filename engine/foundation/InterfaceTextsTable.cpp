@@ -166,7 +166,7 @@ QString MSG_INF_NOT_SELECTED_LAYER;
 QString MSG_QUE_DELETE_LAYER;
 QString MSG_QUE_ADD_KEYFRAME;
 QString MSG_ERR_FOUND_TEMPLATE = QStringLiteral("Шаблон с таким именем уже существует.");
-QString MSG_ERR_NAME_TEMPLATE;
+QString MSG_ERR_NAME_TEMPLATE = QStringLiteral("Имя шаблона не должно содержать следующих знаков:\r\n\\ / : * ? \" < > | '");
 QString MSG_ERR_NO_LOAD_TEMPLATE = QStringLiteral("Не удалось загрузить слайд из шаблона.");
 QString MSG_QUE_DELETE_TEMPLATE_1;
 QString MSG_QUE_DELETE_TEMPLATE_2;
@@ -347,17 +347,17 @@ QString MSG_INF_NOT_ADD_FILES = QStringLiteral("Не удалось добави
 QString CAPTION_UNINSTALL;
 QString CAPTION_LAYER_SLIDE_1 = QStringLiteral("Начальный слайд");
 QString CAPTION_LAYER_SLIDE_2 = QStringLiteral("Финальный слайд");
-QString CAPTION_TRANSITIONS_1;
-QString CAPTION_TRANSITIONS_2;
-QString CAPTION_TRANSITIONS_3;
-QString CAPTION_TRANSITIONS_4;
-QString CAPTION_DEF_TRANS_CATEGORY_NAME;
+QString CAPTION_TRANSITIONS_1 = QStringLiteral("Стандартные");
+QString CAPTION_TRANSITIONS_2 = QStringLiteral("3D-переходы");
+QString CAPTION_TRANSITIONS_3 = QStringLiteral("Градиенты");
+QString CAPTION_TRANSITIONS_4 = QStringLiteral("Двойные");
+QString CAPTION_DEF_TRANS_CATEGORY_NAME = QStringLiteral("Переходы");
 QString CAPTION_EDITOR_TRANSITIONS_TEMP;
 QString CAPTION_NEW_TRANSITIONS;
 QString CAPTION_LAYER_SLIDE_FOR_PREVIEW_1;
 QString CAPTION_LAYER_SLIDE_FOR_PREVIEW_2;
 QString CAPTION_EDITOR_VIDEO_TITLE_1;
-QString CAPTION_EDITOR_VIDEO_TITLE_2;
+QString CAPTION_EDITOR_VIDEO_TITLE_2 = QStringLiteral("Как создать свой переход: посмотрите короткий видеоурок.");
 QString CAPTION_PHOTO_TITLE_REFLECT;
 QString CAPTION_GIF_TITLE_REFLECT;
 QString CAPTION_USER_TEMPLATE_SHOWS = QStringLiteral("Пользовательские");
@@ -395,10 +395,10 @@ QString CAPTION_DLG_NOTOALL = QStringLiteral("Нет для всех");
 QString CAPTION_DLG_YESTOALL = QStringLiteral("Да для всех");
 QString CAPTION_DLG_CLOSE = QStringLiteral("Закрыть");
 QString MSG_QUE_SAVE_TRANSITION_TEMPLATE;
-QString MSG_QUE_DELETE_TRANS_1;
-QString MSG_QUE_DELETE_TRANS_2;
+QString MSG_QUE_DELETE_TRANS_1 = QStringLiteral("Вы действительно хотите удалить данный переход из коллекции?");
+QString MSG_QUE_DELETE_TRANS_2 = QStringLiteral("После удаления переход будет некорректно отображаться в ранее сохраненных проектах.");
 QString MSG_ERR_BAD_WIPECRAFTER_PATH = QStringLiteral("Cannot find Vistaloom 3D components.\r\nTry reinstalling the software.");
-QString MSG_ERR_TRANS_NOT_FOUND;
+QString MSG_ERR_TRANS_NOT_FOUND = QStringLiteral("Не удалось найти файл перехода.");
 QString MSG_ERR_NOT_SAVE_SHOW_AS_TEMPLATE = QStringLiteral("Невозможно сохранить как шаблон слайд-шоу, не хватает слайдов со слоями, на которых можно заменить фото JPG или JPEG.");
 QString MSG_INF_SAVE_SHOW_AS_TEMPLATE_OK = QStringLiteral("Шаблон слайд-шоу за 5 минут успешно сохранен в категорию ");
 QString MSG_ERR_SAVE_SHOW_AS_TEMPLATE_SLIDES = QStringLiteral("Недостаточно слайдов для сохранения шаблона.");
@@ -408,9 +408,9 @@ QString CAPTION_WIZARD_RECOMMENDED_3;
 QString CAPTION_WIZARD_RECOMMENDED_1_PL;
 QString CAPTION_WIZARD_RECOMMENDED_2_PL;
 QString CAPTION_WIZARD_RECOMMENDED_3_PL;
-QString CAPTION_EDIT_SLIDE_COPY_STR_1;
-QString CAPTION_EDIT_SLIDE_COPY_STR_2;
-QString CAPTION_EDIT_SLIDE_COPY_STR_3;
+QString CAPTION_EDIT_SLIDE_COPY_STR_1 = QStringLiteral(" - копия");
+QString CAPTION_EDIT_SLIDE_COPY_STR_2 = QStringLiteral("Дублировать");
+QString CAPTION_EDIT_SLIDE_COPY_STR_3 = QStringLiteral("Дублировать");
 QString CAPTION_EMPTY_TEMPLATES = QStringLiteral("(пусто)");
 QString CAPTION_PREVIEW_LAYERS_SHOW;
 QString CAPTION_PREVIEW_LAYERS_HIDE;
@@ -633,13 +633,13 @@ QString CAPTION_TEMPLATES_SCREENS_ANIM = QStringLiteral("Анимированн�
 QString CAPTION_TEMPLATES_SCREENS_GLOW = QStringLiteral("Светящиеся заставки");
 QString CAPTION_TEMPLATES_SCREENS_STATIC = QStringLiteral("Статические заставки");
 QString CAPTION_TEMPLATES_SCREENS_USER = QStringLiteral("Мои заставки");
-QString CAPTION_TRANS_CAT_ALL;
-QString CAPTION_TRANS_TITLE_ALL;
-QString CAPTION_TRANS_TITLE_STANDARD;
-QString CAPTION_TRANS_TITLE_3D;
-QString CAPTION_TRANS_TITLE_GRADIENT;
-QString CAPTION_TRANS_TITLE_NEW;
-QString CAPTION_TRANS_TITLE_DOUBLE;
+QString CAPTION_TRANS_CAT_ALL = QStringLiteral("Все переходы");
+QString CAPTION_TRANS_TITLE_ALL = QStringLiteral("Все переходы");
+QString CAPTION_TRANS_TITLE_STANDARD = QStringLiteral("Стандартные переходы");
+QString CAPTION_TRANS_TITLE_3D = QStringLiteral("3D-переходы");
+QString CAPTION_TRANS_TITLE_GRADIENT = QStringLiteral("Градиентные переходы");
+QString CAPTION_TRANS_TITLE_NEW = QStringLiteral("Новые переходы");
+QString CAPTION_TRANS_TITLE_DOUBLE = QStringLiteral("Двойные переходы");
 QString CAPTION_EFFECTS_CAT_ALL = QStringLiteral("Все эффекты");
 QString CAPTION_EFFECTS_FAVORITES = QStringLiteral("Избранные эффекты");
 QString CAPTION_PROJECT_LENGTH;
@@ -695,8 +695,9 @@ QString CAPTION_ONBOARDING_NEXT = QStringLiteral("Далее");
 QString MSG_QUE_SAVE_TEXT_STYLE;
 QString MSG_INF_COMPLETE_SAVE_TEXT_STYLE;
 QString MSG_QUE_DEL_TEXT_STYLE = QStringLiteral("Удалить стиль текста из каталога?");
+QString MSG_ERR_COPY_TRANSITION = QStringLiteral("Не удалось скопировать переход.");
 
-const TInterfaceTextRead InterfaceTextReads[726] = {
+const TInterfaceTextRead InterfaceTextReads[727] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1423,4 +1424,5 @@ const TInterfaceTextRead InterfaceTextReads[726] = {
     {"VERSION2600", "MSG_QUE_SAVE_TEXT_STYLE", &MSG_QUE_SAVE_TEXT_STYLE},
     {"VERSION2600", "MSG_INF_COMPLETE_SAVE_TEXT_STYLE", &MSG_INF_COMPLETE_SAVE_TEXT_STYLE},
     {"VERSION2600", "MSG_QUE_DEL_TEXT_STYLE", &MSG_QUE_DEL_TEXT_STYLE},
+    {"VERSION2600", "MSG_ERR_COPY_TRANSITION", &MSG_ERR_COPY_TRANSITION},
 };

@@ -262,6 +262,16 @@ bool IsWindow(HWND Handle) {
     return accepts;
 }
 
+bool IsOwnWindowEndpoint(HWND Handle) {
+    if (Handle <= 32) return false;
+    if (isOurProcess(Handle)) return messageState().Windows.contains(Handle);
+    const QString name = WindowEndpointName(Handle);
+    if (name.isEmpty()) return false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) return false;
+    return S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
+}
+
 qint64 ProcessIdOfWindow(HWND Handle) {
     return Handle > 32 ? Handle >> kHandleCounterBits : 0;
 }

@@ -56,6 +56,11 @@ bool PostMessage(HWND Handle, quint32 Msg, qint64 WParam, qint64 LParam);
 // A live window of this process, or another process's endpoint that accepts.
 bool IsWindow(HWND Handle);
 
+// A handle that may be trusted with a message: a live window of this process,
+// or another process's endpoint that is a socket owned by us in our private
+// folder. Nothing is connected to; false for 32 and below.
+bool IsOwnWindowEndpoint(HWND Handle);
+
 // The process that owns a handle.
 qint64 ProcessIdOfWindow(HWND Handle);
 // The private folder that holds the endpoints ($XDG_RUNTIME_DIR's own

@@ -13,7 +13,9 @@ TThumbnailGrid::TThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 int TThumbnailGrid::Add(const TThumbnailItem& item) {
-    FItems.push_back(TThumbnailItem{item.Picture.copy(), item.Caption, item.Tag});
+    TThumbnailItem copy = item;
+    copy.Picture = item.Picture.copy();
+    FItems.push_back(std::move(copy));
     Relayout();
     return Count() - 1;
 }
@@ -21,6 +23,18 @@ int TThumbnailGrid::Add(const TThumbnailItem& item) {
 void TThumbnailGrid::Clear() {
     FItems.clear();
     ClearSelection();
+    Relayout();
+}
+
+void TThumbnailGrid::Delete(int index) {
+    if (index < 0 || index >= Count()) return;
+    FItems.remove(index);
+    const auto shifted = [index](int i) { return i == index ? -1 : i > index ? i - 1 : i; };
+    FSelected = shifted(FSelected);
+    QSet<int> multi;
+    for (int i : FMultiSelected)
+        if (shifted(i) >= 0) multi.insert(shifted(i));
+    FMultiSelected = multi;
     Relayout();
 }
 

@@ -18,6 +18,9 @@ struct TThumbnailItem {
     QImage Picture;
     QString Caption;
     int Tag = 0;
+    // Two keys of the owner's own (the transitions page keeps an item's group
+    // and entry here), copied with the item.
+    int Data1 = -1, Data2 = -1;
 };
 
 class TThumbnailGrid : public QAbstractScrollArea {
@@ -28,6 +31,9 @@ public:
     int Add(const TThumbnailItem& item);
     const TThumbnailItem& Item(int index) const { return FItems[index]; }
     void Clear();
+    // Removes item index (nothing when out of range); the selection of a later
+    // item moves with it, the removed one's is dropped.
+    void Delete(int index);
 
     int ThumbWidth = 120, ThumbHeight = 100;
     int HorizBorder() const { return FHorizBorder; }

@@ -142,9 +142,10 @@ TEST(MainForm, CreationAndDestructionOrder) {
     const QStringList created = {
         "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
         "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
-        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "MainForm.StartPath",
+        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "ActionsTransitions.Create",
+        "ActionsTransitions.FillTransitionGroups",                  "MainForm.StartPath",
         "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
-        "ActionsTitles.Free",         "ActionsStoryBoard.Free",
+        "ActionsTransitions.Free",    "ActionsTitles.Free",         "ActionsStoryBoard.Free",
         "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
         "FreeStartFrame"};
     EXPECT_EQ(steps, created);

@@ -12,13 +12,9 @@
 // what the reader expects.
 #include "BackgroundData.h"
 #include "KeyFrames.h"
-#include "ProjectWriter.h"
 #include "RynEasing.h"
-#include "Slide.h"
-#include "TextureContainerGroup.h"
+#include "ToolTemplates.h"
 #include "VeyEffectLayers.h"
-#include "VeyOpenGLLayers.h"
-#include "VeyProjectFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,20 +40,6 @@ std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to
     return layer;
 }
 
-bool writeTemplate(const QString& file, TSlide& slide) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    TProjectFile pf;
-    pf.SetFileName(file);
-    pf.OpenFile(false);
-    TElementDocXML* root = pf.AddElementXML(QStringLiteral("PictavioProTemplate"));
-    SaveSlideToXML(0, &slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
-    pf.WriteString(root, QStringLiteral("MinAppVer"), QString());
-    pf.WriteString(root, QStringLiteral("MinAppDate"), QString());
-    pf.FlushXML();
-    pf.CloseFile();
-    return QFileInfo(file).isFile();
-}
-
 bool writeNewMaterials(const QString& file) {
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
@@ -76,29 +58,23 @@ int main(int argc, char** argv) {
     }
     const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
     try {
-        RegisterVeyLayerClasses();
-        std::array<TTextureContainerGroup, 2> groups;
-        for (int i = 0; i < 2; ++i) {
-            groups[size_t(i)].mThisGpuNum = i;
-            TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
-        }
+        TToolTemplateScope scope;
         bool ok = true;
         {
             TSlide transition;
             transition.Add(slideLayer(true, 1, 0, 1));
             transition.Add(slideLayer(false, 0, 1, 2));
-            ok = writeTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"), transition) && ok;
+            ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"), transition) && ok;
         }
         {
             TSlide plain;
             auto background = std::make_unique<TVeyLayerBackground>();
             plain.Add(std::move(background));
-            ok = writeTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) && ok;
+            ok = WriteToolTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) && ok;
         }
         for (const char* folder : {"Collages", "Slides", "Titles"})
             ok = writeNewMaterials(root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
                  ok;
-        TextureContainerGroups = {nullptr, nullptr};
         if (!ok) {
             std::fprintf(stderr, "MakeDefaultTemplates: cannot write into %s\n", argv[1]);
             return 1;

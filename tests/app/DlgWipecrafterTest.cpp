@@ -1,0 +1,415 @@
+// The transition editor window: the name check and the proposed copy name,
+// the host told after every change (through the host stand-in the test
+// starts), the handle taken from the command line and the shared key, the
+// first run, the lesson strip, "/edit", and the window as a person sees it
+// (screenshots, also as real X windows under the xvfb label).
+#include "DlgWipecrafter.h"
+
+#include "ActionsTransitions.h"
+#include "InterfaceTexts.h"
+#include "MainForm.h"
+#include "ProgramFolder.h"
+#include "Registry.h"
+#include "SharedSettingsKey.h"
+#include "TThumbnailGrid.h"
+#include "TestSupport.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
+#include "WebLinks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void writeFile(const QString& file, const QByteArray& bytes = "x") {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void makeUserTransition(const QString& name, QColor colour = Qt::darkCyan) {
+    const QString folder = UserTransitionsPath() + name + QLatin1Char('/');
+    writeFile(folder + QStringLiteral("Template.tmpfs"));
+    QImage picture(140, 105, QImage::Format_RGB32);
+    picture.fill(colour);
+    QDir().mkpath(folder);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("Preview.jpg"), "JPG"));
+}
+
+// The host stand-in of the program folder, started for one test: its
+// window's handle, and every line it printed once it has ended.
+class HostStandIn {
+public:
+    explicit HostStandIn(const QStringList& arguments = {}) {
+        process.setProgram(ProgramFolder() + QStringLiteral("PictavioPRO"));
+        process.setArguments(arguments);
+        process.start();
+        if (!process.waitForStarted()) return;
+        while (process.waitForReadyRead(10000)) {
+            output += QString::fromUtf8(process.readAllStandardOutput());
+            const int at = int(output.indexOf(QStringLiteral("window ")));
+            if (at >= 0 && output.contains(QStringLiteral("waiting"))) {
+                handle = output.mid(at + 7).section(QLatin1Char(','), 0, 0).toLongLong();
+                break;
+            }
+        }
+    }
+    ~HostStandIn() { end(); }
+    // Ends it and returns its change-notice lines.
+    int end() {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(10000)) process.kill();
+            process.waitForFinished();
+            output += QString::fromUtf8(process.readAllStandardOutput());
+        }
+        return int(output.count(QStringLiteral("transitions changed")));
+    }
+    QProcess process;
+    QString output;
+    HWND handle = 0;
+};
+
+class WipecrafterWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedHooks = WipecrafterHooks();
+        if (!AppDataManager) InitAppDataManager();
+        QDir(TransitionsFolder()).removeRecursively();
+        clearProgramKey();
+        DeleteHostWindowHandle();
+        WipecrafterHooks().Arguments = [this] { return arguments; };
+        WipecrafterHooks().EditTemplate = [this](QObject* sender, bool) {
+            editSenders << sender->objectName();
+            return editResult;
+        };
+        WipecrafterHooks().EditorAvailable = [] { return true; };
+        WipecrafterHooks().ShellOpen = [this](const QString& url) { opened << url; };
+        TransitionsUi().MessageBox = [this](const QString& text, int, const QString&) {
+            messages << text;
+            return IDYES;
+        };
+        mainForm = std::make_unique<TMainForm>();
+    }
+    void TearDown() override {
+        mainForm.reset();
+        WipecrafterHooks() = savedHooks;
+        TransitionsUi().MessageBox = nullptr;
+        SetWebLinks(DefaultWebLinks(QString()));
+        QDir(TransitionsFolder()).removeRecursively();
+        DeleteHostWindowHandle();
+    }
+    static void clearProgramKey() {
+        TRegistry reg;
+        ASSERT_TRUE(OpenProgramSettingsKey(&reg));
+        for (const char* name : {"WipecrafterFirst", "WipecrafterVideo"})
+            if (reg.ValueExists(QLatin1String(name))) reg.DeleteValue(QLatin1String(name));
+    }
+    static bool programValue(const char* name) {
+        TRegistry reg;
+        return OpenProgramSettingsKey(&reg) && reg.ValueExists(QLatin1String(name));
+    }
+    // The window as the start-up leaves it: the catalogue read, the list filled.
+    std::unique_ptr<TFormWipecrafter> makeForm() {
+        mainForm->ActionsTransitions->FillTransitionGroups();
+        auto form = std::make_unique<TFormWipecrafter>();
+        form->UpdateUserTransitions();
+        return form;
+    }
+
+    TWipecrafterHooks savedHooks;
+    std::unique_ptr<TMainForm> mainForm;
+    QStringList arguments;
+    QStringList editSenders;
+    int editResult = 1;
+    QStringList opened;
+    QStringList messages;
+};
+
+TEST_F(WipecrafterWindow, NameCheckRefusesTakenEmptyAndForbiddenNames) {
+    makeUserTransition(QStringLiteral("Wave"));
+    const struct {
+        const char* name;
+        const QString* message; // null: accepted
+    } cases[] = {
+        {"a/b", &MSG_ERR_NAME_TEMPLATE}, {"x?", &MSG_ERR_NAME_TEMPLATE},  {"it's", &MSG_ERR_NAME_TEMPLATE},
+        {"Wave", &MSG_ERR_FOUND_TEMPLATE}, {"", &MSG_ERR_FOUND_TEMPLATE}, {"..", &MSG_ERR_FOUND_TEMPLATE},
+        {"Wave 2", nullptr},
+    };
+    auto form = makeForm();
+    for (const auto& c : cases) {
+        messages.clear();
+        EXPECT_EQ(form->CheckSaveTemplate(nullptr, QString::fromUtf8(c.name)), c.message == nullptr) << c.name;
+        EXPECT_EQ(messages, c.message ? QStringList{*c.message} : QStringList()) << c.name;
+    }
+}
+
+TEST_F(WipecrafterWindow, DuplicateProposesTheNameBeforeItsFirstDotWithTheCopySuffix) {
+    EXPECT_EQ(DuplicateNameOf(QStringLiteral("/data/User/Wave/")), QStringLiteral("Wave - копия"));
+    EXPECT_EQ(DuplicateNameOf(QStringLiteral("/data/User/My.Wave")), QStringLiteral("My - копия"));
+}
+
+TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
+    makeUserTransition(QStringLiteral("Wave"));
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32) << qPrintable(host.output);
+    EXPECT_EQ(ReadHostWindowHandle(), host.handle);
+    auto form = makeForm();
+    ASSERT_EQ(form->BrowserTransitions->Count(), 1);
+    EXPECT_TRUE(form->ButtonNew->isEnabled());
+
+    editResult = 2; // the editor closed without saving
+    form->ButtonNewClick();
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->ButtonEditClick();
+    editResult = 1;
+    form->ButtonNewClick();
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->ButtonEditClick();
+    EXPECT_EQ(editSenders, (QStringList{"ButtonNewTransition", "ButtonEditTransition", "ButtonNewTransition",
+                                        "ButtonEditTransition"}));
+    WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
+                                    const std::function<bool(const QString&)>& check, QString& name) {
+        name = proposed;
+        return check(name) ? 1 : 2;
+    };
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->ButtonDoubleClick();
+    EXPECT_TRUE(QFile::exists(UserTransitionsPath() + QStringLiteral("Wave - копия/Template.tmpfs")));
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    form->BrowserTransitions->SetSelectedIndex(1);
+    form->ButtonDeleteClick();
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+    EXPECT_EQ(host.end(), 4) << qPrintable(host.output);
+    // The stand-in takes its handle away when it ends.
+    EXPECT_EQ(ReadHostWindowHandle(), 0);
+}
+
+TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
+    makeUserTransition(QStringLiteral("Wave"));
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32);
+    auto form = makeForm();
+    WipecrafterHooks().AskName = [](QWidget*, const QString&, const QString&, const QString&,
+                                    const std::function<bool(const QString&)>&, QString& name) {
+        name = QStringLiteral("Half");
+        return 1;
+    };
+    // A copy that stops after the preview: the template never arrives.
+    WipecrafterHooks().CopyFolder = [](const QString& source, const QString& target) {
+        const QString to = AppDataManager->AppDirectory + target;
+        QDir().mkpath(to);
+        QFile::copy(source + QStringLiteral("/Preview.jpg"), to + QStringLiteral("Preview.jpg"));
+    };
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->ButtonDoubleClick();
+    EXPECT_FALSE(QDir(UserTransitionsPath() + QStringLiteral("Half")).exists());
+    EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+    EXPECT_EQ(host.end(), 0);
+}
+
+TEST_F(WipecrafterWindow, HandleFromTheCommandLineFallsBackToTheSharedKey) {
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32);
+    arguments = {QStringLiteral("/edit"), QStringLiteral("1234"), QStringLiteral("/nowhere/Template.tmpfs")};
+    auto form = makeForm();
+    EXPECT_EQ(form->PictavioPROHandle, 1234);
+    form->TimerOnActivateTimer();
+    EXPECT_TRUE(editSenders.isEmpty()); // the file is missing: nothing edited
+    EXPECT_EQ(form->PictavioPROHandle, 1234);
+    form->SendMessageToPictavioPRO();
+    EXPECT_EQ(form->PictavioPROHandle, host.handle);
+    EXPECT_EQ(host.end(), 1);
+}
+
+TEST_F(WipecrafterWindow, SmallOrForeignHandlesAreNeverSentTo) {
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32);
+    for (const char* value : {"32", "7", "-5", "12abc"}) {
+        arguments = {QStringLiteral("x"), QLatin1String(value)};
+        WriteHostWindowHandle(QByteArray(value).toLongLong());
+        auto form = makeForm();
+        EXPECT_LE(form->PictavioPROHandle, 32) << value;
+        form->SendMessageToPictavioPRO();
+    }
+    // A number naming no socket of ours (here: a plain file in our folder).
+    const HWND fake = (HWND(999999) << 20) | 5;
+    writeFile(WindowEndpointName(fake));
+    WriteHostWindowHandle(fake);
+    arguments.clear();
+    auto form = makeForm();
+    form->SendMessageToPictavioPRO();
+    QFile::remove(WindowEndpointName(fake));
+    EXPECT_EQ(host.end(), 0);
+}
+
+TEST_F(WipecrafterWindow, SilentHostHoldsTheSenderOnlyUntilTheTimeout) {
+    HostStandIn host({QStringLiteral("--silent")});
+    ASSERT_GT(host.handle, 32);
+    SetSendMessageTimeout(200);
+    auto form = makeForm();
+    form->SendMessageToPictavioPRO(); // returns: the send gives up at its timeout
+    SetSendMessageTimeout(2000);
+    EXPECT_EQ(form->PictavioPROHandle, host.handle);
+    EXPECT_EQ(host.end(), 0);
+}
+
+TEST_F(WipecrafterWindow, FirstRunOpensTheWelcomePageOnceAfterTheFirstActivation) {
+    SetWebLinks(DefaultWebLinks(QStringLiteral("https://site.test/")));
+    {
+        auto form = makeForm();
+        EXPECT_TRUE(form->IsFirstRun);
+        EXPECT_TRUE(programValue("WipecrafterFirst"));
+        EXPECT_FALSE(form->PanelVideo->isHidden());
+        form->FormActivate();
+        EXPECT_TRUE(form->TimerOnActivate->isActive());
+        form->TimerOnActivateTimer();
+        form->FormActivate();
+        EXPECT_FALSE(form->TimerOnActivate->isActive());
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].endsWith(QStringLiteral("welcome-transitions.php"))) << qPrintable(opened[0]);
+        form->ButtonVideo->click();
+        EXPECT_TRUE(opened.last().endsWith(QStringLiteral("create-transitions.php")));
+        form->ButtonCloseVideo->click();
+        EXPECT_FALSE(programValue("WipecrafterVideo")); // written at the end
+    }
+    EXPECT_TRUE(programValue("WipecrafterVideo"));
+    auto again = makeForm();
+    EXPECT_FALSE(again->IsFirstRun);
+    EXPECT_TRUE(again->PanelVideo->isHidden());
+    again->TimerOnActivateTimer();
+    EXPECT_EQ(opened.size(), 2);
+}
+
+TEST_F(WipecrafterWindow, WithoutASiteNoLessonStripAndNoWelcomePage) {
+    auto form = makeForm();
+    EXPECT_TRUE(form->IsFirstRun);
+    EXPECT_TRUE(form->PanelVideo->isHidden());
+    form->TimerOnActivateTimer();
+    EXPECT_TRUE(opened.isEmpty());
+    form.reset();
+    EXPECT_FALSE(programValue("WipecrafterVideo")); // hidden for want of a site, not closed
+}
+
+TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
+    wctest::TempDir dir;
+    writeFile(dir.file(QStringLiteral("Other.txt")));
+    writeFile(dir.file(QStringLiteral("T/Template.tmpfs")));
+    const struct {
+        QStringList args;
+        bool edits;
+    } cases[] = {
+        {{"/edit", "1234", dir.file(QStringLiteral("T/Template.tmpfs"))}, true},
+        {{"/EDIT", "1234", dir.file(QStringLiteral("T/Template.tmpfs"))}, false},
+        {{"/edit", "", dir.file(QStringLiteral("T/Template.tmpfs"))}, false},
+        {{"/edit", "1234", dir.file(QStringLiteral("Other.txt"))}, false},
+        {{"/edit", "1234", dir.file(QStringLiteral("T"))}, false},
+        {{"/edit", "1234"}, false},
+    };
+    for (const auto& c : cases) {
+        arguments = c.args;
+        editSenders.clear();
+        auto form = makeForm();
+        form->TimerOnActivateTimer();
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"ButtonEditTransitionFromParams"} : QStringList())
+            << qPrintable(c.args.join(QLatin1Char(' ')));
+    }
+}
+
+TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
+    makeUserTransition(QStringLiteral("Wave"));
+    WipecrafterHooks().EditTemplate = nullptr;
+    auto form = makeForm();
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->UpdateButtons();
+    EXPECT_FALSE(form->ButtonNew->isEnabled());
+    EXPECT_FALSE(form->ButtonEdit->isEnabled());
+    EXPECT_FALSE(form->ButtonNew->toolTip().isEmpty());
+    EXPECT_TRUE(form->ButtonDouble->isEnabled());
+    EXPECT_TRUE(form->ButtonDelete->isEnabled());
+}
+
+// ---- as a person sees it ----
+
+bool onRealScreen() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QImage shoot(QWidget& window, const char* name) {
+    QImage shot;
+    if (onRealScreen()) {
+        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
+    } else {
+        shot = window.grab().toImage();
+    }
+    shot = shot.convertToFormat(QImage::Format_RGB32);
+    const QString path = wctest::screenshotPath(
+        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
+    EXPECT_TRUE(shot.save(path));
+    std::printf("screenshot: %s\n", qPrintable(path));
+    return shot;
+}
+
+// Share of the pixels in rect near colour.
+double shareNear(const QImage& image, const QRect& rect, QColor colour) {
+    int near = 0, total = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x, ++total) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                ++near;
+        }
+    return total ? double(near) / total : 0;
+}
+
+TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
+    auto form = makeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(form->size(), QSize(800, 582));
+    QImage empty = shoot(*form, "wipecrafter-empty");
+    ASSERT_EQ(empty.size(), QSize(800, 582));
+    EXPECT_TRUE(form->LabelEmpty->isVisible());
+    EXPECT_FALSE(form->ButtonDelete->isEnabled());
+    // The header band is our blue; the list below it white.
+    EXPECT_GT(shareNear(empty, QRect(300, 10, 400, 60), QColor(70, 120, 180)), 0.5);
+    const QRect list = form->BrowserTransitions->geometry();
+    EXPECT_GT(shareNear(empty, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white), 0.95);
+
+    makeUserTransition(QStringLiteral("Wave"), QColor(200, 40, 40));
+    makeUserTransition(QStringLiteral("Zoom"), QColor(40, 160, 40));
+    mainForm->ActionsTransitions->FillTransitionGroups();
+    form->UpdateUserTransitions();
+    form->BrowserTransitions->SetSelectedIndex(1);
+    form->UpdateButtons();
+    QTest::qWait(50);
+    QImage two = shoot(*form, "wipecrafter-two-transitions");
+    EXPECT_FALSE(form->LabelEmpty->isVisible());
+    EXPECT_TRUE(form->ButtonDelete->isEnabled());
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QRect cell = form->BrowserTransitions->ItemRect(i);
+        cell.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+        const QColor colour = i == 0 ? QColor(200, 40, 40) : QColor(40, 160, 40);
+        EXPECT_GT(shareNear(two, cell, colour), 0.3) << i;
+    }
+}
+
+} // namespace

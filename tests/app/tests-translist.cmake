@@ -1,0 +1,9 @@
+# The transitions catalogue and page; the transition editor window, the host
+# told through the host stand-in (which the window tests start), and its
+# screenshots, also as real X windows.
+wc_add_test(ActionsTransitionsTest.cpp GUI LIBS wc_app)
+wc_add_test(DlgWipecrafterTest.cpp GUI LIBS wc_app)
+wc_add_xvfb_run(DlgWipecrafterTest FILTER *Screenshots*)
+if(TARGET wctests_app_gui)
+    add_dependencies(wctests_app_gui PictavioPRO wc_transition_content)
+endif()
