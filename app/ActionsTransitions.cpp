@@ -4,6 +4,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgDragDrop.h"
 #include "FormUtilsViews.h"
@@ -650,6 +651,11 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
         int entry = -1, group = -1;
         GetTransitionInfo(BrowserTransitions, BrowserTransitions->SelectedIndex(), entry, group);
         if (group > 0) {
+            if (ActionsTracking && group <= int(TransitionGroups.size())) {
+                static const char* const kGroupLabels[] = {"Standard", "3D", "Masks", "Double", "OtherWipecrafter"};
+                ActionsTracking->SendValueEvent(QStringLiteral("AdTransition"),
+                                                QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
+            }
             TTransitionsUndoStep undo;
             TRenderThread* thread = mainRenderThread();
             const auto applyTo = [&](TSlide* slide, int frameIndex) {
