@@ -11,6 +11,7 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -55,6 +56,14 @@ bool isPrivateFolderOfOurs(const QByteArray& path) {
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// A socket's whole path must fit sockaddr_un's sun_path: in a folder too deep
+// for the longest endpoint name (a build folder's per-suite temporary folder,
+// say) every window of the process would be unreachable.
+bool fitsSocketPath(const QString& folder) {
+    constexpr size_t kLongestEndpointName = sizeof("/wnd-") - 1 + 20; // 20 digits: any 64-bit handle
+    return size_t(QFile::encodeName(folder).size()) + kLongestEndpointName < sizeof(sockaddr_un{}.sun_path);
 }
 
 // Makes (or finds) a folder that only we can enter; empty when an existing
@@ -282,9 +291,9 @@ QString WindowMessageFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolderOfOurs(runtime))
         folder = privateFolder(QFile::decodeName(runtime) + QStringLiteral("/wipecrafter-windows"));
-    if (folder.isEmpty())
-        folder = privateFolder(QDir::tempPath() + QStringLiteral("/wipecrafter-windows-") +
-                               QString::number(::getuid()));
+    const QString perUser = QStringLiteral("/wipecrafter-windows-") + QString::number(::getuid());
+    if (folder.isEmpty() || !fitsSocketPath(folder)) folder = privateFolder(QDir::tempPath() + perUser);
+    if (folder.isEmpty() || !fitsSocketPath(folder)) folder = privateFolder(QStringLiteral("/tmp") + perUser);
     return folder;
 }
 
