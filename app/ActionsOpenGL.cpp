@@ -15,6 +15,7 @@
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "PanelEngine3D.h"
+#include "PanelFrameSink.h"
 #include "PosBar.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
@@ -76,18 +77,6 @@ TMyTimer* clock0() {
 
 } // namespace
 
-// Hands the render thread's frames to the player panel, counting them.
-class TActionsOpenGL::TPanelSink : public TRenderSink {
-public:
-    explicit TPanelSink(TPanelEngine3D* panel) : mPanel(panel) {}
-    void RenderFrameReady(const QImage& frame) override {
-        mPanel->SetFrame(frame);
-        ++mFrames;
-    }
-    TPanelEngine3D* mPanel;
-    std::atomic<int64_t> mFrames{0};
-};
-
 TActionsOpenGL::TActionsOpenGL(TMainForm* Form) : QObject(Form), FForm(Form) {
     if (FForm && FForm->TrackBar) {
         FForm->TrackBar->SetMin(0);
@@ -131,7 +120,7 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     FLoadThread->Start();
 
     FPanelPlayer = PanelPlayer;
-    FSink = std::make_unique<TPanelSink>(PanelPlayer);
+    FSink = std::make_unique<TPanelFrameSink>(PanelPlayer);
     FRenderThread = std::make_unique<TRenderThread>(true, false);
     const QSize screen = PanelPlayer->screen() ? PanelPlayer->screen()->size() : QSize(1920, 1080);
     FRenderThread->mScreenWidth = screen.width();
@@ -208,7 +197,7 @@ void TActionsOpenGL::ActivateOpenGL() {
 void TActionsOpenGL::ChangeOpenGLPanel(TPanelEngine3D* Panel) {
     if (!FRenderThread || !Panel || Panel == FPanelPlayer) return;
     if (FPanelPlayer) FPanelPlayer->OnPaint = nullptr;
-    auto sink = std::make_unique<TPanelSink>(Panel);
+    auto sink = std::make_unique<TPanelFrameSink>(Panel);
     sink->mFrames = FramesToPanel();
     FRenderThread->ChangeOutHwnd(sink.get());
     FSink = std::move(sink);

@@ -33,6 +33,7 @@ class THistorySlideShowManager;
 class TLoadThread;
 class TMainForm;
 class TPanelEngine3D;
+class TPanelFrameSink;
 class TProjectFile;
 class TRenderThread;
 class TSlide;
@@ -176,7 +177,6 @@ public:
     int64_t TimeLinePositionMs = 0;
 
 private:
-    class TPanelSink;
     void setBarFromTime(double t);
     void selectTimeLineFrame(int Index, bool Scroll);
     QString timeText(double Seconds) const;
@@ -190,7 +190,7 @@ private:
 
     TMainForm* FForm;
     TPanelEngine3D* FPanelPlayer = nullptr;
-    std::unique_ptr<TPanelSink> FSink;
+    std::unique_ptr<TPanelFrameSink> FSink;
     std::unique_ptr<TRenderThread> FRenderThread;
     std::unique_ptr<TLoadThread> FLoadThread;
     std::unique_ptr<TSlide> FSavedSlide;

@@ -51,6 +51,7 @@ class TKeyFrameBrowser;
 class TFontsBox;
 class TLayer;
 class TPanelEngine3D;
+class TPanelFrameSink;
 class TRenderThread;
 class TSlide;
 class TsQzDecimalSpinEdit;
@@ -285,7 +286,6 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    class TPanelSink;
     void createControls();
     void FormCreate();
     void LoadFormSettings();
@@ -297,7 +297,7 @@ private:
     void showSlideIndex();
     QString FSlideIndexText;
 
-    std::unique_ptr<TPanelSink> FSink;
+    std::unique_ptr<TPanelFrameSink> FSink;
     bool FHiding = false;
     bool FWasHidden = false;
 };

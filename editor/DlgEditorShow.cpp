@@ -10,6 +10,7 @@
 #include "ImageUtils.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
+#include "PanelFrameSink.h"
 #include "QzSpinEdit.h"
 #include "RenderSink.h"
 #include "RenderThread.h"
@@ -39,18 +40,6 @@ void logInfo(const QString& text) {
 }
 
 } // namespace
-
-// Frames of the editor's render thread go to PanelPlayer, counted.
-class TFormEditor::TPanelSink : public TRenderSink {
-public:
-    explicit TPanelSink(TPanelEngine3D* panel) : mPanel(panel) {}
-    void RenderFrameReady(const QImage& frame) override {
-        mPanel->SetFrame(frame);
-        ++mFrames;
-    }
-    TPanelEngine3D* mPanel;
-    std::atomic<int64_t> mFrames{0};
-};
 
 int64_t TFormEditor::FramesToPanel() const {
     return FSink ? FSink->mFrames.load() : 0;
@@ -90,7 +79,7 @@ void TFormEditor::FormShow() {
     ContextTimers[1] = std::make_unique<TMyTimer>();
     ContextTimers[1]->Stop();
 
-    FSink = std::make_unique<TPanelSink>(PanelPlayer);
+    FSink = std::make_unique<TPanelFrameSink>(PanelPlayer);
     RenderThread = std::make_unique<TRenderThread>(true, false);
     const QSize screen = PanelPlayer->screen() ? PanelPlayer->screen()->size() : QSize(1920, 1080);
     RenderThread->mScreenWidth = screen.width();
