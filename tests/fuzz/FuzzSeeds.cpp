@@ -602,6 +602,35 @@ void readerSeeds(const QString& scratch) {
 
 } // namespace
 
+// Living-photo grid files as the editor lays them out: two points and one
+// triangle, the same cut short, and a point count far beyond the bytes.
+void animDataSeeds() {
+    const auto i32 = [](QByteArray& b, int32_t v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        b.append(raw, 4);
+    };
+    const auto f32 = [&](QByteArray& b, float v) {
+        int32_t raw;
+        std::memcpy(&raw, &v, 4);
+        i32(b, raw);
+    };
+    const auto grid = [&](int32_t n) {
+        QByteArray b = QByteArray("QXANIMLAYER2DATA") + "1000";
+        i32(b, n);
+        for (float v : {0.25f, 0.5f, 0.75f, 0.5f}) f32(b, v);
+        i32(b, 2);
+        for (float v : {1.0f, 0.0f, 0.5f, 0.0f, -1.0f, 1.0f}) f32(b, v);
+        i32(b, 3);
+        for (int32_t v : {0, 1, 1}) i32(b, v);
+        return b;
+    };
+    const QByteArray good = grid(2);
+    put("anim_data", QStringLiteral("two-points.dat"), good);
+    put("anim_data", QStringLiteral("short.dat"), good.left(good.size() - 6));
+    put("anim_data", QStringLiteral("huge-count.dat"), grid(0x7FFFFFFF));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -628,5 +657,6 @@ int main(int argc, char** argv) {
     gifSeeds(scratch);
     curveSeeds();
     readerSeeds(scratch);
+    animDataSeeds();
     return 0;
 }
