@@ -93,11 +93,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(FreeImageWrapper::IsLoaded()); }
     static std::u16string name(const char* file) { return sDir->file(QString::fromLatin1(file)).toStdU16String(); }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    // Waits (bounded for a loaded machine) until at least `count` frames came.
-    static bool waitForFrames(size_t count) {
+    // Waits (bounded for a loaded machine) until a frame of that colour came.
+    static bool waitForColour(char colour) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (recorded().size() < count && std::chrono::steady_clock::now() < end) sleepMs(5);
-        return recorded().size() >= count;
+        while (colours(recorded()).find(colour) == std::string::npos && std::chrono::steady_clock::now() < end)
+            sleepMs(5);
+        return colours(recorded()).find(colour) != std::string::npos;
     }
     static wctest::TempDir* sDir;
 };
@@ -162,12 +163,13 @@ TEST_F(Framedeck, PauseDeliversTheFrameAtItsTimeAndRefusedFramesAreOfferedAgain)
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(4, 4, 0, record));
     ASSERT_TRUE(FreeImageWrapper::initTextureRenderer(4, 4, 0, name("rgb.gif").c_str(), false));
     ASSERT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.15, false, 0, 0, 0));
-    // The first pause's frame comes from the player's thread: it must be in
-    // before the record is cleared, or it counts as the second pause's.
-    ASSERT_TRUE(waitForFrames(1));
+    // The first pause's frame comes from the player's thread (after any the
+    // start may hand over): it must be in before the record is cleared, or it
+    // counts as the second pause's.
+    ASSERT_TRUE(waitForColour('g'));
     resetRecord();
     ASSERT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.75, false, 0, 0, 0)); // looped: 0.15
-    ASSERT_TRUE(waitForFrames(1));
+    ASSERT_TRUE(waitForColour('g'));
     sleepMs(150); // and no second one follows
     EXPECT_EQ(colours(recorded()), "g");
     EXPECT_NEAR(FreeImageWrapper::getCurPos(4, 4, 0), 0.75, 1e-9);
