@@ -164,6 +164,27 @@ public:
     // The layer list from the rows and their names taken under the scene lock.
     void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names);
 
+    // ---- key frames, key-frame commands, property controls, tool state
+    // (DlgEditorKeyFrames*.cpp) ----
+    // end of key frames
+
+    // ---- layer property pages, deferred updates (DlgEditorPages*.cpp) ----
+    // end of layer property pages
+
+    // ---- layer list and its thumbnails (ActionsEditorPageSlide.cpp) ----
+    // end of layer list
+
+    // ---- preview manipulation, layer clipboard, transforms
+    // (DlgEditorMouse*.cpp) ----
+    // end of preview manipulation
+
+    // ---- adding layers, docked frames, show and hide chooser
+    // (DlgEditorAddLayers*.cpp) ----
+    // end of adding layers
+
+    // ---- save (DlgEditorSave.cpp) ----
+    // end of save
+
     // ---- TSlideEditorLink ----
     void ButtonCameraModeClick(bool FromUndo) override;
     uint32_t PageIndex() const override;
@@ -287,6 +308,14 @@ protected:
 
 private:
     void createControls();
+    // Each area makes its own controls and connects its events, after the
+    // shared controls exist.
+    void createKeyFrameArea();
+    void createPropertyArea();
+    void createLayerListArea();
+    void createManipulationArea();
+    void createAddLayerArea();
+    void createSaveArea();
     void FormCreate();
     void LoadFormSettings();
     void SaveFormSettings();

@@ -349,6 +349,18 @@ void TFormEditor::createControls() {
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
+
+    createKeyFrameArea();
+
+    createPropertyArea();
+
+    createLayerListArea();
+
+    createManipulationArea();
+
+    createAddLayerArea();
+
+    createSaveArea();
 }
 
 void TFormEditor::FormCreate() {

@@ -290,16 +290,6 @@ void TFormEditor::TimerOpenGLTimer() {
     }
 }
 
-void TFormEditor::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names) {
-    ++LayerListsFilled;
-    ListBoxLayers->clear();
-    for (size_t i = 0; i < Rows.size(); ++i) {
-        auto* item = new QListWidgetItem(Names.value(qsizetype(i)));
-        item->setData(Qt::UserRole, QVariant::fromValue(quintptr(Rows[i])));
-        ListBoxLayers->addItem(item);
-    }
-}
-
 void TFormEditor::TimerPlayPreviewTimer() {
     TimerPlayPreview->stop();
     if (!OnlyPreviewMode) return;

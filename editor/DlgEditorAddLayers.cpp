@@ -1,0 +1,4 @@
+// Adding layers: not built yet.
+#include "DlgEditor.h"
+
+void TFormEditor::createAddLayerArea() {}

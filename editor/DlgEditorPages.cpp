@@ -1,0 +1,5 @@
+// The layer property pages: not built yet.
+#include "DlgEditor.h"
+
+void TFormEditor::createPropertyArea() {}
+void TFormEditor::UpdateMaskButtons() {}

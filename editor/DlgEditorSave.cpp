@@ -1,0 +1,5 @@
+// Saving from the editor: not built yet.
+#include "DlgEditor.h"
+
+void TFormEditor::createSaveArea() {}
+void TFormEditor::ButtonSaveClick() {}

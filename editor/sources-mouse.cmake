@@ -1,0 +1,3 @@
+# Area "mouse": working in the preview with mouse and keys, the layer clipboard, transforms.
+list(APPEND WC_EDITOR_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DlgEditorMouse.cpp)
