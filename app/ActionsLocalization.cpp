@@ -1,5 +1,6 @@
 #include "ActionsLocalization.h"
 
+#include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "ImageButton.h"
@@ -172,6 +173,7 @@ void TActionsLocalization::UpdateMainForm() {
             SetDialogFilter(f->OpenDialogImages,
                             lt("VERSION235", "CAPTION_IMG_FILTER", QStringLiteral("Все изображения")) +
                                 filter.mid(cut));
+        GalleryPictureFilter() = f->OpenDialogImages->property("wcFilter").toString();
     }
     const QString projectFilter = lt("VERSION235", "CAPTION_QVX_FILTER", QStringLiteral("Файлы проектов")) +
                                   QStringLiteral(" (*.qvxp)|*.qvxp|") +

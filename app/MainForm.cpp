@@ -9,6 +9,7 @@
 #include "EditorLauncher.h"
 #include "ActionsTrackingVey.h"
 #include "DlgException.h"
+#include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -213,6 +214,15 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     // The slide editor opens templates and user transitions for the templates
     // controller and the selected slide for the preview.
     RegisterSlideEditor(this, ActionsProject->HostLink.get());
+    // The galleries' "another file" opens a picture dialog with the program's
+    // own filter conversion.
+    GalleryOpenFileDialog() = [](QWidget* Owner, const QString& Filter) {
+        QFileDialog dialog(Owner);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        SetDialogFilter(&dialog, Filter);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    };
     ActionsOpenGL->Links.RunEditor = [this](bool AudioPage) {
         return RunSlideEditor(this, ActionsProject ? ActionsProject->HostLink.get() : nullptr, AudioPage);
     };
