@@ -849,7 +849,7 @@ void TFormEditor::ShowEditKeyFrameTime() {
 }
 
 void TFormEditor::HideEditKeyFrameTime(bool Apply) {
-    if (!EditKeyFrameTime->isVisible()) return;
+    if (EditKeyFrameTime->isHidden()) return;
     if (Apply && EditKeyFrameTime->isModified()) {
         HistoryManager->AddRecord();
         TSlide* slide = GetCurrentSlide();
