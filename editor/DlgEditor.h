@@ -247,15 +247,15 @@ public:
     void PanelMaskHint1Click();
     void PanelMaskHint1MouseEnter(QObject* Sender);
     void PanelMaskHint1MouseLeave(QObject* Sender);
-    // The selected row of the layer list, -1 for none (the layer list's own
-    // row once it exists).
+    // The selected row of the layer list, -1 for none; ListBoxLayers' current
+    // row when not set.
     std::function<int()> LayerListRow;
 
     // Controls of the Animation page and the key-frame panels.
     QPushButton *ButtonAddKeyFrameSmall = nullptr, *ButtonDelKeyFrameSmall = nullptr,
                 *ButtonEditKeyFrameSmall = nullptr, *ButtonClearKeyFrame = nullptr, *ButtonCopyKeyFrame = nullptr,
                 *ButtonPasteKeyFrame = nullptr, *ButtonLayerShowParams = nullptr, *ButtonLayerHideParams = nullptr,
-                *ButtonHintCameraClose = nullptr, *ButtonMoveTop = nullptr, *ButtonMoveBottom = nullptr;
+                *ButtonHintCameraClose = nullptr;
     QWidget *PanelTitleKeyFrame1 = nullptr, *PanelTitleKeyFrame2 = nullptr, *PanelKeyFrame3dText = nullptr,
             *PanelKeyFrameShadow = nullptr, *PanelKeyFrameMask = nullptr, *PanelKeyFrameGeneral = nullptr,
             *Panel3dTextForm = nullptr, *Panel3dTextForm1 = nullptr, *Panel3dTextForm2 = nullptr,

@@ -119,7 +119,7 @@ void TFormEditor::createToolStateEvents() {
 
 void TFormEditor::UpdateButtonsState() {
     TSlide* slide = GetCurrentSlide();
-    const int row = LayerListRow ? LayerListRow() : -1;
+    const int row = LayerListRow ? LayerListRow() : ListBoxLayers->currentRow();
     bool camera = false, haveLayer = false, layerSlide = false, snow = false, keyFrame = false, canUp = false,
          canDown = false;
     if (slide && SlideContainer) {
@@ -160,10 +160,11 @@ void TFormEditor::UpdateButtonsState() {
     ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
     ButtonListLayersView->setEnabled(ListBoxLayers->count() > 0);
     const bool up = !camera && haveLayer && canUp, down = !camera && haveLayer && canDown;
-    ButtonMoveTop->setEnabled(up);
-    kfEnable(this, {"ItemMoveLayer1"}, up);
-    ButtonMoveBottom->setEnabled(down);
-    kfEnable(this, {"ItemMoveLayer2"}, down);
+    // The tool bar's up and down buttons move the layer one place.
+    ButtonLayerUp->setEnabled(up);
+    kfEnable(this, {"ButtonMoveTop", "ItemMoveLayer1"}, up);
+    ButtonLayerDown->setEnabled(down);
+    kfEnable(this, {"ButtonMoveBottom", "ItemMoveLayer2"}, down);
     if (auto* item = findChild<QAction*>(QStringLiteral("ItemImageLayerAsClipart"))) item->setVisible(false);
     if (slide && SlideContainer) {
         const int index = SlideContainer->IndexOf(slide), count = SlideContainer->Count();
@@ -239,9 +240,9 @@ void TFormEditor::PanelPlayerTopResize() {
     adapt(ButtonCameraMode, w > 845, 174);
     adapt(ButtonSnowMode, w > 713, 152);
     adapt(ButtonAddLayer, w >= 600, 152);
+    // The bottom bar's layout centres the slide counter in the free room; it
+    // shows only when it fits there.
     const int a = ButtonSave->x() - (ButtonSaveFrame->x() + ButtonSaveFrame->width()) - 50;
-    const int d = a - PanelIndexSlide->width();
-    ButtonSave->setProperty("LeftMargin", d / 2 + 50);
     PanelIndexSlide->setVisible(PanelIndexSlide->width() < a && !IsEditTemplateMode && !IsTransitionTemplate &&
                                 !OnlyPreviewMode);
 }
