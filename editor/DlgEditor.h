@@ -256,6 +256,9 @@ public:
                 *ButtonEditKeyFrameSmall = nullptr, *ButtonClearKeyFrame = nullptr, *ButtonCopyKeyFrame = nullptr,
                 *ButtonPasteKeyFrame = nullptr, *ButtonLayerShowParams = nullptr, *ButtonLayerHideParams = nullptr,
                 *ButtonHintCameraClose = nullptr;
+    // The tool bar's layer up and down buttons (ButtonLayerUp, ButtonLayerDown)
+    // under the names the move commands know them by.
+    QPushButton *ButtonMoveTop = nullptr, *ButtonMoveBottom = nullptr;
     QWidget *PanelTitleKeyFrame1 = nullptr, *PanelTitleKeyFrame2 = nullptr, *PanelKeyFrame3dText = nullptr,
             *PanelKeyFrameShadow = nullptr, *PanelKeyFrameMask = nullptr, *PanelKeyFrameGeneral = nullptr,
             *Panel3dTextForm = nullptr, *Panel3dTextForm1 = nullptr, *Panel3dTextForm2 = nullptr,

@@ -160,11 +160,10 @@ void TFormEditor::UpdateButtonsState() {
     ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
     ButtonListLayersView->setEnabled(ListBoxLayers->count() > 0);
     const bool up = !camera && haveLayer && canUp, down = !camera && haveLayer && canDown;
-    // The tool bar's up and down buttons move the layer one place.
-    ButtonLayerUp->setEnabled(up);
-    kfEnable(this, {"ButtonMoveTop", "ItemMoveLayer1"}, up);
-    ButtonLayerDown->setEnabled(down);
-    kfEnable(this, {"ButtonMoveBottom", "ItemMoveLayer2"}, down);
+    ButtonMoveTop->setEnabled(up);
+    kfEnable(this, {"ItemMoveLayer1"}, up);
+    ButtonMoveBottom->setEnabled(down);
+    kfEnable(this, {"ItemMoveLayer2"}, down);
     if (auto* item = findChild<QAction*>(QStringLiteral("ItemImageLayerAsClipart"))) item->setVisible(false);
     if (slide && SlideContainer) {
         const int index = SlideContainer->IndexOf(slide), count = SlideContainer->Count();

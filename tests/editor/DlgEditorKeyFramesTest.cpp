@@ -447,12 +447,12 @@ TEST_F(EditorKeyFrames, ToolState) {
     ASSERT_LT(indexOf(a), indexOf(b));
     select(slide, b); // just under the frame
     e.UpdateButtonsState();
-    EXPECT_FALSE(e.ButtonLayerUp->isEnabled());
-    EXPECT_TRUE(e.ButtonLayerDown->isEnabled());
+    EXPECT_FALSE(e.ButtonMoveTop->isEnabled());
+    EXPECT_TRUE(e.ButtonMoveBottom->isEnabled());
     select(slide, a); // position 2, above the camera
     e.UpdateButtonsState();
-    EXPECT_TRUE(e.ButtonLayerUp->isEnabled());
-    EXPECT_FALSE(e.ButtonLayerDown->isEnabled());
+    EXPECT_TRUE(e.ButtonMoveTop->isEnabled());
+    EXPECT_FALSE(e.ButtonMoveBottom->isEnabled());
     EXPECT_TRUE(e.ButtonDelete->isEnabled());
 
     slide->UseCamera = true;
