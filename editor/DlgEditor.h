@@ -210,6 +210,8 @@ public:
     // that is not connected yet to its handler; safe to call again, so a page
     // made after this area's controls calls it once its controls exist.
     void ConnectPropertyControls();
+    // Whether the window is still being made (no change is the user's then).
+    bool windowLoading() const;
     // A track bar's OnChange written into its paired edit.
     void TrackBarMirrorChange(QObject* Sender);
     // The router: restarts the timer that writes Sender's page.
