@@ -246,6 +246,16 @@ public:
     // whether a colour was accepted, in Colour.
     std::function<QString()> PictureFileDialog;
     std::function<bool(uint32_t& Colour)> ColourDialog;
+    // The picture galleries: the category gallery (Category) or the plain
+    // one of Folder with Current preselected; true with the chosen file.
+    std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
+    // The note offering a video's length as the slide's (1 = take it); none
+    // in this build, which skips the offer.
+    std::function<int()> VideoLengthNote;
+    // The scene container the pages write into (SlideContainer).
+    class TSlideContainer* Scene() const;
+    // The current slide's current layer, nullptr when none.
+    TLayer* CurrentLayer() const;
 
     // Controls of the layer pages (objectName = the member's name). Colour
     // swatches are plain widgets whose colour is read with SwatchColour.
