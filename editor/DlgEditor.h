@@ -360,9 +360,6 @@ public:
     // Dialogs of the pages (the real ones by default; tests answer). The
     // picture dialog answers a file or an empty string.
     std::function<QString()> PictureFileDialog;
-    // The picture galleries: the category gallery (Category) or the plain
-    // one of Folder with Current preselected; true with the chosen file.
-    std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
     // The note offering a video's length as the slide's (1 = take it); none
     // in this build, which skips the offer.
     std::function<int()> VideoLengthNote;
