@@ -16,6 +16,7 @@
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
 #include "SlideAnimation.h"
+#include "SlideLayerUtils.h"
 #include "TextData.h"
 
 #include <QCheckBox>
@@ -647,6 +648,137 @@ TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBac
     restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor) << "and the colour fill";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorPages, ShapePictureFillFromAFileOrTheGallery) {
+    TSlide* slide = slideWithBackground();
+    auto* rectangle = static_cast<TVeyLayerRectangle*>(AddRectangleLayer(slide, nullptr));
+    TFormEditor& e = open();
+    select(rectangle);
+    const QString photo = picture(QStringLiteral("fill.png"), Qt::yellow);
+
+    // A missing file or a cancelled dialog changes nothing.
+    int before = records();
+    for (const QString& answer : {dir.file(QStringLiteral("missing.png")), QString()}) {
+        e.PictureFileDialog = [answer] { return answer; };
+        e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+        EXPECT_EQ(records(), before) << answer.toStdString();
+        EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btColor);
+    }
+    e.PictureFileDialog = [photo] { return photo; };
+    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btPhoto);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
+    EXPECT_TRUE(e.RadioButtonShapeBg4->isChecked());
+    EXPECT_FALSE(e.PanelShapeBgPhoto->isHidden());
+    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    EXPECT_EQ(records(), before + 1) << "the same file again";
+
+    // The backgrounds gallery, with its own-file button; cancel keeps the fill.
+    QString folder;
+    bool openFile = false;
+    int result = 2;
+    const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& g) {
+        folder = g.GalleryFolderName;
+        openFile = !g.ButtonOpenFile->isHidden();
+        g.GalleryFile = other;
+        return result;
+    };
+    before = records();
+    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    EXPECT_EQ(folder, QStringLiteral("Images\\Background"));
+    EXPECT_TRUE(openFile);
+    EXPECT_EQ(records(), before);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
+    result = 1;
+    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, other);
+}
+
+TEST_F(EditorPages, TextureRadioWithoutATextureNameWritesNothing) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("T"), nullptr);
+    TFormEditor& e = open();
+    select(text);
+    ASSERT_TRUE(e.EditTextTexture->text().isEmpty());
+    e.RadioButtonText3->click();
+    EXPECT_TRUE(e.RadioButtonText3->isChecked());
+    EXPECT_FALSE(e.RadioButtonText1->isChecked());
+    EXPECT_FALSE(e.TimerUpdateText->isActive());
+    EXPECT_EQ(text->TextData->FillMode(), tfmSolid);
+    e.RadioButtonText2->click();
+    EXPECT_TRUE(e.TimerUpdateText->isActive()) << "the gradient is written after the pause";
+    EXPECT_EQ(e.PanelTextBg->height(), 128);
+    e.TimerUpdateText->stop();
+    e.TimerUpdateTextTimer();
+    EXPECT_EQ(text->TextData->FillMode(), tfmGradient);
+}
+
+TEST_F(EditorPages, PhotoAndGifPagesAndTheClipartUseToggle) {
+    TSlide* slide = slideWithBackground();
+    auto* photo = addLayer(slide, std::make_unique<TVeyLayerImage>());
+    photo->EffectsAndCropData->FileName = picture(QStringLiteral("p.png"), Qt::red);
+    photo->GroupID = 3;
+    auto* gif = addLayer(slide, std::make_unique<TVeyLayerGIF>());
+    TFormEditor& e = open();
+    select(photo);
+    EXPECT_EQ(e.ComboBoxPhotoGroup->currentIndex(), 3);
+    EXPECT_EQ(e.ComboBoxPhotoGroup->itemText(20), QStringLiteral("Группа фото #20"));
+    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Фото:"));
+    EXPECT_FALSE(e.PanelMaskFramePhoto->isHidden());
+    EXPECT_TRUE(e.PanelMaskPhoto->isHidden());
+    EXPECT_EQ(e.ButtonSelectFrames1->text(), QStringLiteral("Выбрать рамку"));
+    EXPECT_FALSE(e.ButtonClearFrames1->isEnabled());
+    e.ItemImageLayerAsClipartClick();
+    EXPECT_TRUE(photo->EffectsAndCropData->UseAsClipart);
+
+    select(gif);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Анимация:"));
+    EXPECT_EQ(e.LabelTitlePhotoEffects->text(), QStringLiteral("Эффекты для анимации:"));
+    EXPECT_TRUE(e.ComboBoxPhotoGroup->isHidden());
+    EXPECT_FALSE(e.PanelMaskPhoto->isHidden());
+    e.IsModified = false;
+    e.ItemImageLayerAsClipartClick();
+    EXPECT_FALSE(e.IsModified) << "other kinds are left alone";
+}
+
+TEST_F(EditorPages, VideoLengthOfferAppliesTheDurationOnceAccepted) {
+    TSlide* slide = slideWithBackground(20.0);
+    auto* video = addLayer(slide, std::make_unique<TVeyLayerVideo>());
+    video->mMaxLength = 8;
+    video->mLength = 8;
+    video->mSpeed = 1;
+    TFormEditor& e = open();
+    select(video);
+    ASSERT_NE(FindSlideDurationVideo(slide), nullptr);
+    int answer = 2, asks = 0;
+    e.VideoLengthNote = [&] {
+        ++asks;
+        return answer;
+    };
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 0) << "only after a speed change";
+    e.FoundChangeVideoParams = true;
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(e.DontShowAskVideoDuration);
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 1) << "not offered again";
+    e.DontShowAskVideoDuration = false;
+    answer = 1;
+    const int before = records();
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_NEAR(slide->mTimeLength, video->GetLengthWithSpeed(), 0.01);
 }
 
 } // namespace
