@@ -583,7 +583,7 @@ TEST_F(EditorPages, VideoAndGifLimitMessages) {
 
 // ---- the preview after a shape edit -------------------------------------------------------
 
-TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBack) {
+TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) {
     TSlide* slide = SlideContainer->GetItems(0);
     slide->mTimeLength = 2.0;
     TBackgroundData blue;
@@ -606,48 +606,57 @@ TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBac
     select(rectangle);
 
     // Points of the slide in the panel's frame: the rectangle's centre and a
-    // point just inside its top-left corner.
-    auto shown = [&](double Fx, double Fy) {
-        const QImage frame = e.PanelPlayer->Frame();
-        const TRenderThread& t = *e.RenderThread;
-        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
-        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
-    };
+    // point just inside its top-left corner (inside the band a rounding of
+    // 100 % cuts away).
     TFloatRect r;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         r = rectangle->GetCurrentPosition(box());
     }
     const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    const double kx = r.Left + (r.Right - r.Left) * 0.03, ky = r.Top + (r.Bottom - r.Top) * 0.03;
-    auto settles = [&](double Fx, double Fy, QColor Want) {
-        // The editor's thread keeps drawing while the window is open.
-        return waitFor([&] { return colourDistance(shown(Fx, Fy), Want) < 60; }, 8000);
+    const double kx = r.Left + (r.Right - r.Left) * 0.05, ky = r.Top + (r.Bottom - r.Top) * 0.05;
+    auto shown = [&](double Fx, double Fy) {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
+        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
     };
-    ASSERT_TRUE(settles(cx, cy, Qt::red)) << "the rectangle's centre";
-    ASSERT_TRUE(settles(kx, ky, Qt::red)) << "its square corner";
+    // The preview without the selection frame (its handles sit on the
+    // corners), then the rectangle selected again.
+    auto looks = [&](double Fx, double Fy, QColor Want) {
+        SlideContainer->setSelectedLayer(-1);
+        e.TimerOpenGLTimer();
+        const bool ok = waitFor([&] {
+            if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
+            return colourDistance(shown(Fx, Fy), Want) < 60;
+        }, 8000);
+        select(SlideContainer->getCurrentSlide()->GetItems(SlideContainer->getCurrentSlide()->Count() - 1));
+        return ok;
+    };
+    ASSERT_TRUE(looks(cx, cy, Qt::red)) << "the rectangle's centre";
+    ASSERT_TRUE(looks(kx, ky, Qt::red)) << "its square corner";
 
     // Colour to gradient: the fill changes at once, one snapshot.
     const int before = records();
     e.RadioButtonShapeBg2->click();
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btGradient);
-    EXPECT_TRUE(settles(cx, cy, Qt::green)) << "the gradient fill";
+    EXPECT_TRUE(looks(cx, cy, Qt::green)) << "the gradient fill";
 
     // Rounding typed into EditShape1 goes through the shape timer.
     e.EditShape1->Edit()->setText(QStringLiteral("100%"));
     ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }, 3000));
     EXPECT_EQ(records(), before + 2);
+    EXPECT_TRUE(looks(kx, ky, Qt::blue)) << "the rounded corner shows the background";
 
     e.ButtonUndoClick();
+    EXPECT_TRUE(looks(kx, ky, Qt::green)) << "undo squares the corner again";
+    e.ButtonUndoClick();
+    EXPECT_TRUE(looks(cx, cy, Qt::red)) << "and restores the colour fill";
     auto* restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
     ASSERT_NE(restored, nullptr);
-    EXPECT_DOUBLE_EQ(restored->radius3, 0.0) << "undo takes the rounding back";
-    EXPECT_EQ(restored->BackgroundData->BackgroundType, btGradient);
-    e.ButtonUndoClick();
-    restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
-    ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor) << "and the colour fill";
+    EXPECT_DOUBLE_EQ(restored->radius3, 0.0);
+    EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor);
 }
 
 } // namespace
