@@ -172,6 +172,26 @@ public:
     // end of layer property pages
 
     // ---- layer list and its thumbnails (ActionsEditorPageSlide.cpp) ----
+    // The list's controller (ActionsEditorPageSlide.h): made by
+    // createLayerListArea, freed with the window; freeing it stops the
+    // thumbnail thread.
+    struct TPageSlideDeleter {
+        void operator()(class TActionsPageSlide* Page) const;
+    };
+    std::unique_ptr<TActionsPageSlide, TPageSlideDeleter> ActionsPageSlide;
+    // The rows with their mask tags (empty, "*mask*" or "*mask_end*"), taken
+    // under the scene lock with the names.
+    void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names, const QStringList& Tags);
+    // Selects the row whose layer is the slide's layer at Position; clears
+    // the list's selection when no row holds it.
+    void SelectLayerInList(int32_t Position);
+    // The row of the slide's selected layer, -1 when none.
+    int GetItemIndexLayerList() const;
+    // Starts renaming the selected row (F2, the rename zone).
+    void ShowEditLayerName();
+    // Ends renaming: the typed name is applied when ApplyName is set (text
+    // layers always take it); the edit is hidden in every case.
+    void HideEditLayerName(bool ApplyName);
     // end of layer list
 
     // ---- preview manipulation, layer clipboard, transforms
