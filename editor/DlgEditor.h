@@ -455,6 +455,9 @@ public:
     // Ends renaming: the typed name is applied when ApplyName is set (text
     // layers always take it); the edit is hidden in every case.
     void HideEditLayerName(bool ApplyName);
+    // False when a double click of the list must be ignored (it was on the
+    // selected row's visibility eye); PanelPlayerDblClick asks it.
+    bool OnDblCLickLayerList();
     // end of layer list
 
     // ---- preview manipulation, layer clipboard, transforms
