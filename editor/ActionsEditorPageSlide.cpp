@@ -138,6 +138,9 @@ public:
     TLayerListEvents(TActionsPageSlide* Page, TFormEditor* Editor) : QObject(Editor), FPage(Page), FEditor(Editor) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         switch (Event->type()) {
+        case QEvent::Paint:
+            if (Watched == FEditor->ListBoxLayers->viewport()) FPage->BeginPaint();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(Event);
@@ -282,6 +285,18 @@ int TActionsPageSlide::rowAt(QPoint Pos) const {
     return FormEditor->ListBoxLayers->indexAt(Pos).row();
 }
 
+void TActionsPageSlide::BeginPaint() {
+    FPaintLayers.clear();
+    FPaintSelected = nullptr;
+    TSlide* slide = currentSlide();
+    if (!slide || !SlideContainer) return;
+    // One hold of the scene lock for the whole paint, not one per row: the
+    // render thread holds it for a frame at a time.
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    for (int i = 0; i < slide->Count(); ++i) FPaintLayers.insert(slide->GetItems(i));
+    FPaintSelected = SlideContainer->GetSelectedLayer2();
+}
+
 void TActionsPageSlide::repaint() {
     if (FormEditor) FormEditor->ListBoxLayers->viewport()->update();
 }
@@ -307,8 +322,11 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
     if (!FormEditor || Index < 0 || Index >= RowCount()) return;
     QListWidget* list = FormEditor->ListBoxLayers;
     TRowBox r = boxOf(Rect);
-    TLayer* layer = RowLayer(Index);
-    const bool selected = layer && layer == selectedLayer();
+    // Only a layer still in the slide is drawn (a row may outlive its layer
+    // until the next refill), as BeginPaint saw the slide.
+    TLayer* layer = rowPointer(Index);
+    if (!FPaintLayers.count(layer)) layer = nullptr;
+    const bool selected = layer && layer == FPaintSelected;
     const QString text = RowText(Index);
     Painter.save();
     // 1-2. Background, the drop row, the drop lines.

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QListWidget;
@@ -44,6 +45,9 @@ public:
 
     // Refills the rows (the tick passes what it read under the scene lock).
     void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Tags);
+    // Takes what the rows' drawing needs of the scene (the slide's layers,
+    // the selected layer) at the start of each paint of the list.
+    void BeginPaint();
     // Draws one row into Painter; nothing for Index -1.
     void OnDrawItemLayerList(QPainter& Painter, int Index, QRect R);
     void OnMouseDownLayerList(Qt::MouseButton Button, bool DoubleClick, QPoint Pos);
@@ -110,4 +114,6 @@ private:
 
     int FLayerIconColumnWidth = ThumbIconColumn;
     QPoint FLastMousePos{-1, -1};
+    std::unordered_set<const TLayer*> FPaintLayers;
+    const TLayer* FPaintSelected = nullptr;
 };
