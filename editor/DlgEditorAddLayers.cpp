@@ -4,6 +4,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
+#include "HostWindowLink.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
@@ -13,6 +14,7 @@
 #include "LayerOrder.h"
 #include "LayerVideo.h"
 #include "PanelEngine3D.h"
+#include "RenderThread.h"
 #include "ProgramFolder.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -23,18 +25,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 
 namespace {
 
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-void feature(const char* Name) {
+void addFeature(const char* Name) {
     if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QLatin1String(Name));
 }
 
@@ -177,7 +176,8 @@ void TFormEditor::ItemAddImageClick(QObject*) {
     if (files.isEmpty() || !slide) return;
     TLayer* last = nullptr;
     {
-        TBusyCursor busy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         HistoryManager->AddRecord();
         const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
         for (const QString& file : files) {
@@ -193,13 +193,13 @@ void TFormEditor::ItemAddImageClick(QObject*) {
     }
     if (last) {
         SelectAddedLayer(last);
-        feature("AddPhoto");
+        addFeature("AddPhoto");
     }
     IsModified = true;
 }
 
 void TFormEditor::ItemAddVideoClick(QObject* Sender) {
-    feature("AddVideo");
+    addFeature("AddVideo");
     if (!CheckCountVideoLayers(true, false)) return;
     const QStringList files = OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
     TSlide* slide = GetCurrentSlide();
@@ -207,7 +207,8 @@ void TFormEditor::ItemAddVideoClick(QObject* Sender) {
     const bool transparent = Sender == ItemAddVideoAlpha;
     TLayer* last = nullptr;
     {
-        TBusyCursor busy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         HistoryManager->AddRecord();
         const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
         for (const QString& file : files) {
@@ -233,7 +234,8 @@ void TFormEditor::ItemAddGIFClick() {
     if (!QFileInfo(file).isFile()) return;
     TLayer* layer = nullptr;
     {
-        TBusyCursor busy;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         HistoryManager->AddRecord();
         const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
         try {
@@ -245,7 +247,7 @@ void TFormEditor::ItemAddGIFClick() {
     }
     if (layer) {
         SelectAddedLayer(layer);
-        feature("AddCatalogGIF");
+        addFeature("AddCatalogGIF");
     }
     IsModified = true;
 }
@@ -266,14 +268,14 @@ void TFormEditor::ItemAddClipartClick() {
     }
     if (layer) {
         SelectAddedLayer(layer);
-        feature("AddClipart");
+        addFeature("AddClipart");
     }
     mSelectedUpdate = 1;
     IsModified = true;
 }
 
 void TFormEditor::ItemAddSunlightLayerClick() {
-    if (AddSunlightLayerFromGallery(1, this)) feature("AddTextures");
+    if (AddSunlightLayerFromGallery(1, this)) addFeature("AddTextures");
 }
 
 void TFormEditor::ItemAddShapeClick(int Shape) {
@@ -301,7 +303,7 @@ void TFormEditor::ItemAddShapeClick(int Shape) {
     if (layer) {
         SelectAddedLayer(layer);
         PanelPlayer->setFocus();
-        feature("AddShapes");
+        addFeature("AddShapes");
     }
     IsModified = true;
 }

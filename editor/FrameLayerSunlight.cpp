@@ -7,7 +7,7 @@
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "Localization.h"
-#include "NumUtils.h"
+#include "Numbers.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TImage32.h"
@@ -33,9 +33,9 @@ namespace {
 const QString kSunlightFolder = QStringLiteral("Images/Sunlight");
 
 // Double clicks on the thumbnails run a command.
-class TDoubleClick : public QObject {
+class TSunlightDoubleClick : public QObject {
 public:
-    TDoubleClick(QObject* Parent, std::function<void()> Run) : QObject(Parent), FRun(std::move(Run)) {}
+    TSunlightDoubleClick(QObject* Parent, std::function<void()> Run) : QObject(Parent), FRun(std::move(Run)) {}
     bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() == QEvent::MouseButtonDblClick) {
             FRun();
@@ -48,11 +48,11 @@ private:
     std::function<void()> FRun;
 };
 
-void onDoubleClick(QWidget* Widget, std::function<void()> Run) {
-    Widget->installEventFilter(new TDoubleClick(Widget, std::move(Run)));
+void onSunlightDoubleClick(QWidget* Widget, std::function<void()> Run) {
+    Widget->installEventFilter(new TSunlightDoubleClick(Widget, std::move(Run)));
 }
 
-QString texturePath(const TID& Id) {
+QString sunlightTexturePath(const TID& Id) {
     return TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(Id) : QString();
 }
 
@@ -121,7 +121,7 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     layout->addStretch(1);
 
     connect(ButtonReplace, &QPushButton::clicked, this, [this] { ButtonReplaceClick(); });
-    onDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
+    onSunlightDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
     connect(ButtonDelete, &QPushButton::clicked, this, [this] { FEditor->ButtonDeleteClick(ButtonDelete); });
     connect(ButtonFill, &QPushButton::clicked, this, [this] { FEditor->ButtonFillImageClick(ButtonFill); });
     connect(ButtonFit, &QPushButton::clicked, this, [this] { FEditor->ButtonFitImageClick(ButtonFit); });
@@ -129,12 +129,12 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     connect(ButtonZoomOut, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomOutClick(ButtonZoomOut); });
     connect(ButtonRotate1, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage1Click(ButtonRotate1); });
     connect(ButtonRotate2, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage2Click(ButtonRotate2); });
-    auto selectMask = [this] { FEditor->ButtonMaskPhoto1Click(ButtonSelectMask); };
+    auto selectMask = [this] { FEditor->ButtonMaskPhoto1Click(); };
     connect(ButtonSelectMask, &QPushButton::clicked, this, selectMask);
-    onDoubleClick(Image32Mask, selectMask);
-    onDoubleClick(LabelNoMask, selectMask);
+    onSunlightDoubleClick(Image32Mask, selectMask);
+    onSunlightDoubleClick(LabelNoMask, selectMask);
     connect(ButtonMaskClear1, &QPushButton::clicked, this,
-            [this] { FEditor->ButtonMaskClearPhoto1Click(ButtonMaskClear1); });
+            [this] { FEditor->ButtonMaskClearPhoto1Click(); });
     connect(ButtonSaveAlpha, &QPushButton::clicked, this, [this] { ButtonSaveAlphaClick(); });
 
     TranslateForm(this, QStringLiteral("VERSION1000"));
@@ -169,7 +169,7 @@ void TFormLayerSunlight::ButtonReplaceClick() {
     if (UpdatingComponents) return;
     TVeyLayerSunlight* layer = GetCurrentLayerSunlight();
     if (!layer) return;
-    const QString current = texturePath(layer->mTextureId[1]);
+    const QString current = sunlightTexturePath(layer->mTextureId[1]);
     const QString chosen = FEditor->ChooseFromGallery(kSunlightFolder, current, false, true);
     if (chosen.isEmpty() || QFileInfo(chosen) == QFileInfo(current)) return;
     FEditor->HistoryManager->AddRecord();
@@ -182,7 +182,7 @@ void TFormLayerSunlight::ButtonSaveAlphaClick() {
     TVeyLayerSunlight* layer = GetCurrentLayerSunlight();
     if (!layer || layer->mKeyFrames.Count() == 0) return;
     const double alpha = layer->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueAlpha];
-    SaveSunlightOpacity(texturePath(layer->mTextureId[1]), int(Round(alpha * 100)));
+    SaveSunlightOpacity(sunlightTexturePath(layer->mTextureId[1]), int(Round(alpha * 100)));
 }
 
 bool SaveSunlightOpacity(const QString& PictureFile, int Percent) {
