@@ -265,6 +265,7 @@ void TFormEditor::TimerOpenGLTimer() {
         }
         UpdateKeyFrameBrowser();
         KeyFrameToComponents();
+        LayerFramesToComponents();
         if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
     }
 
