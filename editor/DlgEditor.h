@@ -535,6 +535,8 @@ private:
     bool ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change);
     void StepAngleEdits(int Tag, class TsQzSpinEdit* EditY, class TsQzSpinEdit* EditZ);
     void PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale));
+    // GetCurrentKeyFrame, or the layer's key frame at the present time.
+    TKeyFrame* KeyFrameToChange(TLayer* Layer);
 
 public:
     // end of preview manipulation

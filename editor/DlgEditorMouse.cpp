@@ -339,9 +339,7 @@ void TFormEditor::PanelPlayerDblClick(QObject* Sender) {
         PageControl->setCurrentWidget(PageSlide);
         return;
     }
-    if (Sender == ListBoxLayers && ActionsPageSlide &&
-        !ActionsPageSlide->OnDblCLickLayerList(ListBoxLayers->viewport()->mapFromGlobal(QCursor::pos())))
-        return;
+    if (Sender == ListBoxLayers && !OnDblCLickLayerList()) return;
     const bool videoPlaceholder = ShowsPlaceholder(Image32Video, "DoubleClick.avi");
     if (PageControl->currentWidget() == PageLayer) {
         switch (PageControlLayers->currentIndex()) {

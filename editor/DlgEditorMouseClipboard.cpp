@@ -5,6 +5,7 @@
 #include "DlgEditor.h"
 
 #include "ActionsHistorySlide.h"
+#include "DlgShowHideLayers.h"
 #include "EffectsAndCropData.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
@@ -262,8 +263,8 @@ void TFormEditor::ButtonAddLayerClick() {
 }
 
 void TFormEditor::ButtonSnowModeClick() {
-    auto* menu = findChild<QMenu*>(QStringLiteral("PopupMenuEffects"));
-    if (menu && ButtonSnowMode) menu->popup(ButtonSnowMode->mapToGlobal(ButtonSnowMode->rect().bottomLeft()));
+    if (PopupMenuEffects && ButtonSnowMode && !PopupMenuEffects->isVisible())
+        PopupMenuEffects->popup(ButtonSnowMode->mapToGlobal(ButtonSnowMode->rect().bottomLeft()));
 }
 
 void TFormEditor::ButtonListLayersViewClick() {
@@ -285,7 +286,6 @@ bool TFormEditor::EditLayerNameKeyDown(int Key) {
     return false;
 }
 
-// The show/hide animation chooser belongs to the adding-layers area; until
-// it is merged these buttons open nothing.
-void TFormEditor::ButtonLayerShowParamsClick() {}
-void TFormEditor::ButtonLayerHideParamsClick() {}
+void TFormEditor::ButtonLayerShowParamsClick() { ShowLayerAnimationDialog(this, true); }
+
+void TFormEditor::ButtonLayerHideParamsClick() { ShowLayerAnimationDialog(this, false); }

@@ -82,11 +82,18 @@ void TFormEditor::createTransformCommands() {
         connect(ComboBoxTextSize, &QComboBox::currentTextChanged, this, [this] { ComboBoxTextSizeChange(); });
 }
 
+TKeyFrame* TFormEditor::KeyFrameToChange(TLayer* Layer) {
+    // The key frame at the bar's time is always the current one when the
+    // time holds one.
+    TKeyFrame* frame = GetCurrentKeyFrame();
+    return frame ? frame : Layer->mKeyFrames.GetCurrent();
+}
+
 bool TFormEditor::ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change) {
     TSlide* slide = GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return false;
-    TKeyFrame* frame = GetCurrentKeyFrame();
+    TKeyFrame* frame = KeyFrameToChange(layer);
     if (!frame) return false;
     if (HistoryManager) HistoryManager->AddRecord();
     {
@@ -231,11 +238,11 @@ void TFormEditor::ComboBoxTextSizeChange() {
     if (text.isEmpty() || (ok ? wanted : 1) <= 1) return;
     TSlide* slide = GetCurrentSlide();
     auto* layer = dynamic_cast<TVeyLayerText*>(slide ? slide->GetCurrentLayer() : nullptr);
-    if (!layer || !layer->TextData || !GetCurrentKeyFrame()) return;
+    if (!layer || !layer->TextData || !KeyFrameToChange(layer)) return;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         if (HistoryManager) HistoryManager->AddRecord();
-        TKeyFrame* frame = GetCurrentKeyFrame();
+        TKeyFrame* frame = KeyFrameToChange(layer);
         const TSlidesAnimation* compositor = SlideContainer->mSlideAnimation[1].get();
         if (frame && compositor) {
             const TFloatRect r = layer->GetCurrentPosition(compositor->mBox);
