@@ -236,6 +236,9 @@ public:
     // answer). False when cancelled.
     std::function<bool(class QColor& Color)> ChooseColor;
 
+    // The area's event wiring, after its controls exist.
+    void createKeyFrameCommandEvents();
+    void createToolStateEvents();
     // Tool state, camera layout and the key-frame list.
     void PanelPlayerTopResize();
     void ListBoxKeyFramesClick(QObject* Sender);
