@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QListWidget;
@@ -44,6 +45,9 @@ public:
 
     // Refills the rows (the tick passes what it read under the scene lock).
     void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Tags);
+    // Takes what the rows' drawing needs of the scene (the slide's layers,
+    // the selected layer) at the start of each paint of the list.
+    void BeginPaint();
     // Draws one row into Painter; nothing for Index -1.
     void OnDrawItemLayerList(QPainter& Painter, int Index, QRect R);
     void OnMouseDownLayerList(Qt::MouseButton Button, bool DoubleClick, QPoint Pos);
@@ -69,10 +73,16 @@ public:
     // The layer of a row (null when the row is out of range or its layer
     // left the current slide).
     TLayer* RowLayer(int Index) const;
+    // The row's tag: empty, "*mask*" or "*mask_end*".
+    QString RowText(int Index) const;
+    int RowCount() const;
     // The row's rectangle in the list's viewport.
     QRect RowRect(int Index) const;
     int LayerIconColumnWidth() const { return FLayerIconColumnWidth; }
-    TPreviewLayersThread* PreviewThread() const { return PreviewLayersThread.get(); }
+    // Rows are 52 pixels high with thumbnails, 30 without.
+    int ItemHeight() const;
+    // The list's tag is 1 (thumbnails).
+    bool Thumbnails() const;
 
     TFormEditor* FormEditor = nullptr;
     std::unique_ptr<TPreviewLayersThread> PreviewLayersThread;
@@ -85,5 +95,25 @@ public:
     int LastEditLayerNameY = 0;
 
 private:
+    void stopPreviewThread();
+    class TSlide* currentSlide() const;
+    TLayer* rowPointer(int Index) const;
+    // Position of Layer in the current slide, -1 when it is not there.
+    int positionInSlide(const TLayer* Layer) const;
+    int rowOf(const TLayer* Layer) const;
+    TLayer* selectedLayer() const;
+    // The row's left edge after the indent of a mask's member.
+    int rowLeft(int Index) const;
+    bool inEyeZone(int Index, QPoint Pos) const;
+    bool inRenameZone(int Index, QPoint Pos) const;
+    int rowAt(QPoint Pos) const;
+    void repaint();
+    void renderIfStopped();
+    // The page's edit of a text kind's text (null for other kinds).
+    class QPlainTextEdit* textEditOf(const TLayer* Layer) const;
+
     int FLayerIconColumnWidth = ThumbIconColumn;
+    QPoint FLastMousePos{-1, -1};
+    std::unordered_set<const TLayer*> FPaintLayers;
+    const TLayer* FPaintSelected = nullptr;
 };

@@ -16,6 +16,8 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,7 +45,10 @@ public:
     }
     void Unlock() { WaitLoadPreview.store(0); }
 
-    TLayer* Layer = nullptr; // identity only: never dereferenced by the worker
+    // Identity only, never dereferenced by the worker: the layer and the id it
+    // had when the entry was made (an address may be reused by a new layer).
+    TLayer* Layer = nullptr;
+    uint32_t LayerId = 0;
     TPreviewKind Kind = TPreviewKind::None;
     QString LayerData;
     QString LastLayerData;
@@ -51,6 +56,9 @@ public:
     std::atomic<int> WaitLoadPreview{0};
     // Pictures made so far (tests).
     int PreviewsMade = 0;
+    // Called on the worker just before a picture is rendered (tests hold a
+    // pass there).
+    static std::function<void(const TPreviewLayerInfo&)> OnRender;
 };
 
 class TPreviewLayersThread : public TThread {
