@@ -235,6 +235,9 @@ public:
     // answer). False when cancelled.
     std::function<bool(class QColor& Color)> ChooseColor;
 
+    // The area's event wiring, after its controls exist.
+    void createKeyFrameCommandEvents();
+    void createToolStateEvents();
     // Tool state, camera layout and the key-frame list.
     void PanelPlayerTopResize();
     void ListBoxKeyFramesClick(QObject* Sender);
@@ -355,16 +358,24 @@ public:
     void ShapeTextSolidMouseDown(QObject* Sender);
 
     // Dialogs of the pages (the real ones by default; tests answer). The
-    // picture dialog answers a file or an empty string; the colour dialog
-    // whether a colour was accepted, in Colour.
+    // picture dialog answers a file or an empty string.
     std::function<QString()> PictureFileDialog;
-    std::function<bool(uint32_t& Colour)> ColourDialog;
+    // The picture galleries: the category gallery (Category) or the plain
+    // one of Folder with Current preselected; true with the chosen file.
+    std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
+    // The note offering a video's length as the slide's (1 = take it); none
+    // in this build, which skips the offer.
+    std::function<int()> VideoLengthNote;
+    // The scene container the pages write into (SlideContainer).
+    class TSlideContainer* Scene() const;
+    // The current slide's current layer, nullptr when none.
+    TLayer* CurrentLayer() const;
 
     // Controls of the layer pages (objectName = the member's name). Colour
     // swatches are plain widgets whose colour is read with SwatchColour.
     struct TReflectionControls {
         class QCheckBox* Check = nullptr;
-        QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+        class TsQzSpinEdit *Edit1 = nullptr, *Edit2 = nullptr;
         class QSlider *Track1 = nullptr, *Track2 = nullptr;
         QLabel *Label1 = nullptr, *Label2 = nullptr;
     };
@@ -396,7 +407,7 @@ public:
             *PanelShapeBgPhoto = nullptr, *PanelShapeParams1 = nullptr, *PanelShapeParams2 = nullptr,
             *PanelTitleShapeParams = nullptr;
     QLabel* LabelShape1 = nullptr;
-    QLineEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
+    TsQzSpinEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
     // text
     QComboBox *ComboBoxTextSize = nullptr, *ComboBoxTextGradient = nullptr;
     QPushButton *ButtonTextBold = nullptr, *ButtonTextItalic = nullptr, *ButtonTextAlign1 = nullptr,
@@ -420,7 +431,8 @@ public:
     QSlider *TrackBar3dTextTextureSize = nullptr, *TrackBar3dTextDepth = nullptr;
     // video
     QLabel *LabelVideoFilename = nullptr, *LabelVideoDuration = nullptr, *LabelVideoVolume = nullptr;
-    QLineEdit *EditVideoVolume = nullptr, *EditVideoSpeed = nullptr, *EditVideoStart = nullptr;
+    TsQzSpinEdit *EditVideoVolume = nullptr, *EditVideoSpeed = nullptr;
+    QLineEdit* EditVideoStart = nullptr;
     QSlider *TrackBarVideoVolume = nullptr, *TrackBarVideoSpeed = nullptr;
     TImageButton* ButtonVideoVolumeMute = nullptr;
     QCheckBox* CheckBoxVideoRepeat = nullptr;
