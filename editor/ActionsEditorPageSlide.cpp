@@ -19,7 +19,7 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter&, int, QRect) {}
 void TActionsPageSlide::OnMouseDownLayerList(Qt::MouseButton, bool, QPoint) {}
 void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons, QPoint) {}
 void TActionsPageSlide::OnMouseUpLayerList(Qt::MouseButton, QPoint) {}
-bool TActionsPageSlide::OnDblCLickLayerList(QPoint) { return true; }
+bool TActionsPageSlide::OnDblCLickLayerList() { return true; }
 void TActionsPageSlide::SelectLayerInList(int32_t) {}
 void TActionsPageSlide::SelectLayerFromList(int) {}
 int TActionsPageSlide::GetItemIndexLayerList() const { return -1; }
@@ -71,4 +71,8 @@ void TFormEditor::ShowEditLayerName() {
 
 void TFormEditor::HideEditLayerName(bool ApplyName) {
     if (ActionsPageSlide) ActionsPageSlide->HideEditLayerName(ApplyName);
+}
+
+bool TFormEditor::OnDblCLickLayerList() {
+    return !ActionsPageSlide || ActionsPageSlide->OnDblCLickLayerList();
 }

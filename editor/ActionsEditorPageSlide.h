@@ -49,8 +49,9 @@ public:
     void OnMouseDownLayerList(Qt::MouseButton Button, bool DoubleClick, QPoint Pos);
     void OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Pos);
     void OnMouseUpLayerList(Qt::MouseButton Button, QPoint Pos);
-    // False when the double click must be ignored (on the selected row's eye).
-    bool OnDblCLickLayerList(QPoint Pos);
+    // False when the double click must be ignored: the pointer (where the
+    // list last saw it) is on the selected row's eye.
+    bool OnDblCLickLayerList();
     void SelectLayerInList(int32_t Position);
     void SelectLayerFromList(int Index);
     int GetItemIndexLayerList() const;

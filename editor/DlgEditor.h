@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -467,6 +468,9 @@ public:
     // Ends renaming: the typed name is applied when ApplyName is set (text
     // layers always take it); the edit is hidden in every case.
     void HideEditLayerName(bool ApplyName);
+    // False when a double click of the list must be ignored (it was on the
+    // selected row's visibility eye); PanelPlayerDblClick asks it.
+    bool OnDblCLickLayerList();
     // end of layer list
 
     // ---- preview manipulation, layer clipboard, transforms
@@ -530,6 +534,21 @@ public:
     void EditPosLayerXExit();
     void ComboBoxTextSizeChange();
     void ButtonResetCameraClick();
+    // Connects each named button (clicked) or action (triggered) that exists
+    // to Handler, which gets it as Sender.
+    void ConnectByName(std::initializer_list<const char*> Names, const std::function<void(QObject*)>& Handler);
+
+private:
+    void createClipboardCommands();
+    void createTransformCommands();
+    // One undo record, Change on the selected layer's current key frame under
+    // the scene lock, modified; Refill shows the values again. False (nothing
+    // recorded) without a layer or key frame.
+    bool ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change);
+    void StepAngleEdits(int Tag, class TsQzSpinEdit* EditY, class TsQzSpinEdit* EditZ);
+    void PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale));
+
+public:
     // end of preview manipulation
 
     // ---- adding layers, docked frames, show and hide chooser
