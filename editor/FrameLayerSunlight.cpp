@@ -158,7 +158,7 @@ void TFormLayerSunlight::LayerSunlightToComponents() {
     if (TVeyLayerSunlight* layer = GetCurrentLayerSunlight()) {
         TFormEditor::LoadTextureThumbnail(layer->mTextureId[1], Image32Texture, nullptr);
         TFormEditor::LoadTextureThumbnail(layer->mMaskId[1], Image32Mask, LabelNoMask);
-        const bool hasMask = !LabelNoMask->isVisibleTo(Image32Mask);
+        const bool hasMask = LabelNoMask->isHidden();
         ButtonMaskClear1->setEnabled(hasMask);
         ButtonSelectMask->setText(hasMask ? QStringLiteral("Заменить маску") : QStringLiteral("Выбрать маску"));
     }
