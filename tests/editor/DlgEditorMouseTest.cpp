@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 
 #include <mutex>
 
@@ -122,8 +123,19 @@ protected:
                 if (colourDistance(frame.pixelColor(x, y), Colour) < 60) found |= QRect(x, y, 1, 1);
         return found;
     }
-    void setTime(double Seconds) {
-        ContextTimers[1]->SetTime(Seconds);
+    // Pending page writes run at a press (each with its own undo record);
+    // tests that count records start with none pending.
+    void settle() {
+        for (QTimer* timer : editor->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (timer != editor->TimerOpenGL && timer->objectName().startsWith(QLatin1String("TimerUpdate")))
+                timer->stop();
+    }
+    // The bar and the clock at Fraction of the slide.
+    void seek(double Fraction) {
+        TPosbar* bar = editor->TrackBar;
+        const int64_t position = bar->Min() + std::llround((bar->Max() - bar->Min()) * Fraction);
+        bar->SetPosition(position);
+        editor->TrackBarChangePosMoving(bar, msProgress, position);
         redraw();
     }
     TKeyFrame* firstKeyFrame(TLayer* Layer) { return Layer->mKeyFrames.GetItems(0); }
@@ -166,6 +178,7 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     select(photo);
+    settle();
     const QRect shown = area(Qt::red);
     const int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
@@ -205,7 +218,7 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     const QRect shown = area(Qt::red);
-    setTime(1.0); // the photo's only key frame is at 0
+    seek(0.5); // the photo's only key frame is at 0
     ASSERT_EQ(photo->mKeyFrames.GetCurrent(), nullptr);
     answers = {IDNO};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
@@ -214,13 +227,18 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     EXPECT_EQ(e.mSelectedUpdate, 1);
     EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
     EXPECT_FALSE(e.IsModified);
+    EXPECT_EQ(photo->mKeyFrames.Count(), 1);
+    EXPECT_NEAR(clockTime(), 0.0, 1e-6) << "No goes to the nearest key frame";
 
     select(nullptr);
+    seek(0.5);
     answers = {IDYES};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(slide()->getSelected(), indexOf(photo));
-    EXPECT_TRUE(e.IsModified) << "Yes adds a key frame";
+    EXPECT_TRUE(e.IsModified);
+    ASSERT_EQ(photo->mKeyFrames.Count(), 2) << "Yes adds a key frame";
+    EXPECT_NEAR(photo->mKeyFrames.GetItems(1)->time, 0.5, 0.02) << "at the press's time";
     EXPECT_FALSE(e.mWasMouseDown);
 }
 
@@ -261,7 +279,7 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
 
     select(photo);
-    setTime(1.0);
+    seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
