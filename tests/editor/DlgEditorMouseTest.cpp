@@ -12,13 +12,16 @@
 #include "LayerFactories.h"
 #include "LayerMask.h"
 #include "LayerSelected.h"
+#include "Localization.h"
 #include "QzSpinEdit.h"
 #include "SlideAnimation.h"
+#include "TImage32.h"
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QImage>
 #include <QRect>
@@ -312,6 +315,35 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
 }
 
+TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(nullptr);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide) << "without a layer";
+
+    select(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer) << "a photo of its own";
+
+    // The placeholder picture opens the replacement instead.
+    int replaced = 0;
+    QPushButton* replace = e.findChild<QPushButton*>(QStringLiteral("ButtonReplaceImage"));
+    if (!replace) {
+        replace = new QPushButton(&e);
+        replace->setObjectName(QStringLiteral("ButtonReplaceImage"));
+    }
+    QObject::disconnect(replace, nullptr, nullptr, nullptr);
+    QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
+    e.Image32Photo->setToolTip(QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
+}
+
 // ---- the clipboard ----------------------------------------------------------------------
 
 class EditorClipboard : public EditorMouse {
@@ -329,6 +361,15 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     int start = records();
     e.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "an empty clipboard";
+    // A slide at its limit of video and GIF layers takes no more.
+    for (int i = 0; i < 15; ++i) addLayer<TVeyLayerGIF>();
+    const int full = slide()->Count();
+    LayerClipboard = std::make_unique<TVeyLayerGIF>();
+    e.ButtonPasteClick();
+    EXPECT_EQ(records(), start) << "the video limit";
+    EXPECT_EQ(slide()->Count(), full);
+    EXPECT_EQ(asked.size(), 1) << "the limit is told";
+    LayerClipboard.reset();
     select(photo);
     e.ButtonCopyClick();
     ASSERT_TRUE(LayerClipboard);
