@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -533,10 +534,72 @@ public:
     void EditPosLayerXExit();
     void ComboBoxTextSizeChange();
     void ButtonResetCameraClick();
+    // Connects each named button (clicked) or action (triggered) that exists
+    // to Handler, which gets it as Sender.
+    void ConnectByName(std::initializer_list<const char*> Names, const std::function<void(QObject*)>& Handler);
+
+private:
+    void createClipboardCommands();
+    void createTransformCommands();
+    // One undo record, Change on the selected layer's current key frame under
+    // the scene lock, modified; Refill shows the values again. False (nothing
+    // recorded) without a layer or key frame.
+    bool ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change);
+    void StepAngleEdits(int Tag, class TsQzSpinEdit* EditY, class TsQzSpinEdit* EditZ);
+    void PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale));
+    // GetCurrentKeyFrame, or the layer's key frame at the present time.
+    TKeyFrame* KeyFrameToChange(TLayer* Layer);
+
+public:
     // end of preview manipulation
 
     // ---- adding layers, docked frames, show and hide chooser
     // (DlgEditorAddLayers*.cpp) ----
+    // The add menus' items (objectName = the item's name); items whose
+    // chooser is not built yet exist but stay hidden.
+    QMenu *PopupMenuEffects = nullptr, *MenuAddShape = nullptr;
+    QAction *ItemAddImage = nullptr, *ItemAddAnimImage = nullptr, *ItemAddAnimPathLayer = nullptr,
+            *ItemAddVideo = nullptr, *ItemAddVideoAlpha = nullptr, *ItemAddGIF = nullptr, *ItemAddText = nullptr,
+            *ItemAdd3DText = nullptr, *ItemAddParticlesText = nullptr, *ItemAnimText = nullptr,
+            *ItemAddMask = nullptr, *ItemAddVideoMask = nullptr, *ItemAddSnow = nullptr,
+            *ItemAddOtherSnow = nullptr, *ItemAddParticles = nullptr, *ItemAddClipart = nullptr,
+            *ItemAddSunlightLayer = nullptr, *ItemAddShape1 = nullptr, *ItemAddShape2 = nullptr,
+            *ItemAddShape3 = nullptr, *ItemAddShape4 = nullptr, *ItemAddShape5 = nullptr,
+            *ItemSnowMode = nullptr, *ItemParticlesMode = nullptr, *ItemAddImage2 = nullptr,
+            *ItemAddText2 = nullptr, *ItemDoubleLayer = nullptr;
+    // The glow-mode help buttons of the photo, text, shape, clipart and video tabs.
+    QPushButton* ButtonHelpRenderMode[5] = {};
+    // Sender: ItemAddImage or ItemAddImage2.
+    void ItemAddImageClick(QObject* Sender);
+    // Sender: ItemAddVideo or ItemAddVideoAlpha (a transparent video).
+    void ItemAddVideoClick(QObject* Sender);
+    void ItemAddGIFClick();
+    void ItemAddClipartClick();
+    void ItemAddSunlightLayerClick();
+    // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
+    void ItemAddShapeClick(int Shape);
+    void ItemDoubleLayerClick();
+    void ButtonHelpRenderMode1Click(QObject* Sender);
+    // The common end of every add: stop, select Layer (nullptr: none), refill
+    // at once, show the Layer page, modified.
+    void SelectAddedLayer(TLayer* Layer);
+    // The two docked frames follow the selected layer (the tick and the
+    // key-frame list call it).
+    void LayerFramesToComponents();
+    // Frees the docked frames (the window hides; the next run makes them again).
+    void FreeLayerFrames();
+    // The choosers the add commands open; tests replace them. Each returns
+    // the chosen files, empty when cancelled.
+    // Title, filters (";;"-separated), multiple selection.
+    std::function<QStringList(const QString& Title, const QString& Filters, bool Multi)> OpenFilesDialog;
+    // Folder under the program folder, the file to preselect, whether the
+    // open-file button shows, and whether the category gallery (else the
+    // plain one) is wanted.
+    std::function<QString(const QString& Folder, const QString& Selected, bool OpenFileButton, bool Category)>
+        ChooseFromGallery;
+    // Runs a modal box of this window (the glow help, the show and hide
+    // chooser); returns its modal result.
+    std::function<int(QDialog& Box)> RunModal;
     // end of adding layers
 
     // ---- save (DlgEditorSave.cpp) ----

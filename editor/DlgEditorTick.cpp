@@ -267,6 +267,7 @@ void TFormEditor::TimerOpenGLTimer() {
         }
         UpdateKeyFrameBrowser();
         KeyFrameToComponents();
+        LayerFramesToComponents();
         if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
     }
 

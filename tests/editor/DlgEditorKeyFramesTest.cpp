@@ -11,6 +11,8 @@
 #include "KeyFrames.h"
 #include "LayerCamera.h"
 #include "PosBar.h"
+#include "RenderThread.h"
+#include "BackgroundData.h"
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
 #include "SpinEditValue.h"
@@ -316,6 +318,116 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     EXPECT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
     for (int i = 0; i < 3; ++i) EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
+}
+
+TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    auto* camera = add<TLayerCamera>(slide);
+    auto* text3d = add<TVeyLayer3DText>(slide);
+    auto* anim = add<TVeyLayerAnimText>(slide);
+    TFormEditor& e = open();
+    // Values the page can only show rounded survive being shown and written back.
+    TKeyFrame& k = *photo->mKeyFrames.GetCurrent();
+    for (int i = 0; i < SizeOfKeyFrameState; ++i) k.KeyFrameValue[size_t(i)] = 0.1234 * (i + 1);
+    k.KeyFrameValue[KeyFrameValueShadowColorW] = 0.4567;
+    k.KeyFrameValue[KeyFrameValueAlpha] = 0.6789;
+    k.KeyFrameValue[KeyFrameValueBorder] = 1.0777;
+    k.KeyFrameValue[KeyFrameValueShadowContur] = 1.3333;
+    photo->mCenterPosX = 0.3333f;
+    const auto before = k.KeyFrameValue;
+    show(e, slide, photo);
+    e.ComponentsToKeyFrame();
+    for (int i = 0; i < SizeOfKeyFrameState; ++i) EXPECT_EQ(k.KeyFrameValue[size_t(i)], before[size_t(i)]) << "value " << i;
+    EXPECT_FLOAT_EQ(photo->mCenterPosX, 0.3333f);
+    // An edited row takes the typed value; the rest stay.
+    e.EditAlpha->SetText(QStringLiteral("30%"));
+    e.EditRotateY->SetText(QStringLiteral("15°"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAlpha], 0.3);
+    EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAngleOYZ], -15);
+    EXPECT_EQ(k.KeyFrameValue[KeyFrameValueScaleX], before[KeyFrameValueScaleX]);
+
+    // Camera distance: 8 shows -50 %, 25 % stores -1.
+    camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ] = 8;
+    show(e, slide, camera);
+    EXPECT_EQ(e.EditCameraScaleZ->Text(), QStringLiteral("-50%"));
+    EXPECT_EQ(e.TrackBarCameraScaleZ->value(), -50);
+    e.EditCameraScaleZ->SetText(QStringLiteral("25%"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ], -1);
+
+    // 3-D text: border 1.08 shows 1 and stays; animated text's 1.5 stays.
+    text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.08;
+    show(e, slide, text3d);
+    EXPECT_EQ(e.EditSizeBorder->Text(), QStringLiteral("1%"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.08);
+    anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.5;
+    show(e, slide, anim);
+    for (int i = 0; i < 3; ++i) e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.5);
+}
+
+TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    e.EditAlpha->SetText(QStringLiteral("0%"));
+    e.EditAlpha->DownClick();
+    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("0%"));
+    e.EditKKContrast->SetText(QStringLiteral("0%"));
+    e.EditKKContrast->DownClick();
+    EXPECT_EQ(e.EditKKContrast->Text(), QStringLiteral("-1%"));
+    e.EditRotate->SetText(QStringLiteral("0°"));
+    e.EditRotate->DownClick();
+    EXPECT_EQ(e.EditRotate->Text(), QStringLiteral("-1°"));
+    e.EditAlpha->SetText(QStringLiteral("100%"));
+    e.EditAlpha->UpClick();
+    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("100%"));
+    e.EditScaleX->SetText(QStringLiteral("5000%")); // no range
+    e.EditScaleX->UpClick();
+    EXPECT_EQ(e.EditScaleX->Text(), QStringLiteral("5001%"));
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "a step is a change";
+    e.TimerUpdateKeyFrame->stop();
+    e.TrackBarCameraRotate->setValue(-45);
+    EXPECT_EQ(e.EditCameraRotate->Text(), QStringLiteral("-45°"));
+    e.TrackBarKKVibrance->setValue(12);
+    EXPECT_EQ(e.EditKKVibrance->Text(), QStringLiteral("12%"));
+}
+
+TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto rect = std::make_unique<TVeyLayerRectangle>();
+    rect->BackgroundData->SingleColor = 0x0000FF; // red in the low byte
+    rect->UpdateTexture(SlideContainer.get(), true);
+    auto* r = add(slide, std::move(rect));
+    TFormEditor& e = open();
+    show(e, slide, r);
+    // The middle of the red run on the middle row of the slide's viewport.
+    auto redCentre = [&] {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int y = frame.height() - t.mY - t.mHeight / 2;
+        int sum = 0, count = 0;
+        for (int x = t.mX; x < t.mX + t.mWidth; ++x) {
+            if (!frame.valid(x, y)) continue;
+            const QColor c = frame.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) sum += x, ++count;
+        }
+        return count ? double(sum) / count - t.mX : -1.0;
+    };
+    ASSERT_TRUE(waitFor([&] { return nextFrame() && redCentre() > 0; })) << "the rectangle is drawn";
+    const double before = redCentre();
+    const int width = e.RenderThread->mWidth;
+    e.EditPosLayerX->Edit()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
+    EXPECT_NEAR(r->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 0.84, 1e-9);
+    EXPECT_TRUE(waitFor([&] {
+        e.RenderThread->renderOneFrameAndStop();
+        return nextFrame() && redCentre() > before + width * 0.02;
+    })) << "moved right: " << before << " -> " << redCentre() << " of " << width;
 }
 
 TEST_F(EditorKeyFrames, ToolState) {
