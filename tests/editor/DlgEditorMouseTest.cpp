@@ -19,6 +19,7 @@
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -538,7 +539,7 @@ TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
 }
 
 TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
-    openWithPhoto();
+    TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     // The edits belong to the key-frame area; the test makes any it lacks.
     auto edit = [&](const char* Name) {
@@ -576,9 +577,30 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     EXPECT_DOUBLE_EQ(cy->Value(), 0.0);
     EXPECT_DOUBLE_EQ(lx->Value(), 18.0) << "the layer's group keeps its values";
     EXPECT_DOUBLE_EQ(py->Value(), 10.0);
+    // The angle buttons write "<value>°" into their pair of edits.
+    ASSERT_TRUE(e.EditRotateY && e.EditRotateZ);
+    select(photo);
+    e.TimerOpenGLTimer(); // the tool state enables the angle buttons for a layer with a key frame
+    settle();
+    e.EditRotateY->SetText(QStringLiteral("10°"));
+    e.EditRotateZ->SetText(QStringLiteral("-20°"));
+    const auto press = [&](const char* Name) {
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(Name));
+        ASSERT_TRUE(button && button->isEnabled()) << Name;
+        button->click();
+    };
+    press("ButtonRotate1");
+    press("ButtonRotate1");
+    press("ButtonRotate3");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("20°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("-25°"));
+    press("ButtonRotate5");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("0°"));
     e.UpdatingKeyFrame = true;
+    const double held = ly->Value();
     click("ButtonLayerTop");
-    EXPECT_DOUBLE_EQ(ly->Value(), 6.0) << "nothing while the edits are being filled";
+    EXPECT_DOUBLE_EQ(ly->Value(), held) << "nothing while the edits are being filled";
     e.UpdatingKeyFrame = false;
 }
 
