@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QRect>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <mutex>
 
@@ -200,6 +201,28 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_TRUE(e.RenderThread->isStopped()) << "no drag, so the thread is not started";
     e.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(records(), start);
+}
+
+TEST_F(EditorMouse, ThePanelsOwnMouseEventsReachTheHandlers) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    settle();
+    const QRect shown = area(Qt::red);
+    const QPoint inside = shown.center() + QPoint(-shown.width() / 4, shown.height() / 5);
+    QTest::mouseMove(e.PanelPlayer, inside);
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::SizeAllCursor) << "over the selected layer";
+    QTest::mouseMove(e.PanelPlayer, QPoint(3, 3));
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor);
+    const int start = records();
+    QTest::mousePress(e.PanelPlayer, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(e.mWasMouseDown);
+    QTest::mouseMove(e.PanelPlayer, inside + QPoint(40, 0));
+    EXPECT_EQ(records(), start + 1);
+    QTest::mouseRelease(e.PanelPlayer, Qt::LeftButton, {}, inside + QPoint(40, 0));
+    EXPECT_FALSE(e.mWasMouseDown);
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(slide()->getSelected(), -1);
 }
 
 TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
