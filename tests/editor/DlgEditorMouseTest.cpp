@@ -154,6 +154,7 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     const QRect before = area(Qt::red);
     ASSERT_TRUE(before.width() > 60 && before.height() > 30) << "the photo is drawn";
     const QPoint press = before.center() + QPoint(-before.width() / 4, before.height() / 5);
+    settle();
     const int start = records();
     e.PanelPlayerMouseDown(Qt::LeftButton, press);
     EXPECT_TRUE(e.mWasMouseDown);
@@ -185,7 +186,7 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     select(photo);
     settle();
     const QRect shown = area(Qt::red);
-    const int start = records();
+    int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
     e.PanelPlayerMouseDown(Qt::LeftButton, inside);
     e.PanelPlayerMouseMove(inside);
@@ -194,6 +195,8 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_FALSE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
 
+    settle();
+    start = records();
     e.mSelectedUpdate = 0;
     e.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1) << "empty space deselects";
@@ -301,13 +304,15 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     ASSERT_EQ(background->name, QStringLiteral("background"));
     SlideContainer->setSelectedLayer(0);
     const double bx = firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX];
-    const int start = records();
+    int start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
+    EXPECT_EQ(records(), start);
 
     select(photo);
     seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
     EXPECT_EQ(records(), start);
@@ -323,6 +328,7 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
     QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
     ASSERT_TRUE(right && centre);
+    settle();
     const int start = records();
     right->trigger();
     EXPECT_EQ(records(), start + 1);
@@ -457,6 +463,7 @@ TEST_F(EditorClipboard, CutNeverAsksDeleteAlwaysAsksAndNoKeepsTheLayer) {
     EXPECT_GE(indexOf(photo), 0);
 
     asked.clear();
+    start = records();
     e.ButtonCutClick();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(indexOf(photo), -1);
@@ -512,6 +519,7 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     TKeyFrame* k = firstKeyFrame(photo);
     k->KeyFrameValue[KeyFrameValueScaleX] = 79;
     k->KeyFrameValue[KeyFrameValueScaleY] = 85;
+    settle();
     const int start = records();
     e.ButtonImageZoomInClick();
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], 79);
@@ -532,8 +540,9 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     EXPECT_EQ(records(), start + 4);
     // Without a selection nothing is recorded.
     select(nullptr);
+    const int unselected = records();
     e.ButtonImageZoomOutClick();
-    EXPECT_EQ(records(), start + 4);
+    EXPECT_EQ(records(), unselected);
 }
 
 TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
@@ -632,6 +641,7 @@ TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWith
     TFormEditor& e = *editor;
     auto* camera = addLayer<TLayerCamera>();
     const int count = slide()->Count();
+    settle();
     const int start = records();
     e.ButtonCameraModeClick(false);
     EXPECT_TRUE(slide()->UseCamera.load());
@@ -698,6 +708,7 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
         e.UpdatingText = false;
         e.ComboBoxTextSizeChange();
     };
+    settle();
     const int start = records();
     choose(int(std::lround(shown)));
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "the size already shown";
