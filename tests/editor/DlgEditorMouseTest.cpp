@@ -19,6 +19,7 @@
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QRect>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <mutex>
 
@@ -152,6 +154,7 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     const QRect before = area(Qt::red);
     ASSERT_TRUE(before.width() > 60 && before.height() > 30) << "the photo is drawn";
     const QPoint press = before.center() + QPoint(-before.width() / 4, before.height() / 5);
+    settle();
     const int start = records();
     e.PanelPlayerMouseDown(Qt::LeftButton, press);
     EXPECT_TRUE(e.mWasMouseDown);
@@ -183,7 +186,7 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     select(photo);
     settle();
     const QRect shown = area(Qt::red);
-    const int start = records();
+    int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
     e.PanelPlayerMouseDown(Qt::LeftButton, inside);
     e.PanelPlayerMouseMove(inside);
@@ -192,6 +195,8 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_FALSE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
 
+    settle();
+    start = records();
     e.mSelectedUpdate = 0;
     e.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1) << "empty space deselects";
@@ -199,6 +204,28 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_TRUE(e.RenderThread->isStopped()) << "no drag, so the thread is not started";
     e.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(records(), start);
+}
+
+TEST_F(EditorMouse, ThePanelsOwnMouseEventsReachTheHandlers) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    settle();
+    const QRect shown = area(Qt::red);
+    const QPoint inside = shown.center() + QPoint(-shown.width() / 4, shown.height() / 5);
+    QTest::mouseMove(e.PanelPlayer, inside);
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::SizeAllCursor) << "over the selected layer";
+    QTest::mouseMove(e.PanelPlayer, QPoint(3, 3));
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor);
+    const int start = records();
+    QTest::mousePress(e.PanelPlayer, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(e.mWasMouseDown);
+    QTest::mouseMove(e.PanelPlayer, inside + QPoint(40, 0));
+    EXPECT_EQ(records(), start + 1);
+    QTest::mouseRelease(e.PanelPlayer, Qt::LeftButton, {}, inside + QPoint(40, 0));
+    EXPECT_FALSE(e.mWasMouseDown);
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(slide()->getSelected(), -1);
 }
 
 TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
@@ -277,13 +304,15 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     ASSERT_EQ(background->name, QStringLiteral("background"));
     SlideContainer->setSelectedLayer(0);
     const double bx = firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX];
-    const int start = records();
+    int start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
+    EXPECT_EQ(records(), start);
 
     select(photo);
     seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
     EXPECT_EQ(records(), start);
@@ -299,6 +328,7 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
     QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
     ASSERT_TRUE(right && centre);
+    settle();
     const int start = records();
     right->trigger();
     EXPECT_EQ(records(), start + 1);
@@ -433,6 +463,7 @@ TEST_F(EditorClipboard, CutNeverAsksDeleteAlwaysAsksAndNoKeepsTheLayer) {
     EXPECT_GE(indexOf(photo), 0);
 
     asked.clear();
+    start = records();
     e.ButtonCutClick();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(indexOf(photo), -1);
@@ -488,6 +519,7 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     TKeyFrame* k = firstKeyFrame(photo);
     k->KeyFrameValue[KeyFrameValueScaleX] = 79;
     k->KeyFrameValue[KeyFrameValueScaleY] = 85;
+    settle();
     const int start = records();
     e.ButtonImageZoomInClick();
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], 79);
@@ -508,8 +540,9 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     EXPECT_EQ(records(), start + 4);
     // Without a selection nothing is recorded.
     select(nullptr);
+    const int unselected = records();
     e.ButtonImageZoomOutClick();
-    EXPECT_EQ(records(), start + 4);
+    EXPECT_EQ(records(), unselected);
 }
 
 TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
@@ -538,7 +571,7 @@ TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
 }
 
 TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
-    openWithPhoto();
+    TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     // The edits belong to the key-frame area; the test makes any it lacks.
     auto edit = [&](const char* Name) {
@@ -576,9 +609,30 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     EXPECT_DOUBLE_EQ(cy->Value(), 0.0);
     EXPECT_DOUBLE_EQ(lx->Value(), 18.0) << "the layer's group keeps its values";
     EXPECT_DOUBLE_EQ(py->Value(), 10.0);
+    // The angle buttons write "<value>°" into their pair of edits.
+    ASSERT_TRUE(e.EditRotateY && e.EditRotateZ);
+    select(photo);
+    e.TimerOpenGLTimer(); // the tool state enables the angle buttons for a layer with a key frame
+    settle();
+    e.EditRotateY->SetText(QStringLiteral("10°"));
+    e.EditRotateZ->SetText(QStringLiteral("-20°"));
+    const auto press = [&](const char* Name) {
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(Name));
+        ASSERT_TRUE(button && button->isEnabled()) << Name;
+        button->click();
+    };
+    press("ButtonRotate1");
+    press("ButtonRotate1");
+    press("ButtonRotate3");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("20°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("-25°"));
+    press("ButtonRotate5");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("0°"));
     e.UpdatingKeyFrame = true;
+    const double held = ly->Value();
     click("ButtonLayerTop");
-    EXPECT_DOUBLE_EQ(ly->Value(), 6.0) << "nothing while the edits are being filled";
+    EXPECT_DOUBLE_EQ(ly->Value(), held) << "nothing while the edits are being filled";
     e.UpdatingKeyFrame = false;
 }
 
@@ -587,6 +641,7 @@ TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWith
     TFormEditor& e = *editor;
     auto* camera = addLayer<TLayerCamera>();
     const int count = slide()->Count();
+    settle();
     const int start = records();
     e.ButtonCameraModeClick(false);
     EXPECT_TRUE(slide()->UseCamera.load());
@@ -653,6 +708,7 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
         e.UpdatingText = false;
         e.ComboBoxTextSizeChange();
     };
+    settle();
     const int start = records();
     choose(int(std::lround(shown)));
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "the size already shown";
