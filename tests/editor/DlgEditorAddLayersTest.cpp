@@ -97,6 +97,46 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
     EXPECT_TRUE(e.IsModified);
 }
 
+TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
+    TSlide* slide = slideWithBackground();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < 10; ++i) slide->Add(std::make_unique<TVeyLayerVideo>());
+    }
+    TFormEditor& e = open();
+    const QString clip = dir.file(QStringLiteral("clip0.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=64x48:d=0.5:r=10"), QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p")},
+                                       clip));
+    QStringList clips{clip};
+    for (int i = 1; i < 20; ++i) {
+        clips << dir.file(QStringLiteral("clip%1.mp4").arg(i));
+        ASSERT_TRUE(QFile::copy(clip, clips.last()));
+    }
+    e.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+        EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все форматы видео")));
+        return clips;
+    };
+    const int recordsBefore = records();
+    e.ItemAddVideo->trigger();
+    int videos = 0;
+    for (TLayer* l : slide->Layers()) videos += dynamic_cast<TVeyLayerVideo*>(l) != nullptr;
+    EXPECT_EQ(videos, 15);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Невозможно добавить на слайд более 15 слоев видео.")});
+    EXPECT_EQ(records(), recordsBefore + 1);
+    // At the limit the chooser does not open.
+    asked.clear();
+    bool opened = false;
+    e.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+        opened = true;
+        return clips;
+    };
+    e.ItemAddVideoAlpha->trigger();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(asked.size(), 1);
+}
+
 TEST_F(AddLayers, CancelledChoosersAddAndRecordNothing) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
@@ -149,7 +189,7 @@ TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing)
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
     EXPECT_TRUE(asked.isEmpty()) << "no message";
-    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Animation/Preview|")});
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Animation\\Preview|")});
     // One chosen through the open-file button is added.
     gallery(gif(QStringLiteral("mine.gif")));
     e.ItemAddGIF->trigger();
@@ -179,7 +219,7 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
     ASSERT_EQ(slide->GetCurrentLayer(), source);
     const int recordsBefore = records();
-    e.ItemDoubleLayer->trigger();
+    e.ItemDoubleLayerClick();
     ASSERT_EQ(layers(slide), 3);
     TLayer* clone = slide->GetCurrentLayer();
     ASSERT_NE(clone, source);
@@ -256,7 +296,7 @@ TEST_F(AddLayers, GlowHelpCloseAddsNothingAndItsLinkAddsALightLeak) {
         return Box.result();
     };
     e.ButtonHelpRenderMode[4]->click();
-    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Sunlight|")});
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Sunlight|")});
     ASSERT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()), nullptr);
 }
@@ -283,7 +323,7 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     // The same picture again records nothing; another one replaces it.
     const int recordsBefore = records();
     FormLayerSunlight->ButtonReplace->click();
-    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images/Sunlight|") + leak) << "preselects the current file";
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + leak) << "preselects the current file";
     EXPECT_EQ(records(), recordsBefore);
     const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
     gallery(other);
