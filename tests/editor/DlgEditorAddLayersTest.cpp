@@ -6,7 +6,9 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
 #include "DlgHelpRenderMode.h"
+#include "EditorLauncher.h"
 #include "EffectsAndCropData.h"
 #include "DlgShowHideLayers.h"
 #include "FrameLayerSunlight.h"
@@ -18,6 +20,7 @@
 #include "QzSpinEdit.h"
 #include "TImage32.h"
 #include "TextFiles.h"
+#include "VeyAppDataUtils.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <set>
@@ -241,35 +245,47 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------
 
-TEST_F(AddLayers, SlideLayersTellWhichSlideTheyStandForWithOneFrame) {
-    TSlide* slide = slideWithBackground();
-    TFormEditor& e = open();
-    std::vector<TVeyLayerSlide*> slides;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        for (bool current : {true, false}) {
-            auto layer = std::make_unique<TVeyLayerSlide>();
-            layer->mCurrentSlide = current;
-            slides.push_back(layer.get());
-            slide->Add(std::move(layer));
-        }
-    }
-    auto select = [&](TLayer* Layer) {
+TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOneFrame) {
+    if (!AppDataManager) InitAppDataManager();
+    TActionsTitles titles(&host);
+    RegisterSlideEditor(nullptr, &host);
+    struct TSeen {
+        int SlideLayers = 0;
+        QStringList Texts;
+        bool SameFrame = false, OnItsPage = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        TFormEditor* e = FormEditor;
+        ASSERT_NE(e, nullptr);
+        TSlide* slide = e->GetCurrentSlide();
+        ASSERT_NE(slide, nullptr);
+        EXPECT_EQ(FormLayerSlide, nullptr);
         const std::vector<TLayer*> all = slide->Layers();
-        SlideContainer->setSelectedLayer(int(std::find(all.begin(), all.end(), Layer) - all.begin()));
-        e.TimerOpenGLTimer();
-    };
-    EXPECT_EQ(FormLayerSlide, nullptr);
-    select(slides[0]);
-    ASSERT_NE(FormLayerSlide, nullptr);
-    TFormLayerSlide* frame = FormLayerSlide;
-    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpLayerSlide);
-    EXPECT_EQ(frame->parentWidget(), e.LayerPages[lpLayerSlide]);
-    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №1")) << "the outgoing slide";
-    select(slides[1]);
-    EXPECT_EQ(FormLayerSlide, frame) << "made once";
-    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №2")) << "the incoming slide";
-    e.hide();
+        TFormLayerSlide* first = nullptr;
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto* layer = dynamic_cast<TVeyLayerSlide*>(all[i]);
+            if (!layer) continue;
+            ++seen.SlideLayers;
+            SlideContainer->setSelectedLayer(int(i));
+            e->TimerOpenGLTimer();
+            if (!FormLayerSlide) break;
+            if (!first) first = FormLayerSlide;
+            seen.SameFrame = FormLayerSlide == first;
+            seen.OnItsPage = e->PageControlLayers->currentIndex() == lpLayerSlide &&
+                             FormLayerSlide->parentWidget() == e->LayerPages[lpLayerSlide];
+            seen.Texts << QStringLiteral("%1 %2").arg(layer->mCurrentSlide ? 'A' : 'B').arg(
+                              FormLayerSlide->LabelLayerSlideNum->text());
+        }
+        e->ButtonCancel->click();
+    });
+    EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
+    UnregisterSlideEditor();
+    EXPECT_EQ(seen.SlideLayers, 2);
+    seen.Texts.sort();
+    EXPECT_EQ(seen.Texts, (QStringList{QStringLiteral("A Слайд №1"), QStringLiteral("B Слайд №2")}))
+        << "the outgoing slide is the first, the incoming the second";
+    EXPECT_TRUE(seen.SameFrame) << "made once";
+    EXPECT_TRUE(seen.OnItsPage);
     EXPECT_EQ(FormLayerSlide, nullptr) << "freed when the editor hides";
 }
 
