@@ -7,6 +7,8 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
 #include "EditorLauncher.h"
 #include "EffectsAndCropData.h"
@@ -30,6 +32,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -199,6 +202,33 @@ TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing)
     e.ItemAddGIF->trigger();
     EXPECT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerGIF*>(slide->GetCurrentLayer()), nullptr);
+}
+
+TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
+    QStringList opened;
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& Gallery) {
+        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        Gallery.GalleryFile = leak;
+        return 1;
+    };
+    GalleryAnswer() = [&](TFormGallery& Gallery) {
+        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        return 2;
+    };
+    const auto reset = qScopeGuard([] {
+        GalleryCategoryAnswer() = nullptr;
+        GalleryAnswer() = nullptr;
+    });
+    const int before = layers(slide);
+    e.ItemAddSunlightLayer->trigger();
+    e.ItemAddClipart->trigger();
+    e.ItemAddShape5->trigger();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Images\\Sunlight"), QStringLiteral("Clipart +file"),
+                                   QStringLiteral("Resources\\Shapes")}));
+    EXPECT_EQ(layers(slide), before + 2) << "a light leak and clipart; the shapes gallery was cancelled";
 }
 
 TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
