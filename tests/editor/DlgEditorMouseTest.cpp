@@ -12,16 +12,20 @@
 #include "LayerFactories.h"
 #include "LayerMask.h"
 #include "LayerSelected.h"
+#include "Localization.h"
 #include "QzSpinEdit.h"
 #include "SlideAnimation.h"
+#include "TImage32.h"
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 
 #include <mutex>
 
@@ -122,8 +126,19 @@ protected:
                 if (colourDistance(frame.pixelColor(x, y), Colour) < 60) found |= QRect(x, y, 1, 1);
         return found;
     }
-    void setTime(double Seconds) {
-        ContextTimers[1]->SetTime(Seconds);
+    // Pending page writes run at a press (each with its own undo record);
+    // tests that count records start with none pending.
+    void settle() {
+        for (QTimer* timer : editor->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (timer != editor->TimerOpenGL && timer->objectName().startsWith(QLatin1String("TimerUpdate")))
+                timer->stop();
+    }
+    // The bar and the clock at Fraction of the slide.
+    void seek(double Fraction) {
+        TPosbar* bar = editor->TrackBar;
+        const int64_t position = bar->Min() + std::llround((bar->Max() - bar->Min()) * Fraction);
+        bar->SetPosition(position);
+        editor->TrackBarChangePosMoving(bar, msProgress, position);
         redraw();
     }
     TKeyFrame* firstKeyFrame(TLayer* Layer) { return Layer->mKeyFrames.GetItems(0); }
@@ -166,6 +181,7 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     select(photo);
+    settle();
     const QRect shown = area(Qt::red);
     const int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
@@ -205,7 +221,7 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     const QRect shown = area(Qt::red);
-    setTime(1.0); // the photo's only key frame is at 0
+    seek(0.5); // the photo's only key frame is at 0
     ASSERT_EQ(photo->mKeyFrames.GetCurrent(), nullptr);
     answers = {IDNO};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
@@ -214,13 +230,18 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     EXPECT_EQ(e.mSelectedUpdate, 1);
     EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
     EXPECT_FALSE(e.IsModified);
+    EXPECT_EQ(photo->mKeyFrames.Count(), 1);
+    EXPECT_NEAR(clockTime(), 0.0, 1e-6) << "No goes to the nearest key frame";
 
     select(nullptr);
+    seek(0.5);
     answers = {IDYES};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(slide()->getSelected(), indexOf(photo));
-    EXPECT_TRUE(e.IsModified) << "Yes adds a key frame";
+    EXPECT_TRUE(e.IsModified);
+    ASSERT_EQ(photo->mKeyFrames.Count(), 2) << "Yes adds a key frame";
+    EXPECT_NEAR(photo->mKeyFrames.GetItems(1)->time, 0.5, 0.02) << "at the press's time";
     EXPECT_FALSE(e.mWasMouseDown);
 }
 
@@ -261,7 +282,7 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
 
     select(photo);
-    setTime(1.0);
+    seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
@@ -294,6 +315,35 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
 }
 
+TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(nullptr);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide) << "without a layer";
+
+    select(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer) << "a photo of its own";
+
+    // The placeholder picture opens the replacement instead.
+    int replaced = 0;
+    QPushButton* replace = e.findChild<QPushButton*>(QStringLiteral("ButtonReplaceImage"));
+    if (!replace) {
+        replace = new QPushButton(&e);
+        replace->setObjectName(QStringLiteral("ButtonReplaceImage"));
+    }
+    QObject::disconnect(replace, nullptr, nullptr, nullptr);
+    QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
+    e.Image32Photo->setToolTip(QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
+}
+
 // ---- the clipboard ----------------------------------------------------------------------
 
 class EditorClipboard : public EditorMouse {
@@ -311,6 +361,15 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     int start = records();
     e.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "an empty clipboard";
+    // A slide at its limit of video and GIF layers takes no more.
+    for (int i = 0; i < 15; ++i) addLayer<TVeyLayerGIF>();
+    const int full = slide()->Count();
+    LayerClipboard = std::make_unique<TVeyLayerGIF>();
+    e.ButtonPasteClick();
+    EXPECT_EQ(records(), start) << "the video limit";
+    EXPECT_EQ(slide()->Count(), full);
+    EXPECT_EQ(asked.size(), 1) << "the limit is told";
+    LayerClipboard.reset();
     select(photo);
     e.ButtonCopyClick();
     ASSERT_TRUE(LayerClipboard);
