@@ -268,7 +268,7 @@ void TFormEditor::ItemAddGIFClick() {
 }
 
 void TFormEditor::ItemAddClipartClick() {
-    const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), true, true);
+    const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), false, true);
     TSlide* slide = GetCurrentSlide();
     if (chosen.isEmpty() || !slide) {
         mSelectedUpdate = 1;

@@ -226,9 +226,11 @@ TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
     e.ItemAddSunlightLayer->trigger();
     e.ItemAddClipart->trigger();
     e.ItemAddShape5->trigger();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("Images\\Sunlight"), QStringLiteral("Clipart +file"),
-                                   QStringLiteral("Resources\\Shapes")}));
-    EXPECT_EQ(layers(slide), before + 2) << "a light leak and clipart; the shapes gallery was cancelled";
+    e.ItemAddGIF->trigger(); // the catalogue lets a file of one's own be chosen
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Images\\Sunlight"), QStringLiteral("Clipart"),
+                                   QStringLiteral("Resources\\Shapes"),
+                                   QStringLiteral("Images\\Animation\\Preview +file")}));
+    EXPECT_EQ(layers(slide), before + 3) << "the shapes gallery was cancelled";
 }
 
 TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
