@@ -642,8 +642,12 @@ TEST_F(AnimationChooser, OneSecondFadeInShowsTheLayerHalfWayAtHalfASecond) {
     };
     auto at = [&](double Seconds) {
         const int64_t position = std::llround(e.TrackBar->Max() * Seconds / slide->mTimeLength);
-        e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
-        EXPECT_TRUE(nextFrame());
+        // Asked twice, so a frame of the instant before cannot be the one read.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
+            e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
+            EXPECT_TRUE(nextFrame());
+        }
         const QImage frame = e.PanelPlayer->Frame();
         const TRenderThread& t = *e.RenderThread;
         const int y = frame.height() - t.mY - t.mHeight / 2;
