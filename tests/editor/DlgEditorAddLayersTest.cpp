@@ -23,6 +23,7 @@
 #include "TImage32.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
+#include "WebLinks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -495,6 +496,26 @@ TEST_F(AnimationChooser, PresetTablesAndTheLayerOpensOnItsPreset) {
     c = chooser(false);
     EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acParticles);
     EXPECT_EQ(c->SelectedItem(), 0);
+}
+
+TEST_F(AnimationChooser, ClosedVideoHintStaysClosedAndItsLessonOpensThePage) {
+    QStringList opened;
+    const auto shellOpen = EditorShellOpen();
+    const auto restore = qScopeGuard([&] { EditorShellOpen() = shellOpen; });
+    EditorShellOpen() = [&](const QString& Url) { opened << Url; };
+    const TWebLinks links = *CurrentWebLinks();
+    const auto restoreLinks = qScopeGuard([&] { SetWebLinks(links); });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    chooser(true)->PanelHintVideo->setVisible(true); // whatever an earlier run left
+    {
+        auto c = chooser(true);
+        EXPECT_FALSE(c->PanelHintVideo->isHidden());
+        c->ButtonVideo->click();
+        c->ButtonCloseVideo->click();
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("layers-transitions.php"))) << opened[0].toStdString();
+    EXPECT_TRUE(chooser(true)->PanelHintVideo->isHidden()) << "remembered in the shared key";
 }
 
 TEST_F(AnimationChooser, CategoryButtonSelectsNoAnimationWhichAppliesDisabledWithPresetZerosKind) {
