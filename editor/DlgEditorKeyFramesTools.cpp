@@ -264,6 +264,7 @@ void TFormEditor::ListBoxKeyFramesClick(QObject* Sender) {
         mSelectedUpdate = 1;
     }
     KeyFrameToComponents();
+    LayerFramesToComponents();
     HideEditKeyFrameTime(true);
     if (Sender == ListBoxKeyFrames && row > 0) {
         const QPoint p = ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());
