@@ -213,10 +213,8 @@ void TFormEditor::createKeyFrameArea() {
     }
 
     PanelKeyFrameMask = kfRow(box, "PanelKeyFrameMask", false);
-    QWidget* maskButtons = kfRow(PanelKeyFrameMask, "PanelMaskButtons");
-    for (const char* name : {"ButtonMask1", "ButtonMask2", "ButtonMask3", "ButtonMask4", "ButtonMaskZoom1",
-                             "ButtonMaskZoom2"})
-        kfButton(maskButtons, name, QString());
+    // The mask's move and zoom buttons: the layer pages put and connect them.
+    kfRow(PanelKeyFrameMask, "PanelMaskButtons");
     QWidget* maskPos = kfRow(PanelKeyFrameMask, "PanelMaskPos");
     EditMaskX = kfSpin(maskPos, "EditMaskX", -500, 500, kPercent);
     EditMaskY = kfSpin(maskPos, "EditMaskY", -500, 500, kPercent);
@@ -267,10 +265,7 @@ void TFormEditor::createKeyFrameArea() {
     EditParticlesCenterY = kfSpin(particlesCenter, "EditParticlesCenterY", -500, 500, kPercent);
 
     // ---- events ----
-    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] {
-        TimerUpdateKeyFrame->stop();
-        ComponentsToKeyFrame();
-    });
+    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] { TimerUpdateKeyFrameTimer(); });
     createKeyFrameCommandEvents();
     ConnectPropertyControls();
     createToolStateEvents();

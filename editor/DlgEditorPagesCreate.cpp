@@ -276,7 +276,8 @@ void TFormEditor::createPropertyArea() {
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
 
     // ---- Animation page: mask position and zoom ----
-    QWidget* maskMove = box(PageAnimation, "PanelMaskMove", true);
+    QWidget* maskMove = PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
+    if (!maskMove) maskMove = box(PageAnimation, "PanelMaskMove", true);
     ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
     ButtonMask2 = captioned<QPushButton>(maskMove, "ButtonMask2", QStringLiteral("Сдвинуть вниз"));
     ButtonMask4 = captioned<QPushButton>(maskMove, "ButtonMask4", QStringLiteral("Сдвинуть вправо"));
