@@ -386,7 +386,7 @@ void TRenderThread::loopOnce() {
         mFrameBeginTime = mFpsTimer->Get();
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
-        if (mFramesDelivered.load() != delivered) paceFrame();
+        if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
         if (mEndRenderFrame.load() == 1 && mWasAllLoaded.load()) mEndRenderFrame = 2;
         ++mFpsCalc;
     }

@@ -3,7 +3,8 @@
 // slide editor's preview): it owns a headless OpenGL context for its whole
 // life and draws the scene (SlideContainer) continuously into a window-sized
 // frame buffer object, reads each finished frame back and hands it to its
-// sink (a panel) instead of swapping buffers, at most 60 frames a second.
+// sink (a panel) instead of swapping buffers, at most 60 frames a second
+// (mFramePacing).
 // Besides that it draws single frames on request, copies a finished frame for
 // the user interface, exports a show frame by frame (RenderThreadExport.cpp)
 // and draws texts into textures.
@@ -163,6 +164,11 @@ public:
     std::atomic<int32_t> mExportFrameLimitMs{kExportFrameLimitMs};
     // Frames handed to the sink so far.
     std::atomic<int64_t> mFramesDelivered{0};
+    // True: continuous frames follow a 60 Hz display refresh, as a swap
+    // interval of 1 would (the live previews). False: each frame follows the
+    // last as soon as it is drawn, as on a driver without swap control
+    // (measuring the drawing itself). Any thread; the next frame follows it.
+    std::atomic<bool> mFramePacing{true};
 
 protected:
     void Execute() override;
