@@ -198,6 +198,9 @@ private:
     void deleteTarget();
     void setCamera(int32_t x, int32_t y, int32_t width, int32_t height);
     void readBack();
+    // A slot whose image is width x height and held by nobody else (a new
+    // image in the next slot when there is none).
+    size_t freeFrameSlot(int32_t width, int32_t height);
     void capture();
     void measureFps();
     void resetStatistics();
@@ -224,7 +227,13 @@ private:
     uint32_t mTargetFbo = 0, mTargetColor = 0, mTargetDepth = 0;
     uint32_t mResolveFbo = 0, mResolveColor = 0;
     int32_t mTargetWidth = 0, mTargetHeight = 0;
-    QImage mFrameImage;
+    // The frames are read back into a few images used in turn: the sink
+    // keeps the newest it was handed (a paint may still hold the one
+    // before), and an image nobody else holds is overwritten rather than
+    // allocated anew. mFrameSlot is the last frame read back.
+    static constexpr size_t kFrameImages = 3;
+    std::array<QImage, kFrameImages> mFrameImages;
+    size_t mFrameSlot = 0;
 
     std::mutex mSinkLock;
     TRenderSink* mSink = nullptr;
