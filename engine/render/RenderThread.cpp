@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -46,15 +47,30 @@ void logRenderLine(const QString& line) {
 // Turns rows read back bottom row first upright and makes every pixel opaque,
 // in one pass over the image: blended layers leave their own alpha in the
 // target, and a Format_RGB32 image must hold 0xff there (painting copies it
-// as it is). Cheaper than a masked clear of the alpha on the GPU.
+// as it is). Cheaper than a masked clear of the alpha on the GPU. Four pixels
+// at a time (the compiler's -O2 leaves such a loop scalar); both rows are
+// loaded before either is stored, so the middle row of an odd height swaps
+// with itself correctly.
 void UprightOpaque(QImage& image) {
+    using Pixels4 = uint32_t __attribute__((vector_size(16)));
     constexpr uint32_t opaque = 0xff000000u;
+    constexpr Pixels4 opaque4 = {opaque, opaque, opaque, opaque};
     const qsizetype width = image.width(), stride = image.bytesPerLine();
     uchar* bits = image.bits();
     for (int top = 0, bottom = image.height() - 1; top <= bottom; ++top, --bottom) {
         auto* up = reinterpret_cast<uint32_t*>(bits + top * stride);
         auto* down = reinterpret_cast<uint32_t*>(bits + bottom * stride);
-        for (qsizetype i = 0; i < width; ++i) {
+        qsizetype i = 0;
+        for (; i + 4 <= width; i += 4) {
+            Pixels4 a, b;
+            std::memcpy(&a, up + i, sizeof a);
+            std::memcpy(&b, down + i, sizeof b);
+            a |= opaque4;
+            b |= opaque4;
+            std::memcpy(up + i, &b, sizeof b);
+            std::memcpy(down + i, &a, sizeof a);
+        }
+        for (; i < width; ++i) {
             const uint32_t pixel = up[i] | opaque;
             up[i] = down[i] | opaque;
             down[i] = pixel;

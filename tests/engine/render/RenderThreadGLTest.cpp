@@ -154,7 +154,8 @@ TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
     SlideContainer->AddSlide(slide);
     SlideContainer->updateSlideTime();
     HoldingSink sink;
-    auto thread = startRenderThread(0, &sink, {0, 0, 0}, 64, 48);
+    // Odd sizes: a row whose width is no multiple of four, and a middle row.
+    auto thread = startRenderThread(0, &sink, {0, 0, 0}, 65, 49);
     thread->mFramePacing = false;
     thread->Start();
     ASSERT_TRUE(thread->waitUntilCreated());
@@ -167,16 +168,20 @@ TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
     std::lock_guard guard(sink.lock);
     for (size_t i = 0; i < sink.held.size(); ++i) {
         const auto& [frame, copy] = sink.held[i];
-        ASSERT_EQ(frame.size(), QSize(64, 48));
+        ASSERT_EQ(frame.size(), QSize(65, 49));
         EXPECT_TRUE(frame == copy) << "frame " << i << " changed after it was handed over";
-        // The stored words, alpha included (pixel() reports RGB32 as opaque);
-        // the scene's letterbox leaves rows 6 to 41.
-        const QRgb top = reinterpret_cast<const QRgb*>(frame.constScanLine(12))[32];
-        const QRgb bottom = reinterpret_cast<const QRgb*>(frame.constScanLine(36))[32];
-        EXPECT_TRUE(nearColour(top, qRed(top), 100, 0)) << i << ": " << describe(top); // red follows the clock
-        EXPECT_TRUE(nearColour(bottom, 0, 0, 100)) << i << ": " << describe(bottom);
-        EXPECT_EQ(qAlpha(top), 255);
-        EXPECT_EQ(qAlpha(bottom), 255);
+        // The stored words, alpha included (pixel() reports RGB32 as opaque).
+        auto word = [&](int x, int y) { return reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x]; };
+        int translucent = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                translucent += qAlpha(word(x, y)) != 255;
+        EXPECT_EQ(translucent, 0) << i;
+        // The scene's letterbox leaves rows 7 to 42; red follows the clock.
+        for (int x : {32, 64}) {
+            EXPECT_TRUE(nearColour(word(x, 12), qRed(word(x, 12)), 100, 0)) << i << ": " << describe(word(x, 12));
+            EXPECT_TRUE(nearColour(word(x, 36), 0, 0, 100)) << i << ": " << describe(word(x, 36));
+        }
     }
     EXPECT_TRUE(thread->Close());
 }
