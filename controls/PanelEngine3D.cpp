@@ -1,7 +1,8 @@
 #include "PanelEngine3D.h"
 
+#include "RepaintRequest.h"
+
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QPainter>
 
 TPanelEngine3D::TPanelEngine3D(QWidget* parent) : QWidget(parent) {
@@ -14,7 +15,7 @@ void TPanelEngine3D::SetFrame(const QImage& frame) {
         QMutexLocker lock(&FFrameLock);
         FFrame = frame;
     }
-    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    RequestRepaint(this, FRepaintAsked);
 }
 
 QImage TPanelEngine3D::Frame() const {

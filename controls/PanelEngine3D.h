@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 
 class TPanelEngine3D : public QWidget {
@@ -21,7 +22,8 @@ public:
     QColor Color = Qt::black;
     bool IsFirstPaint() const { return FIsFirstPaint; }
 
-    // A finished frame; any thread. The panel repaints on its own thread.
+    // A finished frame; any thread. The panel repaints on its own thread, once
+    // for however many frames came since its last repaint request ran.
     void SetFrame(const QImage& frame);
     QImage Frame() const;
 
@@ -37,4 +39,5 @@ private:
     bool FIsFirstPaint = true;
     mutable QMutex FFrameLock;
     QImage FFrame;
+    std::atomic<bool> FRepaintAsked{false};
 };

@@ -1,6 +1,7 @@
 #include "RenderPanel.h"
 
 #include "RenderThread.h"
+#include "RepaintRequest.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,15 +36,7 @@ void TRenderPanel::RenderFrameReady(const QImage& frame) {
         std::lock_guard guard(mFrameLock);
         mFrame = frame;
     }
-    // One queued repaint at a time; Qt drops it when the panel is gone.
-    if (!mRepaintAsked.exchange(true))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                mRepaintAsked = false;
-                update();
-            },
-            Qt::QueuedConnection);
+    RequestRepaint(this, mRepaintAsked);
 }
 
 QImage TRenderPanel::LastFrame() const {

@@ -3,9 +3,10 @@
 // over each other) and a picture layer, drawn by the editor's own render
 // thread on GPU context 1 and handed to PanelPlayer — timed per frame that
 // reaches the panel, against bare GL drawing the same three textured quads
-// into a frame buffer object of the same size and reading it back. Also the
-// time of one idle synchronisation tick of the paused editor. Mesa llvmpipe,
-// headless EGL, Qt's offscreen platform. Prints the ratio.
+// into a frame buffer object of the same size and reading it back. The ratio
+// takes the editor unpaced (the live preview is held to 60 frames a second,
+// measured beside it). Also the time of one idle synchronisation tick of the
+// paused editor. Mesa llvmpipe, headless EGL, Qt's offscreen platform.
 #include "DlgEditor.h"
 
 #include "BenchPaths.h"
@@ -31,10 +32,10 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QThread>
+#include <QTimer>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -47,17 +48,22 @@ constexpr int kWidth = 1280, kHeight = 720;
 TFormEditor* gEditor = nullptr;
 QString gPictures[3];
 
-// Waits (processing events) for the next frame on the panel; false after 5 s.
-bool nextFrame() {
-    const int64_t before = gEditor->FramesToPanel();
-    QElapsedTimer clock;
-    clock.start();
-    while (gEditor->FramesToPanel() == before) {
-        if (clock.elapsed() > 5000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::usleep(200);
+// Sleeps in the event loop (painting the panel as frames come) until the
+// panel has been handed `count` frames in all; false after 5 s without.
+bool framesReached(int64_t count) {
+    QDeadlineTimer deadline(5000);
+    // Wakes the wait when no event comes at all.
+    QTimer wake;
+    wake.start(50);
+    while (gEditor->FramesToPanel() < count) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+bool nextFrame() {
+    return framesReached(gEditor->FramesToPanel() + 1);
 }
 
 std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to) {
@@ -73,13 +79,30 @@ std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to
     return layer;
 }
 
-void BM_EditorPlayingFrame(benchmark::State& state) {
+// One iteration per frame handed to the panel: the frames are counted from
+// the start, so a wait that sees two frames at once is paid back by the next
+// iteration instead of being counted as one long frame.
+void playFrames(benchmark::State& state, bool paced) {
+    gEditor->RenderThread->mFramePacing = paced;
     if (!gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
     for (int k = 0; k < 30; ++k) nextFrame();
     if (!gEditor->RenderThread->mWasAllLoaded.load()) state.SkipWithError("the textures did not load");
+    int64_t expected = gEditor->FramesToPanel();
     for (auto _ : state)
-        if (!nextFrame()) state.SkipWithError("no frame reached the panel");
+        if (!framesReached(++expected)) state.SkipWithError("no frame reached the panel");
     gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    gEditor->RenderThread->mFramePacing = true;
+}
+
+// Drawing as fast as it can: what the editor's frame costs (the ratio).
+void BM_EditorPlayingFrame(benchmark::State& state) {
+    playFrames(state, false);
+}
+
+// The live preview as the user sees it: paced to 60 frames a second, so
+// about 16.7 ms while a frame costs less.
+void BM_EditorPlayingFramePaced(benchmark::State& state) {
+    playFrames(state, true);
 }
 
 // The same three pictures as quads, the two slides half-transparent over
@@ -138,6 +161,7 @@ void BM_EditorIdleTick(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_EditorPlayingFramePaced)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareGLThreeQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -41,6 +42,40 @@ PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer() {
 
 void logRenderLine(const QString& line) {
     if (AppLog) AppLog->LogW(line);
+}
+
+// Turns rows read back bottom row first upright and makes every pixel opaque,
+// in one pass over the image: blended layers leave their own alpha in the
+// target, and a Format_RGB32 image must hold 0xff there (painting copies it
+// as it is). Cheaper than a masked clear of the alpha on the GPU. Four pixels
+// at a time (the compiler's -O2 leaves such a loop scalar); both rows are
+// loaded before either is stored, so the middle row of an odd height swaps
+// with itself correctly.
+void UprightOpaque(QImage& image) {
+    using Pixels4 = uint32_t __attribute__((vector_size(16)));
+    constexpr uint32_t opaque = 0xff000000u;
+    constexpr Pixels4 opaque4 = {opaque, opaque, opaque, opaque};
+    const qsizetype width = image.width(), stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    for (int top = 0, bottom = image.height() - 1; top <= bottom; ++top, --bottom) {
+        auto* up = reinterpret_cast<uint32_t*>(bits + top * stride);
+        auto* down = reinterpret_cast<uint32_t*>(bits + bottom * stride);
+        qsizetype i = 0;
+        for (; i + 4 <= width; i += 4) {
+            Pixels4 a, b;
+            std::memcpy(&a, up + i, sizeof a);
+            std::memcpy(&b, down + i, sizeof b);
+            a |= opaque4;
+            b |= opaque4;
+            std::memcpy(up + i, &b, sizeof b);
+            std::memcpy(down + i, &a, sizeof a);
+        }
+        for (; i < width; ++i) {
+            const uint32_t pixel = up[i] | opaque;
+            up[i] = down[i] | opaque;
+            down[i] = pixel;
+        }
+    }
 }
 
 // Default window before the first Resize.
@@ -236,9 +271,10 @@ void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {
 void TRenderThread::capture() {
     const int32_t w = mWidth.load(), h = std::max(1, mHeight.load()), x = mX.load(), y = mY.load();
     // mY counts from the bottom of the window, the image from its top.
-    const QRect rect(x, mFrameImage.height() - y - h, w, h);
+    const QImage& frame = mFrameImages[mFrameSlot];
+    const QRect rect(x, frame.height() - y - h, w, h);
     SceneHold hold(SceneLock());
-    mCaptured = mFrameImage.copy(rect);
+    mCaptured = frame.copy(rect);
     mSaveFrame = 0;
     mSaveFrameWaitVideo = 0;
 }
@@ -386,7 +422,7 @@ void TRenderThread::loopOnce() {
         mFrameBeginTime = mFpsTimer->Get();
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
-        if (mFramesDelivered.load() != delivered) paceFrame();
+        if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
         if (mEndRenderFrame.load() == 1 && mWasAllLoaded.load()) mEndRenderFrame = 2;
         ++mFpsCalc;
     }
@@ -491,12 +527,14 @@ void TRenderThread::RenderFrame() {
         scene->resize(mGpuNum, mX.load(), mY.load(), mWidth.load(), mHeight.load(), mWindowWidth.load(),
                       mWindowHeight.load());
     mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
-    readBack();
-    if (saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
-        (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum)))
-        capture();
+    const bool captureNow = saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
+                            (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum));
+    const bool deliver = mSwapBufferEnabled.load() == 1;
+    // A frame that nobody takes is not read back.
+    if (deliver || captureNow) readBack();
+    if (captureNow) capture();
     glFlush();
-    if (mSwapBufferEnabled.load() == 1) DeliverFrame();
+    if (deliver) DeliverFrame();
     mCountRenderFrames = std::min(mCountRenderFrames.load() + 1, 100);
     if (mGpuNum == 1) serveTextRequest();
 }
@@ -504,7 +542,7 @@ void TRenderThread::RenderFrame() {
 void TRenderThread::DeliverFrame() {
     {
         std::lock_guard guard(mSinkLock);
-        if (mSink) mSink->RenderFrameReady(mFrameImage);
+        if (mSink) mSink->RenderFrameReady(mFrameImages[mFrameSlot]);
     }
     ++mFramesDelivered;
 }
@@ -587,6 +625,19 @@ void TRenderThread::deleteTarget() {
     mTargetWidth = mTargetHeight = 0;
 }
 
+size_t TRenderThread::freeFrameSlot(int32_t width, int32_t height) {
+    // The last slot is tried last: the sink usually still holds it.
+    for (size_t k = 1; k <= kFrameImages; ++k) {
+        const size_t slot = (mFrameSlot + k) % kFrameImages;
+        const QImage& image = mFrameImages[slot];
+        if (image.width() == width && image.height() == height && image.isDetached()) return slot;
+    }
+    // Whoever still holds the image this slot had keeps it unchanged.
+    const size_t slot = (mFrameSlot + 1) % kFrameImages;
+    mFrameImages[slot] = QImage(width, height, QImage::Format_RGB32);
+    return slot;
+}
+
 void TRenderThread::readBack() {
     const int32_t w = mTargetWidth, h = mTargetHeight;
     GLuint source = mTargetFbo;
@@ -597,17 +648,11 @@ void TRenderThread::readBack() {
         source = mResolveFbo;
     }
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, source);
-    // Blended slides leave their own alpha behind; the panel shows an opaque picture.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The sink may still hold the last frame: then a new image, else reuse.
-    if (mFrameImage.width() != w || mFrameImage.height() != h || !mFrameImage.isDetached())
-        mFrameImage = QImage(w, h, QImage::Format_RGB32);
+    mFrameSlot = freeFrameSlot(w, h);
+    QImage& frame = mFrameImages[mFrameSlot];
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, mFrameImage.bits());
-    mFrameImage.mirror(false, true);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, frame.bits());
+    UprightOpaque(frame);
     bindTarget();
 }
 

@@ -3,7 +3,8 @@
 // slide editor's preview): it owns a headless OpenGL context for its whole
 // life and draws the scene (SlideContainer) continuously into a window-sized
 // frame buffer object, reads each finished frame back and hands it to its
-// sink (a panel) instead of swapping buffers, at most 60 frames a second.
+// sink (a panel) instead of swapping buffers, at most 60 frames a second
+// (mFramePacing).
 // Besides that it draws single frames on request, copies a finished frame for
 // the user interface, exports a show frame by frame (RenderThreadExport.cpp)
 // and draws texts into textures.
@@ -163,6 +164,11 @@ public:
     std::atomic<int32_t> mExportFrameLimitMs{kExportFrameLimitMs};
     // Frames handed to the sink so far.
     std::atomic<int64_t> mFramesDelivered{0};
+    // True: continuous frames follow a 60 Hz display refresh, as a swap
+    // interval of 1 would (the live previews). False: each frame follows the
+    // last as soon as it is drawn, as on a driver without swap control
+    // (measuring the drawing itself). Any thread; the next frame follows it.
+    std::atomic<bool> mFramePacing{true};
 
 protected:
     void Execute() override;
@@ -192,6 +198,9 @@ private:
     void deleteTarget();
     void setCamera(int32_t x, int32_t y, int32_t width, int32_t height);
     void readBack();
+    // A slot whose image is width x height and held by nobody else (a new
+    // image in the next slot when there is none).
+    size_t freeFrameSlot(int32_t width, int32_t height);
     void capture();
     void measureFps();
     void resetStatistics();
@@ -218,7 +227,13 @@ private:
     uint32_t mTargetFbo = 0, mTargetColor = 0, mTargetDepth = 0;
     uint32_t mResolveFbo = 0, mResolveColor = 0;
     int32_t mTargetWidth = 0, mTargetHeight = 0;
-    QImage mFrameImage;
+    // The frames are read back into a few images used in turn: the sink
+    // keeps the newest it was handed (a paint may still hold the one
+    // before), and an image nobody else holds is overwritten rather than
+    // allocated anew. mFrameSlot is the last frame read back.
+    static constexpr size_t kFrameImages = 3;
+    std::array<QImage, kFrameImages> mFrameImages;
+    size_t mFrameSlot = 0;
 
     std::mutex mSinkLock;
     TRenderSink* mSink = nullptr;

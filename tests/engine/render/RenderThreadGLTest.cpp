@@ -1,7 +1,8 @@
 // Render threads on headless EGL drawing the scene container: frames reach
-// the sink with the scene in its letterbox, single frames, stopping and
-// playing, the skip rule for unready frames, frame capture, two contexts on
-// one scene, a context that cannot be made, and the export.
+// the sink with the scene in its letterbox, upright, opaque and left alone
+// once handed over; single frames, stopping and playing, the skip rule for
+// unready frames, frame capture, two contexts on one scene, a context that
+// cannot be made, and the export.
 #include "SceneThreadFixture.h"
 #include "TBitmap32.h"
 
@@ -101,6 +102,88 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     EXPECT_TRUE(thread->Close());
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
     EXPECT_EQ(thread->mWasReleased.load(), 1);
+}
+
+namespace {
+
+// Half-transparent colours over the upper and the lower half of the screen
+// box: the target's alpha ends below 1, and upside down shows.
+class HalvesSlide : public PaintSlide {
+public:
+    HalvesSlide() : PaintSlide(0, 0, 0) {}
+    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
+                     double, double, double, TAABB2& box, TAABB2&) override {
+        ++draws;
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // The camera looks with its up along -y: the upper half has the smaller y.
+        const GLubyte upper[3] = {GLubyte(red(aTime)), 200, 0}, lower[3] = {0, 0, 200};
+        const float middle = (box.min.y + box.max.y) / 2, reach = box.max.y - box.min.y;
+        for (int half = 0; half < 2; ++half) {
+            const GLubyte* c = half == 0 ? upper : lower;
+            const float y0 = half == 0 ? middle - reach : middle, y1 = half == 0 ? middle : middle + reach;
+            glColor4ub(c[0], c[1], c[2], 128);
+            drawQuad(box.min.x * 2, y0, box.max.x * 2, y1);
+        }
+        glColor4ub(255, 255, 255, 255);
+        return loaded;
+    }
+};
+
+// Keeps every other frame it is handed, with a copy made on arrival.
+class HoldingSink : public TRenderSink {
+public:
+    void RenderFrameReady(const QImage& frame) override {
+        std::lock_guard guard(lock);
+        if (++count % 2 == 0) held.push_back({frame, frame.copy()});
+    }
+    std::mutex lock;
+    int count = 0;
+    std::vector<std::pair<QImage, QImage>> held;
+};
+
+} // namespace
+
+TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
+    SceneGlobals globals;
+    auto* slide = new HalvesSlide;
+    slide->mTimeLength = 5;
+    // Red follows the clock, so each frame differs from the one before.
+    slide->redAt = [](double t) { return int(t * 997) % 256; };
+    SlideContainer->AddSlide(slide);
+    SlideContainer->updateSlideTime();
+    HoldingSink sink;
+    // Odd sizes: a row whose width is no multiple of four, and a middle row.
+    auto thread = startRenderThread(0, &sink, {0, 0, 0}, 65, 49);
+    thread->mFramePacing = false;
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated());
+    thread->Play();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(sink.lock);
+        return sink.held.size() >= 20;
+    }));
+    thread->Stop();
+    std::lock_guard guard(sink.lock);
+    for (size_t i = 0; i < sink.held.size(); ++i) {
+        const auto& [frame, copy] = sink.held[i];
+        ASSERT_EQ(frame.size(), QSize(65, 49));
+        EXPECT_TRUE(frame == copy) << "frame " << i << " changed after it was handed over";
+        // The stored words, alpha included (pixel() reports RGB32 as opaque).
+        auto word = [&](int x, int y) { return reinterpret_cast<const QRgb*>(frame.constScanLine(y))[x]; };
+        int translucent = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                translucent += qAlpha(word(x, y)) != 255;
+        EXPECT_EQ(translucent, 0) << i;
+        // The scene's letterbox leaves rows 7 to 42; red follows the clock.
+        for (int x : {32, 64}) {
+            EXPECT_TRUE(nearColour(word(x, 12), qRed(word(x, 12)), 100, 0)) << i << ": " << describe(word(x, 12));
+            EXPECT_TRUE(nearColour(word(x, 36), 0, 0, 100)) << i << ": " << describe(word(x, 36));
+        }
+    }
+    EXPECT_TRUE(thread->Close());
 }
 
 TEST(RenderThreadGLTest, AntialiasedFramesAreResolvedBeforeTheyAreRead) {

@@ -46,6 +46,16 @@ struct SceneGlobals {
     }
 };
 
+// A rectangle in the current colour in the plane of the screen box.
+inline void drawQuad(float x0, float y0, float x1, float y1) {
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, -5);
+    glVertex3f(x1, y0, -5);
+    glVertex3f(x1, y1, -5);
+    glVertex3f(x0, y1, -5);
+    glEnd();
+}
+
 // A slide that fills the screen box with one colour; its red channel may
 // follow the slide's local time.
 class PaintSlide : public TSlide {
@@ -65,12 +75,7 @@ public:
         glDisable(GL_BLEND);
         glColor4ub(GLubyte(red(aTime)), GLubyte(colour[1]), GLubyte(colour[2]), 255);
         // Twice the box: the whole viewport, whatever the camera's rounding.
-        glBegin(GL_QUADS);
-        glVertex3f(box.min.x * 2, box.min.y * 2, -5);
-        glVertex3f(box.max.x * 2, box.min.y * 2, -5);
-        glVertex3f(box.max.x * 2, box.max.y * 2, -5);
-        glVertex3f(box.min.x * 2, box.max.y * 2, -5);
-        glEnd();
+        drawQuad(box.min.x * 2, box.min.y * 2, box.max.x * 2, box.max.y * 2);
         glColor4ub(255, 255, 255, 255);
         return loaded;
     }
