@@ -183,6 +183,9 @@ public:
     // end of adding layers
 
     // ---- save (DlgEditorSave.cpp) ----
+    // "Добавить в шаблоны": the edited slide as a new user slide template,
+    // the editor staying open. ButtonSaveClick is declared with the stubs.
+    void ButtonAddTemplateClick();
     // end of save
 
     // ---- TSlideEditorLink ----

@@ -3,3 +3,4 @@
 
 void TFormEditor::createSaveArea() {}
 void TFormEditor::ButtonSaveClick() {}
+void TFormEditor::ButtonAddTemplateClick() {}
