@@ -43,6 +43,7 @@ public:
     void MusicPause() override { Calls << QStringLiteral("MusicPause"); }
     void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
     void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    void ShowTemplatesPage(const QString& CategoryId) override { Calls << QStringLiteral("ShowTemplatesPage ") + CategoryId; }
     // The storyboard's slide rules as the templates controller relies on them.
     TSlide* NewSlide(int, bool EditTemplateMode, int) override {
         auto* slide = new TSlide();
