@@ -166,9 +166,285 @@ public:
 
     // ---- key frames, key-frame commands, property controls, tool state
     // (DlgEditorKeyFrames*.cpp) ----
+    // The strip's drag events; nothing unless Sender is KeyFrameBrowser.
+    void BeginChangeKeyFrameTime(QObject* Sender);
+    void ChangeKeyFrameTime(QObject* Sender);
+    void BeginChangeShowHideAnimationsTime(QObject* Sender);
+    void ChangeShowHideAnimationsTime(QObject* Sender);
+    // A key frame after the current one (or at the bar's time between key
+    // frames), made current, with the preview following it.
+    void AddKeyFrame(TLayer* Layer);
+    // The key frame nearest to the bar's time becomes current.
+    void SelectKeyFrame(TLayer* Layer);
+    // While paused: the bar and the editor clock go to Time (0..1 of the slide).
+    void SeekToKeyFrameTime(double Time);
+    // The current key frame of the selected layer, or the one the bar's time
+    // lies in; nullptr without a slide or selected layer.
+    TKeyFrame* GetCurrentKeyFrame();
+    // Writes the Animation page into the current key frame (asking to add one
+    // when the time lies between key frames).
+    void ComponentsToKeyFrame();
+    // The inline time editor over the key-frame list's selected row.
+    void ShowEditKeyFrameTime();
+    void HideEditKeyFrameTime(bool Apply);
+    // Lengthens (or shortens, Time < 0) the slide by Time seconds keeping
+    // every key frame at its absolute time.
+    void AddSlideTimeWithoutOffsetKeyFrames(double Time);
+
+    // Key-frame commands.
+    void ButtonAddKeyFrameClick(QObject* Sender);
+    void ButtonDelKeyFrameClick();
+    void ButtonClearKeyFrameClick(QObject* Sender);
+    void ButtonCopyKeyFrameClick();
+    void ButtonPasteKeyFrameClick();
+    void ButtonEditKeyFrameSmallClick();
+    void EditKeyFrameTimeExit();
+    // Enter applies the typed time, Escape drops it.
+    void EditKeyFrameTimeKeyDown(int Key);
+    // The easing of the whole selected layer from ComboBoxAnimation1 or 6.
+    void ComboBoxAnimation1Change(QObject* Sender);
+
+    // Property controls: handlers that keep paired controls in step and
+    // restart the update timer of their page (the debounce).
+    // Connects every property control of the window (found by objectName)
+    // that is not connected yet to its handler; safe to call again, so a page
+    // made after this area's controls calls it once its controls exist.
+    void ConnectPropertyControls();
+    // A track bar's OnChange written into its paired edit.
+    void TrackBarMirrorChange(QObject* Sender);
+    // The router: restarts the timer that writes Sender's page.
+    void EditAlphaChange(QObject* Sender);
+    // One step of a spin edit.
+    void EditAlphaDownClick(QObject* Sender);
+    void EditAlphaUpClick(QObject* Sender);
+    // Keystroke filters: Key becomes 0 when dropped.
+    void EditCameraRotateYKeyPress(QObject* Sender, QChar& Key);
+    void ComboBoxTextSizeKeyPress(QObject* Sender, QChar& Key);
+    void EditShape1Change(QObject* Sender);
+    void EditTextChange(QObject* Sender);
+    void Memo3dTextChange(QObject* Sender);
+    void Button3dTextForm1Click();
+    void ShapeColorShadowMouseDown(QObject* Sender);
+    void EditDurationSlideChange();
+    void ButtonVideoSpeedClick();
+    void ButtonVideoVolumeMuteClick();
+    // Hover clear buttons: visible while enabled and under the mouse.
+    void ButtonClearFrames1MouseLeave(QObject* Sender);
+    void ImageMask32Photo2MouseLeave(QObject* Sender);
+    // The colour dialog the swatches open (TVeyColorDialog by default; tests
+    // answer). False when cancelled.
+    std::function<bool(class QColor& Color)> ChooseColor;
+
+    // The area's event wiring, after its controls exist.
+    void createKeyFrameCommandEvents();
+    void createToolStateEvents();
+    // Tool state, camera layout and the key-frame list.
+    void PanelPlayerTopResize();
+    void ListBoxKeyFramesClick(QObject* Sender);
+    void LabelKeyFrames1MouseDown();
+    void PageAnimationShow();
+    void ButtonHintCameraCloseClick();
+    void PanelMaskHint1Click();
+    void PanelMaskHint1MouseEnter(QObject* Sender);
+    void PanelMaskHint1MouseLeave(QObject* Sender);
+    // The selected row of the layer list, -1 for none (the layer list's own
+    // row once it exists).
+    std::function<int()> LayerListRow;
+
+    // Controls of the Animation page and the key-frame panels.
+    QPushButton *ButtonAddKeyFrameSmall = nullptr, *ButtonDelKeyFrameSmall = nullptr,
+                *ButtonEditKeyFrameSmall = nullptr, *ButtonClearKeyFrame = nullptr, *ButtonCopyKeyFrame = nullptr,
+                *ButtonPasteKeyFrame = nullptr, *ButtonLayerShowParams = nullptr, *ButtonLayerHideParams = nullptr,
+                *ButtonHintCameraClose = nullptr, *ButtonMoveTop = nullptr, *ButtonMoveBottom = nullptr;
+    QWidget *PanelTitleKeyFrame1 = nullptr, *PanelTitleKeyFrame2 = nullptr, *PanelKeyFrame3dText = nullptr,
+            *PanelKeyFrameShadow = nullptr, *PanelKeyFrameMask = nullptr, *PanelKeyFrameGeneral = nullptr,
+            *Panel3dTextForm = nullptr, *Panel3dTextForm1 = nullptr, *Panel3dTextForm2 = nullptr,
+            *PanelCheckBoxLight = nullptr, *GroupBox3dTextLight = nullptr, *GroupBoxKKImageEffects = nullptr;
+    QLabel *LabelKeyFrames1 = nullptr, *LabelKKHint = nullptr;
+    TsQzDecimalSpinEdit *EditPosLayerX = nullptr, *EditPosLayerY = nullptr, *EditPosCameraX = nullptr,
+                        *EditPosCameraY = nullptr, *EditParticlesLayerX = nullptr, *EditParticlesLayerY = nullptr;
+    class TsQzSpinEdit *EditAlpha = nullptr, *EditRotate = nullptr, *EditRotateY = nullptr, *EditRotateZ = nullptr,
+                 *EditScaleX = nullptr, *EditScaleY = nullptr, *EditCenterX = nullptr, *EditCenterY = nullptr,
+                 *EditAlphaShadow = nullptr, *EditSoftShadow = nullptr, *EditSizeBorder = nullptr,
+                 *EditMaskX = nullptr, *EditMaskY = nullptr, *EditMaskW = nullptr, *EditMaskH = nullptr,
+                 *EditKKVibrance = nullptr, *EditKKContrast = nullptr, *EditKKExposition = nullptr,
+                 *Edit3dTextFormValue1 = nullptr, *Edit3dTextLight1 = nullptr, *Edit3dTextLight2 = nullptr,
+                 *EditCameraScaleZ = nullptr, *EditCameraRotate = nullptr, *EditCameraRotateY = nullptr,
+                 *EditCameraRotateZ = nullptr, *EditParticlesAlpha = nullptr, *EditParticlesRotate = nullptr,
+                 *EditZoomParticlesX = nullptr, *EditZoomParticlesY = nullptr, *EditParticlesCenterX = nullptr,
+                 *EditParticlesCenterY = nullptr;
+    class QSlider *TrackBarAlphaShadow = nullptr, *TrackBarSoftShadow = nullptr, *TrackBarKKVibrance = nullptr,
+            *TrackBarKKContrast = nullptr, *TrackBarKKExposition = nullptr, *TrackBar3dTextFormValue1 = nullptr,
+            *TrackBar3dTextFormValue2 = nullptr, *TrackBar3dTextLight1 = nullptr, *TrackBar3dTextLight2 = nullptr,
+            *TrackBarCameraRotate = nullptr, *TrackBarCameraScaleZ = nullptr;
+    class QCheckBox *CheckBoxShadow = nullptr, *CheckBox3dTextTypes = nullptr, *CheckBoxLight = nullptr,
+              *CheckBoxCameraWithBg = nullptr;
+    class QRadioButton *Button3dTextForm1 = nullptr, *Button3dTextForm2 = nullptr, *Button3dTextForm3 = nullptr,
+                 *Button3dTextForm4 = nullptr;
+    QWidget *ShapeColorShadow = nullptr, *ShapeColorBorder = nullptr;
     // end of key frames
 
     // ---- layer property pages, deferred updates (DlgEditorPages*.cpp) ----
+    // Restarts a one-shot timer so its interval counts from now (a burst of
+    // changes then fires it once).
+    static void RestartTimer(QTimer* Timer);
+    // Deferred updates: each stops itself, does nothing while its page's
+    // guard flag is set, takes one undo snapshot, writes the page back into
+    // the layer and refills the page.
+    void TimerUpdatePhotoTimer();
+    void TimerUpdateClipartTimer();
+    void TimerUpdateRenderModeTimer();
+    void TimerUpdateTextTimer();
+    void TimerUpdate3dTextTimer();
+    void TimerUpdateVideoTimer();
+    void TimerUpdateAudioTimer();
+    void TimerUpdateSlideBgTimer();
+    void TimerUpdateKeyFrameTimer();
+    // A rectangle's rounding or a star's thickness and rays from EditShape1/2.
+    void TimerUpdateShapeTimer();
+    // Tag 1: the slide and transition lengths from their edits.
+    void TimerHelperTimer();
+    // Change handlers that restart the timers above.
+    void CheckBoxRenderModePhotoClick(QObject* Sender);
+    void CheckBoxReflectionClipartClick();
+    void CheckBoxReflectionPhotoClick();
+    void CheckBoxReflectionVideoClick(QObject* Sender);
+    // Commands.
+    void ButtonRecAudioClick();
+    void ButtonRedoClick();
+    void ButtonReplaceClipartClick();
+    void ButtonMaskPhoto1Click();
+    void ButtonMaskClearPhoto1Click();
+    // Sender's Tag: 1 up, 2 down, 3 right, 4 left (5 points of EditMaskX/Y).
+    void ButtonMask1Click(QObject* Sender);
+    void ButtonMaskZoom1Click();
+    void ButtonMaskZoom2Click();
+    void ButtonMoveBottomClick();
+    void ButtonShapeBgFromFileClick(QObject* Sender);
+    void ButtonShapeBgGalleryClick(QObject* Sender);
+    void ButtonAddSlideTimeClick();
+
+    // Show and write-back pairs of the layer pages; each is a no-op without
+    // a current layer of the page's kind.
+    void PhotoToComponents();
+    void ComponentsToPhoto();
+    void ClipartToComponents();
+    void ComponentsToClipart();
+    void ShapeToComponents();
+    void TextToComponents();
+    void ComponentsToText();
+    void Text3DToComponents();
+    void ComponentsToText3D();
+    void VideoToComponents();
+    void ComponentsToVideo();
+    void RenderModeToComponents();
+    void ComponentsToRenderMode();
+    // Fills the page of the current layer's kind (the tick, after choosing it).
+    void LayerToComponents();
+    // Whether any layer of the current slide is a 3-D text.
+    bool HasLayer3DText() const;
+    // True when one more video (IsAddVideo) or GIF (IsAddGIF) layer may be
+    // added to the current slide; otherwise says why and answers false.
+    bool CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF);
+    // Offers the slide the length of its video after a speed change.
+    void ShowChangeDurationFromVideo();
+    void RadioButtonShapeBg1Click(QObject* Sender);
+    void RadioButtonText1Click(QObject* Sender);
+    void RadioButton3dText1Click(QObject* Sender);
+    // Sender's Tag: 1 ADD, 6 SCREEN.
+    void ItemRenderModeAddClick(QObject* Sender);
+    void ItemImageLayerAsClipartClick();
+    // A colour swatch of the text page was pressed.
+    void ShapeTextSolidMouseDown(QObject* Sender);
+
+    // Dialogs of the pages (the real ones by default; tests answer). The
+    // picture dialog answers a file or an empty string; the colour dialog
+    // whether a colour was accepted, in Colour.
+    std::function<QString()> PictureFileDialog;
+    std::function<bool(uint32_t& Colour)> ColourDialog;
+    // The picture galleries: the category gallery (Category) or the plain
+    // one of Folder with Current preselected; true with the chosen file.
+    std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
+    // The note offering a video's length as the slide's (1 = take it); none
+    // in this build, which skips the offer.
+    std::function<int()> VideoLengthNote;
+    // The scene container the pages write into (SlideContainer).
+    class TSlideContainer* Scene() const;
+    // The current slide's current layer, nullptr when none.
+    TLayer* CurrentLayer() const;
+
+    // Controls of the layer pages (objectName = the member's name). Colour
+    // swatches are plain widgets whose colour is read with SwatchColour.
+    struct TReflectionControls {
+        class QCheckBox* Check = nullptr;
+        QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+        class QSlider *Track1 = nullptr, *Track2 = nullptr;
+        QLabel *Label1 = nullptr, *Label2 = nullptr;
+    };
+    TReflectionControls ReflectionPhoto, ReflectionClipart, ReflectionText, ReflectionVideo;
+    QCheckBox *CheckBoxRenderModePhoto = nullptr, *CheckBoxRenderModeText = nullptr,
+              *CheckBoxRenderModeVideo = nullptr, *CheckBoxRenderModeClipart = nullptr,
+              *CheckBoxRenderModeShapes = nullptr;
+    QMenu *PopupMenuRenderModes = nullptr, *PopupMenuSlideTime = nullptr;
+    QAction *ItemRenderModeAdd = nullptr, *ItemRenderModeScreen = nullptr, *ItemImageLayerAsClipart = nullptr;
+    // photo and GIF
+    QComboBox* ComboBoxPhotoGroup = nullptr;
+    QWidget *PanelTitlePhotoEffects = nullptr, *PanelPhotoEffects = nullptr, *PanelMaskFramePhoto = nullptr,
+            *PanelMaskPhoto = nullptr;
+    QLabel *LabelTitlePhoto = nullptr, *LabelTitlePhotoEffects = nullptr, *LabelNoPhotoFrames = nullptr,
+           *ImageNewPhotoFrames = nullptr;
+    TImage32* Image32PhotoFrames = nullptr;
+    QPushButton *ButtonSelectFrames1 = nullptr, *ButtonClearFrames1 = nullptr, *ButtonMaskPhoto1 = nullptr,
+                *ButtonMaskPhoto2 = nullptr, *ButtonMaskClearPhoto1 = nullptr, *ButtonMaskClearPhoto2 = nullptr;
+    // clipart
+    QPushButton *ButtonReplaceClipart = nullptr, *ButtonMaskClipart = nullptr, *ButtonMaskClearClipart = nullptr;
+    // shapes
+    class QRadioButton *RadioButtonShapeBg1 = nullptr, *RadioButtonShapeBg2 = nullptr, *RadioButtonShapeBg3 = nullptr,
+                 *RadioButtonShapeBg4 = nullptr;
+    QWidget *ShapeShapeBgSingleColor = nullptr, *ShapeShapeBgGradient1 = nullptr, *ShapeShapeBgGradient2 = nullptr;
+    QComboBox* BoxShapeBgGradient = nullptr;
+    QPushButton *ButtonShapeBgTexture = nullptr, *ButtonShapeBgFromFile = nullptr, *ButtonShapeBgGallery = nullptr;
+    QSlider *TrackBarShapeBgTexSize = nullptr, *TrackBarShape1 = nullptr, *TrackBarShape2 = nullptr;
+    QWidget *PanelShapeBg = nullptr, *PanelShapeBg2 = nullptr, *PanelShapeBg3 = nullptr, *PanelShapeBg4 = nullptr,
+            *PanelShapeBgPhoto = nullptr, *PanelShapeParams1 = nullptr, *PanelShapeParams2 = nullptr,
+            *PanelTitleShapeParams = nullptr;
+    QLabel* LabelShape1 = nullptr;
+    QLineEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
+    // text
+    QComboBox *ComboBoxTextSize = nullptr, *ComboBoxTextGradient = nullptr;
+    QPushButton *ButtonTextBold = nullptr, *ButtonTextItalic = nullptr, *ButtonTextAlign1 = nullptr,
+                *ButtonTextAlign2 = nullptr, *ButtonTextAlign3 = nullptr, *ButtonMaskText = nullptr,
+                *ButtonMaskClearText = nullptr;
+    QRadioButton *RadioButtonText1 = nullptr, *RadioButtonText2 = nullptr, *RadioButtonText3 = nullptr;
+    QWidget *ShapeTextSolid = nullptr, *ShapeTextGradient1 = nullptr, *ShapeTextGradient2 = nullptr,
+            *ShapeContureColor = nullptr, *PanelTextBg = nullptr, *PanelTextBg2 = nullptr, *PanelTextBg3 = nullptr;
+    QLineEdit* EditTextTexture = nullptr;
+    QSlider *TrackBarTextTextureSize = nullptr, *TrackBarContureSize = nullptr;
+    // 3-D text
+    QPlainTextEdit* Memo3dText = nullptr;
+    QPushButton *Button3dTextBold = nullptr, *Button3dTextItalic = nullptr, *Button3dTextUnderline = nullptr,
+                *Button3dTextAlign1 = nullptr, *Button3dTextAlign2 = nullptr, *Button3dTextAlign3 = nullptr;
+    QRadioButton *RadioButton3dText1 = nullptr, *RadioButton3dText2 = nullptr, *RadioButton3dText3 = nullptr;
+    QWidget *Shape3dTextSolid = nullptr, *Shape3dTextGradient1 = nullptr, *Shape3dTextGradient2 = nullptr,
+            *ShapeColorDepth3dText = nullptr, *Panel3dTextBg = nullptr, *Panel3dTextBg2 = nullptr,
+            *Panel3dTextBg3 = nullptr;
+    QComboBox *ComboBox3dTextGradient = nullptr, *ComboBox3dTextSize = nullptr;
+    QLineEdit* Edit3dTextTexture = nullptr;
+    QSlider *TrackBar3dTextTextureSize = nullptr, *TrackBar3dTextDepth = nullptr;
+    // video
+    QLabel *LabelVideoFilename = nullptr, *LabelVideoDuration = nullptr, *LabelVideoVolume = nullptr;
+    QLineEdit *EditVideoVolume = nullptr, *EditVideoSpeed = nullptr, *EditVideoStart = nullptr;
+    QSlider *TrackBarVideoVolume = nullptr, *TrackBarVideoSpeed = nullptr;
+    TImageButton* ButtonVideoVolumeMute = nullptr;
+    QCheckBox* CheckBoxVideoRepeat = nullptr;
+    QComboBox* ComboBoxVideoGroup = nullptr;
+    QWidget *PanelVideoStartTime = nullptr, *PanelMaskVideo = nullptr;
+    QPushButton *ButtonMaskVideo = nullptr, *ButtonMaskClearVideo = nullptr;
+    // Animation page: mask position and zoom.
+    QPushButton *ButtonMask1 = nullptr, *ButtonMask2 = nullptr, *ButtonMask3 = nullptr, *ButtonMask4 = nullptr,
+                *ButtonMaskZoom1 = nullptr, *ButtonMaskZoom2 = nullptr;
+    static uint32_t SwatchColour(const QWidget* Swatch);
+    static void SetSwatchColour(QWidget* Swatch, uint32_t Colour);
     // end of layer property pages
 
     // ---- layer list and its thumbnails (ActionsEditorPageSlide.cpp) ----

@@ -262,6 +262,7 @@ void TFormEditor::TimerOpenGLTimer() {
             if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < ListBoxKeyFrames->count())
                 ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
             PageControlLayers->setCurrentIndex(view.Kind.Page);
+            LayerToComponents();
         }
         UpdateKeyFrameBrowser();
         KeyFrameToComponents();

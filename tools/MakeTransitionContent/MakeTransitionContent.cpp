@@ -7,7 +7,9 @@
 //     copying the shipped transitions into the user's folder;
 // Resources/Transitions/{Standard,3D,Dual}/<n>.png  the transitions page's
 //     pictures of the built-in kinds, and Gradient/<n>.png those of the
-//     gradient masks (mask n-1, which the mask generator draws first).
+//     gradient masks (mask n-1, which the mask generator draws first);
+// Resources/Transitions/Particles/1..4.png  the layer animation chooser's
+//     particle presets, from fine dust to large flakes.
 // Every picture is drawn here: slide A blue, slide B orange, half way through.
 #include "KeyFrames.h"
 #include "RynEasing.h"
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -170,6 +173,23 @@ QImage maskPicture(const QImage& Mask, int n) {
     return image;
 }
 
+// Slide B breaking up into particles of one of four sizes (1 finest).
+QImage particlePicture(int n) {
+    static const double kSizes[] = {0.025, 0.06, 0.09, 0.3};
+    return halfWay(QSize(kPageW, kPageH), [&](QPainter& p, const QRect& r) {
+        const double size = std::max(2.0, kSizes[n - 1] * r.width() * 0.6);
+        const int count = std::max(16, int(r.width() * r.height() / (size * size * 4)));
+        for (int i = 0; i < count; ++i) {
+            // A fixed scatter, denser towards the left where B is still whole.
+            const double u = std::fmod(i * 0.6180339887, 1.0), v = std::fmod(i * 0.7548776662, 1.0);
+            if (std::fmod(i * 0.5698402910, 1.0) > 1.1 - u) continue;
+            p.drawEllipse(QPointF(u * r.width(), v * r.height()), size / 2, size / 2);
+        }
+        p.setPen(Qt::white);
+        p.drawText(r.adjusted(0, 0, -4, -2), Qt::AlignRight | Qt::AlignBottom, QString::number(n));
+    });
+}
+
 bool writePagePictures(const QString& Root) {
     const QString base = Root + QStringLiteral("Resources/Transitions/");
     bool ok = true;
@@ -194,6 +214,9 @@ bool writePagePictures(const QString& Root) {
         }
         ok = maskPicture(picture, mask + 1).save(base + QStringLiteral("Gradient/%1.png").arg(mask + 1)) && ok;
     }
+    QDir().mkpath(base + QStringLiteral("Particles"));
+    for (int n = 1; n <= 4; ++n)
+        ok = particlePicture(n).save(base + QStringLiteral("Particles/%1.png").arg(n)) && ok;
     return ok;
 }
 

@@ -1,0 +1,63 @@
+#include "DlgGallery.h"
+
+#include "Localization.h"
+#include "StoredPaths.h"
+#include "TThumbnailGrid.h"
+#include "TextFiles.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+
+std::function<int(TFormGallery&)>& GalleryAnswer() {
+    static std::function<int(TFormGallery&)> answer;
+    return answer;
+}
+
+QString GalleryLanguageSection() {
+    static const char* const kNames[] = {"English", "French", "German", "Italian", "Polish",
+                                         "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
+    return QLatin1String(LangIndex >= 0 && LangIndex < 10 ? kNames[LangIndex] : kNames[0]);
+}
+
+QString GalleryCaptionOf(const QString& NamesFile, const QString& Name) {
+    QString text;
+    if (NamesFile.isEmpty() || !ReadTextFile(NamesFile, &text)) return Name;
+    TLangIniFile ini;
+    ini.LoadFromText(text);
+    const QString caption = ini.ReadString(GalleryLanguageSection(), Name, QString());
+    return caption.isEmpty() ? Name : caption;
+}
+
+TFormGallery::TFormGallery(QWidget* Owner) : TGalleryForm(Owner, QStringLiteral("FormGallery")) {
+    resize(640, 480);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(View, 1);
+    layout->addLayout(ButtonRow());
+    TranslateForm(this);
+    FitOpenFileButton();
+}
+
+TFormGallery::~TFormGallery() = default;
+
+int TFormGallery::ShowModal() {
+    FormShow();
+    if (const auto& answer = GalleryAnswer()) return answer(*this);
+    return exec();
+}
+
+void TFormGallery::FormShow() {
+    ClearThumbnails();
+    const QString folder = FindCaseInsensitive(ExePathBase(), GalleryFolderName);
+    const QString names = ShowNamesFromFile && !folder.isEmpty()
+                              ? FindCaseInsensitive(folder, QStringLiteral("Names.dat"))
+                              : QString();
+    for (const QString& file : GalleryPictures(GalleryFolderName))
+        AddThumbnail(file, names.isEmpty() ? QString() : GalleryCaptionOf(names, QFileInfo(file).completeBaseName()));
+    if (!names.isEmpty()) View->InnerBorderColor = View->palette().color(QPalette::Mid);
+    AlignGalleryView(View);
+    SelectGalleryFile();
+}
+
+void TFormGallery::SelectGalleryFile() {
+    if (!SelectFile()) View->SetSelectedIndex(-1);
+}

@@ -1,0 +1,312 @@
+// The editor's tool state: which tool buttons and menu items may act, the
+// page layout of camera mode, the adaptive captions of the top tool bar, the
+// key-frame list of the Animation page and its hint panels.
+#include "DlgEditor.h"
+#include "DlgEditorKeyFramesUi.h"
+
+#include "ActionsHistorySlide.h"
+#include "CommonUtils.h"
+#include "KeyFrames.h"
+#include "LayerBackground.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <mutex>
+
+using namespace kfui;
+
+namespace {
+
+// Rows of the key-frame list: an icon, the title and the time at the right.
+class TKeyFrameRowDelegate : public QStyledItemDelegate {
+public:
+    TKeyFrameRowDelegate(TFormEditor* Form) : QStyledItemDelegate(Form), F(Form) {}
+    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        return QSize(QStyledItemDelegate::sizeHint(o, i).width(), 24);
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+        if (!i.isValid()) return;
+        const bool selected = o.state & QStyle::State_Selected;
+        p->save();
+        p->fillRect(o.rect, selected ? QColor(0xE0, 0xE8, 0xF0) : o.palette.base().color());
+        QRect r = o.rect.adjusted(0, 0, -4, 0);
+        QFont font(QStringLiteral("Open Sans"));
+        TSlide* slide = F->GetCurrentSlide();
+        if (slide && i.data(Qt::UserRole).value<quintptr>()) {
+            const double length = slide->mTimeLength;
+            double time = 0;
+            {
+                std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                if (TLayer* layer = SlideContainer->GetCurrentLayer()) {
+                    const auto* k = reinterpret_cast<TKeyFrame*>(i.data(Qt::UserRole).value<quintptr>());
+                    if (layer->mKeyFrames.IndexOf(k) >= 0) time = k->time;
+                }
+            }
+            const QString text = MsToTimeText(Round(time * length * 1000), true, length > 3600, true);
+            font.setPointSize(8);
+            p->setFont(font);
+            p->setPen(selected ? QColor(0x44, 0x44, 0x44) : QColor(0x78, 0x78, 0x78));
+            p->drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
+        font.setPointSize(10);
+        p->setFont(font);
+        p->setPen(Qt::black);
+        p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2), Qt::AlignLeft | Qt::AlignVCenter,
+                    QStringLiteral("Ключевой кадр") + QStringLiteral(" №") + QString::number(i.row() + 1));
+        p->restore();
+        // The list scrolled under an open time edit: the edit closes with its value.
+        if (F->EditKeyFrame && F->LastEditKeyFrameTimeTop != -1 &&
+            i.data(Qt::UserRole).value<quintptr>() == quintptr(F->EditKeyFrame) &&
+            o.rect.top() != F->LastEditKeyFrameTimeTop)
+            QMetaObject::invokeMethod(F, [f = F] { f->HideEditKeyFrameTime(true); }, Qt::QueuedConnection);
+    }
+
+private:
+    TFormEditor* F;
+};
+
+void kfEnable(QObject* Root, std::initializer_list<const char*> Names, bool On) {
+    for (const char* name : Names) {
+        if (auto* w = Root->findChild<QWidget*>(QLatin1String(name))) w->setEnabled(On);
+        if (auto* a = Root->findChild<QAction*>(QLatin1String(name))) a->setEnabled(On);
+    }
+}
+
+} // namespace
+
+void TFormEditor::createToolStateEvents() {
+    ListBoxKeyFrames->setItemDelegate(new TKeyFrameRowDelegate(this));
+    kfFilter(ListBoxKeyFrames->viewport(), [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(this, [this] { ListBoxKeyFramesClick(ListBoxKeyFrames); }, Qt::QueuedConnection);
+        }
+        return false;
+    });
+    for (QWidget* w : {PanelTitleKeyFrame1, static_cast<QWidget*>(LabelKeyFrames1)})
+        kfFilter(w, [this](QObject*, QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress) LabelKeyFrames1MouseDown();
+            return false;
+        });
+    connect(ButtonHintCameraClose, &QPushButton::clicked, this, [this] { ButtonHintCameraCloseClick(); });
+    for (QWidget* hint : {PanelMaskHint1, PanelMaskHint2})
+        kfFilter(hint, [this](QObject* o, QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress) PanelMaskHint1Click();
+            if (e->type() == QEvent::Enter) PanelMaskHint1MouseEnter(o);
+            if (e->type() == QEvent::Leave) PanelMaskHint1MouseLeave(o);
+            return false;
+        });
+    kfFilter(PanelPlayerTop, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Resize) PanelPlayerTopResize();
+        return false;
+    });
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl->currentWidget() == PageAnimation) PageAnimationShow();
+    });
+}
+
+void TFormEditor::UpdateButtonsState() {
+    TSlide* slide = GetCurrentSlide();
+    const int row = LayerListRow ? LayerListRow() : -1;
+    bool camera = false, haveLayer = false, layerSlide = false, snow = false, keyFrame = false, canUp = false,
+         canDown = false;
+    if (slide && SlideContainer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        camera = slide->UseCamera;
+        TLayer* L = SlideContainer->GetCurrentLayer();
+        haveLayer = L != nullptr;
+        if (L) {
+            layerSlide = dynamic_cast<TLayerSlide*>(L) != nullptr;
+            snow = dynamic_cast<TLayerSnow*>(L) != nullptr;
+            keyFrame = L->mKeyFrames.GetCurrent() != nullptr;
+            int index = -1;
+            const int count = slide->Count();
+            for (int i = 0; i < count; ++i)
+                if (slide->GetItems(i) == L) index = i;
+            const int t = count > 0 && dynamic_cast<TLayerRamka*>(slide->GetItems(count - 1)) ? 2 : 1;
+            canUp = index >= 0 && index < count - t;
+            canDown = index > (slide->FoundCameraLayer() != -1 ? 2 : 1);
+        }
+    }
+    ButtonAddLayer->setEnabled(!camera);
+    ButtonSnowMode->setEnabled(!camera);
+    const bool undo = HistoryManager && HistoryManager->UndoActive(), redo = HistoryManager && HistoryManager->RedoActive();
+    ButtonUndo->setEnabled(undo);
+    ItemUndo->setEnabled(undo);
+    ButtonRedo->setEnabled(redo);
+    kfEnable(this, {"ItemRedo"}, redo);
+    const bool del = row != -1 && !layerSlide;
+    ButtonDelete->setEnabled(del);
+    kfEnable(this, {"ItemDelLayer"}, del);
+    ButtonCopy->setEnabled(del);
+    kfEnable(this, {"ItemCopyLayer", "ItemDoubleLayer"}, del);
+    ButtonCut->setEnabled(del);
+    kfEnable(this, {"ItemCutLayer"}, del);
+    const bool paste = LayerClipboard != nullptr && !camera;
+    ButtonPaste->setEnabled(paste);
+    kfEnable(this, {"ItemPasteLayer"}, paste);
+    ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
+    ButtonListLayersView->setEnabled(ListBoxLayers->count() > 0);
+    const bool up = !camera && haveLayer && canUp, down = !camera && haveLayer && canDown;
+    ButtonMoveTop->setEnabled(up);
+    kfEnable(this, {"ItemMoveLayer1"}, up);
+    ButtonMoveBottom->setEnabled(down);
+    kfEnable(this, {"ItemMoveLayer2"}, down);
+    if (auto* item = findChild<QAction*>(QStringLiteral("ItemImageLayerAsClipart"))) item->setVisible(false);
+    if (slide && SlideContainer) {
+        const int index = SlideContainer->IndexOf(slide), count = SlideContainer->Count();
+        ButtonPreviousSlide->setEnabled(index > 0);
+        ButtonNextSlide->setEnabled(index < count - 1);
+    }
+}
+
+void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
+    const bool was = UpdatingCamera;
+    UpdatingCamera = true;
+    setUpdatesEnabled(false);
+    TSlide* slide = GetCurrentSlide();
+    const bool camera = slide && slide->UseCamera;
+    auto tab = [this](QWidget* page, bool visible) { PageControl->setTabVisible(PageControl->indexOf(page), visible); };
+    if (camera) {
+        tab(PageAnimation, true);
+        tab(PageSlide, false);
+        tab(PageLayer, false);
+        tab(PageAudio, false);
+        PageControl->setCurrentWidget(PageAnimation);
+        PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
+        PanelShowHideParams->setVisible(false);
+        ScrollBoxKeyFrames->setVisible(false);
+        PanelAnimType->setVisible(false);
+        PanelKeyFramesCamera->setVisible(true);
+        PanelHintCamera->setVisible(Tag(PanelHintCamera) != 1);
+        SetTag(ButtonCameraMode, 56);
+        ButtonCameraMode->setText(QStringLiteral("Управление слоями"));
+        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация камеры"));
+        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для камеры:"));
+    } else {
+        tab(PageSlide, true);
+        tab(PageLayer, true);
+        tab(PageAudio, !IsEditTemplateMode);
+        tab(PageAnimation, true);
+        if (!KeepPage) PageControl->setCurrentWidget(PageSlide);
+        PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 85px; }"));
+        if (auto* box = qobject_cast<QBoxLayout*>(PageAnimation->layout())) {
+            box->removeWidget(PanelShowHideParams);
+            box->insertWidget(box->indexOf(PanelListKeyFrames) + 1, PanelShowHideParams);
+            box->removeWidget(PanelAnimType);
+            box->insertWidget(box->indexOf(PanelShowHideParams) + 1, PanelAnimType);
+        }
+        PanelShowHideParams->setVisible(true);
+        ScrollBoxKeyFrames->setVisible(true);
+        PanelAnimType->setVisible(true);
+        PanelKeyFramesCamera->setVisible(false);
+        PanelHintCamera->setVisible(false);
+        SetTag(ButtonCameraMode, 29);
+        ButtonCameraMode->setText(QStringLiteral("Управление камерой"));
+        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация"));
+        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для анимации:"));
+    }
+    setUpdatesEnabled(true);
+    UpdatingCamera = was;
+}
+
+void TFormEditor::PanelPlayerTopResize() {
+    const int w = PanelPlayerTop->width();
+    auto adapt = [](QPushButton* b, bool wide, int width, const char* caption) {
+        const QString text = b->property("kfCaption").toString().isEmpty() ? b->text() : b->property("kfCaption").toString();
+        b->setProperty("kfCaption", text);
+        (void)caption;
+        b->setFixedWidth(wide ? width : 40);
+        b->setText(wide ? text : QString());
+        b->setToolTip(wide ? QString() : text);
+    };
+    // The camera button's caption changes with the mode: take it afresh.
+    ButtonCameraMode->setProperty("kfCaption", QVariant());
+    if (!ButtonCameraMode->text().isEmpty()) ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
+    adapt(ButtonCameraMode, w > 845, 174, nullptr);
+    adapt(ButtonSnowMode, w > 713, 152, nullptr);
+    adapt(ButtonAddLayer, w >= 600, 152, nullptr);
+    const int a = ButtonSave->x() - (ButtonSaveFrame->x() + ButtonSaveFrame->width()) - 50;
+    const int d = a - PanelIndexSlide->width();
+    ButtonSave->setProperty("LeftMargin", d / 2 + 50);
+    PanelIndexSlide->setVisible(PanelIndexSlide->width() < a && !IsEditTemplateMode && !IsTransitionTemplate &&
+                                !OnlyPreviewMode);
+}
+
+void TFormEditor::ListBoxKeyFramesClick(QObject* Sender) {
+    const int row = ListBoxKeyFrames->currentRow();
+    TLayer* layer = nullptr;
+    double time = -1;
+    if (SlideContainer && row >= 0) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        layer = SlideContainer->GetCurrentLayer();
+        if (layer && row < layer->mKeyFrames.Count()) {
+            layer->mKeyFrames.SetCurrent(row);
+            time = layer->mKeyFrames.GetItems(row)->time;
+        }
+    }
+    // The kind pages refresh from the current key frame through the tick.
+    if (time >= 0) {
+        SeekToKeyFrameTime(time);
+        mSelectedUpdate = 1;
+    }
+    KeyFrameToComponents();
+    HideEditKeyFrameTime(true);
+    if (Sender == ListBoxKeyFrames && row > 0) {
+        const QPoint p = ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());
+        const int right = ListBoxKeyFrames->viewport()->width();
+        QListWidgetItem* item = ListBoxKeyFrames->itemAt(p);
+        if (item && ListBoxKeyFrames->row(item) == row && item != ListBoxKeyFrames->item(0) && p.x() >= right - 80 &&
+            p.x() < right)
+            ShowEditKeyFrameTime();
+    }
+}
+
+void TFormEditor::LabelKeyFrames1MouseDown() {
+    PanelListKeyFrames->setVisible(PanelListKeyFrames->isHidden());
+    if (auto* box = qobject_cast<QBoxLayout*>(PageAnimation->layout())) {
+        box->removeWidget(PanelListKeyFrames);
+        box->insertWidget(box->indexOf(PanelTitleKeyFrame1) + 1, PanelListKeyFrames);
+    }
+}
+
+void TFormEditor::PageAnimationShow() {
+    KeyFrameToComponents();
+}
+
+void TFormEditor::ButtonHintCameraCloseClick() {
+    SetTag(PanelHintCamera, 1);
+    PanelHintCamera->setVisible(false);
+}
+
+void TFormEditor::PanelMaskHint1Click() {
+    PageControl->setCurrentWidget(PageLayer);
+}
+
+void TFormEditor::PanelMaskHint1MouseEnter(QObject* Sender) {
+    if (auto* w = qobject_cast<QWidget*>(Sender)) {
+        QFont f = w->font();
+        f.setUnderline(true);
+        w->setFont(f);
+    }
+}
+
+void TFormEditor::PanelMaskHint1MouseLeave(QObject* Sender) {
+    if (auto* w = qobject_cast<QWidget*>(Sender)) {
+        QFont f = w->font();
+        f.setUnderline(false);
+        w->setFont(f);
+    }
+}

@@ -1,0 +1,440 @@
+// The layer pages' own controls (reflection, glow, masks, shape fill and
+// form, text and 3-D text, video) and the connections of their events.
+#include "DlgEditor.h"
+
+#include "ImageButton.h"
+#include "TImage32.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// A named child of Parent, appended to Parent's layout.
+template <class T>
+T* child(QWidget* Parent, const char* Name) {
+    T* w = new T(Parent);
+    w->setObjectName(QLatin1String(Name));
+    if (Parent->layout()) Parent->layout()->addWidget(w);
+    return w;
+}
+
+template <class T>
+T* captioned(QWidget* Parent, const char* Name, const QString& Caption) {
+    T* w = child<T>(Parent, Name);
+    w->setText(Caption);
+    return w;
+}
+
+QWidget* box(QWidget* Parent, const char* Name, bool Horizontal = false) {
+    QWidget* w = child<QWidget>(Parent, Name);
+    QBoxLayout* l = Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
+    l->setContentsMargins(2, 2, 2, 2);
+    return w;
+}
+
+QSlider* slider(QWidget* Parent, const char* Name, int Min, int Max) {
+    auto* s = child<QSlider>(Parent, Name);
+    s->setOrientation(Qt::Horizontal);
+    s->setRange(Min, Max);
+    return s;
+}
+
+// A colour swatch: a small framed widget painted in its "Colour" property.
+QWidget* swatch(QWidget* Parent, const char* Name) {
+    QWidget* w = child<QWidget>(Parent, Name);
+    w->setFixedSize(40, 20);
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+const QStringList& gradientStyles() {
+    static const QStringList names = {
+        QStringLiteral("Диагональный двусторонний"), QStringLiteral("Радиальный центральный"),
+        QStringLiteral("Радиальный верхний"),        QStringLiteral("Радиальный нижний"),
+        QStringLiteral("Радиальный левый"),          QStringLiteral("Радиальный правый"),
+        QStringLiteral("Радиальный угловой 1"),      QStringLiteral("Радиальный угловой 2"),
+        QStringLiteral("Радиальный угловой 3"),      QStringLiteral("Радиальный угловой 4"),
+        QStringLiteral("Горизонтальный"),            QStringLiteral("Вертикальный"),
+        QStringLiteral("Отражённый горизонтальный"), QStringLiteral("Отражённый вертикальный"),
+        QStringLiteral("Диагональный линейный 1"),   QStringLiteral("Диагональный линейный 2"),
+        QStringLiteral("Диагональный отражённый 1"), QStringLiteral("Диагональный отражённый 2"),
+        QStringLiteral("Стрела направо"),            QStringLiteral("Стрела налево"),
+        QStringLiteral("Стрела вверх"),              QStringLiteral("Стрела вниз"),
+        QStringLiteral("В форме алмаза"),            QStringLiteral("В форме бабочки")};
+    return names;
+}
+
+QStringList groupItems() {
+    QStringList items{QStringLiteral("Без группы")};
+    for (int i = 1; i <= 20; ++i) items << QStringLiteral("Группа фото #%1").arg(i);
+    return items;
+}
+
+// Presses on the text page's colour swatches.
+class TSwatchPress : public QObject {
+public:
+    TSwatchPress(QObject* Parent, std::function<void(QObject*)> OnPress) : QObject(Parent), F(std::move(OnPress)) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonPress) F(Watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> F;
+};
+
+} // namespace
+
+void TFormEditor::createPropertyArea() {
+    // Reflection set of a page: the check box, size and opacity with their track bars.
+    auto reflection = [](QWidget* Page, const QString& Key, TReflectionControls& R) {
+        const QByteArray k = Key.toLatin1();
+        R.Check = captioned<QCheckBox>(Page, QByteArray("CheckBoxReflection" + k).constData(),
+                                       QStringLiteral("Включить отражение"));
+        R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
+                                     QStringLiteral("Размер отражения:"));
+        R.Edit1 = child<QLineEdit>(Page, QByteArray("EditReflection" + k + "Value1").constData());
+        R.Track1 = slider(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
+        R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
+                                     QStringLiteral("Прозрачность:"));
+        R.Edit2 = child<QLineEdit>(Page, QByteArray("EditReflection" + k + "Value2").constData());
+        R.Track2 = slider(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
+    };
+    auto glow = [](QWidget* Page, const char* Name) {
+        return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
+    };
+    auto maskButtons = [](QWidget* Page, const char* Choose, const char* Clear) {
+        QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
+        return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
+                         captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
+    };
+
+    // A text page's fill: solid, gradient or texture, each kind with its panel.
+    auto makeFill = [](QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
+                       QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
+                       QWidget*& Gradient2, QComboBox*& Style, QLineEdit*& Texture, QSlider*& TextureSize) {
+        const QByteArray k(Key);
+        auto name = [&k](const char* Prefix, const char* Suffix) { return QByteArray(Prefix) + k + Suffix; };
+        All = box(Page, name("Panel", "Bg").constData());
+        QWidget* solidRow = box(All, name("Panel", "Bg1").constData(), true);
+        *Radios[0] = captioned<QRadioButton>(solidRow, name("RadioButton", "1").constData(),
+                                             QStringLiteral("Заливка цветом"));
+        Solid = swatch(solidRow, name("Shape", "Solid").constData());
+        GradientPanel = box(All, name("Panel", "Bg2").constData());
+        *Radios[1] =
+            captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(), QStringLiteral("Градиент"));
+        Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
+        Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
+        Style = child<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
+        TexturePanel = box(All, name("Panel", "Bg3").constData());
+        *Radios[2] =
+            captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(), QStringLiteral("Текстура"));
+        Texture = child<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
+        TextureSize = slider(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
+    };
+
+    // ---- photo and GIF ----
+    QWidget* photo = LayerPages[lpPhoto];
+    LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
+    ComboBoxPhotoGroup = child<QComboBox>(photo, "ComboBoxPhotoGroup");
+    ComboBoxPhotoGroup->addItems(groupItems());
+    PanelTitlePhotoEffects = box(photo, "PanelTitlePhotoEffects");
+    LabelTitlePhotoEffects =
+        captioned<QLabel>(PanelTitlePhotoEffects, "LabelTitlePhotoEffects", QStringLiteral("Эффекты для фото:"));
+    PanelPhotoEffects = box(photo, "PanelPhotoEffects");
+    PanelMaskFramePhoto = box(photo, "PanelMaskFramePhoto");
+    Image32PhotoFrames = child<TImage32>(PanelMaskFramePhoto, "Image32PhotoFrames");
+    Image32PhotoFrames->setFixedSize(120, 90);
+    LabelNoPhotoFrames =
+        captioned<QLabel>(PanelMaskFramePhoto, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
+    ImageNewPhotoFrames = child<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
+    SetTag(ImageNewPhotoFrames, -1);
+    ButtonSelectFrames1 =
+        captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
+    ButtonClearFrames1 = captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
+    PanelMaskHint1->setParent(PanelMaskFramePhoto);
+    PanelMaskFramePhoto->layout()->addWidget(PanelMaskHint1);
+    std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
+        maskButtons(PanelMaskFramePhoto, "ButtonMaskPhoto1", "ButtonMaskClearPhoto1");
+    PanelMaskPhoto = box(photo, "PanelMaskPhoto");
+    PanelMaskHint2->setParent(PanelMaskPhoto);
+    PanelMaskPhoto->layout()->addWidget(PanelMaskHint2);
+    std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
+        maskButtons(PanelMaskPhoto, "ButtonMaskPhoto2", "ButtonMaskClearPhoto2");
+    reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
+    CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
+
+    // ---- clipart ----
+    QWidget* clipart = LayerPages[lpClipart];
+    ButtonReplaceClipart = captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
+    std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
+        maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
+    reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
+    CheckBoxRenderModeClipart = glow(clipart, "CheckBoxRenderModeClipart");
+
+    // ---- shapes ----
+    QWidget* shape = LayerPages[lpShape];
+    PanelShapeBg = box(shape, "PanelShapeBg");
+    QWidget* bg1 = box(PanelShapeBg, "PanelShapeBg1", true);
+    RadioButtonShapeBg1 = captioned<QRadioButton>(bg1, "RadioButtonShapeBg1", QStringLiteral("Цвет"));
+    ShapeShapeBgSingleColor = swatch(bg1, "ShapeShapeBgSingleColor");
+    PanelShapeBg2 = box(PanelShapeBg, "PanelShapeBg2");
+    RadioButtonShapeBg2 = captioned<QRadioButton>(PanelShapeBg2, "RadioButtonShapeBg2", QStringLiteral("Градиент"));
+    ShapeShapeBgGradient1 = swatch(PanelShapeBg2, "ShapeShapeBgGradient1");
+    ShapeShapeBgGradient2 = swatch(PanelShapeBg2, "ShapeShapeBgGradient2");
+    BoxShapeBgGradient = child<QComboBox>(PanelShapeBg2, "BoxShapeBgGradient");
+    PanelShapeBg3 = box(PanelShapeBg, "PanelShapeBg3");
+    RadioButtonShapeBg3 = captioned<QRadioButton>(PanelShapeBg3, "RadioButtonShapeBg3", QStringLiteral("Текстура"));
+    ButtonShapeBgTexture = captioned<QPushButton>(PanelShapeBg3, "ButtonShapeBgTexture", QStringLiteral("Выбрать"));
+    TrackBarShapeBgTexSize = slider(PanelShapeBg3, "TrackBarShapeBgTexSize", 2, 20);
+    TrackBarShapeBgTexSize->setValue(10);
+    PanelShapeBg4 = box(PanelShapeBg, "PanelShapeBg4");
+    RadioButtonShapeBg4 =
+        captioned<QRadioButton>(PanelShapeBg4, "RadioButtonShapeBg4", QStringLiteral("Изображение"));
+    PanelShapeBgPhoto = box(PanelShapeBg4, "PanelShapeBgPhoto", true);
+    ButtonShapeBgFromFile =
+        captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgFromFile", QStringLiteral("Выбрать файл"));
+    ButtonShapeBgGallery = captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgGallery", QStringLiteral("Галерея"));
+    int tag = 0;
+    for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
+        SetTag(b, tag++);
+    PanelTitleShapeParams = box(shape, "PanelTitleShapeParams");
+    PanelShapeParams1 = box(shape, "PanelShapeParams1", true);
+    LabelShape1 = captioned<QLabel>(PanelShapeParams1, "LabelShape1", QStringLiteral("Закругление:"));
+    TrackBarShape1 = slider(PanelShapeParams1, "TrackBarShape1", 0, 100);
+    EditShape1 = child<QLineEdit>(PanelShapeParams1, "EditShape1");
+    PanelShapeParams2 = box(shape, "PanelShapeParams2", true);
+    TrackBarShape2 = slider(PanelShapeParams2, "TrackBarShape2", 4, 24);
+    EditShape2 = child<QLineEdit>(PanelShapeParams2, "EditShape2");
+    CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");
+
+    // ---- text ----
+    QWidget* text = LayerPages[lpText];
+    ComboBoxTextSize = child<QComboBox>(text, "ComboBoxTextSize");
+    ComboBoxTextSize->setEditable(true);
+    QWidget* styleRow = box(text, "PanelTextStyle", true);
+    ButtonTextBold = captioned<QPushButton>(styleRow, "ButtonTextBold", QStringLiteral("Ж"));
+    ButtonTextItalic = captioned<QPushButton>(styleRow, "ButtonTextItalic", QStringLiteral("К"));
+    ButtonTextAlign1 = captioned<QPushButton>(styleRow, "ButtonTextAlign1", QStringLiteral("По левому краю"));
+    ButtonTextAlign2 = captioned<QPushButton>(styleRow, "ButtonTextAlign2", QStringLiteral("По центру"));
+    ButtonTextAlign3 = captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
+    for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
+        b->setCheckable(true);
+    makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg, PanelTextBg2,
+             PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient,
+             EditTextTexture, TrackBarTextTextureSize);
+    ShapeContureColor = swatch(text, "ShapeContureColor");
+    TrackBarContureSize = slider(text, "TrackBarContureSize", 0, 10);
+    std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
+    reflection(text, QStringLiteral("Text"), ReflectionText);
+    CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
+
+    // ---- 3-D text ----
+    QWidget* text3d = LayerPages[lp3dText];
+    Memo3dText = child<QPlainTextEdit>(text3d, "Memo3dText");
+    ComboBox3dTextSize = child<QComboBox>(text3d, "ComboBox3dTextSize");
+    ComboBox3dTextSize->setEditable(true);
+    QWidget* style3d = box(text3d, "Panel3dTextStyle", true);
+    Button3dTextBold = captioned<QPushButton>(style3d, "Button3dTextBold", QStringLiteral("Ж"));
+    Button3dTextItalic = captioned<QPushButton>(style3d, "Button3dTextItalic", QStringLiteral("К"));
+    Button3dTextUnderline = captioned<QPushButton>(style3d, "Button3dTextUnderline", QStringLiteral("Ч"));
+    Button3dTextAlign1 = captioned<QPushButton>(style3d, "Button3dTextAlign1", QStringLiteral("По левому краю"));
+    Button3dTextAlign2 = captioned<QPushButton>(style3d, "Button3dTextAlign2", QStringLiteral("По центру"));
+    Button3dTextAlign3 = captioned<QPushButton>(style3d, "Button3dTextAlign3", QStringLiteral("По правому краю"));
+    for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
+                           Button3dTextAlign2, Button3dTextAlign3})
+        b->setCheckable(true);
+    makeFill(text3d, "3dText", {&RadioButton3dText1, &RadioButton3dText2, &RadioButton3dText3}, Panel3dTextBg,
+             Panel3dTextBg2, Panel3dTextBg3, Shape3dTextSolid, Shape3dTextGradient1, Shape3dTextGradient2,
+             ComboBox3dTextGradient, Edit3dTextTexture, TrackBar3dTextTextureSize);
+    TrackBar3dTextDepth = slider(text3d, "TrackBar3dTextDepth", 0, 40);
+    ShapeColorDepth3dText = swatch(text3d, "ShapeColorDepth3dText");
+    for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
+        b->addItems(gradientStyles());
+    // Each group of fill radio buttons is exclusive on its own.
+    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3, RadioButton3dText1,
+                            RadioButton3dText2, RadioButton3dText3, RadioButtonShapeBg1, RadioButtonShapeBg2,
+                            RadioButtonShapeBg3, RadioButtonShapeBg4})
+        b->setAutoExclusive(false);
+
+    // ---- video ----
+    QWidget* video = LayerPages[lpVideo];
+    LabelVideoFilename = child<QLabel>(video, "LabelVideoFilename");
+    LabelVideoDuration = child<QLabel>(video, "LabelVideoDuration");
+    QWidget* volume = box(video, "PanelVideoVolume", true);
+    LabelVideoVolume = captioned<QLabel>(volume, "LabelVideoVolume", QStringLiteral("Громкость:"));
+    TrackBarVideoVolume = slider(volume, "TrackBarVideoVolume", -50, 50);
+    EditVideoVolume = child<QLineEdit>(volume, "EditVideoVolume");
+    ButtonVideoVolumeMute = child<TImageButton>(volume, "ButtonVideoVolumeMute");
+    QWidget* speed = box(video, "PanelVideoSpeed", true);
+    TrackBarVideoSpeed = slider(speed, "TrackBarVideoSpeed", -50, 50);
+    EditVideoSpeed = child<QLineEdit>(speed, "EditVideoSpeed");
+    CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
+    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"), QStringLiteral("После окончания перехода"),
+                                  QStringLiteral("Проиграть через...")});
+    PanelVideoStartTime = box(video, "PanelVideoStartTime", true);
+    EditVideoStart = child<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
+    ComboBoxVideoGroup = child<QComboBox>(video, "ComboBoxVideoGroup");
+    ComboBoxVideoGroup->addItems(groupItems());
+    PanelMaskVideo = box(video, "PanelMaskVideo");
+    std::tie(ButtonMaskVideo, ButtonMaskClearVideo) =
+        maskButtons(PanelMaskVideo, "ButtonMaskVideo", "ButtonMaskClearVideo");
+    reflection(video, QStringLiteral("Video"), ReflectionVideo);
+    CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
+
+    // ---- Animation page: mask position and zoom ----
+    QWidget* maskMove = box(PageAnimation, "PanelMaskMove", true);
+    ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
+    ButtonMask2 = captioned<QPushButton>(maskMove, "ButtonMask2", QStringLiteral("Сдвинуть вниз"));
+    ButtonMask4 = captioned<QPushButton>(maskMove, "ButtonMask4", QStringLiteral("Сдвинуть вправо"));
+    ButtonMask3 = captioned<QPushButton>(maskMove, "ButtonMask3", QStringLiteral("Сдвинуть влево"));
+    SetTag(ButtonMask1, 1);
+    SetTag(ButtonMask2, 2);
+    SetTag(ButtonMask4, 3);
+    SetTag(ButtonMask3, 4);
+    ButtonMaskZoom1 = captioned<QPushButton>(maskMove, "ButtonMaskZoom1", QStringLiteral("Увеличить маску"));
+    ButtonMaskZoom2 = captioned<QPushButton>(maskMove, "ButtonMaskZoom2", QStringLiteral("Уменьшить маску"));
+
+    // ---- menus ----
+    PopupMenuRenderModes = new QMenu(this);
+    PopupMenuRenderModes->setObjectName(QStringLiteral("PopupMenuRenderModes"));
+    ItemRenderModeAdd = PopupMenuRenderModes->addAction(QStringLiteral("ADD"));
+    ItemRenderModeAdd->setObjectName(QStringLiteral("ItemRenderModeAdd"));
+    SetTag(ItemRenderModeAdd, 1);
+    ItemRenderModeScreen = PopupMenuRenderModes->addAction(QStringLiteral("SCREEN"));
+    ItemRenderModeScreen->setObjectName(QStringLiteral("ItemRenderModeScreen"));
+    SetTag(ItemRenderModeScreen, 6);
+    ItemImageLayerAsClipart = PopupMenuLayers->addAction(QStringLiteral("Не заменять в шаблонах слайд-шоу"));
+    ItemImageLayerAsClipart->setObjectName(QStringLiteral("ItemImageLayerAsClipart"));
+    ItemImageLayerAsClipart->setVisible(false);
+    PopupMenuSlideTime = new QMenu(this);
+    PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
+    QMenu* more = PopupMenuSlideTime->addMenu(QStringLiteral("Увеличить время для анимации"));
+    for (const char* t : {"+ 0.5 сек", "+ 1 сек.", "+ 2 сек.", "+ 5 сек."}) more->addAction(QString::fromUtf8(t));
+    QMenu* less = PopupMenuSlideTime->addMenu(QStringLiteral("Уменьшить время для анимации"));
+    for (const char* t : {"- 0.5 сек", "- 1 сек.", "- 2 сек.", "- 5 сек."}) less->addAction(QString::fromUtf8(t));
+
+    // ---- events ----
+    for (QTimer* t : {TimerUpdatePhoto, TimerUpdateClipart, TimerUpdateRenderMode, TimerUpdateText, TimerUpdate3dText,
+                      TimerUpdateVideo, TimerUpdateAudio, TimerUpdateSlideBg, TimerUpdateKeyFrame, TimerUpdateShape,
+                      TimerHelper})
+        t->setSingleShot(true);
+    connect(TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
+    connect(TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
+    connect(TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
+    connect(TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
+    connect(TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
+    connect(TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
+    connect(TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
+    connect(TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
+    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] { TimerUpdateKeyFrameTimer(); });
+    connect(TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
+    connect(TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
+
+    for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
+                         CheckBoxRenderModeClipart, CheckBoxRenderModeShapes})
+        connect(b, &QCheckBox::clicked, this, [this, b] { CheckBoxRenderModePhotoClick(b); });
+    for (QAction* a : {ItemRenderModeAdd, ItemRenderModeScreen})
+        connect(a, &QAction::triggered, this, [this, a] { ItemRenderModeAddClick(a); });
+    connect(ItemImageLayerAsClipart, &QAction::triggered, this, [this] { ItemImageLayerAsClipartClick(); });
+
+    // Reflection sets: the edits follow their track bars; a change restarts the page's timer.
+    auto wireReflection = [this](TReflectionControls& R, std::function<void()> Changed) {
+        connect(R.Check, &QCheckBox::clicked, this, Changed);
+        for (auto [track, edit] : {std::pair{R.Track1, R.Edit1}, std::pair{R.Track2, R.Edit2}}) {
+            connect(track, &QSlider::valueChanged, this, [edit, Changed](int v) {
+                const QString t = QStringLiteral("%1%").arg(v);
+                if (edit->text() != t) edit->setText(t);
+                Changed();
+            });
+        }
+    };
+    wireReflection(ReflectionPhoto, [this] { CheckBoxReflectionPhotoClick(); });
+    wireReflection(ReflectionClipart, [this] { CheckBoxReflectionClipartClick(); });
+    wireReflection(ReflectionVideo, [this] { CheckBoxReflectionVideoClick(ReflectionVideo.Check); });
+    wireReflection(ReflectionText, [this] {
+        if (!UpdatingText) RestartTimer(TimerUpdateText);
+    });
+    connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this, [this] { CheckBoxReflectionPhotoClick(); });
+    connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
+            [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
+    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
+            [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
+    for (QLineEdit* e : {EditVideoVolume, EditVideoSpeed, EditVideoStart})
+        connect(e, &QLineEdit::textEdited, this, [this, e] { CheckBoxReflectionVideoClick(e); });
+    connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this, [this] { CheckBoxReflectionVideoClick(CheckBoxVideoRepeat); });
+
+    // Text and 3-D text: typing and the style buttons restart their timers.
+    connect(EditText, &QPlainTextEdit::textChanged, this, [this] {
+        if (!UpdatingText) RestartTimer(TimerUpdateText);
+    });
+    for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (UpdatingText) return;
+            if (b == ButtonTextAlign1 || b == ButtonTextAlign2 || b == ButtonTextAlign3)
+                for (QPushButton* a : {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3}) a->setChecked(a == b);
+            RestartTimer(TimerUpdateText);
+        });
+    connect(Memo3dText, &QPlainTextEdit::textChanged, this, [this] {
+        if (!Updating3dText) RestartTimer(TimerUpdate3dText);
+    });
+    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3})
+        connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonText1Click(b); });
+    for (QRadioButton* b : {RadioButton3dText1, RadioButton3dText2, RadioButton3dText3})
+        connect(b, &QRadioButton::clicked, this, [this, b] { RadioButton3dText1Click(b); });
+    for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
+        connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonShapeBg1Click(b); });
+    auto* press = new TSwatchPress(this, [this](QObject* s) { ShapeTextSolidMouseDown(s); });
+    for (QWidget* s : {ShapeContureColor, ShapeTextGradient1, ShapeTextGradient2, ShapeTextSolid})
+        s->installEventFilter(press);
+
+    // Shapes: the form edits restart the shape timer.
+    for (QLineEdit* e : {EditShape1, EditShape2})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!UpdatingShape) RestartTimer(TimerUpdateShape);
+        });
+    connect(ButtonShapeBgFromFile, &QPushButton::clicked, this, [this] { ButtonShapeBgFromFileClick(ButtonShapeBgFromFile); });
+    connect(ButtonShapeBgGallery, &QPushButton::clicked, this, [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
+
+    // Commands.
+    connect(ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
+    connect(ButtonReplaceClipart, &QPushButton::clicked, this, [this] { ButtonReplaceClipartClick(); });
+    for (QPushButton* b : {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
+        connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
+    for (QPushButton* b :
+         {ButtonMaskClearPhoto1, ButtonMaskClearPhoto2, ButtonMaskClearClipart, ButtonMaskClearText, ButtonMaskClearVideo})
+        connect(b, &QPushButton::clicked, this, [this] { ButtonMaskClearPhoto1Click(); });
+    for (QPushButton* b : {ButtonMask1, ButtonMask2, ButtonMask3, ButtonMask4})
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonMask1Click(b); });
+    connect(ButtonMaskZoom1, &QPushButton::clicked, this, [this] { ButtonMaskZoom1Click(); });
+    connect(ButtonMaskZoom2, &QPushButton::clicked, this, [this] { ButtonMaskZoom2Click(); });
+    for (QPushButton* b : {ButtonAddSlideTime, ButtonAddAnimTime})
+        connect(b, &QPushButton::clicked, this, [this] { ButtonAddSlideTimeClick(); });
+}
+
+uint32_t TFormEditor::SwatchColour(const QWidget* Swatch) {
+    return Swatch ? Swatch->property("Colour").toUInt() : 0;
+}
+
+void TFormEditor::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
+    if (!Swatch) return;
+    Swatch->setProperty("Colour", Colour);
+    QPalette p = Swatch->palette();
+    // Window colours keep red in the low byte.
+    p.setColor(QPalette::Window, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
+    Swatch->setPalette(p);
+}

@@ -1,0 +1,443 @@
+// Draws the pictures of the galleries shipped in the program folder:
+//   MakeGalleryContent PROGRAM_FOLDER
+// Masks/                              grey-level masks (white shows the layer)
+// Clipart/{Animals,Flowers,Misc}/     clipart with transparency, and
+//     "Animals (1).png" beside them, which the gallery lists first
+// Images/Background/Category 1..4/    backgrounds
+// Images/Sunlight/Category 1..3/      light leaks, each folder with the
+//     Params.dat that gives some of them their first opacity
+// Images/Animation/Preview/<theme>/   still previews of the animated clipart,
+//     and Images/Animation/Anim/<theme>/ the matching animated GIFs
+// Resources/Shapes/                   shape masks with a Names.dat, and
+//     Standard/01..04.jpg the rectangle, triangle, star and ellipse
+// Everything is drawn here (no fonts needed); the build runs it and nothing
+// it makes is committed.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString gRoot;
+int gFailures = 0;
+
+bool makeFolder(const QString& Relative) {
+    if (QDir().mkpath(gRoot + Relative)) return true;
+    std::fprintf(stderr, "MakeGalleryContent: cannot make %s\n", qPrintable(gRoot + Relative));
+    ++gFailures;
+    return false;
+}
+
+void save(const QImage& Image, const QString& Relative) {
+    const QString path = gRoot + Relative;
+    QDir().mkpath(QFileInfo(path).path());
+    if (!Image.save(path, nullptr, 92)) {
+        std::fprintf(stderr, "MakeGalleryContent: cannot write %s\n", qPrintable(path));
+        ++gFailures;
+    }
+}
+
+void saveBytes(const QByteArray& Bytes, const QString& Relative) {
+    QFile file(gRoot + Relative);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) {
+        std::fprintf(stderr, "MakeGalleryContent: cannot write %s\n", qPrintable(file.fileName()));
+        ++gFailures;
+    }
+}
+
+// UTF-8 with its mark, CR LF line ends, as the program's text readers expect.
+void saveText(const QStringList& Lines, const QString& Relative) {
+    saveBytes(QByteArray("\xEF\xBB\xBF") + Lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", Relative);
+}
+
+QImage canvas(int W, int H, const QColor& Fill) {
+    QImage im(W, H, QImage::Format_ARGB32);
+    im.fill(Fill);
+    return im;
+}
+
+QPainterPath star(const QPointF& C, double Outer, double Inner, int Points) {
+    QPainterPath path;
+    for (int i = 0; i < Points * 2; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / Points, r = i % 2 ? Inner : Outer;
+        const QPointF p(C.x() + r * std::cos(a), C.y() + r * std::sin(a));
+        i ? path.lineTo(p) : path.moveTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath heart(const QRectF& R) {
+    QPainterPath path;
+    const double w = R.width(), h = R.height(), x = R.left(), y = R.top();
+    path.moveTo(x + w / 2, y + h * 0.95);
+    path.cubicTo(x - w * 0.1, y + h * 0.5, x + w * 0.1, y - h * 0.05, x + w / 2, y + h * 0.28);
+    path.cubicTo(x + w * 0.9, y - h * 0.05, x + w * 1.1, y + h * 0.5, x + w / 2, y + h * 0.95);
+    return path;
+}
+
+QPainterPath polygon(std::initializer_list<QPointF> Points) {
+    QPainterPath path;
+    path.addPolygon(QPolygonF(Points));
+    path.closeSubpath();
+    return path;
+}
+
+// A white shape on black: masks and shapes.
+QImage maskOf(const QPainterPath& Shape, int Size, double Soft = 0) {
+    QImage im = canvas(Size, Size, Qt::black);
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (Soft > 0) {
+        // A soft edge: the shape drawn again and again, shrinking, brighter inside.
+        for (int k = 0; k < 16; ++k) {
+            const double s = 1.0 - Soft * k / 16.0;
+            p.save();
+            p.translate(Size / 2.0, Size / 2.0);
+            p.scale(s, s);
+            p.translate(-Size / 2.0, -Size / 2.0);
+            p.fillPath(Shape, QColor::fromRgbF(1, 1, 1, 0.2));
+            p.restore();
+        }
+    } else {
+        p.fillPath(Shape, Qt::white);
+    }
+    p.end();
+    return im.convertToFormat(QImage::Format_RGB32);
+}
+
+void drawMasks() {
+    makeFolder(QStringLiteral("Masks"));
+    const int s = 256;
+    save(maskOf(heart(QRectF(24, 32, 208, 200)), s), QStringLiteral("Masks/Heart.png"));
+    save(maskOf(star(QPointF(128, 136), 120, 50, 5), s), QStringLiteral("Masks/Star.png"));
+    QPainterPath oval;
+    oval.addEllipse(QRectF(16, 40, 224, 176));
+    save(maskOf(oval, s, 0.5), QStringLiteral("Masks/Soft oval.png"));
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(20, 20, 216, 216), 40, 40);
+    save(maskOf(frame, s), QStringLiteral("Masks/Rounded frame.png"));
+    save(maskOf(star(QPointF(128, 128), 124, 100, 16), s, 0.3), QStringLiteral("Masks/Sun.png"));
+}
+
+// Clipart: a figure on transparency.
+QImage clipart(const std::function<void(QPainter&)>& Draw) {
+    QImage im = canvas(256, 256, Qt::transparent);
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 4));
+    Draw(p);
+    return im;
+}
+
+void drawCat(QPainter& p, const QColor& Fur) {
+    p.setBrush(Fur);
+    p.drawPath(polygon({{60, 40}, {100, 90}, {60, 110}}));
+    p.drawPath(polygon({{196, 40}, {156, 90}, {196, 110}}));
+    p.drawEllipse(QRectF(48, 60, 160, 150));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(88, 110, 28, 32));
+    p.drawEllipse(QRectF(140, 110, 28, 32));
+    p.setBrush(Qt::black);
+    p.drawEllipse(QRectF(98, 120, 10, 16));
+    p.drawEllipse(QRectF(150, 120, 10, 16));
+    p.setBrush(QColor(240, 120, 140));
+    p.drawPath(polygon({{118, 160}, {138, 160}, {128, 172}}));
+}
+
+void drawFlower(QPainter& p, const QColor& Petal, int Petals) {
+    p.setBrush(QColor(60, 150, 60));
+    p.drawRect(QRectF(122, 128, 12, 120));
+    p.setBrush(Petal);
+    for (int i = 0; i < Petals; ++i) {
+        p.save();
+        p.translate(128, 100);
+        p.rotate(360.0 * i / Petals);
+        p.drawEllipse(QRectF(-18, -80, 36, 70));
+        p.restore();
+    }
+    p.setBrush(QColor(250, 210, 60));
+    p.drawEllipse(QPointF(128, 100), 26, 26);
+}
+
+void drawClipart() {
+    makeFolder(QStringLiteral("Clipart"));
+    save(clipart([](QPainter& p) { drawCat(p, QColor(240, 160, 60)); }), QStringLiteral("Clipart/Animals/Cat.png"));
+    save(clipart([](QPainter& p) { drawCat(p, QColor(150, 150, 160)); }), QStringLiteral("Clipart/Animals/Grey cat.png"));
+    save(clipart([](QPainter& p) {
+             p.setBrush(QColor(90, 170, 230));
+             p.drawEllipse(QRectF(40, 90, 150, 90));
+             p.drawPath(polygon({{180, 135}, {236, 95}, {236, 175}}));
+             p.setBrush(Qt::black);
+             p.drawEllipse(QPointF(80, 125), 7, 7);
+         }),
+         QStringLiteral("Clipart/Animals/Fish.png"));
+    // Listed before the folder's own pictures.
+    save(clipart([](QPainter& p) { drawCat(p, QColor(60, 60, 60)); }), QStringLiteral("Clipart/Animals (1).png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(230, 70, 90), 6); }), QStringLiteral("Clipart/Flowers/Rose.png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(250, 250, 250), 12); }), QStringLiteral("Clipart/Flowers/Daisy.png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(150, 90, 220), 5); }), QStringLiteral("Clipart/Flowers/Violet.png"));
+    save(clipart([](QPainter& p) {
+             p.setBrush(QColor(230, 50, 70));
+             p.drawPath(heart(QRectF(28, 36, 200, 190)));
+         }),
+         QStringLiteral("Clipart/Misc/Heart.png"));
+    save(clipart([](QPainter& p) {
+             p.setBrush(QColor(250, 200, 40));
+             p.drawPath(star(QPointF(128, 134), 112, 46, 5));
+         }),
+         QStringLiteral("Clipart/Misc/Star.png"));
+    save(clipart([](QPainter& p) {
+             p.setBrush(QColor(120, 200, 250));
+             p.drawEllipse(QRectF(30, 100, 90, 80));
+             p.drawEllipse(QRectF(80, 60, 110, 110));
+             p.drawEllipse(QRectF(150, 100, 80, 80));
+         }),
+         QStringLiteral("Clipart/Misc/Cloud.png"));
+}
+
+// A backdrop: a two-colour gradient in one of four moods, with a pattern.
+QImage backdrop(int Category, int N, int W = 640, int H = 360) {
+    static const QColor kColours[4][2] = {{QColor(40, 60, 90), QColor(150, 170, 200)},
+                                          {QColor(90, 30, 110), QColor(240, 150, 60)},
+                                          {QColor(220, 220, 210), QColor(140, 150, 160)},
+                                          {QColor(250, 40, 120), QColor(40, 200, 250)}};
+    QImage im = canvas(W, H, Qt::black);
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, W * (N % 2), H);
+    g.setColorAt(0, kColours[Category][0]);
+    g.setColorAt(1, kColours[Category][1]);
+    p.fillRect(im.rect(), g);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 12; ++i) {
+        const double x = std::fmod(i * 97.0 + N * 53.0, W), y = std::fmod(i * 61.0 + N * 29.0, H);
+        p.setBrush(QColor::fromRgbF(1, 1, 1, 0.08 + 0.02 * (i % 4)));
+        switch ((Category + N) % 3) {
+        case 0: p.drawEllipse(QPointF(x, y), 20 + i * 4, 20 + i * 4); break;
+        case 1: p.drawRect(QRectF(x, y, 40 + i * 6, 12)); break;
+        default: p.drawPath(star(QPointF(x, y), 18 + i * 2, 8 + i, 5)); break;
+        }
+    }
+    return im.convertToFormat(QImage::Format_RGB32);
+}
+
+void drawBackgrounds() {
+    for (int c = 1; c <= 4; ++c)
+        for (int n = 1; n <= 3; ++n)
+            save(backdrop(c - 1, n), QStringLiteral("Images/Background/Category %1/Background %2.jpg").arg(c).arg(n));
+}
+
+// A light leak: warm or coloured glows over black, or aged grain.
+QImage lightLeak(int Category, int N) {
+    const int W = 640, H = 360;
+    QImage im = canvas(W, H, Qt::black);
+    QPainter p(&im);
+    p.setCompositionMode(QPainter::CompositionMode_Plus);
+    for (int i = 0; i < 3; ++i) {
+        const QPointF c(W * (0.15 + 0.35 * ((i + N) % 3)), H * (0.3 + 0.2 * i));
+        QColor colour = Category == 1 ? QColor::fromHsv((30 + 120 * i + 40 * N) % 360, 200, 255)
+                                      : QColor(255, 170 - 30 * i, 60 + 20 * N);
+        QRadialGradient g(c, 160 + 40 * i);
+        g.setColorAt(0, colour);
+        g.setColorAt(1, Qt::black);
+        p.fillRect(im.rect(), g);
+    }
+    if (Category == 2)
+        for (int k = 0; k < 900; ++k) {
+            const int x = (k * 7919 + N * 31) % W, y = (k * 104729 + N * 17) % H;
+            p.fillRect(x, y, 1 + k % 2, 1 + k % 3, QColor(90, 80, 60));
+        }
+    p.end();
+    return im.convertToFormat(QImage::Format_RGB32);
+}
+
+void drawSunlight() {
+    for (int c = 1; c <= 3; ++c) {
+        const QString folder = QStringLiteral("Images/Sunlight/Category %1/").arg(c);
+        for (int n = 1; n <= 3; ++n) save(lightLeak(c - 1, n), folder + QStringLiteral("Leak %1.jpg").arg(n));
+        // Some leaks start less strong than fully opaque.
+        saveText({QStringLiteral("Leak 2.jpg=%1").arg(50 + 10 * c), QStringLiteral("Leak 3.jpg=80")},
+                 folder + QStringLiteral("Params.dat"));
+    }
+}
+
+// ---- animated GIF ----
+
+// Writes frames as a looping GIF89a in the 3-3-2 colour cube. The picture
+// data is LZW with a clear code before the table would grow beyond 9-bit
+// codes, which every decoder reads and which needs no dictionary here.
+QByteArray gifOf(const QVector<QImage>& Frames, int DelayCs) {
+    const int w = Frames[0].width(), h = Frames[0].height();
+    QByteArray out("GIF89a");
+    auto word = [&](int v) {
+        out.append(char(v & 0xff));
+        out.append(char((v >> 8) & 0xff));
+    };
+    word(w);
+    word(h);
+    out.append(char(0xF7)); // global table of 256 colours
+    out.append('\0');
+    out.append('\0');
+    for (int i = 0; i < 256; ++i) {
+        out.append(char(((i >> 5) & 7) * 255 / 7));
+        out.append(char(((i >> 2) & 7) * 255 / 7));
+        out.append(char((i & 3) * 255 / 3));
+    }
+    out.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
+    for (const QImage& frame : Frames) {
+        out.append(QByteArray("\x21\xF9\x04\x04", 4));
+        word(DelayCs);
+        out.append('\0');
+        out.append('\0');
+        out.append(',');
+        word(0);
+        word(0);
+        word(w);
+        word(h);
+        out.append('\0');
+        out.append(char(8)); // minimum code size
+        QByteArray data;
+        uint32_t bits = 0;
+        int count = 0;
+        auto code = [&](int c) {
+            bits |= uint32_t(c) << count;
+            count += 9;
+            while (count >= 8) {
+                data.append(char(bits & 0xff));
+                bits >>= 8;
+                count -= 8;
+            }
+        };
+        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+        int run = 0;
+        code(256);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (run == 250) {
+                    code(256);
+                    run = 0;
+                }
+                const QRgb c = rgb.pixel(x, y);
+                code(((qRed(c) >> 5) << 5) | ((qGreen(c) >> 5) << 2) | (qBlue(c) >> 6));
+                ++run;
+            }
+        code(257);
+        if (count > 0) data.append(char(bits & 0xff));
+        for (int i = 0; i < data.size(); i += 255) {
+            const QByteArray block = data.mid(i, 255);
+            out.append(char(block.size()));
+            out.append(block);
+        }
+        out.append('\0');
+    }
+    out.append(';');
+    return out;
+}
+
+// Frame k of 8 of an animated clipart theme: snow falling, a flower
+// turning, a heart beating, a plane crossing.
+QImage animationFrame(int Theme, int Item, int K) {
+    const int W = 160, H = 120;
+    QImage im = canvas(W, H, QColor::fromHsv((Theme * 90 + Item * 30) % 360, 60, 240));
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double t = K / 8.0;
+    switch (Theme) {
+    case 0:
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 14; ++i)
+            p.drawEllipse(QPointF(std::fmod(i * 37.0 + Item * 11, W), std::fmod(i * 23.0 + t * H, H)), 3, 3);
+        break;
+    case 1:
+        p.translate(W / 2.0, H / 2.0);
+        p.rotate(t * 72 + Item * 20);
+        p.setBrush(QColor(230, 70 + Item * 60, 120));
+        for (int i = 0; i < 5; ++i) {
+            p.rotate(72);
+            p.drawEllipse(QRectF(-8, -40, 16, 34));
+        }
+        p.setBrush(QColor(250, 210, 60));
+        p.drawEllipse(QPointF(0, 0), 10, 10);
+        break;
+    case 2: {
+        const double s = 1 + 0.15 * std::sin(t * 2 * M_PI);
+        p.translate(W / 2.0, H / 2.0);
+        p.scale(s, s);
+        p.setBrush(QColor(220, 40 + Item * 40, 70));
+        p.drawPath(heart(QRectF(-45, -42, 90, 86)));
+        break;
+    }
+    default:
+        p.setBrush(QColor(60, 60, 70));
+        p.drawPath(polygon({{t * W - 30, 60.0}, {t * W + 10, 56.0}, {t * W + 10, 64.0}}));
+        p.drawRect(QRectF(t * W - 14, 44, 8, 32));
+        break;
+    }
+    p.end();
+    return im;
+}
+
+void drawAnimations() {
+    static const char* const kThemes[] = {"Christmas", "Flowers", "Romance", "Travel"};
+    for (int theme = 0; theme < 4; ++theme)
+        for (int item = 1; item <= 2; ++item) {
+            QVector<QImage> frames;
+            for (int k = 0; k < 8; ++k) frames << animationFrame(theme, item, k);
+            const QString name = QStringLiteral("%1/%1 %2").arg(QLatin1String(kThemes[theme])).arg(item);
+            save(frames[0].convertToFormat(QImage::Format_RGB32),
+                 QStringLiteral("Images/Animation/Preview/%1.jpg").arg(name));
+            makeFolder(QStringLiteral("Images/Animation/Anim/%1").arg(QLatin1String(kThemes[theme])));
+            saveBytes(gifOf(frames, 10), QStringLiteral("Images/Animation/Anim/%1.gif").arg(name));
+        }
+}
+
+void drawShapes() {
+    const int s = 256;
+    QPainterPath rect, ellipse, round, circle;
+    rect.addRect(QRectF(16, 40, 224, 176));
+    ellipse.addEllipse(QRectF(16, 40, 224, 176));
+    round.addRoundedRect(QRectF(16, 40, 224, 176), 36, 36);
+    circle.addEllipse(QRectF(24, 24, 208, 208));
+    // The standard shapes' pictures: rectangle, triangle, star, ellipse.
+    save(maskOf(rect, s), QStringLiteral("Resources/Shapes/Standard/01.jpg"));
+    save(maskOf(polygon({{128, 16}, {244, 232}, {12, 232}}), s), QStringLiteral("Resources/Shapes/Standard/02.jpg"));
+    save(maskOf(star(QPointF(128, 136), 120, 50, 5), s), QStringLiteral("Resources/Shapes/Standard/03.jpg"));
+    save(maskOf(ellipse, s), QStringLiteral("Resources/Shapes/Standard/04.jpg"));
+    save(maskOf(heart(QRectF(24, 32, 208, 200)), s), QStringLiteral("Resources/Shapes/Heart.jpg"));
+    save(maskOf(round, s), QStringLiteral("Resources/Shapes/Rounded.jpg"));
+    save(maskOf(circle, s), QStringLiteral("Resources/Shapes/Circle.jpg"));
+    save(maskOf(polygon({{128, 12}, {244, 128}, {128, 244}, {12, 128}}), s), QStringLiteral("Resources/Shapes/Rhombus.jpg"));
+    saveText({QStringLiteral("[English]"), QStringLiteral("Heart=Heart"), QStringLiteral("Rounded=Rounded rectangle"),
+              QStringLiteral("Circle=Circle"), QStringLiteral("Rhombus=Rhombus"), QStringLiteral("[Russian]"),
+              QStringLiteral("Heart=Сердце"), QStringLiteral("Rounded=Скругленный прямоугольник"),
+              QStringLiteral("Circle=Круг"), QStringLiteral("Rhombus=Ромб")},
+             QStringLiteral("Resources/Shapes/Names.dat"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: MakeGalleryContent PROGRAM_FOLDER\n");
+        return 2;
+    }
+    gRoot = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
+    drawMasks();
+    drawClipart();
+    drawBackgrounds();
+    drawSunlight();
+    drawAnimations();
+    drawShapes();
+    return gFailures ? 1 : 0;
+}
