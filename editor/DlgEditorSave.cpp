@@ -127,6 +127,7 @@ void TFormEditor::ButtonSaveClick() {
                 }
             }
 
+            ShowChangeDurationFromVideo();
             TSlide* slide = GetCurrentSlide();
             if (slide) {
                 std::lock_guard<TSceneLock> hold(SlideContainer->lock());
