@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -358,10 +359,8 @@ public:
     void ShapeTextSolidMouseDown(QObject* Sender);
 
     // Dialogs of the pages (the real ones by default; tests answer). The
-    // picture dialog answers a file or an empty string; the colour dialog
-    // whether a colour was accepted, in Colour.
+    // picture dialog answers a file or an empty string.
     std::function<QString()> PictureFileDialog;
-    std::function<bool(uint32_t& Colour)> ColourDialog;
     // The picture galleries: the category gallery (Category) or the plain
     // one of Folder with Current preselected; true with the chosen file.
     std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
@@ -377,7 +376,7 @@ public:
     // swatches are plain widgets whose colour is read with SwatchColour.
     struct TReflectionControls {
         class QCheckBox* Check = nullptr;
-        QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+        class TsQzSpinEdit *Edit1 = nullptr, *Edit2 = nullptr;
         class QSlider *Track1 = nullptr, *Track2 = nullptr;
         QLabel *Label1 = nullptr, *Label2 = nullptr;
     };
@@ -409,7 +408,7 @@ public:
             *PanelShapeBgPhoto = nullptr, *PanelShapeParams1 = nullptr, *PanelShapeParams2 = nullptr,
             *PanelTitleShapeParams = nullptr;
     QLabel* LabelShape1 = nullptr;
-    QLineEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
+    TsQzSpinEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
     // text
     QComboBox *ComboBoxTextSize = nullptr, *ComboBoxTextGradient = nullptr;
     QPushButton *ButtonTextBold = nullptr, *ButtonTextItalic = nullptr, *ButtonTextAlign1 = nullptr,
@@ -433,7 +432,8 @@ public:
     QSlider *TrackBar3dTextTextureSize = nullptr, *TrackBar3dTextDepth = nullptr;
     // video
     QLabel *LabelVideoFilename = nullptr, *LabelVideoDuration = nullptr, *LabelVideoVolume = nullptr;
-    QLineEdit *EditVideoVolume = nullptr, *EditVideoSpeed = nullptr, *EditVideoStart = nullptr;
+    TsQzSpinEdit *EditVideoVolume = nullptr, *EditVideoSpeed = nullptr;
+    QLineEdit* EditVideoStart = nullptr;
     QSlider *TrackBarVideoVolume = nullptr, *TrackBarVideoSpeed = nullptr;
     TImageButton* ButtonVideoVolumeMute = nullptr;
     QCheckBox* CheckBoxVideoRepeat = nullptr;
@@ -448,14 +448,158 @@ public:
     // end of layer property pages
 
     // ---- layer list and its thumbnails (ActionsEditorPageSlide.cpp) ----
+    // The list's controller (ActionsEditorPageSlide.h): made by
+    // createLayerListArea, freed with the window; freeing it stops the
+    // thumbnail thread.
+    struct TPageSlideDeleter {
+        void operator()(class TActionsPageSlide* Page) const;
+    };
+    std::unique_ptr<TActionsPageSlide, TPageSlideDeleter> ActionsPageSlide;
+    // The rows with their mask tags (empty, "*mask*" or "*mask_end*"), taken
+    // under the scene lock with the names.
+    void UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names, const QStringList& Tags);
+    // Selects the row whose layer is the slide's layer at Position; clears
+    // the list's selection when no row holds it.
+    void SelectLayerInList(int32_t Position);
+    // The row of the slide's selected layer, -1 when none.
+    int GetItemIndexLayerList() const;
+    // Starts renaming the selected row (F2, the rename zone).
+    void ShowEditLayerName();
+    // Ends renaming: the typed name is applied when ApplyName is set (text
+    // layers always take it); the edit is hidden in every case.
+    void HideEditLayerName(bool ApplyName);
+    // False when a double click of the list must be ignored (it was on the
+    // selected row's visibility eye); PanelPlayerDblClick asks it.
+    bool OnDblCLickLayerList();
     // end of layer list
 
     // ---- preview manipulation, layer clipboard, transforms
     // (DlgEditorMouse*.cpp) ----
+    // Mouse and keys on PanelPlayer; Pos in the panel's pixels. A press
+    // while paused picks (or asks to add a key frame) and starts the drag the
+    // render thread draws live; the first move records one undo snapshot;
+    // the release renders one frame and stops.
+    void PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint& Pos, bool DoubleClick = false);
+    void PanelPlayerMouseMove(const QPoint& Pos);
+    void PanelPlayerMouseUp(Qt::MouseButton Button, const QPoint& Pos);
+    void PanelPlayerMouseLeave();
+    void PanelPlayerPaint();
+    // Arrow keys (Qt::Key_Left..Key_Down) nudge the current layer's key frame.
+    void PanelPlayerKeyDown(int Key);
+    // Sender PanelPlayer or ListBoxLayers.
+    void PanelPlayerDblClick(QObject* Sender);
+    // Sender one of PopupMenuAlign's actions (its Tag 0..6).
+    void ItemAlignLeftClick(QObject* Sender);
+    void PopupMenuAlignPopup();
+    // The cursor a hover code shows at a frame angle in degrees; false when
+    // the code leaves the cursor as it is (route points).
+    static bool HoverCursor(int32_t Code, double Angle, Qt::CursorShape& Cursor);
+    // Milliseconds of a monotonic clock, for the arrow keys' snapshot pace
+    // (steady clock; tests replace it).
+    std::function<uint32_t()> ArrowClock;
+
+    // Layer clipboard and layer commands.
+    void ButtonCopyClick();
+    void ButtonCutClick();
+    void ButtonPasteClick();
+    // Asks first unless Sender is nullptr.
+    void ButtonDeleteClick(QObject* Sender);
+    void ButtonMoveTopClick();
+    void ButtonAddLayerClick();
+    void ButtonSnowModeClick();
+    void ButtonListLayersViewClick();
+    void EditLayerNameExit();
+    // Enter applies the typed name, Escape drops it; true when handled.
+    bool EditLayerNameKeyDown(int Key);
+    void ButtonLayerShowParamsClick();
+    void ButtonLayerHideParamsClick();
+
+    // Transforms of the selected layer's current key frame. The docked
+    // frames pass their own button as Sender; it is not looked at.
+    void ButtonImageZoomInClick(QObject* Sender = nullptr);
+    void ButtonImageZoomOutClick(QObject* Sender = nullptr);
+    void ButtonResetImageZoomClick(QObject* Sender = nullptr);
+    void ButtonRotateImage1Click(QObject* Sender = nullptr); // a quarter turn left
+    void ButtonRotateImage2Click(QObject* Sender = nullptr); // a quarter turn right
+    void ButtonFillImageClick(QObject* Sender = nullptr);
+    void ButtonFitImageClick(QObject* Sender = nullptr);
+    // The arrow buttons of the position edits, by Sender's objectName
+    // (ButtonLayerTop ... ButtonParticlesCenter).
+    void ButtonCameraTopClick(QObject* Sender);
+    // The 3-D angle buttons, by Sender's Tag (0 reset, 1 up, 2 down, 3 right, 4 left).
+    void ButtonRotate5Click(QObject* Sender);
+    void ButtonCameraAngle1Click(QObject* Sender);
+    // ButtonShadow1..4: up, down, left, right.
+    void ButtonShadow1Click(QObject* Sender);
+    void EditPosLayerXExit();
+    void ComboBoxTextSizeChange();
+    void ButtonResetCameraClick();
+    // Connects each named button (clicked) or action (triggered) that exists
+    // to Handler, which gets it as Sender.
+    void ConnectByName(std::initializer_list<const char*> Names, const std::function<void(QObject*)>& Handler);
+
+private:
+    void createClipboardCommands();
+    void createTransformCommands();
+    // One undo record, Change on the selected layer's current key frame under
+    // the scene lock, modified; Refill shows the values again. False (nothing
+    // recorded) without a layer or key frame.
+    bool ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change);
+    void StepAngleEdits(int Tag, class TsQzSpinEdit* EditY, class TsQzSpinEdit* EditZ);
+    void PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale));
+    // GetCurrentKeyFrame, or the layer's key frame at the present time.
+    TKeyFrame* KeyFrameToChange(TLayer* Layer);
+
+public:
     // end of preview manipulation
 
     // ---- adding layers, docked frames, show and hide chooser
     // (DlgEditorAddLayers*.cpp) ----
+    // The add menus' items (objectName = the item's name); items whose
+    // chooser is not built yet exist but stay hidden.
+    QMenu *PopupMenuEffects = nullptr, *MenuAddShape = nullptr;
+    QAction *ItemAddImage = nullptr, *ItemAddAnimImage = nullptr, *ItemAddAnimPathLayer = nullptr,
+            *ItemAddVideo = nullptr, *ItemAddVideoAlpha = nullptr, *ItemAddGIF = nullptr, *ItemAddText = nullptr,
+            *ItemAdd3DText = nullptr, *ItemAddParticlesText = nullptr, *ItemAnimText = nullptr,
+            *ItemAddMask = nullptr, *ItemAddVideoMask = nullptr, *ItemAddSnow = nullptr,
+            *ItemAddOtherSnow = nullptr, *ItemAddParticles = nullptr, *ItemAddClipart = nullptr,
+            *ItemAddSunlightLayer = nullptr, *ItemAddShape1 = nullptr, *ItemAddShape2 = nullptr,
+            *ItemAddShape3 = nullptr, *ItemAddShape4 = nullptr, *ItemAddShape5 = nullptr,
+            *ItemSnowMode = nullptr, *ItemParticlesMode = nullptr, *ItemAddImage2 = nullptr,
+            *ItemAddText2 = nullptr, *ItemDoubleLayer = nullptr;
+    // The glow-mode help buttons of the photo, text, shape, clipart and video tabs.
+    QPushButton* ButtonHelpRenderMode[5] = {};
+    // Sender: ItemAddImage or ItemAddImage2.
+    void ItemAddImageClick(QObject* Sender);
+    // Sender: ItemAddVideo or ItemAddVideoAlpha (a transparent video).
+    void ItemAddVideoClick(QObject* Sender);
+    void ItemAddGIFClick();
+    void ItemAddClipartClick();
+    void ItemAddSunlightLayerClick();
+    // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
+    void ItemAddShapeClick(int Shape);
+    void ItemDoubleLayerClick();
+    void ButtonHelpRenderMode1Click(QObject* Sender);
+    // The common end of every add: stop, select Layer (nullptr: none), refill
+    // at once, show the Layer page, modified.
+    void SelectAddedLayer(TLayer* Layer);
+    // The two docked frames follow the selected layer (the tick and the
+    // key-frame list call it).
+    void LayerFramesToComponents();
+    // Frees the docked frames (the window hides; the next run makes them again).
+    void FreeLayerFrames();
+    // The choosers the add commands open; tests replace them. Each returns
+    // the chosen files, empty when cancelled.
+    // Title, filters (";;"-separated), multiple selection.
+    std::function<QStringList(const QString& Title, const QString& Filters, bool Multi)> OpenFilesDialog;
+    // Folder under the program folder, the file to preselect, whether the
+    // open-file button shows, and whether the category gallery (else the
+    // plain one) is wanted.
+    std::function<QString(const QString& Folder, const QString& Selected, bool OpenFileButton, bool Category)>
+        ChooseFromGallery;
+    // Runs a modal box of this window (the glow help, the show and hide
+    // chooser); returns its modal result.
+    std::function<int(QDialog& Box)> RunModal;
     // end of adding layers
 
     // ---- save (DlgEditorSave.cpp) ----

@@ -1,4 +1,377 @@
-// Adding layers: not built yet.
+// Adding layers: the add menus, the duplicate, the glow-mode help, and the
+// two docked frames following the selection.
 #include "DlgEditor.h"
 
-void TFormEditor::createAddLayerArea() {}
+#include "ActionsHistorySlide.h"
+#include "ActionsTrackingVey.h"
+#include "HostWindowLink.h"
+#include "DlgHelpRenderMode.h"
+#include "FrameLayerSunlight.h"
+#include "FrameSlideLayers.h"
+#include "ImageUtils.h"
+#include "KeyFrames.h"
+#include "LayerFactories.h"
+#include "LayerOrder.h"
+#include "LayerVideo.h"
+#include "PanelEngine3D.h"
+#include "RenderThread.h"
+#include "ProgramFolder.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+namespace {
+
+void addFeature(const char* Name) {
+    if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QLatin1String(Name));
+}
+
+const char kPictureFilters[] =
+    "Все изображения (*.gif *.cur *.pcx *.ani *.png *.tif *.jpg *.jpeg *.bmp *.tiff *.ico *.emf *.wmf);;"
+    "GIF (*.gif);;CUR (*.cur);;PCX (*.pcx);;ANI (*.ani);;PNG (*.png);;TIF (*.tif);;JPG (*.jpg);;"
+    "JPEG (*.jpeg);;BMP (*.bmp);;TIFF (*.tiff);;ICO (*.ico);;EMF (*.emf);;WMF (*.wmf)";
+
+const char kVideoFilters[] =
+    "Все форматы видео (*.3gp *.asf *.avi *.avm *.avs *.dat *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.nsv *.ogm "
+    "*.rm *.rmvb *.tp *.ts *.vob *.wmv *.vro *.mts *.m2ts *.m2t *.3GP *.ASF *.AVI *.AVM *.AVS *.DAT *.FLV *.MKV "
+    "*.MOV *.MP4 *.MPEG *.MPG *.NSV *.OGM *.RM *.RMVB *.TP *.TS *.VOB *.WMV *.VRO *.MTS *.M2TS *.M2T);;"
+    "AVI-файлы (*.avi);;MPEG-файлы (*.mpg *.mpeg *.vob);;MP4 (*.mp4);;MOV (*.mov);;MKV (*.mkv);;"
+    "WMV (*.wmv);;FLV (*.flv);;3GP (*.3gp);;TS (*.ts *.mts *.m2ts *.m2t)";
+
+} // namespace
+
+// The file a GIF chosen in the catalogue stands for: the catalogue shows
+// still previews under Images/Animation/Preview/<folder>/<name>.<ext>, the
+// animation itself is Images/Animation/Anim/<folder>/<name>.gif. Any other
+// file is taken as it is.
+QString CatalogueGifFile(const QString& Chosen) {
+    const QString program = QDir::fromNativeSeparators(ProgramFolder());
+    const QString preview = program + QStringLiteral("Images/Animation/Preview");
+    const QString chosen = QDir::fromNativeSeparators(Chosen);
+    if (!chosen.toLower().startsWith(preview.toLower())) return Chosen;
+    const QFileInfo info(chosen);
+    return program + QStringLiteral("Images/Animation/Anim/") + info.dir().dirName() + QLatin1Char('/') +
+           info.completeBaseName() + QStringLiteral(".gif");
+}
+
+void TFormEditor::createAddLayerArea() {
+    auto item = [](QMenu* Menu, const char* Name, const QString& Caption, int Tag = -1) {
+        QAction* a = Menu->addAction(Caption);
+        a->setObjectName(QLatin1String(Name));
+        if (Tag >= 0) a->setData(Tag);
+        return a;
+    };
+    // Items whose chooser is not built yet are made but stay hidden.
+    auto hidden = [](QAction* a) {
+        a->setVisible(false);
+        return a;
+    };
+    QMenu* m = PopupMenuLayers;
+    ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
+    ItemAddAnimImage = hidden(item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением")));
+    ItemAddAnimPathLayer = hidden(item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия")));
+    ItemAddVideo = item(m, "ItemAddVideo", QStringLiteral("Видео"));
+    ItemAddVideoAlpha = item(m, "ItemAddVideoAlpha", QStringLiteral("Видео с прозрачностью"));
+    ItemAddGIF = item(m, "ItemAddGIF", QStringLiteral("Анимированный GIF"));
+    ItemAddText = hidden(item(m, "ItemAddText", QStringLiteral("Надпись"), 0));
+    ItemAdd3DText = hidden(item(m, "ItemAdd3DText", QStringLiteral("3D-текст"), 1));
+    ItemAddParticlesText = hidden(item(m, "ItemAddParticlesText", QStringLiteral("Светящийся текст"), 2));
+    ItemAnimText = hidden(item(m, "ItemAnimText", QStringLiteral("Анимированный текст")));
+    ItemAddMask = hidden(item(m, "ItemAddMask", QStringLiteral("Слой-маска")));
+    ItemAddVideoMask = hidden(item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска")));
+    ItemAddSnow = hidden(item(m, "ItemAddSnow", QStringLiteral("Эффект снегопада")));
+    ItemAddOtherSnow = hidden(item(m, "ItemAddOtherSnow", QStringLiteral("Другие эффекты")));
+    ItemAddParticles = hidden(item(m, "ItemAddParticles", QStringLiteral("Эффекты свечения")));
+    ItemAddClipart = item(m, "ItemAddClipart", QStringLiteral("Клипарт"));
+    ItemAddSunlightLayer = item(m, "ItemAddSunlightLayer", QStringLiteral("Засветки и текстуры"));
+    MenuAddShape = m->addMenu(QStringLiteral("Фигуры"));
+    MenuAddShape->setObjectName(QStringLiteral("ItemAddShape"));
+    MenuAddShape->menuAction()->setObjectName(QStringLiteral("ItemAddShape"));
+    ItemAddShape4 = item(MenuAddShape, "ItemAddShape4", QStringLiteral("Прямоугольник"));
+    ItemAddShape3 = item(MenuAddShape, "ItemAddShape3", QStringLiteral("Треугольник"));
+    ItemAddShape2 = item(MenuAddShape, "ItemAddShape2", QStringLiteral("Звезду"));
+    ItemAddShape1 = item(MenuAddShape, "ItemAddShape1", QStringLiteral("Овал"));
+    ItemAddShape5 = item(MenuAddShape, "ItemAddShape5", QStringLiteral("Другие фигуры"));
+
+    PopupMenuEffects = new QMenu(this);
+    PopupMenuEffects->setObjectName(QStringLiteral("PopupMenuEffects"));
+    ItemSnowMode = hidden(item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др.")));
+    ItemParticlesMode =
+        hidden(item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст")));
+    // Every item of the effects menu waits for its chooser.
+    ButtonSnowMode->setVisible(false);
+    ButtonSnowMode->setMenu(PopupMenuEffects);
+
+    ItemAddImage2 = item(PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
+    ItemAddText2 = hidden(item(PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
+    ItemDoubleLayer = item(PopupMenuEdit, "ItemDoubleLayer", QStringLiteral("Дублировать"));
+
+    connect(ItemAddImage, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage); });
+    connect(ItemAddImage2, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage2); });
+    connect(ItemAddVideo, &QAction::triggered, this, [this] { ItemAddVideoClick(ItemAddVideo); });
+    connect(ItemAddVideoAlpha, &QAction::triggered, this, [this] { ItemAddVideoClick(ItemAddVideoAlpha); });
+    connect(ItemAddGIF, &QAction::triggered, this, [this] { ItemAddGIFClick(); });
+    connect(ItemAddClipart, &QAction::triggered, this, [this] { ItemAddClipartClick(); });
+    connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
+    QAction* shapes[5] = {ItemAddShape1, ItemAddShape2, ItemAddShape3, ItemAddShape4, ItemAddShape5};
+    for (int i = 0; i < 5; ++i)
+        connect(shapes[i], &QAction::triggered, this, [this, i] { ItemAddShapeClick(i + 1); });
+    connect(ItemDoubleLayer, &QAction::triggered, this, [this] { ItemDoubleLayerClick(); });
+
+    // The glow-mode help buttons beside the glow check boxes of five tabs.
+    const TLayerPage helpPages[5] = {lpPhoto, lpText, lpShape, lpClipart, lpVideo};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QStringLiteral("?"), LayerPages[helpPages[i]]);
+        b->setObjectName(QStringLiteral("ButtonHelpRenderMode%1").arg(i + 1));
+        b->setToolTip(QStringLiteral("Как работает режим свечения?"));
+        b->setFixedWidth(24);
+        if (auto* layout = LayerPages[helpPages[i]]->layout()) layout->addWidget(b);
+        ButtonHelpRenderMode[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonHelpRenderMode1Click(b); });
+    }
+
+    OpenFilesDialog = [this](const QString& Title, const QString& Filters, bool Multi) {
+        if (Multi) return QFileDialog::getOpenFileNames(this, Title, QString(), Filters);
+        const QString file = QFileDialog::getOpenFileName(this, Title, QString(), Filters);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    };
+    // Until the galleries are wired the commands that need one choose nothing.
+    ChooseFromGallery = [](const QString&, const QString&, bool, bool) { return QString(); };
+    RunModal = [](QDialog& Box) { return Box.exec(); };
+}
+
+void TFormEditor::SelectAddedLayer(TLayer* Layer) {
+    ButtonStopClick();
+    if (TSlide* slide = GetCurrentSlide()) {
+        int index = -1;
+        if (Layer) {
+            SlideContainer->beginLock();
+            const std::vector<TLayer*> layers = slide->Layers();
+            for (size_t i = 0; i < layers.size(); ++i)
+                if (layers[i] == Layer) index = int(i);
+            SlideContainer->endLock();
+        }
+        slide->setSelected(index);
+    }
+    mSelectedUpdate = 1;
+    TimerOpenGLTimer();
+    PageControl->setCurrentWidget(PageLayer);
+    IsModified = true;
+}
+
+void TFormEditor::ItemAddImageClick(QObject*) {
+    const QStringList files = OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
+    TSlide* slide = GetCurrentSlide();
+    if (files.isEmpty() || !slide) return;
+    TLayer* last = nullptr;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        HistoryManager->AddRecord();
+        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+        for (const QString& file : files) {
+            try {
+                TLayer* layer = IsAnimatedGif(file)
+                                    ? static_cast<TLayer*>(AddGIFLayer(1, slide, file, settings, 0.4f))
+                                    : static_cast<TLayer*>(AddImageLayer(1, slide, file, false, 0, settings, 0.4f));
+                if (layer) last = layer;
+            } catch (const std::exception& e) {
+                qWarning("adding a picture: %s", e.what());
+            }
+        }
+    }
+    if (last) {
+        SelectAddedLayer(last);
+        addFeature("AddPhoto");
+    }
+    IsModified = true;
+}
+
+void TFormEditor::ItemAddVideoClick(QObject* Sender) {
+    addFeature("AddVideo");
+    if (!CheckCountVideoLayers(true, false)) return;
+    const QStringList files = OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
+    TSlide* slide = GetCurrentSlide();
+    if (files.isEmpty() || !slide) return;
+    const bool transparent = Sender == ItemAddVideoAlpha;
+    TLayer* last = nullptr;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        HistoryManager->AddRecord();
+        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+        for (const QString& file : files) {
+            // The limit's message is shown once; the files after it are skipped.
+            if (!CheckCountVideoLayers(true, false)) break;
+            try {
+                if (TLayer* layer = AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f)) last = layer;
+            } catch (const std::exception& e) {
+                qWarning("adding a video: %s", e.what());
+            }
+        }
+    }
+    if (last) SelectAddedLayer(last);
+    IsModified = true;
+}
+
+void TFormEditor::ItemAddGIFClick() {
+    if (!CheckCountVideoLayers(false, true)) return;
+    const QString chosen = ChooseFromGallery(QStringLiteral("Images/Animation/Preview"), QString(), true, true);
+    TSlide* slide = GetCurrentSlide();
+    if (chosen.isEmpty() || !slide) return;
+    const QString file = CatalogueGifFile(chosen);
+    if (!QFileInfo(file).isFile()) return;
+    TLayer* layer = nullptr;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        HistoryManager->AddRecord();
+        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+        try {
+            layer = IsAnimatedGif(file) ? static_cast<TLayer*>(AddGIFLayer(1, slide, file, settings, 0.4f))
+                                        : static_cast<TLayer*>(AddImageLayer(1, slide, file, false, 0, settings, 0.4f));
+        } catch (const std::exception& e) {
+            qWarning("adding a GIF: %s", e.what());
+        }
+    }
+    if (layer) {
+        SelectAddedLayer(layer);
+        addFeature("AddCatalogGIF");
+    }
+    IsModified = true;
+}
+
+void TFormEditor::ItemAddClipartClick() {
+    const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), true, true);
+    TSlide* slide = GetCurrentSlide();
+    if (chosen.isEmpty() || !slide) {
+        mSelectedUpdate = 1;
+        return;
+    }
+    HistoryManager->AddRecord();
+    TLayer* layer = nullptr;
+    try {
+        layer = AddClipartLayer(1, slide, chosen, Host ? Host->ProjectSettings() : nullptr, 0.4f);
+    } catch (const std::exception& e) {
+        qWarning("adding clipart: %s", e.what());
+    }
+    if (layer) {
+        SelectAddedLayer(layer);
+        addFeature("AddClipart");
+    }
+    mSelectedUpdate = 1;
+    IsModified = true;
+}
+
+void TFormEditor::ItemAddSunlightLayerClick() {
+    if (AddSunlightLayerFromGallery(1, this)) addFeature("AddTextures");
+}
+
+void TFormEditor::ItemAddShapeClick(int Shape) {
+    TSlide* slide = GetCurrentSlide();
+    if (!slide) return;
+    QString picture;
+    if (Shape == 5) {
+        picture = ChooseFromGallery(QStringLiteral("Resources/Shapes"), QString(), false, false);
+        if (picture.isEmpty()) return;
+    }
+    HistoryManager->AddRecord();
+    const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+    TLayer* layer = nullptr;
+    try {
+        switch (Shape) {
+        case 1: layer = AddEllipseLayer(slide, settings); break;
+        case 2: layer = AddStarLayer(slide, settings); break;
+        case 3: layer = AddTriangleLayer(slide, settings); break;
+        case 4: layer = AddRectangleLayer(slide, settings); break;
+        default: layer = AddShapeLayer(picture, slide, settings); break;
+        }
+    } catch (const std::exception& e) {
+        qWarning("adding a shape: %s", e.what());
+    }
+    if (layer) {
+        SelectAddedLayer(layer);
+        PanelPlayer->setFocus();
+        addFeature("AddShapes");
+    }
+    IsModified = true;
+}
+
+void TFormEditor::ItemDoubleLayerClick() {
+    TSlide* slide = GetCurrentSlide();
+    TLayer* source = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!source) return;
+    if (dynamic_cast<TLayerVideo*>(source) && !CheckCountVideoLayers(false, true)) return;
+    HistoryManager->AddRecord();
+    // Stopping waits for the render thread to finish its frame, which needs
+    // the scene lock: stop before taking it.
+    ButtonStopClick();
+    TLayer* clone = nullptr;
+    SlideContainer->beginLock();
+    try {
+        std::unique_ptr<TLayer> copy = source->Allocate();
+        copy->Copy(*source, true);
+        copy->RandomUniqueId();
+        clone = copy.get();
+        slide->Add(std::move(copy));
+        clone->createGeometry(true);
+        BringLayerToFront(clone, slide);
+        if (clone->mKeyFrames.Count() > 0) {
+            TKeyFrame* first = clone->mKeyFrames.GetItems(0);
+            first->KeyFrameValue[KeyFrameValueTranslateX] += 0.15;
+            first->KeyFrameValue[KeyFrameValueTranslateY] += 0.15;
+        }
+        const std::vector<TLayer*> layers = slide->Layers();
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (layers[i] == clone) slide->setSelected(int(i));
+        mSelectedUpdate = 1;
+    } catch (const std::exception& e) {
+        qWarning("duplicating a layer: %s", e.what());
+    }
+    SlideContainer->endLock();
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    IsModified = true;
+}
+
+void TFormEditor::ButtonHelpRenderMode1Click(QObject*) {
+    int result = 0;
+    {
+        TFormHelpRenderMode box(this);
+        FormHelpRenderMode = &box;
+        result = RunModal(box);
+        FormHelpRenderMode = nullptr;
+    }
+    if (result == QDialog::Accepted) ItemAddSunlightLayer->trigger();
+}
+
+void TFormEditor::LayerFramesToComponents() {
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (dynamic_cast<TVeyLayerSlide*>(layer)) {
+        CreateFrameLayerSlide(this);
+        FormLayerSlide->LayerSlideToComponents();
+    }
+    if (dynamic_cast<TVeyLayerSunlight*>(layer)) {
+        CreateFrameLayerSunlight(this);
+        ClearFrameLayerSunlight();
+        FormLayerSunlight->LayerSunlightToComponents();
+    } else {
+        ClearFrameLayerSunlight();
+    }
+}
+
+void TFormEditor::FreeLayerFrames() {
+    FreeFrameLayerSlide();
+    FreeFrameLayerSunlight();
+}

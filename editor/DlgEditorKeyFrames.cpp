@@ -724,33 +724,58 @@ void TFormEditor::ComponentsToKeyFrame() {
     auto& V = k->KeyFrameValue;
     const bool text3d = dynamic_cast<TVeyLayer3DText*>(layer) != nullptr;
     const bool animText = dynamic_cast<TVeyLayerAnimText*>(layer) != nullptr;
-    V[KeyFrameValueTranslateX] = PosXStored(EditPosLayerX->Value());
-    V[KeyFrameValueTranslateY] = PosYStored(EditPosLayerY->Value());
-    V[KeyFrameValueAlpha] = GetSpinEditValue(EditAlpha, 100) / 100.0;
-    V[KeyFrameValueAngleOXY] = GetSpinEditValue(EditRotate, 0);
-    V[KeyFrameValueAngleOYZ] = -GetSpinEditValue(EditRotateY, 0);
-    V[KeyFrameValueAngleOXZ] = GetSpinEditValue(EditRotateZ, 0);
-    V[KeyFrameValueScaleX] = GetSpinEditValue(EditScaleX, 300) / 100.0;
-    V[KeyFrameValueScaleY] = GetSpinEditValue(EditScaleY, 300) / 100.0;
-    V[KeyFrameValueShadowColorW] = CheckBoxShadow->isChecked() ? GetSpinEditValue(EditAlphaShadow, 2) / 100.0 : 0.0;
-    V[KeyFrameValueShadowContur] = GetSpinEditValue(EditSoftShadow, 20) / 100.0 + 1;
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("ButtonShadow1"))) V[KeyFrameValueShadowVecY] = Tag(b) / 100.0;
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("ButtonShadow3"))) V[KeyFrameValueShadowVecX] = Tag(b) / 100.0;
+    // A control whose value still shows the stored one leaves it alone: the
+    // page shows rounded values, and writing them back would drift every
+    // other value of the key frame at each edit.
+    const auto whole = [](TsQzSpinEdit* Edit, int Default, double& Value, double Scale, double Offset = 0) {
+        const int typed = GetSpinEditValue(Edit, Default);
+        if (typed != RoundInt((Value - Offset) * Scale)) Value = typed / Scale + Offset;
+    };
+    const auto place = [](TsQzDecimalSpinEdit* Edit, double& Value, double (*Shown)(double), double (*Stored)(double)) {
+        const double typed = Edit->Value(), step = std::pow(10.0, Edit->DecimalPlaces());
+        if (Round(typed * step) != Round(Shown(Value) * step)) Value = Stored(typed);
+    };
+    const auto center = [&whole](TsQzSpinEdit* X, TsQzSpinEdit* Y, TLayer* L) {
+        double cx = L->mCenterPosX, cy = L->mCenterPosY;
+        whole(X, 0, cx, 100, 0.5);
+        whole(Y, 0, cy, 100, 0.5);
+        L->mCenterPosX = float(cx);
+        L->mCenterPosY = float(cy);
+    };
+    place(EditPosLayerX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
+    place(EditPosLayerY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
+    whole(EditAlpha, 100, V[KeyFrameValueAlpha], 100);
+    whole(EditRotate, 0, V[KeyFrameValueAngleOXY], 1);
+    whole(EditRotateY, 0, V[KeyFrameValueAngleOYZ], -1);
+    whole(EditRotateZ, 0, V[KeyFrameValueAngleOXZ], 1);
+    whole(EditScaleX, 300, V[KeyFrameValueScaleX], 100);
+    whole(EditScaleY, 300, V[KeyFrameValueScaleY], 100);
+    if (CheckBoxShadow->isChecked())
+        whole(EditAlphaShadow, 2, V[KeyFrameValueShadowColorW], 100);
+    else
+        V[KeyFrameValueShadowColorW] = 0;
+    whole(EditSoftShadow, 20, V[KeyFrameValueShadowContur], 100, 1);
+    const auto tagged = [this, &V](const char* Name, TKeyFrameValues Id) {
+        QWidget* b = findChild<QWidget*>(QLatin1String(Name));
+        if (b && Tag(b) != RoundInt(V[Id] * 100)) V[Id] = Tag(b) / 100.0;
+    };
+    tagged("ButtonShadow1", KeyFrameValueShadowVecY);
+    tagged("ButtonShadow3", KeyFrameValueShadowVecX);
     double border = 0;
     const bool borderChanged =
         BorderStored(GetSpinEditValue(EditSizeBorder, 0), V[KeyFrameValueBorder], text3d || animText, border);
     if (borderChanged) V[KeyFrameValueBorder] = border;
-    V[KeyFrameValueMaskPosX] = GetSpinEditValue(EditMaskX, 50) / 100.0;
-    V[KeyFrameValueMaskPosY] = GetSpinEditValue(EditMaskY, 50) / 100.0;
-    V[KeyFrameValueMaskScaleX] = GetSpinEditValue(EditMaskW, 100) / 100.0;
-    V[KeyFrameValueMaskScaleY] = GetSpinEditValue(EditMaskH, 100) / 100.0;
-    V[KeyFrameValueVibrance] = GetSpinEditValue(EditKKVibrance, 0);
-    V[KeyFrameValueContrast] = GetSpinEditValue(EditKKContrast, 0);
-    V[KeyFrameValueExposition] = GetSpinEditValue(EditKKExposition, 0);
-    layer->mCenterPosX = float((GetSpinEditValue(EditCenterX, 0) + 50) / 100.0);
-    layer->mCenterPosY = float((GetSpinEditValue(EditCenterY, 0) + 50) / 100.0);
+    whole(EditMaskX, 50, V[KeyFrameValueMaskPosX], 100);
+    whole(EditMaskY, 50, V[KeyFrameValueMaskPosY], 100);
+    whole(EditMaskW, 100, V[KeyFrameValueMaskScaleX], 100);
+    whole(EditMaskH, 100, V[KeyFrameValueMaskScaleY], 100);
+    whole(EditKKVibrance, 0, V[KeyFrameValueVibrance], 1);
+    whole(EditKKContrast, 0, V[KeyFrameValueContrast], 1);
+    whole(EditKKExposition, 0, V[KeyFrameValueExposition], 1);
+    center(EditCenterX, EditCenterY, layer);
     const auto writeColour = [&V](QWidget* Swatch, TKeyFrameValues X) {
         const QColor c = Swatch->property("Color").value<QColor>();
+        if (c == kfColorOf(V[X], V[X + 1], V[X + 2])) return;
         V[X] = c.red() / 255.0;
         V[X + 1] = c.green() / 255.0;
         V[X + 2] = c.blue() / 255.0;
@@ -759,12 +784,13 @@ void TFormEditor::ComponentsToKeyFrame() {
     writeColour(ShapeColorBorder, KeyFrameValueConturColorX);
 
     if (text3d || animText) {
-        V[KeyFrameValueFormValue2] = GetSpinEditValue(Edit3dTextFormValue1, 0) / 100.0;
-        V[KeyFrameValueFormValue1] = TrackBar3dTextFormValue2->value();
+        whole(Edit3dTextFormValue1, 0, V[KeyFrameValueFormValue2], 100);
+        if (TrackBar3dTextFormValue2->value() != RoundInt(V[KeyFrameValueFormValue1]))
+            V[KeyFrameValueFormValue1] = TrackBar3dTextFormValue2->value();
     }
     if (auto* t = dynamic_cast<TVeyLayer3DText*>(layer)) {
-        V[KeyFrameValueLightDirPhi] = GetSpinEditValue(Edit3dTextLight1, 0);
-        V[KeyFrameValueLightDirTheta] = GetSpinEditValue(Edit3dTextLight2, 0);
+        whole(Edit3dTextLight1, 0, V[KeyFrameValueLightDirPhi], 1);
+        whole(Edit3dTextLight2, 0, V[KeyFrameValueLightDirTheta], 1);
         const TLayerTextForm form = Button3dTextForm1->isChecked()   ? TLayerTextFormIzgib
                                     : Button3dTextForm2->isChecked() ? TLayerTextFormSin
                                     : Button3dTextForm3->isChecked() ? TLayerTextFormVipukl
@@ -787,22 +813,22 @@ void TFormEditor::ComponentsToKeyFrame() {
         }
     }
     if (dynamic_cast<TLayerParticles*>(layer)) {
-        V[KeyFrameValueTranslateX] = PosXStored(EditParticlesLayerX->Value());
-        V[KeyFrameValueTranslateY] = PosYStored(EditParticlesLayerY->Value());
-        V[KeyFrameValueAlpha] = GetSpinEditValue(EditParticlesAlpha, 100) / 100.0;
-        V[KeyFrameValueAngleOXY] = GetSpinEditValue(EditParticlesRotate, 0);
-        V[KeyFrameValueScaleX] = GetSpinEditValue(EditZoomParticlesX, 300) / 100.0;
-        V[KeyFrameValueScaleY] = GetSpinEditValue(EditZoomParticlesY, 300) / 100.0;
-        layer->mCenterPosX = float((GetSpinEditValue(EditParticlesCenterX, 0) + 50) / 100.0);
-        layer->mCenterPosY = float((GetSpinEditValue(EditParticlesCenterY, 0) + 50) / 100.0);
+        place(EditParticlesLayerX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
+        place(EditParticlesLayerY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
+        whole(EditParticlesAlpha, 100, V[KeyFrameValueAlpha], 100);
+        whole(EditParticlesRotate, 0, V[KeyFrameValueAngleOXY], 1);
+        whole(EditZoomParticlesX, 300, V[KeyFrameValueScaleX], 100);
+        whole(EditZoomParticlesY, 300, V[KeyFrameValueScaleY], 100);
+        center(EditParticlesCenterX, EditParticlesCenterY, layer);
     }
     if (dynamic_cast<TLayerCamera*>(layer)) {
-        V[KeyFrameValueAngleOXY] = GetSpinEditValue(EditCameraRotate, 100);
-        V[KeyFrameValueAngleOYZ] = -GetSpinEditValue(EditCameraRotateY, 100);
-        V[KeyFrameValueAngleOXZ] = GetSpinEditValue(EditCameraRotateZ, 100);
-        V[KeyFrameValueTranslateX] = PosXStored(EditPosCameraX->Value());
-        V[KeyFrameValueTranslateY] = PosYStored(EditPosCameraY->Value());
-        V[KeyFrameValueTranslateZ] = CameraZStored(GetSpinEditValue(EditCameraScaleZ, 0));
+        whole(EditCameraRotate, 100, V[KeyFrameValueAngleOXY], 1);
+        whole(EditCameraRotateY, 100, V[KeyFrameValueAngleOYZ], -1);
+        whole(EditCameraRotateZ, 100, V[KeyFrameValueAngleOXZ], 1);
+        place(EditPosCameraX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
+        place(EditPosCameraY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
+        const int z = GetSpinEditValue(EditCameraScaleZ, 0);
+        if (z != CameraZShown(V[KeyFrameValueTranslateZ])) V[KeyFrameValueTranslateZ] = CameraZStored(z);
         slide->mLayerCameraWithBackground = CheckBoxCameraWithBg->isChecked();
     }
     if (borderChanged && IsPictureLayer(layer))
@@ -849,7 +875,7 @@ void TFormEditor::ShowEditKeyFrameTime() {
 }
 
 void TFormEditor::HideEditKeyFrameTime(bool Apply) {
-    if (!EditKeyFrameTime->isVisible()) return;
+    if (EditKeyFrameTime->isHidden()) return;
     if (Apply && EditKeyFrameTime->isModified()) {
         HistoryManager->AddRecord();
         TSlide* slide = GetCurrentSlide();

@@ -105,7 +105,7 @@ void TFormEditor::ButtonDelKeyFrameClick() {
     const int i = ListBoxKeyFrames->currentRow();
     if (i > 0 && i == ListBoxKeyFrames->count() - 1) {
         ListBoxKeyFrames->setCurrentRow(i - 1);
-        ListBoxKeyFramesClick(ListBoxKeyFrames);
+        ListBoxKeyFramesClick(nullptr);
     }
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());

@@ -104,6 +104,9 @@ int BorderShown(double V, bool Scaled) {
 
 bool BorderStored(int Value, double V, bool Scaled, double& Stored) {
     const int n = std::clamp(Value, 0, 100);
+    // The edit shows whole per cent: a value it shows unchanged keeps the
+    // stored border, so showing and writing back never drifts it.
+    if (n == BorderShown(V, Scaled)) return false;
     const double value = Scaled ? n * 8 / 100.0 + 1 : n / 100.0 + 1;
     if (std::fabs(value - V) <= 0.001) return false;
     Stored = value;

@@ -52,8 +52,8 @@ double PosYStored(double Value);
 // Border (outline) in per cent; the 3-D and animated texts store eight times
 // the step so their outlines look alike.
 int BorderShown(double V, bool Scaled);
-// The border stored for a typed Value (clamped to 0..100); false when it is
-// within 0.001 of V (V stays).
+// The border stored for a typed Value (clamped to 0..100); false (V stays)
+// when V already shows as that value or the new one is within 0.001 of it.
 bool BorderStored(int Value, double V, bool Scaled, double& Stored);
 // Camera distance in per cent: positive brings the camera nearer.
 int CameraZShown(double V);

@@ -193,6 +193,7 @@ void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
         PanelHintCamera->setVisible(Tag(PanelHintCamera) != 1);
         SetTag(ButtonCameraMode, 56);
         ButtonCameraMode->setText(QStringLiteral("Управление слоями"));
+        ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
         PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация камеры"));
         LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для камеры:"));
     } else {
@@ -215,29 +216,29 @@ void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
         PanelHintCamera->setVisible(false);
         SetTag(ButtonCameraMode, 29);
         ButtonCameraMode->setText(QStringLiteral("Управление камерой"));
+        ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
         PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация"));
         LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для анимации:"));
     }
+    PanelPlayerTopResize();
     setUpdatesEnabled(true);
     UpdatingCamera = was;
 }
 
 void TFormEditor::PanelPlayerTopResize() {
     const int w = PanelPlayerTop->width();
-    auto adapt = [](QPushButton* b, bool wide, int width, const char* caption) {
-        const QString text = b->property("kfCaption").toString().isEmpty() ? b->text() : b->property("kfCaption").toString();
+    // The full caption is kept aside while a button shows only its icon.
+    auto adapt = [](QPushButton* b, bool wide, int width) {
+        QString text = b->property("kfCaption").toString();
+        if (text.isEmpty()) text = b->text();
         b->setProperty("kfCaption", text);
-        (void)caption;
         b->setFixedWidth(wide ? width : 40);
         b->setText(wide ? text : QString());
         b->setToolTip(wide ? QString() : text);
     };
-    // The camera button's caption changes with the mode: take it afresh.
-    ButtonCameraMode->setProperty("kfCaption", QVariant());
-    if (!ButtonCameraMode->text().isEmpty()) ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
-    adapt(ButtonCameraMode, w > 845, 174, nullptr);
-    adapt(ButtonSnowMode, w > 713, 152, nullptr);
-    adapt(ButtonAddLayer, w >= 600, 152, nullptr);
+    adapt(ButtonCameraMode, w > 845, 174);
+    adapt(ButtonSnowMode, w > 713, 152);
+    adapt(ButtonAddLayer, w >= 600, 152);
     const int a = ButtonSave->x() - (ButtonSaveFrame->x() + ButtonSaveFrame->width()) - 50;
     const int d = a - PanelIndexSlide->width();
     ButtonSave->setProperty("LeftMargin", d / 2 + 50);

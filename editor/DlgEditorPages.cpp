@@ -20,6 +20,7 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SpinEditValue.h"
 #include "TextureContainerGroup.h"
 #include "VeyOpenGLLayers.h"
 
@@ -129,10 +130,10 @@ void TFormEditor::TimerUpdateShapeTimer() {
         try {
             HistoryManager->AddRecord();
             if (dynamic_cast<TVeyLayerRectangle*>(layer)) {
-                layer->radius3 = layerpage::RectangleRoundingFromPercent(layerpage::LeadingInt(EditShape1->text(), 50));
+                layer->radius3 = layerpage::RectangleRoundingFromPercent(GetSpinEditValue(EditShape1, 50));
             } else if (dynamic_cast<TVeyLayerStar*>(layer)) {
-                layer->radius2 = layerpage::StarThicknessFromPercent(layerpage::LeadingInt(EditShape1->text(), 50));
-                layer->numPoints = layerpage::LeadingInt(EditShape2->text(), 5);
+                layer->radius2 = layerpage::StarThicknessFromPercent(GetSpinEditValue(EditShape1, 50));
+                layer->numPoints = GetSpinEditValue(EditShape2, 5);
             }
             layer->createGeometry(false);
         } catch (...) {
@@ -287,12 +288,11 @@ void TFormEditor::ButtonMaskClearPhoto1Click() {
 
 void TFormEditor::ButtonMask1Click(QObject* Sender) {
     if (UpdatingKeyFrame || !Sender) return;
-    QLineEdit* edit = findChild<QLineEdit*>(Tag(Sender) <= 2 ? QStringLiteral("EditMaskY") : QStringLiteral("EditMaskX"));
+    TsQzSpinEdit* edit = Tag(Sender) <= 2 ? EditMaskY : EditMaskX;
     if (!edit) return;
     const int step = Tag(Sender) == 1 || Tag(Sender) == 4 ? -5 : 5;
-    edit->setText(QStringLiteral("%1%").arg(layerpage::LeadingInt(edit->text(), 0) + step));
     // The edit's own change handler writes the key frame.
-    emit edit->textEdited(edit->text());
+    edit->Edit()->setText(QString::number(GetSpinEditValue(edit, 0) + step) + QStringLiteral("%"));
 }
 
 namespace {

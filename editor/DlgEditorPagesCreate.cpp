@@ -2,10 +2,12 @@
 // form, text and 3-D text, video) and the connections of their events.
 #include "DlgEditor.h"
 
+#include "DlgEditorKeyFramesUi.h"
 #include "ImageButton.h"
 #include "TImage32.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -23,41 +25,24 @@
 
 namespace {
 
-// A named child of Parent, appended to Parent's layout.
-template <class T>
-T* child(QWidget* Parent, const char* Name) {
-    T* w = new T(Parent);
-    w->setObjectName(QLatin1String(Name));
-    if (Parent->layout()) Parent->layout()->addWidget(w);
-    return w;
-}
+using namespace kfui;
 
 template <class T>
 T* captioned(QWidget* Parent, const char* Name, const QString& Caption) {
-    T* w = child<T>(Parent, Name);
+    T* w = kfMake<T>(Parent, Name);
     w->setText(Caption);
     return w;
 }
 
+// Panels of the pages stack their children unless told otherwise.
 QWidget* box(QWidget* Parent, const char* Name, bool Horizontal = false) {
-    QWidget* w = child<QWidget>(Parent, Name);
-    QBoxLayout* l = Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);
-    l->setContentsMargins(2, 2, 2, 2);
-    return w;
+    return kfRow(Parent, Name, Horizontal);
 }
 
-QSlider* slider(QWidget* Parent, const char* Name, int Min, int Max) {
-    auto* s = child<QSlider>(Parent, Name);
-    s->setOrientation(Qt::Horizontal);
-    s->setRange(Min, Max);
-    return s;
-}
-
-// A colour swatch: a small framed widget painted in its "Colour" property.
+// A colour swatch: a small framed widget showing its "Color" property.
 QWidget* swatch(QWidget* Parent, const char* Name) {
-    QWidget* w = child<QWidget>(Parent, Name);
+    QWidget* w = kfMake<QWidget>(Parent, Name);
     w->setFixedSize(40, 20);
-    w->setAutoFillBackground(true);
     return w;
 }
 
@@ -84,22 +69,14 @@ QStringList groupItems() {
     return items;
 }
 
-// Presses on the text page's colour swatches.
-class TSwatchPress : public QObject {
-public:
-    TSwatchPress(QObject* Parent, std::function<void(QObject*)> OnPress) : QObject(Parent), F(std::move(OnPress)) {}
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonPress) F(Watched);
-        return false;
-    }
-
-private:
-    std::function<void(QObject*)> F;
-};
-
 } // namespace
 
 void TFormEditor::createPropertyArea() {
+    // One alignment button is down at a time.
+    auto exclusive = [this](std::initializer_list<QPushButton*> Buttons) {
+        auto* group = new QButtonGroup(this);
+        for (QPushButton* b : Buttons) group->addButton(b);
+    };
     // Reflection set of a page: the check box, size and opacity with their track bars.
     auto reflection = [](QWidget* Page, const QString& Key, TReflectionControls& R) {
         const QByteArray k = Key.toLatin1();
@@ -107,12 +84,12 @@ void TFormEditor::createPropertyArea() {
                                        QStringLiteral("Включить отражение"));
         R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
                                      QStringLiteral("Размер отражения:"));
-        R.Edit1 = child<QLineEdit>(Page, QByteArray("EditReflection" + k + "Value1").constData());
-        R.Track1 = slider(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
+        R.Edit1 = kfSpin(Page, QByteArray("EditReflection" + k + "Value1").constData(), 0, 100, kPercent);
+        R.Track1 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
         R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
                                      QStringLiteral("Прозрачность:"));
-        R.Edit2 = child<QLineEdit>(Page, QByteArray("EditReflection" + k + "Value2").constData());
-        R.Track2 = slider(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
+        R.Edit2 = kfSpin(Page, QByteArray("EditReflection" + k + "Value2").constData(), 0, 100, kPercent);
+        R.Track2 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
     };
     auto glow = [](QWidget* Page, const char* Name) {
         return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
@@ -139,29 +116,29 @@ void TFormEditor::createPropertyArea() {
             captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(), QStringLiteral("Градиент"));
         Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
         Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
-        Style = child<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
+        Style = kfMake<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
         TexturePanel = box(All, name("Panel", "Bg3").constData());
         *Radios[2] =
             captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(), QStringLiteral("Текстура"));
-        Texture = child<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
-        TextureSize = slider(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
+        Texture = kfMake<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
+        TextureSize = kfTrack(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
     };
 
     // ---- photo and GIF ----
     QWidget* photo = LayerPages[lpPhoto];
     LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
-    ComboBoxPhotoGroup = child<QComboBox>(photo, "ComboBoxPhotoGroup");
+    ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
     ComboBoxPhotoGroup->addItems(groupItems());
     PanelTitlePhotoEffects = box(photo, "PanelTitlePhotoEffects");
     LabelTitlePhotoEffects =
         captioned<QLabel>(PanelTitlePhotoEffects, "LabelTitlePhotoEffects", QStringLiteral("Эффекты для фото:"));
     PanelPhotoEffects = box(photo, "PanelPhotoEffects");
     PanelMaskFramePhoto = box(photo, "PanelMaskFramePhoto");
-    Image32PhotoFrames = child<TImage32>(PanelMaskFramePhoto, "Image32PhotoFrames");
+    Image32PhotoFrames = kfMake<TImage32>(PanelMaskFramePhoto, "Image32PhotoFrames");
     Image32PhotoFrames->setFixedSize(120, 90);
     LabelNoPhotoFrames =
         captioned<QLabel>(PanelMaskFramePhoto, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
-    ImageNewPhotoFrames = child<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
+    ImageNewPhotoFrames = kfMake<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
     SetTag(ImageNewPhotoFrames, -1);
     ButtonSelectFrames1 =
         captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
@@ -196,11 +173,11 @@ void TFormEditor::createPropertyArea() {
     RadioButtonShapeBg2 = captioned<QRadioButton>(PanelShapeBg2, "RadioButtonShapeBg2", QStringLiteral("Градиент"));
     ShapeShapeBgGradient1 = swatch(PanelShapeBg2, "ShapeShapeBgGradient1");
     ShapeShapeBgGradient2 = swatch(PanelShapeBg2, "ShapeShapeBgGradient2");
-    BoxShapeBgGradient = child<QComboBox>(PanelShapeBg2, "BoxShapeBgGradient");
+    BoxShapeBgGradient = kfMake<QComboBox>(PanelShapeBg2, "BoxShapeBgGradient");
     PanelShapeBg3 = box(PanelShapeBg, "PanelShapeBg3");
     RadioButtonShapeBg3 = captioned<QRadioButton>(PanelShapeBg3, "RadioButtonShapeBg3", QStringLiteral("Текстура"));
     ButtonShapeBgTexture = captioned<QPushButton>(PanelShapeBg3, "ButtonShapeBgTexture", QStringLiteral("Выбрать"));
-    TrackBarShapeBgTexSize = slider(PanelShapeBg3, "TrackBarShapeBgTexSize", 2, 20);
+    TrackBarShapeBgTexSize = kfTrack(PanelShapeBg3, "TrackBarShapeBgTexSize", 2, 20);
     TrackBarShapeBgTexSize->setValue(10);
     PanelShapeBg4 = box(PanelShapeBg, "PanelShapeBg4");
     RadioButtonShapeBg4 =
@@ -215,16 +192,16 @@ void TFormEditor::createPropertyArea() {
     PanelTitleShapeParams = box(shape, "PanelTitleShapeParams");
     PanelShapeParams1 = box(shape, "PanelShapeParams1", true);
     LabelShape1 = captioned<QLabel>(PanelShapeParams1, "LabelShape1", QStringLiteral("Закругление:"));
-    TrackBarShape1 = slider(PanelShapeParams1, "TrackBarShape1", 0, 100);
-    EditShape1 = child<QLineEdit>(PanelShapeParams1, "EditShape1");
+    TrackBarShape1 = kfTrack(PanelShapeParams1, "TrackBarShape1", 0, 100);
+    EditShape1 = kfSpin(PanelShapeParams1, "EditShape1", 0, 100, kPercent);
     PanelShapeParams2 = box(shape, "PanelShapeParams2", true);
-    TrackBarShape2 = slider(PanelShapeParams2, "TrackBarShape2", 4, 24);
-    EditShape2 = child<QLineEdit>(PanelShapeParams2, "EditShape2");
+    TrackBarShape2 = kfTrack(PanelShapeParams2, "TrackBarShape2", 4, 24);
+    EditShape2 = kfSpin(PanelShapeParams2, "EditShape2", 4, 24, QString());
     CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");
 
     // ---- text ----
     QWidget* text = LayerPages[lpText];
-    ComboBoxTextSize = child<QComboBox>(text, "ComboBoxTextSize");
+    ComboBoxTextSize = kfMake<QComboBox>(text, "ComboBoxTextSize");
     ComboBoxTextSize->setEditable(true);
     QWidget* styleRow = box(text, "PanelTextStyle", true);
     ButtonTextBold = captioned<QPushButton>(styleRow, "ButtonTextBold", QStringLiteral("Ж"));
@@ -234,19 +211,20 @@ void TFormEditor::createPropertyArea() {
     ButtonTextAlign3 = captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
     for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
         b->setCheckable(true);
+    exclusive({ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
     makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg, PanelTextBg2,
              PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient,
              EditTextTexture, TrackBarTextTextureSize);
     ShapeContureColor = swatch(text, "ShapeContureColor");
-    TrackBarContureSize = slider(text, "TrackBarContureSize", 0, 10);
+    TrackBarContureSize = kfTrack(text, "TrackBarContureSize", 0, 10);
     std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
     reflection(text, QStringLiteral("Text"), ReflectionText);
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
 
     // ---- 3-D text ----
     QWidget* text3d = LayerPages[lp3dText];
-    Memo3dText = child<QPlainTextEdit>(text3d, "Memo3dText");
-    ComboBox3dTextSize = child<QComboBox>(text3d, "ComboBox3dTextSize");
+    Memo3dText = kfMake<QPlainTextEdit>(text3d, "Memo3dText");
+    ComboBox3dTextSize = kfMake<QComboBox>(text3d, "ComboBox3dTextSize");
     ComboBox3dTextSize->setEditable(true);
     QWidget* style3d = box(text3d, "Panel3dTextStyle", true);
     Button3dTextBold = captioned<QPushButton>(style3d, "Button3dTextBold", QStringLiteral("Ж"));
@@ -258,10 +236,11 @@ void TFormEditor::createPropertyArea() {
     for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
                            Button3dTextAlign2, Button3dTextAlign3})
         b->setCheckable(true);
+    exclusive({Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
     makeFill(text3d, "3dText", {&RadioButton3dText1, &RadioButton3dText2, &RadioButton3dText3}, Panel3dTextBg,
              Panel3dTextBg2, Panel3dTextBg3, Shape3dTextSolid, Shape3dTextGradient1, Shape3dTextGradient2,
              ComboBox3dTextGradient, Edit3dTextTexture, TrackBar3dTextTextureSize);
-    TrackBar3dTextDepth = slider(text3d, "TrackBar3dTextDepth", 0, 40);
+    TrackBar3dTextDepth = kfTrack(text3d, "TrackBar3dTextDepth", 0, 40);
     ShapeColorDepth3dText = swatch(text3d, "ShapeColorDepth3dText");
     for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
         b->addItems(gradientStyles());
@@ -273,22 +252,22 @@ void TFormEditor::createPropertyArea() {
 
     // ---- video ----
     QWidget* video = LayerPages[lpVideo];
-    LabelVideoFilename = child<QLabel>(video, "LabelVideoFilename");
-    LabelVideoDuration = child<QLabel>(video, "LabelVideoDuration");
+    LabelVideoFilename = kfMake<QLabel>(video, "LabelVideoFilename");
+    LabelVideoDuration = kfMake<QLabel>(video, "LabelVideoDuration");
     QWidget* volume = box(video, "PanelVideoVolume", true);
     LabelVideoVolume = captioned<QLabel>(volume, "LabelVideoVolume", QStringLiteral("Громкость:"));
-    TrackBarVideoVolume = slider(volume, "TrackBarVideoVolume", -50, 50);
-    EditVideoVolume = child<QLineEdit>(volume, "EditVideoVolume");
-    ButtonVideoVolumeMute = child<TImageButton>(volume, "ButtonVideoVolumeMute");
+    TrackBarVideoVolume = kfTrack(volume, "TrackBarVideoVolume", -50, 50);
+    EditVideoVolume = kfSpin(volume, "EditVideoVolume", 0, 500, kPercent);
+    ButtonVideoVolumeMute = kfMake<TImageButton>(volume, "ButtonVideoVolumeMute");
     QWidget* speed = box(video, "PanelVideoSpeed", true);
-    TrackBarVideoSpeed = slider(speed, "TrackBarVideoSpeed", -50, 50);
-    EditVideoSpeed = child<QLineEdit>(speed, "EditVideoSpeed");
+    TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
+    EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
     CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
     ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"), QStringLiteral("После окончания перехода"),
                                   QStringLiteral("Проиграть через...")});
     PanelVideoStartTime = box(video, "PanelVideoStartTime", true);
-    EditVideoStart = child<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
-    ComboBoxVideoGroup = child<QComboBox>(video, "ComboBoxVideoGroup");
+    EditVideoStart = kfMake<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
+    ComboBoxVideoGroup = kfMake<QComboBox>(video, "ComboBoxVideoGroup");
     ComboBoxVideoGroup->addItems(groupItems());
     PanelMaskVideo = box(video, "PanelMaskVideo");
     std::tie(ButtonMaskVideo, ButtonMaskClearVideo) =
@@ -330,7 +309,7 @@ void TFormEditor::createPropertyArea() {
 
     // ---- events ----
     for (QTimer* t : {TimerUpdatePhoto, TimerUpdateClipart, TimerUpdateRenderMode, TimerUpdateText, TimerUpdate3dText,
-                      TimerUpdateVideo, TimerUpdateAudio, TimerUpdateSlideBg, TimerUpdateKeyFrame, TimerUpdateShape,
+                      TimerUpdateVideo, TimerUpdateAudio, TimerUpdateSlideBg, TimerUpdateShape,
                       TimerHelper})
         t->setSingleShot(true);
     connect(TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
@@ -341,7 +320,6 @@ void TFormEditor::createPropertyArea() {
     connect(TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
     connect(TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
     connect(TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
-    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] { TimerUpdateKeyFrameTimer(); });
     connect(TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
     connect(TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
 
@@ -352,66 +330,41 @@ void TFormEditor::createPropertyArea() {
         connect(a, &QAction::triggered, this, [this, a] { ItemRenderModeAddClick(a); });
     connect(ItemImageLayerAsClipart, &QAction::triggered, this, [this] { ItemImageLayerAsClipartClick(); });
 
-    // Reflection sets: the edits follow their track bars; a change restarts the page's timer.
-    auto wireReflection = [this](TReflectionControls& R, std::function<void()> Changed) {
-        connect(R.Check, &QCheckBox::clicked, this, Changed);
-        for (auto [track, edit] : {std::pair{R.Track1, R.Edit1}, std::pair{R.Track2, R.Edit2}}) {
-            connect(track, &QSlider::valueChanged, this, [edit, Changed](int v) {
-                const QString t = QStringLiteral("%1%").arg(v);
-                if (edit->text() != t) edit->setText(t);
-                Changed();
-            });
-        }
-    };
-    wireReflection(ReflectionPhoto, [this] { CheckBoxReflectionPhotoClick(); });
-    wireReflection(ReflectionClipart, [this] { CheckBoxReflectionClipartClick(); });
-    wireReflection(ReflectionVideo, [this] { CheckBoxReflectionVideoClick(ReflectionVideo.Check); });
-    wireReflection(ReflectionText, [this] {
-        if (!UpdatingText) RestartTimer(TimerUpdateText);
-    });
+    // The reflection edits, their track bars, the text, 3-D text and shape
+    // edits are connected by the property-control router; the check boxes
+    // and the other video controls here.
+    connect(ReflectionPhoto.Check, &QCheckBox::clicked, this, [this] { CheckBoxReflectionPhotoClick(); });
+    connect(ReflectionClipart.Check, &QCheckBox::clicked, this, [this] { CheckBoxReflectionClipartClick(); });
+    connect(ReflectionVideo.Check, &QCheckBox::clicked, this,
+            [this] { CheckBoxReflectionVideoClick(ReflectionVideo.Check); });
     connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this, [this] { CheckBoxReflectionPhotoClick(); });
     connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
     connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
-    for (QLineEdit* e : {EditVideoVolume, EditVideoSpeed, EditVideoStart})
-        connect(e, &QLineEdit::textEdited, this, [this, e] { CheckBoxReflectionVideoClick(e); });
+    for (TsQzSpinEdit* e : {EditVideoVolume, EditVideoSpeed})
+        connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { CheckBoxReflectionVideoClick(e); });
+    connect(EditVideoStart, &QLineEdit::textEdited, this, [this] { CheckBoxReflectionVideoClick(EditVideoStart); });
     connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this, [this] { CheckBoxReflectionVideoClick(CheckBoxVideoRepeat); });
 
-    // Text and 3-D text: typing and the style buttons restart their timers.
-    connect(EditText, &QPlainTextEdit::textChanged, this, [this] {
-        if (!UpdatingText) RestartTimer(TimerUpdateText);
-    });
-    for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
-        connect(b, &QPushButton::clicked, this, [this, b] {
-            if (UpdatingText) return;
-            if (b == ButtonTextAlign1 || b == ButtonTextAlign2 || b == ButtonTextAlign3)
-                for (QPushButton* a : {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3}) a->setChecked(a == b);
-            RestartTimer(TimerUpdateText);
-        });
-    connect(Memo3dText, &QPlainTextEdit::textChanged, this, [this] {
-        if (!Updating3dText) RestartTimer(TimerUpdate3dText);
-    });
     for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonText1Click(b); });
     for (QRadioButton* b : {RadioButton3dText1, RadioButton3dText2, RadioButton3dText3})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButton3dText1Click(b); });
     for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonShapeBg1Click(b); });
-    auto* press = new TSwatchPress(this, [this](QObject* s) { ShapeTextSolidMouseDown(s); });
     for (QWidget* s : {ShapeContureColor, ShapeTextGradient1, ShapeTextGradient2, ShapeTextSolid})
-        s->installEventFilter(press);
-
-    // Shapes: the form edits restart the shape timer.
-    for (QLineEdit* e : {EditShape1, EditShape2})
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (!UpdatingShape) RestartTimer(TimerUpdateShape);
+        kfFilter(s, [this](QObject* o, QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress) ShapeTextSolidMouseDown(o);
+            return false;
         });
+
     connect(ButtonShapeBgFromFile, &QPushButton::clicked, this, [this] { ButtonShapeBgFromFileClick(ButtonShapeBgFromFile); });
     connect(ButtonShapeBgGallery, &QPushButton::clicked, this, [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
 
     // Commands.
     connect(ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
+    if (ButtonMoveBottom) connect(ButtonMoveBottom, &QPushButton::clicked, this, [this] { ButtonMoveBottomClick(); });
     connect(ButtonReplaceClipart, &QPushButton::clicked, this, [this] { ButtonReplaceClipartClick(); });
     for (QPushButton* b : {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
         connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
@@ -424,17 +377,15 @@ void TFormEditor::createPropertyArea() {
     connect(ButtonMaskZoom2, &QPushButton::clicked, this, [this] { ButtonMaskZoom2Click(); });
     for (QPushButton* b : {ButtonAddSlideTime, ButtonAddAnimTime})
         connect(b, &QPushButton::clicked, this, [this] { ButtonAddSlideTimeClick(); });
+    ConnectPropertyControls();
 }
 
 uint32_t TFormEditor::SwatchColour(const QWidget* Swatch) {
-    return Swatch ? Swatch->property("Colour").toUInt() : 0;
+    const QColor c = Swatch ? Swatch->property("Color").value<QColor>() : QColor();
+    // Window colours keep red in the low byte.
+    return c.isValid() ? uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16) : 0;
 }
 
 void TFormEditor::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
-    if (!Swatch) return;
-    Swatch->setProperty("Colour", Colour);
-    QPalette p = Swatch->palette();
-    // Window colours keep red in the low byte.
-    p.setColor(QPalette::Window, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
-    Swatch->setPalette(p);
+    if (Swatch) kfSetSwatch(Swatch, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
 }

@@ -27,13 +27,13 @@
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "SlideLayerUtils.h"
+#include "SpinEditValue.h"
 #include "SystemColors.h"
 #include "TImage32.h"
 #include "TemplateInfo.h"
 #include "TextData.h"
 #include "TextureContainerGroup.h"
 #include "VectorFonts.h"
-#include "VeyColorDialog.h"
 #include "VeyFrameCreator.h"
 #include "VeyOpenGLLayers.h"
 
@@ -71,9 +71,9 @@ QString percent(int Value) {
 void showReflection(const TFormEditor::TReflectionControls& R, const TLayer& L) {
     R.Check->setChecked(L.mReflection);
     const int size = ReflectionSizePercent(L.mReflectionGradient), alpha = ReflectionAlphaPercent(L.mReflectionAlpha);
-    R.Edit1->setText(percent(size));
+    R.Edit1->SetText(percent(size));
     R.Track1->setValue(size);
-    R.Edit2->setText(percent(alpha));
+    R.Edit2->SetText(percent(alpha));
     R.Track2->setValue(alpha);
     for (QWidget* w : std::initializer_list<QWidget*>{R.Edit1, R.Edit2, R.Track1, R.Track2, R.Label1, R.Label2})
         w->setEnabled(L.mReflection);
@@ -81,8 +81,8 @@ void showReflection(const TFormEditor::TReflectionControls& R, const TLayer& L) 
 
 void writeReflection(const TFormEditor::TReflectionControls& R, TLayer& L) {
     L.mReflection = R.Check->isChecked();
-    L.mReflectionGradient = ReflectionSizeFromPercent(LeadingInt(R.Edit1->text(), R.Track1->value()));
-    L.mReflectionAlpha = ReflectionAlphaFromPercent(LeadingInt(R.Edit2->text(), R.Track2->value()));
+    L.mReflectionGradient = ReflectionSizeFromPercent(GetSpinEditValue(R.Edit1, R.Track1->value()));
+    L.mReflectionAlpha = ReflectionAlphaFromPercent(GetSpinEditValue(R.Edit2, R.Track2->value()));
 }
 
 void check(QRadioButton* Chosen, std::initializer_list<QRadioButton*> All) {
@@ -270,17 +270,17 @@ void TFormEditor::ShapeToComponents() {
         TrackBarShape1->setRange(10, 98);
         const int thickness = StarThicknessPercent(layer->radius2);
         TrackBarShape1->setValue(thickness);
-        EditShape1->setMaxLength(3);
-        EditShape1->setText(percent(thickness));
+        EditShape1->Edit()->setMaxLength(3);
+        EditShape1->SetText(percent(thickness));
         TrackBarShape2->setValue(layer->numPoints);
-        EditShape2->setText(QString::number(layer->numPoints));
+        EditShape2->SetText(QString::number(layer->numPoints));
     } else if (rectangle) {
         LabelShape1->setText(QStringLiteral("Закругление:"));
         TrackBarShape1->setRange(0, 100);
         const int rounding = RectangleRoundingPercent(layer->radius3);
         TrackBarShape1->setValue(rounding);
-        EditShape1->setMaxLength(4);
-        EditShape1->setText(percent(rounding));
+        EditShape1->Edit()->setMaxLength(4);
+        EditShape1->SetText(percent(rounding));
     }
 }
 
@@ -456,22 +456,16 @@ void TFormEditor::ShapeTextSolidMouseDown(QObject* Sender) {
     auto* swatchWidget = qobject_cast<QWidget*>(Sender);
     if (UpdatingText || !swatchWidget || !dynamic_cast<TVeyLayerText*>(CurrentLayer())) return;
     TimerOpenGL->stop();
-    uint32_t colour = SwatchColour(swatchWidget);
-    bool accepted = false;
-    if (ColourDialog) {
-        accepted = ColourDialog(colour);
-    } else {
-        TVeyColorDialog dialog(this);
-        dialog.Color = QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-        accepted = dialog.Execute();
-        if (accepted)
-            colour = uint32_t(dialog.Color.red()) | (uint32_t(dialog.Color.green()) << 8) |
-                     (uint32_t(dialog.Color.blue()) << 16);
-    }
-    if (accepted && colour != SwatchColour(swatchWidget)) {
-        SetSwatchColour(swatchWidget, colour);
-        HistoryManager->AddRecord();
-        ComponentsToText();
+    const uint32_t old = SwatchColour(swatchWidget);
+    QColor colour(int(old & 0xFF), int((old >> 8) & 0xFF), int((old >> 16) & 0xFF));
+    if (ChooseColor && ChooseColor(colour)) {
+        const uint32_t chosen =
+            uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16);
+        if (chosen != old) {
+            SetSwatchColour(swatchWidget, chosen);
+            HistoryManager->AddRecord();
+            ComponentsToText();
+        }
     }
     TimerOpenGL->start();
 }
@@ -623,12 +617,12 @@ void TFormEditor::VideoToComponents() {
         if (layer->mSound && v > 0) volume = v;
         else volume = 0, image = 7;
     }
-    EditVideoVolume->setText(percent(volume));
+    EditVideoVolume->SetText(percent(volume));
     ButtonVideoVolumeMute->setProperty("ImageIndex", image);
     TrackBarVideoVolume->setValue(VideoVolumePosition(volume));
 
     const int speed = int(std::lround(layer->mSpeed * 100));
-    EditVideoSpeed->setText(percent(speed));
+    EditVideoSpeed->SetText(percent(speed));
     TrackBarVideoSpeed->setValue(VideoSpeedPosition(speed));
     CheckBoxVideoRepeat->setChecked(layer->mPovtor);
     if (!EditVideoStart->hasFocus()) EditVideoStart->setText(QString::number(double(layer->mBegin)) + QStringLiteral(" сек."));
@@ -645,11 +639,11 @@ void TFormEditor::ComponentsToVideo() {
     layer->GroupID = std::max(0, ComboBoxVideoGroup->currentIndex());
     // A clip without sound keeps its stored volume.
     if (EditVideoVolume->isEnabled()) {
-        const int volume = LeadingInt(EditVideoVolume->text(), 100);
+        const int volume = GetSpinEditValue(EditVideoVolume, 100);
         layer->mSound = volume > 0;
         layer->mSoundVolume = VideoVolumeFromPercent(volume);
     }
-    layer->mSpeed = VideoSpeedFromPercent(LeadingInt(EditVideoSpeed->text(), 100));
+    layer->mSpeed = VideoSpeedFromPercent(GetSpinEditValue(EditVideoSpeed, 100));
     layer->mPovtor = CheckBoxVideoRepeat->isChecked();
     layer->BeginPositionMode = std::max(0, ComboBoxVideoStart->currentIndex());
     switch (layer->BeginPositionMode) {

@@ -194,6 +194,7 @@ void TFormEditor::FormHide() {
     FSink.reset();
     if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
     ContextTimers[1].reset();
+    FreeLayerFrames();
     FHiding = false;
 }
 

@@ -5,6 +5,8 @@
 // editor clock runs. Also the thumbnail loader and the two helper timers.
 #include "DlgEditor.h"
 
+#include "ActionsEditorPageSlide.h"
+
 #include "CommonUtils.h"
 #include "EffectsAndCropData.h"
 #include "ImageButton.h"
@@ -100,7 +102,7 @@ struct TSceneView {
     std::vector<double> KeyFrameTimes;
     int KeyFrameSelected = -1;
     std::vector<TLayer*> ListRows;
-    QStringList ListNames;
+    QStringList ListNames, ListTags;
     double BeginTime = 0, Length = 0;
 };
 
@@ -174,6 +176,7 @@ void TFormEditor::TimerOpenGLTimer() {
                     GetLayerDisplayName(row.Layer, name, icon);
                     view.ListRows.push_back(row.Layer);
                     view.ListNames << name;
+                    view.ListTags << row.Text;
                 }
             }
             if (refill && view.Selected >= 0 && view.Selected < slide->Count()) {
@@ -196,7 +199,7 @@ void TFormEditor::TimerOpenGLTimer() {
 
     // 2. The layer list after layers came or went.
     if (view.LayersChanged || mWasCreate == 1) {
-        UpdateLayerList(view.ListRows, view.ListNames);
+        UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
         mWasCreate = 0;
     }
     // 3. A refresh asked for together with "nothing changed" is dropped.
@@ -219,9 +222,7 @@ void TFormEditor::TimerOpenGLTimer() {
             Image32Video->setToolTip(QString());
             ListBoxKeyFrames->clear();
         } else {
-            for (int row = 0; row < ListBoxLayers->count(); ++row)
-                if (ListBoxLayers->item(row)->data(Qt::UserRole).value<quintptr>() == quintptr(view.Layer))
-                    ListBoxLayers->setCurrentRow(row);
+            SelectLayerInList(view.Selected);
             const TThumbs thumbs = view.Kind.Thumbs;
             if (thumbs != thPhoto) {
                 if (thumbs != thClipart)
@@ -266,6 +267,7 @@ void TFormEditor::TimerOpenGLTimer() {
         }
         UpdateKeyFrameBrowser();
         KeyFrameToComponents();
+        LayerFramesToComponents();
         if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
     }
 
@@ -308,7 +310,6 @@ void TFormEditor::TimerPlayPreviewTimer() {
 }
 
 void TFormEditor::TimerPreviewLayersTimer() {
-    if (RenderThread && RenderThread->mWasAllLoaded.load()) {
-        // The layer list's thumbnails start here once that list exists.
-    }
+    if (RenderThread && RenderThread->mWasAllLoaded.load() && ActionsPageSlide)
+        ActionsPageSlide->OnTimerStartPreviewLayers();
 }

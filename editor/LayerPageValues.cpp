@@ -2,8 +2,6 @@
 
 #include "CommonUtils.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -63,15 +61,6 @@ int StarThicknessPercent(double Radius2) {
 
 double StarThicknessFromPercent(int Percent) {
     return double(Percent) / 100;
-}
-
-int LeadingInt(const QString& Text, int Default) {
-    static const QRegularExpression number(QStringLiteral("^\\s*(-?\\d+)"));
-    const QRegularExpressionMatch m = number.match(Text);
-    if (!m.hasMatch()) return Default;
-    bool ok = false;
-    const int v = m.captured(1).toInt(&ok);
-    return ok ? v : Default;
 }
 
 double Text3DSizeScale(double OldSize, const QString& Typed) {

@@ -32,10 +32,6 @@ double RectangleRoundingFromPercent(int Percent);
 int StarThicknessPercent(double Radius2);
 double StarThicknessFromPercent(int Percent);
 
-// The leading integer of an edit's text ("35 %", " 12", "-5%"); Default when
-// there is none.
-int LeadingInt(const QString& Text, int Default);
-
 // The 3-D text size a typed text asks for: Shown when the text is no number.
 // Scale is the factor for the current key frame's scale, 1 when the change
 // is within 0.5 or the old size is not above 0.

@@ -1,0 +1,291 @@
+// The layer clipboard (copy, cut, paste, delete), one step forward in the
+// draw order, and the small commands around the preview's tool bar: the
+// add-layer and slide-effect menus, the layer list's view switch, the
+// rename edit's keys and the show/hide animation buttons.
+#include "DlgEditor.h"
+
+#include "ActionsHistorySlide.h"
+#include "DlgShowHideLayers.h"
+#include "EffectsAndCropData.h"
+#include "LayerMask.h"
+#include "LayerOrder.h"
+#include "LayerVideo.h"
+#include "MyTimer.h"
+#include "PanelEngine3D.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideLayerUtils.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+#include "VeyLayerSupport.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+// The context-1 sources of a layer's textures when it was copied: a layer
+// kept on the clipboard outlives the editor run whose cache its ids name.
+struct TClipboardSources {
+    std::array<TID, 3> Ids;
+    std::array<QString, 3> Paths;
+};
+TClipboardSources& ClipboardSources() {
+    static TClipboardSources sources;
+    return sources;
+}
+
+std::array<TID, 3> ContextOneIds(const TLayer* Layer) {
+    std::array<TID, 3> ids;
+    if (const auto* image = dynamic_cast<const TLayerImage*>(Layer)) {
+        ids[0] = image->mTextureId[1];
+        ids[1] = image->mMaskId[1];
+        ids[2] = image->mBackgroundId[1];
+    }
+    return ids;
+}
+
+QString ContextOnePath(const TID& Id) {
+    TTextureContainerGroup* cache = TextureContainerGroups[1];
+    return cache && IsValidID(Id) ? cache->getPath(Id) : QString();
+}
+
+void RememberSources(const TLayer* Layer) {
+    TClipboardSources& sources = ClipboardSources();
+    sources.Ids = ContextOneIds(Layer);
+    for (size_t i = 0; i < sources.Ids.size(); ++i) sources.Paths[i] = ContextOnePath(sources.Ids[i]);
+}
+
+// Whether context 1's cache still holds every source the clipboard layer
+// was copied with, under the same ids.
+bool SourcesStillHeld() {
+    const TClipboardSources& sources = ClipboardSources();
+    for (size_t i = 0; i < sources.Ids.size(); ++i)
+        if (!sources.Paths[i].isEmpty() && ContextOnePath(sources.Ids[i]) != sources.Paths[i]) return false;
+    return true;
+}
+
+// Registers a pasted layer's pictures again from its own description.
+void ReloadSources(TLayer* Layer, TSlideContainer* Scene) {
+    if (auto* l = dynamic_cast<TVeyLayerImage*>(Layer)) l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerMask*>(Layer)) l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerAnimPath*>(Layer)) l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerText*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayer3DText*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerAnimText*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerRectangle*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerTriangle*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerEllipse*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerStar*>(Layer)) l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TLayerImage*>(Layer)) {
+        // Kinds without a description of their own reload the remembered file.
+        const QString& path = ClipboardSources().Paths[0];
+        if (!path.isEmpty() && !dynamic_cast<TLayerVideo*>(Layer)) {
+            l->mTextureId.invalidate();
+            LoadLayerPicture(*l, path);
+        }
+        l->createGeometry(true);
+    }
+}
+
+// Enter and Escape of the rename edit, and its losing the focus.
+class TLayerNameKeys : public QObject {
+public:
+    TLayerNameKeys(TFormEditor* Editor, QObject* Parent) : QObject(Parent), FEditor(Editor) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::KeyPress && FEditor->EditLayerNameKeyDown(static_cast<QKeyEvent*>(Event)->key()))
+            return true;
+        if (Event->type() == QEvent::FocusOut && static_cast<QWidget*>(Watched)->isVisible())
+            FEditor->EditLayerNameExit();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TFormEditor* FEditor;
+};
+
+} // namespace
+
+void TFormEditor::ConnectByName(std::initializer_list<const char*> Names, const std::function<void(QObject*)>& Handler) {
+    for (const char* name : Names) {
+        const QString n = QLatin1String(name);
+        if (auto* button = findChild<QAbstractButton*>(n))
+            connect(button, &QAbstractButton::clicked, this, [Handler, button] { Handler(button); });
+        else if (auto* action = findChild<QAction*>(n))
+            connect(action, &QAction::triggered, this, [Handler, action] { Handler(action); });
+    }
+}
+
+void TFormEditor::createClipboardCommands() {
+    ConnectByName({"ButtonCopy", "ItemCopyLayer"}, [this](QObject*) { ButtonCopyClick(); });
+    ConnectByName({"ButtonCut", "ItemCutLayer"}, [this](QObject*) { ButtonCutClick(); });
+    ConnectByName({"ButtonPaste", "ItemPasteLayer"}, [this](QObject*) { ButtonPasteClick(); });
+    ConnectByName({"ButtonDelete", "ItemDelLayer", "ButtonDeleteImage", "ButtonDeleteVideo", "sBitBtn13"},
+                  [this](QObject* Sender) { ButtonDeleteClick(Sender); });
+    ConnectByName({"ButtonMoveTop", "ItemMoveLayer1"}, [this](QObject*) { ButtonMoveTopClick(); });
+    ConnectByName({"ButtonAddLayer"}, [this](QObject*) { ButtonAddLayerClick(); });
+    ConnectByName({"ButtonSnowMode"}, [this](QObject*) { ButtonSnowModeClick(); });
+    ConnectByName({"ButtonListLayersView"}, [this](QObject*) { ButtonListLayersViewClick(); });
+    ConnectByName({"ButtonLayerShowParams"}, [this](QObject*) { ButtonLayerShowParamsClick(); });
+    ConnectByName({"ButtonLayerHideParams"}, [this](QObject*) { ButtonLayerHideParamsClick(); });
+    if (EditLayerName) EditLayerName->installEventFilter(new TLayerNameKeys(this, EditLayerName));
+}
+
+void TFormEditor::ButtonCopyClick() {
+    PauseAudioPreview();
+    if (!SlideContainer) return;
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    LayerClipboard.reset();
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!layer) return;
+    LayerClipboard = layer->Allocate();
+    LayerClipboard->Copy(*layer, true);
+    RememberSources(layer);
+}
+
+void TFormEditor::ButtonCutClick() {
+    PauseAudioPreview();
+    ButtonCopyClick();
+    ButtonDeleteClick(nullptr);
+    IsModified = true;
+}
+
+void TFormEditor::ButtonPasteClick() {
+    PauseAudioPreview();
+    TSlide* slide = GetCurrentSlide();
+    if (!LayerClipboard || !slide || !SlideContainer) return;
+    if (dynamic_cast<TLayerVideo*>(LayerClipboard.get())) {
+        const bool video = dynamic_cast<TVeyLayerVideo*>(LayerClipboard.get()) ||
+                           dynamic_cast<TVeyLayerVideoMask*>(LayerClipboard.get());
+        const bool gif = dynamic_cast<TVeyLayerGIF*>(LayerClipboard.get()) != nullptr;
+        if (!CheckCountVideoLayers(video, gif)) return;
+    }
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        if (HistoryManager) HistoryManager->AddRecord();
+        const bool held = SourcesStillHeld();
+        std::unique_ptr<TLayer> made = LayerClipboard->Allocate();
+        TLayer* layer = made.get();
+        slide->Add(std::move(made));
+        const int32_t id = layer->ID;
+        layer->Copy(*LayerClipboard, true);
+        layer->ID = id;
+        layer->RandomUniqueId();
+        if (auto* mask = dynamic_cast<TLayerIdList*>(layer)) mask->ClearIds();
+
+        auto* photo = IsImageLayer(layer) ? static_cast<TVeyLayerImage*>(layer) : nullptr;
+        if (photo && photo->EffectsAndCropData->IsActive() && !photo->EffectsAndCropData->CropFileName.isEmpty() &&
+            !QFileInfo::exists(photo->EffectsAndCropData->CropFileName)) {
+            photo->EffectsAndCropData->UpdateCropFileName();
+            photo->UpdateTexture(SlideContainer.get(), true, false);
+        } else if (!held) {
+            ReloadSources(layer, SlideContainer.get());
+        } else {
+            layer->createGeometry(true);
+        }
+        layer->renderLevel = LayerClipboard->renderLevel + 1;
+        BringLayerToFront(layer, slide);
+        SlideContainer->setSelectedLayer(slide->IndexOf(layer));
+        LayerClipboard->renderLevel += 1;
+    }
+    update();
+    mSelectedUpdate = 1;
+    IsModified = true;
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::ButtonDeleteClick(QObject* Sender) {
+    PauseAudioPreview();
+    if (!IsPlaying() && mWasMouseDown) PanelPlayerMouseUp(Qt::LeftButton, PanelPlayer->mapFromGlobal(QCursor::pos()));
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!layer || !SlideContainer) return;
+    if (Sender) {
+        const QString question = layer->name == QLatin1String("snow")
+                                     ? QStringLiteral("Удалить текущий эффект для слайда?")
+                                     : QStringLiteral("Удалить текущий выделенный слой?");
+        if (MessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+    }
+    if (HistoryManager) HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        // The layer may have left the slide while the question was open.
+        if (slide->GetCurrentLayer() == layer) {
+            layer->Release(0);
+            layer->Release(1);
+            if (TLayer* mask = FindMaskOfLayer(slide, layer)) mask->eraseLayer(layer->mUniqueId);
+            SlideContainer->DeleteSelectedLayer();
+        }
+    }
+    mSelectedUpdate = 1;
+    TimerOpenGLTimer();
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    IsModified = true;
+}
+
+void TFormEditor::ButtonMoveTopClick() {
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!layer || !SlideContainer) return;
+    if (HistoryManager) HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        MoveLayerForward(layer, slide);
+        SlideContainer->setSelectedLayer(slide->IndexOf(layer));
+    }
+    mSelectedUpdate = 1;
+    IsModified = true;
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::ButtonAddLayerClick() {
+    PausePlaying();
+    if (PopupMenuLayers && ButtonAddLayer) PopupMenuLayers->popup(ButtonAddLayer->mapToGlobal(ButtonAddLayer->rect().bottomLeft()));
+}
+
+void TFormEditor::ButtonSnowModeClick() {
+    if (PopupMenuEffects && ButtonSnowMode && !PopupMenuEffects->isVisible())
+        PopupMenuEffects->popup(ButtonSnowMode->mapToGlobal(ButtonSnowMode->rect().bottomLeft()));
+}
+
+void TFormEditor::ButtonListLayersViewClick() {
+    SetTag(ListBoxLayers, Tag(ButtonListLayersView));
+    UpdatePreviewLayersState();
+}
+
+void TFormEditor::EditLayerNameExit() { HideEditLayerName(true); }
+
+bool TFormEditor::EditLayerNameKeyDown(int Key) {
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        HideEditLayerName(true);
+        return true;
+    }
+    if (Key == Qt::Key_Escape) {
+        HideEditLayerName(false);
+        return true;
+    }
+    return false;
+}
+
+void TFormEditor::ButtonLayerShowParamsClick() { ShowLayerAnimationDialog(this, true); }
+
+void TFormEditor::ButtonLayerHideParamsClick() { ShowLayerAnimationDialog(this, false); }

@@ -1,0 +1,318 @@
+// Commands that move, scale and turn the selected layer in its current key
+// frame (zoom, reset, quarter turns, stretch and fit, the arrow buttons of
+// the position, 3-D angle and shadow edits, the text size box) and camera
+// mode, which animates the whole slide through one camera layer.
+#include "DlgEditor.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsTrackingVey.h"
+#include "HostWindowLink.h"
+#include "LayerCamera.h"
+#include "LayerFactories.h"
+#include "Numbers.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideAnimation.h"
+#include "SlideContainer.h"
+#include "SpinEditValue.h"
+#include "TextData.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+#include "QzSpinEdit.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTimer>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+void ReportKeyFrameChange(const TSlide* Slide) {
+    if (ActionsTracking)
+        ActionsTracking->AddFeatureFromEditorSlide(Slide && Slide->UseCamera.load() ? QStringLiteral("ChangeCamera")
+                                                                                    : QStringLiteral("ChangeKeyFrameAnimation"));
+}
+
+// A quarter turn: the angle cut to a multiple of 90 toward zero, then one
+// step of Direction (−1 left, +1 right).
+double QuarterTurn(double Angle, int Direction) { return double(Round(Angle) / 90 * 90 + 90 * Direction); }
+
+void StepSpinEdit(TsQzSpinEdit* Edit, int Step) {
+    if (Edit) Edit->SetText(QString::number(Step == 0 ? 0 : GetSpinEditValue(Edit, 0) + Step) + QChar(0x00B0));
+}
+
+} // namespace
+
+void TFormEditor::createTransformCommands() {
+    ConnectByName({"ButtonImageZoomIn", "ButtonClipartZoomIn", "ButtonVideoZoomIn", "ButtonTextZoom1", "Button3dTextZoom1",
+                   "ButtonZoom1", "ButtonZoomParticles1"},
+                  [this](QObject* Sender) { ButtonImageZoomInClick(Sender); });
+    ConnectByName({"ButtonImageZoomOut", "ButtonClipartZoomOut", "ButtonVideoZoomOut", "ButtonTextZoom2",
+                   "Button3dTextZoom2", "ButtonZoom2", "ButtonZoomParticles2"},
+                  [this](QObject* Sender) { ButtonImageZoomOutClick(Sender); });
+    ConnectByName({"ButtonRotateImage1", "ButtonClipartRotate1", "ButtonRotateVideo1"},
+                  [this](QObject* Sender) { ButtonRotateImage1Click(Sender); });
+    ConnectByName({"ButtonRotateImage2", "ButtonClipartRotate2", "ButtonRotateVideo2"},
+                  [this](QObject* Sender) { ButtonRotateImage2Click(Sender); });
+    ConnectByName({"ButtonFillImage", "ButtonFillVideo"}, [this](QObject* Sender) { ButtonFillImageClick(Sender); });
+    ConnectByName({"ButtonFitImage", "ButtonFitVideo"}, [this](QObject* Sender) { ButtonFitImageClick(Sender); });
+    ConnectByName({"ButtonLayerTop", "ButtonLayerBottom", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerCenter",
+                   "ButtonCameraTop", "ButtonCameraBottom", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraCenter",
+                   "ButtonParticlesTop", "ButtonParticlesBottom", "ButtonParticlesLeft", "ButtonParticlesRight",
+                   "ButtonParticlesCenter"},
+                  [this](QObject* Sender) { ButtonCameraTopClick(Sender); });
+    ConnectByName({"ButtonRotate1", "ButtonRotate2", "ButtonRotate3", "ButtonRotate4", "ButtonRotate5"},
+                  [this](QObject* Sender) { ButtonRotate5Click(Sender); });
+    ConnectByName({"ButtonCameraAngle1", "ButtonCameraAngle2", "ButtonCameraAngle3", "ButtonCameraAngle4",
+                   "ButtonCameraAngle5"},
+                  [this](QObject* Sender) { ButtonCameraAngle1Click(Sender); });
+    ConnectByName({"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4"},
+                  [this](QObject* Sender) { ButtonShadow1Click(Sender); });
+    ConnectByName({"ButtonCameraMode"}, [this](QObject*) { ButtonCameraModeClick(false); });
+    for (const char* name : {"EditPosLayerX", "EditPosLayerY", "EditPosCameraX", "EditPosCameraY", "EditParticlesLayerX",
+                             "EditParticlesLayerY"})
+        if (auto* edit = findChild<TsQzDecimalSpinEdit*>(QLatin1String(name)))
+            connect(edit->Edit(), &QLineEdit::editingFinished, this, [this] { EditPosLayerXExit(); });
+    if (ComboBoxTextSize)
+        connect(ComboBoxTextSize, &QComboBox::currentTextChanged, this, [this] { ComboBoxTextSizeChange(); });
+}
+
+TKeyFrame* TFormEditor::KeyFrameToChange(TLayer* Layer) {
+    // The key frame at the bar's time is always the current one when the
+    // time holds one.
+    TKeyFrame* frame = GetCurrentKeyFrame();
+    return frame ? frame : Layer->mKeyFrames.GetCurrent();
+}
+
+bool TFormEditor::ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change) {
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!layer || !SlideContainer) return false;
+    TKeyFrame* frame = KeyFrameToChange(layer);
+    if (!frame) return false;
+    if (HistoryManager) HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        Change(*layer, *frame);
+    }
+    IsModified = true;
+    if (Refill) {
+        KeyFrameToComponents();
+        mSelectedUpdate = 1;
+    }
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    return true;
+}
+
+void TFormEditor::ButtonImageZoomInClick(QObject*) {
+    if (ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
+            double& sx = k.KeyFrameValue[KeyFrameValueScaleX];
+            double& sy = k.KeyFrameValue[KeyFrameValueScaleY];
+            if (sx < 80 && sy < 80) sx *= 1.08, sy *= 1.08;
+        }))
+        ReportKeyFrameChange(GetCurrentSlide());
+}
+
+void TFormEditor::ButtonImageZoomOutClick(QObject*) {
+    if (ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
+            double& sx = k.KeyFrameValue[KeyFrameValueScaleX];
+            double& sy = k.KeyFrameValue[KeyFrameValueScaleY];
+            if (sx > 0.2 && sy > 0.2) sx /= 1.08, sy /= 1.08;
+        }))
+        ReportKeyFrameChange(GetCurrentSlide());
+}
+
+void TFormEditor::ButtonResetImageZoomClick(QObject*) {
+    ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
+        for (TKeyFrameValues v : {KeyFrameValueAngleOXY, KeyFrameValueAngleOYZ, KeyFrameValueAngleOXZ,
+                                  KeyFrameValueTranslateX, KeyFrameValueTranslateY})
+            k.KeyFrameValue[v] = 0;
+        k.KeyFrameValue[KeyFrameValueScaleX] = 1;
+        k.KeyFrameValue[KeyFrameValueScaleY] = 1;
+    });
+}
+
+void TFormEditor::ButtonRotateImage1Click(QObject*) {
+    ChangeCurrentKeyFrame(false, [](TLayer&, TKeyFrame& k) {
+        k.KeyFrameValue[KeyFrameValueAngleOXY] = QuarterTurn(k.KeyFrameValue[KeyFrameValueAngleOXY], -1);
+    });
+}
+
+void TFormEditor::ButtonRotateImage2Click(QObject*) {
+    ChangeCurrentKeyFrame(false, [](TLayer&, TKeyFrame& k) {
+        k.KeyFrameValue[KeyFrameValueAngleOXY] = QuarterTurn(k.KeyFrameValue[KeyFrameValueAngleOXY], 1);
+    });
+}
+
+// Stretch and fit place the selected layer's current key frame anew.
+void TFormEditor::PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale)) {
+    TSlide* slide = GetCurrentSlide();
+    TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
+    if (!layer || !SlideContainer) return;
+    if (HistoryManager) HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        Place(1, layer, 1.0f);
+    }
+    IsModified = true;
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::ButtonFillImageClick(QObject*) { PlaceSelectedLayer(FillScreenWithLayer); }
+
+void TFormEditor::ButtonFitImageClick(QObject*) { PlaceSelectedLayer(FitLayerToScreen); }
+
+void TFormEditor::ButtonCameraTopClick(QObject* Sender) {
+    if (UpdatingKeyFrame || !Sender) return;
+    // "Button" + group + direction; the group names its two edits.
+    const QString name = Sender->objectName();
+    QString group;
+    for (const char* g : {"Layer", "Camera", "Particles"})
+        if (name.startsWith(QLatin1String("Button") + QLatin1String(g))) group = QLatin1String(g);
+    if (group.isEmpty()) return;
+    const QString direction = name.mid(6 + group.size());
+    const QString prefix = group == QLatin1String("Particles") ? QStringLiteral("EditParticlesLayer")
+                                                              : QStringLiteral("EditPos") + group;
+    auto* x = findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('X'));
+    auto* y = findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('Y'));
+    if (!x || !y) return;
+    if (direction == QLatin1String("Top")) y->SetValue(y->Value() - 4.0);
+    else if (direction == QLatin1String("Bottom")) y->SetValue(y->Value() + 4.0);
+    else if (direction == QLatin1String("Left")) x->SetValue(x->Value() - 4.0);
+    else if (direction == QLatin1String("Right")) x->SetValue(x->Value() + 4.0);
+    else if (direction == QLatin1String("Center")) {
+        x->SetValue(0.0);
+        y->SetValue(0.0);
+    }
+}
+
+void TFormEditor::StepAngleEdits(int Tag, TsQzSpinEdit* EditY, TsQzSpinEdit* EditZ) {
+    if (UpdatingKeyFrame) return;
+    switch (Tag) {
+    case 0:
+        StepSpinEdit(EditY, 0);
+        StepSpinEdit(EditZ, 0);
+        break;
+    case 1: StepSpinEdit(EditY, 5); break;
+    case 2: StepSpinEdit(EditY, -5); break;
+    case 3: StepSpinEdit(EditZ, -5); break;
+    case 4: StepSpinEdit(EditZ, 5); break;
+    default: break;
+    }
+}
+
+void TFormEditor::ButtonRotate5Click(QObject* Sender) {
+    if (Sender) StepAngleEdits(Tag(Sender), EditRotateY, EditRotateZ);
+}
+
+void TFormEditor::ButtonCameraAngle1Click(QObject* Sender) {
+    if (Sender) StepAngleEdits(Tag(Sender), EditCameraRotateY, EditCameraRotateZ);
+}
+
+void TFormEditor::ButtonShadow1Click(QObject* Sender) {
+    if (UpdatingKeyFrame || !Sender) return;
+    QObject* vertical = findChild<QObject*>(QStringLiteral("ButtonShadow1"));
+    QObject* horizontal = findChild<QObject*>(QStringLiteral("ButtonShadow3"));
+    if (!vertical || !horizontal) return;
+    const QString name = Sender->objectName();
+    if (name == QLatin1String("ButtonShadow1")) SetTag(vertical, Tag(vertical) - 4);
+    else if (name == QLatin1String("ButtonShadow2")) SetTag(vertical, Tag(vertical) + 4);
+    else if (name == QLatin1String("ButtonShadow3")) SetTag(horizontal, Tag(horizontal) - 4);
+    else if (name == QLatin1String("ButtonShadow4")) SetTag(horizontal, Tag(horizontal) + 4);
+    else return;
+    if (TimerUpdateKeyFrame) RestartTimer(TimerUpdateKeyFrame);
+}
+
+void TFormEditor::EditPosLayerXExit() { KeyFrameToComponents(); }
+
+void TFormEditor::ComboBoxTextSizeChange() {
+    if (UpdatingText || !ComboBoxTextSize || !SlideContainer) return;
+    const QString text = ComboBoxTextSize->currentText().trimmed();
+    bool ok = false;
+    const int wanted = text.toInt(&ok);
+    if (text.isEmpty() || (ok ? wanted : 1) <= 1) return;
+    TSlide* slide = GetCurrentSlide();
+    auto* layer = dynamic_cast<TVeyLayerText*>(slide ? slide->GetCurrentLayer() : nullptr);
+    if (!layer || !layer->TextData || !KeyFrameToChange(layer)) return;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        if (HistoryManager) HistoryManager->AddRecord();
+        TKeyFrame* frame = KeyFrameToChange(layer);
+        const TSlidesAnimation* compositor = SlideContainer->mSlideAnimation[1].get();
+        if (frame && compositor) {
+            const TFloatRect r = layer->GetCurrentPosition(compositor->mBox);
+            const float h = layer->TextData->GetFontHeigthSize();
+            const float H = float(layer->mHeight);
+            // A text without a texture yet, or drawn at no height, has no size
+            // to scale from: the scale is left as it is.
+            if (H > 0) {
+                const float b = float(std::abs(r.Bottom - r.Top)) * (h / H) * 120.0f;
+                if (b > 0 && std::isfinite(b) && std::abs(b - float(wanted)) > 0.5f) {
+                    frame->KeyFrameValue[KeyFrameValueScaleX] *= double(wanted) / double(b);
+                    frame->KeyFrameValue[KeyFrameValueScaleY] *= double(wanted) / double(b);
+                }
+            }
+        }
+    }
+    KeyFrameToComponents();
+    IsModified = true;
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+}
+
+// ---- camera mode ----------------------------------------------------------------------------
+
+void TFormEditor::ButtonCameraModeClick(bool FromUndo) {
+    if (UpdatingCamera) return;
+    PausePlaying();
+    TSlide* slide = GetCurrentSlide();
+    if (!slide || !SlideContainer) return;
+    if (!FromUndo && HistoryManager) HistoryManager->AddRecord();
+    if (slide->UseCamera.load()) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->UseCamera = false;
+        slide->setSelected(-1);
+    } else {
+        ButtonStopClick();
+        slide->UseCamera = true;
+        if (slide->FoundCameraLayer() == -1) {
+            if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QStringLiteral("ChangeCamera"));
+            auto camera = std::make_unique<TLayerCamera>();
+            ApplyDefaultEasing(camera.get(), Host ? Host->ProjectSettings() : nullptr);
+            if (RenderThread)
+                camera->resize(RenderThread->mX.load(), RenderThread->mY.load(), RenderThread->mWidth.load(),
+                               RenderThread->mHeight.load(), RenderThread->mWindowWidth.load(),
+                               RenderThread->mWindowHeight.load());
+            camera->createGeometry(true);
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            TLayer* added = camera.get();
+            slide->Add(std::move(camera));
+            slide->setSelected(slide->IndexOf(added));
+        } else {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            slide->setSelected(slide->FoundCameraLayer());
+        }
+    }
+    mSelectedUpdate = 1;
+    UpdateCameraModeControls(false);
+    PanelPlayerTopResize();
+    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+}
+
+void TFormEditor::ButtonResetCameraClick() {
+    if (MessageBox(QStringLiteral("Сбросить текущие параметры камеры?"), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+    const bool was = UpdatingKeyFrame;
+    UpdatingKeyFrame = true;
+    if (TrackBarCameraScaleZ) TrackBarCameraScaleZ->setValue(0);
+    if (TrackBarCameraRotate) TrackBarCameraRotate->setValue(0);
+    if (EditCameraRotateY) EditCameraRotateY->SetValue(0);
+    if (EditCameraRotateZ) EditCameraRotateZ->SetValue(0);
+    if (EditPosCameraX) EditPosCameraX->SetValue(0.0);
+    if (EditPosCameraY) EditPosCameraY->SetValue(0.0);
+    UpdatingKeyFrame = was;
+    if (TimerUpdateKeyFrame) RestartTimer(TimerUpdateKeyFrame);
+}

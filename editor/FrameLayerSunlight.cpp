@@ -1,0 +1,247 @@
+// The light-leak frame and its add command.
+#include "FrameLayerSunlight.h"
+
+#include "ActionsHistorySlide.h"
+#include "DlgEditor.h"
+#include "HostWindowLink.h"
+#include "KeyFrames.h"
+#include "LayerFactories.h"
+#include "Localization.h"
+#include "Numbers.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TImage32.h"
+#include "TextFiles.h"
+#include "TextureContainerGroup.h"
+#include "VeyEffectLayers.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TFormLayerSunlight* FormLayerSunlight = nullptr;
+
+namespace {
+
+const QString kSunlightFolder = QStringLiteral("Images/Sunlight");
+
+// Double clicks on the thumbnails run a command.
+class TSunlightDoubleClick : public QObject {
+public:
+    TSunlightDoubleClick(QObject* Parent, std::function<void()> Run) : QObject(Parent), FRun(std::move(Run)) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonDblClick) {
+            FRun();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FRun;
+};
+
+void onSunlightDoubleClick(QWidget* Widget, std::function<void()> Run) {
+    Widget->installEventFilter(new TSunlightDoubleClick(Widget, std::move(Run)));
+}
+
+QString sunlightTexturePath(const TID& Id) {
+    return TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(Id) : QString();
+}
+
+} // namespace
+
+TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
+    : QWidget(Editor->LayerPages[lpLayerSunlight]), FEditor(Editor) {
+    setObjectName(QStringLiteral("FormLayerSunlight"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto row = [&] {
+        auto* w = new QWidget(this);
+        new QHBoxLayout(w);
+        w->layout()->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(w);
+        return w;
+    };
+    auto label = [](QWidget* Parent, const char* Name, const QString& Text) {
+        auto* l = new QLabel(Text, Parent);
+        l->setObjectName(QLatin1String(Name));
+        Parent->layout()->addWidget(l);
+        return l;
+    };
+    auto tool = [](QWidget* Parent, const char* Name, const QString& Caption, const QString& Hint) {
+        auto* b = new QToolButton(Parent);
+        b->setObjectName(QLatin1String(Name));
+        b->setText(Caption);
+        b->setToolTip(Hint);
+        Parent->layout()->addWidget(b);
+        return b;
+    };
+    auto button = [](QWidget* Parent, const char* Name, const QString& Caption) {
+        auto* b = new QPushButton(Caption, Parent);
+        b->setObjectName(QLatin1String(Name));
+        Parent->layout()->addWidget(b);
+        return b;
+    };
+    QWidget* title = row();
+    label(title, "LabelTitleSunlight", QStringLiteral("Засветки и текстуры:"));
+    ButtonZoomIn = tool(title, "ButtonZoomIn", QStringLiteral("Увеличить"), QStringLiteral("Увеличить слой"));
+    ButtonZoomOut = tool(title, "ButtonZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"));
+    ButtonRotate1 = tool(title, "ButtonRotate1", QStringLiteral("⟲"), QStringLiteral("Повернуть против часовой стрелки"));
+    ButtonRotate2 = tool(title, "ButtonRotate2", QStringLiteral("⟳"), QStringLiteral("Повернуть по часовой стрелке"));
+    Image32Texture = new TImage32(this);
+    Image32Texture->setObjectName(QStringLiteral("Image32Texture"));
+    Image32Texture->setMinimumSize(160, 100);
+    layout->addWidget(Image32Texture);
+    QWidget* commands = row();
+    ButtonFill = button(commands, "ButtonFill", QStringLiteral("Растянуть"));
+    ButtonFit = button(commands, "ButtonFit", QStringLiteral("Уместить"));
+    ButtonReplace = button(commands, "ButtonReplace", QStringLiteral("Заменить"));
+    ButtonDelete = button(commands, "ButtonDelete", QStringLiteral("Удалить"));
+    ButtonDelete->setToolTip(QStringLiteral("Удалить слой со слайда"));
+    QWidget* maskTitle = row();
+    label(maskTitle, "LabelTitleMask", QStringLiteral("Маска слоя - изменение формы:"));
+    Image32Mask = new TImage32(this);
+    Image32Mask->setObjectName(QStringLiteral("Image32Mask"));
+    Image32Mask->setMinimumSize(100, 60);
+    layout->addWidget(Image32Mask);
+    LabelNoMask = new QLabel(QStringLiteral("(маска не выбрана)"), Image32Mask);
+    LabelNoMask->setObjectName(QStringLiteral("LabelNoMask"));
+    QWidget* mask = row();
+    ButtonSelectMask = button(mask, "ButtonSelectMask", QStringLiteral("Выбрать..."));
+    ButtonMaskClear1 = button(mask, "ButtonMaskClear1", QStringLiteral("Очистить"));
+    ButtonSaveAlpha = button(this, "ButtonSaveAlpha", QStringLiteral("Запомнить прозрачность для текстуры"));
+    layout->addStretch(1);
+
+    connect(ButtonReplace, &QPushButton::clicked, this, [this] { ButtonReplaceClick(); });
+    onSunlightDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
+    connect(ButtonDelete, &QPushButton::clicked, this, [this] { FEditor->ButtonDeleteClick(ButtonDelete); });
+    connect(ButtonFill, &QPushButton::clicked, this, [this] { FEditor->ButtonFillImageClick(ButtonFill); });
+    connect(ButtonFit, &QPushButton::clicked, this, [this] { FEditor->ButtonFitImageClick(ButtonFit); });
+    connect(ButtonZoomIn, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomInClick(ButtonZoomIn); });
+    connect(ButtonZoomOut, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomOutClick(ButtonZoomOut); });
+    connect(ButtonRotate1, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage1Click(ButtonRotate1); });
+    connect(ButtonRotate2, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage2Click(ButtonRotate2); });
+    auto selectMask = [this] { FEditor->ButtonMaskPhoto1Click(); };
+    connect(ButtonSelectMask, &QPushButton::clicked, this, selectMask);
+    onSunlightDoubleClick(Image32Mask, selectMask);
+    onSunlightDoubleClick(LabelNoMask, selectMask);
+    connect(ButtonMaskClear1, &QPushButton::clicked, this,
+            [this] { FEditor->ButtonMaskClearPhoto1Click(); });
+    connect(ButtonSaveAlpha, &QPushButton::clicked, this, [this] { ButtonSaveAlphaClick(); });
+
+    TranslateForm(this, QStringLiteral("VERSION1000"));
+    UpdatingComponents = false;
+    // The opacity file lies in the program folder, which users cannot write;
+    // the button is kept for preparing the shipped pictures only.
+    ButtonSaveAlpha->setVisible(false);
+}
+
+TFormLayerSunlight::~TFormLayerSunlight() {
+    if (FormLayerSunlight == this) FormLayerSunlight = nullptr;
+}
+
+TVeyLayerSunlight* TFormLayerSunlight::GetCurrentLayerSunlight() const {
+    TSlide* slide = FEditor->GetCurrentSlide();
+    return slide ? dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()) : nullptr;
+}
+
+void TFormLayerSunlight::LayerSunlightToComponents() {
+    UpdatingComponents = true;
+    if (TVeyLayerSunlight* layer = GetCurrentLayerSunlight()) {
+        TFormEditor::LoadTextureThumbnail(layer->mTextureId[1], Image32Texture, nullptr);
+        TFormEditor::LoadTextureThumbnail(layer->mMaskId[1], Image32Mask, LabelNoMask);
+        const bool hasMask = LabelNoMask->isHidden();
+        ButtonMaskClear1->setEnabled(hasMask);
+        ButtonSelectMask->setText(hasMask ? QStringLiteral("Заменить маску") : QStringLiteral("Выбрать маску"));
+    }
+    UpdatingComponents = false;
+}
+
+void TFormLayerSunlight::ButtonReplaceClick() {
+    if (UpdatingComponents) return;
+    TVeyLayerSunlight* layer = GetCurrentLayerSunlight();
+    if (!layer) return;
+    const QString current = sunlightTexturePath(layer->mTextureId[1]);
+    const QString chosen = FEditor->ChooseFromGallery(kSunlightFolder, current, false, true);
+    if (chosen.isEmpty() || QFileInfo(chosen) == QFileInfo(current)) return;
+    FEditor->HistoryManager->AddRecord();
+    layer->ReplaceFileName(chosen, SlideContainer.get(), true);
+    LayerSunlightToComponents();
+    FEditor->IsModified = true;
+}
+
+void TFormLayerSunlight::ButtonSaveAlphaClick() {
+    TVeyLayerSunlight* layer = GetCurrentLayerSunlight();
+    if (!layer || layer->mKeyFrames.Count() == 0) return;
+    const double alpha = layer->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueAlpha];
+    SaveSunlightOpacity(sunlightTexturePath(layer->mTextureId[1]), int(Round(alpha * 100)));
+}
+
+bool SaveSunlightOpacity(const QString& PictureFile, int Percent) {
+    if (PictureFile.isEmpty()) return false;
+    const QFileInfo picture(PictureFile);
+    const QString params = picture.dir().filePath(QStringLiteral("Params.dat"));
+    QStringList lines;
+    if (QFileInfo::exists(params) && !ReadTextLines(params, &lines)) return false;
+    const QString entry = picture.fileName() + QLatin1Char('=') + QString::number(Percent);
+    bool found = false;
+    for (QString& line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(picture.fileName(), Qt::CaseInsensitive) == 0) {
+            line = entry;
+            found = true;
+            break;
+        }
+    }
+    if (!found) lines << entry;
+    return WriteTextLines(params, lines);
+}
+
+void CreateFrameLayerSunlight(TFormEditor* Editor) {
+    if (!Editor || FormLayerSunlight) return;
+    FormLayerSunlight = new TFormLayerSunlight(Editor);
+    if (QLayout* layout = Editor->LayerPages[lpLayerSunlight]->layout()) layout->addWidget(FormLayerSunlight);
+    FormLayerSunlight->show();
+}
+
+void FreeFrameLayerSunlight() {
+    delete FormLayerSunlight;
+    FormLayerSunlight = nullptr;
+}
+
+void ClearFrameLayerSunlight() {
+    if (!FormLayerSunlight) return;
+    for (TImage32* image : {FormLayerSunlight->Image32Texture, FormLayerSunlight->Image32Mask}) {
+        image->Bitmap().Delete();
+        image->setToolTip(QString());
+        image->update();
+    }
+}
+
+TVeyLayerSunlight* AddSunlightLayerFromGallery(int, TFormEditor* Editor) {
+    if (!Editor) return nullptr;
+    TSlide* slide = Editor->GetCurrentSlide();
+    const QString chosen = Editor->ChooseFromGallery(kSunlightFolder, QString(), false, true);
+    if (chosen.isEmpty() || !slide) return nullptr;
+    Editor->HistoryManager->AddRecord();
+    TVeyLayerSunlight* layer = nullptr;
+    try {
+        layer = AddSunlightLayer(1, slide, chosen, Editor->Host ? Editor->Host->ProjectSettings() : nullptr);
+    } catch (const std::exception& e) {
+        qWarning("adding a light leak: %s", e.what());
+    }
+    if (layer) {
+        CreateFrameLayerSunlight(Editor);
+        Editor->SelectAddedLayer(layer);
+    }
+    Editor->IsModified = true;
+    return layer;
+}

@@ -1,0 +1,301 @@
+// The slide editor's layer list on the open editor (its render thread on
+// headless EGL): rows and mask groups as the tick fills them and as they are
+// drawn, drops into, within and out of masks, the eye, selection with the
+// key-frame question, and renaming in place.
+#include "LayerListTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "TextData.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+using layerlisttest::LayerListFixture;
+
+class LayerList : public LayerListFixture {};
+
+// Background, a text, and a mask holding three photos.
+struct TMaskSlide {
+    TVeyLayerText* Text = nullptr;
+    TVeyLayerMask* Mask = nullptr;
+    std::vector<TVeyLayerImage*> Photos;
+};
+
+TEST_F(LayerList, MaskGroupRowsAreTaggedAndOnlyTheLastMembersLineStopsHalfWay) {
+    TSlide* slide = slideWithBackground();
+    TMaskSlide s;
+    s.Text = add<TVeyLayerText>(slide);
+    s.Mask = add<TVeyLayerMask>(slide);
+    for (int i = 0; i < 3; ++i)
+        s.Photos.push_back(addPhoto(slide, picture(QStringLiteral("m%1.png").arg(i), Qt::red), s.Mask));
+    TFormEditor& e = openList();
+    ASSERT_EQ(list()->count(), 5) << "the background is not listed";
+    QStringList tags;
+    for (int i = 0; i < list()->count(); ++i) tags << list()->item(i)->text();
+    EXPECT_EQ(tags, (QStringList{QString(), QStringLiteral("*mask*"), QStringLiteral("*mask*"),
+                                 QStringLiteral("*mask_end*"), QString()}))
+        << qPrintable(tags.join(QLatin1Char('|')));
+    EXPECT_EQ(rowOf(s.Mask), 0) << "front to back, each mask followed by its members";
+    EXPECT_EQ(rowOf(s.Text), 4);
+
+    const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor line(0x6D, 0x73, 0x85);
+    auto lineAt = [&](int row, int y) {
+        return editortest::colourDistance(shot.pixelColor(page().RowRect(row).left() + 12, y), line) < 30;
+    };
+    for (int row = 1; row <= 3; ++row) {
+        const QRect r = page().RowRect(row);
+        EXPECT_TRUE(lineAt(row, r.top() + 1)) << "row " << row << " starts its line at its top";
+        EXPECT_TRUE(lineAt(row, r.center().y() - 4)) << "row " << row;
+        EXPECT_EQ(lineAt(row, r.bottom() - 1), row != 3) << "row " << row << ": only the last stops at its middle";
+    }
+    EXPECT_FALSE(lineAt(0, page().RowRect(0).center().y())) << "the mask row has no line";
+    EXPECT_FALSE(lineAt(4, page().RowRect(4).center().y())) << "nor has a free layer";
+    (void)e;
+}
+
+// ---- drops --------------------------------------------------------------------------------
+
+// A slide of two free photos A and B, a mask M1 holding X and Y, an empty
+// mask M2 and a mask M3 holding Z; each case drags one layer onto a point of
+// another row.
+struct TDropSlide {
+    TLayer *A, *B, *M1, *X, *Y, *M2, *M3, *Z;
+};
+
+enum TDropPoint { dpUpper, dpMiddle, dpLower, dpNear };
+
+struct TDropCase {
+    const char* Name;
+    TLayer* TDropSlide::*Dragged;
+    TLayer* TDropSlide::*Target;
+    TDropPoint Point;
+    bool Recorded;
+    // Expected afterwards: members of M1, M2, M3 (layer names, in the masks'
+    // order) and the rows top to bottom ("+" marks a mask's member).
+    const char *M1, *M2, *M3, *Rows;
+};
+
+class LayerListDrop : public LayerListFixture, public ::testing::WithParamInterface<TDropCase> {};
+
+TEST_P(LayerListDrop, ChangesMembershipOrderAndLevelsTogether) {
+    const TDropCase& c = GetParam();
+    TSlide* slide = slideWithBackground();
+    TDropSlide s{};
+    QMap<const TLayer*, QString> names;
+    auto named = [&](TLayer* l, const char* n) {
+        names[l] = QLatin1String(n);
+        l->UserName = QLatin1String(n);
+        return l;
+    };
+    s.M3 = named(add<TVeyLayerMask>(slide), "M3");
+    s.Z = named(addPhoto(slide, picture(QStringLiteral("z.png"), Qt::red), s.M3), "Z");
+    s.M2 = named(add<TVeyLayerMask>(slide), "M2");
+    s.M1 = named(add<TVeyLayerMask>(slide), "M1");
+    s.Y = named(addPhoto(slide, picture(QStringLiteral("y.png"), Qt::red), s.M1), "Y");
+    s.X = named(addPhoto(slide, picture(QStringLiteral("x.png"), Qt::red), s.M1), "X");
+    s.B = named(addPhoto(slide, picture(QStringLiteral("b.png"), Qt::red)), "B");
+    s.A = named(addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red)), "A");
+    openList();
+    auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i) {
+            const QString tag = list()->item(i)->text();
+            out << names.value(reinterpret_cast<TLayer*>(list()->item(i)->data(Qt::UserRole).value<quintptr>())) +
+                       (tag.isEmpty() ? QString() : QStringLiteral("+"));
+        }
+        return out.join(QLatin1Char(' '));
+    };
+    ASSERT_EQ(rows(), QStringLiteral("A B M1 X+ Y+ M2 M3 Z+"));
+
+    TLayer* dragged = s.*c.Dragged;
+    TLayer* target = s.*c.Target;
+    QPoint to = c.Point == dpUpper ? upper(target) : c.Point == dpLower ? lower(target) : onName(target);
+    if (c.Point == dpNear) to = onName(dragged) + QPoint(3, 3);
+    select(dragged);
+    refill();
+    const int before = snapshots();
+    drag(onName(dragged), to);
+    EXPECT_EQ(snapshots() - before, c.Recorded ? 1 : 0);
+    auto members = [&](TLayer* mask) {
+        QStringList out;
+        for (uint32_t id : held(mask))
+            for (auto it = names.begin(); it != names.end(); ++it)
+                if (it.key()->mUniqueId == id) out << it.value();
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(members(s.M1), QLatin1String(c.M1)) << c.Name << ": M1";
+    EXPECT_EQ(members(s.M2), QLatin1String(c.M2)) << c.Name << ": M2";
+    EXPECT_EQ(members(s.M3), QLatin1String(c.M3)) << c.Name << ": M3";
+    refill();
+    EXPECT_EQ(rows(), QLatin1String(c.Rows)) << c.Name;
+    // The levels follow the rows: every row is drawn behind the one above it.
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    for (int i = 1; i < list()->count(); ++i)
+        EXPECT_LT(page().RowLayer(i)->renderLevel, page().RowLayer(i - 1)->renderLevel) << c.Name << " row " << i;
+    EXPECT_EQ(selected(), dragged) << c.Name << ": the dragged layer stays selected";
+}
+
+// Masks' lists hold the drawing order, back to front.
+INSTANTIATE_TEST_SUITE_P(
+    Drops, LayerListDrop,
+    ::testing::Values(
+        TDropCase{"photo onto a mask's middle joins it", &TDropSlide::A, &TDropSlide::M1, dpMiddle, true,
+                  "Y X A", "", "Z", "B M1 A+ X+ Y+ M2 M3 Z+"},
+        TDropCase{"photo onto the lower half of an empty mask lands below it", &TDropSlide::A, &TDropSlide::M2,
+                  dpLower, true, "Y X", "", "Z", "B M1 X+ Y+ M2 A M3 Z+"},
+        TDropCase{"a mask into a mask changes nothing", &TDropSlide::M2, &TDropSlide::M1, dpMiddle, false,
+                  "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"},
+        TDropCase{"moving inside the group", &TDropSlide::X, &TDropSlide::Y, dpLower, true, "X Y", "",
+                  "Z", "A B M1 Y+ X+ M2 M3 Z+"},
+        TDropCase{"out of the group onto a free photo", &TDropSlide::X, &TDropSlide::A, dpUpper, true, "Y", "",
+                  "Z", "X A B M1 Y+ M2 M3 Z+"},
+        TDropCase{"into another group", &TDropSlide::X, &TDropSlide::Z, dpUpper, true, "Y", "", "Z X",
+                  "A B M1 Y+ M2 M3 X+ Z+"},
+        TDropCase{"a release within 4 pixels never reorders", &TDropSlide::B, &TDropSlide::B, dpNear, false,
+                  "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"}),
+    [](const ::testing::TestParamInfo<TDropCase>& info) { return std::to_string(info.index); });
+
+// ---- the eye and selection ----------------------------------------------------------------
+
+TEST_F(LayerList, EyeClickSelectsThenTogglesWithOneSnapshotAndItsDoubleClickIsIgnored) {
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    TLayer* b = addPhoto(slide, picture(QStringLiteral("b.png"), Qt::blue));
+    TFormEditor& e = openList();
+    select(b);
+    refill();
+    const int before = snapshots();
+    click(onEye(a));
+    EXPECT_EQ(selected(), a) << "the press selects the row";
+    EXPECT_FALSE(a->Visible) << "the release toggles it";
+    EXPECT_TRUE(b->Visible);
+    EXPECT_EQ(snapshots() - before, 1);
+    EXPECT_TRUE(e.IsModified);
+    click(onEye(a));
+    EXPECT_TRUE(a->Visible);
+
+    send(QEvent::MouseButtonDblClick, onEye(a), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_FALSE(e.OnDblCLickLayerList()) << "a double click on the selected row's eye is ignored";
+    release(onEye(a));
+    send(QEvent::MouseButtonDblClick, onName(a), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(e.OnDblCLickLayerList());
+    release(onName(a));
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('|')));
+}
+
+TEST_F(LayerList, NoToTheKeyFrameQuestionSelectsTheLayerAndLeavesItsKeyFrames) {
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    TLayer* b = addPhoto(slide, picture(QStringLiteral("b.png"), Qt::blue));
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        auto second = std::make_unique<TKeyFrame>();
+        second->time = 0.8;
+        a->mKeyFrames.Add(std::move(second));
+    }
+    TFormEditor& e = openList();
+    select(b);
+    // The preview stands between the two key frames: the layer has no
+    // current one there.
+    ContextTimers[1]->SetTime(slide->mBeginTime + 0.4 * slide->mTimeLength);
+    e.TrackBar->SetPosition(e.TrackBar->Min() + (e.TrackBar->Max() - e.TrackBar->Min()) * 4 / 10);
+    ASSERT_TRUE(editortest::waitFor([&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return a->mKeyFrames.GetCurrent() == nullptr;
+    })) << "the render thread never evaluated the layer between its key frames";
+    refill();
+    const int before = snapshots();
+    answers = {7};
+    click(onName(a));
+    ASSERT_EQ(asked, QStringList{QStringLiteral("Добавить ключевой кадр для данного времени?")});
+    EXPECT_EQ(selected(), a);
+    EXPECT_EQ(a->mKeyFrames.Count(), 2) << "No adds no key frame";
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_FALSE(e.IsModified);
+    EXPECT_FALSE(page().IsMouseDownLayerList) << "no drag follows the question";
+}
+
+// ---- renaming -----------------------------------------------------------------------------
+
+TEST_F(LayerList, RenamingAPhotoToBlanksDropsItsUserName) {
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    a->UserName = QStringLiteral("Beach");
+    TFormEditor& e = openList();
+    select(a);
+    refill();
+    const int before = snapshots();
+    // The rename zone of the selected row: its last 28 pixels.
+    click(QPoint(rect(a).right() - 10, rect(a).center().y()));
+    ASSERT_TRUE(e.EditLayerName->isVisible());
+    EXPECT_EQ(e.EditLayerName->text(), QStringLiteral("Beach"));
+    EXPECT_EQ(TFormEditor::Tag(e.EditLayerName), rowOf(a));
+    EXPECT_GT(e.EditLayerName->geometry().left(), list()->geometry().left() + rect(a).left());
+
+    e.EditLayerName->setText(QStringLiteral("Sea"));
+    e.HideEditLayerName(false);
+    EXPECT_EQ(a->UserName, QStringLiteral("Beach")) << "Escape keeps the name";
+    EXPECT_FALSE(e.EditLayerName->isVisible());
+    EXPECT_EQ(TFormEditor::Tag(e.EditLayerName), -1);
+
+    e.ShowEditLayerName();
+    e.EditLayerName->setText(QStringLiteral("   "));
+    e.HideEditLayerName(true);
+    EXPECT_TRUE(a->UserName.isEmpty());
+    EXPECT_EQ(snapshots() - before, 1);
+}
+
+TEST_F(LayerList, AMultiLineTextIsRenamedOnItsPage) {
+    TSlide* slide = slideWithBackground();
+    auto* t = add<TVeyLayerText>(slide);
+    t->TextData->SetText(QStringLiteral("first\nsecond"));
+    TFormEditor& e = openList();
+    select(t);
+    refill();
+    e.PageControl->setCurrentWidget(e.PageSlide);
+    e.ShowEditLayerName();
+    EXPECT_FALSE(e.EditLayerName->isVisible());
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_EQ(e.EditText->textCursor().selectedText().size(), e.EditText->toPlainText().size());
+}
+
+TEST_F(LayerList, ScrollingTheListEndsTheRenameAndAppliesIt) {
+    TSlide* slide = slideWithBackground();
+    std::vector<TLayer*> photos;
+    for (int i = 0; i < 12; ++i) photos.push_back(addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), Qt::red)));
+    TFormEditor& e = openList();
+    TLayer* top = photos.back();
+    list()->setMaximumHeight(200);
+    select(top);
+    refill();
+    e.ShowEditLayerName();
+    ASSERT_TRUE(e.EditLayerName->isVisible());
+    e.EditLayerName->setText(QStringLiteral("Renamed"));
+    ASSERT_GT(list()->verticalScrollBar()->maximum(), 0) << "the list must be able to scroll";
+    list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
+    ASSERT_TRUE(editortest::waitFor([&] { return !e.EditLayerName->isVisible(); }));
+    EXPECT_EQ(top->UserName, QStringLiteral("Renamed"));
+}
+
+TEST_F(LayerList, F2StartsRenamingOnlyWithASelectedRow) {
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    TFormEditor& e = openList();
+    select(nullptr);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->setSelected(-1);
+    }
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QCoreApplication::sendEvent(list(), &f2);
+    EXPECT_FALSE(e.EditLayerName->isVisible());
+    select(a);
+    QCoreApplication::sendEvent(list(), &f2);
+    EXPECT_TRUE(e.EditLayerName->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,581 @@
+// Adding layers in the slide editor with its render thread on headless EGL:
+// the add menus with their choosers answered by the test, the duplicate, the
+// slide-layer and light-leak frames, the glow help box, the light-leak
+// opacity file, and the show and hide animation chooser down to the
+// preview's pixels.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "DlgHelpRenderMode.h"
+#include "EffectsAndCropData.h"
+#include "DlgShowHideLayers.h"
+#include "FrameLayerSunlight.h"
+#include "FrameSlideLayers.h"
+#include "KeyFrames.h"
+#include "LayerFactories.h"
+#include "Numbers.h"
+#include "ProgramFolder.h"
+#include "QzSpinEdit.h"
+#include "TImage32.h"
+#include "TextFiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <set>
+
+QString CatalogueGifFile(const QString& Chosen);
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class AddLayers : public EditorFixture {
+protected:
+    QString picture(const QString& Name, QColor Colour, QSize Size = QSize(32, 24)) {
+        QImage image(Size, QImage::Format_RGB32);
+        image.fill(Colour);
+        const QString file = dir.file(Name);
+        image.save(file);
+        return file;
+    }
+    QString gif(const QString& Name) {
+        const QString file = dir.file(Name);
+        EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                            QStringLiteral("testsrc=s=32x32:d=0.4:r=10")},
+                                           file));
+        return file;
+    }
+    int layers(TSlide* Slide) const { return int(Slide->Layers().size()); }
+    int records() const { return editor->HistoryManager->Count(); }
+    // Answers the galleries: the file to choose and what was asked.
+    void gallery(const QString& Answer) {
+        editor->ChooseFromGallery = [this, Answer](const QString& Folder, const QString& Selected, bool, bool) {
+            galleryAsked << Folder + QLatin1Char('|') + Selected;
+            return Answer;
+        };
+    }
+    QStringList galleryAsked;
+};
+
+// ---- the add menus ----------------------------------------------------------------------------
+
+TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QStringList files{picture(QStringLiteral("a.png"), Qt::red), gif(QStringLiteral("b.gif")),
+                            picture(QStringLiteral("c.jpg"), Qt::blue)};
+    e.OpenFilesDialog = [&](const QString&, const QString& Filters, bool Multi) {
+        EXPECT_TRUE(Multi);
+        EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все изображения")));
+        return files;
+    };
+    const int before = layers(slide), recordsBefore = records();
+    e.PageControl->setCurrentWidget(e.PageSlide);
+    e.ItemAddImage->trigger();
+    ASSERT_EQ(layers(slide), before + 3);
+    EXPECT_EQ(records(), recordsBefore + 1) << "one snapshot for the three";
+    int gifs = 0;
+    for (TLayer* l : slide->Layers()) gifs += dynamic_cast<TVeyLayerGIF*>(l) != nullptr;
+    EXPECT_EQ(gifs, 1);
+    TLayer* selected = slide->GetCurrentLayer();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(static_cast<TVeyLayerImage*>(selected)->EffectsAndCropData->FileName, files.last())
+        << "the last one is selected";
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(AddLayers, CancelledChoosersAddAndRecordNothing) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    e.OpenFilesDialog = [](const QString&, const QString&, bool) { return QStringList(); };
+    gallery(QString());
+    const int before = layers(slide), recordsBefore = records();
+    for (QAction* item : {e.ItemAddImage, e.ItemAddImage2, e.ItemAddVideo, e.ItemAddVideoAlpha, e.ItemAddGIF,
+                          e.ItemAddClipart, e.ItemAddSunlightLayer, e.ItemAddShape5})
+        item->trigger();
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_EQ(records(), recordsBefore);
+    EXPECT_EQ(galleryAsked.size(), 4);
+}
+
+TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoosers) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    auto* rectangle = e.findChild<QAction*>(QStringLiteral("ItemAddShape4"));
+    ASSERT_NE(rectangle, nullptr);
+    EXPECT_EQ(rectangle->text(), QStringLiteral("Прямоугольник"));
+    EXPECT_TRUE(e.PopupMenuLayers->actions().contains(e.MenuAddShape->menuAction()));
+    const int before = layers(slide), recordsBefore = records();
+    rectangle->trigger();
+    EXPECT_EQ(layers(slide), before + 1);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    EXPECT_NE(slide->GetCurrentLayer(), nullptr);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
+    for (QAction* hidden : {e.ItemAddAnimImage, e.ItemAddAnimPathLayer, e.ItemAddMask, e.ItemAddVideoMask,
+                            e.ItemAddText, e.ItemAdd3DText, e.ItemAddParticlesText, e.ItemAnimText, e.ItemAddSnow,
+                            e.ItemAddOtherSnow, e.ItemAddParticles})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+}
+
+TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing) {
+    const QString program = ProgramFolder();
+    EXPECT_EQ(CatalogueGifFile(program + QStringLiteral("Images/Animation/Preview/Cats/Cat 1.jpg")),
+              program + QStringLiteral("Images/Animation/Anim/Cats/Cat 1.gif"));
+    EXPECT_EQ(CatalogueGifFile(program + QStringLiteral("images/animation/PREVIEW/Cats/Cat 1.jpg")),
+              program + QStringLiteral("Images/Animation/Anim/Cats/Cat 1.gif"))
+        << "the folder is compared in lower case";
+    const QString other = dir.file(QStringLiteral("mine.gif"));
+    EXPECT_EQ(CatalogueGifFile(other), other) << "a file from the open-file button is taken as it is";
+
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    // The catalogue's preview names an animation that is not shipped.
+    gallery(program + QStringLiteral("Images/Animation/Preview/Cats/No such cat.jpg"));
+    const int before = layers(slide), recordsBefore = records();
+    e.ItemAddGIF->trigger();
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_EQ(records(), recordsBefore);
+    EXPECT_TRUE(asked.isEmpty()) << "no message";
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Animation/Preview|")});
+    // One chosen through the open-file button is added.
+    gallery(gif(QStringLiteral("mine.gif")));
+    e.ItemAddGIF->trigger();
+    EXPECT_EQ(layers(slide), before + 1);
+    EXPECT_NE(dynamic_cast<TVeyLayerGIF*>(slide->GetCurrentLayer()), nullptr);
+}
+
+TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    TVeyLayerImage* source =
+        AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
+    ASSERT_NE(source, nullptr);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        auto second = std::make_unique<TKeyFrame>();
+        second->KeyFrameValue = source->mKeyFrames.GetItems(0)->KeyFrameValue;
+        second->time = 0.5;
+        source->mKeyFrames.AddWithSort(std::move(second));
+    }
+    ASSERT_EQ(source->mKeyFrames.Count(), 2);
+    const auto first = source->mKeyFrames.GetItems(0)->KeyFrameValue;
+    const auto second = source->mKeyFrames.GetItems(1)->KeyFrameValue;
+    e.ItemDoubleLayerClick();
+    EXPECT_EQ(layers(slide), 2) << "nothing without a selected layer";
+
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    ASSERT_EQ(slide->GetCurrentLayer(), source);
+    const int recordsBefore = records();
+    e.ItemDoubleLayer->trigger();
+    ASSERT_EQ(layers(slide), 3);
+    TLayer* clone = slide->GetCurrentLayer();
+    ASSERT_NE(clone, source);
+    ASSERT_NE(dynamic_cast<TVeyLayerImage*>(clone), nullptr);
+    EXPECT_NE(clone->mUniqueId, source->mUniqueId);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    ASSERT_EQ(clone->mKeyFrames.Count(), 2);
+    const TKeyFrame* c0 = clone->mKeyFrames.GetItems(0);
+    const TKeyFrame* c1 = clone->mKeyFrames.GetItems(1);
+    EXPECT_NEAR(c0->KeyFrameValue[KeyFrameValueTranslateX], first[KeyFrameValueTranslateX] + 0.15, 1e-9);
+    EXPECT_NEAR(c0->KeyFrameValue[KeyFrameValueTranslateY], first[KeyFrameValueTranslateY] + 0.15, 1e-9);
+    EXPECT_EQ(c1->KeyFrameValue[KeyFrameValueTranslateX], second[KeyFrameValueTranslateX]);
+    EXPECT_EQ(c1->KeyFrameValue[KeyFrameValueTranslateY], second[KeyFrameValueTranslateY]);
+    EXPECT_EQ(source->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueTranslateX],
+              first[KeyFrameValueTranslateX])
+        << "the original stays";
+    EXPECT_TRUE(e.IsModified);
+}
+
+// ---- the slide-layer frame and the glow help --------------------------------------------------
+
+TEST_F(AddLayers, SlideLayersTellWhichSlideTheyStandForWithOneFrame) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    std::vector<TVeyLayerSlide*> slides;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (bool current : {true, false}) {
+            auto layer = std::make_unique<TVeyLayerSlide>();
+            layer->mCurrentSlide = current;
+            slides.push_back(layer.get());
+            slide->Add(std::move(layer));
+        }
+    }
+    auto select = [&](TLayer* Layer) {
+        const std::vector<TLayer*> all = slide->Layers();
+        SlideContainer->setSelectedLayer(int(std::find(all.begin(), all.end(), Layer) - all.begin()));
+        e.TimerOpenGLTimer();
+    };
+    EXPECT_EQ(FormLayerSlide, nullptr);
+    select(slides[0]);
+    ASSERT_NE(FormLayerSlide, nullptr);
+    TFormLayerSlide* frame = FormLayerSlide;
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpLayerSlide);
+    EXPECT_EQ(frame->parentWidget(), e.LayerPages[lpLayerSlide]);
+    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №1")) << "the outgoing slide";
+    select(slides[1]);
+    EXPECT_EQ(FormLayerSlide, frame) << "made once";
+    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №2")) << "the incoming slide";
+    e.hide();
+    EXPECT_EQ(FormLayerSlide, nullptr) << "freed when the editor hides";
+}
+
+TEST_F(AddLayers, GlowHelpCloseAddsNothingAndItsLinkAddsALightLeak) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
+    gallery(leak);
+    QString title;
+    e.RunModal = [&](QDialog& Box) {
+        title = Box.windowTitle();
+        Box.findChild<QPushButton*>(QStringLiteral("ButtonEdit"))->click();
+        return Box.result();
+    };
+    const int before = layers(slide);
+    e.ButtonHelpRenderMode[0]->click();
+    EXPECT_EQ(title, QStringLiteral("Режим свечения"));
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_TRUE(galleryAsked.isEmpty());
+    EXPECT_EQ(FormHelpRenderMode, nullptr);
+
+    e.RunModal = [&](QDialog& Box) {
+        static_cast<TFormHelpRenderMode&>(Box).LabelLink->linkActivated(QStringLiteral("#"));
+        return Box.result();
+    };
+    e.ButtonHelpRenderMode[4]->click();
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Sunlight|")});
+    ASSERT_EQ(layers(slide), before + 1);
+    EXPECT_NE(dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()), nullptr);
+}
+
+// ---- light leaks ------------------------------------------------------------------------------
+
+TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
+    gallery(leak);
+    e.ItemAddSunlightLayer->trigger();
+    auto* layer = dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(FormLayerSunlight, nullptr);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpLayerSunlight);
+    EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), leak);
+    EXPECT_FALSE(FormLayerSunlight->LabelNoMask->isHidden());
+    EXPECT_EQ(FormLayerSunlight->LabelNoMask->text(), QStringLiteral("(маска не выбрана)"));
+    EXPECT_FALSE(FormLayerSunlight->ButtonMaskClear1->isEnabled());
+    EXPECT_EQ(FormLayerSunlight->ButtonSelectMask->text(), QStringLiteral("Выбрать маску"));
+    EXPECT_TRUE(FormLayerSunlight->ButtonSaveAlpha->isHidden());
+
+    // The same picture again records nothing; another one replaces it.
+    const int recordsBefore = records();
+    FormLayerSunlight->ButtonReplace->click();
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images/Sunlight|") + leak) << "preselects the current file";
+    EXPECT_EQ(records(), recordsBefore);
+    const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
+    gallery(other);
+    FormLayerSunlight->ButtonReplace->click();
+    EXPECT_EQ(records(), recordsBefore + 1);
+    EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), other);
+
+    // A confirmed file that yields no layer: nothing added, still modified.
+    gallery(dir.file(QStringLiteral("gone.png")));
+    e.IsModified = false;
+    const int before = layers(slide);
+    EXPECT_EQ(AddSunlightLayerFromGallery(1, &e), nullptr);
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_TRUE(e.IsModified);
+    e.hide();
+    EXPECT_EQ(FormLayerSunlight, nullptr);
+}
+
+TEST_F(AddLayers, RememberedOpacityKeepsOtherLinesAndStartsTheNextLayer) {
+    const QString leak = picture(QStringLiteral("Leak 1.png"), Qt::yellow);
+    ASSERT_TRUE(WriteTextLines(dir.file(QStringLiteral("Params.dat")),
+                               {QStringLiteral("Other.png=50"), QStringLiteral("leak 1.png=80")}));
+    ASSERT_TRUE(SaveSunlightOpacity(leak, int(Round(0.35 * 100))));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextLines(dir.file(QStringLiteral("Params.dat")), &lines));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Other.png=50"), QStringLiteral("Leak 1.png=35")}));
+    const QString second = picture(QStringLiteral("Leak 2.png"), Qt::yellow);
+    ASSERT_TRUE(SaveSunlightOpacity(second, 70));
+    ASSERT_TRUE(ReadTextLines(dir.file(QStringLiteral("Params.dat")), &lines));
+    EXPECT_EQ(lines.size(), 3);
+
+    TSlide* slide = slideWithBackground();
+    open();
+    TVeyLayerSunlight* layer = AddSunlightLayer(1, slide, leak, nullptr);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NEAR(layer->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueAlpha], 0.35, 1e-9);
+
+}
+
+TEST_F(AddLayers, RememberedOpacityLeavesTheOldFileWhenTheFolderCannotBeWritten) {
+    QStringList lines;
+    const QString locked = dir.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(WriteTextLines(locked + QStringLiteral("/Params.dat"), {QStringLiteral("x.png=10")}));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool writable = QFileInfo(locked).isWritable();
+    const bool saved = SaveSunlightOpacity(locked + QStringLiteral("/x.png"), 20);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (writable) GTEST_SKIP() << "running with rights over every folder";
+    EXPECT_FALSE(saved);
+    ASSERT_TRUE(ReadTextLines(locked + QStringLiteral("/Params.dat"), &lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("x.png=10")});
+}
+
+// ---- the show and hide animation chooser -------------------------------------------------------
+
+class AnimationChooser : public AddLayers {
+protected:
+    void SetUp() override {
+        AddLayers::SetUp();
+        if (IsSkipped()) return;
+        slide = slideWithBackground(5.0);
+        open();
+        layer = AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::black), false, 0, nullptr, 0.4f);
+        ASSERT_NE(layer, nullptr);
+        SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+        // Thumbnails made here, so the chooser does not depend on shipped pictures.
+        thumb = picture(QStringLiteral("thumb.png"), Qt::gray);
+    }
+    std::unique_ptr<TFormShowHideLayers> chooser(bool Show) {
+        auto c = std::make_unique<TFormShowHideLayers>(editor.get());
+        withThumbnails(*c);
+        c->SlideDuration = slide->mTimeLength;
+        c->LoadFromLayer(layer, Show);
+        return c;
+    }
+    void withThumbnails(TFormShowHideLayers& c) {
+        for (auto* list : {&c.AnimationCategoryClassic, &c.AnimationCategoryMasks, &c.AnimationCategoryParticles})
+            for (TLayerAnimationPreset& p : *list) p.PreviewPath = thumb;
+    }
+    TSlide* slide = nullptr;
+    TVeyLayerImage* layer = nullptr;
+    QString thumb;
+};
+
+TEST_F(AnimationChooser, PresetTablesAndTheLayerOpensOnItsPreset) {
+    auto c = chooser(true);
+    ASSERT_EQ(c->AnimationCategoryClassic.size(), 14u);
+    ASSERT_EQ(c->AnimationCategoryMasks.size(), 60u);
+    ASSERT_EQ(c->AnimationCategoryParticles.size(), 4u);
+    const std::set<int> masks(GradientMaskOrder().begin(), GradientMaskOrder().end());
+    EXPECT_EQ(masks.size(), 60u) << "each mask once";
+    EXPECT_EQ(GradientMaskOrder()[4], 44);
+    EXPECT_EQ(GradientMaskOrder()[59], 43);
+    EXPECT_TRUE(c->AnimationCategoryMasks[4].AnimationMask.endsWith(QStringLiteral("Resources/Transitions/44.jpg")));
+    EXPECT_TRUE(c->AnimationCategoryMasks[4].PreviewPath == thumb);
+    EXPECT_EQ(c->AnimationCategoryParticles[2].AnimationParams,
+              (std::array<double, 10>{0.09, 2, 1, 0, 0.4, -0.75, 0.75, 2.5, 10, 0}));
+
+    layer->ShowAnimation = saLine2;
+    layer->ShowAnimationEnabled = true;
+    c = chooser(true);
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Появление слоя"));
+    EXPECT_EQ(c->CheckBoxTransitions->text(), QStringLiteral("Включить анимацию появления слоя"));
+    EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acStandard);
+    EXPECT_EQ(c->SelectedItem(), 7);
+    EXPECT_TRUE(c->CheckBoxTransitions->isChecked());
+    EXPECT_TRUE(c->ButtonTransitions1->isChecked());
+    EXPECT_FALSE(c->ButtonTransitions2->isChecked());
+    EXPECT_EQ(c->BrowserTransitions->count(), 15) << "the no-animation slot and the 14 presets";
+
+    // Particle parameters changed elsewhere: the particles, on the slot.
+    layer->HideAnimation = saParticles;
+    layer->HideAnimationEnabled = true;
+    layer->HideAnimationParam = {0.025, 0, 0, 0, 0.6, -0.75, 0.75, 2.5, 10, 0};
+    c = chooser(false);
+    EXPECT_EQ(c->windowTitle(), QStringLiteral("Скрытие слоя"));
+    EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acParticles);
+    EXPECT_EQ(c->SelectedItem(), 1);
+    layer->HideAnimationParam[4] = 0.61;
+    c = chooser(false);
+    EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acParticles);
+    EXPECT_EQ(c->SelectedItem(), 0);
+}
+
+TEST_F(AnimationChooser, CategoryButtonSelectsNoAnimationWhichAppliesDisabledWithPresetZerosKind) {
+    layer->ShowAnimation = saLine2;
+    layer->ShowAnimationEnabled = true;
+    auto c = chooser(true);
+    c->ButtonTransitions3->click();
+    EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acParticles);
+    EXPECT_EQ(c->SelectedItem(), 0);
+    EXPECT_FALSE(c->CheckBoxTransitions->isChecked());
+    EXPECT_TRUE(c->ButtonTransitions3->isChecked());
+    EXPECT_FALSE(c->ButtonTransitions1->isChecked());
+    c->SelectItem(2);
+    EXPECT_TRUE(c->CheckBoxTransitions->isChecked()) << "another thumbnail ticks it again";
+    c->SelectItem(0);
+    EXPECT_FALSE(c->CheckBoxTransitions->isChecked());
+    c->SaveToLayer(layer, true);
+    EXPECT_FALSE(layer->ShowAnimationEnabled);
+    EXPECT_EQ(layer->ShowAnimation, saParticles) << "preset 0 of the shown category";
+    EXPECT_EQ(layer->ShowAnimationParam, c->AnimationCategoryParticles[0].AnimationParams);
+}
+
+TEST_F(AnimationChooser, DisappearingAnimationStaysPinnedToTheSlideEnd) {
+    auto c = chooser(false);
+    struct TStep {
+        TsQzDecimalSpinEdit* Edit;
+        double Value, Start;
+    };
+    const TStep steps[] = {
+        {c->EditStartTime, 4, 4},   {c->EditDurationTime, 1, 4}, {c->EditDurationTime, 2, 3},
+        {c->EditDurationTime, 1, 4}, {c->EditStartTime, 2, 2},  {c->EditDurationTime, 1.5, 2},
+    };
+    for (const TStep& s : steps) {
+        s.Edit->Edit()->setText(QString::number(s.Value).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
+        EXPECT_NEAR(c->EditStartTime->Value(), s.Start, 1e-9)
+            << s.Edit->objectName().toStdString() << " := " << s.Value;
+    }
+    EXPECT_TRUE(c->CheckBoxTransitions->isChecked()) << "an edit ticks the animation";
+}
+
+TEST_F(AnimationChooser, OverlapOfAppearAndDisappearAsks) {
+    layer->ShowAnimationEnabled = true;
+    layer->ShowAnimationStart = 0.2;  // 1 s
+    layer->ShowAnimationLength = 0.4; // 2 s
+    struct TCase {
+        double Start;
+        bool Asks;
+    };
+    for (const TCase& t : {TCase{2.6, false}, TCase{2.4, true}}) {
+        auto c = chooser(false);
+        c->SelectItem(1);
+        c->EditStartTime->Edit()->setText(QString::number(t.Start).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
+        c->EditDurationTime->Edit()->setText(QStringLiteral("1"));
+        asked.clear();
+        answers = {7};
+        EXPECT_EQ(c->ButtonSaveClick(), !t.Asks) << t.Start;
+        EXPECT_EQ(asked.size(), t.Asks ? 1 : 0) << t.Start;
+    }
+}
+
+TEST_F(AnimationChooser, GradientMaskLoadsAndReopensOnItsThumbnail) {
+    // Mask 2's picture, drawn here in place of the shipped one.
+    const QString mask = picture(QStringLiteral("2.jpg"), Qt::gray, QSize(64, 64));
+    auto c = chooser(true);
+    c->AnimationCategoryMasks[2].AnimationMask = mask;
+    c->ButtonTransitions2->click();
+    c->SelectItem(3); // preset 2: mask 2
+    c->SaveToLayer(layer, true);
+    EXPECT_TRUE(layer->ShowAnimationEnabled);
+    EXPECT_EQ(layer->ShowAnimation, saGradientMask);
+    EXPECT_TRUE(layer->ShowGradient.valid());
+    c = chooser(true);
+    EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acMasks);
+    EXPECT_EQ(c->SelectedItem(), 3);
+}
+
+TEST_F(AnimationChooser, MissingThumbnailShiftsNothingAndAZeroLengthSlideWritesNothing) {
+    auto c = chooser(true);
+    c->AnimationCategoryClassic[2].PreviewPath = dir.file(QStringLiteral("missing.png"));
+    c->ShowCategory(acStandard, -1);
+    EXPECT_EQ(c->BrowserTransitions->count(), 14);
+    c->SelectItem(6); // preset 5
+    c->SaveToLayer(layer, true);
+    EXPECT_EQ(layer->ShowAnimation, saLine) << "the chosen item keeps its own preset";
+
+    const double start = layer->ShowAnimationStart;
+    c->SelectItem(8);
+    c->EditStartTime->SetValue(1);
+    c->SlideDuration = 0;
+    c->SaveToLayer(layer, true);
+    EXPECT_EQ(layer->ShowAnimationStart, start);
+    EXPECT_EQ(layer->ShowAnimation, saLine);
+}
+
+TEST_F(AnimationChooser, ApplyThroughTheEditorRecordsOnceAndCancelChangesNothing) {
+    TFormEditor& e = *editor;
+    const int recordsBefore = records();
+    e.RunModal = [](QDialog&) { return 2; };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2);
+    EXPECT_EQ(records(), recordsBefore);
+    EXPECT_FALSE(layer->ShowAnimationEnabled);
+
+    e.RunModal = [this](QDialog& Box) {
+        auto& c = static_cast<TFormShowHideLayers&>(Box);
+        EXPECT_EQ(FormShowHideLayers, &c);
+        withThumbnails(c);
+        c.ShowCategory(acStandard, -1);
+        c.SelectItem(1);
+        c.EditStartTime->SetValue(0);
+        c.EditDurationTime->SetValue(1);
+        c.CheckBoxTransitions->setChecked(true);
+        c.ButtonSave->click();
+        return Box.result();
+    };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 1);
+    EXPECT_EQ(FormShowHideLayers, nullptr);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    EXPECT_TRUE(layer->ShowAnimationEnabled);
+    EXPECT_EQ(layer->ShowAnimation, saAlpha);
+    EXPECT_NEAR(layer->ShowAnimationLength, 0.2, 1e-9);
+    EXPECT_TRUE(e.IsModified);
+
+    SlideContainer->setSelectedLayer(0); // the background is no picture layer
+    if (!dynamic_cast<TLayerImage*>(slide->GetCurrentLayer())) {
+        EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2);
+    }
+}
+
+TEST_F(AnimationChooser, OneSecondFadeInShowsTheLayerHalfWayAtHalfASecond) {
+    TFormEditor& e = *editor;
+    {
+        auto c = chooser(true);
+        c->SelectItem(1); // saAlpha
+        c->EditStartTime->SetValue(0);
+        c->EditDurationTime->SetValue(1);
+        c->CheckBoxTransitions->setChecked(true);
+        c->SaveToLayer(layer, true);
+    }
+    ASSERT_TRUE(layer->ShowAnimationEnabled);
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
+    // One paused frame at that instant: the layer's centre and the slide's
+    // background beside the layer.
+    struct TSample {
+        QColor Centre, Background;
+    };
+    auto at = [&](double Seconds) {
+        const int64_t position = std::llround(e.TrackBar->Max() * Seconds / slide->mTimeLength);
+        e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
+        EXPECT_TRUE(nextFrame());
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int y = frame.height() - t.mY - t.mHeight / 2;
+        return TSample{frame.pixelColor(t.mX + t.mWidth / 2, y), frame.pixelColor(t.mX + 4, y)};
+    };
+    // The pictures reach the texture cache through its load thread.
+    TSample shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown = at(3.0);
+        return colourDistance(shown.Centre, shown.Background) > 150;
+    })) << "the layer must stand out from the background";
+    const TSample early = at(0.1);
+    EXPECT_LT(colourDistance(early.Centre, early.Background), colourDistance(early.Centre, shown.Centre))
+        << "only beginning to appear";
+    const TSample half = at(0.5);
+    const QColor& from = half.Background;
+    const QColor& to = shown.Centre;
+    EXPECT_NEAR(half.Centre.red(), (from.red() + to.red()) / 2, 30);
+    EXPECT_NEAR(half.Centre.green(), (from.green() + to.green()) / 2, 30);
+    EXPECT_NEAR(half.Centre.blue(), (from.blue() + to.blue()) / 2, 30);
+}
+
+} // namespace

@@ -1,0 +1,516 @@
+// The slide editor's key frames with its real render thread on headless EGL:
+// reading spin edits, adding, selecting and re-timing key frames on real
+// layers, the key-frame commands (paste corrections by kind, reset, delete),
+// the property controls' debounce and the add-a-key-frame question, the tool
+// state, and key-frame changes while the preview plays.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "ImageButton.h"
+#include "KeyFrameBrowser.h"
+#include "KeyFrames.h"
+#include "LayerCamera.h"
+#include "PosBar.h"
+#include "RenderThread.h"
+#include "BackgroundData.h"
+#include "QzSpinEdit.h"
+#include "SceneLock.h"
+#include "SpinEditValue.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <mutex>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+constexpr int kYes = 6, kNo = 7;
+
+TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
+    TsQzSpinEdit edit;
+    edit.SetMinValue(0);
+    edit.SetMaxValue(300);
+    edit.SetValue(42);
+    edit.SetAddChar(QStringLiteral("%"));
+    struct {
+        QString Text;
+        int Expected;
+    } cases[] = {{"25%", 25}, {"", 42}, {"abc", 7}, {"1000%", 300}, {"-5", 0}};
+    for (const auto& c : cases) {
+        edit.SetText(c.Text);
+        EXPECT_EQ(GetSpinEditValue(&edit, 7), c.Expected) << c.Text.toStdString();
+    }
+    TsQzSpinEdit open; // minimum equals maximum: no range
+    open.SetText(QStringLiteral("1000%"));
+    EXPECT_EQ(GetSpinEditValue(&open, 7), 1000);
+    EXPECT_EQ(GetSpinEditValue(nullptr, 7), 7);
+}
+
+class EditorKeyFrames : public EditorFixture {
+protected:
+    template <class T>
+    T* add(TSlide* Slide, std::unique_ptr<T> Layer) {
+        T* p = Layer.get();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        Slide->Add(std::move(Layer));
+        return p;
+    }
+    template <class T>
+    T* add(TSlide* Slide) {
+        return add(Slide, std::make_unique<T>());
+    }
+    void select(TSlide* Slide, TLayer* Layer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < Slide->Count(); ++i)
+            if (Slide->GetItems(i) == Layer) SlideContainer->setSelectedLayer(i);
+    }
+    // The editor on a paused clock, its page filled for Layer.
+    void show(TFormEditor& E, TSlide* Slide, TLayer* Layer) {
+        select(Slide, Layer);
+        E.mSelectedUpdate = 1;
+        E.TimerOpenGLTimer();
+    }
+    void setBar(TFormEditor& E, double Fraction) {
+        E.TrackBar->SetPosition(E.TrackBar->Min() + int64_t((E.TrackBar->Max() - E.TrackBar->Min()) * Fraction));
+    }
+    std::vector<double> times(TLayer* L) {
+        std::vector<double> t;
+        for (int i = 0; i < L->mKeyFrames.Count(); ++i) t.push_back(L->mKeyFrames.GetItems(i)->time);
+        return t;
+    }
+};
+
+TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
+    TSlide* slide = slideWithBackground(10.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    // The second key frame goes to the project's second position.
+    e.AddKeyFrame(photo);
+    ASSERT_EQ(photo->mKeyFrames.Count(), 2);
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetItems(1)->time, 0.8);
+    EXPECT_EQ(photo->mKeyFrames.getSelection(), 1);
+    EXPECT_NEAR(e.TrackBar->Position(), 0.8 * (e.TrackBar->Max() - e.TrackBar->Min()), 1);
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    // After one at 0.95 the new one goes to 1 and the others make room.
+    photo->mKeyFrames.GetItems(1)->time = 0.95;
+    e.AddKeyFrame(photo);
+    ASSERT_EQ(photo->mKeyFrames.Count(), 3);
+    EXPECT_NEAR(times(photo)[1], 0.87, 1e-9);
+    EXPECT_DOUBLE_EQ(times(photo)[2], 1.0);
+    // A tie between two key frames selects the earlier one.
+    photo->mKeyFrames.GetItems(1)->time = 0.4;
+    photo->mKeyFrames.GetItems(2)->time = 0.6;
+    setBar(e, 0.5);
+    e.SelectKeyFrame(photo);
+    EXPECT_EQ(photo->mKeyFrames.getSelection(), 1);
+    // A typed time past the end lands just before the next key frame.
+    e.mSelectedUpdate = 1;
+    e.TimerOpenGLTimer();
+    e.ListBoxKeyFrames->setCurrentRow(1);
+    photo->mKeyFrames.SetCurrent(1);
+    e.ShowEditKeyFrameTime();
+    ASSERT_TRUE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_EQ(e.EditKeyFrame, photo->mKeyFrames.GetItems(1));
+    e.EditKeyFrameTime->setText(QStringLiteral("00:59.000"));
+    e.EditKeyFrameTime->setModified(true);
+    e.EditKeyFrameTimeKeyDown(Qt::Key_Return);
+    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
+    EXPECT_EQ(e.EditKeyFrame, nullptr);
+    EXPECT_EQ(e.LastEditKeyFrameTimeTop, -1);
+    // Escape drops the typed time.
+    e.ListBoxKeyFrames->setCurrentRow(1);
+    photo->mKeyFrames.SetCurrent(1);
+    e.ShowEditKeyFrameTime();
+    e.EditKeyFrameTime->setText(QStringLiteral("00:01.000"));
+    e.EditKeyFrameTime->setModified(true);
+    e.EditKeyFrameTimeKeyDown(Qt::Key_Escape);
+    EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
+    // The first key frame has no time edit.
+    e.ListBoxKeyFrames->setCurrentRow(0);
+    photo->mKeyFrames.SetCurrent(0);
+    e.ShowEditKeyFrameTime();
+    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+
+    // Lengthening 10 s to 20 s halves every fraction.
+    const auto before = times(photo);
+    e.AddSlideTimeWithoutOffsetKeyFrames(10.0);
+    EXPECT_DOUBLE_EQ(slide->mTimeLength, 20.0);
+    for (size_t i = 1; i < before.size(); ++i) EXPECT_NEAR(times(photo)[i], before[i] / 2, 1e-9);
+    EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(EditorKeyFrames, ZeroLengthChangesNothing) {
+    TSlide* slide = slideWithBackground(2.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    auto k = std::make_unique<TKeyFrame>();
+    k->time = 0.5;
+    photo->mKeyFrames.Add(std::move(k));
+    TFormEditor& e = open(false);
+    e.EditDurationTransition->SetMinValue(0);
+    e.EditDurationTransition->SetValue(0);
+    e.AddSlideTimeWithoutOffsetKeyFrames(-2.0);
+    EXPECT_DOUBLE_EQ(slide->mTimeLength, 2.0);
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetItems(1)->time, 0.5);
+}
+
+TEST_F(EditorKeyFrames, PasteCorrectsByKind) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* camera = add<TLayerCamera>(slide);
+    auto* photo = add<TVeyLayerImage>(slide);
+    auto* mask = add<TVeyLayerMask>(slide);
+    auto* text = add<TVeyLayerText>(slide);
+    auto* text3d = add<TVeyLayer3DText>(slide);
+    auto* anim = add<TVeyLayerAnimText>(slide);
+    TFormEditor& e = open();
+    auto copyFrom = [&](TLayer* L, std::function<void(TKeyFrame&)> Set) {
+        Set(*L->mKeyFrames.GetCurrent());
+        show(e, slide, L);
+        e.ButtonCopyKeyFrameClick();
+        ASSERT_TRUE(KeyFrameClipboard);
+    };
+    auto pasteTo = [&](TLayer* L) -> TKeyFrame& {
+        L->mKeyFrames.GetCurrent()->Assign(nullptr);
+        show(e, slide, L);
+        e.ButtonPasteKeyFrameClick();
+        return *L->mKeyFrames.GetCurrent();
+    };
+    // Camera to photo: rotation and X/Y translation only.
+    copyFrom(camera, [](TKeyFrame& k) {
+        for (int i = 0; i < SizeOfKeyFrameState; ++i) k.KeyFrameValue[size_t(i)] = 7;
+    });
+    const TKeyFrame& p = pasteTo(photo);
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        EXPECT_EQ(p.KeyFrameValue[size_t(i)] == 7, i <= KeyFrameValueTranslateY) << "value " << i;
+    // Camera to camera: everything but the time.
+    camera->mKeyFrames.GetCurrent()->time = 0;
+    TKeyFrame& c = pasteTo(camera);
+    EXPECT_EQ(c.KeyFrameValue[KeyFrameValueBlur], 7);
+    EXPECT_EQ(c.time, 0);
+    // Photo to mask: tilt and mask placement reset.
+    copyFrom(photo, [](TKeyFrame& k) {
+        k.KeyFrameValue[KeyFrameValueAngleOYZ] = 20;
+        k.KeyFrameValue[KeyFrameValueAngleOXZ] = 30;
+        k.KeyFrameValue[KeyFrameValueMaskPosX] = 0.1;
+        k.KeyFrameValue[KeyFrameValueMaskScaleY] = 3;
+        k.KeyFrameValue[KeyFrameValueAlpha] = 0.25;
+    });
+    const TKeyFrame& m = pasteTo(mask);
+    EXPECT_EQ(m.KeyFrameValue[KeyFrameValueAngleOYZ], 0);
+    EXPECT_EQ(m.KeyFrameValue[KeyFrameValueAngleOXZ], 0);
+    EXPECT_EQ(m.KeyFrameValue[KeyFrameValueMaskPosX], 0.5);
+    EXPECT_EQ(m.KeyFrameValue[KeyFrameValueMaskScaleY], 1);
+    EXPECT_EQ(m.KeyFrameValue[KeyFrameValueAlpha], 0.25);
+    // 2-D text to 3-D text halves the scale; the way back doubles it.
+    copyFrom(text, [](TKeyFrame& k) { k.KeyFrameValue[KeyFrameValueScaleX] = k.KeyFrameValue[KeyFrameValueScaleY] = 2; });
+    const TKeyFrame& t3 = pasteTo(text3d);
+    EXPECT_DOUBLE_EQ(t3.KeyFrameValue[KeyFrameValueScaleX], 1);
+    EXPECT_DOUBLE_EQ(t3.KeyFrameValue[KeyFrameValueShadowContur], 1.2);
+    copyFrom(text3d, [](TKeyFrame&) {});
+    EXPECT_DOUBLE_EQ(pasteTo(text).KeyFrameValue[KeyFrameValueScaleY], 2);
+    // 3-D text to animated text: neither lighting nor form.
+    text3d->fUseLighting = true;
+    text3d->fForm = TLayerTextFormIzgib;
+    const int animForm = anim->mForm;
+    copyFrom(text3d, [](TKeyFrame&) {});
+    pasteTo(anim);
+    EXPECT_EQ(anim->mForm, animForm);
+}
+
+TEST_F(EditorKeyFrames, ResetAndDelete) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* rect = add<TVeyLayerRectangle>(slide);
+    TFormEditor& e = open();
+    show(e, slide, rect);
+    rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX] = 5;
+    answers = {kYes};
+    e.ButtonClearKeyFrameClick(e.ButtonClearKeyFrame);
+    EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX], 2.0);
+    EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleY], 2.0);
+
+    e.AddKeyFrame(rect);
+    e.AddKeyFrame(rect);
+    show(e, slide, rect);
+    ASSERT_EQ(e.ListBoxKeyFrames->count(), 3);
+    // Row 0 is never deleted, though the question is asked and recorded.
+    e.ListBoxKeyFrames->setCurrentRow(0);
+    const int records = e.HistoryManager->Count();
+    answers = {kYes};
+    e.ButtonDelKeyFrameClick();
+    EXPECT_EQ(rect->mKeyFrames.Count(), 3);
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1);
+    // The last row moves the selection up before it goes.
+    e.ListBoxKeyFrames->setCurrentRow(2);
+    answers = {kYes};
+    e.ButtonDelKeyFrameClick();
+    EXPECT_EQ(rect->mKeyFrames.Count(), 2);
+    EXPECT_EQ(e.ListBoxKeyFrames->currentRow(), 1);
+    // No keeps it.
+    answers = {kNo};
+    e.ButtonDelKeyFrameClick();
+    EXPECT_EQ(rect->mKeyFrames.Count(), 2);
+}
+
+TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    ASSERT_FALSE(e.UpdatingKeyFrame);
+    const int records = e.HistoryManager->Count();
+    for (int v : {10, 20, 30, 40, 50}) e.EditAlpha->Edit()->setText(QString::number(v) + QStringLiteral("%"));
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 1.0) << "nothing written yet";
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.5);
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "one snapshot for the burst";
+    // Retyping ("-" alone) schedules nothing.
+    e.EditRotate->SetText(QStringLiteral("-"));
+    EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
+    e.EditRotate->SetText(QStringLiteral("-5"));
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
+    e.EditRotate->SetText(QStringLiteral("0"));
+    // Position in per cent of the half screen.
+    e.EditPosLayerX->Edit()->setText(QStringLiteral("50"));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
+    EXPECT_NEAR(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 4.2, 1e-9);
+    // Shadow tick shows 80 %, untick 0 %.
+    e.CheckBoxShadow->click();
+    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("80%"));
+    e.CheckBoxShadow->click();
+    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("0%"));
+    // Filling the page schedules nothing.
+    e.TimerUpdateKeyFrame->stop();
+    e.UpdatingKeyFrame = true;
+    e.TrackBarAlphaShadow->setValue(33);
+    e.UpdatingKeyFrame = false;
+    EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
+    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("0%"));
+
+    // Between key frames: Yes adds one and writes into it.
+    e.AddKeyFrame(photo);
+    photo->mKeyFrames.SetCurrent(-1);
+    setBar(e, 0.4);
+    e.EditAlpha->Edit()->setText(QStringLiteral("30%"));
+    answers = {kYes};
+    e.ComponentsToKeyFrame();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.last(), QStringLiteral("Добавить ключевой кадр для данного времени?"));
+    ASSERT_EQ(photo->mKeyFrames.Count(), 3);
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.3);
+    // No selects the nearest and drops the edit.
+    photo->mKeyFrames.SetCurrent(-1);
+    setBar(e, 0.75);
+    e.EditAlpha->Edit()->setText(QStringLiteral("90%"));
+    e.TimerUpdateKeyFrame->stop();
+    answers = {kNo};
+    e.ComponentsToKeyFrame();
+    EXPECT_EQ(photo->mKeyFrames.Count(), 3);
+    EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
+}
+
+TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    auto* camera = add<TLayerCamera>(slide);
+    auto* text3d = add<TVeyLayer3DText>(slide);
+    auto* anim = add<TVeyLayerAnimText>(slide);
+    TFormEditor& e = open();
+    // Values the page can only show rounded survive being shown and written back.
+    TKeyFrame& k = *photo->mKeyFrames.GetCurrent();
+    for (int i = 0; i < SizeOfKeyFrameState; ++i) k.KeyFrameValue[size_t(i)] = 0.1234 * (i + 1);
+    k.KeyFrameValue[KeyFrameValueShadowColorW] = 0.4567;
+    k.KeyFrameValue[KeyFrameValueAlpha] = 0.6789;
+    k.KeyFrameValue[KeyFrameValueBorder] = 1.0777;
+    k.KeyFrameValue[KeyFrameValueShadowContur] = 1.3333;
+    photo->mCenterPosX = 0.3333f;
+    const auto before = k.KeyFrameValue;
+    show(e, slide, photo);
+    e.ComponentsToKeyFrame();
+    for (int i = 0; i < SizeOfKeyFrameState; ++i) EXPECT_EQ(k.KeyFrameValue[size_t(i)], before[size_t(i)]) << "value " << i;
+    EXPECT_FLOAT_EQ(photo->mCenterPosX, 0.3333f);
+    // An edited row takes the typed value; the rest stay.
+    e.EditAlpha->SetText(QStringLiteral("30%"));
+    e.EditRotateY->SetText(QStringLiteral("15°"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAlpha], 0.3);
+    EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAngleOYZ], -15);
+    EXPECT_EQ(k.KeyFrameValue[KeyFrameValueScaleX], before[KeyFrameValueScaleX]);
+
+    // Camera distance: 8 shows -50 %, 25 % stores -1.
+    camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ] = 8;
+    show(e, slide, camera);
+    EXPECT_EQ(e.EditCameraScaleZ->Text(), QStringLiteral("-50%"));
+    EXPECT_EQ(e.TrackBarCameraScaleZ->value(), -50);
+    e.EditCameraScaleZ->SetText(QStringLiteral("25%"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ], -1);
+
+    // 3-D text: border 1.08 shows 1 and stays; animated text's 1.5 stays.
+    text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.08;
+    show(e, slide, text3d);
+    EXPECT_EQ(e.EditSizeBorder->Text(), QStringLiteral("1%"));
+    e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.08);
+    anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.5;
+    show(e, slide, anim);
+    for (int i = 0; i < 3; ++i) e.ComponentsToKeyFrame();
+    EXPECT_DOUBLE_EQ(anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.5);
+}
+
+TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    e.EditAlpha->SetText(QStringLiteral("0%"));
+    e.EditAlpha->DownClick();
+    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("0%"));
+    e.EditKKContrast->SetText(QStringLiteral("0%"));
+    e.EditKKContrast->DownClick();
+    EXPECT_EQ(e.EditKKContrast->Text(), QStringLiteral("-1%"));
+    e.EditRotate->SetText(QStringLiteral("0°"));
+    e.EditRotate->DownClick();
+    EXPECT_EQ(e.EditRotate->Text(), QStringLiteral("-1°"));
+    e.EditAlpha->SetText(QStringLiteral("100%"));
+    e.EditAlpha->UpClick();
+    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("100%"));
+    e.EditScaleX->SetText(QStringLiteral("5000%")); // no range
+    e.EditScaleX->UpClick();
+    EXPECT_EQ(e.EditScaleX->Text(), QStringLiteral("5001%"));
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "a step is a change";
+    e.TimerUpdateKeyFrame->stop();
+    e.TrackBarCameraRotate->setValue(-45);
+    EXPECT_EQ(e.EditCameraRotate->Text(), QStringLiteral("-45°"));
+    e.TrackBarKKVibrance->setValue(12);
+    EXPECT_EQ(e.EditKKVibrance->Text(), QStringLiteral("12%"));
+}
+
+TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto rect = std::make_unique<TVeyLayerRectangle>();
+    rect->BackgroundData->SingleColor = 0x0000FF; // red in the low byte
+    rect->UpdateTexture(SlideContainer.get(), true);
+    auto* r = add(slide, std::move(rect));
+    TFormEditor& e = open();
+    show(e, slide, r);
+    // The middle of the red run on the middle row of the slide's viewport.
+    auto redCentre = [&] {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int y = frame.height() - t.mY - t.mHeight / 2;
+        int sum = 0, count = 0;
+        for (int x = t.mX; x < t.mX + t.mWidth; ++x) {
+            if (!frame.valid(x, y)) continue;
+            const QColor c = frame.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) sum += x, ++count;
+        }
+        return count ? double(sum) / count - t.mX : -1.0;
+    };
+    ASSERT_TRUE(waitFor([&] { return nextFrame() && redCentre() > 0; })) << "the rectangle is drawn";
+    const double before = redCentre();
+    const int width = e.RenderThread->mWidth;
+    e.EditPosLayerX->Edit()->setText(QStringLiteral("10"));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
+    EXPECT_NEAR(r->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 0.84, 1e-9);
+    EXPECT_TRUE(waitFor([&] {
+        e.RenderThread->renderOneFrameAndStop();
+        return nextFrame() && redCentre() > before + width * 0.02;
+    })) << "moved right: " << before << " -> " << redCentre() << " of " << width;
+}
+
+TEST_F(EditorKeyFrames, ToolState) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* camera = add<TLayerCamera>(slide);
+    auto* a = add<TVeyLayerImage>(slide);
+    auto* b = add<TVeyLayerImage>(slide);
+    add<TLayerRamka>(slide);
+    TFormEditor& e = open();
+    e.LayerListRow = [] { return 0; };
+    auto indexOf = [&](TLayer* L) {
+        for (int i = 0; i < slide->Count(); ++i)
+            if (slide->GetItems(i) == L) return i;
+        return -1;
+    };
+    ASSERT_EQ(indexOf(camera), 1);
+    ASSERT_LT(indexOf(a), indexOf(b));
+    select(slide, b); // just under the frame
+    e.UpdateButtonsState();
+    EXPECT_FALSE(e.ButtonMoveTop->isEnabled());
+    EXPECT_TRUE(e.ButtonMoveBottom->isEnabled());
+    select(slide, a); // position 2, above the camera
+    e.UpdateButtonsState();
+    EXPECT_TRUE(e.ButtonMoveTop->isEnabled());
+    EXPECT_FALSE(e.ButtonMoveBottom->isEnabled());
+    EXPECT_TRUE(e.ButtonDelete->isEnabled());
+
+    slide->UseCamera = true;
+    e.UpdateCameraModeControls(false);
+    EXPECT_FALSE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageSlide)));
+    EXPECT_FALSE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageLayer)));
+    EXPECT_TRUE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageAnimation)));
+    EXPECT_TRUE(e.PageControl->tabBar()->styleSheet().contains(QStringLiteral("150px")));
+    // The caption, or its hint when the tool bar is too narrow for it.
+    const QString caption = e.ButtonCameraMode->text().isEmpty() ? e.ButtonCameraMode->toolTip() : e.ButtonCameraMode->text();
+    EXPECT_EQ(caption, QStringLiteral("Управление слоями"));
+    e.UpdateButtonsState();
+    EXPECT_FALSE(e.ButtonAddLayer->isEnabled());
+    slide->UseCamera = false;
+    e.UpdateCameraModeControls(false);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide);
+
+    e.PanelPlayerTop->setFixedWidth(700);
+    e.PanelPlayerTopResize();
+    EXPECT_EQ(e.ButtonCameraMode->width(), 40);
+    EXPECT_EQ(e.ButtonCameraMode->toolTip(), QStringLiteral("Управление камерой"));
+    EXPECT_EQ(e.ButtonSnowMode->width(), 40);
+    EXPECT_EQ(e.ButtonAddLayer->width(), 152);
+    EXPECT_FALSE(e.ButtonAddLayer->text().isEmpty());
+
+    // The rightmost 80 pixels of row 0 select it without a time edit.
+    e.AddKeyFrame(a);
+    show(e, slide, a);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.ListBoxKeyFrames->setCurrentRow(0);
+    const QRect row0 = e.ListBoxKeyFrames->visualItemRect(e.ListBoxKeyFrames->item(0));
+    QCursor::setPos(e.ListBoxKeyFrames->viewport()->mapToGlobal(QPoint(row0.right() - 10, row0.center().y())));
+    e.ListBoxKeyFramesClick(e.ListBoxKeyFrames);
+    EXPECT_EQ(a->mKeyFrames.getSelection(), 0);
+    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+}
+
+TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
+    TSlide* slide = slideWithBackground(2.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    e.ButtonPlayClick(e.ButtonPlay);
+    answers.clear();
+    for (int i = 0; i < 200; ++i) {
+        photo->mKeyFrames.SetCurrent(photo->mKeyFrames.Count() - 1);
+        e.AddKeyFrame(photo);
+        if (i % 3 == 0) {
+            answers = {kYes};
+            e.ButtonClearKeyFrameClick(e.ButtonClearKeyFrame);
+        }
+        if (photo->mKeyFrames.Count() > 4) {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            photo->mKeyFrames.Delete(1);
+        }
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(nextFrame());
+}
+
+} // namespace

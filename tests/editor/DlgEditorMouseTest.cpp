@@ -1,0 +1,616 @@
+// Working in the slide editor's preview with its real render thread on
+// headless EGL: the hover cursors, the drag and its one snapshot, presses
+// that do not drag, the key-frame question, arrow keys on an injected clock,
+// aligning; the layer clipboard across editor runs and its commands; zoom,
+// turns, the position arrows, camera mode and the text size box.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "ImageButton.h"
+#include "KeyFrameRects.h"
+#include "LayerCamera.h"
+#include "LayerFactories.h"
+#include "LayerMask.h"
+#include "LayerSelected.h"
+#include "QzSpinEdit.h"
+#include "SlideAnimation.h"
+#include "TextData.h"
+#include "VeyMessageDialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+#include <QImage>
+#include <QRect>
+
+#include <mutex>
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+// ---- cursors --------------------------------------------------------------------------------
+
+TEST(EditorMouseCursors, SizingCursorsTurnWithTheFrameBySector) {
+    const Qt::CursorShape F = Qt::SizeFDiagCursor, B = Qt::SizeBDiagCursor, V = Qt::SizeVerCursor,
+                          H = Qt::SizeHorCursor;
+    struct Row {
+        int Code;
+        double Angle;
+        Qt::CursorShape Cursor;
+    };
+    const Row rows[] = {
+        {2, 0, F},      {5, 180, F},   {3, 0, B},     {4, -180, B},  {6, 0, V},    {7, 10, V},    {8, 0, H},
+        {9, -20, H},    {2, 45, V},    {3, 45, H},    {6, 45, B},    {8, 45, F},   {2, -135, V},  {2, -45, H},
+        {3, -45, V},    {6, 135, F},   {8, -45, B},   {2, 90, B},    {6, -90, H},  {8, 100, V},   {3, 90, F},
+        // The sector bounds themselves belong to no sector.
+        {2, 22, F},     {2, 67, F},    {2, 113, F},   {2, 157, F},   {2, -22, F},  {2, -67, F},   {2, -113, F},
+        {2, -157, F},   {2, 22.5, V},  {2, 66.9, V},  {2, 67.1, B},  {2, 112.9, B}, {2, 113.1, H}, {2, 156.9, H},
+    };
+    for (const Row& row : rows) {
+        Qt::CursorShape cursor = Qt::BlankCursor;
+        ASSERT_TRUE(TFormEditor::HoverCursor(row.Code, row.Angle, cursor));
+        EXPECT_EQ(cursor, row.Cursor) << "code " << row.Code << " at " << row.Angle;
+    }
+    const std::pair<int, Qt::CursorShape> others[] = {
+        {0, Qt::ArrowCursor}, {10, Qt::ArrowCursor}, {1, Qt::SizeAllCursor}, {11, Qt::PointingHandCursor}};
+    for (const auto& [code, shape] : others) {
+        Qt::CursorShape cursor = Qt::BlankCursor;
+        ASSERT_TRUE(TFormEditor::HoverCursor(code, 45, cursor));
+        EXPECT_EQ(cursor, shape) << "code " << code;
+    }
+    Qt::CursorShape kept = Qt::BlankCursor;
+    EXPECT_FALSE(TFormEditor::HoverCursor(12, 0, kept)) << "route points leave the cursor";
+    EXPECT_FALSE(TFormEditor::HoverCursor(15, 0, kept));
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+class EditorMouse : public EditorFixture {
+protected:
+    QString picture(const QString& Name, QColor Colour) {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Colour);
+        const QString file = dir.file(Name);
+        image.save(file);
+        return file;
+    }
+    // A red photo fitted at 0.3 of the preview, on a slide with a background.
+    TVeyLayerImage* openWithPhoto(QColor Colour = Qt::red) {
+        TSlide* slide = slideWithBackground(2.0);
+        open();
+        TVeyLayerImage* photo =
+            AddImageLayer(1, slide, picture(QStringLiteral("photo.png"), Colour), false, fpmFit, nullptr, 0.3f);
+        EXPECT_TRUE(photo);
+        EXPECT_TRUE(waitFor([&] {
+            redraw();
+            return area(Colour).width() > 20;
+        })) << "the photo's texture is loaded and drawn";
+        return photo;
+    }
+    TSlide* slide() const { return SlideContainer->getCurrentSlide(); }
+    template <class T>
+    T* addLayer() {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        auto made = std::make_unique<T>();
+        T* layer = made.get();
+        slide()->Add(std::move(made));
+        return layer;
+    }
+    int indexOf(const TLayer* Layer) const { return slide()->IndexOf(Layer); }
+    void select(const TLayer* Layer) {
+        SlideContainer->setSelectedLayer(Layer ? indexOf(Layer) : -1);
+        redraw();
+    }
+    // One fresh frame from the stopped render thread.
+    void redraw() {
+        for (int i = 0; i < 2; ++i) {
+            const int64_t before = editor->FramesToPanel();
+            editor->RenderThread->renderOneFrameAndStop();
+            ASSERT_TRUE(waitFor([&] { return editor->FramesToPanel() > before; }));
+        }
+    }
+    int records() const { return editor->HistoryManager->Count(); }
+    // Where the frame shows Colour.
+    QRect area(QColor Colour) const {
+        const QImage frame = editor->PanelPlayer->Frame();
+        QRect found;
+        for (int y = 0; y < frame.height(); y += 2)
+            for (int x = 0; x < frame.width(); x += 2)
+                if (colourDistance(frame.pixelColor(x, y), Colour) < 60) found |= QRect(x, y, 1, 1);
+        return found;
+    }
+    void setTime(double Seconds) {
+        ContextTimers[1]->SetTime(Seconds);
+        redraw();
+    }
+    TKeyFrame* firstKeyFrame(TLayer* Layer) { return Layer->mKeyFrames.GetItems(0); }
+};
+
+TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    ASSERT_EQ(e.PanelPlayer->Frame().size(), e.PanelPlayer->size());
+    select(photo);
+    const QRect before = area(Qt::red);
+    ASSERT_TRUE(before.width() > 60 && before.height() > 30) << "the photo is drawn";
+    const QPoint press = before.center() + QPoint(-before.width() / 4, before.height() / 5);
+    const int start = records();
+    e.PanelPlayerMouseDown(Qt::LeftButton, press);
+    EXPECT_TRUE(e.mWasMouseDown);
+    EXPECT_EQ(records(), start) << "the press alone records nothing";
+    EXPECT_TRUE(asked.isEmpty());
+    e.PanelPlayerMouseMove(press + QPoint(50, 0));
+    EXPECT_EQ(records(), start + 1) << "the first move records the snapshot";
+    e.PanelPlayerMouseMove(press + QPoint(100, 0));
+    EXPECT_EQ(records(), start + 1) << "one snapshot per drag";
+    ASSERT_TRUE(nextFrame());
+    ASSERT_TRUE(nextFrame());
+    e.PanelPlayerMouseUp(Qt::LeftButton, press + QPoint(100, 0));
+    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_TRUE(e.IsModified);
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); })) << "the release stops the thread";
+    redraw();
+    const QRect after = area(Qt::red);
+    EXPECT_NEAR(after.left() - before.left(), 100, 4);
+    EXPECT_NEAR(after.top(), before.top(), 3);
+    // The snapshot holds the photo where the drag began.
+    e.HistoryManager->Undo();
+    redraw();
+    EXPECT_NEAR(area(Qt::red).left(), before.left(), 3);
+}
+
+TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    const QRect shown = area(Qt::red);
+    const int start = records();
+    const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
+    e.PanelPlayerMouseDown(Qt::LeftButton, inside);
+    e.PanelPlayerMouseMove(inside);
+    e.PanelPlayerMouseUp(Qt::LeftButton, inside);
+    EXPECT_EQ(records(), start) << "press and release in place";
+    EXPECT_FALSE(e.IsModified);
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
+
+    e.mSelectedUpdate = 0;
+    e.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
+    EXPECT_EQ(slide()->getSelected(), -1) << "empty space deselects";
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    EXPECT_TRUE(e.RenderThread->isStopped()) << "no drag, so the thread is not started";
+    e.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
+    EXPECT_EQ(records(), start);
+}
+
+TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    const QRect shown = area(Qt::red);
+    select(nullptr);
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    e.PanelPlayerMouseUp(Qt::LeftButton, shown.center());
+    e.ButtonPlayClick(e.ButtonPlay);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(slide()->getSelected(), -1);
+    EXPECT_FALSE(e.mWasMouseDown);
+    (void)photo;
+}
+
+TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    const QRect shown = area(Qt::red);
+    setTime(1.0); // the photo's only key frame is at 0
+    ASSERT_EQ(photo->mKeyFrames.GetCurrent(), nullptr);
+    answers = {IDNO};
+    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    ASSERT_EQ(asked, QStringList{QStringLiteral("Добавить ключевой кадр для данного времени?")});
+    EXPECT_EQ(slide()->getSelected(), indexOf(photo)) << "No selects the layer";
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
+    EXPECT_FALSE(e.IsModified);
+
+    select(nullptr);
+    answers = {IDYES};
+    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(slide()->getSelected(), indexOf(photo));
+    EXPECT_TRUE(e.IsModified) << "Yes adds a key frame";
+    EXPECT_FALSE(e.mWasMouseDown);
+}
+
+TEST_F(EditorMouse, ArrowKeysNudgeByAFixedStepWithAtMostOneSnapshotPerFourSeconds) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    uint32_t now = 500000;
+    e.ArrowClock = [&now] { return now; };
+    const double x0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    const double y0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY];
+    const int start = records();
+    int events = 0;
+    // Ten seconds of key repeat, one event every 40 ms.
+    for (; now <= 510000; now += 40, ++events) e.PanelPlayerKeyDown(Qt::Key_Right);
+    EXPECT_EQ(records(), start + 3);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.05 * events, 1e-9);
+    e.PanelPlayerKeyDown(Qt::Key_Up);
+    e.PanelPlayerKeyDown(Qt::Key_Up);
+    e.PanelPlayerKeyDown(Qt::Key_Down);
+    e.PanelPlayerKeyDown(Qt::Key_Left);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY], y0 - 0.05, 1e-9);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.05 * (events - 1), 1e-9);
+    e.PanelPlayerKeyDown(Qt::Key_A);
+    EXPECT_EQ(records(), start + 3);
+    EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TLayer* background = slide()->GetItems(0);
+    ASSERT_EQ(background->name, QStringLiteral("background"));
+    SlideContainer->setSelectedLayer(0);
+    const double bx = firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX];
+    const int start = records();
+    e.PanelPlayerKeyDown(Qt::Key_Right);
+    EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
+
+    select(photo);
+    setTime(1.0);
+    const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    e.PanelPlayerKeyDown(Qt::Key_Right);
+    EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
+    EXPECT_EQ(records(), start);
+    EXPECT_FALSE(e.IsModified);
+}
+
+TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    SetKeyFrameNewPositionRelative(photo, TFloatRect{0.1, 0.2, 0.4, 0.5}, 0);
+    redraw();
+    QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
+    QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
+    ASSERT_TRUE(right && centre);
+    const int start = records();
+    right->trigger();
+    EXPECT_EQ(records(), start + 1);
+    const TKeyFrame* frame = firstKeyFrame(photo);
+    EXPECT_TRUE(frame->IsFoundNewPosition);
+    EXPECT_NEAR(frame->NewPosition.Left, 0.68, 1e-3);
+    EXPECT_NEAR(frame->NewPosition.Right, 0.98, 1e-3);
+    EXPECT_NEAR(frame->NewPosition.Top, 0.2, 1e-3);
+    redraw();
+    const TAABB2 box = SlideContainer->mSlideAnimation[1]->mBox;
+    EXPECT_NEAR(photo->GetCurrentPosition(box).Left, 0.68, 5e-3) << "the thread placed it there";
+    centre->trigger();
+    EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Left, 0.35, 5e-3);
+    EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
+}
+
+// ---- the clipboard ----------------------------------------------------------------------
+
+class EditorClipboard : public EditorMouse {
+protected:
+    void TearDown() override {
+        LayerClipboard.reset();
+        EditorMouse::TearDown();
+    }
+};
+
+TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNothing) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    LayerClipboard.reset();
+    int start = records();
+    e.ButtonPasteClick();
+    EXPECT_EQ(records(), start) << "an empty clipboard";
+    select(photo);
+    e.ButtonCopyClick();
+    ASSERT_TRUE(LayerClipboard);
+    const int count = slide()->Count();
+    start = records();
+    e.ButtonPasteClick();
+    TLayer* first = SlideContainer->GetCurrentLayer();
+    e.ButtonPasteClick();
+    TLayer* second = SlideContainer->GetCurrentLayer();
+    ASSERT_EQ(slide()->Count(), count + 2);
+    EXPECT_EQ(records(), start + 2);
+    ASSERT_TRUE(first && second && first != second && first != photo);
+    EXPECT_NE(first->mUniqueId, second->mUniqueId);
+    EXPECT_NE(first->mUniqueId, photo->mUniqueId);
+    EXPECT_NE(first->ID, second->ID);
+    EXPECT_EQ(second->renderLevel, first->renderLevel + 1);
+    EXPECT_GT(first->renderLevel, photo->renderLevel);
+    EXPECT_TRUE(e.IsModified);
+    // Select nothing: copying clears the clipboard.
+    select(nullptr);
+    e.ButtonCopyClick();
+    EXPECT_FALSE(LayerClipboard);
+}
+
+TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    auto* mask = addLayer<TVeyLayerMask>();
+    mask->addLayer(photo->mUniqueId);
+    select(mask);
+    e.ButtonCopyClick();
+    e.ButtonPasteClick();
+    auto* pasted = dynamic_cast<TVeyLayerMask*>(SlideContainer->GetCurrentLayer());
+    ASSERT_TRUE(pasted && pasted != mask);
+    EXPECT_TRUE(pasted->mLayersIds.empty());
+    EXPECT_TRUE(mask->hasId(photo->mUniqueId));
+
+    select(photo);
+    answers = {IDYES};
+    e.ButtonDeleteClick(e.ButtonDelete);
+    EXPECT_EQ(indexOf(photo), -1);
+    EXPECT_TRUE(mask->mLayersIds.empty()) << "the mask forgets the deleted layer";
+}
+
+TEST_F(EditorClipboard, CutNeverAsksDeleteAlwaysAsksAndNoKeepsTheLayer) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TLayer* snow = addLayer<TVeyLayerSnow>();
+    SlideContainer->setSelectedLayer(indexOf(snow));
+    int start = records();
+    answers = {IDNO};
+    e.ButtonDeleteClick(e.ButtonDelete);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Удалить текущий эффект для слайда?")});
+    EXPECT_GE(indexOf(snow), 0);
+    EXPECT_EQ(records(), start) << "No records nothing";
+
+    select(photo);
+    answers = {IDNO};
+    e.ButtonDeleteClick(e.ButtonDelete);
+    EXPECT_EQ(asked.last(), QStringLiteral("Удалить текущий выделенный слой?"));
+    EXPECT_GE(indexOf(photo), 0);
+
+    asked.clear();
+    e.ButtonCutClick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(indexOf(photo), -1);
+    EXPECT_EQ(records(), start + 1);
+    ASSERT_TRUE(LayerClipboard);
+    e.ButtonPasteClick();
+    EXPECT_TRUE(dynamic_cast<TVeyLayerImage*>(SlideContainer->GetCurrentLayer()));
+}
+
+TEST_F(EditorClipboard, ALayerCopiedInOneRunDrawsWhenPastedInTheNext) {
+    TVeyLayerImage* photo = openWithPhoto(Qt::green);
+    select(photo);
+    editor->ButtonCopyClick();
+    editor->ButtonDeleteClick(nullptr);
+    redraw();
+    ASSERT_TRUE(area(Qt::green).isEmpty());
+    editor->hide(); // hiding the editor empties context 1's textures
+    editor.reset();
+    open();
+    editor->ButtonPasteClick();
+    ASSERT_TRUE(SlideContainer->GetCurrentLayer());
+    ASSERT_TRUE(waitFor([&] {
+        redraw();
+        return area(Qt::green).width() > 60;
+    })) << "the pasted picture draws";
+}
+
+TEST_F(EditorClipboard, ACopyStillDrawsAfterItsOriginalIsDeleted) {
+    TVeyLayerImage* photo = openWithPhoto(Qt::blue);
+    select(photo);
+    editor->ButtonCopyClick();
+    editor->ButtonPasteClick();
+    TLayer* copy = SlideContainer->GetCurrentLayer();
+    ASSERT_TRUE(copy && copy != photo);
+    select(photo);
+    editor->ButtonDeleteClick(nullptr);
+    ASSERT_EQ(indexOf(photo), -1);
+    ASSERT_GE(indexOf(copy), 0);
+    ASSERT_TRUE(waitFor([&] {
+        redraw();
+        return area(Qt::blue).width() > 60;
+    })) << "the copy keeps its own texture";
+}
+
+// ---- transforms and camera mode ---------------------------------------------------------
+
+class EditorTransforms : public EditorMouse {};
+
+TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    TKeyFrame* k = firstKeyFrame(photo);
+    k->KeyFrameValue[KeyFrameValueScaleX] = 79;
+    k->KeyFrameValue[KeyFrameValueScaleY] = 85;
+    const int start = records();
+    e.ButtonImageZoomInClick();
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], 79);
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleY], 85);
+    EXPECT_EQ(records(), start + 1);
+    k->KeyFrameValue[KeyFrameValueScaleX] = 2;
+    k->KeyFrameValue[KeyFrameValueScaleY] = 1;
+    e.ButtonImageZoomInClick();
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 2.16, 1e-9);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], 1.08, 1e-9);
+    k->KeyFrameValue[KeyFrameValueScaleX] = 0.21;
+    k->KeyFrameValue[KeyFrameValueScaleY] = 3;
+    e.ButtonImageZoomOutClick();
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 0.21 / 1.08, 1e-9);
+    e.ButtonImageZoomOutClick();
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 0.21 / 1.08, 1e-9) << "stops once at or below 0.2";
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], 3 / 1.08, 1e-9);
+    EXPECT_EQ(records(), start + 4);
+    // Without a selection nothing is recorded.
+    select(nullptr);
+    e.ButtonImageZoomOutClick();
+    EXPECT_EQ(records(), start + 4);
+}
+
+TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    struct Row {
+        double From, Left, Right;
+    };
+    const Row rows[] = {{45, -90, 90}, {-45, -90, 90}, {90, 0, 180}, {0, -90, 90}, {-135, -180, 0}, {179.6, 90, 270}};
+    double& angle = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueAngleOXY];
+    for (const Row& row : rows) {
+        angle = row.From;
+        e.ButtonRotateImage1Click();
+        EXPECT_EQ(angle, row.Left) << "left from " << row.From;
+        angle = row.From;
+        e.ButtonRotateImage2Click();
+        EXPECT_EQ(angle, row.Right) << "right from " << row.From;
+    }
+    firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX] = 3;
+    firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueScaleY] = 2;
+    e.ButtonResetImageZoomClick();
+    EXPECT_EQ(angle, 0);
+    EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], 0);
+    EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueScaleY], 1);
+}
+
+TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    // The edits belong to the key-frame area; the test makes any it lacks.
+    auto edit = [&](const char* Name) {
+        auto* found = e.findChild<TsQzDecimalSpinEdit*>(QLatin1String(Name));
+        if (!found) {
+            found = new TsQzDecimalSpinEdit(&e);
+            found->setObjectName(QLatin1String(Name));
+            found->SetMinValue(-999);
+            found->SetMaxValue(999);
+        }
+        found->SetValue(10.0);
+        return found;
+    };
+    TsQzDecimalSpinEdit *lx = edit("EditPosLayerX"), *ly = edit("EditPosLayerY"), *cx = edit("EditPosCameraX"),
+                        *cy = edit("EditPosCameraY"), *px = edit("EditParticlesLayerX"),
+                        *py = edit("EditParticlesLayerY");
+    auto click = [&](const char* Name) {
+        QObject sender;
+        sender.setObjectName(QLatin1String(Name));
+        e.ButtonCameraTopClick(&sender);
+    };
+    click("ButtonLayerTop");
+    click("ButtonLayerRight");
+    click("ButtonLayerRight");
+    EXPECT_DOUBLE_EQ(ly->Value(), 6.0);
+    EXPECT_DOUBLE_EQ(lx->Value(), 18.0);
+    click("ButtonCameraBottom");
+    click("ButtonCameraLeft");
+    EXPECT_DOUBLE_EQ(cy->Value(), 14.0);
+    EXPECT_DOUBLE_EQ(cx->Value(), 6.0);
+    click("ButtonParticlesLeft");
+    EXPECT_DOUBLE_EQ(px->Value(), 6.0);
+    click("ButtonCameraCenter");
+    EXPECT_DOUBLE_EQ(cx->Value(), 0.0);
+    EXPECT_DOUBLE_EQ(cy->Value(), 0.0);
+    EXPECT_DOUBLE_EQ(lx->Value(), 18.0) << "the layer's group keeps its values";
+    EXPECT_DOUBLE_EQ(py->Value(), 10.0);
+    e.UpdatingKeyFrame = true;
+    click("ButtonLayerTop");
+    EXPECT_DOUBLE_EQ(ly->Value(), 6.0) << "nothing while the edits are being filled";
+    e.UpdatingKeyFrame = false;
+}
+
+TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWithoutARecord) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    auto* camera = addLayer<TLayerCamera>();
+    const int count = slide()->Count();
+    const int start = records();
+    e.ButtonCameraModeClick(false);
+    EXPECT_TRUE(slide()->UseCamera.load());
+    EXPECT_EQ(slide()->Count(), count) << "no second camera";
+    EXPECT_EQ(SlideContainer->GetCurrentLayer(), camera);
+    EXPECT_EQ(records(), start + 1);
+
+    // The record was taken before camera mode: undoing it leaves the mode
+    // through the window without a record of its own, which would have cut
+    // off the redo.
+    e.HistoryManager->Undo();
+    EXPECT_FALSE(slide()->UseCamera.load());
+    EXPECT_TRUE(e.HistoryManager->RedoActive());
+    e.HistoryManager->Redo();
+    EXPECT_TRUE(slide()->UseCamera.load());
+    EXPECT_EQ(SlideContainer->GetCurrentLayer(), camera);
+    const int afterRedo = records();
+    e.HistoryManager->Undo();
+    EXPECT_EQ(records(), afterRedo);
+
+    e.ButtonCameraModeClick(false);
+    ASSERT_TRUE(slide()->UseCamera.load());
+    e.ButtonCameraModeClick(false);
+    EXPECT_FALSE(slide()->UseCamera.load());
+    EXPECT_GE(slide()->FoundCameraLayer(), 0) << "turning it off keeps the camera";
+    EXPECT_EQ(SlideContainer->GetCurrentLayer(), nullptr);
+
+    e.UpdatingCamera = true;
+    e.ButtonCameraModeClick(false);
+    EXPECT_FALSE(slide()->UseCamera.load());
+    e.UpdatingCamera = false;
+}
+
+TEST_F(EditorTransforms, CameraModeInASlideWithoutCameraAddsOne) {
+    openWithPhoto();
+    ASSERT_EQ(slide()->FoundCameraLayer(), -1);
+    editor->ButtonCameraModeClick(false);
+    const int camera = slide()->FoundCameraLayer();
+    ASSERT_GE(camera, 0);
+    EXPECT_EQ(slide()->getSelected(), camera);
+    editor->PanelPlayerDblClick(editor->PanelPlayer);
+    EXPECT_FALSE(slide()->UseCamera.load()) << "a double click leaves camera mode";
+}
+
+TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
+    slideWithBackground(2.0);
+    open();
+    TVeyLayerText* text = AddTextLayer(slide(), QStringLiteral("Size"), nullptr);
+    ASSERT_TRUE(text);
+    redraw();
+    select(text);
+    TFormEditor& e = *editor;
+    if (!e.ComboBoxTextSize) e.ComboBoxTextSize = new QComboBox(&e);
+    e.ComboBoxTextSize->setEditable(true);
+    TKeyFrame* k = firstKeyFrame(text);
+    const TFloatRect r = text->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
+    ASSERT_GT(text->mHeight, 0u);
+    const float shown = float(std::abs(r.Bottom - r.Top)) * (text->TextData->GetFontHeigthSize() / float(text->mHeight)) * 120.0f;
+    ASSERT_GT(shown, 2.0f);
+    const double sx = k->KeyFrameValue[KeyFrameValueScaleX];
+    const auto choose = [&](int Size) {
+        e.UpdatingText = true; // set the text without its change event
+        e.ComboBoxTextSize->setEditText(QString::number(Size));
+        e.UpdatingText = false;
+        e.ComboBoxTextSizeChange();
+    };
+    const int start = records();
+    choose(int(std::lround(shown)));
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "the size already shown";
+    EXPECT_EQ(records(), start + 1);
+    choose(int(std::lround(shown * 2)));
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], sx * std::lround(shown * 2) / shown, sx * 1e-4);
+    EXPECT_EQ(records(), start + 2);
+    // A text without a texture has no shown size to divide by.
+    const double scaled = k->KeyFrameValue[KeyFrameValueScaleY];
+    const uint32_t height = text->mHeight;
+    text->mHeight = 0;
+    choose(30);
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleY], scaled);
+    EXPECT_TRUE(std::isfinite(k->KeyFrameValue[KeyFrameValueScaleY]));
+    text->mHeight = height;
+    choose(1);
+    EXPECT_EQ(records(), start + 3) << "sizes of 1 and below are refused";
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+# Area "add": the add menus, the duplicate, the slide-layer and light-leak
+# frames, the glow help and the show and hide animation chooser, with the
+# editor's render thread on headless EGL (label gl).
+wc_add_test(DlgEditorAddLayersTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorAddLayersTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# Videos and animated GIFs play through the program's own libraries.
+foreach(dep Clipdeck Framedeck wc_resources)
+    if(TARGET wctests_editor_gui AND TARGET ${dep})
+        add_dependencies(wctests_editor_gui ${dep})
+    endif()
+endforeach()
