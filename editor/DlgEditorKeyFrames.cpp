@@ -30,9 +30,11 @@
 #include "SlideShowSettings.h"
 #include "TemplateInfo.h"
 #include "VeyEffectLayers.h"
+#include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,3 +9,7 @@ target_include_directories(DlgEditorSaveRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tes
 if(TARGET wctests_editor_gui AND TARGET PictavioPRO)
     add_dependencies(wctests_editor_gui PictavioPRO)
 endif()
+# The main road end to end: New, a rectangle added and dragged, Save, Edit.
+wc_add_test(DlgEditorRoadTest.cpp GUI LIBS wc_app LABELS gl)
+target_include_directories(DlgEditorRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorRoadTest)
