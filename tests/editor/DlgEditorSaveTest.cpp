@@ -140,6 +140,20 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
     EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1")}) << "the slide is put back";
 }
 
+TEST_F(EditorSave, ASlideOfTheShowKeepsItsThumbnailAndClosesWithoutATemplate) {
+    TSlide* slide = slideWithBackground(2.0);
+    host.Frames.assign(1, false);
+    TFormEditor& e = open();
+    e.ButtonSave->click();
+    EXPECT_EQ(openNameDialogs(), 0);
+    EXPECT_EQ(e.result(), erSaved);
+    EXPECT_TRUE(fitsInto(previewSize(slide), 154, 88));
+    EXPECT_EQ(host.calls(QStringLiteral("Invalidate")).size(), 1) << "the timeline shows the new thumbnail";
+    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")});
+    EXPECT_FALSE(QDir(userTransitions()).exists());
+    EXPECT_FALSE(QDir(userSlides()).exists());
+}
+
 TEST_F(EditorSave, AddToTemplatesWritesAUserSlideTemplateAndShowsThePage) {
     TSlide* slide = slideWithBackground(2.0);
     TFormEditor& e = open();
