@@ -117,7 +117,8 @@ public:
     void FormShow();
     void FormHide();
     // Whether the window may close with ModalResult (2 for the close box);
-    // may change it (a save answers 1).
+    // a Yes to the question saves, and a save that was written has already
+    // closed the window with 1.
     bool FormCloseQuery(int& ModalResult);
     // Closes with ModalResult after FormCloseQuery allowed it.
     void CloseWith(int ModalResult);

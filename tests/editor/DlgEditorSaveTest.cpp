@@ -92,6 +92,33 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     EXPECT_EQ(TFormEditor::Tag(e.ButtonSave), 0);
 }
 
+TEST_F(EditorSave, YesToTheCloseQuestionSavesAndClosesOnceOrStaysWhenNothingWasWritten) {
+    // Yes, and the transition's name is already taken by a plain file.
+    ASSERT_TRUE(QDir().mkpath(userTransitions()));
+    QFile taken(userTransitions() + QStringLiteral("Taken"));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    TFormEditor& e = openTransition();
+    int finished = 0;
+    QObject::connect(&e, &QDialog::finished, [&finished] { ++finished; });
+    e.IsModified = true;
+    answers << 6;
+    answerNameDialog(QStringLiteral("Taken"));
+    e.CloseWith(erClosed);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Переход был изменен. Сохранить изменения?"), MSG_ERR_SAVE_TEMPLATE}));
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(finished, 0);
+    // Yes again, with a free name.
+    asked.clear();
+    answers << 6;
+    answerNameDialog(QStringLiteral("Wave"));
+    e.CloseWith(erClosed);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Переход был изменен. Сохранить изменения?")});
+    EXPECT_EQ(e.result(), erSaved);
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(QFileInfo::exists(userTransitions() + QStringLiteral("Wave/Template.tmpfs")));
+}
+
 TEST_F(EditorSave, ACancelledNameLeavesTheEditorOpenAndSaveUsable) {
     TFormEditor& e = openTransition();
     answerNameDialog(QString());
