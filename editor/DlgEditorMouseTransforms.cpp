@@ -49,6 +49,38 @@ void StepSpinEdit(TsQzSpinEdit* Edit, int Step) {
 } // namespace
 
 void TFormEditor::createTransformCommands() {
+    // The arrow and angle buttons the key-frame panels hold: what each one
+    // does is told by its hint, and the angle buttons by their Tag.
+    struct TArrow {
+        const char* Name;
+        const char* Text;
+        const char* Hint;
+        int Tag;
+    };
+    static const TArrow arrows[] = {
+        {"ButtonLayerTop", "↑", "Сдвинуть вверх", -1},       {"ButtonLayerBottom", "↓", "Сдвинуть вниз", -1},
+        {"ButtonLayerLeft", "←", "Сдвинуть влево", -1},      {"ButtonLayerRight", "→", "Сдвинуть вправо", -1},
+        {"ButtonLayerCenter", "○", "Сбросить", -1},          {"ButtonCameraTop", "↑", "Сдвинуть вверх", -1},
+        {"ButtonCameraBottom", "↓", "Сдвинуть вниз", -1},    {"ButtonCameraLeft", "←", "Сдвинуть влево", -1},
+        {"ButtonCameraRight", "→", "Сдвинуть вправо", -1},   {"ButtonCameraCenter", "○", "Сбросить", -1},
+        {"ButtonParticlesTop", "↑", "Сдвинуть вверх", -1},   {"ButtonParticlesBottom", "↓", "Сдвинуть вниз", -1},
+        {"ButtonParticlesLeft", "←", "Сдвинуть влево", -1},  {"ButtonParticlesRight", "→", "Сдвинуть вправо", -1},
+        {"ButtonParticlesCenter", "○", "Сбросить", -1},      {"ButtonShadow1", "↑", "Сдвинуть вверх", -1},
+        {"ButtonShadow2", "↓", "Сдвинуть вниз", -1},         {"ButtonShadow3", "←", "Сдвинуть влево", -1},
+        {"ButtonShadow4", "→", "Сдвинуть вправо", -1},       {"ButtonRotate1", "⤒", "Повернуть вверх", 1},
+        {"ButtonRotate2", "⤓", "Повернуть вниз", 2},         {"ButtonRotate3", "⟳", "Повернуть вправо", 3},
+        {"ButtonRotate4", "⟲", "Повернуть влево", 4},        {"ButtonRotate5", "○", "Сбросить 3D", 0},
+        {"ButtonCameraAngle1", "⤒", "Повернуть вверх", 1},   {"ButtonCameraAngle2", "⤓", "Повернуть вниз", 2},
+        {"ButtonCameraAngle3", "⟳", "Повернуть вправо", 3},  {"ButtonCameraAngle4", "⟲", "Повернуть влево", 4},
+        {"ButtonCameraAngle5", "○", "Сбросить 3D", 0},
+    };
+    for (const TArrow& arrow : arrows) {
+        auto* button = findChild<QAbstractButton*>(QLatin1String(arrow.Name));
+        if (!button) continue;
+        if (button->text().isEmpty()) button->setText(QString::fromUtf8(arrow.Text));
+        if (button->toolTip().isEmpty()) button->setToolTip(QString::fromUtf8(arrow.Hint));
+        if (arrow.Tag >= 0) SetTag(button, arrow.Tag);
+    }
     ConnectByName({"ButtonImageZoomIn", "ButtonClipartZoomIn", "ButtonVideoZoomIn", "ButtonTextZoom1", "Button3dTextZoom1",
                    "ButtonZoom1", "ButtonZoomParticles1"},
                   [this](QObject* Sender) { ButtonImageZoomInClick(Sender); });

@@ -12,16 +12,22 @@
 #include "LayerFactories.h"
 #include "LayerMask.h"
 #include "LayerSelected.h"
+#include "Localization.h"
 #include "QzSpinEdit.h"
 #include "SlideAnimation.h"
+#include "TImage32.h"
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QImage>
 #include <QRect>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <mutex>
 
@@ -122,8 +128,19 @@ protected:
                 if (colourDistance(frame.pixelColor(x, y), Colour) < 60) found |= QRect(x, y, 1, 1);
         return found;
     }
-    void setTime(double Seconds) {
-        ContextTimers[1]->SetTime(Seconds);
+    // Pending page writes run at a press (each with its own undo record);
+    // tests that count records start with none pending.
+    void settle() {
+        for (QTimer* timer : editor->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (timer != editor->TimerOpenGL && timer->objectName().startsWith(QLatin1String("TimerUpdate")))
+                timer->stop();
+    }
+    // The bar and the clock at Fraction of the slide.
+    void seek(double Fraction) {
+        TPosbar* bar = editor->TrackBar;
+        const int64_t position = bar->Min() + std::llround((bar->Max() - bar->Min()) * Fraction);
+        bar->SetPosition(position);
+        editor->TrackBarChangePosMoving(bar, msProgress, position);
         redraw();
     }
     TKeyFrame* firstKeyFrame(TLayer* Layer) { return Layer->mKeyFrames.GetItems(0); }
@@ -137,6 +154,7 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     const QRect before = area(Qt::red);
     ASSERT_TRUE(before.width() > 60 && before.height() > 30) << "the photo is drawn";
     const QPoint press = before.center() + QPoint(-before.width() / 4, before.height() / 5);
+    settle();
     const int start = records();
     e.PanelPlayerMouseDown(Qt::LeftButton, press);
     EXPECT_TRUE(e.mWasMouseDown);
@@ -166,8 +184,9 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     select(photo);
+    settle();
     const QRect shown = area(Qt::red);
-    const int start = records();
+    int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
     e.PanelPlayerMouseDown(Qt::LeftButton, inside);
     e.PanelPlayerMouseMove(inside);
@@ -176,6 +195,8 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_FALSE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
 
+    settle();
+    start = records();
     e.mSelectedUpdate = 0;
     e.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1) << "empty space deselects";
@@ -183,6 +204,28 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     EXPECT_TRUE(e.RenderThread->isStopped()) << "no drag, so the thread is not started";
     e.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(records(), start);
+}
+
+TEST_F(EditorMouse, ThePanelsOwnMouseEventsReachTheHandlers) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(photo);
+    settle();
+    const QRect shown = area(Qt::red);
+    const QPoint inside = shown.center() + QPoint(-shown.width() / 4, shown.height() / 5);
+    QTest::mouseMove(e.PanelPlayer, inside);
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::SizeAllCursor) << "over the selected layer";
+    QTest::mouseMove(e.PanelPlayer, QPoint(3, 3));
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor);
+    const int start = records();
+    QTest::mousePress(e.PanelPlayer, Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(e.mWasMouseDown);
+    QTest::mouseMove(e.PanelPlayer, inside + QPoint(40, 0));
+    EXPECT_EQ(records(), start + 1);
+    QTest::mouseRelease(e.PanelPlayer, Qt::LeftButton, {}, inside + QPoint(40, 0));
+    EXPECT_FALSE(e.mWasMouseDown);
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(slide()->getSelected(), -1);
 }
 
 TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
@@ -205,7 +248,7 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     const QRect shown = area(Qt::red);
-    setTime(1.0); // the photo's only key frame is at 0
+    seek(0.5); // the photo's only key frame is at 0
     ASSERT_EQ(photo->mKeyFrames.GetCurrent(), nullptr);
     answers = {IDNO};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
@@ -214,13 +257,18 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     EXPECT_EQ(e.mSelectedUpdate, 1);
     EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
     EXPECT_FALSE(e.IsModified);
+    EXPECT_EQ(photo->mKeyFrames.Count(), 1);
+    EXPECT_NEAR(clockTime(), 0.0, 1e-6) << "No goes to the nearest key frame";
 
     select(nullptr);
+    seek(0.5);
     answers = {IDYES};
     e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(slide()->getSelected(), indexOf(photo));
-    EXPECT_TRUE(e.IsModified) << "Yes adds a key frame";
+    EXPECT_TRUE(e.IsModified);
+    ASSERT_EQ(photo->mKeyFrames.Count(), 2) << "Yes adds a key frame";
+    EXPECT_NEAR(photo->mKeyFrames.GetItems(1)->time, 0.5, 0.02) << "at the press's time";
     EXPECT_FALSE(e.mWasMouseDown);
 }
 
@@ -256,13 +304,15 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     ASSERT_EQ(background->name, QStringLiteral("background"));
     SlideContainer->setSelectedLayer(0);
     const double bx = firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX];
-    const int start = records();
+    int start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
+    EXPECT_EQ(records(), start);
 
     select(photo);
-    setTime(1.0);
+    seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    start = records();
     e.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
     EXPECT_EQ(records(), start);
@@ -278,6 +328,7 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
     QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
     ASSERT_TRUE(right && centre);
+    settle();
     const int start = records();
     right->trigger();
     EXPECT_EQ(records(), start + 1);
@@ -292,6 +343,35 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     centre->trigger();
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Left, 0.35, 5e-3);
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
+}
+
+TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    select(nullptr);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide) << "without a layer";
+
+    select(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer) << "a photo of its own";
+
+    // The placeholder picture opens the replacement instead.
+    int replaced = 0;
+    QPushButton* replace = e.findChild<QPushButton*>(QStringLiteral("ButtonReplaceImage"));
+    if (!replace) {
+        replace = new QPushButton(&e);
+        replace->setObjectName(QStringLiteral("ButtonReplaceImage"));
+    }
+    QObject::disconnect(replace, nullptr, nullptr, nullptr);
+    QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
+    e.Image32Photo->setToolTip(QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.PanelPlayerDblClick(e.PanelPlayer);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
 }
 
 // ---- the clipboard ----------------------------------------------------------------------
@@ -311,6 +391,15 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     int start = records();
     e.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "an empty clipboard";
+    // A slide at its limit of video and GIF layers takes no more.
+    for (int i = 0; i < 15; ++i) addLayer<TVeyLayerGIF>();
+    const int full = slide()->Count();
+    LayerClipboard = std::make_unique<TVeyLayerGIF>();
+    e.ButtonPasteClick();
+    EXPECT_EQ(records(), start) << "the video limit";
+    EXPECT_EQ(slide()->Count(), full);
+    EXPECT_EQ(asked.size(), 1) << "the limit is told";
+    LayerClipboard.reset();
     select(photo);
     e.ButtonCopyClick();
     ASSERT_TRUE(LayerClipboard);
@@ -374,6 +463,7 @@ TEST_F(EditorClipboard, CutNeverAsksDeleteAlwaysAsksAndNoKeepsTheLayer) {
     EXPECT_GE(indexOf(photo), 0);
 
     asked.clear();
+    start = records();
     e.ButtonCutClick();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(indexOf(photo), -1);
@@ -429,6 +519,7 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     TKeyFrame* k = firstKeyFrame(photo);
     k->KeyFrameValue[KeyFrameValueScaleX] = 79;
     k->KeyFrameValue[KeyFrameValueScaleY] = 85;
+    settle();
     const int start = records();
     e.ButtonImageZoomInClick();
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], 79);
@@ -449,8 +540,9 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     EXPECT_EQ(records(), start + 4);
     // Without a selection nothing is recorded.
     select(nullptr);
+    const int unselected = records();
     e.ButtonImageZoomOutClick();
-    EXPECT_EQ(records(), start + 4);
+    EXPECT_EQ(records(), unselected);
 }
 
 TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
@@ -479,7 +571,7 @@ TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
 }
 
 TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
-    openWithPhoto();
+    TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     // The edits belong to the key-frame area; the test makes any it lacks.
     auto edit = [&](const char* Name) {
@@ -517,9 +609,30 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     EXPECT_DOUBLE_EQ(cy->Value(), 0.0);
     EXPECT_DOUBLE_EQ(lx->Value(), 18.0) << "the layer's group keeps its values";
     EXPECT_DOUBLE_EQ(py->Value(), 10.0);
+    // The angle buttons write "<value>°" into their pair of edits.
+    ASSERT_TRUE(e.EditRotateY && e.EditRotateZ);
+    select(photo);
+    e.TimerOpenGLTimer(); // the tool state enables the angle buttons for a layer with a key frame
+    settle();
+    e.EditRotateY->SetText(QStringLiteral("10°"));
+    e.EditRotateZ->SetText(QStringLiteral("-20°"));
+    const auto press = [&](const char* Name) {
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(Name));
+        ASSERT_TRUE(button && button->isEnabled()) << Name;
+        button->click();
+    };
+    press("ButtonRotate1");
+    press("ButtonRotate1");
+    press("ButtonRotate3");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("20°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("-25°"));
+    press("ButtonRotate5");
+    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("0°"));
     e.UpdatingKeyFrame = true;
+    const double held = ly->Value();
     click("ButtonLayerTop");
-    EXPECT_DOUBLE_EQ(ly->Value(), 6.0) << "nothing while the edits are being filled";
+    EXPECT_DOUBLE_EQ(ly->Value(), held) << "nothing while the edits are being filled";
     e.UpdatingKeyFrame = false;
 }
 
@@ -528,6 +641,7 @@ TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWith
     TFormEditor& e = *editor;
     auto* camera = addLayer<TLayerCamera>();
     const int count = slide()->Count();
+    settle();
     const int start = records();
     e.ButtonCameraModeClick(false);
     EXPECT_TRUE(slide()->UseCamera.load());
@@ -594,6 +708,7 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
         e.UpdatingText = false;
         e.ComboBoxTextSizeChange();
     };
+    settle();
     const int start = records();
     choose(int(std::lround(shown)));
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "the size already shown";
