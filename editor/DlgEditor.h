@@ -212,6 +212,8 @@ public:
     // that is not connected yet to its handler; safe to call again, so a page
     // made after this area's controls calls it once its controls exist.
     void ConnectPropertyControls();
+    // Whether the window is still being made (no change is the user's then).
+    bool windowLoading() const;
     // A track bar's OnChange written into its paired edit.
     void TrackBarMirrorChange(QObject* Sender);
     // The router: restarts the timer that writes Sender's page.
@@ -249,15 +251,18 @@ public:
     void PanelMaskHint1Click();
     void PanelMaskHint1MouseEnter(QObject* Sender);
     void PanelMaskHint1MouseLeave(QObject* Sender);
-    // The selected row of the layer list, -1 for none (the layer list's own
-    // row once it exists).
+    // The selected row of the layer list, -1 for none; ListBoxLayers' current
+    // row when not set.
     std::function<int()> LayerListRow;
 
     // Controls of the Animation page and the key-frame panels.
     QPushButton *ButtonAddKeyFrameSmall = nullptr, *ButtonDelKeyFrameSmall = nullptr,
                 *ButtonEditKeyFrameSmall = nullptr, *ButtonClearKeyFrame = nullptr, *ButtonCopyKeyFrame = nullptr,
                 *ButtonPasteKeyFrame = nullptr, *ButtonLayerShowParams = nullptr, *ButtonLayerHideParams = nullptr,
-                *ButtonHintCameraClose = nullptr, *ButtonMoveTop = nullptr, *ButtonMoveBottom = nullptr;
+                *ButtonHintCameraClose = nullptr;
+    // The tool bar's layer up and down buttons (ButtonLayerUp, ButtonLayerDown)
+    // under the names the move commands know them by.
+    QPushButton *ButtonMoveTop = nullptr, *ButtonMoveBottom = nullptr;
     QWidget *PanelTitleKeyFrame1 = nullptr, *PanelTitleKeyFrame2 = nullptr, *PanelKeyFrame3dText = nullptr,
             *PanelKeyFrameShadow = nullptr, *PanelKeyFrameMask = nullptr, *PanelKeyFrameGeneral = nullptr,
             *Panel3dTextForm = nullptr, *Panel3dTextForm1 = nullptr, *Panel3dTextForm2 = nullptr,
@@ -362,9 +367,6 @@ public:
     // Dialogs of the pages (the real ones by default; tests answer). The
     // picture dialog answers a file or an empty string.
     std::function<QString()> PictureFileDialog;
-    // The picture galleries: the category gallery (Category) or the plain
-    // one of Folder with Current preselected; true with the chosen file.
-    std::function<bool(bool Category, const QString& Folder, const QString& Current, QString& Chosen)> GalleryDialog;
     // The note offering a video's length as the slide's (1 = take it); none
     // in this build, which skips the offer.
     std::function<int()> VideoLengthNote;

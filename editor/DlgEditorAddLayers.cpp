@@ -5,6 +5,8 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "HostWindowLink.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
@@ -146,8 +148,21 @@ void TFormEditor::createAddLayerArea() {
         const QString file = QFileDialog::getOpenFileName(this, Title, QString(), Filters);
         return file.isEmpty() ? QStringList() : QStringList{file};
     };
-    // Until the galleries are wired the commands that need one choose nothing.
-    ChooseFromGallery = [](const QString&, const QString&, bool, bool) { return QString(); };
+    ChooseFromGallery = [this](const QString& Folder, const QString& Selected, bool OpenFileButton,
+                               bool Category) -> QString {
+        if (Category) {
+            TFormGalleryCategory gallery(this);
+            gallery.GalleryFolderName = Folder;
+            gallery.GalleryFile = Selected;
+            gallery.ButtonOpenFile->setVisible(OpenFileButton);
+            return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
+        }
+        TFormGallery gallery(this);
+        gallery.GalleryFolderName = Folder;
+        gallery.GalleryFile = Selected;
+        gallery.ButtonOpenFile->setVisible(OpenFileButton);
+        return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
+    };
     RunModal = [](QDialog& Box) { return Box.exec(); };
 }
 
@@ -227,7 +242,7 @@ void TFormEditor::ItemAddVideoClick(QObject* Sender) {
 
 void TFormEditor::ItemAddGIFClick() {
     if (!CheckCountVideoLayers(false, true)) return;
-    const QString chosen = ChooseFromGallery(QStringLiteral("Images/Animation/Preview"), QString(), true, true);
+    const QString chosen = ChooseFromGallery(QStringLiteral("Images\\Animation\\Preview"), QString(), true, true);
     TSlide* slide = GetCurrentSlide();
     if (chosen.isEmpty() || !slide) return;
     const QString file = CatalogueGifFile(chosen);
@@ -253,7 +268,7 @@ void TFormEditor::ItemAddGIFClick() {
 }
 
 void TFormEditor::ItemAddClipartClick() {
-    const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), true, true);
+    const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), false, true);
     TSlide* slide = GetCurrentSlide();
     if (chosen.isEmpty() || !slide) {
         mSelectedUpdate = 1;
@@ -283,7 +298,7 @@ void TFormEditor::ItemAddShapeClick(int Shape) {
     if (!slide) return;
     QString picture;
     if (Shape == 5) {
-        picture = ChooseFromGallery(QStringLiteral("Resources/Shapes"), QString(), false, false);
+        picture = ChooseFromGallery(QStringLiteral("Resources\\Shapes"), QString(), false, false);
         if (picture.isEmpty()) return;
     }
     HistoryManager->AddRecord();

@@ -79,9 +79,12 @@ void TFormEditor::createKeyFrameArea() {
     ButtonLayerShowParams = kfButton(PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
     ButtonLayerHideParams = kfButton(PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
     ListBoxKeyFrames->setMinimumHeight(24 * 4);
-    ButtonMoveTop = kfButton(PanelPlayerTop, "ButtonMoveTop", QStringLiteral("Переместить выше"));
-    ButtonMoveBottom = kfButton(PanelPlayerTop, "ButtonMoveBottom", QStringLiteral("Переместить ниже"));
-    for (QPushButton* b : {ButtonMoveTop, ButtonMoveBottom}) b->setVisible(false);
+    ButtonMoveTop = ButtonLayerUp;
+    ButtonMoveTop->setObjectName(QStringLiteral("ButtonMoveTop"));
+    ButtonMoveTop->setToolTip(QStringLiteral("Переместить выше"));
+    ButtonMoveBottom = ButtonLayerDown;
+    ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
+    ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
     ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
 
     // The values of the current key frame, in the scroll box.

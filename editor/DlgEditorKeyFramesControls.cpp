@@ -132,6 +132,13 @@ void restart(QTimer* Timer) {
 
 } // namespace
 
+bool TFormEditor::windowLoading() const {
+    // The window is loaded once its undo history exists (the end of its
+    // creation): the font lists and translated texts it fills before then
+    // are no user's change.
+    return !HistoryManager;
+}
+
 void TFormEditor::ConnectPropertyControls() {
     if (!ChooseColor)
         ChooseColor = [this](QColor& Color) {
@@ -259,7 +266,7 @@ void TFormEditor::TrackBarMirrorChange(QObject* Sender) {
 }
 
 void TFormEditor::EditAlphaChange(QObject* Sender) {
-    if (UpdatingKeyFrame || !Sender) return;
+    if (UpdatingKeyFrame || !Sender || windowLoading()) return;
     try {
         if (auto* spin = qobject_cast<TsBaseSpinEdit*>(Sender); spin && IsBlankSpinText(spin->Text())) return;
         if (Sender == CheckBoxShadow) {
@@ -327,7 +334,7 @@ void TFormEditor::ComboBoxTextSizeKeyPress(QObject* Sender, QChar& Key) {
 }
 
 void TFormEditor::EditShape1Change(QObject* Sender) {
-    if (UpdatingShape) return;
+    if (UpdatingShape || windowLoading()) return;
     auto* spin = qobject_cast<TsQzSpinEdit*>(Sender);
     if (!spin) return;
     if (named(Sender, "EditShape1")) {
@@ -355,7 +362,7 @@ void TFormEditor::EditShape1Change(QObject* Sender) {
 }
 
 void TFormEditor::EditTextChange(QObject* Sender) {
-    if (UpdatingText) return;
+    if (UpdatingText || windowLoading()) return;
     if (Sender == EditLayerName) {
         // Renaming writes at once, without waiting for more typing.
         TimerUpdateText->stop();
@@ -366,7 +373,7 @@ void TFormEditor::EditTextChange(QObject* Sender) {
 }
 
 void TFormEditor::Memo3dTextChange(QObject* Sender) {
-    if (Updating3dText) return;
+    if (Updating3dText || windowLoading()) return;
     if (Sender == EditLayerName) {
         TimerUpdate3dText->stop();
         QMetaObject::invokeMethod(TimerUpdate3dText, "timeout", Qt::DirectConnection);
@@ -387,11 +394,11 @@ void TFormEditor::Button3dTextForm1Click() {
         form = 92, panel = light ? 231 : 131;
     Panel3dTextForm->setFixedHeight(form);
     PanelKeyFrame3dText->setFixedHeight(panel);
-    if (!UpdatingKeyFrame) restart(TimerUpdateKeyFrame);
+    if (!UpdatingKeyFrame && !windowLoading()) restart(TimerUpdateKeyFrame);
 }
 
 void TFormEditor::ShapeColorShadowMouseDown(QObject* Sender) {
-    if (UpdatingKeyFrame) return;
+    if (UpdatingKeyFrame || windowLoading()) return;
     auto* swatch = qobject_cast<QWidget*>(Sender);
     if (!swatch || !ChooseColor) return;
     const QColor old = swatch->property("Color").value<QColor>();
@@ -404,7 +411,7 @@ void TFormEditor::ShapeColorShadowMouseDown(QObject* Sender) {
 }
 
 void TFormEditor::EditDurationSlideChange() {
-    if (UpdatingKeyFrame) return;
+    if (UpdatingKeyFrame || windowLoading()) return;
     SetTag(TimerHelper, 1);
     restart(TimerHelper);
 }

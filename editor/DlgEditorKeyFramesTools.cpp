@@ -119,7 +119,7 @@ void TFormEditor::createToolStateEvents() {
 
 void TFormEditor::UpdateButtonsState() {
     TSlide* slide = GetCurrentSlide();
-    const int row = LayerListRow ? LayerListRow() : -1;
+    const int row = LayerListRow ? LayerListRow() : ListBoxLayers->currentRow();
     bool camera = false, haveLayer = false, layerSlide = false, snow = false, keyFrame = false, canUp = false,
          canDown = false;
     if (slide && SlideContainer) {
@@ -239,9 +239,9 @@ void TFormEditor::PanelPlayerTopResize() {
     adapt(ButtonCameraMode, w > 845, 174);
     adapt(ButtonSnowMode, w > 713, 152);
     adapt(ButtonAddLayer, w >= 600, 152);
+    // The bottom bar's layout centres the slide counter in the free room; it
+    // shows only when it fits there.
     const int a = ButtonSave->x() - (ButtonSaveFrame->x() + ButtonSaveFrame->width()) - 50;
-    const int d = a - PanelIndexSlide->width();
-    ButtonSave->setProperty("LeftMargin", d / 2 + 50);
     PanelIndexSlide->setVisible(PanelIndexSlide->width() < a && !IsEditTemplateMode && !IsTransitionTemplate &&
                                 !OnlyPreviewMode);
 }
@@ -264,6 +264,7 @@ void TFormEditor::ListBoxKeyFramesClick(QObject* Sender) {
         mSelectedUpdate = 1;
     }
     KeyFrameToComponents();
+    LayerFramesToComponents();
     HideEditKeyFrameTime(true);
     if (Sender == ListBoxKeyFrames && row > 0) {
         const QPoint p = ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());

@@ -11,6 +11,9 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "BackgroundData.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
+#include "HostWindowLink.h"
 #include "KeyFrames.h"
 #include "LayerOrder.h"
 #include "LayerPageValues.h"
@@ -67,11 +70,13 @@ void TFormEditor::RestartTimer(QTimer* Timer) {
 // ---- deferred updates ----------------------------------------------------------------
 
 namespace {
-// One deferred update: stop, skip while the page fills, snapshot, write, refill.
+// One deferred update: stop, skip while the page fills or when the current
+// layer is not the page's kind, snapshot, write, refill.
 template <class W, class R>
-void deferred(TFormEditor& F, QTimer* Timer, bool Guard, W&& Write, R&& Refill) {
+void deferred(TFormEditor& F, QTimer* Timer, bool Guard, TLayerPage Page, W&& Write, R&& Refill) {
     Timer->stop();
-    if (Guard) return;
+    TLayer* layer = F.CurrentLayer();
+    if (Guard || !layer || (Page != lpCount && LayerPageOf(layer) != Page)) return;
     F.HistoryManager->AddRecord();
     Write();
     Refill();
@@ -79,29 +84,29 @@ void deferred(TFormEditor& F, QTimer* Timer, bool Guard, W&& Write, R&& Refill) 
 } // namespace
 
 void TFormEditor::TimerUpdatePhotoTimer() {
-    deferred(*this, TimerUpdatePhoto, UpdatingPhoto, [this] { ComponentsToPhoto(); }, [this] { PhotoToComponents(); });
+    deferred(*this, TimerUpdatePhoto, UpdatingPhoto, lpPhoto, [this] { ComponentsToPhoto(); }, [this] { PhotoToComponents(); });
 }
 
 void TFormEditor::TimerUpdateClipartTimer() {
-    deferred(*this, TimerUpdateClipart, UpdatingClipart, [this] { ComponentsToClipart(); },
+    deferred(*this, TimerUpdateClipart, UpdatingClipart, lpClipart, [this] { ComponentsToClipart(); },
              [this] { ClipartToComponents(); });
 }
 
 void TFormEditor::TimerUpdateRenderModeTimer() {
-    deferred(*this, TimerUpdateRenderMode, UpdatingRenderMode, [this] { ComponentsToRenderMode(); },
+    deferred(*this, TimerUpdateRenderMode, UpdatingRenderMode, lpCount, [this] { ComponentsToRenderMode(); },
              [this] { RenderModeToComponents(); });
 }
 
 void TFormEditor::TimerUpdateTextTimer() {
-    deferred(*this, TimerUpdateText, UpdatingText, [this] { ComponentsToText(); }, [this] { TextToComponents(); });
+    deferred(*this, TimerUpdateText, UpdatingText, lpText, [this] { ComponentsToText(); }, [this] { TextToComponents(); });
 }
 
 void TFormEditor::TimerUpdate3dTextTimer() {
-    deferred(*this, TimerUpdate3dText, Updating3dText, [this] { ComponentsToText3D(); }, [] {});
+    deferred(*this, TimerUpdate3dText, Updating3dText, lp3dText, [this] { ComponentsToText3D(); }, [] {});
 }
 
 void TFormEditor::TimerUpdateVideoTimer() {
-    deferred(*this, TimerUpdateVideo, UpdatingVideo, [this] { ComponentsToVideo(); }, [this] { VideoToComponents(); });
+    deferred(*this, TimerUpdateVideo, UpdatingVideo, lpVideo, [this] { ComponentsToVideo(); }, [this] { VideoToComponents(); });
 }
 
 // The Sounds and background pages write back through their own unit; until
@@ -197,9 +202,15 @@ void TFormEditor::ButtonRecAudioClick() {}
 
 void TFormEditor::ButtonRedoClick() {
     setUpdatesEnabled(false);
-    HistoryManager->Redo();
-    if (PanelPlayer) PanelPlayer->setFocus();
+    try {
+        HistoryManager->Redo();
+    } catch (...) {
+        setUpdatesEnabled(true);
+        throw;
+    }
     setUpdatesEnabled(true);
+    if (PanelPlayer) PanelPlayer->setFocus();
+    if (Host) Host->FillVolumeMapAll();
 }
 
 namespace {
@@ -228,6 +239,21 @@ void replaceTexture(TLayerImage& Layer, const QString& File, bool Mask) {
     }
 }
 
+// The category gallery (Category) or the plain one of Folder with Current
+// preselected; true with the chosen file in Chosen.
+bool pickFromGallery(QWidget* Owner, bool Category, const QString& Folder, const QString& Current, bool OpenFile,
+                     QString& Chosen) {
+    auto run = [&](auto Gallery) {
+        Gallery->GalleryFolderName = Folder;
+        Gallery->GalleryFile = Current;
+        Gallery->ButtonOpenFile->setVisible(OpenFile);
+        const int result = Gallery->ShowModal();
+        Chosen = Gallery->GalleryFile;
+        return result == 1 && !Chosen.isEmpty();
+    };
+    return Category ? run(std::make_unique<TFormGalleryCategory>(Owner)) : run(std::make_unique<TFormGallery>(Owner));
+}
+
 QString texturePath(const TID& Id) {
     return TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(Id) : QString();
 }
@@ -238,10 +264,10 @@ namespace {
 // a file other than the current one, compared without letter case, replaces
 // it under one snapshot. Whether it was replaced.
 bool replaceFromGallery(TFormEditor& F, TLayerImage* Layer, bool Category, const QString& Folder, bool Mask) {
-    if (!Layer || !F.GalleryDialog) return false;
+    if (!Layer) return false;
     const QString current = texturePath(Mask ? Layer->mMaskId[1] : Layer->mTextureId[1]);
     QString chosen;
-    if (!F.GalleryDialog(Category, Folder, current, chosen) || chosen.isEmpty() ||
+    if (!pickFromGallery(&F, Category, Folder, current, Mask, chosen) ||
         chosen.compare(current, Qt::CaseInsensitive) == 0)
         return false;
     std::lock_guard<TSceneLock> hold(F.Scene()->lock());
@@ -382,8 +408,8 @@ void TFormEditor::ButtonShapeBgGalleryClick(QObject* Sender) {
     if (!fill) return;
     const QString current = fill->PhotoFile;
     QString chosen;
-    if (GalleryDialog && GalleryDialog(true, QStringLiteral("Images\\Background"), current, chosen) &&
-        !chosen.isEmpty() && setShapePicture(*this, layer, chosen, false)) {
+    if (pickFromGallery(this, true, QStringLiteral("Images\\Background"), current, true, chosen) &&
+        setShapePicture(*this, layer, chosen, false)) {
         ShapeToComponents();
         IsModified = true;
     } else if (Sender == RadioButtonShapeBg4) {

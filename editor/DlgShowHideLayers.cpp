@@ -203,7 +203,11 @@ TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { PanelHintVideo->setVisible(false); });
     connect(ButtonVideo, &QPushButton::clicked, this,
-            [] { EditorShellOpen()(WebLink(TWebLink::LayersTransitions)); });
+            [] {
+                // Without a site address there is no lesson to show.
+                const QString link = WebLink(TWebLink::LayersTransitions);
+                if (!link.isEmpty()) EditorShellOpen()(link);
+            });
 
     TranslateForm(this, QStringLiteral("VERSION1400"));
     SlideDuration = 0;

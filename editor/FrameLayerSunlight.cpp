@@ -30,7 +30,7 @@ TFormLayerSunlight* FormLayerSunlight = nullptr;
 
 namespace {
 
-const QString kSunlightFolder = QStringLiteral("Images/Sunlight");
+const QString kSunlightFolder = QStringLiteral("Images\\Sunlight");
 
 // Double clicks on the thumbnails run a command.
 class TSunlightDoubleClick : public QObject {

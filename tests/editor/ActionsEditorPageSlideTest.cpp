@@ -201,12 +201,16 @@ TEST_F(LayerList, NoToTheKeyFrameQuestionSelectsTheLayerAndLeavesItsKeyFrames) {
     select(b);
     // The preview stands between the two key frames: the layer has no
     // current one there.
-    ContextTimers[1]->SetTime(slide->mBeginTime + 0.4 * slide->mTimeLength);
-    e.TrackBar->SetPosition(e.TrackBar->Min() + (e.TrackBar->Max() - e.TrackBar->Min()) * 4 / 10);
+    ContextTimers[1]->SetTime(slide->mBeginTime + 0.6 * slide->mTimeLength);
+    e.TrackBar->SetPosition(e.TrackBar->Min() + (e.TrackBar->Max() - e.TrackBar->Min()) * 6 / 10);
     ASSERT_TRUE(editortest::waitFor([&] {
+        // A paused preview evaluates the layers only in a frame asked for.
+        if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return a->mKeyFrames.GetCurrent() == nullptr;
-    })) << "the render thread never evaluated the layer between its key frames";
+    })) << "the render thread never evaluated the layer between its key frames: clock " << ContextTimers[1]->Get()
+        << " current " << a->mKeyFrames.mCurrentNum << " times " << a->mKeyFrames.GetItems(0)->time << " "
+        << a->mKeyFrames.GetItems(1)->time << " begin " << slide->mBeginTime << " length " << slide->mTimeLength;
     refill();
     const int before = snapshots();
     answers = {7};
@@ -214,6 +218,7 @@ TEST_F(LayerList, NoToTheKeyFrameQuestionSelectsTheLayerAndLeavesItsKeyFrames) {
     ASSERT_EQ(asked, QStringList{QStringLiteral("Добавить ключевой кадр для данного времени?")});
     EXPECT_EQ(selected(), a);
     EXPECT_EQ(a->mKeyFrames.Count(), 2) << "No adds no key frame";
+    EXPECT_EQ(a->mKeyFrames.getSelection(), 1) << "the nearest key frame (0.8 from 0.6) becomes current";
     EXPECT_EQ(snapshots(), before);
     EXPECT_FALSE(e.IsModified);
     EXPECT_FALSE(page().IsMouseDownLayerList) << "no drag follows the question";
@@ -247,6 +252,29 @@ TEST_F(LayerList, RenamingAPhotoToBlanksDropsItsUserName) {
     e.HideEditLayerName(true);
     EXPECT_TRUE(a->UserName.isEmpty());
     EXPECT_EQ(snapshots() - before, 1);
+}
+
+TEST_F(LayerList, RenamingAOneLineTextChangesItsTextWithOneSnapshot) {
+    TSlide* slide = slideWithBackground();
+    auto* t = add<TVeyLayerText>(slide);
+    t->TextData->SetText(QStringLiteral("Hello"));
+    TFormEditor& e = openList();
+    select(t);
+    refill();
+    ASSERT_EQ(e.EditText->toPlainText(), QStringLiteral("Hello")) << "the text page shows the layer";
+    const int before = snapshots();
+    e.ShowEditLayerName();
+    ASSERT_TRUE(e.EditLayerName->isVisible());
+    EXPECT_EQ(e.EditLayerName->text(), QStringLiteral("Hello"));
+    e.EditLayerName->setText(QStringLiteral("World"));
+    e.HideEditLayerName(false); // a text takes the typed name even so
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        EXPECT_EQ(GetLayerText(t), QStringLiteral("World"));
+    }
+    EXPECT_TRUE(t->UserName.isEmpty()) << "the text page clears it: the list shows the text itself";
+    EXPECT_EQ(snapshots() - before, 1);
+    EXPECT_FALSE(e.HistoryManager->IsLocked());
 }
 
 TEST_F(LayerList, AMultiLineTextIsRenamedOnItsPage) {

@@ -6,7 +6,11 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
+#include "EditorLauncher.h"
 #include "EffectsAndCropData.h"
 #include "DlgShowHideLayers.h"
 #include "FrameLayerSunlight.h"
@@ -18,6 +22,8 @@
 #include "QzSpinEdit.h"
 #include "TImage32.h"
 #include "TextFiles.h"
+#include "VeyAppDataUtils.h"
+#include "WebLinks.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,8 +33,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <set>
@@ -97,6 +105,46 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
     EXPECT_TRUE(e.IsModified);
 }
 
+TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
+    TSlide* slide = slideWithBackground();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < 10; ++i) slide->Add(std::make_unique<TVeyLayerVideo>());
+    }
+    TFormEditor& e = open();
+    const QString clip = dir.file(QStringLiteral("clip0.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=64x48:d=0.5:r=10"), QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p")},
+                                       clip));
+    QStringList clips{clip};
+    for (int i = 1; i < 20; ++i) {
+        clips << dir.file(QStringLiteral("clip%1.mp4").arg(i));
+        ASSERT_TRUE(QFile::copy(clip, clips.last()));
+    }
+    e.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+        EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все форматы видео")));
+        return clips;
+    };
+    const int recordsBefore = records();
+    e.ItemAddVideo->trigger();
+    int videos = 0;
+    for (TLayer* l : slide->Layers()) videos += dynamic_cast<TVeyLayerVideo*>(l) != nullptr;
+    EXPECT_EQ(videos, 15);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Невозможно добавить на слайд более 15 слоев видео.")});
+    EXPECT_EQ(records(), recordsBefore + 1);
+    // At the limit the chooser does not open.
+    asked.clear();
+    bool opened = false;
+    e.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+        opened = true;
+        return clips;
+    };
+    e.ItemAddVideoAlpha->trigger();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(asked.size(), 1);
+}
+
 TEST_F(AddLayers, CancelledChoosersAddAndRecordNothing) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
@@ -149,12 +197,41 @@ TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing)
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
     EXPECT_TRUE(asked.isEmpty()) << "no message";
-    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Animation/Preview|")});
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Animation\\Preview|")});
     // One chosen through the open-file button is added.
     gallery(gif(QStringLiteral("mine.gif")));
     e.ItemAddGIF->trigger();
     EXPECT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerGIF*>(slide->GetCurrentLayer()), nullptr);
+}
+
+TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
+    QStringList opened;
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& Gallery) {
+        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        Gallery.GalleryFile = leak;
+        return 1;
+    };
+    GalleryAnswer() = [&](TFormGallery& Gallery) {
+        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        return 2;
+    };
+    const auto reset = qScopeGuard([] {
+        GalleryCategoryAnswer() = nullptr;
+        GalleryAnswer() = nullptr;
+    });
+    const int before = layers(slide);
+    e.ItemAddSunlightLayer->trigger();
+    e.ItemAddClipart->trigger();
+    e.ItemAddShape5->trigger();
+    e.ItemAddGIF->trigger(); // the catalogue lets a file of one's own be chosen
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Images\\Sunlight"), QStringLiteral("Clipart"),
+                                   QStringLiteral("Resources\\Shapes"),
+                                   QStringLiteral("Images\\Animation\\Preview +file")}));
+    EXPECT_EQ(layers(slide), before + 3) << "the shapes gallery was cancelled";
 }
 
 TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
@@ -179,7 +256,7 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
     ASSERT_EQ(slide->GetCurrentLayer(), source);
     const int recordsBefore = records();
-    e.ItemDoubleLayer->trigger();
+    e.ItemDoubleLayerClick();
     ASSERT_EQ(layers(slide), 3);
     TLayer* clone = slide->GetCurrentLayer();
     ASSERT_NE(clone, source);
@@ -201,35 +278,47 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------
 
-TEST_F(AddLayers, SlideLayersTellWhichSlideTheyStandForWithOneFrame) {
-    TSlide* slide = slideWithBackground();
-    TFormEditor& e = open();
-    std::vector<TVeyLayerSlide*> slides;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        for (bool current : {true, false}) {
-            auto layer = std::make_unique<TVeyLayerSlide>();
-            layer->mCurrentSlide = current;
-            slides.push_back(layer.get());
-            slide->Add(std::move(layer));
-        }
-    }
-    auto select = [&](TLayer* Layer) {
+TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOneFrame) {
+    if (!AppDataManager) InitAppDataManager();
+    TActionsTitles titles(&host);
+    RegisterSlideEditor(nullptr, &host);
+    struct TSeen {
+        int SlideLayers = 0;
+        QStringList Texts;
+        bool SameFrame = false, OnItsPage = false;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        TFormEditor* e = FormEditor;
+        ASSERT_NE(e, nullptr);
+        TSlide* slide = e->GetCurrentSlide();
+        ASSERT_NE(slide, nullptr);
+        EXPECT_EQ(FormLayerSlide, nullptr);
         const std::vector<TLayer*> all = slide->Layers();
-        SlideContainer->setSelectedLayer(int(std::find(all.begin(), all.end(), Layer) - all.begin()));
-        e.TimerOpenGLTimer();
-    };
-    EXPECT_EQ(FormLayerSlide, nullptr);
-    select(slides[0]);
-    ASSERT_NE(FormLayerSlide, nullptr);
-    TFormLayerSlide* frame = FormLayerSlide;
-    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpLayerSlide);
-    EXPECT_EQ(frame->parentWidget(), e.LayerPages[lpLayerSlide]);
-    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №1")) << "the outgoing slide";
-    select(slides[1]);
-    EXPECT_EQ(FormLayerSlide, frame) << "made once";
-    EXPECT_EQ(frame->LabelLayerSlideNum->text(), QStringLiteral("Слайд №2")) << "the incoming slide";
-    e.hide();
+        TFormLayerSlide* first = nullptr;
+        for (size_t i = 0; i < all.size(); ++i) {
+            auto* layer = dynamic_cast<TVeyLayerSlide*>(all[i]);
+            if (!layer) continue;
+            ++seen.SlideLayers;
+            SlideContainer->setSelectedLayer(int(i));
+            e->TimerOpenGLTimer();
+            if (!FormLayerSlide) break;
+            if (!first) first = FormLayerSlide;
+            seen.SameFrame = FormLayerSlide == first;
+            seen.OnItsPage = e->PageControlLayers->currentIndex() == lpLayerSlide &&
+                             FormLayerSlide->parentWidget() == e->LayerPages[lpLayerSlide];
+            seen.Texts << QStringLiteral("%1 %2").arg(layer->mCurrentSlide ? 'A' : 'B').arg(
+                              FormLayerSlide->LabelLayerSlideNum->text());
+        }
+        e->ButtonCancel->click();
+    });
+    EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
+    UnregisterSlideEditor();
+    EXPECT_EQ(seen.SlideLayers, 2);
+    seen.Texts.sort();
+    EXPECT_EQ(seen.Texts, (QStringList{QStringLiteral("A Слайд №1"), QStringLiteral("B Слайд №2")}))
+        << "the outgoing slide is the first, the incoming the second";
+    EXPECT_TRUE(seen.SameFrame) << "made once";
+    EXPECT_TRUE(seen.OnItsPage);
     EXPECT_EQ(FormLayerSlide, nullptr) << "freed when the editor hides";
 }
 
@@ -256,7 +345,7 @@ TEST_F(AddLayers, GlowHelpCloseAddsNothingAndItsLinkAddsALightLeak) {
         return Box.result();
     };
     e.ButtonHelpRenderMode[4]->click();
-    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images/Sunlight|")});
+    EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Sunlight|")});
     ASSERT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()), nullptr);
 }
@@ -283,7 +372,7 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     // The same picture again records nothing; another one replaces it.
     const int recordsBefore = records();
     FormLayerSunlight->ButtonReplace->click();
-    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images/Sunlight|") + leak) << "preselects the current file";
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + leak) << "preselects the current file";
     EXPECT_EQ(records(), recordsBefore);
     const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
     gallery(other);
@@ -407,6 +496,26 @@ TEST_F(AnimationChooser, PresetTablesAndTheLayerOpensOnItsPreset) {
     c = chooser(false);
     EXPECT_EQ(TFormEditor::Tag(c->BrowserTransitions), acParticles);
     EXPECT_EQ(c->SelectedItem(), 0);
+}
+
+TEST_F(AnimationChooser, ClosedVideoHintStaysClosedAndItsLessonOpensThePage) {
+    QStringList opened;
+    const auto shellOpen = EditorShellOpen();
+    const auto restore = qScopeGuard([&] { EditorShellOpen() = shellOpen; });
+    EditorShellOpen() = [&](const QString& Url) { opened << Url; };
+    const TWebLinks links = *CurrentWebLinks();
+    const auto restoreLinks = qScopeGuard([&] { SetWebLinks(links); });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    chooser(true)->PanelHintVideo->setVisible(true); // whatever an earlier run left
+    {
+        auto c = chooser(true);
+        EXPECT_FALSE(c->PanelHintVideo->isHidden());
+        c->ButtonVideo->click();
+        c->ButtonCloseVideo->click();
+    }
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("layers-transitions.php"))) << opened[0].toStdString();
+    EXPECT_TRUE(chooser(true)->PanelHintVideo->isHidden()) << "remembered in the shared key";
 }
 
 TEST_F(AnimationChooser, CategoryButtonSelectsNoAnimationWhichAppliesDisabledWithPresetZerosKind) {
@@ -554,8 +663,12 @@ TEST_F(AnimationChooser, OneSecondFadeInShowsTheLayerHalfWayAtHalfASecond) {
     };
     auto at = [&](double Seconds) {
         const int64_t position = std::llround(e.TrackBar->Max() * Seconds / slide->mTimeLength);
-        e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
-        EXPECT_TRUE(nextFrame());
+        // Asked twice, so a frame of the instant before cannot be the one read.
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
+            e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
+            EXPECT_TRUE(nextFrame());
+        }
         const QImage frame = e.PanelPlayer->Frame();
         const TRenderThread& t = *e.RenderThread;
         const int y = frame.height() - t.mY - t.mHeight / 2;

@@ -232,13 +232,6 @@ protected:
         return TextureContainerGroups[1]->loadTexture(source, 0x2601, 0x2601, 0x812F, 0x1401, false, 0, 0x1908, w,
                                                       h, w2, h2);
     }
-    QString picture(const QString& name, QColor colour) {
-        QImage image(32, 24, QImage::Format_RGB32);
-        image.fill(colour);
-        const QString file = dir.file(name);
-        image.save(file);
-        return file;
-    }
 };
 
 TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {

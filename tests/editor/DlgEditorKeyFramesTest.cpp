@@ -150,6 +150,13 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     EXPECT_TRUE(e.IsModified);
 }
 
+TEST_F(EditorKeyFrames, MakingTheWindowSchedulesNoWrite) {
+    slideWithBackground(2.0);
+    TFormEditor& e = open(false);
+    for (QTimer* t : {e.TimerUpdateKeyFrame, e.TimerUpdateText, e.TimerUpdate3dText, e.TimerUpdateShape, e.TimerHelper})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
+}
+
 TEST_F(EditorKeyFrames, ZeroLengthChangesNothing) {
     TSlide* slide = slideWithBackground(2.0);
     auto* photo = add<TVeyLayerImage>(slide);

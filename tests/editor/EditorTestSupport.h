@@ -158,6 +158,15 @@ protected:
 
     double clockTime() const { return ContextTimers[1] ? ContextTimers[1]->Get() : -1; }
 
+    // A small picture of one colour in the test's folder.
+    QString picture(const QString& name, QColor colour) {
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = dir.file(name);
+        image.save(file);
+        return file;
+    }
+
     TEditorHost host;
     std::unique_ptr<TLoadThread> loadThread;
     std::unique_ptr<TFormEditor> editor;

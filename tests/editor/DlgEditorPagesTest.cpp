@@ -1,0 +1,652 @@
+// The slide editor's layer pages with the real render thread on headless EGL:
+// the values the pages show and write back, the debounce of their timers,
+// text and 3-D text sizing, glow boxes, masks and clipart through the
+// galleries, the video-layer limit, and a shape edit reaching the preview.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "BackgroundData.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
+#include "EffectsAndCropData.h"
+#include "ImageButton.h"
+#include "KeyFrames.h"
+#include "LayerFactories.h"
+#include "LayerPageValues.h"
+#include "QzSpinEdit.h"
+#include "SceneLock.h"
+#include "SlideAnimation.h"
+#include "TextData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+// ---- value mappings -----------------------------------------------------------------------
+
+TEST(LayerPageValues, ReflectionSizeBothWays) {
+    using namespace layerpage;
+    EXPECT_DOUBLE_EQ(ReflectionSizeFromPercent(0), -2.0);
+    EXPECT_DOUBLE_EQ(ReflectionSizeFromPercent(100), 1.0);
+    EXPECT_EQ(ReflectionSizePercent(-0.95), 35);
+    EXPECT_EQ(ReflectionSizePercent(-2), 0);
+    EXPECT_EQ(ReflectionSizePercent(1), 100);
+    // The track bars keep 100 % in the middle.
+    EXPECT_EQ(VideoVolumePosition(100), 0);
+    EXPECT_EQ(VideoVolumePosition(0), -50);
+    EXPECT_EQ(VideoVolumePosition(500), 50);
+    EXPECT_EQ(VideoSpeedPosition(100), 0);
+    EXPECT_EQ(VideoSpeedPosition(10), -50);
+    EXPECT_EQ(VideoSpeedPosition(250), 50);
+    EXPECT_EQ(VideoSpeedFromPosition(VideoSpeedPosition(175)), 175);
+}
+
+TEST(LayerPageValues, Text3DSizeChangesOnlyBeyondHalfAPoint) {
+    struct Case {
+        double Old;
+        const char* Typed;
+        double Scale;
+    };
+    const Case cases[] = {
+        {20.0, "20", 1}, {20.2, "20", 1}, {20.0, "abc", 1}, {20.0, "", 1}, {20.0, "40", 2}, {20.0, "10", 0.5},
+        {0.0, "30", 1}, // no size yet: nothing to scale by
+        {20.0, "0", 1}, // a size of 0 would collapse the text
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(layerpage::Text3DSizeScale(c.Old, QString::fromLatin1(c.Typed)), c.Scale)
+            << c.Old << " typed \"" << c.Typed << '"';
+}
+
+// ---- the pages with the window ---------------------------------------------------------------
+
+class EditorPages : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        // Context 0 has no GL in the tests: give its cache the size limit a
+        // context would report, so text pictures get their size.
+        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
+    }
+    void TearDown() override {
+        GalleryAnswer() = nullptr;
+        GalleryCategoryAnswer() = nullptr;
+        EditorFixture::TearDown();
+    }
+
+    template <class T>
+    T* addLayer(TSlide* Slide, std::unique_ptr<T> Layer) {
+        T* l = Layer.get();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        Slide->Add(std::move(Layer));
+        return l;
+    }
+    // Selects Layer and lets the tick fill its page, once the page timers
+    // the window's own set-up started have run out.
+    void select(TLayer* Layer) {
+        EXPECT_TRUE(waitFor([this] {
+            for (QTimer* t : {editor->TimerUpdateText, editor->TimerUpdate3dText, editor->TimerUpdatePhoto,
+                              editor->TimerUpdateVideo, editor->TimerUpdateClipart, editor->TimerUpdateRenderMode,
+                              editor->TimerUpdateShape})
+                if (t->isActive()) return false;
+            return true;
+        }));
+        TSlide* slide = SlideContainer->getCurrentSlide();
+        int index = -1;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            for (int i = 0; i < slide->Count(); ++i)
+                if (slide->GetItems(i) == Layer) index = i;
+        }
+        ASSERT_GE(index, 0);
+        SlideContainer->setSelectedLayer(index);
+        editor->mSelectedUpdate = 1;
+        editor->TimerOpenGLTimer();
+    }
+    int records() const { return editor->HistoryManager->Count(); }
+    TID registered(int Gpu, const QString& File) {
+        Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
+        return TextureContainerGroups[size_t(Gpu)]->loadTexture(File, 9987, 9729, 33071, 5121, false, 0, 6406, w, h,
+                                                                 w2, h2);
+    }
+    QString pathOf(const TID& Id) { return TextureContainerGroups[1]->getPath(Id); }
+    TAABB2 box() const { return SlideContainer->mSlideAnimation[1]->mBox; }
+};
+
+TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
+    TSlide* first = slideWithBackground();
+    auto* video = addLayer(first, std::make_unique<TVeyLayerVideo>());
+    video->mIsSound = false;
+    video->mSound = true;
+    video->mSoundVolume = 0.7;
+    TFormEditor& e = open();
+    select(video);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpVideo);
+
+    // A clip without sound shows 100 % with its volume controls off, and a
+    // write-back keeps the stored volume.
+    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("100%"));
+    EXPECT_FALSE(e.EditVideoVolume->isEnabled());
+    EXPECT_FALSE(e.TrackBarVideoVolume->isEnabled());
+    e.EditVideoVolume->SetText(QStringLiteral("0%"));
+    e.ComponentsToVideo();
+    EXPECT_TRUE(video->mSound);
+    EXPECT_DOUBLE_EQ(video->mSoundVolume, 0.7);
+
+    video->mIsSound = true;
+    e.VideoToComponents();
+    EXPECT_TRUE(e.EditVideoVolume->isEnabled());
+    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("70%"));
+    struct Case {
+        const char* Speed;
+        const char* Volume;
+        double WantSpeed, WantVolume;
+        bool Sound;
+    };
+    const Case cases[] = {
+        {"5%", "900%", 0.1, 5.0, true},
+        {"100%", "150%", 1.0, 1.5, true},
+        {"400%", "0%", 2.5, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        e.EditVideoSpeed->SetText(QString::fromLatin1(c.Speed));
+        e.EditVideoVolume->SetText(QString::fromLatin1(c.Volume));
+        e.ComponentsToVideo();
+        EXPECT_DOUBLE_EQ(video->mSpeed, c.WantSpeed) << c.Speed;
+        EXPECT_DOUBLE_EQ(video->mSoundVolume, c.WantVolume) << c.Volume;
+        EXPECT_EQ(video->mSound, c.Sound) << c.Volume;
+    }
+    e.VideoToComponents();
+    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("0%")) << "a muted clip shows 0";
+    EXPECT_EQ(e.ButtonVideoVolumeMute->property("ImageIndex").toInt(), 7);
+
+    // "После окончания перехода" on the first slide: no transition before it.
+    video->mBegin = 3;
+    e.ComboBoxVideoStart->setCurrentIndex(1);
+    e.ComponentsToVideo();
+    EXPECT_EQ(video->BeginPositionMode, 1);
+    EXPECT_FLOAT_EQ(video->mBegin, 0.0f);
+    e.ComboBoxVideoStart->setCurrentIndex(2);
+    e.EditVideoStart->setText(QStringLiteral("2.5 сек."));
+    e.ComponentsToVideo();
+    EXPECT_FLOAT_EQ(video->mBegin, 2.5f);
+    e.VideoToComponents();
+    EXPECT_FALSE(e.PanelVideoStartTime->isHidden());
+}
+
+TEST_F(EditorPages, ReflectionShownAndWrittenAsPercent) {
+    TSlide* slide = slideWithBackground();
+    auto* clip = addLayer(slide, std::make_unique<TVeyLayerClipart>());
+    clip->mReflection = true;
+    clip->mReflectionGradient = -0.95;
+    clip->mReflectionAlpha = 0.3;
+    TFormEditor& e = open();
+    select(clip);
+    EXPECT_EQ(e.ReflectionClipart.Edit1->Text(), QStringLiteral("35%"));
+    EXPECT_EQ(e.ReflectionClipart.Edit2->Text(), QStringLiteral("30%"));
+    EXPECT_TRUE(e.ReflectionClipart.Track1->isEnabled());
+    for (auto [typed, stored] : {std::pair{0, -2.0}, std::pair{100, 1.0}}) {
+        e.ReflectionClipart.Edit1->SetText(QString::number(typed) + QLatin1Char('%'));
+        e.ComponentsToClipart();
+        EXPECT_DOUBLE_EQ(clip->mReflectionGradient, stored) << typed;
+    }
+}
+
+TEST_F(EditorPages, ShapeOptionPanelsByKind) {
+    TSlide* slide = slideWithBackground();
+    TLayer* star = AddStarLayer(slide, nullptr);
+    TLayer* rectangle = AddRectangleLayer(slide, nullptr);
+    TLayer* triangle = AddTriangleLayer(slide, nullptr);
+    TLayer* ellipse = AddEllipseLayer(slide, nullptr);
+    star->radius2 = 0.4;
+    star->numPoints = 7;
+    rectangle->radius3 = 0.15;
+    TFormEditor& e = open();
+
+    select(star);
+    EXPECT_EQ(e.LabelShape1->text(), QStringLiteral("Толщина:"));
+    EXPECT_EQ(e.TrackBarShape1->minimum(), 10);
+    EXPECT_EQ(e.TrackBarShape1->maximum(), 98);
+    EXPECT_EQ(e.EditShape1->Text(), QStringLiteral("40%"));
+    EXPECT_EQ(e.EditShape2->Text(), QStringLiteral("7"));
+    EXPECT_FALSE(e.PanelShapeParams1->isHidden());
+    EXPECT_FALSE(e.PanelShapeParams2->isHidden());
+
+    select(rectangle);
+    EXPECT_EQ(e.LabelShape1->text(), QStringLiteral("Закругление:"));
+    EXPECT_EQ(e.TrackBarShape1->minimum(), 0);
+    EXPECT_EQ(e.TrackBarShape1->maximum(), 100);
+    EXPECT_EQ(e.EditShape1->Text(), QStringLiteral("50%"));
+    EXPECT_TRUE(e.PanelShapeParams2->isHidden());
+
+    for (TLayer* other : {triangle, ellipse}) {
+        select(other);
+        EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
+        EXPECT_TRUE(e.PanelShapeParams1->isHidden());
+        EXPECT_TRUE(e.PanelShapeParams2->isHidden());
+        EXPECT_TRUE(e.PanelTitleShapeParams->isHidden());
+    }
+
+    // The shape timer writes the star's form in one snapshot.
+    select(star);
+    const int before = records();
+    e.EditShape1->SetText(QStringLiteral("60%"));
+    e.EditShape2->SetText(QStringLiteral("9"));
+    e.TimerUpdateShapeTimer();
+    EXPECT_DOUBLE_EQ(star->radius2, 0.6);
+    EXPECT_EQ(star->numPoints, 9);
+    EXPECT_EQ(records(), before + 1);
+}
+
+TEST_F(EditorPages, Text3DSizeWithinHalfAPointOrNoNumberKeepsTheScale) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayer3DText* text = Add3DTextLayer(slide, QStringLiteral("Abc"), nullptr);
+    TFormEditor& e = open();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        text->mKeyFrames.SetCurrent(0);
+    }
+    select(text);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lp3dText);
+    TKeyFrame* k = text->mKeyFrames.GetCurrent();
+    ASSERT_NE(k, nullptr);
+    const double scale = k->KeyFrameValue[KeyFrameValueScaleY];
+    const long shown = std::lround(text->fHigh * scale / 3);
+    EXPECT_EQ(e.ComboBox3dTextSize->currentText(), QString::number(shown));
+    for (const QString& typed : {QString::number(shown), QStringLiteral("abc")}) {
+        e.ComboBox3dTextSize->setEditText(typed);
+        e.ComponentsToText3D();
+        EXPECT_DOUBLE_EQ(k->KeyFrameValue[KeyFrameValueScaleY], scale) << typed.toStdString();
+    }
+    e.ComboBox3dTextSize->setEditText(QString::number(shown * 2));
+    e.ComponentsToText3D();
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], scale * 2, scale * 0.05);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX] / k->KeyFrameValue[KeyFrameValueScaleY], 1.0, 1e-9);
+    EXPECT_TRUE(e.HasLayer3DText());
+}
+
+// ---- debounce and guards -----------------------------------------------------------------
+
+TEST_F(EditorPages, TypingABurstMakesOneSnapshotAndAFillChangeNone) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("Hi"), nullptr);
+    TFormEditor& e = open();
+    select(text);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpText);
+    ASSERT_EQ(e.EditText->toPlainText(), QStringLiteral("Hi"));
+    const int before = records();
+    const QString oldTexture = pathOf(text->mTextureId[1]);
+
+    e.EditText->setFocus();
+    e.EditText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.EditText, QStringLiteral("abcde"), Qt::NoModifier, 20);
+    EXPECT_TRUE(e.TimerUpdateText->isActive());
+    EXPECT_EQ(records(), before) << "nothing is written while typing goes on";
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateText->isActive(); }, 3000));
+    EXPECT_EQ(records(), before + 1) << "one snapshot for the burst";
+    EXPECT_EQ(text->TextData->Text(), QStringLiteral("Hiabcde"));
+    EXPECT_NE(pathOf(text->mTextureId[1]), oldTexture) << "the texture was rebuilt";
+    QTest::qWait(500);
+    EXPECT_EQ(records(), before + 1) << "and only one";
+
+    // A change while the page fills starts no timer and writes nothing.
+    e.UpdatingText = true;
+    e.EditText->setPlainText(QStringLiteral("filled"));
+    EXPECT_FALSE(e.TimerUpdateText->isActive());
+    e.UpdatingText = false;
+    e.UpdatingVideo = true;
+    e.CheckBoxReflectionVideoClick(e.EditVideoSpeed);
+    EXPECT_FALSE(e.TimerUpdateVideo->isActive());
+    EXPECT_FALSE(e.FoundChangeVideoParams);
+    e.UpdatingVideo = false;
+    e.TimerUpdateText->stop();
+    EXPECT_EQ(text->TextData->Text(), QStringLiteral("Hiabcde"));
+}
+
+TEST_F(EditorPages, GlowBoxTakesAddOnFirstTickAndKeepsAMode) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("Glow"), nullptr);
+    TFormEditor& e = open();
+    select(text);
+    ASSERT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 0);
+    e.CheckBoxRenderModeText->click();
+    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 1) << "ADD";
+    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModePhoto), 1) << "the photo box carries the state";
+    EXPECT_TRUE(e.CheckBoxRenderModePhoto->isChecked());
+    EXPECT_TRUE(e.TimerUpdateRenderMode->isActive());
+    e.TimerUpdateRenderModeTimer();
+    EXPECT_EQ(text->mRenderMode, 1);
+    EXPECT_TRUE(text->mRenderModeEnabled);
+
+    // SCREEN from the menu, then off and on again: the mode stays.
+    e.ItemRenderModeAddClick(e.ItemRenderModeScreen);
+    e.TimerUpdateRenderModeTimer();
+    EXPECT_EQ(text->mRenderMode, 6);
+    e.CheckBoxRenderModeText->click();
+    e.CheckBoxRenderModeText->click();
+    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 6);
+    e.TimerUpdateRenderModeTimer();
+    EXPECT_EQ(text->mRenderMode, 6);
+    EXPECT_TRUE(text->mRenderModeEnabled);
+}
+
+// ---- text sizing ---------------------------------------------------------------------------
+
+TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("Text"), nullptr);
+    text->UpdateTexture(SlideContainer.get(), true);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        auto second = std::make_unique<TKeyFrame>();
+        second->KeyFrameValue = text->mKeyFrames[0]->KeyFrameValue;
+        second->KeyFrameValue[KeyFrameValueTranslateX] += 1.0;
+        second->time = 0.5;
+        text->mKeyFrames.AddWithSort(std::move(second));
+        text->mKeyFrames.SetCurrent(0);
+    }
+    TFormEditor& e = open();
+    select(text);
+    auto rects = [&] {
+        std::vector<TFloatRect> r;
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < text->mKeyFrames.Count(); ++i) r.push_back(text->GetPosition(i, box()));
+        return r;
+    };
+    ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }, 3000))
+        << "the text's geometry " << text->mWidth << 'x' << text->mHeight << ' ' << rects()[0].Left << ' '
+        << rects()[0].Right << ' ' << box().max.x - box().min.x;
+    const std::vector<TFloatRect> before = rects();
+    ASSERT_EQ(before.size(), 2u);
+
+    e.EditText->setPlainText(QStringLiteral("A much longer text"));
+    e.TimerUpdateText->stop();
+    e.TimerUpdateTextTimer();
+    const std::vector<TFloatRect> longer = rects();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_NEAR((longer[i].Left + longer[i].Right) / 2, (before[i].Left + before[i].Right) / 2, 1e-4) << i;
+        EXPECT_NEAR((longer[i].Top + longer[i].Bottom) / 2, (before[i].Top + before[i].Bottom) / 2, 1e-4) << i;
+        EXPECT_GT(longer[i].Right - longer[i].Left, (before[i].Right - before[i].Left) * 2) << i;
+    }
+
+    // Only the colour: the boxes stay, the texture is rebuilt.
+    const QString texture = pathOf(text->mTextureId[1]);
+    TFormEditor::SetSwatchColour(e.ShapeTextSolid, 0x0000FF);
+    e.TimerUpdateTextTimer();
+    const std::vector<TFloatRect> coloured = rects();
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_FLOAT_EQ(coloured[i].Left, longer[i].Left);
+        EXPECT_FLOAT_EQ(coloured[i].Bottom, longer[i].Bottom);
+    }
+    EXPECT_NE(pathOf(text->mTextureId[1]), texture);
+
+    // Emptied, then typed into again: an old size of 0 scales nothing.
+    for (const QString& t : {QString(), QStringLiteral("Back")}) {
+        e.EditText->setPlainText(t);
+        e.TimerUpdateTextTimer();
+        const std::vector<TFloatRect> now = rects();
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(now[i].Left) && std::isfinite(now[i].Right)) << i;
+            EXPECT_GT(now[i].Right - now[i].Left, 0) << "text \"" << t.toStdString() << "\" box " << i;
+        }
+    }
+}
+
+TEST_F(EditorPages, TextSizeIsLeftBlankBeforeTheTextureExists) {
+    TSlide* slide = slideWithBackground();
+    auto* text = addLayer(slide, std::make_unique<TVeyLayerText>());
+    text->TextData->SetText(QStringLiteral("x"));
+    text->mHeight = 0;
+    TFormEditor& e = open(false);
+    SlideContainer->setSelectedLayer(slide->Count() - 1);
+    e.TextToComponents();
+    EXPECT_TRUE(e.ComboBoxTextSize->currentText().isEmpty());
+}
+
+// ---- masks and clipart through the galleries ---------------------------------------------
+
+TEST_F(EditorPages, MaskZoomStopsAtItsLimitsAndClearRecentresEveryKeyFrame) {
+    TSlide* slide = slideWithBackground();
+    auto* photo = addLayer(slide, std::make_unique<TVeyLayerImage>());
+    photo->EffectsAndCropData->FileName = picture(QStringLiteral("p.png"), Qt::red);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < 2; ++i) {
+            auto k = std::make_unique<TKeyFrame>();
+            k->time = 0.3 * (i + 1);
+            photo->mKeyFrames.AddWithSort(std::move(k));
+        }
+        for (int i = 0; i < photo->mKeyFrames.Count(); ++i) {
+            photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskPosX] = 0.1;
+            photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskPosY] = 0.9;
+            photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskScaleX] = 2;
+        }
+        photo->mKeyFrames.SetCurrent(0);
+    }
+    TFormEditor& e = open();
+    select(photo);
+    TKeyFrame* k = photo->mKeyFrames.GetCurrent();
+    ASSERT_NE(k, nullptr);
+    struct Case {
+        double X, Y;
+        bool In;
+        double WantX;
+    };
+    const Case cases[] = {
+        {79, 1, true, 79 * 1.08}, {80, 1, true, 80}, {1, 85, true, 1},
+        {0.06, 1, false, 0.06 / 1.08}, {0.05, 1, false, 0.05}, {1, 0.04, false, 1},
+    };
+    for (const Case& c : cases) {
+        k->KeyFrameValue[KeyFrameValueMaskScaleX] = c.X;
+        k->KeyFrameValue[KeyFrameValueMaskScaleY] = c.Y;
+        c.In ? e.ButtonMaskZoom1Click() : e.ButtonMaskZoom2Click();
+        EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueMaskScaleX], c.WantX, 1e-9) << c.X << ' ' << c.Y;
+    }
+
+    const double kept = photo->mKeyFrames[1]->KeyFrameValue[KeyFrameValueMaskScaleX];
+    const int before = records();
+    e.ButtonMaskClearPhoto1->setEnabled(true);
+    e.ButtonMaskClearPhoto1->click();
+    EXPECT_EQ(records(), before + 1);
+    for (int i = 0; i < photo->mKeyFrames.Count(); ++i) {
+        EXPECT_DOUBLE_EQ(photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskPosX], 0.5) << i;
+        EXPECT_DOUBLE_EQ(photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskPosY], 0.5) << i;
+    }
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames[1]->KeyFrameValue[KeyFrameValueMaskScaleX], kept) << "the scale stays";
+    EXPECT_FALSE(photo->mMaskId.valid());
+}
+
+TEST_F(EditorPages, SameMaskOrClipartInAnotherCaseAddsNoUndoStep) {
+    TSlide* slide = slideWithBackground();
+    // A clipart layer keeps the textures it is given (a photo rebuilds its
+    // own from its data).
+    auto* photo = addLayer(slide, std::make_unique<TVeyLayerClipart>());
+    const QString mask = picture(QStringLiteral("mask.png"), Qt::white);
+    const QString other = picture(QStringLiteral("other.png"), Qt::gray);
+    TFormEditor& e = open();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        photo->mMaskId[0] = registered(0, mask);
+        photo->mMaskId[1] = registered(1, mask);
+    }
+    select(photo);
+
+    QString answer;
+    QString offered;
+    bool openFile = false;
+    GalleryAnswer() = [&](TFormGallery& g) {
+        offered = g.GalleryFolderName;
+        openFile = !g.ButtonOpenFile->isHidden();
+        g.GalleryFile = answer;
+        return 1;
+    };
+    const int before = records();
+    ASSERT_EQ(pathOf(photo->mMaskId[1]), mask) << IsValidID(photo->mMaskId[1]);
+    answer = mask.toUpper();
+    e.ButtonMaskPhoto1Click();
+    EXPECT_EQ(offered, QStringLiteral("Masks"));
+    EXPECT_TRUE(openFile);
+    EXPECT_EQ(records(), before) << "the same file in another case";
+    EXPECT_EQ(pathOf(photo->mMaskId[1]), mask);
+    answer = other;
+    e.ButtonMaskPhoto1Click();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(pathOf(photo->mMaskId[1]), other);
+    EXPECT_EQ(TextureContainerGroups[0]->getPath(photo->mMaskId[0]), other) << "both contexts";
+
+    // Clipart: the category gallery of "Clipart".
+    auto* clip = addLayer(slide, std::make_unique<TVeyLayerClipart>());
+    clip->mTextureId[0] = registered(0, other);
+    clip->mTextureId[1] = registered(1, other);
+    select(clip);
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& g) {
+        offered = g.GalleryFolderName;
+        g.GalleryFile = answer;
+        return 1;
+    };
+    const int clipBefore = records();
+    answer = other.toLower() == other ? other.toUpper() : other.toLower();
+    e.ButtonReplaceClipartClick();
+    EXPECT_EQ(offered, QStringLiteral("Clipart"));
+    EXPECT_EQ(records(), clipBefore);
+    answer = mask;
+    e.ButtonReplaceClipartClick();
+    EXPECT_EQ(records(), clipBefore + 1);
+    EXPECT_EQ(pathOf(clip->mTextureId[1]), mask);
+}
+
+TEST_F(EditorPages, MaskButtonsFollowTheNoMaskLabels) {
+    TSlide* slide = slideWithBackground();
+    auto* video = addLayer(slide, std::make_unique<TVeyLayerVideo>());
+    video->mTransparent = true;
+    TFormEditor& e = open();
+    select(video);
+    e.LabelNoMaskText->setVisible(true);
+    e.LabelNoMaskClipart->setVisible(false);
+    e.UpdateMaskButtons();
+    EXPECT_FALSE(e.ButtonMaskClearText->isEnabled());
+    EXPECT_EQ(e.ButtonMaskText->text(), QStringLiteral("Выбрать маску"));
+    EXPECT_TRUE(e.ButtonMaskClearClipart->isEnabled());
+    EXPECT_EQ(e.ButtonMaskClipart->text(), QStringLiteral("Заменить маску"));
+    EXPECT_FALSE(e.ButtonMaskVideo->isEnabled()) << "a video with transparency takes no mask";
+    EXPECT_FALSE(e.PanelMaskVideo->isEnabled());
+}
+
+// ---- the limit on video and GIF layers -------------------------------------------------------
+
+TEST_F(EditorPages, VideoAndGifLimitMessages) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open(false);
+    auto fill = [&](int Videos, int Gifs) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = slide->Count() - 1; i >= 1; --i) slide->DeleteLayer(i);
+        for (int i = 0; i < Videos; ++i) slide->Add(std::make_unique<TVeyLayerVideo>());
+        for (int i = 0; i < Gifs; ++i) slide->Add(std::make_unique<TVeyLayerGIF>());
+    };
+    struct Case {
+        int Videos, Gifs;
+        bool AddVideo, AddGif;
+        const char* Message; // nullptr: allowed
+    };
+    const Case cases[] = {
+        {14, 0, true, false, nullptr},
+        {15, 0, true, false, "Невозможно добавить на слайд более 15 слоев видео."},
+        {0, 15, false, true, "Невозможно добавить на слайд более 15 слоев GIF-анимации."},
+        {0, 15, true, false, "Невозможно добавить на слайд более 15 слоев видео и GIF-анимации."},
+        {10, 5, false, false, "Невозможно добавить на слайд более 15 слоев видео и GIF-анимации."},
+    };
+    for (const Case& c : cases) {
+        fill(c.Videos, c.Gifs);
+        asked.clear();
+        EXPECT_EQ(e.CheckCountVideoLayers(c.AddVideo, c.AddGif), c.Message == nullptr) << c.Videos << '/' << c.Gifs;
+        EXPECT_EQ(asked, c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList())
+            << c.Videos << '/' << c.Gifs;
+    }
+}
+
+// ---- the preview after a shape edit -------------------------------------------------------
+
+TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBack) {
+    TSlide* slide = SlideContainer->GetItems(0);
+    slide->mTimeLength = 2.0;
+    TBackgroundData blue;
+    blue.BackgroundType = btColor;
+    blue.SingleColor = 0xFF0000; // window colour: blue
+    AddBackgroundLayer(slide, &blue, SlideContainer.get());
+    SlideContainer->updateSlideTime();
+    auto* rectangle = static_cast<TVeyLayerRectangle*>(AddRectangleLayer(slide, nullptr));
+    rectangle->BackgroundData->BackgroundType = btColor;
+    rectangle->BackgroundData->SingleColor = 0x0000FF; // red
+    rectangle->BackgroundData->GradientColor1 = 0x00FF00;
+    rectangle->BackgroundData->GradientColor2 = 0x00FF00; // green both ways
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        rectangle->radius3 = 0;
+        rectangle->createGeometry(false);
+    }
+    rectangle->UpdateTexture(SlideContainer.get(), true);
+    TFormEditor& e = open();
+    select(rectangle);
+
+    // Points of the slide in the panel's frame: the rectangle's centre and a
+    // point just inside its top-left corner.
+    auto shown = [&](double Fx, double Fy) {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
+        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
+    };
+    TFloatRect r;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        r = rectangle->GetCurrentPosition(box());
+    }
+    const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const double kx = r.Left + (r.Right - r.Left) * 0.03, ky = r.Top + (r.Bottom - r.Top) * 0.03;
+    auto settles = [&](double Fx, double Fy, QColor Want) {
+        // The editor's thread keeps drawing while the window is open.
+        return waitFor([&] { return colourDistance(shown(Fx, Fy), Want) < 60; }, 8000);
+    };
+    ASSERT_TRUE(settles(cx, cy, Qt::red)) << "the rectangle's centre";
+    ASSERT_TRUE(settles(kx, ky, Qt::red)) << "its square corner";
+
+    // Colour to gradient: the fill changes at once, one snapshot.
+    const int before = records();
+    e.RadioButtonShapeBg2->click();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btGradient);
+    EXPECT_TRUE(settles(cx, cy, Qt::green)) << "the gradient fill";
+
+    // Rounding typed into EditShape1 goes through the shape timer.
+    e.EditShape1->Edit()->setText(QStringLiteral("100%"));
+    ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }, 3000));
+    EXPECT_EQ(records(), before + 2);
+
+    e.ButtonUndoClick();
+    auto* restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_DOUBLE_EQ(restored->radius3, 0.0) << "undo takes the rounding back";
+    EXPECT_EQ(restored->BackgroundData->BackgroundType, btGradient);
+    e.ButtonUndoClick();
+    restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor) << "and the colour fill";
+}
+
+} // namespace

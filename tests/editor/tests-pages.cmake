@@ -1,0 +1,6 @@
+# Area "pages": the layer property pages with the real render thread on
+# headless EGL: the pages' value mappings, the deferred write-back, text and
+# 3-D text sizing, masks through the galleries, the video-layer limit and
+# the preview's pixels after a shape edit.
+wc_add_test(DlgEditorPagesTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorPagesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
