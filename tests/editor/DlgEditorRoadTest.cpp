@@ -16,6 +16,8 @@
 #include "ProjectWriter.h"
 #include "TestSupport.h"
 #include "RenderThread.h"
+#include "SceneLock.h"
+#include "SlideContainer.h"
 #include "VeyProjectFile.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -220,6 +223,10 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
 
         // ---- at the end: a press asks for a key frame (Yes), the next one drags
         ASSERT_TRUE(seek(e, true));
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            return !layer->mKeyFrames.GetCurrent();
+        })) << "the end of the bar has no key frame yet";
         const QPoint grip = bounds.center() + QPoint(-bounds.width() / 4, bounds.height() / 5);
         mouse(e, QEvent::MouseButtonPress, grip);
         mouse(e, QEvent::MouseButtonRelease, grip);
