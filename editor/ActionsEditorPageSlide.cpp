@@ -20,7 +20,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLayout>
+#include <QLabel>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -116,53 +117,58 @@ void drawKindIcon(QPainter& p, int number, const QRect& zone) {
 }
 
 // Owner drawing of ListBoxLayers: each row through the controller, at the
-// mode's item height.
+// mode's item height. The controller is looked up on every call: it goes
+// before the window's widgets do.
 class TLayerListDelegate : public QStyledItemDelegate {
 public:
-    TLayerListDelegate(TActionsPageSlide* Page, QObject* Parent) : QStyledItemDelegate(Parent), FPage(Page) {}
+    TLayerListDelegate(TFormEditor* Editor, QObject* Parent) : QStyledItemDelegate(Parent), FEditor(Editor) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        FPage->OnDrawItemLayerList(*Painter, Index.row(), Option.rect);
+        if (TActionsPageSlide* page = FEditor->ActionsPageSlide.get())
+            page->OnDrawItemLayerList(*Painter, Index.row(), Option.rect);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {1, FPage->ItemHeight()};
+        const TActionsPageSlide* page = FEditor->ActionsPageSlide.get();
+        return {1, page ? page->ItemHeight() : PlainItemHeight};
     }
 
 private:
-    TActionsPageSlide* FPage;
+    TFormEditor* FEditor;
 };
 
 // The list's mouse and F2, forwarded to the controller. Mouse events are
 // taken from the list so it keeps no selection or drag of its own.
 class TLayerListEvents : public QObject {
 public:
-    TLayerListEvents(TActionsPageSlide* Page, TFormEditor* Editor) : QObject(Editor), FPage(Page), FEditor(Editor) {}
+    explicit TLayerListEvents(TFormEditor* Editor) : QObject(Editor), FEditor(Editor) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
+        TActionsPageSlide* page = FEditor->ActionsPageSlide.get();
+        if (!page) return QObject::eventFilter(Watched, Event);
         switch (Event->type()) {
         case QEvent::Paint:
-            if (Watched == FEditor->ListBoxLayers->viewport()) FPage->BeginPaint();
+            if (Watched == FEditor->ListBoxLayers->viewport()) page->BeginPaint();
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(Event);
             const bool dbl = Event->type() == QEvent::MouseButtonDblClick;
-            FPage->OnMouseDownLayerList(e->button(), dbl, e->position().toPoint());
+            page->OnMouseDownLayerList(e->button(), dbl, e->position().toPoint());
             if (dbl && e->button() == Qt::LeftButton) FEditor->PanelPlayerDblClick(FEditor->ListBoxLayers);
             FEditor->ListBoxLayers->setFocus();
             return true;
         }
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(Event);
-            FPage->OnMouseMoveLayerList(e->buttons(), e->position().toPoint());
+            page->OnMouseMoveLayerList(e->buttons(), e->position().toPoint());
             return true;
         }
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(Event);
-            FPage->OnMouseUpLayerList(e->button(), e->position().toPoint());
+            page->OnMouseUpLayerList(e->button(), e->position().toPoint());
             return true;
         }
         case QEvent::KeyPress:
             if (Watched == FEditor->ListBoxLayers && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F2) {
-                if (FPage->GetItemIndexLayerList() != -1) FPage->ShowEditLayerName();
+                if (page->GetItemIndexLayerList() != -1) page->ShowEditLayerName();
                 return true;
             }
             break;
@@ -172,7 +178,6 @@ public:
     }
 
 private:
-    TActionsPageSlide* FPage;
     TFormEditor* FEditor;
 };
 
@@ -189,7 +194,19 @@ void TFormEditor::TPageSlideDeleter::operator()(TActionsPageSlide* Page) const {
 TActionsPageSlide::TActionsPageSlide(TFormEditor* Owner) : FormEditor(Owner) {}
 
 TActionsPageSlide::~TActionsPageSlide() {
+    // The window's widgets outlive the controller (they go with the dialog
+    // base): from here on every operation is a no-op, the list no longer
+    // reports to it, and the rename edit is hidden so that no focus change
+    // while the widgets go ends a rename through a controller already gone.
+    TFormEditor* editor = FormEditor;
+    FormEditor = nullptr;
     stopPreviewThread();
+    if (!editor) return;
+    if (ListEvents) {
+        editor->ListBoxLayers->removeEventFilter(ListEvents);
+        editor->ListBoxLayers->viewport()->removeEventFilter(ListEvents);
+    }
+    editor->EditLayerName->hide();
 }
 
 void TActionsPageSlide::stopPreviewThread() {
@@ -817,14 +834,19 @@ void TActionsPageSlide::OnTimerStartPreviewLayers() {
 
 void TFormEditor::createLayerListArea() {
     ActionsPageSlide.reset(new TActionsPageSlide(this));
-    TActionsPageSlide* page = ActionsPageSlide.get();
-    ListBoxLayers->setItemDelegate(new TLayerListDelegate(page, ListBoxLayers));
+    ListBoxLayers->setItemDelegate(new TLayerListDelegate(this, ListBoxLayers));
     ListBoxLayers->setUniformItemSizes(true);
     ListBoxLayers->setMouseTracking(true);
     ListBoxLayers->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBoxLayers->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ListBoxLayers->setAccessibleName(QStringLiteral("Список слоев:"));
-    auto* events = new TLayerListEvents(page, this);
+    if (auto* layout = qobject_cast<QBoxLayout*>(ListBoxLayers->parentWidget()->layout())) {
+        auto* title = new QLabel(QStringLiteral("Список слоев:"), ListBoxLayers->parentWidget());
+        title->setObjectName(QStringLiteral("LabelListLayers"));
+        layout->insertWidget(layout->indexOf(ListBoxLayers), title);
+    }
+    auto* events = new TLayerListEvents(this);
+    ActionsPageSlide->ListEvents = events;
     ListBoxLayers->viewport()->installEventFilter(events);
     ListBoxLayers->installEventFilter(events);
     // The rename edit lies over the row it names, outside the page's layout.

@@ -93,6 +93,8 @@ public:
     bool DragDstIndexLayerMiddle = false;
     QPoint MouseDownPosLayerList{-1, -1};
     int LastEditLayerNameY = 0;
+    // The filter of the list's mouse, paint and keys (owned by the window).
+    QObject* ListEvents = nullptr;
 
 private:
     void stopPreviewThread();

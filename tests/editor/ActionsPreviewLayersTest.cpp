@@ -252,9 +252,10 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
             // Now and then its picture is awaited before the delete (the
             // worker makes it again for a layer an undo brought back), so the
             // check below is known to see a row that had a picture.
-            if (i % 20 == 0)
+            if (i % 20 == 0) {
                 ASSERT_TRUE(waitFor([&] { return pictureShare(grabList(), victim, colours[which]) > 0.3; }))
                     << "step " << i;
+            }
             const int row = rowOf(victim);
             e.HistoryManager->AddRecord();
             {
