@@ -503,20 +503,30 @@ TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
     TFormEditor& e = open();
     show(e, slide, photo);
     e.ButtonPlayClick(e.ButtonPlay);
+    select(slide, photo); // playing deselects
     answers.clear();
+    int resets = 0;
     for (int i = 0; i < 200; ++i) {
         photo->mKeyFrames.SetCurrent(photo->mKeyFrames.Count() - 1);
         e.AddKeyFrame(photo);
         if (i % 3 == 0) {
             answers = {kYes};
+            const int before = int(asked.size());
             e.ButtonClearKeyFrameClick(e.ButtonClearKeyFrame);
+            resets += int(asked.size()) - before;
         }
         if (photo->mKeyFrames.Count() > 4) {
-            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-            photo->mKeyFrames.Delete(1);
+            e.mSelectedUpdate = 1;
+            e.TimerOpenGLTimer(); // the list shows the key frames
+            e.ListBoxKeyFrames->setCurrentRow(1 + i % (e.ListBoxKeyFrames->count() - 1));
+            answers = {kYes};
+            e.ButtonDelKeyFrameClick();
         }
         QCoreApplication::processEvents();
     }
+    EXPECT_LE(photo->mKeyFrames.Count(), 5);
+    EXPECT_GT(resets, 0);
+    EXPECT_TRUE(e.IsPlaying());
     EXPECT_TRUE(nextFrame());
 }
 
