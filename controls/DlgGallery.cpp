@@ -53,7 +53,6 @@ void TFormGallery::FormShow() {
                               : QString();
     for (const QString& file : GalleryPictures(GalleryFolderName))
         AddThumbnail(file, names.isEmpty() ? QString() : GalleryCaptionOf(names, QFileInfo(file).completeBaseName()));
-    if (!names.isEmpty()) View->InnerBorderColor = View->palette().color(QPalette::Mid);
     AlignGalleryView(View);
     SelectGalleryFile();
 }

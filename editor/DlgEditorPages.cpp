@@ -122,6 +122,8 @@ void TFormEditor::TimerUpdateSlideBgTimer() {
 void TFormEditor::TimerUpdateKeyFrameTimer() {
     TimerUpdateKeyFrame->stop();
     usage(GetCurrentSlide(), true);
+    // The key-frame write takes its own snapshot.
+    ComponentsToKeyFrame();
     KeyFrameToComponents();
 }
 

@@ -302,10 +302,17 @@ void TFormEditor::createPropertyArea() {
     ItemImageLayerAsClipart->setVisible(false);
     PopupMenuSlideTime = new QMenu(this);
     PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
-    QMenu* more = PopupMenuSlideTime->addMenu(QStringLiteral("Увеличить время для анимации"));
-    for (const char* t : {"+ 0.5 сек", "+ 1 сек.", "+ 2 сек.", "+ 5 сек."}) more->addAction(QString::fromUtf8(t));
-    QMenu* less = PopupMenuSlideTime->addMenu(QStringLiteral("Уменьшить время для анимации"));
-    for (const char* t : {"- 0.5 сек", "- 1 сек.", "- 2 сек.", "- 5 сек."}) less->addAction(QString::fromUtf8(t));
+    // Each item lengthens or shortens the slide keeping the key frames where they are.
+    const std::pair<const char*, double> times[] = {{"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
+    for (auto [caption, sign] : {std::pair{"Увеличить время для анимации", 1.0},
+                                 std::pair{"Уменьшить время для анимации", -1.0}}) {
+        QMenu* sub = PopupMenuSlideTime->addMenu(QString::fromUtf8(caption));
+        for (auto [text, seconds] : times) {
+            QAction* item = sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
+            connect(item, &QAction::triggered, this,
+                    [this, t = sign * seconds] { AddSlideTimeWithoutOffsetKeyFrames(t); });
+        }
+    }
 
     // ---- events ----
     for (QTimer* t : {TimerUpdatePhoto, TimerUpdateClipart, TimerUpdateRenderMode, TimerUpdateText, TimerUpdate3dText,

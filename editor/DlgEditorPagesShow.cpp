@@ -140,10 +140,9 @@ void TFormEditor::PhotoToComponents() {
         int badge = 0;
         try {
             TActionsNewMaterials materials(false);
-            badge = materials.DateOutNewMaterials.isValid() &&
-                            QDateTime::currentDateTime() < materials.DateOutNewMaterials
-                        ? 1
-                        : 0;
+            const auto& clock = TActionsNewMaterials::Clock();
+            const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+            badge = materials.DateOutNewMaterials.isValid() && now < materials.DateOutNewMaterials ? 1 : 0;
         } catch (...) {
             badge = 0;
         }
@@ -188,8 +187,7 @@ void TFormEditor::ComponentsToPhoto() {
     if (UpdatingPhoto || !layer) return;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
     writeReflection(ReflectionPhoto, *layer);
-    if (ComboBoxPhotoGroup->isVisibleTo(LayerPages[lpPhoto]) || dynamic_cast<TVeyLayerImage*>(layer))
-        layer->GroupID = std::max(0, ComboBoxPhotoGroup->currentIndex());
+    layer->GroupID = std::max(0, ComboBoxPhotoGroup->currentIndex());
     layer->createGeometry(false);
     IsModified = true;
 }

@@ -16,6 +16,7 @@
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
 #include "SlideAnimation.h"
+#include "SlideLayerUtils.h"
 #include "TextData.h"
 
 #include <QCheckBox>
@@ -582,7 +583,7 @@ TEST_F(EditorPages, VideoAndGifLimitMessages) {
 
 // ---- the preview after a shape edit -------------------------------------------------------
 
-TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBack) {
+TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) {
     TSlide* slide = SlideContainer->GetItems(0);
     slide->mTimeLength = 2.0;
     TBackgroundData blue;
@@ -605,48 +606,188 @@ TEST_F(EditorPages, RectangleFillReachesThePreviewAndUndoTakesFillAndRoundingBac
     select(rectangle);
 
     // Points of the slide in the panel's frame: the rectangle's centre and a
-    // point just inside its top-left corner.
-    auto shown = [&](double Fx, double Fy) {
-        const QImage frame = e.PanelPlayer->Frame();
-        const TRenderThread& t = *e.RenderThread;
-        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
-        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
-    };
+    // point just inside its top-left corner (inside the band a rounding of
+    // 100 % cuts away).
     TFloatRect r;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         r = rectangle->GetCurrentPosition(box());
     }
     const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    const double kx = r.Left + (r.Right - r.Left) * 0.03, ky = r.Top + (r.Bottom - r.Top) * 0.03;
-    auto settles = [&](double Fx, double Fy, QColor Want) {
-        // The editor's thread keeps drawing while the window is open.
-        return waitFor([&] { return colourDistance(shown(Fx, Fy), Want) < 60; }, 8000);
+    const double kx = r.Left + (r.Right - r.Left) * 0.05, ky = r.Top + (r.Bottom - r.Top) * 0.05;
+    auto shown = [&](double Fx, double Fy) {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
+        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
     };
-    ASSERT_TRUE(settles(cx, cy, Qt::red)) << "the rectangle's centre";
-    ASSERT_TRUE(settles(kx, ky, Qt::red)) << "its square corner";
+    // The preview without the selection frame (its handles sit on the
+    // corners), then the rectangle selected again.
+    auto looks = [&](double Fx, double Fy, QColor Want) {
+        SlideContainer->setSelectedLayer(-1);
+        e.TimerOpenGLTimer();
+        const bool ok = waitFor([&] {
+            if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
+            return colourDistance(shown(Fx, Fy), Want) < 60;
+        }, 8000);
+        select(SlideContainer->getCurrentSlide()->GetItems(SlideContainer->getCurrentSlide()->Count() - 1));
+        return ok;
+    };
+    ASSERT_TRUE(looks(cx, cy, Qt::red)) << "the rectangle's centre";
+    ASSERT_TRUE(looks(kx, ky, Qt::red)) << "its square corner";
 
     // Colour to gradient: the fill changes at once, one snapshot.
     const int before = records();
     e.RadioButtonShapeBg2->click();
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btGradient);
-    EXPECT_TRUE(settles(cx, cy, Qt::green)) << "the gradient fill";
+    EXPECT_TRUE(looks(cx, cy, Qt::green)) << "the gradient fill";
 
     // Rounding typed into EditShape1 goes through the shape timer.
     e.EditShape1->Edit()->setText(QStringLiteral("100%"));
     ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }, 3000));
     EXPECT_EQ(records(), before + 2);
+    EXPECT_TRUE(looks(kx, ky, Qt::blue)) << "the rounded corner shows the background";
 
     e.ButtonUndoClick();
+    EXPECT_TRUE(looks(kx, ky, Qt::green)) << "undo squares the corner again";
+    e.ButtonUndoClick();
+    EXPECT_TRUE(looks(cx, cy, Qt::red)) << "and restores the colour fill";
     auto* restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
     ASSERT_NE(restored, nullptr);
-    EXPECT_DOUBLE_EQ(restored->radius3, 0.0) << "undo takes the rounding back";
-    EXPECT_EQ(restored->BackgroundData->BackgroundType, btGradient);
-    e.ButtonUndoClick();
-    restored = static_cast<TVeyLayerRectangle*>(SlideContainer->GetCurrentLayer());
-    ASSERT_NE(restored, nullptr);
-    EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor) << "and the colour fill";
+    EXPECT_DOUBLE_EQ(restored->radius3, 0.0);
+    EXPECT_EQ(restored->BackgroundData->BackgroundType, btColor);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorPages, ShapePictureFillFromAFileOrTheGallery) {
+    TSlide* slide = slideWithBackground();
+    auto* rectangle = static_cast<TVeyLayerRectangle*>(AddRectangleLayer(slide, nullptr));
+    TFormEditor& e = open();
+    select(rectangle);
+    const QString photo = picture(QStringLiteral("fill.png"), Qt::yellow);
+
+    // A missing file or a cancelled dialog changes nothing.
+    int before = records();
+    for (const QString& answer : {dir.file(QStringLiteral("missing.png")), QString()}) {
+        e.PictureFileDialog = [answer] { return answer; };
+        e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+        EXPECT_EQ(records(), before) << answer.toStdString();
+        EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btColor);
+    }
+    e.PictureFileDialog = [photo] { return photo; };
+    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btPhoto);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
+    EXPECT_TRUE(e.RadioButtonShapeBg4->isChecked());
+    EXPECT_FALSE(e.PanelShapeBgPhoto->isHidden());
+    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    EXPECT_EQ(records(), before + 1) << "the same file again";
+
+    // The backgrounds gallery, with its own-file button; cancel keeps the fill.
+    QString folder;
+    bool openFile = false;
+    int result = 2;
+    const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& g) {
+        folder = g.GalleryFolderName;
+        openFile = !g.ButtonOpenFile->isHidden();
+        g.GalleryFile = other;
+        return result;
+    };
+    before = records();
+    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    EXPECT_EQ(folder, QStringLiteral("Images\\Background"));
+    EXPECT_TRUE(openFile);
+    EXPECT_EQ(records(), before);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
+    result = 1;
+    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(rectangle->BackgroundData->PhotoFile, other);
+}
+
+TEST_F(EditorPages, TextureRadioWithoutATextureNameWritesNothing) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("T"), nullptr);
+    TFormEditor& e = open();
+    select(text);
+    ASSERT_TRUE(e.EditTextTexture->text().isEmpty());
+    e.RadioButtonText3->click();
+    EXPECT_TRUE(e.RadioButtonText3->isChecked());
+    EXPECT_FALSE(e.RadioButtonText1->isChecked());
+    EXPECT_FALSE(e.TimerUpdateText->isActive());
+    EXPECT_EQ(text->TextData->FillMode(), tfmSolid);
+    e.RadioButtonText2->click();
+    EXPECT_TRUE(e.TimerUpdateText->isActive()) << "the gradient is written after the pause";
+    EXPECT_EQ(e.PanelTextBg->height(), 128);
+    e.TimerUpdateText->stop();
+    e.TimerUpdateTextTimer();
+    EXPECT_EQ(text->TextData->FillMode(), tfmGradient);
+}
+
+TEST_F(EditorPages, PhotoAndGifPagesAndTheClipartUseToggle) {
+    TSlide* slide = slideWithBackground();
+    auto* photo = addLayer(slide, std::make_unique<TVeyLayerImage>());
+    photo->EffectsAndCropData->FileName = picture(QStringLiteral("p.png"), Qt::red);
+    photo->GroupID = 3;
+    auto* gif = addLayer(slide, std::make_unique<TVeyLayerGIF>());
+    TFormEditor& e = open();
+    select(photo);
+    EXPECT_EQ(e.ComboBoxPhotoGroup->currentIndex(), 3);
+    EXPECT_EQ(e.ComboBoxPhotoGroup->itemText(20), QStringLiteral("Группа фото #20"));
+    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Фото:"));
+    EXPECT_FALSE(e.PanelMaskFramePhoto->isHidden());
+    EXPECT_TRUE(e.PanelMaskPhoto->isHidden());
+    EXPECT_EQ(e.ButtonSelectFrames1->text(), QStringLiteral("Выбрать рамку"));
+    EXPECT_FALSE(e.ButtonClearFrames1->isEnabled());
+    e.ItemImageLayerAsClipartClick();
+    EXPECT_TRUE(photo->EffectsAndCropData->UseAsClipart);
+
+    select(gif);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Анимация:"));
+    EXPECT_EQ(e.LabelTitlePhotoEffects->text(), QStringLiteral("Эффекты для анимации:"));
+    EXPECT_TRUE(e.ComboBoxPhotoGroup->isHidden());
+    EXPECT_FALSE(e.PanelMaskPhoto->isHidden());
+    e.IsModified = false;
+    e.ItemImageLayerAsClipartClick();
+    EXPECT_FALSE(e.IsModified) << "other kinds are left alone";
+}
+
+TEST_F(EditorPages, VideoLengthOfferAppliesTheDurationOnceAccepted) {
+    TSlide* slide = slideWithBackground(20.0);
+    auto* video = addLayer(slide, std::make_unique<TVeyLayerVideo>());
+    video->mMaxLength = 8;
+    video->mLength = 8;
+    video->mSpeed = 1;
+    TFormEditor& e = open();
+    select(video);
+    ASSERT_NE(FindSlideDurationVideo(slide), nullptr);
+    int answer = 2, asks = 0;
+    e.VideoLengthNote = [&] {
+        ++asks;
+        return answer;
+    };
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 0) << "only after a speed change";
+    e.FoundChangeVideoParams = true;
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(e.DontShowAskVideoDuration);
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 1) << "not offered again";
+    e.DontShowAskVideoDuration = false;
+    answer = 1;
+    const int before = records();
+    e.ShowChangeDurationFromVideo();
+    EXPECT_EQ(asks, 2);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_NEAR(slide->mTimeLength, video->GetLengthWithSpeed(), 0.01);
 }
 
 } // namespace
