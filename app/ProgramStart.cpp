@@ -49,8 +49,6 @@ bool anyFileExists(const QString& Folder, std::initializer_list<const char*> nam
 void reportMissingParts() {
     if (!TransitionEditorAvailable())
         std::puts("Wipecrafter: no slide editor is built in yet: New and Edit stay disabled.");
-    else
-        std::puts("Wipecrafter: the slide editor previews a transition but cannot save it yet.");
     std::puts("Wipecrafter: the music-cutting window is not built yet; video export is not available.");
     std::fflush(stdout);
 }

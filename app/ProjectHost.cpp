@@ -4,6 +4,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "DlgWipecrafter.h"
 #include "EffectsAndCropData.h"
@@ -26,6 +27,7 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 
 namespace {
 TActionsOpenGL* preview() {
@@ -315,6 +317,14 @@ public:
         if (!MainForm || !MainForm->ActionsTransitions) return QString();
         return MainForm->ActionsTransitions->GetTransitionFileName(
             FormWipecrafter ? FormWipecrafter->BrowserTransitions : MainForm->BrowserTransitions);
+    }
+
+    void ShowTemplatesPage(const QString& CategoryId) override {
+        if (!MainForm || !MainForm->PageTemplates) return;
+        MainForm->SetActivePage(MainForm->PageControlMain->indexOf(MainForm->PageTemplates));
+        MainForm->PageControlMainChange();
+        if (MainForm->ActionsTitles && MainForm->ActionsTitles->SelectCategory)
+            MainForm->ActionsTitles->SelectCategory(CategoryId);
     }
 
 private:

@@ -131,6 +131,9 @@ public:
     // The Template.tmpfs of the user transition selected in the transitions
     // browser; empty when none is selected.
     virtual QString SelectedTransitionFileName() const { return QString(); }
+    // Brings the templates page to the front with the category CategoryId
+    // ("screens-user": the user's slide templates) selected.
+    virtual void ShowTemplatesPage(const QString& CategoryId) { (void)CategoryId; }
 
     // ---- the slide editor's own preview ----
     // What the slide editor needs of the main window while it runs on GPU

@@ -117,7 +117,8 @@ public:
     void FormShow();
     void FormHide();
     // Whether the window may close with ModalResult (2 for the close box);
-    // may change it (a save answers 1).
+    // a Yes to the question saves, and a save that was written has already
+    // closed the window with 1.
     bool FormCloseQuery(int& ModalResult);
     // Closes with ModalResult after FormCloseQuery allowed it.
     void CloseWith(int ModalResult);
@@ -605,6 +606,9 @@ public:
     // end of adding layers
 
     // ---- save (DlgEditorSave.cpp) ----
+    // "Добавить в шаблоны": the edited slide as a new user slide template,
+    // the editor staying open. ButtonSaveClick is declared with the stubs.
+    void ButtonAddTemplateClick();
     // end of save
 
     // ---- TSlideEditorLink ----

@@ -1,5 +1,229 @@
-// Saving from the editor: not built yet.
+// Saving from the slide editor: "Сохранить" renders the slide's final frame,
+// keeps it as the slide's thumbnail and, for a template or a transition,
+// writes the template folder; "Добавить в шаблоны" writes the edited slide as
+// a new user slide template and leaves the editor open.
+//
+// A save that wrote nothing never looks like one: a refused or failed write,
+// an exception or a frame that did not come shows MSG_ERR_SAVE_TEMPLATE and
+// leaves the window open, with mRestore still set, so that Cancel afterwards
+// still puts the slide back. The window closes with erSaved only after the
+// template exists.
 #include "DlgEditor.h"
 
-void TFormEditor::createSaveArea() {}
-void TFormEditor::ButtonSaveClick() {}
+#include "ActionsTitles.h"
+#include "FormSaveTemplateSlide.h"
+#include "HostWindowLink.h"
+#include "ImageUtils.h"
+#include "InterfaceTexts.h"
+#include "RenderThread.h"
+#include "SceneLock.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <mutex>
+
+namespace {
+
+// Thumbnail sizes: the storyboard's, and the templates page's.
+constexpr int kSlidePreviewWidth = 154, kSlidePreviewHeight = 88;
+constexpr int kTemplateThumbWidth = 200, kTemplateThumbHeight = 80;
+// The template's own preview is fitted into this square.
+constexpr int kTemplatePreviewSide = 800;
+
+// A button's busy mark, cleared however the save ends.
+class TBusyMark {
+public:
+    explicit TBusyMark(QObject* Button) : FButton(Button) { TFormEditor::SetTag(Button, 1); }
+    ~TBusyMark() { TFormEditor::SetTag(FButton, 0); }
+    TBusyMark(const TBusyMark&) = delete;
+    TBusyMark& operator=(const TBusyMark&) = delete;
+
+private:
+    QObject* FButton;
+};
+
+// What the name dialog settles.
+struct TTemplateTarget {
+    QString Name, Version, Date;
+    bool UserMode = false, AutoCrop = false, SupportVideo = false;
+};
+
+// The name dialog with the editor's name check; false when it was not
+// confirmed.
+bool askTemplateName(TFormEditor& Editor, TTemplateTarget& Target) {
+    TFormSaveTemplateSlide dialog(&Editor);
+    const auto check = [&Editor](TFormSaveTemplateSlide* Sender, const QString& Text) {
+        return Editor.CheckSaveTemplate(Sender, Text);
+    };
+    if (dialog.ShowModalEx(check, QString(), QString(), QString()) != 1) return false;
+    Target.Name = dialog.Edit->text();
+    Target.Version = dialog.GetSelectedVersion();
+    Target.Date = dialog.GetSelectedVersionDate();
+    Target.UserMode = dialog.CheckBoxUserMode->isChecked();
+    Target.AutoCrop = dialog.CheckBoxAutoCrop->isChecked();
+    Target.SupportVideo = dialog.CheckBoxSupportVideo->isChecked();
+    return true;
+}
+
+// The slide's thumbnail becomes a copy of Picture. The bitmap object is kept
+// when there is one, as the timeline's frame points at it.
+void setSlidePreview(TSlide* Slide, const TBitmap32& Picture) {
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    if (!Slide->PreviewBitmap32) Slide->PreviewBitmap32 = std::make_unique<TBitmap32>();
+    Slide->PreviewBitmap32->Assign(Picture);
+}
+
+void clearSelection(TSlide* Slide) {
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    Slide->setSelected(-1);
+}
+
+void logWarning(const QString& Text) {
+    if (AppLog) AppLog->LogW(Text);
+}
+
+enum class TSaveOutcome { Saved, Cancelled, Failed };
+
+} // namespace
+
+void TFormEditor::createSaveArea() {
+    connect(ButtonAddTemplate, &QPushButton::clicked, this, [this] { ButtonAddTemplateClick(); });
+}
+
+void TFormEditor::ButtonSaveClick() {
+    if (Tag(ButtonSave) != 0) return;
+    TBusyMark busy(ButtonSave);
+    TSaveOutcome outcome = TSaveOutcome::Failed;
+    try {
+        outcome = [this] {
+            if (IsPlaying()) {
+                ButtonStopClick();
+                QApplication::processEvents();
+            }
+            PauseAudioPreview();
+            if (RenderThread) RenderThread->renderOneFrameAndWait();
+
+            TTemplateTarget target;
+            if (IsEditTemplateMode) {
+                if (!TemplateName.isEmpty()) {
+                    // An edited template is written back into its own folder;
+                    // one whose file went takes its folder's name anew.
+                    target.Name = QFileInfo(TemplateName).isFile() ? TemplateName
+                                                                   : QFileInfo(TemplateName).absoluteDir().dirName();
+                    target.Version = TemplateAppVer;
+                    target.Date = TemplateAppDate;
+                } else if (!askTemplateName(*this, target)) {
+                    return TSaveOutcome::Cancelled;
+                }
+            }
+
+            ShowChangeDurationFromVideo();
+            TSlide* slide = GetCurrentSlide();
+            if (slide) {
+                std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                // An edited slide no longer carries an applied effect unchanged.
+                slide->mIsEffectApply = slide->mIsEffectApply && !IsModified;
+                slide->setSelected(-1);
+            }
+            const int index = slide && SlideContainer ? SlideContainer->IndexOf(slide) : -1;
+            // A template needs its slide and its frame: without them nothing
+            // would be written.
+            if (index < 0 || !RenderThread) return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+
+            TBitmap32 frame;
+            RenderThread->saveFrame(&frame, false);
+            slide->UseCamera = false;
+            if (frame.Empty()) {
+                logWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
+                // A slide of the show keeps its old thumbnail and its edits.
+                return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+            }
+            if (!IsEditTemplateMode) {
+                ResizeBitmap32(&frame, kSlidePreviewWidth, kSlidePreviewHeight, true);
+                frame.SetResampler(std::make_unique<TDraftResampler>());
+                setSlidePreview(slide, frame);
+                if (Host && index < Host->TimeLineFrameCount()) Host->InvalidateTimeLine();
+                return TSaveOutcome::Saved;
+            }
+            ResizeBitmap32(&frame, kTemplatePreviewSide, kTemplatePreviewSide, true);
+            frame.SetResampler(std::make_unique<TDraftResampler>());
+            TBitmap32 thumbnail;
+            thumbnail.Assign(frame);
+            ResizeBitmap32(&thumbnail, kSlidePreviewWidth, kSlidePreviewHeight, true);
+            setSlidePreview(slide, thumbnail);
+            return TActionsTitles::SaveAsTemplate(1, slide, target.Name, IsTransitionTemplate, &frame, target.Version,
+                                                  target.Date, false, false, false)
+                       ? TSaveOutcome::Saved
+                       : TSaveOutcome::Failed;
+        }();
+    } catch (const std::exception& e) {
+        if (AppLog) AppLog->LogE(e);
+        outcome = TSaveOutcome::Failed;
+    } catch (...) {
+        outcome = TSaveOutcome::Failed;
+    }
+    // After Save the slide is never left in camera mode, whatever came of it.
+    UpdateCameraModeControls(true);
+    mSelectedUpdate = 1;
+    if (outcome == TSaveOutcome::Cancelled) return;
+    if (outcome == TSaveOutcome::Failed) {
+        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Only now is there nothing to put back.
+    mRestore = false;
+    setResult(erSaved);
+    QDialog::done(erSaved);
+}
+
+void TFormEditor::ButtonAddTemplateClick() {
+    if (Tag(ButtonAddTemplate) != 0) return;
+    TBusyMark busy(ButtonAddTemplate);
+    PausePlaying();
+    if (RenderThread) RenderThread->renderOneFrameAndWait();
+    TTemplateTarget target;
+    if (!askTemplateName(*this, target)) return;
+    bool saved = false;
+    try {
+        TSlide* slide = GetCurrentSlide();
+        if (slide && RenderThread && SlideContainer) {
+            clearSelection(slide);
+            mSelectedUpdate = 1;
+            TBitmap32 preview, thumbnail;
+            RenderThread->saveFrame(&preview, true);
+            if (preview.Empty()) {
+                logWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
+            } else {
+                thumbnail.Assign(preview);
+                ResizeBitmap32(&preview, kTemplatePreviewSide, kTemplatePreviewSide, true);
+                ResizeBitmap32(&thumbnail, kTemplateThumbWidth, kTemplateThumbHeight, true);
+                preview.ResetAlpha();
+                thumbnail.ResetAlpha();
+                setSlidePreview(slide, thumbnail);
+                saved = TActionsTitles::SaveAsTemplate(1, slide, target.Name, false, &preview, target.Version,
+                                                       target.Date, target.UserMode, target.AutoCrop,
+                                                       target.SupportVideo);
+            }
+        }
+    } catch (const std::exception& e) {
+        if (AppLog) AppLog->LogE(e);
+        saved = false;
+    } catch (...) {
+        saved = false;
+    }
+    if (!saved) {
+        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (Host) Host->ShowTemplatesPage(QStringLiteral("screens-user"));
+}

@@ -136,13 +136,9 @@ bool TFormEditor::FormCloseQuery(int& ModalResult) {
                              : IsTransitionTemplate ? QStringLiteral("Переход был изменен. Сохранить изменения?")
                                                     : QStringLiteral("Заставка была изменена. Сохранить изменения?");
     switch (MessageBox(question, 35)) {
-    case 6: { // Yes: closes only when the save succeeded
-        setResult(0);
+    case 6: // Yes: a save that was written closes the window itself
         ButtonSaveClick();
-        if (result() != erSaved) return false;
-        ModalResult = erSaved;
-        return true;
-    }
+        return false;
     case 7: // No
         return true;
     default: // Cancel keeps the window

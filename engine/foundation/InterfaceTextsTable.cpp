@@ -696,8 +696,9 @@ QString MSG_QUE_SAVE_TEXT_STYLE;
 QString MSG_INF_COMPLETE_SAVE_TEXT_STYLE;
 QString MSG_QUE_DEL_TEXT_STYLE = QStringLiteral("Удалить стиль текста из каталога?");
 QString MSG_ERR_COPY_TRANSITION = QStringLiteral("Не удалось скопировать переход.");
+QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохранить шаблон.");
 
-const TInterfaceTextRead InterfaceTextReads[727] = {
+const TInterfaceTextRead InterfaceTextReads[728] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1425,4 +1426,5 @@ const TInterfaceTextRead InterfaceTextReads[727] = {
     {"VERSION2600", "MSG_INF_COMPLETE_SAVE_TEXT_STYLE", &MSG_INF_COMPLETE_SAVE_TEXT_STYLE},
     {"VERSION2600", "MSG_QUE_DEL_TEXT_STYLE", &MSG_QUE_DEL_TEXT_STYLE},
     {"VERSION2600", "MSG_ERR_COPY_TRANSITION", &MSG_ERR_COPY_TRANSITION},
+    {"VERSION2600", "MSG_ERR_SAVE_TEMPLATE", &MSG_ERR_SAVE_TEMPLATE},
 };

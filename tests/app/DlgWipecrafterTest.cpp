@@ -6,6 +6,7 @@
 #include "DlgWipecrafter.h"
 
 #include "ActionsTransitions.h"
+#include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
@@ -50,39 +51,7 @@ void makeUserTransition(const QString& name, QColor colour = Qt::darkCyan) {
     ASSERT_TRUE(picture.save(folder + QStringLiteral("Preview.jpg"), "JPG"));
 }
 
-// The host stand-in of the program folder, started for one test: its
-// window's handle, and every line it printed once it has ended.
-class HostStandIn {
-public:
-    explicit HostStandIn(const QStringList& arguments = {}) {
-        process.setProgram(ProgramFolder() + QStringLiteral("PictavioPRO"));
-        process.setArguments(arguments);
-        process.start();
-        if (!process.waitForStarted()) return;
-        while (process.waitForReadyRead(10000)) {
-            output += QString::fromUtf8(process.readAllStandardOutput());
-            const int at = int(output.indexOf(QStringLiteral("window ")));
-            if (at >= 0 && output.contains(QStringLiteral("waiting"))) {
-                handle = output.mid(at + 7).section(QLatin1Char(','), 0, 0).toLongLong();
-                break;
-            }
-        }
-    }
-    ~HostStandIn() { end(); }
-    // Ends it and returns its change-notice lines.
-    int end() {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(10000)) process.kill();
-            process.waitForFinished();
-            output += QString::fromUtf8(process.readAllStandardOutput());
-        }
-        return int(output.count(QStringLiteral("transitions changed")));
-    }
-    QProcess process;
-    QString output;
-    HWND handle = 0;
-};
+using wctest::HostStandIn;
 
 class WipecrafterWindow : public ::testing::Test {
 protected:

@@ -11,11 +11,11 @@
 #include <QPixmap>
 
 #include <cstdio>
-#include <set>
 
 namespace {
 
 using editortest::colourDistance;
+using editortest::distinctColours;
 using editortest::waitFor;
 
 class EditorScreenshot : public editortest::EditorFixture {};
@@ -27,14 +27,6 @@ double shareNear(const QImage& Image, const QRect& Rect, const QColor& Colour) {
         for (int x = Rect.left(); x <= Rect.right(); x += 2, ++total)
             near += Image.valid(x, y) && colourDistance(Image.pixelColor(x, y), Colour) < 40;
     return total ? double(near) / total : 0;
-}
-
-int distinctColours(const QImage& Image, const QRect& Rect) {
-    std::set<QRgb> seen;
-    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
-        for (int x = Rect.left(); x <= Rect.right(); ++x)
-            if (Image.valid(x, y)) seen.insert(Image.pixel(x, y));
-    return int(seen.size());
 }
 
 TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {

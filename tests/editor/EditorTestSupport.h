@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace editortest {
 
@@ -44,6 +45,7 @@ public:
     void MusicPause() override { Calls << QStringLiteral("MusicPause"); }
     void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
     void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    void ShowTemplatesPage(const QString& CategoryId) override { Calls << QStringLiteral("ShowTemplatesPage ") + CategoryId; }
     // The storyboard's slide rules as the templates controller relies on them.
     TSlide* NewSlide(int, bool EditTemplateMode, int) override {
         auto* slide = new TSlide();
@@ -80,13 +82,29 @@ inline int colourDistance(const QColor& A, const QColor& B) {
     return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue());
 }
 
+// Distinct colours of Image within Rect (a drawn control has many).
+inline int distinctColours(const QImage& Image, const QRect& Rect) {
+    std::set<QRgb> seen;
+    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
+        for (int x = Rect.left(); x <= Rect.right(); ++x)
+            if (Image.valid(x, y)) seen.insert(Image.pixel(x, y));
+    return int(seen.size());
+}
+
+// What every editor test needs of the document: its number format and the
+// application's layer classes. False when the suite runs outside CTest.
+inline bool prepareDocument() {
+    if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) return false;
+    TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    return true;
+}
+
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
-        TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
-        RegisterVeyLayerClasses();
-        RegisterVeyEffectLayerClasses();
+        if (!prepareDocument()) GTEST_SKIP() << "run through CTest";
         CreateTextureGroups();
         for (auto& pool : GeometryContainers) pool = std::make_unique<TGeometryContainer>();
         SlideContainer = std::make_unique<TSlideContainer>();

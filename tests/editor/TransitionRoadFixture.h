@@ -1,0 +1,114 @@
+#pragma once
+// The road of a user transition as the program runs it: the hidden host
+// window, the transition editor window and the host program's stand-in
+// listening for change notices; the slide editor reached through New and
+// Edit. A fresh user folder per test.
+#include "EditorSaveTestSupport.h"
+#include "EditorTestSupport.h"
+#include "HostStandInProcess.h"
+
+#include "ActionsOpenGL.h"
+#include "ActionsTransitions.h"
+#include "DlgWipecrafter.h"
+#include "MainForm.h"
+#include "ProgramFolder.h"
+#include "SharedSettingsKey.h"
+#include "TThumbnailGrid.h"
+#include "VeyMessageDialog.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+namespace editorsavetest {
+
+using editortest::waitFor;
+
+// The host window, the transition editor window and the host's stand-in, as
+// the program runs them; a fresh user folder per test.
+class TransitionRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!editortest::prepareDocument()) GTEST_SKIP() << "run through CTest";
+        editorsavetest::clearUserTemplates();
+        savedHooks = WipecrafterHooks();
+        WipecrafterHooks().Arguments = [] { return QStringList(); };
+        TransitionsUi().MessageBox = [this](const QString& Text, int, const QString&) {
+            windowMessages << Text;
+            return IDYES;
+        };
+        DeleteHostWindowHandle();
+        standIn = std::make_unique<wctest::HostStandIn>();
+        ASSERT_GT(standIn->handle, 32) << qPrintable(standIn->output);
+        mainForm = std::make_unique<TMainForm>();
+        // As in a running program, the main preview has drawn before the
+        // user presses anything (its first frame sizes the show's slides).
+        ASSERT_TRUE(waitFor([this] { return mainForm->ActionsOpenGL->FramesToPanel() > 0; }));
+        mainForm->ActionsTransitions->FillTransitionGroups();
+        form = std::make_unique<TFormWipecrafter>();
+        form->UpdateUserTransitions();
+    }
+    void TearDown() override {
+        form.reset();
+        mainForm.reset();
+        standIn.reset();
+        WipecrafterHooks() = savedHooks;
+        TransitionsUi().MessageBox = nullptr;
+        DeleteHostWindowHandle();
+        editorsavetest::clearUserTemplates();
+    }
+
+    // Runs Inside in the slide editor that Launch opens, once its preview
+    // shows a frame; the editor's messages are recorded and answered from
+    // answers (Yes when none is left). An editor Inside left open (a step
+    // that failed) is cancelled. The editor's modal result.
+    int inEditor(const std::function<void()>& Launch, const std::function<void(TFormEditor&)>& Inside) {
+        int result = -1;
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            TFormEditor* e = FormEditor;
+            if (!e) return;
+            ran = true;
+            QObject::connect(e, &QDialog::finished, [&result](int r) { result = r; });
+            e->MessageBox = [this](const QString& Text, int) {
+                editorMessages << Text;
+                return answers.isEmpty() ? IDYES : answers.takeFirst();
+            };
+            if (!waitFor([e] { return e->FramesToPanel() > 0; })) {
+                ADD_FAILURE() << "no frame reached the editor's panel";
+                e->ButtonCancel->click();
+                return;
+            }
+            Inside(*e);
+            if (e->isVisible()) e->ButtonCancel->click();
+        });
+        Launch();
+        EXPECT_TRUE(ran) << "no slide editor opened";
+        return result;
+    }
+
+    // A user transition "Wave" as the build's default transition, put there
+    // without telling the host.
+    void placeWave() {
+        const QString folder = userTransitions() + QStringLiteral("Wave/");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
+                                folder + QStringLiteral("Template.tmpfs")));
+        QImage preview(160, 90, QImage::Format_RGB32);
+        preview.fill(Qt::darkCyan);
+        ASSERT_TRUE(preview.save(folder + QStringLiteral("Preview.jpg")));
+        mainForm->ActionsTransitions->FillTransitionGroups();
+        form->UpdateUserTransitions();
+        ASSERT_EQ(form->BrowserTransitions->Count(), 1);
+    }
+
+    TWipecrafterHooks savedHooks;
+    std::unique_ptr<wctest::HostStandIn> standIn;
+    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TFormWipecrafter> form;
+    QStringList windowMessages, editorMessages;
+    QList<int> answers;
+};
+
+} // namespace editorsavetest

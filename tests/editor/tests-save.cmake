@@ -1,0 +1,15 @@
+# Area "save": saving a template or transition from the editor and adding a
+# slide to the user's templates, with the render thread on headless EGL; the
+# road of a user transition through the host window, the transition editor
+# window and the host program's stand-in.
+wc_add_test(DlgEditorSaveTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorSaveTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_test(DlgEditorSaveRoadTest.cpp GUI LIBS wc_app LABELS gl)
+target_include_directories(DlgEditorSaveRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+if(TARGET wctests_editor_gui AND TARGET PictavioPRO)
+    add_dependencies(wctests_editor_gui PictavioPRO)
+endif()
+# The main road end to end: New, a rectangle added and dragged, Save, Edit.
+wc_add_test(DlgEditorRoadTest.cpp GUI LIBS wc_app LABELS gl)
+target_include_directories(DlgEditorRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorRoadTest)
