@@ -35,6 +35,12 @@
 
 namespace {
 
+// A picture file as a layer: an animated GIF plays, anything else stands still.
+TLayer* addPictureLayer(TSlide* Slide, const QString& File, const TSlideShowSettings* Settings) {
+    if (IsAnimatedGif(File)) return AddGIFLayer(1, Slide, File, Settings, 0.4f);
+    return AddImageLayer(1, Slide, File, false, 0, Settings, 0.4f);
+}
+
 void addFeature(const char* Name) {
     if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QLatin1String(Name));
 }
@@ -197,10 +203,7 @@ void TFormEditor::ItemAddImageClick(QObject*) {
         const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
         for (const QString& file : files) {
             try {
-                TLayer* layer = IsAnimatedGif(file)
-                                    ? static_cast<TLayer*>(AddGIFLayer(1, slide, file, settings, 0.4f))
-                                    : static_cast<TLayer*>(AddImageLayer(1, slide, file, false, 0, settings, 0.4f));
-                if (layer) last = layer;
+                if (TLayer* layer = addPictureLayer(slide, file, settings)) last = layer;
             } catch (const std::exception& e) {
                 qWarning("adding a picture: %s", e.what());
             }
@@ -254,8 +257,7 @@ void TFormEditor::ItemAddGIFClick() {
         HistoryManager->AddRecord();
         const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
         try {
-            layer = IsAnimatedGif(file) ? static_cast<TLayer*>(AddGIFLayer(1, slide, file, settings, 0.4f))
-                                        : static_cast<TLayer*>(AddImageLayer(1, slide, file, false, 0, settings, 0.4f));
+            layer = addPictureLayer(slide, file, settings);
         } catch (const std::exception& e) {
             qWarning("adding a GIF: %s", e.what());
         }

@@ -69,11 +69,7 @@ void TFormEditor::ButtonAddKeyFrameClick(QObject* Sender) {
     PauseAudioPreview();
     TSlide* slide = GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    TLayer* layer = nullptr;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        layer = SlideContainer->GetCurrentLayer();
-    }
+    TLayer* layer = CurrentLayer();
     if (!layer) {
         MessageBox(QStringLiteral("Для добавления анимации выберите нужный слой."), MB_OK | MB_ICONINFORMATION);
         return;
@@ -93,11 +89,7 @@ void TFormEditor::ButtonDelKeyFrameClick() {
     PauseAudioPreview();
     TSlide* slide = GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    TLayer* layer = nullptr;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        layer = SlideContainer->GetCurrentLayer();
-    }
+    TLayer* layer = CurrentLayer();
     if (!layer || layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka")) return;
     if (MessageBox(QStringLiteral("Удалить текущий ключевой кадр?"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     HistoryManager->AddRecord();

@@ -58,8 +58,9 @@ TSlideContainer* TFormEditor::Scene() const {
 
 TLayer* TFormEditor::CurrentLayer() const {
     TSlideContainer* scene = Scene();
-    if (!scene || !scene->getCurrentSlide()) return nullptr;
-    return scene->GetCurrentLayer();
+    if (!scene) return nullptr;
+    std::lock_guard<TSceneLock> hold(scene->lock());
+    return scene->getCurrentSlide() ? scene->GetCurrentLayer() : nullptr;
 }
 
 void TFormEditor::RestartTimer(QTimer* Timer) {

@@ -76,13 +76,6 @@ TEST(EditorMouseCursors, SizingCursorsTurnWithTheFrameBySector) {
 
 class EditorMouse : public EditorFixture {
 protected:
-    QString picture(const QString& Name, QColor Colour) {
-        QImage image(64, 48, QImage::Format_RGB32);
-        image.fill(Colour);
-        const QString file = dir.file(Name);
-        image.save(file);
-        return file;
-    }
     // A red photo fitted at 0.3 of the preview, on a slide with a background.
     TVeyLayerImage* openWithPhoto(QColor Colour = Qt::red) {
         TSlide* slide = slideWithBackground(2.0);
