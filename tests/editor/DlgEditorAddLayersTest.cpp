@@ -240,6 +240,8 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     TVeyLayerImage* source =
         AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
     ASSERT_NE(source, nullptr);
+    // The picture is fitted once its texture is in: its values are taken after.
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         auto second = std::make_unique<TKeyFrame>();

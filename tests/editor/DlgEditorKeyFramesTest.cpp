@@ -101,8 +101,14 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 1);
     EXPECT_NEAR(e.TrackBar->Position(), 0.8 * (e.TrackBar->Max() - e.TrackBar->Min()), 1);
     EXPECT_EQ(e.mSelectedUpdate, 1);
-    // After one at 0.95 the new one goes to 1 and the others make room.
-    photo->mKeyFrames.GetItems(1)->time = 0.95;
+    // After one at 0.95 the new one goes to 1 and the others make room. The
+    // frame the seek asked for is let finish first: drawing picks the
+    // current key frame by the clock, which would no longer be the moved one.
+    e.RenderThread->renderOneFrameAndWait();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        photo->mKeyFrames.GetItems(1)->time = 0.95;
+    }
     e.AddKeyFrame(photo);
     ASSERT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_NEAR(times(photo)[1], 0.87, 1e-9);
@@ -304,8 +310,11 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
     EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("0%"));
 
-    // Between key frames: Yes adds one and writes into it.
+    // Between key frames: Yes adds one and writes into it. Drawing picks the
+    // current key frame by the clock, so each frame asked for is let finish
+    // before the test moves the selection itself.
     e.AddKeyFrame(photo);
+    e.RenderThread->renderOneFrameAndWait();
     photo->mKeyFrames.SetCurrent(-1);
     setBar(e, 0.4);
     e.EditAlpha->Edit()->setText(QStringLiteral("30%"));
@@ -316,12 +325,14 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     ASSERT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.3);
     // No selects the nearest and drops the edit.
+    e.RenderThread->renderOneFrameAndWait();
     photo->mKeyFrames.SetCurrent(-1);
     setBar(e, 0.75);
     e.EditAlpha->Edit()->setText(QStringLiteral("90%"));
     e.TimerUpdateKeyFrame->stop();
     answers = {kNo};
     e.ComponentsToKeyFrame();
+    e.RenderThread->renderOneFrameAndWait();
     EXPECT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
     for (int i = 0; i < 3; ++i) EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
@@ -425,7 +436,12 @@ TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
         }
         return count ? double(sum) / count - t.mX : -1.0;
     };
-    ASSERT_TRUE(waitFor([&] { return nextFrame() && redCentre() > 0; })) << "the rectangle is drawn";
+    // A paused preview draws only the frames asked for: ask until the
+    // rectangle's texture is in.
+    ASSERT_TRUE(waitFor([&] {
+        e.RenderThread->renderOneFrameAndStop();
+        return nextFrame() && redCentre() > 0;
+    })) << "the rectangle is drawn";
     const double before = redCentre();
     const int width = e.RenderThread->mWidth;
     e.EditPosLayerX->Edit()->setText(QStringLiteral("10"));
@@ -493,6 +509,7 @@ TEST_F(EditorKeyFrames, ToolState) {
     const QRect row0 = e.ListBoxKeyFrames->visualItemRect(e.ListBoxKeyFrames->item(0));
     QCursor::setPos(e.ListBoxKeyFrames->viewport()->mapToGlobal(QPoint(row0.right() - 10, row0.center().y())));
     e.ListBoxKeyFramesClick(e.ListBoxKeyFrames);
+    e.RenderThread->renderOneFrameAndWait(); // the frame at the new time picks the key frame
     EXPECT_EQ(a->mKeyFrames.getSelection(), 0);
     EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
 }
