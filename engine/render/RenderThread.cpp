@@ -239,8 +239,13 @@ bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
 
 void TRenderThread::WaitSaveFrame(int TimeMs) {
     mRenderOneFrameAndStop = 1;
-    pollWhile([this] { return mRenderOneFrameAndStop.load() != 0 || mSaveFrame.load() == 1; }, 10,
-              TimeMs / 10 + 1, true);
+    pollWhile(
+        [this] {
+            // A frame that could not answer leaves the save asked for: ask for another.
+            if (mSaveFrame.load() == 1 && mRenderOneFrameAndStop.load() == 0) mRenderOneFrameAndStop = 1;
+            return mRenderOneFrameAndStop.load() != 0 || mSaveFrame.load() == 1;
+        },
+        10, TimeMs / 10 + 1, true);
 }
 
 void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {
@@ -268,11 +273,13 @@ void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {
     if (!Bitmap32->Empty()) Bitmap32->ResetAlpha();
 }
 
-void TRenderThread::capture() {
-    const int32_t w = mWidth.load(), h = std::max(1, mHeight.load()), x = mX.load(), y = mY.load();
-    // mY counts from the bottom of the window, the image from its top.
+void TRenderThread::capture(int32_t x, int32_t y, int32_t w, int32_t h) {
+    // y counts from the bottom of the window, the image from its top.
     const QImage& frame = mFrameImages[mFrameSlot];
     const QRect rect(x, frame.height() - y - h, w, h);
+    // A viewport changed half-way through a resize need not lie inside the
+    // frame: the save stays asked for and a later frame answers it.
+    if (rect.isEmpty() || !frame.rect().contains(rect)) return;
     SceneHold hold(SceneLock());
     mCaptured = frame.copy(rect);
     mSaveFrame = 0;
@@ -522,17 +529,19 @@ void TRenderThread::RenderFrame() {
     glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (mHeight.load() == 0) mHeight = 1;
-    setCamera(mX.load(), mY.load(), mWidth.load(), mHeight.load());
+    // The viewport is read once: a Resize from the user-interface thread may
+    // change it while this frame is drawn, and a capture must cut out what was drawn.
+    const int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    setCamera(x, y, w, h);
     if (mWasResize.exchange(0) == 1)
-        scene->resize(mGpuNum, mX.load(), mY.load(), mWidth.load(), mHeight.load(), mWindowWidth.load(),
-                      mWindowHeight.load());
+        scene->resize(mGpuNum, x, y, w, h, mWindowWidth.load(), mWindowHeight.load());
     mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
     const bool captureNow = saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
                             (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum));
     const bool deliver = mSwapBufferEnabled.load() == 1;
     // A frame that nobody takes is not read back.
     if (deliver || captureNow) readBack();
-    if (captureNow) capture();
+    if (captureNow) capture(x, y, w, h);
     glFlush();
     if (deliver) DeliverFrame();
     mCountRenderFrames = std::min(mCountRenderFrames.load() + 1, 100);

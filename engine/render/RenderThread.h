@@ -201,7 +201,8 @@ private:
     // A slot whose image is width x height and held by nobody else (a new
     // image in the next slot when there is none).
     size_t freeFrameSlot(int32_t width, int32_t height);
-    void capture();
+    // Copies the viewport a frame was drawn with out of the frame just read back.
+    void capture(int32_t x, int32_t y, int32_t w, int32_t h);
     void measureFps();
     void resetStatistics();
     bool pollWhile(const std::function<bool()>& busy, int pollMs, int maxPolls, bool keepEvents);
