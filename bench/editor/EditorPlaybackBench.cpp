@@ -11,6 +11,7 @@
 
 #include "BenchPaths.h"
 #include "BenchRatio.h"
+#include "FadingSlideLayer.h"
 #include "GLContext.h"
 #include "GLExtensions.h"
 #include "GeometryContainer.h"
@@ -66,18 +67,6 @@ bool nextFrame() {
     return framesReached(gEditor->FramesToPanel() + 1);
 }
 
-std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to) {
-    auto layer = std::make_unique<TVeyLayerSlide>();
-    layer->mCurrentSlide = outgoing;
-    layer->renderLevel = outgoing ? 1 : 2;
-    layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = from;
-    auto last = std::make_unique<TKeyFrame>();
-    last->Assign(layer->mKeyFrames[0]);
-    last->time = 1;
-    last->KeyFrameValue[KeyFrameValueAlpha] = to;
-    layer->mKeyFrames.Add(std::move(last));
-    return layer;
-}
 
 // One iteration per frame handed to the panel: the frames are counted from
 // the start, so a wait that sees two frames at once is paid back by the next
@@ -194,8 +183,8 @@ int main(int argc, char** argv) {
         TSlide* slide = SlideContainer->GetItems(0);
         // Long enough that the preview never reaches the end while measured.
         slide->mTimeLength = 3600;
-        slide->Add(slideLayer(true, 1, 0));
-        slide->Add(slideLayer(false, 0, 1));
+        slide->Add(FadingSlideLayer(true, 1, 0, 1));
+        slide->Add(FadingSlideLayer(false, 0, 1, 2));
         TSlideShowSettings settings;
         if (!AddImageLayer(1, slide, gPictures[2], true, fpmFit, &settings, 0.4f)) {
             std::fprintf(stderr, "the picture layer was not made\n");

@@ -11,6 +11,7 @@
 // Everything is written through the project writer, so the files always match
 // what the reader expects.
 #include "BackgroundData.h"
+#include "FadingSlideLayer.h"
 #include "KeyFrames.h"
 #include "RynEasing.h"
 #include "ToolTemplates.h"
@@ -25,20 +26,6 @@
 #include <memory>
 
 namespace {
-
-// A slide layer whose alpha runs from `from` at the start to `to` at the end.
-std::unique_ptr<TVeyLayerSlide> slideLayer(bool outgoing, double from, double to, int level) {
-    auto layer = std::make_unique<TVeyLayerSlide>();
-    layer->mCurrentSlide = outgoing;
-    layer->renderLevel = level;
-    layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = from;
-    auto last = std::make_unique<TKeyFrame>();
-    last->Assign(layer->mKeyFrames[0]);
-    last->time = 1;
-    last->KeyFrameValue[KeyFrameValueAlpha] = to;
-    layer->mKeyFrames.Add(std::move(last));
-    return layer;
-}
 
 bool writeNewMaterials(const QString& file) {
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -62,8 +49,8 @@ int main(int argc, char** argv) {
         bool ok = true;
         {
             TSlide transition;
-            transition.Add(slideLayer(true, 1, 0, 1));
-            transition.Add(slideLayer(false, 0, 1, 2));
+            transition.Add(FadingSlideLayer(true, 1, 0, 1));
+            transition.Add(FadingSlideLayer(false, 0, 1, 2));
             ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"), transition) && ok;
         }
         {
