@@ -10,7 +10,13 @@ jobs=$(nproc)
 ./scripts/build.sh build
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The sanitizer runtime's own record of dynamic thread-local blocks guesses a
+# block's size from a header it assumes glibc wrote; where a block happens to
+# sit 16 bytes past a page boundary it reads garbage, and the leak checker
+# crashes at exit (seen with the video library's thread-locals, depending on
+# where the heap lies). Without that record the blocks are still scanned, as
+# heap blocks reached from each thread's own table.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
