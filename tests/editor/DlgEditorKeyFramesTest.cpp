@@ -515,7 +515,8 @@ TEST_F(EditorKeyFrames, ToolState) {
 }
 
 TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
-    TSlide* slide = slideWithBackground(2.0);
+    // Long enough that the preview still plays when the rounds end on a busy machine.
+    TSlide* slide = slideWithBackground(120.0);
     auto* photo = add<TVeyLayerImage>(slide);
     TFormEditor& e = open();
     show(e, slide, photo);
