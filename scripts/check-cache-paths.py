@@ -4,9 +4,9 @@
 ccache makes paths under the checkout relative (CCACHE_BASEDIR) only where an
 option is a path: -I, -include, the source and the output. A path inside any
 other option, typically -DNAME="/abs/path", stays in the hash, and that unit
-misses the cache in every other clone. Such folders belong in one unit that
-answers with them (wctest::programDir(), sourceDir(), testsBinDir();
-wcfuzz::ProgramDir()); the units allowed to take them are listed below.
+misses the cache in every other clone. Such folders belong in the one small
+unit that holds them (tests/support/BuildFolders.cpp, read through
+wctest::programDir(), sourceDir(), testsBinDir() and wcfuzz::ProgramDir()).
 
     scripts/check-cache-paths.py SOURCE_DIR BUILD_DIR   (exit 1 when any)
 """
@@ -15,8 +15,8 @@ import os
 import shlex
 import sys
 
-# The units that answer with the folders: two compiles in a clone miss, not all.
-ALLOWED = {"tests/support/TestSupport.cpp", "tests/fuzz/FuzzSupport.cpp"}
+# The unit that holds the folders: it includes nothing, so its miss costs little.
+ALLOWED = {"tests/support/BuildFolders.cpp"}
 PATH_OPTIONS = ("-I", "-isystem", "-iquote", "-include", "-o", "-c", "-MF", "-MT", "-MQ")
 
 

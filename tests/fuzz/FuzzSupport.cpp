@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "BuildFolders.h"
+
 #include "ProgramFolder.h"
 #include "VeyTempManager.h"
 
@@ -61,7 +63,7 @@ void SetApplicationFactory(TApplicationFactory factory) { gFactory = factory; }
 
 const QString& Home() { return gHome; }
 
-QString ProgramDir() { return QStringLiteral(WC_PROGRAM_DIR "/"); }
+QString ProgramDir() { return QString::fromUtf8(wcbuild::ProgramDir) + QLatin1Char('/'); }
 
 void ClearScratch() {
     QDir(scratchDir()).removeRecursively();

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "BuildFolders.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -15,17 +16,13 @@
 
 namespace wctest {
 
-QString programDir() {
-    return QStringLiteral(WC_PROGRAM_DIR);
-}
+QString programDir() { return QString::fromUtf8(wcbuild::ProgramDir); }
 
-QString dataDir() {
-    return QStringLiteral(WC_TEST_DATA_DIR);
-}
+QString dataDir() { return QString::fromUtf8(wcbuild::TestDataDir); }
 
-QString sourceDir() { return QStringLiteral(WC_SOURCE_DIR); }
+QString sourceDir() { return QString::fromUtf8(wcbuild::SourceDir); }
 
-QString testsBinDir() { return QStringLiteral(WC_TESTS_BIN_DIR); }
+QString testsBinDir() { return QString::fromUtf8(wcbuild::TestsBinDir); }
 
 TempDir::TempDir() {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wctest-XXXXXX"));
