@@ -120,16 +120,37 @@ function(wc_add_test source)
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT 300
-        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home}")
-    add_test(NAME ${name}_prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/tmp ${home}/config ${home}/data ${home}/cache)
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};${WC_TEST_SHADER_CACHE}")
+    wc_test_folders(${name} ${home}/tmp ${home}/config ${home}/data ${home}/cache)
     # A fresh clone has no timings of earlier runs: the known long suites
     # start first so that none of them is left running alone at the end.
     if(name IN_LIST WC_LONG_TESTS)
         set_tests_properties(${name} PROPERTIES COST 1000)
     endif()
-    set_tests_properties(${name}_prepare PROPERTIES FIXTURES_SETUP ${name}_home LABELS "${labels}")
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_home)
 endfunction()
+
+# The software GL driver compiles every shader of the scene anew in each test
+# process; one shader cache for all tests of a build folder lets each shader
+# be compiled once (the cache is the driver's own, safe between processes).
+set(WC_TEST_SHADER_CACHE MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/testhome/mesa-shader-cache)
+
+# The folders a test needs before it starts (its home). One test made at the
+# end of configuring creates the folders of every test at once, and CTest runs
+# it before any test that needs it, also when only some tests are chosen: one
+# process instead of one per test.
+function(wc_test_folders test)
+    set_property(GLOBAL APPEND PROPERTY WC_TEST_FOLDERS ${ARGN})
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED test_folders)
+endfunction()
+
+function(wc_add_test_folders_maker)
+    get_property(folders GLOBAL PROPERTY WC_TEST_FOLDERS)
+    if(folders)
+        add_test(NAME test_folders COMMAND ${CMAKE_COMMAND} -E make_directory ${folders})
+        set_tests_properties(test_folders PROPERTIES FIXTURES_SETUP test_folders)
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wc_add_test_folders_maker)
 
 # A Google Benchmark executable under bench/.
 function(wc_add_benchmark source)

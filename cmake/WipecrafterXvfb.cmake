@@ -22,11 +22,9 @@ function(wc_add_xvfb_run name)
     set(home ${CMAKE_BINARY_DIR}/testhome/${run})
     add_test(NAME ${run}
              COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${exe}> ${args})
-    add_test(NAME ${run}_prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${home}/tmp ${home}/config ${home}/data ${home}/cache)
-    set_tests_properties(${run}_prepare PROPERTIES FIXTURES_SETUP ${run}_home LABELS xvfb)
     set_tests_properties(${run} PROPERTIES
         LABELS xvfb
         TIMEOUT 120
-        FIXTURES_REQUIRED ${run}_home
-        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;${WC_TEST_SHADER_CACHE}")
+    wc_test_folders(${run} ${home}/tmp ${home}/config ${home}/data ${home}/cache)
 endfunction()
