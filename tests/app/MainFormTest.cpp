@@ -423,10 +423,13 @@ TEST(MainForm, BorderHitTest) {
 TEST(MainFormLayout, FirstRunWritesThePageWidth) {
     LayoutValues values;
     ASSERT_TRUE(values.open);
-    TMainForm form;
-    EXPECT_TRUE(form.IsFirstRun);
-    EXPECT_EQ(values.reg.ReadInteger(QStringLiteral("MainForm_PageW_2")), 720);
-    EXPECT_EQ(form.PageControlMain->width(), 720);
+    {
+        TMainForm form;
+        EXPECT_TRUE(form.IsFirstRun);
+        EXPECT_EQ(values.reg.ReadInteger(QStringLiteral("MainForm_PageW_2")), 720);
+        EXPECT_EQ(form.PageControlMain->width(), 720);
+    }
+    // The next start (the program has one main window at a time).
     TMainForm again; // the value now exists
     EXPECT_FALSE(again.IsFirstRun);
 }
