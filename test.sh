@@ -1,14 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite; then the suites
 # that need no display, GL, sound or network again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, the fuzz seeds under both, and the video
+# library's thread suites under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 
 jobs=$(nproc)
 ./scripts/build.sh build
+
+# The sanitizer builds need nothing of the normal suites, so they are built
+# while those run, at the lowest priority: many suites wait on timers and
+# frames, and the builds take only the processor time the suites leave. Their
+# output is shown when they end.
+sanitizer_log=build/sanitizer-builds.log
+tsan=-fsanitize=thread
+setsid bash -c '
+    set -euo pipefail
+    tsan=$1
+    nice -n 19 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay
+    # ThreadSanitizer: its own build folder, only the video library and its tests.
+    nice -n 19 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
+        -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
+        -- Clipdeck wctests_videolib
+' sanitizer-builds "$tsan" >"$sanitizer_log" 2>&1 &
+sanitizer_builds=$!
+# They stop with this script, however it ends (a failed suite, Ctrl-C).
+trap 'kill -- -"$sanitizer_builds" 2>/dev/null || true' EXIT
+
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
+builds_status=0
+wait "$sanitizer_builds" || builds_status=$?
+cat "$sanitizer_log"
+[ "$builds_status" -eq 0 ] || exit "$builds_status"
 
 # The sanitizer runtime's own record of dynamic thread-local blocks guesses a
 # block's size from a header it assumes glibc wrote; where a block happens to
@@ -19,18 +44,12 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
 
 # Fuzz replay: every seed and every input that once crashed a loader, under
 # the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).
-./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- fuzz_replay
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 600)
 
 # The video library's playback, delivery and caller threads once under
-# ThreadSanitizer: its own build folder, only the library and its tests, of
-# which the short thread suites run.
-tsan=-fsanitize=thread
-./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan -DCMAKE_CXX_FLAGS=$tsan \
-    -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan -- Clipdeck wctests_videolib
+# ThreadSanitizer, of which the short thread suites run.
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R '^(ClipdeckThreadsTest|FrameSinkTest)$' --timeout 600)
