@@ -14,6 +14,9 @@ function(wc_add_library name)
         set(ARG_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
         file(WRITE ${ARG_SOURCES} "")
     endif()
+    if(WC_UNITY)
+        wc_unity_batches(${name} ARG_SOURCES)
+    endif()
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -26,8 +29,51 @@ function(wc_add_library name)
         target_link_libraries(${name} PRIVATE Qt6::Core)
     endif()
     if(WC_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+        # The batches name their units from the top of the sources.
+        target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
     endif()
+endfunction()
+
+# Unity build of a library: its C++ units compiled in batches of eight, each
+# batch one generated unit that includes them. CMake's own unity build writes
+# absolute paths into those units, so their text differs in every clone and
+# the compiler cache can match them only by preprocessing them; ours name each
+# unit from the top of the sources (found through an -I path, which the cache
+# makes relative), so a second clone hits them directly. Units outside the
+# sources (generated ones) and units marked SKIP_UNITY_BUILD_INCLUSION are
+# compiled on their own. The batched units stay in the target as header-only
+# files, for the editor and for the moc scan of their headers.
+function(wc_unity_batches name sources_var)
+    set(kept)
+    set(batch)
+    set(index 0)
+    set(in_batch 0)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_unity)
+    foreach(source IN LISTS ${sources_var})
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        if(NOT path MATCHES "\\.(cpp|cc|cxx)$" OR skip OR relative MATCHES "^\\.\\./" OR NOT EXISTS ${path})
+            list(APPEND kept ${source})
+            continue()
+        endif()
+        set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+        list(APPEND kept ${source})
+        string(APPEND batch "#include \"${relative}\"\n")
+        math(EXPR in_batch "${in_batch}+1")
+        if(in_batch EQUAL 8)
+            file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${batch}" @ONLY)
+            list(APPEND kept ${dir}/unity_${index}.cpp)
+            math(EXPR index "${index}+1")
+            set(batch)
+            set(in_batch 0)
+        endif()
+    endforeach()
+    if(batch)
+        file(CONFIGURE OUTPUT ${dir}/unity_${index}.cpp CONTENT "${batch}" @ONLY)
+        list(APPEND kept ${dir}/unity_${index}.cpp)
+    endif()
+    set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
 
 # The Qt Core and standard headers nearly every unit of our libraries parses,
