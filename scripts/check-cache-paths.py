@@ -17,7 +17,6 @@ import sys
 
 # The unit that holds the folders: it includes nothing, so its miss costs little.
 ALLOWED = {"tests/support/BuildFolders.cpp"}
-PREFIX_MAPS = ("-fmacro-prefix-map=", "-fdebug-prefix-map=", "-ffile-prefix-map=")
 PATH_OPTIONS = ("-I", "-isystem", "-iquote", "-include", "-o", "-c", "-MF", "-MT", "-MQ")
 
 
@@ -30,8 +29,6 @@ def offending(command, roots):
         if any(arg.startswith(root) for root in roots):
             continue  # a plain path argument: made relative by ccache
         if arg.startswith(("-I", "-iquote", "-isystem")) or (i > 0 and args[i - 1] in PATH_OPTIONS):
-            continue
-        if arg.startswith(PREFIX_MAPS):  # a second clone still hits the cache with these
             continue
         found.append(arg)
     return found
