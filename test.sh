@@ -26,12 +26,14 @@ setsid bash -c '
         -- Clipdeck wctests_videolib
 ' sanitizer-builds "$tsan" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
-# They stop with this script, however it ends (a failed suite, Ctrl-C).
-trap 'kill -- -"$sanitizer_builds" 2>/dev/null || true' EXIT
+# They stop with this script, however it ends (a failed suite, Ctrl-C); before
+# setsid has made their group, the process itself is stopped.
+trap 'kill -- -"$sanitizer_builds" 2>/dev/null || kill "$sanitizer_builds" 2>/dev/null || true' EXIT
 
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 builds_status=0
 wait "$sanitizer_builds" || builds_status=$?
+trap - EXIT
 cat "$sanitizer_log"
 [ "$builds_status" -eq 0 ] || exit "$builds_status"
 
