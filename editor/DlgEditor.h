@@ -55,6 +55,7 @@ class TPanelEngine3D;
 class TPanelFrameSink;
 class TRenderThread;
 class TSlide;
+class TSlideShowSettings;
 class TsQzDecimalSpinEdit;
 struct TID;
 
@@ -583,6 +584,13 @@ public:
     void ItemAddShapeClick(int Shape);
     void ItemDoubleLayerClick();
     void ButtonHelpRenderMode1Click(QObject* Sender);
+    // One undo step, then Add for each file under the wait cursor; a file
+    // that cannot be added is logged (What names it) and skipped, and
+    // MayAddMore, when given, is asked before each file. Returns the last
+    // layer added, nullptr when none.
+    TLayer* addLayersFromFiles(const QStringList& Files, const char* What,
+                               const std::function<TLayer*(const QString& File, const TSlideShowSettings* Settings)>& Add,
+                               const std::function<bool()>& MayAddMore = {});
     // The common end of every add: stop, select Layer (nullptr: none), refill
     // at once, show the Layer page, modified.
     void SelectAddedLayer(TLayer* Layer);

@@ -172,6 +172,26 @@ void TFormEditor::createAddLayerArea() {
     RunModal = [](QDialog& Box) { return Box.exec(); };
 }
 
+TLayer* TFormEditor::addLayersFromFiles(
+    const QStringList& Files, const char* What,
+    const std::function<TLayer*(const QString& File, const TSlideShowSettings* Settings)>& Add,
+    const std::function<bool()>& MayAddMore) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    HistoryManager->AddRecord();
+    const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+    TLayer* last = nullptr;
+    for (const QString& file : Files) {
+        if (MayAddMore && !MayAddMore()) break;
+        try {
+            if (TLayer* layer = Add(file, settings)) last = layer;
+        } catch (const std::exception& e) {
+            qWarning("adding %s: %s", What, e.what());
+        }
+    }
+    return last;
+}
+
 void TFormEditor::SelectAddedLayer(TLayer* Layer) {
     ButtonStopClick();
     if (TSlide* slide = GetCurrentSlide()) {
@@ -195,20 +215,9 @@ void TFormEditor::ItemAddImageClick(QObject*) {
     const QStringList files = OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
     TSlide* slide = GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
-    TLayer* last = nullptr;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        HistoryManager->AddRecord();
-        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
-        for (const QString& file : files) {
-            try {
-                if (TLayer* layer = addPictureLayer(slide, file, settings)) last = layer;
-            } catch (const std::exception& e) {
-                qWarning("adding a picture: %s", e.what());
-            }
-        }
-    }
+    TLayer* last = addLayersFromFiles(files, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
+        return addPictureLayer(slide, file, settings);
+    });
     if (last) {
         SelectAddedLayer(last);
         addFeature("AddPhoto");
@@ -223,22 +232,13 @@ void TFormEditor::ItemAddVideoClick(QObject* Sender) {
     TSlide* slide = GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     const bool transparent = Sender == ItemAddVideoAlpha;
-    TLayer* last = nullptr;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        HistoryManager->AddRecord();
-        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
-        for (const QString& file : files) {
-            // The limit's message is shown once; the files after it are skipped.
-            if (!CheckCountVideoLayers(true, false)) break;
-            try {
-                if (TLayer* layer = AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f)) last = layer;
-            } catch (const std::exception& e) {
-                qWarning("adding a video: %s", e.what());
-            }
-        }
-    }
+    // The limit's message is shown once; the files after it are skipped.
+    TLayer* last = addLayersFromFiles(
+        files, "a video",
+        [&](const QString& file, const TSlideShowSettings* settings) {
+            return AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f);
+        },
+        [this] { return CheckCountVideoLayers(true, false); });
     if (last) SelectAddedLayer(last);
     IsModified = true;
 }
@@ -250,18 +250,9 @@ void TFormEditor::ItemAddGIFClick() {
     if (chosen.isEmpty() || !slide) return;
     const QString file = CatalogueGifFile(chosen);
     if (!QFileInfo(file).isFile()) return;
-    TLayer* layer = nullptr;
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        HistoryManager->AddRecord();
-        const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
-        try {
-            layer = addPictureLayer(slide, file, settings);
-        } catch (const std::exception& e) {
-            qWarning("adding a GIF: %s", e.what());
-        }
-    }
+    TLayer* layer = addLayersFromFiles({file}, "a GIF", [&](const QString& gif, const TSlideShowSettings* settings) {
+        return addPictureLayer(slide, gif, settings);
+    });
     if (layer) {
         SelectAddedLayer(layer);
         addFeature("AddCatalogGIF");
@@ -276,13 +267,9 @@ void TFormEditor::ItemAddClipartClick() {
         mSelectedUpdate = 1;
         return;
     }
-    HistoryManager->AddRecord();
-    TLayer* layer = nullptr;
-    try {
-        layer = AddClipartLayer(1, slide, chosen, Host ? Host->ProjectSettings() : nullptr, 0.4f);
-    } catch (const std::exception& e) {
-        qWarning("adding clipart: %s", e.what());
-    }
+    TLayer* layer = addLayersFromFiles({chosen}, "clipart", [&](const QString& file, const TSlideShowSettings* settings) {
+        return AddClipartLayer(1, slide, file, settings, 0.4f);
+    });
     if (layer) {
         SelectAddedLayer(layer);
         addFeature("AddClipart");
