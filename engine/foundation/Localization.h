@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -88,6 +89,13 @@ QString PrepareLangText(const QString& Text);
 // TranslateFrameProperty set to true (a frame) is translated itself, but what
 // it holds is left to a TranslateForm call of its own.
 void TranslateForm(QWidget* Form, const QString& Section = QString());
+// Sees every key TranslateForm reads, with the object it is read for and the
+// text the object holds under it now (empty when it holds none). While one is set, TranslateForm walks its
+// forms also without a language, so that the texts a window is built with
+// can be listed for translators. None by default.
+using TTranslateKeyObserver =
+    std::function<void(const QString& Section, const QString& Key, QObject* Component, const QString& Current)>;
+void SetTranslateKeyObserver(TTranslateKeyObserver Observer);
 // Sets a text property of Component when Value is not empty: a Qt property of
 // exactly that name, else the Qt counterpart of the name listed above.
 // True when something was set.
