@@ -6,6 +6,7 @@
 #include "ActionsPreviewLayers.h"
 #include "DlgEditor.h"
 #include "FontSubstitution.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
@@ -804,7 +805,7 @@ void TActionsPageSlide::UpdatePreviewLayersState() {
     if (Thumbnails()) {
         list->setMinimumHeight(ThumbListHeight);
         FLayerIconColumnWidth = ThumbIconColumn;
-        button->setText(QStringLiteral("Скрыть эскизы"));
+        button->setText(CAPTION_PREVIEW_LAYERS_HIDE);
         TFormEditor::SetTag(button, 0);
         PreviewLayersThread = std::make_unique<TPreviewLayersThread>(true);
         PreviewLayersThread->FormEditor.store(FormEditor);
@@ -813,7 +814,7 @@ void TActionsPageSlide::UpdatePreviewLayersState() {
     } else {
         list->setMinimumHeight(PlainListHeight);
         FLayerIconColumnWidth = PlainIconColumn;
-        button->setText(QStringLiteral("Показать эскизы"));
+        button->setText(CAPTION_PREVIEW_LAYERS_SHOW);
         TFormEditor::SetTag(button, 1);
     }
     // The rows take the mode's height.

@@ -6,6 +6,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "CommonUtils.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerBackground.h"
 #include "SceneLock.h"
@@ -192,10 +193,10 @@ void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
         PanelKeyFramesCamera->setVisible(true);
         PanelHintCamera->setVisible(Tag(PanelHintCamera) != 1);
         SetTag(ButtonCameraMode, 56);
-        ButtonCameraMode->setText(QStringLiteral("Управление слоями"));
+        ButtonCameraMode->setText(CAPTION_LAYERS_MODE);
         ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
-        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация камеры"));
-        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для камеры:"));
+        PageControl->setTabText(PageControl->indexOf(PageAnimation), CAPTION_ANIMATION_CAMERA);
+        LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_CAMERA);
     } else {
         tab(PageSlide, true);
         tab(PageLayer, true);
@@ -215,10 +216,10 @@ void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
         PanelKeyFramesCamera->setVisible(false);
         PanelHintCamera->setVisible(false);
         SetTag(ButtonCameraMode, 29);
-        ButtonCameraMode->setText(QStringLiteral("Управление камерой"));
+        ButtonCameraMode->setText(CAPTION_CAMERA_MODE);
         ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
-        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация"));
-        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для анимации:"));
+        PageControl->setTabText(PageControl->indexOf(PageAnimation), CAPTION_ANIMATION_LAYERS);
+        LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_LAYERS);
     }
     PanelPlayerTopResize();
     setUpdatesEnabled(true);

@@ -15,6 +15,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <tuple>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -303,13 +305,17 @@ void TFormEditor::createPropertyArea() {
     ItemImageLayerAsClipart->setVisible(false);
     PopupMenuSlideTime = new QMenu(this);
     PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
-    // Each item lengthens or shortens the slide keeping the key frames where they are.
+    // Each item lengthens or shortens the slide keeping the key frames where
+    // they are. Named, so that the language file reaches them.
     const std::pair<const char*, double> times[] = {{"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
-    for (auto [caption, sign] : {std::pair{"Увеличить время для анимации", 1.0},
-                                 std::pair{"Уменьшить время для анимации", -1.0}}) {
+    for (auto [caption, name, sign] : {std::tuple{"Увеличить время для анимации", "ItemSlideTimeMore", 1.0},
+                                       std::tuple{"Уменьшить время для анимации", "ItemSlideTimeLess", -1.0}}) {
         QMenu* sub = PopupMenuSlideTime->addMenu(QString::fromUtf8(caption));
+        sub->setObjectName(QLatin1String(name));
+        int number = 0;
         for (auto [text, seconds] : times) {
             QAction* item = sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
+            item->setObjectName(QLatin1String(name) + QString::number(++number));
             connect(item, &QAction::triggered, this,
                     [this, t = sign * seconds] { AddSlideTimeWithoutOffsetKeyFrames(t); });
         }

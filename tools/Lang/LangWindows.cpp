@@ -25,6 +25,7 @@
 #include "VeyMessageDialog.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -34,12 +35,21 @@ namespace langwindows {
 
 namespace {
 
-// The windows below the host window need it (its engine, its project).
-std::unique_ptr<TMainForm> makeHost() {
-    if (!AppDataManager) InitAppDataManager();
-    auto host = std::make_unique<TMainForm>();
-    if (host->ActionsTransitions) host->ActionsTransitions->FillTransitionGroups();
-    return host;
+// The windows below the host window need it (its engine, its project). As
+// in the program, one host window serves every window made after it: it
+// lives until the application object goes.
+TMainForm& host() {
+    static TMainForm* form = nullptr;
+    if (!form) {
+        if (!AppDataManager) InitAppDataManager();
+        form = new TMainForm();
+        if (form->ActionsTransitions) form->ActionsTransitions->FillTransitionGroups();
+        qAddPostRoutine([] {
+            delete form;
+            form = nullptr;
+        });
+    }
+    return *form;
 }
 
 void visitTransitionList(const TVisit& Visit) {
@@ -121,9 +131,9 @@ void visitDialog(const TVisit& Visit) {
 } // namespace
 
 void ForEachMainRoadWindow(const TVisit& Visit) {
-    std::unique_ptr<TMainForm> host = makeHost();
+    TMainForm& mainForm = host();
     visitTransitionList(Visit);
-    visitEditor(*host, Visit, false);
+    visitEditor(mainForm, Visit, false);
     visitNameDialog(Visit);
     visitMessageDialogs(Visit);
 }
@@ -131,9 +141,9 @@ void ForEachMainRoadWindow(const TVisit& Visit) {
 void ForEachWindow(const TVisit& Visit) {
     // The transition list is made before the host window, as at start-up.
     visitTransitionList(Visit);
-    std::unique_ptr<TMainForm> host = makeHost();
-    Visit(host.get(), host->objectName());
-    visitEditor(*host, Visit, true);
+    TMainForm& mainForm = host();
+    Visit(&mainForm, mainForm.objectName());
+    visitEditor(mainForm, Visit, true);
     visitNameDialog(Visit);
     visitMessageDialogs(Visit);
     {

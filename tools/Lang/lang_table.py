@@ -87,7 +87,8 @@ class Table:
         return self.index.get(self.ident(section, key))
 
 
-def read_table(path=TABLE):
+def read_table(path=None):
+    path = path or TABLE
     table = Table()
     if not os.path.exists(path):
         return table
@@ -110,7 +111,8 @@ def read_table(path=TABLE):
     return table
 
 
-def write_table(table, path=TABLE):
+def write_table(table, path=None):
+    path = path or TABLE
     with open(path + ".tmp", "w", encoding="utf-8", newline="\n") as f:
         f.write("\t".join(HEADER) + "\n")
         for row in table.rows:
@@ -207,16 +209,20 @@ def cmd_update(args):
     old = read_table()
     found, _ = program_keys(args)
     new = Table()
+    changed = 0
     for row in found.rows:
         kept = old.find(row["section"], row["key"])
         target = new.add(row["section"], row["key"], row["ru"])
-        if kept:
+        # The translations of a text that changed are translated anew.
+        if kept and kept["ru"] == row["ru"]:
             for code in CODES[1:]:
                 target[code] = kept[code]
+        elif kept:
+            changed += 1
     write_table(new)
     gone = [r for r in old.rows if not new.find(r["section"], r["key"])]
     added = [r for r in new.rows if not old.find(r["section"], r["key"])]
-    print("%d rows (%d new, %d gone)" % (len(new.rows), len(added), len(gone)))
+    print("%d rows (%d new, %d gone, %d with a changed text)" % (len(new.rows), len(added), len(gone), changed))
     return 0
 
 
@@ -338,6 +344,7 @@ def cmd_ini(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--table", help="another table than texts.tsv (for tests)")
     sub = parser.add_subparsers(dest="command", required=True)
     for name in ("update", "check"):
         p = sub.add_parser(name)
@@ -350,6 +357,9 @@ def main():
     p = sub.add_parser("ini")
     p.add_argument("folder")
     args = parser.parse_args()
+    if args.table:
+        global TABLE
+        TABLE = args.table
     return {"update": cmd_update, "check": cmd_check, "complete": cmd_complete, "merge": cmd_merge,
             "ini": cmd_ini}[args.command](args)
 
