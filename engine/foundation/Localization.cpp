@@ -262,10 +262,14 @@ QString GetExeFileName() {
     return TrimBlank(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }
 
-void LoadLanguage(int Index) {
+void UnloadLanguage() {
     LangIni.reset();
     LangFileName.clear();
     LangIndex = -1;
+}
+
+void LoadLanguage(int Index) {
+    UnloadLanguage();
     const TLanguageFile* language = FindLanguage(Index);
     if (!language) language = FindLanguage(0);
     // Shipped content is found whatever the letter case of its folder and file.

@@ -62,6 +62,8 @@ QString GetExeFileName();
 // 8 Dutch, 9 Portuguese, 999 Custom (a user's own translation), any other
 // index English. A missing file leaves no language loaded.
 void LoadLanguage(int Index);
+// Frees the loaded language: none loaded, as before the first LoadLanguage.
+void UnloadLanguage();
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
 // Prefix of the language's own pictures: the program folder, "Lang/Images/",

@@ -688,7 +688,8 @@ TEST(Localization, LanguageSwitch) {
             EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
     }
     SetProgramFolder(wctest::programDir());
-    LoadLanguage(0);
+    // The program folder has language files: the next test starts without one.
+    UnloadLanguage();
     TRegistry reg;
     if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("Language"));
 }
@@ -742,7 +743,8 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         EXPECT_EQ(form.CategorysTransitions->SubItemOffsetIcon, -5);
     }
     SetProgramFolder(wctest::programDir());
-    LoadLanguage(0);
+    // The program folder has language files: the next test starts without one.
+    UnloadLanguage();
     TRegistry reg;
     if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("Language"));
 }

@@ -9,6 +9,8 @@
 #include "InterfaceLanguage.h"
 #include "LangWindows.h"
 #include "Localization.h"
+#include "Registry.h"
+#include "SharedSettingsKey.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -202,7 +204,7 @@ QVector<TMisfit> misfits(QWidget* window, const QString& state) {
 class LanguageWindows : public ::testing::Test {
 protected:
     void TearDown() override {
-        LoadLanguage(-1);
+        UnloadLanguage();
         LoadInterfaceTexts();
     }
 };
@@ -213,10 +215,22 @@ TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
     const QLocale::Language system = QLocale::system().language();
     if (system != QLocale::English && system != QLocale::German)
         GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
+    // A first start: no language stored yet.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("Language"));
+        reg.DeleteValue(QStringLiteral("PseudoLangMode"));
+    }
     InitInterfaceTexts();
     const bool german = system == QLocale::German;
     ASSERT_EQ(LangIndex, german ? 2 : 0) << "the language file of the system language is loaded";
     EXPECT_EQ(GetLanguageName(), german ? QStringLiteral("German") : QStringLiteral("English"));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("Language")), LangIndex) << "the first start keeps the choice";
+    }
 
     QStringList russian;
     int windows = 0, seen = 0;
