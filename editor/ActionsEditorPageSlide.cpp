@@ -10,6 +10,7 @@
 #include "KeyFrames.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
+#include "Localization.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
 #include "Slide.h"
@@ -48,8 +49,6 @@ const QColor kTreeLineColor(0x6D, 0x73, 0x85);
 const QColor kPictureZoneColor(0xEA, 0xEA, 0xEA);
 constexpr int kKindIconSize = 24;
 constexpr int kSmallIconSize = 16;
-const char* const kRenameHint = "Переименовать слой";
-const char* const kAskKeyFrame = "Добавить ключевой кадр для данного времени?";
 
 // Row rectangle with an exclusive right and bottom, as the geometry is
 // written.
@@ -442,7 +441,7 @@ void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Po
             hand = true;
     }
     viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString tip = hint ? QString::fromUtf8(kRenameHint) : QString();
+    const QString tip = hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
     if (viewport->toolTip() != tip) {
         viewport->setToolTip(tip);
         if (tip.isEmpty()) QToolTip::hideText();
@@ -525,7 +524,7 @@ void TActionsPageSlide::SelectLayerFromList(int Index) {
     }
     if (!hasCurrent) {
         IsMouseDownLayerList = false;
-        const int answer = FormEditor->MessageBox(QString::fromUtf8(kAskKeyFrame), 36);
+        const int answer = FormEditor->MessageBox(MSG_QUE_ADD_KEYFRAME, 36);
         // The box ran an event loop: the layer may have left the slide.
         position = positionInSlide(layer);
         if (position <= 0) return;

@@ -9,6 +9,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
 #include "LayerCamera.h"
@@ -71,7 +72,7 @@ void TFormEditor::ButtonAddKeyFrameClick(QObject* Sender) {
     if (!slide || !SlideContainer) return;
     TLayer* layer = CurrentLayer();
     if (!layer) {
-        MessageBox(QStringLiteral("Для добавления анимации выберите нужный слой."), MB_OK | MB_ICONINFORMATION);
+        MessageBox(MSG_INF_NOT_SELECTED_LAYER, MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka") ||
@@ -91,7 +92,7 @@ void TFormEditor::ButtonDelKeyFrameClick() {
     if (!slide || !SlideContainer) return;
     TLayer* layer = CurrentLayer();
     if (!layer || layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka")) return;
-    if (MessageBox(QStringLiteral("Удалить текущий ключевой кадр?"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (MessageBox(MSG_QUE_DELETE_KEYFRAME, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
     const int i = ListBoxKeyFrames->currentRow();
@@ -126,7 +127,7 @@ void TFormEditor::ButtonClearKeyFrameClick(QObject* Sender) {
         if (layer && !layer->mKeyFrames.GetCurrent()) layer = nullptr;
     }
     if (!layer) return;
-    if (MessageBox(QStringLiteral("Сбросить текущие параметры ключевого кадра?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(MSG_QUE_KEY_FRAME_RESET, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");

@@ -66,7 +66,7 @@ public:
         p->setFont(font);
         p->setPen(Qt::black);
         p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    QStringLiteral("Ключевой кадр") + QStringLiteral(" №") + QString::number(i.row() + 1));
+                    CAPTION_KEY_FRAME + QStringLiteral(" №") + QString::number(i.row() + 1));
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.
         if (F->EditKeyFrame && F->LastEditKeyFrameTimeTop != -1 &&

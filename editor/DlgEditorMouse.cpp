@@ -138,7 +138,7 @@ void TFormEditor::createManipulationArea() {
         connect(PopupMenuAlign, &QMenu::aboutToShow, this, [this] { PopupMenuAlignPopup(); });
     }
     if (ButtonAlign) {
-        ButtonAlign->setToolTip(QStringLiteral("Выравнивание слоев"));
+        ButtonAlign->setToolTip(LangText("VERSION1000", "CAPTION_EDITOR_ALIGN_LAYERS", "Выравнивание слоев"));
         if (PopupMenuAlign) ButtonAlign->setMenu(PopupMenuAlign);
     }
     createClipboardCommands();
@@ -167,7 +167,7 @@ void TFormEditor::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint& Pos
             picked = slide->GetLayerAtPos(box->mBox, x - RenderThread->mX.load(), y - RenderThread->mY.load());
     }
     if (h <= 1 && picked && !picked->mKeyFrames.GetCurrent()) {
-        const bool yes = MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"),
+        const bool yes = MessageBox(MSG_QUE_ADD_KEYFRAME,
                                     MB_ICONQUESTION | MB_YESNO) == IDYES;
         if (yes) AddKeyFrame(picked);
         else SelectKeyFrame(picked);

@@ -7,6 +7,7 @@
 #include "ActionsHistorySlide.h"
 #include "DlgShowHideLayers.h"
 #include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
 #include "LayerVideo.h"
@@ -221,8 +222,8 @@ void TFormEditor::ButtonDeleteClick(QObject* Sender) {
     if (!layer || !SlideContainer) return;
     if (Sender) {
         const QString question = layer->name == QLatin1String("snow")
-                                     ? QStringLiteral("Удалить текущий эффект для слайда?")
-                                     : QStringLiteral("Удалить текущий выделенный слой?");
+                                     ? MSG_QUE_DELETE_SNOW
+                                     : MSG_QUE_DELETE_LAYER;
         if (MessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     }
     if (HistoryManager) HistoryManager->AddRecord();

@@ -7,6 +7,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "HostWindowLink.h"
+#include "InterfaceTexts.h"
 #include "LayerCamera.h"
 #include "LayerFactories.h"
 #include "Numbers.h"
@@ -336,7 +337,7 @@ void TFormEditor::ButtonCameraModeClick(bool FromUndo) {
 }
 
 void TFormEditor::ButtonResetCameraClick() {
-    if (MessageBox(QStringLiteral("Сбросить текущие параметры камеры?"), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+    if (MessageBox(MSG_QUE_CAMERA_RESET, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     const bool was = UpdatingKeyFrame;
     UpdatingKeyFrame = true;
     if (TrackBarCameraScaleZ) TrackBarCameraScaleZ->setValue(0);

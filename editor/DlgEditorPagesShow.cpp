@@ -16,9 +16,11 @@
 #include "EffectsAndCropData.h"
 #include "FontsBox.h"
 #include "ImageButton.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
 #include "KeyFrames.h"
 #include "LayerPageValues.h"
+#include "Localization.h"
 #include "PagesShapeFill.h"
 #include "PanelEngine3D.h"
 #include "QzSpinEdit.h"
@@ -157,8 +159,8 @@ void TFormEditor::PhotoToComponents() {
         PanelPhotoEffects->setVisible(true);
         PanelMaskFramePhoto->setVisible(true);
         PanelMaskPhoto->setVisible(false);
-        LabelTitlePhoto->setText(QStringLiteral("Фото:"));
-        LabelTitlePhotoEffects->setText(QStringLiteral("Эффекты для фото:"));
+        LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_TITLE", "Фото:"));
+        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_EFFECTS", "Эффекты для фото:"));
         const QString frames = photo->EffectsAndCropData ? photo->EffectsAndCropData->FramesData : QString();
         const bool hasFrame = !frames.isEmpty();
         ButtonClearFrames1->setEnabled(hasFrame);
@@ -167,15 +169,15 @@ void TFormEditor::PhotoToComponents() {
         Image32PhotoFrames->update();
         LabelNoPhotoFrames->setVisible(!hasFrame);
         ImageNewPhotoFrames->setVisible(!hasFrame && Tag(ImageNewPhotoFrames) == 1);
-        ButtonSelectFrames1->setText(hasFrame ? QStringLiteral("Заменить рамку") : QStringLiteral("Выбрать рамку"));
+        ButtonSelectFrames1->setText(hasFrame ? CAPTION_SELECT_NEW_FRAME : CAPTION_SELECT_FRAME);
     } else {
         ComboBoxPhotoGroup->setVisible(false);
         PanelTitlePhotoEffects->setVisible(false);
         PanelPhotoEffects->setVisible(false);
         PanelMaskFramePhoto->setVisible(false);
         PanelMaskPhoto->setVisible(true);
-        LabelTitlePhoto->setText(QStringLiteral("Анимация:"));
-        LabelTitlePhotoEffects->setText(QStringLiteral("Эффекты для анимации:"));
+        LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_TITLE", "Анимация:"));
+        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_EFFECTS", "Эффекты для анимации:"));
         ButtonClearFrames1->setEnabled(false);
         Image32PhotoFrames->Bitmap().Delete();
         Image32PhotoFrames->update();
@@ -264,7 +266,7 @@ void TFormEditor::ShapeToComponents() {
     PanelTitleShapeParams->setVisible(star || rectangle);
     if (was1 != (star || rectangle) || was2 != star) PanelShapeParams2->move(PanelShapeParams2->x(), 366);
     if (star) {
-        LabelShape1->setText(QStringLiteral("Толщина:"));
+        LabelShape1->setText(LangText("VERSION1000", "CAPTION_EDITOR_STAR_THICKNESS", "Толщина:"));
         TrackBarShape1->setRange(10, 98);
         const int thickness = StarThicknessPercent(layer->radius2);
         TrackBarShape1->setValue(thickness);
@@ -273,7 +275,7 @@ void TFormEditor::ShapeToComponents() {
         TrackBarShape2->setValue(layer->numPoints);
         EditShape2->SetText(QString::number(layer->numPoints));
     } else if (rectangle) {
-        LabelShape1->setText(QStringLiteral("Закругление:"));
+        LabelShape1->setText(LangText("VERSION1000", "CAPTION_EDITOR_RECT_ROUNDING", "Закругление:"));
         TrackBarShape1->setRange(0, 100);
         const int rounding = RectangleRoundingPercent(layer->radius3);
         TrackBarShape1->setValue(rounding);
@@ -668,7 +670,7 @@ void TFormEditor::UpdateMaskButtons() {
     auto follow = [](QLabel* NoMask, QPushButton* Choose, QPushButton* Clear) {
         const bool none = !NoMask->isHidden();
         Clear->setEnabled(!none);
-        Choose->setText(none ? QStringLiteral("Выбрать маску") : QStringLiteral("Заменить маску"));
+        Choose->setText(none ? CAPTION_SELECT_MASK : CAPTION_SELECT_NEW_MASK);
     };
     follow(LabelNoMaskPhoto1, ButtonMaskPhoto1, ButtonMaskClearPhoto1);
     follow(LabelNoMaskPhoto2, ButtonMaskPhoto2, ButtonMaskClearPhoto2);
@@ -704,11 +706,11 @@ bool TFormEditor::CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF) {
     if (sum < 15) return true;
     QString text;
     if ((videos > 0 || IsAddVideo) && (gifs > 0 || IsAddGIF))
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев видео и GIF-анимации.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_GIF_LAYERS", "Невозможно добавить на слайд более 15 слоев видео и GIF-анимации.");
     else if (videos > 0)
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев видео.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_ONLY_LAYERS", "Невозможно добавить на слайд более 15 слоев видео.");
     else if (gifs > 0)
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев GIF-анимации.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_GIF_LAYERS", "Невозможно добавить на слайд более 15 слоев GIF-анимации.");
     if (!text.isEmpty()) MessageBox(text, 64);
     return false;
 }

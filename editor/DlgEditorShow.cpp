@@ -8,6 +8,7 @@
 #include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
 #include "PanelFrameSink.h"
@@ -132,9 +133,9 @@ bool TFormEditor::FormCloseQuery(int& ModalResult) {
     if (IsPlaying()) ButtonPlayClick(ButtonPlay);
     PanelPlayer->setFocus();
     if (OnlyPreviewMode || !IsModified || ModalResult != erClosed) return true;
-    const QString question = !IsEditTemplateMode    ? QStringLiteral("Слайд был изменен. Сохранить изменения?")
-                             : IsTransitionTemplate ? QStringLiteral("Переход был изменен. Сохранить изменения?")
-                                                    : QStringLiteral("Заставка была изменена. Сохранить изменения?");
+    const QString question = !IsEditTemplateMode    ? MSG_QUE_SAVE_SLIDE
+                             : IsTransitionTemplate ? MSG_QUE_SAVE_TRANSITION_TEMPLATE
+                                                    : MSG_QUE_SAVE_SLIDE_TEMPLATE;
     switch (MessageBox(question, 35)) {
     case 6: // Yes: a save that was written closes the window itself
         ButtonSaveClick();

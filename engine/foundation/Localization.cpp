@@ -309,6 +309,10 @@ QString GetLangText(const QString& Section, const QString& Key, const QString& D
     }
 }
 
+QString LangText(const char* Section, const char* Key, const char* Default) {
+    return GetLangText(QLatin1String(Section), QLatin1String(Key), QString::fromUtf8(Default));
+}
+
 QString PrepareLangText(const QString& Text) {
     QString result = TrimBlank(Text);
     result.replace(QStringLiteral("||"), QStringLiteral("\r\n"));

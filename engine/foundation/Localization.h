@@ -73,6 +73,9 @@ QString GetLangImagesPath(const QString& Code = QString());
 // The value of Key in Section with "||" as CR LF, trimmed; Default when no
 // language is loaded, the key is missing or the value is blank.
 QString GetLangText(const QString& Section, const QString& Key, const QString& Default);
+// GetLangText for literals: Section, Key and a UTF-8 Default, as code that
+// shows a text of its own calls it (the language table lists these calls).
+QString LangText(const char* Section, const char* Key, const char* Default);
 // Text trimmed, then "||" as CR LF (a "||" at either end survives).
 QString PrepareLangText(const QString& Text);
 
