@@ -151,7 +151,9 @@ bool CheckTransitionName(const QString& Name) {
 QString DuplicateNameOf(const QString& Folder) {
     QString folder = Folder;
     while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
-    return ExtractFileNameWithoutExt(QFileInfo(folder).fileName()) + CAPTION_EDIT_SLIDE_COPY_STR_1;
+    // A language file's text comes trimmed: the space before the suffix is ours.
+    return ExtractFileNameWithoutExt(QFileInfo(folder).fileName()) + QLatin1Char(' ') +
+           CAPTION_EDIT_SLIDE_COPY_STR_1.trimmed();
 }
 
 TFormWipecrafter::TFormWipecrafter(QWidget* Owner) : QWidget(Owner) {
@@ -401,7 +403,9 @@ void TFormWipecrafter::UpdateButtons() {
     const bool selected = BrowserTransitions->SelectedIndex() >= 0;
     const bool editor = TransitionEditorAvailable();
     const QString noEditor =
-        editor ? QString() : QStringLiteral("Редактор переходов в этой версии программы недоступен.");
+        editor ? QString()
+               : LangText("VERSION1000", "CAPTION_NO_TRANSITION_EDITOR",
+                          "Редактор переходов в этой версии программы недоступен.");
     ButtonNew->setEnabled(editor);
     ButtonNew->setToolTip(noEditor);
     ButtonEdit->setEnabled(editor && selected);

@@ -5,6 +5,7 @@
 // the transition list and the slide editor (real X windows under the xvfb
 // label).
 #include "DlgEditor.h"
+#include "DlgWipecrafter.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
 #include "LangWindows.h"
@@ -248,6 +249,9 @@ TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
                                                               QStringLiteral("FormWipecrafter.ButtonNew.Caption"),
                                                               QString());
     });
+    // The duplicate's proposed name keeps its space before the language's suffix.
+    const QString copy = DuplicateNameOf(QStringLiteral("/data/User/Wave/"));
+    EXPECT_TRUE(copy.startsWith(QStringLiteral("Wave - ")) && !hasCyrillic(copy)) << qPrintable(copy);
     EXPECT_GT(windows, 10);
     EXPECT_GT(seen, 200);
     EXPECT_TRUE(newButtonFromFile);
