@@ -295,9 +295,11 @@ TEST_F(LanguageWindows, EveryLanguageFitsTheMainRoadWindows) {
 // ---- as a person sees it ---------------------------------------------------------------------
 
 TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
-    if (QLocale::system().language() != QLocale::English) GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8)";
+    const QLocale::Language system = QLocale::system().language();
+    if (system != QLocale::English && system != QLocale::German)
+        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
     InitInterfaceTexts();
-    ASSERT_EQ(LangIndex, 0);
+    ASSERT_EQ(LangIndex, system == QLocale::German ? 2 : 0);
     const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
     int shots = 0;
     langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
@@ -317,7 +319,7 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
         QString name = state;
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
         const QString path = wctest::screenshotPath(
-            QStringLiteral("lang-en-%1-%2.png").arg(name, QGuiApplication::platformName()));
+            QStringLiteral("lang-%1-%2-%3.png").arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
         EXPECT_TRUE(shot.save(path));
         std::printf("screenshot: %s\n", qPrintable(path));
         ++shots;
