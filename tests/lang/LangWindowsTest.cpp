@@ -1,9 +1,9 @@
 // The program in the user's language: started with the system language of
 // the test's environment (LANG, a fresh home), the windows of the main road
 // show that language and no Russian letter; in every language their labels,
-// buttons and tabs fit at the windows' designed sizes; and screenshots of
-// the transition list and the slide editor (real X windows under the xvfb
-// label).
+// buttons and tabs fit at the windows' designed sizes; every language has its
+// own pictures; and screenshots of the transition list and the slide editor
+// (real X windows under the xvfb label).
 #include "DlgEditor.h"
 #include "DlgWipecrafter.h"
 #include "ImageButton.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHash>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -325,6 +327,36 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
         ++shots;
     });
     EXPECT_EQ(shots, 5); // the list and the editor's four pages
+}
+
+// ---- the language pictures -------------------------------------------------------------------
+
+// Every language has each picture the program loads through its prefix, drawn
+// with its own words (so no two languages share a picture with words).
+TEST_F(LanguageWindows, EveryLanguageHasItsOwnPictures) {
+    const char* const pictures[] = {"NoImage.jpg",      "DoubleClick.jpg", "AddPhoto.png",
+                                    "EffectsStore.png", "Wipecrafter.png", "CollageAdd.png",
+                                    "CollageAddVideo.png", "AfterMusic.png"};
+    QHash<QString, QImage> english;
+    for (const int language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        LoadLanguage(language);
+        ASSERT_EQ(LangIndex, language);
+        const QString prefix = GetLangImagesPath();
+        for (const char* name : pictures) {
+            const QImage picture(prefix + QLatin1String(name));
+            ASSERT_FALSE(picture.isNull()) << qPrintable(prefix) << name;
+            if (language == 0) {
+                english.insert(QLatin1String(name), picture);
+            } else {
+                EXPECT_NE(picture, english.value(QLatin1String(name)))
+                    << qPrintable(prefix) << name << " is the English one";
+            }
+        }
+        // The clip stands beside the picture when the build had ffmpeg.
+        if (!QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+            EXPECT_GT(QFileInfo(prefix + QStringLiteral("DoubleClick.avi")).size(), 1000) << qPrintable(prefix);
+        }
+    }
 }
 
 } // namespace
