@@ -29,6 +29,7 @@ for a line break, no tab.
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -173,7 +174,14 @@ def window_keys(args):
     if args.extractor:
         fd, temp = tempfile.mkstemp(suffix=".tsv")
         os.close(fd)
-        run = subprocess.run([args.extractor, temp], capture_output=True, text=True)
+        # A fresh home: the windows show what they are built with, not a
+        # user's recent projects or transitions.
+        home = tempfile.mkdtemp()
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        run = subprocess.run([args.extractor, temp], capture_output=True, text=True, env=env)
+        shutil.rmtree(home, ignore_errors=True)
         if run.returncode != 0:
             sys.exit("%s failed (%d):\n%s%s" % (args.extractor, run.returncode, run.stdout, run.stderr))
         dump = temp
