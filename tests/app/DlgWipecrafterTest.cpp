@@ -206,6 +206,8 @@ TEST_F(WipecrafterWindow, DuplicateFollowsNoLink) {
     ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), wave + QStringLiteral("Sub")));
     makeUserTransition(QStringLiteral("Linked"));
     const QString linked = UserTransitionsPath() + QStringLiteral("Linked");
+    ASSERT_TRUE(QFile::copy(linked + QStringLiteral("/Preview.jpg"),
+                            outside.file(QStringLiteral("Folder/Preview.jpg"))));
     ASSERT_TRUE(QDir(linked).removeRecursively());
     ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), linked));
     auto form = makeForm();
@@ -220,12 +222,11 @@ TEST_F(WipecrafterWindow, DuplicateFollowsNoLink) {
         return -1;
     };
     const int linkedIndex = indexOf(QStringLiteral("Linked"));
-    if (linkedIndex >= 0) {
-        form->BrowserTransitions->SetSelectedIndex(linkedIndex);
-        form->ButtonDoubleClick();
-        EXPECT_FALSE(QFileInfo::exists(UserTransitionsPath() + QStringLiteral("Linked - копия")));
-        EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
-    }
+    ASSERT_GE(linkedIndex, 0);
+    form->BrowserTransitions->SetSelectedIndex(linkedIndex);
+    form->ButtonDoubleClick();
+    EXPECT_FALSE(QFileInfo::exists(UserTransitionsPath() + QStringLiteral("Linked - копия")));
+    EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
     form->BrowserTransitions->SetSelectedIndex(indexOf(QStringLiteral("Wave")));
     form->ButtonDoubleClick();
     const QString copy = UserTransitionsPath() + QStringLiteral("Wave - копия/");
