@@ -421,6 +421,18 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     slide->mLayerCameraWithBackground = pf.ReadBoolean(e, QStringLiteral("CameraWithBg"), false);
     slide->LastBackgroundData = pf.ReadString(e, QStringLiteral("LastBgData"), QString());
     slide->LastBackgroundVideoData = pf.ReadString(e, QStringLiteral("LastBgVideoData"), QString());
+    if (a.Options.Confined()) {
+        // Kept for a later switch of the background's kind, which opens the
+        // files named inside: a template's names like every other.
+        slide->LastBackgroundData =
+            ResolveTemplateDataString(slide->LastBackgroundData, a.Folder, a.Options.IsTemplate);
+        if (!slide->LastBackgroundVideoData.isEmpty()) {
+            TVeyLayerVideoBackground video;
+            video.LoadFromString(slide->LastBackgroundVideoData);
+            video.VideoFileName = ResolveMediaPath(a.Folder, video.VideoFileName, a.Options.IsTemplate, true);
+            slide->LastBackgroundVideoData = video.SaveToString();
+        }
+    }
     const TSlideAnimation remembered = slide->mAnimation;
     slide->mAnimation = ReadTransitionKind(pf, e, QStringLiteral("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
@@ -623,7 +635,10 @@ std::map<QString, TClassReading> MakeClassReadings() {
     };
     r[QStringLiteral("TVeyLayerVideoBackground")].Read = [](TLayerReadContext& c, TLayer& l,
                                                             TElementDocXML* e) {
-        static_cast<TVeyLayerVideoBackground&>(l).LoadFromXML(&c.ProjectFile, e);
+        auto& video = static_cast<TVeyLayerVideoBackground&>(l);
+        video.LoadFromXML(&c.ProjectFile, e);
+        // The clip a switch of the background's kind opens again.
+        if (c.Options.Confined()) video.VideoFileName = c.Resolve(video.VideoFileName);
     };
     r[QStringLiteral("TVeyLayerAnimText")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerAnimText&>(layer);

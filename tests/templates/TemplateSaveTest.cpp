@@ -5,6 +5,7 @@
 // was (or, for a new template, leaving nothing).
 #include "ActionsTitles.h"
 
+#include "BackgroundData.h"
 #include "DocumentFormat.h"
 #include "EffectsAndCropData.h"
 #include "HistoryFakes.h"
@@ -323,6 +324,9 @@ TEST_F(TemplateSave, AHostileTemplateEditedAndSavedCopiesNothingFromOutside) {
 
     TEffectsAndCropData inside;
     inside.FileName = secret;
+    // The fill a switch of the background's kind would bring back.
+    TBackgroundData lastFill;
+    lastFill.TextureFile = secret;
     for (const QString& hostile :
          {storedSecret, secret, climbing, QStringLiteral("/") + climbing, inside.SaveToString()}) {
         // The template as the writer made it, with its first photo's names edited.
@@ -342,6 +346,8 @@ TEST_F(TemplateSave, AHostileTemplateEditedAndSavedCopiesNothingFromOutside) {
         if (crop)
             for (TElementDocXML* e : crop->Elements())
                 if (e->Name() == QLatin1String("FN")) e->SetText(hostile);
+        for (TElementDocXML* e : edit.GetRoot()->Elements())
+            if (e->Name() == QLatin1String("LastBgData")) e->SetText(lastFill.SaveToString());
         edit.FlushXML();
         edit.CloseFile();
 
@@ -358,6 +364,9 @@ TEST_F(TemplateSave, AHostileTemplateEditedAndSavedCopiesNothingFromOutside) {
         const QString file = photo->EffectsAndCropData->FileName;
         EXPECT_TRUE(file.isEmpty() || file.startsWith(folder))
             << hostile.toStdString() << " -> " << file.toStdString();
+        TBackgroundData fill;
+        fill.LoadFromString(read.LastBackgroundData);
+        EXPECT_EQ(fill.TextureFile, QString());
         slide = &read;
         ASSERT_TRUE(save(name)) << hostile.toStdString();
         for (const QByteArray& bytes : folderState(folder))
