@@ -145,7 +145,11 @@ bool carryOver(const QString& from, const QString& to, bool top, bool newPreview
         QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
         const QString name = info.fileName();
-        if (top && replacedBySave(name, newPreview)) continue;
+        if (top && replacedBySave(name, newPreview)) {
+            // A folder where a piece of the template belongs is not ours to drop.
+            if (info.isDir() && !info.isSymLink()) return false;
+            continue;
+        }
         const QString source = from + name, target = to + name;
         bool ok = false;
         if (info.isSymLink()) {
