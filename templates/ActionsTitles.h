@@ -54,9 +54,11 @@ const TTemplateEditorLauncher& TemplateEditorLauncher();
 
 // Steps of a template save that tests can refuse (file operations that
 // otherwise fail only on a full or broken disk): the document, each file of
-// the new folder made aside, the one commit that puts it in place, and the
-// removal of what it replaced.
-enum class TTemplateSaveStep { Container, CopyAside, Commit, Cleanup };
+// the new folder made aside, the commit that puts it in place, and the
+// removal of what it replaced. Refusing Exchange plays a file system without
+// an exchanging rename: the commit then moves the old folder aside and the
+// new one in, reaching Commit a second time between the two.
+enum class TTemplateSaveStep { Container, CopyAside, Commit, Exchange, Cleanup };
 // Returns false to make the step on Target fail.
 std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSaveFaultHook();
 

@@ -189,15 +189,21 @@ public:
 bool commitFolder(const QString& stage, const QString& target, const QString& root, bool existed) {
     if (!allowed(TTemplateSaveStep::Commit, target)) return false;
     const unsigned flags = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
-    if (renameWith(stage, target, flags)) return true;
-    if (!unsupported(errno)) return false;
-    // Without an exchanging rename: the old folder aside, the new one in.
+    if (allowed(TTemplateSaveStep::Exchange, target)) {
+        if (renameWith(stage, target, flags)) return true;
+        if (!unsupported(errno)) return false;
+    }
+    // Without an exchanging rename: the old folder aside, the new one in. A
+    // save killed between the two leaves no folder; the next save puts the
+    // old one back before anything else.
     if (!existed)
         return !QFileInfo::exists(target) &&
                std::rename(native(stage).constData(), native(target).constData()) == 0;
     const QString aside = root + kMovedAside;
     if (std::rename(native(target).constData(), native(aside).constData()) != 0) return false;
-    if (std::rename(native(stage).constData(), native(target).constData()) == 0) return true;
+    if (allowed(TTemplateSaveStep::Commit, target) &&
+        std::rename(native(stage).constData(), native(target).constData()) == 0)
+        return true;
     std::rename(native(aside).constData(), native(target).constData());
     return false;
 }
@@ -272,6 +278,12 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
                                     bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
                                     bool SupportVideoLayersForTemplate) {
     if (!Slide || Name.isEmpty() || !AppDataManager) return false;
+    if (!IsPlainTemplateName(Name) && !QFileInfo(Name).isFile()) {
+        // An edited template whose folder a killed save left moved aside
+        // comes back before the name is looked at.
+        const QString named = QDir::cleanPath(QFileInfo(Name).absolutePath());
+        if (IsUserTemplateFolder(named)) sweepStaging(withSlash(QFileInfo(named).absolutePath()));
+    }
     QString folder;
     if (QFileInfo(Name).isFile()) {
         // An edited template is rewritten in place, but only one of the

@@ -264,16 +264,22 @@ TEST_F(TemplateSave, AKilledSaveLeavesTheOldOrTheNewTemplateAndTheNextSaveSweeps
     const TFolderState after = folderState(folder);
     ASSERT_NE(after, before);
 
+    enum TLeft { Old, New, None };
     struct TCase {
         const char* What;
         TTemplateSaveStep Step;
         int At;
-        bool New; // the new template is in place
+        TLeft Left;
+        bool NoExchange = false; // a file system without an exchanging rename
     } const cases[] = {
-        {"before the document", TTemplateSaveStep::Container, 0, false},
-        {"document written, media half copied", TTemplateSaveStep::CopyAside, 1, false},
-        {"everything written aside", TTemplateSaveStep::Commit, 0, false},
-        {"committed, old one not yet removed", TTemplateSaveStep::Cleanup, 0, true},
+        {"before the document", TTemplateSaveStep::Container, 0, Old},
+        {"document written, media half copied", TTemplateSaveStep::CopyAside, 1, Old},
+        {"everything written aside", TTemplateSaveStep::Commit, 0, Old},
+        {"committed, old one not yet removed", TTemplateSaveStep::Cleanup, 0, New},
+        {"no exchange: everything written aside", TTemplateSaveStep::Commit, 0, Old, true},
+        // The one moment the fallback leaves no template; the next save mends it.
+        {"no exchange: old folder moved aside", TTemplateSaveStep::Commit, 1, None, true},
+        {"no exchange: committed", TTemplateSaveStep::Cleanup, 0, New, true},
     };
     for (const TCase& c : cases) {
         restore(folder, before);
@@ -282,7 +288,7 @@ TEST_F(TemplateSave, AKilledSaveLeavesTheOldOrTheNewTemplateAndTheNextSaveSweeps
             int seen = 0;
             TemplateSaveFaultHook() = [&](TTemplateSaveStep step, const QString&) {
                 if (step == c.Step && seen++ == c.At) _exit(0);
-                return true;
+                return !(c.NoExchange && step == TTemplateSaveStep::Exchange);
             };
             save(name);
             _exit(1); // the step was never reached
@@ -290,17 +296,36 @@ TEST_F(TemplateSave, AKilledSaveLeavesTheOldOrTheNewTemplateAndTheNextSaveSweeps
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.What;
-        EXPECT_EQ(folderState(folder), c.New ? after : before) << c.What;
+        if (c.Left == None)
+            EXPECT_FALSE(QFileInfo::exists(folder)) << c.What;
+        else
+            EXPECT_EQ(folderState(folder), c.Left == New ? after : before) << c.What;
         EXPECT_EQ(stagingLeftovers().size(), 1) << c.What;
         // Leftovers of an older kind of save killed in the folder.
-        for (const QString& leftover :
-             {QStringLiteral("Template.tmpfs.~%1-0").arg(child), QStringLiteral("00A1B2C3_old_0.jpg"),
-              QStringLiteral("00A1B2C3_1.png")})
-            QFile::copy(a, folder + leftover);
+        if (c.Left != None)
+            for (const QString& leftover :
+                 {QStringLiteral("Template.tmpfs.~%1-0").arg(child), QStringLiteral("00A1B2C3_old_0.jpg"),
+                  QStringLiteral("00A1B2C3_1.png")})
+                QFile::copy(a, folder + leftover);
         ASSERT_TRUE(save(name)) << c.What;
         EXPECT_EQ(folderState(folder), after) << c.What;
         EXPECT_EQ(stagingLeftovers(), QStringList()) << c.What;
     }
+
+    // In one process, without an exchanging rename: a failure between the two
+    // renames puts the old folder back, and a save goes through.
+    restore(folder, before);
+    int commits = 0;
+    TemplateSaveFaultHook() = [&](TTemplateSaveStep step, const QString&) {
+        if (step == TTemplateSaveStep::Commit) return commits++ != 1;
+        return step != TTemplateSaveStep::Exchange;
+    };
+    EXPECT_FALSE(save(name));
+    EXPECT_EQ(folderState(folder), before);
+    commits = 5;
+    EXPECT_TRUE(save(name));
+    EXPECT_EQ(folderState(folder), after);
+    EXPECT_EQ(stagingLeftovers(), QStringList());
 }
 
 // A template read for editing (the editor's paste: not in template mode)
