@@ -216,9 +216,9 @@ void TFormEditor::createControls() {
     PageAudio = page("PageAudio", QStringLiteral("Звуки"));
 
     ButtonListLayersView = button(PageSlide, "ButtonListLayersView", QStringLiteral("Миниатюры"));
-    ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
-    EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
-    EditLayerName->setVisible(false);
+    LayerListArea.ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
+    LayerListArea.EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
+    LayerListArea.EditLayerName->setVisible(false);
     PanelSlideTimes = panel(PageSlide, "PanelSlideTimes", false);
     EditDurationSlide = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationSlide");
     ButtonAddSlideTime = button(PanelSlideTimes, "ButtonAddSlideTime", QStringLiteral("+"));
@@ -343,24 +343,24 @@ void TFormEditor::createControls() {
     connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { CloseWith(erCancel); });
     connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { CloseWith(erAddToShow); });
-    connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { SaveArea.ButtonSaveClick(); });
     connect(ButtonVideo, &QPushButton::clicked, this, [this] { ButtonVideoClick(); });
     connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
 
-    createKeyFrameArea();
+    KeyFrameArea.createKeyFrameArea();
 
-    createPropertyArea();
+    PagesArea.createPropertyArea();
 
-    createLayerListArea();
+    LayerListArea.createLayerListArea();
 
-    createManipulationArea();
+    MouseArea.createManipulationArea();
 
-    createAddLayerArea();
+    AddArea.createAddLayerArea();
 
-    createSaveArea();
+    SaveArea.createSaveArea();
 }
 
 void TFormEditor::FormCreate() {
@@ -423,9 +423,9 @@ void TFormEditor::FormCreate() {
 
     // 9-10.
     PanelWaveData->setVisible(false);
-    LastEditKeyFrameTimeTop = -1;
-    EditKeyFrame = nullptr;
-    EditKeyFramesList = nullptr;
+    KeyFrameArea.LastEditKeyFrameTimeTop = -1;
+    KeyFrameArea.EditKeyFrame = nullptr;
+    KeyFrameArea.EditKeyFramesList = nullptr;
 
     // 12-15.
     IsModified = PlayOnTrackBar = UpdatingComponents = false;
@@ -476,9 +476,9 @@ void TFormEditor::LoadFormSettings() {
             PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
             if (reg.ValueExists(n + QStringLiteral("VHC")))
                 SetTag(PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
-            SetTag(ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
-                                      ? reg.ReadInteger(n + QStringLiteral("LayersT"))
-                                      : 0);
+            SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
+                                                    ? reg.ReadInteger(n + QStringLiteral("LayersT"))
+                                                    : 0);
             SetTag(PanelWaveData, reg.ValueExists(n + QStringLiteral("WaveData"))
                                       ? reg.ReadInteger(n + QStringLiteral("WaveData"))
                                       : 1);
@@ -507,7 +507,7 @@ void TFormEditor::SaveFormSettings() {
         reg.WriteBool(n + QStringLiteral("KFP"), !PanelListKeyFrames->isHidden());
         if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
         reg.WriteInteger(n + QStringLiteral("VHC"), Tag(PanelHintCamera));
-        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(ListBoxLayers));
+        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
         if (Tag(ButtonSetVolume) == 1) reg.WriteBool(n + QStringLiteral("HideButtonAudio"), true);
     } catch (const std::exception&) {

@@ -58,41 +58,43 @@ using namespace kfui;
 
 // ---- controls ---------------------------------------------------------------------------
 
-void TFormEditor::createKeyFrameArea() {
+void TEditorKeyFrameArea::createKeyFrameArea() {
     // The key-frame list's title and commands.
-    auto* animation = static_cast<QBoxLayout*>(PageAnimation->layout());
-    PanelTitleKeyFrame1 = new QWidget(PageAnimation);
+    auto* animation = static_cast<QBoxLayout*>(W.PageAnimation->layout());
+    PanelTitleKeyFrame1 = new QWidget(W.PageAnimation);
     PanelTitleKeyFrame1->setObjectName(QStringLiteral("PanelTitleKeyFrame1"));
     new QHBoxLayout(PanelTitleKeyFrame1);
     PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
-    animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
+    animation->insertWidget(animation->indexOf(W.PanelListKeyFrames), PanelTitleKeyFrame1);
     LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
-    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands");
+    QWidget* commands = kfRow(W.PanelListKeyFrames, "PanelKeyFrameCommands");
     ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
     ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
     ButtonEditKeyFrameSmall =
         kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
-    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands");
+    QWidget* values = kfRow(W.PanelListKeyFrames, "PanelKeyFrameValuesCommands");
     ButtonClearKeyFrame = kfButton(values, "ButtonClearKeyFrame", QStringLiteral("Сбросить параметры"));
     ButtonCopyKeyFrame = kfButton(values, "ButtonCopyKeyFrame", QStringLiteral("Копировать параметры"));
     ButtonPasteKeyFrame = kfButton(values, "ButtonPasteKeyFrame", QStringLiteral("Вставить параметры"));
-    ButtonLayerShowParams = kfButton(PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
-    ButtonLayerHideParams = kfButton(PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
-    ListBoxKeyFrames->setMinimumHeight(24 * 4);
-    ButtonMoveTop = ButtonLayerUp;
+    ButtonLayerShowParams =
+        kfButton(W.PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
+    ButtonLayerHideParams =
+        kfButton(W.PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
+    W.ListBoxKeyFrames->setMinimumHeight(24 * 4);
+    ButtonMoveTop = W.ButtonLayerUp;
     ButtonMoveTop->setObjectName(QStringLiteral("ButtonMoveTop"));
     ButtonMoveTop->setToolTip(QStringLiteral("Переместить выше"));
-    ButtonMoveBottom = ButtonLayerDown;
+    ButtonMoveBottom = W.ButtonLayerDown;
     ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
     ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
-    ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
+    ButtonHintCameraClose = kfButton(W.PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
 
     // The values of the current key frame, in the scroll box.
     QWidget* box = new QWidget;
     box->setObjectName(QStringLiteral("PanelKeyFrameValues"));
     new QVBoxLayout(box);
-    ScrollBoxKeyFrames->setWidget(box);
-    ScrollBoxKeyFrames->setWidgetResizable(true);
+    W.ScrollBoxKeyFrames->setWidget(box);
+    W.ScrollBoxKeyFrames->setWidgetResizable(true);
 
     PanelKeyFrame3dText = kfRow(box, "PanelKeyFrame3dText", false);
     PanelTitleKeyFrame2 = kfRow(PanelKeyFrame3dText, "PanelTitleKeyFrame2");
@@ -226,7 +228,7 @@ void TFormEditor::createKeyFrameArea() {
     static_cast<QBoxLayout*>(box->layout())->addStretch(1);
 
     // The camera's panel.
-    QWidget* camera = PanelKeyFramesCamera;
+    QWidget* camera = W.PanelKeyFramesCamera;
     QWidget* cameraZ = kfRow(camera, "PanelCameraScaleZ");
     kfLabel(cameraZ, "LabelCameraScaleZ", QStringLiteral("Приближение"));
     TrackBarCameraScaleZ = kfTrack(cameraZ, "TrackBarCameraScaleZ", -100, 100);
@@ -250,7 +252,7 @@ void TFormEditor::createKeyFrameArea() {
     CheckBoxCameraWithBg->setText(QStringLiteral("Вместе с фоном"));
 
     // The particles' panel.
-    QWidget* particles = PanelKeyFramesParticles;
+    QWidget* particles = W.PanelKeyFramesParticles;
     QWidget* particlesPos = kfRow(particles, "PanelParticlesPos");
     EditParticlesLayerX = kfDecimal(particlesPos, "EditParticlesLayerX");
     EditParticlesLayerY = kfDecimal(particlesPos, "EditParticlesLayerY");
@@ -265,7 +267,8 @@ void TFormEditor::createKeyFrameArea() {
     EditParticlesCenterY = kfSpin(particlesCenter, "EditParticlesCenterY", -500, 500, kPercent);
 
     // ---- events ----
-    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] { TimerUpdateKeyFrameTimer(); });
+    connect(W.TimerUpdateKeyFrame, &QTimer::timeout, this,
+            [this] { W.PagesArea.TimerUpdateKeyFrameTimer(); });
     createKeyFrameCommandEvents();
     ConnectPropertyControls();
     createToolStateEvents();
@@ -273,69 +276,72 @@ void TFormEditor::createKeyFrameArea() {
 
 // ---- the strip ----------------------------------------------------------------------------
 
-void TFormEditor::UpdateKeyFrameBrowser() {
-    if (!KeyFrameBrowser) return;
-    if (!KeyFrameBrowser->OnChangeKeyFrame) {
+void TEditorKeyFrameArea::UpdateKeyFrameBrowser() {
+    if (!W.KeyFrameBrowser) return;
+    if (!W.KeyFrameBrowser->OnChangeKeyFrame) {
         // The strip is made when the window is, after the areas' controls.
-        KeyFrameBrowser->OnBeginChangeKeyFrame = [this] { BeginChangeKeyFrameTime(KeyFrameBrowser); };
-        KeyFrameBrowser->OnChangeKeyFrame = [this] { ChangeKeyFrameTime(KeyFrameBrowser); };
-        KeyFrameBrowser->OnBeginChangeShowHideAnimations = [this] {
-            BeginChangeShowHideAnimationsTime(KeyFrameBrowser);
+        W.KeyFrameBrowser->OnBeginChangeKeyFrame = [this] { BeginChangeKeyFrameTime(W.KeyFrameBrowser); };
+        W.KeyFrameBrowser->OnChangeKeyFrame = [this] { ChangeKeyFrameTime(W.KeyFrameBrowser); };
+        W.KeyFrameBrowser->OnBeginChangeShowHideAnimations = [this] {
+            BeginChangeShowHideAnimationsTime(W.KeyFrameBrowser);
         };
-        KeyFrameBrowser->OnChangeShowHideAnimations = [this] { ChangeShowHideAnimationsTime(KeyFrameBrowser); };
+        W.KeyFrameBrowser->OnChangeShowHideAnimations = [this] {
+            ChangeShowHideAnimationsTime(W.KeyFrameBrowser);
+        };
     }
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) {
-        KeyFrameBrowser->Layer = nullptr;
-        KeyFrameBrowser->KeyFrames = nullptr;
-        KeyFrameBrowser->update();
+        W.KeyFrameBrowser->Layer = nullptr;
+        W.KeyFrameBrowser->KeyFrames = nullptr;
+        W.KeyFrameBrowser->update();
         return;
     }
     double previousTransition = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         TLayer* layer = SlideContainer->GetCurrentLayer();
-        KeyFrameBrowser->Layer = IsPictureLayer(layer) ? dynamic_cast<TLayerImage*>(layer) : nullptr;
-        KeyFrameBrowser->KeyFrames = layer ? &layer->mKeyFrames : nullptr;
+        W.KeyFrameBrowser->Layer = IsPictureLayer(layer) ? dynamic_cast<TLayerImage*>(layer) : nullptr;
+        W.KeyFrameBrowser->KeyFrames = layer ? &layer->mKeyFrames : nullptr;
         const int index = SlideContainer->IndexOf(slide);
         if (index > 0) previousTransition = SlideContainer->GetItems(index - 1)->mAnimationLength;
     }
-    KeyFrameBrowser->StartTime = RoundInt(slide->mBeginTime * 1000);
-    KeyFrameBrowser->EndTime = RoundInt((slide->mBeginTime + slide->mTimeLength) * 1000);
+    W.KeyFrameBrowser->StartTime = RoundInt(slide->mBeginTime * 1000);
+    W.KeyFrameBrowser->EndTime = RoundInt((slide->mBeginTime + slide->mTimeLength) * 1000);
     {
-        const bool was = UpdatingKeyFrame;
-        UpdatingKeyFrame = true;
+        const bool was = W.UpdatingKeyFrame;
+        W.UpdatingKeyFrame = true;
         const bool transition = slide->mAnimation != saEmpty;
-        if (!transition) EditDurationTransition->SetMinValue(0);
-        EditDurationTransition->setEnabled(transition);
-        EditDurationSlide->SetValue(slide->mTimeLength);
-        EditDurationTransition->SetValue(slide->mAnimationLength);
-        UpdatingKeyFrame = was;
+        if (!transition) W.EditDurationTransition->SetMinValue(0);
+        W.EditDurationTransition->setEnabled(transition);
+        W.EditDurationSlide->SetValue(slide->mTimeLength);
+        W.EditDurationTransition->SetValue(slide->mAnimationLength);
+        W.UpdatingKeyFrame = was;
     }
-    KeyFrameBrowser->OffsetLeftTime = RoundInt(previousTransition * 1000);
-    KeyFrameBrowser->OffsetRightTime = RoundInt(slide->mAnimationLength * 1000);
-    KeyFrameBrowser->update();
-    if (Host) Host->FillVolumeMapAll();
+    W.KeyFrameBrowser->OffsetLeftTime = RoundInt(previousTransition * 1000);
+    W.KeyFrameBrowser->OffsetRightTime = RoundInt(slide->mAnimationLength * 1000);
+    W.KeyFrameBrowser->update();
+    if (W.Host) W.Host->FillVolumeMapAll();
 }
 
-void TFormEditor::BeginChangeKeyFrameTime(QObject* Sender) {
-    if (Sender != KeyFrameBrowser) return;
-    if (KeyFrameBrowser->KeyFrames && KeyFrameBrowser->ActiveKeyFrame() >= 0) HistoryManager->AddRecord();
+void TEditorKeyFrameArea::BeginChangeKeyFrameTime(QObject* Sender) {
+    if (Sender != W.KeyFrameBrowser) return;
+    if (W.KeyFrameBrowser->KeyFrames && W.KeyFrameBrowser->ActiveKeyFrame() >= 0)
+        W.HistoryManager->AddRecord();
 }
 
-void TFormEditor::ChangeKeyFrameTime(QObject* Sender) {
-    if (Sender != KeyFrameBrowser) return;
+void TEditorKeyFrameArea::ChangeKeyFrameTime(QObject* Sender) {
+    if (Sender != W.KeyFrameBrowser) return;
     const auto jump = [this] {
-        const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-        TrackBar->SetPosition(int64_t(Round(double(max - min) * KeyFrameBrowser->MousePosition())) + min);
-        TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
+        const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+        W.TrackBar->SetPosition(int64_t(Round(double(max - min) * W.KeyFrameBrowser->MousePosition())) + min);
+        W.TrackBarChangePosMoving(W.TrackBar, msProgress, W.TrackBar->Position());
     };
-    TKeyFrames* list = KeyFrameBrowser->KeyFrames;
+    TKeyFrames* list = W.KeyFrameBrowser->KeyFrames;
     if (!list) return jump();
-    const int active = KeyFrameBrowser->ActiveKeyFrame();
+    const int active = W.KeyFrameBrowser->ActiveKeyFrame();
     if (active < 0) {
         jump();
-        IsModified = true;
+        W.IsModified = true;
         return;
     }
     double time = 0;
@@ -345,52 +351,54 @@ void TFormEditor::ChangeKeyFrameTime(QObject* Sender) {
         time = list->GetItems(active)->time;
     }
     SeekToKeyFrameTime(time);
-    if (ListBoxKeyFrames->currentRow() == active) {
-        ListBoxKeyFrames->viewport()->update();
-    } else if (active < ListBoxKeyFrames->count()) {
-        ListBoxKeyFrames->setCurrentRow(active);
+    if (W.ListBoxKeyFrames->currentRow() == active) {
+        W.ListBoxKeyFrames->viewport()->update();
+    } else if (active < W.ListBoxKeyFrames->count()) {
+        W.ListBoxKeyFrames->setCurrentRow(active);
         ListBoxKeyFramesClick(nullptr);
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::BeginChangeShowHideAnimationsTime(QObject* Sender) {
-    if (Sender != KeyFrameBrowser) return;
-    if (KeyFrameBrowser->Layer && KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0) HistoryManager->AddRecord();
+void TEditorKeyFrameArea::BeginChangeShowHideAnimationsTime(QObject* Sender) {
+    if (Sender != W.KeyFrameBrowser) return;
+    if (W.KeyFrameBrowser->Layer && W.KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0)
+        W.HistoryManager->AddRecord();
 }
 
-void TFormEditor::ChangeShowHideAnimationsTime(QObject* Sender) {
-    if (Sender != KeyFrameBrowser || !KeyFrameBrowser->Layer) return;
-    TLayerImage* layer = KeyFrameBrowser->Layer;
-    double fraction = KeyFrameBrowser->MousePosition();
-    if (KeyFrameBrowser->ActiveLayerShowHideMarker() == 0)
+void TEditorKeyFrameArea::ChangeShowHideAnimationsTime(QObject* Sender) {
+    if (Sender != W.KeyFrameBrowser || !W.KeyFrameBrowser->Layer) return;
+    TLayerImage* layer = W.KeyFrameBrowser->Layer;
+    double fraction = W.KeyFrameBrowser->MousePosition();
+    if (W.KeyFrameBrowser->ActiveLayerShowHideMarker() == 0)
         fraction = layer->ShowAnimationStart;
-    else if (KeyFrameBrowser->ActiveLayerShowHideMarker() == 1)
+    else if (W.KeyFrameBrowser->ActiveLayerShowHideMarker() == 1)
         fraction = layer->HideAnimationStart + layer->HideAnimationLength;
-    const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-    TrackBar->SetPosition(int64_t(Round(double(max - min) * fraction)) + min);
-    TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
-    IsModified = true;
+    const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+    W.TrackBar->SetPosition(int64_t(Round(double(max - min) * fraction)) + min);
+    W.TrackBarChangePosMoving(W.TrackBar, msProgress, W.TrackBar->Position());
+    W.IsModified = true;
 }
 
 // ---- adding, selecting, seeking -------------------------------------------------------------
 
-void TFormEditor::SeekToKeyFrameTime(double Time) {
+void TEditorKeyFrameArea::SeekToKeyFrameTime(double Time) {
     TMyTimer* clock = ContextTimers[1].get();
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (clock && !clock->isPause()) return;
-    const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-    TrackBar->SetPosition(int64_t(Round(double(max - min) * Time)));
+    const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+    W.TrackBar->SetPosition(int64_t(Round(double(max - min) * Time)));
     if (clock && slide) clock->SetTime(Time * slide->mTimeLength + slide->mBeginTime);
-    if (RenderThread) RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::AddKeyFrame(TLayer* Layer) {
+void TEditorKeyFrameArea::AddKeyFrame(TLayer* Layer) {
     if (!Layer || !SlideContainer) return;
-    HistoryManager->AddRecord();
-    const int percent = Host && Host->ProjectSettings() ? Host->ProjectSettings()->DefaultSecondKeyFrame : 80;
-    const int64_t max = TrackBar->Max();
-    const double barTime = max != 0 ? double(TrackBar->Position()) / double(max) : 0.0;
+    W.HistoryManager->AddRecord();
+    const int percent =
+        W.Host && W.Host->ProjectSettings() ? W.Host->ProjectSettings()->DefaultSecondKeyFrame : 80;
+    const int64_t max = W.TrackBar->Max();
+    const double barTime = max != 0 ? double(W.TrackBar->Position()) / double(max) : 0.0;
     double time = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -409,13 +417,13 @@ void TFormEditor::AddKeyFrame(TLayer* Layer) {
         list.AddWithSort(std::move(added));
     }
     SeekToKeyFrameTime(time);
-    mSelectedUpdate = 1;
+    W.mSelectedUpdate = 1;
 }
 
-void TFormEditor::SelectKeyFrame(TLayer* Layer) {
+void TEditorKeyFrameArea::SelectKeyFrame(TLayer* Layer) {
     if (!Layer || !SlideContainer) return;
-    const int64_t span = TrackBar->Max() - TrackBar->Min();
-    const double f = span != 0 ? double(TrackBar->Position()) / double(span) : 0.0;
+    const int64_t span = W.TrackBar->Max() - W.TrackBar->Min();
+    const double f = span != 0 ? double(W.TrackBar->Position()) / double(span) : 0.0;
     double time = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -427,14 +435,14 @@ void TFormEditor::SelectKeyFrame(TLayer* Layer) {
     SeekToKeyFrameTime(time);
 }
 
-TKeyFrame* TFormEditor::GetCurrentKeyFrame() {
-    if (!GetCurrentSlide() || !SlideContainer) return nullptr;
+TKeyFrame* TEditorKeyFrameArea::GetCurrentKeyFrame() {
+    if (!W.GetCurrentSlide() || !SlideContainer) return nullptr;
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     TLayer* layer = SlideContainer->GetCurrentLayer();
     if (!layer) return nullptr;
     if (TKeyFrame* current = layer->mKeyFrames.GetCurrent()) return current;
-    const int64_t max = TrackBar->Max();
-    const double f = max != 0 ? double(TrackBar->Position()) / double(max) : 0.0;
+    const int64_t max = W.TrackBar->Max();
+    const double f = max != 0 ? double(W.TrackBar->Position()) / double(max) : 0.0;
     const int index = KeyFrameAt(layer->mKeyFrames, f);
     return index >= 0 ? layer->mKeyFrames.GetItems(index) : nullptr;
 }
@@ -503,43 +511,43 @@ TKfView kfRead(TSlide* Slide, TLayer* L) {
 
 } // namespace
 
-void TFormEditor::KeyFrameToComponents() {
-    if (UpdatingKeyFrame || !EditAlpha) return;
-    UpdatingKeyFrame = true;
-    PageControl->setUpdatesEnabled(false);
+void TEditorKeyFrameArea::KeyFrameToComponents() {
+    if (W.UpdatingKeyFrame || !EditAlpha) return;
+    W.UpdatingKeyFrame = true;
+    W.PageControl->setUpdatesEnabled(false);
     struct TDone {
         TFormEditor* F;
         ~TDone() {
             F->PageControl->setUpdatesEnabled(true);
             F->UpdatingKeyFrame = false;
         }
-    } done{this};
+    } done{&W};
 
     TKfView v;
     if (SlideContainer) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        if (TSlide* slide = GetCurrentSlide()) v = kfRead(slide, SlideContainer->GetCurrentLayer());
+        if (TSlide* slide = W.GetCurrentSlide()) v = kfRead(slide, SlideContainer->GetCurrentLayer());
     }
     const bool K = v.K;
     auto enable = [this](std::initializer_list<const char*> names, bool on) {
         for (const char* name : names)
-            if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
+            if (QWidget* w = W.findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
     };
-    const int row = ListBoxKeyFrames->currentRow(), rows = ListBoxKeyFrames->count();
-    ButtonAddKeyFrame->setEnabled(!v.Snow);
+    const int row = W.ListBoxKeyFrames->currentRow(), rows = W.ListBoxKeyFrames->count();
+    W.ButtonAddKeyFrame->setEnabled(!v.Snow);
     ButtonAddKeyFrameSmall->setEnabled(!v.Snow);
     const bool canDelete = row >= 1 && K && !v.Snow && rows > 1;
-    for (QPushButton* b : {ButtonDelKeyFrame, ButtonDelKeyFrameSmall, ButtonEditKeyFrameSmall})
+    for (QPushButton* b : {W.ButtonDelKeyFrame, ButtonDelKeyFrameSmall, ButtonEditKeyFrameSmall})
         b->setEnabled(canDelete);
     const bool canClear = row >= 0 && K && !v.Snow;
     ButtonClearKeyFrame->setEnabled(canClear);
     ButtonCopyKeyFrame->setEnabled(canClear);
     ButtonPasteKeyFrame->setEnabled(canClear && KeyFrameClipboard && !v.Snow);
-    ComboBoxAnimation1->setEnabled(canClear && !v.Snow);
+    W.ComboBoxAnimation1->setEnabled(canClear && !v.Snow);
     if (v.PictureBased) {
         const bool hints = !v.HasMask && !v.Shape && !v.LayerSlide && !v.Snow && !v.Path;
-        PanelMaskHint1->setVisible(hints);
-        PanelMaskHint2->setVisible(hints);
+        W.PanelMaskHint1->setVisible(hints);
+        W.PanelMaskHint2->setVisible(hints);
         for (QWidget* w : {static_cast<QWidget*>(EditMaskX), static_cast<QWidget*>(EditMaskY),
                            static_cast<QWidget*>(EditMaskW), static_cast<QWidget*>(EditMaskH)})
             w->setVisible(!hints);
@@ -568,19 +576,19 @@ void TFormEditor::KeyFrameToComponents() {
            K && !v.Shape && !v.LayerSlide && !v.Mask && !v.Snow && !v.Path);
     PanelKeyFrame3dText->setVisible(v.Text3d || v.AnimText);
     PanelTitleKeyFrame2->setVisible(v.Text3d || v.AnimText);
-    PanelKeyFramesParticles->setVisible(v.Particles);
-    ScrollBoxKeyFrames->setVisible(!v.CameraMode && !v.Particles);
-    PanelAnimType->setVisible(!v.CameraMode && !v.Particles);
+    W.PanelKeyFramesParticles->setVisible(v.Particles);
+    W.ScrollBoxKeyFrames->setVisible(!v.CameraMode && !v.Particles);
+    W.PanelAnimType->setVisible(!v.CameraMode && !v.Particles);
     const bool kk = v.Picture || v.Video;
     enable({"EditKKVibrance", "EditKKContrast", "EditKKExposition", "TrackBarKKVibrance", "TrackBarKKContrast",
             "TrackBarKKExposition", "LabelKKVibrance", "LabelKKContrast", "LabelKKExposition"},
            kk);
     LabelKKHint->setVisible(K && !kk);
     PanelKeyFrameShadow->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
-    PanelShadowCheckBox->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
+    W.PanelShadowCheckBox->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
     PanelKeyFrameMask->setVisible(!v.Text3d && !v.AnimText && !v.LayerSlide && !v.AnimPhoto);
     // The 3-D text's group goes first for the text kinds and living photos.
-    if (auto* box = static_cast<QBoxLayout*>(ScrollBoxKeyFrames->widget()->layout())) {
+    if (auto* box = static_cast<QBoxLayout*>(W.ScrollBoxKeyFrames->widget()->layout())) {
         const bool textFirst = v.Text3d || v.AnimText || v.AnimPhoto;
         box->removeWidget(PanelKeyFrame3dText);
         box->insertWidget(textFirst ? 0 : 1, PanelKeyFrame3dText);
@@ -607,8 +615,10 @@ void TFormEditor::KeyFrameToComponents() {
     CheckBoxShadow->setChecked(V[KeyFrameValueShadowColorW] > 0);
     TrackBarSoftShadow->setValue(RoundInt((V[KeyFrameValueShadowContur] - 1) * TrackBarSoftShadow->maximum()));
     EditSoftShadow->SetText(kfText(TrackBarSoftShadow->value(), kPercent));
-    SetTag(findChild<QWidget*>(QStringLiteral("ButtonShadow1")), RoundInt(V[KeyFrameValueShadowVecY] * 100));
-    SetTag(findChild<QWidget*>(QStringLiteral("ButtonShadow3")), RoundInt(V[KeyFrameValueShadowVecX] * 100));
+    TFormEditor::SetTag(W.findChild<QWidget*>(QStringLiteral("ButtonShadow1")),
+                        RoundInt(V[KeyFrameValueShadowVecY] * 100));
+    TFormEditor::SetTag(W.findChild<QWidget*>(QStringLiteral("ButtonShadow3")),
+                        RoundInt(V[KeyFrameValueShadowVecX] * 100));
     kfSetText(EditSizeBorder, BorderShown(V[KeyFrameValueBorder], v.Text3d || v.AnimText));
     kfSetText(EditMaskX, V[KeyFrameValueMaskPosX] * 100);
     kfSetText(EditMaskY, V[KeyFrameValueMaskPosY] * 100);
@@ -682,9 +692,9 @@ void TFormEditor::KeyFrameToComponents() {
     }
 }
 
-void TFormEditor::ComponentsToKeyFrame() {
-    if (UpdatingBackground || !SlideContainer || !EditAlpha) return;
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::ComponentsToKeyFrame() {
+    if (W.UpdatingBackground || !SlideContainer || !EditAlpha) return;
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return;
     TLayer* layer = nullptr;
     bool between = false;
@@ -695,20 +705,20 @@ void TFormEditor::ComponentsToKeyFrame() {
     }
     if (between) {
         const int selected = SlideContainer->getSelectedLayer();
-        if (MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"), MB_YESNO | MB_ICONQUESTION) ==
-            IDYES) {
+        if (W.MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"),
+                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
             AddKeyFrame(layer);
             slide->setSelected(selected);
-            IsModified = true;
+            W.IsModified = true;
         } else {
             SelectKeyFrame(layer);
             slide->setSelected(selected);
-            mSelectedUpdate = 1;
+            W.mSelectedUpdate = 1;
             return;
         }
     }
     if (!layer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     SlideContainer->beginLock();
     struct TUnlock {
         TFormEditor* F;
@@ -718,7 +728,7 @@ void TFormEditor::ComponentsToKeyFrame() {
             F->IsModified = true;
             if (auto* p = dynamic_cast<TLayerParticles*>(L)) p->EffectUpdate.exchange(1);
         }
-    } unlock{this, layer};
+    } unlock{&W, layer};
     TKeyFrame* k = layer->mKeyFrames.GetCurrent();
     if (!k) return;
     auto& V = k->KeyFrameValue;
@@ -756,8 +766,8 @@ void TFormEditor::ComponentsToKeyFrame() {
         V[KeyFrameValueShadowColorW] = 0;
     whole(EditSoftShadow, 20, V[KeyFrameValueShadowContur], 100, 1);
     const auto tagged = [this, &V](const char* Name, TKeyFrameValues Id) {
-        QWidget* b = findChild<QWidget*>(QLatin1String(Name));
-        if (b && Tag(b) != RoundInt(V[Id] * 100)) V[Id] = Tag(b) / 100.0;
+        QWidget* b = W.findChild<QWidget*>(QLatin1String(Name));
+        if (b && TFormEditor::Tag(b) != RoundInt(V[Id] * 100)) V[Id] = TFormEditor::Tag(b) / 100.0;
     };
     tagged("ButtonShadow1", KeyFrameValueShadowVecY);
     tagged("ButtonShadow3", KeyFrameValueShadowVecX);
@@ -841,9 +851,9 @@ void TFormEditor::ComponentsToKeyFrame() {
 
 // ---- the inline time editor -------------------------------------------------------------------
 
-void TFormEditor::ShowEditKeyFrameTime() {
-    const int row = ListBoxKeyFrames->currentRow();
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::ShowEditKeyFrameTime() {
+    const int row = W.ListBoxKeyFrames->currentRow();
+    TSlide* slide = W.GetCurrentSlide();
     if (row <= 0 || !slide) return;
     TKeyFrame* k = GetCurrentKeyFrame();
     if (!k) return;
@@ -854,34 +864,36 @@ void TFormEditor::ShowEditKeyFrameTime() {
         if (!layer || layer->mKeyFrames.Count() == 0 || layer->mKeyFrames.GetItems(0) == k) return;
         list = &layer->mKeyFrames;
     }
-    const QRect rect = ListBoxKeyFrames->visualItemRect(ListBoxKeyFrames->item(row));
+    const QRect rect = W.ListBoxKeyFrames->visualItemRect(W.ListBoxKeyFrames->item(row));
     LastEditKeyFrameTimeTop = rect.top();
     const bool hours = slide->mTimeLength >= 3600;
     const int64_t ms = Round(k->time * slide->mTimeLength * 1000);
-    EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ") : QStringLiteral("00:00.000;1; "));
-    EditKeyFrameTime->setFixedWidth(hours ? 100 : 90);
-    EditKeyFrameTime->setText(MsToTimeText(ms, true, hours, true));
+    W.EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ")
+                                           : QStringLiteral("00:00.000;1; "));
+    W.EditKeyFrameTime->setFixedWidth(hours ? 100 : 90);
+    W.EditKeyFrameTime->setText(MsToTimeText(ms, true, hours, true));
     EditKeyFrame = k;
     EditKeyFramesList = list;
-    const QPoint topLeft = ListBoxKeyFrames->viewport()->mapTo(EditKeyFrameTime->parentWidget(), rect.topLeft());
-    EditKeyFrameTime->move(topLeft.x() + rect.width() - EditKeyFrameTime->width(),
-                           topLeft.y() + (rect.height() - EditKeyFrameTime->sizeHint().height()) / 2);
-    EditKeyFrameTime->raise();
-    EditKeyFrameTime->show();
-    EditKeyFrameTime->setFocus();
+    const QPoint topLeft =
+        W.ListBoxKeyFrames->viewport()->mapTo(W.EditKeyFrameTime->parentWidget(), rect.topLeft());
+    W.EditKeyFrameTime->move(topLeft.x() + rect.width() - W.EditKeyFrameTime->width(),
+                             topLeft.y() + (rect.height() - W.EditKeyFrameTime->sizeHint().height()) / 2);
+    W.EditKeyFrameTime->raise();
+    W.EditKeyFrameTime->show();
+    W.EditKeyFrameTime->setFocus();
     const int back = k->time * slide->mTimeLength <= 9.999 ? 5 : 6;
-    EditKeyFrameTime->setCursorPosition(std::max(0, int(EditKeyFrameTime->text().size()) - back));
-    EditKeyFrameTime->setModified(false);
+    W.EditKeyFrameTime->setCursorPosition(std::max(0, int(W.EditKeyFrameTime->text().size()) - back));
+    W.EditKeyFrameTime->setModified(false);
 }
 
-void TFormEditor::HideEditKeyFrameTime(bool Apply) {
-    if (EditKeyFrameTime->isHidden()) return;
-    if (Apply && EditKeyFrameTime->isModified()) {
-        HistoryManager->AddRecord();
-        TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::HideEditKeyFrameTime(bool Apply) {
+    if (W.EditKeyFrameTime->isHidden()) return;
+    if (Apply && W.EditKeyFrameTime->isModified()) {
+        W.HistoryManager->AddRecord();
+        TSlide* slide = W.GetCurrentSlide();
         int64_t ms = 0;
         if (slide && EditKeyFrame && EditKeyFramesList &&
-            TsDurationSpinEdit::TryStrToDuration(EditKeyFrameTime->text().remove(QLatin1Char(' ')), ms)) {
+            TsDurationSpinEdit::TryStrToDuration(W.EditKeyFrameTime->text().remove(QLatin1Char(' ')), ms)) {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             const int index = EditKeyFramesList->IndexOf(EditKeyFrame);
             double t = 0;
@@ -892,25 +904,25 @@ void TFormEditor::HideEditKeyFrameTime(bool Apply) {
     EditKeyFrame = nullptr;
     EditKeyFramesList = nullptr;
     LastEditKeyFrameTimeTop = -1;
-    EditKeyFrameTime->hide();
+    W.EditKeyFrameTime->hide();
     ListBoxKeyFramesClick(nullptr);
 }
 
 // ---- stretching the slide ----------------------------------------------------------------------
 
-void TFormEditor::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     const double oldLength = slide->mTimeLength;
-    const double newLength = std::max(oldLength + Time, EditDurationTransition->Value());
+    const double newLength = std::max(oldLength + Time, W.EditDurationTransition->Value());
     // A slide without length has no key-frame times to keep.
     if (!(newLength > 0)) return;
     {
-        const bool was = UpdatingKeyFrame;
-        UpdatingKeyFrame = true;
-        EditDurationSlide->SetValue(newLength);
-        UpdatingKeyFrame = was;
+        const bool was = W.UpdatingKeyFrame;
+        W.UpdatingKeyFrame = true;
+        W.EditDurationSlide->SetValue(newLength);
+        W.UpdatingKeyFrame = was;
     }
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -918,5 +930,5 @@ void TFormEditor::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
         for (int i = 0; i < slide->Count(); ++i) StretchKeyFrames(slide->GetItems(i)->mKeyFrames, oldLength, newLength);
     }
     UpdateKeyFrameBrowser();
-    IsModified = true;
+    W.IsModified = true;
 }

@@ -71,11 +71,12 @@ QStringList groupItems() {
 
 } // namespace
 
-void TFormEditor::createPropertyArea() {
+void TEditorPagesArea::createPropertyArea() {
     // One alignment button is down at a time.
     auto exclusive = [this](std::initializer_list<QPushButton*> Buttons) {
-        auto* group = new QButtonGroup(this);
-        for (QPushButton* b : Buttons) group->addButton(b);
+        auto* group = new QButtonGroup(&W);
+        for (QPushButton* b : Buttons)
+            group->addButton(b);
     };
     // Reflection set of a page: the check box, size and opacity with their track bars.
     auto reflection = [](QWidget* Page, const QString& Key, TReflectionControls& R) {
@@ -125,7 +126,7 @@ void TFormEditor::createPropertyArea() {
     };
 
     // ---- photo and GIF ----
-    QWidget* photo = LayerPages[lpPhoto];
+    QWidget* photo = W.LayerPages[lpPhoto];
     LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
     ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
     ComboBoxPhotoGroup->addItems(groupItems());
@@ -139,24 +140,24 @@ void TFormEditor::createPropertyArea() {
     LabelNoPhotoFrames =
         captioned<QLabel>(PanelMaskFramePhoto, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
     ImageNewPhotoFrames = kfMake<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
-    SetTag(ImageNewPhotoFrames, -1);
+    TFormEditor::SetTag(ImageNewPhotoFrames, -1);
     ButtonSelectFrames1 =
         captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
     ButtonClearFrames1 = captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
-    PanelMaskHint1->setParent(PanelMaskFramePhoto);
-    PanelMaskFramePhoto->layout()->addWidget(PanelMaskHint1);
+    W.PanelMaskHint1->setParent(PanelMaskFramePhoto);
+    PanelMaskFramePhoto->layout()->addWidget(W.PanelMaskHint1);
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
         maskButtons(PanelMaskFramePhoto, "ButtonMaskPhoto1", "ButtonMaskClearPhoto1");
     PanelMaskPhoto = box(photo, "PanelMaskPhoto");
-    PanelMaskHint2->setParent(PanelMaskPhoto);
-    PanelMaskPhoto->layout()->addWidget(PanelMaskHint2);
+    W.PanelMaskHint2->setParent(PanelMaskPhoto);
+    PanelMaskPhoto->layout()->addWidget(W.PanelMaskHint2);
     std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
         maskButtons(PanelMaskPhoto, "ButtonMaskPhoto2", "ButtonMaskClearPhoto2");
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
 
     // ---- clipart ----
-    QWidget* clipart = LayerPages[lpClipart];
+    QWidget* clipart = W.LayerPages[lpClipart];
     ButtonReplaceClipart = captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
     std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
@@ -164,7 +165,7 @@ void TFormEditor::createPropertyArea() {
     CheckBoxRenderModeClipart = glow(clipart, "CheckBoxRenderModeClipart");
 
     // ---- shapes ----
-    QWidget* shape = LayerPages[lpShape];
+    QWidget* shape = W.LayerPages[lpShape];
     PanelShapeBg = box(shape, "PanelShapeBg");
     QWidget* bg1 = box(PanelShapeBg, "PanelShapeBg1", true);
     RadioButtonShapeBg1 = captioned<QRadioButton>(bg1, "RadioButtonShapeBg1", QStringLiteral("Цвет"));
@@ -188,7 +189,7 @@ void TFormEditor::createPropertyArea() {
     ButtonShapeBgGallery = captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgGallery", QStringLiteral("Галерея"));
     int tag = 0;
     for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
-        SetTag(b, tag++);
+        TFormEditor::SetTag(b, tag++);
     PanelTitleShapeParams = box(shape, "PanelTitleShapeParams");
     PanelShapeParams1 = box(shape, "PanelShapeParams1", true);
     LabelShape1 = captioned<QLabel>(PanelShapeParams1, "LabelShape1", QStringLiteral("Закругление:"));
@@ -200,7 +201,7 @@ void TFormEditor::createPropertyArea() {
     CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");
 
     // ---- text ----
-    QWidget* text = LayerPages[lpText];
+    QWidget* text = W.LayerPages[lpText];
     ComboBoxTextSize = kfMake<QComboBox>(text, "ComboBoxTextSize");
     ComboBoxTextSize->setEditable(true);
     QWidget* styleRow = box(text, "PanelTextStyle", true);
@@ -222,7 +223,7 @@ void TFormEditor::createPropertyArea() {
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
 
     // ---- 3-D text ----
-    QWidget* text3d = LayerPages[lp3dText];
+    QWidget* text3d = W.LayerPages[lp3dText];
     Memo3dText = kfMake<QPlainTextEdit>(text3d, "Memo3dText");
     ComboBox3dTextSize = kfMake<QComboBox>(text3d, "ComboBox3dTextSize");
     ComboBox3dTextSize->setEditable(true);
@@ -251,7 +252,7 @@ void TFormEditor::createPropertyArea() {
         b->setAutoExclusive(false);
 
     // ---- video ----
-    QWidget* video = LayerPages[lpVideo];
+    QWidget* video = W.LayerPages[lpVideo];
     LabelVideoFilename = kfMake<QLabel>(video, "LabelVideoFilename");
     LabelVideoDuration = kfMake<QLabel>(video, "LabelVideoDuration");
     QWidget* volume = box(video, "PanelVideoVolume", true);
@@ -263,8 +264,9 @@ void TFormEditor::createPropertyArea() {
     TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
     EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
     CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
-    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"), QStringLiteral("После окончания перехода"),
-                                  QStringLiteral("Проиграть через...")});
+    W.ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
+                                    QStringLiteral("После окончания перехода"),
+                                    QStringLiteral("Проиграть через...")});
     PanelVideoStartTime = box(video, "PanelVideoStartTime", true);
     EditVideoStart = kfMake<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
     ComboBoxVideoGroup = kfMake<QComboBox>(video, "ComboBoxVideoGroup");
@@ -276,32 +278,33 @@ void TFormEditor::createPropertyArea() {
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
 
     // ---- Animation page: mask position and zoom ----
-    QWidget* maskMove = PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
-    if (!maskMove) maskMove = box(PageAnimation, "PanelMaskMove", true);
+    QWidget* maskMove = W.PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
+    if (!maskMove) maskMove = box(W.PageAnimation, "PanelMaskMove", true);
     ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
     ButtonMask2 = captioned<QPushButton>(maskMove, "ButtonMask2", QStringLiteral("Сдвинуть вниз"));
     ButtonMask4 = captioned<QPushButton>(maskMove, "ButtonMask4", QStringLiteral("Сдвинуть вправо"));
     ButtonMask3 = captioned<QPushButton>(maskMove, "ButtonMask3", QStringLiteral("Сдвинуть влево"));
-    SetTag(ButtonMask1, 1);
-    SetTag(ButtonMask2, 2);
-    SetTag(ButtonMask4, 3);
-    SetTag(ButtonMask3, 4);
+    TFormEditor::SetTag(ButtonMask1, 1);
+    TFormEditor::SetTag(ButtonMask2, 2);
+    TFormEditor::SetTag(ButtonMask4, 3);
+    TFormEditor::SetTag(ButtonMask3, 4);
     ButtonMaskZoom1 = captioned<QPushButton>(maskMove, "ButtonMaskZoom1", QStringLiteral("Увеличить маску"));
     ButtonMaskZoom2 = captioned<QPushButton>(maskMove, "ButtonMaskZoom2", QStringLiteral("Уменьшить маску"));
 
     // ---- menus ----
-    PopupMenuRenderModes = new QMenu(this);
+    PopupMenuRenderModes = new QMenu(&W);
     PopupMenuRenderModes->setObjectName(QStringLiteral("PopupMenuRenderModes"));
     ItemRenderModeAdd = PopupMenuRenderModes->addAction(QStringLiteral("ADD"));
     ItemRenderModeAdd->setObjectName(QStringLiteral("ItemRenderModeAdd"));
-    SetTag(ItemRenderModeAdd, 1);
+    TFormEditor::SetTag(ItemRenderModeAdd, 1);
     ItemRenderModeScreen = PopupMenuRenderModes->addAction(QStringLiteral("SCREEN"));
     ItemRenderModeScreen->setObjectName(QStringLiteral("ItemRenderModeScreen"));
-    SetTag(ItemRenderModeScreen, 6);
-    ItemImageLayerAsClipart = PopupMenuLayers->addAction(QStringLiteral("Не заменять в шаблонах слайд-шоу"));
+    TFormEditor::SetTag(ItemRenderModeScreen, 6);
+    ItemImageLayerAsClipart =
+        W.PopupMenuLayers->addAction(QStringLiteral("Не заменять в шаблонах слайд-шоу"));
     ItemImageLayerAsClipart->setObjectName(QStringLiteral("ItemImageLayerAsClipart"));
     ItemImageLayerAsClipart->setVisible(false);
-    PopupMenuSlideTime = new QMenu(this);
+    PopupMenuSlideTime = new QMenu(&W);
     PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
     // Each item lengthens or shortens the slide keeping the key frames where they are.
     const std::pair<const char*, double> times[] = {{"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
@@ -311,25 +314,25 @@ void TFormEditor::createPropertyArea() {
         for (auto [text, seconds] : times) {
             QAction* item = sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
             connect(item, &QAction::triggered, this,
-                    [this, t = sign * seconds] { AddSlideTimeWithoutOffsetKeyFrames(t); });
+                    [this, t = sign * seconds] { W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t); });
         }
     }
 
     // ---- events ----
-    for (QTimer* t : {TimerUpdatePhoto, TimerUpdateClipart, TimerUpdateRenderMode, TimerUpdateText, TimerUpdate3dText,
-                      TimerUpdateVideo, TimerUpdateAudio, TimerUpdateSlideBg, TimerUpdateShape,
-                      TimerHelper})
+    for (QTimer* t : {W.TimerUpdatePhoto, W.TimerUpdateClipart, W.TimerUpdateRenderMode, W.TimerUpdateText,
+                      W.TimerUpdate3dText, W.TimerUpdateVideo, W.TimerUpdateAudio, W.TimerUpdateSlideBg,
+                      W.TimerUpdateShape, W.TimerHelper})
         t->setSingleShot(true);
-    connect(TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
-    connect(TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
-    connect(TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
-    connect(TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
-    connect(TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
-    connect(TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
-    connect(TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
-    connect(TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
-    connect(TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
-    connect(TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
+    connect(W.TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
+    connect(W.TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
+    connect(W.TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
+    connect(W.TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
+    connect(W.TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
+    connect(W.TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
+    connect(W.TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
+    connect(W.TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
+    connect(W.TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
+    connect(W.TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
 
     for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
                          CheckBoxRenderModeClipart, CheckBoxRenderModeShapes})
@@ -348,8 +351,8 @@ void TFormEditor::createPropertyArea() {
     connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this, [this] { CheckBoxReflectionPhotoClick(); });
     connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
-    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
-            [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
+    connect(W.ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
+            [this] { CheckBoxReflectionVideoClick(W.ComboBoxVideoStart); });
     for (TsQzSpinEdit* e : {EditVideoVolume, EditVideoSpeed})
         connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { CheckBoxReflectionVideoClick(e); });
     connect(EditVideoStart, &QLineEdit::textEdited, this, [this] { CheckBoxReflectionVideoClick(EditVideoStart); });
@@ -371,8 +374,10 @@ void TFormEditor::createPropertyArea() {
     connect(ButtonShapeBgGallery, &QPushButton::clicked, this, [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
 
     // Commands.
-    connect(ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
-    if (ButtonMoveBottom) connect(ButtonMoveBottom, &QPushButton::clicked, this, [this] { ButtonMoveBottomClick(); });
+    connect(W.ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
+    if (W.KeyFrameArea.ButtonMoveBottom)
+        connect(W.KeyFrameArea.ButtonMoveBottom, &QPushButton::clicked, this,
+                [this] { ButtonMoveBottomClick(); });
     connect(ButtonReplaceClipart, &QPushButton::clicked, this, [this] { ButtonReplaceClipartClick(); });
     for (QPushButton* b : {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
         connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
@@ -383,17 +388,17 @@ void TFormEditor::createPropertyArea() {
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonMask1Click(b); });
     connect(ButtonMaskZoom1, &QPushButton::clicked, this, [this] { ButtonMaskZoom1Click(); });
     connect(ButtonMaskZoom2, &QPushButton::clicked, this, [this] { ButtonMaskZoom2Click(); });
-    for (QPushButton* b : {ButtonAddSlideTime, ButtonAddAnimTime})
+    for (QPushButton* b : {W.ButtonAddSlideTime, W.ButtonAddAnimTime})
         connect(b, &QPushButton::clicked, this, [this] { ButtonAddSlideTimeClick(); });
-    ConnectPropertyControls();
+    W.KeyFrameArea.ConnectPropertyControls();
 }
 
-uint32_t TFormEditor::SwatchColour(const QWidget* Swatch) {
+uint32_t TEditorPagesArea::SwatchColour(const QWidget* Swatch) {
     const QColor c = Swatch ? Swatch->property("Color").value<QColor>() : QColor();
     // Window colours keep red in the low byte.
     return c.isValid() ? uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16) : 0;
 }
 
-void TFormEditor::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
+void TEditorPagesArea::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
     if (Swatch) kfSetSwatch(Swatch, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
 }

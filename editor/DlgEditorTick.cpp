@@ -148,7 +148,7 @@ void TFormEditor::TimerOpenGLTimer() {
             if (Tag(F->TimerOpenGL) > 4) {
                 SetTag(F->TimerOpenGL, 0);
                 F->FormPaint();
-                F->UpdateButtonsState();
+                F->KeyFrameArea.UpdateButtonsState();
             }
             if (F->RenderThread) F->TimerOpenGL->start();
         }
@@ -199,7 +199,7 @@ void TFormEditor::TimerOpenGLTimer() {
 
     // 2. The layer list after layers came or went.
     if (view.LayersChanged || mWasCreate == 1) {
-        UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
+        LayerListArea.UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
         mWasCreate = 0;
     }
     // 3. A refresh asked for together with "nothing changed" is dropped.
@@ -213,8 +213,8 @@ void TFormEditor::TimerOpenGLTimer() {
         mSelectedLayer = view.Selected;
         ++PagesFilled;
         if (view.Selected < 0) {
-            ListBoxLayers->clearSelection();
-            ListBoxLayers->viewport()->update();
+            LayerListArea.ListBoxLayers->clearSelection();
+            LayerListArea.ListBoxLayers->viewport()->update();
         }
         if (!view.Layer) {
             PageControlLayers->setCurrentIndex(lpEmptyLayer);
@@ -222,7 +222,7 @@ void TFormEditor::TimerOpenGLTimer() {
             Image32Video->setToolTip(QString());
             ListBoxKeyFrames->clear();
         } else {
-            SelectLayerInList(view.Selected);
+            LayerListArea.SelectLayerInList(view.Selected);
             const TThumbs thumbs = view.Kind.Thumbs;
             if (thumbs != thPhoto) {
                 if (thumbs != thClipart)
@@ -252,7 +252,7 @@ void TFormEditor::TimerOpenGLTimer() {
                                 : view.Kind.EasingBox == 6 ? ComboBoxAnimation6
                                                            : nullptr;
             if (easing && view.Easing >= 0) easing->setCurrentIndex(view.Easing);
-            UpdateMaskButtons();
+            PagesArea.UpdateMaskButtons();
             ListBoxKeyFrames->clear();
             for (size_t i = 0; i < view.KeyFrames.size(); ++i) {
                 const int64_t ms = std::llround(view.KeyFrameTimes[i] * view.Length * 1000);
@@ -263,11 +263,11 @@ void TFormEditor::TimerOpenGLTimer() {
             if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < ListBoxKeyFrames->count())
                 ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
             PageControlLayers->setCurrentIndex(view.Kind.Page);
-            LayerToComponents();
+            PagesArea.LayerToComponents();
         }
-        UpdateKeyFrameBrowser();
-        KeyFrameToComponents();
-        LayerFramesToComponents();
+        KeyFrameArea.UpdateKeyFrameBrowser();
+        KeyFrameArea.KeyFrameToComponents();
+        AddArea.LayerFramesToComponents();
         if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
     }
 
@@ -310,6 +310,6 @@ void TFormEditor::TimerPlayPreviewTimer() {
 }
 
 void TFormEditor::TimerPreviewLayersTimer() {
-    if (RenderThread && RenderThread->mWasAllLoaded.load() && ActionsPageSlide)
-        ActionsPageSlide->OnTimerStartPreviewLayers();
+    if (RenderThread && RenderThread->mWasAllLoaded.load() && LayerListArea.ActionsPageSlide)
+        LayerListArea.ActionsPageSlide->OnTimerStartPreviewLayers();
 }

@@ -164,12 +164,12 @@ TEST_F(EditorForm, StoredStateOneKeepsTheDefaultSizeAndSettingsComeBack) {
     // Closed as a normal window, its size and panels are written back.
     e.resize(1000, 800);
     e.PanelListKeyFrames->setVisible(false);
-    TFormEditor::SetTag(e.ListBoxLayers, 2);
+    TFormEditor::SetTag(e.LayerListArea.ListBoxLayers, 2);
     editor.reset();
     TFormEditor& again = open(false);
     EXPECT_EQ(again.size(), QSize(1000, 800));
     EXPECT_TRUE(again.PanelListKeyFrames->isHidden());
-    EXPECT_EQ(TFormEditor::Tag(again.ListBoxLayers), 2);
+    EXPECT_EQ(TFormEditor::Tag(again.LayerListArea.ListBoxLayers), 2);
 }
 
 TEST_F(EditorForm, PreviewOnlyWritesNoSettings) {
