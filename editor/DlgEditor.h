@@ -309,6 +309,18 @@ private:
     // bars, the bottom bar, the menus and timers), then lets each area make
     // its controls and connect its events.
     void createControls();
+    // The builders of createControls, one a group of the window.
+    void createPlayerTools(QWidget* Left);
+    void createPlayerBottom(QWidget* Left);
+    void createBottomBar(QWidget* Left);
+    void createTabs();
+    void createSlidePage();
+    void createLayerPages();
+    void createAnimationPage();
+    void createStripMarks();
+    void createTimers();
+    void createMenus();
+    void connectWindowEvents();
     void FormCreate();
     void LoadFormSettings();
     void SaveFormSettings();

@@ -132,9 +132,35 @@ void TFormEditor::createControls() {
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
 
-    // ---- the preview side ----
     QWidget* left = panel(this, "PanelLeft", false);
-    PanelPlayerTop = panel(left, "PanelPlayerTop", true);
+    createPlayerTools(left);
+    createPlayerBottom(left);
+    createBottomBar(left);
+    main->addWidget(left, 1);
+    createTabs();
+    createSlidePage();
+    createLayerPages();
+    createAnimationPage();
+    main->addWidget(PageControl);
+    createStripMarks();
+    createTimers();
+    createMenus();
+    connectWindowEvents();
+
+    // Each area makes its controls and connects its events, after the
+    // window's own controls exist.
+    KeyFrameArea.createKeyFrameArea();
+    PagesArea.createPropertyArea();
+    LayerListArea.createLayerListArea();
+    MouseArea.createManipulationArea();
+    AddArea.createAddLayerArea();
+    SaveArea.createSaveArea();
+    KeyFrameArea.findControls();
+}
+
+// The preview with its tool bar and the video note above it.
+void TFormEditor::createPlayerTools(QWidget* Left) {
+    PanelPlayerTop = panel(Left, "PanelPlayerTop", true);
     ButtonCameraMode = button(PanelPlayerTop, "ButtonCameraMode", QStringLiteral("Управление камерой"));
     ButtonAddLayer = button(PanelPlayerTop, "ButtonAddLayer", QStringLiteral("Добавить слой"));
     ButtonSnowMode = button(PanelPlayerTop, "ButtonSnowMode", QStringLiteral("Эффекты слайда"));
@@ -149,19 +175,22 @@ void TFormEditor::createControls() {
     ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
     static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
 
-    PanelVideo = panel(left, "PanelVideo", true);
+    PanelVideo = panel(Left, "PanelVideo", true);
     label(PanelVideo, "ImageInfo", QStringLiteral("i"));
     LabelVideo = label(PanelVideo, "LabelVideo", QString());
     ButtonVideo = button(PanelVideo, "ButtonVideo", QStringLiteral("Смотреть"));
     ButtonCloseVideo = button(PanelVideo, "ButtonCloseVideo", QStringLiteral("×"));
 
-    PanelPlayer = make<TPanelEngine3D>(left, "PanelPlayer");
+    PanelPlayer = make<TPanelEngine3D>(Left, "PanelPlayer");
     PanelPlayer->setMinimumSize(320, 180);
     PanelPlayer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     PanelPlayer->Color = QColor(0x30, 0x30, 0x30);
     PanelPlayer->setFocusPolicy(Qt::StrongFocus);
+}
 
-    PanelPlayerBottom = panel(left, "PanelPlayerBottom", false);
+// Under the preview: the key-frame strip's title, playback and the audio panels.
+void TFormEditor::createPlayerBottom(QWidget* Left) {
+    PanelPlayerBottom = panel(Left, "PanelPlayerBottom", false);
     PanelKeyFramesTitle = panel(PanelPlayerBottom, "PanelKeyFramesTitle", true);
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
@@ -185,8 +214,11 @@ void TFormEditor::createControls() {
     PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
     ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
+}
 
-    PanelEditorBottom = panel(left, "PanelEditorBottom", true);
+// The bottom bar: the slide's number, slide navigation, saving and closing.
+void TFormEditor::createBottomBar(QWidget* Left) {
+    PanelEditorBottom = panel(Left, "PanelEditorBottom", true);
     PanelIndexSlide = panel(PanelEditorBottom, "PanelIndexSlide", true);
     LabelIndexSlide = label(PanelIndexSlide, "LabelIndexSlide", QStringLiteral("Слайд %d из %d"));
     ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
@@ -198,9 +230,10 @@ void TFormEditor::createControls() {
     ButtonSave = button(PanelEditorBottom, "ButtonSave", QStringLiteral("Сохранить"));
     ButtonCancel = button(PanelEditorBottom, "ButtonCancel", QStringLiteral("Отмена"));
     ButtonAddToShow->setVisible(false);
-    main->addWidget(left, 1);
+}
 
-    // ---- the pages ----
+// The tabs of the right side.
+void TFormEditor::createTabs() {
     PageControl = make<QTabWidget>(this, "PageControl");
     PageControl->setFixedWidth(340);
     auto page = [&](const char* name, const QString& caption) {
@@ -214,7 +247,10 @@ void TFormEditor::createControls() {
     PageLayer = page("PageLayer", QStringLiteral("Слой"));
     PageAnimation = page("PageAnimation", QStringLiteral("Анимация"));
     PageAudio = page("PageAudio", QStringLiteral("Звуки"));
+}
 
+// The Slide page: the layer list and the slide's times.
+void TFormEditor::createSlidePage() {
     ButtonListLayersView = button(PageSlide, "ButtonListLayersView", QStringLiteral("Миниатюры"));
     LayerListArea.ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
     LayerListArea.EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
@@ -225,7 +261,10 @@ void TFormEditor::createControls() {
     EditDurationTransition = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationTransition");
     ButtonAddAnimTime = button(PanelSlideTimes, "ButtonAddAnimTime", QStringLiteral("+"));
     ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
+}
 
+// The Layer page: one page a layer kind, with the thumbnails the tick fills.
+void TFormEditor::createLayerPages() {
     PageControlLayers = make<QStackedWidget>(PageLayer, "PageControlLayers");
     for (int i = 0; i < lpCount; ++i) {
         QWidget* w = new QWidget;
@@ -263,7 +302,10 @@ void TFormEditor::createControls() {
     for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
                             ImageMask32Text, Image32Video, ImageMask32Video})
         image->setFixedSize(120, 90);
+}
 
+// The Animation page, and the camera's and the particles' key-frame panels.
+void TFormEditor::createAnimationPage() {
     ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
     PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
     ComboBoxAnimation1 = make<QComboBox>(PanelAnimType, "ComboBoxAnimation1");
@@ -279,8 +321,10 @@ void TFormEditor::createControls() {
     PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
     ComboBoxAnimation6 = make<QComboBox>(PanelKeyFramesCamera, "ComboBoxAnimation6");
     PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
-    main->addWidget(PageControl);
+}
 
+// The easing lists, and the hidden pictures the key-frame strip takes its marks from.
+void TFormEditor::createStripMarks() {
     for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
         box->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
                        QStringLiteral("Выталкивание"), QStringLiteral("Отскакивание"),
@@ -291,8 +335,10 @@ void TFormEditor::createControls() {
     ImageShowLayerMarker = label(this, "ImageShowLayerMarker", QString());
     ImageHideLayerMarker = label(this, "ImageHideLayerMarker", QString());
     for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
+}
 
-    // ---- timers ----
+// The timers.
+void TFormEditor::createTimers() {
     TimerOpenGL = timer(this, "TimerOpenGL", 16);
     // A coarse 16 ms poll: the grain a 1 ms timer really fires at, so every
     // fifth tick keeps its pace while an idle editor leaves the cores alone.
@@ -310,8 +356,10 @@ void TFormEditor::createControls() {
     TimerHelper = timer(this, "TimerHelper", 400);
     TimerPreviewLayers = timer(this, "TimerPreviewLayers", 400);
     TimerPlayPreview = timer(this, "TimerPlayPreview", 500);
+}
 
-    // ---- menus ----
+// The window's menus; the areas add their items.
+void TFormEditor::createMenus() {
     auto menu = [this](const char* name) {
         auto* m = new QMenu(this);
         m->setObjectName(QLatin1String(name));
@@ -326,8 +374,10 @@ void TFormEditor::createControls() {
     ItemUndo->setObjectName(QStringLiteral("ItemUndo"));
     ButtonAddLayer->setMenu(PopupMenuLayers);
     ButtonAlign->setMenu(PopupMenuAlign);
+}
 
-    // ---- events of this area ----
+// The events of the window's own controls.
+void TFormEditor::connectWindowEvents() {
     connect(TimerOpenGL, &QTimer::timeout, this, [this] { TimerOpenGLTimer(); });
     connect(TimerPlayPreview, &QTimer::timeout, this, [this] { TimerPlayPreviewTimer(); });
     connect(TimerPreviewLayers, &QTimer::timeout, this, [this] { TimerPreviewLayersTimer(); });
@@ -349,18 +399,6 @@ void TFormEditor::createControls() {
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
-
-    KeyFrameArea.createKeyFrameArea();
-
-    PagesArea.createPropertyArea();
-
-    LayerListArea.createLayerListArea();
-
-    MouseArea.createManipulationArea();
-
-    AddArea.createAddLayerArea();
-
-    SaveArea.createSaveArea();
 }
 
 void TFormEditor::FormCreate() {

@@ -79,11 +79,9 @@ private:
     TFormEditor* F;
 };
 
-void kfEnable(QObject* Root, std::initializer_list<const char*> Names, bool On) {
-    for (const char* name : Names) {
-        if (auto* w = Root->findChild<QWidget*>(QLatin1String(name))) w->setEnabled(On);
-        if (auto* a = Root->findChild<QAction*>(QLatin1String(name))) a->setEnabled(On);
-    }
+// A menu item that is not built in this mode is left out.
+void enable(QAction* Item, bool On) {
+    if (Item) Item->setEnabled(On);
 }
 
 } // namespace
@@ -149,26 +147,26 @@ void TEditorKeyFrameArea::UpdateButtonsState() {
     W.ButtonUndo->setEnabled(undo);
     W.ItemUndo->setEnabled(undo);
     W.ButtonRedo->setEnabled(redo);
-    kfEnable(&W, {"ItemRedo"}, redo);
+    enable(Groups.ItemRedo, redo);
     const bool del = row != -1 && !layerSlide;
     W.ButtonDelete->setEnabled(del);
-    kfEnable(&W, {"ItemDelLayer"}, del);
+    enable(Groups.ItemDelLayer, del);
     W.ButtonCopy->setEnabled(del);
-    kfEnable(&W, {"ItemCopyLayer", "ItemDoubleLayer"}, del);
+    enable(Groups.ItemCopyLayer, del);
+    enable(W.AddArea.ItemDoubleLayer, del);
     W.ButtonCut->setEnabled(del);
-    kfEnable(&W, {"ItemCutLayer"}, del);
+    enable(Groups.ItemCutLayer, del);
     const bool paste = LayerClipboard != nullptr && !camera;
     W.ButtonPaste->setEnabled(paste);
-    kfEnable(&W, {"ItemPasteLayer"}, paste);
+    enable(Groups.ItemPasteLayer, paste);
     W.ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
     W.ButtonListLayersView->setEnabled(W.LayerListArea.ListBoxLayers->count() > 0);
     const bool up = !camera && haveLayer && canUp, down = !camera && haveLayer && canDown;
     ButtonMoveTop->setEnabled(up);
-    kfEnable(&W, {"ItemMoveLayer1"}, up);
+    enable(Groups.ItemMoveLayer1, up);
     ButtonMoveBottom->setEnabled(down);
-    kfEnable(&W, {"ItemMoveLayer2"}, down);
-    if (auto* item = W.findChild<QAction*>(QStringLiteral("ItemImageLayerAsClipart")))
-        item->setVisible(false);
+    enable(Groups.ItemMoveLayer2, down);
+    if (W.PagesArea.ItemImageLayerAsClipart) W.PagesArea.ItemImageLayerAsClipart->setVisible(false);
     if (slide && SlideContainer) {
         const int index = SlideContainer->IndexOf(slide), count = SlideContainer->Count();
         W.ButtonPreviousSlide->setEnabled(index > 0);

@@ -69,63 +69,85 @@ QStringList groupItems() {
     return items;
 }
 
+// One alignment button is down at a time.
+void exclusive(QObject* Owner, std::initializer_list<QPushButton*> Buttons) {
+    auto* group = new QButtonGroup(Owner);
+    for (QPushButton* b : Buttons)
+        group->addButton(b);
+}
+
+// Reflection set of a page: the check box, size and opacity with their track bars.
+void reflection(QWidget* Page, const QString& Key, TEditorPagesArea::TReflectionControls& R) {
+    const QByteArray k = Key.toLatin1();
+    R.Check = captioned<QCheckBox>(Page, QByteArray("CheckBoxReflection" + k).constData(),
+                                   QStringLiteral("Включить отражение"));
+    R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
+                                 QStringLiteral("Размер отражения:"));
+    R.Edit1 = kfSpin(Page, QByteArray("EditReflection" + k + "Value1").constData(), 0, 100, kPercent);
+    R.Track1 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
+    R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
+                                 QStringLiteral("Прозрачность:"));
+    R.Edit2 = kfSpin(Page, QByteArray("EditReflection" + k + "Value2").constData(), 0, 100, kPercent);
+    R.Track2 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
+}
+
+QCheckBox* glow(QWidget* Page, const char* Name) {
+    return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
+}
+
+std::pair<QPushButton*, QPushButton*> maskButtons(QWidget* Page, const char* Choose, const char* Clear) {
+    QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
+    return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
+                     captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
+}
+
+// A text page's fill: solid, gradient or texture, each kind with its panel.
+void makeFill(QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
+              QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
+              QWidget*& Gradient2, QComboBox*& Style, QLineEdit*& Texture, QSlider*& TextureSize) {
+    const QByteArray k(Key);
+    auto name = [&k](const char* Prefix, const char* Suffix) { return QByteArray(Prefix) + k + Suffix; };
+    All = box(Page, name("Panel", "Bg").constData());
+    QWidget* solidRow = box(All, name("Panel", "Bg1").constData(), true);
+    *Radios[0] = captioned<QRadioButton>(solidRow, name("RadioButton", "1").constData(),
+                                         QStringLiteral("Заливка цветом"));
+    Solid = swatch(solidRow, name("Shape", "Solid").constData());
+    GradientPanel = box(All, name("Panel", "Bg2").constData());
+    *Radios[1] = captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(),
+                                         QStringLiteral("Градиент"));
+    Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
+    Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
+    Style = kfMake<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
+    TexturePanel = box(All, name("Panel", "Bg3").constData());
+    *Radios[2] = captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(),
+                                         QStringLiteral("Текстура"));
+    Texture = kfMake<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
+    TextureSize = kfTrack(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
+}
+
 } // namespace
 
 void TEditorPagesArea::createPropertyArea() {
-    // One alignment button is down at a time.
-    auto exclusive = [this](std::initializer_list<QPushButton*> Buttons) {
-        auto* group = new QButtonGroup(&W);
-        for (QPushButton* b : Buttons)
-            group->addButton(b);
-    };
-    // Reflection set of a page: the check box, size and opacity with their track bars.
-    auto reflection = [](QWidget* Page, const QString& Key, TReflectionControls& R) {
-        const QByteArray k = Key.toLatin1();
-        R.Check = captioned<QCheckBox>(Page, QByteArray("CheckBoxReflection" + k).constData(),
-                                       QStringLiteral("Включить отражение"));
-        R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
-                                     QStringLiteral("Размер отражения:"));
-        R.Edit1 = kfSpin(Page, QByteArray("EditReflection" + k + "Value1").constData(), 0, 100, kPercent);
-        R.Track1 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
-        R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
-                                     QStringLiteral("Прозрачность:"));
-        R.Edit2 = kfSpin(Page, QByteArray("EditReflection" + k + "Value2").constData(), 0, 100, kPercent);
-        R.Track2 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
-    };
-    auto glow = [](QWidget* Page, const char* Name) {
-        return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
-    };
-    auto maskButtons = [](QWidget* Page, const char* Choose, const char* Clear) {
-        QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
-        return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
-                         captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
-    };
+    createPhotoPage();
+    createClipartPage();
+    createShapePage();
+    createTextPage();
+    create3dTextPage();
+    for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
+        b->addItems(gradientStyles());
+    // Each group of fill radio buttons is exclusive on its own.
+    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3, RadioButton3dText1,
+                            RadioButton3dText2, RadioButton3dText3, RadioButtonShapeBg1, RadioButtonShapeBg2,
+                            RadioButtonShapeBg3, RadioButtonShapeBg4})
+        b->setAutoExclusive(false);
+    createVideoPage();
+    createMaskButtons();
+    createMenus();
+    connectPageEvents();
+}
 
-    // A text page's fill: solid, gradient or texture, each kind with its panel.
-    auto makeFill = [](QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
-                       QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
-                       QWidget*& Gradient2, QComboBox*& Style, QLineEdit*& Texture, QSlider*& TextureSize) {
-        const QByteArray k(Key);
-        auto name = [&k](const char* Prefix, const char* Suffix) { return QByteArray(Prefix) + k + Suffix; };
-        All = box(Page, name("Panel", "Bg").constData());
-        QWidget* solidRow = box(All, name("Panel", "Bg1").constData(), true);
-        *Radios[0] = captioned<QRadioButton>(solidRow, name("RadioButton", "1").constData(),
-                                             QStringLiteral("Заливка цветом"));
-        Solid = swatch(solidRow, name("Shape", "Solid").constData());
-        GradientPanel = box(All, name("Panel", "Bg2").constData());
-        *Radios[1] =
-            captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(), QStringLiteral("Градиент"));
-        Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
-        Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
-        Style = kfMake<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
-        TexturePanel = box(All, name("Panel", "Bg3").constData());
-        *Radios[2] =
-            captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(), QStringLiteral("Текстура"));
-        Texture = kfMake<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
-        TextureSize = kfTrack(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
-    };
-
-    // ---- photo and GIF ----
+// The photo and GIF page.
+void TEditorPagesArea::createPhotoPage() {
     QWidget* photo = W.LayerPages[lpPhoto];
     LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
     ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
@@ -155,16 +177,20 @@ void TEditorPagesArea::createPropertyArea() {
         maskButtons(PanelMaskPhoto, "ButtonMaskPhoto2", "ButtonMaskClearPhoto2");
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
+}
 
-    // ---- clipart ----
+// The clipart page.
+void TEditorPagesArea::createClipartPage() {
     QWidget* clipart = W.LayerPages[lpClipart];
     ButtonReplaceClipart = captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
     std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
     reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
     CheckBoxRenderModeClipart = glow(clipart, "CheckBoxRenderModeClipart");
+}
 
-    // ---- shapes ----
+// The shape page.
+void TEditorPagesArea::createShapePage() {
     QWidget* shape = W.LayerPages[lpShape];
     PanelShapeBg = box(shape, "PanelShapeBg");
     QWidget* bg1 = box(PanelShapeBg, "PanelShapeBg1", true);
@@ -199,8 +225,10 @@ void TEditorPagesArea::createPropertyArea() {
     TrackBarShape2 = kfTrack(PanelShapeParams2, "TrackBarShape2", 4, 24);
     EditShape2 = kfSpin(PanelShapeParams2, "EditShape2", 4, 24, QString());
     CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");
+}
 
-    // ---- text ----
+// The text page.
+void TEditorPagesArea::createTextPage() {
     QWidget* text = W.LayerPages[lpText];
     ComboBoxTextSize = kfMake<QComboBox>(text, "ComboBoxTextSize");
     ComboBoxTextSize->setEditable(true);
@@ -212,7 +240,7 @@ void TEditorPagesArea::createPropertyArea() {
     ButtonTextAlign3 = captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
     for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
         b->setCheckable(true);
-    exclusive({ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
+    exclusive(&W, {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
     makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg, PanelTextBg2,
              PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient,
              EditTextTexture, TrackBarTextTextureSize);
@@ -221,8 +249,10 @@ void TEditorPagesArea::createPropertyArea() {
     std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
     reflection(text, QStringLiteral("Text"), ReflectionText);
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
+}
 
-    // ---- 3-D text ----
+// The 3-D text page.
+void TEditorPagesArea::create3dTextPage() {
     QWidget* text3d = W.LayerPages[lp3dText];
     Memo3dText = kfMake<QPlainTextEdit>(text3d, "Memo3dText");
     ComboBox3dTextSize = kfMake<QComboBox>(text3d, "ComboBox3dTextSize");
@@ -237,21 +267,16 @@ void TEditorPagesArea::createPropertyArea() {
     for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
                            Button3dTextAlign2, Button3dTextAlign3})
         b->setCheckable(true);
-    exclusive({Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
+    exclusive(&W, {Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
     makeFill(text3d, "3dText", {&RadioButton3dText1, &RadioButton3dText2, &RadioButton3dText3}, Panel3dTextBg,
              Panel3dTextBg2, Panel3dTextBg3, Shape3dTextSolid, Shape3dTextGradient1, Shape3dTextGradient2,
              ComboBox3dTextGradient, Edit3dTextTexture, TrackBar3dTextTextureSize);
     TrackBar3dTextDepth = kfTrack(text3d, "TrackBar3dTextDepth", 0, 40);
     ShapeColorDepth3dText = swatch(text3d, "ShapeColorDepth3dText");
-    for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
-        b->addItems(gradientStyles());
-    // Each group of fill radio buttons is exclusive on its own.
-    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3, RadioButton3dText1,
-                            RadioButton3dText2, RadioButton3dText3, RadioButtonShapeBg1, RadioButtonShapeBg2,
-                            RadioButtonShapeBg3, RadioButtonShapeBg4})
-        b->setAutoExclusive(false);
+}
 
-    // ---- video ----
+// The video page.
+void TEditorPagesArea::createVideoPage() {
     QWidget* video = W.LayerPages[lpVideo];
     LabelVideoFilename = kfMake<QLabel>(video, "LabelVideoFilename");
     LabelVideoDuration = kfMake<QLabel>(video, "LabelVideoDuration");
@@ -276,8 +301,10 @@ void TEditorPagesArea::createPropertyArea() {
         maskButtons(PanelMaskVideo, "ButtonMaskVideo", "ButtonMaskClearVideo");
     reflection(video, QStringLiteral("Video"), ReflectionVideo);
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
+}
 
-    // ---- Animation page: mask position and zoom ----
+// The Animation page's mask position and zoom buttons.
+void TEditorPagesArea::createMaskButtons() {
     QWidget* maskMove = W.PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
     if (!maskMove) maskMove = box(W.PageAnimation, "PanelMaskMove", true);
     ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
@@ -290,8 +317,10 @@ void TEditorPagesArea::createPropertyArea() {
     TFormEditor::SetTag(ButtonMask3, 4);
     ButtonMaskZoom1 = captioned<QPushButton>(maskMove, "ButtonMaskZoom1", QStringLiteral("Увеличить маску"));
     ButtonMaskZoom2 = captioned<QPushButton>(maskMove, "ButtonMaskZoom2", QStringLiteral("Уменьшить маску"));
+}
 
-    // ---- menus ----
+// The glow modes, the picture-as-clipart item and the slide time menu.
+void TEditorPagesArea::createMenus() {
     PopupMenuRenderModes = new QMenu(&W);
     PopupMenuRenderModes->setObjectName(QStringLiteral("PopupMenuRenderModes"));
     ItemRenderModeAdd = PopupMenuRenderModes->addAction(QStringLiteral("ADD"));
@@ -317,8 +346,10 @@ void TEditorPagesArea::createPropertyArea() {
                     [this, t = sign * seconds] { W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t); });
         }
     }
+}
 
-    // ---- events ----
+// The pages' deferred updates and commands.
+void TEditorPagesArea::connectPageEvents() {
     for (QTimer* t : {W.TimerUpdatePhoto, W.TimerUpdateClipart, W.TimerUpdateRenderMode, W.TimerUpdateText,
                       W.TimerUpdate3dText, W.TimerUpdateVideo, W.TimerUpdateAudio, W.TimerUpdateSlideBg,
                       W.TimerUpdateShape, W.TimerHelper})

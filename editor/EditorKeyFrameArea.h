@@ -6,20 +6,50 @@
 // buttons.
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+class QAction;
 class QChar;
 class QColor;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSlider;
 class QWidget;
 class TFormEditor;
 class TKeyFrame;
 class TLayer;
 class TsQzDecimalSpinEdit;
+
+// One control of the Animation page and the key-frame value it shows and
+// writes back: shown = (stored - Offset) * Scale.
+struct TKeyFrameControl {
+    enum TKind {
+        kcSpin,      // a whole-number spin edit
+        kcSpinTrack, // a spin edit, and a track bar that follows it
+        kcTrackSpin, // a track bar, and a spin edit that shows the bar's value
+        kcTrack,     // a track bar alone
+        kcPlace,     // a position edit (TranslateX or TranslateY)
+        kcTag,       // a button whose tag keeps the value (the shadow's offsets)
+        kcBorder,    // the border's width (scaled for the text kinds)
+        kcCameraZ,   // the camera's distance, and a track bar that follows it
+        kcSwatch,    // a colour swatch: Value and the two values after it
+    };
+    // The layers whose key frames the control shows and writes.
+    enum TLayers { klAll, klTexts, kl3dText, klParticles, klCamera };
+    TLayers Layers;
+    TKind Kind;
+    QObject* Control;
+    QSlider* Track; // kcSpinTrack, kcTrackSpin, kcCameraZ
+    int Value;      // a TKeyFrameValues
+    double Scale = 1, Offset = 0;
+    // What a spin edit left empty reads as.
+    int Default = 0;
+};
 
 class TEditorKeyFrameArea : public QObject {
 public:
@@ -165,6 +195,25 @@ public:
     // The page layout of camera mode (Full: the tabs as well).
     void UpdateCameraModeControls(bool Full);
 
+    // The Animation page's controls and their values, made once with the
+    // controls, in the order the values are written back.
+    std::vector<TKeyFrameControl> KeyFrameControls;
+    // The controls the page and the tool state enable together, found once
+    // when the window is made (findControls, after every area's controls).
+    void findControls();
+    struct TControlGroups {
+        std::vector<QWidget*> Place, Alpha, Rotate3d, Shadow, Border, Mask, ImageEffects, Camera, TextForm,
+            TextLight;
+        QAction *ItemRedo = nullptr, *ItemDelLayer = nullptr, *ItemCopyLayer = nullptr,
+                *ItemCutLayer = nullptr, *ItemPasteLayer = nullptr, *ItemMoveLayer1 = nullptr,
+                *ItemMoveLayer2 = nullptr;
+    } Groups;
+    // Names findControls looked for and did not find (none while every
+    // control keeps its name).
+    QStringList MissingControls;
+    // The shadow's offset buttons (their tags keep the offsets).
+    QPushButton *ButtonShadow1 = nullptr, *ButtonShadow3 = nullptr;
+
     // The key frame the inline time editor edits, its list and the row's top
     // when it opened (-1 when closed).
     int32_t LastEditKeyFrameTimeTop = -1;
@@ -172,5 +221,15 @@ public:
     class TKeyFrames* EditKeyFramesList = nullptr;
 
 private:
+    // The builders of createKeyFrameArea, one a group of the page.
+    void createKeyFrameCommands();
+    void create3dTextGroup(QWidget* Box);
+    void createGeneralGroup(QWidget* Box);
+    void createShadowGroup(QWidget* Box);
+    void createMaskGroup(QWidget* Box);
+    void createCameraPanel();
+    void createParticlesPanel();
+    void makeKeyFrameControls();
+
     TFormEditor& W;
 };

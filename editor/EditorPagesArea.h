@@ -200,5 +200,16 @@ public:
     void createPropertyArea();
 
 private:
+    // The builders of createPropertyArea, one a page or group.
+    void createPhotoPage();
+    void createClipartPage();
+    void createShapePage();
+    void createTextPage();
+    void create3dTextPage();
+    void createVideoPage();
+    void createMaskButtons();
+    void createMenus();
+    void connectPageEvents();
+
     TFormEditor& W;
 };

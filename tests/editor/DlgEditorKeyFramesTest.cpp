@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -387,6 +388,33 @@ TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
     for (int i = 0; i < 3; ++i)
         e.KeyFrameArea.ComponentsToKeyFrame();
     EXPECT_DOUBLE_EQ(anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.5);
+}
+
+// Every value of a key frame the Animation page edits has its control in the
+// page's one table, a live control of the window; the enable groups found
+// by name when the window is made are complete.
+TEST_F(EditorKeyFrames, EveryPageValueHasItsControl) {
+    TFormEditor& e = open(false);
+    // The values no control of the page edits.
+    const std::set<int> notOnThePage = {
+        KeyFrameValueScaleZ,  KeyFrameValueAlphaImage, KeyFrameValueShadowVecZ, KeyFrameValueConturX,
+        KeyFrameValueConturY, KeyFrameValueColorX,     KeyFrameValueColorY,     KeyFrameValueColorZ,
+        KeyFrameValueColorZX, KeyFrameValueColorZY,    KeyFrameValueColorZZ,    KeyFrameValueBlur};
+    std::set<int> covered;
+    for (const TKeyFrameControl& c : e.KeyFrameArea.KeyFrameControls) {
+        ASSERT_NE(c.Control, nullptr) << "value " << c.Value;
+        EXPECT_EQ(e.findChild<QObject*>(c.Control->objectName()), c.Control)
+            << c.Control->objectName().toStdString();
+        const bool paired = c.Kind == TKeyFrameControl::kcSpinTrack ||
+                            c.Kind == TKeyFrameControl::kcTrackSpin || c.Kind == TKeyFrameControl::kcCameraZ;
+        EXPECT_EQ(c.Track != nullptr, paired) << c.Control->objectName().toStdString();
+        covered.insert(c.Value);
+        if (c.Kind == TKeyFrameControl::kcSwatch) covered.insert({c.Value + 1, c.Value + 2});
+    }
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        EXPECT_NE(covered.count(i), notOnThePage.count(i)) << "value " << i;
+    EXPECT_TRUE(e.KeyFrameArea.MissingControls.isEmpty())
+        << e.KeyFrameArea.MissingControls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
