@@ -201,16 +201,12 @@ public:
     int32_t mWasCreate = 0;
     bool mWasNotChange = false;
     bool mRestore = false;
-    bool mWasMouseDown = false;
-    QPoint mWasMouseDownPos;
-    bool mWasHistoryAdded = false;
     bool UpdatingBackground = false, UpdatingPhoto = false, UpdatingClipart = false,
          UpdatingRenderMode = false, UpdatingKeyFrame = false;
     bool UpdatingShape = false, UpdatingText = false, Updating3dText = false, UpdatingCamera = false;
     bool DontShowAskVideoDuration = false;
     bool FoundChangeVideoParams = false;
     bool UpdatingVideo = false;
-    TKeyFrameBrowser* KeyFrameBrowser = nullptr;
     bool IsModified = false;
     bool UpdatingComponents = false, UpdatingAudio = false;
     bool PlayOnTrackBar = false;
@@ -219,7 +215,6 @@ public:
     bool IsTransitionTemplate = false;
     QString TemplateName;
     QString TemplateAppVer, TemplateAppDate;
-    uint32_t LastArrowAdded = 0;
     std::unique_ptr<THistoryManager> HistoryManager;
     THostWindowLink* Host = nullptr;
 
@@ -246,17 +241,10 @@ public:
     QLabel *LabelNoMaskPhoto1 = nullptr, *LabelNoMaskPhoto2 = nullptr, *LabelNoMaskClipart = nullptr,
            *LabelNoMaskText = nullptr, *LabelNoMaskVideo = nullptr;
     QWidget *PanelMaskHint1 = nullptr, *PanelMaskHint2 = nullptr, *PanelShadowCheckBox = nullptr;
-    TFontsBox *FontsBoxText = nullptr, *FontsBox3dText = nullptr;
     QPlainTextEdit* EditText = nullptr;
-    QScrollArea *ScrollBoxKeyFrames = nullptr, *ScrollBoxText = nullptr;
-    QComboBox *ComboBoxVideoStart = nullptr, *ComboBoxAudioStart = nullptr;
-    QWidget *PanelListKeyFrames = nullptr, *PanelAnimType = nullptr, *PanelShowHideParams = nullptr,
-            *PanelHintCamera = nullptr, *PanelKeyFramesCamera = nullptr, *PanelKeyFramesParticles = nullptr;
-    QListWidget* ListBoxKeyFrames = nullptr;
-    QPushButton *ButtonAddKeyFrame = nullptr, *ButtonDelKeyFrame = nullptr, *ButtonVideoCamera = nullptr;
-    QLineEdit* EditKeyFrameTime = nullptr;
-    QComboBox *ComboBoxAnimation1 = nullptr, *ComboBoxAnimation6 = nullptr;
-    QLabel *LabelHintCamera = nullptr, *LabelEditKeyFrames = nullptr;
+    QComboBox* ComboBoxAudioStart = nullptr;
+    QPushButton* ButtonVideoCamera = nullptr;
+    QLabel* LabelEditKeyFrames = nullptr;
     TPanelEngine3D* PanelPlayer = nullptr;
     QWidget* PanelPlayerTop = nullptr;
     QPushButton *ButtonCameraMode = nullptr, *ButtonAddLayer = nullptr, *ButtonSnowMode = nullptr,

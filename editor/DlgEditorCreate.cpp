@@ -194,7 +194,7 @@ void TFormEditor::createPlayerBottom(QWidget* Left) {
     PanelKeyFramesTitle = panel(PanelPlayerBottom, "PanelKeyFramesTitle", true);
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
-    ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    KeyFrameArea.ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
     PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
     ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
     ButtonPlay->SetText(QStringLiteral("▶"));
@@ -286,18 +286,18 @@ void TFormEditor::createLayerPages() {
     ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");
     LabelNoMaskClipart = label(clipart, "LabelNoMaskClipart", QStringLiteral("(маска не выбрана)"));
     QWidget* text = LayerPages[lpText];
-    ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
+    PagesArea.ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
     EditText = make<QPlainTextEdit>(text, "EditText");
-    FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
+    PagesArea.FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
     PanelShadowCheckBox = panel(text, "PanelShadowCheckBox", true);
     ImageMask32Text = make<TImage32>(text, "ImageMask32Text");
     LabelNoMaskText = label(text, "LabelNoMaskText", QStringLiteral("(маска не выбрана)"));
-    FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
+    PagesArea.FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
     QWidget* video = LayerPages[lpVideo];
     Image32Video = make<TImage32>(video, "Image32Video");
     ImageMask32Video = make<TImage32>(video, "ImageMask32Video");
     LabelNoMaskVideo = label(video, "LabelNoMaskVideo", QStringLiteral("(маска не выбрана)"));
-    ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
+    PagesArea.ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
     ComboBoxAudioStart = make<QComboBox>(PageAudio, "ComboBoxAudioStart");
     for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
                             ImageMask32Text, Image32Video, ImageMask32Video})
@@ -306,26 +306,28 @@ void TFormEditor::createLayerPages() {
 
 // The Animation page, and the camera's and the particles' key-frame panels.
 void TFormEditor::createAnimationPage() {
-    ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
-    PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
-    ComboBoxAnimation1 = make<QComboBox>(PanelAnimType, "ComboBoxAnimation1");
-    PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
-    PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
-    ListBoxKeyFrames = make<QListWidget>(PanelListKeyFrames, "ListBoxKeyFrames");
-    ButtonDelKeyFrame = button(PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
-    EditKeyFrameTime = make<QLineEdit>(PanelListKeyFrames, "EditKeyFrameTime");
-    EditKeyFrameTime->setVisible(false);
-    PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
-    LabelHintCamera = label(PanelHintCamera, "LabelHintCamera", QString());
-    ButtonVideoCamera = button(PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
-    PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
-    ComboBoxAnimation6 = make<QComboBox>(PanelKeyFramesCamera, "ComboBoxAnimation6");
-    PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
+    KeyFrameArea.ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
+    KeyFrameArea.PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
+    KeyFrameArea.ComboBoxAnimation1 = make<QComboBox>(KeyFrameArea.PanelAnimType, "ComboBoxAnimation1");
+    KeyFrameArea.PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
+    KeyFrameArea.PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
+    KeyFrameArea.ListBoxKeyFrames = make<QListWidget>(KeyFrameArea.PanelListKeyFrames, "ListBoxKeyFrames");
+    KeyFrameArea.ButtonDelKeyFrame =
+        button(KeyFrameArea.PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
+    KeyFrameArea.EditKeyFrameTime = make<QLineEdit>(KeyFrameArea.PanelListKeyFrames, "EditKeyFrameTime");
+    KeyFrameArea.EditKeyFrameTime->setVisible(false);
+    KeyFrameArea.PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
+    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera", QString());
+    ButtonVideoCamera = button(KeyFrameArea.PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
+    KeyFrameArea.PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
+    KeyFrameArea.ComboBoxAnimation6 =
+        make<QComboBox>(KeyFrameArea.PanelKeyFramesCamera, "ComboBoxAnimation6");
+    KeyFrameArea.PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
 }
 
 // The easing lists, and the hidden pictures the key-frame strip takes its marks from.
 void TFormEditor::createStripMarks() {
-    for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
+    for (QComboBox* box : {KeyFrameArea.ComboBoxAnimation1, KeyFrameArea.ComboBoxAnimation6})
         box->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
                        QStringLiteral("Выталкивание"), QStringLiteral("Отскакивание"),
                        QStringLiteral("Плавное ускорение"), QStringLiteral("Плавное замедление")});
@@ -414,8 +416,8 @@ void TFormEditor::FormCreate() {
         ~TGuards() { set(false); }
     } guards{this};
     guards.set(false);
-    FontsBoxText->UpdateFonts();
-    FontsBox3dText->UpdateFonts();
+    PagesArea.FontsBoxText->UpdateFonts();
+    PagesArea.FontsBox3dText->UpdateFonts();
     guards.set(true);
     TranslateForm(this);
     for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950", "VERSION1000",
@@ -435,7 +437,8 @@ void TFormEditor::FormCreate() {
     guards.set(false);
 
     // 3-4.
-    ComboBoxVideoStart->view()->setMinimumWidth(std::max(0, ComboBoxVideoStart->width() - 8));
+    PagesArea.ComboBoxVideoStart->view()->setMinimumWidth(
+        std::max(0, PagesArea.ComboBoxVideoStart->width() - 8));
     ComboBoxAudioStart->view()->setMinimumWidth(std::max(0, ComboBoxAudioStart->width() - 8));
     LoadFormSettings();
     LoadCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
@@ -446,18 +449,18 @@ void TFormEditor::FormCreate() {
     mWasNotChange = OnlyPreviewMode = IsEditTemplateMode = IsTransitionTemplate = false;
     PageControlLayers->setCurrentIndex(lpEmptyLayer);
     PageControl->setCurrentIndex(0);
-    PanelKeyFramesCamera->setParent(PageAnimation);
-    PanelKeyFramesParticles->setParent(PageAnimation);
-    PanelKeyFramesCamera->setVisible(false);
-    PanelKeyFramesParticles->setVisible(false);
+    KeyFrameArea.PanelKeyFramesCamera->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesParticles->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesCamera->setVisible(false);
+    KeyFrameArea.PanelKeyFramesParticles->setVisible(false);
 
     // 8. The key-frame strip.
-    KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    KeyFrameArea.KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
     PanelSubPlayerBottom1->layout()->setContentsMargins(0, 6, 0, 6);
-    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameBrowser);
-    KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
-    KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
-    KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
+    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameArea.KeyFrameBrowser);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
+    KeyFrameArea.KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
 
     // 9-10.
     PanelWaveData->setVisible(false);
@@ -467,7 +470,7 @@ void TFormEditor::FormCreate() {
 
     // 12-15.
     IsModified = PlayOnTrackBar = UpdatingComponents = false;
-    LastArrowAdded = 0;
+    MouseArea.LastArrowAdded = 0;
     HistoryManager = std::make_unique<THistoryManager>(1);
     HistoryManager->SetSlide(GetCurrentSlide());
     HistoryManager->SetOwnerForm(this);
@@ -513,7 +516,7 @@ void TFormEditor::LoadFormSettings() {
             if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
             PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
             if (reg.ValueExists(n + QStringLiteral("VHC")))
-                SetTag(PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
+                SetTag(KeyFrameArea.PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
             SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
                                                     ? reg.ReadInteger(n + QStringLiteral("LayersT"))
                                                     : 0);
@@ -526,7 +529,7 @@ void TFormEditor::LoadFormSettings() {
     } catch (const std::exception&) {
         // The defaults stand.
     }
-    PanelListKeyFrames->setVisible(keyFramesShown);
+    KeyFrameArea.PanelListKeyFrames->setVisible(keyFramesShown);
 }
 
 void TFormEditor::SaveFormSettings() {
@@ -542,9 +545,9 @@ void TFormEditor::SaveFormSettings() {
             reg.WriteInteger(n + QStringLiteral("W"), width());
             reg.WriteInteger(n + QStringLiteral("H"), height());
         }
-        reg.WriteBool(n + QStringLiteral("KFP"), !PanelListKeyFrames->isHidden());
+        reg.WriteBool(n + QStringLiteral("KFP"), !KeyFrameArea.PanelListKeyFrames->isHidden());
         if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
-        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(PanelHintCamera));
+        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(KeyFrameArea.PanelHintCamera));
         reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
         if (Tag(ButtonSetVolume) == 1) reg.WriteBool(n + QStringLiteral("HideButtonAudio"), true);
@@ -593,8 +596,8 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
         w->setVisible(!PreviewMode);
     if (PreviewMode) PanelVideo->setVisible(false);
     ButtonAddToShow->setVisible(PreviewMode);
-    KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
-    KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
     if (PreviewMode) {
         PanelPlayer->setContextMenuPolicy(Qt::NoContextMenu);
         ButtonCancel->setText(CAPTION_DLG_CLOSE);
@@ -654,8 +657,9 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
         ButtonPlayClick(ButtonPlay);
         return;
     }
-    if (Event->key() == Qt::Key_Delete && focus == ListBoxKeyFrames && ButtonDelKeyFrame->isEnabled()) {
-        ButtonDelKeyFrame->click();
+    if (Event->key() == Qt::Key_Delete && focus == KeyFrameArea.ListBoxKeyFrames &&
+        KeyFrameArea.ButtonDelKeyFrame->isEnabled()) {
+        KeyFrameArea.ButtonDelKeyFrame->click();
         return;
     }
     QDialog::keyPressEvent(Event);

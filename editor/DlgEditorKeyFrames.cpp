@@ -65,8 +65,8 @@ void TEditorKeyFrameArea::createKeyFrameArea() {
     QWidget* box = new QWidget;
     box->setObjectName(QStringLiteral("PanelKeyFrameValues"));
     new QVBoxLayout(box);
-    W.ScrollBoxKeyFrames->setWidget(box);
-    W.ScrollBoxKeyFrames->setWidgetResizable(true);
+    ScrollBoxKeyFrames->setWidget(box);
+    ScrollBoxKeyFrames->setWidgetResizable(true);
 
     create3dTextGroup(box);
     createGeneralGroup(box);
@@ -92,29 +92,29 @@ void TEditorKeyFrameArea::createKeyFrameCommands() {
     PanelTitleKeyFrame1->setObjectName(QStringLiteral("PanelTitleKeyFrame1"));
     new QHBoxLayout(PanelTitleKeyFrame1);
     PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
-    animation->insertWidget(animation->indexOf(W.PanelListKeyFrames), PanelTitleKeyFrame1);
+    animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
     LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
-    QWidget* commands = kfRow(W.PanelListKeyFrames, "PanelKeyFrameCommands");
+    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands");
     ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
     ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
     ButtonEditKeyFrameSmall =
         kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
-    QWidget* values = kfRow(W.PanelListKeyFrames, "PanelKeyFrameValuesCommands");
+    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands");
     ButtonClearKeyFrame = kfButton(values, "ButtonClearKeyFrame", QStringLiteral("Сбросить параметры"));
     ButtonCopyKeyFrame = kfButton(values, "ButtonCopyKeyFrame", QStringLiteral("Копировать параметры"));
     ButtonPasteKeyFrame = kfButton(values, "ButtonPasteKeyFrame", QStringLiteral("Вставить параметры"));
     ButtonLayerShowParams =
-        kfButton(W.PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
+        kfButton(PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
     ButtonLayerHideParams =
-        kfButton(W.PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
-    W.ListBoxKeyFrames->setMinimumHeight(24 * 4);
+        kfButton(PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
+    ListBoxKeyFrames->setMinimumHeight(24 * 4);
     ButtonMoveTop = W.ButtonLayerUp;
     ButtonMoveTop->setObjectName(QStringLiteral("ButtonMoveTop"));
     ButtonMoveTop->setToolTip(QStringLiteral("Переместить выше"));
     ButtonMoveBottom = W.ButtonLayerDown;
     ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
     ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
-    ButtonHintCameraClose = kfButton(W.PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
+    ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
 }
 
 // The text kinds' form and lighting.
@@ -264,7 +264,7 @@ void TEditorKeyFrameArea::createMaskGroup(QWidget* Box) {
 
 // The camera's panel.
 void TEditorKeyFrameArea::createCameraPanel() {
-    QWidget* camera = W.PanelKeyFramesCamera;
+    QWidget* camera = PanelKeyFramesCamera;
     QWidget* cameraZ = kfRow(camera, "PanelCameraScaleZ");
     kfLabel(cameraZ, "LabelCameraScaleZ", QStringLiteral("Приближение"));
     TrackBarCameraScaleZ = kfTrack(cameraZ, "TrackBarCameraScaleZ", -100, 100);
@@ -290,7 +290,7 @@ void TEditorKeyFrameArea::createCameraPanel() {
 
 // The particles' panel.
 void TEditorKeyFrameArea::createParticlesPanel() {
-    QWidget* particles = W.PanelKeyFramesParticles;
+    QWidget* particles = PanelKeyFramesParticles;
     QWidget* particlesPos = kfRow(particles, "PanelParticlesPos");
     EditParticlesLayerX = kfDecimal(particlesPos, "EditParticlesLayerX");
     EditParticlesLayerY = kfDecimal(particlesPos, "EditParticlesLayerY");
@@ -412,36 +412,36 @@ void TEditorKeyFrameArea::findControls() {
 // ---- the strip ----------------------------------------------------------------------------
 
 void TEditorKeyFrameArea::UpdateKeyFrameBrowser() {
-    if (!W.KeyFrameBrowser) return;
-    if (!W.KeyFrameBrowser->OnChangeKeyFrame) {
+    if (!KeyFrameBrowser) return;
+    if (!KeyFrameBrowser->OnChangeKeyFrame) {
         // The strip is made when the window is, after the areas' controls.
-        W.KeyFrameBrowser->OnBeginChangeKeyFrame = [this] { BeginChangeKeyFrameTime(W.KeyFrameBrowser); };
-        W.KeyFrameBrowser->OnChangeKeyFrame = [this] { ChangeKeyFrameTime(W.KeyFrameBrowser); };
-        W.KeyFrameBrowser->OnBeginChangeShowHideAnimations = [this] {
-            BeginChangeShowHideAnimationsTime(W.KeyFrameBrowser);
+        KeyFrameBrowser->OnBeginChangeKeyFrame = [this] { BeginChangeKeyFrameTime(KeyFrameBrowser); };
+        KeyFrameBrowser->OnChangeKeyFrame = [this] { ChangeKeyFrameTime(KeyFrameBrowser); };
+        KeyFrameBrowser->OnBeginChangeShowHideAnimations = [this] {
+            BeginChangeShowHideAnimationsTime(KeyFrameBrowser);
         };
-        W.KeyFrameBrowser->OnChangeShowHideAnimations = [this] {
-            ChangeShowHideAnimationsTime(W.KeyFrameBrowser);
+        KeyFrameBrowser->OnChangeShowHideAnimations = [this] {
+            ChangeShowHideAnimationsTime(KeyFrameBrowser);
         };
     }
     TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) {
-        W.KeyFrameBrowser->Layer = nullptr;
-        W.KeyFrameBrowser->KeyFrames = nullptr;
-        W.KeyFrameBrowser->update();
+        KeyFrameBrowser->Layer = nullptr;
+        KeyFrameBrowser->KeyFrames = nullptr;
+        KeyFrameBrowser->update();
         return;
     }
     double previousTransition = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         TLayer* layer = SlideContainer->GetCurrentLayer();
-        W.KeyFrameBrowser->Layer = IsPictureLayer(layer) ? dynamic_cast<TLayerImage*>(layer) : nullptr;
-        W.KeyFrameBrowser->KeyFrames = layer ? &layer->mKeyFrames : nullptr;
+        KeyFrameBrowser->Layer = IsPictureLayer(layer) ? dynamic_cast<TLayerImage*>(layer) : nullptr;
+        KeyFrameBrowser->KeyFrames = layer ? &layer->mKeyFrames : nullptr;
         const int index = SlideContainer->IndexOf(slide);
         if (index > 0) previousTransition = SlideContainer->GetItems(index - 1)->mAnimationLength;
     }
-    W.KeyFrameBrowser->StartTime = RoundInt(slide->mBeginTime * 1000);
-    W.KeyFrameBrowser->EndTime = RoundInt((slide->mBeginTime + slide->mTimeLength) * 1000);
+    KeyFrameBrowser->StartTime = RoundInt(slide->mBeginTime * 1000);
+    KeyFrameBrowser->EndTime = RoundInt((slide->mBeginTime + slide->mTimeLength) * 1000);
     {
         const bool was = W.UpdatingKeyFrame;
         W.UpdatingKeyFrame = true;
@@ -452,28 +452,27 @@ void TEditorKeyFrameArea::UpdateKeyFrameBrowser() {
         W.EditDurationTransition->SetValue(slide->mAnimationLength);
         W.UpdatingKeyFrame = was;
     }
-    W.KeyFrameBrowser->OffsetLeftTime = RoundInt(previousTransition * 1000);
-    W.KeyFrameBrowser->OffsetRightTime = RoundInt(slide->mAnimationLength * 1000);
-    W.KeyFrameBrowser->update();
+    KeyFrameBrowser->OffsetLeftTime = RoundInt(previousTransition * 1000);
+    KeyFrameBrowser->OffsetRightTime = RoundInt(slide->mAnimationLength * 1000);
+    KeyFrameBrowser->update();
     if (W.Host) W.Host->FillVolumeMapAll();
 }
 
 void TEditorKeyFrameArea::BeginChangeKeyFrameTime(QObject* Sender) {
-    if (Sender != W.KeyFrameBrowser) return;
-    if (W.KeyFrameBrowser->KeyFrames && W.KeyFrameBrowser->ActiveKeyFrame() >= 0)
-        W.HistoryManager->AddRecord();
+    if (Sender != KeyFrameBrowser) return;
+    if (KeyFrameBrowser->KeyFrames && KeyFrameBrowser->ActiveKeyFrame() >= 0) W.HistoryManager->AddRecord();
 }
 
 void TEditorKeyFrameArea::ChangeKeyFrameTime(QObject* Sender) {
-    if (Sender != W.KeyFrameBrowser) return;
+    if (Sender != KeyFrameBrowser) return;
     const auto jump = [this] {
         const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
-        W.TrackBar->SetPosition(int64_t(Round(double(max - min) * W.KeyFrameBrowser->MousePosition())) + min);
+        W.TrackBar->SetPosition(int64_t(Round(double(max - min) * KeyFrameBrowser->MousePosition())) + min);
         W.TrackBarChangePosMoving(W.TrackBar, msProgress, W.TrackBar->Position());
     };
-    TKeyFrames* list = W.KeyFrameBrowser->KeyFrames;
+    TKeyFrames* list = KeyFrameBrowser->KeyFrames;
     if (!list) return jump();
-    const int active = W.KeyFrameBrowser->ActiveKeyFrame();
+    const int active = KeyFrameBrowser->ActiveKeyFrame();
     if (active < 0) {
         jump();
         W.IsModified = true;
@@ -486,28 +485,28 @@ void TEditorKeyFrameArea::ChangeKeyFrameTime(QObject* Sender) {
         time = list->GetItems(active)->time;
     }
     SeekToKeyFrameTime(time);
-    if (W.ListBoxKeyFrames->currentRow() == active) {
-        W.ListBoxKeyFrames->viewport()->update();
-    } else if (active < W.ListBoxKeyFrames->count()) {
-        W.ListBoxKeyFrames->setCurrentRow(active);
+    if (ListBoxKeyFrames->currentRow() == active) {
+        ListBoxKeyFrames->viewport()->update();
+    } else if (active < ListBoxKeyFrames->count()) {
+        ListBoxKeyFrames->setCurrentRow(active);
         ListBoxKeyFramesClick(nullptr);
     }
     W.IsModified = true;
 }
 
 void TEditorKeyFrameArea::BeginChangeShowHideAnimationsTime(QObject* Sender) {
-    if (Sender != W.KeyFrameBrowser) return;
-    if (W.KeyFrameBrowser->Layer && W.KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0)
+    if (Sender != KeyFrameBrowser) return;
+    if (KeyFrameBrowser->Layer && KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0)
         W.HistoryManager->AddRecord();
 }
 
 void TEditorKeyFrameArea::ChangeShowHideAnimationsTime(QObject* Sender) {
-    if (Sender != W.KeyFrameBrowser || !W.KeyFrameBrowser->Layer) return;
-    TLayerImage* layer = W.KeyFrameBrowser->Layer;
-    double fraction = W.KeyFrameBrowser->MousePosition();
-    if (W.KeyFrameBrowser->ActiveLayerShowHideMarker() == 0)
+    if (Sender != KeyFrameBrowser || !KeyFrameBrowser->Layer) return;
+    TLayerImage* layer = KeyFrameBrowser->Layer;
+    double fraction = KeyFrameBrowser->MousePosition();
+    if (KeyFrameBrowser->ActiveLayerShowHideMarker() == 0)
         fraction = layer->ShowAnimationStart;
-    else if (W.KeyFrameBrowser->ActiveLayerShowHideMarker() == 1)
+    else if (KeyFrameBrowser->ActiveLayerShowHideMarker() == 1)
         fraction = layer->HideAnimationStart + layer->HideAnimationLength;
     const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
     W.TrackBar->SetPosition(int64_t(Round(double(max - min) * fraction)) + min);
@@ -772,17 +771,17 @@ void TEditorKeyFrameArea::KeyFrameToComponents() {
         for (QWidget* w : Group)
             w->setEnabled(On);
     };
-    const int row = W.ListBoxKeyFrames->currentRow(), rows = W.ListBoxKeyFrames->count();
-    W.ButtonAddKeyFrame->setEnabled(!v.Snow);
+    const int row = ListBoxKeyFrames->currentRow(), rows = ListBoxKeyFrames->count();
+    ButtonAddKeyFrame->setEnabled(!v.Snow);
     ButtonAddKeyFrameSmall->setEnabled(!v.Snow);
     const bool canDelete = row >= 1 && K && !v.Snow && rows > 1;
-    for (QPushButton* b : {W.ButtonDelKeyFrame, ButtonDelKeyFrameSmall, ButtonEditKeyFrameSmall})
+    for (QPushButton* b : {ButtonDelKeyFrame, ButtonDelKeyFrameSmall, ButtonEditKeyFrameSmall})
         b->setEnabled(canDelete);
     const bool canClear = row >= 0 && K && !v.Snow;
     ButtonClearKeyFrame->setEnabled(canClear);
     ButtonCopyKeyFrame->setEnabled(canClear);
     ButtonPasteKeyFrame->setEnabled(canClear && KeyFrameClipboard && !v.Snow);
-    W.ComboBoxAnimation1->setEnabled(canClear && !v.Snow);
+    ComboBoxAnimation1->setEnabled(canClear && !v.Snow);
     if (v.PictureBased) {
         const bool hints = !v.HasMask && !v.Shape && !v.LayerSlide && !v.Snow && !v.Path;
         W.PanelMaskHint1->setVisible(hints);
@@ -805,9 +804,9 @@ void TEditorKeyFrameArea::KeyFrameToComponents() {
     enable(Groups.Mask, K && !v.Shape && !v.LayerSlide && !v.Mask && !v.Snow && !v.Path);
     PanelKeyFrame3dText->setVisible(v.Text3d || v.AnimText);
     PanelTitleKeyFrame2->setVisible(v.Text3d || v.AnimText);
-    W.PanelKeyFramesParticles->setVisible(v.Particles);
-    W.ScrollBoxKeyFrames->setVisible(!v.CameraMode && !v.Particles);
-    W.PanelAnimType->setVisible(!v.CameraMode && !v.Particles);
+    PanelKeyFramesParticles->setVisible(v.Particles);
+    ScrollBoxKeyFrames->setVisible(!v.CameraMode && !v.Particles);
+    PanelAnimType->setVisible(!v.CameraMode && !v.Particles);
     const bool kk = v.Picture || v.Video;
     enable(Groups.ImageEffects, kk);
     LabelKKHint->setVisible(K && !kk);
@@ -815,7 +814,7 @@ void TEditorKeyFrameArea::KeyFrameToComponents() {
     W.PanelShadowCheckBox->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
     PanelKeyFrameMask->setVisible(!v.Text3d && !v.AnimText && !v.LayerSlide && !v.AnimPhoto);
     // The 3-D text's group goes first for the text kinds and living photos.
-    if (auto* box = static_cast<QBoxLayout*>(W.ScrollBoxKeyFrames->widget()->layout())) {
+    if (auto* box = static_cast<QBoxLayout*>(ScrollBoxKeyFrames->widget()->layout())) {
         const bool textFirst = v.Text3d || v.AnimText || v.AnimPhoto;
         box->removeWidget(PanelKeyFrame3dText);
         box->insertWidget(textFirst ? 0 : 1, PanelKeyFrame3dText);
@@ -954,7 +953,7 @@ void TEditorKeyFrameArea::ComponentsToKeyFrame() {
 // ---- the inline time editor -------------------------------------------------------------------
 
 void TEditorKeyFrameArea::ShowEditKeyFrameTime() {
-    const int row = W.ListBoxKeyFrames->currentRow();
+    const int row = ListBoxKeyFrames->currentRow();
     TSlide* slide = W.GetCurrentSlide();
     if (row <= 0 || !slide) return;
     TKeyFrame* k = GetCurrentKeyFrame();
@@ -966,36 +965,36 @@ void TEditorKeyFrameArea::ShowEditKeyFrameTime() {
         if (!layer || layer->mKeyFrames.Count() == 0 || layer->mKeyFrames.GetItems(0) == k) return;
         list = &layer->mKeyFrames;
     }
-    const QRect rect = W.ListBoxKeyFrames->visualItemRect(W.ListBoxKeyFrames->item(row));
+    const QRect rect = ListBoxKeyFrames->visualItemRect(ListBoxKeyFrames->item(row));
     LastEditKeyFrameTimeTop = rect.top();
     const bool hours = slide->mTimeLength >= 3600;
     const int64_t ms = Round(k->time * slide->mTimeLength * 1000);
-    W.EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ")
-                                           : QStringLiteral("00:00.000;1; "));
-    W.EditKeyFrameTime->setFixedWidth(hours ? 100 : 90);
-    W.EditKeyFrameTime->setText(MsToTimeText(ms, true, hours, true));
+    EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ")
+                                         : QStringLiteral("00:00.000;1; "));
+    EditKeyFrameTime->setFixedWidth(hours ? 100 : 90);
+    EditKeyFrameTime->setText(MsToTimeText(ms, true, hours, true));
     EditKeyFrame = k;
     EditKeyFramesList = list;
     const QPoint topLeft =
-        W.ListBoxKeyFrames->viewport()->mapTo(W.EditKeyFrameTime->parentWidget(), rect.topLeft());
-    W.EditKeyFrameTime->move(topLeft.x() + rect.width() - W.EditKeyFrameTime->width(),
-                             topLeft.y() + (rect.height() - W.EditKeyFrameTime->sizeHint().height()) / 2);
-    W.EditKeyFrameTime->raise();
-    W.EditKeyFrameTime->show();
-    W.EditKeyFrameTime->setFocus();
+        ListBoxKeyFrames->viewport()->mapTo(EditKeyFrameTime->parentWidget(), rect.topLeft());
+    EditKeyFrameTime->move(topLeft.x() + rect.width() - EditKeyFrameTime->width(),
+                           topLeft.y() + (rect.height() - EditKeyFrameTime->sizeHint().height()) / 2);
+    EditKeyFrameTime->raise();
+    EditKeyFrameTime->show();
+    EditKeyFrameTime->setFocus();
     const int back = k->time * slide->mTimeLength <= 9.999 ? 5 : 6;
-    W.EditKeyFrameTime->setCursorPosition(std::max(0, int(W.EditKeyFrameTime->text().size()) - back));
-    W.EditKeyFrameTime->setModified(false);
+    EditKeyFrameTime->setCursorPosition(std::max(0, int(EditKeyFrameTime->text().size()) - back));
+    EditKeyFrameTime->setModified(false);
 }
 
 void TEditorKeyFrameArea::HideEditKeyFrameTime(bool Apply) {
-    if (W.EditKeyFrameTime->isHidden()) return;
-    if (Apply && W.EditKeyFrameTime->isModified()) {
+    if (EditKeyFrameTime->isHidden()) return;
+    if (Apply && EditKeyFrameTime->isModified()) {
         W.HistoryManager->AddRecord();
         TSlide* slide = W.GetCurrentSlide();
         int64_t ms = 0;
         if (slide && EditKeyFrame && EditKeyFramesList &&
-            TsDurationSpinEdit::TryStrToDuration(W.EditKeyFrameTime->text().remove(QLatin1Char(' ')), ms)) {
+            TsDurationSpinEdit::TryStrToDuration(EditKeyFrameTime->text().remove(QLatin1Char(' ')), ms)) {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             const int index = EditKeyFramesList->IndexOf(EditKeyFrame);
             double t = 0;
@@ -1006,7 +1005,7 @@ void TEditorKeyFrameArea::HideEditKeyFrameTime(bool Apply) {
     EditKeyFrame = nullptr;
     EditKeyFramesList = nullptr;
     LastEditKeyFrameTimeTop = -1;
-    W.EditKeyFrameTime->hide();
+    EditKeyFrameTime->hide();
     ListBoxKeyFramesClick(nullptr);
 }
 

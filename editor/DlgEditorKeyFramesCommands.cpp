@@ -41,27 +41,27 @@ void kfTrack(const char* Feature) {
 } // namespace
 
 void TEditorKeyFrameArea::createKeyFrameCommandEvents() {
-    for (QPushButton* b : {W.ButtonAddKeyFrame, ButtonAddKeyFrameSmall})
+    for (QPushButton* b : {ButtonAddKeyFrame, ButtonAddKeyFrameSmall})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonAddKeyFrameClick(b); });
     kfFilter(W.TrackBar, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonDblClick) ButtonAddKeyFrameClick(W.TrackBar);
         return false;
     });
-    for (QPushButton* b : {W.ButtonDelKeyFrame, ButtonDelKeyFrameSmall})
+    for (QPushButton* b : {ButtonDelKeyFrame, ButtonDelKeyFrameSmall})
         connect(b, &QPushButton::clicked, this, [this] { ButtonDelKeyFrameClick(); });
     connect(ButtonClearKeyFrame, &QPushButton::clicked, this, [this] { ButtonClearKeyFrameClick(ButtonClearKeyFrame); });
     connect(ButtonCopyKeyFrame, &QPushButton::clicked, this, [this] { ButtonCopyKeyFrameClick(); });
     connect(ButtonPasteKeyFrame, &QPushButton::clicked, this, [this] { ButtonPasteKeyFrameClick(); });
     connect(ButtonEditKeyFrameSmall, &QPushButton::clicked, this, [this] { ButtonEditKeyFrameSmallClick(); });
-    connect(W.EditKeyFrameTime, &QLineEdit::editingFinished, this, [this] { EditKeyFrameTimeExit(); });
-    kfFilter(W.EditKeyFrameTime, [this](QObject*, QEvent* e) {
+    connect(EditKeyFrameTime, &QLineEdit::editingFinished, this, [this] { EditKeyFrameTimeExit(); });
+    kfFilter(EditKeyFrameTime, [this](QObject*, QEvent* e) {
         if (e->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
         EditKeyFrameTimeKeyDown(key);
         return true;
     });
-    for (QComboBox* box : {W.ComboBoxAnimation1, W.ComboBoxAnimation6})
+    for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
         connect(box, &QComboBox::activated, this, [this, box] { ComboBoxAnimation1Change(box); });
 }
 
@@ -78,8 +78,8 @@ void TEditorKeyFrameArea::ButtonAddKeyFrameClick(QObject* Sender) {
     if (layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka") ||
         layer->name == QLatin1String("snow"))
         return;
-    const bool fromButton = Sender == W.ButtonAddKeyFrame || Sender == ButtonAddKeyFrameSmall;
-    if (!fromButton && W.KeyFrameBrowser && W.KeyFrameBrowser->ActiveKeyFrame() != -1) return;
+    const bool fromButton = Sender == ButtonAddKeyFrame || Sender == ButtonAddKeyFrameSmall;
+    if (!fromButton && KeyFrameBrowser && KeyFrameBrowser->ActiveKeyFrame() != -1) return;
     kfTrack("AddKeyFrame");
     AddKeyFrame(layer);
     if (W.PageControl->currentWidget() != W.PageAnimation) W.PageControl->setCurrentWidget(W.PageAnimation);
@@ -96,9 +96,9 @@ void TEditorKeyFrameArea::ButtonDelKeyFrameClick() {
         return;
     W.HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
-    const int i = W.ListBoxKeyFrames->currentRow();
-    if (i > 0 && i == W.ListBoxKeyFrames->count() - 1) {
-        W.ListBoxKeyFrames->setCurrentRow(i - 1);
+    const int i = ListBoxKeyFrames->currentRow();
+    if (i > 0 && i == ListBoxKeyFrames->count() - 1) {
+        ListBoxKeyFrames->setCurrentRow(i - 1);
         ListBoxKeyFramesClick(nullptr);
     }
     {

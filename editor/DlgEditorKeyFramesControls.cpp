@@ -407,7 +407,7 @@ void TEditorKeyFrameArea::ShapeColorShadowMouseDown(QObject* Sender) {
     if (!ChooseColor(color)) return;
     if (color != old) kfSetSwatch(swatch, color);
     if (swatch == ShapeColorBorder && GetSpinEditValue(EditSizeBorder, 0) == 0 &&
-        W.ListBoxKeyFrames->count() == 1)
+        ListBoxKeyFrames->count() == 1)
         EditSizeBorder->Edit()->setText(QStringLiteral("1") + EditSizeBorder->AddChar());
     restart(W.TimerUpdateKeyFrame);
 }

@@ -87,11 +87,11 @@ void enable(QAction* Item, bool On) {
 } // namespace
 
 void TEditorKeyFrameArea::createToolStateEvents() {
-    W.ListBoxKeyFrames->setItemDelegate(new TKeyFrameRowDelegate(&W));
-    kfFilter(W.ListBoxKeyFrames->viewport(), [this](QObject*, QEvent* e) {
+    ListBoxKeyFrames->setItemDelegate(new TKeyFrameRowDelegate(&W));
+    kfFilter(ListBoxKeyFrames->viewport(), [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease) {
             QMetaObject::invokeMethod(
-                this, [this] { ListBoxKeyFramesClick(W.ListBoxKeyFrames); }, Qt::QueuedConnection);
+                this, [this] { ListBoxKeyFramesClick(ListBoxKeyFrames); }, Qt::QueuedConnection);
         }
         return false;
     });
@@ -190,11 +190,11 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         tab(W.PageAudio, false);
         W.PageControl->setCurrentWidget(W.PageAnimation);
         W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
-        W.PanelShowHideParams->setVisible(false);
-        W.ScrollBoxKeyFrames->setVisible(false);
-        W.PanelAnimType->setVisible(false);
-        W.PanelKeyFramesCamera->setVisible(true);
-        W.PanelHintCamera->setVisible(TFormEditor::Tag(W.PanelHintCamera) != 1);
+        PanelShowHideParams->setVisible(false);
+        ScrollBoxKeyFrames->setVisible(false);
+        PanelAnimType->setVisible(false);
+        PanelKeyFramesCamera->setVisible(true);
+        PanelHintCamera->setVisible(TFormEditor::Tag(PanelHintCamera) != 1);
         TFormEditor::SetTag(W.ButtonCameraMode, 56);
         W.ButtonCameraMode->setText(QStringLiteral("Управление слоями"));
         W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
@@ -208,16 +208,16 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         if (!KeepPage) W.PageControl->setCurrentWidget(W.PageSlide);
         W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 85px; }"));
         if (auto* box = qobject_cast<QBoxLayout*>(W.PageAnimation->layout())) {
-            box->removeWidget(W.PanelShowHideParams);
-            box->insertWidget(box->indexOf(W.PanelListKeyFrames) + 1, W.PanelShowHideParams);
-            box->removeWidget(W.PanelAnimType);
-            box->insertWidget(box->indexOf(W.PanelShowHideParams) + 1, W.PanelAnimType);
+            box->removeWidget(PanelShowHideParams);
+            box->insertWidget(box->indexOf(PanelListKeyFrames) + 1, PanelShowHideParams);
+            box->removeWidget(PanelAnimType);
+            box->insertWidget(box->indexOf(PanelShowHideParams) + 1, PanelAnimType);
         }
-        W.PanelShowHideParams->setVisible(true);
-        W.ScrollBoxKeyFrames->setVisible(true);
-        W.PanelAnimType->setVisible(true);
-        W.PanelKeyFramesCamera->setVisible(false);
-        W.PanelHintCamera->setVisible(false);
+        PanelShowHideParams->setVisible(true);
+        ScrollBoxKeyFrames->setVisible(true);
+        PanelAnimType->setVisible(true);
+        PanelKeyFramesCamera->setVisible(false);
+        PanelHintCamera->setVisible(false);
         TFormEditor::SetTag(W.ButtonCameraMode, 29);
         W.ButtonCameraMode->setText(QStringLiteral("Управление камерой"));
         W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
@@ -251,7 +251,7 @@ void TEditorKeyFrameArea::PanelPlayerTopResize() {
 }
 
 void TEditorKeyFrameArea::ListBoxKeyFramesClick(QObject* Sender) {
-    const int row = W.ListBoxKeyFrames->currentRow();
+    const int row = ListBoxKeyFrames->currentRow();
     TLayer* layer = nullptr;
     double time = -1;
     if (SlideContainer && row >= 0) {
@@ -270,21 +270,21 @@ void TEditorKeyFrameArea::ListBoxKeyFramesClick(QObject* Sender) {
     KeyFrameToComponents();
     W.AddArea.LayerFramesToComponents();
     HideEditKeyFrameTime(true);
-    if (Sender == W.ListBoxKeyFrames && row > 0) {
-        const QPoint p = W.ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());
-        const int right = W.ListBoxKeyFrames->viewport()->width();
-        QListWidgetItem* item = W.ListBoxKeyFrames->itemAt(p);
-        if (item && W.ListBoxKeyFrames->row(item) == row && item != W.ListBoxKeyFrames->item(0) &&
+    if (Sender == ListBoxKeyFrames && row > 0) {
+        const QPoint p = ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());
+        const int right = ListBoxKeyFrames->viewport()->width();
+        QListWidgetItem* item = ListBoxKeyFrames->itemAt(p);
+        if (item && ListBoxKeyFrames->row(item) == row && item != ListBoxKeyFrames->item(0) &&
             p.x() >= right - 80 && p.x() < right)
             ShowEditKeyFrameTime();
     }
 }
 
 void TEditorKeyFrameArea::LabelKeyFrames1MouseDown() {
-    W.PanelListKeyFrames->setVisible(W.PanelListKeyFrames->isHidden());
+    PanelListKeyFrames->setVisible(PanelListKeyFrames->isHidden());
     if (auto* box = qobject_cast<QBoxLayout*>(W.PageAnimation->layout())) {
-        box->removeWidget(W.PanelListKeyFrames);
-        box->insertWidget(box->indexOf(PanelTitleKeyFrame1) + 1, W.PanelListKeyFrames);
+        box->removeWidget(PanelListKeyFrames);
+        box->insertWidget(box->indexOf(PanelTitleKeyFrame1) + 1, PanelListKeyFrames);
     }
 }
 
@@ -293,8 +293,8 @@ void TEditorKeyFrameArea::PageAnimationShow() {
 }
 
 void TEditorKeyFrameArea::ButtonHintCameraCloseClick() {
-    TFormEditor::SetTag(W.PanelHintCamera, 1);
-    W.PanelHintCamera->setVisible(false);
+    TFormEditor::SetTag(PanelHintCamera, 1);
+    PanelHintCamera->setVisible(false);
 }
 
 void TEditorKeyFrameArea::PanelMaskHint1Click() {

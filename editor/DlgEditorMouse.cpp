@@ -200,9 +200,9 @@ void TEditorMouseArea::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint
         }
         W.mSelectedUpdate = 1;
     }
-    W.mWasMouseDown = true;
-    W.mWasMouseDownPos = Pos;
-    W.mWasHistoryAdded = false;
+    mWasMouseDown = true;
+    mWasMouseDownPos = Pos;
+    mWasHistoryAdded = false;
 }
 
 void TEditorMouseArea::PanelPlayerMouseMove(const QPoint& Pos) {
@@ -210,26 +210,26 @@ void TEditorMouseArea::PanelPlayerMouseMove(const QPoint& Pos) {
     TSlide* slide = W.GetCurrentSlide();
     // The snapshot goes first: the render thread applies the forwarded move at
     // its next frame, and the snapshot must hold the layer where it was.
-    if (!W.IsPlaying() && W.mWasMouseDown && !W.mWasHistoryAdded && Pos != W.mWasMouseDownPos && slide &&
+    if (!W.IsPlaying() && mWasMouseDown && !mWasHistoryAdded && Pos != mWasMouseDownPos && slide &&
         slide->GetCurrentLayer()) {
         if (W.HistoryManager) W.HistoryManager->AddRecord();
-        W.mWasHistoryAdded = true;
+        mWasHistoryAdded = true;
         W.IsModified = true;
     }
     double angle = 0;
     const int32_t code = SlideContainer->handleMove(Pos.x(), Pos.y(), angle);
-    if (W.mWasMouseDown) return;
+    if (mWasMouseDown) return;
     Qt::CursorShape cursor = Qt::ArrowCursor;
     if (HoverCursor(code, angle, cursor)) W.PanelPlayer->setCursor(cursor);
 }
 
 void TEditorMouseArea::PanelPlayerMouseUp(Qt::MouseButton Button, const QPoint& Pos) {
-    if (Button == Qt::LeftButton && !W.IsPlaying() && W.mWasMouseDown && SlideContainer) {
+    if (Button == Qt::LeftButton && !W.IsPlaying() && mWasMouseDown && SlideContainer) {
         SlideContainer->handleButtonLeft(Pos.x(), Pos.y(), false);
         W.mSelectedUpdate = 1;
         if (W.RenderThread) W.RenderThread->renderOneFrameAndStop();
     }
-    W.mWasMouseDown = false;
+    mWasMouseDown = false;
     W.PanelPlayer->setCursor(Qt::ArrowCursor);
 }
 
@@ -241,7 +241,7 @@ void TEditorMouseArea::PanelPlayerPaint() {
     // The panel keeps its last frame, so only its very first paint (before
     // any frame arrived) asks the stopped thread for one; asking on every
     // paint would repaint forever, each frame causing the next.
-    if (!W.mWasMouseDown) W.FormPaint();
+    if (!mWasMouseDown) W.FormPaint();
 }
 
 bool TEditorMouseArea::HoverCursor(int32_t Code, double Angle, Qt::CursorShape& Cursor) {
@@ -287,9 +287,9 @@ void TEditorMouseArea::PanelPlayerKeyDown(int Key) {
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || IsNamed(layer, "background") || IsNamed(layer, "ramka") || !layer->mKeyFrames.GetCurrent()) return;
     const uint32_t now = ArrowClock ? ArrowClock() : 0;
-    if (std::llabs(int64_t(now) - int64_t(W.LastArrowAdded)) > 4000) {
+    if (std::llabs(int64_t(now) - int64_t(LastArrowAdded)) > 4000) {
         if (W.HistoryManager) W.HistoryManager->AddRecord();
-        W.LastArrowAdded = now;
+        LastArrowAdded = now;
     }
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());

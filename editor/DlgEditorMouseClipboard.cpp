@@ -219,7 +219,7 @@ void TEditorMouseArea::ButtonPasteClick() {
 
 void TEditorMouseArea::ButtonDeleteClick(QObject* Sender) {
     W.PauseAudioPreview();
-    if (!W.IsPlaying() && W.mWasMouseDown)
+    if (!W.IsPlaying() && mWasMouseDown)
         PanelPlayerMouseUp(Qt::LeftButton, W.PanelPlayer->mapFromGlobal(QCursor::pos()));
     TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;

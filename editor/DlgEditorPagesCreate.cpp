@@ -142,7 +142,7 @@ void TEditorPagesArea::createPropertyArea() {
         b->setAutoExclusive(false);
     createVideoPage();
     createMaskButtons();
-    createMenus();
+    createPageMenus();
     connectPageEvents();
 }
 
@@ -289,9 +289,9 @@ void TEditorPagesArea::createVideoPage() {
     TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
     EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
     CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
-    W.ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
-                                    QStringLiteral("После окончания перехода"),
-                                    QStringLiteral("Проиграть через...")});
+    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
+                                  QStringLiteral("После окончания перехода"),
+                                  QStringLiteral("Проиграть через...")});
     PanelVideoStartTime = box(video, "PanelVideoStartTime", true);
     EditVideoStart = kfMake<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
     ComboBoxVideoGroup = kfMake<QComboBox>(video, "ComboBoxVideoGroup");
@@ -320,7 +320,7 @@ void TEditorPagesArea::createMaskButtons() {
 }
 
 // The glow modes, the picture-as-clipart item and the slide time menu.
-void TEditorPagesArea::createMenus() {
+void TEditorPagesArea::createPageMenus() {
     PopupMenuRenderModes = new QMenu(&W);
     PopupMenuRenderModes->setObjectName(QStringLiteral("PopupMenuRenderModes"));
     ItemRenderModeAdd = PopupMenuRenderModes->addAction(QStringLiteral("ADD"));
@@ -382,8 +382,8 @@ void TEditorPagesArea::connectPageEvents() {
     connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this, [this] { CheckBoxReflectionPhotoClick(); });
     connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
-    connect(W.ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
-            [this] { CheckBoxReflectionVideoClick(W.ComboBoxVideoStart); });
+    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
+            [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
     for (TsQzSpinEdit* e : {EditVideoVolume, EditVideoSpeed})
         connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { CheckBoxReflectionVideoClick(e); });
     connect(EditVideoStart, &QLineEdit::textEdited, this, [this] { CheckBoxReflectionVideoClick(EditVideoStart); });

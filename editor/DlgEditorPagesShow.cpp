@@ -318,8 +318,8 @@ void TEditorPagesArea::TextToComponents() {
         r = layer->GetCurrentPosition(editorBox(Scene()));
     }
     if (W.EditText->toPlainText() != t.Text()) W.EditText->setPlainText(t.Text());
-    W.FontsBoxText->UpdateLastFonts();
-    W.FontsBoxText->setCurrentIndex(W.FontsBoxText->IndexOf(t.FontName()));
+    FontsBoxText->UpdateLastFonts();
+    FontsBoxText->setCurrentIndex(FontsBoxText->IndexOf(t.FontName()));
     // Before the texture exists its height is 0: no size is shown then.
     if (layer->mHeight > 0) {
         const double h = t.GetFontHeigthSize();
@@ -347,7 +347,7 @@ void TEditorPagesArea::TextToComponents() {
     SetSwatchColour(ShapeContureColor, uint32_t(WinColor(t.ContureColor())));
     TrackBarContureSize->setValue(t.ContureEnable() ? int(std::lround(t.ContureLength() / 2)) : 0);
     showReflection(ReflectionText, *layer);
-    W.ScrollBoxText->updateGeometry();
+    ScrollBoxText->updateGeometry();
 }
 
 void TEditorPagesArea::ComponentsToText() {
@@ -361,8 +361,8 @@ void TEditorPagesArea::ComponentsToText() {
     const TPoint oldSize = t.GetTextSizeForFont96();
 
     t.SetText(W.EditText->toPlainText());
-    if (W.FontsBoxText->currentIndex() >= 0 && !W.FontsBoxText->currentText().isEmpty())
-        t.SetFontName(W.FontsBoxText->currentText());
+    if (FontsBoxText->currentIndex() >= 0 && !FontsBoxText->currentText().isEmpty())
+        t.SetFontName(FontsBoxText->currentText());
     TFontStyles style = t.FontStyle() & ~TFontStyles(3);
     if (ButtonTextBold->isChecked()) style |= 1;
     if (ButtonTextItalic->isChecked()) style |= 2;
@@ -481,16 +481,16 @@ void TEditorPagesArea::Text3DToComponents() {
     if (!layer) return;
     TFilling fill(W.Updating3dText);
     if (Memo3dText->toPlainText() != layer->fText) Memo3dText->setPlainText(layer->fText);
-    if (W.FontsBox3dText->WorkWithLastFonts || W.FontsBox3dText->count() == 0) {
-        W.FontsBox3dText->WorkWithLastFonts = false;
-        W.FontsBox3dText->FontSource = [] {
+    if (FontsBox3dText->WorkWithLastFonts || FontsBox3dText->count() == 0) {
+        FontsBox3dText->WorkWithLastFonts = false;
+        FontsBox3dText->FontSource = [] {
             TFontLists lists;
             VectorFonts.GetFontNames(&lists.All);
             return lists;
         };
-        W.FontsBox3dText->UpdateFonts();
+        FontsBox3dText->UpdateFonts();
     }
-    W.FontsBox3dText->setCurrentIndex(W.FontsBox3dText->IndexOf(layer->fFont));
+    FontsBox3dText->setCurrentIndex(FontsBox3dText->IndexOf(layer->fFont));
     Button3dTextBold->setChecked(layer->fBold);
     Button3dTextItalic->setChecked(layer->fItalic);
     Button3dTextUnderline->setChecked(layer->fUnderline);
@@ -525,8 +525,8 @@ void TEditorPagesArea::ComponentsToText3D() {
         std::lock_guard<TSceneLock> hold(Scene()->lock());
         layer->UserName.clear();
         layer->fText = Memo3dText->toPlainText();
-        if (W.FontsBox3dText->currentIndex() >= 0 && !W.FontsBox3dText->currentText().isEmpty())
-            layer->fFont = W.FontsBox3dText->currentText();
+        if (FontsBox3dText->currentIndex() >= 0 && !FontsBox3dText->currentText().isEmpty())
+            layer->fFont = FontsBox3dText->currentText();
         layer->fBold = Button3dTextBold->isChecked();
         layer->fItalic = Button3dTextItalic->isChecked();
         layer->fUnderline = Button3dTextUnderline->isChecked();
@@ -625,7 +625,7 @@ void TEditorPagesArea::VideoToComponents() {
     TrackBarVideoSpeed->setValue(VideoSpeedPosition(speed));
     CheckBoxVideoRepeat->setChecked(layer->mPovtor);
     if (!EditVideoStart->hasFocus()) EditVideoStart->setText(QString::number(double(layer->mBegin)) + QStringLiteral(" сек."));
-    W.ComboBoxVideoStart->setCurrentIndex(std::clamp(layer->BeginPositionMode, 0, 2));
+    ComboBoxVideoStart->setCurrentIndex(std::clamp(layer->BeginPositionMode, 0, 2));
     PanelVideoStartTime->setVisible(layer->BeginPositionMode == 2);
 }
 
@@ -644,7 +644,7 @@ void TEditorPagesArea::ComponentsToVideo() {
     }
     layer->mSpeed = VideoSpeedFromPercent(GetSpinEditValue(EditVideoSpeed, 100));
     layer->mPovtor = CheckBoxVideoRepeat->isChecked();
-    layer->BeginPositionMode = std::max(0, W.ComboBoxVideoStart->currentIndex());
+    layer->BeginPositionMode = std::max(0, ComboBoxVideoStart->currentIndex());
     switch (layer->BeginPositionMode) {
     case 0: layer->mBegin = 0; break;
     case 1: {

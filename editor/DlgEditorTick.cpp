@@ -220,7 +220,7 @@ void TFormEditor::TimerOpenGLTimer() {
             PageControlLayers->setCurrentIndex(lpEmptyLayer);
             for (TImage32* image : {Image32Clipart, ImageMask32Clipart, ImageMask32Text}) clearThumbnail(image);
             Image32Video->setToolTip(QString());
-            ListBoxKeyFrames->clear();
+            KeyFrameArea.ListBoxKeyFrames->clear();
         } else {
             LayerListArea.SelectLayerInList(view.Selected);
             const TThumbs thumbs = view.Kind.Thumbs;
@@ -248,20 +248,20 @@ void TFormEditor::TimerOpenGLTimer() {
                 break;
             case thNone: break;
             }
-            QComboBox* easing = view.Kind.EasingBox == 1   ? ComboBoxAnimation1
-                                : view.Kind.EasingBox == 6 ? ComboBoxAnimation6
+            QComboBox* easing = view.Kind.EasingBox == 1   ? KeyFrameArea.ComboBoxAnimation1
+                                : view.Kind.EasingBox == 6 ? KeyFrameArea.ComboBoxAnimation6
                                                            : nullptr;
             if (easing && view.Easing >= 0) easing->setCurrentIndex(view.Easing);
             PagesArea.UpdateMaskButtons();
-            ListBoxKeyFrames->clear();
+            KeyFrameArea.ListBoxKeyFrames->clear();
             for (size_t i = 0; i < view.KeyFrames.size(); ++i) {
                 const int64_t ms = std::llround(view.KeyFrameTimes[i] * view.Length * 1000);
                 auto* item = new QListWidgetItem(MsToTimeText(std::max<int64_t>(0, ms), true, false, true));
                 item->setData(Qt::UserRole, QVariant::fromValue(quintptr(view.KeyFrames[i])));
-                ListBoxKeyFrames->addItem(item);
+                KeyFrameArea.ListBoxKeyFrames->addItem(item);
             }
-            if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < ListBoxKeyFrames->count())
-                ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
+            if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < KeyFrameArea.ListBoxKeyFrames->count())
+                KeyFrameArea.ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
             PageControlLayers->setCurrentIndex(view.Kind.Page);
             PagesArea.LayerToComponents();
         }

@@ -17,10 +17,14 @@ class QChar;
 class QColor;
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QScrollArea;
 class QPushButton;
 class QSlider;
 class QWidget;
 class TFormEditor;
+class TKeyFrameBrowser;
 class TKeyFrame;
 class TLayer;
 class TsQzDecimalSpinEdit;
@@ -141,6 +145,18 @@ public:
     // The selected row of the layer list, -1 for none; ListBoxLayers' current
     // row when not set.
     std::function<int()> LayerListRow;
+
+    // The Animation page's list, panels and easing boxes, and the strip
+    // under the preview (the window's builder places them).
+    QScrollArea* ScrollBoxKeyFrames = nullptr;
+    QWidget *PanelListKeyFrames = nullptr, *PanelAnimType = nullptr, *PanelShowHideParams = nullptr,
+            *PanelHintCamera = nullptr, *PanelKeyFramesCamera = nullptr, *PanelKeyFramesParticles = nullptr;
+    QListWidget* ListBoxKeyFrames = nullptr;
+    QPushButton *ButtonAddKeyFrame = nullptr, *ButtonDelKeyFrame = nullptr;
+    QLineEdit* EditKeyFrameTime = nullptr;
+    QComboBox *ComboBoxAnimation1 = nullptr, *ComboBoxAnimation6 = nullptr;
+    QLabel* LabelHintCamera = nullptr;
+    TKeyFrameBrowser* KeyFrameBrowser = nullptr;
 
     // Controls of the Animation page and the key-frame panels.
     QPushButton *ButtonAddKeyFrameSmall = nullptr, *ButtonDelKeyFrameSmall = nullptr,

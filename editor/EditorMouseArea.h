@@ -87,6 +87,13 @@ public:
     void ConnectByName(std::initializer_list<const char*> Names,
                        const std::function<void(QObject*)>& Handler);
 
+    // The drag in the preview: pressed, where, and whether its undo
+    // snapshot was taken; the arrow keys' last snapshot (ArrowClock's ms).
+    bool mWasMouseDown = false;
+    QPoint mWasMouseDownPos;
+    bool mWasHistoryAdded = false;
+    uint32_t LastArrowAdded = 0;
+
 private:
     void createClipboardCommands();
     void createTransformCommands();

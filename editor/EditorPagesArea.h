@@ -19,9 +19,11 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSlider;
 class QTimer;
 class QWidget;
+class TFontsBox;
 class TFormEditor;
 class TImage32;
 class TImageButton;
@@ -156,7 +158,11 @@ public:
             *PanelShapeParams2 = nullptr, *PanelTitleShapeParams = nullptr;
     QLabel* LabelShape1 = nullptr;
     TsQzSpinEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
-    // text
+    // text (the window's builder places the font boxes, the text's scroll
+    // box and the video's start box with the pages' thumbnails)
+    TFontsBox *FontsBoxText = nullptr, *FontsBox3dText = nullptr;
+    QScrollArea* ScrollBoxText = nullptr;
+    QComboBox* ComboBoxVideoStart = nullptr;
     QComboBox *ComboBoxTextSize = nullptr, *ComboBoxTextGradient = nullptr;
     QPushButton *ButtonTextBold = nullptr, *ButtonTextItalic = nullptr, *ButtonTextAlign1 = nullptr,
                 *ButtonTextAlign2 = nullptr, *ButtonTextAlign3 = nullptr, *ButtonMaskText = nullptr,
@@ -208,7 +214,7 @@ private:
     void create3dTextPage();
     void createVideoPage();
     void createMaskButtons();
-    void createMenus();
+    void createPageMenus();
     void connectPageEvents();
 
     TFormEditor& W;

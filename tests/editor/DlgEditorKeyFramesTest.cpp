@@ -123,31 +123,31 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     // A typed time past the end lands just before the next key frame.
     e.mSelectedUpdate = 1;
     e.TimerOpenGLTimer();
-    e.ListBoxKeyFrames->setCurrentRow(1);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(1);
     photo->mKeyFrames.SetCurrent(1);
     e.KeyFrameArea.ShowEditKeyFrameTime();
-    ASSERT_TRUE(!e.EditKeyFrameTime->isHidden());
+    ASSERT_TRUE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
     EXPECT_EQ(e.KeyFrameArea.EditKeyFrame, photo->mKeyFrames.GetItems(1));
-    e.EditKeyFrameTime->setText(QStringLiteral("00:59.000"));
-    e.EditKeyFrameTime->setModified(true);
+    e.KeyFrameArea.EditKeyFrameTime->setText(QStringLiteral("00:59.000"));
+    e.KeyFrameArea.EditKeyFrameTime->setModified(true);
     e.KeyFrameArea.EditKeyFrameTimeKeyDown(Qt::Key_Return);
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
     EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
     EXPECT_EQ(e.KeyFrameArea.EditKeyFrame, nullptr);
     EXPECT_EQ(e.KeyFrameArea.LastEditKeyFrameTimeTop, -1);
     // Escape drops the typed time.
-    e.ListBoxKeyFrames->setCurrentRow(1);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(1);
     photo->mKeyFrames.SetCurrent(1);
     e.KeyFrameArea.ShowEditKeyFrameTime();
-    e.EditKeyFrameTime->setText(QStringLiteral("00:01.000"));
-    e.EditKeyFrameTime->setModified(true);
+    e.KeyFrameArea.EditKeyFrameTime->setText(QStringLiteral("00:01.000"));
+    e.KeyFrameArea.EditKeyFrameTime->setModified(true);
     e.KeyFrameArea.EditKeyFrameTimeKeyDown(Qt::Key_Escape);
     EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
     // The first key frame has no time edit.
-    e.ListBoxKeyFrames->setCurrentRow(0);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
     photo->mKeyFrames.SetCurrent(0);
     e.KeyFrameArea.ShowEditKeyFrameTime();
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
 
     // Lengthening 10 s to 20 s halves every fraction.
     const auto before = times(photo);
@@ -255,20 +255,20 @@ TEST_F(EditorKeyFrames, ResetAndDelete) {
     e.KeyFrameArea.AddKeyFrame(rect);
     e.KeyFrameArea.AddKeyFrame(rect);
     show(e, slide, rect);
-    ASSERT_EQ(e.ListBoxKeyFrames->count(), 3);
+    ASSERT_EQ(e.KeyFrameArea.ListBoxKeyFrames->count(), 3);
     // Row 0 is never deleted, though the question is asked and recorded.
-    e.ListBoxKeyFrames->setCurrentRow(0);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
     const int records = e.HistoryManager->Count();
     answers = {kYes};
     e.KeyFrameArea.ButtonDelKeyFrameClick();
     EXPECT_EQ(rect->mKeyFrames.Count(), 3);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     // The last row moves the selection up before it goes.
-    e.ListBoxKeyFrames->setCurrentRow(2);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(2);
     answers = {kYes};
     e.KeyFrameArea.ButtonDelKeyFrameClick();
     EXPECT_EQ(rect->mKeyFrames.Count(), 2);
-    EXPECT_EQ(e.ListBoxKeyFrames->currentRow(), 1);
+    EXPECT_EQ(e.KeyFrameArea.ListBoxKeyFrames->currentRow(), 1);
     // No keeps it.
     answers = {kNo};
     e.KeyFrameArea.ButtonDelKeyFrameClick();
@@ -535,13 +535,15 @@ TEST_F(EditorKeyFrames, ToolState) {
     e.KeyFrameArea.AddKeyFrame(a);
     show(e, slide, a);
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    e.ListBoxKeyFrames->setCurrentRow(0);
-    const QRect row0 = e.ListBoxKeyFrames->visualItemRect(e.ListBoxKeyFrames->item(0));
-    QCursor::setPos(e.ListBoxKeyFrames->viewport()->mapToGlobal(QPoint(row0.right() - 10, row0.center().y())));
-    e.KeyFrameArea.ListBoxKeyFramesClick(e.ListBoxKeyFrames);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
+    const QRect row0 =
+        e.KeyFrameArea.ListBoxKeyFrames->visualItemRect(e.KeyFrameArea.ListBoxKeyFrames->item(0));
+    QCursor::setPos(e.KeyFrameArea.ListBoxKeyFrames->viewport()->mapToGlobal(
+        QPoint(row0.right() - 10, row0.center().y())));
+    e.KeyFrameArea.ListBoxKeyFramesClick(e.KeyFrameArea.ListBoxKeyFrames);
     e.RenderThread->renderOneFrameAndWait(); // the frame at the new time picks the key frame
     EXPECT_EQ(a->mKeyFrames.getSelection(), 0);
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
 }
 
 TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
@@ -566,7 +568,8 @@ TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
         if (photo->mKeyFrames.Count() > 4) {
             e.mSelectedUpdate = 1;
             e.TimerOpenGLTimer(); // the list shows the key frames
-            e.ListBoxKeyFrames->setCurrentRow(1 + i % (e.ListBoxKeyFrames->count() - 1));
+            e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(
+                1 + i % (e.KeyFrameArea.ListBoxKeyFrames->count() - 1));
             answers = {kYes};
             e.KeyFrameArea.ButtonDelKeyFrameClick();
         }

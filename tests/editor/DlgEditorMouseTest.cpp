@@ -150,7 +150,7 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     settle();
     const int start = records();
     e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, press);
-    EXPECT_TRUE(e.mWasMouseDown);
+    EXPECT_TRUE(e.MouseArea.mWasMouseDown);
     EXPECT_EQ(records(), start) << "the press alone records nothing";
     EXPECT_TRUE(asked.isEmpty());
     e.MouseArea.PanelPlayerMouseMove(press + QPoint(50, 0));
@@ -160,7 +160,7 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     ASSERT_TRUE(nextFrame());
     ASSERT_TRUE(nextFrame());
     e.MouseArea.PanelPlayerMouseUp(Qt::LeftButton, press + QPoint(100, 0));
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     EXPECT_TRUE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); })) << "the release stops the thread";
     redraw();
@@ -212,11 +212,11 @@ TEST_F(EditorMouse, ThePanelsOwnMouseEventsReachTheHandlers) {
     EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor);
     const int start = records();
     QTest::mousePress(e.PanelPlayer, Qt::LeftButton, {}, inside);
-    EXPECT_TRUE(e.mWasMouseDown);
+    EXPECT_TRUE(e.MouseArea.mWasMouseDown);
     QTest::mouseMove(e.PanelPlayer, inside + QPoint(40, 0));
     EXPECT_EQ(records(), start + 1);
     QTest::mouseRelease(e.PanelPlayer, Qt::LeftButton, {}, inside + QPoint(40, 0));
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1);
 }
@@ -233,7 +233,7 @@ TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
     e.ButtonPlayClick(e.ButtonPlay);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(slide()->getSelected(), -1);
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     (void)photo;
 }
 
@@ -248,7 +248,7 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     ASSERT_EQ(asked, QStringList{QStringLiteral("Добавить ключевой кадр для данного времени?")});
     EXPECT_EQ(slide()->getSelected(), indexOf(photo)) << "No selects the layer";
     EXPECT_EQ(e.mSelectedUpdate, 1);
-    EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown) << "the question ends the press";
     EXPECT_FALSE(e.IsModified);
     EXPECT_EQ(photo->mKeyFrames.Count(), 1);
     EXPECT_NEAR(clockTime(), 0.0, 1e-6) << "No goes to the nearest key frame";
@@ -262,7 +262,7 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     EXPECT_TRUE(e.IsModified);
     ASSERT_EQ(photo->mKeyFrames.Count(), 2) << "Yes adds a key frame";
     EXPECT_NEAR(photo->mKeyFrames.GetItems(1)->time, 0.5, 0.02) << "at the press's time";
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
 }
 
 TEST_F(EditorMouse, ArrowKeysNudgeByAFixedStepWithAtMostOneSnapshotPerFourSeconds) {

@@ -179,11 +179,11 @@ TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
 
     // "После окончания перехода" on the first slide: no transition before it.
     video->mBegin = 3;
-    e.ComboBoxVideoStart->setCurrentIndex(1);
+    e.PagesArea.ComboBoxVideoStart->setCurrentIndex(1);
     e.PagesArea.ComponentsToVideo();
     EXPECT_EQ(video->BeginPositionMode, 1);
     EXPECT_FLOAT_EQ(video->mBegin, 0.0f);
-    e.ComboBoxVideoStart->setCurrentIndex(2);
+    e.PagesArea.ComboBoxVideoStart->setCurrentIndex(2);
     e.PagesArea.EditVideoStart->setText(QStringLiteral("2.5 сек."));
     e.PagesArea.ComponentsToVideo();
     EXPECT_FLOAT_EQ(video->mBegin, 2.5f);

@@ -259,7 +259,7 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         const QPoint inShot = e.PanelPlayer->mapTo(&e, first.NewPlace);
         EXPECT_LT(colourDistance(shot.pixelColor(inShot), first.Rectangle), 40) << "the preview shows the rectangle";
         for (const QWidget* part : {static_cast<const QWidget*>(e.LayerListArea.ListBoxLayers),
-                                    static_cast<const QWidget*>(e.KeyFrameBrowser)}) {
+                                    static_cast<const QWidget*>(e.KeyFrameArea.KeyFrameBrowser)}) {
             ASSERT_NE(part, nullptr);
             EXPECT_TRUE(part->isVisible()) << qPrintable(part->objectName());
             EXPECT_GT(distinctColours(shot, rectIn(&e, part)), 8) << qPrintable(part->objectName()) << " looks empty";
