@@ -352,8 +352,7 @@ void TEditorKeyFrameArea::EditShape1Change(QObject* Sender) {
         }
         spin->Edit()->setCursorPosition(int(normal.size()) - 1);
     }
-    auto* track = W.findChild<QAbstractSlider*>(
-        named(Sender, "EditShape1") ? QStringLiteral("TrackBarShape1") : QStringLiteral("TrackBarShape2"));
+    QSlider* track = named(Sender, "EditShape1") ? W.PagesArea.TrackBarShape1 : W.PagesArea.TrackBarShape2;
     if (track) {
         W.UpdatingShape = true;
         track->setValue(spin->Value());
@@ -420,13 +419,13 @@ void TEditorKeyFrameArea::EditDurationSlideChange() {
 
 void TEditorKeyFrameArea::ButtonVideoSpeedClick() {
     if (W.UpdatingVideo) return;
-    if (auto* track = W.findChild<QAbstractSlider*>(QStringLiteral("TrackBarVideoSpeed"))) track->setValue(0);
+    if (QSlider* track = W.PagesArea.TrackBarVideoSpeed) track->setValue(0);
 }
 
 void TEditorKeyFrameArea::ButtonVideoVolumeMuteClick() {
     if (W.UpdatingVideo) return;
-    auto* track = W.findChild<QAbstractSlider*>(QStringLiteral("TrackBarVideoVolume"));
-    QObject* button = W.findChild<QObject*>(QStringLiteral("ButtonVideoVolumeMute"));
+    QSlider* track = W.PagesArea.TrackBarVideoVolume;
+    QObject* button = W.PagesArea.ButtonVideoVolumeMute;
     if (!track) return;
     if (track->value() > track->minimum()) {
         track->setValue(track->minimum());
@@ -454,11 +453,10 @@ void kfHoverButton(QWidget* Picture, QWidget* Button) {
 
 void TEditorKeyFrameArea::ButtonClearFrames1MouseLeave(QObject* Sender) {
     (void)Sender;
-    kfHoverButton(W.findChild<QWidget*>(QStringLiteral("Image32PhotoFrames")),
-                  W.findChild<QWidget*>(QStringLiteral("ButtonClearFrames1")));
+    kfHoverButton(W.PagesArea.Image32PhotoFrames, W.PagesArea.ButtonClearFrames1);
 }
 
 void TEditorKeyFrameArea::ImageMask32Photo2MouseLeave(QObject* Sender) {
     (void)Sender;
-    kfHoverButton(W.ImageMask32Photo2, W.findChild<QWidget*>(QStringLiteral("ButtonMaskClearPhoto2")));
+    kfHoverButton(W.ImageMask32Photo2, W.PagesArea.ButtonMaskClearPhoto2);
 }

@@ -257,8 +257,8 @@ void TEditorMouseArea::ButtonCameraAngle1Click(QObject* Sender) {
 
 void TEditorMouseArea::ButtonShadow1Click(QObject* Sender) {
     if (W.UpdatingKeyFrame || !Sender) return;
-    QObject* vertical = W.findChild<QObject*>(QStringLiteral("ButtonShadow1"));
-    QObject* horizontal = W.findChild<QObject*>(QStringLiteral("ButtonShadow3"));
+    QObject* vertical = W.KeyFrameArea.ButtonShadow1;
+    QObject* horizontal = W.KeyFrameArea.ButtonShadow3;
     if (!vertical || !horizontal) return;
     const QString name = Sender->objectName();
     if (name == QLatin1String("ButtonShadow1"))
