@@ -19,13 +19,13 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QScrollArea;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QWidget;
 class TFormEditor;
-class TKeyFrameBrowser;
 class TKeyFrame;
+class TKeyFrameBrowser;
 class TLayer;
 class TsQzDecimalSpinEdit;
 
