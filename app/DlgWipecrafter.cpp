@@ -460,6 +460,12 @@ void TFormWipecrafter::ButtonDoubleClick() {
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    // As for delete: a transition folder that is a link is not the user's
+    // transition, and copying it would copy whatever it points to.
+    if (QFileInfo(folder).isSymLink()) {
+        TransitionsMessageBox(MSG_ERR_COPY_TRANSITION, MB_ICONINFORMATION);
+        return;
+    }
     QString name;
     const auto check = [this](const QString& text) { return CheckSaveTemplate(this, text); };
     if (!WipecrafterHooks().AskName ||

@@ -21,6 +21,7 @@
 #include "TemplateInfo.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
 #include <QBuffer>
@@ -123,6 +124,10 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
                       const TLayerClassRow* row, int32_t group, const QString& replacement) {
     TProjectFile& pf = c.ProjectFile;
     QString texture = CachedDataString(l.mTextureId);
+    // A photo read only for its data (no texture) still names its picture.
+    if (const auto* photo = dynamic_cast<const TVeyLayerImage*>(&l);
+        texture.isEmpty() && photo && !photo->EffectsAndCropData->FileName.isEmpty())
+        texture = photo->EffectsAndCropData->SaveToString();
     // The placeholder put in is stored in the form of the other names, never
     // as this machine's absolute path.
     if (!replacement.isEmpty()) texture = ReplacedTexture(texture, replacement);

@@ -119,13 +119,13 @@ void TFormEditor::FormShow() {
     TimerOpenGL->start();
     logInfo(QStringLiteral("FormShow Updates 2"));
     BackgroundToComponents();
-    UpdateKeyFrameBrowser();
-    UpdateCameraModeControls(true);
+    KeyFrameArea.UpdateKeyFrameBrowser();
+    KeyFrameArea.UpdateCameraModeControls(true);
     IsModified = false;
     showSlideIndex();
     logInfo(QStringLiteral("DlgEditor - FormShowEnd"));
-    UpdatePreviewLayersState();
-    UpdateButtonsState();
+    LayerListArea.UpdatePreviewLayersState();
+    KeyFrameArea.UpdateButtonsState();
 }
 
 bool TFormEditor::FormCloseQuery(int& ModalResult) {
@@ -138,7 +138,7 @@ bool TFormEditor::FormCloseQuery(int& ModalResult) {
                                                     : MSG_QUE_SAVE_SLIDE_TEMPLATE;
     switch (MessageBox(question, 35)) {
     case 6: // Yes: a save that was written closes the window itself
-        ButtonSaveClick();
+        SaveArea.ButtonSaveClick();
         return false;
     case 7: // No
         return true;
@@ -191,7 +191,7 @@ void TFormEditor::FormHide() {
     FSink.reset();
     if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
     ContextTimers[1].reset();
-    FreeLayerFrames();
+    AddArea.FreeLayerFrames();
     FHiding = false;
 }
 

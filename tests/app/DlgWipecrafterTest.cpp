@@ -192,6 +192,50 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
     EXPECT_EQ(host.end(), 0);
 }
 
+// Like delete, duplicate takes nothing a link points to: a transition folder
+// that is a link is refused, and links inside a transition are not copied.
+TEST_F(WipecrafterWindow, DuplicateFollowsNoLink) {
+    wctest::TempDir outside;
+    const QString secret = outside.file(QStringLiteral("secret.jpg"));
+    writeFile(secret, "secret");
+    writeFile(outside.file(QStringLiteral("Folder/Template.tmpfs")));
+    writeFile(outside.file(QStringLiteral("Folder/secret.jpg")), "secret");
+    makeUserTransition(QStringLiteral("Wave"));
+    const QString wave = UserTransitionsPath() + QStringLiteral("Wave/");
+    ASSERT_TRUE(QFile::link(secret, wave + QStringLiteral("0.jpg")));
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), wave + QStringLiteral("Sub")));
+    makeUserTransition(QStringLiteral("Linked"));
+    const QString linked = UserTransitionsPath() + QStringLiteral("Linked");
+    ASSERT_TRUE(QFile::copy(linked + QStringLiteral("/Preview.jpg"),
+                            outside.file(QStringLiteral("Folder/Preview.jpg"))));
+    ASSERT_TRUE(QDir(linked).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), linked));
+    auto form = makeForm();
+    WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
+                                    const std::function<bool(const QString&)>&, QString& name) {
+        name = proposed;
+        return 1;
+    };
+    const auto indexOf = [&](const QString& caption) {
+        for (int i = 0; i < form->BrowserTransitions->Count(); ++i)
+            if (form->BrowserTransitions->Item(i).Caption == caption) return i;
+        return -1;
+    };
+    const int linkedIndex = indexOf(QStringLiteral("Linked"));
+    ASSERT_GE(linkedIndex, 0);
+    form->BrowserTransitions->SetSelectedIndex(linkedIndex);
+    form->ButtonDoubleClick();
+    EXPECT_FALSE(QFileInfo::exists(UserTransitionsPath() + QStringLiteral("Linked - копия")));
+    EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
+    form->BrowserTransitions->SetSelectedIndex(indexOf(QStringLiteral("Wave")));
+    form->ButtonDoubleClick();
+    const QString copy = UserTransitionsPath() + QStringLiteral("Wave - копия/");
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("Template.tmpfs")).isFile());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("Preview.jpg")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("0.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("Sub")));
+}
+
 TEST_F(WipecrafterWindow, HandleFromTheCommandLineFallsBackToTheSharedKey) {
     HostStandIn host;
     ASSERT_GT(host.handle, 32);

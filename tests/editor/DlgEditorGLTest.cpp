@@ -332,7 +332,7 @@ TEST_F(EditorTick, UndoAndRedoWhilePlayingAlwaysListAWholeSlide) {
         if (!e.IsPlaying()) e.ButtonPlayClick(e.ButtonPlay);
         e.mWasCreate = 1;
         e.TimerOpenGLTimer();
-        ASSERT_EQ(e.ListBoxLayers->count(), listed()) << "step " << i;
+        ASSERT_EQ(e.LayerListArea.ListBoxLayers->count(), listed()) << "step " << i;
         QCoreApplication::processEvents();
     }
     EXPECT_GT(e.LayerListsFilled, 200);

@@ -600,6 +600,42 @@ void readerSeeds(const QString& scratch) {
     SlideContainer.reset();
 }
 
+// Slide templates whose photo and fill name files outside the template's
+// folder in every stored form: the planted secret beside it, /etc/passwd
+// absolute, in this system's stored form and by climbing.
+void templateEditSeeds(const QString& scratch) {
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    const QString templ = scratch + QStringLiteral("/Template.tmpfs");
+    int n = 0;
+    for (const char* name : {"..\\secret.png", "../secret.png", "/etc/passwd", "\\etc\\passwd",
+                             "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd",
+                             "%AppDataPath%\\..\\..\\..\\..\\secret.png", "C:\\Users\\me\\secret.png"}) {
+        TSlide slide;
+        auto photo = std::make_unique<TVeyLayerImage>();
+        photo->EffectsAndCropData->FileName = QString::fromLatin1(name);
+        photo->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        slide.Add(std::move(photo));
+        auto fill = std::make_unique<TVeyLayerBackground>();
+        fill->BackgroundData->TextureFile = QString::fromLatin1(name);
+        fill->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        slide.Add(std::move(fill));
+        TProjectFile file;
+        file.SetFileName(templ);
+        file.OpenFile(false);
+        TElementDocXML* root = file.AddElementXML(kTemplateRoot);
+        SaveSlideToXML(0, &slide, &file, root, false, false, nullptr, nullptr, false, false, false, false);
+        file.FlushXML();
+        file.CloseFile();
+        for (const uint8_t choice : {1, 0, 3})
+            put("template_edit", QStringLiteral("outside-%1-%2.tmpfs").arg(n).arg(choice),
+                prefixed({choice}, fileBytes(templ)));
+        ++n;
+    }
+    SlideContainer.reset();
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -658,5 +694,6 @@ int main(int argc, char** argv) {
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
+    templateEditSeeds(scratch);
     return 0;
 }
