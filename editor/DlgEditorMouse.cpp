@@ -168,8 +168,8 @@ void TEditorMouseArea::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         if (const TSlidesAnimation* box = SlideContainer->mSlideAnimation[1].get())
-            picked =
-                slide->GetLayerAtPos(box->mBox, x - W.RenderThread->mX.load(), y - W.RenderThread->mY.load());
+            picked = slide->GetLayerAtPos(box->mBox, box->mScreenWidth.load(), box->mScreenHeight.load(),
+                                          x - W.RenderThread->mX.load(), y - W.RenderThread->mY.load());
     }
     if (h <= 1 && picked && !picked->mKeyFrames.GetCurrent()) {
         const bool yes = W.MessageBox(MSG_QUE_ADD_KEYFRAME,

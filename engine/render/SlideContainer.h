@@ -159,6 +159,8 @@ public:
     // The previous slide of a context, -1 before its first frame.
     int32_t PreviousRenderNum(int32_t aGpuNum) const;
     // Locks; the viewport inside the window for that context and every slide.
+    // The two contexts share the slides, which hold one size: each context's
+    // frame sizes them for its own viewport again when the other one drew last.
     void resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight,
                 int32_t aWindowWidth, int32_t aWindowHeight);
     // Whether the video layers of the drawn slide show the frame they asked for.
@@ -235,6 +237,14 @@ public:
     std::array<std::unique_ptr<TSlidesAnimation>, 2> mSlideAnimation;
 
 private:
+    struct TContextViewport {
+        bool Known = false;
+        int32_t X = 0, Y = 0, Width = 0, Height = 0, WindowWidth = 0, WindowHeight = 0;
+    };
+    std::array<TContextViewport, 2> mContextViewport;
+    int32_t mSlidesSizedFor = -1; // the context whose viewport the slides hold, under the scene lock
+    void sizeSlidesFor(int32_t aGpuNum);
+
     // The slide the editing operations act on, nullptr when out of range.
     TSlide* selected() const;
     // The slide layer edited in layer-slide edit mode, nullptr otherwise.

@@ -105,6 +105,8 @@ int32_t TSlideContainer::updateRenderSlide(int32_t aGpuNum, double aTime, bool a
 bool TSlideContainer::render(int32_t aGpuNum, void* aHdc, double aTime, int32_t) {
     if (aGpuNum != 0 && aGpuNum != 1) return false;
     RenderGuard guard(mLock);
+    // The hidden host preview and the slide editor draw the same slides.
+    if (mSlidesSizedFor != aGpuNum) sizeSlidesFor(aGpuNum);
     struct ErrorOnExit {
         uint32_t& error;
         ~ErrorOnExit() { error = glGetError(); }
@@ -226,8 +228,16 @@ void TSlideContainer::resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aW
     sa.mScreenY = aY;
     mFirstRender = 1;
     mWasResize = 1;
+    mContextViewport[size_t(aGpuNum)] = {true, aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight};
+    sizeSlidesFor(aGpuNum);
+}
+
+void TSlideContainer::sizeSlidesFor(int32_t aGpuNum) {
+    const TContextViewport& v = mContextViewport[size_t(aGpuNum)];
+    if (!v.Known) return;
+    mSlidesSizedFor = aGpuNum;
     for (TSlide* s : mSlides)
-        s->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
+        s->resize(v.X, v.Y, v.Width, v.Height, v.WindowWidth, v.WindowHeight);
 }
 
 bool TSlideContainer::ReadySlideForSaveCurrentFrame(int32_t mGpuNum) {

@@ -251,13 +251,14 @@ void TSlideRender::SelectLayer(int32_t aGpuNum) {
     mSelectedItem = IndexOf(picked);
 }
 
-TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double x, double y) {
+TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x,
+                                    double y) {
     TLayer* hit = nullptr;
     for (TLayer* l : Layers()) {
         if (!l->Visible || isNamed(l, "background") || isNamed(l, "ramka") || isNamed(l, "snow")) continue;
         const TFloatRect r = l->GetCurrentPosition(screenBox);
-        const double left = r.Left * mScreenWidth.load(), right = r.Right * mScreenWidth.load();
-        const double top = r.Top * mScreenHeight.load(), bottom = r.Bottom * mScreenHeight.load();
+        const double left = r.Left * ScreenWidth, right = r.Right * ScreenWidth;
+        const double top = r.Top * ScreenHeight, bottom = r.Bottom * ScreenHeight;
         const double cx = left + l->mCenterPosX * (right - left), cy = top + l->mCenterPosY * (bottom - top);
         const double a = -l->GetKeyFrameValue(KeyFrameValueAngleOXY) * kDegToRad;
         const double dx = x - cx, dy = y - cy;
