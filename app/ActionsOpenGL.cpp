@@ -17,6 +17,7 @@
 #include "PanelEngine3D.h"
 #include "PanelFrameSink.h"
 #include "PosBar.h"
+#include "ProjectHost.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
 #include "RenderSink.h"
@@ -41,6 +42,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -653,9 +655,7 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
     }
     record.reset();
     guarded([&] { SlideContainer->UpdatePathList(); });
-    guarded([&] {
-        if (Links.UpdateTime) Links.UpdateTime();
-    });
+    guarded([&] { ProjectHost::UpdateTime(); });
     CheckEmptyTempFiles();
 }
 

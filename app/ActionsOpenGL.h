@@ -50,7 +50,6 @@ public:
     struct TLinks {
         // Storyboard: only the empty placeholder slide; frame durations from the slides.
         std::function<bool()> FirstSlideEmpty;
-        std::function<void()> UpdateTime;
         // Project: its file (empty when never saved), the modified flag, the undo items.
         std::function<QString()> ProjectFileName;
         std::function<void()> SetModified;

@@ -93,24 +93,6 @@ TActionsProject::TActionsProject() {
     StartDetached = [](const QString& Program, const QStringList& Arguments, const QString& WorkingFolder) {
         return QProcess::startDetached(Program, Arguments, WorkingFolder);
     };
-    Prompts.MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };
-    Prompts.OpenProjectFile = [] {
-        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
-        if (!dialog) return QString();
-        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-        return dialog->selectedFiles().first();
-    };
-    Prompts.SaveProjectFile = [](const QString& Proposed) {
-        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
-        if (!dialog) return QString();
-        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
-        dialog->setDefaultSuffix(QStringLiteral("qvxp"));
-        dialog->selectFile(Proposed);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-        return dialog->selectedFiles().first();
-    };
     makeHostItems();
     createHistory();
 }

@@ -386,7 +386,6 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
     gl->Links.ShowHistory = [&] { return &history; };
     QStringList calls;
     gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
-    gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
     for (int result : {0, 1}) {
         SCOPED_TRACE(result);
         calls.clear();
@@ -405,8 +404,7 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         };
         gl->ShowEditor(true);
         EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
-        const QStringList expected =
-            result == 1 ? QStringList{"modified", "update time"} : QStringList{"update time"};
+        const QStringList expected = result == 1 ? QStringList{"modified"} : QStringList{};
         EXPECT_EQ(calls, expected);
         // Only a confirmed edit leaves its undo step.
         EXPECT_EQ(history.Count(), result);

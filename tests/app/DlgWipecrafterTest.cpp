@@ -5,6 +5,7 @@
 // (screenshots, also as real X windows under the xvfb label).
 #include "DlgWipecrafter.h"
 
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
@@ -62,8 +63,10 @@ protected:
         clearProgramKey();
         DeleteHostWindowHandle();
         WipecrafterHooks().Arguments = [this] { return arguments; };
-        WipecrafterHooks().EditTemplate = [this](QObject* sender, bool) {
-            editSenders << sender->objectName();
+        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, bool) {
+            const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
+                                   "BrowserTemplates", "Other"};
+            editSenders << QLatin1String(names[int(which)]);
             return editResult;
         };
         WipecrafterHooks().EditorAvailable = [] { return true; };
@@ -149,8 +152,8 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     form->ButtonNewClick();
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonEditClick();
-    EXPECT_EQ(editSenders, (QStringList{"ButtonNewTransition", "ButtonEditTransition", "ButtonNewTransition",
-                                        "ButtonEditTransition"}));
+    EXPECT_EQ(editSenders,
+              (QStringList{"NewTransition", "EditTransition", "NewTransition", "EditTransition"}));
     WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
                                     const std::function<bool(const QString&)>& check, QString& name) {
         name = proposed;
@@ -295,7 +298,7 @@ TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
         editSenders.clear();
         auto form = makeForm();
         form->TimerOnActivateTimer();
-        EXPECT_EQ(editSenders, c.edits ? QStringList{"ButtonEditTransitionFromParams"} : QStringList())
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams"} : QStringList())
             << qPrintable(c.args.join(QLatin1Char(' ')));
     }
 }

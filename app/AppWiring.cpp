@@ -1,0 +1,492 @@
+#include "AppWiring.h"
+
+#include "ActionsOpenGL.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
+#include "ActionsTrackingVey.h"
+#include "ActionsTransitions.h"
+#include "DlgGalleryBase.h"
+#include "DlgWipecrafter.h"
+#include "EditorLauncher.h"
+#include "FileDialogFilter.h"
+#include "HostWindowLink.h"
+#include "ImageScrollBar.h"
+#include "MainForm.h"
+#include "PosBar.h"
+#include "ProjectHost.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideShowSettings.h"
+#include "TThumbnailGrid.h"
+#include "TimeLineV21.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QFileDialog>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- binding and the unbound calls ---------------------------------------------------
+
+struct TWiring {
+    // Names of the slots left unbound, and of those already logged.
+    QSet<QString> Unbound;
+    QSet<QString> Reported;
+    // Empties every slot WireHostWindow filled, in UnwireHostWindow.
+    std::vector<std::function<void()>> Undo;
+};
+
+TWiring& wiring() {
+    static TWiring w;
+    return w;
+}
+
+// Binds Slot to Call unless it is bound already (a test answering it).
+template <class Sig, class Call> void bind(std::function<Sig>& Slot, Call&& Fn) {
+    if (Slot) return;
+    Slot = std::forward<Call>(Fn);
+    wiring().Undo.push_back([&Slot] { Slot = nullptr; });
+}
+
+// The answer of a slot nothing answers yet: the empty value, said once.
+template <class R, class... A> std::function<R(A...)> unboundCall(const std::function<R(A...)>&, const char* Name) {
+    wiring().Unbound.insert(QLatin1String(Name));
+    return [Name](A...) -> R {
+        ReportUnbound(Name);
+        return R();
+    };
+}
+template <class Sig> void unbound(std::function<Sig>& Slot, const char* Name) {
+    bind(Slot, unboundCall(Slot, Name));
+}
+
+// Every slot of a struct is either bound or named unbound below; a slot added
+// to one of them changes its size and stops the build here until it is.
+template <class T> constexpr bool slotCount(size_t Count) {
+    return sizeof(T) == Count * sizeof(std::function<void()>);
+}
+static_assert(slotCount<TMainForm::TStandIns>(19), "a stand-in was added or removed: wire it below");
+static_assert(slotCount<TActionsOpenGL::TLinks>(22), "a preview link was added or removed: wire it below");
+static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
+static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
+static_assert(slotCount<TProjectPrompts>(6), "a project prompt was added or removed: wire it below");
+
+TActionsOpenGL* preview() {
+    return MainForm ? MainForm->ActionsOpenGL : nullptr;
+}
+TActionsProject* project() {
+    return MainForm ? MainForm->ActionsProject : nullptr;
+}
+TActionsStoryBoard* board() {
+    return MainForm ? MainForm->ActionsStoryBoard : nullptr;
+}
+TActionsTransitions* transitions() {
+    return MainForm ? MainForm->ActionsTransitions : nullptr;
+}
+TTimeLineV21* line() {
+    return MainForm ? MainForm->TimeLine : nullptr;
+}
+
+// ---- the host window as the layers below see it ------------------------------------------
+
+class TAppHostLink : public THostWindowLink {
+public:
+    // ---- storyboard controller ----
+    bool FirstSlideEmpty() const override { return board() && board()->FirstSlideEmpty; }
+    void SetFirstSlideEmpty(bool Value) override {
+        if (board()) board()->FirstSlideEmpty = Value;
+    }
+    void UpdateAttachSlides(bool Full) override {
+        if (board()) board()->UpdateAttachSlides(Full);
+    }
+    void UpdateRatio() override {
+        if (board()) board()->UpdateRatio();
+    }
+
+    // ---- timeline ----
+    int TimeLineFrameCount() const override { return line() ? line()->FrameList().Count() : 0; }
+    bool TimeLineFrameSelected(int Index) const override {
+        const TFrame* frame = line() ? line()->FrameList().GetFrame(Index) : nullptr;
+        return frame && frame->Select();
+    }
+    void SetTimeLineFrameSelectedSilently(int Index, bool Value) override {
+        TFrame* frame = line() ? line()->FrameList().GetFrame(Index) : nullptr;
+        if (!frame) return;
+        const auto handler = std::move(frame->OnSelect);
+        frame->OnSelect = nullptr;
+        frame->SetSelect(Value);
+        frame->OnSelect = handler;
+    }
+    uint32_t TimeLineFrameIndex() const override { return line() ? uint32_t(line()->FrameIndex()) : uint32_t(-1); }
+    void SetTimeLineFrameIndex(uint32_t Index) override {
+        if (line()) line()->SetFrameIndex(int32_t(Index));
+    }
+    int32_t TimeLineTrackIndex() const override { return line() ? line()->TrackIndex() : -1; }
+    int32_t TimeLineRecordIndex() const override { return line() ? line()->RecordIndex() : -1; }
+    void TimeLineSelectMusic(int32_t Index) override {
+        if (line()) line()->SelectMusic(Index);
+    }
+    void TimeLineSelectRecord(int32_t Index) override {
+        if (line()) line()->SelectRecord(Index);
+    }
+    void TimeLineDeselectAll(int32_t IgnoreIndex) override {
+        if (!line()) return;
+        line()->DeselectAll(IgnoreIndex);
+        if (IgnoreIndex < 0) line()->SetFrameIndex(-1);
+    }
+    int32_t TimeLineScrollPosition() const override {
+        return line() && line()->ScrollBar() ? line()->ScrollBar()->Position() : 0;
+    }
+    int32_t TimeLineScrollMax() const override { return line() && line()->ScrollBar() ? line()->ScrollBar()->Max() : 0; }
+    void SetTimeLineScrollPosition(int32_t Position) override {
+        if (line() && line()->ScrollBar()) line()->ScrollBar()->SetPosition(Position);
+    }
+    uint32_t StoryBoardRatioX() const override { return line() ? uint32_t(line()->StoryBoardRatio().x()) : 16; }
+    uint32_t StoryBoardRatioY() const override { return line() ? uint32_t(line()->StoryBoardRatio().y()) : 9; }
+    void SetStoryBoardRatioX(uint32_t Value) override {
+        if (line()) line()->SetStoryBoardRatioX(int(Value));
+    }
+    void SetStoryBoardRatioY(uint32_t Value) override {
+        if (line()) line()->SetStoryBoardRatioY(int(Value));
+    }
+    void SetTimeLineTimePosition(int64_t Milliseconds) override {
+        if (board()) board()->TimePositionMs = Milliseconds;
+    }
+    void InvalidateTimeLine() override {
+        if (line()) line()->InvalidateComponent(false);
+    }
+    TTrackList* TimeLineTracks() const override { return &MainForm->TimeLine->TrackList(); }
+    TTrackList* TimeLineRecords() const override { return &MainForm->TimeLine->RecordsTrackList(); }
+
+    // ---- position bar ----
+    int64_t TrackBarMin() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Min() : 0; }
+    int64_t TrackBarMax() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Max() : 0; }
+    void SetTrackBarPosition(int64_t Position) override {
+        if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(Position);
+    }
+
+    // ---- project ----
+    TSlideShowSettings* ProjectSettings() const override { return MainForm->ActionsProject->Settings.get(); }
+    void UpdateProportions() override {
+        if (project()) project()->UpdateProportions();
+    }
+
+    // ---- refreshes ----
+    void SetUpdateSlides() override { ProjectHost::SetUpdateSlides(); }
+    void UpdateBrowserAddedImage() override { PageRefreshes().BrowserUpdateAddedImage(); }
+    void UpdateBrowserButtons() override { PageRefreshes().BrowserUpdateButtons(); }
+    void ShowClearPreview() override { PageRefreshes().BrowserClearImagePreview(); }
+    void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
+    void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
+    void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
+
+    // ---- templates and the slide editor ----
+    TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {
+        return board() ? board()->NewSlide(InsertIndex, EditTemplateMode, DefaultAnimation) : nullptr;
+    }
+    bool DeleteSlide(int Index) override { return board() && board()->DeleteSlide(Index); }
+    bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) override {
+        return board() && board()->SeekToSlide(Slide, FromStoryBoard, SeekToEffect, ChangeTimeLine);
+    }
+    void UpdateTime() override { ProjectHost::UpdateTime(); }
+    void AddFrameForPastedSlide(TSlide* Slide) override {
+        if (!Slide || !board() || !SlideContainer) return;
+        // A mask or brush transition the catalogue does not know gets one of
+        // group 3 instead.
+        const TSlideAnimation kind = Slide->mAnimation;
+        if (kind == saGradientMask || (kind >= saBrushVersion1 && kind <= saBrushVersion4)) {
+            int group = -1, index = -1;
+            TransitionCatalogue().FindGroupTransition(0, Slide, group, index);
+            if (group < 0) TransitionCatalogue().SetRandomTransition(Slide, 3);
+        }
+        board()->UpdateAttachSlides(false);
+        const int frame = SlideContainer->IndexOf(Slide);
+        if (line() && frame >= 0 && frame < line()->FrameList().Count()) {
+            TimeLineDeselectAll(-1);
+            SetTimeLineFrameSelectedSilently(frame, true);
+            line()->SetFrameIndex(frame);
+        }
+        Slide->Modified = true;
+        SetIsModified(true);
+    }
+    void ApplyDefaultAnimation(TSlide* Slide) override {
+        if (project()) project()->ApplyDefaultAnimation(Slide);
+    }
+    bool IsModified() const override { return project() && project()->IsModified; }
+    void SetIsModified(bool Value) override {
+        if (project()) project()->IsModified = Value;
+    }
+    THistorySlideShowManager* HistoryManager() const override {
+        return project() ? project()->HistoryManager.get() : nullptr;
+    }
+    void PrepareEditor() override {
+        if (TActionsOpenGL* p = preview()) p->PrepareEditor();
+    }
+    void StartRender() override {
+        if (TActionsOpenGL* p = preview()) p->StartRender(0, false, false);
+    }
+    void StopRender() override { ProjectHost::StopRender(); }
+    void RenderOneFrameAndWait() override { ProjectHost::RenderOneFrameAndWait(); }
+    void UpdatePreviewSlides(bool ShowDialog) override {
+        if (project()) project()->UpdatePreviewSlides(ShowDialog);
+    }
+    void HideImagePreview() override { PageRefreshes().BrowserHideImagePreview(); }
+    // The transition selected in the transition editor window's list.
+    QString SelectedTransitionFileName() const override {
+        if (!transitions()) return QString();
+        return transitions()->GetTransitionFileName(FormWipecrafter ? FormWipecrafter->BrowserTransitions
+                                                                    : MainForm->BrowserTransitions);
+    }
+    void ShowTemplatesPage(const QString& CategoryId) override {
+        if (!MainForm || !MainForm->PageTemplates) return;
+        MainForm->SetActivePage(MainForm->PageControlMain->indexOf(MainForm->PageTemplates));
+        MainForm->PageControlMainChange();
+        if (MainForm->ActionsTitles && MainForm->ActionsTitles->SelectCategory)
+            MainForm->ActionsTitles->SelectCategory(CategoryId);
+    }
+
+    // ---- the slide editor's own preview ----
+    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
+        if (TActionsOpenGL* p = preview()) p->StartRender(GpuNum, Restore, false);
+    }
+    void SaveCurrentSlideForEditor() override {
+        if (TActionsOpenGL* p = preview()) p->SaveCurrentSlideForEditor();
+    }
+    void StartSaveFrame(TRenderThread* Thread, const QString& Time) override {
+        if (TActionsOpenGL* p = preview()) p->StartSaveFrame(Thread, Time);
+    }
+    // The show's music goes through the preview's own links, the one route
+    // to the music controller.
+    void MusicPlay(int64_t Milliseconds) override {
+        if (TActionsOpenGL* p = preview()) {
+            p->Links.MusicPrepare(Milliseconds);
+            p->Links.MusicPlay();
+        }
+    }
+    void MusicPause() override {
+        if (TActionsOpenGL* p = preview()) p->Links.MusicPause();
+    }
+    void FillVolumeMapAll() override {
+        if (TActionsOpenGL* p = preview()) p->Links.FillVolumeMapAll();
+    }
+    QWidget* MainWindow() const override { return MainForm; }
+};
+
+// ---- the host window's slots ----------------------------------------------------------
+
+void wireStandIns() {
+    TMainForm::TStandIns& s = TMainForm::StandIns();
+    // Usage tracking.
+    bind(s.SendCreateVideoEvent, [](int value) { ActionsTracking->SendCreateVideoEvent(value); });
+    bind(s.SendCreateVideo2Event, [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
+    bind(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
+    bind(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
+    bind(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
+    unbound(s.ShowGuiMenu, "StandIns.ShowGuiMenu");
+    unbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
+    unbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    unbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
+    unbound(s.MousePressed, "StandIns.MousePressed");
+    unbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
+    unbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
+    unbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
+    unbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
+    unbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
+    unbound(s.GenerateMainMenu, "StandIns.GenerateMainMenu");
+    unbound(s.ShowTemplates, "StandIns.ShowTemplates");
+    unbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
+    // Only tests watch the life steps: nothing to report when none does.
+    bind(s.OnLifeStep, [](const QString&) {});
+}
+
+void wirePreviewLinks(TMainForm& Form) {
+    TActionsOpenGL::TLinks& links = Form.ActionsOpenGL->Links;
+    bind(links.FirstSlideEmpty, [] { return board() && board()->FirstSlideEmpty; });
+    bind(links.SetTimeLinePosition, [](int64_t Ms) {
+        if (board()) board()->TimePositionMs = Ms;
+    });
+    bind(links.ProjectFileName, [] { return project() ? project()->ProjectFile : QString(); });
+    bind(links.SetModified, [] {
+        if (project()) project()->IsModified = true;
+    });
+    bind(links.UpdateHistoryItems, [] {
+        if (project()) project()->UpdateHistoryItems();
+    });
+    // The whole-show history snapshots the show around the slide editor.
+    bind(links.ShowHistory, []() -> THistorySlideShowManager* {
+        return project() ? project()->HistoryManager.get() : nullptr;
+    });
+    // The transitions page's preview.
+    bind(links.TransitionPreviewRunning, [] {
+        return transitions() && (transitions()->PlayTransitionsTimer->isActive() || transitions()->PreviosSlide);
+    });
+    bind(links.RestoreTransitionPreview, [] {
+        if (transitions()) transitions()->RestoreTransition(true);
+    });
+    // The slide editor on the selected slide.
+    bind(links.RunEditor, [](bool AudioPage) {
+        return RunSlideEditor(MainForm, project() ? project()->HostLink.get() : nullptr, AudioPage);
+    });
+    unbound(links.EditorHistory, "Links.EditorHistory");
+    unbound(links.MusicPrepare, "Links.MusicPrepare");
+    unbound(links.MusicPlay, "Links.MusicPlay");
+    unbound(links.MusicPause, "Links.MusicPause");
+    unbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
+    unbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
+    unbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
+    unbound(links.HideImagePreview, "Links.HideImagePreview");
+    unbound(links.StartPlayCounter, "Links.StartPlayCounter");
+    unbound(links.StopPlayCounter, "Links.StopPlayCounter");
+    unbound(links.HideMainMenuItems, "Links.HideMainMenuItems");
+    unbound(links.ShowMainMenuItems, "Links.ShowMainMenuItems");
+    unbound(links.OpenWizard, "Links.OpenWizard");
+}
+
+void wireTransitions() {
+    // What the project and storyboard controllers ask of the catalogue.
+    TTransitionCatalogue& catalogue = TransitionCatalogue();
+    bind(catalogue.FindGroupTransition, [](int gpuNum, TSlide* slide, int& group, int& index) {
+        if (transitions()) transitions()->FindGroupTransition(gpuNum, slide, group, index);
+    });
+    bind(catalogue.SetRandomTransition, [](TSlide* slide, int group) {
+        if (transitions()) transitions()->SetRandomTransition(slide, group);
+    });
+    TPageRefreshes& pages = PageRefreshes();
+    bind(pages.TransitionsUpdateButtons, [] {
+        if (transitions()) transitions()->UpdateButtons();
+    });
+    bind(pages.TransitionsClearMiniPreviews, [] {
+        if (transitions()) transitions()->ClearTransitionMiniPreviews();
+    });
+    bind(pages.TransitionsForgetPreviousSlide, [] {
+        if (transitions()) transitions()->PreviosSlide = nullptr;
+    });
+    bind(pages.TransitionsRestoreTransition, [](bool stop) {
+        if (transitions()) transitions()->RestoreTransition(stop);
+    });
+    bind(pages.TransitionsShowAndPlay, [](int index) {
+        if (transitions()) transitions()->ShowAndPlay(index);
+    });
+    unbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
+    unbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
+    unbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
+    unbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
+    unbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
+    unbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
+    unbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
+    unbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
+    unbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
+    unbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
+    unbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
+    unbound(pages.FitSlides, "PageRefreshes.FitSlides");
+    unbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
+}
+
+void wireProjectPrompts(TProjectPrompts& Prompts) {
+    bind(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
+    bind(Prompts.OpenProjectFile, [] {
+        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
+        if (!dialog) return QString();
+        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+        return dialog->selectedFiles().first();
+    });
+    bind(Prompts.SaveProjectFile, [](const QString& Proposed) {
+        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
+        if (!dialog) return QString();
+        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
+        dialog->setDefaultSuffix(QStringLiteral("qvxp"));
+        dialog->selectFile(Proposed);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+        return dialog->selectedFiles().first();
+    });
+    // Unbound, the first save saves the project (the answer 0 is neither
+    // "closed" nor "video"), and the aspect and placement dialogs count as
+    // cancelled.
+    unbound(Prompts.FirstSaveChoice, "ProjectPrompts.FirstSaveChoice");
+    unbound(Prompts.SelectProportions, "ProjectPrompts.SelectProportions");
+    unbound(Prompts.FitPhotosMode, "ProjectPrompts.FitPhotosMode");
+}
+
+void wireTemplates(TMainForm& Form) {
+    // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
+    TTemplatesPage page;
+    page.Categories = Form.CategorysTemplates;
+    page.Browser = Form.BrowserTemplates;
+    page.ButtonAddTemplates = Form.ButtonAddTemplates;
+    page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
+    page.TimeLine = Form.TimeLine;
+    page.AfterDrop = [] {
+        if (board()) board()->UpdateAttachSlides(false);
+    };
+    // The controller keeps its own copy of the page.
+    page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
+    page.ClearPreview = unboundCall(page.ClearPreview, "TemplatesPage.ClearPreview");
+    page.ImageSelect = unboundCall(page.ImageSelect, "TemplatesPage.ImageSelect");
+    Form.ActionsTitles->BindPage(page);
+    // The transition window's New and Edit open the slide editor through the
+    // templates controller; the launcher is the slide editor.
+    bind(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, bool PreviewOnly) {
+        return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly) : 2;
+    });
+    RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
+}
+
+} // namespace
+
+void WireProgram() {
+    // The document's layer classes, before any show is read or written (this
+    // also makes the particle emitters' text masks drawable).
+    RegisterVeyLayerClasses();
+}
+
+void WireHostWindow(TMainForm& Form) {
+    wireStandIns();
+    wirePreviewLinks(Form);
+    wireTransitions();
+    wireProjectPrompts(Form.ActionsProject->Prompts);
+    wireTemplates(Form);
+    // The galleries' "another file" opens a picture dialog with the program's
+    // own filter conversion.
+    bind(GalleryOpenFileDialog(), [](QWidget* Owner, const QString& Filter) {
+        QFileDialog dialog(Owner);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        SetDialogFilter(&dialog, Filter);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    });
+}
+
+void UnwireHostWindow(TMainForm&) {
+    UnregisterSlideEditor();
+    std::vector<std::function<void()>> undo;
+    undo.swap(wiring().Undo);
+    for (const auto& clear : undo)
+        clear();
+}
+
+std::unique_ptr<THostWindowLink> MakeHostWindowLink() {
+    return std::make_unique<TAppHostLink>();
+}
+
+void ReportUnbound(const char* Name) {
+    const QString name = QLatin1String(Name);
+    if (wiring().Reported.contains(name)) return;
+    wiring().Reported.insert(name);
+    if (AppLog) AppLog->LogW(QStringLiteral("unbound: ") + name);
+}
+
+QStringList UnboundCalls() {
+    QStringList names(wiring().Unbound.begin(), wiring().Unbound.end());
+    names.sort();
+    return names;
+}
