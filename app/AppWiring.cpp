@@ -14,6 +14,7 @@
 #include "ImageScrollBar.h"
 #include "MainForm.h"
 #include "PosBar.h"
+#include "ProgramStart.h"
 #include "ProjectHost.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -450,6 +451,9 @@ void WireProgram() {
 }
 
 void WireHostWindow(TMainForm& Form) {
+    // An exception that escapes an event handler is reported over this window.
+    TMainForm* form = &Form;
+    SetApplicationExceptionHandler([form](const std::exception* E) { form->ShowExceptionReport(E); });
     wireStandIns();
     wirePreviewLinks(Form);
     wireTransitions();
@@ -467,6 +471,7 @@ void WireHostWindow(TMainForm& Form) {
 }
 
 void UnwireHostWindow(TMainForm&) {
+    SetApplicationExceptionHandler({});
     UnregisterSlideEditor();
     std::vector<std::function<void()>> undo;
     undo.swap(wiring().Undo);

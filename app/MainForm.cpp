@@ -203,7 +203,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("MainForm.FormCreate.End"));
 
     FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); });
-    SetApplicationExceptionHandler([this](const std::exception* E) { handleException(E); });
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -213,7 +212,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
-    SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
@@ -718,7 +716,7 @@ int TMainForm::HitTest(int x, int y) const {
     return BorderHitTest(x, y, width(), height(), isMaximized());
 }
 
-void TMainForm::handleException(const std::exception* E) {
+void TMainForm::ShowExceptionReport(const std::exception* E) {
     try {
         const std::runtime_error unknown("Unknown exception");
         TFormException dialog(this);

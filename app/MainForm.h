@@ -134,6 +134,9 @@ public:
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
+    // The error report over this window for an exception that escaped an
+    // event handler (null: an unknown one); never raises.
+    void ShowExceptionReport(const std::exception* E);
 
     // Layout and stored values.
     void LoadMainFormSettings();
@@ -343,7 +346,6 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
-    void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.
     void checkWindowPos(quint32 Flags);
