@@ -75,24 +75,24 @@ template <class T> constexpr bool slotCount(size_t Count) {
     return sizeof(T) == Count * sizeof(std::function<void()>);
 }
 static_assert(slotCount<TMainForm::TStandIns>(19), "a stand-in was added or removed: wire it below");
-static_assert(slotCount<TActionsOpenGL::TLinks>(22), "a preview link was added or removed: wire it below");
+static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added or removed: wire it below");
 static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
 static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
 static_assert(slotCount<TProjectPrompts>(6), "a project prompt was added or removed: wire it below");
 
-TActionsOpenGL* preview() {
+TActionsOpenGL* hostPreview() {
     return MainForm ? MainForm->ActionsOpenGL : nullptr;
 }
-TActionsProject* project() {
+TActionsProject* hostProject() {
     return MainForm ? MainForm->ActionsProject : nullptr;
 }
-TActionsStoryBoard* board() {
+TActionsStoryBoard* hostBoard() {
     return MainForm ? MainForm->ActionsStoryBoard : nullptr;
 }
-TActionsTransitions* transitions() {
+TActionsTransitions* hostTransitions() {
     return MainForm ? MainForm->ActionsTransitions : nullptr;
 }
-TTimeLineV21* line() {
+TTimeLineV21* hostTimeLine() {
     return MainForm ? MainForm->TimeLine : nullptr;
 }
 
@@ -101,68 +101,68 @@ TTimeLineV21* line() {
 class TAppHostLink : public THostWindowLink {
 public:
     // ---- storyboard controller ----
-    bool FirstSlideEmpty() const override { return board() && board()->FirstSlideEmpty; }
+    bool FirstSlideEmpty() const override { return hostBoard() && hostBoard()->FirstSlideEmpty; }
     void SetFirstSlideEmpty(bool Value) override {
-        if (board()) board()->FirstSlideEmpty = Value;
+        if (hostBoard()) hostBoard()->FirstSlideEmpty = Value;
     }
     void UpdateAttachSlides(bool Full) override {
-        if (board()) board()->UpdateAttachSlides(Full);
+        if (hostBoard()) hostBoard()->UpdateAttachSlides(Full);
     }
     void UpdateRatio() override {
-        if (board()) board()->UpdateRatio();
+        if (hostBoard()) hostBoard()->UpdateRatio();
     }
 
     // ---- timeline ----
-    int TimeLineFrameCount() const override { return line() ? line()->FrameList().Count() : 0; }
+    int TimeLineFrameCount() const override { return hostTimeLine() ? hostTimeLine()->FrameList().Count() : 0; }
     bool TimeLineFrameSelected(int Index) const override {
-        const TFrame* frame = line() ? line()->FrameList().GetFrame(Index) : nullptr;
+        const TFrame* frame = hostTimeLine() ? hostTimeLine()->FrameList().GetFrame(Index) : nullptr;
         return frame && frame->Select();
     }
     void SetTimeLineFrameSelectedSilently(int Index, bool Value) override {
-        TFrame* frame = line() ? line()->FrameList().GetFrame(Index) : nullptr;
+        TFrame* frame = hostTimeLine() ? hostTimeLine()->FrameList().GetFrame(Index) : nullptr;
         if (!frame) return;
         const auto handler = std::move(frame->OnSelect);
         frame->OnSelect = nullptr;
         frame->SetSelect(Value);
         frame->OnSelect = handler;
     }
-    uint32_t TimeLineFrameIndex() const override { return line() ? uint32_t(line()->FrameIndex()) : uint32_t(-1); }
+    uint32_t TimeLineFrameIndex() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->FrameIndex()) : uint32_t(-1); }
     void SetTimeLineFrameIndex(uint32_t Index) override {
-        if (line()) line()->SetFrameIndex(int32_t(Index));
+        if (hostTimeLine()) hostTimeLine()->SetFrameIndex(int32_t(Index));
     }
-    int32_t TimeLineTrackIndex() const override { return line() ? line()->TrackIndex() : -1; }
-    int32_t TimeLineRecordIndex() const override { return line() ? line()->RecordIndex() : -1; }
+    int32_t TimeLineTrackIndex() const override { return hostTimeLine() ? hostTimeLine()->TrackIndex() : -1; }
+    int32_t TimeLineRecordIndex() const override { return hostTimeLine() ? hostTimeLine()->RecordIndex() : -1; }
     void TimeLineSelectMusic(int32_t Index) override {
-        if (line()) line()->SelectMusic(Index);
+        if (hostTimeLine()) hostTimeLine()->SelectMusic(Index);
     }
     void TimeLineSelectRecord(int32_t Index) override {
-        if (line()) line()->SelectRecord(Index);
+        if (hostTimeLine()) hostTimeLine()->SelectRecord(Index);
     }
     void TimeLineDeselectAll(int32_t IgnoreIndex) override {
-        if (!line()) return;
-        line()->DeselectAll(IgnoreIndex);
-        if (IgnoreIndex < 0) line()->SetFrameIndex(-1);
+        if (!hostTimeLine()) return;
+        hostTimeLine()->DeselectAll(IgnoreIndex);
+        if (IgnoreIndex < 0) hostTimeLine()->SetFrameIndex(-1);
     }
     int32_t TimeLineScrollPosition() const override {
-        return line() && line()->ScrollBar() ? line()->ScrollBar()->Position() : 0;
+        return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Position() : 0;
     }
-    int32_t TimeLineScrollMax() const override { return line() && line()->ScrollBar() ? line()->ScrollBar()->Max() : 0; }
+    int32_t TimeLineScrollMax() const override { return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Max() : 0; }
     void SetTimeLineScrollPosition(int32_t Position) override {
-        if (line() && line()->ScrollBar()) line()->ScrollBar()->SetPosition(Position);
+        if (hostTimeLine() && hostTimeLine()->ScrollBar()) hostTimeLine()->ScrollBar()->SetPosition(Position);
     }
-    uint32_t StoryBoardRatioX() const override { return line() ? uint32_t(line()->StoryBoardRatio().x()) : 16; }
-    uint32_t StoryBoardRatioY() const override { return line() ? uint32_t(line()->StoryBoardRatio().y()) : 9; }
+    uint32_t StoryBoardRatioX() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().x()) : 16; }
+    uint32_t StoryBoardRatioY() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().y()) : 9; }
     void SetStoryBoardRatioX(uint32_t Value) override {
-        if (line()) line()->SetStoryBoardRatioX(int(Value));
+        if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioX(int(Value));
     }
     void SetStoryBoardRatioY(uint32_t Value) override {
-        if (line()) line()->SetStoryBoardRatioY(int(Value));
+        if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioY(int(Value));
     }
     void SetTimeLineTimePosition(int64_t Milliseconds) override {
-        if (board()) board()->TimePositionMs = Milliseconds;
+        if (hostBoard()) hostBoard()->TimePositionMs = Milliseconds;
     }
     void InvalidateTimeLine() override {
-        if (line()) line()->InvalidateComponent(false);
+        if (hostTimeLine()) hostTimeLine()->InvalidateComponent(false);
     }
     TTrackList* TimeLineTracks() const override { return &MainForm->TimeLine->TrackList(); }
     TTrackList* TimeLineRecords() const override { return &MainForm->TimeLine->RecordsTrackList(); }
@@ -177,7 +177,7 @@ public:
     // ---- project ----
     TSlideShowSettings* ProjectSettings() const override { return MainForm->ActionsProject->Settings.get(); }
     void UpdateProportions() override {
-        if (project()) project()->UpdateProportions();
+        if (hostProject()) hostProject()->UpdateProportions();
     }
 
     // ---- refreshes ----
@@ -191,15 +191,15 @@ public:
 
     // ---- templates and the slide editor ----
     TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {
-        return board() ? board()->NewSlide(InsertIndex, EditTemplateMode, DefaultAnimation) : nullptr;
+        return hostBoard() ? hostBoard()->NewSlide(InsertIndex, EditTemplateMode, DefaultAnimation) : nullptr;
     }
-    bool DeleteSlide(int Index) override { return board() && board()->DeleteSlide(Index); }
+    bool DeleteSlide(int Index) override { return hostBoard() && hostBoard()->DeleteSlide(Index); }
     bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) override {
-        return board() && board()->SeekToSlide(Slide, FromStoryBoard, SeekToEffect, ChangeTimeLine);
+        return hostBoard() && hostBoard()->SeekToSlide(Slide, FromStoryBoard, SeekToEffect, ChangeTimeLine);
     }
     void UpdateTime() override { ProjectHost::UpdateTime(); }
     void AddFrameForPastedSlide(TSlide* Slide) override {
-        if (!Slide || !board() || !SlideContainer) return;
+        if (!Slide || !hostBoard() || !SlideContainer) return;
         // A mask or brush transition the catalogue does not know gets one of
         // group 3 instead.
         const TSlideAnimation kind = Slide->mAnimation;
@@ -208,42 +208,42 @@ public:
             TransitionCatalogue().FindGroupTransition(0, Slide, group, index);
             if (group < 0) TransitionCatalogue().SetRandomTransition(Slide, 3);
         }
-        board()->UpdateAttachSlides(false);
+        hostBoard()->UpdateAttachSlides(false);
         const int frame = SlideContainer->IndexOf(Slide);
-        if (line() && frame >= 0 && frame < line()->FrameList().Count()) {
+        if (hostTimeLine() && frame >= 0 && frame < hostTimeLine()->FrameList().Count()) {
             TimeLineDeselectAll(-1);
             SetTimeLineFrameSelectedSilently(frame, true);
-            line()->SetFrameIndex(frame);
+            hostTimeLine()->SetFrameIndex(frame);
         }
         Slide->Modified = true;
         SetIsModified(true);
     }
     void ApplyDefaultAnimation(TSlide* Slide) override {
-        if (project()) project()->ApplyDefaultAnimation(Slide);
+        if (hostProject()) hostProject()->ApplyDefaultAnimation(Slide);
     }
-    bool IsModified() const override { return project() && project()->IsModified; }
+    bool IsModified() const override { return hostProject() && hostProject()->IsModified; }
     void SetIsModified(bool Value) override {
-        if (project()) project()->IsModified = Value;
+        if (hostProject()) hostProject()->IsModified = Value;
     }
     THistorySlideShowManager* HistoryManager() const override {
-        return project() ? project()->HistoryManager.get() : nullptr;
+        return hostProject() ? hostProject()->HistoryManager.get() : nullptr;
     }
     void PrepareEditor() override {
-        if (TActionsOpenGL* p = preview()) p->PrepareEditor();
+        if (TActionsOpenGL* p = hostPreview()) p->PrepareEditor();
     }
     void StartRender() override {
-        if (TActionsOpenGL* p = preview()) p->StartRender(0, false, false);
+        if (TActionsOpenGL* p = hostPreview()) p->StartRender(0, false, false);
     }
     void StopRender() override { ProjectHost::StopRender(); }
     void RenderOneFrameAndWait() override { ProjectHost::RenderOneFrameAndWait(); }
     void UpdatePreviewSlides(bool ShowDialog) override {
-        if (project()) project()->UpdatePreviewSlides(ShowDialog);
+        if (hostProject()) hostProject()->UpdatePreviewSlides(ShowDialog);
     }
     void HideImagePreview() override { PageRefreshes().BrowserHideImagePreview(); }
     // The transition selected in the transition editor window's list.
     QString SelectedTransitionFileName() const override {
-        if (!transitions()) return QString();
-        return transitions()->GetTransitionFileName(FormWipecrafter ? FormWipecrafter->BrowserTransitions
+        if (!hostTransitions()) return QString();
+        return hostTransitions()->GetTransitionFileName(FormWipecrafter ? FormWipecrafter->BrowserTransitions
                                                                     : MainForm->BrowserTransitions);
     }
     void ShowTemplatesPage(const QString& CategoryId) override {
@@ -256,27 +256,27 @@ public:
 
     // ---- the slide editor's own preview ----
     void StartRenderAfterEditor(int GpuNum, bool Restore) override {
-        if (TActionsOpenGL* p = preview()) p->StartRender(GpuNum, Restore, false);
+        if (TActionsOpenGL* p = hostPreview()) p->StartRender(GpuNum, Restore, false);
     }
     void SaveCurrentSlideForEditor() override {
-        if (TActionsOpenGL* p = preview()) p->SaveCurrentSlideForEditor();
+        if (TActionsOpenGL* p = hostPreview()) p->SaveCurrentSlideForEditor();
     }
     void StartSaveFrame(TRenderThread* Thread, const QString& Time) override {
-        if (TActionsOpenGL* p = preview()) p->StartSaveFrame(Thread, Time);
+        if (TActionsOpenGL* p = hostPreview()) p->StartSaveFrame(Thread, Time);
     }
     // The show's music goes through the preview's own links, the one route
     // to the music controller.
     void MusicPlay(int64_t Milliseconds) override {
-        if (TActionsOpenGL* p = preview()) {
+        if (TActionsOpenGL* p = hostPreview()) {
             p->Links.MusicPrepare(Milliseconds);
             p->Links.MusicPlay();
         }
     }
     void MusicPause() override {
-        if (TActionsOpenGL* p = preview()) p->Links.MusicPause();
+        if (TActionsOpenGL* p = hostPreview()) p->Links.MusicPause();
     }
     void FillVolumeMapAll() override {
-        if (TActionsOpenGL* p = preview()) p->Links.FillVolumeMapAll();
+        if (TActionsOpenGL* p = hostPreview()) p->Links.FillVolumeMapAll();
     }
     QWidget* MainWindow() const override { return MainForm; }
 };
@@ -310,31 +310,9 @@ void wireStandIns() {
 
 void wirePreviewLinks(TMainForm& Form) {
     TActionsOpenGL::TLinks& links = Form.ActionsOpenGL->Links;
-    bind(links.FirstSlideEmpty, [] { return board() && board()->FirstSlideEmpty; });
-    bind(links.SetTimeLinePosition, [](int64_t Ms) {
-        if (board()) board()->TimePositionMs = Ms;
-    });
-    bind(links.ProjectFileName, [] { return project() ? project()->ProjectFile : QString(); });
-    bind(links.SetModified, [] {
-        if (project()) project()->IsModified = true;
-    });
-    bind(links.UpdateHistoryItems, [] {
-        if (project()) project()->UpdateHistoryItems();
-    });
-    // The whole-show history snapshots the show around the slide editor.
-    bind(links.ShowHistory, []() -> THistorySlideShowManager* {
-        return project() ? project()->HistoryManager.get() : nullptr;
-    });
-    // The transitions page's preview.
-    bind(links.TransitionPreviewRunning, [] {
-        return transitions() && (transitions()->PlayTransitionsTimer->isActive() || transitions()->PreviosSlide);
-    });
-    bind(links.RestoreTransitionPreview, [] {
-        if (transitions()) transitions()->RestoreTransition(true);
-    });
     // The slide editor on the selected slide.
     bind(links.RunEditor, [](bool AudioPage) {
-        return RunSlideEditor(MainForm, project() ? project()->HostLink.get() : nullptr, AudioPage);
+        return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
     });
     unbound(links.EditorHistory, "Links.EditorHistory");
     unbound(links.MusicPrepare, "Links.MusicPrepare");
@@ -355,26 +333,26 @@ void wireTransitions() {
     // What the project and storyboard controllers ask of the catalogue.
     TTransitionCatalogue& catalogue = TransitionCatalogue();
     bind(catalogue.FindGroupTransition, [](int gpuNum, TSlide* slide, int& group, int& index) {
-        if (transitions()) transitions()->FindGroupTransition(gpuNum, slide, group, index);
+        if (hostTransitions()) hostTransitions()->FindGroupTransition(gpuNum, slide, group, index);
     });
     bind(catalogue.SetRandomTransition, [](TSlide* slide, int group) {
-        if (transitions()) transitions()->SetRandomTransition(slide, group);
+        if (hostTransitions()) hostTransitions()->SetRandomTransition(slide, group);
     });
     TPageRefreshes& pages = PageRefreshes();
     bind(pages.TransitionsUpdateButtons, [] {
-        if (transitions()) transitions()->UpdateButtons();
+        if (hostTransitions()) hostTransitions()->UpdateButtons();
     });
     bind(pages.TransitionsClearMiniPreviews, [] {
-        if (transitions()) transitions()->ClearTransitionMiniPreviews();
+        if (hostTransitions()) hostTransitions()->ClearTransitionMiniPreviews();
     });
     bind(pages.TransitionsForgetPreviousSlide, [] {
-        if (transitions()) transitions()->PreviosSlide = nullptr;
+        if (hostTransitions()) hostTransitions()->PreviosSlide = nullptr;
     });
     bind(pages.TransitionsRestoreTransition, [](bool stop) {
-        if (transitions()) transitions()->RestoreTransition(stop);
+        if (hostTransitions()) hostTransitions()->RestoreTransition(stop);
     });
     bind(pages.TransitionsShowAndPlay, [](int index) {
-        if (transitions()) transitions()->ShowAndPlay(index);
+        if (hostTransitions()) hostTransitions()->ShowAndPlay(index);
     });
     unbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
     unbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
@@ -427,7 +405,7 @@ void wireTemplates(TMainForm& Form) {
     page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
     page.TimeLine = Form.TimeLine;
     page.AfterDrop = [] {
-        if (board()) board()->UpdateAttachSlides(false);
+        if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
     };
     // The controller keeps its own copy of the page.
     page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
