@@ -428,6 +428,10 @@ void WireProgram() {
     RegisterVeyLayerClasses();
 }
 
+void WireMainWindow(QWidget* Window) {
+    SetMessageBoxMainForm(Window);
+}
+
 void WireHostWindow(TMainForm& Form) {
     // An exception that escapes an event handler is reported over this window.
     TMainForm* form = &Form;

@@ -15,11 +15,15 @@
 
 #include <memory>
 
+class QWidget;
 class THostWindowLink;
 class TMainForm;
 
 // Program-wide registrations, once, before any document is read or written.
 void WireProgram();
+// The window the program's message boxes belong to (the transition window);
+// null again before it goes.
+void WireMainWindow(QWidget* Window);
 
 // Binds the host window's controllers to each other and to the layers below,
 // once they exist. Slots a test has already bound are left as they are.

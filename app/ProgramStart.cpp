@@ -122,13 +122,13 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         TFormWipecrafter formWipecrafter;
         TMainForm mainForm;
         TDragDropForm dragDropForm;
-        SetMessageBoxMainForm(&formWipecrafter);
+        WireMainWindow(&formWipecrafter);
         reportMissingParts();
         formWipecrafter.show();
         exitCode = Hooks.RunLoop ? Hooks.RunLoop() : QApplication::exec();
         // Should the window never have been shown, the splash still goes.
         CloseLoaderSplash();
-        SetMessageBoxMainForm(nullptr);
+        WireMainWindow(nullptr);
     }
     DestroyTextureGroups();
     FreeLastFontsManager();
