@@ -38,9 +38,8 @@ namespace {
 // ---- binding and the unbound calls ---------------------------------------------------
 
 struct TWiring {
-    // Names of the slots left unbound, and of those already logged.
+    // Names of the slots left unbound.
     QSet<QString> Unbound;
-    QSet<QString> Reported;
     // Empties every slot WireHostWindow filled, in UnwireHostWindow.
     std::vector<std::function<void()>> Undo;
 };
@@ -61,7 +60,7 @@ template <class Sig, class Call> void bind(std::function<Sig>& Slot, Call&& Fn) 
 template <class R, class... A> std::function<R(A...)> unboundCall(const std::function<R(A...)>&, const char* Name) {
     wiring().Unbound.insert(QLatin1String(Name));
     return [Name](A...) -> R {
-        ReportUnbound(Name);
+        LogUnboundCall(Name);
         return R();
     };
 }
@@ -465,15 +464,12 @@ std::unique_ptr<THostWindowLink> MakeHostWindowLink() {
     return std::make_unique<TAppHostLink>();
 }
 
-void ReportUnbound(const char* Name) {
-    const QString name = QLatin1String(Name);
-    if (wiring().Reported.contains(name)) return;
-    wiring().Reported.insert(name);
-    if (AppLog) AppLog->LogW(QStringLiteral("unbound: ") + name);
-}
-
 QStringList UnboundCalls() {
     QStringList names(wiring().Unbound.begin(), wiring().Unbound.end());
+    // The slide editor leaves these link calls to their reporting default
+    // (document/SlideEditorLink.cpp) until the snow and particle editors exist.
+    names << QStringLiteral("TSlideEditorLink.ParticlesToComponents")
+          << QStringLiteral("TSlideEditorLink.SnowToComponents");
     names.sort();
     return names;
 }

@@ -8,8 +8,8 @@
 // host window's link for the layers below (THostWindowLink).
 //
 // A slot nothing binds yet gets a stand-in that answers the empty value and
-// logs "unbound: <name>" the first time it is called; UnboundCalls() lists
-// them. User-interface thread only.
+// logs "unbound: <name>" the first time it is called (LogUnboundCall);
+// UnboundCalls() lists them. User-interface thread only.
 
 #include <QStringList>
 
@@ -34,8 +34,7 @@ void UnwireHostWindow(TMainForm& Form);
 // The host window as the layers below see it (the project controller keeps it).
 std::unique_ptr<THostWindowLink> MakeHostWindowLink();
 
-// Logs "unbound: <Name>" through the program's log, once per name.
-void ReportUnbound(const char* Name);
-// The names of the slots WireHostWindow left unbound, sorted; empty before
-// a host window was wired.
+// The names of the slots WireHostWindow left unbound and of the link calls
+// left to their reporting default, sorted; complete once a host window was
+// wired.
 QStringList UnboundCalls();

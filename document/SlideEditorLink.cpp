@@ -1,5 +1,7 @@
 #include "SlideEditorLink.h"
 
+#include "VeyLog.h"
+
 namespace {
 TSlideEditorLink* openSlideEditorLink = nullptr;
 } // namespace
@@ -14,4 +16,12 @@ TOpenSlideEditorScope::TOpenSlideEditorScope(TSlideEditorLink* Editor) : FPrevio
 
 TOpenSlideEditorScope::~TOpenSlideEditorScope() {
     openSlideEditorLink = FPrevious;
+}
+
+void TSlideEditorLink::SnowToComponents() {
+    LogUnboundCall("TSlideEditorLink.SnowToComponents");
+}
+
+void TSlideEditorLink::ParticlesToComponents() {
+    LogUnboundCall("TSlideEditorLink.ParticlesToComponents");
 }

@@ -40,9 +40,10 @@ public:
     virtual void UpdateKeyFrameBrowser() = 0;
     // The snow frame's UpdateActiveGroup and SnowToComponents, and the
     // particles window's LoadPresetsList and ParticlesToComponents; each only
-    // when that frame or window exists.
-    virtual void SnowToComponents() {}
-    virtual void ParticlesToComponents() {}
+    // when that frame or window exists. Until the editor has them, the
+    // defaults log that nothing answers (once).
+    virtual void SnowToComponents();
+    virtual void ParticlesToComponents();
 
     // Makes the next synchronisation tick rebuild the selected layer's panels.
     virtual void RequestLayerPanelsRebuild() = 0;
