@@ -413,8 +413,9 @@ void wireTemplates(TMainForm& Form) {
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
-    bind(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, bool PreviewOnly) {
-        return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly) : 2;
+    bind(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
+        return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly, File)
+                                                   : 2;
     });
     RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
 }

@@ -348,7 +348,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
         if (!welcome.isEmpty() && WipecrafterHooks().ShellOpen) WipecrafterHooks().ShellOpen(welcome);
     }
     if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
-        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, false) == 1)
+        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(), false) == 1)
         refreshAndNotify();
 }
 
@@ -415,7 +415,7 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
 
 void TFormWipecrafter::ButtonNewClick() {
     if (!TransitionEditorAvailable() || !MainForm) return;
-    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, false) == 1) refreshAndNotify();
+    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1) refreshAndNotify();
 }
 
 void TFormWipecrafter::ButtonEditClick() {
@@ -424,7 +424,7 @@ void TFormWipecrafter::ButtonEditClick() {
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         if (TransitionEditorAvailable() &&
-            WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, false) == 1)
+            WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, file, false) == 1)
             refreshAndNotify();
         return;
     }

@@ -27,12 +27,12 @@ enum class TTemplateSender;
 
 // What the window needs from elsewhere, replaceable by tests.
 struct TWipecrafterHooks {
-    // Opens the slide editor on a transition: a new one, the one selected in
-    // this window's list, or the one named on the command line
-    // (TTemplateSender::NewTransition, EditTransition,
-    // EditTransitionFromParams). 1 when the user saved. Bound by the host
-    // window (AppWiring.cpp).
-    std::function<int(TTemplateSender Which, bool PreviewOnly)> EditTemplate;
+    // Opens the slide editor on a transition: a new one
+    // (TTemplateSender::NewTransition, no file), the one selected in this
+    // window's list (EditTransition) or the one named on the command line
+    // (EditTransitionFromParams), with the Template.tmpfs of those two.
+    // 1 when the user saved. Bound by the host window (AppWiring.cpp).
+    std::function<int(TTemplateSender Which, const QString& File, bool PreviewOnly)> EditTemplate;
     // Whether a slide editor is registered; New and Edit are disabled while
     // none is (or while EditTemplate is unset).
     std::function<bool()> EditorAvailable;

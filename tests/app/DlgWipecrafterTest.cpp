@@ -63,10 +63,13 @@ protected:
         clearProgramKey();
         DeleteHostWindowHandle();
         WipecrafterHooks().Arguments = [this] { return arguments; };
-        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, bool) {
+        // Which transition, and the folder of the template it names.
+        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, const QString& file, bool) {
             const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
                                    "BrowserTemplates", "Other"};
-            editSenders << QLatin1String(names[int(which)]);
+            QString edit = QLatin1String(names[int(which)]);
+            if (!file.isEmpty()) edit += QLatin1Char(' ') + QFileInfo(file).dir().dirName();
+            editSenders << edit;
             return editResult;
         };
         WipecrafterHooks().EditorAvailable = [] { return true; };
@@ -153,7 +156,7 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonEditClick();
     EXPECT_EQ(editSenders,
-              (QStringList{"NewTransition", "EditTransition", "NewTransition", "EditTransition"}));
+              (QStringList{"NewTransition", "EditTransition Wave", "NewTransition", "EditTransition Wave"}));
     WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
                                     const std::function<bool(const QString&)>& check, QString& name) {
         name = proposed;
@@ -298,7 +301,7 @@ TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
         editSenders.clear();
         auto form = makeForm();
         form->TimerOnActivateTimer();
-        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams"} : QStringList())
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams T"} : QStringList())
             << qPrintable(c.args.join(QLatin1Char(' ')));
     }
 }
