@@ -50,7 +50,7 @@ TWiring& wiring() {
 }
 
 // Binds Slot to Call unless it is bound already (a test answering it).
-template <class Sig, class Call> void bind(std::function<Sig>& Slot, Call&& Fn) {
+template <class Sig, class Call> void bindSlot(std::function<Sig>& Slot, Call&& Fn) {
     if (Slot) return;
     Slot = std::forward<Call>(Fn);
     wiring().Undo.push_back([&Slot] { Slot = nullptr; });
@@ -64,8 +64,8 @@ template <class R, class... A> std::function<R(A...)> unboundCall(const std::fun
         return R();
     };
 }
-template <class Sig> void unbound(std::function<Sig>& Slot, const char* Name) {
-    bind(Slot, unboundCall(Slot, Name));
+template <class Sig> void leaveUnbound(std::function<Sig>& Slot, const char* Name) {
+    bindSlot(Slot, unboundCall(Slot, Name));
 }
 
 // Every slot of a struct is either bound or named unbound below; a slot added
@@ -285,92 +285,92 @@ public:
 void wireStandIns() {
     TMainForm::TStandIns& s = TMainForm::StandIns();
     // Usage tracking.
-    bind(s.SendCreateVideoEvent, [](int value) { ActionsTracking->SendCreateVideoEvent(value); });
-    bind(s.SendCreateVideo2Event, [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
-    bind(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
-    bind(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
-    bind(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
-    unbound(s.ShowGuiMenu, "StandIns.ShowGuiMenu");
-    unbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
-    unbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
-    unbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
-    unbound(s.MousePressed, "StandIns.MousePressed");
-    unbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
-    unbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
-    unbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
-    unbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
-    unbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
-    unbound(s.GenerateMainMenu, "StandIns.GenerateMainMenu");
-    unbound(s.ShowTemplates, "StandIns.ShowTemplates");
-    unbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
+    bindSlot(s.SendCreateVideoEvent, [](int value) { ActionsTracking->SendCreateVideoEvent(value); });
+    bindSlot(s.SendCreateVideo2Event, [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
+    bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
+    bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
+    bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
+    leaveUnbound(s.ShowGuiMenu, "StandIns.ShowGuiMenu");
+    leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
+    leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
+    leaveUnbound(s.MousePressed, "StandIns.MousePressed");
+    leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
+    leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
+    leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
+    leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
+    leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
+    leaveUnbound(s.GenerateMainMenu, "StandIns.GenerateMainMenu");
+    leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
+    leaveUnbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
     // Only tests watch the life steps: nothing to report when none does.
-    bind(s.OnLifeStep, [](const QString&) {});
+    bindSlot(s.OnLifeStep, [](const QString&) {});
 }
 
 void wirePreviewLinks(TMainForm& Form) {
     TActionsOpenGL::TLinks& links = Form.ActionsOpenGL->Links;
     // The slide editor on the selected slide.
-    bind(links.RunEditor, [](bool AudioPage) {
+    bindSlot(links.RunEditor, [](bool AudioPage) {
         return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
     });
-    unbound(links.EditorHistory, "Links.EditorHistory");
-    unbound(links.MusicPrepare, "Links.MusicPrepare");
-    unbound(links.MusicPlay, "Links.MusicPlay");
-    unbound(links.MusicPause, "Links.MusicPause");
-    unbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
-    unbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
-    unbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
-    unbound(links.HideImagePreview, "Links.HideImagePreview");
-    unbound(links.StartPlayCounter, "Links.StartPlayCounter");
-    unbound(links.StopPlayCounter, "Links.StopPlayCounter");
-    unbound(links.HideMainMenuItems, "Links.HideMainMenuItems");
-    unbound(links.ShowMainMenuItems, "Links.ShowMainMenuItems");
-    unbound(links.OpenWizard, "Links.OpenWizard");
+    leaveUnbound(links.EditorHistory, "Links.EditorHistory");
+    leaveUnbound(links.MusicPrepare, "Links.MusicPrepare");
+    leaveUnbound(links.MusicPlay, "Links.MusicPlay");
+    leaveUnbound(links.MusicPause, "Links.MusicPause");
+    leaveUnbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
+    leaveUnbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
+    leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
+    leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
+    leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
+    leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
+    leaveUnbound(links.HideMainMenuItems, "Links.HideMainMenuItems");
+    leaveUnbound(links.ShowMainMenuItems, "Links.ShowMainMenuItems");
+    leaveUnbound(links.OpenWizard, "Links.OpenWizard");
 }
 
 void wireTransitions() {
     // What the project and storyboard controllers ask of the catalogue.
     TTransitionCatalogue& catalogue = TransitionCatalogue();
-    bind(catalogue.FindGroupTransition, [](int gpuNum, TSlide* slide, int& group, int& index) {
+    bindSlot(catalogue.FindGroupTransition, [](int gpuNum, TSlide* slide, int& group, int& index) {
         if (hostTransitions()) hostTransitions()->FindGroupTransition(gpuNum, slide, group, index);
     });
-    bind(catalogue.SetRandomTransition, [](TSlide* slide, int group) {
+    bindSlot(catalogue.SetRandomTransition, [](TSlide* slide, int group) {
         if (hostTransitions()) hostTransitions()->SetRandomTransition(slide, group);
     });
     TPageRefreshes& pages = PageRefreshes();
-    bind(pages.TransitionsUpdateButtons, [] {
+    bindSlot(pages.TransitionsUpdateButtons, [] {
         if (hostTransitions()) hostTransitions()->UpdateButtons();
     });
-    bind(pages.TransitionsClearMiniPreviews, [] {
+    bindSlot(pages.TransitionsClearMiniPreviews, [] {
         if (hostTransitions()) hostTransitions()->ClearTransitionMiniPreviews();
     });
-    bind(pages.TransitionsForgetPreviousSlide, [] {
+    bindSlot(pages.TransitionsForgetPreviousSlide, [] {
         if (hostTransitions()) hostTransitions()->PreviosSlide = nullptr;
     });
-    bind(pages.TransitionsRestoreTransition, [](bool stop) {
+    bindSlot(pages.TransitionsRestoreTransition, [](bool stop) {
         if (hostTransitions()) hostTransitions()->RestoreTransition(stop);
     });
-    bind(pages.TransitionsShowAndPlay, [](int index) {
+    bindSlot(pages.TransitionsShowAndPlay, [](int index) {
         if (hostTransitions()) hostTransitions()->ShowAndPlay(index);
     });
-    unbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
-    unbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
-    unbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
-    unbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
-    unbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
-    unbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
-    unbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
-    unbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
-    unbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
-    unbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
-    unbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
-    unbound(pages.FitSlides, "PageRefreshes.FitSlides");
-    unbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
+    leaveUnbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
+    leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
+    leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
+    leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
+    leaveUnbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
+    leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
+    leaveUnbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
+    leaveUnbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
+    leaveUnbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
+    leaveUnbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
+    leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
+    leaveUnbound(pages.FitSlides, "PageRefreshes.FitSlides");
+    leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
 }
 
 void wireProjectPrompts(TProjectPrompts& Prompts) {
-    bind(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
-    bind(Prompts.OpenProjectFile, [] {
+    bindSlot(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
+    bindSlot(Prompts.OpenProjectFile, [] {
         QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
         if (!dialog) return QString();
         SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
@@ -378,7 +378,7 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
         return dialog->selectedFiles().first();
     });
-    bind(Prompts.SaveProjectFile, [](const QString& Proposed) {
+    bindSlot(Prompts.SaveProjectFile, [](const QString& Proposed) {
         QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
         if (!dialog) return QString();
         SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
@@ -390,9 +390,9 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
     // Unbound, the first save saves the project (the answer 0 is neither
     // "closed" nor "video"), and the aspect and placement dialogs count as
     // cancelled.
-    unbound(Prompts.FirstSaveChoice, "ProjectPrompts.FirstSaveChoice");
-    unbound(Prompts.SelectProportions, "ProjectPrompts.SelectProportions");
-    unbound(Prompts.FitPhotosMode, "ProjectPrompts.FitPhotosMode");
+    leaveUnbound(Prompts.FirstSaveChoice, "ProjectPrompts.FirstSaveChoice");
+    leaveUnbound(Prompts.SelectProportions, "ProjectPrompts.SelectProportions");
+    leaveUnbound(Prompts.FitPhotosMode, "ProjectPrompts.FitPhotosMode");
 }
 
 void wireTemplates(TMainForm& Form) {
@@ -413,7 +413,7 @@ void wireTemplates(TMainForm& Form) {
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
-    bind(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
+    bindSlot(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
         return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly, File)
                                                    : 2;
     });
@@ -443,7 +443,7 @@ void WireHostWindow(TMainForm& Form) {
     wireTemplates(Form);
     // The galleries' "another file" opens a picture dialog with the program's
     // own filter conversion.
-    bind(GalleryOpenFileDialog(), [](QWidget* Owner, const QString& Filter) {
+    bindSlot(GalleryOpenFileDialog(), [](QWidget* Owner, const QString& Filter) {
         QFileDialog dialog(Owner);
         dialog.setFileMode(QFileDialog::ExistingFile);
         SetDialogFilter(&dialog, Filter);
