@@ -17,6 +17,7 @@
 #include "MainForm.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
+#include "ProjectHost.h"
 #include "ProjectReader.h"
 #include "Registry.h"
 #include "RenderThread.h"
@@ -191,12 +192,8 @@ int frameCount() {
     return MainForm && MainForm->TimeLine ? MainForm->TimeLine->FrameList().Count() : 0;
 }
 
-TRenderThread* mainRenderThread() {
-    return MainForm && MainForm->ActionsOpenGL ? MainForm->ActionsOpenGL->RenderThread() : nullptr;
-}
-
 void renderOneFrameAndWait() {
-    if (TRenderThread* thread = mainRenderThread()) thread->renderOneFrameAndWait();
+    if (TRenderThread* thread = ProjectHost::RenderThread()) thread->renderOneFrameAndWait();
 }
 
 // The selected slides of the storyboard, by scene index.
@@ -208,7 +205,7 @@ std::vector<TSlide*> selectedSlides() {
 
 void markModified() {
     if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->IsModified = true;
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->mUpdateSlides = 1;
+    ProjectHost::SetUpdateSlides();
     if (MainForm && MainForm->TimeLine) MainForm->TimeLine->InvalidateComponent(false);
 }
 
@@ -646,7 +643,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
                                                 QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
             }
             TTransitionsUndoStep undo;
-            TRenderThread* thread = mainRenderThread();
+            TRenderThread* thread = ProjectHost::RenderThread();
             const auto applyTo = [&](TSlide* slide, int frameIndex) {
                 ApplyGroupTransition(TransitionGroups, thread, slide, entry, group);
                 TFrame* frame = frameAt(frameIndex);
@@ -678,7 +675,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
 }
 
 void TActionsTransitions::ClearTransitions(bool SimpleFade) {
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->PauseIfPlaying();
+    ProjectHost::PauseIfPlaying();
     TTransitionsWaitCursor cursor;
     PlayFromStoryBoard = false;
     PreviosSlide = nullptr;
@@ -1075,7 +1072,7 @@ void TActionsTransitions::PlayTransition(int Group, int Index) {
     if (FForm->ActionsStoryBoard) FForm->ActionsStoryBoard->TimeLineOnSelect(true);
     PreviosSlide = slide;
     FillPreviousTransiton(0, slide);
-    ApplyGroupTransition(TransitionGroups, mainRenderThread(), slide, Index, Group);
+    ApplyGroupTransition(TransitionGroups, ProjectHost::RenderThread(), slide, Index, Group);
     renderOneFrameAndWait();
     PlaySlideTime = playBase(frame) + slide->mAnimationLength - 0.1;
     PlayTransitionsTimer->setProperty("tag", 1);
