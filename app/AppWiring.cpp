@@ -6,6 +6,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "ActionsTransitions.h"
+#include "DlgException.h"
 #include "DlgGalleryBase.h"
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
@@ -436,6 +437,9 @@ void WireHostWindow(TMainForm& Form) {
     // An exception that escapes an event handler is reported over this window.
     TMainForm* form = &Form;
     SetApplicationExceptionHandler([form](const std::exception* E) { form->ShowExceptionReport(E); });
+    // The report names the show's slide count (it has no source of GPU
+    // parameters yet, and leaves that line out).
+    RegisterExceptionReportSources([] { return SlideContainer ? SlideContainer->Count() : 0; }, nullptr);
     wireStandIns();
     wirePreviewLinks(Form);
     wireTransitions();
@@ -454,6 +458,7 @@ void WireHostWindow(TMainForm& Form) {
 
 void UnwireHostWindow(TMainForm&) {
     SetApplicationExceptionHandler({});
+    RegisterExceptionReportSources(nullptr, nullptr);
     UnregisterSlideEditor();
     std::vector<std::function<void()>> undo;
     undo.swap(wiring().Undo);

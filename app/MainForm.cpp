@@ -720,7 +720,7 @@ void TMainForm::ShowExceptionReport(const std::exception* E) {
     try {
         const std::runtime_error unknown("Unknown exception");
         TFormException dialog(this);
-        dialog.LoadFromException(E ? *E : unknown, nullptr, false);
+        dialog.LoadFromException(E ? *E : unknown, nullptr, ActionsOpenGL && ActionsOpenGL->IsPlaying());
         dialog.exec();
     } catch (...) {
     }

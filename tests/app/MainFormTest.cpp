@@ -17,6 +17,8 @@
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "Slide.h"
+#include "SlideContainer.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -223,8 +225,15 @@ TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
 TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
     LayoutValues values;
     QString shown;
+    int slides = 0;
     {
         TMainForm form;
+        {
+            std::lock_guard hold(SlideContainer->lock());
+            SlideContainer->AddSlide(new TSlide());
+            SlideContainer->AddSlide(new TSlide());
+            slides = SlideContainer->Count();
+        }
         QTimer::singleShot(0, [&shown] {
             if (auto* dialog = qobject_cast<TFormException*>(QApplication::activeModalWidget())) {
                 shown = dialog->Memo->toPlainText();
@@ -235,6 +244,9 @@ TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
         HandleApplicationException(&error);
     }
     EXPECT_TRUE(shown.contains(QStringLiteral("Broken slide"))) << shown.toStdString();
+    // The show's slide count, not a count nobody gave it.
+    EXPECT_TRUE(shown.contains(QStringLiteral("SlidesCount: %1").arg(slides))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Playing: False"))) << shown.toStdString();
 }
 
 namespace {
