@@ -89,7 +89,6 @@ TActionsProject::TActionsProject() {
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
     };
-    HostWindowHandle = [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); };
     StartDetached = [](const QString& Program, const QStringList& Arguments, const QString& WorkingFolder) {
         return QProcess::startDetached(Program, Arguments, WorkingFolder);
     };
@@ -524,7 +523,7 @@ void TActionsProject::StartVideoEncoding(int Mode) {
         SaveTempProject(file);
     }
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    const QStringList args = ConverterArguments(file, HostWindowHandle(), Mode);
+    const QStringList args = ConverterArguments(file, HostWindowHandle ? HostWindowHandle() : qint64(0), Mode);
     // Started on its own, never waited for; the arguments go over as a list.
     const bool started = !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
     if (!started) throw Exception(QStringLiteral("Error OpenExe. Code: %1").arg(args.isEmpty() ? 32 : 2));

@@ -369,6 +369,11 @@ void wireTransitions() {
     leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
 }
 
+void wireProject(TActionsProject& Project) {
+    // The converter reports to the host window.
+    bindSlot(Project.HostWindowHandle, [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); });
+}
+
 void wireProjectPrompts(TProjectPrompts& Prompts) {
     bindSlot(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
     bindSlot(Prompts.OpenProjectFile, [] {
@@ -443,6 +448,7 @@ void WireHostWindow(TMainForm& Form) {
     wireStandIns();
     wirePreviewLinks(Form);
     wireTransitions();
+    wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);
     wireTemplates(Form);
     // The galleries' "another file" opens a picture dialog with the program's
