@@ -90,16 +90,6 @@ int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Ca
     return result;
 }
 
-// The templates controller runs the editor for the three transition senders.
-int defaultEditTemplate(QObject* Sender, bool PreviewOnly) {
-    if (!MainForm || !MainForm->ActionsTitles) return 2;
-    TTemplateSender sender = TTemplateSender::Other;
-    if (Sender == MainForm->ButtonNewTransition) sender = TTemplateSender::NewTransition;
-    else if (Sender == MainForm->ButtonEditTransition) sender = TTemplateSender::EditTransition;
-    else if (Sender == MainForm->ButtonEditTransitionFromParams) sender = TTemplateSender::EditTransitionFromParams;
-    return MainForm->ActionsTitles->EditTemplate(sender, PreviewOnly);
-}
-
 void defaultCopyFolder(const QString& Source, const QString& Target) {
     if (AppDataManager) AppDataManager->AddPath(Target, Source, false, nullptr);
 }
@@ -116,7 +106,6 @@ QStringList commandLine() {
 TWipecrafterHooks& WipecrafterHooks() {
     static TWipecrafterHooks hooks = [] {
         TWipecrafterHooks h;
-        h.EditTemplate = defaultEditTemplate;
         h.EditorAvailable = [] { return bool(TemplateEditorLauncher()); };
         h.IsFoundTemplate = defaultIsFoundTemplate;
         h.AskName = defaultAskName;
@@ -361,7 +350,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
         if (!welcome.isEmpty() && WipecrafterHooks().ShellOpen) WipecrafterHooks().ShellOpen(welcome);
     }
     if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
-        WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransitionFromParams, false) == 1)
+        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(), false) == 1)
         refreshAndNotify();
 }
 
@@ -430,7 +419,7 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
 
 void TFormWipecrafter::ButtonNewClick() {
     if (!TransitionEditorAvailable() || !MainForm) return;
-    if (WipecrafterHooks().EditTemplate(MainForm->ButtonNewTransition, false) == 1) refreshAndNotify();
+    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1) refreshAndNotify();
 }
 
 void TFormWipecrafter::ButtonEditClick() {
@@ -439,7 +428,7 @@ void TFormWipecrafter::ButtonEditClick() {
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         if (TransitionEditorAvailable() &&
-            WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransition, false) == 1)
+            WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, file, false) == 1)
             refreshAndNotify();
         return;
     }

@@ -108,11 +108,13 @@ public:
     // damaged file (the last two with the load-error message).
     bool PasteTemplate(TTemplateSender Sender, const QString& FileName, int Index, bool ForEdit,
                        bool ForPreviewOnly);
-    // Pastes the sender's template as a temporary slide, runs the editor on
-    // it and removes it again; the play time, the selection and the
-    // project's modified flag are as before. The editor's modal result; 2
-    // when no editor was opened (a named template that did not paste).
-    int EditTemplate(TTemplateSender Sender, bool OnlyPreview);
+    // Pastes the sender's template (FileName when given, which the transition
+    // window passes for the transition it edits) as a temporary slide, runs
+    // the editor on it and removes it again; the play time, the selection
+    // and the project's modified flag are as before. The editor's modal
+    // result; 2 when no editor was opened (a named template that did not
+    // paste).
+    int EditTemplate(TTemplateSender Sender, bool OnlyPreview, const QString& FileName = QString());
     // Asks, then deletes the selected template's folder (only one under the
     // application-data Templates folder).
     void DeleteTemplate(TTemplateSender Sender);

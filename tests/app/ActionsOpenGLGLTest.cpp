@@ -3,10 +3,10 @@
 // tick, play, pause, stop and seek, the slide-editor hand-over, the frame
 // export, the clean-up of temporary files and the player's layout.
 #include "ActionsOpenGL.h"
-#include "ActionsStoryBoard.h"
 
-#include "../document/HistoryFakes.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
 
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
@@ -167,7 +167,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
 
     // Only the placeholder slide: the tick shows a show of length 0 without
     // dividing by it.
-    gl->Links.FirstSlideEmpty = [] { return true; };
+    form->ActionsStoryBoard->FirstSlideEmpty = true;
     SlideContainer->GetItems(0)->mTimeLength = 5;
     gl->mUpdateSlides = 1;
     form->TrackBar->SetPosition(777);
@@ -378,18 +378,11 @@ TEST_F(Preview, EditorHandOverRestoresOrKeeps) {
 
 TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
     std::vector<TSlide*> slides = makeShow({3});
-    historytest::TFakeHost host;
-    host.Scene = SlideContainer.get();
-    THistorySlideShowManager history;
-    history.SetSlideShow(SlideContainer.get());
-    history.SetOwnerForm(&host);
-    gl->Links.ShowHistory = [&] { return &history; };
-    QStringList calls;
-    gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
-    gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
+    THistorySlideShowManager& history = *form->ActionsProject->HistoryManager;
+    history.Clear();
     for (int result : {0, 1}) {
         SCOPED_TRACE(result);
-        calls.clear();
+        form->ActionsProject->IsModified = false;
         const size_t layers = slides[0]->Layers().size();
         gl->Links.RunEditor = [&](bool audio) {
             EXPECT_TRUE(audio);
@@ -405,9 +398,7 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         };
         gl->ShowEditor(true);
         EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
-        const QStringList expected =
-            result == 1 ? QStringList{"modified", "update time"} : QStringList{"update time"};
-        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(form->ActionsProject->IsModified, result == 1);
         // Only a confirmed edit leaves its undo step.
         EXPECT_EQ(history.Count(), result);
         EXPECT_EQ(history.UndoActive(), result == 1);
@@ -454,7 +445,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     };
     for (const Case& c : {Case{"/shows/Holiday.wcp", "01:02.500", "Holiday 01-02-500"},
                           Case{"", "00:05.000", CAPTION_DEFAULT_FILENAME + " 00-05-000"}}) {
-        gl->Links.ProjectFileName = [&] { return c.project; };
+        form->ActionsProject->ProjectFile = c.project;
         EXPECT_EQ(gl->SaveFrameName(c.time), c.name);
     }
     EXPECT_EQ(CAPTION_DEFAULT_FILENAME, QStringLiteral("Проект 1"));
@@ -468,7 +459,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     EXPECT_EQ(saved.size(), QSize(gl->RenderThread()->mWidth.load(), gl->RenderThread()->mHeight.load()));
 
     // Through the dialog: the proposed name, the picture in the chosen format.
-    gl->Links.ProjectFileName = [] { return QStringLiteral("/shows/Holiday.wcp"); };
+    form->ActionsProject->ProjectFile = QStringLiteral("/shows/Holiday.wcp");
     const QString png = dir.file(QStringLiteral("chosen.png"));
     QString proposed;
     QTimer::singleShot(0, [&] {
@@ -515,15 +506,10 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         {"nothing collected", false, false, false, false},
         {"named only by an undo record", false, true, false, true},
     };
-    historytest::TFakeHost host;
-    THistorySlideShowManager history;
-    history.SetSlideShow(SlideContainer.get());
-    history.SetOwnerForm(&host);
-    gl->Links.ShowHistory = [&] { return &history; };
+    THistorySlideShowManager& history = *form->ActionsProject->HistoryManager;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TSlide*> slides = makeShow({2});
-        host.Scene = SlideContainer.get();
         history.Clear();
         const QString a = TempManager->AddFile(QStringLiteral(".png"));
         const QString b = TempManager->AddFile(QStringLiteral(".png"));

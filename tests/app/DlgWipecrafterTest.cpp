@@ -5,6 +5,7 @@
 // (screenshots, also as real X windows under the xvfb label).
 #include "DlgWipecrafter.h"
 
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
@@ -62,8 +63,13 @@ protected:
         clearProgramKey();
         DeleteHostWindowHandle();
         WipecrafterHooks().Arguments = [this] { return arguments; };
-        WipecrafterHooks().EditTemplate = [this](QObject* sender, bool) {
-            editSenders << sender->objectName();
+        // Which transition, and the folder of the template it names.
+        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, const QString& file, bool) {
+            const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
+                                   "BrowserTemplates", "Other"};
+            QString edit = QLatin1String(names[int(which)]);
+            if (!file.isEmpty()) edit += QLatin1Char(' ') + QFileInfo(file).dir().dirName();
+            editSenders << edit;
             return editResult;
         };
         WipecrafterHooks().EditorAvailable = [] { return true; };
@@ -149,8 +155,8 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     form->ButtonNewClick();
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonEditClick();
-    EXPECT_EQ(editSenders, (QStringList{"ButtonNewTransition", "ButtonEditTransition", "ButtonNewTransition",
-                                        "ButtonEditTransition"}));
+    EXPECT_EQ(editSenders,
+              (QStringList{"NewTransition", "EditTransition Wave", "NewTransition", "EditTransition Wave"}));
     WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
                                     const std::function<bool(const QString&)>& check, QString& name) {
         name = proposed;
@@ -339,7 +345,7 @@ TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
         editSenders.clear();
         auto form = makeForm();
         form->TimerOnActivateTimer();
-        EXPECT_EQ(editSenders, c.edits ? QStringList{"ButtonEditTransitionFromParams"} : QStringList())
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams T"} : QStringList())
             << qPrintable(c.args.join(QLatin1Char(' ')));
     }
 }
