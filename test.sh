@@ -16,10 +16,19 @@ jobs=$(nproc)
 # output is shown when they end.
 sanitizer_log=build/sanitizer-builds.log
 tsan=-fsanitize=thread
+# The AddressSanitizer build is clang's, the compiler of scripts/fuzz.sh, and
+# it also links every libFuzzer target: a harness or a library it reaches that
+# clang cannot build fails here, not at the next fuzzing. A folder that an
+# older test.sh configured for another compiler is made anew.
+if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt &&
+    grep -q '^WC_FUZZ:BOOL=ON' build-asan/CMakeCache.txt; }; then
+    rm -rf build-asan
+fi
 setsid bash -c '
     set -euo pipefail
     tsan=$1
-    nice -n 19 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay
+    nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay fuzz_targets
     # ThreadSanitizer: its own build folder, only the video library and its tests.
     nice -n 19 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \

@@ -245,7 +245,6 @@ private:
     std::atomic<int32_t> mWasResize{0};
     std::atomic<int32_t> mResetStatistics{0};
     std::atomic<int32_t> mBeginRenderFrame{0}, mEndRenderFrame{0};
-    double mLastRenderTime = -1.0;
 
     // Frame capture.
     std::atomic<int32_t> mSaveFrame{0}, mSaveFrameWaitVideo{0}, mItSaveFrame{0};

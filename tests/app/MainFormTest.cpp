@@ -212,6 +212,13 @@ TEST(MainForm, MessagesFromAnotherProcess) {
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "5395", QString::number(1 << 20)}), 0);
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "77", "8"}), 1);
     EXPECT_TRUE(rec.texts.isEmpty());
+
+    // A position message names a structure of the receiver's own: another
+    // process's number there is refused, and the window goes on answering.
+    rec.calls.clear();
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"70", "0", "16"}), 0);
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
+    EXPECT_EQ(rec.calls, QStringList{"UpdateAfterWipecrafter(0)"});
 }
 
 TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
