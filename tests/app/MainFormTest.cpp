@@ -215,10 +215,10 @@ TEST(MainForm, MessagesFromAnotherProcess) {
 
     // A position message names a structure of the receiver's own: another
     // process's number there is refused, and the window goes on answering.
-    rec.calls.clear();
+    groups->SetSelectionId(QString());
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"70", "0", "16"}), 0);
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
-    EXPECT_EQ(rec.calls, QStringList{"UpdateAfterWipecrafter(0)"});
+    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all")) << "the change notice after the refused one";
 }
 
 TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
