@@ -24,6 +24,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,7 +167,7 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_TRUE(form.TimerOnActivate->isActive());
     EXPECT_TRUE(form.TimerBackup->isActive());
     // The timer fires once: an empty project, the start screen hidden.
-    QTest::qWait(form.TimerOnActivate->interval() * 3);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerOnActivate->isActive(); }));
     EXPECT_EQ(rec.calls.count(QStringLiteral("NewProject")), 1);
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
@@ -180,7 +181,7 @@ TEST(MainForm, ResizeIsDebounced) {
     form.FormResize(form.PanelPlayer);
     EXPECT_TRUE(form.TimerResize->isActive());
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 0);
-    QTest::qWait(450);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerResize->isActive(); }));
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 1);
     EXPECT_FALSE(form.TimerResize->isActive());
 }
