@@ -59,7 +59,7 @@ TEST(DialogsScreenshot, QuestionWithYesNoCancel) {
                          buttons, QString(), mbYes));
     form->move(120, 100);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     auto* yes = form->findChild<QPushButton*>(QStringLiteral("Yes"));
     auto* no = form->findChild<QPushButton*>(QStringLiteral("No"));
     auto* cancel = form->findChild<QPushButton*>(QStringLiteral("Cancel"));
@@ -107,7 +107,7 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     desktop.setPalette(pal);
     desktop.setGeometry(40, 40, 640, 400);
     desktop.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop, wctest::waitBoundMs()));
 
     TFormProgress dialog(&desktop);
     QImage shot;
@@ -166,7 +166,7 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
     report.move(60, 60);
     report.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report, wctest::waitBoundMs()));
     const QRect memo = report.Memo->geometry();
     const QImage reportShot = grab(report, 0, [&](const QImage& s) {
         return differing(s, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)) > 0.02;
@@ -181,7 +181,7 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     TFormAbout about;
     about.move(60, 60);
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, wctest::waitBoundMs()));
     const QImage aboutShot = grab(about, 0, [&](const QImage& s) {
         return (s.pixel(4, 4) & 0xFFFFFF) == 0x0080FFu &&
                differing(s, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)) > 0.02;

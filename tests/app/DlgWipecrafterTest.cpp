@@ -337,7 +337,7 @@ QImage shoot(QWidget& window, const char* name, const std::function<bool(const Q
 TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     auto form = makeForm();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     EXPECT_EQ(form->size(), QSize(800, 582));
     const QRect list = form->BrowserTransitions->geometry();
     QImage empty = shoot(*form, "wipecrafter-empty", [&](const QImage& s) {

@@ -350,7 +350,7 @@ TEST(MainForm, ApplicationEvents) {
     QWidget other;
     other.resize(50, 50);
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, wctest::waitBoundMs()));
     QTest::mousePress(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     QTest::mouseRelease(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);

@@ -57,7 +57,7 @@ TVeyCategoryItem* AddCategories(TVeyCategorysPanel& panel) {
 // Shows the window and grabs it once drawn(shot) holds; saved as a screenshot.
 QImage Shoot(QWidget& window, const QString& name, const std::function<bool(const QImage&)>& drawn) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()))
         return QImage();
     const QImage shot = wctest::grabWhen(window, drawn);
     wctest::saveScreenshot(shot, name);

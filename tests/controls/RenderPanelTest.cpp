@@ -38,7 +38,7 @@ TEST(RenderPanelTest, PaintsTheNewestFrameAndPassesItsSize) {
     TRenderPanel panel;
     panel.resize(160, 90);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, wctest::waitBoundMs()));
     auto thread = startRenderThread(0, nullptr, {0.5f, 0, 0}, 10, 10);
     panel.SetRenderThread(thread.get());
     EXPECT_EQ(thread->mWindowWidth.load(), 160);

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+#include "Waiting.h"
+
 #include <functional>
 
 class QWidget;

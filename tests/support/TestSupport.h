@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test suites.
 
+#include "Waiting.h"
+
 #include <QByteArray>
 #include <QString>
 

@@ -86,7 +86,7 @@ TEST(TimeLineScreenshot, TheStripWithEditorAndBalloon) {
     control->HintDuration = QStringLiteral("Время слайда");
 
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()));
     control->Resize();
     ASSERT_TRUE(control->StartEditDuration(QPoint(120, 105)));
     control->BalloonHint().ShowDelay = 0;

@@ -94,9 +94,7 @@ TEST(CommonUtils, FilesAndPrograms) {
     const QString param = QStringLiteral("a b; touch pwned \"q\"");
     EXPECT_GT(ShellRun(script, param), 32);
     const QString out = dir.file(QStringLiteral("args.txt"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo(out).size() && timer.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wctest::waitFor([&] { return QFileInfo(out).size() > 0; });
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + param);

@@ -1,6 +1,7 @@
 #include "Threads.h"
 
 #include "Exception.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -131,11 +132,7 @@ TEST(Threads, FreeOnTerminateThreadRunsOnTerminateOnTheUserInterfaceThreadAndDel
         terminated = true;
     };
     thread->Start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!terminated || destroyed.load() == 0) && std::chrono::steady_clock::now() < deadline) {
-        CheckSynchronize();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    wctest::waitFor([&] { return terminated && destroyed.load() != 0; });
     EXPECT_TRUE(terminated);
     EXPECT_TRUE(onMain);
     EXPECT_EQ(destroyed.load(), 1);

@@ -52,7 +52,7 @@ TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     band->SetChildLayer(layer);
 
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
     // Drawn once the layer and the scroll bars' corner are on the screen.
     const QImage shot = wctest::grabWhen(view, [&](const QImage& s) {
         return s.pixel(100, 70) == kLayerFill && s.pixel(398, 298) == view.palette().window().color().rgb();
