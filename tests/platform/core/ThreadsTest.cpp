@@ -138,6 +138,21 @@ TEST(Threads, FreeOnTerminateThreadRunsOnTerminateOnTheUserInterfaceThreadAndDel
     EXPECT_EQ(destroyed.load(), 1);
 }
 
+// The tests' own wait: on the user-interface thread it runs what a worker
+// hands over with Synchronize (or the worker would never get on); asked to,
+// it only looks, and leaves the call pending for the test to see.
+TEST(Threads, TheTestsWaitServesSynchronizeUnlessAskedNotTo) {
+    std::atomic<bool> ran{false};
+    TLambdaThread worker([&](TLambdaThread&) { TThread::Synchronize([&] { ran = true; }); });
+    worker.Start();
+    EXPECT_TRUE(wctest::waitFor([] { return SynchronizePending(); }, wctest::kWaitBoundMs,
+                                wctest::WhileWaiting::Nothing));
+    EXPECT_FALSE(ran.load());
+    EXPECT_TRUE(wctest::waitFor([&] { return ran.load(); }));
+    worker.WaitFor();
+    EXPECT_FALSE(wctest::waitFor([] { return false; }, 1)) << "the bound ends a wait";
+}
+
 TEST(Threads, CriticalSectionIsRecursive) {
     TCriticalSection section;
     section.Enter();
