@@ -24,7 +24,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
-#include "Waiting.h"
+#include "ScreenGrab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -219,11 +219,12 @@ TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
     QString shown;
     {
         TMainForm form;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* dialog = qobject_cast<TFormException*>(QApplication::activeModalWidget())) {
-                shown = dialog->Memo->toPlainText();
-                dialog->reject();
-            }
+        wctest::whenModalShown([&shown](QWidget* w) {
+            auto* dialog = qobject_cast<TFormException*>(w);
+            if (!dialog) return false;
+            shown = dialog->Memo->toPlainText();
+            dialog->reject();
+            return true;
         });
         const std::runtime_error error("Broken slide");
         HandleApplicationException(&error);
@@ -235,15 +236,10 @@ namespace {
 
 // Presses the button named Name of the next modal window once it shows.
 void answerNextModal(const QString& name) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* b = w->findChild<QPushButton*>(name)) b->click();
-        }
+    wctest::whenModalShown([name](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(name)) b->click();
+        return true;
     });
-    timer->start(10);
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "TestSupport.h"
 #include "Waiting.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
 
 namespace wctest {
 
@@ -32,6 +36,24 @@ QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready
         return !shot.isNull() && ready(shot);
     });
     return shot;
+}
+
+void whenModalShown(std::function<bool(QWidget*)> act) {
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act)] {
+        // Stopped while act runs: what it presses may open a window of its own.
+        poll->stop();
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool done = modal && modal->isVisible() && act(modal);
+        if (done || clock->elapsed() > waitBoundMs())
+            poll->deleteLater();
+        else
+            poll->start();
+    });
+    poll->start();
 }
 
 bool saveScreenshot(const QImage& shot, const QString& name) {

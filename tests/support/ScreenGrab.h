@@ -1,5 +1,6 @@
 #pragma once
-// Screenshots of shown windows. Under a real X server the picture is taken
+// Shown windows: their screenshots, and the dialogs code under test opens.
+// Screenshots: Under a real X server the picture is taken
 // from the screen, so it holds what the window system shows (child windows,
 // balloons, what lies behind cut corners); on a platform without a screen
 // grab (offscreen) it is the widget's own rendering. A shown window is drawn
@@ -29,6 +30,12 @@ QImage grabShown(QWidget& window, const QRect& area = QRect());
 // Grabs until ready(shot) holds or the patience of a wait runs out; the last
 // grab either way (the test's checks then tell what is missing).
 QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready, const QRect& area = QRect());
+
+// Calls act with the active modal window once one is shown (a dialog opened by
+// the code under test, late on a busy machine), polling from the event loop
+// the dialog runs; act returns false to wait for another. Gives up after the
+// patience of a wait.
+void whenModalShown(std::function<bool(QWidget*)> act);
 
 // Saves a screenshot as name-<platform>.png where screenshotPath() says and
 // prints its path; whether it was saved.

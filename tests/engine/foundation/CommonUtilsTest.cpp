@@ -1,6 +1,7 @@
 #include "CommonUtils.h"
 
 #include "Numbers.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -106,15 +107,17 @@ TEST(CommonUtils, FilesAndPrograms) {
 
 TEST(CommonUtils, SelectFolderReturnsTheFolderWithATrailingSlash) {
     wctest::TempDir dir;
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    wctest::whenModalShown([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog) QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return dialog != nullptr;
     });
     EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()).toStdString(),
               (dir.path() + QLatin1Char('/')).toStdString());
-    QTimer::singleShot(100, [] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    wctest::whenModalShown([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog) dialog->reject();
+        return dialog != nullptr;
     });
     EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()), QString());
 }
