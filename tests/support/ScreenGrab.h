@@ -1,11 +1,11 @@
 #pragma once
 // Shown windows: their screenshots, and the dialogs code under test opens.
-// Screenshots: Under a real X server the picture is taken
-// from the screen, so it holds what the window system shows (child windows,
-// balloons, what lies behind cut corners); on a platform without a screen
-// grab (offscreen) it is the widget's own rendering. A shown window is drawn
-// some time after show() returns, later still on a busy machine: a test grabs
-// until what it checks is there, never after a guessed pause.
+// Under a real X server a screenshot is taken from the screen, so it holds
+// what the window system shows (child windows, balloons, what lies behind cut
+// corners); on a platform without a screen grab (offscreen) it is the widget's
+// own rendering. A shown window is drawn some time after show() returns, later
+// still on a busy machine: a test grabs until what it checks is there, never
+// after a guessed pause.
 
 #include <QImage>
 #include <QRect>
