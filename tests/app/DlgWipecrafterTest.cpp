@@ -12,6 +12,7 @@
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -25,13 +26,11 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -365,26 +364,6 @@ TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
 
 // ---- as a person sees it ----
 
-bool onRealScreen() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-QImage shoot(QWidget& window, const char* name) {
-    QImage shot;
-    if (onRealScreen()) {
-        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
-    } else {
-        shot = window.grab().toImage();
-    }
-    shot = shot.convertToFormat(QImage::Format_RGB32);
-    const QString path = wctest::screenshotPath(
-        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
-    EXPECT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
-    return shot;
-}
-
 // Share of the pixels in rect near colour.
 double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     int near = 0, total = 0;
@@ -398,18 +377,28 @@ double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     return total ? double(near) / total : 0;
 }
 
+// The window grabbed once drawn(shot) holds, saved as a screenshot.
+QImage shoot(QWidget& window, const char* name, const std::function<bool(const QImage&)>& drawn) {
+    const QImage shot = wctest::grabWhen(window, drawn);
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QLatin1String(name)));
+    return shot;
+}
+
 TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     auto form = makeForm();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     EXPECT_EQ(form->size(), QSize(800, 582));
-    QImage empty = shoot(*form, "wipecrafter-empty");
+    const QRect list = form->BrowserTransitions->geometry();
+    QImage empty = shoot(*form, "wipecrafter-empty", [&](const QImage& s) {
+        return shareNear(s, QRect(300, 10, 400, 60), QColor(70, 120, 180)) > 0.5 &&
+               shareNear(s, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white) > 0.95;
+    });
     ASSERT_EQ(empty.size(), QSize(800, 582));
     EXPECT_TRUE(form->LabelEmpty->isVisible());
     EXPECT_FALSE(form->ButtonDelete->isEnabled());
     // The header band is our blue; the list below it white.
     EXPECT_GT(shareNear(empty, QRect(300, 10, 400, 60), QColor(70, 120, 180)), 0.5);
-    const QRect list = form->BrowserTransitions->geometry();
     EXPECT_GT(shareNear(empty, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white), 0.95);
 
     makeUserTransition(QStringLiteral("Wave"), QColor(200, 40, 40));
@@ -418,17 +407,18 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     form->UpdateUserTransitions();
     form->BrowserTransitions->SetSelectedIndex(1);
     form->UpdateButtons();
-    QTest::qWait(50);
-    QImage two = shoot(*form, "wipecrafter-two-transitions");
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    auto cell = [&](int i) {
+        return form->BrowserTransitions->ItemRect(i).translated(
+            form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+    };
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40)};
+    QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3;
+    });
     EXPECT_FALSE(form->LabelEmpty->isVisible());
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
-    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QRect cell = form->BrowserTransitions->ItemRect(i);
-        cell.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
-        const QColor colour = i == 0 ? QColor(200, 40, 40) : QColor(40, 160, 40);
-        EXPECT_GT(shareNear(two, cell, colour), 0.3) << i;
-    }
+    for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
 }
 
 } // namespace

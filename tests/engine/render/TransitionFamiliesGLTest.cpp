@@ -608,7 +608,7 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         // like the white half: black is awaited first, so that white later
         // means the mask moved on to its second half.
         const auto settle = [&](double p, const Rgba& want) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wctest::patientMs(60000));
             Rgba now{};
             for (int seen = 0; seen < 3 && std::chrono::steady_clock::now() < deadline;) {
                 sa.wasLoad(2 + p, &s.out, 0);
