@@ -68,8 +68,9 @@ public:
 
     int red(double t) const { return redAt ? redAt(t) : colour[0]; }
     bool wasLoad(double, int32_t) override { return loaded; }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
-                     double, double, double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const double aTime = pass.time;
+        const TAABB2& box = pass.screenBox;
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
@@ -124,7 +125,7 @@ inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* si
     t->mStartLoadWaitMs = 300;
     t->SetHwnd(sink);
     t->setClearColor(clear);
-    t->setGpuNum(gpu);
+    t->setGpu(TGpu(gpu));
     t->Resize(w, h);
     return t;
 }
