@@ -103,8 +103,11 @@ void TTextureContainerGroup::Init(bool IsVideoMode) {
     mIsVideoMode = IsVideoMode;
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    mMaxTextureSizeGpu = size;
-    if (mMaxTextureSize.load() == 0 || mMaxTextureSize.load() > Cardinal(size)) mMaxTextureSize = Cardinal(size);
+    // The smaller of the contexts' limits (another render thread may be
+    // setting its own at the same time).
+    Cardinal limit = mMaxTextureSize.load();
+    while ((limit == 0 || limit > Cardinal(size)) && !mMaxTextureSize.compare_exchange_weak(limit, Cardinal(size))) {
+    }
 }
 
 Cardinal TTextureContainerGroup::createGroup(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum,

@@ -135,13 +135,14 @@ public:
     QString mPath;
     TPathContainerGroup mPathContainer;
     std::atomic<int> mReleaseAll{0}, mReleaseAllIsDone{0};
+    // Both render threads set up both groups (Init) while the load thread
+    // reads them.
     std::atomic<Cardinal> mMaxTextureSize{0};
-    int mMaxTextureSizeGpu = 0;
     TFrameRendererContainer mFrameRenderer;
     TShader mGaussianBlurShader, mVibranceShader, mAnimatingShader;
     std::u16string mWidePath; // the whole file name, zero-terminated by the string
     bool mSound = true;
-    bool mIsVideoMode = true;
+    std::atomic<bool> mIsVideoMode{true};
     QStringList PathList;
 
 private:
