@@ -9,7 +9,8 @@ namespace families {
 void fillTexture(TSlidesAnimation& sa, TTransitionFrame& f, TTexture& texture, TSlideOf side, TFill fill) {
     TAnimatableSlide* slide = side == TSlideOf::Out ? f.outgoing : f.incoming;
     sa.mFBO.beforeRenderToTexture(&texture, sa.mScreenWidth, sa.mScreenHeight, true);
-    if (fill == TFill::FlatUnder || (!slide && fill == TFill::FlatInstead)) sa.renderBackgroundFlat(f.aGpuNum);
+    if (fill == TFill::FlatUnder || (!slide && fill == TFill::FlatInstead))
+        sa.renderBackgroundFlat(f.aGpuNum);
     if (!slide && fill == TFill::BackgroundInstead) sa.renderBackground(f.aGpuNum);
     if (slide) {
         if (side == TSlideOf::Out)

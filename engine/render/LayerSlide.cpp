@@ -259,8 +259,7 @@ void TLayerSlide::BindTexture(int32_t aGpuNum, bool& wasLoad) {
     wasLoad = true;
     glActiveTexture(GL_TEXTURE0);
     TTextureContainerGroup* g = group(aGpuNum);
-    if (!g || !IsGpu(aGpuNum) ||
-        !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
+    if (!g || !IsGpu(aGpuNum) || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
         glDisable(GL_TEXTURE_2D);
 }
 
@@ -290,8 +289,8 @@ void TLayerSlide::buildQuad(const TAABB2& screenBox, int32_t aGpuNum) {
     mQuadBuilt = true;
 }
 
-void TLayerSlide::drawSlideIntoTarget(int32_t, const TAABB2& screenBox, Single aTime,
-                                      Single aBeginTime, Single aBeginAnimationTime, int32_t mode) {
+void TLayerSlide::drawSlideIntoTarget(int32_t, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                                      Single aBeginAnimationTime, int32_t mode) {
     const double begin = mSlide->mBeginTime, end = begin + mSlide->mTimeLength;
     const double local = double(aTime) + aBeginAnimationTime - aBeginTime;
     mSlide->updateGeometry(0, mode, screenBox, local, begin, end, aBeginAnimationTime);
@@ -335,8 +334,7 @@ void TLayerSlide::drawSlideIntoTarget(int32_t, const TAABB2& screenBox, Single a
 }
 
 void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single aBeginAnimationTime,
-                                 int32_t aJustRenderToTexture) {
+                                 Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
     mTime = aTime;
     mBeginTime = aBeginTime;
     mEndTime = aEndTime;

@@ -86,8 +86,7 @@ public:
                 int32_t aWindowHeight) override;
     void createGeometry(bool aFirstLoad) override;
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                        Single aEndTime, Single aBeginAnimationTime,
-                        int32_t aJustRenderToTexture) override;
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
     // Ramps smoothing in over the first and out over the last fraction of
     // the span; unchanged for an empty span.
@@ -97,6 +96,6 @@ public:
 
 private:
     void buildQuad(const TAABB2& screenBox, int32_t aGpuNum);
-    void drawSlideIntoTarget(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
-                             Single aBeginTime, Single aBeginAnimationTime, int32_t mode);
+    void drawSlideIntoTarget(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                             Single aBeginAnimationTime, int32_t mode);
 };

@@ -213,14 +213,14 @@ void TRenderThread::waitRenderOneFrame() {
     }
     mEndRenderFrame = TFrameWait::Idle;
     mBeginRenderFrame = true;
-    pollWhile([this] { return mEndRenderFrame.load() != TFrameWait::Done && !mPause.load(); }, 10, kOneFrameWaitMs / 10,
-              false);
+    pollWhile([this] { return mEndRenderFrame.load() != TFrameWait::Done && !mPause.load(); }, 10,
+              kOneFrameWaitMs / 10, false);
     if (unpaused) Stop();
 }
 
 bool TRenderThread::waitUntilCreated(int TimeoutMs) {
-    pollWhile([this] { return mStart.load() == TRenderStart::Pending; }, 10,
-              std::max(1, TimeoutMs / 10), false);
+    pollWhile([this] { return mStart.load() == TRenderStart::Pending; }, 10, std::max(1, TimeoutMs / 10),
+              false);
     return mStart.load() == TRenderStart::Running;
 }
 
@@ -242,7 +242,8 @@ void TRenderThread::WaitSaveFrame(int TimeMs) {
     pollWhile(
         [this] {
             // A frame that could not answer leaves the save asked for: ask for another.
-            if (mSaveFrame.load() && mRenderOneFrameAndStop.load() == TOneFrame::None) mRenderOneFrameAndStop = TOneFrame::Asked;
+            if (mSaveFrame.load() && mRenderOneFrameAndStop.load() == TOneFrame::None)
+                mRenderOneFrameAndStop = TOneFrame::Asked;
             return mRenderOneFrameAndStop.load() != TOneFrame::None || mSaveFrame.load();
         },
         10, TimeMs / 10 + 1, true);
@@ -344,8 +345,7 @@ void TRenderThread::waitFirstSlides() {
         if (loaded) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (mRender.load())
-        logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
+    if (mRender.load()) logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
 }
 
 void TRenderThread::Execute() {
@@ -429,7 +429,8 @@ void TRenderThread::loopOnce() {
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
         if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
-        if (mEndRenderFrame.load() == TFrameWait::Drawing && mWasAllLoaded.load()) mEndRenderFrame = TFrameWait::Done;
+        if (mEndRenderFrame.load() == TFrameWait::Drawing && mWasAllLoaded.load())
+            mEndRenderFrame = TFrameWait::Done;
         ++mFpsCalc;
     }
     if (!mStopFrames.load() && SlideContainer) {

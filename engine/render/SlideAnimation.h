@@ -186,9 +186,10 @@ public:
     void outgoingDraw(TTransitionFrame& f);
     // renderNextSlide with the clip test on; sets f.result.
     void incomingDraw(TTransitionFrame& f);
-    bool renderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum, double aTime,
-                         bool clipTest);
-    bool beforeRenderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum, double aTime);
+    bool renderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum,
+                         double aTime, bool clipTest);
+    bool beforeRenderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum,
+                               double aTime);
     bool renderNextSlideToTexture(TTransitionFrame& f, TTexture& Texture, TAnimatableSlide* present);
     // The outgoing slide (or the flat background without one) into Texture; sets f.result.
     void outgoingToTexture(TTransitionFrame& f, TTexture& Texture);

@@ -125,9 +125,10 @@ bool TransitionFamilyBuilt(TTransitionFamily family) {
 
 // ---- the frame ----
 
-bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
-                                 TAnimatableSlide* NextSlide, int32_t SlideCount, int32_t aSlideNum,
-                                 int32_t aGpuNum, double aTime, double) {
+bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide,
+                                 TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
+                                 int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum, double aTime,
+                                 double) {
     TTransitionFrame f;
     f.PrevSlide = PrevSlide;
     f.CurrentSlide = CurrentSlide;
@@ -253,7 +254,8 @@ TRenderPass TSlidesAnimation::slidePass(int32_t aGpuNum, bool clip, double aTime
 }
 
 TRenderPass TSlidesAnimation::outgoingPass(const TTransitionFrame& f, TAnimatableSlide* slide) const {
-    return slidePass(f.aGpuNum, useClipPlanesOf(f.PrevSlide, f.CurrentSlide), f.aTime, slide->GetTimeLength());
+    return slidePass(f.aGpuNum, useClipPlanesOf(f.PrevSlide, f.CurrentSlide), f.aTime,
+                     slide->GetTimeLength());
 }
 
 void TSlidesAnimation::outgoingDraw(TTransitionFrame& f) {

@@ -136,12 +136,12 @@ bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur)
     TSlide* current = mSlides[cur];
     TSlide* next = cur < count - 1 ? mSlides[cur + 1] : nullptr;
     const bool clip = useClipPlanes(cur);
-    bool result = current->beforeRender(sa.slidePass(aGpuNum, clip, aTime - current->mBeginTime,
-                                                      current->mTimeLength));
+    bool result =
+        current->beforeRender(sa.slidePass(aGpuNum, clip, aTime - current->mBeginTime, current->mTimeLength));
     if (next)
-        result =
-            next->beforeRender(sa.slidePass(aGpuNum, clip, aTime - next->mBeginTime, next->GetTimeLength())) &&
-            result;
+        result = next->beforeRender(
+                     sa.slidePass(aGpuNum, clip, aTime - next->mBeginTime, next->GetTimeLength())) &&
+                 result;
     if (aGpuNum == 0 && !isBookKind(current->mAnimation)) sa.choosedBackgroundRender(aGpuNum);
     result = sa.wasLoadTextures(current, next, count, aGpuNum, aTime) && result;
     result = sa.animation(first, previous, current, next, count, cur, aGpuNum,

@@ -69,19 +69,20 @@ bool AnimTextGenerateSymbolValuesName(int32_t Id, int32_t KeyFrame, int32_t Valu
 bool AnimTextSet(int32_t Id, const QString& Text, const QString& Font, bool Bold, bool Italic,
                  int32_t FontSize, int32_t Form, int32_t Allign, int32_t Mode) {
     auto f = proc<KinetraSet>("set");
-    return f && truth(f(Id, kNoDeviceContext, u16(Text), u16(Font), Bold, Italic, FontSize, Form, Allign, Mode));
+    return f &&
+           truth(f(Id, kNoDeviceContext, u16(Text), u16(Font), Bold, Italic, FontSize, Form, Allign, Mode));
 }
 bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices, int32_t& OutlineVertices,
                               int32_t& OutlineIndices) {
     auto f = proc<KinetraGetAllocatedSize>("getAllocatedSize");
     return f && truth(f(Id, &MainIndices, &MainVertices, &OutlineVertices, &OutlineIndices));
 }
-bool AnimTextUpdate(int32_t Id, float PixelScale, bool Playing, float Time, float BeginTime,
-                    float EndTime, float* MainVertices, uint32_t* MainIndices, float* OutlineVertices,
+bool AnimTextUpdate(int32_t Id, float PixelScale, bool Playing, float Time, float BeginTime, float EndTime,
+                    float* MainVertices, uint32_t* MainIndices, float* OutlineVertices,
                     uint32_t* OutlineIndices, float Scale, float FormValue1, float FormValue2, float ValueA,
                     float ValueB, float BoxWidth, float BoxHeight, float ShiftX, float ShiftY) {
     auto f = proc<KinetraUpdate>("update");
-    return f && truth(f(Id, PixelScale, kNoDeviceContext, Playing, Time, BeginTime, EndTime, MainVertices, MainIndices,
-                        OutlineVertices, OutlineIndices, Scale, FormValue1, FormValue2, ValueA, ValueB, BoxWidth,
-                        BoxHeight, ShiftX, ShiftY));
+    return f && truth(f(Id, PixelScale, kNoDeviceContext, Playing, Time, BeginTime, EndTime, MainVertices,
+                        MainIndices, OutlineVertices, OutlineIndices, Scale, FormValue1, FormValue2, ValueA,
+                        ValueB, BoxWidth, BoxHeight, ShiftX, ShiftY));
 }

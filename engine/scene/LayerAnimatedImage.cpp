@@ -60,8 +60,8 @@ void TLayerAnimatedImage::Vertex(const TVector2& v) {
     glVertex3d(a.min.x + v.x * (double(a.max.x) - a.min.x), -(a.min.y + v.y * (double(a.max.y) - a.min.y)), -5);
 }
 
-void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                         Single aEndTime, Single aBeginAnimationTime,
+void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                         Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                          int32_t aJustRenderToTexture) {
     if (aJustRenderToTexture != 2 && IsGpu(aGpuNum) && group(aGpuNum)) {
         const size_t gpu = size_t(aGpuNum);

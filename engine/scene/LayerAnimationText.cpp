@@ -87,15 +87,15 @@ bool TLayerAnimationText::callUpdate(int32_t aGpuNum, const TAABB2& screenBox, S
     const float w = screenBox.max.x - screenBox.min.x, h = screenBox.max.y - screenBox.min.y;
     const bool playing = aGpuNum == 0 || !clockPaused(1);
     auto kf = [&](TKeyFrameValues v) { return float(GetKeyFrameValue(v)); };
-    return AnimTextUpdate(int32_t(mID), h / 480, playing, aTime, aBegin, aEnd, floats(geom), geom.indices.data(),
-                          floats(geomAlias), geomAlias.indices.data(), kf(KeyFrameValueScaleY),
-                          kf(KeyFrameValueFormValue1), kf(KeyFrameValueFormValue2), kf(KeyFrameValueMaskScaleX),
-                          kf(KeyFrameValueMaskScaleY), w, h, kf(KeyFrameValueTranslateX),
-                          kf(KeyFrameValueTranslateY));
+    return AnimTextUpdate(int32_t(mID), h / 480, playing, aTime, aBegin, aEnd, floats(geom),
+                          geom.indices.data(), floats(geomAlias), geomAlias.indices.data(),
+                          kf(KeyFrameValueScaleY), kf(KeyFrameValueFormValue1), kf(KeyFrameValueFormValue2),
+                          kf(KeyFrameValueMaskScaleX), kf(KeyFrameValueMaskScaleY), w, h,
+                          kf(KeyFrameValueTranslateX), kf(KeyFrameValueTranslateY));
 }
 
-void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                         Single aEndTime, Single aBeginAnimationTime,
+void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                         Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                          int32_t aJustRenderToTexture) {
     TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);

@@ -41,8 +41,8 @@ public:
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerAnimationText>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void render(int32_t aGpuNum) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void createGeometry(bool aFirstLoad) override;
 
     // Colour bounds of both key frames := Color, and the letters draw them anew.

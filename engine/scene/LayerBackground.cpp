@@ -78,8 +78,8 @@ void TLayerBackground::rebuildFor(const TAABB2& screenBox) {
     mWasCreate = true;
 }
 
-void TLayerBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                      Single aEndTime, Single aBeginAnimationTime,
+void TLayerBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                      Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                       int32_t aJustRenderToTexture) {
     if (!sameBox(screenBox, mScreenAabb)) rebuildFor(screenBox);
     TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,

@@ -24,8 +24,8 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 protected:
     // Stores the box, rebuilds and stores it again (the rebuild empties it).
@@ -44,8 +44,8 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void render(int32_t aGpuNum) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 private:
     // The context-0 references this layer holds on the mirrored frame picture

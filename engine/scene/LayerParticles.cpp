@@ -329,8 +329,8 @@ void TLayerParticles::updateEffectGeometry(Single time) {
     upload();
 }
 
-void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                     Single aEndTime, Single, int32_t) {
+void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                     Single aBeginTime, Single aEndTime, Single, int32_t) {
     if (!IsGpu(aGpuNum)) return;
     const size_t gpu = size_t(aGpuNum);
     const bool grow = mIncreaseParticles && (IsKeyFrameValueNew(KeyFrameValueScaleX, aGpuNum) ||

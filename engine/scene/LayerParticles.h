@@ -90,8 +90,8 @@ public:
     void render(int32_t aGpuNum) override;
     void renderShadow(int32_t) override {}
     void createGeometry(bool) override { EffectUpdate.exchange(1); }
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void GenerateParticlePositionAndDirection(TVector2& outPosition, TVector2& outDirection,
                                               Single& outAlpha) override;
     void beforeRenderParticles();

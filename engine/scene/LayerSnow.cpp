@@ -161,8 +161,7 @@ void TLayerSnow::createGeometry(bool) {
 }
 
 void TLayerSnow::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                Single aEndTime, Single aBeginAnimationTime,
-                                int32_t aJustRenderToTexture) {
+                                Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
     if (!IsGpu(aGpuNum)) return;
     const size_t gpu = size_t(aGpuNum);
     GLint viewport[4] = {0, 0, 0, 0};

@@ -60,8 +60,8 @@ public:
     void render(int32_t aGpuNum) override;
     void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 private:
     void copyParametersToEffect();

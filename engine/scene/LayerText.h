@@ -74,8 +74,7 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void createGeometry(bool aFirstLoad) override;
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                        Single aEndTime, Single aBeginAnimationTime,
-                        int32_t aJustRenderToTexture) override;
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void render(int32_t aGpuNum) override;
     void renderShadow(int32_t) override {}
     bool wasLoad(double aTime, int32_t aGpuNum) override;

@@ -365,8 +365,7 @@ void TLayerVideo::createGeometry(bool) {
 }
 
 void TLayerVideo::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single aBeginAnimationTime,
-                                 int32_t aJustRenderToTexture) {
+                                 Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
     TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
     CalcAABB();

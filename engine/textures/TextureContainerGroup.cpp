@@ -106,7 +106,8 @@ void TTextureContainerGroup::Init(bool IsVideoMode) {
     // The smaller of the contexts' limits (another render thread may be
     // setting its own at the same time).
     Cardinal limit = mMaxTextureSize.load();
-    while ((limit == 0 || limit > Cardinal(size)) && !mMaxTextureSize.compare_exchange_weak(limit, Cardinal(size))) {
+    while ((limit == 0 || limit > Cardinal(size)) &&
+           !mMaxTextureSize.compare_exchange_weak(limit, Cardinal(size))) {
     }
 }
 

@@ -45,7 +45,8 @@ public:
     bool useClipPlanes() override { return clipPlanes; }
     void setGlobalAlpha(double a) override { globalAlpha = a; }
     bool beforeRender(const TRenderPass& pass) override {
-        calls.push_back({"before", pass.clip, pass.mode, pass.time, pass.beginTime, pass.endTime, globalAlpha});
+        calls.push_back(
+            {"before", pass.clip, pass.mode, pass.time, pass.beginTime, pass.endTime, globalAlpha});
         geometryAlpha = globalAlpha;
         return loaded;
     }

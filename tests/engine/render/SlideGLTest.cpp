@@ -109,7 +109,8 @@ TEST(SlideGLTest, ClipPlanesCutAtTheScreenBox) {
         EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
         // The editor's context draws without them.
         scene.camera();
-        s.renderSlide({.gpu = TGpu::Editor, .clip = true, .endTime = 5, .screenBox = half, .ramkaBox = frame});
+        s.renderSlide(
+            {.gpu = TGpu::Editor, .clip = true, .endTime = 5, .screenBox = half, .ramkaBox = frame});
         glFinish();
         EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.1, 0.5), kRed, 2));
     });

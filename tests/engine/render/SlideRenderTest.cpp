@@ -256,7 +256,8 @@ TEST(SlideRenderTest, BeforeRenderWaitsForLayersOnThePlayerOnly) {
     EXPECT_FALSE(s.beforeRender({.mode = 1, .time = 1, .endTime = 5, .screenBox = box, .ramkaBox = frame}));
     EXPECT_EQ(s.mSlideAnimation[0]->mJustRenderToTexture, 1);
     // The editor's context draws regardless.
-    EXPECT_FALSE(s.beforeRender({.gpu = TGpu::Editor, .time = 1, .endTime = 5, .screenBox = box, .ramkaBox = frame}));
+    EXPECT_FALSE(
+        s.beforeRender({.gpu = TGpu::Editor, .time = 1, .endTime = 5, .screenBox = box, .ramkaBox = frame}));
     EXPECT_EQ(log.geometry.size(), 2u);
 }
 
