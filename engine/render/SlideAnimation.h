@@ -169,9 +169,8 @@ public:
 
     // One frame of CurrentSlide at local time aTime with its transition into
     // NextSlide; false when a slide was not loaded.
-    bool animation(TAnimatableSlide* FirstSlide, TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
-                   TAnimatableSlide* NextSlide, int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum,
-                   double aTime, double aTimeGlobal);
+    bool animation(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
+                   int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum, double aTime);
 
     // ---- routines shared by the families ----
     double tw() const;

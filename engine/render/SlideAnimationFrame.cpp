@@ -125,10 +125,9 @@ bool TransitionFamilyBuilt(TTransitionFamily family) {
 
 // ---- the frame ----
 
-bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide,
-                                 TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
-                                 int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum, double aTime,
-                                 double) {
+bool TSlidesAnimation::animation(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
+                                 TAnimatableSlide* NextSlide, int32_t SlideCount, int32_t aSlideNum,
+                                 int32_t aGpuNum, double aTime) {
     TTransitionFrame f;
     f.PrevSlide = PrevSlide;
     f.CurrentSlide = CurrentSlide;

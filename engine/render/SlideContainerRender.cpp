@@ -131,7 +131,6 @@ bool TSlideContainer::render(int32_t aGpuNum, double aTime, int32_t) {
 bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur) {
     TSlidesAnimation& sa = *mSlideAnimation[size_t(aGpuNum)];
     const int count = Count();
-    TSlide* first = mSlides[0];
     TSlide* previous = cur >= 1 ? mSlides[cur - 1] : nullptr;
     TSlide* current = mSlides[cur];
     TSlide* next = cur < count - 1 ? mSlides[cur + 1] : nullptr;
@@ -144,9 +143,8 @@ bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur)
                  result;
     if (aGpuNum == 0 && !isBookKind(current->mAnimation)) sa.choosedBackgroundRender(aGpuNum);
     result = sa.wasLoadTextures(current, next, count, aGpuNum, aTime) && result;
-    result = sa.animation(first, previous, current, next, count, cur, aGpuNum,
-                          aTime - current->GetBeginTime(), aTime) &&
-             result;
+    result =
+        sa.animation(previous, current, next, count, cur, aGpuNum, aTime - current->GetBeginTime()) && result;
     return result;
 }
 

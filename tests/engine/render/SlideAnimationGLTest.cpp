@@ -34,7 +34,7 @@ TEST(SlideAnimationFrame, OutsideTheTransitionAndForTheLastSlideOnlyTheSlideIsDr
         s.out.kind = saSdvigLeft;
         camera(gl);
         sa.resizeScene();
-        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, 2.0, 7));
+        EXPECT_TRUE(sa.animation(&prev, &s.out, &s.in, 3, 1, 0, 2.0));
         ASSERT_EQ(s.out.calls.size(), 1u);
         const wctest::SlideCall& c = s.out.calls[0];
         EXPECT_EQ(c.time, 2.0);
@@ -164,7 +164,7 @@ TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
         camera(gl);
         sa.resizeScene();
         s.out.loaded = false; // the result is left as it was
-        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, 2.4, 0));
+        EXPECT_TRUE(sa.animation(&prev, &s.out, &s.in, 3, 1, 0, 2.4));
         ASSERT_EQ(s.out.calls.size(), 1u);
         const wctest::SlideCall& c = s.out.calls[0];
         EXPECT_EQ(c.what, "transition");

@@ -191,7 +191,7 @@ TEST(TransitionFamilies, DirectionalBlurBlursAlongItsDirection) {
             camera(gl);
             sa.resizeScene();
             sa.mJustRenderToTexture = 0;
-            sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, 2.5, 0);
+            sa.animation(nullptr, &out, &in, 2, 0, 0, 2.5);
             EXPECT_EQ(GLTestContext::error(), 0u);
             int lo = 255, hi = 0;
             for (int x = 20; x < 60; ++x) {
@@ -248,7 +248,7 @@ TEST(TransitionFamilies, BrushShowsTheIncomingSlideInPlace) {
         striped.beginTime = 2;
         camera(gl);
         sa.resizeScene();
-        sa.animation(nullptr, nullptr, &s.out, &striped, 2, 0, 0, 3, 0);
+        sa.animation(nullptr, &s.out, &striped, 2, 0, 0, 3);
         EXPECT_EQ(GLTestContext::error(), 0u);
         for (int x = 0; x < kW; ++x) EXPECT_NEAR(gl.pixel(x, kH / 2).r, x % 8 < 4 ? 0 : kOut.r, 2) << x;
     });
@@ -395,7 +395,7 @@ TEST(TransitionFamilies, BlurShowsTheIncomingSlideAtATenthMidway) {
         out.kind = saBlur;
         camera(gl);
         sa.resizeScene();
-        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, 2.5, 0);
+        sa.animation(nullptr, &out, &in, 2, 0, 0, 2.5);
         EXPECT_EQ(GLTestContext::error(), 0u);
         for (double f : {0.3, 0.5, 0.7}) {
             const Rgba got = at(gl, f, f);
