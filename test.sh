@@ -23,7 +23,7 @@ tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTe
 setsid bash -c '
     set -euo pipefail
     tsan=$1
-    # (Warnings are the normal build'"'"'s to judge.)
+    # (The normal build judges the warnings.)
     nice -n 19 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug \
         -- pure_tests fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
