@@ -137,7 +137,8 @@ protected:
     // Until every frame asked for is drawn and the thread stands still.
     void waitStopped() {
         TRenderThread* t = gl->RenderThread();
-        ASSERT_TRUE(waitFor([&] { return t->mRenderOneFrameAndStop.load() == 0 && t->isStopped(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return t->mRenderOneFrameAndStop.load() == TOneFrame::None && t->isStopped(); }));
     }
 
     std::unique_ptr<TMainForm> form;

@@ -104,7 +104,7 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread->Close(waitBoundMs()));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(patientMs(5000)));
-    EXPECT_EQ(thread->mWasReleased.load(), 1);
+    EXPECT_TRUE(thread->mWasReleased.load());
 }
 
 namespace {
@@ -114,8 +114,9 @@ namespace {
 class HalvesSlide : public PaintSlide {
 public:
     HalvesSlide() : PaintSlide(0, 0, 0) {}
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
-                     double, double, double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const double aTime = pass.time;
+        const TAABB2& box = pass.screenBox;
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
@@ -372,7 +373,7 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
         return log.widths.size() >= 3;
     }));
     thread->saveVideo(0, 0, 32, 24, 25, 400); // at most 10 frames
-    ASSERT_TRUE(waitFor([&] { return !thread->doSaveVideo() && thread->mSaveVideo.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !thread->doSaveVideo() && !thread->mSaveVideo.load(); }));
     {
         std::lock_guard guard(log.lock);
         size_t first = 0;
@@ -391,7 +392,7 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
     const size_t delivered = log.widths.size();
     const auto begin = std::chrono::steady_clock::now();
     thread->saveVideo(0, 0, 32, 24, 25, 0);
-    ASSERT_TRUE(waitFor([&] { return thread->mSaveVideo.load() == 0; }));
+    ASSERT_TRUE(waitFor([&] { return !thread->mSaveVideo.load(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
     EXPECT_EQ(log.widths.size(), delivered);
     EXPECT_TRUE(thread->Close(waitBoundMs()));

@@ -73,8 +73,9 @@ public:
         ++readyChecks;
         return loaded;
     }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
-                     double, double, double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const double aTime = pass.time;
+        const TAABB2& box = pass.screenBox;
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
@@ -117,7 +118,7 @@ inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* si
     t->mStartLoadWaitMs = 300;
     t->SetHwnd(sink);
     t->setClearColor(clear);
-    t->setGpuNum(gpu);
+    t->setGpu(TGpu(gpu));
     t->Resize(w, h);
     return t;
 }

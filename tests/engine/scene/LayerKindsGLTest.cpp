@@ -167,7 +167,7 @@ TEST(LayerKindsGLTest, SnowRebuildsOnlyOnAParameterOrBoxChange) {
         EXPECT_EQ(snow->Effect->_NumParticles, 500);
         // A degenerate box leaves the request pending and the flakes untouched.
         snow->EffectUpdate = 1;
-        snow->updateGeometry(0, TAABB2{}, 3, 0, 10, 0, nullptr, 0);
+        snow->updateGeometry(0, TAABB2{}, 3, 0, 10, 0, 0);
         EXPECT_EQ(snow->mRebuildCount, built + 1);
         EXPECT_EQ(snow->EffectUpdate.load(), 1);
         s.release(layers);
