@@ -1,5 +1,8 @@
 #include "ActionsLocalization.h"
 
+#include "ActionsGUI.h"
+#include "ActionsSkins.h"
+
 #include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -196,8 +199,9 @@ void TActionsLocalization::UpdateMainForm() {
         if (s.UpdateMusicComponents) s.UpdateMusicComponents(false);
         ProjectHost::SetUpdateSlides();
         if (f->ActionsTransitions) f->ActionsTransitions->UpdateAfterWipecrafter(true);
-        if (s.GenerateMainMenu) s.GenerateMainMenu();
     }
+    if (f->ActionsGUI) f->ActionsGUI->GenerateMainMenu();
+    ApplySkinIfAny(f);
     // 9. Social help: one community item.
     if (f->ItemHelpSocial1) f->ItemHelpSocial1->setProperty("ImageIndex", 72);
     if (f->ItemHelpSocial2) f->ItemHelpSocial2->setVisible(false);

@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 
+#include "ActionsGUI.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
@@ -74,7 +75,7 @@ template <class Sig> void leaveUnbound(std::function<Sig>& Slot, const char* Nam
 template <class T> constexpr bool slotCount(size_t Count) {
     return sizeof(T) == Count * sizeof(std::function<void()>);
 }
-static_assert(slotCount<TMainForm::TStandIns>(19), "a stand-in was added or removed: wire it below");
+static_assert(slotCount<TMainForm::TStandIns>(17), "a stand-in was added or removed: wire it below");
 static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added or removed: wire it below");
 static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
 static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
@@ -291,7 +292,6 @@ void wireStandIns() {
     bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
-    leaveUnbound(s.ShowGuiMenu, "StandIns.ShowGuiMenu");
     leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
     leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
@@ -301,7 +301,6 @@ void wireStandIns() {
     leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
     leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
     leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
-    leaveUnbound(s.GenerateMainMenu, "StandIns.GenerateMainMenu");
     leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
     leaveUnbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
     // Only tests watch the life steps: nothing to report when none does.
@@ -324,8 +323,12 @@ void wirePreviewLinks(TMainForm& Form) {
     leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
     leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
     leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
-    leaveUnbound(links.HideMainMenuItems, "Links.HideMainMenuItems");
-    leaveUnbound(links.ShowMainMenuItems, "Links.ShowMainMenuItems");
+    bindSlot(links.HideMainMenuItems, [] {
+        if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->HideMainMenuItems();
+    });
+    bindSlot(links.ShowMainMenuItems, [] {
+        if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->ShowMainMenuItems();
+    });
     leaveUnbound(links.OpenWizard, "Links.OpenWizard");
 }
 

@@ -1,7 +1,9 @@
 #include "MainForm.h"
 
+#include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
+#include "ActionsSkins.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -13,6 +15,7 @@
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
 #include "ImageButton.h"
+#include "ImageLists.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -43,6 +46,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,10 +138,15 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     setMinimumSize(780, 698);
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->geometry().height() < 740)
         setMinimumHeight(580);
-    // 2.
+    // 2. The look first: every window made from here on takes it.
+    ActionsSkins = new TActionsSkins(this);
+    lifeStep(QStringLiteral("ActionsSkins.Create"));
+    ActionsSkins->LoadFromRegistry(this);
     ActionsLocalization = new TActionsLocalization(this);
     lifeStep(QStringLiteral("ActionsLocalization.Create"));
     ActionsLocalization->UpdateMainForm();
+    ActionsGUI = new TActionsGUI(this);
+    lifeStep(QStringLiteral("ActionsGUI.Create"));
     // 3.
     lifeStep(QStringLiteral("MainForm.FormCreate.Begin"));
     std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
@@ -233,6 +243,9 @@ TMainForm::~TMainForm() {
     release(ActionsProject, "ActionsProject.Free");
     release(ActionsOpenGL, "ActionsOpenGL.Free");
     release(ActionsLocalization, "ActionsLocalization.Free");
+    if (ActionsSkins) ActionsSkins->SaveToRegistry();
+    release(ActionsSkins, "ActionsSkins.Free");
+    release(ActionsGUI, "ActionsGUI.Free");
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
@@ -457,9 +470,55 @@ void TMainForm::buildComponents() {
         *slot = makeItem(this, name, QString());
         (*slot)->setProperty("Tag", tag);
     }
+    // The program's look: one light style; the dark item only re-applies it.
+    ItemSkins = makeItem(this, "ItemSkins", QStringLiteral("Оформление программы"));
+    ItemSkinBlue = makeItem(this, "ItemSkinBlue", QStringLiteral("Светлый стиль"), true);
+    ItemSkinBlack = makeItem(this, "ItemSkinBlack", QStringLiteral("Темный стиль"), true);
+    auto* skinsMenu = new QMenu(this);
+    skinsMenu->setObjectName(QStringLiteral("MenuSkins"));
+    skinsMenu->addAction(ItemSkinBlue);
+    skinsMenu->addAction(ItemSkinBlack);
+    ItemSkins->setMenu(skinsMenu);
+    connect(skinsMenu, &QMenu::aboutToShow, this, [this] {
+        if (ActionsSkins) ActionsSkins->UpdateSkinMenu(this);
+    });
+    for (auto [item, tag] : {std::pair{ItemSkinBlue, 0}, std::pair{ItemSkinBlack, 1}}) {
+        item->setProperty("Tag", tag);
+        connect(item, &QAction::triggered, this, [this, tag = tag] {
+            if (ActionsSkins) ActionsSkins->SelectSkin(tag, this);
+        });
+    }
     ItemOpenProject = makeItem(this, "ItemOpenProject", QStringLiteral("Открыть проект"));
     ItemWizardProject = makeItem(this, "ItemWizardProject", QStringLiteral("Слайд-шоу за 5 минут"));
     ItemNewProject = makeItem(this, "ItemNewProject", QStringLiteral("Новый проект"));
+    ItemUndo1 = makeItem(this, "ItemUndo1", QStringLiteral("Отменить"));
+    ItemUndo1->setShortcut(QKeySequence::Undo);
+    ItemRedo1 = makeItem(this, "ItemRedo1", QStringLiteral("Повторить"));
+    ItemRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    ItemProjectSettings = makeItem(this, "ItemProjectSettings", QStringLiteral("Настройки проекта"));
+    ItemAddSlide = makeItem(this, "ItemAddSlide", QStringLiteral("Добавить пустой слайд"));
+    ItemAbout = makeItem(this, "ItemAbout", QStringLiteral("О программе"));
+    // The window's menu: the menu bar's labels and popups are made from it.
+    MainMenu = named<QMenuBar>(this, "MainMenu");
+    MainMenu->hide();
+    auto topMenu = [this](QMenu*& Slot, const char* Name, const QString& Title,
+                          std::initializer_list<QAction*> Commands) {
+        Slot = MainMenu->addMenu(Title);
+        Slot->setObjectName(QLatin1String(Name));
+        for (QAction* c : Commands)
+            Slot->addAction(c);
+    };
+    topMenu(MenuFile, "MenuFile", QStringLiteral("Файл"), {ItemNewProject, ItemOpenProject, ItemWizardProject});
+    topMenu(MenuEdit, "MenuEdit", QStringLiteral("Правка"), {ItemUndo1, ItemRedo1});
+    topMenu(MenuProject, "MenuProject", QStringLiteral("Проект"), {ItemProjectSettings});
+    topMenu(MenuSlide, "MenuSlide", QStringLiteral("Слайд"), {ItemAddSlide});
+    auto* langMenu = new QMenu(this);
+    langMenu->setObjectName(QStringLiteral("MenuLang"));
+    for (QAction* lang : {ItemLang1, ItemLang2, ItemLang6, ItemLang5, ItemLang4, ItemLang3})
+        langMenu->addAction(lang);
+    ItemLang->setMenu(langMenu);
+    topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
+    topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"), {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
 
     // The preview's tick. A 1 ms interval would only ever run at the system
     // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the
@@ -642,7 +701,7 @@ void TMainForm::WndProc(TMessage& Message) {
         break;
     case WM_SHOW_GUI_MENU:
         guarded([&] {
-            if (s.ShowGuiMenu) s.ShowGuiMenu(int(Message.WParam));
+            if (ActionsGUI) ActionsGUI->ShowMenu(int(Message.WParam));
         });
         break;
     case WM_VIDEO_CREATED:
@@ -919,6 +978,14 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
     if (!IsFirstShow) FormResize(this);
 }
 
+void TMainForm::MenuFileClick() {
+    if (ActionsProject) ActionsProject->UpdateHistoryItems();
+}
+
+bool TMainForm::FormShortCut(QKeyEvent* Key) {
+    return ActionsGUI && ActionsGUI->FormShortCut(Key);
+}
+
 void TMainForm::keyPressEvent(QKeyEvent* Event) {
     if (Event->key() == Qt::Key_Escape && !PanelMain->isHidden()) {
         if (IsFullscreen())
@@ -1033,7 +1100,8 @@ void TMainForm::MainWindowSetup() {
     Image32Preview->setGeometry(PanelPlayer->geometry());
     Image32Preview->show();
     if (TimeLine) {
-        // Picture 41 of the window's skin list marks the volume points.
+        // Picture 41 of the window's bitmap list marks the volume points.
+        TimeLine->TimeLineBitmaps().Bitmap32List = &TimeLineBitmaps32();
         TimeLine->TimeLineBitmaps().SetIndex(spSoundLineMarker, 41);
         TimeLine->HintTimeLineAdd =
             GetLangText(QStringLiteral("VERSION715"), QStringLiteral("CAPTION_TIMELINE_ADD_FILES"),

@@ -13,6 +13,10 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
+class QMenu;
+class QMenuBar;
+class TActionsGUI;
 class QCloseEvent;
 class QFileDialog;
 class QLabel;
@@ -78,7 +82,6 @@ public:
     // tracking; bound (or left unbound) in AppWiring.cpp, and tests record
     // through them.
     struct TStandIns {
-        std::function<void(int)> ShowGuiMenu;
         std::function<void(int)> SendCreateVideoEvent;
         std::function<void(const QString&)> SendCreateVideo2Event;
         // Close query: the audio page and usage tracking.
@@ -99,7 +102,6 @@ public:
         // Language switch.
         std::function<void()> ReloadEffectsForChangeLang;
         std::function<void(bool)> UpdateStatusBar;
-        std::function<void()> GenerateMainMenu;
         std::function<void()> ShowTemplates;
         std::function<void()> ResizeCrossSalesPanel;
         // Sees every life step, the destruction's included.
@@ -137,6 +139,11 @@ public:
     // The error report over this window for an exception that escaped an
     // event handler (null: an unknown one); never raises.
     void ShowExceptionReport(const std::exception* E);
+
+    // Before a menu opens: every command's state brought up to date.
+    void MenuFileClick();
+    // A key of the window for the menus' and the window's shortcuts.
+    bool FormShortCut(QKeyEvent* Key);
 
     // Layout and stored values.
     void LoadMainFormSettings();
@@ -188,6 +195,8 @@ public:
     QString VideoFilterText;
 
     TActionsLocalization* ActionsLocalization = nullptr;
+    // The menu bar drawn as labels in the title area.
+    TActionsGUI* ActionsGUI = nullptr;
     // The main preview (player, tick, full screen, slide-editor hand-over).
     TActionsOpenGL* ActionsOpenGL = nullptr;
     // The transition catalogue and its page (also the transition editor
@@ -247,6 +256,20 @@ public:
     TImageButton* ButtonModeTimeLine1 = nullptr;
     TImageButton* ButtonModeTimeLine2 = nullptr;
     QLabel* LabelMenuExample = nullptr;
+    // The window's menu, never shown itself: its top items become the labels
+    // of the menu bar and their commands move into the labels' popups.
+    QMenuBar* MainMenu = nullptr;
+    QMenu* MenuFile = nullptr;
+    QMenu* MenuEdit = nullptr;
+    QMenu* MenuProject = nullptr;
+    QMenu* MenuSlide = nullptr;
+    QMenu* MenuSettings = nullptr;
+    QMenu* MenuHelp = nullptr;
+    QAction* ItemUndo1 = nullptr;
+    QAction* ItemRedo1 = nullptr;
+    QAction* ItemProjectSettings = nullptr;
+    QAction* ItemAddSlide = nullptr;
+    QAction* ItemAbout = nullptr;
     QAction* ItemHelpSocial1 = nullptr;
     QAction* ItemHelpSocial2 = nullptr;
     QAction* ItemHelpSocial3 = nullptr;
@@ -319,6 +342,9 @@ public:
     QAction* ItemLang4 = nullptr;
     QAction* ItemLang5 = nullptr;
     QAction* ItemLang6 = nullptr;
+    QAction* ItemSkins = nullptr;
+    QAction* ItemSkinBlue = nullptr;
+    QAction* ItemSkinBlack = nullptr;
     QAction* ItemOpenProject = nullptr;
     QAction* ItemWizardProject = nullptr;
     QAction* ItemNewProject = nullptr;

@@ -5,6 +5,7 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppWiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsLocalization.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ActionsGUI.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormStart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileDialogFilter.cpp)
 list(APPEND WC_APP_LIBS wc_timeline)

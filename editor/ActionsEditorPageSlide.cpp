@@ -3,9 +3,11 @@
 #include "ActionsEditorPageSlide.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsSkins.h"
 #include "ActionsPreviewLayers.h"
 #include "DlgEditor.h"
 #include "FontSubstitution.h"
+#include "ImageLists.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerMask.h"
@@ -44,10 +46,8 @@
 
 namespace layerlist {
 
-const QColor kSelectionColor(124, 207, 255); // the light style's selection of layer lists
 const QColor kTreeLineColor(0x6D, 0x73, 0x85);
 const QColor kPictureZoneColor(0xEA, 0xEA, 0xEA);
-constexpr int kKindIconSize = 24;
 constexpr int kSmallIconSize = 16;
 
 // Row rectangle with an exclusive right and bottom, as the geometry is
@@ -65,55 +65,17 @@ bool isMaskLayer(const TLayer* l) {
     return dynamic_cast<const TLayerMask*>(l) || dynamic_cast<const TLayerVideoMask*>(l);
 }
 
-// The small pictures of the list: the eye (open or shut) and the rename pen.
-enum TSmallIcon { siRename, siVisible, siHidden };
+// The small pictures of the list: the eye (open or shut) and the rename pen,
+// from the window's 16-pixel list.
+enum TSmallIcon { siRename = 3, siVisible = 11, siHidden = 12 };
 
 void drawSmallIcon(QPainter& p, TSmallIcon icon, int x, int y) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(x, y, kSmallIconSize, kSmallIconSize);
-    if (icon == siRename) {
-        p.setPen(QPen(QColor(70, 70, 70), 1.6));
-        p.drawLine(QPointF(box.left() + 3, box.bottom() - 3), QPointF(box.right() - 4, box.top() + 4));
-        p.drawLine(QPointF(box.left() + 2, box.bottom() - 2), QPointF(box.left() + 5, box.bottom() - 2));
-    } else {
-        QPainterPath eye;
-        eye.moveTo(box.left() + 1, box.center().y());
-        eye.quadTo(box.center().x(), box.top() + 2, box.right() - 1, box.center().y());
-        eye.quadTo(box.center().x(), box.bottom() - 2, box.left() + 1, box.center().y());
-        const QColor ink = icon == siVisible ? QColor(40, 40, 40) : QColor(160, 160, 160);
-        p.setPen(QPen(ink, 1.4));
-        p.drawPath(eye);
-        if (icon == siVisible) {
-            p.setBrush(ink);
-            p.drawEllipse(box.center(), 2.5, 2.5);
-        } else {
-            p.drawLine(QPointF(box.left() + 2, box.bottom() - 2), QPointF(box.right() - 2, box.top() + 2));
-        }
-    }
-    p.restore();
+    DrawImageListPicture(p, TImageList::AlphaImageList16x16, icon, QRect(x, y, kSmallIconSize, kSmallIconSize));
 }
 
-// The kind icon of a layer-list icon number: a tinted tile with the kind's
-// initial.
+// The kind icon of a layer-list icon number, from the editor's kind list.
 void drawKindIcon(QPainter& p, int number, const QRect& zone) {
-    static const char* const kLetters = "LTVCS?MSG??TEZ";
-    const QRect tile(zone.left() + (zone.width() - kKindIconSize) / 2,
-                     zone.top() + (zone.height() - kKindIconSize) / 2, kKindIconSize, kKindIconSize);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(110, 110, 110));
-    p.setBrush(QColor::fromHsv((number * 47) % 360, 60, 235));
-    p.drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const int n = int(std::strlen(kLetters));
-    const QChar letter = QLatin1Char(number >= 0 && number < n ? kLetters[number] : '?');
-    QFont f(SubstituteFontFamily(QStringLiteral("Tahoma")));
-    f.setPixelSize(12);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(50, 50, 50));
-    p.drawText(tile, Qt::AlignCenter, QString(letter));
-    p.restore();
+    DrawImageListPicture(p, TImageList::ImageListLayerIcons, number, zone);
 }
 
 // Owner drawing of ListBoxLayers: each row through the controller, at the
@@ -353,10 +315,10 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
     const QString text = RowText(Index);
     Painter.save();
     // 1-2. Background, the drop row, the drop lines.
-    Painter.fillRect(Rect, selected ? kSelectionColor : list->palette().color(QPalette::Base));
+    Painter.fillRect(Rect, selected ? SkinSelectionColor() : list->palette().color(QPalette::Base));
     if (IsDragLayerListMode) {
         if (Index == DragDstIndexLayer && DragDstIndexLayerMiddle) {
-            Painter.fillRect(Rect, kSelectionColor);
+            Painter.fillRect(Rect, SkinSelectionColor());
         } else if (!DragDstIndexLayerMiddle) {
             const bool lineTop = (Index == DragDstIndexLayer && !DragDstIndexLayerBottom) ||
                                  (Index == DragDstIndexLayer + 1 && DragDstIndexLayerBottom);

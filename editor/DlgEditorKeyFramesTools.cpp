@@ -6,6 +6,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "CommonUtils.h"
+#include "ImageLists.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerBackground.h"
@@ -62,6 +63,8 @@ public:
             p->setPen(selected ? QColor(0x44, 0x44, 0x44) : QColor(0x78, 0x78, 0x78));
             p->drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
+        // The row's key-frame picture, left of its caption.
+        DrawImageListPicture(*p, TImageList::AlphaImageList16x16, 24, QRect(r.left() + 6, r.top(), 16, r.height()));
         font.setPointSize(10);
         p->setFont(font);
         p->setPen(Qt::black);

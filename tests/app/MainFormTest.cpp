@@ -93,7 +93,6 @@ struct StandInRecorder {
             {&TStandIns::BrowserUpdateButtons, "BrowserUpdateButtons"},
             {&TStandIns::OnResizeAudioPage, "OnResizeAudioPage"},
             {&TStandIns::ReloadEffectsForChangeLang, "ReloadEffectsForChangeLang"},
-            {&TStandIns::GenerateMainMenu, "GenerateMainMenu"},
             {&TStandIns::ShowTemplates, "ShowTemplates"},
             {&TStandIns::ResizeCrossSalesPanel, "ResizeCrossSalesPanel"},
         };
@@ -138,14 +137,14 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
     const QStringList created = {
-        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
+        "ActionsSkins.Create",        "ActionsLocalization.Create", "ActionsGUI.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
         "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
         "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "ActionsTransitions.Create",
         "ActionsTransitions.FillTransitionGroups",                  "MainForm.StartPath",
         "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
         "ActionsTransitions.Free",    "ActionsTitles.Free",         "ActionsStoryBoard.Free",
         "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
-        "FreeStartFrame"};
+        "ActionsSkins.Free",          "ActionsGUI.Free",            "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 
@@ -734,14 +733,12 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
     {
         StandInRecorder rec;
         TMainForm form;
-        EXPECT_TRUE(rec.calls.filter(QStringLiteral("GenerateMainMenu")).isEmpty())
-            << "the first translation comes before the controllers";
         form.PanelButtonEdit->setProperty("Tag", 2);
         const int englishWidth = form.ButtonModeTimeLine1->width();
         rec.calls.clear();
         form.ActionsOpenGL->mUpdateSlides = 0;
         form.ActionsLocalization->SetLanguage(1, true);
-        const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)", "GenerateMainMenu",
+        const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)",
                                       "ReloadEffectsForChangeLang", "ShowTemplates", "ResizeCrossSalesPanel"};
         EXPECT_EQ(rec.calls, expected);
         EXPECT_EQ(form.ActionsOpenGL->mUpdateSlides, 1) << "the slides are drawn again in the new language";

@@ -4,6 +4,7 @@
 // controls/ControlArt.cpp) into FOLDER. The build runs it into the program
 // folder's Resources/Controls/; nothing it makes is committed.
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -271,6 +273,140 @@ void SmallControls() {
     });
 }
 
+// The music page's two big buttons (the catalogue and a file), normal, hover
+// and pressed: a box with a note.
+void MusicButtons() {
+    struct Kind {
+        const char* name;
+        int w, h;
+    };
+    const Kind kinds[] = {{"MusicLibrary", 180, 56}, {"MusicAddFile", 120, 40}};
+    const char* const states[] = {"Normal", "Move", "Down"};
+    for (const Kind& k : kinds) {
+        for (int s = 0; s < 3; ++s) {
+            const QColor top = s == 0 ? kAccent.lighter(120) : s == 1 ? kAccent.lighter(140) : kAccent;
+            const QByteArray name = QByteArray(k.name) + '.' + states[s];
+            Save(name.constData(), k.w, k.h, [top](QPainter& p, QRectF r) {
+                Box(p, r, top, top.darker(115), kAccentDark, 6);
+                const qreal u = r.height() / 8;
+                const QPointF head(r.left() + 3 * u, r.bottom() - 2.2 * u);
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::white);
+                p.drawEllipse(head, 1.2 * u, 0.9 * u);
+                p.setPen(QPen(Qt::white, u * 0.45));
+                p.drawLine(head + QPointF(1.1 * u, 0), QPointF(head.x() + 1.1 * u, r.top() + 1.5 * u));
+                p.drawLine(QPointF(head.x() + 1.1 * u, r.top() + 1.5 * u),
+                           QPointF(head.x() + 2.6 * u, r.top() + 2.3 * u));
+            });
+        }
+    }
+}
+
+// The windows' shared picture lists, one file per picture: "<list>.<index>".
+void ListPicture(const char* list, int index, int w, int h, const std::function<void(QPainter&, QRectF)>& draw) {
+    const QByteArray name = QByteArray(list) + '.' + QByteArray::number(index);
+    Save(name.constData(), w, h, draw);
+}
+
+void Eye(QPainter& p, QRectF r, bool open) {
+    QPainterPath eye;
+    eye.moveTo(r.left() + 1, r.center().y());
+    eye.quadTo(r.center().x(), r.top() + 2, r.right() - 1, r.center().y());
+    eye.quadTo(r.center().x(), r.bottom() - 2, r.left() + 1, r.center().y());
+    const QColor ink = open ? QColor(40, 40, 40) : QColor(160, 160, 160);
+    p.setPen(QPen(ink, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(eye);
+    if (open) {
+        p.setBrush(ink);
+        p.drawEllipse(r.center(), 2.5, 2.5);
+    } else {
+        p.drawLine(QPointF(r.left() + 2, r.bottom() - 2), QPointF(r.right() - 2, r.top() + 2));
+    }
+}
+
+void Diamond(QPainter& p, QRectF r, QColor fill) {
+    const QPointF c = r.center();
+    const QPointF pts[] = {{c.x(), r.top() + 2}, {r.right() - 2, c.y()}, {c.x(), r.bottom() - 2}, {r.left() + 2, c.y()}};
+    p.setPen(kAccentDark);
+    p.setBrush(fill);
+    p.drawPolygon(pts, 4);
+}
+
+void CheckBox(QPainter& p, QRectF r, bool ticked) {
+    const QRectF box = r.adjusted(2, 2, -2, -2);
+    p.setPen(kEdge.darker(130));
+    p.setBrush(ticked ? kAccent : QColor(Qt::white));
+    p.drawRoundedRect(box, 2, 2);
+    if (ticked) {
+        p.setPen(QPen(Qt::white, 1.8));
+        p.drawLine(QPointF(box.left() + 2.5, box.center().y()), QPointF(box.center().x() - 0.5, box.bottom() - 3));
+        p.drawLine(QPointF(box.center().x() - 0.5, box.bottom() - 3), QPointF(box.right() - 2.5, box.top() + 3));
+    }
+}
+
+// A kind icon of the editor's layer list: a tinted tile with a sign.
+void KindIcon(int number) {
+    static const char* const kSigns[] = {"P", "T", "V", "C", "S", "E", "M", "R", "G", "L", "L", "\u25B2", "\u25CF", "\u2605"};
+    ListPicture("ImageListLayerIcons", number, 24, 24, [number](QPainter& p, QRectF r) {
+        p.setPen(QColor(110, 110, 110));
+        p.setBrush(QColor::fromHsv((number * 47) % 360, 90, 235));
+        p.drawRoundedRect(r, 4, 4);
+        QFont f;
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(40, 40, 40));
+        p.drawText(r, Qt::AlignCenter, QString::fromUtf8(kSigns[number]));
+    });
+}
+
+void ImageLists() {
+    const char* small = "AlphaImageList16x16";
+    ListPicture(small, 3, 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.6));
+        p.drawLine(QPointF(r.left() + 3, r.bottom() - 3), QPointF(r.right() - 4, r.top() + 4));
+        p.drawLine(QPointF(r.left() + 2, r.bottom() - 2), QPointF(r.left() + 5, r.bottom() - 2));
+    });
+    for (int i : {8, 9})
+        ListPicture(small, i, 16, 16, [i](QPainter& p, QRectF r) {
+            p.setPen(QPen(i == 8 ? kAccentDark : QColor(120, 120, 120), 1.3));
+            p.setBrush(Qt::white);
+            p.drawEllipse(r.adjusted(1, 1, -1, -1));
+            p.drawLine(r.center(), QPointF(r.center().x(), r.top() + 4));
+            p.drawLine(r.center(), QPointF(r.right() - 4, r.center().y()));
+        });
+    ListPicture(small, 11, 16, 16, [](QPainter& p, QRectF r) { Eye(p, r, true); });
+    ListPicture(small, 12, 16, 16, [](QPainter& p, QRectF r) { Eye(p, r, false); });
+    ListPicture(small, 20, 16, 16, [](QPainter& p, QRectF r) { CheckBox(p, r, false); });
+    ListPicture(small, 21, 16, 16, [](QPainter& p, QRectF r) { CheckBox(p, r, true); });
+    ListPicture(small, 24, 16, 16, [](QPainter& p, QRectF r) { Diamond(p, r, QColor(255, 200, 60)); });
+    ListPicture("AlphaImageList24x24", 26, 24, 24, [](QPainter& p, QRectF r) {
+        // A star: the favourites.
+        QPainterPath star;
+        const QPointF c = r.center();
+        for (int k = 0; k < 10; ++k) {
+            const double a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? 4.5 : 10.5;
+            const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
+            k ? star.lineTo(pt) : star.moveTo(pt);
+        }
+        star.closeSubpath();
+        p.setPen(QColor(190, 140, 20));
+        p.setBrush(QColor(255, 204, 51));
+        p.drawPath(star);
+    });
+    ListPicture("TimeLineBitmaps32", 41, 9, 9, [](QPainter& p, QRectF r) {
+        p.setPen(QColor(30, 30, 30));
+        p.setBrush(QColor(255, 160, 40));
+        p.drawEllipse(r);
+    });
+    ListPicture("TimeLineBitmaps32", 42, 32, 32, [](QPainter& p, QRectF r) {
+        p.fillRect(r.adjusted(-1, -1, 1, 1), QColor(46, 48, 52));
+    });
+    for (int i = 0; i <= 13; ++i)
+        KindIcon(i);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -291,5 +427,7 @@ int main(int argc, char** argv) {
     CutBarAndKnob();
     CategoryPanel();
     SmallControls();
+    MusicButtons();
+    ImageLists();
     return gFailures == 0 ? 0 : 1;
 }
