@@ -5,6 +5,7 @@
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
+#include "DlgProjectPrompts.h"
 #include "ActionsTrackingVey.h"
 #include "ActionsTransitions.h"
 #include "DlgException.h"
@@ -27,6 +28,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QSet>
 #include <QStackedWidget>
@@ -399,9 +401,19 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
     // Unbound, the first save saves the project (the answer 0 is neither
     // "closed" nor "video"), and the aspect and placement dialogs count as
     // cancelled.
-    leaveUnbound(Prompts.FirstSaveChoice, "ProjectPrompts.FirstSaveChoice");
-    leaveUnbound(Prompts.SelectProportions, "ProjectPrompts.SelectProportions");
-    leaveUnbound(Prompts.FitPhotosMode, "ProjectPrompts.FitPhotosMode");
+    bindSlot(Prompts.FirstSaveChoice, [] { return ShowFirstSave(MainForm); });
+    bindSlot(Prompts.SelectProportions, [](int& AspectType) {
+        TFormRatio form(MainForm);
+        if (form.exec() != QDialog::Accepted) return false;
+        AspectType = form.PressedAspectType();
+        return true;
+    });
+    bindSlot(Prompts.FitPhotosMode, [](TFitPhotosMode& Mode, bool& ApplyToAll) {
+        TFormFitSettings form(MainForm, Mode);
+        if (form.exec() != QDialog::Accepted) return false;
+        ApplyToAll = form.CheckBoxAllSlides->isChecked();
+        return true;
+    });
 }
 
 void wireTemplates(TMainForm& Form) {

@@ -48,11 +48,9 @@ TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {
         EXPECT_EQ(form.ActionsOpenGL->Links.OpenWizard().Sender, nullptr);
     EXPECT_EQ(logLinesWith(line), before + 1);
     // Another unbound call has its own line, with its own empty answer.
-    const QString other = QStringLiteral("unbound: ProjectPrompts.FitPhotosMode");
+    const QString other = QStringLiteral("unbound: Links.SimplePlayerPlaying");
     const int otherBefore = logLinesWith(other);
-    TFitPhotosMode mode = TFitPhotosMode(0);
-    bool all = false;
-    EXPECT_FALSE(form.ActionsProject->Prompts.FitPhotosMode(mode, all));
+    EXPECT_FALSE(form.ActionsOpenGL->Links.SimplePlayerPlaying());
     EXPECT_EQ(logLinesWith(other), otherBefore + 1);
 }
 

@@ -21,6 +21,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "DlgProjectPrompts.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -164,6 +165,13 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TDragDropForm>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
+    visitDialog<TFormFirstSaveNew>(Visit);
+    visitDialog<TFormRatio>(Visit);
+    {
+        TFitPhotosMode mode = fpmFit;
+        TFormFitSettings dialog(nullptr, mode);
+        Visit(&dialog, dialog.objectName());
+    }
 }
 
 } // namespace langwindows

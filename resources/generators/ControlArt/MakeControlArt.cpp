@@ -407,6 +407,88 @@ void ImageLists() {
         KindIcon(i);
 }
 
+// The pictures of the project prompts: the first-save window's background,
+// close button and its two choices (normal and down), the aspect buttons'
+// frames and the placement modes.
+void PromptPictures() {
+    Save("FirstSave.Background", 698, 427, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(250, 251, 253));
+        g.setColorAt(1, QColor(228, 233, 241));
+        p.fillRect(r.adjusted(-1, -1, 1, 1), g);
+        p.setPen(kEdge);
+        p.drawRect(r);
+    });
+    Save("FirstSave.Close", 36, 36, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(kText, 2.2));
+        const QRectF x = r.adjusted(11, 11, -11, -11);
+        p.drawLine(x.topLeft(), x.bottomRight());
+        p.drawLine(x.topRight(), x.bottomLeft());
+    });
+    for (const char* kind : {"Project", "Video"}) {
+        for (bool down : {false, true}) {
+            const QByteArray name = QByteArray("FirstSave.") + kind + (down ? "Down" : "");
+            const bool video = QByteArray(kind) == "Video";
+            Save(name.constData(), 357, 357, [down, video](QPainter& p, QRectF r) {
+                const QRectF card = r.adjusted(16, 16, -16, -16);
+                Box(p, card, down ? kHover : Qt::white, down ? kHover.darker(105) : kFace,
+                    down ? kAccent : kEdge, 10);
+                // A folder for the project, a film frame for the video.
+                const QRectF icon(card.center().x() - 60, card.top() + 40, 120, 90);
+                p.setPen(QPen(kAccentDark, 3));
+                p.setBrush(down ? kAccent.lighter(150) : QColor(235, 240, 248));
+                if (video) {
+                    p.drawRoundedRect(icon, 8, 8);
+                    const QPointF c = icon.center();
+                    const QPointF play[] = {{c.x() - 14, c.y() - 20}, {c.x() + 22, c.y()}, {c.x() - 14, c.y() + 20}};
+                    p.setBrush(kAccentDark);
+                    p.drawPolygon(play, 3);
+                } else {
+                    QPainterPath folder;
+                    folder.moveTo(icon.left(), icon.top() + 12);
+                    folder.lineTo(icon.left() + 40, icon.top() + 12);
+                    folder.lineTo(icon.left() + 50, icon.top());
+                    folder.lineTo(icon.right(), icon.top());
+                    folder.lineTo(icon.right(), icon.bottom());
+                    folder.lineTo(icon.left(), icon.bottom());
+                    folder.closeSubpath();
+                    p.drawPath(folder);
+                }
+            });
+        }
+    }
+    // Aspect frames: 16:9, 4:3, 1:1, 9:16.
+    const QSizeF aspects[] = {{16, 9}, {4, 3}, {1, 1}, {9, 16}};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray name = "Ratio." + QByteArray::number(i);
+        const QSizeF a = aspects[i];
+        Save(name.constData(), 48, 48, [a](QPainter& p, QRectF r) {
+            const QSizeF s = a.scaled(QSizeF(40, 40), Qt::KeepAspectRatio);
+            const QRectF frame(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
+            Box(p, frame, kAccent.lighter(140), kAccent, kAccentDark, 3);
+        });
+    }
+    // Placement: a tall picture in a wide frame, fitted, covering, covering only when wide.
+    for (int mode = 1; mode <= 3; ++mode) {
+        const QByteArray name = "FitMode." + QByteArray::number(mode);
+        Save(name.constData(), 160, 100, [mode](QPainter& p, QRectF r) {
+            p.fillRect(r.adjusted(-1, -1, 1, 1), QColor(40, 44, 52));
+            QRectF picture;
+            if (mode == 1)
+                picture = QRectF(r.center().x() - 30, r.top() + 4, 60, r.height() - 8);
+            else if (mode == 2)
+                picture = r;
+            else
+                picture = QRectF(r.center().x() - 30, r.top() + 4, 60, r.height() - 8);
+            Box(p, picture, QColor(120, 180, 240), QColor(60, 130, 90), kAccentDark, 2);
+            if (mode == 3) {
+                p.setPen(QPen(QColor(255, 200, 60), 2));
+                p.drawRect(r.adjusted(3, 3, -3, -3));
+            }
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -429,5 +511,6 @@ int main(int argc, char** argv) {
     SmallControls();
     MusicButtons();
     ImageLists();
+    PromptPictures();
     return gFailures == 0 ? 0 : 1;
 }
