@@ -177,6 +177,11 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
+    // "Редактировать текст": the texts of the selected slide.
+    connect(ButtonEditText, &QPushButton::clicked, this, [this] {
+        if (ActionsTitles) ActionsTitles->StartEditTextOnSlide();
+    });
     ActionsProject->Initialize();
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},

@@ -7,6 +7,7 @@
 #include "ImageUtils.h"
 #include "KeyFrameRects.h"
 #include "LayerOrder.h"
+#include "MaskData.h"
 #include "Numbers.h"
 #include "SceneLock.h"
 #include "SlideAnimation.h"

@@ -2,5 +2,6 @@
 # placement, and the layers' draw order and lookups.
 list(APPEND WC_DOCUMENT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SlideLayerUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SlideTextLayers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayerFactories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LayerOrder.cpp)

@@ -1,4 +1,6 @@
 #include "ActionsTitles.h"
+#include "VeyTemplatesUtils.h"
+#include "DlgAfterTitles.h"
 
 #include "DocumentFormat.h"
 #include "ActionsCheckNewMaterials.h"
@@ -19,6 +21,8 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,19 +46,6 @@ QString folderOf(const QString& file) {
     return QFileInfo(file).absolutePath() + QLatin1Char('/');
 }
 
-// Context 0 (and 1) hold texture references on the slide they drew last and
-// the one after it. Before the slide list changes those are given back and
-// the contexts forget their previous slide, so that each takes its
-// references afresh on the slides it draws next. Under the scene lock.
-void giveBackRenderRefs(TSlideContainer* show) {
-    for (int32_t gpu = 0; gpu < 2; ++gpu) {
-        const int32_t old = show->PreviousRenderNum(gpu);
-        for (int32_t i : {old, old + 1})
-            if (old >= 0 && i < show->Count()) show->GetItems(i)->Release(gpu);
-    }
-    show->ResetRenderRefs();
-}
-
 // Unlocks the show's undo manager once, whatever happens.
 struct THistoryUnlock {
     THistorySlideShowManager* Manager = nullptr;
@@ -74,17 +65,6 @@ bool namesTemplate(TTemplateSender s) {
            s == TTemplateSender::BrowserTemplates;
 }
 
-struct TBusyCursor {
-    bool On = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    TBusyCursor() {
-        if (On) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    void done() {
-        if (On) QGuiApplication::restoreOverrideCursor();
-        On = false;
-    }
-    ~TBusyCursor() { done(); }
-};
 
 } // namespace
 
@@ -232,7 +212,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     if (Host) Host->StopRender();
     show->beginLock();
     try {
-        giveBackRenderRefs(show);
+        GiveBackRenderRefs(show);
         slide = Host ? Host->NewSlide(Index, ForEdit, int(saNum)) : nullptr;
         LastPastedSlide = slide;
         if (slide) {
@@ -262,7 +242,42 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
             if (collage && slide) Host->UpdatePreviewSlides(false);
         }
     }
+    // A title from the page: its texts are offered for replacing at once.
+    if (read && slide && !ForEdit && !ForPreviewOnly && Sender == TTemplateSender::BrowserTemplates &&
+        ShowDlgAfterTitles && *ShowDlgAfterTitles && SelectedCategoryId() == QLatin1String("titles"))
+        editSlideTexts(slide, true);
     return read;
+}
+
+bool TActionsTitles::editSlideTexts(TSlide* Slide, bool AfterPaste) {
+    if (!Slide) return false;
+    TFormAfterTitles form(QApplication::activeWindow());
+    form.SlideShow = SlideContainer.get();
+    if (!GetSlideTextLayers(Slide, form.Layers)) return false;
+    if (AfterPaste)
+        form.ShowDlgAfterTitles = ShowDlgAfterTitles;
+    else
+        form.CheckBoxNoShow->hide();
+    const int result = RunTitlesDialog ? RunTitlesDialog(form) : form.exec();
+    if (result != QDialog::Accepted) return false;
+    // A paste made its own undo record; an edit of the texts makes one now.
+    if (!AfterPaste && Host)
+        if (THistorySlideShowManager* history = Host->HistoryManager()) history->AddRecord(thssrtStandard);
+    const bool changed = form.ApplyToSlide(Slide);
+    if (Host) {
+        if (changed) Host->SetIsModified(true);
+        Host->RenderOneFrameAndWait();
+        Host->SetUpdateSlides();
+    }
+    return changed;
+}
+
+bool TActionsTitles::StartEditTextOnSlide() {
+    TSlideContainer* show = SlideContainer.get();
+    if (!show || !Host) return false;
+    const int index = int(Host->TimeLineFrameIndex());
+    if (index < 0 || index >= show->Count()) return false;
+    return editSlideTexts(show->GetItems(index), false);
 }
 
 int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const QString& FileName) {
@@ -287,7 +302,7 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
         // A read that failed half-way: its temporary slide goes again.
         const int index = show->IndexOf(LastPastedSlide);
         show->beginLock();
-        giveBackRenderRefs(show);
+        GiveBackRenderRefs(show);
         show->endLock();
         if (index >= 0) Host->DeleteSlide(index);
         LastPastedSlide = nullptr;
@@ -309,7 +324,7 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
             RefillBrowserKeepingView();
             // The temporary slide is the last one and has no frame.
             show->beginLock();
-            giveBackRenderRefs(show);
+            GiveBackRenderRefs(show);
             show->endLock();
             Host->DeleteSlide(show->Count() - 1);
             if (Host->TimeLineFrameCount() > 0) {

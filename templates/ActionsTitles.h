@@ -210,11 +210,23 @@ public:
     // The preview pictures the last preview-only paste of a collage asked
     // for (its PreviewNums.dat), for the collage's silent fill.
     QStringList LastPreviewNums;
+    // The title texts of the selected slide in the title dialog; after OK
+    // one undo record, the texts written and the preview drawn again. False
+    // when the slide has no text to edit or the dialog was cancelled.
+    bool StartEditTextOnSlide();
+    // After a title template was pasted from the page: the dialog on the new
+    // slide while *ShowDlgAfterTitles holds (the host window's flag; null:
+    // never), which the dialog's "do not show" clears.
+    bool* ShowDlgAfterTitles = nullptr;
+    // Runs the title dialog (tests answer it without a modal loop).
+    std::function<int(class TFormAfterTitles& Form)> RunTitlesDialog;
     // After a new slide template was saved: selects the category Id on the page.
     std::function<void(const QString& CategoryId)> SelectCategory;
 
 private:
     void fillCollageCategoryItems();
+    // The title dialog on Slide; AfterPaste offers "do not show".
+    bool editSlideTexts(TSlide* Slide, bool AfterPaste);
     bool overTimeLine(const QPoint& Global) const;
 
     THostWindowLink* Host = nullptr;

@@ -10,6 +10,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -220,4 +221,23 @@ int TGenerateManagerFiles::GetFirstPhoto() const {
     for (int i = 0; i < Count(); ++i)
         if (!FileList[size_t(i)].IsVideo) return i;
     return -1;
+}
+
+void GiveBackRenderRefs(TSlideContainer* Show) {
+    if (!Show) return;
+    for (int32_t gpu = 0; gpu < 2; ++gpu) {
+        const int32_t old = Show->PreviousRenderNum(gpu);
+        for (int32_t i : {old, old + 1})
+            if (old >= 0 && i < Show->Count()) Show->GetItems(i)->Release(gpu);
+    }
+    Show->ResetRenderRefs();
+}
+
+TBusyCursor::TBusyCursor() : On(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (On) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TBusyCursor::done() {
+    if (On) QGuiApplication::restoreOverrideCursor();
+    On = false;
 }

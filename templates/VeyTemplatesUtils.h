@@ -21,6 +21,23 @@ class TSlideContainer;
 class TSlideRender;
 class TTrackList;
 
+// Context 0 (and 1) hold texture references on the slide they drew last and
+// the one after it. Before the slides or their textures change those are
+// given back and the contexts forget their previous slide, so that each takes
+// its references afresh on the slides it draws next. Under the scene lock.
+void GiveBackRenderRefs(TSlideContainer* Show);
+
+// The hourglass while it lives (or until done()); nothing without a GUI
+// application.
+struct TBusyCursor {
+    TBusyCursor();
+    ~TBusyCursor() { done(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+    void done();
+    bool On = false;
+};
+
 // Valid placeholder groups of a template slide.
 inline constexpr int32_t kFirstTemplateGroup = 1;
 inline constexpr int32_t kLastTemplateGroup = 98;

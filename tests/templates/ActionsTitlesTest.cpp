@@ -5,6 +5,7 @@
 // damaged opening nothing, the sender table; the version check with its
 // dialog under a "," locale; the name dialog; the collage categories.
 #include "ActionsTitles.h"
+#include "DlgAfterTitles.h"
 
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
@@ -16,6 +17,8 @@
 #include "TestSupport.h"
 #include "VeyMessageDialog.h"
 #include "VeyAppDataUtils.h"
+#include "TextData.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -382,3 +385,39 @@ TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
 }
 
 } // namespace
+
+TEST_F(TemplatesController, EditTextOnSlideWritesTheSelectedSlidesTextsOnOk) {
+    makeShowWithFrames();
+    auto text = std::make_unique<TVeyLayerText>();
+    text->TextData->SetText(QStringLiteral("Old"));
+    TLayer* layer = text.get();
+    SlideContainer->GetItems(1)->Add(std::move(text));
+    host.FrameIndex = 0;
+    int shown = 0;
+    titles->RunTitlesDialog = [&](TFormAfterTitles&) {
+        ++shown;
+        return int(QDialog::Accepted);
+    };
+    EXPECT_FALSE(titles->StartEditTextOnSlide()) << "the first slide holds no text";
+    EXPECT_EQ(shown, 0);
+
+    host.FrameIndex = 1;
+    titles->RunTitlesDialog = [&](TFormAfterTitles& form) {
+        ++shown;
+        EXPECT_TRUE(form.CheckBoxNoShow->isHidden()) << "no \"do not show\" when asked for";
+        form.LayersToComponents();
+        qobject_cast<QLineEdit*>(form.Boxes().first())->setText(QStringLiteral("New"));
+        return int(QDialog::Rejected);
+    };
+    EXPECT_FALSE(titles->StartEditTextOnSlide());
+    EXPECT_EQ(GetLayerText(layer), QStringLiteral("Old")) << "cancel writes nothing";
+    titles->RunTitlesDialog = [&](TFormAfterTitles& form) {
+        form.LayersToComponents();
+        qobject_cast<QLineEdit*>(form.Boxes().first())->setText(QStringLiteral("New"));
+        return int(QDialog::Accepted);
+    };
+    host.Modified = false;
+    EXPECT_TRUE(titles->StartEditTextOnSlide());
+    EXPECT_EQ(GetLayerText(layer), QStringLiteral("New"));
+    EXPECT_TRUE(host.Modified);
+}

@@ -22,6 +22,7 @@
 #include "Localization.h"
 #include "MainForm.h"
 #include "DlgProjectPrompts.h"
+#include "DlgAfterTitles.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -167,6 +168,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryCategory>(Visit);
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
+    visitDialog<TFormAfterTitles>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);
