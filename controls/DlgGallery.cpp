@@ -1,4 +1,5 @@
 #include "DlgGallery.h"
+#include "ActionsSkins.h"
 
 #include "Localization.h"
 #include "StoredPaths.h"
@@ -34,6 +35,7 @@ TFormGallery::TFormGallery(QWidget* Owner) : TGalleryForm(Owner, QStringLiteral(
     layout->addWidget(View, 1);
     layout->addLayout(ButtonRow());
     TranslateForm(this);
+    ApplySkinIfAny(this);
     FitOpenFileButton();
 }
 

@@ -1,4 +1,5 @@
 #include "DlgGalleryCategory.h"
+#include "ActionsSkins.h"
 
 #include "FormUtilsViews.h"
 #include "InterfaceTexts.h"
@@ -197,6 +198,7 @@ TFormGalleryCategory::TFormGalleryCategory(QWidget* Owner)
     layout->addLayout(ButtonRow());
 
     TranslateForm(this, QStringLiteral("VERSION400"));
+    ApplySkinIfAny(this);
     FitOpenFileButton();
     GifFilter = CAPTION_FILTER_GIF + QStringLiteral(" (*.gif)|*.gif");
     connect(ListCategory, &QListWidget::itemSelectionChanged, this, [this] { CategoryClick(); });

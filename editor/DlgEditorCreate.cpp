@@ -1,6 +1,7 @@
 // The slide editor window: its controls, creation, modes, remembered
 // settings, the template-name check and destruction.
 #include "DlgEditor.h"
+#include "ActionsSkins.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
@@ -424,6 +425,7 @@ void TFormEditor::FormCreate() {
                                 "VERSION1400", "VERSION1470", "VERSION1500", "VERSION1600", "VERSION1950",
                                 "VERSION2000", "VERSION2200", "VERSION2400", "VERSION2600"})
         TranslateForm(this, QLatin1String(section));
+    ApplySkinIfAny(this);
     PanelShadowCheckBox->setFixedWidth(80);
     const int lang = LangIndex;
     if (lang == 1 || lang == 2)

@@ -1,5 +1,6 @@
 // The show and hide animation chooser.
 #include "DlgShowHideLayers.h"
+#include "ActionsSkins.h"
 
 #include "ActionsHistorySlide.h"
 #include "DlgEditor.h"
@@ -210,6 +211,7 @@ TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
             });
 
     TranslateForm(this, QStringLiteral("VERSION1400"));
+    ApplySkinIfAny(this);
     SlideDuration = 0;
     UpdateComponents = false;
     LoadSettings();

@@ -1,5 +1,6 @@
 // The light-leak frame and its add command.
 #include "FrameLayerSunlight.h"
+#include "ActionsSkins.h"
 
 #include "ActionsHistorySlide.h"
 #include "DlgEditor.h"
@@ -145,6 +146,7 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     connect(ButtonSaveAlpha, &QPushButton::clicked, this, [this] { ButtonSaveAlphaClick(); });
 
     TranslateForm(this, QStringLiteral("VERSION1000"));
+    ApplySkinIfAny(this);
     UpdatingComponents = false;
     // The opacity file lies in the program folder, which users cannot write;
     // the button is kept for preparing the shipped pictures only.

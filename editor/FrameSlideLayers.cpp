@@ -1,5 +1,6 @@
 // The slide-as-layer frame.
 #include "FrameSlideLayers.h"
+#include "ActionsSkins.h"
 
 #include "DlgEditor.h"
 #include "InterfaceTexts.h"
@@ -64,6 +65,7 @@ TFormLayerSlide::TFormLayerSlide(TFormEditor* Editor) : QWidget(Editor->LayerPag
             [this] { FEditor->MouseArea.ButtonResetImageZoomClick(ButtonResetScale); });
 
     TranslateForm(this, QStringLiteral("VERSION1000"));
+    ApplySkinIfAny(this);
     UpdatingComponents = false;
 }
 

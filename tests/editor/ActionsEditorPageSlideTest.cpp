@@ -5,6 +5,8 @@
 #include "LayerListTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsSkins.h"
+#include "ImageLists.h"
 #include "TextData.h"
 
 #include <QLineEdit>
@@ -160,6 +162,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TDropCase>& info) { return std::to_string(info.index); });
 
 // ---- the eye and selection ----------------------------------------------------------------
+
+TEST_F(LayerList, SelectedRowTakesTheSkinsColourAndTheKindIconComesFromTheList) {
+    TSlide* slide = slideWithBackground();
+    auto* text = add<TVeyLayerText>(slide);
+    text->TextData->SetText(QStringLiteral("T"));
+    TLayer* photo = addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
+    TFormEditor& e = openList();
+    // The plain list: kind icons, no thumbnails.
+    TFormEditor::SetTag(list(), 0);
+    page().UpdatePreviewLayersState();
+    select(text);
+    refill();
+    const QImage shot = list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect textRow = rect(text), photoRow = rect(photo);
+    EXPECT_LT(editortest::colourDistance(shot.pixelColor(textRow.right() - 4, textRow.top() + 2), SkinSelectionColor()),
+              8);
+    EXPECT_GT(editortest::colourDistance(shot.pixelColor(photoRow.right() - 4, photoRow.top() + 2), SkinSelectionColor()),
+              60);
+    // The text kind's tile colour (a spot of it away from its letter) is in the row.
+    const QImage icon = ImageListPicture(TImageList::ImageListLayerIcons, VeyIconText);
+    ASSERT_FALSE(icon.isNull());
+    const QColor tile = icon.pixelColor(3, 12);
+    bool found = false;
+    for (int x = textRow.left(); x < textRow.left() + 80 && !found; ++x)
+        found = editortest::colourDistance(shot.pixelColor(x, textRow.center().y()), tile) < 6;
+    EXPECT_TRUE(found) << "the kind icon of the list is drawn";
+    (void)e;
+}
 
 TEST_F(LayerList, EyeClickSelectsThenTogglesWithOneSnapshotAndItsDoubleClickIsIgnored) {
     TSlide* slide = slideWithBackground();

@@ -4,10 +4,13 @@
 // are drawn.
 #include "EditorTestSupport.h"
 
+#include "ActionsSkins.h"
+#include "ImageLists.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPixmap>
 
 #include <cstdio>
@@ -34,6 +37,12 @@ TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {
     ASSERT_FALSE(a.isNull());
     const QColor orange = a.pixelColor(a.width() * 6 / 100, a.height() / 2);
     TSlide* slide = SlideContainer->GetItems(0);
+    // The program's look, as the host window gives it.
+    TActionsSkins skins(nullptr);
+    ActionsSkins = &skins;
+    struct TUnset {
+        ~TUnset() { ActionsSkins = nullptr; }
+    } unset;
     for (bool outgoing : {true, false}) {
         auto layer = std::make_unique<TVeyLayerSlide>();
         layer->mCurrentSlide = outgoing;
@@ -43,10 +52,19 @@ TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {
     }
     TFormEditor& e = open(false);
     e.SetTemplateMode(QString(), true);
+
     e.resize(1000, 740);
     e.show();
+    {
+        // The outgoing slide's row is the selected one.
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < slide->Count(); ++i)
+            if (auto* l = dynamic_cast<TVeyLayerSlide*>(slide->GetItems(i)); l && l->mCurrentSlide) slide->setSelected(i);
+    }
     const QRect player(e.PanelPlayer->mapTo(&e, QPoint(0, 0)), e.PanelPlayer->size());
     QImage shot;
+    QListWidget* layers = e.LayerListArea.ListBoxLayers;
+    const QRect list(layers->viewport()->mapTo(&e, QPoint(0, 0)), layers->viewport()->size());
     ASSERT_TRUE(waitFor([&] {
         shot = e.grab().toImage().convertToFormat(QImage::Format_RGB32);
         return shareNear(shot, player, orange) > 0.2;
@@ -60,6 +78,11 @@ TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {
         ASSERT_FALSE(bar->isHidden()) << qPrintable(bar->objectName());
         EXPECT_GT(distinctColours(shot, rect), 8) << qPrintable(bar->objectName()) << " looks empty";
     }
+    EXPECT_GT(shareNear(shot, list, SkinSelectionColor()), 0.02) << "the selected row in the skin's colour";
+    // The rows' kind icons are the list's pictures (a slide layer's tile).
+    const QImage icon = ImageListPicture(TImageList::ImageListLayerIcons, 9);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_GT(shareNear(shot, list, icon.pixelColor(3, 12)), 0.0);
 }
 
 } // namespace
