@@ -11,7 +11,9 @@
 //   EffectsStore.png     the entry of the effects store;
 //   Wipecrafter.png      the transition editor's entry among the transitions;
 //   CollageAdd.png, CollageAddVideo.png   the empty places of a collage;
-//   AfterMusic.png       the volume-points hint after music was added.
+//   AfterMusic.png       the volume-points hint after music was added;
+//   Music_btn_1..3.png, Music_btn_small_1..3.png   the music page's catalogue
+//                        and add-from-file buttons (normal, hover, pressed).
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -292,6 +294,43 @@ bool saveClip(const QImage& picture, const QString& file) {
 
 } // namespace
 
+// The words of the music page's two buttons, per language code.
+struct TMusicWords {
+    const char* code;
+    const char* library;
+    const char* fromFile;
+};
+
+const TMusicWords kMusicWords[] = {
+    {"EN", "Music library", "From file"},          {"FR", "Bibliothèque musicale", "Depuis un fichier"},
+    {"GR", "Musikbibliothek", "Aus Datei"},         {"IT", "Libreria musicale", "Da file"},
+    {"PL", "Biblioteka muzyki", "Z pliku"},         {"RU", "Библиотека музыки", "Из файла"},
+    {"SP", "Biblioteca musical", "Desde archivo"},  {"CZ", "Hudební knihovna", "Ze souboru"},
+    {"NL", "Muziekbibliotheek", "Uit bestand"},     {"PT", "Biblioteca de música", "Do arquivo"},
+};
+
+// One state of a music button: 0 normal, 1 hover, 2 pressed.
+QImage musicButton(const QString& caption, int w, int h, int state) {
+    const QColor base = state == 0 ? QColor(52, 120, 210) : state == 1 ? QColor(78, 146, 232) : QColor(36, 96, 176);
+    return banner(w, h, base.lighter(115), base, caption, [](QPainter& p, const QRect& r) {
+        const QPointF head(r.left() + r.width() * 0.35, r.bottom() - r.height() * 0.2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(head, r.width() * 0.16, r.height() * 0.12);
+        p.setPen(QPen(Qt::white, qMax(2.0, r.width() * 0.06)));
+        const QPointF stem(head.x() + r.width() * 0.15, head.y());
+        p.drawLine(stem, QPointF(stem.x(), r.top() + r.height() * 0.1));
+        p.drawLine(QPointF(stem.x(), r.top() + r.height() * 0.1),
+                   QPointF(stem.x() + r.width() * 0.25, r.top() + r.height() * 0.25));
+    });
+}
+
+const TMusicWords* musicWordsOf(const char* code) {
+    for (const TMusicWords& m : kMusicWords)
+        if (QByteArray(m.code) == code) return &m;
+    return &kMusicWords[0];
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -314,6 +353,14 @@ int main(int argc, char** argv) {
                         save(collageAdd(words(l.addCollageVideo), true), prefix + QStringLiteral("CollageAddVideo.png")) &&
                         save(afterMusic(l), prefix + QStringLiteral("AfterMusic.png"));
         if (!ok) return 1;
+        const TMusicWords* music = musicWordsOf(l.code);
+        for (int state = 0; state < 3; ++state) {
+            const QString n = QString::number(state + 1);
+            if (!save(musicButton(words(music->library), 180, 56, state), prefix + QStringLiteral("Music_btn_") + n + QStringLiteral(".png")) ||
+                !save(musicButton(words(music->fromFile), 120, 40, state),
+                      prefix + QStringLiteral("Music_btn_small_") + n + QStringLiteral(".png")))
+                return 1;
+        }
     }
     return 0;
 }
