@@ -137,7 +137,8 @@ TEST_F(Skins, LanguagePictureReplacesTheDesignedOneOnlyWhenPresent) {
     TMainForm host;
     auto* music = add<TImageButton>(&host, "ButtonMusicLibrary");
     skins.ApplySkin(&host);
-    const QImage designed = TFormSkinData().MusicLibrary[0];
+    const QImage designed = TFormSkinData(skins.LangImagesPrefix).MusicLibrary[0];
+    EXPECT_EQ(designed, ControlArt(QStringLiteral("MusicLibrary.Normal")));
     EXPECT_EQ(music->NormalImage(), designed);
 
     const QImage french = filled(QColor(10, 200, 30));
@@ -149,7 +150,7 @@ TEST_F(Skins, LanguagePictureReplacesTheDesignedOneOnlyWhenPresent) {
     broken.close();
     skins.ApplySkin(&host);
     EXPECT_EQ(music->NormalImage().pixel(5, 5), french.pixel(5, 5));
-    EXPECT_EQ(*music->StatePicture(1), TFormSkinData().MusicLibrary[1]);
+    EXPECT_EQ(*music->StatePicture(1), ControlArt(QStringLiteral("MusicLibrary.Move")));
 }
 
 TEST_F(Skins, DarkStyleItemKeepsTheLightStyle) {
