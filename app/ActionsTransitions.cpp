@@ -894,7 +894,7 @@ bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
         if (Cause) *Cause = QString::fromLocal8Bit(std::strerror(error));
         return false;
     };
-    QString folder = QDir::cleanPath(Folder);
+    const QString folder = QDir::cleanPath(Folder);
     const QFileInfo info(folder);
     // The folder leaves the list in one step: renamed aside in its own group
     // folder, so a group folder that refuses changes refuses them before a
@@ -903,10 +903,9 @@ bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
     const QString group = info.absolutePath() + QLatin1Char('/');
     QString aside;
     for (int n = 0;; ++n) {
-        aside = group + QStringLiteral(".%1.deleting-%2-%3")
-                            .arg(info.fileName())
-                            .arg(QCoreApplication::applicationPid())
-                            .arg(n);
+        // Short, whatever the transition's name: a long name plus a suffix
+        // could pass the file system's limit.
+        aside = group + QStringLiteral(".deleting-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
         if (!QFileInfo::exists(aside)) break;
         if (n > 1000) return fail(EEXIST);
     }
@@ -923,10 +922,20 @@ bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
             AppLog->LogW(QStringLiteral("Deleting a transition: could not put back ") + aside);
         return fail(error);
     }
-    if (!AppDataManager || !AppDataManager->DeleteAppPath(aside + QLatin1Char('/'), true, false, true) ||
-        QFileInfo::exists(aside)) {
-        // The transition is gone from the list; only its leftovers remain.
-        if (AppLog) AppLog->LogW(QStringLiteral("Deleting a transition: leftovers in ") + aside);
+    if (AppDataManager) {
+        QStringList& deleted = AppDataManager->DeletingFiles;
+        const qsizetype recorded = deleted.size();
+        if (!AppDataManager->DeleteAppPath(aside + QLatin1Char('/'), true, false, true) && AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: leftovers in ") + aside);
+        // The user's deletions are remembered under the names the files had,
+        // which copies of shipped folders respect.
+        QStringList names = deleted.mid(recorded);
+        deleted.resize(recorded);
+        names << asideTemplate;
+        for (QString name : names) {
+            if (name.startsWith(aside + QLatin1Char('/'))) name = folder + name.mid(aside.size());
+            if (!deleted.contains(name, Qt::CaseInsensitive)) deleted << name;
+        }
     }
     if (Cause) Cause->clear();
     return true;

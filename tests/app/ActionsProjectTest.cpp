@@ -152,9 +152,12 @@ TEST_F(ProjectBackup, HiddenHostWindowsFirstShowLeavesTheSlideshowProgramsBackup
     EXPECT_TRUE(QFileInfo::exists(other));
     EXPECT_TRUE(lastBackupFileSet());
     EXPECT_FALSE(project().IsModified) << "an empty project, not the backup";
+    // The shared value goes only with the backup the project took over.
+    project().BackupFile = other;
+    project().DeleteBackupProject();
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_FALSE(lastBackupFileSet());
     QFile::remove(lastProjectBackup());
-    TRegistry reg;
-    if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("LastBackupFile"));
 }
 
 class ProjectRecent : public ProjectFixture {};
