@@ -363,8 +363,8 @@ void TActionsProject::DeleteBackupProject() {
     TRegistry registry;
     if (!backup.isEmpty() && OpenSharedSettingsKey(&registry) &&
         registry.ValueExists(QStringLiteral("LastBackupFile")) &&
-        QDir::cleanPath(registry.ReadString(QStringLiteral("LastBackupFile"))).compare(QDir::cleanPath(backup),
-                                                                                     Qt::CaseInsensitive) == 0)
+        QDir::cleanPath(registry.ReadString(QStringLiteral("LastBackupFile")))
+                .compare(QDir::cleanPath(backup), Qt::CaseInsensitive) == 0)
         registry.DeleteValue(QStringLiteral("LastBackupFile"));
 }
 

@@ -9,12 +9,12 @@
 #include "DlgDragDrop.h"
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
-#include "MouseInput.h"
-#include "MyTimer.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "MouseInput.h"
+#include "MyTimer.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
 #include "ProjectHost.h"
@@ -32,8 +32,8 @@
 #include "TemplateInfo.h"
 #include "TextFiles.h"
 #include "TextureContainerGroup.h"
-#include "TimeLineV21.h"
 #include "TimeLineModel.h"
+#include "TimeLineV21.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyFilesUtils.h"
@@ -914,11 +914,12 @@ bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
     // Without its template the aside folder is no transition any more; when
     // even that cannot go, the transition is put back whole.
     const QString asideTemplate = aside + QLatin1Char('/') + kTemplateFile;
-    QFile::setPermissions(aside, QFile::permissions(aside) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                     QFileDevice::ExeOwner);
+    QFile::setPermissions(aside, QFile::permissions(aside) | QFileDevice::ReadOwner |
+                                     QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (QFileInfo::exists(asideTemplate) && std::remove(QFile::encodeName(asideTemplate).constData()) != 0) {
         const int error = errno;
-        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()) != 0 && AppLog)
+        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()) != 0 &&
+            AppLog)
             AppLog->LogW(QStringLiteral("Deleting a transition: could not put back ") + aside);
         return fail(error);
     }
@@ -959,10 +960,11 @@ bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     }
     QString cause;
     if (!DeleteTransitionFolder(folder, &cause)) {
-        const QString text = LangText("VERSION2600", "MSG_ERR_DELETE_TRANSITION", "Не удалось удалить переход.") +
-                             QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(folder) +
-                             QStringLiteral("\r\n") + cause;
-        if (AppLog) AppLog->LogW(QStringLiteral("Deleting a transition: ") + folder + QStringLiteral(": ") + cause);
+        const QString text =
+            LangText("VERSION2600", "MSG_ERR_DELETE_TRANSITION", "Не удалось удалить переход.") +
+            QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(folder) + QStringLiteral("\r\n") + cause;
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: ") + folder + QStringLiteral(": ") + cause);
         TransitionsMessageBox(text, MB_ICONERROR);
         UpdateButtons();
         return false;

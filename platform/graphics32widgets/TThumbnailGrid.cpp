@@ -190,20 +190,34 @@ void TThumbnailGrid::keyPressEvent(QKeyEvent* e) {
     const bool fresh = FSelected < 0;
     int to = from;
     switch (e->key()) {
-    case Qt::Key_Left: to = fresh ? from : std::max(0, from - 1); break;
-    case Qt::Key_Right: to = fresh ? from : std::min(count - 1, from + 1); break;
-    case Qt::Key_Up: to = fresh ? from : from >= cols ? from - cols : from; break;
+    case Qt::Key_Left:
+        to = fresh ? from : std::max(0, from - 1);
+        break;
+    case Qt::Key_Right:
+        to = fresh ? from : std::min(count - 1, from + 1);
+        break;
+    case Qt::Key_Up:
+        to = fresh ? from : from >= cols ? from - cols : from;
+        break;
     case Qt::Key_Down:
         // Into a shorter last row: its last item.
         to = fresh ? from : from / cols < lastRow ? std::min(count - 1, from + cols) : from;
         break;
-    case Qt::Key_PageUp: to = fresh ? from : std::max(from % cols, from - rowsPerPage * cols); break;
+    case Qt::Key_PageUp:
+        to = fresh ? from : std::max(from % cols, from - rowsPerPage * cols);
+        break;
     case Qt::Key_PageDown:
         to = fresh ? from : from / cols < lastRow ? std::min(count - 1, from + rowsPerPage * cols) : from;
         break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = count - 1; break;
-    default: QAbstractScrollArea::keyPressEvent(e); return;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = count - 1;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
     }
     e->accept();
     if (to == FSelected && FMultiSelected.isEmpty()) return;
@@ -225,7 +239,9 @@ void TThumbnailGrid::focusOutEvent(QFocusEvent* e) {
 QColor TThumbnailGrid::SelectedCaptionColor() const {
     // Relative luminance of the linear channels; above 0.179 black gives
     // the higher contrast, below it white.
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
     const double y = 0.2126 * linear(SelectionColor.redF()) + 0.7152 * linear(SelectionColor.greenF()) +
                      0.0722 * linear(SelectionColor.blueF());
     return y > 0.179 ? QColor(Qt::black) : QColor(Qt::white);

@@ -418,7 +418,8 @@ TEST_F(TransitionsPage, DeletingTheSecondLastLeavesOneUnselected) {
     EXPECT_EQ(QDir(TransitionsFolder() + QStringLiteral("User"))
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"B"});
-    EXPECT_TRUE(AppDataManager->DeletingFiles.contains(TransitionsFolder() + QStringLiteral("User/A/Template.tmpfs")));
+    EXPECT_TRUE(AppDataManager->DeletingFiles.contains(TransitionsFolder() +
+                                                       QStringLiteral("User/A/Template.tmpfs")));
     EXPECT_FALSE(AppDataManager->DeletingFiles.join(QLatin1Char('|')).contains(QStringLiteral(".deleting")));
     ASSERT_EQ(grid.Count(), 1);
     EXPECT_EQ(grid.SelectedIndex(), -1);

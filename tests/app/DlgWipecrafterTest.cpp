@@ -36,11 +36,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <memory>
 
 namespace {
 
@@ -372,7 +372,8 @@ TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
 }
 
 TEST_F(WipecrafterWindow, KeysMoveTheSelectionAndEnterEditsIt) {
-    for (const char* name : {"A", "B", "C"}) makeUserTransition(QLatin1String(name));
+    for (const char* name : {"A", "B", "C"})
+        makeUserTransition(QLatin1String(name));
     auto form = makeForm();
     TThumbnailGrid* list = form->BrowserTransitions;
     ASSERT_EQ(list->Count(), 3);
@@ -415,8 +416,10 @@ private:
 
 void chownTree(const QString& folder, uid_t uid, gid_t gid) {
     ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), uid, gid), 0);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), uid, gid), 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), uid, gid), 0);
 }
 
 TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) {
@@ -460,7 +463,8 @@ TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) 
     form->ButtonDeleteClick();
     as.reset();
     ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('|')));
-    EXPECT_TRUE(messages[1].contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << qPrintable(messages[1]);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Wave"))) << qPrintable(messages[1]);
     EXPECT_EQ(groupListing(), before);
     for (const char* file : {"Wave/Template.tmpfs", "Wave/Preview.jpg"})

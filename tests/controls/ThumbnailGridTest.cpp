@@ -187,18 +187,17 @@ TEST(ThumbnailGrid, KeysMoveTheSelectionAndKeepItInView) {
     g.SetGridWidth(3);
     g.resize(340, 150);
     g.show();
-    Fill(g, 7);  // rows 0-2, 3-5, 6
+    Fill(g, 7); // rows 0-2, 3-5, 6
     int told = 0;
     g.OnKeySelect = [&] { ++told; };
     const struct {
         Qt::Key key;
         int selected;
     } steps[] = {
-        {Qt::Key_Right, 0},  // nothing selected: the first key selects the first
-        {Qt::Key_Right, 1}, {Qt::Key_Down, 4},  {Qt::Key_Down, 6},  // into the short last row
-        {Qt::Key_Down, 6},   {Qt::Key_Up, 3},   {Qt::Key_Left, 2},  {Qt::Key_End, 6},
-        {Qt::Key_Home, 0},   {Qt::Key_Left, 0}, {Qt::Key_Up, 0},    {Qt::Key_PageDown, 3},
-        {Qt::Key_PageUp, 0},
+        {Qt::Key_Right, 0}, // nothing selected: the first key selects the first
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 4}, {Qt::Key_Down, 6}, // into the short last row
+        {Qt::Key_Down, 6},  {Qt::Key_Up, 3},   {Qt::Key_Left, 2},     {Qt::Key_End, 6},    {Qt::Key_Home, 0},
+        {Qt::Key_Left, 0},  {Qt::Key_Up, 0},   {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 0},
     };
     int changes = 0, last = -1;
     for (const auto& s : steps) {
@@ -224,8 +223,8 @@ TEST(ThumbnailGrid, KeysMoveTheSelectionAndKeepItInView) {
 }
 
 TEST(ThumbnailGrid, FocusFrameAndASelectedCaptionThatStandsOut) {
-    for (const auto& [selection, caption] :
-         {std::pair{QColor(51, 153, 255), QColor(Qt::black)}, std::pair{QColor(20, 40, 120), QColor(Qt::white)}}) {
+    for (const auto& [selection, caption] : {std::pair{QColor(51, 153, 255), QColor(Qt::black)},
+                                             std::pair{QColor(20, 40, 120), QColor(Qt::white)}}) {
         TThumbnailGrid g;
         g.SelectionColor = selection;
         EXPECT_EQ(g.SelectedCaptionColor(), caption) << selection.name().toStdString();
@@ -249,7 +248,8 @@ TEST(ThumbnailGrid, FocusFrameAndASelectedCaptionThatStandsOut) {
     const auto count = [&](const QImage& img, const QRect& area, QColor colour) {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) n += near(img.pixelColor(x, y), colour);
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += near(img.pixelColor(x, y), colour);
         return n;
     };
     QImage img = g.viewport()->grab().toImage();
@@ -261,7 +261,9 @@ TEST(ThumbnailGrid, FocusFrameAndASelectedCaptionThatStandsOut) {
     // The selected caption is drawn in the contrasting colour, the other in
     // the inner-border grey.
     const int band = QFontMetrics(g.font()).height() + 2;
-    const auto captionOf = [&](const QRect& r) { return QRect(r.left() + 4, r.bottom() - band, r.width() - 8, band); };
+    const auto captionOf = [&](const QRect& r) {
+        return QRect(r.left() + 4, r.bottom() - band, r.width() - 8, band);
+    };
     EXPECT_GT(count(img, captionOf(selected), g.SelectedCaptionColor()), 10);
     EXPECT_EQ(count(img, captionOf(selected), g.InnerBorderColor), 0);
     EXPECT_GT(count(img, captionOf(other), g.InnerBorderColor), 10);

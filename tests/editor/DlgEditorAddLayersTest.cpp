@@ -290,7 +290,8 @@ TEST_F(AddLayers, DuplicateWhilePlayingStopsBeforeItCopies) {
     TSlide* slide = slideWithBackground(30.0);
     TFormEditor& e = open();
     AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
-    ASSERT_TRUE(waitFor([&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
     SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
     struct TStopWatcher : editortest::TEditorHost {
         std::function<void()> OnPause;
