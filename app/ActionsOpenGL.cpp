@@ -132,7 +132,7 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     FRenderThread->mScreenHeight = screen.height();
     FRenderThread->SetHwnd(FSink.get());
     FRenderThread->setClearColor({0, 0, 0});
-    FRenderThread->setGpuNum(0);
+    FRenderThread->setGpu(TGpu::Player);
     if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
         FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
     logLine(QStringLiteral("RenderThread.Start"));
@@ -152,8 +152,8 @@ void TActionsOpenGL::DestroyOpenGL() {
         // The GPU objects are freed by the thread that owns them, in its
         // upkeep, which runs only while frames may play; a thread without a
         // context has none to free and would never answer.
-        FRenderThread->mStopFrames = 0;
-        if (FRenderThread->mWasCreate.load() == 1 && !FRenderThread->Finished()) {
+        FRenderThread->CanPlayFrames();
+        if (FRenderThread->Created() && !FRenderThread->Finished()) {
             if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
             if (SlideContainer) {
                 SceneHold hold(SlideContainer->lock());

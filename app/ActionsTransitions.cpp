@@ -164,14 +164,14 @@ void readFolderEntries(TTransitionGroup& g) {
 
 // The picture file behind a slide's gradient or brush mask on context GpuNum.
 QString maskFileOf(int GpuNum, const std::vector<TGradientMask>& Masks, int Index) {
-    if (Index < 0 || size_t(Index) >= Masks.size() || GpuNum < 0 || GpuNum > 1) return {};
+    if (Index < 0 || size_t(Index) >= Masks.size() || !IsGpu(GpuNum)) return {};
     TTextureContainerGroup* group = TextureContainerGroups[GpuNum];
     const TID& id = Masks[size_t(Index)].ID[size_t(GpuNum)];
     return group && IsValidID(id) ? group->getPath(id) : QString();
 }
 
 TSlidesAnimation* compositor(int GpuNum) {
-    if (!SlideContainer || GpuNum < 0 || GpuNum > 1) return nullptr;
+    if (!SlideContainer || !IsGpu(GpuNum)) return nullptr;
     return SlideContainer->mSlideAnimation[size_t(GpuNum)].get();
 }
 

@@ -202,7 +202,10 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("CreateStartFrame"));
     lifeStep(QStringLiteral("MainForm.FormCreate.End"));
 
-    FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); });
+    // Other processes send only the messages that carry values; the window's
+    // own position messages carry an address and stay inside the process.
+    FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); },
+                                   {WM_WIPECRAFTER_CHANGED, WM_SHOW_GUI_MENU, WM_VIDEO_CREATED, WM_COPYDATA});
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -444,7 +447,7 @@ void TMainForm::buildComponents() {
                                               {ItemLang5, 3}, {ItemLang4, 6}, {ItemLang3, 7}};
     for (const auto& [item, index] : langs) {
         item->setProperty("Tag", index);
-        connect(item, &QAction::triggered, this, [this, index] {
+        connect(item, &QAction::triggered, this, [this, index = index] {
             if (ActionsLocalization) ActionsLocalization->SetLanguage(index, true);
         });
     }

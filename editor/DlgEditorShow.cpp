@@ -92,7 +92,7 @@ void TFormEditor::FormShow() {
     logInfo(QStringLiteral("FormShow TEXTURES.canBind"));
     if (TextureContainerGroups[1]) TextureContainerGroups[1]->canBind();
     if (GeometryContainers[1]) GeometryContainers[1]->CanBind();
-    RenderThread->setGpuNum(1);
+    RenderThread->setGpu(TGpu::Editor);
     if (SlideContainer) SlideContainer->setSelectedLayer(-1);
     if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
         RenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
@@ -160,12 +160,12 @@ void TFormEditor::FormHide() {
     TimerOpenGL->stop();
     TimerPlayPreview->stop();
     TimerPreviewLayers->stop();
-    RenderThread->mStopFrames = 0;
+    RenderThread->CanPlayFrames();
     TSlide* slide = GetCurrentSlide();
     // The thread frees its GL objects in its upkeep; one without a context
     // has none to free and would never answer. Every wait is bounded: a
     // thread that does not answer in time is logged and the hand-over goes on.
-    const bool alive = RenderThread->mWasCreate.load() == 1 && !RenderThread->Finished();
+    const bool alive = RenderThread->Created() && !RenderThread->Finished();
     if (alive && GeometryContainers[1] && !GeometryContainers[1]->Release(kHandOverWaitMs))
         logInfo(QStringLiteral("DlgEditor - FormHide: geometry of context 1 not released in time"));
     if (slide && SlideContainer) {

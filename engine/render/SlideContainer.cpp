@@ -31,7 +31,7 @@ TSlideContainer::TSlideContainer() {
 TSlideContainer::~TSlideContainer() = default;
 
 void TSlideContainer::Release(int32_t aGpuNum) {
-    if (aGpuNum == 0 || aGpuNum == 1) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
+    if (IsGpu(aGpuNum)) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
 }
 
 // ---- aspect -------------------------------------------------------------------------

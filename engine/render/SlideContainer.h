@@ -140,9 +140,9 @@ public:
     // ---- rendering (render thread of aGpuNum) ----
     // One frame of the scene at show time aTime into the context current on
     // the calling thread; true when everything it needed was loaded. Locks.
-    bool render(int32_t aGpuNum, void* aHdc, double aTime, int32_t aEdit);
+    bool render(int32_t aGpuNum, double aTime, int32_t aEdit);
     // Locks; whether the frame at aTime would find its textures loaded.
-    bool renderIsReady(int32_t aGpuNum, void* aHdc, double aTime, int32_t aEdit);
+    bool renderIsReady(int32_t aGpuNum, double aTime, int32_t aEdit);
     // The slide-choosing and reference part of a frame: stores the drawn
     // slide, moves this context's texture references along and, when the
     // clock was rewound to 0 (clockAtZero), pauses the videos of what played.
@@ -251,8 +251,8 @@ private:
     TLayer* editedLayer() const;
     void takeId(TSlide* aValue);
     void replaceBackground(TLayer* aValue, const char* removeKind, const char* keepKind);
-    bool renderPlayback(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur);
-    bool renderEdit(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur);
+    bool renderPlayback(int32_t aGpuNum, double aTime, int32_t cur);
+    bool renderEdit(int32_t aGpuNum, double aTime, int32_t cur);
 
     TSceneLock& mLock = SceneLock();
     TObjectList<TSlide> mSlides;

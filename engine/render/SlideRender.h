@@ -118,21 +118,16 @@ public:
     void pauseVideo(int32_t aGpuNum);
     void beginClipPlanes(int32_t aGpuNum, const TAABB2& screenBox);
     void endClipPlanes(int32_t aGpuNum);
-    void renderSelected(int32_t aGpuNum, void* aHdc, double aTime);
+    void renderSelected(int32_t aGpuNum, double aTime);
     void updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture, const TAABB2& screenBox, double aTime,
-                        double aBeginTime, double aEndTime, double aBeginAnimationTime, void* aHdc);
+                        double aBeginTime, double aEndTime, double aBeginAnimationTime);
     void SetAnimation(const QString& aName);
 
     // ---- hooks ----
     bool useClipPlanes() override;
     void setGlobalAlpha(double aAlpha) override;
-    bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                      void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                      double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
-    bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                     bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
-                     TAABB2& ramkaBox) override;
+    bool beforeRender(const TRenderPass& pass) override;
+    bool renderSlide(const TRenderPass& pass) override;
     double GetTimeLength() const override { return mTimeLength; }
     double GetBeginTime() const override { return mBeginTime; }
     void SetBeginTime(double value) override { mBeginTime = value; }
@@ -158,6 +153,6 @@ public:
 
 protected:
     // Background kinds in list order, then the frame layers over them.
-    void renderBackgrounds(int32_t aGpuNum, void* aHdc);
+    void renderBackgrounds(int32_t aGpuNum);
     void copyLayersFrom(const TSlideRender& el, bool ReleaseOldTexture, bool batches);
 };

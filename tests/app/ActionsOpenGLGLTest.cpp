@@ -27,6 +27,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,20 +46,10 @@
 
 namespace {
 
-// Runs the event loop (and pending Synchronize calls) until Done or 10 s.
-bool waitUntil(const std::function<bool()>& Done, int Ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > Ms) return false;
-        CheckSynchronize();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using wctest::waitFor;
 
-// Runs the event loop for Ms.
+// Runs the event loop for Ms: the time something that should not happen is
+// given to happen.
 void idle(int Ms) {
     QElapsedTimer timer;
     timer.start();
@@ -108,8 +99,8 @@ protected:
         form->PanelRight->resize(482, 400);
         form->PanelPlayerBottom->setGeometry(0, 360, 482, 40);
         gl->MainFormOnResize();
-        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated()) << "no headless OpenGL context";
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated(wctest::waitBoundMs())) << "no headless OpenGL context";
+        ASSERT_TRUE(waitFor([&] {
             return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() &&
                    !form->TimerResize->isActive();
         }));
@@ -146,7 +137,8 @@ protected:
     // Until every frame asked for is drawn and the thread stands still.
     void waitStopped() {
         TRenderThread* t = gl->RenderThread();
-        ASSERT_TRUE(waitUntil([&] { return t->mRenderOneFrameAndStop.load() == 0 && t->isStopped(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return t->mRenderOneFrameAndStop.load() == TOneFrame::None && t->isStopped(); }));
     }
 
     std::unique_ptr<TMainForm> form;
@@ -184,7 +176,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     // Paused and idle with the tick running: nothing is drawn that nobody
     // asked for (the longer time text re-laid the bar: its debounce first).
     gl->ActivateOpenGL();
-    ASSERT_TRUE(waitUntil([&] { return !form->TimerResize->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerResize->isActive(); }));
     waitStopped();
     int64_t frames = gl->FramesToPanel();
     idle(1000);
@@ -196,7 +188,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     gl->StartRender(1, true, false);
     EXPECT_TRUE(form->TimerOpenGL->isActive());
     waitStopped();
-    ASSERT_TRUE(waitUntil([&] { return gl->FramesToPanel() > frames; }));
+    ASSERT_TRUE(waitFor([&] { return gl->FramesToPanel() > frames; }));
     frames = gl->FramesToPanel();
     idle(1000);
     EXPECT_LE(gl->FramesToPanel(), frames + 1);
@@ -419,7 +411,7 @@ TEST_F(Preview, StoryboardReorderMovesNoSlideAndKeepsTheReferences) {
         }
     }
     gl->RenderAndStop();
-    ASSERT_TRUE(waitUntil([&] { return SlideContainer->PreviousRenderNum(0) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return SlideContainer->PreviousRenderNum(0) == 0; }));
     waitStopped();
     ASSERT_EQ(layers[0]->held.load(), 1);
     ASSERT_EQ(layers[1]->held.load(), 1);
@@ -488,7 +480,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
         }
     } none;
     none.Start();
-    ASSERT_TRUE(waitUntil([&] { return none.Finished(); }));
+    ASSERT_TRUE(waitFor([&] { return none.Finished(); }));
     const QString empty = dir.file(QStringLiteral("none.jpg"));
     EXPECT_FALSE(TActionsOpenGL::SaveFrameToFile(&none, empty));
     EXPECT_FALSE(QFile::exists(empty));
@@ -648,7 +640,7 @@ TEST_F(Preview, WizardPlayerTakesTheOutputAndStopsAtTheStart) {
     gl->ChangeOpenGLPanel(&panel);
     gl->WizardFormOnResize();
     EXPECT_EQ(panel.size(), QSize(320, 180));
-    ASSERT_TRUE(waitUntil([&] { return panel.Frame().size() == QSize(320, 180); }));
+    ASSERT_TRUE(waitFor([&] { return panel.Frame().size() == QSize(320, 180); }));
     const QImage main = form->PanelPlayer->Frame();
 
     // The wizard as sender: back to the start even with a valid last slide.

@@ -12,6 +12,7 @@
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -27,14 +28,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <pwd.h>
@@ -486,26 +485,6 @@ TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) 
 
 // ---- as a person sees it ----
 
-bool onRealScreen() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-QImage shoot(QWidget& window, const char* name) {
-    QImage shot;
-    if (onRealScreen()) {
-        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
-    } else {
-        shot = window.grab().toImage();
-    }
-    shot = shot.convertToFormat(QImage::Format_RGB32);
-    const QString path = wctest::screenshotPath(
-        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
-    EXPECT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
-    return shot;
-}
-
 // Share of the pixels in rect near colour.
 double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     int near = 0, total = 0;
@@ -519,18 +498,28 @@ double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     return total ? double(near) / total : 0;
 }
 
+// The window grabbed once drawn(shot) holds, saved as a screenshot.
+QImage shoot(QWidget& window, const char* name, const std::function<bool(const QImage&)>& drawn) {
+    const QImage shot = wctest::grabWhen(window, drawn);
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QLatin1String(name)));
+    return shot;
+}
+
 TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     auto form = makeForm();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     EXPECT_EQ(form->size(), QSize(800, 582));
-    QImage empty = shoot(*form, "wipecrafter-empty");
+    const QRect list = form->BrowserTransitions->geometry();
+    QImage empty = shoot(*form, "wipecrafter-empty", [&](const QImage& s) {
+        return shareNear(s, QRect(300, 10, 400, 60), QColor(70, 120, 180)) > 0.5 &&
+               shareNear(s, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white) > 0.95;
+    });
     ASSERT_EQ(empty.size(), QSize(800, 582));
     EXPECT_TRUE(form->LabelEmpty->isVisible());
     EXPECT_FALSE(form->ButtonDelete->isEnabled());
     // The header band is our blue; the list below it white.
     EXPECT_GT(shareNear(empty, QRect(300, 10, 400, 60), QColor(70, 120, 180)), 0.5);
-    const QRect list = form->BrowserTransitions->geometry();
     EXPECT_GT(shareNear(empty, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white), 0.95);
 
     makeUserTransition(QStringLiteral("Wave"), QColor(200, 40, 40));
@@ -539,33 +528,33 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     form->UpdateUserTransitions();
     // Selected by the keyboard, as a person would: the list has the focus.
     form->activateWindow();
-    const bool active = QTest::qWaitForWindowActive(form.get());
+    const bool active = QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs());
     form->BrowserTransitions->setFocus();
     QTest::keyClick(form->BrowserTransitions, Qt::Key_End);
     ASSERT_EQ(form->BrowserTransitions->SelectedIndex(), 1);
-    QTest::qWait(50);
-    QImage two = shoot(*form, "wipecrafter-two-transitions");
-    EXPECT_FALSE(form->LabelEmpty->isVisible());
-    EXPECT_TRUE(form->ButtonDelete->isEnabled());
     ASSERT_EQ(form->BrowserTransitions->Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QRect cell = form->BrowserTransitions->ItemRect(i);
-        cell.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
-        const QColor colour = i == 0 ? QColor(200, 40, 40) : QColor(40, 160, 40);
-        EXPECT_GT(shareNear(two, cell, colour), 0.3) << i;
-    }
+    const bool focused = active && form->BrowserTransitions->hasFocus();
+    auto cell = [&](int i) {
+        return form->BrowserTransitions->ItemRect(i).translated(
+            form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+    };
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40)};
     // The selected caption stands out from the selection, and the focus
     // frame runs round its cell.
-    QRect selected = form->BrowserTransitions->ItemRect(1);
-    selected.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
     const int band = QFontMetrics(form->BrowserTransitions->font()).height() + 2;
-    const QRect caption(selected.left() + 4, selected.bottom() - band, selected.width() - 8, band);
+    const QRect caption(cell(1).left() + 4, cell(1).bottom() - band, cell(1).width() - 8, band);
+    const QRect frameEdge(cell(1).left(), cell(1).top() + 2, 2, cell(1).height() - 4);
+    const auto framed = [&](const QImage& s) {
+        return !focused || shareNear(s, frameEdge, form->BrowserTransitions->FocusColor()) > 0.8;
+    };
+    QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3 && framed(s);
+    });
+    EXPECT_FALSE(form->LabelEmpty->isVisible());
+    EXPECT_TRUE(form->ButtonDelete->isEnabled());
+    for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
     EXPECT_GT(shareNear(two, caption, form->BrowserTransitions->SelectedCaptionColor()), 0.02);
-    if (active && form->BrowserTransitions->hasFocus()) {
-        EXPECT_GT(shareNear(two, QRect(selected.left(), selected.top() + 2, 2, selected.height() - 4),
-                            form->BrowserTransitions->FocusColor()),
-                  0.8);
-    }
+    EXPECT_TRUE(framed(two));
 }
 
 } // namespace

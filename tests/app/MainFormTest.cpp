@@ -27,6 +27,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
+#include "ScreenGrab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,7 +166,7 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     // The timer fires once: an empty project, the start screen hidden.
     form.ActionsProject->ProjectFile = QStringLiteral("before.qvxp");
     form.ActionsProject->IsModified = true;
-    QTest::qWait(form.TimerOnActivate->interval() * 3);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerOnActivate->isActive(); }));
     EXPECT_TRUE(form.ActionsProject->ProjectFile.isEmpty());
     EXPECT_FALSE(form.ActionsProject->IsModified);
     EXPECT_FALSE(form.TimerOnActivate->isActive());
@@ -183,7 +184,7 @@ TEST(MainForm, ResizeIsDebounced) {
     form.FormResize(form.PanelPlayer);
     EXPECT_TRUE(form.TimerResize->isActive());
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 0);
-    QTest::qWait(450);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerResize->isActive(); }));
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 1);
     EXPECT_FALSE(form.TimerResize->isActive());
 }
@@ -212,6 +213,13 @@ TEST(MainForm, MessagesFromAnotherProcess) {
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "5395", QString::number(1 << 20)}), 0);
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "77", "8"}), 1);
     EXPECT_TRUE(rec.texts.isEmpty());
+
+    // A position message names a structure of the receiver's own: another
+    // process's number there is refused, and the window goes on answering.
+    groups->SetSelectionId(QString());
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"70", "0", "16"}), 0);
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
+    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all")) << "the change notice after the refused one";
 }
 
 TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
@@ -234,11 +242,12 @@ TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
             SlideContainer->AddSlide(new TSlide());
             slides = SlideContainer->Count();
         }
-        QTimer::singleShot(0, [&shown] {
-            if (auto* dialog = qobject_cast<TFormException*>(QApplication::activeModalWidget())) {
-                shown = dialog->Memo->toPlainText();
-                dialog->reject();
-            }
+        wctest::whenModalShown([&shown](QWidget* w) {
+            auto* dialog = qobject_cast<TFormException*>(w);
+            if (!dialog) return false;
+            shown = dialog->Memo->toPlainText();
+            dialog->reject();
+            return true;
         });
         const std::runtime_error error("Broken slide");
         HandleApplicationException(&error);
@@ -253,15 +262,10 @@ namespace {
 
 // Presses the button named Name of the next modal window once it shows.
 void answerNextModal(const QString& name) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* b = w->findChild<QPushButton*>(name)) b->click();
-        }
+    wctest::whenModalShown([name](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(name)) b->click();
+        return true;
     });
-    timer->start(10);
 }
 
 } // namespace
@@ -375,7 +379,7 @@ TEST(MainForm, ApplicationEvents) {
     QWidget other;
     other.resize(50, 50);
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, wctest::waitBoundMs()));
     QTest::mousePress(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     QTest::mouseRelease(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);

@@ -296,10 +296,10 @@ TEST_F(EditorPages, TypingABurstMakesOneSnapshotAndAFillChangeNone) {
 
     e.EditText->setFocus();
     e.EditText->moveCursor(QTextCursor::End);
-    QTest::keyClicks(e.EditText, QStringLiteral("abcde"), Qt::NoModifier, 20);
+    QTest::keyClicks(e.EditText, QStringLiteral("abcde"));
     EXPECT_TRUE(e.TimerUpdateText->isActive());
     EXPECT_EQ(records(), before) << "nothing is written while typing goes on";
-    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateText->isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateText->isActive(); }));
     EXPECT_EQ(records(), before + 1) << "one snapshot for the burst";
     EXPECT_EQ(text->TextData->Text(), QStringLiteral("Hiabcde"));
     EXPECT_NE(pathOf(text->mTextureId[1]), oldTexture) << "the texture was rebuilt";
@@ -370,7 +370,7 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
         for (int i = 0; i < text->mKeyFrames.Count(); ++i) r.push_back(text->GetPosition(i, box()));
         return r;
     };
-    ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }, 3000))
+    ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }))
         << "the text's geometry " << text->mWidth << 'x' << text->mHeight << ' ' << rects()[0].Left << ' '
         << rects()[0].Right << ' ' << box().max.x - box().min.x;
     const std::vector<TFloatRect> before = rects();
@@ -630,7 +630,7 @@ TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) 
         const bool ok = waitFor([&] {
             if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
             return colourDistance(shown(Fx, Fy), Want) < 60;
-        }, 8000);
+        });
         select(SlideContainer->getCurrentSlide()->GetItems(SlideContainer->getCurrentSlide()->Count() - 1));
         return ok;
     };
@@ -646,7 +646,7 @@ TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) 
 
     // Rounding typed into EditShape1 goes through the shape timer.
     e.PagesArea.EditShape1->Edit()->setText(QStringLiteral("100%"));
-    ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }));
     EXPECT_EQ(records(), before + 2);
     EXPECT_TRUE(looks(kx, ky, Qt::blue)) << "the rounded corner shows the background";
 

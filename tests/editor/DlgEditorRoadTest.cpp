@@ -202,7 +202,14 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
             return;
         }
         ASSERT_TRUE(seek(e, false));
-        const QImage bare = e.PanelPlayer->Frame();
+        // The picture before the rectangle is one drawn with every texture of
+        // the slides loaded: one drawn earlier makes the whole view "change".
+        QImage bare;
+        ASSERT_TRUE(waitFor([&] {
+            if (!frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); })) return false;
+            bare = e.PanelPlayer->Frame();
+            return e.RenderThread->mWasAllLoaded.load();
+        })) << "the slides' pictures never loaded";
         rectangle->trigger();
         QRect changed;
         ASSERT_TRUE(waitFor([&] {
