@@ -749,7 +749,11 @@ void TMainForm::FormShow() {
     }
     setEnabled(true);
     if (ActionsProject) ActionsProject->UpdateProjectName();
-    RestoreBackupAtFirstShow();
+    // This window stays hidden behind the transition list and holds the
+    // engine only: the slideshow program's unsaved work ("LastProject.backup"
+    // and the shared "LastBackupFile") belongs to that program, and offering
+    // it here would let "No" delete its crash backup. A visible host window
+    // would call RestoreBackupAtFirstShow here.
 }
 
 void TMainForm::RestoreBackupAtFirstShow() {

@@ -5,6 +5,8 @@
 // preview's pixels.
 #include "EditorTestSupport.h"
 
+#include "ImageButton.h"
+
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "DlgGallery.h"
@@ -279,6 +281,43 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
               first[KeyFrameValueTranslateX])
         << "the original stays";
     EXPECT_TRUE(e.IsModified);
+}
+
+// A duplicate made while the preview plays stops it first, before the scene
+// is locked for the copy: the stop is heard with the slide still as it was,
+// and the render thread goes on to draw the copy.
+TEST_F(AddLayers, DuplicateWhilePlayingStopsBeforeItCopies) {
+    TSlide* slide = slideWithBackground(30.0);
+    TFormEditor& e = open();
+    AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
+    ASSERT_TRUE(waitFor(
+        [&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    struct TStopWatcher : editortest::TEditorHost {
+        std::function<void()> OnPause;
+        void MusicPause() override {
+            TEditorHost::MusicPause();
+            if (OnPause) OnPause();
+        }
+    } watcher;
+    int layersAtStop = -1;
+    watcher.OnPause = [&] { layersAtStop = layers(slide); };
+    THostWindowLink* const ownHost = e.Host;
+    e.Host = &watcher;
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    ASSERT_TRUE(nextFrame()) << "the preview plays";
+    // The button hides the layer selection while playing: select it again.
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    const int before = layers(slide);
+    e.AddArea.ItemDoubleLayerClick();
+    e.Host = ownHost;
+    EXPECT_EQ(layersAtStop, before) << "stopped before the copy was made";
+    EXPECT_EQ(layers(slide), before + 1);
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_FALSE(e.ButtonPlay->Down());
+    EXPECT_EQ(e.TrackBar->Position(), 0);
+    EXPECT_TRUE(nextFrame()) << "the render thread draws after the copy";
 }
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------
