@@ -98,6 +98,7 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
         mReplacedAt = std::chrono::steady_clock::now();
     }
     mTextureId.invalidate();
+    mPausedFrameTime = {-1.0, -1.0};
     bool ok = false;
     if (TTextureContainerGroup* g0 = group(0)) {
         double duration = 0;
@@ -109,9 +110,11 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
         mMaxLength = Single(duration);
         if (mTextureId.valid()) {
             if (TTextureContainerGroup* g1 = group(1)) {
-                double d1;
-                Cardinal w1, h1, w21, h21;
-                bool s1;
+                // The sizes measured for context 0 go in: the cache measures
+                // the clip only when they are 0, and reads them otherwise.
+                double d1 = duration;
+                Cardinal w1 = mWidth, h1 = mHeight, w21 = 0, h21 = 0;
+                bool s1 = sound;
                 mTextureId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent,
                                                      0, 0, d1, w1, h1, w21, h21, s1);
             }
@@ -142,9 +145,9 @@ bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
         mMaxLength = Single(duration);
         if (mMaskId.valid()) {
             if (TTextureContainerGroup* g1 = group(1)) {
-                double d1;
-                Cardinal w1, h1, w21, h21;
-                bool s1;
+                double d1 = duration;
+                Cardinal w1 = mMaskWidth, h1 = mMaskHeight, w21 = 0, h21 = 0;
+                bool s1 = sound;
                 mMaskId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, mMaskInvert, 0,
                                                   kAlphaFormat, d1, w1, h1, w21, h21, s1);
             }
@@ -400,6 +403,36 @@ void TLayerVideo::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
     }
     LastTimeFromUpdateGeometry = plan.position;
     applyPlan(plan, aGpuNum);
+    if (in.clockPaused && plan.action == TVideoControlPlan::Pause) {
+        showPausedFrame(plan, aGpuNum);
+    } else {
+        // Playing: the clip's own frames show.
+        mPausedFrameTime[size_t(aGpuNum)] = -1.0;
+        if (TTextureContainerGroup* g = group(aGpuNum)) {
+            g->resumeVideoFrames(mTextureId[aGpuNum]);
+            if (maskIsVideo()) g->resumeVideoFrames(mMaskId[aGpuNum]);
+        }
+    }
+}
+
+void TLayerVideo::showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum) {
+    TTextureContainerGroup* g = group(aGpuNum);
+    if (!g) return;
+    const TID picture = mTextureId[aGpuNum];
+    double& shown = mPausedFrameTime[size_t(aGpuNum)];
+    if (!IsValidID(picture) || (shown == plan.position && g->wasLoad(picture))) return;
+    try {
+        const bool ok = g->showVideoFrameAt(picture, aGpuNum, plan.position, Single(plan.length),
+                                            Single(plan.start), playSpeed());
+        const TID mask = mMaskId[aGpuNum];
+        if (IsValidID(mask) && !TTextureContainerGroup::isImage(mask.group))
+            g->showVideoFrameAt(mask, aGpuNum, plan.position, Single(plan.length), Single(plan.start),
+                                playSpeed());
+        // Until a frame came, the next frame asks again.
+        shown = ok ? plan.position : -1.0;
+    } catch (...) {
+        shown = -1.0;
+    }
 }
 
 void TLayerVideo::renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc) {

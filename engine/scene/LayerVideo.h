@@ -8,6 +8,7 @@
 
 #include "LayerImage.h"
 
+#include <array>
 #include <chrono>
 
 // What one frame's clip control asks of the back-end; worked out apart from
@@ -78,6 +79,11 @@ public:
 protected:
     // Carries out a plan on the picture (and a video mask) of a context.
     void applyPlan(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // A pause of a paused clock also shows its frame at once (the clip's
+    // frame-at-time path), once per position and context.
+    void showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // The position whose frame each context shows while paused; -1 none.
+    std::array<double, 2> mPausedFrameTime{-1.0, -1.0};
     std::chrono::steady_clock::time_point mReplacedAt{};
 };
 
