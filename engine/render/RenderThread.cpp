@@ -78,9 +78,6 @@ void UprightOpaque(QImage& image) {
     }
 }
 
-// Default window before the first Resize.
-constexpr int32_t kDefaultWindowWidth = 640, kDefaultWindowHeight = 480;
-
 } // namespace
 
 TRenderThread::TRenderThread(bool CreateSuspended, bool AVideoMode) : FVideoMode(AVideoMode) {
@@ -511,8 +508,6 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
-    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
-        Resize(kDefaultWindowWidth, kDefaultWindowHeight);
     // Only a frame begun after the request may answer it: one already under
     // way was drawn at the clock time and viewport from before the request.
     const bool saveRequested = mSaveFrame.load() == 1;
