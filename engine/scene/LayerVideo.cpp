@@ -4,12 +4,16 @@
 #include "LayerBackground.h"
 #include "MyTimer.h"
 #include "RingWalk.h"
+#include "SourceDataUtils.h"
 #include "TextureContainerGroup.h"
+#include "VeyLog.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include <QFileInfo>
 
 namespace {
 
@@ -98,6 +102,7 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
         mReplacedAt = std::chrono::steady_clock::now();
     }
     mTextureId.invalidate();
+    mPlaceholderId.invalidate();
     mPausedFrameTime = {-1.0, -1.0};
     bool ok = false;
     if (TTextureContainerGroup* g0 = group(0)) {
@@ -122,10 +127,41 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
             ok = true;
         }
     }
+    if (!ok && isGifFile(aPath)) showPlaceholder(aPath);
     mBeginX = mBeginY = 0;
     mEndX = Single(mWidth);
     mEndY = Single(mHeight);
     return ok;
+}
+
+void TLayerVideo::showPlaceholder(const QString& aPath) {
+    if (AppLog)
+        AppLog->LogW(QStringLiteral("GIF %1: the animated-picture player cannot decode it (%2); \"No image\" is shown")
+                         .arg(aPath, QFileInfo(aPath).isFile() ? QStringLiteral("damaged or not a GIF")
+                                                               : QStringLiteral("no such file")));
+    mWidth = mHeight = mWidth2 = mHeight2 = 0;
+    loadBoth(mPlaceholderId, PlaceholderPictureFile(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+             GL_UNSIGNED_BYTE, false, 0, mWidth, mHeight, mWidth2, mHeight2);
+}
+
+bool TLayerVideo::isGifFile(const QString& aPath) {
+    return QFileInfo(aPath).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0 ||
+           TTextureContainerGroup::IsAnimatedFile(aPath);
+}
+
+void TLayerVideo::BindTexture(int32_t aGpuNum, bool& wasLoad) {
+    TTextureContainerGroup* g = group(aGpuNum);
+    if (showsPlaceholder() && g && IsValidID(mPlaceholderId[aGpuNum])) {
+        wasLoad = g->bind(mPlaceholderId[aGpuNum]);
+        return;
+    }
+    TLayerImage::BindTexture(aGpuNum, wasLoad);
+}
+
+void TLayerVideo::AddRef(int32_t aGpuNum) {
+    TLayerImage::AddRef(aGpuNum);
+    if (TTextureContainerGroup* g = group(aGpuNum); g && IsValidID(mPlaceholderId[aGpuNum]))
+        g->AddRef(mPlaceholderId[aGpuNum]);
 }
 
 bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
@@ -173,6 +209,7 @@ void TLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     mTextureId.invalidate();
     mMaskId.invalidate();
     mTransparent = src->mTransparent;
+    mPlaceholderId = src->mPlaceholderId;
     if (TTextureContainerGroup* g0 = group(0)) {
         if (src->mTextureId.valid()) {
             TID id = src->mTextureId[0];
@@ -213,6 +250,7 @@ bool TLayerVideo::wasLoad(double, int32_t aGpuNum) {
             g->loadVideo(mask, aGpuNum, mStartPosition, mSoundVolume, playSpeed());
     }
     const auto loaded = [&](const TContextTexture& t) { return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum); };
+    ready = ready && loaded(mPlaceholderId);
     ready = ready && loaded(mBackgroundId);
     if (ready && ShowAnimationEnabled) ready = loaded(ShowGradient);
     if (ready && HideAnimationEnabled) ready = loaded(HideGradient);
@@ -235,6 +273,8 @@ void TLayerVideo::pauseVideo(int32_t aGpuNum) {
 void TLayerVideo::Release(int32_t aGpuNum) {
     TLayerImage::Release(aGpuNum);
     if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (TTextureContainerGroup* g = group(aGpuNum); g && IsValidID(mPlaceholderId[aGpuNum]))
+        g->Release(mPlaceholderId[aGpuNum]);
     // The source rests on its first frame.
     TVideoControlPlan rest;
     rest.action = TVideoControlPlan::Pause;
@@ -290,8 +330,10 @@ void TLayerVideo::calcCoordinates(TCustomVertexArray& vertices, int n) {
         mEndX = Single(mWidth * Wc / W2 + mBeginX);
         mEndY = Single(mHeight * Hc / H2 + mBeginY);
     }
-    const double offX = mWidth2 ? (double(mWidth2) - mWidth) / 2 / mWidth2 : 0;
-    const double offY = mHeight2 ? (double(mHeight2) - mHeight) / 2 / mHeight2 : 0;
+    // A clip's frame sits in the middle of its texture, a still picture at the top left.
+    const bool centred = !showsPlaceholder();
+    const double offX = centred && mWidth2 ? (double(mWidth2) - mWidth) / 2 / mWidth2 : 0;
+    const double offY = centred && mHeight2 ? (double(mHeight2) - mHeight) / 2 / mHeight2 : 0;
     BeginTexCoordX = Single(W2 != 0 ? (X0 - bx2) * w / W2 + offX : offX);
     BeginTexCoordY = Single(H2 != 0 ? (Y0 - by2) * h / H2 + offY : offY);
     BeginTexCoordWidth = Single(W2 != 0 ? w * Wc / W2 : 0);

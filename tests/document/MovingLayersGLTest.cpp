@@ -4,8 +4,11 @@
 // draws as before. The media are made by the ffmpeg tool.
 #include "ActionsHistorySlide.h"
 #include "HistoryFakes.h"
+#include "LoadThread.h"
 #include "LayerFactories.h"
+#include "SceneLock.h"
 #include "Slide.h"
+#include "SourceDataUtils.h"
 #include "VeyOpenGLLayers.h"
 
 #include "../engine/render/SceneThreadFixture.h"
@@ -82,32 +85,25 @@ protected:
         editor.reset();
     }
 
-    // Sets the preview's time and redraws single frames until done() holds.
-    bool showsAt(double t, const std::function<bool(const QImage&)>& done) {
+    // Sets the preview's time and asks for one single frame, as the editor
+    // does after a seek or an edit: the frame it ends with is what stays shown.
+    QImage frameAt(double t) {
         ContextTimers[1]->SetTime(t);
-        return waitFor([&] {
-            const int before = sink.frames();
-            editor->renderOneFrameAndStop();
-            if (!waitFor([&] { return sink.frames() > before; }, 2000)) return false;
-            return done(sink.last());
+        const int before = sink.frames();
+        editor->renderOneFrameAndStop();
+        const bool done = waitFor([&] {
+            return sink.frames() > before && editor->mRenderOneFrameAndStop.load() == 0 && editor->isStopped();
         });
+        EXPECT_TRUE(done) << "no single frame at " << t;
+        return sink.last();
     }
     bool colourAt(double t, int r, int g, int b) {
-        const bool ok = showsAt(t, [&](const QImage& f) { return nearColour(f.pixel(24, 18), r, g, b); });
-        if (!ok) ADD_FAILURE() << "at " << t << " the layer shows " << std::hex << sink.last().pixel(24, 18);
-        return ok;
+        const QRgb c = frameAt(t).pixel(24, 18);
+        if (nearColour(c, r, g, b)) return true;
+        ADD_FAILURE() << "at " << t << " the layer shows " << std::hex << c;
+        return false;
     }
-    // The frame settles: two single frames in a row read the same.
-    std::vector<QRgb> settledAt(double t) {
-        std::vector<QRgb> last;
-        showsAt(t, [&](const QImage& f) {
-            std::vector<QRgb> now = samples(f);
-            const bool same = sameSamples(now, last, 0);
-            last = std::move(now);
-            return same;
-        });
-        return last;
-    }
+    std::vector<QRgb> settledAt(double t) { return samples(frameAt(t)); }
 
     SceneGlobals globals;
     TempDir dir;
@@ -203,4 +199,29 @@ TEST_F(MovingLayersGL, UndoAndRedoGiveBackLayersThatDrawAsBefore) {
             slide->DeleteLayer(0);
         }
     }
+}
+
+TEST_F(MovingLayersGL, AGifThatCannotBeDecodedShowsTheNoImagePicture) {
+    TLoadThread loader(false);
+    // The placeholder as a photo layer, placed as a GIF layer is placed.
+    ASSERT_NE(AddImageLayer(1, slide, PlaceholderPictureFile(), false, fpmFit, nullptr, 1.0f), nullptr);
+    const std::vector<QRgb> placeholder = settledAt(0.25);
+    {
+        std::lock_guard<TSceneLock> lock(SceneLock());
+        slide->GetItems(0)->Release(1);
+        slide->DeleteLayer(0);
+    }
+    const QString broken = dir.file(QStringLiteral("broken.gif"));
+    ASSERT_TRUE(writeFileBytes(broken, QByteArray("GIF89a\x40\x00\x30\x00 not the rest of a GIF")));
+    auto gif = std::make_unique<TVeyLayerGIF>();
+    EXPECT_FALSE(gif->loadImage(broken, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
+    EXPECT_TRUE(gif->showsPlaceholder());
+    PlaceLayerByFitMode(1, gif.get(), fpmFit, 1.0f);
+    {
+        std::lock_guard<TSceneLock> lock(SceneLock());
+        gif->createGeometry(true);
+        slide->Add(std::move(gif));
+    }
+    EXPECT_TRUE(sameSamples(settledAt(0.25), placeholder, 24));
+    loader.Close();
 }
