@@ -8,6 +8,7 @@
 #include "LayerFactories.h"
 #include "SceneLock.h"
 #include "Slide.h"
+#include "TBitmap32.h"
 #include "SourceDataUtils.h"
 #include "VeyOpenGLLayers.h"
 
@@ -44,7 +45,8 @@ bool nearColour(QRgb c, int r, int g, int b, int tolerance = 40) {
 std::vector<QRgb> samples(const QImage& frame) {
     std::vector<QRgb> out;
     for (int y = 2; y <= 4; ++y)
-        for (int x = 2; x <= 6; ++x) out.push_back(frame.isNull() ? 0 : frame.pixel(x * 64 / 8, y * 48 / 6));
+        for (int x = 2; x <= 6; ++x)
+            out.push_back(frame.isNull() ? 0 : frame.pixel(x * frame.width() / 8, y * frame.height() / 6));
     return out;
 }
 
@@ -165,6 +167,19 @@ TEST_F(MovingLayersGL, UndoAndRedoGiveBackLayersThatDrawAsBefore) {
         history.Redo();
         ASSERT_EQ(slide->Count(), 1);
         EXPECT_TRUE(sameSamples(settledAt(1.25), shown)) << "after add, undo, redo";
+        {
+            // What Save writes as the preview picture: the frame shown, cut
+            // to the scene's viewport.
+            TBitmap32 saved;
+            editor->saveFrame(&saved, true);
+            const QImage window = sink.last();
+            const QImage viewport = window.copy(editor->mX.load(), window.height() - editor->mY.load() -
+                                                                       editor->mHeight.load(),
+                                                editor->mWidth.load(), editor->mHeight.load());
+            ASSERT_FALSE(saved.Empty());
+            EXPECT_EQ(QSize(saved.Width(), saved.Height()), viewport.size());
+            EXPECT_TRUE(sameSamples(samples(saved.Image()), samples(viewport))) << "the saved preview";
+        }
         // Play half a second, pause, and come back to the same time.
         ContextTimers[1]->SetTime(1.0);
         ContextTimers[1]->Play();
@@ -190,6 +205,39 @@ TEST_F(MovingLayersGL, UndoAndRedoGiveBackLayersThatDrawAsBefore) {
         history.Undo();
         ASSERT_EQ(slide->Count(), 1);
         EXPECT_TRUE(sameSamples(settledAt(1.25), shown)) << "after delete, undo, redo, undo";
+
+        // Copy and paste as the editor does (a clipboard copy, then a copy
+        // of that in the slide), and the clipboard goes: neither layer may
+        // lose its clip with it.
+        {
+            std::unique_ptr<TLayer> clipboard;
+            {
+                std::lock_guard<TSceneLock> lock(SceneLock());
+                clipboard = slide->GetItems(0)->Allocate();
+                clipboard->Copy(*slide->GetItems(0), true);
+            }
+            history.AddRecord();
+            {
+                std::lock_guard<TSceneLock> lock(SceneLock());
+                std::unique_ptr<TLayer> made = clipboard->Allocate();
+                TLayer* pasted = made.get();
+                slide->Add(std::move(made));
+                const int32_t id = pasted->ID;
+                pasted->Copy(*clipboard, true);
+                pasted->ID = id;
+                pasted->RandomUniqueId();
+                pasted->createGeometry(true);
+                clipboard.reset();
+            }
+            ASSERT_EQ(slide->Count(), 2);
+            EXPECT_TRUE(sameSamples(settledAt(1.25), shown)) << "after paste";
+            history.Undo();
+            ASSERT_EQ(slide->Count(), 1);
+            EXPECT_TRUE(sameSamples(settledAt(1.25), shown)) << "after paste, undo";
+            history.Redo();
+            ASSERT_EQ(slide->Count(), 2);
+            EXPECT_TRUE(sameSamples(settledAt(1.25), shown)) << "after paste, undo, redo";
+        }
 
         // Clear for the next case, without history.
         std::lock_guard<TSceneLock> lock(SceneLock());
