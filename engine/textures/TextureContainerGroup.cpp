@@ -728,6 +728,9 @@ bool TTextureContainerGroup::showVideoFrameAt(const TID& aID, int aGpuNum, doubl
     }
     mFrameAtTimeThread = std::thread::id();
     if (!delivered || mVideoState[slot].load() != 2) return false;
+    // The shown frame's time stays readable while the clip is held: a save
+    // waiting for its videos' frames takes it as it is.
+    mVideoLastTime[slot] = aTime * aSpeed;
     return updateTexture(aID, aGpuNum, false, mVideoStart[slot] / 1000.0, mVideoVolume[slot] / 1000.0,
                          mVideoSpeed[slot] / 1000.0, mVideoId[slot], mVideoGroup[slot], mVideoState[slot],
                          mVideoImage[slot]);
@@ -742,7 +745,7 @@ void TTextureContainerGroup::resumeVideoFrames(const TID& aID) {
 double TTextureContainerGroup::GetLastTimeForVideoID(const TID& aID) {
     for (int i = 0; i < kVideoSlots; ++i)
         if (Cardinal(mVideoId[i]) == aID.ID && Cardinal(mVideoGroup[i]) == aID.group)
-            return mVideoLastTime[i].exchange(-1.0);
+            return mVideoHeld[i].load() ? mVideoLastTime[i].load() : mVideoLastTime[i].exchange(-1.0);
     return -1.0;
 }
 

@@ -171,7 +171,12 @@ TEST_F(MovingLayersGL, UndoAndRedoGiveBackLayersThatDrawAsBefore) {
             // What Save writes as the preview picture: the frame shown, cut
             // to the scene's viewport.
             TBitmap32 saved;
+            // Twice: the second save finds no new frame of the paused clip,
+            // and must not wait for one.
             editor->saveFrame(&saved, true);
+            const auto asked = std::chrono::steady_clock::now();
+            editor->saveFrame(&saved, true);
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
             const QImage window = sink.last();
             const QImage viewport = window.copy(editor->mX.load(), window.height() - editor->mY.load() -
                                                                        editor->mHeight.load(),
