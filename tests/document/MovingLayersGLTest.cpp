@@ -278,3 +278,31 @@ TEST_F(MovingLayersGL, AGifThatCannotBeDecodedShowsTheNoImagePicture) {
     EXPECT_TRUE(sameSamples(settledAt(0.25), placeholder, 24));
     loader.Close();
 }
+
+TEST_F(MovingLayersGL, ExportedFramesShowTheGifFrameOfTheirTime) {
+    const QString gif = makeGif(dir);
+    ASSERT_FALSE(gif.isEmpty());
+    slide->mTimeLength = 1.5;
+    SlideContainer->updateSlideTime();
+    std::mutex lock;
+    std::vector<QRgb> centres;
+    std::atomic<int> finished{0};
+    auto exporter = startRenderThread(0, nullptr, {0, 0, 0}, 64, 48, true);
+    exporter->OnVideoFrameEvent = [&](TBitmap32& frame) {
+        std::lock_guard guard(lock);
+        centres.push_back(frame.ToImage().pixel(frame.Width() * 3 / 8, frame.Height() * 3 / 8));
+    };
+    exporter->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
+    exporter->Start();
+    ASSERT_TRUE(exporter->waitUntilCreated());
+    ASSERT_NE(AddGIFLayer(0, slide, gif, nullptr, 1.0f), nullptr);
+    exporter->saveVideo(0, 0, 64, 48, 4, 0); // frames at 0, 0.25, ... 1.25 s
+    ASSERT_TRUE(waitFor([&] { return finished.load() > 0; }, 20000));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(centres.size(), 6u);
+    const int want[6][3] = {{255, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 255}};
+    for (size_t i = 0; i < centres.size(); ++i)
+        EXPECT_TRUE(nearColour(centres[i], want[i][0], want[i][1], want[i][2]))
+            << "frame " << i << " shows " << std::hex << centres[i];
+    EXPECT_TRUE(exporter->Close());
+}
