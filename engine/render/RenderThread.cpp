@@ -519,17 +519,28 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
-    ensureTarget(mWindowWidth.load(), mWindowHeight.load());
-    bindTarget();
-    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (mHeight.load() == 0) mHeight = 1;
     // The viewport is read once: a Resize from the user-interface thread may
     // change it while this frame is drawn, and a capture must cut out what was drawn.
-    const int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t windowWidth = mWindowWidth.load(), windowHeight = mWindowHeight.load();
+    bool resized = mWasResize.exchange(0) == 1;
+    if (windowWidth <= 0 && windowHeight <= 0) {
+        // A window with no size at all (not laid out yet, or hidden) is drawn
+        // at a stand-in size, letterboxed to the show; only Resize sets the
+        // window's own size, and a window with a width keeps it.
+        windowWidth = kStandInWidth;
+        windowHeight = kStandInHeight;
+        Letterbox(SceneState().GetAspect(), windowWidth, windowHeight, x, y, w, h);
+        resized = resized || std::array<int32_t, 4>{x, y, w, h} != mStandInViewport;
+        mStandInViewport = {x, y, w, h};
+    }
+    ensureTarget(windowWidth, windowHeight);
+    bindTarget();
+    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setCamera(x, y, w, h);
-    if (mWasResize.exchange(0) == 1)
-        scene->resize(mGpuNum, x, y, w, h, mWindowWidth.load(), mWindowHeight.load());
+    if (resized) scene->resize(mGpuNum, x, y, w, h, windowWidth, windowHeight);
     mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
     const bool captureNow = saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
                             (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum));

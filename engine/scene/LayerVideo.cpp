@@ -460,16 +460,21 @@ void TLayerVideo::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
 void TLayerVideo::showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum) {
     TTextureContainerGroup* g = group(aGpuNum);
     if (!g) return;
-    const TID picture = mTextureId[aGpuNum];
+    const TID picture = mTextureId[aGpuNum], mask = mMaskId[aGpuNum];
+    const bool maskVideo = IsValidID(mask) && !TTextureContainerGroup::isImage(mask.group);
+    // A video mask layer has no picture of its own: its mask leads.
+    const TID lead = IsValidID(picture) ? picture : mask;
     double& shown = mPausedFrameTime[size_t(aGpuNum)];
-    if (!IsValidID(picture) || (shown == plan.position && g->wasLoad(picture))) return;
+    if (!IsValidID(lead) || TTextureContainerGroup::isImage(lead.group) ||
+        (shown == plan.position && g->wasLoad(lead)))
+        return;
+    const auto show = [&](const TID& id) {
+        return g->showVideoFrameAt(id, aGpuNum, plan.position, Single(plan.length), Single(plan.start),
+                                   playSpeed());
+    };
     try {
-        const bool ok = g->showVideoFrameAt(picture, aGpuNum, plan.position, Single(plan.length),
-                                            Single(plan.start), playSpeed());
-        const TID mask = mMaskId[aGpuNum];
-        if (IsValidID(mask) && !TTextureContainerGroup::isImage(mask.group))
-            g->showVideoFrameAt(mask, aGpuNum, plan.position, Single(plan.length), Single(plan.start),
-                                playSpeed());
+        bool ok = !IsValidID(picture) || show(picture);
+        if (maskVideo) ok = show(mask) && ok;
         // Until a frame came, the next frame asks again.
         shown = ok ? plan.position : -1.0;
     } catch (...) {
