@@ -19,7 +19,9 @@ namespace {
 // Larger files are no pictures worth drawing; they are refused before parsing.
 constexpr qint64 kMaxMetafileBytes = 64 * 1024 * 1024;
 
-QString metafileSuffix(const QString& FileName) { return QFileInfo(FileName).suffix().toLower(); }
+QString metafileSuffix(const QString& FileName) {
+    return QFileInfo(FileName).suffix().toLower();
+}
 
 QByteArray emfToSvg(QByteArray bytes, QString& why) {
     generatorOptions options{};
@@ -44,7 +46,8 @@ QByteArray wmfToSvg(QByteArray bytes, QString& why) {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
     wmfAPI* api = nullptr;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
         if (api) wmf_api_destroy(api);
         why = QStringLiteral("the WMF reader cannot start");
@@ -54,8 +57,8 @@ QByteArray wmfToSvg(QByteArray bytes, QString& why) {
     wmfD_Rect box{};
     unsigned int width = 0, height = 0;
     if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) == wmf_E_None &&
-        wmf_scan(api, 0, &box) == wmf_E_None && wmf_display_size(api, &width, &height, 72, 72) == wmf_E_None &&
-        width > 0 && height > 0) {
+        wmf_scan(api, 0, &box) == wmf_E_None &&
+        wmf_display_size(api, &width, &height, 72, 72) == wmf_E_None && width > 0 && height > 0) {
         wmf_svg_t* device = WMF_SVG_GetData(api);
         device->out = wmf_stream_create(api, nullptr);
         device->Description = const_cast<char*>("picture");
@@ -112,8 +115,8 @@ QImage LoadMetafilePicture(const QString& FileName, QString* Why) {
         why = QStringLiteral("the file is too large");
     } else {
         const QByteArray bytes = file.readAll();
-        const QByteArray svg = metafileSuffix(FileName) == QLatin1String("emf") ? emfToSvg(bytes, why)
-                                                                            : wmfToSvg(bytes, why);
+        const QByteArray svg =
+            metafileSuffix(FileName) == QLatin1String("emf") ? emfToSvg(bytes, why) : wmfToSvg(bytes, why);
         if (!svg.isEmpty()) image = drawSvg(svg, why);
     }
     if (image.isNull()) {

@@ -4,12 +4,12 @@
 // draws as before. The media are made by the ffmpeg tool.
 #include "ActionsHistorySlide.h"
 #include "HistoryFakes.h"
-#include "LoadThread.h"
 #include "LayerFactories.h"
+#include "LoadThread.h"
 #include "SceneLock.h"
 #include "Slide.h"
-#include "TBitmap32.h"
 #include "SourceDataUtils.h"
+#include "TBitmap32.h"
 #include "VeyOpenGLLayers.h"
 
 #include "../engine/render/SceneThreadFixture.h"
@@ -29,9 +29,20 @@ QString makeGif(const TempDir& dir) {
 // Two seconds: colour bars, then one solid colour.
 QString makeClip(const TempDir& dir) {
     const QString clip = dir.file(QStringLiteral("bars.mp4"));
-    const QStringList args{"-f", "lavfi", "-i", "smptebars=s=64x48:r=25:d=1", "-f", "lavfi", "-i",
-                           "color=c=0x3366cc:s=64x48:r=25:d=1", "-filter_complex", "[0][1]concat=n=2:v=1",
-                           "-c:v", "libx264", "-pix_fmt", "yuv420p"};
+    const QStringList args{"-f",
+                           "lavfi",
+                           "-i",
+                           "smptebars=s=64x48:r=25:d=1",
+                           "-f",
+                           "lavfi",
+                           "-i",
+                           "color=c=0x3366cc:s=64x48:r=25:d=1",
+                           "-filter_complex",
+                           "[0][1]concat=n=2:v=1",
+                           "-c:v",
+                           "libx264",
+                           "-pix_fmt",
+                           "yuv420p"};
     return makeWithFfmpeg(args, clip) ? clip : QString();
 }
 
@@ -55,8 +66,8 @@ std::vector<QRgb> samples(const QImage& frame) {
     if (a.size() != b.size()) return ::testing::AssertionFailure() << "no frame";
     for (size_t i = 0; i < a.size(); ++i)
         if (!nearColour(a[i], qRed(b[i]), qGreen(b[i]), qBlue(b[i]), tolerance))
-            return ::testing::AssertionFailure() << "sample " << i << " is " << std::hex << a[i] << " instead of "
-                                                 << b[i];
+            return ::testing::AssertionFailure()
+                   << "sample " << i << " is " << std::hex << a[i] << " instead of " << b[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -94,7 +105,8 @@ protected:
         const int before = sink.frames();
         editor->renderOneFrameAndStop();
         const bool done = waitFor([&] {
-            return sink.frames() > before && editor->mRenderOneFrameAndStop.load() == 0 && editor->isStopped();
+            return sink.frames() > before && editor->mRenderOneFrameAndStop.load() == 0 &&
+                   editor->isStopped();
         });
         EXPECT_TRUE(done) << "no single frame at " << t;
         return sink.last();
@@ -178,9 +190,9 @@ TEST_F(MovingLayersGL, UndoAndRedoGiveBackLayersThatDrawAsBefore) {
             editor->saveFrame(&saved, true);
             EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
             const QImage window = sink.last();
-            const QImage viewport = window.copy(editor->mX.load(), window.height() - editor->mY.load() -
-                                                                       editor->mHeight.load(),
-                                                editor->mWidth.load(), editor->mHeight.load());
+            const QImage viewport =
+                window.copy(editor->mX.load(), window.height() - editor->mY.load() - editor->mHeight.load(),
+                            editor->mWidth.load(), editor->mHeight.load());
             ASSERT_FALSE(saved.Empty());
             EXPECT_EQ(QSize(saved.Width(), saved.Height()), viewport.size());
             EXPECT_TRUE(sameSamples(samples(saved.Image()), samples(viewport))) << "the saved preview";
@@ -267,7 +279,8 @@ TEST_F(MovingLayersGL, AGifThatCannotBeDecodedShowsTheNoImagePicture) {
     const QString broken = dir.file(QStringLiteral("broken.gif"));
     ASSERT_TRUE(writeFileBytes(broken, QByteArray("GIF89a\x40\x00\x30\x00 not the rest of a GIF")));
     auto gif = std::make_unique<TVeyLayerGIF>();
-    EXPECT_FALSE(gif->loadImage(broken, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
+    EXPECT_FALSE(
+        gif->loadImage(broken, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
     EXPECT_TRUE(gif->showsPlaceholder());
     PlaceLayerByFitMode(1, gif.get(), fpmFit, 1.0f);
     {
