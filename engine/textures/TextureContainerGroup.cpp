@@ -727,7 +727,12 @@ bool TTextureContainerGroup::showVideoFrameAt(const TID& aID, int aGpuNum, doubl
         delivered = false;
     }
     mFrameAtTimeThread = std::thread::id();
-    if (!delivered || mVideoState[slot].load() != 2) return false;
+    if (!delivered || mVideoState[slot].load() != 2) {
+        // No frame for that time here (past the clip's end, say): the clip's
+        // own thread may still bring one.
+        mVideoHeld[slot] = false;
+        return false;
+    }
     // The shown frame's time stays readable while the clip is held: a save
     // waiting for its videos' frames takes it as it is.
     mVideoLastTime[slot] = aTime * aSpeed;
