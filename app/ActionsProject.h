@@ -133,7 +133,8 @@ public:
     // them elsewhere.
     QString ConverterProgram;
     std::function<int64_t()> SteadyClockMs;
-    // The window handle handed to the converter.
+    // The window handle handed to the converter (bound with the host window;
+    // 0 without one).
     std::function<qint64()> HostWindowHandle;
     // Starts a program on its own (not waited for); false when it could not start.
     std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>

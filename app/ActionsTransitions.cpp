@@ -17,6 +17,7 @@
 #include "MainForm.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
+#include "ProjectHost.h"
 #include "ProjectReader.h"
 #include "Registry.h"
 #include "RenderThread.h"
@@ -159,14 +160,14 @@ void readFolderEntries(TTransitionGroup& g) {
 
 // The picture file behind a slide's gradient or brush mask on context GpuNum.
 QString maskFileOf(int GpuNum, const std::vector<TGradientMask>& Masks, int Index) {
-    if (Index < 0 || size_t(Index) >= Masks.size() || GpuNum < 0 || GpuNum > 1) return {};
+    if (Index < 0 || size_t(Index) >= Masks.size() || !IsGpu(GpuNum)) return {};
     TTextureContainerGroup* group = TextureContainerGroups[GpuNum];
     const TID& id = Masks[size_t(Index)].ID[size_t(GpuNum)];
     return group && IsValidID(id) ? group->getPath(id) : QString();
 }
 
 TSlidesAnimation* compositor(int GpuNum) {
-    if (!SlideContainer || GpuNum < 0 || GpuNum > 1) return nullptr;
+    if (!SlideContainer || !IsGpu(GpuNum)) return nullptr;
     return SlideContainer->mSlideAnimation[size_t(GpuNum)].get();
 }
 
@@ -191,12 +192,8 @@ int frameCount() {
     return MainForm && MainForm->TimeLine ? MainForm->TimeLine->FrameList().Count() : 0;
 }
 
-TRenderThread* mainRenderThread() {
-    return MainForm && MainForm->ActionsOpenGL ? MainForm->ActionsOpenGL->RenderThread() : nullptr;
-}
-
 void renderOneFrameAndWait() {
-    if (TRenderThread* thread = mainRenderThread()) thread->renderOneFrameAndWait();
+    if (TRenderThread* thread = ProjectHost::RenderThread()) thread->renderOneFrameAndWait();
 }
 
 // The selected slides of the storyboard, by scene index.
@@ -208,7 +205,7 @@ std::vector<TSlide*> selectedSlides() {
 
 void markModified() {
     if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->IsModified = true;
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->mUpdateSlides = 1;
+    ProjectHost::SetUpdateSlides();
     if (MainForm && MainForm->TimeLine) MainForm->TimeLine->InvalidateComponent(false);
 }
 
@@ -509,27 +506,6 @@ TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
             if (TVeyCategoryItem* item = FForm->CategorysTransitions->Selection())
                 ShowPage(FForm->CategorysTransitions, item->Tag, nullptr, -1);
         };
-    // What the project and storyboard controllers ask of the catalogue.
-    TransitionCatalogue().FindGroupTransition = [this](int gpuNum, TSlide* slide, int& group, int& index) {
-        double length = 0;
-        ::FindGroupTransition(TransitionGroups, gpuNum, slide, group, index, length);
-    };
-    TransitionCatalogue().SetRandomTransition = [this](TSlide* slide, int group) {
-        ::SetRandomTransition(TransitionGroups, slide, group);
-    };
-    TPageRefreshes& pages = PageRefreshes();
-    pages.TransitionsUpdateButtons = [this] { UpdateButtons(); };
-    pages.TransitionsClearMiniPreviews = [this] { ClearTransitionMiniPreviews(); };
-    pages.TransitionsForgetPreviousSlide = [this] { PreviosSlide = nullptr; };
-    pages.TransitionsRestoreTransition = [this](bool stop) { RestoreTransition(stop); };
-    pages.TransitionsShowAndPlay = [this](int index) {
-        if (!SlideContainer || index < 0 || index >= SlideContainer->Count()) return;
-        int group = -1, entry = -1;
-        double length = 0;
-        ::FindGroupTransition(TransitionGroups, 0, SlideContainer->GetItems(index), group, entry, length);
-        if (group > 0) ShowPage(nullptr, group, nullptr, entry);
-        PlayTransition(index);
-    };
     if (Form && Form->TimeLine)
         Form->TimeLine->OnGetTransitionBitmap32 = [this](TTimeLineV21*, int group, int index) {
             return TimeLineGetTransitionBitmap32(group, index);
@@ -551,17 +527,27 @@ TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
 }
 
 TActionsTransitions::~TActionsTransitions() {
-    TransitionCatalogue() = TTransitionCatalogue();
-    TPageRefreshes& pages = PageRefreshes();
-    pages.TransitionsUpdateButtons = nullptr;
-    pages.TransitionsClearMiniPreviews = nullptr;
-    pages.TransitionsForgetPreviousSlide = nullptr;
-    pages.TransitionsRestoreTransition = nullptr;
-    pages.TransitionsShowAndPlay = nullptr;
     if (FForm && FForm->TimeLine) FForm->TimeLine->OnGetTransitionBitmap32 = nullptr;
     if (BrowserTransitions) BrowserTransitions->OnDrawItem = nullptr;
     if (FForm && FForm->CategorysTransitions) FForm->CategorysTransitions->OnChangeSelection = nullptr;
     ClearTransitionMiniPreviews();
+}
+
+void TActionsTransitions::FindGroupTransition(int GpuNum, TSlide* Slide, int& Group, int& Index) const {
+    double length = 0;
+    ::FindGroupTransition(TransitionGroups, GpuNum, Slide, Group, Index, length);
+}
+
+void TActionsTransitions::SetRandomTransition(TSlide* Slide, int Group) {
+    ::SetRandomTransition(TransitionGroups, Slide, Group);
+}
+
+void TActionsTransitions::ShowAndPlay(int Index) {
+    if (!SlideContainer || Index < 0 || Index >= SlideContainer->Count()) return;
+    int group = -1, entry = -1;
+    FindGroupTransition(0, SlideContainer->GetItems(Index), group, entry);
+    if (group > 0) ShowPage(nullptr, group, nullptr, entry);
+    PlayTransition(Index);
 }
 
 void TActionsTransitions::FillTransitionGroups() {
@@ -657,7 +643,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
                                                 QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
             }
             TTransitionsUndoStep undo;
-            TRenderThread* thread = mainRenderThread();
+            TRenderThread* thread = ProjectHost::RenderThread();
             const auto applyTo = [&](TSlide* slide, int frameIndex) {
                 ApplyGroupTransition(TransitionGroups, thread, slide, entry, group);
                 TFrame* frame = frameAt(frameIndex);
@@ -689,7 +675,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
 }
 
 void TActionsTransitions::ClearTransitions(bool SimpleFade) {
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->PauseIfPlaying();
+    ProjectHost::PauseIfPlaying();
     TTransitionsWaitCursor cursor;
     PlayFromStoryBoard = false;
     PreviosSlide = nullptr;
@@ -713,7 +699,7 @@ void TActionsTransitions::ClearTransitions(bool SimpleFade) {
                 slide->mAnimationLength = 0;
                 if (frame) {
                     double length = 0;
-                    FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
+                    ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
                     frame->EffectDuration = 0;
                 }
             }
@@ -729,10 +715,10 @@ void TActionsTransitions::RandomTransitions(int Category) {
         for (int i = 0; i < frameCount() && i < SlideContainer->Count(); ++i) {
             TSlide* slide = SlideContainer->GetItems(i);
             TFrame* frame = frameAt(i);
-            SetRandomTransition(TransitionGroups, slide, Category);
+            ::SetRandomTransition(TransitionGroups, slide, Category);
             RestoreTimeTransition(slide, frame);
             double length = 0;
-            FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
+            ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
         }
     }
     markModified();
@@ -1086,7 +1072,7 @@ void TActionsTransitions::PlayTransition(int Group, int Index) {
     if (FForm->ActionsStoryBoard) FForm->ActionsStoryBoard->TimeLineOnSelect(true);
     PreviosSlide = slide;
     FillPreviousTransiton(0, slide);
-    ApplyGroupTransition(TransitionGroups, mainRenderThread(), slide, Index, Group);
+    ApplyGroupTransition(TransitionGroups, ProjectHost::RenderThread(), slide, Index, Group);
     renderOneFrameAndWait();
     PlaySlideTime = playBase(frame) + slide->mAnimationLength - 0.1;
     PlayTransitionsTimer->setProperty("tag", 1);

@@ -143,6 +143,12 @@ public:
     // the count the last; 0 none) and selects entry Index (-1 none).
     void ShowPage(QObject* Sender, int Group, TThumbnailGrid* Browser, int Index);
     void UpdateButtons();
+    // The catalogue group and entry of a slide's transition (-1, -1 when not found).
+    void FindGroupTransition(int GpuNum, TSlide* Slide, int& Group, int& Index) const;
+    // Gives the slide a random transition of Group (-1 any).
+    void SetRandomTransition(TSlide* Slide, int Group);
+    // Shows this page at the transition of slide Index and plays it there.
+    void ShowAndPlay(int Index);
     // Asks, then deletes the selected transition's folder and its item.
     bool DeleteTransitionFromPath(TThumbnailGrid* Browser);
     void FindAndSelectFirstTrans();

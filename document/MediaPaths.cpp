@@ -144,41 +144,59 @@ QString WithSlash(const QString& folder) {
     return f + QLatin1Char('/');
 }
 
-QString FindStoredFile(const QString& folder, const QString& stored, bool isTemplate) {
+bool IsAbsoluteFile(const QString& path) {
+    return IsExistingFile(path) && QFileInfo(path).isAbsolute();
+}
+
+// Whether a file, its links followed, lies in a folder (names compared
+// exactly: on this system "T" and "t" are two folders).
+bool RealPathIsIn(const QString& realFile, const QString& folder) {
+    if (folder.isEmpty()) return false;
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty()) return false;
+    return realFile == base ||
+           realFile.startsWith(base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/'));
+}
+
+// The existing file a stored name finds, always an absolute path; empty when
+// it finds none. A template's names are never taken as absolute names.
+QString FindStoredFile(const QString& folder, const QString& stored, bool templateNames) {
     QString s = stored;
     s.replace(QLatin1Char('/'), QLatin1Char('\\'));
     // "%ExePath%\..." and "%AppDataPath%\...": expanded, never climbing out.
     if (s.startsWith(QLatin1Char('%'))) {
         const QString native = StoredToNative(s);
-        if (IsExistingFile(native)) return native;
+        if (IsAbsoluteFile(native)) return native;
     }
     const bool driveOrShare = s.contains(QLatin1Char(':')) || s.startsWith(QStringLiteral("\\\\"));
     const bool leading = s.startsWith(QLatin1Char('\\')) && !driveOrShare;
     if (leading) {
         const QString below = s.mid(1);
         QString joined;
-        if (JoinStoredRelative(ProgramFolder(), below, &joined) && IsExistingFile(joined)) return joined;
+        if (JoinStoredRelative(ProgramFolder(), below, &joined) && IsAbsoluteFile(joined)) return joined;
         const QString found = FindCaseInsensitive(ProgramFolder(), below);
-        if (IsExistingFile(found)) return found;
+        if (IsAbsoluteFile(found)) return found;
         // This system's own absolute name; a template's is never opened as it stands.
-        if (!isTemplate) {
+        if (!templateNames) {
             QString absolute = s;
             absolute.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            if (IsExistingFile(absolute)) return absolute;
+            if (IsAbsoluteFile(absolute)) return absolute;
         }
     }
+    // Relative names resolve against the document's folder only, never
+    // against the working folder.
     const QString docFolder = WithSlash(folder);
-    if (docFolder.isEmpty()) return QString();
+    if (docFolder.isEmpty() || !QFileInfo(docFolder).isAbsolute()) return QString();
     if (!leading && !driveOrShare && !s.startsWith(QLatin1Char('%'))) {
         QString joined;
-        if (JoinStoredRelative(docFolder, s, &joined) && IsExistingFile(joined)) return joined;
+        if (JoinStoredRelative(docFolder, s, &joined) && IsAbsoluteFile(joined)) return joined;
     }
     QString folderName, fileName;
     SplitStoredName(s, folderName, fileName);
     if (!IsPlainName(fileName)) return QString();
-    if (IsExistingFile(docFolder + fileName)) return docFolder + fileName;
+    if (IsAbsoluteFile(docFolder + fileName)) return docFolder + fileName;
     if (IsPlainName(folderName) && !folderName.startsWith(QLatin1Char('%')) &&
-        IsExistingFile(docFolder + folderName + QLatin1Char('/') + fileName))
+        IsAbsoluteFile(docFolder + folderName + QLatin1Char('/') + fileName))
         return docFolder + folderName + QLatin1Char('/') + fileName;
     return QString();
 }
@@ -201,7 +219,9 @@ QString ToStoredSeparators(const QString& Path) {
 
 QString RelocateMediaPath(const QString& Path, bool ExportMedia, QStringList* SourceFiles, int Row,
                           QStringList* NewNames) {
-    if (!Collecting(ExportMedia, SourceFiles, NewNames) || !FileExistsWithPath(Path))
+    // Only an absolute name is a file to collect: a relative one would name
+    // whatever the working folder holds under it.
+    if (!Collecting(ExportMedia, SourceFiles, NewNames) || !IsAbsoluteFile(Path))
         return ToStoredSeparators(Path);
     const QString programFolder = ProgramFolder();
     QString path = Path;
@@ -324,15 +344,17 @@ QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList*
         S, [&](const QString& f) { return RelocateMediaPath(f, ExportMedia, SourceFiles, Row, NewNames); });
 }
 
-QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate) {
+QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate, bool TemplateNames) {
     if (Stored.isEmpty() || Stored.startsWith(QLatin1Char('*'))) return Stored;
-    QString result = FindStoredFile(Folder, Stored, IsTemplate);
-    // A template's name that finds nothing comes back in stored form: a
-    // native absolute or climbing name in it must not open a file later.
-    if (result.isEmpty()) result = IsTemplate ? ToStoredSeparators(Stored) : Stored;
+    const bool confined = IsTemplate || TemplateNames;
+    // A name that finds nothing, or only something out of its reach, names
+    // nothing: kept as stored it could find a file later (after a save and a
+    // reopen, or against another folder).
+    QString result = FindStoredFile(Folder, Stored, confined);
+    if (confined && !result.isEmpty() && !IsInTemplateReach(result, Folder)) result.clear();
     if (IsTemplate) {
         QString folderName, fileName;
-        SplitStoredName(result, folderName, fileName);
+        SplitStoredName(result.isEmpty() ? Stored : result, folderName, fileName);
         if (fileName.compare(kGrayImageName, Qt::CaseInsensitive) == 0)
             result = GetLangImagesPath() + QStringLiteral("DoubleClick.jpg");
         else if (fileName.compare(kGrayVideoName, Qt::CaseInsensitive) == 0)
@@ -341,30 +363,70 @@ QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTe
     return result;
 }
 
+QString ResolveTemplateDataString(const QString& S, const QString& Folder, bool IsTemplate) {
+    const auto resolve = [&](const QString& name) {
+        return ResolveMediaPath(Folder, name, IsTemplate, true);
+    };
+    if (S.startsWith(kImageMarker)) {
+        TEffectsAndCropData data;
+        if (!data.LoadFromString(S)) return QString();
+        data.FileName = resolve(data.FileName);
+        // A template's crop file is never opened: it is made anew.
+        data.CropFileName.clear();
+        return data.SaveToString();
+    }
+    if (S.startsWith(kMaskMarker)) {
+        TMaskData data;
+        if (!data.LoadFromString(S)) return QString();
+        data.FileName = resolve(data.FileName);
+        return data.SaveToString();
+    }
+    if (S.startsWith(kBackgroundMarker)) {
+        TBackgroundData data;
+        if (!data.LoadFromString(S)) return QString();
+        data.TextureFile = resolve(data.TextureFile);
+        data.PhotoFile = resolve(data.PhotoFile);
+        if (!data.MaskFile.isEmpty() && !IsInTemplateReach(data.MaskFile, Folder)) data.MaskFile.clear();
+        return data.SaveToString();
+    }
+    return S;
+}
+
+bool IsInTemplateReach(const QString& File, const QString& Folder) {
+    // A link inside the folder that points elsewhere counts as elsewhere.
+    const QString real = QFileInfo(File).canonicalFilePath();
+    return !real.isEmpty() && (RealPathIsIn(real, Folder) || RealPathIsIn(real, ProgramFolder()));
+}
+
 void ResolveBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                            bool IsTemplate) {
+                            bool IsTemplate, bool TemplateNames) {
     TElementDocXML* data =
         Element ? ProjectFile.GetElementXML(QStringLiteral("BackgroundData"), Element) : nullptr;
     if (!data) return;
-    const auto resolve = [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); };
+    const auto resolve = [&](const QString& s) {
+        return ResolveMediaPath(Folder, s, IsTemplate, TemplateNames);
+    };
     ConvertChildText(data, QStringLiteral("Texture"), resolve);
     ConvertChildText(data, QStringLiteral("Photo"), resolve);
 }
 
 void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                         bool IsTemplate) {
+                         bool IsTemplate, bool TemplateNames) {
     TElementDocXML* data =
         Element ? ProjectFile.GetElementXML(QStringLiteral("EffectsCropData"), Element) : nullptr;
-    ConvertChildText(data, QStringLiteral("FN"),
-                     [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); });
+    ConvertChildText(data, QStringLiteral("FN"), [&](const QString& s) {
+        return ResolveMediaPath(Folder, s, IsTemplate, TemplateNames);
+    });
 }
 
 void ResolveMaskParamsPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                           bool IsTemplate) {
-    ConvertChildText(MaskParamsData(ProjectFile, Element), QStringLiteral("FN"),
-                     [&](const QString& s) { return ResolveMediaPath(Folder, s, IsTemplate); });
+                           bool IsTemplate, bool TemplateNames) {
+    ConvertChildText(MaskParamsData(ProjectFile, Element), QStringLiteral("FN"), [&](const QString& s) {
+        return ResolveMediaPath(Folder, s, IsTemplate, TemplateNames);
+    });
 }
 
-QString ResolveWatermarkString(const QString& S, const QString& Folder, bool IsTemplate) {
-    return ConvertWatermark(S, [&](const QString& f) { return ResolveMediaPath(Folder, f, IsTemplate); });
+QString ResolveWatermarkString(const QString& S, const QString& Folder, bool IsTemplate, bool TemplateNames) {
+    return ConvertWatermark(
+        S, [&](const QString& f) { return ResolveMediaPath(Folder, f, IsTemplate, TemplateNames); });
 }

@@ -13,9 +13,9 @@
 // "%ExePath%\..." and "%AppDataPath%\..." names are accepted when read.
 //
 // A stored name is outside input: relative and program-folder names never
-// climb out of their folder, and in template mode (downloaded templates) an
-// absolute name is never opened as it stands; only its file name is looked
-// for in the template's folder.
+// climb out of their folder nor resolve against the working folder, and a
+// template's names (downloaded templates) are never opened as absolute names;
+// only their file names are looked for in the template's folder.
 
 #include <QString>
 
@@ -72,24 +72,37 @@ QString RelocateSlideAudioString(const QString& S, bool ExportMedia, QStringList
 QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList* SourceFiles, int Row,
                                 QStringList* NewNames);
 
-// The file a stored name stands for. Folder is the document's folder
-// (trailing separator optional). Tries, in order, and takes the first
-// existing file: the program folder (letter case of shipped content
-// ignored); an absolute name as it stands (not in template mode); the name
-// below Folder; Folder + the file name; Folder + the name of the file's own
-// folder + the file name. When none exists, Stored itself (in template mode
-// with stored separators, so that it names no file here). Empty names and
-// data strings come back unchanged. In template mode the grey placeholder
-// media become the language's "DoubleClick" picture or clip.
-QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate);
+// The file a stored name stands for, as an absolute path. Folder is the
+// document's folder (trailing separator optional). Tries, in order, and takes
+// the first existing file: the program folder (letter case of shipped content
+// ignored); an absolute name as it stands (not for a template's names); the
+// name below Folder; Folder + the file name; Folder + the name of the file's
+// own folder + the file name. When none exists the result is empty: a name
+// kept as stored could find another file later (against the working folder,
+// or in its stored form after a save and a reopen). Empty names and data
+// strings come back unchanged.
+// A template's names (IsTemplate, or TemplateNames for a template read for
+// editing) reach only Folder and the program's content, links followed;
+// anything else they find counts as nothing. In template mode the grey
+// placeholder media become the language's "DoubleClick" picture or clip.
+QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate,
+                         bool TemplateNames = false);
+
+// A picture, mask or fill data string of a template with the file names
+// inside resolved as a template's names (a crop file is dropped); other
+// strings unchanged, an unreadable one empty.
+QString ResolveTemplateDataString(const QString& S, const QString& Folder, bool IsTemplate);
+// Whether File (links followed) lies in Folder or the program's content.
+bool IsInTemplateReach(const QString& File, const QString& Folder);
 
 void ResolveBackgroundPaths(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                            bool IsTemplate);
+                            bool IsTemplate, bool TemplateNames = false);
 void ResolveCropDataPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                         bool IsTemplate);
+                         bool IsTemplate, bool TemplateNames = false);
 void ResolveMaskParamsPath(TProjectFile& ProjectFile, TElementDocXML* Element, const QString& Folder,
-                           bool IsTemplate);
-QString ResolveWatermarkString(const QString& S, const QString& Folder, bool IsTemplate);
+                           bool IsTemplate, bool TemplateNames = false);
+QString ResolveWatermarkString(const QString& S, const QString& Folder, bool IsTemplate,
+                               bool TemplateNames = false);
 
 // The grey placeholder media under the program folder.
 QString GrayImagePlaceholder();

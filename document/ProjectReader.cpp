@@ -356,9 +356,7 @@ void LoadSlideMask(TSlideContainer* show, TSlide* slide, bool brush, const QStri
 void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElementDocXML* e,
                     TSlideAnimation remembered) {
     TProjectFile& pf = *a.ProjectFile;
-    const auto resolve = [&](const QString& key) {
-        return ResolveMediaPath(a.Folder, pf.ReadString(e, key, QString()), a.Options.IsTemplate);
-    };
+    const auto stored = [&](const QString& key) { return pf.ReadString(e, key, QString()); };
     const auto randomMask = [](bool brush) {
         return brush
                    ? ShippedFile(QStringLiteral("Resources\\Transitions\\Brush\\%1.png")
@@ -367,12 +365,14 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
                          QStringLiteral("Resources\\Transitions\\%1.jpg").arg(Random(kRandomGradientMasks)));
     };
     // A moved mask is looked for among the shipped ones by its file name.
-    const auto shipped = [](const QString& folder, const QString& resolved) {
-        return FileExistsWithPath(resolved) ? resolved : ShippedFile(folder + FileNameOf(resolved));
+    const auto located = [&](const QString& folder, const QString& name) {
+        const QString resolved =
+            ResolveMediaPath(a.Folder, name, a.Options.IsTemplate, a.Options.TemplateNames);
+        return !resolved.isEmpty() ? resolved : ShippedFile(folder + FileNameOf(name));
     };
-    const QString gradient = resolve(QStringLiteral("TransitionMask"));
+    const QString gradient = stored(QStringLiteral("TransitionMask"));
     if (!gradient.isEmpty()) {
-        const QString file = shipped(QStringLiteral("Resources\\Transitions\\"), gradient);
+        const QString file = located(QStringLiteral("Resources\\Transitions\\"), gradient);
         if (inShow) LoadSlideMask(a.SlideShow, slide, false, file);
     } else if (slide->mAnimation == saGradientMask) {
         if (!inShow)
@@ -380,11 +380,11 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
         else
             LoadSlideMask(a.SlideShow, slide, false, randomMask(false));
     }
-    const QString brushStored = resolve(QStringLiteral("BrushMask"));
+    const QString brushStored = stored(QStringLiteral("BrushMask"));
     const bool brushKind = slide->mAnimation >= saBrushVersion1 && slide->mAnimation <= saBrushVersion4;
     if (!brushStored.isEmpty()) {
         if (inShow) {
-            QString file = shipped(QStringLiteral("Resources\\Transitions\\Brush\\"), brushStored);
+            QString file = located(QStringLiteral("Resources\\Transitions\\Brush\\"), brushStored);
             if (file.isEmpty()) file = randomMask(true);
             LoadSlideMask(a.SlideShow, slide, true, file);
         }
@@ -421,6 +421,18 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
     slide->mLayerCameraWithBackground = pf.ReadBoolean(e, QStringLiteral("CameraWithBg"), false);
     slide->LastBackgroundData = pf.ReadString(e, QStringLiteral("LastBgData"), QString());
     slide->LastBackgroundVideoData = pf.ReadString(e, QStringLiteral("LastBgVideoData"), QString());
+    if (a.Options.Confined()) {
+        // Kept for a later switch of the background's kind, which opens the
+        // files named inside: a template's names like every other.
+        slide->LastBackgroundData =
+            ResolveTemplateDataString(slide->LastBackgroundData, a.Folder, a.Options.IsTemplate);
+        if (!slide->LastBackgroundVideoData.isEmpty()) {
+            TVeyLayerVideoBackground video;
+            video.LoadFromString(slide->LastBackgroundVideoData);
+            video.VideoFileName = ResolveMediaPath(a.Folder, video.VideoFileName, a.Options.IsTemplate, true);
+            slide->LastBackgroundVideoData = video.SaveToString();
+        }
+    }
     const TSlideAnimation remembered = slide->mAnimation;
     slide->mAnimation = ReadTransitionKind(pf, e, QStringLiteral("Transition"), saAlphaNew);
     ReadSlideMasks(a, slide, index != -1 && a.SlideShow, e, remembered);
@@ -441,7 +453,8 @@ void ReadSlide(const TSlideReadArgs& a, TSlide* slide, int32_t index, TElementDo
             for (TMusicTrack* track :
                  {slide->AudioParams->SlideTrack.get(), slide->AudioParams->TransitionTrack.get()})
                 if (track)
-                    track->FileName = ResolveMediaPath(a.Folder, track->FileName, a.Options.IsTemplate);
+                    track->FileName = ResolveMediaPath(a.Folder, track->FileName, a.Options.IsTemplate,
+                                                       a.Options.TemplateNames);
         } catch (const std::exception&) {
             // Damaged audio settings leave the slide silent.
         }
@@ -463,7 +476,10 @@ using namespace projectreader;
 // ---- the read context and the class blocks -----------------------------------------------------
 
 QString TLayerReadContext::Resolve(const QString& Stored) const {
-    return ResolveMediaPath(Folder, Stored, Options.IsTemplate);
+    // A template's data string would open the files named inside it as they stand.
+    if (Options.Confined() && Stored.startsWith(QLatin1Char('*')))
+        return ResolveTemplateDataString(Stored, Folder, Options.IsTemplate);
+    return ResolveMediaPath(Folder, Stored, Options.IsTemplate, Options.TemplateNames);
 }
 
 int32_t TLayerReadContext::EngineVersion() const {
@@ -471,14 +487,14 @@ int32_t TLayerReadContext::EngineVersion() const {
 }
 
 void ReadBackgroundDataBlock(TLayerReadContext& Context, TBackgroundData& Data, TElementDocXML* Element) {
-    ResolveBackgroundPaths(Context.ProjectFile, Element, Context.Folder, Context.Options.IsTemplate);
+    ResolveBackgroundPaths(Context.ProjectFile, Element, Context.Folder, Context.Options.IsTemplate,
+                           Context.Options.TemplateNames);
     Data.LoadFromXML(&Context.ProjectFile, Element);
     // The shape picture is not a media name: a template keeps it only where
     // the template's and the program's content lie.
-    if (Context.Options.IsTemplate && !Data.MaskFile.isEmpty() &&
-        !PathIsUnder(Data.MaskFile, ProgramFolder()) &&
-        !(!Context.Folder.isEmpty() && PathIsUnder(Data.MaskFile, Context.Folder)))
-        Data.MaskFile = ToStoredSeparators(Data.MaskFile);
+    if (Context.Options.Confined() && !Data.MaskFile.isEmpty() &&
+        !IsInTemplateReach(Data.MaskFile, Context.Folder))
+        Data.MaskFile.clear();
 }
 
 void ReadText3DKeys(TLayerReadContext& Context, TLayerText& Layer, TElementDocXML* Element) {
@@ -537,13 +553,20 @@ namespace projectreader {
 void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
     TProjectFile& pf = c.ProjectFile;
     const TSlideReadOptions& o = c.Options;
-    ResolveCropDataPath(pf, e, c.Folder, o.IsTemplate);
-    const QString texture = c.Resolve(pf.ReadString(e, QStringLiteral("Texture"), QString()));
+    // The picture's name as stored: a placeholder is one by its name, also
+    // where its file is not found.
+    const QString storedTexture = pf.ReadString(e, QStringLiteral("Texture"), QString());
+    QString storedName = storedTexture;
+    if (storedTexture.contains(kImageMarker))
+        if (TElementDocXML* crop = pf.GetElementXML(QStringLiteral("EffectsCropData"), e))
+            storedName = pf.ReadString(crop, QStringLiteral("FN"), QString());
+    ResolveCropDataPath(pf, e, c.Folder, o.IsTemplate, o.TemplateNames);
+    const QString texture = c.Resolve(storedTexture);
     TEffectsAndCropData& photo = *l.EffectsAndCropData;
     if (texture.contains(kImageMarker)) {
         photo.LoadFromXML(&pf, e, false);
         const bool hasCrop = !photo.CropFileName.isEmpty() && !FileNameOf(photo.CropFileName).isEmpty();
-        const bool cropMissing = hasCrop && (o.IsTemplate || !FileExistsWithPath(photo.CropFileName));
+        const bool cropMissing = hasCrop && (o.Confined() || !FileExistsWithPath(photo.CropFileName));
         bool rendered = false;
         if ((o.RecreateCropFiles || cropMissing || photo.CropFileName.isEmpty()) && photo.IsActive()) {
             if (!o.SkipTextures) {
@@ -555,13 +578,14 @@ void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
             photo.ImageCropSaveProportions = 1;
         }
         // A template's stored crop file is never opened: it counts as missing.
-        if (o.IsTemplate && !rendered) photo.CropFileName.clear();
+        if (o.Confined() && !rendered) photo.CropFileName.clear();
     } else {
         photo.Clear();
         photo.FileName = texture;
     }
     if (!o.SkipTextures) l.UpdateTexture(c.SlideShow, true, true);
-    if (c.PlaceholderCounter && l.GroupID == 0 && IsPlaceholderPicture(photo.FileName))
+    if (c.PlaceholderCounter && l.GroupID == 0 &&
+        IsPlaceholderPicture(photo.FileName.isEmpty() ? storedName : photo.FileName))
         l.GroupID = (*c.PlaceholderCounter)++;
 }
 
@@ -611,13 +635,16 @@ std::map<QString, TClassReading> MakeClassReadings() {
     };
     r[QStringLiteral("TVeyLayerVideoBackground")].Read = [](TLayerReadContext& c, TLayer& l,
                                                             TElementDocXML* e) {
-        static_cast<TVeyLayerVideoBackground&>(l).LoadFromXML(&c.ProjectFile, e);
+        auto& video = static_cast<TVeyLayerVideoBackground&>(l);
+        video.LoadFromXML(&c.ProjectFile, e);
+        // The clip a switch of the background's kind opens again.
+        if (c.Options.Confined()) video.VideoFileName = c.Resolve(video.VideoFileName);
     };
     r[QStringLiteral("TVeyLayerAnimText")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerAnimText&>(layer);
         ResolveBackgroundPaths(c.ProjectFile,
                                c.ProjectFile.GetElementXML(QStringLiteral("AnimTextParams"), e), c.Folder,
-                               c.Options.IsTemplate);
+                               c.Options.IsTemplate, c.Options.TemplateNames);
         l.LoadFromXML(&c.ProjectFile, e);
         l.Preset->FileNamePreset = c.Resolve(l.Preset->FileNamePreset);
         l.UpdateTexture(c.SlideShow, true);
@@ -680,7 +707,7 @@ std::map<QString, TClassReading> MakeClassReadings() {
     };
     r[QStringLiteral("TVeyLayerMask")].Read = [](TLayerReadContext& c, TLayer& layer, TElementDocXML* e) {
         auto& l = static_cast<TVeyLayerMask&>(layer);
-        ResolveMaskParamsPath(c.ProjectFile, e, c.Folder, c.Options.IsTemplate);
+        ResolveMaskParamsPath(c.ProjectFile, e, c.Folder, c.Options.IsTemplate, c.Options.TemplateNames);
         l.LoadFromXML(&c.ProjectFile, e);
         l.UpdateTexture(c.SlideShow, true, true);
     };
@@ -700,7 +727,7 @@ std::map<QString, TClassReading> MakeClassReadings() {
     };
     r[QStringLiteral("TVeyLayerAnimatedImage")].Read = [](TLayerReadContext& c, TLayer& l,
                                                           TElementDocXML* e) {
-        if (c.Options.IsTemplate) ContainLivingPhotoFiles(c, e);
+        if (c.Options.Confined()) ContainLivingPhotoFiles(c, e);
         static_cast<TVeyLayerAnimatedImage&>(l).LoadFromXML(&c.ProjectFile, e);
     };
     r[QStringLiteral("TLayerVideoMask")].Read = [](TLayerReadContext& c, TLayer& l, TElementDocXML* e) {
@@ -728,9 +755,12 @@ void LoadSlideFromXML(TSlideContainer* SlideShow, TSlide* Slide, int32_t Index, 
                       TProjectFile* ProjectFile, TElementDocXML* Element, const QString& Folder,
                       bool IsTemplate, bool RecreateCropFiles, bool EditTemplateMode, bool SkipTextures) {
     if (!Slide || !ProjectFile || !Element) return;
-    const TSlideReadArgs args{
-        SlideShow, ProjectFile, Folder,
-        TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, EditTemplateMode, SkipTextures}};
+    // A template read for editing (IsTemplate false) still holds a
+    // template's names: they must not reach files a save would copy.
+    const bool templateNames = Element->Name() == kTemplateRoot;
+    const TSlideReadArgs args{SlideShow, ProjectFile, Folder,
+                              TSlideReadOptions{ReadPreview, IsTemplate, RecreateCropFiles, EditTemplateMode,
+                                                SkipTextures, templateNames}};
     ReadSlide(args, Slide, Index, Element);
 }
 

@@ -56,6 +56,11 @@ struct TSlideReadOptions {
     // Photos get no texture and no crop file, no layer builds its geometry:
     // the document is read only for its data.
     bool SkipTextures = false;
+    // The media names are a template's (also when a template is read for
+    // editing, without template mode): they reach only the document's folder
+    // and the program's content, and names inside data strings are resolved.
+    bool TemplateNames = false;
+    bool Confined() const { return IsTemplate || TemplateNames; }
 };
 
 // What the class keys of a layer are read with (the reading counterpart of
@@ -102,8 +107,9 @@ bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, 
 // Reads one slide element into Slide (whose layers the caller has emptied
 // when it wants only the element's). Index is the slide's index in SlideShow,
 // or -1 when the slide is not in it (a template, an undo record): no
-// transition mask is loaded then. Folder is the document's folder. Nothing
-// without Slide or ProjectFile.
+// transition mask is loaded then. Folder is the document's folder. The names
+// of a template's root element are a template's names whatever IsTemplate
+// says. Nothing without Slide or ProjectFile.
 void LoadSlideFromXML(TSlideContainer* SlideShow, TSlide* Slide, int32_t Index, bool ReadPreview,
                       TProjectFile* ProjectFile, TElementDocXML* Element, const QString& Folder,
                       bool IsTemplate, bool RecreateCropFiles, bool EditTemplateMode, bool SkipTextures);

@@ -21,6 +21,7 @@
 #include "TemplateInfo.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
 #include <QBuffer>
@@ -123,6 +124,10 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
                       const TLayerClassRow* row, int32_t group, const QString& replacement) {
     TProjectFile& pf = c.ProjectFile;
     QString texture = CachedDataString(l.mTextureId);
+    // A photo read only for its data (no texture) still names its picture.
+    if (const auto* photo = dynamic_cast<const TVeyLayerImage*>(&l);
+        texture.isEmpty() && photo && !photo->EffectsAndCropData->FileName.isEmpty())
+        texture = photo->EffectsAndCropData->SaveToString();
     // The placeholder put in is stored in the form of the other names, never
     // as this machine's absolute path.
     if (!replacement.isEmpty()) texture = ReplacedTexture(texture, replacement);
@@ -195,8 +200,7 @@ void WriteSlide(const TSlideWriteArgs& a, TSlide* slide, TProjectFile& pf, TElem
     const auto relocate = [&](const QString& path) {
         return RelocateMediaPath(path, a.ExportMedia, a.SourceFiles, kCheckRowProgram, a.NewNames);
     };
-    if (SlideContainer && a.GpuNum >= 0 && a.GpuNum <= 1 &&
-        SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
+    if (SlideContainer && IsGpu(a.GpuNum) && SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
         const TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[size_t(a.GpuNum)];
         const QString gradient = MaskFile(compositor.mMasks, slide->mGradientNum);
         if (!gradient.isEmpty()) pf.WriteString(e, QStringLiteral("TransitionMask"), relocate(gradient));

@@ -132,9 +132,35 @@ void TFormEditor::createControls() {
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
 
-    // ---- the preview side ----
     QWidget* left = panel(this, "PanelLeft", false);
-    PanelPlayerTop = panel(left, "PanelPlayerTop", true);
+    createPlayerTools(left);
+    createPlayerBottom(left);
+    createBottomBar(left);
+    main->addWidget(left, 1);
+    createTabs();
+    createSlidePage();
+    createLayerPages();
+    createAnimationPage();
+    main->addWidget(PageControl);
+    createStripMarks();
+    createTimers();
+    createMenus();
+    connectWindowEvents();
+
+    // Each area makes its controls and connects its events, after the
+    // window's own controls exist.
+    KeyFrameArea.createKeyFrameArea();
+    PagesArea.createPropertyArea();
+    LayerListArea.createLayerListArea();
+    MouseArea.createManipulationArea();
+    AddArea.createAddLayerArea();
+    SaveArea.createSaveArea();
+    KeyFrameArea.findControls();
+}
+
+// The preview with its tool bar and the video note above it.
+void TFormEditor::createPlayerTools(QWidget* Left) {
+    PanelPlayerTop = panel(Left, "PanelPlayerTop", true);
     ButtonCameraMode = button(PanelPlayerTop, "ButtonCameraMode", QStringLiteral("Управление камерой"));
     ButtonAddLayer = button(PanelPlayerTop, "ButtonAddLayer", QStringLiteral("Добавить слой"));
     ButtonSnowMode = button(PanelPlayerTop, "ButtonSnowMode", QStringLiteral("Эффекты слайда"));
@@ -149,23 +175,26 @@ void TFormEditor::createControls() {
     ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
     static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
 
-    PanelVideo = panel(left, "PanelVideo", true);
+    PanelVideo = panel(Left, "PanelVideo", true);
     label(PanelVideo, "ImageInfo", QStringLiteral("i"));
     LabelVideo = label(PanelVideo, "LabelVideo", QString());
     ButtonVideo = button(PanelVideo, "ButtonVideo", QStringLiteral("Смотреть"));
     ButtonCloseVideo = button(PanelVideo, "ButtonCloseVideo", QStringLiteral("×"));
 
-    PanelPlayer = make<TPanelEngine3D>(left, "PanelPlayer");
+    PanelPlayer = make<TPanelEngine3D>(Left, "PanelPlayer");
     PanelPlayer->setMinimumSize(320, 180);
     PanelPlayer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     PanelPlayer->Color = QColor(0x30, 0x30, 0x30);
     PanelPlayer->setFocusPolicy(Qt::StrongFocus);
+}
 
-    PanelPlayerBottom = panel(left, "PanelPlayerBottom", false);
+// Under the preview: the key-frame strip's title, playback and the audio panels.
+void TFormEditor::createPlayerBottom(QWidget* Left) {
+    PanelPlayerBottom = panel(Left, "PanelPlayerBottom", false);
     PanelKeyFramesTitle = panel(PanelPlayerBottom, "PanelKeyFramesTitle", true);
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
-    ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    KeyFrameArea.ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
     PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
     ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
     ButtonPlay->SetText(QStringLiteral("▶"));
@@ -185,8 +214,11 @@ void TFormEditor::createControls() {
     PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
     ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
+}
 
-    PanelEditorBottom = panel(left, "PanelEditorBottom", true);
+// The bottom bar: the slide's number, slide navigation, saving and closing.
+void TFormEditor::createBottomBar(QWidget* Left) {
+    PanelEditorBottom = panel(Left, "PanelEditorBottom", true);
     PanelIndexSlide = panel(PanelEditorBottom, "PanelIndexSlide", true);
     LabelIndexSlide = label(PanelIndexSlide, "LabelIndexSlide", QStringLiteral("Слайд %d из %d"));
     ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
@@ -198,9 +230,10 @@ void TFormEditor::createControls() {
     ButtonSave = button(PanelEditorBottom, "ButtonSave", QStringLiteral("Сохранить"));
     ButtonCancel = button(PanelEditorBottom, "ButtonCancel", QStringLiteral("Отмена"));
     ButtonAddToShow->setVisible(false);
-    main->addWidget(left, 1);
+}
 
-    // ---- the pages ----
+// The tabs of the right side.
+void TFormEditor::createTabs() {
     PageControl = make<QTabWidget>(this, "PageControl");
     PageControl->setFixedWidth(340);
     auto page = [&](const char* name, const QString& caption) {
@@ -214,18 +247,24 @@ void TFormEditor::createControls() {
     PageLayer = page("PageLayer", QStringLiteral("Слой"));
     PageAnimation = page("PageAnimation", QStringLiteral("Анимация"));
     PageAudio = page("PageAudio", QStringLiteral("Звуки"));
+}
 
+// The Slide page: the layer list and the slide's times.
+void TFormEditor::createSlidePage() {
     ButtonListLayersView = button(PageSlide, "ButtonListLayersView", QStringLiteral("Миниатюры"));
-    ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
-    EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
-    EditLayerName->setVisible(false);
+    LayerListArea.ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
+    LayerListArea.EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
+    LayerListArea.EditLayerName->setVisible(false);
     PanelSlideTimes = panel(PageSlide, "PanelSlideTimes", false);
     EditDurationSlide = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationSlide");
     ButtonAddSlideTime = button(PanelSlideTimes, "ButtonAddSlideTime", QStringLiteral("+"));
     EditDurationTransition = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationTransition");
     ButtonAddAnimTime = button(PanelSlideTimes, "ButtonAddAnimTime", QStringLiteral("+"));
     ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
+}
 
+// The Layer page: one page a layer kind, with the thumbnails the tick fills.
+void TFormEditor::createLayerPages() {
     PageControlLayers = make<QStackedWidget>(PageLayer, "PageControlLayers");
     for (int i = 0; i < lpCount; ++i) {
         QWidget* w = new QWidget;
@@ -247,41 +286,48 @@ void TFormEditor::createControls() {
     ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");
     LabelNoMaskClipart = label(clipart, "LabelNoMaskClipart", QStringLiteral("(маска не выбрана)"));
     QWidget* text = LayerPages[lpText];
-    ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
+    PagesArea.ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
     EditText = make<QPlainTextEdit>(text, "EditText");
-    FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
+    PagesArea.FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
     PanelShadowCheckBox = panel(text, "PanelShadowCheckBox", true);
     ImageMask32Text = make<TImage32>(text, "ImageMask32Text");
     LabelNoMaskText = label(text, "LabelNoMaskText", QStringLiteral("(маска не выбрана)"));
-    FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
+    PagesArea.FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
     QWidget* video = LayerPages[lpVideo];
     Image32Video = make<TImage32>(video, "Image32Video");
     ImageMask32Video = make<TImage32>(video, "ImageMask32Video");
     LabelNoMaskVideo = label(video, "LabelNoMaskVideo", QStringLiteral("(маска не выбрана)"));
-    ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
+    PagesArea.ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
     ComboBoxAudioStart = make<QComboBox>(PageAudio, "ComboBoxAudioStart");
     for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
                             ImageMask32Text, Image32Video, ImageMask32Video})
         image->setFixedSize(120, 90);
+}
 
-    ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
-    PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
-    ComboBoxAnimation1 = make<QComboBox>(PanelAnimType, "ComboBoxAnimation1");
-    PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
-    PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
-    ListBoxKeyFrames = make<QListWidget>(PanelListKeyFrames, "ListBoxKeyFrames");
-    ButtonDelKeyFrame = button(PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
-    EditKeyFrameTime = make<QLineEdit>(PanelListKeyFrames, "EditKeyFrameTime");
-    EditKeyFrameTime->setVisible(false);
-    PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
-    LabelHintCamera = label(PanelHintCamera, "LabelHintCamera", QString());
-    ButtonVideoCamera = button(PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
-    PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
-    ComboBoxAnimation6 = make<QComboBox>(PanelKeyFramesCamera, "ComboBoxAnimation6");
-    PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
-    main->addWidget(PageControl);
+// The Animation page, and the camera's and the particles' key-frame panels.
+void TFormEditor::createAnimationPage() {
+    KeyFrameArea.ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
+    KeyFrameArea.PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
+    KeyFrameArea.ComboBoxAnimation1 = make<QComboBox>(KeyFrameArea.PanelAnimType, "ComboBoxAnimation1");
+    KeyFrameArea.PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
+    KeyFrameArea.PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
+    KeyFrameArea.ListBoxKeyFrames = make<QListWidget>(KeyFrameArea.PanelListKeyFrames, "ListBoxKeyFrames");
+    KeyFrameArea.ButtonDelKeyFrame =
+        button(KeyFrameArea.PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
+    KeyFrameArea.EditKeyFrameTime = make<QLineEdit>(KeyFrameArea.PanelListKeyFrames, "EditKeyFrameTime");
+    KeyFrameArea.EditKeyFrameTime->setVisible(false);
+    KeyFrameArea.PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
+    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera", QString());
+    ButtonVideoCamera = button(KeyFrameArea.PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
+    KeyFrameArea.PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
+    KeyFrameArea.ComboBoxAnimation6 =
+        make<QComboBox>(KeyFrameArea.PanelKeyFramesCamera, "ComboBoxAnimation6");
+    KeyFrameArea.PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
+}
 
-    for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
+// The easing lists, and the hidden pictures the key-frame strip takes its marks from.
+void TFormEditor::createStripMarks() {
+    for (QComboBox* box : {KeyFrameArea.ComboBoxAnimation1, KeyFrameArea.ComboBoxAnimation6})
         box->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
                        QStringLiteral("Выталкивание"), QStringLiteral("Отскакивание"),
                        QStringLiteral("Плавное ускорение"), QStringLiteral("Плавное замедление")});
@@ -291,8 +337,10 @@ void TFormEditor::createControls() {
     ImageShowLayerMarker = label(this, "ImageShowLayerMarker", QString());
     ImageHideLayerMarker = label(this, "ImageHideLayerMarker", QString());
     for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
+}
 
-    // ---- timers ----
+// The timers.
+void TFormEditor::createTimers() {
     TimerOpenGL = timer(this, "TimerOpenGL", 16);
     // A coarse 16 ms poll: the grain a 1 ms timer really fires at, so every
     // fifth tick keeps its pace while an idle editor leaves the cores alone.
@@ -310,8 +358,10 @@ void TFormEditor::createControls() {
     TimerHelper = timer(this, "TimerHelper", 400);
     TimerPreviewLayers = timer(this, "TimerPreviewLayers", 400);
     TimerPlayPreview = timer(this, "TimerPlayPreview", 500);
+}
 
-    // ---- menus ----
+// The window's menus; the areas add their items.
+void TFormEditor::createMenus() {
     auto menu = [this](const char* name) {
         auto* m = new QMenu(this);
         m->setObjectName(QLatin1String(name));
@@ -326,8 +376,10 @@ void TFormEditor::createControls() {
     ItemUndo->setObjectName(QStringLiteral("ItemUndo"));
     ButtonAddLayer->setMenu(PopupMenuLayers);
     ButtonAlign->setMenu(PopupMenuAlign);
+}
 
-    // ---- events of this area ----
+// The events of the window's own controls.
+void TFormEditor::connectWindowEvents() {
     connect(TimerOpenGL, &QTimer::timeout, this, [this] { TimerOpenGLTimer(); });
     connect(TimerPlayPreview, &QTimer::timeout, this, [this] { TimerPlayPreviewTimer(); });
     connect(TimerPreviewLayers, &QTimer::timeout, this, [this] { TimerPreviewLayersTimer(); });
@@ -343,24 +395,12 @@ void TFormEditor::createControls() {
     connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { CloseWith(erCancel); });
     connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { CloseWith(erAddToShow); });
-    connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { SaveArea.ButtonSaveClick(); });
     connect(ButtonVideo, &QPushButton::clicked, this, [this] { ButtonVideoClick(); });
     connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
-
-    createKeyFrameArea();
-
-    createPropertyArea();
-
-    createLayerListArea();
-
-    createManipulationArea();
-
-    createAddLayerArea();
-
-    createSaveArea();
 }
 
 void TFormEditor::FormCreate() {
@@ -376,8 +416,8 @@ void TFormEditor::FormCreate() {
         ~TGuards() { set(false); }
     } guards{this};
     guards.set(false);
-    FontsBoxText->UpdateFonts();
-    FontsBox3dText->UpdateFonts();
+    PagesArea.FontsBoxText->UpdateFonts();
+    PagesArea.FontsBox3dText->UpdateFonts();
     guards.set(true);
     TranslateForm(this);
     for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950", "VERSION1000",
@@ -397,7 +437,8 @@ void TFormEditor::FormCreate() {
     guards.set(false);
 
     // 3-4.
-    ComboBoxVideoStart->view()->setMinimumWidth(std::max(0, ComboBoxVideoStart->width() - 8));
+    PagesArea.ComboBoxVideoStart->view()->setMinimumWidth(
+        std::max(0, PagesArea.ComboBoxVideoStart->width() - 8));
     ComboBoxAudioStart->view()->setMinimumWidth(std::max(0, ComboBoxAudioStart->width() - 8));
     LoadFormSettings();
     LoadCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
@@ -408,28 +449,28 @@ void TFormEditor::FormCreate() {
     mWasNotChange = OnlyPreviewMode = IsEditTemplateMode = IsTransitionTemplate = false;
     PageControlLayers->setCurrentIndex(lpEmptyLayer);
     PageControl->setCurrentIndex(0);
-    PanelKeyFramesCamera->setParent(PageAnimation);
-    PanelKeyFramesParticles->setParent(PageAnimation);
-    PanelKeyFramesCamera->setVisible(false);
-    PanelKeyFramesParticles->setVisible(false);
+    KeyFrameArea.PanelKeyFramesCamera->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesParticles->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesCamera->setVisible(false);
+    KeyFrameArea.PanelKeyFramesParticles->setVisible(false);
 
     // 8. The key-frame strip.
-    KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    KeyFrameArea.KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
     PanelSubPlayerBottom1->layout()->setContentsMargins(0, 6, 0, 6);
-    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameBrowser);
-    KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
-    KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
-    KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
+    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameArea.KeyFrameBrowser);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
+    KeyFrameArea.KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
 
     // 9-10.
     PanelWaveData->setVisible(false);
-    LastEditKeyFrameTimeTop = -1;
-    EditKeyFrame = nullptr;
-    EditKeyFramesList = nullptr;
+    KeyFrameArea.LastEditKeyFrameTimeTop = -1;
+    KeyFrameArea.EditKeyFrame = nullptr;
+    KeyFrameArea.EditKeyFramesList = nullptr;
 
     // 12-15.
     IsModified = PlayOnTrackBar = UpdatingComponents = false;
-    LastArrowAdded = 0;
+    MouseArea.LastArrowAdded = 0;
     HistoryManager = std::make_unique<THistoryManager>(1);
     HistoryManager->SetSlide(GetCurrentSlide());
     HistoryManager->SetOwnerForm(this);
@@ -475,10 +516,10 @@ void TFormEditor::LoadFormSettings() {
             if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
             PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
             if (reg.ValueExists(n + QStringLiteral("VHC")))
-                SetTag(PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
-            SetTag(ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
-                                      ? reg.ReadInteger(n + QStringLiteral("LayersT"))
-                                      : 0);
+                SetTag(KeyFrameArea.PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
+            SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
+                                                    ? reg.ReadInteger(n + QStringLiteral("LayersT"))
+                                                    : 0);
             SetTag(PanelWaveData, reg.ValueExists(n + QStringLiteral("WaveData"))
                                       ? reg.ReadInteger(n + QStringLiteral("WaveData"))
                                       : 1);
@@ -488,7 +529,7 @@ void TFormEditor::LoadFormSettings() {
     } catch (const std::exception&) {
         // The defaults stand.
     }
-    PanelListKeyFrames->setVisible(keyFramesShown);
+    KeyFrameArea.PanelListKeyFrames->setVisible(keyFramesShown);
 }
 
 void TFormEditor::SaveFormSettings() {
@@ -504,10 +545,10 @@ void TFormEditor::SaveFormSettings() {
             reg.WriteInteger(n + QStringLiteral("W"), width());
             reg.WriteInteger(n + QStringLiteral("H"), height());
         }
-        reg.WriteBool(n + QStringLiteral("KFP"), !PanelListKeyFrames->isHidden());
+        reg.WriteBool(n + QStringLiteral("KFP"), !KeyFrameArea.PanelListKeyFrames->isHidden());
         if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
-        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(PanelHintCamera));
-        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(ListBoxLayers));
+        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(KeyFrameArea.PanelHintCamera));
+        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
         if (Tag(ButtonSetVolume) == 1) reg.WriteBool(n + QStringLiteral("HideButtonAudio"), true);
     } catch (const std::exception&) {
@@ -555,8 +596,8 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
         w->setVisible(!PreviewMode);
     if (PreviewMode) PanelVideo->setVisible(false);
     ButtonAddToShow->setVisible(PreviewMode);
-    KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
-    KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
     if (PreviewMode) {
         PanelPlayer->setContextMenuPolicy(Qt::NoContextMenu);
         ButtonCancel->setText(CAPTION_DLG_CLOSE);
@@ -616,8 +657,9 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
         ButtonPlayClick(ButtonPlay);
         return;
     }
-    if (Event->key() == Qt::Key_Delete && focus == ListBoxKeyFrames && ButtonDelKeyFrame->isEnabled()) {
-        ButtonDelKeyFrame->click();
+    if (Event->key() == Qt::Key_Delete && focus == KeyFrameArea.ListBoxKeyFrames &&
+        KeyFrameArea.ButtonDelKeyFrame->isEnabled()) {
+        KeyFrameArea.ButtonDelKeyFrame->click();
         return;
     }
     QDialog::keyPressEvent(Event);

@@ -128,13 +128,13 @@ void TFormEditor::ButtonNextSlideClick(QObject* Sender) {
     HistoryManager->SetSlide(GetCurrentSlide());
     HistoryManager->SetOwnerForm(this);
     BackgroundToComponents();
-    UpdateKeyFrameBrowser();
-    UpdateCameraModeControls(true);
+    KeyFrameArea.UpdateKeyFrameBrowser();
+    KeyFrameArea.UpdateCameraModeControls(true);
     IsModified = false;
     mSelectedUpdate = 1;
     mWasCreate = 1;
     FoundChangeVideoParams = DontShowAskVideoDuration = false;
-    UpdatePreviewLayersState();
+    LayerListArea.UpdatePreviewLayersState();
     AudioToComponents();
     showSlideIndex();
     if (RenderThread) RenderThread->waitRenderOneFrame();

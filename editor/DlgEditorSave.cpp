@@ -96,63 +96,65 @@ enum class TSaveOutcome { Saved, Cancelled, Failed };
 
 } // namespace
 
-void TFormEditor::createSaveArea() {
-    connect(ButtonAddTemplate, &QPushButton::clicked, this, [this] { ButtonAddTemplateClick(); });
+void TEditorSaveArea::createSaveArea() {
+    connect(W.ButtonAddTemplate, &QPushButton::clicked, this, [this] { ButtonAddTemplateClick(); });
 }
 
-void TFormEditor::ButtonSaveClick() {
-    if (Tag(ButtonSave) != 0) return;
-    TBusyMark busy(ButtonSave);
+void TEditorSaveArea::ButtonSaveClick() {
+    if (TFormEditor::Tag(W.ButtonSave) != 0) return;
+    TBusyMark busy(W.ButtonSave);
     TSaveOutcome outcome = TSaveOutcome::Failed;
     try {
         outcome = [this] {
-            if (IsPlaying()) {
-                ButtonStopClick();
+            if (W.IsPlaying()) {
+                W.ButtonStopClick();
                 QApplication::processEvents();
             }
-            PauseAudioPreview();
-            if (RenderThread) RenderThread->renderOneFrameAndWait();
+            W.PauseAudioPreview();
+            if (W.RenderThread) W.RenderThread->renderOneFrameAndWait();
 
             TTemplateTarget target;
-            if (IsEditTemplateMode) {
-                if (!TemplateName.isEmpty()) {
+            if (W.IsEditTemplateMode) {
+                if (!W.TemplateName.isEmpty()) {
                     // An edited template is written back into its own folder;
                     // one whose file went takes its folder's name anew.
-                    target.Name = QFileInfo(TemplateName).isFile() ? TemplateName
-                                                                   : QFileInfo(TemplateName).absoluteDir().dirName();
-                    target.Version = TemplateAppVer;
-                    target.Date = TemplateAppDate;
-                } else if (!askTemplateName(*this, target)) {
+                    target.Name = QFileInfo(W.TemplateName).isFile()
+                                      ? W.TemplateName
+                                      : QFileInfo(W.TemplateName).absoluteDir().dirName();
+                    target.Version = W.TemplateAppVer;
+                    target.Date = W.TemplateAppDate;
+                } else if (!askTemplateName(W, target)) {
                     return TSaveOutcome::Cancelled;
                 }
             }
 
-            ShowChangeDurationFromVideo();
-            TSlide* slide = GetCurrentSlide();
+            W.PagesArea.ShowChangeDurationFromVideo();
+            TSlide* slide = W.GetCurrentSlide();
             if (slide) {
                 std::lock_guard<TSceneLock> hold(SlideContainer->lock());
                 // An edited slide no longer carries an applied effect unchanged.
-                slide->mIsEffectApply = slide->mIsEffectApply && !IsModified;
+                slide->mIsEffectApply = slide->mIsEffectApply && !W.IsModified;
                 slide->setSelected(-1);
             }
             const int index = slide && SlideContainer ? SlideContainer->IndexOf(slide) : -1;
             // A template needs its slide and its frame: without them nothing
             // would be written.
-            if (index < 0 || !RenderThread) return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+            if (index < 0 || !W.RenderThread)
+                return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
 
             TBitmap32 frame;
-            RenderThread->saveFrame(&frame, false);
+            W.RenderThread->saveFrame(&frame, false);
             slide->UseCamera = false;
             if (frame.Empty()) {
                 logWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
                 // A slide of the show keeps its old thumbnail and its edits.
-                return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+                return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
             }
-            if (!IsEditTemplateMode) {
+            if (!W.IsEditTemplateMode) {
                 ResizeBitmap32(&frame, kSlidePreviewWidth, kSlidePreviewHeight, true);
                 frame.SetResampler(std::make_unique<TDraftResampler>());
                 setSlidePreview(slide, frame);
-                if (Host && index < Host->TimeLineFrameCount()) Host->InvalidateTimeLine();
+                if (W.Host && index < W.Host->TimeLineFrameCount()) W.Host->InvalidateTimeLine();
                 return TSaveOutcome::Saved;
             }
             ResizeBitmap32(&frame, kTemplatePreviewSide, kTemplatePreviewSide, true);
@@ -161,8 +163,8 @@ void TFormEditor::ButtonSaveClick() {
             thumbnail.Assign(frame);
             ResizeBitmap32(&thumbnail, kSlidePreviewWidth, kSlidePreviewHeight, true);
             setSlidePreview(slide, thumbnail);
-            return TActionsTitles::SaveAsTemplate(1, slide, target.Name, IsTransitionTemplate, &frame, target.Version,
-                                                  target.Date, false, false, false)
+            return TActionsTitles::SaveAsTemplate(1, slide, target.Name, W.IsTransitionTemplate, &frame,
+                                                  target.Version, target.Date, false, false, false)
                        ? TSaveOutcome::Saved
                        : TSaveOutcome::Failed;
         }();
@@ -173,34 +175,34 @@ void TFormEditor::ButtonSaveClick() {
         outcome = TSaveOutcome::Failed;
     }
     // After Save the slide is never left in camera mode, whatever came of it.
-    UpdateCameraModeControls(true);
-    mSelectedUpdate = 1;
+    W.KeyFrameArea.UpdateCameraModeControls(true);
+    W.mSelectedUpdate = 1;
     if (outcome == TSaveOutcome::Cancelled) return;
     if (outcome == TSaveOutcome::Failed) {
-        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        W.MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
         return;
     }
     // Only now is there nothing to put back.
-    mRestore = false;
-    setResult(erSaved);
-    QDialog::done(erSaved);
+    W.mRestore = false;
+    W.setResult(erSaved);
+    W.QDialog::done(erSaved);
 }
 
-void TFormEditor::ButtonAddTemplateClick() {
-    if (Tag(ButtonAddTemplate) != 0) return;
-    TBusyMark busy(ButtonAddTemplate);
-    PausePlaying();
-    if (RenderThread) RenderThread->renderOneFrameAndWait();
+void TEditorSaveArea::ButtonAddTemplateClick() {
+    if (TFormEditor::Tag(W.ButtonAddTemplate) != 0) return;
+    TBusyMark busy(W.ButtonAddTemplate);
+    W.PausePlaying();
+    if (W.RenderThread) W.RenderThread->renderOneFrameAndWait();
     TTemplateTarget target;
-    if (!askTemplateName(*this, target)) return;
+    if (!askTemplateName(W, target)) return;
     bool saved = false;
     try {
-        TSlide* slide = GetCurrentSlide();
-        if (slide && RenderThread && SlideContainer) {
+        TSlide* slide = W.GetCurrentSlide();
+        if (slide && W.RenderThread && SlideContainer) {
             clearSelection(slide);
-            mSelectedUpdate = 1;
+            W.mSelectedUpdate = 1;
             TBitmap32 preview, thumbnail;
-            RenderThread->saveFrame(&preview, true);
+            W.RenderThread->saveFrame(&preview, true);
             if (preview.Empty()) {
                 logWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
             } else {
@@ -222,8 +224,8 @@ void TFormEditor::ButtonAddTemplateClick() {
         saved = false;
     }
     if (!saved) {
-        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        W.MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
         return;
     }
-    if (Host) Host->ShowTemplatesPage(QStringLiteral("screens-user"));
+    if (W.Host) W.Host->ShowTemplatesPage(QStringLiteral("screens-user"));
 }

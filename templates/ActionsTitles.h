@@ -53,8 +53,12 @@ void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher);
 const TTemplateEditorLauncher& TemplateEditorLauncher();
 
 // Steps of a template save that tests can refuse (file operations that
-// otherwise fail only on a full or broken disk).
-enum class TTemplateSaveStep { Container, CopyAside, Commit };
+// otherwise fail only on a full or broken disk): the document, each file of
+// the new folder made aside, the commit that puts it in place, and the
+// removal of what it replaced. Refusing Exchange plays a file system without
+// an exchanging rename: the commit then moves the old folder aside and the
+// new one in, reaching Commit a second time between the two.
+enum class TTemplateSaveStep { Container, CopyAside, Commit, Exchange, Cleanup };
 // Returns false to make the step on Target fail.
 std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSaveFaultHook();
 
@@ -104,11 +108,13 @@ public:
     // damaged file (the last two with the load-error message).
     bool PasteTemplate(TTemplateSender Sender, const QString& FileName, int Index, bool ForEdit,
                        bool ForPreviewOnly);
-    // Pastes the sender's template as a temporary slide, runs the editor on
-    // it and removes it again; the play time, the selection and the
-    // project's modified flag are as before. The editor's modal result; 2
-    // when no editor was opened (a named template that did not paste).
-    int EditTemplate(TTemplateSender Sender, bool OnlyPreview);
+    // Pastes the sender's template (FileName when given, which the transition
+    // window passes for the transition it edits) as a temporary slide, runs
+    // the editor on it and removes it again; the play time, the selection
+    // and the project's modified flag are as before. The editor's modal
+    // result; 2 when no editor was opened (a named template that did not
+    // paste).
+    int EditTemplate(TTemplateSender Sender, bool OnlyPreview, const QString& FileName = QString());
     // Asks, then deletes the selected template's folder (only one under the
     // application-data Templates folder).
     void DeleteTemplate(TTemplateSender Sender);
@@ -123,7 +129,11 @@ public:
     // Templates/Slides/User/). Either everything is written, or nothing is:
     // on false an existing folder is as it was and a new one is gone. False
     // for no slide, a name that is no plain folder name, an existing file
-    // outside the application-data Templates folder, or any failure.
+    // outside the application-data Templates folder, a template folder that
+    // is a link, or any failure. The new folder is made whole beside the old
+    // one and takes its place in one step, so a save killed at any moment
+    // leaves the old template or the new one; what a killed save left behind
+    // goes at the next save in the same folder.
     static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
                                const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
                                bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,

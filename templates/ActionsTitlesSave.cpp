@@ -1,15 +1,16 @@
-// Saving a slide as a template folder. The folder changes only once every
-// piece of the new template exists beside the old one: the document goes
-// into the container's temporary file, the media and the preview are copied
-// aside under prefixed names, and then the old pieces are moved aside, the
-// new ones take their names and the document replaces Template.tmpfs. A
-// failure anywhere puts the old pieces back, so a template is never left
-// half old, half new; a folder made for a new template is removed again.
+// Saving a slide as a template folder. The new folder is made whole beside
+// the old one, in a staging folder of this process: the document first
+// (written, flushed and renamed to Template.tmpfs there), then the media, the
+// preview and every other file the old folder keeps. One rename then
+// exchanges the two folders, so that a reader, and a save killed at any
+// moment, sees either the old template or the new one, never a mix. What a
+// killed save leaves behind (its staging folder, named with its process id)
+// goes at the next save in the same parent folder, once that process is gone;
+// so do the temporary documents and backups older saves left in a folder.
 #include "ActionsTitles.h"
 
 #include "DocumentFormat.h"
 #include "ImageUtils.h"
-#include "Numbers.h"
 #include "ProjectWriter.h"
 #include "Slide.h"
 #include "TBitmap32.h"
@@ -19,26 +20,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+#ifndef RENAME_EXCHANGE
+#define RENAME_EXCHANGE (1 << 1)
+#endif
 
 namespace {
+
+const QString kStagingPrefix = QStringLiteral(".~save-");
+// What a moved-aside old folder is called in a staging folder (file systems
+// without an exchanging rename).
+const QString kMovedAside = QStringLiteral(".old");
 
 bool allowed(TTemplateSaveStep step, const QString& target) {
     const auto& hook = TemplateSaveFaultHook();
     return !hook || hook(step, target);
 }
 
-bool renameOver(const QString& from, const QString& to) {
-    if (!allowed(TTemplateSaveStep::Commit, to)) return false;
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
 QString withSlash(QString folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// renameat2: flags RENAME_EXCHANGE or RENAME_NOREPLACE. False with errno set.
+bool renameWith(const QString& from, const QString& to, unsigned flags) {
+    return ::syscall(SYS_renameat2, AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData(),
+                     flags) == 0;
+}
+
+bool unsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
 
 // The levels of Folder that do not exist yet, deepest first.
@@ -54,85 +82,178 @@ QStringList missingLevels(const QString& folder) {
     return levels;
 }
 
-// One piece of the new template: its file made aside, the name it takes, and
-// the old file moved out of its way (when there was one).
-struct TPiece {
-    QString Aside;
-    QString Final;
-    QString Backup;
-    bool Committed = false;
-};
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
 
-class TTemplateTransaction {
-public:
-    explicit TTemplateTransaction(const QString& folder) : mFolder(folder) {
-        // "00" + six hex digits: a prefix no stored name starts with.
-        mPrefix = QStringLiteral("%1_").arg(uint32_t(Random(16777215)), 8, 16, QLatin1Char('0')).toUpper();
-    }
-    ~TTemplateTransaction() {
-        if (!mDone) rollBack();
-    }
+// The process id in a name "<prefix><pid>-<n>" (or "<prefix><pid>"), or -1.
+qint64 processOf(const QString& name, const QString& prefix) {
+    if (!name.startsWith(prefix)) return -1;
+    const QString rest = name.mid(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    bool ok = false;
+    const qint64 pid = rest.left(dash < 0 ? rest.size() : dash).toLongLong(&ok);
+    return ok ? pid : -1;
+}
 
-    QString aside(const QString& name) const { return mFolder + mPrefix + name; }
-
-    // Copies Source aside as the future Name.
-    bool copyAside(const QString& source, const QString& name) {
-        TPiece piece{aside(name), mFolder + name, QString(), false};
-        mPieces.push_back(piece);
-        if (!allowed(TTemplateSaveStep::CopyAside, piece.Final)) return false;
-        QFile::remove(piece.Aside);
-        return QFile::copy(source, piece.Aside);
-    }
-    // A file already written aside as the future Name.
-    void addWritten(const QString& name) { mPieces.push_back({aside(name), mFolder + name, QString(), false}); }
-
-    // Moves every old piece aside and every new one into its place.
-    bool commit() {
-        for (TPiece& piece : mPieces) {
-            if (QFileInfo::exists(piece.Final)) {
-                const QString backup = mFolder + mPrefix + QStringLiteral("old_") + QFileInfo(piece.Final).fileName();
-                if (!renameOver(piece.Final, backup)) return false;
-                piece.Backup = backup;
-            }
-            if (!renameOver(piece.Aside, piece.Final)) return false;
-            piece.Committed = true;
+// Staging folders of dead processes in Parent go. A template folder that
+// such a save had moved aside and not yet replaced (no exchanging rename on
+// this file system) is put back first.
+void sweepStaging(const QString& parent) {
+    const QStringList entries =
+        QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const qint64 pid = processOf(entry, kStagingPrefix);
+        if (pid < 0 || processAlive(pid)) continue;
+        const QString root = parent + entry + QLatin1Char('/');
+        if (QFileInfo(root + kMovedAside).isDir()) {
+            const QStringList staged =
+                QDir(root).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+            for (const QString& name : staged)
+                if (!QFileInfo::exists(parent + name))
+                    std::rename(native(root + kMovedAside).constData(), native(parent + name).constData());
         }
+        QDir(root).removeRecursively();
+    }
+}
+
+// Files of a template folder that a save writes anew or leaves out: the
+// document, the numbered media (written anew or stale), and what a killed
+// save of an older kind left (temporary documents, prefixed copies and
+// backups "0012AB34_old_0.jpg").
+bool replacedBySave(const QString& name, bool newPreview) {
+    static const QRegularExpression numbered(QStringLiteral("^[0-9]+(\\.[^.]*)?$"));
+    static const QRegularExpression prefixed(QStringLiteral("^[0-9A-F]{8}_"));
+    if (name == QLatin1String("Template.tmpfs") || name.startsWith(QLatin1String("Template.tmpfs.~")))
         return true;
-    }
-    // Keeps the new pieces and drops the old ones.
-    void finish() {
-        mDone = true;
-        for (const TPiece& piece : mPieces)
-            if (!piece.Backup.isEmpty()) QFile::remove(piece.Backup);
-    }
+    if (newPreview && name == QLatin1String("Preview.jpg")) return true;
+    return numbered.match(name).hasMatch() || prefixed.match(name).hasMatch();
+}
 
-private:
-    void rollBack() {
-        for (auto it = mPieces.rbegin(); it != mPieces.rend(); ++it) {
-            if (it->Committed) QFile::remove(it->Final);
-            else QFile::remove(it->Aside);
-            if (!it->Backup.isEmpty())
-                std::rename(QFile::encodeName(it->Backup).constData(), QFile::encodeName(it->Final).constData());
+// Flushes a file's content to the disk.
+void syncPath(const QString& path, int flags) {
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Everything else of the old folder, carried into the new one: files as
+// hard links (copies across file systems), links as links, folders walked.
+bool carryOver(const QString& from, const QString& to, bool top, bool newPreview) {
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        const QString name = info.fileName();
+        if (top && replacedBySave(name, newPreview)) {
+            // A folder where a piece of the template belongs is not ours to drop.
+            if (info.isDir() && !info.isSymLink()) return false;
+            continue;
+        }
+        const QString source = from + name, target = to + name;
+        bool ok = false;
+        if (info.isSymLink()) {
+            ok = QFile::link(info.symLinkTarget(), target);
+        } else if (info.isDir()) {
+            ok = QDir().mkdir(target) && carryOver(withSlash(source), withSlash(target), false, newPreview);
+        } else {
+            ok = ::link(native(source).constData(), native(target).constData()) == 0 ||
+                 QFile::copy(source, target);
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The staging folder of one save, in the template folder's parent; it goes
+// with everything in it (after a commit, the old template) when the save ends.
+class TStaging {
+public:
+    explicit TStaging(const QString& parent) {
+        for (int n = 0; n < 100 && Root.isEmpty(); ++n) {
+            const QString root = parent + kStagingPrefix + QStringLiteral("%1-%2/").arg(::getpid()).arg(n);
+            if (QDir().mkdir(root)) Root = root;
         }
     }
+    ~TStaging() {
+        if (!Root.isEmpty() && allowed(TTemplateSaveStep::Cleanup, Root)) QDir(Root).removeRecursively();
+    }
+    TStaging(const TStaging&) = delete;
+    TStaging& operator=(const TStaging&) = delete;
 
-    QString mFolder;
-    QString mPrefix;
-    std::vector<TPiece> mPieces;
-    bool mDone = false;
+    QString Root;
 };
 
-// Deletes every numbered file (name without extension a whole number) that
-// is not one of the stored names, compared exactly: "0.JPG" is not "0.jpg".
-void deleteStaleMedia(const QString& folder, const QStringList& names) {
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : files) {
-        const QString base = QFileInfo(file).completeBaseName();
-        bool numbered = !base.isEmpty();
-        for (const QChar c : base)
-            numbered = numbered && c.isDigit() && c.unicode() < 128;
-        if (numbered && !names.contains(file)) QFile::remove(folder + file);
+// Puts Stage in Target's place; the old Target (when there was one) ends up
+// inside the staging folder.
+bool commitFolder(const QString& stage, const QString& target, const QString& root, bool existed) {
+    if (!allowed(TTemplateSaveStep::Commit, target)) return false;
+    const unsigned flags = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+    if (allowed(TTemplateSaveStep::Exchange, target)) {
+        if (renameWith(stage, target, flags)) return true;
+        if (!unsupported(errno)) return false;
     }
+    // Without an exchanging rename: the old folder aside, the new one in. A
+    // save killed between the two leaves no folder; the next save puts the
+    // old one back before anything else.
+    if (!existed)
+        return !QFileInfo::exists(target) &&
+               std::rename(native(stage).constData(), native(target).constData()) == 0;
+    const QString aside = root + kMovedAside;
+    if (std::rename(native(target).constData(), native(aside).constData()) != 0) return false;
+    if (allowed(TTemplateSaveStep::Commit, target) &&
+        std::rename(native(stage).constData(), native(target).constData()) == 0)
+        return true;
+    std::rename(native(aside).constData(), native(target).constData());
+    return false;
+}
+
+// Writes the new template into Stage (an empty folder).
+bool writeStage(const QString& stage, const QString& folder, int GpuNum, TSlide* Slide,
+                const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
+                bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
+                bool SupportVideoLayersForTemplate, bool existed) {
+    // The document first, complete on disk before any media is written.
+    QStringList sources, names;
+    {
+        TProjectFile file;
+        file.SetFileName(stage + QStringLiteral("Template.tmpfs"));
+        if (!allowed(TTemplateSaveStep::Container, folder + QStringLiteral("Template.tmpfs"))) return false;
+        file.OpenFile(false);
+        TElementDocXML* root = file.AddElementXML(kTemplateRoot);
+        SaveSlideToXML(GpuNum, Slide, &file, root, false, false, &sources, &names, true,
+                       SaveAsUserShowTemplate, SetAutoCropForGroupLayers, SupportVideoLayersForTemplate);
+        file.WriteString(root, QStringLiteral("MinAppVer"), MinAppVer);
+        file.WriteString(root, QStringLiteral("MinAppDate"), MinAppDate);
+        file.FlushXML();
+        file.CloseFile();
+    }
+    if (sources.size() != names.size()) return false;
+    for (int i = 0; i < sources.size(); ++i) {
+        // Collected names are plain numbered names; anything else names no file here.
+        if (names[i].contains(QLatin1Char('/')) || names[i].contains(QLatin1Char('\\')) ||
+            !allowed(TTemplateSaveStep::CopyAside, folder + names[i]))
+            return false;
+        const QString target = stage + names[i];
+        if (!QFile::copy(sources[i], target)) return false;
+        syncPath(target, O_RDONLY);
+    }
+    // Collages show their own preview; the folder path tells them apart.
+    const bool collage = folder.toLower().contains(QLatin1String("/templates/collages/"));
+    const bool newPreview = Preview && !collage;
+    if (newPreview) {
+        const QString previewName = QStringLiteral("Preview.jpg");
+        if (!allowed(TTemplateSaveStep::CopyAside, folder + previewName) ||
+            !SaveBitmap32ToFile(Preview, stage + previewName))
+            return false;
+        syncPath(stage + previewName, O_RDONLY);
+    }
+    if (existed) {
+        QFile::setPermissions(stage, QFile::permissions(folder));
+        if (!carryOver(folder, stage, true, newPreview)) return false;
+    }
+    syncPath(stage, O_RDONLY | O_DIRECTORY);
+    return true;
 }
 
 } // namespace
@@ -157,6 +278,12 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
                                     bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
                                     bool SupportVideoLayersForTemplate) {
     if (!Slide || Name.isEmpty() || !AppDataManager) return false;
+    if (!IsPlainTemplateName(Name) && !QFileInfo(Name).isFile()) {
+        // An edited template whose folder a killed save left moved aside
+        // comes back before the name is looked at.
+        const QString named = QDir::cleanPath(QFileInfo(Name).absolutePath());
+        if (IsUserTemplateFolder(named)) sweepStaging(withSlash(QFileInfo(named).absolutePath()));
+    }
     QString folder;
     if (QFileInfo(Name).isFile()) {
         // An edited template is rewritten in place, but only one of the
@@ -168,45 +295,31 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
         folder = AppDataManager->AppDirectory +
                  (IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder()) + Name + QLatin1Char('/');
     }
-    const QStringList made = missingLevels(folder);
-    if (!ForceFolders(folder)) return false;
+    const QString target = QDir::cleanPath(folder);
+    folder = withSlash(target);
+    const QFileInfo existing(target);
+    // A folder that is a link would be replaced by a folder here and its
+    // target left behind; a file of that name is no template.
+    if (existing.isSymLink() || (existing.exists() && !existing.isDir())) return false;
+    const bool existed = existing.exists();
+    const QString parent = withSlash(existing.absolutePath());
+    const QStringList made = missingLevels(parent);
+    if (!ForceFolders(parent)) return false;
+    sweepStaging(parent);
     bool ok = false;
     {
-        TTemplateTransaction transaction(folder);
-        TProjectFile file;
+        TStaging staging(parent);
+        const QString stage = staging.Root + existing.fileName() + QLatin1Char('/');
         try {
-            file.SetFileName(folder + QStringLiteral("Template.tmpfs"));
-            if (!allowed(TTemplateSaveStep::Container, file.FileName())) throw EWriteError(QStringLiteral("refused"));
-            file.OpenFile(false);
-            TElementDocXML* root = file.AddElementXML(kTemplateRoot);
-            QStringList sources, names;
-            SaveSlideToXML(GpuNum, Slide, &file, root, false, false, &sources, &names, true, SaveAsUserShowTemplate,
-                           SetAutoCropForGroupLayers, SupportVideoLayersForTemplate);
-            file.WriteString(root, QStringLiteral("MinAppVer"), MinAppVer);
-            file.WriteString(root, QStringLiteral("MinAppDate"), MinAppDate);
-
-            bool copied = sources.size() == names.size();
-            for (int i = 0; copied && i < sources.size(); ++i)
-                copied = transaction.copyAside(sources[i], names[i]);
-            // Collages show their own preview; the folder path tells them apart.
-            const bool collage = (folder.toLower() + QLatin1Char('/')).contains(QLatin1String("/templates/collages/"));
-            if (copied && Preview && !collage) {
-                const QString previewName = QStringLiteral("Preview.jpg");
-                transaction.addWritten(previewName);
-                copied = allowed(TTemplateSaveStep::CopyAside, folder + previewName) &&
-                         SaveBitmap32ToFile(Preview, transaction.aside(previewName));
-            }
-            if (copied && transaction.commit()) {
-                file.FlushXML(); // the document replaces Template.tmpfs last
-                transaction.finish();
-                deleteStaleMedia(folder, names);
-                ok = true;
-            }
+            ok = !staging.Root.isEmpty() && QDir().mkdir(stage) &&
+                 writeStage(stage, folder, GpuNum, Slide, Preview, MinAppVer, MinAppDate,
+                            SaveAsUserShowTemplate, SetAutoCropForGroupLayers, SupportVideoLayersForTemplate,
+                            existed) &&
+                 commitFolder(stage, target, staging.Root, existed);
         } catch (const std::exception&) {
             ok = false;
         }
-        // Without a flush this drops the temporary document.
-        file.CloseFile();
+        if (ok) syncPath(parent, O_RDONLY | O_DIRECTORY);
     }
     if (!ok)
         for (const QString& level : made)

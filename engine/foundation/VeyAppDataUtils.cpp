@@ -141,6 +141,8 @@ void TAppDataManager::AddPath(const QString& AppPath, const QString& Path, bool 
             ProgressBar->StepIt();
             processMessages();
         }
+        // A link is never followed: it could make the copy take any file of the user's.
+        if (QFileInfo(source + file).isSymLink()) continue;
         const QString destination = AddFile(AppPath, file, CheckInDeletingFiles);
         // The user's copy, when there is one, stays.
         if (!destination.isEmpty() && entryKind(destination) == TEntryKind::ekMissing)
@@ -148,8 +150,9 @@ void TAppDataManager::AddPath(const QString& AppPath, const QString& Path, bool 
     }
     const QString appPath = withSlash(QString(AppPath).replace(QLatin1Char('\\'), QLatin1Char('/')));
     for (const QString& folder : folders)
-        AddPath(appPath + folder + QLatin1Char('/'), source + folder + QLatin1Char('/'), CheckInDeletingFiles,
-                ProgressBar);
+        if (!QFileInfo(source + folder).isSymLink())
+            AddPath(appPath + folder + QLatin1Char('/'), source + folder + QLatin1Char('/'),
+                    CheckInDeletingFiles, ProgressBar);
     if (ProgressBar) ProgressBar->StepIt();
 }
 

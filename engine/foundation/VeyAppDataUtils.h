@@ -37,6 +37,7 @@ public:
     QString AddFile(const QString& Path, const QString& Name, bool CheckInDeletingFiles);
     // Copies the tree Path (a source folder) into AppDirectory + AppPath,
     // leaving existing files untouched and skipping deleted ones when asked.
+    // Links inside the tree, to files or folders, are not copied.
     void AddPath(const QString& AppPath, const QString& Path, bool CheckInDeletingFiles,
                  TProgressBarIntf* ProgressBar);
     int GetCountElements(const QString& AppPath, const QString& Path, bool CheckInDeletingFiles);

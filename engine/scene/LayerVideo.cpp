@@ -259,7 +259,7 @@ bool TLayerVideo::wasLoad(double, int32_t aGpuNum) {
 
 void TLayerVideo::pauseVideo(int32_t aGpuNum) {
     TLayerImage::pauseVideo(aGpuNum);
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     try {
         const TID picture = mTextureId[aGpuNum];
         if (IsValidID(picture)) VideoBackendStopGraph(picture.ID, picture.group, aGpuNum, mStartPosition, false);
@@ -272,7 +272,7 @@ void TLayerVideo::pauseVideo(int32_t aGpuNum) {
 
 void TLayerVideo::Release(int32_t aGpuNum) {
     TLayerImage::Release(aGpuNum);
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     if (TTextureContainerGroup* g = group(aGpuNum); g && IsValidID(mPlaceholderId[aGpuNum]))
         g->Release(mPlaceholderId[aGpuNum]);
     // The source rests on its first frame.
@@ -410,12 +410,11 @@ void TLayerVideo::createGeometry(bool) {
 }
 
 void TLayerVideo::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                                 int32_t aJustRenderToTexture) {
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+                                 Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
     CalcAABB();
-    if (aEndTime == 0 || aGpuNum < 0 || aGpuNum > 1) return;
+    if (aEndTime == 0 || !IsGpu(aGpuNum)) return;
     if (mFirstAfterReplace) {
         // The back-end settles on the new clip; no control call meanwhile.
         if (std::chrono::steady_clock::now() - mReplacedAt < kReplaceQuiet) return;
@@ -482,17 +481,17 @@ void TLayerVideo::showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum
     }
 }
 
-void TLayerVideo::renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc) {
+void TLayerVideo::renderAllLayer(int32_t aGpuNum, Single aTime) {
     if (!mTransparent || (mRenderMode != 0 && mRenderModeEnabled)) {
-        TLayerImage::renderAllLayer(aGpuNum, aTime, aHdc);
+        TLayerImage::renderAllLayer(aGpuNum, aTime);
         return;
     }
     // A transparent clip carries premultiplied alpha.
     glEnable(GL_BLEND);
     glext::glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
     glext::glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    renderShadow(aGpuNum, aHdc);
-    render(aGpuNum, aHdc);
+    renderShadow(aGpuNum);
+    render(aGpuNum);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -568,7 +567,7 @@ void TLayerVideoBackground::createGeometry(bool) {
 }
 
 void TLayerVideoBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
-                                           Single aBeginTime, Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+                                           Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                            int32_t aJustRenderToTexture) {
     const TAABB2& s = mScreenAabb;
     if (screenBox.min.x != s.min.x || screenBox.min.y != s.min.y || screenBox.max.x != s.max.x ||
@@ -579,6 +578,6 @@ void TLayerVideoBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screen
         mScreenAabb = screenBox;
         mWasCreate = true;
     }
-    TLayerVideo::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerVideo::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
 }

@@ -67,9 +67,9 @@ public:
     void Release(int32_t aGpuNum) override;
     void calcCoordinates(TCustomVertexArray& vertices, int n) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
-    void renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void renderAllLayer(int32_t aGpuNum, Single aTime) override;
     // The layer box in layer units (x, y, width, height).
     virtual void getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height);
 
@@ -106,9 +106,9 @@ public:
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerVideoBackground>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
-    void renderShadow(int32_t, void*) override {}
+    void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height) override;
 };

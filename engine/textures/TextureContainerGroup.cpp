@@ -16,9 +16,13 @@
 #include <cstring>
 #include <thread>
 
-std::array<TTextureContainerGroup*, 2> TextureContainerGroups{nullptr, nullptr};
-std::array<int, 2> GpuWindowWidth{640, 640};
-std::array<int, 2> GpuWindowHeight{480, 480};
+std::array<TTextureContainerGroup*, kGpuCount> TextureContainerGroups{nullptr, nullptr};
+std::array<int, kGpuCount> GpuWindowWidth{640, 640};
+std::array<int, kGpuCount> GpuWindowHeight{480, 480};
+
+TTextureContainerGroup* TextureGroupOf(int32_t aGpuNum) {
+    return IsGpu(aGpuNum) ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
+}
 
 namespace {
 
@@ -100,8 +104,12 @@ void TTextureContainerGroup::Init(bool IsVideoMode) {
     mIsVideoMode = IsVideoMode;
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    mMaxTextureSizeGpu = size;
-    if (mMaxTextureSize.load() == 0 || mMaxTextureSize.load() > Cardinal(size)) mMaxTextureSize = Cardinal(size);
+    // The smaller of the contexts' limits (another render thread may be
+    // setting its own at the same time).
+    Cardinal limit = mMaxTextureSize.load();
+    while ((limit == 0 || limit > Cardinal(size)) &&
+           !mMaxTextureSize.compare_exchange_weak(limit, Cardinal(size))) {
+    }
 }
 
 Cardinal TTextureContainerGroup::createGroup(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum,
@@ -838,8 +846,8 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
 extern "C" bool VideoFrameReady(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
                                 uint32_t height, uint32_t bitsPerPixel) {
     try {
-        if (slot < 0 || slot > 1 || !TextureContainerGroups[size_t(slot)]) return true;
-        return TextureContainerGroups[size_t(slot)]->takeVideoFrame(k1, k2, pixels, width, height, bitsPerPixel);
+        TTextureContainerGroup* group = TextureGroupOf(slot);
+        return !group || group->takeVideoFrame(k1, k2, pixels, width, height, bitsPerPixel);
     } catch (...) {
         return true; // nothing may cross back into the library
     }

@@ -7,6 +7,7 @@
 // and releases.
 
 #include "FrameRenderer.h"
+#include "Gpu.h"
 #include "ID.h"
 #include "Image.h"
 #include "ObjectList.h"
@@ -148,13 +149,14 @@ public:
     QString mPath;
     TPathContainerGroup mPathContainer;
     std::atomic<int> mReleaseAll{0}, mReleaseAllIsDone{0};
+    // Both render threads set up both groups (Init) while the load thread
+    // reads them.
     std::atomic<Cardinal> mMaxTextureSize{0};
-    int mMaxTextureSizeGpu = 0;
     TFrameRendererContainer mFrameRenderer;
     TShader mGaussianBlurShader, mVibranceShader, mAnimatingShader;
     std::u16string mWidePath; // the whole file name, zero-terminated by the string
     bool mSound = true;
-    bool mIsVideoMode = true;
+    std::atomic<bool> mIsVideoMode{true};
     QStringList PathList;
 
 private:
@@ -173,9 +175,12 @@ private:
 };
 
 // The two groups of the GPU contexts (0 player, 1 preview and export).
-extern std::array<TTextureContainerGroup*, 2> TextureContainerGroups;
-extern std::array<int, 2> GpuWindowWidth;
-extern std::array<int, 2> GpuWindowHeight;
+extern std::array<TTextureContainerGroup*, kGpuCount> TextureContainerGroups;
+extern std::array<int, kGpuCount> GpuWindowWidth;
+extern std::array<int, kGpuCount> GpuWindowHeight;
+// The group of context aGpuNum; nullptr for a number that names no context
+// and before the groups are made.
+TTextureContainerGroup* TextureGroupOf(int32_t aGpuNum);
 
 // Binds the back-ends and the curve library (a library missing an entry
 // point is logged and left unbound), creates SharedImageLoader and both groups.

@@ -349,7 +349,7 @@ protected:
     // The arguments the converter itself received (its working folder first).
     QStringList converterReceived() {
         const QString record = converterDir.file(QStringLiteral("args.txt"));
-        for (int i = 0; i < 500 && !QFileInfo::exists(record); ++i) QTest::qWait(10);
+        wctest::waitFor([&] { return QFileInfo::exists(record); }); // renamed into place once written
         QFile f(record);
         if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));

@@ -5,12 +5,14 @@
 // (screenshots, also as real X windows under the xvfb label).
 #include "DlgWipecrafter.h"
 
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -24,13 +26,11 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -62,8 +62,13 @@ protected:
         clearProgramKey();
         DeleteHostWindowHandle();
         WipecrafterHooks().Arguments = [this] { return arguments; };
-        WipecrafterHooks().EditTemplate = [this](QObject* sender, bool) {
-            editSenders << sender->objectName();
+        // Which transition, and the folder of the template it names.
+        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, const QString& file, bool) {
+            const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
+                                   "BrowserTemplates", "Other"};
+            QString edit = QLatin1String(names[int(which)]);
+            if (!file.isEmpty()) edit += QLatin1Char(' ') + QFileInfo(file).dir().dirName();
+            editSenders << edit;
             return editResult;
         };
         WipecrafterHooks().EditorAvailable = [] { return true; };
@@ -149,8 +154,8 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     form->ButtonNewClick();
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonEditClick();
-    EXPECT_EQ(editSenders, (QStringList{"ButtonNewTransition", "ButtonEditTransition", "ButtonNewTransition",
-                                        "ButtonEditTransition"}));
+    EXPECT_EQ(editSenders,
+              (QStringList{"NewTransition", "EditTransition Wave", "NewTransition", "EditTransition Wave"}));
     WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
                                     const std::function<bool(const QString&)>& check, QString& name) {
         name = proposed;
@@ -190,6 +195,50 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
     EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
     EXPECT_EQ(form->BrowserTransitions->Count(), 1);
     EXPECT_EQ(host.end(), 0);
+}
+
+// Like delete, duplicate takes nothing a link points to: a transition folder
+// that is a link is refused, and links inside a transition are not copied.
+TEST_F(WipecrafterWindow, DuplicateFollowsNoLink) {
+    wctest::TempDir outside;
+    const QString secret = outside.file(QStringLiteral("secret.jpg"));
+    writeFile(secret, "secret");
+    writeFile(outside.file(QStringLiteral("Folder/Template.tmpfs")));
+    writeFile(outside.file(QStringLiteral("Folder/secret.jpg")), "secret");
+    makeUserTransition(QStringLiteral("Wave"));
+    const QString wave = UserTransitionsPath() + QStringLiteral("Wave/");
+    ASSERT_TRUE(QFile::link(secret, wave + QStringLiteral("0.jpg")));
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), wave + QStringLiteral("Sub")));
+    makeUserTransition(QStringLiteral("Linked"));
+    const QString linked = UserTransitionsPath() + QStringLiteral("Linked");
+    ASSERT_TRUE(QFile::copy(linked + QStringLiteral("/Preview.jpg"),
+                            outside.file(QStringLiteral("Folder/Preview.jpg"))));
+    ASSERT_TRUE(QDir(linked).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.file(QStringLiteral("Folder")), linked));
+    auto form = makeForm();
+    WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
+                                    const std::function<bool(const QString&)>&, QString& name) {
+        name = proposed;
+        return 1;
+    };
+    const auto indexOf = [&](const QString& caption) {
+        for (int i = 0; i < form->BrowserTransitions->Count(); ++i)
+            if (form->BrowserTransitions->Item(i).Caption == caption) return i;
+        return -1;
+    };
+    const int linkedIndex = indexOf(QStringLiteral("Linked"));
+    ASSERT_GE(linkedIndex, 0);
+    form->BrowserTransitions->SetSelectedIndex(linkedIndex);
+    form->ButtonDoubleClick();
+    EXPECT_FALSE(QFileInfo::exists(UserTransitionsPath() + QStringLiteral("Linked - копия")));
+    EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
+    form->BrowserTransitions->SetSelectedIndex(indexOf(QStringLiteral("Wave")));
+    form->ButtonDoubleClick();
+    const QString copy = UserTransitionsPath() + QStringLiteral("Wave - копия/");
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("Template.tmpfs")).isFile());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("Preview.jpg")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("0.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("Sub")));
 }
 
 TEST_F(WipecrafterWindow, HandleFromTheCommandLineFallsBackToTheSharedKey) {
@@ -295,7 +344,7 @@ TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
         editSenders.clear();
         auto form = makeForm();
         form->TimerOnActivateTimer();
-        EXPECT_EQ(editSenders, c.edits ? QStringList{"ButtonEditTransitionFromParams"} : QStringList())
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams T"} : QStringList())
             << qPrintable(c.args.join(QLatin1Char(' ')));
     }
 }
@@ -315,26 +364,6 @@ TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
 
 // ---- as a person sees it ----
 
-bool onRealScreen() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
-
-QImage shoot(QWidget& window, const char* name) {
-    QImage shot;
-    if (onRealScreen()) {
-        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
-    } else {
-        shot = window.grab().toImage();
-    }
-    shot = shot.convertToFormat(QImage::Format_RGB32);
-    const QString path = wctest::screenshotPath(
-        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
-    EXPECT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
-    return shot;
-}
-
 // Share of the pixels in rect near colour.
 double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     int near = 0, total = 0;
@@ -348,18 +377,28 @@ double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     return total ? double(near) / total : 0;
 }
 
+// The window grabbed once drawn(shot) holds, saved as a screenshot.
+QImage shoot(QWidget& window, const char* name, const std::function<bool(const QImage&)>& drawn) {
+    const QImage shot = wctest::grabWhen(window, drawn);
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QLatin1String(name)));
+    return shot;
+}
+
 TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     auto form = makeForm();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     EXPECT_EQ(form->size(), QSize(800, 582));
-    QImage empty = shoot(*form, "wipecrafter-empty");
+    const QRect list = form->BrowserTransitions->geometry();
+    QImage empty = shoot(*form, "wipecrafter-empty", [&](const QImage& s) {
+        return shareNear(s, QRect(300, 10, 400, 60), QColor(70, 120, 180)) > 0.5 &&
+               shareNear(s, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white) > 0.95;
+    });
     ASSERT_EQ(empty.size(), QSize(800, 582));
     EXPECT_TRUE(form->LabelEmpty->isVisible());
     EXPECT_FALSE(form->ButtonDelete->isEnabled());
     // The header band is our blue; the list below it white.
     EXPECT_GT(shareNear(empty, QRect(300, 10, 400, 60), QColor(70, 120, 180)), 0.5);
-    const QRect list = form->BrowserTransitions->geometry();
     EXPECT_GT(shareNear(empty, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white), 0.95);
 
     makeUserTransition(QStringLiteral("Wave"), QColor(200, 40, 40));
@@ -368,17 +407,18 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     form->UpdateUserTransitions();
     form->BrowserTransitions->SetSelectedIndex(1);
     form->UpdateButtons();
-    QTest::qWait(50);
-    QImage two = shoot(*form, "wipecrafter-two-transitions");
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    auto cell = [&](int i) {
+        return form->BrowserTransitions->ItemRect(i).translated(
+            form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+    };
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40)};
+    QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3;
+    });
     EXPECT_FALSE(form->LabelEmpty->isVisible());
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
-    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QRect cell = form->BrowserTransitions->ItemRect(i);
-        cell.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
-        const QColor colour = i == 0 ? QColor(200, 40, 40) : QColor(40, 160, 40);
-        EXPECT_GT(shareNear(two, cell, colour), 0.3) << i;
-    }
+    for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
 }
 
 } // namespace

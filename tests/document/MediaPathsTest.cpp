@@ -4,7 +4,9 @@
 // outside the template's folder and the program folder.
 #include "MediaPaths.h"
 
+#include "BackgroundData.h"
 #include "DocumentTestSupport.h"
+#include "EffectsAndCropData.h"
 #include "Localization.h"
 #include "SimploXML.h"
 #include "SourceDataUtils.h"
@@ -160,7 +162,8 @@ TEST_F(MediaPaths, ResolvesStoredNamesInOrder) {
         {QStringLiteral("\\old\\place\\moved.jpg"), t + QStringLiteral("moved.jpg")},
         {QStringLiteral("C:\\Users\\me\\moved.jpg"), t + QStringLiteral("moved.jpg")},
         {QStringLiteral("D:\\Trip\\Images\\Beach.jpg"), t + QStringLiteral("Images/Beach.jpg")},
-        {QStringLiteral("\\gone\\none.jpg"), QStringLiteral("\\gone\\none.jpg")},
+        // A name that finds nothing names nothing.
+        {QStringLiteral("\\gone\\none.jpg"), QString()},
         {QStringLiteral("*BGDATA*;0;"), QStringLiteral("*BGDATA*;0;")},
         {QString(), QString()},
     };
@@ -198,6 +201,95 @@ TEST_F(MediaPaths, TemplatesReachNothingOutside) {
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     EXPECT_EQ(ResolveMediaPath(templ, storedAbsolute, true), templ + QStringLiteral("private.jpg"));
     QFile::remove(program.file(QStringLiteral("../outside.jpg")));
+}
+
+// Names that find nothing, or are refused, come back empty: kept as stored they
+// would find a file later, against the working folder or, in a template's
+// stored form "\etc\passwd", as that file after a save and a reopen.
+TEST_F(MediaPaths, NamesThatFindNothingNameNothingAndNeverTheWorkingFolder) {
+    wctest::TempDir root;
+    const QString doc = root.path() + QStringLiteral("/work/doc/");
+    QDir().mkpath(doc);
+    QDir().mkpath(root.path() + QStringLiteral("/work/Images"));
+    for (const char* name : {"/work/x.jpg", "/work/Images/y.jpg", "/secret.jpg"}) {
+        QFile f(root.path() + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The working folder holds what the relative names name.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root.path() + QStringLiteral("/work/doc")));
+    const QString secret = root.file(QStringLiteral("secret.jpg"));
+    QString storedSecret = secret;
+    storedSecret.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    const struct {
+        QString stored;
+        bool isTemplate, templateNames;
+    } table[] = {
+        {QStringLiteral("../x.jpg"), false, false},
+        {QStringLiteral("..\\x.jpg"), false, false},
+        {QStringLiteral("../Images/y.jpg"), false, false},
+        {QStringLiteral("../x.jpg"), true, false},
+        {storedSecret, true, false},
+        {secret, true, false},
+        // A template read for editing: not in template mode, yet a template's names.
+        {storedSecret, false, true},
+        {secret, false, true},
+        {QStringLiteral("..\\..\\secret.jpg"), false, true},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(ResolveMediaPath(doc, row.stored, row.isTemplate, row.templateNames), QString())
+            << row.stored.toStdString() << " " << row.isTemplate << row.templateNames;
+    // A relative document folder is no folder to resolve against.
+    EXPECT_EQ(ResolveMediaPath(QStringLiteral("doc/"), QStringLiteral("x.jpg"), false), QString());
+    // Nor does a relative name reach the collect and export lists.
+    for (const bool exportMedia : {false, true})
+        EXPECT_EQ(
+            RelocateMediaPath(QStringLiteral("../x.jpg"), exportMedia, &sources, kCheckRowProgram, &names),
+            QStringLiteral("..\\x.jpg"));
+    EXPECT_TRUE(sources.isEmpty());
+    EXPECT_TRUE(names.isEmpty());
+    // The user's own project still opens its absolute name.
+    EXPECT_EQ(ResolveMediaPath(doc, storedSecret, false), secret);
+    QDir::setCurrent(saved);
+}
+
+// A template's names lead nowhere through a link in its folder, and the
+// names inside its data strings are resolved as its names.
+TEST_F(MediaPaths, TemplateNamesFollowNoLinkOutAndResolveInsideDataStrings) {
+    wctest::TempDir root;
+    const QString templ = root.path() + QStringLiteral("/T/");
+    QDir().mkpath(templ);
+    const QString secret = user(QStringLiteral("secret.jpg"));
+    const QString own = templ + QStringLiteral("0.jpg");
+    QFile(own).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(secret, templ + QStringLiteral("1.jpg")));
+    EXPECT_EQ(ResolveMediaPath(templ, QStringLiteral("1.jpg"), false, true), QString());
+    EXPECT_EQ(ResolveMediaPath(templ, QStringLiteral("1.jpg"), false), templ + QStringLiteral("1.jpg"));
+
+    const auto imageData = [](const QString& file) {
+        TEffectsAndCropData d;
+        d.FileName = file;
+        d.CropFileName = file;
+        return d.SaveToString();
+    };
+    TEffectsAndCropData back;
+    ASSERT_TRUE(back.LoadFromString(ResolveTemplateDataString(imageData(secret), templ, false)));
+    EXPECT_EQ(back.FileName, QString());
+    EXPECT_EQ(back.CropFileName, QString());
+    ASSERT_TRUE(
+        back.LoadFromString(ResolveTemplateDataString(imageData(QStringLiteral("0.jpg")), templ, true)));
+    EXPECT_EQ(back.FileName, own);
+    TBackgroundData fill;
+    fill.TextureFile = secret;
+    fill.PhotoFile = QStringLiteral("0.jpg");
+    fill.MaskFile = secret;
+    TBackgroundData fillBack;
+    ASSERT_TRUE(fillBack.LoadFromString(ResolveTemplateDataString(fill.SaveToString(), templ, false)));
+    EXPECT_EQ(fillBack.TextureFile, QString());
+    EXPECT_EQ(fillBack.PhotoFile, own);
+    EXPECT_EQ(fillBack.MaskFile, QString());
+    EXPECT_EQ(ResolveTemplateDataString(QStringLiteral("*TEXTMASK*abc"), templ, true),
+              QStringLiteral("*TEXTMASK*abc"));
 }
 
 TEST_F(MediaPaths, GrayPlaceholdersBecomeTheLanguagesPicture) {

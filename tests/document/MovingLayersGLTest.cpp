@@ -105,7 +105,7 @@ protected:
         const int before = sink.frames();
         editor->renderOneFrameAndStop();
         const bool done = waitFor([&] {
-            return sink.frames() > before && editor->mRenderOneFrameAndStop.load() == 0 &&
+            return sink.frames() > before && editor->mRenderOneFrameAndStop.load() == TOneFrame::None &&
                    editor->isStopped();
         });
         EXPECT_TRUE(done) << "no single frame at " << t;

@@ -5,6 +5,7 @@
 // leave a template's folder, files that are no project) that give a clean
 // result and leave the previous scene as it was.
 #include "ProjectReader.h"
+#include "ProjectWriter.h"
 
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
@@ -386,6 +387,43 @@ TEST_F(ProjectReader, HugeCountsReadOnlyWhatIsPresent) {
     EXPECT_DOUBLE_EQ(layer.mKeyFrames[1]->KeyFrameValue[KeyFrameValueAlpha], 0.7);
     EXPECT_EQ(settings.DefaultAnimationMode, 0);
     EXPECT_EQ(tracks.Volume, 100);
+}
+
+// The wizards read temporary projects for their data only (no textures); a
+// save of such a scene keeps every photo's file, with and without effects.
+TEST_F(ProjectReader, PhotosReadWithoutTexturesKeepTheirFilesThroughASave) {
+    wctest::TempDir dir;
+    const QString plain = dir.file(QStringLiteral("plain.png"));
+    const QString cropped = dir.file(QStringLiteral("cropped.png"));
+    for (const QString& file : {plain, cropped}) {
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(file));
+    }
+    TSlide* slide = SlideContainer->GetItems(0);
+    for (const QString& file : {plain, cropped}) {
+        auto photo = std::make_unique<TVeyLayerImage>();
+        photo->EffectsAndCropData->FileName = file;
+        if (file == cropped) photo->EffectsAndCropData->ImageAngle = 90;
+        photo->UpdateTexture(SlideContainer.get(), false, false);
+        slide->Add(std::move(photo));
+    }
+    TSlideShowSettings settings;
+    TTrackList tracks, records;
+    const QString first = dir.file(QStringLiteral("first.qvxp")),
+                  second = dir.file(QStringLiteral("second.qvxp"));
+    ASSERT_TRUE(SaveSlideShowToFile(0, first, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                    false, false, false, false));
+    ASSERT_TRUE(LoadSlideShowFromFile(first, SlideContainer.get(), &tracks, &records, &settings, false, false,
+                                      false, nullptr, true));
+    ASSERT_TRUE(SaveSlideShowToFile(0, second, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                    false, false, false, false));
+    ASSERT_TRUE(LoadSlideShowFromFile(second, SlideContainer.get(), &tracks, &records, &settings, false,
+                                      false, false, nullptr, false));
+    QStringList files;
+    for (TLayer* layer : SlideContainer->GetItems(0)->Layers())
+        if (auto* photo = dynamic_cast<TVeyLayerImage*>(layer)) files << photo->EffectsAndCropData->FileName;
+    EXPECT_EQ(files, (QStringList{plain, cropped}));
 }
 
 TEST_F(ProjectReader, RefusedFilesLeaveThePreviousSceneAsItWas) {

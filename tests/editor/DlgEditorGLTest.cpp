@@ -58,6 +58,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         int AtStart = -1, AtEnd = -1; // distance to A at 0, to B at the end
         int BeforeCancel = 0;
         QStringList Asked;
+        bool Registered = false; // the open editor, as the content editors reach it
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
@@ -66,6 +67,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
             seen.Asked << text;
             return 7;
         };
+        seen.Registered = OpenSlideEditor() == static_cast<TSlideEditorLink*>(e);
         seen.Caption = e->windowTitle();
         seen.SoundsTab = e->PageControl->isTabVisible(e->PageControl->indexOf(e->PageAudio));
         seen.AddTemplate = !e->ButtonAddTemplate->isHidden();
@@ -91,6 +93,8 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
     EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
     UnregisterSlideEditor();
     EXPECT_EQ(FormEditor, nullptr);
+    EXPECT_TRUE(seen.Registered);
+    EXPECT_EQ(OpenSlideEditor(), nullptr) << "the closed editor is no longer reachable";
     EXPECT_EQ(seen.Caption, ProgramTitle);
     EXPECT_FALSE(seen.SoundsTab);
     EXPECT_FALSE(seen.AddTemplate);
@@ -332,7 +336,7 @@ TEST_F(EditorTick, UndoAndRedoWhilePlayingAlwaysListAWholeSlide) {
         if (!e.IsPlaying()) e.ButtonPlayClick(e.ButtonPlay);
         e.mWasCreate = 1;
         e.TimerOpenGLTimer();
-        ASSERT_EQ(e.ListBoxLayers->count(), listed()) << "step " << i;
+        ASSERT_EQ(e.LayerListArea.ListBoxLayers->count(), listed()) << "step " << i;
         QCoreApplication::processEvents();
     }
     EXPECT_GT(e.LayerListsFilled, 200);

@@ -109,7 +109,8 @@ void mouse(TFormEditor& e, QEvent::Type Type, const QPoint& At) {
 
 QStringList layerRows(TFormEditor& e) {
     QStringList rows;
-    for (int i = 0; i < e.ListBoxLayers->count(); ++i) rows << e.ListBoxLayers->item(i)->text();
+    for (int i = 0; i < e.LayerListArea.ListBoxLayers->count(); ++i)
+        rows << e.LayerListArea.ListBoxLayers->item(i)->text();
     return rows;
 }
 
@@ -201,7 +202,14 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
             return;
         }
         ASSERT_TRUE(seek(e, false));
-        const QImage bare = e.PanelPlayer->Frame();
+        // The picture before the rectangle is one drawn with every texture of
+        // the slides loaded: one drawn earlier makes the whole view "change".
+        QImage bare;
+        ASSERT_TRUE(waitFor([&] {
+            if (!frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); })) return false;
+            bare = e.PanelPlayer->Frame();
+            return e.RenderThread->mWasAllLoaded.load();
+        })) << "the slides' pictures never loaded";
         rectangle->trigger();
         QRect changed;
         ASSERT_TRUE(waitFor([&] {
@@ -246,7 +254,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         ASSERT_TRUE(seek(e, true));
 
         // ---- the editor as a picture, after the drag
-        ASSERT_TRUE(waitFor([&] { return e.ListBoxLayers->count() == int(slide->Layers().size()); }));
+        ASSERT_TRUE(
+            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
         e.PageControl->setCurrentWidget(e.PageSlide); // the page with the layer list
         QCoreApplication::processEvents();
         const QImage shot = e.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -256,8 +265,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         std::printf("screenshot: %s\n", qPrintable(path));
         const QPoint inShot = e.PanelPlayer->mapTo(&e, first.NewPlace);
         EXPECT_LT(colourDistance(shot.pixelColor(inShot), first.Rectangle), 40) << "the preview shows the rectangle";
-        for (const QWidget* part : {static_cast<const QWidget*>(e.ListBoxLayers),
-                                    static_cast<const QWidget*>(e.KeyFrameBrowser)}) {
+        for (const QWidget* part : {static_cast<const QWidget*>(e.LayerListArea.ListBoxLayers),
+                                    static_cast<const QWidget*>(e.KeyFrameArea.KeyFrameBrowser)}) {
             ASSERT_NE(part, nullptr);
             EXPECT_TRUE(part->isVisible()) << qPrintable(part->objectName());
             EXPECT_GT(distinctColours(shot, rectIn(&e, part)), 8) << qPrintable(part->objectName()) << " looks empty";
@@ -299,7 +308,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     form->BrowserTransitions->SetSelectedIndex(0);
     const int cancelled = inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) {
         TSlide* slide = e.GetCurrentSlide();
-        ASSERT_TRUE(waitFor([&] { return e.ListBoxLayers->count() == int(slide->Layers().size()); }));
+        ASSERT_TRUE(
+            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
         again.Layers = layerRows(e);
         const std::vector<TLayer*> layers = slide->Layers();
         if (first.RectangleIndex >= 0 && first.RectangleIndex < int(layers.size()))

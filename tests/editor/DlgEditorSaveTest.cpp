@@ -74,7 +74,7 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
                     d->ButtonCancel->click();
                 }
         });
-        e.ButtonSaveClick();
+        e.SaveArea.ButtonSaveClick();
     });
     e.ButtonSave->click();
     EXPECT_FALSE(*nested) << "a second Save opened a second dialog";

@@ -8,8 +8,8 @@
 
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
-#include "LayerCamera.h"
 #include "EffectsAndCropData.h"
+#include "LayerCamera.h"
 #include "MaskData.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
@@ -19,16 +19,17 @@
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TextData.h"
-#include "TimeLineModel.h"
-#include "VeyEffectLayers.h"
-#include "VeyOpenGLLayers.h"
 #include "TextFiles.h"
+#include "TimeLineModel.h"
 #include "TintworkLut.h"
 #include "VectorFonts.h"
+#include "VeyEffectLayers.h"
 #include "VeyEffects.h"
 #include "VeyFrameCreator.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "WindowMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,6 +40,10 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -607,6 +612,42 @@ void readerSeeds(const QString& scratch) {
     SlideContainer.reset();
 }
 
+// Slide templates whose photo and fill name files outside the template's
+// folder in every stored form: the planted secret beside it, /etc/passwd
+// absolute, in this system's stored form and by climbing.
+void templateEditSeeds(const QString& scratch) {
+    RegisterVeyLayerClasses();
+    RegisterVeyEffectLayerClasses();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    const QString templ = scratch + QStringLiteral("/Template.tmpfs");
+    int n = 0;
+    for (const char* name : {"..\\secret.png", "../secret.png", "/etc/passwd", "\\etc\\passwd",
+                             "..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\passwd",
+                             "%AppDataPath%\\..\\..\\..\\..\\secret.png", "C:\\Users\\me\\secret.png"}) {
+        TSlide slide;
+        auto photo = std::make_unique<TVeyLayerImage>();
+        photo->EffectsAndCropData->FileName = QString::fromLatin1(name);
+        photo->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        slide.Add(std::move(photo));
+        auto fill = std::make_unique<TVeyLayerBackground>();
+        fill->BackgroundData->TextureFile = QString::fromLatin1(name);
+        fill->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        slide.Add(std::move(fill));
+        TProjectFile file;
+        file.SetFileName(templ);
+        file.OpenFile(false);
+        TElementDocXML* root = file.AddElementXML(kTemplateRoot);
+        SaveSlideToXML(0, &slide, &file, root, false, false, nullptr, nullptr, false, false, false, false);
+        file.FlushXML();
+        file.CloseFile();
+        for (const uint8_t choice : {1, 0, 3})
+            put("template_edit", QStringLiteral("outside-%1-%2.tmpfs").arg(n).arg(choice),
+                prefixed({choice}, fileBytes(templ)));
+        ++n;
+    }
+    SlideContainer.reset();
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -638,6 +679,69 @@ void animDataSeeds() {
     put("anim_data", QStringLiteral("huge-count.dat"), grid(0x7FFFFFFF));
 }
 
+// What our own sender writes to a window of another process, caught by a
+// socket listening in that window's place. Handles name a process id above
+// any the system gives, so no live window is reached.
+QByteArray sentFrame(HWND handle, bool post, quint32 msg, qint64 wParam, qint64 lParam,
+                     const QByteArray& copy = {}, qint64 copyKind = 0) {
+    const QByteArray path = QFile::encodeName(WindowEndpointName(handle));
+    ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(listener, 1) != 0) {
+        std::fprintf(stderr, "cannot listen at %s\n", path.constData());
+        std::exit(1);
+    }
+    SetSendMessageTimeout(50); // nobody answers a send: it gives up after writing
+    if (msg == WM_COPYDATA) {
+        TCopyDataStruct data;
+        data.dwData = copyKind;
+        data.cbData = quint32(copy.size());
+        data.lpData = copy.constData();
+        SendMessage(handle, msg, wParam, reinterpret_cast<qint64>(&data));
+    } else if (post) {
+        PostMessage(handle, msg, wParam, lParam);
+    } else {
+        SendMessage(handle, msg, wParam, lParam);
+    }
+    SetSendMessageTimeout(2000);
+    QByteArray bytes;
+    const int peer = ::accept(listener, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t n; peer >= 0 && (n = ::read(peer, buffer, sizeof(buffer))) > 0;)
+        bytes.append(buffer, n);
+    if (peer >= 0) ::close(peer);
+    ::close(listener);
+    ::unlink(path.constData());
+    return bytes;
+}
+
+void windowMessageSeeds() {
+    const HWND foreign = ((qint64(1) << 22) | 7) << 20 | 1;
+    QString video = QStringLiteral("/home/user/Видео/slideshow.mp4");
+    const QByteArray text(reinterpret_cast<const char*>(video.utf16()), video.size() * 2);
+    put("window_messages", QStringLiteral("changed.bin"),
+        prefixed({0}, sentFrame(foreign, false, 1265, 0, 0)));
+    put("window_messages", QStringLiteral("menu-posted.bin"),
+        prefixed({0}, sentFrame(foreign, true, 0x4F2, 2, 0)));
+    put("window_messages", QStringLiteral("video.bin"),
+        prefixed({0}, sentFrame(foreign, false, 0x1512, 3, 0)));
+    const QByteArray copy = sentFrame(foreign, false, WM_COPYDATA, 0, 0, text, 5395);
+    put("window_messages", QStringLiteral("copy.bin"), prefixed({0}, copy));
+    put("window_messages", QStringLiteral("copy-in-pieces.bin"), prefixed({7}, copy));
+    put("window_messages", QStringLiteral("copy-odd.bin"),
+        prefixed({0}, sentFrame(foreign, false, WM_COPYDATA, 0, 0, text.left(7), 5395)));
+    put("window_messages", QStringLiteral("copy-short.bin"), prefixed({0}, copy.left(copy.size() - 5)));
+    // A position message with a number where the receiver expects its own structure.
+    put("window_messages", QStringLiteral("position.bin"),
+        prefixed({0}, sentFrame(foreign, false, 0x46, 0, 16)));
+    put("window_messages", QStringLiteral("position-posted.bin"),
+        prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -665,5 +769,7 @@ int main(int argc, char** argv) {
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
+    templateEditSeeds(scratch);
+    windowMessageSeeds();
     return 0;
 }

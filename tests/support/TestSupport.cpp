@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "BuildFolders.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,8 +46,8 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return false;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted(waitBoundMs())) return false;
+    if (!process.waitForFinished(patientMs(timeoutMs))) {
         process.kill();
         process.waitForFinished();
         return false;
@@ -60,10 +61,10 @@ bool runProgramServingEvents(const QString& program, const QStringList& argument
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return false;
+    if (!process.waitForStarted(waitBoundMs())) return false;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(patientMs(timeoutMs), &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning) loop.exec();
     if (process.state() != QProcess::NotRunning) {
         process.kill();

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test suites.
 
+#include "Waiting.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,7 +46,8 @@ private:
 // for the xvfb runs), else the temporary folder; the folder is made.
 QString screenshotPath(const QString& fileName);
 
-// Runs a program with arguments (never through a shell); true when it exited 0.
+// Runs a program with arguments (never through a shell); true when it exited 0
+// within timeoutMs (scaled by the patience of waits).
 bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                 int timeoutMs = 120000);
 // The same while this process's event loop keeps running (for a program that

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         TRenderThread thread(true, true);
         thread.mScreenWidth = width;
         thread.mScreenHeight = height;
-        thread.setGpuNum(0);
+        thread.setGpu(TGpu::Player);
         thread.Resize(width, height);
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
             const QString name =

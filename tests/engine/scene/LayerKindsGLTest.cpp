@@ -49,12 +49,12 @@ bool near(const Rgba& a, const Rgba& b) { return wctest::nearRgba(a, b, 3); }
 // shows want (a clip's frame comes from its own thread).
 bool showsColourAt(LayerScene& s, const std::vector<TLayer*>& layers, double time, const Rgba& want) {
     Rgba got;
-    for (int i = 0; i < 300; ++i) {
-        s.frame(layers, 0, time, 0, 10);
-        got = screenPixel(s.gl(), 0.5, 0.5);
-        if (wctest::nearRgba(got, want, 40)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (wctest::waitFor([&] {
+            s.frame(layers, 0, time, 0, 10);
+            got = screenPixel(s.gl(), 0.5, 0.5);
+            return wctest::nearRgba(got, want, 40);
+        }))
+        return true;
     ADD_FAILURE() << "at " << time << " got " << ::testing::PrintToString(got);
     return false;
 }
@@ -171,7 +171,7 @@ TEST(LayerKindsGLTest, SnowRebuildsOnlyOnAParameterOrBoxChange) {
         EXPECT_EQ(snow->Effect->_NumParticles, 500);
         // A degenerate box leaves the request pending and the flakes untouched.
         snow->EffectUpdate = 1;
-        snow->updateGeometry(0, TAABB2{}, 3, 0, 10, 0, nullptr, 0);
+        snow->updateGeometry(0, TAABB2{}, 3, 0, 10, 0, 0);
         EXPECT_EQ(snow->mRebuildCount, built + 1);
         EXPECT_EQ(snow->EffectUpdate.load(), 1);
         s.release(layers);
