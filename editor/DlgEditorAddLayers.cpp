@@ -123,6 +123,12 @@ void TEditorAddArea::createAddLayerArea() {
 
     ItemAddImage2 = item(W.PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
     ItemAddText2 = hidden(item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
+    // The window's menu lists its add items above its undo and redo.
+    if (W.ItemUndo) {
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddImage2);
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddText2);
+        W.PopupMenuForm->insertSeparator(W.ItemUndo);
+    }
     ItemDoubleLayer = item(W.PopupMenuEdit, "ItemDoubleLayer", QStringLiteral("Дублировать"));
 
     connect(ItemAddImage, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage); });

@@ -137,12 +137,35 @@ void TEditorMouseArea::ConnectByName(std::initializer_list<const char*> Names,
 }
 
 void TEditorMouseArea::createClipboardCommands() {
+    // The preview's own menu: the layer commands of the tool bar, and the
+    // add area's "Дублировать" after them.
+    if (W.PopupMenuEdit) {
+        static const char* const editItems[][2] = {
+            {"ItemCopyLayer", "Копировать"},        {"ItemCutLayer", "Вырезать"},
+            {"ItemPasteLayer", "Вставить"},          {"ItemDelLayer", "Удалить"},
+            {"ItemMoveLayer1", "Переместить выше"}, {"ItemMoveLayer2", "Переместить ниже"},
+        };
+        for (const auto& item : editItems) {
+            QAction* action = W.PopupMenuEdit->addAction(QString::fromUtf8(item[1]));
+            action->setObjectName(QLatin1String(item[0]));
+            if (action->objectName() == QLatin1String("ItemPasteLayer") ||
+                action->objectName() == QLatin1String("ItemMoveLayer1"))
+                W.PopupMenuEdit->insertSeparator(action);
+        }
+        W.PopupMenuEdit->addSeparator();
+        connect(W.PopupMenuEdit, &QMenu::aboutToShow, this, [this] { PopupMenuEditPopup(); });
+        W.PanelPlayer->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(W.PanelPlayer, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+            if (!W.OnlyPreviewMode) W.PopupMenuEdit->popup(W.PanelPlayer->mapToGlobal(Pos));
+        });
+    }
     ConnectByName({"ButtonCopy", "ItemCopyLayer"}, [this](QObject*) { ButtonCopyClick(); });
     ConnectByName({"ButtonCut", "ItemCutLayer"}, [this](QObject*) { ButtonCutClick(); });
     ConnectByName({"ButtonPaste", "ItemPasteLayer"}, [this](QObject*) { ButtonPasteClick(); });
     ConnectByName({"ButtonDelete", "ItemDelLayer", "ButtonDeleteImage", "ButtonDeleteVideo", "sBitBtn13"},
                   [this](QObject* Sender) { ButtonDeleteClick(Sender); });
     ConnectByName({"ButtonMoveTop", "ItemMoveLayer1"}, [this](QObject*) { ButtonMoveTopClick(); });
+    ConnectByName({"ItemMoveLayer2"}, [this](QObject*) { W.PagesArea.ButtonMoveBottomClick(); });
     ConnectByName({"ButtonAddLayer"}, [this](QObject*) { ButtonAddLayerClick(); });
     ConnectByName({"ButtonSnowMode"}, [this](QObject*) { ButtonSnowModeClick(); });
     ConnectByName({"ButtonListLayersView"}, [this](QObject*) { ButtonListLayersViewClick(); });
@@ -151,6 +174,10 @@ void TEditorMouseArea::createClipboardCommands() {
     if (W.LayerListArea.EditLayerName)
         W.LayerListArea.EditLayerName->installEventFilter(
             new TLayerNameKeys(&W, W.LayerListArea.EditLayerName));
+}
+
+void TEditorMouseArea::PopupMenuEditPopup() {
+    W.KeyFrameArea.UpdateButtonsState();
 }
 
 void TEditorMouseArea::ButtonCopyClick() {

@@ -15,3 +15,8 @@ endforeach()
 wc_add_test(DlgEditorScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(DlgEditorScreenshotTest)
+# The window as a new user meets it: menus, strips, captions and glyphs,
+# page widths; screenshots at the smallest and the default size.
+wc_add_test(DlgEditorLookTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorLookTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorLookTest)
