@@ -573,7 +573,9 @@ void TFormEditor::LoadFormSettings() {
                 }
             }
             if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
-            PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
+            // Tag 1: the user closed the lesson strip for good.
+            SetTag(PanelVideo, reg.ValueExists(n + QStringLiteral("PV")) ? 1 : 0);
+            PanelVideo->setVisible(Tag(PanelVideo) != 1);
             if (reg.ValueExists(n + QStringLiteral("VHC")))
                 SetTag(KeyFrameArea.PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
             SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
@@ -615,7 +617,7 @@ void TFormEditor::SaveFormSettings() {
             reg.WriteInteger(n + QStringLiteral("H"), height());
         }
         reg.WriteBool(n + QStringLiteral("KFP"), !KeyFrameArea.PanelListKeyFrames->isHidden());
-        if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
+        if (Tag(PanelVideo) == 1) reg.WriteBool(n + QStringLiteral("PV"), false);
         reg.WriteInteger(n + QStringLiteral("VHC"), Tag(KeyFrameArea.PanelHintCamera));
         reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));

@@ -174,6 +174,7 @@ void TFormEditor::ButtonVideoCameraClick() {
 }
 
 void TFormEditor::ButtonCloseVideoClick() {
+    SetTag(PanelVideo, 1);
     PanelVideo->setVisible(false);
 }
 
