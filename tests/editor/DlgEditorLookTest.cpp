@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -362,6 +363,26 @@ TEST_F(EditorLook, TheLayerPageThumbnailShowsTheWholePicture) {
         const QPoint at((i % 2) ? w * 3 / 4 : w / 4, (i / 2) ? h * 3 / 4 : h / 4);
         EXPECT_LT(colourDistance(shot.pixelColor(at), colours[i]), 40) << "quarter " << i;
     }
+}
+
+TEST_F(EditorLook, TheGlowHelpShowsItsPicture) {
+    slideWithBackground(4.0);
+    TFormEditor& e = open();
+    QImage picture;
+    e.AddArea.RunModal = [&](QDialog& Box) {
+        Box.show();
+        auto* image = Box.findChild<QLabel*>(QStringLiteral("Image1"));
+        EXPECT_TRUE(image);
+        if (image) picture = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString path = wctest::screenshotPath(
+            QStringLiteral("slide-editor-glow-help-%1.png").arg(QGuiApplication::platformName()));
+        EXPECT_TRUE(Box.grab().save(path));
+        std::printf("screenshot: %s\n", qPrintable(path));
+        return 2;
+    };
+    e.AddArea.ButtonHelpRenderMode[0]->click();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(editortest::distinctColours(picture, picture.rect()), 50) << "the box's picture is drawn";
 }
 
 // ---- the Slide page --------------------------------------------------------------------------
