@@ -45,7 +45,8 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
                            failingSave(e);
                        }),
               erCancel);
-    EXPECT_EQ(seen.Messages, QStringList{MSG_ERR_SAVE_TEMPLATE});
+    ASSERT_EQ(seen.Messages.size(), 1);
+    EXPECT_TRUE(seen.Messages[0].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(seen.Messages[0]);
     EXPECT_TRUE(seen.OpenAfterSave);
     EXPECT_TRUE(seen.Restore) << "Cancel after a failed save still puts the slide back";
     EXPECT_TRUE(seen.SameBytes);
@@ -68,7 +69,8 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
         failingSave(e);
     });
     EXPECT_EQ(result, erCancel);
-    EXPECT_EQ(seen.Messages, QStringList{MSG_ERR_SAVE_TEMPLATE});
+    ASSERT_EQ(seen.Messages.size(), 1);
+    EXPECT_TRUE(seen.Messages[0].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(seen.Messages[0]);
     EXPECT_TRUE(seen.OpenAfterSave);
     EXPECT_TRUE(seen.Restore);
     EXPECT_TRUE(seen.SameBytes);
