@@ -5,9 +5,15 @@
 #include "TransitionRoadFixture.h"
 
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
+#include "SlideLayerUtils.h"
+#include "VeyOpenGLLayers.h"
 #include "TThumbnailGrid.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -76,6 +82,39 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
     EXPECT_TRUE(seen.SameBytes);
     EXPECT_TRUE(windowMessages.isEmpty()) << qPrintable(windowMessages.join(QLatin1Char('\n')));
     EXPECT_EQ(standIn->end(), 0) << qPrintable(standIn->output);
+}
+
+// After Save and Edit a photo's row still reads the file the user added,
+// not the numbered copy the template keeps.
+TEST_F(TransitionRoad, SaveAndEditKeepThePhotosName) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 90));
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("photo2.jpg"));
+    ASSERT_TRUE(photo.save(file));
+    const auto rowName = [](TFormEditor& e) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (TLayer* layer : e.GetCurrentSlide()->Layers())
+            if (dynamic_cast<TVeyLayerImage*>(layer)) {
+                QString name;
+                int32_t icon = 0;
+                GetLayerDisplayName(layer, name, icon);
+                return name;
+            }
+        return QString();
+    };
+    QString before, after;
+    inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
+        AddImageLayer(1, e.GetCurrentSlide(), file, false, 0, nullptr, 0.4f);
+        before = rowName(e);
+        answerNameDialog(QStringLiteral("Named"));
+        e.ButtonSave->click();
+    });
+    ASSERT_EQ(before, QStringLiteral("photo2.jpg"));
+    ASSERT_EQ(form->BrowserTransitions->Count(), 1);
+    form->BrowserTransitions->SetSelectedIndex(0);
+    inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) { after = rowName(e); });
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(QFileInfo(userTransitions() + QStringLiteral("Named/0.jpg")).isFile()) << "the copy is numbered";
 }
 
 } // namespace
