@@ -11,6 +11,7 @@
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"
+#include "ControlArt.h"
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -394,6 +395,7 @@ void TMainForm::buildComponents() {
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
     // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
+    DressCategorysPanel(*CategorysTemplates);
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
@@ -404,6 +406,7 @@ void TMainForm::buildComponents() {
     ButtonPlayTemplate->setProperty("Tag", 0);
     // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
+    DressCategorysPanel(*CategoriesEffects);
     BrowserEffects = named<TThumbnailGrid>(PageEffects, "BrowserEffects");
     PanelEffectsBottom = named<QWidget>(PageEffects, "PanelEffectsBottom");
     ButtonResetAnimation = named<QPushButton>(PanelEffectsBottom, "ButtonResetAnimation");
@@ -412,6 +415,7 @@ void TMainForm::buildComponents() {
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
     // Music: the category panel over a page control of the two lists.
     CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
+    DressCategorysPanel(*CategoriesTracksList);
     CategoriesTracksList->setGeometry(0, 12, 180, 400);
     PageControlMusic = named<QStackedWidget>(PageMusic, "PageControlMusic");
     PageMusicTrackList = named<QWidget>(PageControlMusic, "PageMusicTrackList");
@@ -439,6 +443,7 @@ void TMainForm::buildComponents() {
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
     // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
+    DressCategorysPanel(*CategorysTransitions);
     BrowserTransitions = named<TThumbnailGrid>(PageTransitions, "BrowserTransitions");
     // Hidden senders: the transitions commands pass them to tell their callers apart.
     for (auto [slot, name] : {std::pair{&ButtonNewTransition, "ButtonNewTransition"},
@@ -485,6 +490,7 @@ void TMainForm::buildComponents() {
     PanelPlayerBottom = named<QWidget>(PanelRight, "PanelPlayerBottom");
     PanelPlayerBottom->resize(560, 40);
     TrackBar = named<TPosbar>(PanelPlayerBottom, "TrackBar");
+    DressPosbar(*TrackBar);
     LabelTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTime1");
     LabelTimeSep = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTimeSep");
     LabelTimeSep->SetCaption(QStringLiteral("/"));
