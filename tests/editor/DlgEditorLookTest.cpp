@@ -363,6 +363,11 @@ TEST_F(EditorLook, TheLayerPageThumbnailShowsTheWholePicture) {
         const QPoint at((i % 2) ? w * 3 / 4 : w / 4, (i / 2) ? h * 3 / 4 : h / 4);
         EXPECT_LT(colourDistance(shot.pixelColor(at), colours[i]), 40) << "quarter " << i;
     }
+    // The page's spin edits keep a line's height.
+    for (auto* spin : e.PageControlLayers->currentWidget()->findChildren<TsBaseSpinEdit*>()) {
+        if (!spin->isVisible()) continue;
+        EXPECT_LT(spin->height(), 40) << qPrintable(spin->objectName());
+    }
 }
 
 TEST_F(EditorLook, TheGlowHelpShowsItsPicture) {
