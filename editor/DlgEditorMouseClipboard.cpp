@@ -24,6 +24,7 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
@@ -154,10 +155,18 @@ void TEditorMouseArea::createClipboardCommands() {
         }
         W.PopupMenuEdit->addSeparator();
         connect(W.PopupMenuEdit, &QMenu::aboutToShow, this, [this] { PopupMenuEditPopup(); });
-        W.PanelPlayer->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(W.PanelPlayer, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
-            if (!W.OnlyPreviewMode) W.PopupMenuEdit->popup(W.PanelPlayer->mapToGlobal(Pos));
-        });
+        // The preview and the layer list offer it alike.
+        for (QWidget* owner : {static_cast<QWidget*>(W.PanelPlayer),
+                               static_cast<QWidget*>(W.LayerListArea.ListBoxLayers)}) {
+            if (!owner) continue;
+            owner->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A list tells the point in its viewport's coordinates.
+            auto* area = qobject_cast<QAbstractScrollArea*>(owner);
+            QWidget* origin = area ? area->viewport() : owner;
+            connect(owner, &QWidget::customContextMenuRequested, this, [this, origin](const QPoint& Pos) {
+                if (!W.OnlyPreviewMode) W.PopupMenuEdit->popup(origin->mapToGlobal(Pos));
+            });
+        }
     }
     ConnectByName({"ButtonCopy", "ItemCopyLayer"}, [this](QObject*) { ButtonCopyClick(); });
     ConnectByName({"ButtonCut", "ItemCutLayer"}, [this](QObject*) { ButtonCutClick(); });

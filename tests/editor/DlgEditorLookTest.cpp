@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -144,6 +145,11 @@ TEST_F(EditorLook, RightClickOnThePreviewOpensTheEditMenuEnabledForTheSelectedLa
     EXPECT_EQ(item(menu, "ItemMoveLayer1")->isEnabled(), e.KeyFrameArea.ButtonMoveTop->isEnabled());
     menu->close();
     LayerClipboard.reset();
+    // The layer list offers the same menu.
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    e.PageControl->setCurrentWidget(e.PageSlide);
+    rightClick(list->viewport(), list->viewport()->rect().center());
+    EXPECT_EQ(openPopup(), e.PopupMenuEdit);
 }
 
 TEST_F(EditorLook, RightClickOnTheWindowOpensItsMenuWithUndoAndRedo) {
