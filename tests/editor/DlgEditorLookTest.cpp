@@ -213,7 +213,7 @@ TEST_F(EditorLook, ChoosingAPageWhilePlayingPausesThePreview) {
 
 // ---- painted controls ------------------------------------------------------------------------
 
-// Share of the pixels of Rect within 40 of Colour.
+// How many pixels of Rect lie within 40 of Colour.
 int pixelsNear(const QImage& Image, const QRect& Rect, const QColor& Colour) {
     int near = 0;
     for (int y = Rect.top(); y <= Rect.bottom(); ++y)
@@ -464,6 +464,12 @@ TEST_F(EditorLook, ScreenshotsAtTheSmallestAndTheDefaultSize) {
     slideWithBackground(4.0);
     TFormEditor& e = open();
     addPhoto();
+    // The photo's picture is loaded and drawn first.
+    ASSERT_TRUE(waitFor([&] {
+        e.RenderThread->renderOneFrameAndStop();
+        const QImage frame = e.PanelPlayer->Frame();
+        return pixelsNear(frame, frame.rect(), QColor(200, 40, 40)) > 200;
+    })) << "the photo shows in the preview";
     shoot(e, QStringLiteral("default"));
     resizeTo(e, QSize(920, 724));
     for (QWidget* page : {e.PageSlide, e.PageLayer, e.PageAnimation}) {
