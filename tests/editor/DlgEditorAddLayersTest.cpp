@@ -25,6 +25,7 @@
 #include "TImage32.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 #include "WebLinks.h"
 
 #include <QCheckBox>
@@ -106,6 +107,37 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
         << "the last one is selected";
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(AddLayers, AFileThatIsNoPictureIsNamedLoggedAndLeftOut) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString text = dir.file(QStringLiteral("notes.jpg"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a picture\n");
+    }
+    const QString good = picture(QStringLiteral("good.png"), Qt::green);
+    AppLog = std::make_unique<TAppLog>();
+    const struct {
+        QStringList Files;
+        int Added, Records;
+    } cases[] = {{{text}, 0, 0}, {{text, good}, 1, 1}};
+    for (const auto& c : cases) {
+        asked.clear();
+        e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return c.Files; };
+        const int before = layers(slide), recordsBefore = records();
+        e.AddArea.ItemAddImage->trigger();
+        EXPECT_EQ(layers(slide), before + c.Added) << c.Files.size() << " files";
+        EXPECT_EQ(records(), recordsBefore + c.Records) << "nothing added, nothing to undo";
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(text))) << qPrintable(asked[0]);
+    }
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("cannot open ") + text));
+    AppLog.reset();
 }
 
 TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
