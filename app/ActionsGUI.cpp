@@ -83,7 +83,8 @@ void TActionsGUI::GenerateMainMenu() {
         label->setContentsMargins(example->contentsMargins());
         label->setFont(example->font());
         label->setCursor(example->cursor());
-        label->setAttribute(Qt::WA_TranslucentBackground, example->testAttribute(Qt::WA_TranslucentBackground));
+        label->setAttribute(Qt::WA_TranslucentBackground,
+                            example->testAttribute(Qt::WA_TranslucentBackground));
         label->setText(top->menu() ? top->menu()->title() : top->text());
         label->adjustSize(); // the width follows the new caption
         label->move(x, example->y());

@@ -70,7 +70,8 @@ TFormFirstSaveNew::TFormFirstSaveNew(QWidget* Owner) : QDialog(Owner) {
     ButtonSaveProject = choice("ButtonSaveProject", 0, "Project");
     ButtonSaveVideo = choice("ButtonSaveVideo", 698 - 357, "Video");
     ButtonSaveProject->SetDown(true);
-    LabelSaveProject1 = label(this, "LabelSaveProject1", QStringLiteral("Сохранить"), QRect(0, 250, 10, 28), 22);
+    LabelSaveProject1 =
+        label(this, "LabelSaveProject1", QStringLiteral("Сохранить"), QRect(0, 250, 10, 28), 22);
     LabelSaveProject2 = label(this, "LabelSaveProject2", QStringLiteral("проект"), QRect(0, 250, 10, 28), 22);
     LabelSaveVideo1 = label(this, "LabelSaveVideo1", QStringLiteral("Сохранить"), QRect(0, 250, 10, 28), 22);
     LabelSaveVideo2 = label(this, "LabelSaveVideo2", QStringLiteral("видео"), QRect(0, 250, 10, 28), 22);
@@ -85,9 +86,9 @@ TFormFirstSaveNew::TFormFirstSaveNew(QWidget* Owner) : QDialog(Owner) {
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         l->setWordWrap(true);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{ImageBg, LabelTopTitle, ButtonSaveProject, ButtonSaveVideo,
-                                                     LabelSaveProject1, LabelSaveProject2, LabelSaveVideo1,
-                                                     LabelSaveVideo2, LabelSaveProject3, LabelSaveVideo3}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ImageBg, LabelTopTitle, ButtonSaveProject, ButtonSaveVideo, LabelSaveProject1, LabelSaveProject2,
+             LabelSaveVideo1, LabelSaveVideo2, LabelSaveProject3, LabelSaveVideo3}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -115,7 +116,8 @@ void TFormFirstSaveNew::centreTitles() {
     for (const auto& [button, first, second, description] : rows) {
         first->adjustSize();
         second->adjustSize();
-        first->move(button->x() + (button->width() - first->width() - second->width() - kTitleGap) / 2, first->y());
+        first->move(button->x() + (button->width() - first->width() - second->width() - kTitleGap) / 2,
+                    first->y());
         second->move(first->x() + first->width() + kTitleGap, first->y());
         description->move(button->x() + (button->width() - description->width()) / 2, description->y());
     }
@@ -132,9 +134,14 @@ int TFormFirstSaveNew::GetActiveButtonFromMousePos(const QPoint& Global) const {
 
 void TFormFirstSaveNew::ButtonSaveProjectClick(const QPoint& Global) {
     switch (GetActiveButtonFromMousePos(Global)) {
-    case 1: done(fsrSaveProject); break;
-    case 2: done(fsrMakeVideo); break;
-    default: break;
+    case 1:
+        done(fsrSaveProject);
+        break;
+    case 2:
+        done(fsrMakeVideo);
+        break;
+    default:
+        break;
     }
 }
 
@@ -178,7 +185,8 @@ bool TFormFirstSaveNew::eventFilter(QObject* Watched, QEvent* Event) {
 
 int ShowFirstSave(QWidget* Owner) {
     TRegistry reg;
-    if (!OpenSharedSettingsKey(&reg) || reg.ValueExists(QStringLiteral("ShowFormFirstSaveNew"))) return fsrSaveProject;
+    if (!OpenSharedSettingsKey(&reg) || reg.ValueExists(QStringLiteral("ShowFormFirstSaveNew")))
+        return fsrSaveProject;
     TFormFirstSaveNew form(Owner ? Owner : QApplication::activeWindow());
     const int result = form.exec();
     if (result != fsrClosed) reg.WriteBool(QStringLiteral("ShowFormFirstSaveNew"), true);
@@ -254,7 +262,8 @@ TFormFitSettings::TFormFitSettings(QWidget* Owner, TFitPhotosMode& Mode) : QDial
     auto* group = named<QGroupBox>(this, "GroupBox1");
     group->setTitle(QStringLiteral("Выберите вариант расположения фото:"));
     group->setGeometry(12, 12, 536, 250);
-    const char* const captions[] = {"Умещать все фотографии после добавления", "Размещать все фото на весь экран ",
+    const char* const captions[] = {"Умещать все фотографии после добавления",
+                                    "Размещать все фото на весь экран ",
                                     "Размещать на весь экран только горизонтальные "};
     for (int i = 0; i < 3; ++i) {
         const QByteArray image = "ImageMode" + QByteArray::number(i + 1);

@@ -3,15 +3,15 @@
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
-#include "ActionsSkins.h"
 #include "ActionsProject.h"
+#include "ActionsSkins.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "AppWiring.h"
+#include "ControlArt.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
-#include "ControlArt.h"
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -185,9 +185,10 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     });
     ActionsProject->Initialize();
     // The three ways into the slide editor with a transition.
-    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
-                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
-                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+    for (auto [button, sender] :
+         {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+          std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+          std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });
@@ -519,7 +520,8 @@ void TMainForm::buildComponents() {
         for (QAction* c : Commands)
             Slot->addAction(c);
     };
-    topMenu(MenuFile, "MenuFile", QStringLiteral("Файл"), {ItemNewProject, ItemOpenProject, ItemWizardProject});
+    topMenu(MenuFile, "MenuFile", QStringLiteral("Файл"),
+            {ItemNewProject, ItemOpenProject, ItemWizardProject});
     topMenu(MenuEdit, "MenuEdit", QStringLiteral("Правка"), {ItemUndo1, ItemRedo1});
     topMenu(MenuProject, "MenuProject", QStringLiteral("Проект"), {ItemProjectSettings});
     topMenu(MenuSlide, "MenuSlide", QStringLiteral("Слайд"), {ItemAddSlide});
@@ -529,7 +531,8 @@ void TMainForm::buildComponents() {
         langMenu->addAction(lang);
     ItemLang->setMenu(langMenu);
     topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
-    topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"), {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
+    topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"),
+            {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
 
     // The preview's tick. A 1 ms interval would only ever run at the system
     // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the

@@ -10,10 +10,10 @@
 #include "VeyLog.h"
 
 #include <QAbstractButton>
-#include <QStyle>
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyle>
 
 #include <exception>
 #include <functional>
@@ -109,10 +109,9 @@ struct TSkinRow {
 };
 
 const char* const kEffectsTrackBars[] = {
-    "TrackBarVibrance",  "TrackBarClarity",     "TrackBarTemperature", "TrackBarTint",
-    "TrackBarExposition", "TrackBarContrast",   "TrackBarAutoParams1", "TrackBarAutoParams2",
-    "TrackBarBlur",      "TrackBarLightness",   "TrackBarPixelize",    "TrackBarVignette2",
-    "TrackBarVignette1", "TrackBarMosaic1",     "TrackBarMosaic2"};
+    "TrackBarVibrance", "TrackBarClarity",     "TrackBarTemperature", "TrackBarTint",    "TrackBarExposition",
+    "TrackBarContrast", "TrackBarAutoParams1", "TrackBarAutoParams2", "TrackBarBlur",    "TrackBarLightness",
+    "TrackBarPixelize", "TrackBarVignette2",   "TrackBarVignette1",   "TrackBarMosaic1", "TrackBarMosaic2"};
 
 // The windows in the order they are tested; the first class a window belongs
 // to decides.
@@ -167,7 +166,8 @@ const std::vector<TSkinRow>& skinTable() {
         {{"TFormLayerSunlight", "TFormLayerMask", "TFormShowHideLayers", "TFormGalleryVideoBackground",
           "TFormCropVideo"},
          {}},
-        {{"TFormWatermarkSettings"}, [](QWidget* f, const TFormSkinData&) { adjustFontsBox(f, "FontsBoxText"); }},
+        {{"TFormWatermarkSettings"},
+         [](QWidget* f, const TFormSkinData&) { adjustFontsBox(f, "FontsBoxText"); }},
         {{"TFormGalleryFrames", "TFormPanZoomEditor", "TFormCropPhotoEffects"}, {}},
         {{"TFormWizardEmpty"}, adjustMusicButtons},
         {{"TFormEffectsForWizard", "TFormAnimPhotoEditor", "TFormLayerAnimPath", "TFormAnimPathWizard",
@@ -211,8 +211,8 @@ void TFormSkinData::LoadLangImages(const QString& Prefix) {
     try {
         const QString prefix = Prefix.isEmpty() ? GetLangImagesPath() : Prefix;
         const std::pair<const char*, QImage*> pictures[] = {
-            {"Music_btn_1.png", &MusicLibrary[0]},       {"Music_btn_2.png", &MusicLibrary[1]},
-            {"Music_btn_3.png", &MusicLibrary[2]},       {"Music_btn_small_1.png", &AddMusicFromFile[0]},
+            {"Music_btn_1.png", &MusicLibrary[0]},           {"Music_btn_2.png", &MusicLibrary[1]},
+            {"Music_btn_3.png", &MusicLibrary[2]},           {"Music_btn_small_1.png", &AddMusicFromFile[0]},
             {"Music_btn_small_2.png", &AddMusicFromFile[1]}, {"Music_btn_small_3.png", &AddMusicFromFile[2]}};
         for (const auto& [name, picture] : pictures) {
             const QString file = prefix + QLatin1String(name);
@@ -236,11 +236,13 @@ void TActionsSkins::ApplySkin(QWidget* Form) {
         Form->update();
     } catch (const std::exception& e) {
         if (AppLog)
-            AppLog->LogW(QStringLiteral("ApplySkin %1: %2")
-                             .arg(QLatin1String(Form->metaObject()->className()), QString::fromUtf8(e.what())));
+            AppLog->LogW(
+                QStringLiteral("ApplySkin %1: %2")
+                    .arg(QLatin1String(Form->metaObject()->className()), QString::fromUtf8(e.what())));
     } catch (...) {
         if (AppLog)
-            AppLog->LogW(QStringLiteral("ApplySkin %1 failed").arg(QLatin1String(Form->metaObject()->className())));
+            AppLog->LogW(
+                QStringLiteral("ApplySkin %1 failed").arg(QLatin1String(Form->metaObject()->className())));
     }
 }
 

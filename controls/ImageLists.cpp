@@ -22,10 +22,14 @@ QMutex gListLock;
 
 const char* ImageListName(TImageList List) {
     switch (List) {
-    case TImageList::AlphaImageList16x16: return "AlphaImageList16x16";
-    case TImageList::AlphaImageList24x24: return "AlphaImageList24x24";
-    case TImageList::TimeLineBitmaps32: return "TimeLineBitmaps32";
-    case TImageList::ImageListLayerIcons: return "ImageListLayerIcons";
+    case TImageList::AlphaImageList16x16:
+        return "AlphaImageList16x16";
+    case TImageList::AlphaImageList24x24:
+        return "AlphaImageList24x24";
+    case TImageList::TimeLineBitmaps32:
+        return "TimeLineBitmaps32";
+    case TImageList::ImageListLayerIcons:
+        return "ImageListLayerIcons";
     }
     return "";
 }
@@ -54,8 +58,8 @@ void DrawImageListPicture(QPainter& Painter, TImageList List, int Index, const Q
     const QImage picture = ImageListPicture(List, Index);
     if (picture.isNull()) return;
     const QSize s = picture.size().boundedTo(Box.size());
-    Painter.drawImage(QRect(Box.left() + (Box.width() - s.width()) / 2, Box.top() + (Box.height() - s.height()) / 2,
-                            s.width(), s.height()),
+    Painter.drawImage(QRect(Box.left() + (Box.width() - s.width()) / 2,
+                            Box.top() + (Box.height() - s.height()) / 2, s.width(), s.height()),
                       picture);
 }
 

@@ -3,8 +3,8 @@
 #include "ActionsEditorPageSlide.h"
 
 #include "ActionsHistorySlide.h"
-#include "ActionsSkins.h"
 #include "ActionsPreviewLayers.h"
+#include "ActionsSkins.h"
 #include "DlgEditor.h"
 #include "FontSubstitution.h"
 #include "ImageLists.h"
@@ -22,10 +22,10 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -80,7 +80,8 @@ bool isMaskLayer(const TLayer* l) {
 enum TSmallIcon { siRename = 3, siVisible = 11, siHidden = 12 };
 
 void drawSmallIcon(QPainter& p, TSmallIcon icon, int x, int y) {
-    DrawImageListPicture(p, TImageList::AlphaImageList16x16, icon, QRect(x, y, kSmallIconSize, kSmallIconSize));
+    DrawImageListPicture(p, TImageList::AlphaImageList16x16, icon,
+                         QRect(x, y, kSmallIconSize, kSmallIconSize));
 }
 
 // The kind icon of a layer-list icon number, from the editor's kind list.
@@ -94,7 +95,8 @@ void drawKindIcon(QPainter& p, int number, const QRect& zone) {
 class TLayerListDelegate : public QStyledItemDelegate {
 public:
     TLayerListDelegate(TFormEditor* Editor, QObject* Parent) : QStyledItemDelegate(Parent), FEditor(Editor) {}
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         if (TActionsPageSlide* page = FEditor->LayerListArea.ActionsPageSlide.get())
             page->OnDrawItemLayerList(*Painter, Index.row(), Option.rect);
     }
@@ -146,7 +148,8 @@ public:
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -288,7 +291,8 @@ void TActionsPageSlide::BeginPaint() {
     // One hold of the scene lock for the whole paint, not one per row: the
     // render thread holds it for a frame at a time.
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-    for (int i = 0; i < slide->Count(); ++i) FPaintLayers.insert(slide->GetItems(i));
+    for (int i = 0; i < slide->Count(); ++i)
+        FPaintLayers.insert(slide->GetItems(i));
     FPaintSelected = SlideContainer->GetSelectedLayer2();
 }
 
@@ -360,7 +364,8 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
         const QRect zone(r.Left + col, r.Top, itemHeight, r.height());
         const bool thumbs = Thumbnails();
         bool pictured = false;
-        if (layer && thumbs && PreviewLayersThread) pictured = PreviewLayersThread->DrawPreview(Painter, zone, layer);
+        if (layer && thumbs && PreviewLayersThread)
+            pictured = PreviewLayersThread->DrawPreview(Painter, zone, layer);
         if (layer && !pictured) {
             if (thumbs) Painter.fillRect(zone.adjusted(0, 6, 0, -6), kPictureZoneColor);
             drawKindIcon(Painter, icon, zone);
@@ -373,8 +378,8 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
         font.setPointSize(10);
         Painter.setFont(font);
         Painter.setPen(list->palette().color(QPalette::Text));
-        const QRect textBox(r.Left + itemHeight + col + 4, r.Top, r.Right - 30 - (r.Left + itemHeight + col + 4),
-                            r.height() - 2);
+        const QRect textBox(r.Left + itemHeight + col + 4, r.Top,
+                            r.Right - 30 - (r.Left + itemHeight + col + 4), r.height() - 2);
         if (textBox.width() > 0)
             Painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              Painter.fontMetrics().elidedText(name, Qt::ElideRight, textBox.width()));
@@ -419,7 +424,8 @@ void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Po
             hand = true;
     }
     viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString tip = hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
+    const QString tip =
+        hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
     if (viewport->toolTip() != tip) {
         viewport->setToolTip(tip);
         if (tip.isEmpty()) QToolTip::hideText();
@@ -552,7 +558,8 @@ void TActionsPageSlide::OnLayerDrag(int X, int Y) {
         if (isMaskLayer(RowLayer(row)))
             middle = p.y() >= r.Top + r.height() / 4 && p.y() <= r.Bottom - r.height() / 4;
     }
-    if (row == DragDstIndexLayer && bottom == DragDstIndexLayerBottom && middle == DragDstIndexLayerMiddle) return;
+    if (row == DragDstIndexLayer && bottom == DragDstIndexLayerBottom && middle == DragDstIndexLayerMiddle)
+        return;
     DragDstIndexLayer = row;
     DragDstIndexLayerBottom = bottom;
     DragDstIndexLayerMiddle = middle;
@@ -682,7 +689,8 @@ void TActionsPageSlide::ShowEditLayerName() {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             text = GetLayerText(layer);
         }
-        while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
             if (QPlainTextEdit* memo = textEditOf(layer)) {
                 FormEditor->PageControl->setCurrentWidget(FormEditor->PageLayer);

@@ -64,11 +64,13 @@ public:
             p->drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
         // The row's key-frame picture, left of its caption.
-        DrawImageListPicture(*p, TImageList::AlphaImageList16x16, 24, QRect(r.left() + 6, r.top(), 16, r.height()));
+        DrawImageListPicture(*p, TImageList::AlphaImageList16x16, 24,
+                             QRect(r.left() + 6, r.top(), 16, r.height()));
         font.setPointSize(10);
         p->setFont(font);
         p->setPen(Qt::black);
-        p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2),
+                    Qt::AlignLeft | Qt::AlignVCenter,
                     CAPTION_KEY_FRAME + QStringLiteral(" №") + QString::number(i.row() + 1));
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.

@@ -66,7 +66,8 @@ TFormAfterTitles::TFormAfterTitles(QWidget* Owner) : QDialog(Owner) {
     EditTextExample->setGeometry(0, 0, 300, 30);
     EditTextExample->setMaxLength(200);
     EditTextExample->hide();
-    for (QWidget* example : {static_cast<QWidget*>(MemoEditExample), static_cast<QWidget*>(EditTextExample)}) {
+    for (QWidget* example :
+         {static_cast<QWidget*>(MemoEditExample), static_cast<QWidget*>(EditTextExample)}) {
         QPalette pal = example->palette();
         pal.setColor(QPalette::Base, Qt::white);
         example->setPalette(pal);
@@ -123,8 +124,8 @@ void TFormAfterTitles::LayersToComponents() {
                 memo->setPlainText(text.left(600));
                 const int lines = int(text.count(QLatin1Char('\n'))) + 1;
                 const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-                const int height = std::clamp(lines * kMemoLineHeight + 16 + bar, MemoEditExample->height(),
-                                              kMemoMaxHeight);
+                const int height =
+                    std::clamp(lines * kMemoLineHeight + 16 + bar, MemoEditExample->height(), kMemoMaxHeight);
                 memo->setGeometry(0, y, width, height);
                 box = memo;
             } else {

@@ -25,9 +25,7 @@ enum { kFile, kEdit, kProject, kSlide, kSettings, kHelp, kMenus };
 
 class MenuBar : public ::testing::Test {
 protected:
-    void TearDown() override {
-        closeAll();
-    }
+    void TearDown() override { closeAll(); }
     TActionsGUI& gui() { return *form.ActionsGUI; }
     QMenu* popup(int i) { return gui().MainMenuItems[size_t(i)].PopupMenu; }
     QLabel* label(int i) { return gui().MainMenuItems[size_t(i)].LabelMenu; }
@@ -71,9 +69,9 @@ TEST_F(MenuBar, LabelsFollowTheMenuWithoutGapsAlsoAfterALanguageChange) {
 
     wctest::TempDir dir;
     QDir().mkpath(dir.file("Lang"));
-    ASSERT_TRUE(wctest::writeFileBytes(
-        dir.file("Lang/French.ini"),
-        "[MainForm]\nMainForm.MenuFile.Caption=Fichier du projet en cours\nMainForm.MenuHelp.Caption=Aide\n"));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("Lang/French.ini"),
+                                       "[MainForm]\nMainForm.MenuFile.Caption=Fichier du projet en "
+                                       "cours\nMainForm.MenuHelp.Caption=Aide\n"));
     const QString savedFolder = ProgramFolder();
     SetProgramFolder(dir.path());
     const int fileWidth = label(kFile)->width();
@@ -148,8 +146,8 @@ TEST_F(MenuBar, MouseOverAnotherLabelSwitchesAndAltLeavesTheMenu) {
     open(kFile);
     auto moveTo = [&](QMenu* menu, QLabel* over) {
         const QPoint global = over->mapToGlobal(over->rect().center());
-        QMouseEvent move(QEvent::MouseMove, QPointF(menu->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(menu->mapFromGlobal(global)), QPointF(global),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(menu, &move);
     };
     moveTo(popup(kFile), label(kFile));

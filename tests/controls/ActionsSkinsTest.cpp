@@ -7,12 +7,12 @@
 #include "FontsBox.h"
 #include "ImageButton.h"
 #include "ImageLists.h"
+#include "InterfaceTextsList.h"
 #include "TBitmap32.h"
 #include "TBitmap32List.h"
-#include "VeyLog.h"
-#include "InterfaceTextsList.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "VeyLog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -205,7 +205,8 @@ TEST(ImageLists, EveryPictureTheWindowsUseIsShippedAndAHoleStaysEmpty) {
         DrawImageListPicture(p, TImageList::ImageListLayerIcons, 77, canvas.rect());
     }
     for (int y = 0; y < 30; y += 7)
-        for (int x = 0; x < 30; x += 7) ASSERT_EQ(canvas.pixel(x, y), qRgb(255, 255, 255));
+        for (int x = 0; x < 30; x += 7)
+            ASSERT_EQ(canvas.pixel(x, y), qRgb(255, 255, 255));
     QFile log(AppLog->LogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(log.readAll()).count(QStringLiteral("ImageListLayerIcons.77")), 1);

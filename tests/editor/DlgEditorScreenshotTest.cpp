@@ -59,7 +59,8 @@ TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {
         // The outgoing slide's row is the selected one.
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         for (int i = 0; i < slide->Count(); ++i)
-            if (auto* l = dynamic_cast<TVeyLayerSlide*>(slide->GetItems(i)); l && l->mCurrentSlide) slide->setSelected(i);
+            if (auto* l = dynamic_cast<TVeyLayerSlide*>(slide->GetItems(i)); l && l->mCurrentSlide)
+                slide->setSelected(i);
     }
     const QRect player(e.PanelPlayer->mapTo(&e, QPoint(0, 0)), e.PanelPlayer->size());
     QImage shot;

@@ -53,7 +53,8 @@ TEST(TitlesGL, ARenderThreadNeverDrawsAHalfWrittenGroup) {
     // A group of many layers: writing it takes long enough for frames to
     // fall in between, were it not done in one hold of the lock.
     std::vector<TLayer*> texts;
-    for (int i = 0; i < 40; ++i) texts.push_back(addText(slide, QStringLiteral("Old")));
+    for (int i = 0; i < 40; ++i)
+        texts.push_back(addText(slide, QStringLiteral("Old")));
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         slide->Texts = texts;

@@ -54,7 +54,8 @@ std::vector<std::vector<QString>> textsOf(const TTextLayersDynArray& groups) {
     std::vector<std::vector<QString>> out;
     for (const auto& g : groups) {
         out.emplace_back();
-        for (const TTextLayerInfo& info : g) out.back().push_back(GetLayerText(info.Layer));
+        for (const TTextLayerInfo& info : g)
+            out.back().push_back(GetLayerText(info.Layer));
     }
     return out;
 }
@@ -88,12 +89,14 @@ TEST_F(Titles, GroupingTable) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSlide s;
-        for (const TSpec& spec : c.Layers) addLayer(s, spec);
+        for (const TSpec& spec : c.Layers)
+            addLayer(s, spec);
         TTextLayersDynArray groups;
         EXPECT_EQ(GetSlideTextLayers(&s, groups), !c.Expected.empty());
         EXPECT_EQ(textsOf(groups), c.Expected);
         for (const auto& g : groups)
-            for (const TTextLayerInfo& info : g) EXPECT_EQ(info.Slide, &s);
+            for (const TTextLayerInfo& info : g)
+                EXPECT_EQ(info.Slide, &s);
     }
     // No slide: false, the output as it was; no text layer: false.
     TTextLayersDynArray kept(2);
@@ -105,7 +108,8 @@ TEST_F(Titles, GroupingTable) {
 
 TEST_F(Titles, BoxesFollowTheGroupsAndALongMemoStopsAt340) {
     QStringList lines;
-    for (int i = 0; i < 30; ++i) lines << QStringLiteral("line %1").arg(i);
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("line %1").arg(i);
     addLayer(slide, {kFlat, "Title", 0});
     TLayer* memoLayer = addLayer(slide, {kFlat, "", 0});
     static_cast<TVeyLayerText*>(memoLayer)->TextData->SetText(lines.join(QLatin1Char('\n')));

@@ -3,6 +3,7 @@
 #include "ActionsProject.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DlgAfterTitles.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -11,6 +12,7 @@
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
 #include "DlgProgress.h"
+#include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
@@ -21,8 +23,6 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
-#include "DlgProjectPrompts.h"
-#include "DlgAfterTitles.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -115,7 +115,8 @@ void visitMessageDialogs(const TVisit& Visit) {
         {&MSG_QUE_SAVE_SLIDE, mtConfirmation, BtnSet(mbYes) | BtnSet(mbNo) | BtnSet(mbCancel)},
         {&MSG_ERR_NAME_TEMPLATE, mtError, BtnSet(mbOK)},
         {&MSG_ERR_FOUND_TEMPLATE, mtInformation, BtnSet(mbOK) | BtnSet(mbCancel)},
-        {&MSG_ERR_TRANS_NOT_FOUND, mtWarning, BtnSet(mbOK) | BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore)},
+        {&MSG_ERR_TRANS_NOT_FOUND, mtWarning,
+         BtnSet(mbOK) | BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore)},
     };
     for (const auto& m : messages) {
         std::unique_ptr<TMessageForm> form(BuildMessageForm(*m.Text, m.Type, m.Buttons, QString(), mbOK));
@@ -124,8 +125,7 @@ void visitMessageDialogs(const TVisit& Visit) {
     }
 }
 
-template <typename T>
-void visitDialog(const TVisit& Visit) {
+template <typename T> void visitDialog(const TVisit& Visit) {
     T dialog;
     Visit(&dialog, dialog.objectName());
 }
@@ -150,8 +150,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitMessageDialogs(Visit);
     {
         TFormInput dialog;
-        dialog.Prepare(CAPTION_PARTIC_PARAMS_CAP, CAPTION_PARTIC_PARAMS_TITLE, CAPTION_PARTIC_DEF_PARAMS, CAPTION_SAVE,
-                       nullptr);
+        dialog.Prepare(CAPTION_PARTIC_PARAMS_CAP, CAPTION_PARTIC_PARAMS_TITLE, CAPTION_PARTIC_DEF_PARAMS,
+                       CAPTION_SAVE, nullptr);
         Visit(&dialog, dialog.objectName());
     }
     {

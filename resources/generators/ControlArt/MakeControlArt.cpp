@@ -303,7 +303,8 @@ void MusicButtons() {
 }
 
 // The windows' shared picture lists, one file per picture: "<list>.<index>".
-void ListPicture(const char* list, int index, int w, int h, const std::function<void(QPainter&, QRectF)>& draw) {
+void ListPicture(const char* list, int index, int w, int h,
+                 const std::function<void(QPainter&, QRectF)>& draw) {
     const QByteArray name = QByteArray(list) + '.' + QByteArray::number(index);
     Save(name.constData(), w, h, draw);
 }
@@ -327,7 +328,8 @@ void Eye(QPainter& p, QRectF r, bool open) {
 
 void Diamond(QPainter& p, QRectF r, QColor fill) {
     const QPointF c = r.center();
-    const QPointF pts[] = {{c.x(), r.top() + 2}, {r.right() - 2, c.y()}, {c.x(), r.bottom() - 2}, {r.left() + 2, c.y()}};
+    const QPointF pts[] = {
+        {c.x(), r.top() + 2}, {r.right() - 2, c.y()}, {c.x(), r.bottom() - 2}, {r.left() + 2, c.y()}};
     p.setPen(kAccentDark);
     p.setBrush(fill);
     p.drawPolygon(pts, 4);
@@ -340,14 +342,17 @@ void CheckBox(QPainter& p, QRectF r, bool ticked) {
     p.drawRoundedRect(box, 2, 2);
     if (ticked) {
         p.setPen(QPen(Qt::white, 1.8));
-        p.drawLine(QPointF(box.left() + 2.5, box.center().y()), QPointF(box.center().x() - 0.5, box.bottom() - 3));
-        p.drawLine(QPointF(box.center().x() - 0.5, box.bottom() - 3), QPointF(box.right() - 2.5, box.top() + 3));
+        p.drawLine(QPointF(box.left() + 2.5, box.center().y()),
+                   QPointF(box.center().x() - 0.5, box.bottom() - 3));
+        p.drawLine(QPointF(box.center().x() - 0.5, box.bottom() - 3),
+                   QPointF(box.right() - 2.5, box.top() + 3));
     }
 }
 
 // A kind icon of the editor's layer list: a tinted tile with a sign.
 void KindIcon(int number) {
-    static const char* const kSigns[] = {"P", "T", "V", "C", "S", "E", "M", "R", "G", "L", "L", "\u25B2", "\u25CF", "\u2605"};
+    static const char* const kSigns[] = {"P", "T", "V", "C", "S",      "E",      "M",
+                                         "R", "G", "L", "L", "\u25B2", "\u25CF", "\u2605"};
     ListPicture("ImageListLayerIcons", number, 24, 24, [number](QPainter& p, QRectF r) {
         p.setPen(QColor(110, 110, 110));
         p.setBrush(QColor::fromHsv((number * 47) % 360, 90, 235));
@@ -400,9 +405,8 @@ void ImageLists() {
         p.setBrush(QColor(255, 160, 40));
         p.drawEllipse(r);
     });
-    ListPicture("TimeLineBitmaps32", 42, 32, 32, [](QPainter& p, QRectF r) {
-        p.fillRect(r.adjusted(-1, -1, 1, 1), QColor(46, 48, 52));
-    });
+    ListPicture("TimeLineBitmaps32", 42, 32, 32,
+                [](QPainter& p, QRectF r) { p.fillRect(r.adjusted(-1, -1, 1, 1), QColor(46, 48, 52)); });
     for (int i = 0; i <= 13; ++i)
         KindIcon(i);
 }
@@ -440,7 +444,8 @@ void PromptPictures() {
                 if (video) {
                     p.drawRoundedRect(icon, 8, 8);
                     const QPointF c = icon.center();
-                    const QPointF play[] = {{c.x() - 14, c.y() - 20}, {c.x() + 22, c.y()}, {c.x() - 14, c.y() + 20}};
+                    const QPointF play[] = {
+                        {c.x() - 14, c.y() - 20}, {c.x() + 22, c.y()}, {c.x() - 14, c.y() + 20}};
                     p.setBrush(kAccentDark);
                     p.drawPolygon(play, 3);
                 } else {
@@ -464,7 +469,8 @@ void PromptPictures() {
         const QSizeF a = aspects[i];
         Save(name.constData(), 48, 48, [a](QPainter& p, QRectF r) {
             const QSizeF s = a.scaled(QSizeF(40, 40), Qt::KeepAspectRatio);
-            const QRectF frame(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height());
+            const QRectF frame(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(),
+                               s.height());
             Box(p, frame, kAccent.lighter(140), kAccent, kAccentDark, 3);
         });
     }
@@ -514,7 +520,8 @@ void ToolGlyphs() {
     Save("Tool.Layers", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         for (int i = 0; i < 3; ++i) {
-            const QPointF pts[] = {{10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
+            const QPointF pts[] = {
+                {10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
             p.setBrush(i == 0 ? QBrush(kAccent.lighter(150)) : QBrush(kFace));
             p.drawPolygon(pts, 4);
         }
@@ -540,9 +547,12 @@ void ToolGlyphs() {
         p.drawPath(star);
     });
     Save("Tool.Up", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 17), QPointF(10, 3)); });
-    Save("Tool.Down", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
-    Save("Tool.Previous", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
-    Save("Tool.Next", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
+    Save("Tool.Down", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
+    Save("Tool.Previous", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
+    Save("Tool.Next", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
     Save("Tool.Copy", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         p.setBrush(kFace);
@@ -618,9 +628,11 @@ void HelpPictures() {
             sky.setColorAt(0, QColor(90, 140, 200));
             sky.setColorAt(1, QColor(200, 220, 240));
             q.fillRect(r, sky);
-            const QPointF hill[] = {r.bottomLeft(), {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
+            const QPointF hill[] = {r.bottomLeft(),
+                                    {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
                                     {r.left() + r.width() * 0.6, r.top() + r.height() * 0.7},
-                                    {r.right(), r.top() + r.height() * 0.5}, r.bottomRight()};
+                                    {r.right(), r.top() + r.height() * 0.5},
+                                    r.bottomRight()};
             q.setPen(Qt::NoPen);
             q.setBrush(QColor(70, 120, 60));
             q.drawPolygon(hill, 5);
