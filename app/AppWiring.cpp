@@ -188,6 +188,7 @@ public:
     void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
     void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
     void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
+    TBassPlayer* BassPlayerSimple() const override { return MainForm->BassPlayerSimple; }
 
     // ---- templates and the slide editor ----
     TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {

@@ -7,6 +7,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "AppWiring.h"
+#include "BassPlayer.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -18,6 +19,7 @@
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
+#include "ProgramFolder.h"
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -206,6 +208,9 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     // own position messages carry an address and stay inside the process.
     FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); },
                                    {WM_WIPECRAFTER_CHANGED, WM_SHOW_GUI_MENU, WM_VIDEO_CREATED, WM_COPYDATA});
+    BassPlayerSimple = new TBassPlayer(this);
+    BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
+    BassPlayerSimple->Init(FHandle);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();

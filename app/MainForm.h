@@ -22,6 +22,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
 class TActionsTitles;
@@ -261,6 +262,8 @@ public:
     TVeyLabelTime* LabelTime2 = nullptr;
     QWidget* ButtonProportions = nullptr;
     TTimeLineV21* TimeLine = nullptr;
+    // The one player of single tracks, owned by the window.
+    TBassPlayer* BassPlayerSimple = nullptr;
     QStatusBar* StatusBar = nullptr;
     TImage32* Image32Preview = nullptr;
     TVeyCategorysPanel* CategorysTemplates = nullptr;
