@@ -420,6 +420,28 @@ void vectorFontSeeds() {
     put("vector_fonts", QStringLiteral("count-1000.bvf"), tooMany);
 }
 
+// Small tones as ffmpeg writes them (WAV, MP3, FLAC), whole and cut short.
+// The choice byte is the seek and the extracted range's start in tenths.
+void audioSeeds(const QString& scratch) {
+    for (const char* suffix : {"wav", "mp3", "flac"}) {
+        const QString out = scratch + QStringLiteral("/tone.") + QLatin1String(suffix);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=0.5:sample_rate=22050"), out});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "ffmpeg could not write the audio seeds\n");
+            std::exit(1);
+        }
+        const QByteArray tone = fileBytes(out);
+        const QString name = QStringLiteral("tone.") + QLatin1String(suffix);
+        put("audio_file", name, prefixed({0}, tone));
+        put("audio_file", QStringLiteral("seek-") + name, prefixed({3}, tone));
+        put("audio_file", QStringLiteral("cut-") + name, prefixed({0}, tone.left(tone.size() / 2)));
+    }
+}
+
 // Animated GIFs as ffmpeg writes them (sub-rectangles, transparency, one
 // palette per frame), then with the sizes and delays of their headers at the
 // extremes and cut short. The choice byte is the pause time in tenths.
@@ -759,6 +781,7 @@ int main(int argc, char** argv) {
     dataStringSeeds();
     vectorFontSeeds();
     gifSeeds(scratch);
+    audioSeeds(scratch);
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
