@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -53,6 +54,13 @@ bool TAudioDecoder::IsOpen() const { return mState != nullptr; }
 
 bool TAudioDecoder::Open(const QString& fileName) {
     Close();
+    // The decoders' notes on odd but playable files (time stamps, probing
+    // scores) are no news to the program; errors still reach the log.
+    static const bool quiet = [] {
+        if (av_log_get_level() == AV_LOG_INFO) av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)quiet;
     const QFileInfo info(fileName);
     if (fileName.isEmpty() || !info.isFile()) return false;
     auto s = std::make_unique<TState>();
