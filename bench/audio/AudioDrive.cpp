@@ -7,6 +7,8 @@
 #include "ExtractWaves.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +16,18 @@
 
 namespace {
 
-// Serves the event loop (and the workers' hand-overs) until done holds.
+// Serves the event loop (and the workers' hand-overs) until done holds,
+// looking at it every 20 ms.
 void runUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (done()) return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    poll.start();
+    loop.exec();
 }
 
 } // namespace
@@ -41,12 +52,19 @@ int main(int argc, char** argv) {
         return thread.IsComplete.load() && thread.WavePaintData.WaveDataPos >= expected - 100 ? 0 : 1;
     }
     if (mode == QLatin1String("play")) {
+        // The span's end closes the player, as a playlist's span ends.
         TBassPlayer player;
         if (!player.Init(1)) return 1;
         player.SetFileName(file);
+        player.SetMaxPosition(ms);
+        bool ended = false;
+        player.OnEndPlaying = [&](TBassPlayer*) {
+            ended = true;
+            QCoreApplication::quit();
+        };
         if (!player.Open() || !player.Play()) return 1;
-        runUntil([&] { return player.Position() >= ms || player.Mode() == bsmClose; });
-        return player.Position() >= ms ? 0 : 1;
+        QCoreApplication::exec();
+        return ended ? 0 : 1;
     }
     return 2;
 }

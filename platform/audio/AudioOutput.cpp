@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -29,7 +30,11 @@ struct TStream {
     TAudioDecoder decoder;
     std::vector<float> pending; // decoded, not yet mixed (device layout)
     size_t pendingPos = 0;
-    int64_t posFrames = 0;      // device frames of the file behind the position
+    int64_t posFrames = 0;      // device frames of the file mixed so far
+    // The last buffer mixed: it sounds from mixedAt on, so the position moves
+    // through it with the clock instead of jumping a buffer at a time.
+    int64_t mixedFrames = 0;
+    std::chrono::steady_clock::time_point mixedAt;
     int64_t seekTargetUs = -1;  // samples before it are skipped after a seek
     int64_t lengthMs = 0;
     float volume = 1.0f;
@@ -110,14 +115,19 @@ void SDLCALL mix(void*, Uint8* stream, int len) {
         for (auto& [handle, sp] : gStreams) {
             TStream& s = *sp;
             if (!s.playing) continue;
+            // A span's end stops the stream there, to the sample.
+            int64_t stopAt = INT64_MAX;
+            for (const TSync& sync : s.syncs)
+                if (sync.type == SyncPosEnd && !sync.fired) stopAt = std::min(stopAt, sync.frame);
+            const int wanted = int(std::clamp<int64_t>(stopAt - s.posFrames, 0, frames));
             int done = 0;
-            while (done < frames) {
+            while (done < wanted) {
                 if (s.pendingPos >= s.pending.size() && !refill(s)) {
                     endStream(handle, s, fired);
                     break;
                 }
                 const size_t available = (s.pending.size() - s.pendingPos) / size_t(channels);
-                const int n = int(std::min<size_t>(available, size_t(frames - done)));
+                const int n = int(std::min<size_t>(available, size_t(wanted - done)));
                 const float v = s.volume;
                 const float* src = s.pending.data() + s.pendingPos;
                 float* dst = out + size_t(done) * channels;
@@ -126,10 +136,13 @@ void SDLCALL mix(void*, Uint8* stream, int len) {
                 done += n;
             }
             s.posFrames += done;
+            s.mixedFrames = done;
+            s.mixedAt = std::chrono::steady_clock::now();
             for (TSync& sync : s.syncs)
-                if (sync.type == SyncPos && !sync.fired && s.posFrames >= sync.frame) {
+                if (sync.type != SyncEnd && !sync.fired && s.posFrames >= sync.frame) {
                     sync.fired = true;
                     fired.push_back({handle, sync.id});
+                    if (sync.type == SyncPosEnd) s.playing = false;
                 }
         }
         for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
@@ -154,7 +167,8 @@ SDL_AudioDeviceID openDevice() {
     desired.freq = 44100;
     desired.format = AUDIO_F32SYS;
     desired.channels = 2;
-    desired.samples = 1024;
+    // Large buffers wake the mixer seldom; the position follows the clock within them.
+    desired.samples = 4096;
     desired.callback = mix;
     gSpec = SDL_AudioSpec{};
     return SDL_OpenAudioDevice(nullptr, 0, &desired, &gSpec,
@@ -290,6 +304,7 @@ bool ChannelPlay(uint32_t stream) {
         s->pending.clear();
         s->pendingPos = 0;
         s->posFrames = 0;
+        s->mixedFrames = 0;
         s->ended = false;
         for (TSync& sync : s->syncs) sync.fired = false;
     }
@@ -302,6 +317,7 @@ bool ChannelPause(uint32_t stream) {
     TStream* s = find(stream);
     if (!s || !s->playing) return false;
     s->playing = false;
+    s->mixedFrames = 0; // paused where the mixer stopped
     return true;
 }
 
@@ -328,7 +344,7 @@ uint32_t ChannelSetSync(uint32_t stream, TSyncType type, int64_t ms, TSyncProc p
     if (gNextSync == 0) gNextSync = 1;
     sync.type = type;
     sync.frame = framesOf(std::max<int64_t>(0, ms));
-    sync.fired = type == SyncPos && s->posFrames >= sync.frame;
+    sync.fired = type != SyncEnd && s->posFrames >= sync.frame;
     sync.proc = std::move(proc);
     s->syncs.push_back(std::move(sync));
     return s->syncs.back().id;
@@ -347,7 +363,12 @@ int64_t ChannelGetPosition(uint32_t stream) {
     std::lock_guard lock(gLock);
     TStream* s = find(stream);
     if (!s || gSpec.freq <= 0) return -1;
-    return std::llround(double(s->posFrames) * 1000.0 / gSpec.freq);
+    int64_t frames = s->posFrames;
+    if (s->playing && s->mixedFrames > 0) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - s->mixedAt).count();
+        frames -= s->mixedFrames - std::min<int64_t>(s->mixedFrames, int64_t(elapsed * gSpec.freq));
+    }
+    return std::llround(double(frames) * 1000.0 / gSpec.freq);
 }
 
 bool ChannelSetPosition(uint32_t stream, int64_t ms) {
@@ -363,9 +384,10 @@ bool ChannelSetPosition(uint32_t stream, int64_t ms) {
     s->pending.clear();
     s->pendingPos = 0;
     s->posFrames = framesOf(ms);
+    s->mixedFrames = 0;
     s->ended = false;
     for (TSync& sync : s->syncs)
-        if (sync.type == SyncPos) sync.fired = s->posFrames >= sync.frame;
+        if (sync.type != SyncEnd) sync.fired = s->posFrames >= sync.frame;
     return true;
 }
 

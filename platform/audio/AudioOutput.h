@@ -18,7 +18,10 @@
 
 namespace Audio {
 
-enum TSyncType { SyncPos = 0, SyncEnd = 2 };
+// SyncPos fires when the position passes its time; SyncEnd when the file
+// ends; SyncPosEnd makes its time the stream's end: the stream stops there to
+// the sample and the sync fires.
+enum TSyncType { SyncPos = 0, SyncEnd = 2, SyncPosEnd = 3 };
 using TSyncProc = std::function<void(uint32_t stream, uint32_t sync)>;
 
 // Takes one hold of the output device; false when the output cannot start.
@@ -39,7 +42,7 @@ bool ChannelPlay(uint32_t stream);
 bool ChannelPause(uint32_t stream);
 bool ChannelStop(uint32_t stream);
 bool ChannelIsPlaying(uint32_t stream);
-// Position sync at ms of the file (SyncPos) or end sync (SyncEnd, ms unused).
+// A sync at ms of the file (SyncPos, SyncPosEnd) or at its end (SyncEnd, ms unused).
 uint32_t ChannelSetSync(uint32_t stream, TSyncType type, int64_t ms, TSyncProc proc);
 bool ChannelRemoveSync(uint32_t stream, uint32_t sync);
 // -1 for an unknown stream.

@@ -34,7 +34,6 @@ TBassPlayer::TBassPlayer(QObject* owner) : QObject(owner) {
     mVolumeTimer.setInterval(55);
     mVolumeTimer.setTimerType(Qt::CoarseTimer);
     QObject::connect(&mVolumeTimer, &QTimer::timeout, this, [this] { UpdateVolume(); });
-    mVolumeTimer.start();
 }
 
 TBassPlayer::~TBassPlayer() {
@@ -67,6 +66,7 @@ bool TBassPlayer::FreeBass() {
         StreamHandle = PlaySync1 = PlaySync2 = 0;
         FMinPosition = FMaxPosition = 0;
         FMode = bsmClose;
+        mVolumeTimer.stop();
     }
     const bool result = FHold && Audio::Free();
     FHold = false;
@@ -97,7 +97,7 @@ uint32_t TBassPlayer::Open() {
     PlaySync1 = Audio::ChannelSetSync(StreamHandle, Audio::SyncEnd, 0, proc);
     PlaySync2 = 0;
     if (FMaxPosition > 0 && Audio::ChannelGetLength(StreamHandle) > FMaxPosition)
-        PlaySync2 = Audio::ChannelSetSync(StreamHandle, Audio::SyncPos, FMaxPosition, proc);
+        PlaySync2 = Audio::ChannelSetSync(StreamHandle, Audio::SyncPosEnd, FMaxPosition, proc);
     if (FMaxPosition - FMinPosition < FFaderIn + FFaderOut) FFaderIn = FFaderOut = (FMaxPosition - FMinPosition) / 2;
     return StreamHandle;
 }
@@ -110,6 +110,7 @@ bool TBassPlayer::Play() {
     UpdateVolume();
     if (!Audio::ChannelPlay(StreamHandle)) return false;
     FMode = bsmPlay;
+    followVolume();
     return true;
 }
 
@@ -117,6 +118,7 @@ bool TBassPlayer::Pause() {
     checkLoaded();
     if (FMode == bsmClose || !Audio::ChannelPause(StreamHandle)) return false;
     FMode = bsmPause;
+    mVolumeTimer.stop();
     return true;
 }
 
@@ -125,6 +127,7 @@ void TBassPlayer::Stop() {
     if (FMode == bsmClose || !Audio::ChannelStop(StreamHandle)) return;
     Audio::ChannelSetPosition(StreamHandle, 0);
     FMode = bsmPause;
+    mVolumeTimer.stop();
 }
 
 bool TBassPlayer::Close() {
@@ -137,6 +140,7 @@ bool TBassPlayer::Close() {
     StreamHandle = PlaySync1 = PlaySync2 = 0;
     FMaxPosition = FMinPosition = 0;
     FMode = bsmClose;
+    mVolumeTimer.stop();
     return result;
 }
 
@@ -187,6 +191,7 @@ void TBassPlayer::SetVolume(int value) {
     FVolume = value;
     FMuteVolume = value;
     sendVolume(value);
+    followVolume();
 }
 
 void TBassPlayer::SetMute(bool value) {
@@ -199,6 +204,10 @@ void TBassPlayer::SetMute(bool value) {
         FMute = false;
         SetVolume(FMuteVolume);
     }
+}
+
+void TBassPlayer::followVolume() {
+    if (FMode == bsmPlay && !mVolumeTimer.isActive()) mVolumeTimer.start();
 }
 
 void TBassPlayer::UpdateVolume() {
@@ -219,6 +228,10 @@ void TBassPlayer::UpdateVolume() {
             if (volume != Volume()) SetVolume(volume);
         } else if (FBassLoaded && FMode != bsmClose && Volume() != FMaxVolume) {
             SetVolume(FMaxVolume);
+        } else {
+            // Nothing moves the volume: the timer rests until a fade, the
+            // scale or the next Play asks again (an idle player wakes nobody).
+            mVolumeTimer.stop();
         }
     } catch (...) {
         // The step runs again 55 ms later.

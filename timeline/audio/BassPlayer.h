@@ -2,7 +2,8 @@
 // One audio file, or a span of it, played on the program's audio layer with
 // linear fades at the span's ends and two volume envelopes: a main one at the
 // show's time and a track one at the playing position. The volume is
-// recomputed every 55 ms on the user-interface thread; the end of the file or
+// recomputed every 55 ms on the user-interface thread while it plays (and
+// something moves it: a fade, an envelope, a volume to reach); the end of the file or
 // of the span closes the player and fires OnEndPlaying, also on the
 // user-interface thread.
 
@@ -75,18 +76,28 @@ public:
     bool Mute() const { return FMute; }
     void SetMute(bool value);
     int MaxVolume() const { return FMaxVolume; }
-    void SetMaxVolume(int value) { FMaxVolume = value; }
+    void SetMaxVolume(int value) {
+        FMaxVolume = value;
+        followVolume();
+    }
 
     int64_t FaderIn() const { return FFaderIn; }
-    void SetFaderIn(int64_t value) { FFaderIn = value; }
+    void SetFaderIn(int64_t value) {
+        FFaderIn = value;
+        followVolume();
+    }
     int64_t FaderOut() const { return FFaderOut; }
-    void SetFaderOut(int64_t value) { FFaderOut = value; }
+    void SetFaderOut(int64_t value) {
+        FFaderOut = value;
+        followVolume();
+    }
     int64_t MinPosition() const { return FMinPosition; }
     void SetMinPosition(int64_t value) { FMinPosition = value; }
     int64_t MaxPosition() const { return FMaxPosition; }
     void SetMaxPosition(int64_t value) { FMaxPosition = value; }
 
     void* UserData = nullptr;
+    // Followed from the next Play on (set them before it, as the playlists do).
     TVolumeMapControl* VolumeMapControlMain = nullptr;  // show times; not owned
     TVolumeMapControl* VolumeMapControlTrack = nullptr; // file positions; not owned
     TNotifyEvent OnEndPlaying;
@@ -96,6 +107,8 @@ private:
     void checkLoaded() const;
     void sendVolume(int value);
     void syncEnded(uint32_t stream);
+    // Runs the volume step every 55 ms while playing.
+    void followVolume();
 
     TBassPlayerMode FMode = bsmClose;
     int FVolume = 100;

@@ -1,5 +1,7 @@
 #include "BassPlaylist.h"
 
+#include "ProgramFolder.h"
+
 #include <QFileInfo>
 
 void TBassTrack::Clear() {
@@ -30,7 +32,7 @@ TBassPlaylist::TBassPlaylist(QObject* form, int64_t window)
     : FBassPlayer(std::make_unique<TBassPlayer>(form)), FVolumeMapControl(std::make_unique<TVolumeMapControl>()) {
     FBassPlayer->setParent(nullptr); // owned here, not by the form
     FBassPlayer->OnEndPlaying = [this](TBassPlayer*) { PlayNextTrack(); };
-    FBassPlayer->BassLibrary = QStringLiteral("LibAV/bass.dll");
+    FBassPlayer->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
     FBassPlayer->Init(window);
     mSilenceTimer.setSingleShot(true);
     mSilenceTimer.setTimerType(Qt::PreciseTimer);
