@@ -8,7 +8,9 @@
 
 #include <cmath>
 
-TWavePaintBoxForTracks::TWavePaintBoxForTracks(QWidget* owner) : TCustomPaintBox32(owner) { setMouseTracking(true); }
+TWavePaintBoxForTracks::TWavePaintBoxForTracks(QWidget* owner) : TCustomPaintBox32(owner) {
+    setMouseTracking(true);
+}
 
 void TWavePaintBoxForTracks::SetSourceTrack(TMusicTrack* track) {
     FSingleTrack = track;
@@ -132,14 +134,15 @@ void TWavePaintBoxForTracks::DoPaintBuffer() {
                 bottom.emplace_back(x, centre + dist);
             };
             vertex(xOf(0), distOf(map.GetPoint(0).Volume));
-            for (int m = 0; m < map.Count(); ++m) vertex(xOf(map.GetPoint(m).Time), distOf(map.GetPoint(m).Volume));
+            for (int m = 0; m < map.Count(); ++m)
+                vertex(xOf(map.GetPoint(m).Time), distOf(map.GetPoint(m).Volume));
             vertex(RoundInt(p + w), distOf(map.GetPoint(map.Count() - 1).Volume));
             const QRect r = info.VisibleRect;
             buffer.SetClipRect(TRect{r.left(), r.top(), r.right(), r.bottom()});
             for (size_t k = 1; k < top.size(); ++k) {
                 buffer.LineAS(top[k - 1].x(), top[k - 1].y(), top[k].x(), top[k].y(), SoundLineColor, true);
-                buffer.LineAS(bottom[k - 1].x(), bottom[k - 1].y(), bottom[k].x(), bottom[k].y(), SoundLineColor,
-                              true);
+                buffer.LineAS(bottom[k - 1].x(), bottom[k - 1].y(), bottom[k].x(), bottom[k].y(),
+                              SoundLineColor, true);
             }
             buffer.ResetClipRect();
             info.VolumeLineTopPoints = std::move(top);
@@ -189,9 +192,10 @@ void TWavePaintBoxForTracks::GetTrackFromPos(QPoint clientPos, int& indexTrack, 
             for (int i = 0; i < FTracks->Count(); ++i)
                 if (FTracks->GetTrack(i) == info.Track) indexTrack = i;
         const int spanPx = r.right() - r.left();
-        timeTrack = info.BeginTime +
-                    (spanPx > 0 ? Round(double((info.EndTime - info.BeginTime) * (clientPos.x() - r.left())) / spanPx)
-                                : 0);
+        timeTrack =
+            info.BeginTime +
+            (spanPx > 0 ? Round(double((info.EndTime - info.BeginTime) * (clientPos.x() - r.left())) / spanPx)
+                        : 0);
         break;
     }
     const int marker = HitTestSoundMarker(clientPos.x(), clientPos.y());
@@ -247,7 +251,8 @@ void TWavePaintBoxForTracks::MouseDown(TMouseButton, TShiftState Shift, int X, i
     FSoundMarkerVolumeBegin = point.Volume;
     FSoundMarkerTimeBegin = point.Time;
     FSoundMarkerTimeLeft = m.IndexMarker > 0 ? map.GetPoint(m.IndexMarker - 1).Time : track->CutBegin;
-    FSoundMarkerTimeRight = m.IndexMarker < map.Count() - 1 ? map.GetPoint(m.IndexMarker + 1).Time : track->CutEnd;
+    FSoundMarkerTimeRight =
+        m.IndexMarker < map.Count() - 1 ? map.GetPoint(m.IndexMarker + 1).Time : track->CutEnd;
     FSoundMarkerIsBottom = Y > height() / 2;
 }
 

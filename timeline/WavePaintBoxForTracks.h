@@ -17,7 +17,7 @@ class TVolumeMapControl;
 
 struct TWavePaintBoxTrackInfo {
     TMusicTrack* Track = nullptr;
-    QRect VisibleRect; // client pixels; its four edges as stored (left() to right())
+    QRect VisibleRect;                  // client pixels; its four edges as stored (left() to right())
     int64_t BeginTime = 0, EndTime = 0; // the part of the file shown, ms
     std::vector<QPoint> VolumeLineTopPoints;
     std::vector<QPoint> VolumeLineBottomPoints;
@@ -48,8 +48,8 @@ public:
     TVolumeMapControl* VolumeControlMain = nullptr; // not owned
     TColor32 WaveColor = 0xFFCECECEu;
     TColor32 SoundLineColor = 0xFFFFBF02u;
-    TBitmap32* SoundMarkerBitmap32 = nullptr;       // not owned
-    TBitmap32* BackgroundBitmap32 = nullptr;        // not owned
+    TBitmap32* SoundMarkerBitmap32 = nullptr; // not owned
+    TBitmap32* BackgroundBitmap32 = nullptr;  // not owned
     TNotifyEvent OnBeforeChangeTracks;
     TNotifyEvent OnChangeTracks;
 

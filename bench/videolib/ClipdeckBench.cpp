@@ -39,12 +39,14 @@ std::string clip1080() {
 
 std::string clip360() {
     return makeClip("clip360.mp4", {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=10", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-pix_fmt",
-                                    "yuv420p", "-c:a", "aac", "-shortest"});
+                                    "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
 // FFmpeg's automatic decoding thread count for a process allowed `cpus` processors.
-int autoThreads(int cpus) { return cpus > 1 ? std::min(cpus + 1, 16) : 1; }
+int autoThreads(int cpus) {
+    return cpus > 1 ? std::min(cpus + 1, 16) : 1;
+}
 
 int allowedCpus() {
     cpu_set_t set;
@@ -62,8 +64,8 @@ void decodeAgainstFfmpeg(benchmark::State& state, bool twoCores, const char* wha
     std::vector<std::string> library = pin, tool = pin;
     library.insert(library.end(), {BenchBinDir() + "/ClipdeckDrive", "decode"});
     library.insert(library.end(), {clip, "250", "25"});
-    tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads), "-i",
-                             clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
+    tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads),
+                             "-i", clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
     compare(
         state, 5, [&] { return measure(library); }, [&] { return measure(tool); },
         [](const Usage& u) { return u.wall; }, what);
@@ -81,8 +83,12 @@ void BM_Play360pCpu(benchmark::State& state) {
     const std::string clip = clip360();
     compare(
         state, 3,
-        [&] { return measure({BenchBinDir() + "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
-        [&] { return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"}); },
+        [&] {
+            return measure({BenchBinDir() + "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"});
+        },
+        [&] {
+            return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"});
+        },
         [](const Usage& u) { return u.cpu; }, "play 640x360 10 s to its end (library / ffmpeg CPU seconds)");
 }
 

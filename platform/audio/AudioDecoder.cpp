@@ -50,7 +50,9 @@ void TAudioDecoder::Close() {
     mTimeUs = 0;
 }
 
-bool TAudioDecoder::IsOpen() const { return mState != nullptr; }
+bool TAudioDecoder::IsOpen() const {
+    return mState != nullptr;
+}
 
 bool TAudioDecoder::Open(const QString& fileName) {
     Close();
@@ -96,8 +98,12 @@ bool TAudioDecoder::Open(const QString& fileName) {
     return true;
 }
 
-int TAudioDecoder::SourceChannels() const { return mState ? mState->codec->ch_layout.nb_channels : 0; }
-int TAudioDecoder::SourceRate() const { return mState ? mState->codec->sample_rate : 0; }
+int TAudioDecoder::SourceChannels() const {
+    return mState ? mState->codec->ch_layout.nb_channels : 0;
+}
+int TAudioDecoder::SourceRate() const {
+    return mState ? mState->codec->sample_rate : 0;
+}
 
 int64_t TAudioDecoder::DurationUs() const {
     if (!mState) return 0;
@@ -116,8 +122,12 @@ void TAudioDecoder::SetOutput(int channels, int rate, TAudioSampleFormat format)
     swr_free(&mState->swr);
 }
 
-int TAudioDecoder::OutChannels() const { return mState ? mState->outChannels : 0; }
-int TAudioDecoder::OutRate() const { return mState ? mState->outRate : 0; }
+int TAudioDecoder::OutChannels() const {
+    return mState ? mState->outChannels : 0;
+}
+int TAudioDecoder::OutRate() const {
+    return mState ? mState->outRate : 0;
+}
 
 int TAudioDecoder::Frames() const {
     if (!mState || mState->outChannels <= 0) return 0;
@@ -150,8 +160,8 @@ bool TAudioDecoder::convert() {
     }
     const AVSampleFormat outFormat =
         s.outFormat == TAudioSampleFormat::S16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
-    if (s.swr && (av_channel_layout_compare(&s.swrLayout, &f->ch_layout) != 0 || s.swrRate != f->sample_rate ||
-                  s.swrFormat != f->format))
+    if (s.swr && (av_channel_layout_compare(&s.swrLayout, &f->ch_layout) != 0 ||
+                  s.swrRate != f->sample_rate || s.swrFormat != f->format))
         swr_free(&s.swr);
     if (!s.swr) {
         AVChannelLayout outLayout{};
@@ -173,7 +183,8 @@ bool TAudioDecoder::convert() {
     if (maxFrames <= 0) return false;
     mOut.resize(size_t(maxFrames) * size_t(s.outChannels) * size_t(bytesPerSample));
     uint8_t* out[1] = {mOut.data()};
-    const int got = swr_convert(s.swr, out, maxFrames, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    const int got =
+        swr_convert(s.swr, out, maxFrames, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     if (got <= 0) return false;
     mOutBytes = got * s.outChannels * bytesPerSample;
     const AVStream* st = s.input->streams[s.stream];

@@ -30,12 +30,12 @@ struct TStream {
     TAudioDecoder decoder;
     std::vector<float> pending; // decoded, not yet mixed (device layout)
     size_t pendingPos = 0;
-    int64_t posFrames = 0;      // device frames of the file mixed so far
+    int64_t posFrames = 0; // device frames of the file mixed so far
     // The last buffer mixed: it sounds from mixedAt on, so the position moves
     // through it with the clock instead of jumping a buffer at a time.
     int64_t mixedFrames = 0;
     std::chrono::steady_clock::time_point mixedAt;
-    int64_t seekTargetUs = -1;  // samples before it are skipped after a seek
+    int64_t seekTargetUs = -1; // samples before it are skipped after a seek
     int64_t lengthMs = 0;
     float volume = 1.0f;
     bool playing = false;
@@ -72,7 +72,8 @@ void deliver(uint32_t stream, uint32_t sync) {
 }
 
 void queueFired(const std::vector<TFired>& fired) {
-    for (const TFired& f : fired) TThread::Queue([f] { deliver(f.stream, f.sync); });
+    for (const TFired& f : fired)
+        TThread::Queue([f] { deliver(f.stream, f.sync); });
 }
 
 // Decodes the next buffer of s into pending; false at the stream's end.
@@ -131,7 +132,8 @@ void SDLCALL mix(void*, Uint8* stream, int len) {
                 const float v = s.volume;
                 const float* src = s.pending.data() + s.pendingPos;
                 float* dst = out + size_t(done) * channels;
-                for (int i = 0; i < n * channels; ++i) dst[i] += src[i] * v;
+                for (int i = 0; i < n * channels; ++i)
+                    dst[i] += src[i] * v;
                 s.pendingPos += size_t(n) * channels;
                 done += n;
             }
@@ -145,7 +147,8 @@ void SDLCALL mix(void*, Uint8* stream, int len) {
                     if (sync.type == SyncPosEnd) s.playing = false;
                 }
         }
-        for (int i = 0; i < samples; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        for (int i = 0; i < samples; ++i)
+            out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
     queueFired(fired);
 }
@@ -206,7 +209,9 @@ TStream* find(uint32_t handle) {
     return it->second.get();
 }
 
-int64_t framesOf(int64_t ms) { return ms * gSpec.freq / 1000; }
+int64_t framesOf(int64_t ms) {
+    return ms * gSpec.freq / 1000;
+}
 
 } // namespace
 
@@ -229,7 +234,8 @@ bool Free() {
         if (--gHolds > 0) return true;
         device = gDevice;
         gDevice = 0;
-        for (auto& [handle, s] : gStreams) s->playing = false;
+        for (auto& [handle, s] : gStreams)
+            s->playing = false;
     }
     // Closing waits for the mixer, which takes the lock: closed outside it.
     SDL_CloseAudioDevice(device);
@@ -306,7 +312,8 @@ bool ChannelPlay(uint32_t stream) {
         s->posFrames = 0;
         s->mixedFrames = 0;
         s->ended = false;
-        for (TSync& sync : s->syncs) sync.fired = false;
+        for (TSync& sync : s->syncs)
+            sync.fired = false;
     }
     s->playing = true;
     return true;
@@ -365,7 +372,8 @@ int64_t ChannelGetPosition(uint32_t stream) {
     if (!s || gSpec.freq <= 0) return -1;
     int64_t frames = s->posFrames;
     if (s->playing && s->mixedFrames > 0) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - s->mixedAt).count();
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - s->mixedAt).count();
         frames -= s->mixedFrames - std::min<int64_t>(s->mixedFrames, int64_t(elapsed * gSpec.freq));
     }
     return std::llround(double(frames) * 1000.0 / gSpec.freq);

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (decoder.Bytes() != decoder.Frames() * 2 * int(sizeof(float))) std::abort();
             volatile float sink = 0;
             const auto* samples = reinterpret_cast<const float*>(decoder.Data());
-            for (int k = 0; k < decoder.Frames() * 2; ++k) sink = sink + samples[k];
+            for (int k = 0; k < decoder.Frames() * 2; ++k)
+                sink = sink + samples[k];
         }
     }
 

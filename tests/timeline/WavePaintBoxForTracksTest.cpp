@@ -1,6 +1,6 @@
+#include "WavePaintBoxForTracks.h"
 #include "TimeLineModel.h"
 #include "VolumeMapControl.h"
-#include "WavePaintBoxForTracks.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -67,7 +67,8 @@ TEST(WavePaintBoxForTracks, LaysTracksOutWithTheirSilences) {
     EXPECT_EQ(f.box.VisibleTracks()[1].VisibleRect.right(), 1000);
     // Waveform where the sound is, none in the silences; mirrored about the centre.
     const TBitmap32& b = f.box.Buffer();
-    for (int x : {50, 99, 600, 699}) EXPECT_NE(b.Pixel(x, 60), kWave) << "silence at x " << x;
+    for (int x : {50, 99, 600, 699})
+        EXPECT_NE(b.Pixel(x, 60), kWave) << "silence at x " << x;
     for (int x : {100, 300, 499, 700, 999}) {
         EXPECT_EQ(b.Pixel(x, 60), kWave) << "sound at x " << x;
         EXPECT_EQ(b.Pixel(x, 208 - 1 - 60), kWave) << "mirrored at x " << x;

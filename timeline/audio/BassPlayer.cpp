@@ -17,8 +17,8 @@ struct TLockGuard {
 };
 } // namespace
 
-int VolumeStepValue(int64_t position, int mainVolume, int trackVolume, int64_t minPosition, int64_t maxPosition,
-                    int64_t faderIn, int64_t faderOut, int maxVolume) {
+int VolumeStepValue(int64_t position, int mainVolume, int trackVolume, int64_t minPosition,
+                    int64_t maxPosition, int64_t faderIn, int64_t faderOut, int maxVolume) {
     int64_t v = mainVolume >= 0 ? mainVolume : 100;
     if (trackVolume >= 0) v = Round(double(v * trackVolume) / 100.0);
     const int64_t a = minPosition + faderIn;
@@ -76,7 +76,9 @@ bool TBassPlayer::FreeBass() {
     return result;
 }
 
-int TBassPlayer::ErrorCode() const { return FBassLoaded ? Audio::ErrorGetCode() : -17; }
+int TBassPlayer::ErrorCode() const {
+    return FBassLoaded ? Audio::ErrorGetCode() : -17;
+}
 
 void TBassPlayer::syncEnded(uint32_t stream) {
     // Queued by the layer: the stream may have been replaced since.
@@ -98,7 +100,8 @@ uint32_t TBassPlayer::Open() {
     PlaySync2 = 0;
     if (FMaxPosition > 0 && Audio::ChannelGetLength(StreamHandle) > FMaxPosition)
         PlaySync2 = Audio::ChannelSetSync(StreamHandle, Audio::SyncPosEnd, FMaxPosition, proc);
-    if (FMaxPosition - FMinPosition < FFaderIn + FFaderOut) FFaderIn = FFaderOut = (FMaxPosition - FMinPosition) / 2;
+    if (FMaxPosition - FMinPosition < FFaderIn + FFaderOut)
+        FFaderIn = FFaderOut = (FMaxPosition - FMinPosition) / 2;
     return StreamHandle;
 }
 
@@ -223,8 +226,8 @@ void TBassPlayer::UpdateVolume() {
                 mainVolume = VolumeMapControlMain->GetVolume(showTime);
             }
             const int trackVolume = VolumeMapControlTrack ? VolumeMapControlTrack->GetVolume(p) : -1;
-            const int volume = VolumeStepValue(p, mainVolume, trackVolume, FMinPosition, FMaxPosition, FFaderIn,
-                                               FFaderOut, FMaxVolume);
+            const int volume = VolumeStepValue(p, mainVolume, trackVolume, FMinPosition, FMaxPosition,
+                                               FFaderIn, FFaderOut, FMaxVolume);
             if (volume != Volume()) SetVolume(volume);
         } else if (FBassLoaded && FMode != bsmClose && Volume() != FMaxVolume) {
             SetVolume(FMaxVolume);

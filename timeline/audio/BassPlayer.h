@@ -26,8 +26,8 @@ enum TBassPlayerMode { bsmOpen, bsmPlay, bsmPause, bsmClose };
 // main envelope's volume at the show time (-1 without one), the track
 // envelope's volume at p (-1 without one), the span and its fades and the
 // player's MaxVolume. Percent; may fall below 0 past the span's end.
-int VolumeStepValue(int64_t position, int mainVolume, int trackVolume, int64_t minPosition, int64_t maxPosition,
-                    int64_t faderIn, int64_t faderOut, int maxVolume);
+int VolumeStepValue(int64_t position, int mainVolume, int trackVolume, int64_t minPosition,
+                    int64_t maxPosition, int64_t faderIn, int64_t faderOut, int maxVolume);
 
 class TBassPlayer : public QObject {
 public:

@@ -29,7 +29,8 @@ bool TBassTrack::EqualsTrack(const TBassTrack* track) const {
 }
 
 TBassPlaylist::TBassPlaylist(QObject* form, int64_t window)
-    : FBassPlayer(std::make_unique<TBassPlayer>(form)), FVolumeMapControl(std::make_unique<TVolumeMapControl>()) {
+    : FBassPlayer(std::make_unique<TBassPlayer>(form)),
+      FVolumeMapControl(std::make_unique<TVolumeMapControl>()) {
     FBassPlayer->setParent(nullptr); // owned here, not by the form
     FBassPlayer->OnEndPlaying = [this](TBassPlayer*) { PlayNextTrack(); };
     FBassPlayer->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
@@ -66,7 +67,9 @@ void TBassPlaylist::Delete(int index) {
     FList.erase(FList.begin() + index);
 }
 
-void TBassPlaylist::Clear() { FList.clear(); }
+void TBassPlaylist::Clear() {
+    FList.clear();
+}
 
 TBassTrack* TBassPlaylist::GetTrack(int index) const {
     return index >= 0 && index < Count() ? FList[size_t(index)].get() : nullptr;
@@ -91,8 +94,8 @@ void TBassPlaylist::UpdateTracksTimes() {
     FTracksTimes.assign(FList.size(), 0);
     for (size_t i = 0; i < FList.size(); ++i) {
         const TBassTrack& t = *FList[i];
-        FTracksTimes[i] = i == 0 ? t.BeforeSilent
-                                 : FTracksTimes[i - 1] + FList[i - 1]->GetDuration() + t.BeforeSilent;
+        FTracksTimes[i] =
+            i == 0 ? t.BeforeSilent : FTracksTimes[i - 1] + FList[i - 1]->GetDuration() + t.BeforeSilent;
     }
 }
 
@@ -172,7 +175,9 @@ void TBassPlaylist::Pause() {
     if (FBassPlayer->Mode() == bsmPlay) FBassPlayer->Pause();
 }
 
-bool TBassPlaylist::IsPlaying() const { return FBassPlayer->Mode() == bsmPlay; }
+bool TBassPlaylist::IsPlaying() const {
+    return FBassPlayer->Mode() == bsmPlay;
+}
 
 void TBassPlaylist::Close() {
     mSilenceTimer.stop();
@@ -182,7 +187,8 @@ void TBassPlaylist::Close() {
 
 int64_t TBassPlaylist::GetDuration() const {
     int64_t sum = 0;
-    for (const auto& t : FList) sum += t->BeforeSilent + t->GetDuration();
+    for (const auto& t : FList)
+        sum += t->BeforeSilent + t->GetDuration();
     return sum;
 }
 

@@ -25,7 +25,7 @@ public:
     int32_t FaderIn = 0, FaderOut = 0;
     bool Mute = false;
     int32_t VolumeTrack = 100;
-    int64_t BeforeSilent = 0; // ms of silence before the span
+    int64_t BeforeSilent = 0;                           // ms of silence before the span
     TVolumeMapControl* VolumeMapControlTrack = nullptr; // not owned
 
     void Clear();

@@ -144,9 +144,9 @@ void TThreadExtractWaves::Execute() {
         peaks.Clear();
         bool opened = false;
         try {
-            opened = DecodeWaveRange(*FFDecoder, peaks, WorkTrack->FileName, true, WorkTrack->CutBegin,
-                                     WorkTrack->CutEnd, [this] { return Terminated(); },
-                                     [this] { Synchronize([this] { ApplyWave(); }); });
+            opened = DecodeWaveRange(
+                *FFDecoder, peaks, WorkTrack->FileName, true, WorkTrack->CutBegin, WorkTrack->CutEnd,
+                [this] { return Terminated(); }, [this] { Synchronize([this] { ApplyWave(); }); });
         } catch (...) {
         }
         // Marked only when the file does not open or gives no peaks, so that
@@ -189,9 +189,9 @@ void TThreadExtractWaveForTrack::Execute() {
     bool opened = false;
     if (!Terminated()) {
         try {
-            opened = DecodeWaveRange(*FFDecoder, TempWavePaintData, fileName, false, 0, 0,
-                                     [this] { return Terminated(); },
-                                     [this] { Synchronize([this] { handOver(); }); });
+            opened = DecodeWaveRange(
+                *FFDecoder, TempWavePaintData, fileName, false, 0, 0, [this] { return Terminated(); },
+                [this] { Synchronize([this] { handOver(); }); });
         } catch (...) {
         }
     }

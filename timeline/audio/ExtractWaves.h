@@ -6,8 +6,8 @@
 // only through Synchronize, and hand partial peaks over every 10 s of decoded
 // audio.
 
-#include "TimeLineModel.h"
 #include "Threads.h"
+#include "TimeLineModel.h"
 #include "WavePaintData.h"
 
 #include <QObject>

@@ -27,7 +27,8 @@ void paintColumns(const TWavePaintData& data, TWavePaintParams p, const TColumnD
     if (span < p.FaderInLength + p.FaderOutLength) p.FaderInLength = p.FaderOutLength = span / 2;
     int64_t fadeOutStart = p.CutEnd - p.FaderOutLength;
     if (p.VolumeControlMain && span > p.VolumeControlMain->MaxDuration() - p.VolumeControlTimeOffset)
-        fadeOutStart = p.CutBegin + (p.VolumeControlMain->MaxDuration() - p.VolumeControlTimeOffset) - p.FaderOutLength;
+        fadeOutStart =
+            p.CutBegin + (p.VolumeControlMain->MaxDuration() - p.VolumeControlTimeOffset) - p.FaderOutLength;
     const double pps = data.PixelsPerSecond;
     const double first = std::trunc(double(p.TimeLeft - data.StartTime) / 1000.0 * pps);
     const double last = std::ceil(double(p.TimeRight - data.StartTime) / 1000.0 * pps);
@@ -44,7 +45,8 @@ void paintColumns(const TWavePaintData& data, TWavePaintParams p, const TColumnD
         if (p.FaderOutLength > 0 && t >= fadeOutStart)
             v = Round(double(v) * std::max(0.0, 1.0 - double(t - fadeOutStart) / double(p.FaderOutLength)));
         if (p.VolumeControlMain)
-            v = Round(double(v * p.VolumeControlMain->GetVolume(t - p.CutBegin + p.VolumeControlTimeOffset)) / 100.0);
+            v = Round(double(v * p.VolumeControlMain->GetVolume(t - p.CutBegin + p.VolumeControlTimeOffset)) /
+                      100.0);
         if (p.VolumeControlTrack) v = Round(double(v * p.VolumeControlTrack->GetVolume(t)) / 100.0);
         return std::max<int64_t>(0, v);
     };
@@ -109,21 +111,25 @@ bool trackParams(TMusicTrack& track, int width, const TRect& dst, int border, bo
 
 } // namespace
 
-void PaintWaveData(const TWavePaintData& data, TBitmap32& buffer, TColor32 waveColor, const TWavePaintParams& p) {
+void PaintWaveData(const TWavePaintData& data, TBitmap32& buffer, TColor32 waveColor,
+                   const TWavePaintParams& p) {
     paintColumns(data, p, [&](int x, int top, int bottom) { buffer.VertLineS(x, top, bottom, waveColor); });
 }
 
-void PaintWaveData(const TWavePaintData& data, QPainter& canvas, TColor32 waveColor, const TWavePaintParams& p) {
+void PaintWaveData(const TWavePaintData& data, QPainter& canvas, TColor32 waveColor,
+                   const TWavePaintParams& p) {
     // A 1-pixel-wide run per column, both ends included (as the bitmap form).
     const QColor color = QColor::fromRgba(waveColor);
-    paintColumns(data, p, [&](int x, int top, int bottom) { canvas.fillRect(x, top, 1, bottom - top + 1, color); });
+    paintColumns(data, p,
+                 [&](int x, int top, int bottom) { canvas.fillRect(x, top, 1, bottom - top + 1, color); });
 }
 
 void PaintWaveData(const TWavePaintData& data, TBitmap32& buffer, TMusicTrack& track, TColor32 waveColor,
                    const TRect& dstRect, int border, bool doubleMode, TVolumeMapControl* volumeControlMain,
                    int64_t volumeControlTimeOffset) {
     TWavePaintParams p;
-    if (trackParams(track, buffer.Width(), dstRect, border, doubleMode, volumeControlMain, volumeControlTimeOffset, p))
+    if (trackParams(track, buffer.Width(), dstRect, border, doubleMode, volumeControlMain,
+                    volumeControlTimeOffset, p))
         PaintWaveData(data, buffer, waveColor, p);
 }
 
@@ -131,6 +137,7 @@ void PaintWaveData(const TWavePaintData& data, QPainter& canvas, int canvasWidth
                    TColor32 waveColor, const TRect& dstRect, int border, bool doubleMode,
                    TVolumeMapControl* volumeControlMain, int64_t volumeControlTimeOffset) {
     TWavePaintParams p;
-    if (trackParams(track, canvasWidth, dstRect, border, doubleMode, volumeControlMain, volumeControlTimeOffset, p))
+    if (trackParams(track, canvasWidth, dstRect, border, doubleMode, volumeControlMain,
+                    volumeControlTimeOffset, p))
         PaintWaveData(data, canvas, waveColor, p);
 }

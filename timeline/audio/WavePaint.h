@@ -29,8 +29,10 @@ struct TWavePaintParams {
     int64_t VolumeControlTimeOffset = 0;             // the show time at which CutBegin plays
 };
 
-void PaintWaveData(const TWavePaintData& data, TBitmap32& buffer, TColor32 waveColor, const TWavePaintParams& p);
-void PaintWaveData(const TWavePaintData& data, QPainter& canvas, TColor32 waveColor, const TWavePaintParams& p);
+void PaintWaveData(const TWavePaintData& data, TBitmap32& buffer, TColor32 waveColor,
+                   const TWavePaintParams& p);
+void PaintWaveData(const TWavePaintData& data, QPainter& canvas, TColor32 waveColor,
+                   const TWavePaintParams& p);
 
 // The track's cut span laid over dstRect (less border), with the track's
 // volume, actual fades and envelope.

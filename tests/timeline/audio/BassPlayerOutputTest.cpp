@@ -56,7 +56,8 @@ protected:
         const size_t window = size_t(rate / 100);
         for (size_t start = 0; window > 0 && start + window <= frames; start += window) {
             double sum = 0;
-            for (size_t i = start; i < start + window; ++i) sum += double(samples[2 * i]) * samples[2 * i];
+            for (size_t i = start; i < start + window; ++i)
+                sum += double(samples[2 * i]) * samples[2 * i];
             windows.push_back(std::sqrt(sum / double(window)));
         }
         return windows;
@@ -80,7 +81,8 @@ double worstFromLine(const std::vector<double>& level, size_t first, size_t last
     slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
     const double offset = (sy - slope * sx) / n;
     double worst = 0;
-    for (size_t i = first; i <= last; ++i) worst = std::max(worst, std::abs(level[i] - (offset + slope * double(i))));
+    for (size_t i = first; i <= last; ++i)
+        worst = std::max(worst, std::abs(level[i] - (offset + slope * double(i))));
     return worst;
 }
 
@@ -90,10 +92,13 @@ TEST_F(BassPlayerOutputTest, FadesAreLinearRamps) {
         p.SetFaderOut(3000);
     });
     std::vector<double> level;
-    for (double r : rms) level.push_back(r / kToneRms);
+    for (double r : rms)
+        level.push_back(r / kToneRms);
     size_t begin = 0, end = level.size();
-    while (begin < end && level[begin] < 0.01) ++begin;
-    while (end > begin && level[end - 1] < 0.01) --end;
+    while (begin < end && level[begin] < 0.01)
+        ++begin;
+    while (end > begin && level[end - 1] < 0.01)
+        --end;
     // About 10 s of sound (in 10-ms windows), full in the middle.
     ASSERT_NEAR(double(end - begin), 1000.0, 20.0);
     EXPECT_NEAR(level[begin + 500], 1.0, 0.03);

@@ -1,6 +1,6 @@
+#include "BassPlayer.h"
 #include "AudioOutput.h"
 #include "AudioTestMedia.h"
-#include "BassPlayer.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "BassPlaylist.h"
 #include "AudioOutput.h"
 #include "AudioTestMedia.h"
-#include "BassPlaylist.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(Audio::Holds(), 0); }
 
-    static std::unique_ptr<TBassTrack> span(const QString& name, int64_t silence, int64_t cutBegin, int64_t cutEnd) {
+    static std::unique_ptr<TBassTrack> span(const QString& name, int64_t silence, int64_t cutBegin,
+                                            int64_t cutEnd) {
         auto t = std::make_unique<TBassTrack>();
         t->FileName = dir->file(name);
         t->BeforeSilent = silence;
@@ -113,7 +114,8 @@ TEST_F(BassPlaylistTest, DurationAndFaders) {
 
 TEST_F(BassPlaylistTest, EveryThirdSpanResyncsWithTheShowClock) {
     TBassPlaylist list;
-    for (int i = 0; i < 5; ++i) list.Add(span("short.wav", 0, 0, 250));
+    for (int i = 0; i < 5; ++i)
+        list.Add(span("short.wav", 0, 0, 250));
     std::vector<int> resyncedInto;
     list.OnFixTime = [&](TBassPlaylist* l) {
         resyncedInto.push_back(l->IndexTrack() + 1);

@@ -1,6 +1,6 @@
+#include "ExtractWaves.h"
 #include "AudioDecoder.h"
 #include "AudioTestMedia.h"
-#include "ExtractWaves.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ TEST_F(ExtractWavesTest, RatesFollowTheFile) {
     for (const TCase& c : cases) {
         TAudioDecoder decoder;
         TWavePaintData peaks;
-        ASSERT_TRUE(DecodeWaveRange(decoder, peaks, dir->file(QString::fromLatin1(c.file)), true, 0, 100000, nullptr,
-                                    nullptr))
+        ASSERT_TRUE(DecodeWaveRange(decoder, peaks, dir->file(QString::fromLatin1(c.file)), true, 0, 100000,
+                                    nullptr, nullptr))
             << c.file;
         EXPECT_EQ(peaks.PixelsPerSecond, c.pixelsPerSecond) << c.file;
         EXPECT_EQ(peaks.SamplesPerPixels, c.samplesPerPixels) << c.file;
@@ -154,7 +154,8 @@ TEST_F(AllTracksTest, UnopenableFilesAreMarkedAndNotTriedAgain) {
     // Another file clears the mark.
     voice->FileName = dir->file("mono.wav");
     voice->CutEnd = 2000;
-    ASSERT_TRUE(wctest::waitFor([&] { return !voice->WavePaintData.IsErrorOpen && !voice->WavePaintData.IsEmpty(); }));
+    ASSERT_TRUE(wctest::waitFor(
+        [&] { return !voice->WavePaintData.IsErrorOpen && !voice->WavePaintData.IsEmpty(); }));
 }
 
 TEST_F(AllTracksTest, PauseTakesNoNewTrack) {

@@ -32,7 +32,8 @@ TEST(VolumeStep, FadesEnvelopesAndScale) {
         {"halves go to even (up)", 5000, 35, -1, 0, 0, 0, 0, 50, 18},
     };
     for (const TStepCase& c : cases)
-        EXPECT_EQ(VolumeStepValue(c.position, c.main, c.track, c.minPos, c.maxPos, c.fadeIn, c.fadeOut, c.maxVolume),
+        EXPECT_EQ(VolumeStepValue(c.position, c.main, c.track, c.minPos, c.maxPos, c.fadeIn, c.fadeOut,
+                                  c.maxVolume),
                   c.expected)
             << c.name;
 }

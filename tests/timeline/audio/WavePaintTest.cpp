@@ -1,6 +1,6 @@
+#include "WavePaint.h"
 #include "TimeLineModel.h"
 #include "VolumeMapControl.h"
-#include "WavePaint.h"
 #include "WavePaintData.h"
 
 #include <QImage>
@@ -22,7 +22,8 @@ TWavePaintData peaksOf(int length, const std::function<uint8_t(int)>& value) {
     d.StartTime = 0;
     d.EndTime = length;
     d.WaveData.resize(size_t(length));
-    for (int i = 0; i < length; ++i) d.WaveData[size_t(i)] = value(i);
+    for (int i = 0; i < length; ++i)
+        d.WaveData[size_t(i)] = value(i);
     d.WaveDataPos = length;
     return d;
 }
@@ -50,7 +51,8 @@ TWavePaintParams span(int64_t left, int64_t right, int w, int h) {
 
 TEST(WavePaint, ColumnHeightFollowsThePeak) {
     // Column c shows the peaks of its 10 ms: c x 9 (0 to 891 clamps at 255).
-    const auto data = peaksOf(1000, [](int i) { return uint8_t(std::min(255, 9 * int(std::ceil(i / 10.0)))); });
+    const auto data =
+        peaksOf(1000, [](int i) { return uint8_t(std::min(255, 9 * int(std::ceil(i / 10.0)))); });
     TBitmap32 b;
     b.SetSize(100, 120);
     b.Clear(0xFF000000u);
@@ -73,7 +75,8 @@ TEST(WavePaint, FadeInHalvesTheFirstHalf) {
     PaintWaveData(data, b, kWave, p);
     const int full = columnPixels(b, 300);
     ASSERT_GT(full, 70);
-    for (int x = 1; x < 100; x += 7) EXPECT_LE(columnPixels(b, x), (full + 1) / 2) << "column " << x;
+    for (int x = 1; x < 100; x += 7)
+        EXPECT_LE(columnPixels(b, x), (full + 1) / 2) << "column " << x;
     EXPECT_EQ(columnPixels(b, 210), full);
 }
 
@@ -121,7 +124,8 @@ TEST(WavePaint, TrackFormClipsARectanglePastTheBitmap) {
     b.Clear(0xFF000000u);
     // 200 px wide from x -100: only the second half lands on the bitmap.
     PaintWaveData(data, b, track, kWave, TRect{-100, 0, 100, 51}, 0, false, nullptr, 0);
-    for (int x : {1, 50, 98}) EXPECT_EQ(columnPixels(b, x), int(std::ceil(200 / 255.0 * 50))) << "column " << x;
+    for (int x : {1, 50, 98})
+        EXPECT_EQ(columnPixels(b, x), int(std::ceil(200 / 255.0 * 50))) << "column " << x;
     // The same on a painter with a 1-pixel pen.
     QImage image(100, 51, QImage::Format_ARGB32);
     image.fill(0xFF000000u);
@@ -129,7 +133,8 @@ TEST(WavePaint, TrackFormClipsARectanglePastTheBitmap) {
     PaintWaveData(data, painter, image.width(), track, kWave, TRect{-100, 0, 100, 51}, 0, false, nullptr, 0);
     painter.end();
     int n = 0;
-    for (int y = 0; y < 51; ++y) n += image.pixel(50, y) == kWave;
+    for (int y = 0; y < 51; ++y)
+        n += image.pixel(50, y) == kWave;
     EXPECT_EQ(n, columnPixels(b, 50));
 }
 
