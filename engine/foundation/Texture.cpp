@@ -69,11 +69,9 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal a
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(aMagFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(aMinFilter));
     const bool nearest = aMagFilter == GL_NEAREST && (aMinFilter == GL_NEAREST || aMinFilter == GL_NEAREST_MIPMAP_NEAREST);
-    if (anisotropy && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest)) {
-        GLfloat largest = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
-    }
+    // The context decides the anisotropy (none on a software rasteriser).
+    if (anisotropy && TextureAnisotropy() > 1 && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, TextureAnisotropy());
     const GLint wrap = wrapAsPassed ? GLint(aWrap) : (aWrap == GL_REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

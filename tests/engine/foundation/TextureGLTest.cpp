@@ -1,7 +1,10 @@
 // Textures: storage of the mip chain, uploads level by level, read-back, wrap
 // modes, failures that must not mark a texture filled, and the empty-slot list.
+#include "DriverQuirks.h"
 #include "FoundationGLTestUtil.h"
 #include "Image.h"
+#include "ProductNames.h"
+#include "Registry.h"
 #include "TestSupport.h"
 #include "TextureContainer.h"
 #include "TBitmap32.h"
@@ -93,6 +96,57 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
             EXPECT_FALSE(tex->isValid());
         }
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+    });
+}
+
+TEST(TextureGLTest, SoftwareRasterisersAreToldByTheirRendererName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {{"llvmpipe (LLVM 15.0.7, 256 bits)", true},
+                 {"softpipe", true},
+                 {"Mesa DRI swrast", true},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7, DRM 3.49)", false},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"", false},
+                 {nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wc::gl::quirks::IsSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+}
+
+// The context decides the anisotropy when its entry points are loaded: none
+// on a software rasteriser unless the program's setting asks for it, the
+// driver's largest otherwise; nearest textures never get it.
+TEST(TextureGLTest, AnisotropyFollowsTheRasteriserAndTheSetting) {
+    runGL([](wctest::GLTestContext&) {
+        const bool software =
+            wc::gl::quirks::IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        GLfloat largest = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        const auto anisotropyOf = [](Cardinal filter) {
+            TTexture t;
+            t.allocate(64, 64, 4, filter, filter, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+            GLfloat value = 0;
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+            t.deallocate();
+            return value;
+        };
+        EXPECT_EQ(TextureAnisotropy(), software ? 1.f : largest);
+        EXPECT_EQ(anisotropyOf(GL_LINEAR), TextureAnisotropy());
+
+        const QString setting = QString::fromLatin1(wc::gl::quirks::kAnisotropySettingName);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(WipecrafterRegistryKey, true));
+        reg.WriteInteger(setting, 1);
+        LoadGLExtensions();
+        EXPECT_EQ(TextureAnisotropy(), largest);
+        EXPECT_EQ(anisotropyOf(GL_LINEAR), largest);
+        EXPECT_EQ(anisotropyOf(GL_NEAREST), 1.f);
+        reg.WriteInteger(setting, 0); // any other value asks for nothing
+        LoadGLExtensions();
+        EXPECT_EQ(TextureAnisotropy(), software ? 1.f : largest);
+        reg.DeleteValue(setting);
+        LoadGLExtensions();
     });
 }
 
