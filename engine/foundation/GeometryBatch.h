@@ -11,6 +11,8 @@ struct TGeometryBatch {
     Cardinal endBuffer = 0;   // index of the last pool
     Cardinal vertexEnd = 0;   // last vertex used in the last pool
     Cardinal indexEnd = 0;    // last index used in the last pool
+
+    bool operator==(const TGeometryBatch&) const = default;
 };
 
 // Makes the batch invalid (indexBegin 10000, the other positions 0); endBuffer

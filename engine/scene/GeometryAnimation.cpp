@@ -50,7 +50,22 @@ void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
     if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
 }
 
+void FreeGeometryBatch(TGeometryBatch& batch) {
+    if (!IsValidBatch(batch)) return;
+    for (const auto& c : GeometryContainers)
+        if (c) c->Free(batch);
+    InitBatch(batch);
+}
+
+void RetainGeometryBatch(const TGeometryBatch& batch) {
+    if (!IsValidBatch(batch)) return;
+    for (const auto& c : GeometryContainers)
+        if (c) c->Retain(batch);
+}
+
 TGeometryAnimation::TGeometryAnimation() { InitBatch(mBatch); }
+
+TGeometryAnimation::~TGeometryAnimation() { FreeGeometryBatch(mBatch); }
 
 void TGeometryAnimation::setBlendAndAlphaTest() const {
     glEnable(GL_BLEND);

@@ -41,11 +41,16 @@ TCustomVertex AnimationVertex(double x, double y, double z = -5, double alpha = 
 void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive, Cardinal usage = 35040);
 // Draws a batch on the container of context aGpuNum (nothing when it is missing).
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch);
+// An object that drops a batch (destroyed, or building its mesh anew) gives up
+// its hold on both contexts' containers and the batch becomes invalid; one that
+// copies a batch from another object holds it too.
+void FreeGeometryBatch(TGeometryBatch& batch);
+void RetainGeometryBatch(const TGeometryBatch& batch);
 
 class TGeometryAnimation {
 public:
     TGeometryAnimation();
-    virtual ~TGeometryAnimation() = default;
+    virtual ~TGeometryAnimation();
     TGeometryAnimation(const TGeometryAnimation&) = delete;
     TGeometryAnimation& operator=(const TGeometryAnimation&) = delete;
 

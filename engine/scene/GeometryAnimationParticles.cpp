@@ -15,6 +15,10 @@ TGeometryAnimationParticles::TGeometryAnimationParticles() {
     mParam[8] = 10;
 }
 
+TGeometryAnimationParticles::~TGeometryAnimationParticles() {
+    for (TGeometryBatch& b : mBatches) FreeGeometryBatch(b);
+}
+
 void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
                                                  double time) {
     mCanRecreate = false;
@@ -68,6 +72,7 @@ void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, 
     const double WX = mWidthX, WY = mWidthY;
 
     mGeometries.resize(size_t(B));
+    for (TGeometryBatch& b : mBatches) FreeGeometryBatch(b);
     mBatches.resize(size_t(B));
     for (TGeometryBatch& b : mBatches) InitBatch(b);
     mParticles.reserve(size_t(FX) * size_t(FY));

@@ -207,6 +207,10 @@ TGeometryAnimationTurn::TGeometryAnimationTurn() {
     mEndPoint = {1, 1};
 }
 
+TGeometryAnimationTurn::~TGeometryAnimationTurn() {
+    for (TGeometryBatch& b : mBatches) FreeGeometryBatch(b);
+}
+
 void TGeometryAnimationTurn::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
     mWasCreated = true;
     static const Single axes[8][4] = {{0, 0, 1, 1}, {0.5, 0, 0.5, 1}, {1, 0, 0, 1}, {0, 0.5, 1, 0.5},

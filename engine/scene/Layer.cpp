@@ -1,5 +1,6 @@
 #include "Layer.h"
 
+#include "GeometryAnimation.h"
 #include "LayerIds.h"
 
 #include <GL/gl.h>
@@ -30,17 +31,27 @@ TFloatRect reexpressed(TFloatRect r, const TPoint& size, const TAABB2& screenBox
 
 } // namespace
 
-TLayer::TLayer() {
-    mUniqueId = LayerIds::Acquire();
-    for (TGeometryBatch* b : {&mShadowBatch, &mShadowBatchAlias, &mBorderBatch, &mBorderShadowBatch,
-                              &mBorderReflectionBatch, &mBackgroundBatch, &mBackgroundShadowBatch,
-                              &mBackgroundReflectionBatch, &mGeometryBatch, &mGeometryBatchAlias, &mDirkaBatch,
-                              &mDirkaShadowBatch, &mDirkaReflectionBatch, &mGeometryZBatch, &mGeometryZAliasBatch,
-                              &mBorderAliasBatch, &mBackgroundAliasBatch})
-        InitBatch(*b);
+std::span<TGeometryBatch TLayer::* const> TLayer::batchMembers() {
+    static constexpr TGeometryBatch TLayer::* kBatches[] = {
+        &TLayer::mShadowBatch,          &TLayer::mShadowBatchAlias,     &TLayer::mBorderBatch,
+        &TLayer::mBorderShadowBatch,    &TLayer::mBorderReflectionBatch, &TLayer::mBackgroundBatch,
+        &TLayer::mBackgroundShadowBatch, &TLayer::mBackgroundReflectionBatch, &TLayer::mGeometryBatch,
+        &TLayer::mGeometryBatchAlias,   &TLayer::mDirkaBatch,           &TLayer::mDirkaShadowBatch,
+        &TLayer::mDirkaReflectionBatch, &TLayer::mGeometryZBatch,       &TLayer::mGeometryZAliasBatch,
+        &TLayer::mBorderAliasBatch,     &TLayer::mBackgroundAliasBatch};
+    return kBatches;
 }
 
-TLayer::~TLayer() { LayerIds::Release(mUniqueId); }
+TLayer::TLayer() {
+    mUniqueId = LayerIds::Acquire();
+    for (auto member : batchMembers()) InitBatch(this->*member);
+}
+
+TLayer::~TLayer() {
+    // The meshes' space in the pools goes back for later layers.
+    for (auto member : batchMembers()) FreeGeometryBatch(this->*member);
+    LayerIds::Release(mUniqueId);
+}
 
 void TLayer::RandomUniqueId() {
     const uint32_t fresh = LayerIds::Acquire();
@@ -117,23 +128,13 @@ void TLayer::init(bool aFirstLoad) {
 }
 
 void TLayer::CopyBatches(const TLayer& el) {
-    mShadowBatch = el.mShadowBatch;
-    mShadowBatchAlias = el.mShadowBatchAlias;
-    mBorderBatch = el.mBorderBatch;
-    mBorderShadowBatch = el.mBorderShadowBatch;
-    mBorderReflectionBatch = el.mBorderReflectionBatch;
-    mBackgroundBatch = el.mBackgroundBatch;
-    mBackgroundShadowBatch = el.mBackgroundShadowBatch;
-    mBackgroundReflectionBatch = el.mBackgroundReflectionBatch;
-    mGeometryBatch = el.mGeometryBatch;
-    mGeometryBatchAlias = el.mGeometryBatchAlias;
-    mDirkaBatch = el.mDirkaBatch;
-    mDirkaShadowBatch = el.mDirkaShadowBatch;
-    mDirkaReflectionBatch = el.mDirkaReflectionBatch;
-    mGeometryZBatch = el.mGeometryZBatch;
-    mGeometryZAliasBatch = el.mGeometryZAliasBatch;
-    mBorderAliasBatch = el.mBorderAliasBatch;
-    mBackgroundAliasBatch = el.mBackgroundAliasBatch;
+    for (auto member : batchMembers()) {
+        TGeometryBatch& mine = this->*member;
+        if (mine == el.*member) continue;
+        FreeGeometryBatch(mine);
+        mine = el.*member;
+        RetainGeometryBatch(mine);
+    }
 }
 
 void TLayer::updateScreen(const TAABB2& screenBox) {
