@@ -6,7 +6,8 @@
 // into a frame buffer object of the same size and reading it back. The ratio
 // takes the editor unpaced (the live preview is held to 60 frames a second,
 // measured beside it). Also the time of one idle synchronisation tick of the
-// paused editor. Mesa llvmpipe, headless EGL, Qt's offscreen platform.
+// paused editor, and what a picture layer added and deleted leaves behind.
+// Mesa llvmpipe, headless EGL, Qt's offscreen platform.
 #include "DlgEditor.h"
 
 #include "BenchPaths.h"
@@ -14,6 +15,7 @@
 #include "FadingSlideLayer.h"
 #include "GLContext.h"
 #include "GLExtensions.h"
+#include "ActionsHistorySlide.h"
 #include "GeometryContainer.h"
 #include "ImageButton.h"
 #include "KeyFrames.h"
@@ -41,7 +43,9 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -149,10 +153,66 @@ void BM_EditorIdleTick(benchmark::State& state) {
     for (auto _ : state) gEditor->TimerOpenGLTimer();
 }
 
+// Bytes the geometry pools of both contexts hold on the CPU.
+double poolBytes() {
+    double bytes = 0;
+    for (const auto& container : GeometryContainers) {
+        if (!container) continue;
+        for (int i = 0; i < container->Count(); ++i) {
+            const TSmallGeometry& g = *(*container)[i]->Geometry;
+            bytes += double(g.vertices.capacity()) * sizeof(TCustomVertex) + double(g.indices.capacity()) * 2;
+        }
+    }
+    return bytes;
+}
+
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// A picture layer added through the editor's command, drawn, deleted through
+// its command and the deletion drawn, with the undo history locked (so no
+// record keeps the layer). Reported per cycle: the growth of the geometry
+// pools and of the process's resident memory; the target is under 10 kB.
+void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    TSlide* slide = SlideContainer->GetItems(0);
+    gEditor->HistoryManager->Lock();
+    const auto cycle = [&] {
+        TLayer* layer = gEditor->addLayersFromFiles(
+            {gPictures[2]}, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
+                return AddImageLayer(1, slide, file, false, 0, settings, 0.4f);
+            });
+        gEditor->SelectAddedLayer(layer);
+        nextFrame();
+        gEditor->ButtonDeleteClick(nullptr);
+        nextFrame();
+    };
+    for (int k = 0; k < 10; ++k) cycle(); // the pools and caches reach their working size
+    constexpr int kCycles = 100;
+    double poolGrowth = 0, residentGrowth = 0;
+    for (auto _ : state) {
+        const double pools = poolBytes(), resident = residentBytes();
+        for (int k = 0; k < kCycles; ++k) cycle();
+        poolGrowth += (poolBytes() - pools) / kCycles;
+        residentGrowth += (residentBytes() - resident) / kCycles;
+    }
+    gEditor->HistoryManager->Unlock();
+    const double runs = double(state.iterations());
+    state.counters["pool_B_per_cycle"] = runs > 0 ? poolGrowth / runs : 0;
+    state.counters["resident_B_per_cycle"] = runs > 0 ? residentGrowth / runs : 0;
+}
+
 BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorPlayingFramePaced)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareGLThreeQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EditorAddDeletePictureLayer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 
