@@ -150,6 +150,24 @@ TEST(TextureGLTest, AnisotropyFollowsTheRasteriserAndTheSetting) {
     });
 }
 
+// A render target has level 0 alone, sized as asked, and no anisotropy.
+TEST(TextureGLTest, RenderTargetHasLevelZeroAlone) {
+    runGL([](wctest::GLTestContext&) {
+        TTexture target;
+        target.allocateLevel0(300, 200, 4, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGRA);
+        EXPECT_EQ(target.error, unsigned(GL_NO_ERROR));
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 0);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 300);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 200);
+        EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 0);
+        GLfloat anisotropy = 0;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        EXPECT_EQ(anisotropy, 1.f);
+        target.deallocate();
+    });
+}
+
 TEST(TextureGLTest, UpdateUploadsEveryLevelAndReadsBack) {
     runGL([](wctest::GLTestContext&) {
         TTexture tex;
