@@ -37,14 +37,17 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QTimer>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -175,6 +178,35 @@ double residentBytes() {
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
+double processCpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
+           ru.ru_stime.tv_usec / 1e6;
+}
+
+// The editor open, paused and left alone for 30 s (its event loop running,
+// its render threads alive): the process's CPU time as a share of one core.
+// The target is under 1 %.
+void BM_EditorPausedCpu(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    const auto idle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(2000); // the last frames of the change settle
+    double share = 0;
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        idle(30000);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        share = (processCpuSeconds() - cpu) / wall;
+    }
+    state.counters["core_percent"] = 100 * share;
+}
+
 // A picture layer added through the editor's command, drawn, deleted through
 // its command and the deletion drawn, with the undo history locked (so no
 // record keeps the layer). Reported per cycle: the growth of the geometry
@@ -212,6 +244,7 @@ BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->U
 BENCHMARK(BM_EditorPlayingFramePaced)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareGLThreeQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EditorPausedCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_EditorAddDeletePictureLayer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
