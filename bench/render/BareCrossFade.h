@@ -6,10 +6,9 @@
 // quads into two textures of the frame's size, then mixes those on one quad by
 // the interpolating combiner into the bound target.
 
+#include "BareTexture.h"
 #include "GLExtensions.h"
 #include "SceneBench.h"
-
-#include <QImage>
 
 #include <GL/gl.h>
 
@@ -17,21 +16,15 @@ class TBareCrossFade {
 public:
     // Uploads both pictures; `loaded` tells whether they could be read.
     TBareCrossFade(const QString (&pictures)[2], int width, int height) : mWidth(width), mHeight(height) {
-        glGenTextures(2, mPictures);
         loaded = true;
         for (int i = 0; i < 2; ++i) {
-            const QImage picture = QImage(pictures[i]).convertToFormat(QImage::Format_RGB32).mirrored();
-            loaded = loaded && !picture.isNull();
-            glBindTexture(GL_TEXTURE_2D, mPictures[i]);
-            sampleLinearly(TextureAnisotropy());
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.width(), picture.height(), 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, picture.constBits());
+            mPictures[i] = BarePictureTexture(pictures[i]);
+            loaded = loaded && mPictures[i] != 0;
         }
         glGenTextures(2, mTargets);
         for (GLuint t : mTargets) {
             glBindTexture(GL_TEXTURE_2D, t);
-            sampleLinearly(1);
+            BareSampleLinearly(1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, mWidth, mHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         }
         glBindTexture(GL_TEXTURE_2D, 0);
@@ -109,13 +102,6 @@ public:
     }
 
 private:
-    static void sampleLinearly(float anisotropy) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-    }
     int mWidth, mHeight;
     GLuint mPictures[2] = {0, 0};
     GLuint mTargets[2] = {0, 0};
