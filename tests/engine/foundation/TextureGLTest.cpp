@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using glfixture::runGL;
@@ -338,4 +340,82 @@ TEST(TextureGLTest, ContainerFindsTheFirstEmptySlot) {
     list[1]->setEmpty();
     list[2]->setEmpty();
     EXPECT_EQ(list.findEmpty(), 1u);
+}
+
+// How the software rasteriser's plain sampling looks where anisotropy matters:
+// a floor of fine stripes seen at a steep slant, once without anisotropy (what
+// a software rasteriser now draws) and once with the driver's largest (what a
+// GPU, or the setting, gives). Far away the stripes blur to grey without it
+// and keep more of their contrast with it. With WC_ANISOTROPY_SHOTS set to a
+// folder the two pictures are written there.
+TEST(TextureGLTest, AnisotropyKeepsASlantedTextureSharper) {
+    constexpr int kSize = 256;
+    runGL(
+        [](wctest::GLTestContext& t) {
+            GLfloat largest = 1;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+            if (largest <= 1) GTEST_SKIP() << "the driver has no anisotropic filtering";
+            std::vector<uint8_t> stripes(size_t(kSize) * kSize * 4);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const uint8_t v = (x / 2) % 2 ? 255 : 0; // stripes across the floor
+                    uint8_t* p = &stripes[(size_t(y) * kSize + x) * 4];
+                    p[0] = p[1] = p[2] = v;
+                    p[3] = 255;
+                }
+            const auto draw = [&](float anisotropy) {
+                GLuint id = 0;
+                glGenTextures(1, &id);
+                glBindTexture(GL_TEXTURE_2D, id);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, stripes.data());
+                glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glMatrixMode(GL_PROJECTION);
+                glPushMatrix();
+                glLoadIdentity();
+                glFrustum(-1, 1, -1, 1, 1, 100);
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                glLoadIdentity();
+                glEnable(GL_TEXTURE_2D);
+                glColor4f(1, 1, 1, 1);
+                glBegin(GL_QUADS); // a floor running from the viewer into the distance
+                glTexCoord2f(0, 0), glVertex3f(-4, -1, -1);
+                glTexCoord2f(1, 0), glVertex3f(4, -1, -1);
+                glTexCoord2f(1, 40), glVertex3f(4, -1, -60);
+                glTexCoord2f(0, 40), glVertex3f(-4, -1, -60);
+                glEnd();
+                glDisable(GL_TEXTURE_2D);
+                glPopMatrix();
+                glMatrixMode(GL_PROJECTION);
+                glPopMatrix();
+                glMatrixMode(GL_MODELVIEW);
+                glDeleteTextures(1, &id);
+                return t.readRgba(0, 0, kSize, kSize);
+            };
+            const std::vector<uint8_t> plain = draw(1), sharp = draw(largest);
+            // Contrast of a band far up the floor: the spread of its grey values.
+            const auto spread = [](const std::vector<uint8_t>& rgba, int row) {
+                int lo = 255, hi = 0;
+                for (int x = kSize / 4; x < 3 * kSize / 4; ++x) {
+                    const int v = rgba[(size_t(row) * kSize + x) * 4];
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                return hi - lo;
+            };
+            // Four units away (a quarter of the way down from the middle): a
+            // row there covers some 20 texels along the floor, one across it.
+            const int far = kSize * 3 / 8;
+            EXPECT_GT(spread(sharp, far), spread(plain, far) + 20)
+                << "plain " << spread(plain, far) << ", anisotropic " << spread(sharp, far);
+            if (const QString shots = qEnvironmentVariable("WC_ANISOTROPY_SHOTS"); !shots.isEmpty())
+                for (const auto& [name, rgba] : {std::pair{"plain", &plain}, std::pair{"anisotropic", &sharp}})
+                    QImage(rgba->data(), kSize, kSize, QImage::Format_RGBA8888)
+                        .mirrored()
+                        .save(shots + QStringLiteral("/slant-%1.png").arg(QLatin1String(name)));
+        },
+        kSize, kSize);
 }
