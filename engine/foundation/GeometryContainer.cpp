@@ -34,7 +34,17 @@ TGeometryMemory::TGeometryMemory() : Geometry(std::make_unique<TSmallGeometry>()
 
 TGeometryMemory::~TGeometryMemory() = default;
 
-TGeometryContainer::TGeometryContainer() {
+namespace {
+std::atomic<Cardinal> gContainers{0};
+
+// The positions of two batches agree (whoever placed them).
+bool samePlace(const TGeometryBatch& a, const TGeometryBatch& b) {
+    return a.beginbuffer == b.beginbuffer && a.vertexBegin == b.vertexBegin && a.indexBegin == b.indexBegin &&
+           a.endBuffer == b.endBuffer && a.vertexEnd == b.vertexEnd && a.indexEnd == b.indexEnd;
+}
+} // namespace
+
+TGeometryContainer::TGeometryContainer() : mIdentity(++gContainers) {
     InitWithLimits(wc::gl::quirks::kMinElementsIndicesHint, wc::gl::quirks::kMinElementsVerticesHint);
 }
 
@@ -166,8 +176,9 @@ void TGeometryContainer::GiveBack(TGeometryMemory& pool, TMemory range) {
 
 void TGeometryContainer::Retain(const TGeometryBatch& aBatch) {
     std::lock_guard lock(mCs);
+    if (!placedHere(aBatch)) return;
     const auto found = mHolders.find({aBatch.beginbuffer, aBatch.indexBegin});
-    if (found != mHolders.end() && found->second.batch == aBatch) ++found->second.count;
+    if (found != mHolders.end() && samePlace(found->second.batch, aBatch)) ++found->second.count;
 }
 
 void TGeometryContainer::Free(const TGeometryBatch& aBatch) {
@@ -176,9 +187,9 @@ void TGeometryContainer::Free(const TGeometryBatch& aBatch) {
 }
 
 void TGeometryContainer::FreeLocked(const TGeometryBatch& aBatch) {
-    if (!IsValidBatch(aBatch)) return;
+    if (!IsValidBatch(aBatch) || !placedHere(aBatch)) return;
     const auto found = mHolders.find({aBatch.beginbuffer, aBatch.indexBegin});
-    if (found == mHolders.end() || !(found->second.batch == aBatch) || --found->second.count > 0) return;
+    if (found == mHolders.end() || !samePlace(found->second.batch, aBatch) || --found->second.count > 0) return;
     mHolders.erase(found);
     if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer)) return;
     for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {
@@ -198,6 +209,8 @@ TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTy
     std::lock_guard lock(mCs);
     FreeLocked(aOldBatch);
     TGeometryBatch result = LoadLocked(aGeometry, aTypeGeometry, aTypeUpdate);
+    result.owners[0] = mIdentity;
+    result.owners[1] = 0;
     if (IsValidBatch(result)) mHolders[{result.beginbuffer, result.indexBegin}] = {result, 1};
     return result;
 }

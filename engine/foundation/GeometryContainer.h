@@ -124,6 +124,8 @@ public:
     // positions, so their batches stay valid; a freed pool draws nothing.
     void ReleaseVEY();
 
+    // Unique among the containers of the process (never 0).
+    Cardinal identity() const { return mIdentity; }
     Cardinal maxNumIndices() const { return mMaxNumIndices; }
     int maxNumVertices() const { return mMaxNumVertices; }
     Cardinal allocatedNumIndices() const { return mAllocatedNumIndices; }
@@ -152,6 +154,11 @@ private:
     TGeometryBatch LoadSplit(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
     bool isPool(Cardinal num) const { return num < Cardinal(Count()) && !GetItems(int(num))->freed; }
 
+    bool placedHere(const TGeometryBatch& aBatch) const {
+        return aBatch.owners[0] == mIdentity || aBatch.owners[1] == mIdentity;
+    }
+
+    const Cardinal mIdentity;
     TCriticalSection mCs;
     Cardinal mMaxNumIndices = 0;
     int mMaxNumVertices = 0;

@@ -42,7 +42,9 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
     }
     const TGeometryBatch old = batch;
     batch = c0->Load(geometry, primitive, usage, old);
-    if (c1) c1->Load(geometry, primitive, usage, old);
+    // Context 1 places the same mesh at the same positions and draws it
+    // through this batch too, so it is one of the batch's owners.
+    if (c1) batch.owners[1] = c1->Load(geometry, primitive, usage, old).owners[0];
 }
 
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {

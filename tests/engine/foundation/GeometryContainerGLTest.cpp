@@ -214,6 +214,23 @@ TEST(GeometryContainerGLTest, ReleasedSpaceIsReusedAndHeldBatchesStay) {
         EXPECT_EQ(drawn(f, 56), kGreen);
         EXPECT_EQ(drawn(e, 40), kGreen);
 
+        // A batch of another container (one made before this one, gone
+        // since) never frees the mesh this one placed at the same positions.
+        TGeometryBatch stale = f;
+        {
+            TGeometryContainer earlier;
+            earlier.Init();
+            stale = earlier.Load(two, GL_TRIANGLES, kDynamic, none);
+        }
+        stale.beginbuffer = f.beginbuffer, stale.indexBegin = f.indexBegin, stale.indexEnd = f.indexEnd;
+        stale.vertexBegin = f.vertexBegin, stale.vertexEnd = f.vertexEnd;
+        container.Free(stale);
+        container.Retain(stale);
+        const TGeometryBatch g = container.Load(quad(0, 64, 0, 0, 1), GL_TRIANGLES, kDynamic, none);
+        EXPECT_NE(g.vertexBegin, f.vertexBegin);
+        EXPECT_EQ(drawn(f, 8), kGreen);
+        container.Free(g);
+
         // Load and free over and over: the pool does not grow.
         TGeometryBatch cycle = none;
         for (int i = 0; i < 100; ++i) {
