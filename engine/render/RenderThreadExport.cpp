@@ -84,8 +84,9 @@ void TRenderThread::exportStep() {
         mVideoWidth2 = PowerOfTwoAtLeast(mVideoWidth);
         mVideoHeight2 = PowerOfTwoAtLeast(mVideoHeight);
         if (mVideoTexture.isValid()) mVideoTexture.deallocate();
-        // Only drawn into and read back: one level, no chain to store.
-        mVideoTexture.allocateLevel0(Cardinal(mVideoWidth2), Cardinal(mVideoHeight2), 4, GL_LINEAR, GL_CLAMP_TO_EDGE,
+        // Only drawn into and read back, never sampled: one level of the
+        // frame's own size, so no chain and no padding to clear each frame.
+        mVideoTexture.allocateLevel0(Cardinal(mVideoWidth), Cardinal(mVideoHeight), 4, GL_LINEAR, GL_CLAMP_TO_EDGE,
                                      GL_UNSIGNED_BYTE, GL_BGRA);
         if (TFrameBufferObject::isSupported()) {
             mFBO.clear();
