@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite; then the suites
 # that need no display, GL, sound or network again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the fuzz seeds under both, and the video
-# library's thread suites under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, the fuzz seeds under both, and the suites of our
+# threads (the video library's, the render thread's, the texture cache's)
+# under ThreadSanitizer. With CI=true a warning in our code fails the build.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 
 jobs=$(nproc)
-./scripts/build.sh build
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
+./scripts/build.sh build -DWC_WERROR=$werror
 
 # The sanitizer builds need nothing of the normal suites, so they are built
 # while those run, at the lowest priority: many suites wait on timers and
@@ -16,15 +19,31 @@ jobs=$(nproc)
 # output is shown when they end.
 sanitizer_log=build/sanitizer-builds.log
 tsan=-fsanitize=thread
+# The AddressSanitizer build is clang's, the compiler of scripts/fuzz.sh, and
+# it also links every libFuzzer target: a harness or a library it reaches that
+# clang cannot build fails here, not at the next fuzzing. A folder that an
+# older test.sh configured for another compiler is made anew.
+if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt &&
+    grep -q '^WC_FUZZ:BOOL=ON' build-asan/CMakeCache.txt; }; then
+    rm -rf build-asan
+fi
+tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest"
 setsid bash -c '
     set -euo pipefail
     tsan=$1
-    nice -n 19 ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay
-    # ThreadSanitizer: its own build folder, only the video library and its tests.
-    nice -n 19 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
+    # (The normal build judges the warnings.)
+    nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
+        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay fuzz_targets
+    # ThreadSanitizer: its own build folder, only the suites it runs and what
+    # they link (the video library; the render and texture libraries).
+    # The build runs its own generators (the language pictures, the galleries),
+    # instrumented too; their Qt thread pools (and the tools they start) are
+    # not what this build checks.
+    nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
-        -- Clipdeck wctests_videolib
-' sanitizer-builds "$tsan" >"$sanitizer_log" 2>&1 &
+        -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
+        -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui
+' sanitizer-builds "$tsan" "$tsan_suites" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
 # They stop with this script, however it ends (a failed suite, Ctrl-C); before
 # setsid has made their group, the process itself is stopped.
@@ -52,6 +71,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L fuzz --timeout 600)
 
-# The video library's playback, delivery and caller threads once under
-# ThreadSanitizer, of which the short thread suites run.
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R '^(ClipdeckThreadsTest|FrameSinkTest)$' --timeout 600)
+# Our threads once under ThreadSanitizer: the video library's playback,
+# delivery and caller threads, the render thread against the user interface
+# (on the software GL driver) and the texture cache's load thread.
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:suppressions=$PWD/../scripts/tsan.supp ctest --output-on-failure -R "^(${tsan_suites//;/|})\$" --timeout 600)

@@ -7,6 +7,7 @@
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "ProjectHost.h"
 #include "ProgramFolder.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
@@ -193,8 +194,8 @@ void TActionsLocalization::UpdateMainForm() {
         const TMainForm::TStandIns& s = TMainForm::StandIns();
         if (s.UpdateStatusBar) s.UpdateStatusBar(true);
         if (s.UpdateMusicComponents) s.UpdateMusicComponents(false);
-        if (s.SetUpdateSlides) s.SetUpdateSlides();
-        if (s.UpdateAfterWipecrafter) s.UpdateAfterWipecrafter(true);
+        ProjectHost::SetUpdateSlides();
+        if (f->ActionsTransitions) f->ActionsTransitions->UpdateAfterWipecrafter(true);
         if (s.GenerateMainMenu) s.GenerateMainMenu();
     }
     // 9. Social help: one community item.

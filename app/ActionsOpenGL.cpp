@@ -2,6 +2,9 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTransitions.h"
 #include "CommonUtils.h"
 #include "EffectsAndCropData.h"
 #include "FileDialogFilter.h"
@@ -17,6 +20,7 @@
 #include "PanelEngine3D.h"
 #include "PanelFrameSink.h"
 #include "PosBar.h"
+#include "ProjectHost.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
 #include "RenderSink.h"
@@ -41,6 +45,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -127,7 +132,7 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     FRenderThread->mScreenHeight = screen.height();
     FRenderThread->SetHwnd(FSink.get());
     FRenderThread->setClearColor({0, 0, 0});
-    FRenderThread->setGpuNum(0);
+    FRenderThread->setGpu(TGpu::Player);
     if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
         FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
     logLine(QStringLiteral("RenderThread.Start"));
@@ -147,8 +152,8 @@ void TActionsOpenGL::DestroyOpenGL() {
         // The GPU objects are freed by the thread that owns them, in its
         // upkeep, which runs only while frames may play; a thread without a
         // context has none to free and would never answer.
-        FRenderThread->mStopFrames = 0;
-        if (FRenderThread->mWasCreate.load() == 1 && !FRenderThread->Finished()) {
+        FRenderThread->CanPlayFrames();
+        if (FRenderThread->Created() && !FRenderThread->Finished()) {
             if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
             if (SlideContainer) {
                 SceneHold hold(SlideContainer->lock());
@@ -229,7 +234,7 @@ void TActionsOpenGL::setBarFromTime(double t) {
     }
     bar->SetPosition(position);
     TimeLinePositionMs = Trunc(t * 1000);
-    if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(TimeLinePositionMs);
+    setTimeLinePosition(TimeLinePositionMs);
 }
 
 void TActionsOpenGL::selectTimeLineFrame(int Index, bool Scroll) {
@@ -249,7 +254,7 @@ void TActionsOpenGL::UpdateTimer() {
         if (mUpdateSlides.exchange(0) == 1) {
             UpdateRamkaLayers();
             SlideContainer->updateSlideTime();
-            const bool empty = Links.FirstSlideEmpty && Links.FirstSlideEmpty();
+            const bool empty = board() && board()->FirstSlideEmpty;
             mAllTime = empty ? 0 : SlideContainer->mAllTime;
             const int oldLength = int(FForm->LabelTime2->Caption().size());
             FForm->LabelTime2->SetCaption(timeText(mAllTime));
@@ -264,7 +269,7 @@ void TActionsOpenGL::UpdateTimer() {
             if (FForm->TimeLine) FForm->TimeLine->InvalidateComponent(false);
         }
         const bool playing = IsPlaying();
-        if (!playing && TimerTag % 4 == 0 && Links.UpdateHistoryItems) Links.UpdateHistoryItems();
+        if (!playing && TimerTag % 4 == 0 && project()) project()->UpdateHistoryItems();
         FForm->LabelTime1->SetCaption(timeText(t));
         for (TVeyLabelTime* label : {FForm->LabelTime1, FForm->LabelTime2})
             if (label->LastOptimalWidth() > 0) label->resize(label->LastOptimalWidth(), label->height());
@@ -288,8 +293,8 @@ void TActionsOpenGL::UpdateTimer() {
         if (mAllTime <= 0 || bar->Position() >= bar->Max()) {
             if (!SlideContainer->mRepeat.load()) {
                 if (FForm->IsFullscreen()) FForm->ButtonFullscreenClick();
-                if (Links.TransitionPreviewRunning && Links.TransitionPreviewRunning()) {
-                    if (Links.RestoreTransitionPreview) Links.RestoreTransitionPreview();
+                if (transitionPreviewRunning()) {
+                    restoreTransitionPreview();
                 } else {
                     const TWizardPlayer wizard = Links.OpenWizard ? Links.OpenWizard() : TWizardPlayer{};
                     Stop(wizard.Sender, true);
@@ -302,7 +307,7 @@ void TActionsOpenGL::UpdateTimer() {
         }
         const int rendered = SlideContainer->getCurrentRenderSlide();
         TTimeLineV21* timeLine = FForm->TimeLine;
-        const bool preview = Links.TransitionPreviewRunning && Links.TransitionPreviewRunning();
+        const bool preview = transitionPreviewRunning();
         if (timeLine && !preview && inRange(rendered, timeLine->FrameList().Count()) &&
             timeLine->FrameIndex() != rendered && timeLine->EffectIndex() != rendered)
             timeLine->SelectFrame(rendered, false, true);
@@ -311,7 +316,7 @@ void TActionsOpenGL::UpdateTimer() {
     if (TimerTag > 4) {
         guarded([&] {
             if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(false);
-            const bool preview = Links.TransitionPreviewRunning && Links.TransitionPreviewRunning();
+            const bool preview = transitionPreviewRunning();
             const bool visible = !(Links.ImagePreviewShown && Links.ImagePreviewShown()) &&
                                  FForm->TrackBar->Moving() == msNone && !FForm->IsFullscreen() &&
                                  !(IsPlaying() && !preview);
@@ -487,7 +492,7 @@ void TActionsOpenGL::Stop(QObject* Sender, bool IgnorePlaying) {
         FRenderThread->renderOneFrameAndStop();
         FForm->TrackBar->SetPosition(FForm->TrackBar->Min());
         TimeLinePositionMs = 0;
-        if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(0);
+        setTimeLinePosition(0);
         SlideContainer->SetSelectedSlide(0);
         if (timeLine && frames > 0) timeLine->SelectFrame(0, false, true);
         return;
@@ -497,9 +502,9 @@ void TActionsOpenGL::Stop(QObject* Sender, bool IgnorePlaying) {
 }
 
 void TActionsOpenGL::ChangeTrackBarBegin() {
-    if (Links.TransitionPreviewRunning && Links.TransitionPreviewRunning()) {
+    if (transitionPreviewRunning()) {
         PlayOnTrackBar = false;
-        if (Links.RestoreTransitionPreview) Links.RestoreTransitionPreview();
+        restoreTransitionPreview();
         return;
     }
     PlayOnTrackBar = MovingTrackBar = IsPlaying();
@@ -520,7 +525,7 @@ void TActionsOpenGL::ChangeTrackBar(bool MoveToSlide) {
     const int slide = SlideContainer->GetSlideAtTime(t);
     if (inRange(slide, timeLine->FrameList().Count())) timeLine->SelectFrame(slide, false, MoveToSlide);
     TimeLinePositionMs = Round(t * 1000);
-    if (Links.SetTimeLinePosition) Links.SetTimeLinePosition(TimeLinePositionMs);
+    setTimeLinePosition(TimeLinePositionMs);
     RenderAndStop();
 }
 
@@ -636,7 +641,7 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
     if (!inRange(frame, timeLine->FrameList().Count())) frame = SlideContainer->getCurrentNum();
     if (!inRange(frame, SlideContainer->Count())) return;
     SlideContainer->SetSelectedSlide(frame);
-    THistorySlideShowManager* history = Links.ShowHistory ? Links.ShowHistory() : nullptr;
+    THistorySlideShowManager* history = showHistory();
     std::unique_ptr<THistorySlideShowRecord> record;
     if (history) guarded([&] { record = history->CreateRecord(thssrtStandard); });
     int result = 0;
@@ -647,15 +652,13 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
         result = 0;
     }
     if (result == 1) {
-        if (Links.SetModified) Links.SetModified();
+        if (project()) project()->IsModified = true;
         // The snapshot from before the editor becomes the one undo step of its work.
         if (history) history->AddRecord(std::move(record));
     }
     record.reset();
     guarded([&] { SlideContainer->UpdatePathList(); });
-    guarded([&] {
-        if (Links.UpdateTime) Links.UpdateTime();
-    });
+    guarded([&] { ProjectHost::UpdateTime(); });
     CheckEmptyTempFiles();
 }
 
@@ -764,7 +767,7 @@ void TActionsOpenGL::CheckEmptyTempFiles() {
 
 QString TActionsOpenGL::undoRecordsText() const {
     QString text;
-    if (THistorySlideShowManager* show = Links.ShowHistory ? Links.ShowHistory() : nullptr)
+    if (THistorySlideShowManager* show = showHistory())
         for (const auto& record : show->List())
             for (QBuffer* buffer : {record->XMLDataSlides.get(), record->XMLDataTracks.get()}) {
                 if (!buffer || buffer->size() == 0) continue;
@@ -783,7 +786,7 @@ QString TActionsOpenGL::undoRecordsText() const {
 }
 
 QString TActionsOpenGL::SaveFrameName(const QString& Time) const {
-    const QString project = Links.ProjectFileName ? Links.ProjectFileName() : QString();
+    const QString project = this->project() ? this->project()->ProjectFile : QString();
     QString name = project.isEmpty() ? CAPTION_DEFAULT_FILENAME : QFileInfo(project).completeBaseName();
     name += QLatin1Char(' ') + Time;
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -809,4 +812,31 @@ void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time) 
     dialog->selectFile(SaveFrameName(Time));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
     SaveFrameToFile(Thread, dialog->selectedFiles().first());
+}
+
+// ---- the host window's controllers ----
+
+TActionsStoryBoard* TActionsOpenGL::board() const {
+    return FForm ? FForm->ActionsStoryBoard : nullptr;
+}
+
+TActionsProject* TActionsOpenGL::project() const {
+    return FForm ? FForm->ActionsProject : nullptr;
+}
+
+THistorySlideShowManager* TActionsOpenGL::showHistory() const {
+    return project() ? project()->HistoryManager.get() : nullptr;
+}
+
+void TActionsOpenGL::setTimeLinePosition(int64_t Ms) {
+    if (board()) board()->TimePositionMs = Ms;
+}
+
+bool TActionsOpenGL::transitionPreviewRunning() const {
+    const TActionsTransitions* transitions = FForm ? FForm->ActionsTransitions : nullptr;
+    return transitions && (transitions->PlayTransitionsTimer->isActive() || transitions->PreviosSlide);
+}
+
+void TActionsOpenGL::restoreTransitionPreview() {
+    if (FForm && FForm->ActionsTransitions) FForm->ActionsTransitions->RestoreTransition(true);
 }

@@ -10,10 +10,12 @@
 // Threads: every operation runs on the user-interface thread; the render and
 // load threads only see atomic flags and the scene under its lock.
 //
-// Controllers that come later (storyboard, project and its undo history,
-// music, transition preview, browser, show templates, wizards, main menu,
-// slide editor) are reached through Links; an empty entry does nothing and
-// answers false, 0 or the empty text.
+// The host window's own controllers (storyboard, project and its undo
+// history, the transitions page's preview) it calls directly; the slide
+// editor and the controllers that come later (music, browser, show
+// templates, wizards, main menu) are reached through Links, bound in
+// AppWiring.cpp; an empty entry does nothing and answers false, 0 or the
+// empty text.
 
 #include <QObject>
 #include <QPoint>
@@ -30,6 +32,8 @@ class QWidget;
 class QPushButton;
 class THistoryManager;
 class THistorySlideShowManager;
+class TActionsProject;
+class TActionsStoryBoard;
 class TLoadThread;
 class TMainForm;
 class TPanelEngine3D;
@@ -48,16 +52,7 @@ public:
         QWidget* Parent = nullptr;
     };
     struct TLinks {
-        // Storyboard: only the empty placeholder slide; frame durations from the slides.
-        std::function<bool()> FirstSlideEmpty;
-        std::function<void()> UpdateTime;
-        // Project: its file (empty when never saved), the modified flag, the undo items.
-        std::function<QString()> ProjectFileName;
-        std::function<void()> SetModified;
-        std::function<void()> UpdateHistoryItems;
-        // The project's whole-show history (it snapshots the show around the
-        // slide editor) and the slide editor's history while one exists.
-        std::function<THistorySlideShowManager*()> ShowHistory;
+        // The slide editor's history while one exists.
         std::function<THistoryManager*()> EditorHistory;
         // Music: prepare at a time (ms), start, pause; the music page's
         // single-track player; the volume envelopes.
@@ -66,9 +61,6 @@ public:
         std::function<void()> MusicPause;
         std::function<bool()> SimplePlayerPlaying;
         std::function<void()> FillVolumeMapAll;
-        // The transitions page's preview: running; restore the previewed slide and stop it.
-        std::function<bool()> TransitionPreviewRunning;
-        std::function<void()> RestoreTransitionPreview;
         // The file browser's picture preview over the player.
         std::function<bool()> ImagePreviewShown;
         std::function<void()> HideImagePreview;
@@ -82,8 +74,6 @@ public:
         std::function<TWizardPlayer()> OpenWizard;
         // Shows the slide editor modally and frees it; its modal result (1 = OK).
         std::function<int(bool AudioPage)> RunEditor;
-        // The timeline's time position (ms).
-        std::function<void(int64_t)> SetTimeLinePosition;
     };
     TLinks Links;
 
@@ -187,6 +177,18 @@ private:
     // would come back with an undo.
     QString undoRecordsText() const;
     bool wizardSender(QObject* Sender) const;
+    // The host window's controllers this one works with (null while they
+    // are not made or already freed).
+    TActionsStoryBoard* board() const;
+    TActionsProject* project() const;
+    // The project's whole-show history (it snapshots the show around the slide editor).
+    THistorySlideShowManager* showHistory() const;
+    // The storyboard's play position (ms).
+    void setTimeLinePosition(int64_t Ms);
+    // Whether the transitions page is previewing a transition; and putting
+    // its previewed slide back, stopping it.
+    bool transitionPreviewRunning() const;
+    void restoreTransitionPreview();
 
     TMainForm* FForm;
     TPanelEngine3D* FPanelPlayer = nullptr;

@@ -89,27 +89,8 @@ TActionsProject::TActionsProject() {
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count());
     };
-    HostWindowHandle = [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); };
     StartDetached = [](const QString& Program, const QStringList& Arguments, const QString& WorkingFolder) {
         return QProcess::startDetached(Program, Arguments, WorkingFolder);
-    };
-    Prompts.MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };
-    Prompts.OpenProjectFile = [] {
-        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
-        if (!dialog) return QString();
-        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-        return dialog->selectedFiles().first();
-    };
-    Prompts.SaveProjectFile = [](const QString& Proposed) {
-        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
-        if (!dialog) return QString();
-        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
-        dialog->setDefaultSuffix(QStringLiteral("qvxp"));
-        dialog->selectFile(Proposed);
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
-        return dialog->selectedFiles().first();
     };
     makeHostItems();
     createHistory();
@@ -373,10 +354,17 @@ void TActionsProject::FoundBackup(const QString& ProjectFileName, QString& Name)
 }
 
 void TActionsProject::DeleteBackupProject() {
-    if (!BackupFile.isEmpty() && QFileInfo::exists(BackupFile)) QFile::remove(BackupFile);
+    const QString backup = BackupFile;
+    if (!backup.isEmpty() && QFileInfo::exists(backup)) QFile::remove(backup);
     BackupFile.clear();
+    // This program writes no backups: the shared value is the slideshow
+    // program's pointer to its unsaved work, and goes only with the backup
+    // this project took over (a new empty project must not lose it).
     TRegistry registry;
-    if (OpenSharedSettingsKey(&registry) && registry.ValueExists(QStringLiteral("LastBackupFile")))
+    if (!backup.isEmpty() && OpenSharedSettingsKey(&registry) &&
+        registry.ValueExists(QStringLiteral("LastBackupFile")) &&
+        QDir::cleanPath(registry.ReadString(QStringLiteral("LastBackupFile")))
+                .compare(QDir::cleanPath(backup), Qt::CaseInsensitive) == 0)
         registry.DeleteValue(QStringLiteral("LastBackupFile"));
 }
 
@@ -542,7 +530,7 @@ void TActionsProject::StartVideoEncoding(int Mode) {
         SaveTempProject(file);
     }
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    const QStringList args = ConverterArguments(file, HostWindowHandle(), Mode);
+    const QStringList args = ConverterArguments(file, HostWindowHandle ? HostWindowHandle() : qint64(0), Mode);
     // Started on its own, never waited for; the arguments go over as a list.
     const bool started = !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
     if (!started) throw Exception(QStringLiteral("Error OpenExe. Code: %1").arg(args.isEmpty() ? 32 : 2));

@@ -75,6 +75,8 @@ public:
     bool SaveProject(bool SaveAs, bool ShowFirstSave);
     // Writes the project to a new temporary file: its path, empty on failure.
     void SaveTempProject(QString& Name);
+    // Deletes the backup the project took over (BackupFile) and the shared
+    // LastBackupFile value when it names that backup.
     void DeleteBackupProject();
     void GetProjectName(QString& Name) const;
     void UpdateProjectName();
@@ -133,7 +135,8 @@ public:
     // them elsewhere.
     QString ConverterProgram;
     std::function<int64_t()> SteadyClockMs;
-    // The window handle handed to the converter.
+    // The window handle handed to the converter (bound with the host window;
+    // 0 without one).
     std::function<qint64()> HostWindowHandle;
     // Starts a program on its own (not waited for); false when it could not start.
     std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>

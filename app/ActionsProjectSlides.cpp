@@ -107,7 +107,7 @@ void renderSlideMiddle(TRenderThread* Thread, int Index, TBitmap32& Bitmap) {
 class TSwapOff {
 public:
     explicit TSwapOff(TRenderThread* Thread) : mThread(Thread) {
-        if (mThread) mOld = mThread->mSwapBufferEnabled.exchange(0);
+        if (mThread) mOld = mThread->mSwapBufferEnabled.exchange(false);
     }
     ~TSwapOff() {
         if (mThread) mThread->mSwapBufferEnabled.exchange(mOld);
@@ -115,7 +115,7 @@ public:
 
 private:
     TRenderThread* mThread;
-    int32_t mOld = 1;
+    bool mOld = true;
 };
 
 class TUpdatesLock {

@@ -9,14 +9,15 @@
 #include "DlgDragDrop.h"
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
-#include "MouseInput.h"
-#include "MyTimer.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "MouseInput.h"
+#include "MyTimer.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
+#include "ProjectHost.h"
 #include "ProjectReader.h"
 #include "Registry.h"
 #include "RenderThread.h"
@@ -31,11 +32,12 @@
 #include "TemplateInfo.h"
 #include "TextFiles.h"
 #include "TextureContainerGroup.h"
-#include "TimeLineV21.h"
 #include "TimeLineModel.h"
+#include "TimeLineV21.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyFilesUtils.h"
+#include "VeyLog.h"
 #include "VeyMessageDialog.h"
 
 #include <QApplication>
@@ -50,6 +52,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -159,14 +164,14 @@ void readFolderEntries(TTransitionGroup& g) {
 
 // The picture file behind a slide's gradient or brush mask on context GpuNum.
 QString maskFileOf(int GpuNum, const std::vector<TGradientMask>& Masks, int Index) {
-    if (Index < 0 || size_t(Index) >= Masks.size() || GpuNum < 0 || GpuNum > 1) return {};
+    if (Index < 0 || size_t(Index) >= Masks.size() || !IsGpu(GpuNum)) return {};
     TTextureContainerGroup* group = TextureContainerGroups[GpuNum];
     const TID& id = Masks[size_t(Index)].ID[size_t(GpuNum)];
     return group && IsValidID(id) ? group->getPath(id) : QString();
 }
 
 TSlidesAnimation* compositor(int GpuNum) {
-    if (!SlideContainer || GpuNum < 0 || GpuNum > 1) return nullptr;
+    if (!SlideContainer || !IsGpu(GpuNum)) return nullptr;
     return SlideContainer->mSlideAnimation[size_t(GpuNum)].get();
 }
 
@@ -191,12 +196,8 @@ int frameCount() {
     return MainForm && MainForm->TimeLine ? MainForm->TimeLine->FrameList().Count() : 0;
 }
 
-TRenderThread* mainRenderThread() {
-    return MainForm && MainForm->ActionsOpenGL ? MainForm->ActionsOpenGL->RenderThread() : nullptr;
-}
-
 void renderOneFrameAndWait() {
-    if (TRenderThread* thread = mainRenderThread()) thread->renderOneFrameAndWait();
+    if (TRenderThread* thread = ProjectHost::RenderThread()) thread->renderOneFrameAndWait();
 }
 
 // The selected slides of the storyboard, by scene index.
@@ -208,7 +209,7 @@ std::vector<TSlide*> selectedSlides() {
 
 void markModified() {
     if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->IsModified = true;
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->mUpdateSlides = 1;
+    ProjectHost::SetUpdateSlides();
     if (MainForm && MainForm->TimeLine) MainForm->TimeLine->InvalidateComponent(false);
 }
 
@@ -509,27 +510,6 @@ TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
             if (TVeyCategoryItem* item = FForm->CategorysTransitions->Selection())
                 ShowPage(FForm->CategorysTransitions, item->Tag, nullptr, -1);
         };
-    // What the project and storyboard controllers ask of the catalogue.
-    TransitionCatalogue().FindGroupTransition = [this](int gpuNum, TSlide* slide, int& group, int& index) {
-        double length = 0;
-        ::FindGroupTransition(TransitionGroups, gpuNum, slide, group, index, length);
-    };
-    TransitionCatalogue().SetRandomTransition = [this](TSlide* slide, int group) {
-        ::SetRandomTransition(TransitionGroups, slide, group);
-    };
-    TPageRefreshes& pages = PageRefreshes();
-    pages.TransitionsUpdateButtons = [this] { UpdateButtons(); };
-    pages.TransitionsClearMiniPreviews = [this] { ClearTransitionMiniPreviews(); };
-    pages.TransitionsForgetPreviousSlide = [this] { PreviosSlide = nullptr; };
-    pages.TransitionsRestoreTransition = [this](bool stop) { RestoreTransition(stop); };
-    pages.TransitionsShowAndPlay = [this](int index) {
-        if (!SlideContainer || index < 0 || index >= SlideContainer->Count()) return;
-        int group = -1, entry = -1;
-        double length = 0;
-        ::FindGroupTransition(TransitionGroups, 0, SlideContainer->GetItems(index), group, entry, length);
-        if (group > 0) ShowPage(nullptr, group, nullptr, entry);
-        PlayTransition(index);
-    };
     if (Form && Form->TimeLine)
         Form->TimeLine->OnGetTransitionBitmap32 = [this](TTimeLineV21*, int group, int index) {
             return TimeLineGetTransitionBitmap32(group, index);
@@ -551,17 +531,27 @@ TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
 }
 
 TActionsTransitions::~TActionsTransitions() {
-    TransitionCatalogue() = TTransitionCatalogue();
-    TPageRefreshes& pages = PageRefreshes();
-    pages.TransitionsUpdateButtons = nullptr;
-    pages.TransitionsClearMiniPreviews = nullptr;
-    pages.TransitionsForgetPreviousSlide = nullptr;
-    pages.TransitionsRestoreTransition = nullptr;
-    pages.TransitionsShowAndPlay = nullptr;
     if (FForm && FForm->TimeLine) FForm->TimeLine->OnGetTransitionBitmap32 = nullptr;
     if (BrowserTransitions) BrowserTransitions->OnDrawItem = nullptr;
     if (FForm && FForm->CategorysTransitions) FForm->CategorysTransitions->OnChangeSelection = nullptr;
     ClearTransitionMiniPreviews();
+}
+
+void TActionsTransitions::FindGroupTransition(int GpuNum, TSlide* Slide, int& Group, int& Index) const {
+    double length = 0;
+    ::FindGroupTransition(TransitionGroups, GpuNum, Slide, Group, Index, length);
+}
+
+void TActionsTransitions::SetRandomTransition(TSlide* Slide, int Group) {
+    ::SetRandomTransition(TransitionGroups, Slide, Group);
+}
+
+void TActionsTransitions::ShowAndPlay(int Index) {
+    if (!SlideContainer || Index < 0 || Index >= SlideContainer->Count()) return;
+    int group = -1, entry = -1;
+    FindGroupTransition(0, SlideContainer->GetItems(Index), group, entry);
+    if (group > 0) ShowPage(nullptr, group, nullptr, entry);
+    PlayTransition(Index);
 }
 
 void TActionsTransitions::FillTransitionGroups() {
@@ -657,7 +647,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
                                                 QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
             }
             TTransitionsUndoStep undo;
-            TRenderThread* thread = mainRenderThread();
+            TRenderThread* thread = ProjectHost::RenderThread();
             const auto applyTo = [&](TSlide* slide, int frameIndex) {
                 ApplyGroupTransition(TransitionGroups, thread, slide, entry, group);
                 TFrame* frame = frameAt(frameIndex);
@@ -689,7 +679,7 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
 }
 
 void TActionsTransitions::ClearTransitions(bool SimpleFade) {
-    if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->PauseIfPlaying();
+    ProjectHost::PauseIfPlaying();
     TTransitionsWaitCursor cursor;
     PlayFromStoryBoard = false;
     PreviosSlide = nullptr;
@@ -713,7 +703,7 @@ void TActionsTransitions::ClearTransitions(bool SimpleFade) {
                 slide->mAnimationLength = 0;
                 if (frame) {
                     double length = 0;
-                    FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
+                    ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
                     frame->EffectDuration = 0;
                 }
             }
@@ -729,10 +719,10 @@ void TActionsTransitions::RandomTransitions(int Category) {
         for (int i = 0; i < frameCount() && i < SlideContainer->Count(); ++i) {
             TSlide* slide = SlideContainer->GetItems(i);
             TFrame* frame = frameAt(i);
-            SetRandomTransition(TransitionGroups, slide, Category);
+            ::SetRandomTransition(TransitionGroups, slide, Category);
             RestoreTimeTransition(slide, frame);
             double length = 0;
-            FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
+            ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
         }
     }
     markModified();
@@ -899,6 +889,59 @@ bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFold
            !folder.mid(group.size() + 1).contains(QLatin1Char('/'));
 }
 
+bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
+    const auto fail = [Cause](int error) {
+        if (Cause) *Cause = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const QString folder = QDir::cleanPath(Folder);
+    const QFileInfo info(folder);
+    // The folder leaves the list in one step: renamed aside in its own group
+    // folder, so a group folder that refuses changes refuses them before a
+    // single file of the transition went, and a half-removed tree is never
+    // listed as a transition.
+    const QString group = info.absolutePath() + QLatin1Char('/');
+    QString aside;
+    for (int n = 0;; ++n) {
+        // Short, whatever the transition's name: a long name plus a suffix
+        // could pass the file system's limit.
+        aside = group + QStringLiteral(".deleting-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+        if (!QFileInfo::exists(aside)) break;
+        if (n > 1000) return fail(EEXIST);
+    }
+    if (std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0)
+        return fail(errno);
+    // Without its template the aside folder is no transition any more; when
+    // even that cannot go, the transition is put back whole.
+    const QString asideTemplate = aside + QLatin1Char('/') + kTemplateFile;
+    QFile::setPermissions(aside, QFile::permissions(aside) | QFileDevice::ReadOwner |
+                                     QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo::exists(asideTemplate) && std::remove(QFile::encodeName(asideTemplate).constData()) != 0) {
+        const int error = errno;
+        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()) != 0 &&
+            AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: could not put back ") + aside);
+        return fail(error);
+    }
+    if (AppDataManager) {
+        QStringList& deleted = AppDataManager->DeletingFiles;
+        const qsizetype recorded = deleted.size();
+        if (!AppDataManager->DeleteAppPath(aside + QLatin1Char('/'), true, false, true) && AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: leftovers in ") + aside);
+        // The user's deletions are remembered under the names the files had,
+        // which copies of shipped folders respect.
+        QStringList names = deleted.mid(recorded);
+        deleted.resize(recorded);
+        names << asideTemplate;
+        for (QString name : names) {
+            if (name.startsWith(aside + QLatin1Char('/'))) name = folder + name.mid(aside.size());
+            if (!deleted.contains(name, Qt::CaseInsensitive)) deleted << name;
+        }
+    }
+    if (Cause) Cause->clear();
+    return true;
+}
+
 bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     if (!Browser) return false;
     const int item = Browser->SelectedIndex();
@@ -911,8 +954,18 @@ bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     const QString file = GetTransitionFileName(group, index);
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     const QString groupFolder = TransitionGroups[size_t(group - 1)].PathTransitions;
-    if (!IsDeletableTransitionFolder(folder, groupFolder) || !AppDataManager ||
-        !AppDataManager->DeleteAppPath(folder + QLatin1Char('/'), true, false, true) || QFileInfo::exists(folder)) {
+    if (!IsDeletableTransitionFolder(folder, groupFolder) || !AppDataManager) {
+        UpdateButtons();
+        return false;
+    }
+    QString cause;
+    if (!DeleteTransitionFolder(folder, &cause)) {
+        const QString text =
+            LangText("VERSION2600", "MSG_ERR_DELETE_TRANSITION", "Не удалось удалить переход.") +
+            QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(folder) + QStringLiteral("\r\n") + cause;
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: ") + folder + QStringLiteral(": ") + cause);
+        TransitionsMessageBox(text, MB_ICONERROR);
         UpdateButtons();
         return false;
     }
@@ -1086,7 +1139,7 @@ void TActionsTransitions::PlayTransition(int Group, int Index) {
     if (FForm->ActionsStoryBoard) FForm->ActionsStoryBoard->TimeLineOnSelect(true);
     PreviosSlide = slide;
     FillPreviousTransiton(0, slide);
-    ApplyGroupTransition(TransitionGroups, mainRenderThread(), slide, Index, Group);
+    ApplyGroupTransition(TransitionGroups, ProjectHost::RenderThread(), slide, Index, Group);
     renderOneFrameAndWait();
     PlaySlideTime = playBase(frame) + slide->mAnimationLength - 0.1;
     PlayTransitionsTimer->setProperty("tag", 1);

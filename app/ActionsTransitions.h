@@ -108,6 +108,10 @@ void RestoreTimeTransition(TSlide* Slide, TFrame* Frame);
 // Whether Folder may be deleted as one transition: an existing folder (no
 // link) directly inside GroupFolder, which lies inside TransitionsFolder().
 bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder);
+// Deletes a transition folder all or nothing: it is first renamed aside in
+// its group folder, so when the group folder refuses the change nothing is
+// removed. False with the system's reason in Cause when the transition stays.
+bool DeleteTransitionFolder(const QString& Folder, QString* Cause);
 
 // A drag from the page's browser starts once the mouse has left the 3-pixel
 // square around where it was pressed.
@@ -143,6 +147,12 @@ public:
     // the count the last; 0 none) and selects entry Index (-1 none).
     void ShowPage(QObject* Sender, int Group, TThumbnailGrid* Browser, int Index);
     void UpdateButtons();
+    // The catalogue group and entry of a slide's transition (-1, -1 when not found).
+    void FindGroupTransition(int GpuNum, TSlide* Slide, int& Group, int& Index) const;
+    // Gives the slide a random transition of Group (-1 any).
+    void SetRandomTransition(TSlide* Slide, int Group);
+    // Shows this page at the transition of slide Index and plays it there.
+    void ShowAndPlay(int Index);
     // Asks, then deletes the selected transition's folder and its item.
     bool DeleteTransitionFromPath(TThumbnailGrid* Browser);
     void FindAndSelectFirstTrans();

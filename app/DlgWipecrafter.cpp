@@ -90,16 +90,6 @@ int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Ca
     return result;
 }
 
-// The templates controller runs the editor for the three transition senders.
-int defaultEditTemplate(QObject* Sender, bool PreviewOnly) {
-    if (!MainForm || !MainForm->ActionsTitles) return 2;
-    TTemplateSender sender = TTemplateSender::Other;
-    if (Sender == MainForm->ButtonNewTransition) sender = TTemplateSender::NewTransition;
-    else if (Sender == MainForm->ButtonEditTransition) sender = TTemplateSender::EditTransition;
-    else if (Sender == MainForm->ButtonEditTransitionFromParams) sender = TTemplateSender::EditTransitionFromParams;
-    return MainForm->ActionsTitles->EditTemplate(sender, PreviewOnly);
-}
-
 void defaultCopyFolder(const QString& Source, const QString& Target) {
     if (AppDataManager) AppDataManager->AddPath(Target, Source, false, nullptr);
 }
@@ -116,7 +106,6 @@ QStringList commandLine() {
 TWipecrafterHooks& WipecrafterHooks() {
     static TWipecrafterHooks hooks = [] {
         TWipecrafterHooks h;
-        h.EditTemplate = defaultEditTemplate;
         h.EditorAvailable = [] { return bool(TemplateEditorLauncher()); };
         h.IsFoundTemplate = defaultIsFoundTemplate;
         h.AskName = defaultAskName;
@@ -151,7 +140,9 @@ bool CheckTransitionName(const QString& Name) {
 QString DuplicateNameOf(const QString& Folder) {
     QString folder = Folder;
     while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
-    return ExtractFileNameWithoutExt(QFileInfo(folder).fileName()) + CAPTION_EDIT_SLIDE_COPY_STR_1;
+    // A language file's text comes trimmed: the space before the suffix is ours.
+    return ExtractFileNameWithoutExt(QFileInfo(folder).fileName()) + QLatin1Char(' ') +
+           CAPTION_EDIT_SLIDE_COPY_STR_1.trimmed();
 }
 
 TFormWipecrafter::TFormWipecrafter(QWidget* Owner) : QWidget(Owner) {
@@ -237,6 +228,7 @@ void TFormWipecrafter::buildComponents() {
     BrowserTransitions->viewport()->installEventFilter(this);
     BrowserTransitions->installEventFilter(this);
     BrowserTransitions->setFocusPolicy(Qt::StrongFocus);
+    BrowserTransitions->OnKeySelect = [this] { UpdateButtons(); };
     LabelEmpty = wipecrafterChild<QLabel>(this, "LabelEmpty");
     LabelEmpty->setText(QStringLiteral("Здесь будут ваши переходы.||Чтобы создать переход, нажмите кнопку «Создать переход».")
                             .replace(QLatin1String("||"), QLatin1String("\n")));
@@ -341,8 +333,13 @@ bool TFormWipecrafter::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     } else if (Watched == BrowserTransitions && Event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete && ButtonDelete->isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Delete && ButtonDelete->isEnabled()) {
             ButtonDeleteClick();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ButtonEdit->isEnabled()) {
+            ButtonEditClick();
             return true;
         }
     }
@@ -359,7 +356,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
         if (!welcome.isEmpty() && WipecrafterHooks().ShellOpen) WipecrafterHooks().ShellOpen(welcome);
     }
     if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
-        WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransitionFromParams, false) == 1)
+        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(), false) == 1)
         refreshAndNotify();
 }
 
@@ -401,7 +398,9 @@ void TFormWipecrafter::UpdateButtons() {
     const bool selected = BrowserTransitions->SelectedIndex() >= 0;
     const bool editor = TransitionEditorAvailable();
     const QString noEditor =
-        editor ? QString() : QStringLiteral("Редактор переходов в этой версии программы недоступен.");
+        editor ? QString()
+               : LangText("VERSION1000", "CAPTION_NO_TRANSITION_EDITOR",
+                          "Редактор переходов в этой версии программы недоступен.");
     ButtonNew->setEnabled(editor);
     ButtonNew->setToolTip(noEditor);
     ButtonEdit->setEnabled(editor && selected);
@@ -426,7 +425,7 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
 
 void TFormWipecrafter::ButtonNewClick() {
     if (!TransitionEditorAvailable() || !MainForm) return;
-    if (WipecrafterHooks().EditTemplate(MainForm->ButtonNewTransition, false) == 1) refreshAndNotify();
+    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1) refreshAndNotify();
 }
 
 void TFormWipecrafter::ButtonEditClick() {
@@ -435,7 +434,7 @@ void TFormWipecrafter::ButtonEditClick() {
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         if (TransitionEditorAvailable() &&
-            WipecrafterHooks().EditTemplate(MainForm->ButtonEditTransition, false) == 1)
+            WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, file, false) == 1)
             refreshAndNotify();
         return;
     }

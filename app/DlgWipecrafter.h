@@ -23,13 +23,16 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 class TThumbnailGrid;
+enum class TTemplateSender;
 
 // What the window needs from elsewhere, replaceable by tests.
 struct TWipecrafterHooks {
-    // Opens the slide editor on a transition; the sender (MainForm's
-    // ButtonNewTransition, ButtonEditTransition or
-    // ButtonEditTransitionFromParams) tells which. 1 when the user saved.
-    std::function<int(QObject* Sender, bool PreviewOnly)> EditTemplate;
+    // Opens the slide editor on a transition: a new one
+    // (TTemplateSender::NewTransition, no file), the one selected in this
+    // window's list (EditTransition) or the one named on the command line
+    // (EditTransitionFromParams), with the Template.tmpfs of those two.
+    // 1 when the user saved. Bound by the host window (AppWiring.cpp).
+    std::function<int(TTemplateSender Which, const QString& File, bool PreviewOnly)> EditTemplate;
     // Whether a slide editor is registered; New and Edit are disabled while
     // none is (or while EditTemplate is unset).
     std::function<bool()> EditorAvailable;

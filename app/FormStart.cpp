@@ -232,7 +232,7 @@ TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
 }
 
 void TFormStart::recentProjectClick(int Index) {
-    if (TMainForm::StandIns().OpenRecentProject) TMainForm::StandIns().OpenRecentProject(Index);
+    if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->OpenRecentProject(Index);
 }
 
 void TFormStart::resizeEvent(QResizeEvent*) {

@@ -6,11 +6,10 @@
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
-#include "EditorLauncher.h"
-#include "ActionsTrackingVey.h"
+#include "AppWiring.h"
 #include "DlgException.h"
-#include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"
+#include "ControlArt.h"
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -118,47 +117,7 @@ int BorderHitTest(int x, int y, int w, int h, bool Maximized) {
 }
 
 TMainForm::TStandIns& TMainForm::StandIns() {
-    static TStandIns standIns = [] {
-        TStandIns s;
-        s.SendCreateVideoEvent = [](int value) { ActionsTracking->SendCreateVideoEvent(value); };
-        s.SendCreateVideo2Event = [](const QString& params) {
-            ActionsTracking->SendCreateVideo2Event(params);
-        };
-        s.EndCurrentProject = [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); };
-        s.ResetLastTypeProject = [] { ActionsTracking->ResetLastTypeProject(); };
-        s.SendExplorerFeaturesEvent = [] { ActionsTracking->SendExplorerFeaturesEvent(); };
-        // The preview controller's own work.
-        auto preview = [] { return MainForm ? MainForm->ActionsOpenGL : nullptr; };
-        s.PauseIfPlaying = [preview] {
-            if (TActionsOpenGL* p = preview()) p->PauseIfPlaying();
-        };
-        s.SetFullscreenMode = [preview](bool on, bool fromStart) {
-            if (TActionsOpenGL* p = preview()) p->SetFullscreenMode(on, fromStart);
-        };
-        // The transitions controller answers the change notice and the
-        // language switch.
-        s.UpdateAfterWipecrafter = [](bool fromChangeLang) {
-            if (MainForm && MainForm->ActionsTransitions)
-                MainForm->ActionsTransitions->UpdateAfterWipecrafter(fromChangeLang);
-        };
-        s.SetUpdateSlides = [preview] {
-            if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
-        };
-        // The project controller's.
-        auto project = [] { return MainForm ? MainForm->ActionsProject : nullptr; };
-        s.NewProject = [project] {
-            if (TActionsProject* p = project()) p->NewProject(true, true);
-        };
-        s.OpenRecentProject = [project](int index) {
-            if (TActionsProject* p = project()) p->OpenRecentProject(index);
-        };
-        s.IsProjectModified = [project] { return project() && project()->IsModified; };
-        s.SaveProject = [project] { return project() && project()->SaveProject(false, false); };
-        s.DeleteBackupProject = [project] {
-            if (TActionsProject* p = project()) p->DeleteBackupProject();
-        };
-        return s;
-    }();
+    static TStandIns standIns;
     return standIns;
 }
 
@@ -210,22 +169,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
-    linkPreviewToProject();
-    // The slide editor opens templates and user transitions for the templates
-    // controller and the selected slide for the preview.
-    RegisterSlideEditor(this, ActionsProject->HostLink.get());
-    // The galleries' "another file" opens a picture dialog with the program's
-    // own filter conversion.
-    GalleryOpenFileDialog() = [](QWidget* Owner, const QString& Filter) {
-        QFileDialog dialog(Owner);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        SetDialogFilter(&dialog, Filter);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
-    };
-    ActionsOpenGL->Links.RunEditor = [this](bool AudioPage) {
-        return RunSlideEditor(this, ActionsProject ? ActionsProject->HostLink.get() : nullptr, AudioPage);
-    };
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
                                   std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
@@ -233,17 +176,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });
-    // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
-    TTemplatesPage templatesPage;
-    templatesPage.Categories = CategorysTemplates;
-    templatesPage.Browser = BrowserTemplates;
-    templatesPage.ButtonAddTemplates = ButtonAddTemplates;
-    templatesPage.ButtonPlayTemplate = ButtonPlayTemplate;
-    templatesPage.TimeLine = TimeLine;
-    templatesPage.AfterDrop = [this] {
-        if (ActionsStoryBoard) ActionsStoryBoard->UpdateAttachSlides(false);
-    };
-    ActionsTitles->BindPage(templatesPage);
     // The timeline's selection seeks the preview; a changed length goes to the slides.
     TimeLine->SetOnSelectFrame([this](TFrame*) {
         if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
@@ -253,6 +185,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     };
     ActionsTransitions = new TActionsTransitions(this);
     lifeStep(QStringLiteral("ActionsTransitions.Create"));
+    // Every call the controllers and the layers below make upwards.
+    WireHostWindow(*this);
     ControllersCreated = true;
     ActionsTransitions->FillTransitionGroups();
     lifeStep(QStringLiteral("ActionsTransitions.FillTransitionGroups"));
@@ -269,8 +203,10 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("CreateStartFrame"));
     lifeStep(QStringLiteral("MainForm.FormCreate.End"));
 
-    FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); });
-    SetApplicationExceptionHandler([this](const std::exception* E) { handleException(E); });
+    // Other processes send only the messages that carry values; the window's
+    // own position messages carry an address and stay inside the process.
+    FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); },
+                                   {WM_WIPECRAFTER_CHANGED, WM_SHOW_GUI_MENU, WM_VIDEO_CREATED, WM_COPYDATA});
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -280,12 +216,11 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
 
 TMainForm::~TMainForm() {
     qApp->removeEventFilter(this);
-    SetApplicationExceptionHandler({});
     DeallocateWindowHandle(FHandle);
     FHandle = 0;
     // The render thread ends before the panel it draws on goes.
     TimerResize->stop();
-    UnregisterSlideEditor();
+    UnwireHostWindow(*this);
     // Each controller is unreachable before it is freed, in the reverse order of making.
     auto release = [this](auto*& Controller, const char* Step) {
         auto* controller = Controller;
@@ -302,36 +237,6 @@ TMainForm::~TMainForm() {
     FreeStartFrame();
     lifeStep(QStringLiteral("FreeStartFrame"));
     if (MainForm == this) MainForm = nullptr;
-}
-
-void TMainForm::linkPreviewToProject() {
-    TActionsOpenGL::TLinks& links = ActionsOpenGL->Links;
-    links.FirstSlideEmpty = [this] { return ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty; };
-    links.UpdateTime = [this] {
-        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTime();
-    };
-    links.SetTimeLinePosition = [this](int64_t Ms) {
-        if (ActionsStoryBoard) ActionsStoryBoard->TimePositionMs = Ms;
-    };
-    links.ProjectFileName = [this] { return ActionsProject ? ActionsProject->ProjectFile : QString(); };
-    links.SetModified = [this] {
-        if (ActionsProject) ActionsProject->IsModified = true;
-    };
-    links.UpdateHistoryItems = [this] {
-        if (ActionsProject) ActionsProject->UpdateHistoryItems();
-    };
-    // The whole-show history snapshots the show around the slide editor.
-    links.ShowHistory = [this]() -> THistorySlideShowManager* {
-        return ActionsProject ? ActionsProject->HistoryManager.get() : nullptr;
-    };
-    // The transitions page's preview.
-    links.TransitionPreviewRunning = [this] {
-        return ActionsTransitions && (ActionsTransitions->PlayTransitionsTimer->isActive() ||
-                                      ActionsTransitions->PreviosSlide);
-    };
-    links.RestoreTransitionPreview = [this] {
-        if (ActionsTransitions) ActionsTransitions->RestoreTransition(true);
-    };
 }
 
 void TMainForm::lifeStep(const QString& Step) {
@@ -394,6 +299,7 @@ void TMainForm::buildComponents() {
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
     // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
+    DressCategorysPanel(*CategorysTemplates);
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
@@ -404,6 +310,7 @@ void TMainForm::buildComponents() {
     ButtonPlayTemplate->setProperty("Tag", 0);
     // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
+    DressCategorysPanel(*CategoriesEffects);
     BrowserEffects = named<TThumbnailGrid>(PageEffects, "BrowserEffects");
     PanelEffectsBottom = named<QWidget>(PageEffects, "PanelEffectsBottom");
     ButtonResetAnimation = named<QPushButton>(PanelEffectsBottom, "ButtonResetAnimation");
@@ -412,6 +319,7 @@ void TMainForm::buildComponents() {
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
     // Music: the category panel over a page control of the two lists.
     CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
+    DressCategorysPanel(*CategoriesTracksList);
     CategoriesTracksList->setGeometry(0, 12, 180, 400);
     PageControlMusic = named<QStackedWidget>(PageMusic, "PageControlMusic");
     PageMusicTrackList = named<QWidget>(PageControlMusic, "PageMusicTrackList");
@@ -439,6 +347,7 @@ void TMainForm::buildComponents() {
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
     // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
+    DressCategorysPanel(*CategorysTransitions);
     BrowserTransitions = named<TThumbnailGrid>(PageTransitions, "BrowserTransitions");
     // Hidden senders: the transitions commands pass them to tell their callers apart.
     for (auto [slot, name] : {std::pair{&ButtonNewTransition, "ButtonNewTransition"},
@@ -485,6 +394,7 @@ void TMainForm::buildComponents() {
     PanelPlayerBottom = named<QWidget>(PanelRight, "PanelPlayerBottom");
     PanelPlayerBottom->resize(560, 40);
     TrackBar = named<TPosbar>(PanelPlayerBottom, "TrackBar");
+    DressPosbar(*TrackBar);
     LabelTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTime1");
     LabelTimeSep = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTimeSep");
     LabelTimeSep->SetCaption(QStringLiteral("/"));
@@ -543,7 +453,7 @@ void TMainForm::buildComponents() {
                                               {ItemLang5, 3}, {ItemLang4, 6}, {ItemLang3, 7}};
     for (const auto& [item, index] : langs) {
         item->setProperty("Tag", index);
-        connect(item, &QAction::triggered, this, [this, index] {
+        connect(item, &QAction::triggered, this, [this, index = index] {
             if (ActionsLocalization) ActionsLocalization->SetLanguage(index, true);
         });
     }
@@ -686,7 +596,7 @@ void TMainForm::LayoutTitlesBottom() {
 
 void TMainForm::PageControlMainChange() {
     UpdatePageButtons();
-    if (StandIns().PauseIfPlaying) StandIns().PauseIfPlaying();
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
     LayoutPage(ActivePage());
     FormResize(PageControlMain);
 }
@@ -732,7 +642,7 @@ void TMainForm::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_WIPECRAFTER_CHANGED:
         guarded([&] {
-            if (s.UpdateAfterWipecrafter) s.UpdateAfterWipecrafter(false);
+            if (ActionsTransitions) ActionsTransitions->UpdateAfterWipecrafter(false);
         });
         Message.Result = 1;
         break;
@@ -815,11 +725,11 @@ int TMainForm::HitTest(int x, int y) const {
     return BorderHitTest(x, y, width(), height(), isMaximized());
 }
 
-void TMainForm::handleException(const std::exception* E) {
+void TMainForm::ShowExceptionReport(const std::exception* E) {
     try {
         const std::runtime_error unknown("Unknown exception");
         TFormException dialog(this);
-        dialog.LoadFromException(E ? *E : unknown, nullptr, false);
+        dialog.LoadFromException(E ? *E : unknown, nullptr, ActionsOpenGL && ActionsOpenGL->IsPlaying());
         dialog.exec();
     } catch (...) {
     }
@@ -845,7 +755,11 @@ void TMainForm::FormShow() {
     }
     setEnabled(true);
     if (ActionsProject) ActionsProject->UpdateProjectName();
-    RestoreBackupAtFirstShow();
+    // This window stays hidden behind the transition list and holds the
+    // engine only: the slideshow program's unsaved work ("LastProject.backup"
+    // and the shared "LastBackupFile") belongs to that program, and offering
+    // it here would let "No" delete its crash backup. A visible host window
+    // would call RestoreBackupAtFirstShow here.
 }
 
 void TMainForm::RestoreBackupAtFirstShow() {
@@ -875,16 +789,16 @@ void TMainForm::FormDeactivate() {
 
 bool TMainForm::FormCloseQuery() {
     TStandIns& s = StandIns();
-    if (s.PauseIfPlaying) s.PauseIfPlaying();
-    const bool modified = s.IsProjectModified && s.IsProjectModified();
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    const bool modified = ActionsProject && ActionsProject->IsModified;
     bool canClose = true;
     try {
         if (modified) {
-            if (s.PauseIfPlaying) s.PauseIfPlaying();
+            if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
             if (s.UpdateMusicComponents) s.UpdateMusicComponents(false);
             switch (ShowMessageBox(MSG_QUE_SAVE_PROJECT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
             case IDYES:
-                canClose = s.SaveProject && s.SaveProject();
+                canClose = ActionsProject->SaveProject(false, false);
                 break;
             case IDNO:
                 break;
@@ -895,11 +809,11 @@ bool TMainForm::FormCloseQuery() {
         }
     } catch (...) {
         // The backup goes even when the question failed; a failed save keeps the window.
-        if (canClose && s.DeleteBackupProject) s.DeleteBackupProject();
+        if (canClose && ActionsProject) ActionsProject->DeleteBackupProject();
         throw;
     }
     if (!canClose) return false;
-    if (s.DeleteBackupProject) s.DeleteBackupProject();
+    if (ActionsProject) ActionsProject->DeleteBackupProject();
     if (!PanelMain->isHidden()) {
         if (s.EndCurrentProject)
             s.EndCurrentProject(modified ? QStringLiteral("Cancel") : QStringLiteral("CancelNoChange"));
@@ -922,7 +836,7 @@ bool TMainForm::IsFullscreen() const {
 void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
-    if (StandIns().SetFullscreenMode) StandIns().SetFullscreenMode(on, false);
+    if (ActionsOpenGL) ActionsOpenGL->SetFullscreenMode(on, false);
 }
 
 void TMainForm::ButtonPlayClick() {
@@ -986,7 +900,7 @@ void TMainForm::TimerOnActivateTimer() {
     try {
         // The first activation comes after the first show: a backup restored
         // there must not be replaced by an empty project.
-        if (!BackupRestoredAtShow && StandIns().NewProject) StandIns().NewProject();
+        if (!BackupRestoredAtShow && ActionsProject) ActionsProject->NewProject(true, true);
         HideStartFrame();
     } catch (...) {
         PanelMain->setEnabled(true);

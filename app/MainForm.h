@@ -74,26 +74,19 @@ int BorderHitTest(int x, int y, int w, int h, bool Maximized);
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // The work of controllers that later parts of the shell bring; until
-    // then these stand in (and tests record through them).
+    // The work of controllers that later parts of the shell bring, and usage
+    // tracking; bound (or left unbound) in AppWiring.cpp, and tests record
+    // through them.
     struct TStandIns {
-        std::function<void(bool)> UpdateAfterWipecrafter;
         std::function<void(int)> ShowGuiMenu;
-        std::function<void()> NewProject;
         std::function<void(int)> SendCreateVideoEvent;
         std::function<void(const QString&)> SendCreateVideo2Event;
-        std::function<void(int)> OpenRecentProject;
-        // Close query: the preview, the project and usage tracking.
-        std::function<void()> PauseIfPlaying;
-        std::function<bool()> IsProjectModified;
-        std::function<bool()> SaveProject;
-        std::function<void()> DeleteBackupProject;
+        // Close query: the audio page and usage tracking.
         std::function<void(bool)> UpdateMusicComponents;
         std::function<void(const QString&)> EndCurrentProject;
         std::function<void()> ResetLastTypeProject;
         std::function<void()> SendExplorerFeaturesEvent;
         // Keys and application events.
-        std::function<void(bool On, bool FromStart)> SetFullscreenMode;
         std::function<void()> HideTimeLineDragOverlay;
         std::function<void()> TimeLineCancelMoving;
         // A mouse press anywhere (global position): the slide editor ends
@@ -106,7 +99,6 @@ public:
         // Language switch.
         std::function<void()> ReloadEffectsForChangeLang;
         std::function<void(bool)> UpdateStatusBar;
-        std::function<void()> SetUpdateSlides;
         std::function<void()> GenerateMainMenu;
         std::function<void()> ShowTemplates;
         std::function<void()> ResizeCrossSalesPanel;
@@ -125,8 +117,9 @@ public:
 
     // Life cycle, called by the transition editor window with this window.
     void FormShow();
-    // The first show's offer of unsaved work: a backup accepted here is what
-    // the first activation keeps instead of starting an empty project.
+    // The offer of unsaved work for a visible host window's first show (the
+    // hidden one never makes it): a backup accepted here is what the first
+    // activation keeps instead of starting an empty project.
     void RestoreBackupAtFirstShow();
     void FormActivate();
     void FormDeactivate();
@@ -142,6 +135,9 @@ public:
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
+    // The error report over this window for an exception that escaped an
+    // event handler (null: an unknown one); never raises.
+    void ShowExceptionReport(const std::exception* E);
 
     // Layout and stored values.
     void LoadMainFormSettings();
@@ -351,9 +347,6 @@ protected:
 private:
     void buildComponents();
     void lifeStep(const QString& Step);
-    // The preview's links to the project and the storyboard.
-    void linkPreviewToProject();
-    void handleException(const std::exception* E);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.
     void checkWindowPos(quint32 Flags);

@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "AppWiring.h"
 #include "DlgDragDrop.h"
 #include "DlgWipecrafter.h"
 #include "Exception.h"
@@ -12,7 +13,6 @@
 #include "TextureContainerGroup.h"
 #include "VeyProjectFile.h"
 #include "VeyLog.h"
-#include "VeyOpenGLLayers.h"
 #include "VeyMessageDialog.h"
 
 #include <QFile>
@@ -122,13 +122,13 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         TFormWipecrafter formWipecrafter;
         TMainForm mainForm;
         TDragDropForm dragDropForm;
-        SetMessageBoxMainForm(&formWipecrafter);
+        WireMainWindow(&formWipecrafter);
         reportMissingParts();
         formWipecrafter.show();
         exitCode = Hooks.RunLoop ? Hooks.RunLoop() : QApplication::exec();
         // Should the window never have been shown, the splash still goes.
         CloseLoaderSplash();
-        SetMessageBoxMainForm(nullptr);
+        WireMainWindow(nullptr);
     }
     DestroyTextureGroups();
     FreeLastFontsManager();
@@ -147,7 +147,7 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     // shared between machines, and their readers take "." and "," alike.
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
     // The document's layer classes, before any show is read or written.
-    RegisterVeyLayerClasses();
+    WireProgram();
     if (!hooks.MessageBox)
         hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
             return ShowMessageBox(text, flags, caption);

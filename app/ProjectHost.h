@@ -27,6 +27,8 @@ void MainFormOnResize();
 void ForgetLastSlide();
 void CheckEmptyTempFiles();
 void PauseIfPlaying();
+// The storyboard recomputes the frames' lengths and writes them back to the slides.
+void UpdateTime();
 // The player shows one new frame when it is stopped.
 void RepaintPlayer();
 // Renders one frame and waits for it; nothing without a render thread.

@@ -1,7 +1,9 @@
 # Area "hostwin": the host window, created hidden as the owner of the engine's
-# controllers; its language switch and start screen; the file-dialog filters.
+# controllers; where every upward call is bound; its language switch and start
+# screen; the file-dialog filters.
 list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AppWiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsLocalization.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormStart.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileDialogFilter.cpp)

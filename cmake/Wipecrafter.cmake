@@ -1,8 +1,9 @@
 # Helpers shared by every CMakeLists of the project.
 
 # Warnings for our own code; third-party headers come in as SYSTEM includes.
+# With WC_WERROR (CI) a warning fails the build.
 function(wc_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${WC_WERROR}>:-Werror>)
 endfunction()
 
 # A static library for one subsystem.
@@ -118,8 +119,9 @@ function(wc_add_test source)
     # Test code needs no -O2: -O1 compiles it a sixth faster (the libraries
     # under test keep the build's own level).
     set(test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
-    # The sanitizer build builds only what its suites need.
-    if(WC_SANITIZE AND NOT ARG_PURE)
+    # The sanitizer builds build only what their suites need: the pure suites,
+    # or the suites WC_ONLY_TESTS names.
+    if((WC_SANITIZE AND NOT ARG_PURE) OR (WC_ONLY_TESTS AND NOT name IN_LIST WC_ONLY_TESTS))
         add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
         target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
         return()

@@ -1,8 +1,9 @@
 #pragma once
 // What the code below the windows needs of the main window, its timeline and
 // its controllers: the main window lies above the document, so it implements
-// this interface and binds itself (the whole-show history's SetOwnerForm, and
-// whoever else reaches the window from below). Grouped by what the window
+// every call of this interface (app/AppWiring.cpp; none has a silent default)
+// and binds itself (the whole-show history's SetOwnerForm, and whoever else
+// reaches the window from below). Grouped by what the window
 // owns: the storyboard controller, the timeline, the position bar, the
 // project's settings, and the refreshes after the show was replaced.
 //
@@ -88,64 +89,57 @@ public:
 
     // ---- templates and the slide editor ----
     // What the templates controller needs to paste a template as a slide and
-    // to run the slide editor on it. Each has a harmless default, so a window
-    // that does not offer templates yet still binds.
+    // to run the slide editor on it.
     // A slide with the project's defaults: the show's empty placeholder when
     // the storyboard marks it so, else a new one appended (-1, or past the
     // end) or inserted. EditTemplateMode: a temporary slide of the editor.
     // DefaultAnimation saNum asks for a random transition. Null on failure.
-    virtual TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) {
-        (void)InsertIndex, (void)EditTemplateMode, (void)DefaultAnimation;
-        return nullptr;
-    }
+    virtual TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) = 0;
     // Removes slide Index and its frame (a show left empty gets a new empty slide).
-    virtual bool DeleteSlide(int Index) { return (void)Index, false; }
-    virtual bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) {
-        (void)Slide, (void)FromStoryBoard, (void)SeekToEffect, (void)ChangeTimeLine;
-        return false;
-    }
+    virtual bool DeleteSlide(int Index) = 0;
+    virtual bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) = 0;
     // Recomputes the frames' lengths and writes them back to the slides.
-    virtual void UpdateTime() {}
+    virtual void UpdateTime() = 0;
     // A template pasted into the show: its transition kept or replaced by
     // one the catalogue knows, its timeline frame made and selected, the
     // project and the slide marked modified.
-    virtual void AddFrameForPastedSlide(TSlide* Slide) { (void)Slide; }
+    virtual void AddFrameForPastedSlide(TSlide* Slide) = 0;
     // The project's default easing on every layer's key frames.
-    virtual void ApplyDefaultAnimation(TSlide* Slide) { (void)Slide; }
-    virtual bool IsModified() const { return false; }
-    virtual void SetIsModified(bool Value) { (void)Value; }
+    virtual void ApplyDefaultAnimation(TSlide* Slide) = 0;
+    virtual bool IsModified() const = 0;
+    virtual void SetIsModified(bool Value) = 0;
     // The whole-show undo history; null when the window keeps none.
-    virtual THistorySlideShowManager* HistoryManager() const { return nullptr; }
+    virtual THistorySlideShowManager* HistoryManager() const = 0;
     // The preview's hand-over to the slide editor: videos released, the
     // render thread of context 0 stopped, the current slide and tracks kept.
-    virtual void PrepareEditor() {}
+    virtual void PrepareEditor() = 0;
     // Restarts the render thread of context 0 after the editor closed.
-    virtual void StartRender() {}
+    virtual void StartRender() = 0;
     // Pauses the render thread of context 0 before the scene changes.
-    virtual void StopRender() {}
-    virtual void RenderOneFrameAndWait() {}
+    virtual void StopRender() = 0;
+    virtual void RenderOneFrameAndWait() = 0;
     // Re-renders every slide's preview picture.
-    virtual void UpdatePreviewSlides(bool ShowDialog) { (void)ShowDialog; }
+    virtual void UpdatePreviewSlides(bool ShowDialog) = 0;
     // Hides the file browser's picture preview.
-    virtual void HideImagePreview() {}
+    virtual void HideImagePreview() = 0;
     // The Template.tmpfs of the user transition selected in the transitions
     // browser; empty when none is selected.
-    virtual QString SelectedTransitionFileName() const { return QString(); }
+    virtual QString SelectedTransitionFileName() const = 0;
     // Brings the templates page to the front with the category CategoryId
     // ("screens-user": the user's slide templates) selected.
-    virtual void ShowTemplatesPage(const QString& CategoryId) { (void)CategoryId; }
+    virtual void ShowTemplatesPage(const QString& CategoryId) = 0;
 
     // ---- the slide editor's own preview ----
     // What the slide editor needs of the main window while it runs on GPU
-    // context 1. Each has a harmless default, as above.
+    // context 1.
     // Main rendering resumes after the editor's preview on GpuNum closed;
     // Restore puts back the slide and tracks PrepareEditor kept (the edit
     // was discarded).
-    virtual void StartRenderAfterEditor(int GpuNum, bool Restore) { (void)GpuNum, (void)Restore; }
+    virtual void StartRenderAfterEditor(int GpuNum, bool Restore) = 0;
     // Keeps a copy of the current slide and of the tracks for the restore.
-    virtual void SaveCurrentSlideForEditor() {}
+    virtual void SaveCurrentSlideForEditor() = 0;
     // Asks for a file and saves the frame Thread shows, named after Time.
-    virtual void StartSaveFrame(TRenderThread* Thread, const QString& Time) { (void)Thread, (void)Time; }
+    virtual void StartSaveFrame(TRenderThread* Thread, const QString& Time) = 0;
     // Selects timeline frame Index alone and scrolls to it.
     virtual void SelectTimeLineFrame(int Index) {
         if (Index < 0 || Index >= TimeLineFrameCount()) return;
@@ -156,9 +150,9 @@ public:
     }
     // The show's music from a time (milliseconds), paused, and its volume
     // envelopes rebuilt from the slides' sound settings.
-    virtual void MusicPlay(int64_t Milliseconds) { (void)Milliseconds; }
-    virtual void MusicPause() {}
-    virtual void FillVolumeMapAll() {}
+    virtual void MusicPlay(int64_t Milliseconds) = 0;
+    virtual void MusicPause() = 0;
+    virtual void FillVolumeMapAll() = 0;
     // The window the editor is centred over; null when none.
-    virtual QWidget* MainWindow() const { return nullptr; }
+    virtual QWidget* MainWindow() const = 0;
 };

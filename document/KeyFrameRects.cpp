@@ -25,7 +25,7 @@ TPoint primaryScreenSize() {
 }
 
 TSlidesAnimation* compositorOf(int GpuNum) {
-    if (!SlideContainer || (GpuNum != 0 && GpuNum != 1)) return nullptr;
+    if (!SlideContainer || !IsGpu(GpuNum)) return nullptr;
     return SlideContainer->mSlideAnimation[size_t(GpuNum)].get();
 }
 

@@ -40,7 +40,7 @@ TParticlePresetApplier& particlePresetApplier() {
 }
 
 TPoint outputSize(int GpuNum) {
-    if (!SlideContainer || (GpuNum != 0 && GpuNum != 1)) return {};
+    if (!SlideContainer || !IsGpu(GpuNum)) return {};
     const TSlidesAnimation* c = SlideContainer->mSlideAnimation[size_t(GpuNum)].get();
     return c ? TPoint{c->mScreenWidth.load(), c->mScreenHeight.load()} : TPoint{};
 }

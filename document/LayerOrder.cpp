@@ -394,7 +394,7 @@ void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* A
 bool ClearSlideShow(TRenderThread* RenderThread, TSlideContainer* SlideShow) {
     if (!SlideShow) SlideShow = SlideContainer.get();
     if (!SlideShow) return false;
-    if (RenderThread) RenderThread->mStopFrames = 0;
+    if (RenderThread) RenderThread->CanPlayFrames();
     // The render thread of context 0 must answer these, so the scene lock is
     // not held while they wait; without one nobody answers, and waiting for
     // the bounds would only stall the caller.

@@ -200,8 +200,7 @@ void WriteSlide(const TSlideWriteArgs& a, TSlide* slide, TProjectFile& pf, TElem
     const auto relocate = [&](const QString& path) {
         return RelocateMediaPath(path, a.ExportMedia, a.SourceFiles, kCheckRowProgram, a.NewNames);
     };
-    if (SlideContainer && a.GpuNum >= 0 && a.GpuNum <= 1 &&
-        SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
+    if (SlideContainer && IsGpu(a.GpuNum) && SlideContainer->mSlideAnimation[size_t(a.GpuNum)]) {
         const TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[size_t(a.GpuNum)];
         const QString gradient = MaskFile(compositor.mMasks, slide->mGradientNum);
         if (!gradient.isEmpty()) pf.WriteString(e, QStringLiteral("TransitionMask"), relocate(gradient));

@@ -1,7 +1,8 @@
 #pragma once
-// What the slide editor's undo history needs of the slide editor window: the
-// window lies above the document, so it implements this interface and binds
-// itself to its history (THistoryManager::SetOwnerForm). A snapshot reads the
+// What the slide editor's undo history and the content editors need of the
+// slide editor window: the window lies above them, so it implements this
+// interface, binds itself to its history (THistoryManager::SetOwnerForm), and
+// is registered as the open editor while it runs (OpenSlideEditor). A snapshot reads the
 // window's page, position bar and the timeline's two track lists; pasting one
 // puts them back, switches camera mode and refreshes the window's panels.
 //
@@ -39,9 +40,10 @@ public:
     virtual void UpdateKeyFrameBrowser() = 0;
     // The snow frame's UpdateActiveGroup and SnowToComponents, and the
     // particles window's LoadPresetsList and ParticlesToComponents; each only
-    // when that frame or window exists.
-    virtual void SnowToComponents() {}
-    virtual void ParticlesToComponents() {}
+    // when that frame or window exists. Until the editor has them, the
+    // defaults log that nothing answers (once).
+    virtual void SnowToComponents();
+    virtual void ParticlesToComponents();
 
     // Makes the next synchronisation tick rebuild the selected layer's panels.
     virtual void RequestLayerPanelsRebuild() = 0;
@@ -52,4 +54,22 @@ public:
     // snapshots hold beside the slide; nullptr when there is no timeline.
     virtual TTrackList* TimeLineTracks() const = 0;
     virtual TTrackList* TimeLineRecords() const = 0;
+};
+
+// The slide editor that is open, for the content editors (which lie below
+// it); null while none is. The editor's launcher registers each editor it
+// opens for as long as it runs.
+TSlideEditorLink* OpenSlideEditor();
+
+// Registers Editor as the open slide editor for the scope's life; the one
+// registered before comes back at its end.
+class TOpenSlideEditorScope {
+public:
+    explicit TOpenSlideEditorScope(TSlideEditorLink* Editor);
+    ~TOpenSlideEditorScope();
+    TOpenSlideEditorScope(const TOpenSlideEditorScope&) = delete;
+    TOpenSlideEditorScope& operator=(const TOpenSlideEditorScope&) = delete;
+
+private:
+    TSlideEditorLink* FPrevious;
 };

@@ -80,7 +80,7 @@ void refitTextFrames(int GpuNum, TVeyLayerText& layer, const QString& Text, TSli
     layer.TextData->SetText(Text);
     const TPoint after = layer.TextData->GetTextSizeForFont96();
     TAABB2 box;
-    if (SlideShow && (GpuNum == 0 || GpuNum == 1)) box = SlideShow->mSlideAnimation[size_t(GpuNum)]->mBox;
+    if (SlideShow && IsGpu(GpuNum)) box = SlideShow->mSlideAnimation[size_t(GpuNum)]->mBox;
     const TGR32_TextHAlign align = layer.TextData->CoreHAlign();
     for (int i = 0; i < layer.mKeyFrames.Count(); ++i) {
         const TFloatRect r = layer.GetPosition(i, box);

@@ -56,7 +56,7 @@ void TVeyLayerParticles::UpdateKeyFramesScale(int GpuNum, const QString& newMask
     TSlideContainer* scene = SlideContainer.get();
     std::lock_guard guard(RebuildLock(scene));
     TTextureContainerGroup* cache = TextureContainerGroups[0];
-    if (!cache || !scene || (GpuNum != 0 && GpuNum != 1) || !scene->mSlideAnimation[size_t(GpuNum)]) return;
+    if (!cache || !scene || !IsGpu(GpuNum) || !scene->mSlideAnimation[size_t(GpuNum)]) return;
     // A missing picture would come back as the cache's placeholder; it is
     // no mask to fit to.
     if (newMask.isEmpty() || (!isTextMask(newMask) && !QFileInfo(newMask).isFile())) return;

@@ -267,8 +267,7 @@ void TVeyLayerAnimText::UpdateTexture(TSlideContainer* SlideShow, bool ReleaseOl
     mPercentIntersections = Preset->SymbolUpdate == 0 ? 100.0f : Preset->PercentIntersections;
     if (mID != kNoObject) {
         const auto id = int32_t(mID);
-        AnimTextSet(id, mHDC, mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign,
-                    mSymbolUpdate);
+        AnimTextSet(id, mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign, mSymbolUpdate);
         if (AnimTextSetSymbolUpdate(id, mSymbolUpdate, mNumSymbols, mPercentIntersections)) sizeMeshes();
         Preset->ApplyToLayer(this);
     }

@@ -6,9 +6,11 @@
 #include "ActionsPreviewLayers.h"
 #include "DlgEditor.h"
 #include "FontSubstitution.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
+#include "Localization.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
 #include "Slide.h"
@@ -40,6 +42,16 @@
 #include <cstring>
 #include <mutex>
 
+QString TActionsPageSlide::KindIconText(int Number) {
+    // 0 photo, 1 texts, 2 video, 3 clipart, 4 rectangle and shape, 5 glow,
+    // snow and light leaks, 6 masks, 7 travel map, 8 GIF, 9 and 10 the
+    // starting and the final slide, 11 triangle, 12 oval, 13 star.
+    static const char16_t* const kSigns[] = {u"P", u"T", u"V", u"C", u"■", u"✶", u"M",
+                                             u"R", u"G", u"1", u"2", u"▲", u"●", u"★"};
+    if (Number < 0 || Number >= int(std::size(kSigns))) return QStringLiteral("•");
+    return QString::fromUtf16(kSigns[Number]);
+}
+
 namespace layerlist {
 
 const QColor kSelectionColor(124, 207, 255); // the light style's selection of layer lists
@@ -47,8 +59,6 @@ const QColor kTreeLineColor(0x6D, 0x73, 0x85);
 const QColor kPictureZoneColor(0xEA, 0xEA, 0xEA);
 constexpr int kKindIconSize = 24;
 constexpr int kSmallIconSize = 16;
-const char* const kRenameHint = "Переименовать слой";
-const char* const kAskKeyFrame = "Добавить ключевой кадр для данного времени?";
 
 // Row rectangle with an exclusive right and bottom, as the geometry is
 // written.
@@ -97,7 +107,6 @@ void drawSmallIcon(QPainter& p, TSmallIcon icon, int x, int y) {
 // The kind icon of a layer-list icon number: a tinted tile with the kind's
 // initial.
 void drawKindIcon(QPainter& p, int number, const QRect& zone) {
-    static const char* const kLetters = "LTVCS?MSG??TEZ";
     const QRect tile(zone.left() + (zone.width() - kKindIconSize) / 2,
                      zone.top() + (zone.height() - kKindIconSize) / 2, kKindIconSize, kKindIconSize);
     p.save();
@@ -105,14 +114,12 @@ void drawKindIcon(QPainter& p, int number, const QRect& zone) {
     p.setPen(QColor(110, 110, 110));
     p.setBrush(QColor::fromHsv((number * 47) % 360, 60, 235));
     p.drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const int n = int(std::strlen(kLetters));
-    const QChar letter = QLatin1Char(number >= 0 && number < n ? kLetters[number] : '?');
     QFont f(SubstituteFontFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(50, 50, 50));
-    p.drawText(tile, Qt::AlignCenter, QString(letter));
+    p.drawText(tile, Qt::AlignCenter, TActionsPageSlide::KindIconText(number));
     p.restore();
 }
 
@@ -123,11 +130,11 @@ class TLayerListDelegate : public QStyledItemDelegate {
 public:
     TLayerListDelegate(TFormEditor* Editor, QObject* Parent) : QStyledItemDelegate(Parent), FEditor(Editor) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        if (TActionsPageSlide* page = FEditor->ActionsPageSlide.get())
+        if (TActionsPageSlide* page = FEditor->LayerListArea.ActionsPageSlide.get())
             page->OnDrawItemLayerList(*Painter, Index.row(), Option.rect);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        const TActionsPageSlide* page = FEditor->ActionsPageSlide.get();
+        const TActionsPageSlide* page = FEditor->LayerListArea.ActionsPageSlide.get();
         return {1, page ? page->ItemHeight() : PlainItemHeight};
     }
 
@@ -141,19 +148,20 @@ class TLayerListEvents : public QObject {
 public:
     explicit TLayerListEvents(TFormEditor* Editor) : QObject(Editor), FEditor(Editor) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        TActionsPageSlide* page = FEditor->ActionsPageSlide.get();
+        TActionsPageSlide* page = FEditor->LayerListArea.ActionsPageSlide.get();
         if (!page) return QObject::eventFilter(Watched, Event);
         switch (Event->type()) {
         case QEvent::Paint:
-            if (Watched == FEditor->ListBoxLayers->viewport()) page->BeginPaint();
+            if (Watched == FEditor->LayerListArea.ListBoxLayers->viewport()) page->BeginPaint();
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(Event);
             const bool dbl = Event->type() == QEvent::MouseButtonDblClick;
             page->OnMouseDownLayerList(e->button(), dbl, e->position().toPoint());
-            if (dbl && e->button() == Qt::LeftButton) FEditor->PanelPlayerDblClick(FEditor->ListBoxLayers);
-            FEditor->ListBoxLayers->setFocus();
+            if (dbl && e->button() == Qt::LeftButton)
+                FEditor->MouseArea.PanelPlayerDblClick(FEditor->LayerListArea.ListBoxLayers);
+            FEditor->LayerListArea.ListBoxLayers->setFocus();
             return true;
         }
         case QEvent::MouseMove: {
@@ -167,7 +175,8 @@ public:
             return true;
         }
         case QEvent::KeyPress:
-            if (Watched == FEditor->ListBoxLayers && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F2) {
+            if (Watched == FEditor->LayerListArea.ListBoxLayers &&
+                static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F2) {
                 if (page->GetItemIndexLayerList() != -1) page->ShowEditLayerName();
                 return true;
             }
@@ -185,7 +194,7 @@ private:
 
 using namespace layerlist;
 
-void TFormEditor::TPageSlideDeleter::operator()(TActionsPageSlide* Page) const {
+void TEditorLayerListArea::TPageSlideDeleter::operator()(TActionsPageSlide* Page) const {
     delete Page;
 }
 
@@ -203,10 +212,10 @@ TActionsPageSlide::~TActionsPageSlide() {
     stopPreviewThread();
     if (!editor) return;
     if (ListEvents) {
-        editor->ListBoxLayers->removeEventFilter(ListEvents);
-        editor->ListBoxLayers->viewport()->removeEventFilter(ListEvents);
+        editor->LayerListArea.ListBoxLayers->removeEventFilter(ListEvents);
+        editor->LayerListArea.ListBoxLayers->viewport()->removeEventFilter(ListEvents);
     }
-    editor->EditLayerName->hide();
+    editor->LayerListArea.EditLayerName->hide();
 }
 
 void TActionsPageSlide::stopPreviewThread() {
@@ -229,17 +238,20 @@ TSlide* TActionsPageSlide::currentSlide() const {
 }
 
 int TActionsPageSlide::RowCount() const {
-    return FormEditor && FormEditor->ListBoxLayers ? FormEditor->ListBoxLayers->count() : 0;
+    return FormEditor && FormEditor->LayerListArea.ListBoxLayers
+               ? FormEditor->LayerListArea.ListBoxLayers->count()
+               : 0;
 }
 
 QString TActionsPageSlide::RowText(int Index) const {
     if (Index < 0 || Index >= RowCount()) return {};
-    return FormEditor->ListBoxLayers->item(Index)->text();
+    return FormEditor->LayerListArea.ListBoxLayers->item(Index)->text();
 }
 
 TLayer* TActionsPageSlide::rowPointer(int Index) const {
     if (Index < 0 || Index >= RowCount()) return nullptr;
-    return reinterpret_cast<TLayer*>(FormEditor->ListBoxLayers->item(Index)->data(Qt::UserRole).value<quintptr>());
+    return reinterpret_cast<TLayer*>(
+        FormEditor->LayerListArea.ListBoxLayers->item(Index)->data(Qt::UserRole).value<quintptr>());
 }
 
 int TActionsPageSlide::positionInSlide(const TLayer* Layer) const {
@@ -273,7 +285,8 @@ TLayer* TActionsPageSlide::selectedLayer() const {
 
 QRect TActionsPageSlide::RowRect(int Index) const {
     if (Index < 0 || Index >= RowCount()) return {};
-    return FormEditor->ListBoxLayers->visualItemRect(FormEditor->ListBoxLayers->item(Index));
+    return FormEditor->LayerListArea.ListBoxLayers->visualItemRect(
+        FormEditor->LayerListArea.ListBoxLayers->item(Index));
 }
 
 int TActionsPageSlide::ItemHeight() const {
@@ -299,7 +312,7 @@ bool TActionsPageSlide::inRenameZone(int Index, QPoint Pos) const {
 
 int TActionsPageSlide::rowAt(QPoint Pos) const {
     if (!FormEditor) return -1;
-    return FormEditor->ListBoxLayers->indexAt(Pos).row();
+    return FormEditor->LayerListArea.ListBoxLayers->indexAt(Pos).row();
 }
 
 void TActionsPageSlide::BeginPaint() {
@@ -315,12 +328,12 @@ void TActionsPageSlide::BeginPaint() {
 }
 
 void TActionsPageSlide::repaint() {
-    if (FormEditor) FormEditor->ListBoxLayers->viewport()->update();
+    if (FormEditor) FormEditor->LayerListArea.ListBoxLayers->viewport()->update();
 }
 
 void TActionsPageSlide::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Tags) {
     if (!FormEditor) return;
-    QListWidget* list = FormEditor->ListBoxLayers;
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
     const int scroll = list->verticalScrollBar()->value();
     list->setUpdatesEnabled(false);
     list->clear();
@@ -337,7 +350,7 @@ void TActionsPageSlide::UpdateLayerList(const std::vector<TLayer*>& Rows, const 
 
 void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect Rect) {
     if (!FormEditor || Index < 0 || Index >= RowCount()) return;
-    QListWidget* list = FormEditor->ListBoxLayers;
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
     TRowBox r = boxOf(Rect);
     // Only a layer still in the slide is drawn (a row may outlive its layer
     // until the next refill), as BeginPaint saw the slide.
@@ -421,7 +434,7 @@ void TActionsPageSlide::OnMouseDownLayerList(Qt::MouseButton Button, bool Double
 void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Pos) {
     if (!FormEditor) return;
     FLastMousePos = Pos;
-    QWidget* viewport = FormEditor->ListBoxLayers->viewport();
+    QWidget* viewport = FormEditor->LayerListArea.ListBoxLayers->viewport();
     if (IsMouseDownLayerList && (Buttons & Qt::LeftButton)) {
         if (!IsDragLayerListMode) {
             if (std::abs(Pos.x() - MouseDownPosLayerList.x()) > DragStartDistance ||
@@ -434,14 +447,14 @@ void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Po
     }
     const int row = rowAt(Pos);
     bool hand = false, hint = false;
-    if (row >= 0 && !FormEditor->EditLayerName->isVisible()) {
+    if (row >= 0 && !FormEditor->LayerListArea.EditLayerName->isVisible()) {
         if (inRenameZone(row, Pos))
             hand = hint = true;
         else if (inEyeZone(row, Pos))
             hand = true;
     }
     viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString tip = hint ? QString::fromUtf8(kRenameHint) : QString();
+    const QString tip = hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
     if (viewport->toolTip() != tip) {
         viewport->setToolTip(tip);
         if (tip.isEmpty()) QToolTip::hideText();
@@ -495,7 +508,7 @@ void TActionsPageSlide::SelectLayerInList(int32_t Position) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         if (Position >= 0 && Position < slide->Count()) layer = slide->GetItems(Position);
     }
-    QListWidget* list = FormEditor->ListBoxLayers;
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
     const int row = rowOf(layer);
     if (row >= 0) {
         if (list->currentRow() != row) list->setCurrentRow(row);
@@ -524,15 +537,15 @@ void TActionsPageSlide::SelectLayerFromList(int Index) {
     }
     if (!hasCurrent) {
         IsMouseDownLayerList = false;
-        const int answer = FormEditor->MessageBox(QString::fromUtf8(kAskKeyFrame), 36);
+        const int answer = FormEditor->MessageBox(MSG_QUE_ADD_KEYFRAME, 36);
         // The box ran an event loop: the layer may have left the slide.
         position = positionInSlide(layer);
         if (position <= 0) return;
         if (answer == 6) {
-            FormEditor->AddKeyFrame(layer);
+            FormEditor->KeyFrameArea.AddKeyFrame(layer);
             FormEditor->IsModified = true;
         } else {
-            FormEditor->SelectKeyFrame(layer);
+            FormEditor->KeyFrameArea.SelectKeyFrame(layer);
         }
         position = positionInSlide(layer);
         if (position <= 0) return;
@@ -558,7 +571,7 @@ void TActionsPageSlide::OnBeginLayerDrag(int X, int Y) {
 
 void TActionsPageSlide::OnLayerDrag(int X, int Y) {
     if (!FormEditor || !IsDragLayerListMode) return;
-    QWidget* viewport = FormEditor->ListBoxLayers->viewport();
+    QWidget* viewport = FormEditor->LayerListArea.ListBoxLayers->viewport();
     const QPoint p(std::clamp(X, 0, viewport->width()), std::clamp(Y, 0, viewport->height()));
     int row;
     if (!viewport->rect().contains(p)) {
@@ -682,7 +695,7 @@ void TActionsPageSlide::OnEndLayerDrag(int X, int Y) {
 
 QPlainTextEdit* TActionsPageSlide::textEditOf(const TLayer* Layer) const {
     if (dynamic_cast<const TVeyLayerText*>(Layer)) return FormEditor->EditText;
-    if (dynamic_cast<const TVeyLayer3DText*>(Layer)) return FormEditor->Memo3dText;
+    if (dynamic_cast<const TVeyLayer3DText*>(Layer)) return FormEditor->PagesArea.Memo3dText;
     if (dynamic_cast<const TVeyLayerAnimText*>(Layer))
         return FormEditor->window()->findChild<QPlainTextEdit*>(QStringLiteral("MemoAnimText"));
     return nullptr;
@@ -694,7 +707,7 @@ void TActionsPageSlide::ShowEditLayerName() {
     if (row < 0) return;
     TLayer* layer = RowLayer(row);
     if (!layer) return;
-    QListWidget* list = FormEditor->ListBoxLayers;
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
     // A text of several lines is edited on its own page.
     const bool isText = dynamic_cast<TVeyLayerText*>(layer) || dynamic_cast<TVeyLayer3DText*>(layer) ||
                         dynamic_cast<TVeyLayerAnimText*>(layer);
@@ -717,7 +730,7 @@ void TActionsPageSlide::ShowEditLayerName() {
     list->scrollToItem(list->item(row));
     const TRowBox r = boxOf(RowRect(row));
     const int left = rowLeft(row);
-    QLineEdit* edit = FormEditor->EditLayerName;
+    QLineEdit* edit = FormEditor->LayerListArea.EditLayerName;
     QWidget* parent = edit->parentWidget();
     const QPoint origin = list->viewport()->mapTo(parent, QPoint(0, 0));
     const int editLeft = origin.x() + left + ItemHeight() + FLayerIconColumnWidth + 3;
@@ -739,7 +752,7 @@ void TActionsPageSlide::ShowEditLayerName() {
 
 void TActionsPageSlide::HideEditLayerName(bool ApplyName) {
     if (!FormEditor) return;
-    QLineEdit* edit = FormEditor->EditLayerName;
+    QLineEdit* edit = FormEditor->LayerListArea.EditLayerName;
     struct THide {
         QLineEdit* E;
         ~THide() {
@@ -774,9 +787,9 @@ void TActionsPageSlide::HideEditLayerName(bool ApplyName) {
             try {
                 memo->setPlainText(typed);
                 if (dynamic_cast<TVeyLayerText*>(layer))
-                    f->EditTextChange(edit);
+                    f->KeyFrameArea.EditTextChange(edit);
                 else if (dynamic_cast<TVeyLayer3DText*>(layer))
-                    f->Memo3dTextChange(edit);
+                    f->KeyFrameArea.Memo3dTextChange(edit);
             } catch (...) {
             }
             if (f->HistoryManager) f->HistoryManager->Unlock();
@@ -792,19 +805,19 @@ void TActionsPageSlide::HideEditLayerName(bool ApplyName) {
 // ---- list modes and the thumbnail thread ---------------------------------------------------
 
 bool TActionsPageSlide::Thumbnails() const {
-    return FormEditor && TFormEditor::Tag(FormEditor->ListBoxLayers) == 1;
+    return FormEditor && TFormEditor::Tag(FormEditor->LayerListArea.ListBoxLayers) == 1;
 }
 
 void TActionsPageSlide::UpdatePreviewLayersState() {
     if (!FormEditor) return;
     stopPreviewThread();
     FormEditor->TimerPreviewLayers->stop();
-    QListWidget* list = FormEditor->ListBoxLayers;
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
     QPushButton* button = FormEditor->ButtonListLayersView;
     if (Thumbnails()) {
         list->setMinimumHeight(ThumbListHeight);
         FLayerIconColumnWidth = ThumbIconColumn;
-        button->setText(QStringLiteral("Скрыть эскизы"));
+        button->setText(CAPTION_PREVIEW_LAYERS_HIDE);
         TFormEditor::SetTag(button, 0);
         PreviewLayersThread = std::make_unique<TPreviewLayersThread>(true);
         PreviewLayersThread->FormEditor.store(FormEditor);
@@ -813,7 +826,7 @@ void TActionsPageSlide::UpdatePreviewLayersState() {
     } else {
         list->setMinimumHeight(PlainListHeight);
         FLayerIconColumnWidth = PlainIconColumn;
-        button->setText(QStringLiteral("Показать эскизы"));
+        button->setText(CAPTION_PREVIEW_LAYERS_SHOW);
         TFormEditor::SetTag(button, 1);
     }
     // The rows take the mode's height.
@@ -832,9 +845,9 @@ void TActionsPageSlide::OnTimerStartPreviewLayers() {
 
 // ---- the window's side ---------------------------------------------------------------------
 
-void TFormEditor::createLayerListArea() {
-    ActionsPageSlide.reset(new TActionsPageSlide(this));
-    ListBoxLayers->setItemDelegate(new TLayerListDelegate(this, ListBoxLayers));
+void TEditorLayerListArea::createLayerListArea() {
+    ActionsPageSlide.reset(new TActionsPageSlide(&W));
+    ListBoxLayers->setItemDelegate(new TLayerListDelegate(&W, ListBoxLayers));
     ListBoxLayers->setUniformItemSizes(true);
     ListBoxLayers->setMouseTracking(true);
     ListBoxLayers->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -845,57 +858,58 @@ void TFormEditor::createLayerListArea() {
         title->setObjectName(QStringLiteral("LabelListLayers"));
         layout->insertWidget(layout->indexOf(ListBoxLayers), title);
     }
-    auto* events = new TLayerListEvents(this);
+    auto* events = new TLayerListEvents(&W);
     ActionsPageSlide->ListEvents = events;
     ListBoxLayers->viewport()->installEventFilter(events);
     ListBoxLayers->installEventFilter(events);
     // The rename edit lies over the row it names, outside the page's layout.
     if (QLayout* layout = EditLayerName->parentWidget()->layout()) layout->removeWidget(EditLayerName);
     EditLayerName->hide();
-    SetTag(EditLayerName, -1);
+    TFormEditor::SetTag(EditLayerName, -1);
     // A scroll of the list while renaming ends the rename with the name
     // applied (after the scroll, not inside it).
     connect(ListBoxLayers->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (EditLayerName->isVisible())
             QTimer::singleShot(0, this, [this] {
                 if (ActionsPageSlide && EditLayerName->isVisible() &&
-                    std::abs(ActionsPageSlide->RowRect(Tag(EditLayerName)).top() -
+                    std::abs(ActionsPageSlide->RowRect(TFormEditor::Tag(EditLayerName)).top() -
                              ActionsPageSlide->LastEditLayerNameY) > 1)
                     HideEditLayerName(true);
             });
     });
-    LayerListRow = [this] { return GetItemIndexLayerList(); };
+    W.KeyFrameArea.LayerListRow = [this] { return GetItemIndexLayerList(); };
 }
 
-void TFormEditor::UpdatePreviewLayersState() {
+void TEditorLayerListArea::UpdatePreviewLayersState() {
     if (ActionsPageSlide) ActionsPageSlide->UpdatePreviewLayersState();
 }
 
-void TFormEditor::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names) {
+void TEditorLayerListArea::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList& Names) {
     UpdateLayerList(Rows, Names, QStringList());
 }
 
-void TFormEditor::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList&, const QStringList& Tags) {
-    ++LayerListsFilled;
+void TEditorLayerListArea::UpdateLayerList(const std::vector<TLayer*>& Rows, const QStringList&,
+                                           const QStringList& Tags) {
+    ++W.LayerListsFilled;
     if (ActionsPageSlide) ActionsPageSlide->UpdateLayerList(Rows, Tags);
 }
 
-void TFormEditor::SelectLayerInList(int32_t Position) {
+void TEditorLayerListArea::SelectLayerInList(int32_t Position) {
     if (ActionsPageSlide) ActionsPageSlide->SelectLayerInList(Position);
 }
 
-int TFormEditor::GetItemIndexLayerList() const {
+int TEditorLayerListArea::GetItemIndexLayerList() const {
     return ActionsPageSlide ? ActionsPageSlide->GetItemIndexLayerList() : -1;
 }
 
-void TFormEditor::ShowEditLayerName() {
+void TEditorLayerListArea::ShowEditLayerName() {
     if (ActionsPageSlide) ActionsPageSlide->ShowEditLayerName();
 }
 
-void TFormEditor::HideEditLayerName(bool ApplyName) {
+void TEditorLayerListArea::HideEditLayerName(bool ApplyName) {
     if (ActionsPageSlide) ActionsPageSlide->HideEditLayerName(ApplyName);
 }
 
-bool TFormEditor::OnDblCLickLayerList() {
+bool TEditorLayerListArea::OnDblCLickLayerList() {
     return !ActionsPageSlide || ActionsPageSlide->OnDblCLickLayerList();
 }

@@ -11,6 +11,7 @@
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
@@ -21,6 +22,8 @@
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "VeyEffectLayers.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
@@ -73,7 +76,7 @@ QString CatalogueGifFile(const QString& Chosen) {
            info.completeBaseName() + QStringLiteral(".gif");
 }
 
-void TFormEditor::createAddLayerArea() {
+void TEditorAddArea::createAddLayerArea() {
     auto item = [](QMenu* Menu, const char* Name, const QString& Caption, int Tag = -1) {
         QAction* a = Menu->addAction(Caption);
         a->setObjectName(QLatin1String(Name));
@@ -85,7 +88,7 @@ void TFormEditor::createAddLayerArea() {
         a->setVisible(false);
         return a;
     };
-    QMenu* m = PopupMenuLayers;
+    QMenu* m = W.PopupMenuLayers;
     ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
     ItemAddAnimImage = hidden(item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением")));
     ItemAddAnimPathLayer = hidden(item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия")));
@@ -112,18 +115,24 @@ void TFormEditor::createAddLayerArea() {
     ItemAddShape1 = item(MenuAddShape, "ItemAddShape1", QStringLiteral("Овал"));
     ItemAddShape5 = item(MenuAddShape, "ItemAddShape5", QStringLiteral("Другие фигуры"));
 
-    PopupMenuEffects = new QMenu(this);
+    PopupMenuEffects = new QMenu(&W);
     PopupMenuEffects->setObjectName(QStringLiteral("PopupMenuEffects"));
     ItemSnowMode = hidden(item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др.")));
     ItemParticlesMode =
         hidden(item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст")));
     // Every item of the effects menu waits for its chooser.
-    ButtonSnowMode->setVisible(false);
-    ButtonSnowMode->setMenu(PopupMenuEffects);
+    W.ButtonSnowMode->setVisible(false);
+    W.ButtonSnowMode->setMenu(PopupMenuEffects);
 
-    ItemAddImage2 = item(PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
-    ItemAddText2 = hidden(item(PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
-    ItemDoubleLayer = item(PopupMenuEdit, "ItemDoubleLayer", QStringLiteral("Дублировать"));
+    ItemAddImage2 = item(W.PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
+    ItemAddText2 = hidden(item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
+    // The window's menu lists its add items above its undo and redo.
+    if (W.ItemUndo) {
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddImage2);
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddText2);
+        W.PopupMenuForm->insertSeparator(W.ItemUndo);
+    }
+    ItemDoubleLayer = item(W.PopupMenuEdit, "ItemDoubleLayer", QStringLiteral("Дублировать"));
 
     connect(ItemAddImage, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage); });
     connect(ItemAddImage2, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage2); });
@@ -140,30 +149,30 @@ void TFormEditor::createAddLayerArea() {
     // The glow-mode help buttons beside the glow check boxes of five tabs.
     const TLayerPage helpPages[5] = {lpPhoto, lpText, lpShape, lpClipart, lpVideo};
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QStringLiteral("?"), LayerPages[helpPages[i]]);
+        auto* b = new QPushButton(QStringLiteral("?"), W.LayerPages[helpPages[i]]);
         b->setObjectName(QStringLiteral("ButtonHelpRenderMode%1").arg(i + 1));
         b->setToolTip(QStringLiteral("Как работает режим свечения?"));
         b->setFixedWidth(24);
-        if (auto* layout = LayerPages[helpPages[i]]->layout()) layout->addWidget(b);
+        if (auto* layout = W.LayerPages[helpPages[i]]->layout()) layout->addWidget(b);
         ButtonHelpRenderMode[i] = b;
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonHelpRenderMode1Click(b); });
     }
 
     OpenFilesDialog = [this](const QString& Title, const QString& Filters, bool Multi) {
-        if (Multi) return QFileDialog::getOpenFileNames(this, Title, QString(), Filters);
-        const QString file = QFileDialog::getOpenFileName(this, Title, QString(), Filters);
+        if (Multi) return QFileDialog::getOpenFileNames(&W, Title, QString(), Filters);
+        const QString file = QFileDialog::getOpenFileName(&W, Title, QString(), Filters);
         return file.isEmpty() ? QStringList() : QStringList{file};
     };
     ChooseFromGallery = [this](const QString& Folder, const QString& Selected, bool OpenFileButton,
                                bool Category) -> QString {
         if (Category) {
-            TFormGalleryCategory gallery(this);
+            TFormGalleryCategory gallery(&W);
             gallery.GalleryFolderName = Folder;
             gallery.GalleryFile = Selected;
             gallery.ButtonOpenFile->setVisible(OpenFileButton);
             return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
         }
-        TFormGallery gallery(this);
+        TFormGallery gallery(&W);
         gallery.GalleryFolderName = Folder;
         gallery.GalleryFile = Selected;
         gallery.ButtonOpenFile->setVisible(OpenFileButton);
@@ -172,14 +181,14 @@ void TFormEditor::createAddLayerArea() {
     RunModal = [](QDialog& Box) { return Box.exec(); };
 }
 
-TLayer* TFormEditor::addLayersFromFiles(
+TLayer* TEditorAddArea::addLayersFromFiles(
     const QStringList& Files, const char* What,
     const std::function<TLayer*(const QString& File, const TSlideShowSettings* Settings)>& Add,
     const std::function<bool()>& MayAddMore) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    HistoryManager->AddRecord();
-    const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+    W.HistoryManager->AddRecord();
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
     TLayer* last = nullptr;
     for (const QString& file : Files) {
         if (MayAddMore && !MayAddMore()) break;
@@ -192,9 +201,9 @@ TLayer* TFormEditor::addLayersFromFiles(
     return last;
 }
 
-void TFormEditor::SelectAddedLayer(TLayer* Layer) {
-    ButtonStopClick();
-    if (TSlide* slide = GetCurrentSlide()) {
+void TEditorAddArea::SelectAddedLayer(TLayer* Layer) {
+    W.ButtonStopClick();
+    if (TSlide* slide = W.GetCurrentSlide()) {
         int index = -1;
         if (Layer) {
             SlideContainer->beginLock();
@@ -205,31 +214,47 @@ void TFormEditor::SelectAddedLayer(TLayer* Layer) {
         }
         slide->setSelected(index);
     }
-    mSelectedUpdate = 1;
-    TimerOpenGLTimer();
-    PageControl->setCurrentWidget(PageLayer);
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.TimerOpenGLTimer();
+    W.PageControl->setCurrentWidget(W.PageLayer);
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemAddImageClick(QObject*) {
+void TEditorAddArea::ItemAddImageClick(QObject*) {
     const QStringList files = OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
-    TLayer* last = addLayersFromFiles(files, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
-        return addPictureLayer(slide, file, settings);
-    });
+    // A file that no picture reader can decode (whatever its name says)
+    // would become an empty layer: it is named to the user, logged and left out.
+    QStringList pictures;
+    for (const QString& file : files) {
+        TBitmap32 probe;
+        const QString error = LoadPictureToBitmap32(&probe, file, 64, 64, true);
+        if (error.isEmpty() && !probe.Empty()) {
+            pictures << file;
+            continue;
+        }
+        if (AppLog) AppLog->LogW(QStringLiteral("DlgEditor - AddImage: cannot open %1: %2").arg(file, error));
+        W.MessageBox(QString(MSG_ERR_OPEN_PICTURE).replace(QLatin1String("%s"), QDir::toNativeSeparators(file)),
+                     MB_OK | MB_ICONERROR);
+    }
+    if (pictures.isEmpty()) return;
+    TLayer* last = addLayersFromFiles(pictures, "a picture",
+                                      [&](const QString& file, const TSlideShowSettings* settings) {
+                                          return addPictureLayer(slide, file, settings);
+                                      });
     if (last) {
         SelectAddedLayer(last);
         addFeature("AddPhoto");
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemAddVideoClick(QObject* Sender) {
+void TEditorAddArea::ItemAddVideoClick(QObject* Sender) {
     addFeature("AddVideo");
-    if (!CheckCountVideoLayers(true, false)) return;
+    if (!W.PagesArea.CheckCountVideoLayers(true, false)) return;
     const QStringList files = OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     const bool transparent = Sender == ItemAddVideoAlpha;
     // The limit's message is shown once; the files after it are skipped.
@@ -238,15 +263,15 @@ void TFormEditor::ItemAddVideoClick(QObject* Sender) {
         [&](const QString& file, const TSlideShowSettings* settings) {
             return AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f);
         },
-        [this] { return CheckCountVideoLayers(true, false); });
+        [this] { return W.PagesArea.CheckCountVideoLayers(true, false); });
     if (last) SelectAddedLayer(last);
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemAddGIFClick() {
-    if (!CheckCountVideoLayers(false, true)) return;
+void TEditorAddArea::ItemAddGIFClick() {
+    if (!W.PagesArea.CheckCountVideoLayers(false, true)) return;
     const QString chosen = ChooseFromGallery(QStringLiteral("Images\\Animation\\Preview"), QString(), true, true);
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (chosen.isEmpty() || !slide) return;
     const QString file = CatalogueGifFile(chosen);
     if (!QFileInfo(file).isFile()) return;
@@ -257,14 +282,14 @@ void TFormEditor::ItemAddGIFClick() {
         SelectAddedLayer(layer);
         addFeature("AddCatalogGIF");
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemAddClipartClick() {
+void TEditorAddArea::ItemAddClipartClick() {
     const QString chosen = ChooseFromGallery(QStringLiteral("Clipart"), QString(), false, true);
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (chosen.isEmpty() || !slide) {
-        mSelectedUpdate = 1;
+        W.mSelectedUpdate = 1;
         return;
     }
     TLayer* layer = addLayersFromFiles({chosen}, "clipart", [&](const QString& file, const TSlideShowSettings* settings) {
@@ -274,24 +299,24 @@ void TFormEditor::ItemAddClipartClick() {
         SelectAddedLayer(layer);
         addFeature("AddClipart");
     }
-    mSelectedUpdate = 1;
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemAddSunlightLayerClick() {
-    if (AddSunlightLayerFromGallery(1, this)) addFeature("AddTextures");
+void TEditorAddArea::ItemAddSunlightLayerClick() {
+    if (AddSunlightLayerFromGallery(1, &W)) addFeature("AddTextures");
 }
 
-void TFormEditor::ItemAddShapeClick(int Shape) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorAddArea::ItemAddShapeClick(int Shape) {
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return;
     QString picture;
     if (Shape == 5) {
         picture = ChooseFromGallery(QStringLiteral("Resources\\Shapes"), QString(), false, false);
         if (picture.isEmpty()) return;
     }
-    HistoryManager->AddRecord();
-    const TSlideShowSettings* settings = Host ? Host->ProjectSettings() : nullptr;
+    W.HistoryManager->AddRecord();
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
     TLayer* layer = nullptr;
     try {
         switch (Shape) {
@@ -306,21 +331,21 @@ void TFormEditor::ItemAddShapeClick(int Shape) {
     }
     if (layer) {
         SelectAddedLayer(layer);
-        PanelPlayer->setFocus();
+        W.PanelPlayer->setFocus();
         addFeature("AddShapes");
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemDoubleLayerClick() {
-    TSlide* slide = GetCurrentSlide();
+void TEditorAddArea::ItemDoubleLayerClick() {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* source = slide ? slide->GetCurrentLayer() : nullptr;
     if (!source) return;
-    if (dynamic_cast<TLayerVideo*>(source) && !CheckCountVideoLayers(false, true)) return;
-    HistoryManager->AddRecord();
+    if (dynamic_cast<TLayerVideo*>(source) && !W.PagesArea.CheckCountVideoLayers(false, true)) return;
+    W.HistoryManager->AddRecord();
     // Stopping waits for the render thread to finish its frame, which needs
     // the scene lock: stop before taking it.
-    ButtonStopClick();
+    W.ButtonStopClick();
     TLayer* clone = nullptr;
     SlideContainer->beginLock();
     try {
@@ -339,19 +364,19 @@ void TFormEditor::ItemDoubleLayerClick() {
         const std::vector<TLayer*> layers = slide->Layers();
         for (size_t i = 0; i < layers.size(); ++i)
             if (layers[i] == clone) slide->setSelected(int(i));
-        mSelectedUpdate = 1;
+        W.mSelectedUpdate = 1;
     } catch (const std::exception& e) {
         qWarning("duplicating a layer: %s", e.what());
     }
     SlideContainer->endLock();
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
-    IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonHelpRenderMode1Click(QObject*) {
+void TEditorAddArea::ButtonHelpRenderMode1Click(QObject*) {
     int result = 0;
     {
-        TFormHelpRenderMode box(this);
+        TFormHelpRenderMode box(&W);
         FormHelpRenderMode = &box;
         result = RunModal(box);
         FormHelpRenderMode = nullptr;
@@ -359,15 +384,15 @@ void TFormEditor::ButtonHelpRenderMode1Click(QObject*) {
     if (result == QDialog::Accepted) ItemAddSunlightLayer->trigger();
 }
 
-void TFormEditor::LayerFramesToComponents() {
-    TSlide* slide = GetCurrentSlide();
+void TEditorAddArea::LayerFramesToComponents() {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (dynamic_cast<TVeyLayerSlide*>(layer)) {
-        CreateFrameLayerSlide(this);
+        CreateFrameLayerSlide(&W);
         FormLayerSlide->LayerSlideToComponents();
     }
     if (dynamic_cast<TVeyLayerSunlight*>(layer)) {
-        CreateFrameLayerSunlight(this);
+        CreateFrameLayerSunlight(&W);
         ClearFrameLayerSunlight();
         FormLayerSunlight->LayerSunlightToComponents();
     } else {
@@ -375,7 +400,7 @@ void TFormEditor::LayerFramesToComponents() {
     }
 }
 
-void TFormEditor::FreeLayerFrames() {
+void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSlide();
     FreeFrameLayerSunlight();
 }

@@ -6,6 +6,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "HostWindowLink.h"
@@ -26,6 +27,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
+#include "WebLinks.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -132,14 +135,41 @@ void TFormEditor::createControls() {
     auto* main = new QHBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 4);
 
-    // ---- the preview side ----
     QWidget* left = panel(this, "PanelLeft", false);
-    PanelPlayerTop = panel(left, "PanelPlayerTop", true);
+    createPlayerTools(left);
+    createPlayerBottom(left);
+    createBottomBar(left);
+    main->addWidget(left, 1);
+    createTabs();
+    createSlidePage();
+    createLayerPages();
+    createAnimationPage();
+    main->addWidget(PageControl);
+    createStripMarks();
+    createTimers();
+    createMenus();
+    connectWindowEvents();
+
+    // Each area makes its controls and connects its events, after the
+    // window's own controls exist.
+    KeyFrameArea.createKeyFrameArea();
+    PagesArea.createPropertyArea();
+    LayerListArea.createLayerListArea();
+    MouseArea.createManipulationArea();
+    AddArea.createAddLayerArea();
+    SaveArea.createSaveArea();
+    KeyFrameArea.findControls();
+    KeyFrameArea.fitAnimationPage();
+}
+
+// The preview with its tool bar and the video note above it.
+void TFormEditor::createPlayerTools(QWidget* Left) {
+    PanelPlayerTop = panel(Left, "PanelPlayerTop", true);
     ButtonCameraMode = button(PanelPlayerTop, "ButtonCameraMode", QStringLiteral("Управление камерой"));
     ButtonAddLayer = button(PanelPlayerTop, "ButtonAddLayer", QStringLiteral("Добавить слой"));
     ButtonSnowMode = button(PanelPlayerTop, "ButtonSnowMode", QStringLiteral("Эффекты слайда"));
-    ButtonLayerUp = button(PanelPlayerTop, "ButtonLayerUp", QStringLiteral("▲"));
-    ButtonLayerDown = button(PanelPlayerTop, "ButtonLayerDown", QStringLiteral("▼"));
+    ButtonLayerUp = button(PanelPlayerTop, "ButtonLayerUp", QStringLiteral("Переместить выше"));
+    ButtonLayerDown = button(PanelPlayerTop, "ButtonLayerDown", QStringLiteral("Переместить ниже"));
     ButtonPaste = button(PanelPlayerTop, "ButtonPaste", QStringLiteral("Вставить"));
     ButtonCopy = button(PanelPlayerTop, "ButtonCopy", QStringLiteral("Копировать"));
     ButtonCut = button(PanelPlayerTop, "ButtonCut", QStringLiteral("Вырезать"));
@@ -147,60 +177,84 @@ void TFormEditor::createControls() {
     ButtonAlign = button(PanelPlayerTop, "ButtonAlign", QStringLiteral("Выровнять"));
     ButtonUndo = button(PanelPlayerTop, "ButtonUndo", QStringLiteral("Отменить"));
     ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
+    // Every tool button has its glyph: a narrow window shows the glyphs alone.
+    const std::pair<QPushButton*, const char*> glyphs[] = {
+        {ButtonCameraMode, "Tool.Camera"}, {ButtonAddLayer, "Tool.AddLayer"}, {ButtonSnowMode, "Tool.Effects"},
+        {ButtonLayerUp, "Tool.Up"},        {ButtonLayerDown, "Tool.Down"},     {ButtonPaste, "Tool.Paste"},
+        {ButtonCopy, "Tool.Copy"},         {ButtonCut, "Tool.Cut"},            {ButtonDelete, "Tool.Delete"},
+        {ButtonAlign, "Tool.Align"},       {ButtonUndo, "Tool.Undo"},          {ButtonRedo, "Tool.Redo"}};
+    for (const auto& [b, glyph] : glyphs) DressGlyph(*b, QLatin1String(glyph));
     static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
 
-    PanelVideo = panel(left, "PanelVideo", true);
+    PanelVideo = panel(Left, "PanelVideo", true);
     label(PanelVideo, "ImageInfo", QStringLiteral("i"));
     LabelVideo = label(PanelVideo, "LabelVideo", QString());
     ButtonVideo = button(PanelVideo, "ButtonVideo", QStringLiteral("Смотреть"));
     ButtonCloseVideo = button(PanelVideo, "ButtonCloseVideo", QStringLiteral("×"));
 
-    PanelPlayer = make<TPanelEngine3D>(left, "PanelPlayer");
+    PanelPlayer = make<TPanelEngine3D>(Left, "PanelPlayer");
     PanelPlayer->setMinimumSize(320, 180);
     PanelPlayer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     PanelPlayer->Color = QColor(0x30, 0x30, 0x30);
     PanelPlayer->setFocusPolicy(Qt::StrongFocus);
+}
 
-    PanelPlayerBottom = panel(left, "PanelPlayerBottom", false);
+// Under the preview: the key-frame strip's title, playback and the audio panels.
+void TFormEditor::createPlayerBottom(QWidget* Left) {
+    PanelPlayerBottom = panel(Left, "PanelPlayerBottom", false);
     PanelKeyFramesTitle = panel(PanelPlayerBottom, "PanelKeyFramesTitle", true);
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
-    ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    KeyFrameArea.ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    KeyFrameArea.ButtonAddKeyFrame->setFixedWidth(30);
+    KeyFrameArea.ButtonAddKeyFrame->setToolTip(QStringLiteral("Добавить ключевой кадр"));
+    static_cast<QBoxLayout*>(PanelKeyFramesTitle->layout())->addStretch(1);
     PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
     ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
     ButtonPlay->SetText(QStringLiteral("▶"));
+    DressImageButton(*ButtonPlay);
     ButtonPlay->setFixedSize(32, 28);
     ButtonStop = make<TImageButton>(PanelPlayerControls, "ButtonStop");
     ButtonStop->SetText(QStringLiteral("■"));
+    DressImageButton(*ButtonStop);
     ButtonStop->setFixedSize(32, 28);
     LabelTime1 = label(PanelPlayerControls, "LabelTime1", QStringLiteral("00:00:00.000"));
     TrackBar = make<TPosbar>(PanelPlayerControls, "TrackBar");
+    DressPosbar(*TrackBar);
     TrackBar->setMinimumHeight(20);
     TrackBar->SetMin(0);
     TrackBar->SetMax(10000);
     TrackBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     LabelTime2 = label(PanelPlayerControls, "LabelTime2", QStringLiteral("00:00:00.000"));
     PanelSubPlayerBottom1 = panel(PanelPlayerBottom, "PanelSubPlayerBottom1", true);
-    PanelSubPlayerBottom1->setMinimumHeight(40);
+    // The strip's ruler labels stand above its ticks, clear of the bar.
+    PanelSubPlayerBottom1->setMinimumHeight(52);
     PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
     ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
+}
 
-    PanelEditorBottom = panel(left, "PanelEditorBottom", true);
+// The bottom bar: the slide's number, slide navigation, saving and closing.
+void TFormEditor::createBottomBar(QWidget* Left) {
+    PanelEditorBottom = panel(Left, "PanelEditorBottom", true);
     PanelIndexSlide = panel(PanelEditorBottom, "PanelIndexSlide", true);
     LabelIndexSlide = label(PanelIndexSlide, "LabelIndexSlide", QStringLiteral("Слайд %d из %d"));
     ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
     ButtonNextSlide = button(PanelEditorBottom, "ButtonNextSlide", QStringLiteral("Следующий слайд"));
     ButtonSaveFrame = button(PanelEditorBottom, "ButtonSaveFrame", QStringLiteral("Сохранить стоп-кадр"));
+    DressGlyph(*ButtonPreviousSlide, QStringLiteral("Tool.Previous"));
+    DressGlyph(*ButtonNextSlide, QStringLiteral("Tool.Next"));
+    DressGlyph(*ButtonSaveFrame, QStringLiteral("Tool.SaveFrame"));
     static_cast<QBoxLayout*>(PanelEditorBottom->layout())->addStretch(1);
     ButtonAddTemplate = button(PanelEditorBottom, "ButtonAddTemplate", QStringLiteral("Добавить в шаблоны"));
     ButtonAddToShow = button(PanelEditorBottom, "ButtonAddToShow", QStringLiteral("Добавить в слайд-шоу"));
     ButtonSave = button(PanelEditorBottom, "ButtonSave", QStringLiteral("Сохранить"));
     ButtonCancel = button(PanelEditorBottom, "ButtonCancel", QStringLiteral("Отмена"));
     ButtonAddToShow->setVisible(false);
-    main->addWidget(left, 1);
+}
 
-    // ---- the pages ----
+// The tabs of the right side.
+void TFormEditor::createTabs() {
     PageControl = make<QTabWidget>(this, "PageControl");
     PageControl->setFixedWidth(340);
     auto page = [&](const char* name, const QString& caption) {
@@ -214,18 +268,43 @@ void TFormEditor::createControls() {
     PageLayer = page("PageLayer", QStringLiteral("Слой"));
     PageAnimation = page("PageAnimation", QStringLiteral("Анимация"));
     PageAudio = page("PageAudio", QStringLiteral("Звуки"));
+}
 
+// The Slide page: the layer list and the slide's times.
+void TFormEditor::createSlidePage() {
     ButtonListLayersView = button(PageSlide, "ButtonListLayersView", QStringLiteral("Миниатюры"));
-    ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
-    EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
-    EditLayerName->setVisible(false);
+    LayerListArea.ListBoxLayers = make<QListWidget>(PageSlide, "ListBoxLayers");
+    LayerListArea.EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
+    LayerListArea.EditLayerName->setVisible(false);
     PanelSlideTimes = panel(PageSlide, "PanelSlideTimes", false);
-    EditDurationSlide = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationSlide");
-    ButtonAddSlideTime = button(PanelSlideTimes, "ButtonAddSlideTime", QStringLiteral("+"));
-    EditDurationTransition = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationTransition");
-    ButtonAddAnimTime = button(PanelSlideTimes, "ButtonAddAnimTime", QStringLiteral("+"));
+    // Each length on a row of its own: its caption, the edit, and the small
+    // button of the slide-time menu.
+    auto timeRow = [this](const char* Name, const char* LabelName, const QString& Caption) {
+        QWidget* row = panel(PanelSlideTimes, Name, true);
+        row->layout()->setContentsMargins(0, 0, 0, 0);
+        label(row, LabelName, Caption)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return row;
+    };
+    auto timeButton = [](QWidget* Row, const char* Name) {
+        QPushButton* b = button(Row, Name, QStringLiteral("+"));
+        b->setFixedWidth(30);
+        b->setToolTip(QStringLiteral("Увеличить время для анимации"));
+        return b;
+    };
+    QWidget* slideTime = timeRow("PanelDurationSlide", "LabelDurationSlide", QStringLiteral("Длительность слайда"));
+    EditDurationSlide = make<TsQzDecimalSpinEdit>(slideTime, "EditDurationSlide");
+    EditDurationSlide->setFixedWidth(90);
+    ButtonAddSlideTime = timeButton(slideTime, "ButtonAddSlideTime");
+    QWidget* transitionTime =
+        timeRow("PanelDurationTransition", "LabelDurationTransition", QStringLiteral("Длительность перехода"));
+    EditDurationTransition = make<TsQzDecimalSpinEdit>(transitionTime, "EditDurationTransition");
+    EditDurationTransition->setFixedWidth(90);
+    ButtonAddAnimTime = timeButton(transitionTime, "ButtonAddAnimTime");
     ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
+}
 
+// The Layer page: one page a layer kind, with the thumbnails the tick fills.
+void TFormEditor::createLayerPages() {
     PageControlLayers = make<QStackedWidget>(PageLayer, "PageControlLayers");
     for (int i = 0; i < lpCount; ++i) {
         QWidget* w = new QWidget;
@@ -247,41 +326,48 @@ void TFormEditor::createControls() {
     ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");
     LabelNoMaskClipart = label(clipart, "LabelNoMaskClipart", QStringLiteral("(маска не выбрана)"));
     QWidget* text = LayerPages[lpText];
-    ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
+    PagesArea.ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
     EditText = make<QPlainTextEdit>(text, "EditText");
-    FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
+    PagesArea.FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
     PanelShadowCheckBox = panel(text, "PanelShadowCheckBox", true);
     ImageMask32Text = make<TImage32>(text, "ImageMask32Text");
     LabelNoMaskText = label(text, "LabelNoMaskText", QStringLiteral("(маска не выбрана)"));
-    FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
+    PagesArea.FontsBox3dText = make<TFontsBox>(LayerPages[lp3dText], "FontsBox3dText");
     QWidget* video = LayerPages[lpVideo];
     Image32Video = make<TImage32>(video, "Image32Video");
     ImageMask32Video = make<TImage32>(video, "ImageMask32Video");
     LabelNoMaskVideo = label(video, "LabelNoMaskVideo", QStringLiteral("(маска не выбрана)"));
-    ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
+    PagesArea.ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
     ComboBoxAudioStart = make<QComboBox>(PageAudio, "ComboBoxAudioStart");
     for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
                             ImageMask32Text, Image32Video, ImageMask32Video})
         image->setFixedSize(120, 90);
+}
 
-    ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
-    PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
-    ComboBoxAnimation1 = make<QComboBox>(PanelAnimType, "ComboBoxAnimation1");
-    PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
-    PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
-    ListBoxKeyFrames = make<QListWidget>(PanelListKeyFrames, "ListBoxKeyFrames");
-    ButtonDelKeyFrame = button(PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
-    EditKeyFrameTime = make<QLineEdit>(PanelListKeyFrames, "EditKeyFrameTime");
-    EditKeyFrameTime->setVisible(false);
-    PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
-    LabelHintCamera = label(PanelHintCamera, "LabelHintCamera", QString());
-    ButtonVideoCamera = button(PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
-    PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
-    ComboBoxAnimation6 = make<QComboBox>(PanelKeyFramesCamera, "ComboBoxAnimation6");
-    PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
-    main->addWidget(PageControl);
+// The Animation page, and the camera's and the particles' key-frame panels.
+void TFormEditor::createAnimationPage() {
+    KeyFrameArea.ScrollBoxKeyFrames = make<QScrollArea>(PageAnimation, "ScrollBoxKeyFrames");
+    KeyFrameArea.PanelAnimType = panel(PageAnimation, "PanelAnimType", false);
+    KeyFrameArea.ComboBoxAnimation1 = make<QComboBox>(KeyFrameArea.PanelAnimType, "ComboBoxAnimation1");
+    KeyFrameArea.PanelShowHideParams = panel(PageAnimation, "PanelShowHideParams", false);
+    KeyFrameArea.PanelListKeyFrames = panel(PageAnimation, "PanelListKeyFrames", false);
+    KeyFrameArea.ListBoxKeyFrames = make<QListWidget>(KeyFrameArea.PanelListKeyFrames, "ListBoxKeyFrames");
+    KeyFrameArea.ButtonDelKeyFrame =
+        button(KeyFrameArea.PanelListKeyFrames, "ButtonDelKeyFrame", QStringLiteral("Удалить"));
+    KeyFrameArea.EditKeyFrameTime = make<QLineEdit>(KeyFrameArea.PanelListKeyFrames, "EditKeyFrameTime");
+    KeyFrameArea.EditKeyFrameTime->setVisible(false);
+    KeyFrameArea.PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
+    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera", QString());
+    ButtonVideoCamera = button(KeyFrameArea.PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
+    KeyFrameArea.PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
+    KeyFrameArea.ComboBoxAnimation6 =
+        make<QComboBox>(KeyFrameArea.PanelKeyFramesCamera, "ComboBoxAnimation6");
+    KeyFrameArea.PanelKeyFramesParticles = panel(this, "PanelKeyFramesParticles", false);
+}
 
-    for (QComboBox* box : {ComboBoxAnimation1, ComboBoxAnimation6})
+// The easing lists, and the hidden pictures the key-frame strip takes its marks from.
+void TFormEditor::createStripMarks() {
+    for (QComboBox* box : {KeyFrameArea.ComboBoxAnimation1, KeyFrameArea.ComboBoxAnimation6})
         box->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
                        QStringLiteral("Выталкивание"), QStringLiteral("Отскакивание"),
                        QStringLiteral("Плавное ускорение"), QStringLiteral("Плавное замедление")});
@@ -290,9 +376,14 @@ void TFormEditor::createControls() {
     ImageKeyFrame = label(this, "ImageKeyFrame", QString());
     ImageShowLayerMarker = label(this, "ImageShowLayerMarker", QString());
     ImageHideLayerMarker = label(this, "ImageHideLayerMarker", QString());
+    ImageKeyFrame->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Key"))));
+    ImageShowLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Show"))));
+    ImageHideLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Hide"))));
     for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
+}
 
-    // ---- timers ----
+// The timers.
+void TFormEditor::createTimers() {
     TimerOpenGL = timer(this, "TimerOpenGL", 16);
     // A coarse 16 ms poll: the grain a 1 ms timer really fires at, so every
     // fifth tick keeps its pace while an idle editor leaves the cores alone.
@@ -310,8 +401,10 @@ void TFormEditor::createControls() {
     TimerHelper = timer(this, "TimerHelper", 400);
     TimerPreviewLayers = timer(this, "TimerPreviewLayers", 400);
     TimerPlayPreview = timer(this, "TimerPlayPreview", 500);
+}
 
-    // ---- menus ----
+// The window's menus; the areas add their items.
+void TFormEditor::createMenus() {
     auto menu = [this](const char* name) {
         auto* m = new QMenu(this);
         m->setObjectName(QLatin1String(name));
@@ -324,10 +417,22 @@ void TFormEditor::createControls() {
     PopupMenuForm = menu("PopupMenuForm");
     ItemUndo = PopupMenuForm->addAction(QStringLiteral("Отменить"));
     ItemUndo->setObjectName(QStringLiteral("ItemUndo"));
+    ItemRedo = PopupMenuForm->addAction(QStringLiteral("Повторить"));
+    ItemRedo->setObjectName(QStringLiteral("ItemRedo"));
+    // The window's own menu opens on a right click anywhere no control
+    // answers it; it enables its undo and redo items first.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        if (OnlyPreviewMode) return;
+        KeyFrameArea.UpdateButtonsState();
+        PopupMenuForm->popup(mapToGlobal(Pos));
+    });
     ButtonAddLayer->setMenu(PopupMenuLayers);
     ButtonAlign->setMenu(PopupMenuAlign);
+}
 
-    // ---- events of this area ----
+// The events of the window's own controls.
+void TFormEditor::connectWindowEvents() {
     connect(TimerOpenGL, &QTimer::timeout, this, [this] { TimerOpenGLTimer(); });
     connect(TimerPlayPreview, &QTimer::timeout, this, [this] { TimerPlayPreviewTimer(); });
     connect(TimerPreviewLayers, &QTimer::timeout, this, [this] { TimerPreviewLayersTimer(); });
@@ -341,26 +446,19 @@ void TFormEditor::createControls() {
     connect(ButtonPreviousSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonPreviousSlide); });
     connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
     connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
+    connect(ItemRedo, &QAction::triggered, this, [this] { PagesArea.ButtonRedoClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { CloseWith(erCancel); });
     connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { CloseWith(erAddToShow); });
-    connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    connect(ButtonSave, &QPushButton::clicked, this, [this] { SaveArea.ButtonSaveClick(); });
     connect(ButtonVideo, &QPushButton::clicked, this, [this] { ButtonVideoClick(); });
     connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
-
-    createKeyFrameArea();
-
-    createPropertyArea();
-
-    createLayerListArea();
-
-    createManipulationArea();
-
-    createAddLayerArea();
-
-    createSaveArea();
+    // The camera mode's own switch of pages is no choice of the user's.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (!UpdatingCamera) PageControlChange();
+    });
 }
 
 void TFormEditor::FormCreate() {
@@ -376,8 +474,8 @@ void TFormEditor::FormCreate() {
         ~TGuards() { set(false); }
     } guards{this};
     guards.set(false);
-    FontsBoxText->UpdateFonts();
-    FontsBox3dText->UpdateFonts();
+    PagesArea.FontsBoxText->UpdateFonts();
+    PagesArea.FontsBox3dText->UpdateFonts();
     guards.set(true);
     TranslateForm(this);
     for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950", "VERSION1000",
@@ -397,7 +495,8 @@ void TFormEditor::FormCreate() {
     guards.set(false);
 
     // 3-4.
-    ComboBoxVideoStart->view()->setMinimumWidth(std::max(0, ComboBoxVideoStart->width() - 8));
+    PagesArea.ComboBoxVideoStart->view()->setMinimumWidth(
+        std::max(0, PagesArea.ComboBoxVideoStart->width() - 8));
     ComboBoxAudioStart->view()->setMinimumWidth(std::max(0, ComboBoxAudioStart->width() - 8));
     LoadFormSettings();
     LoadCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
@@ -408,28 +507,29 @@ void TFormEditor::FormCreate() {
     mWasNotChange = OnlyPreviewMode = IsEditTemplateMode = IsTransitionTemplate = false;
     PageControlLayers->setCurrentIndex(lpEmptyLayer);
     PageControl->setCurrentIndex(0);
-    PanelKeyFramesCamera->setParent(PageAnimation);
-    PanelKeyFramesParticles->setParent(PageAnimation);
-    PanelKeyFramesCamera->setVisible(false);
-    PanelKeyFramesParticles->setVisible(false);
+    KeyFrameArea.PanelKeyFramesCamera->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesParticles->setParent(PageAnimation);
+    KeyFrameArea.PanelKeyFramesCamera->setVisible(false);
+    KeyFrameArea.PanelKeyFramesParticles->setVisible(false);
 
     // 8. The key-frame strip.
-    KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    KeyFrameArea.KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    DressKeyFrameBrowser(*KeyFrameArea.KeyFrameBrowser);
     PanelSubPlayerBottom1->layout()->setContentsMargins(0, 6, 0, 6);
-    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameBrowser);
-    KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
-    KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
-    KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
+    PanelSubPlayerBottom1->layout()->addWidget(KeyFrameArea.KeyFrameBrowser);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
+    KeyFrameArea.KeyFrameBrowser->ColorLineHideLayer = QColor(217, 109, 110);
+    KeyFrameArea.KeyFrameBrowser->ColorLineShowHideLayer = QColor(215, 215, 215);
 
     // 9-10.
     PanelWaveData->setVisible(false);
-    LastEditKeyFrameTimeTop = -1;
-    EditKeyFrame = nullptr;
-    EditKeyFramesList = nullptr;
+    KeyFrameArea.LastEditKeyFrameTimeTop = -1;
+    KeyFrameArea.EditKeyFrame = nullptr;
+    KeyFrameArea.EditKeyFramesList = nullptr;
 
     // 12-15.
     IsModified = PlayOnTrackBar = UpdatingComponents = false;
-    LastArrowAdded = 0;
+    MouseArea.LastArrowAdded = 0;
     HistoryManager = std::make_unique<THistoryManager>(1);
     HistoryManager->SetSlide(GetCurrentSlide());
     HistoryManager->SetOwnerForm(this);
@@ -473,12 +573,14 @@ void TFormEditor::LoadFormSettings() {
                 }
             }
             if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
-            PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
+            // Tag 1: the user closed the lesson strip for good.
+            SetTag(PanelVideo, reg.ValueExists(n + QStringLiteral("PV")) ? 1 : 0);
+            PanelVideo->setVisible(Tag(PanelVideo) != 1);
             if (reg.ValueExists(n + QStringLiteral("VHC")))
-                SetTag(PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
-            SetTag(ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
-                                      ? reg.ReadInteger(n + QStringLiteral("LayersT"))
-                                      : 0);
+                SetTag(KeyFrameArea.PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
+            SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
+                                                    ? reg.ReadInteger(n + QStringLiteral("LayersT"))
+                                                    : 0);
             SetTag(PanelWaveData, reg.ValueExists(n + QStringLiteral("WaveData"))
                                       ? reg.ReadInteger(n + QStringLiteral("WaveData"))
                                       : 1);
@@ -488,7 +590,17 @@ void TFormEditor::LoadFormSettings() {
     } catch (const std::exception&) {
         // The defaults stand.
     }
-    PanelListKeyFrames->setVisible(keyFramesShown);
+    KeyFrameArea.PanelListKeyFrames->setVisible(keyFramesShown);
+    hideLessonsWithoutLinks();
+}
+
+// A lesson strip whose page has no address (no site address is set) would
+// offer a button that opens nothing: it is hidden.
+void TFormEditor::hideLessonsWithoutLinks() {
+    const TWebLink lesson =
+        IsEditTemplateMode && IsTransitionTemplate ? TWebLink::CreateTransitions : TWebLink::Editing;
+    if (WebLink(lesson).isEmpty()) PanelVideo->setVisible(false);
+    if (WebLink(TWebLink::Camera).isEmpty()) ButtonVideoCamera->setVisible(false);
 }
 
 void TFormEditor::SaveFormSettings() {
@@ -504,10 +616,10 @@ void TFormEditor::SaveFormSettings() {
             reg.WriteInteger(n + QStringLiteral("W"), width());
             reg.WriteInteger(n + QStringLiteral("H"), height());
         }
-        reg.WriteBool(n + QStringLiteral("KFP"), !PanelListKeyFrames->isHidden());
-        if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
-        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(PanelHintCamera));
-        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(ListBoxLayers));
+        reg.WriteBool(n + QStringLiteral("KFP"), !KeyFrameArea.PanelListKeyFrames->isHidden());
+        if (Tag(PanelVideo) == 1) reg.WriteBool(n + QStringLiteral("PV"), false);
+        reg.WriteInteger(n + QStringLiteral("VHC"), Tag(KeyFrameArea.PanelHintCamera));
+        reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
         if (Tag(ButtonSetVolume) == 1) reg.WriteBool(n + QStringLiteral("HideButtonAudio"), true);
     } catch (const std::exception&) {
@@ -543,6 +655,7 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
     LabelVideo->setText(IsTransitionTemplate
                             ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
                             : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
+    hideLessonsWithoutLinks();
     // No slide sounds in a template: the sound panel and its row go.
     PanelWaveData->setVisible(false);
     PanelSubPlayerBottom2->setVisible(false);
@@ -555,8 +668,8 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
         w->setVisible(!PreviewMode);
     if (PreviewMode) PanelVideo->setVisible(false);
     ButtonAddToShow->setVisible(PreviewMode);
-    KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
-    KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowKeyFrames = !PreviewMode;
+    KeyFrameArea.KeyFrameBrowser->ShowLayerShowHideMarkers = !PreviewMode;
     if (PreviewMode) {
         PanelPlayer->setContextMenuPolicy(Qt::NoContextMenu);
         ButtonCancel->setText(CAPTION_DLG_CLOSE);
@@ -564,7 +677,7 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
         setWindowState(Qt::WindowNoState);
         resize(minimumSize());
     } else {
-        PanelPlayer->setContextMenuPolicy(Qt::DefaultContextMenu);
+        PanelPlayer->setContextMenuPolicy(Qt::CustomContextMenu);
         ButtonCancel->setText(QStringLiteral("Отмена"));
         setWindowTitle(QStringLiteral("Редактор слайда"));
     }
@@ -616,8 +729,9 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
         ButtonPlayClick(ButtonPlay);
         return;
     }
-    if (Event->key() == Qt::Key_Delete && focus == ListBoxKeyFrames && ButtonDelKeyFrame->isEnabled()) {
-        ButtonDelKeyFrame->click();
+    if (Event->key() == Qt::Key_Delete && focus == KeyFrameArea.ListBoxKeyFrames &&
+        KeyFrameArea.ButtonDelKeyFrame->isEnabled()) {
+        KeyFrameArea.ButtonDelKeyFrame->click();
         return;
     }
     QDialog::keyPressEvent(Event);

@@ -14,6 +14,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "HostWindowLink.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
@@ -58,34 +59,8 @@ using namespace kfui;
 
 // ---- controls ---------------------------------------------------------------------------
 
-void TFormEditor::createKeyFrameArea() {
-    // The key-frame list's title and commands.
-    auto* animation = static_cast<QBoxLayout*>(PageAnimation->layout());
-    PanelTitleKeyFrame1 = new QWidget(PageAnimation);
-    PanelTitleKeyFrame1->setObjectName(QStringLiteral("PanelTitleKeyFrame1"));
-    new QHBoxLayout(PanelTitleKeyFrame1);
-    PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
-    animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
-    LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
-    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands");
-    ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
-    ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
-    ButtonEditKeyFrameSmall =
-        kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
-    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands");
-    ButtonClearKeyFrame = kfButton(values, "ButtonClearKeyFrame", QStringLiteral("Сбросить параметры"));
-    ButtonCopyKeyFrame = kfButton(values, "ButtonCopyKeyFrame", QStringLiteral("Копировать параметры"));
-    ButtonPasteKeyFrame = kfButton(values, "ButtonPasteKeyFrame", QStringLiteral("Вставить параметры"));
-    ButtonLayerShowParams = kfButton(PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
-    ButtonLayerHideParams = kfButton(PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
-    ListBoxKeyFrames->setMinimumHeight(24 * 4);
-    ButtonMoveTop = ButtonLayerUp;
-    ButtonMoveTop->setObjectName(QStringLiteral("ButtonMoveTop"));
-    ButtonMoveTop->setToolTip(QStringLiteral("Переместить выше"));
-    ButtonMoveBottom = ButtonLayerDown;
-    ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
-    ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
-    ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
+void TEditorKeyFrameArea::createKeyFrameArea() {
+    createKeyFrameCommands();
 
     // The values of the current key frame, in the scroll box.
     QWidget* box = new QWidget;
@@ -94,7 +69,62 @@ void TFormEditor::createKeyFrameArea() {
     ScrollBoxKeyFrames->setWidget(box);
     ScrollBoxKeyFrames->setWidgetResizable(true);
 
-    PanelKeyFrame3dText = kfRow(box, "PanelKeyFrame3dText", false);
+    create3dTextGroup(box);
+    createGeneralGroup(box);
+    createShadowGroup(box);
+    createMaskGroup(box);
+    static_cast<QBoxLayout*>(box->layout())->addStretch(1);
+    // The page scrolls up and down only: its rows fit its width.
+    ScrollBoxKeyFrames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    createCameraPanel();
+    createParticlesPanel();
+    makeKeyFrameControls();
+
+    // ---- events ----
+    connect(W.TimerUpdateKeyFrame, &QTimer::timeout, this,
+            [this] { W.PagesArea.TimerUpdateKeyFrameTimer(); });
+    createKeyFrameCommandEvents();
+    ConnectPropertyControls();
+    createToolStateEvents();
+}
+
+// The key-frame list's title and commands.
+void TEditorKeyFrameArea::createKeyFrameCommands() {
+    auto* animation = static_cast<QBoxLayout*>(W.PageAnimation->layout());
+    PanelTitleKeyFrame1 = new QWidget(W.PageAnimation);
+    PanelTitleKeyFrame1->setObjectName(QStringLiteral("PanelTitleKeyFrame1"));
+    new QHBoxLayout(PanelTitleKeyFrame1);
+    PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
+    animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
+    LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
+    // The commands stand one under the other: side by side their captions
+    // would not fit the page's width.
+    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands", false);
+    ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
+    ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
+    ButtonEditKeyFrameSmall =
+        kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
+    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands", false);
+    ButtonClearKeyFrame = kfButton(values, "ButtonClearKeyFrame", QStringLiteral("Сбросить параметры"));
+    ButtonCopyKeyFrame = kfButton(values, "ButtonCopyKeyFrame", QStringLiteral("Копировать параметры"));
+    ButtonPasteKeyFrame = kfButton(values, "ButtonPasteKeyFrame", QStringLiteral("Вставить параметры"));
+    ButtonLayerShowParams =
+        kfButton(PanelShowHideParams, "ButtonLayerShowParams", QStringLiteral("Появление"));
+    ButtonLayerHideParams =
+        kfButton(PanelShowHideParams, "ButtonLayerHideParams", QStringLiteral("Исчезновение"));
+    ListBoxKeyFrames->setMinimumHeight(24 * 4);
+    ButtonMoveTop = W.ButtonLayerUp;
+    ButtonMoveTop->setObjectName(QStringLiteral("ButtonMoveTop"));
+    ButtonMoveTop->setToolTip(QStringLiteral("Переместить выше"));
+    ButtonMoveBottom = W.ButtonLayerDown;
+    ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
+    ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
+    ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
+}
+
+// The text kinds' form and lighting.
+void TEditorKeyFrameArea::create3dTextGroup(QWidget* Box) {
+    PanelKeyFrame3dText = kfRow(Box, "PanelKeyFrame3dText", false);
     PanelTitleKeyFrame2 = kfRow(PanelKeyFrame3dText, "PanelTitleKeyFrame2");
     kfLabel(PanelTitleKeyFrame2, "LabelKeyFrames2", QStringLiteral("Форма текста"));
     Panel3dTextForm = kfRow(PanelKeyFrame3dText, "Panel3dTextForm", false);
@@ -128,8 +158,11 @@ void TFormEditor::createKeyFrameArea() {
     kfLabel(light2, "Label3dTextLight2", QStringLiteral("Высота"));
     TrackBar3dTextLight2 = kfTrack(light2, "TrackBar3dTextLight2", 0, 360);
     Edit3dTextLight2 = kfSpin(light2, "Edit3dTextLight2", 0, 360, kDegree);
+}
 
-    PanelKeyFrameGeneral = kfRow(box, "PanelKeyFrameGeneral", false);
+// Place, rotation, size, centre, opacity, border and image effects.
+void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
+    PanelKeyFrameGeneral = kfRow(Box, "PanelKeyFrameGeneral", false);
     QWidget* place = kfRow(PanelKeyFrameGeneral, "PanelLayerPlace");
     for (const char* name : {"ButtonLayerTop", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerBottom",
                              "ButtonLayerCenter"})
@@ -152,8 +185,12 @@ void TFormEditor::createKeyFrameArea() {
     EditScaleX = kfSpin(scale, "EditScaleX", 0, 0, kPercent);
     kfLabel(scale, "LabelScaleY", QStringLiteral("Высота"));
     EditScaleY = kfSpin(scale, "EditScaleY", 0, 0, kPercent);
-    kfButton(scale, "ButtonZoom1", QString());
-    kfButton(scale, "ButtonZoom2", QString());
+    for (const auto& [name, glyph, hint] : {std::tuple{"ButtonZoom1", "Tool.ZoomIn", "Увеличить"},
+                                            std::tuple{"ButtonZoom2", "Tool.ZoomOut", "Уменьшить"}}) {
+        QPushButton* zoom = kfButton(scale, name, QString());
+        DressGlyph(*zoom, QLatin1String(glyph));
+        zoom->setToolTip(QString::fromUtf8(hint));
+    }
     QWidget* center = kfRow(PanelKeyFrameGeneral, "PanelLayerCenter");
     kfLabel(center, "LabelCenterX", QStringLiteral("Центр X"));
     EditCenterX = kfSpin(center, "EditCenterX", -500, 500, kPercent);
@@ -185,13 +222,19 @@ void TFormEditor::createKeyFrameArea() {
         *row.TrackBar = kfTrack(r, row.Track, -100, 100);
         *row.SpinEdit = kfSpin(r, row.Edit, -100, 100, kPercent);
     }
+}
 
-    PanelKeyFrameShadow = kfRow(box, "PanelKeyFrameShadow", false);
+// The shadow.
+void TEditorKeyFrameArea::createShadowGroup(QWidget* Box) {
+    PanelKeyFrameShadow = kfRow(Box, "PanelKeyFrameShadow", false);
     QWidget* shadowTop = kfRow(PanelKeyFrameShadow, "PanelShadowTop");
     CheckBoxShadow = kfMake<QCheckBox>(shadowTop, "CheckBoxShadow");
     CheckBoxShadow->setText(QStringLiteral("Тень"));
-    for (const char* name : {"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4"})
-        kfButton(shadowTop, name, QString());
+    // The offset buttons keep the shadow's offsets in their tags.
+    ButtonShadow1 = kfButton(shadowTop, "ButtonShadow1", QString());
+    kfButton(shadowTop, "ButtonShadow2", QString());
+    ButtonShadow3 = kfButton(shadowTop, "ButtonShadow3", QString());
+    kfButton(shadowTop, "ButtonShadow4", QString());
     QWidget* shadowColor = kfRow(PanelKeyFrameShadow, "PanelShadowColor");
     kfLabel(shadowColor, "LabelColorShadow", QStringLiteral("Цвет"));
     ShapeColorShadow = kfMake<QWidget>(shadowColor, "ShapeColorShadow");
@@ -211,8 +254,11 @@ void TFormEditor::createKeyFrameArea() {
             return false;
         });
     }
+}
 
-    PanelKeyFrameMask = kfRow(box, "PanelKeyFrameMask", false);
+// The mask's place and size.
+void TEditorKeyFrameArea::createMaskGroup(QWidget* Box) {
+    PanelKeyFrameMask = kfRow(Box, "PanelKeyFrameMask", false);
     // The mask's move and zoom buttons: the layer pages put and connect them.
     kfRow(PanelKeyFrameMask, "PanelMaskButtons");
     QWidget* maskPos = kfRow(PanelKeyFrameMask, "PanelMaskPos");
@@ -223,9 +269,10 @@ void TFormEditor::createKeyFrameArea() {
     EditMaskW = kfSpin(maskSize, "EditMaskW", 1, 1000, kPercent);
     kfLabel(maskSize, "LabelMaskH", QStringLiteral("Высота"));
     EditMaskH = kfSpin(maskSize, "EditMaskH", 1, 1000, kPercent);
-    static_cast<QBoxLayout*>(box->layout())->addStretch(1);
+}
 
-    // The camera's panel.
+// The camera's panel.
+void TEditorKeyFrameArea::createCameraPanel() {
     QWidget* camera = PanelKeyFramesCamera;
     QWidget* cameraZ = kfRow(camera, "PanelCameraScaleZ");
     kfLabel(cameraZ, "LabelCameraScaleZ", QStringLiteral("Приближение"));
@@ -248,8 +295,10 @@ void TFormEditor::createKeyFrameArea() {
         kfButton(cameraPlace, name, QString());
     CheckBoxCameraWithBg = kfMake<QCheckBox>(camera, "CheckBoxCameraWithBg");
     CheckBoxCameraWithBg->setText(QStringLiteral("Вместе с фоном"));
+}
 
-    // The particles' panel.
+// The particles' panel.
+void TEditorKeyFrameArea::createParticlesPanel() {
     QWidget* particles = PanelKeyFramesParticles;
     QWidget* particlesPos = kfRow(particles, "PanelParticlesPos");
     EditParticlesLayerX = kfDecimal(particlesPos, "EditParticlesLayerX");
@@ -263,17 +312,125 @@ void TFormEditor::createKeyFrameArea() {
     QWidget* particlesCenter = kfRow(particles, "PanelParticlesCenter");
     EditParticlesCenterX = kfSpin(particlesCenter, "EditParticlesCenterX", -500, 500, kPercent);
     EditParticlesCenterY = kfSpin(particlesCenter, "EditParticlesCenterY", -500, 500, kPercent);
+}
 
-    // ---- events ----
-    connect(TimerUpdateKeyFrame, &QTimer::timeout, this, [this] { TimerUpdateKeyFrameTimer(); });
-    createKeyFrameCommandEvents();
-    ConnectPropertyControls();
-    createToolStateEvents();
+// The Animation page's values, in the order they are written back: a later
+// row of the same value (the particles', the camera's) wins for its layers.
+void TEditorKeyFrameArea::makeKeyFrameControls() {
+    using C = TKeyFrameControl;
+    KeyFrameControls = {
+        {C::klAll, C::kcPlace, EditPosLayerX, nullptr, KeyFrameValueTranslateX},
+        {C::klAll, C::kcPlace, EditPosLayerY, nullptr, KeyFrameValueTranslateY},
+        {C::klAll, C::kcSpin, EditAlpha, nullptr, KeyFrameValueAlpha, 100, 0, 100},
+        {C::klAll, C::kcSpin, EditRotate, nullptr, KeyFrameValueAngleOXY, 1},
+        {C::klAll, C::kcSpin, EditRotateY, nullptr, KeyFrameValueAngleOYZ, -1},
+        {C::klAll, C::kcSpin, EditRotateZ, nullptr, KeyFrameValueAngleOXZ, 1},
+        {C::klAll, C::kcSpin, EditScaleX, nullptr, KeyFrameValueScaleX, 100, 0, 300},
+        {C::klAll, C::kcSpin, EditScaleY, nullptr, KeyFrameValueScaleY, 100, 0, 300},
+        // Written only while CheckBoxShadow is on (ComponentsToKeyFrame).
+        {C::klAll, C::kcTrackSpin, EditAlphaShadow, TrackBarAlphaShadow, KeyFrameValueShadowColorW, 100, 0,
+         2},
+        {C::klAll, C::kcTrackSpin, EditSoftShadow, TrackBarSoftShadow, KeyFrameValueShadowContur, 100, 1, 20},
+        {C::klAll, C::kcTag, ButtonShadow1, nullptr, KeyFrameValueShadowVecY, 100},
+        {C::klAll, C::kcTag, ButtonShadow3, nullptr, KeyFrameValueShadowVecX, 100},
+        {C::klAll, C::kcBorder, EditSizeBorder, nullptr, KeyFrameValueBorder},
+        {C::klAll, C::kcSpin, EditMaskX, nullptr, KeyFrameValueMaskPosX, 100, 0, 50},
+        {C::klAll, C::kcSpin, EditMaskY, nullptr, KeyFrameValueMaskPosY, 100, 0, 50},
+        {C::klAll, C::kcSpin, EditMaskW, nullptr, KeyFrameValueMaskScaleX, 100, 0, 100},
+        {C::klAll, C::kcSpin, EditMaskH, nullptr, KeyFrameValueMaskScaleY, 100, 0, 100},
+        {C::klAll, C::kcSpinTrack, EditKKVibrance, TrackBarKKVibrance, KeyFrameValueVibrance, 1},
+        {C::klAll, C::kcSpinTrack, EditKKContrast, TrackBarKKContrast, KeyFrameValueContrast, 1},
+        {C::klAll, C::kcSpinTrack, EditKKExposition, TrackBarKKExposition, KeyFrameValueExposition, 1},
+        {C::klAll, C::kcSwatch, ShapeColorShadow, nullptr, KeyFrameValueShadowColorX},
+        {C::klAll, C::kcSwatch, ShapeColorBorder, nullptr, KeyFrameValueConturColorX},
+        {C::klTexts, C::kcTrackSpin, Edit3dTextFormValue1, TrackBar3dTextFormValue1, KeyFrameValueFormValue2,
+         100},
+        {C::klTexts, C::kcTrack, TrackBar3dTextFormValue2, nullptr, KeyFrameValueFormValue1, 1},
+        {C::kl3dText, C::kcTrackSpin, Edit3dTextLight1, TrackBar3dTextLight1, KeyFrameValueLightDirPhi, 1},
+        {C::kl3dText, C::kcTrackSpin, Edit3dTextLight2, TrackBar3dTextLight2, KeyFrameValueLightDirTheta, 1},
+        {C::klParticles, C::kcPlace, EditParticlesLayerX, nullptr, KeyFrameValueTranslateX},
+        {C::klParticles, C::kcPlace, EditParticlesLayerY, nullptr, KeyFrameValueTranslateY},
+        {C::klParticles, C::kcSpin, EditParticlesAlpha, nullptr, KeyFrameValueAlpha, 100, 0, 100},
+        {C::klParticles, C::kcSpin, EditParticlesRotate, nullptr, KeyFrameValueAngleOXY, 1},
+        {C::klParticles, C::kcSpin, EditZoomParticlesX, nullptr, KeyFrameValueScaleX, 100, 0, 300},
+        {C::klParticles, C::kcSpin, EditZoomParticlesY, nullptr, KeyFrameValueScaleY, 100, 0, 300},
+        {C::klCamera, C::kcSpinTrack, EditCameraRotate, TrackBarCameraRotate, KeyFrameValueAngleOXY, 1, 0,
+         100},
+        {C::klCamera, C::kcSpin, EditCameraRotateY, nullptr, KeyFrameValueAngleOYZ, -1, 0, 100},
+        {C::klCamera, C::kcSpin, EditCameraRotateZ, nullptr, KeyFrameValueAngleOXZ, 1, 0, 100},
+        {C::klCamera, C::kcPlace, EditPosCameraX, nullptr, KeyFrameValueTranslateX},
+        {C::klCamera, C::kcPlace, EditPosCameraY, nullptr, KeyFrameValueTranslateY},
+        {C::klCamera, C::kcCameraZ, EditCameraScaleZ, TrackBarCameraScaleZ, KeyFrameValueTranslateZ},
+    };
+}
+
+void TEditorKeyFrameArea::findControls() {
+    // Looked up once: the page and the tool state enable these on every
+    // refill, and the window's tick must not walk the widget tree for them.
+    // A control that is not there is named in MissingControls; the edit
+    // menu's items are not built in every mode and are left out quietly.
+    MissingControls.clear();
+    const auto widgets = [this](std::initializer_list<const char*> Names) {
+        std::vector<QWidget*> found;
+        for (const char* name : Names)
+            if (auto* w = W.findChild<QWidget*>(QLatin1String(name)))
+                found.push_back(w);
+            else
+                MissingControls << QLatin1String(name);
+        return found;
+    };
+    const auto action = [this](const char* Name) { return W.findChild<QAction*>(QLatin1String(Name)); };
+    Groups.Place =
+        widgets({"ButtonLayerTop", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerBottom",
+                 "ButtonLayerCenter", "EditPosLayerX", "EditPosLayerY", "LabelRotate", "EditRotate",
+                 "LabelScaleX", "LabelScaleY", "ButtonZoom1", "ButtonZoom2", "EditScaleX", "EditScaleY",
+                 "EditCenterX", "EditCenterY", "LabelCenterX", "LabelCenterY"});
+    Groups.Alpha = widgets({"LabelAlpha", "EditAlpha"});
+    Groups.Rotate3d = widgets({"EditRotateY", "EditRotateZ", "ButtonRotate1", "ButtonRotate2",
+                               "ButtonRotate3", "ButtonRotate4", "ButtonRotate5"});
+    Groups.Shadow =
+        widgets({"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4", "LabelColorShadow",
+                 "ShapeColorShadow", "LabelAlphaShadow", "TrackBarAlphaShadow", "EditAlphaShadow",
+                 "LabelSoftShadow", "TrackBarSoftShadow", "EditSoftShadow"});
+    Groups.Border = widgets({"LabelColorBorder", "ShapeColorBorder", "LabelSizeBorder", "EditSizeBorder"});
+    Groups.Mask =
+        widgets({"ButtonMask1", "ButtonMask2", "ButtonMask3", "ButtonMask4", "LabelMaskW", "LabelMaskH",
+                 "EditMaskX", "EditMaskY", "EditMaskW", "EditMaskH", "ButtonMaskZoom1", "ButtonMaskZoom2"});
+    Groups.ImageEffects = widgets({"EditKKVibrance", "EditKKContrast", "EditKKExposition",
+                                   "TrackBarKKVibrance", "TrackBarKKContrast", "TrackBarKKExposition",
+                                   "LabelKKVibrance", "LabelKKContrast", "LabelKKExposition"});
+    Groups.Camera = widgets(
+        {"TrackBarCameraScaleZ", "EditCameraScaleZ", "TrackBarCameraRotate", "EditCameraRotate",
+         "EditCameraRotateY", "EditCameraRotateZ", "ButtonCameraAngle1", "ButtonCameraAngle2",
+         "ButtonCameraAngle3", "ButtonCameraAngle4", "EditPosCameraX", "EditPosCameraY", "ButtonCameraTop",
+         "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom", "CheckBoxCameraWithBg"});
+    Groups.TextForm = widgets({"Button3dTextForm1", "Button3dTextForm2", "Button3dTextForm3",
+                               "Button3dTextForm4", "Label3dTextFormValue1", "TrackBar3dTextFormValue1",
+                               "Edit3dTextFormValue1", "Label3dTextFormValue2", "TrackBar3dTextFormValue2"});
+    Groups.TextLight = widgets({"TrackBar3dTextLight1", "Edit3dTextLight1", "TrackBar3dTextLight2",
+                                "Edit3dTextLight2", "Label3dTextLight1", "Label3dTextLight2"});
+    Groups.ItemRedo = action("ItemRedo");
+    Groups.ItemDelLayer = action("ItemDelLayer");
+    Groups.ItemCopyLayer = action("ItemCopyLayer");
+    Groups.ItemCutLayer = action("ItemCutLayer");
+    Groups.ItemPasteLayer = action("ItemPasteLayer");
+    Groups.ItemMoveLayer1 = action("ItemMoveLayer1");
+    Groups.ItemMoveLayer2 = action("ItemMoveLayer2");
+}
+
+void TEditorKeyFrameArea::fitAnimationPage() {
+    for (QWidget* panel : {ScrollBoxKeyFrames->widget(), PanelKeyFramesCamera, PanelKeyFramesParticles}) {
+        for (auto* spin : panel->findChildren<TsBaseSpinEdit*>()) spin->setMaximumWidth(76);
+        // Arrows, signs and glyphs: a square button each.
+        for (auto* button : panel->findChildren<QPushButton*>())
+            if (button->text().size() <= 1) button->setFixedWidth(30);
+        for (auto* track : panel->findChildren<QSlider*>()) track->setMinimumWidth(40);
+    }
 }
 
 // ---- the strip ----------------------------------------------------------------------------
 
-void TFormEditor::UpdateKeyFrameBrowser() {
+void TEditorKeyFrameArea::UpdateKeyFrameBrowser() {
     if (!KeyFrameBrowser) return;
     if (!KeyFrameBrowser->OnChangeKeyFrame) {
         // The strip is made when the window is, after the areas' controls.
@@ -282,9 +439,11 @@ void TFormEditor::UpdateKeyFrameBrowser() {
         KeyFrameBrowser->OnBeginChangeShowHideAnimations = [this] {
             BeginChangeShowHideAnimationsTime(KeyFrameBrowser);
         };
-        KeyFrameBrowser->OnChangeShowHideAnimations = [this] { ChangeShowHideAnimationsTime(KeyFrameBrowser); };
+        KeyFrameBrowser->OnChangeShowHideAnimations = [this] {
+            ChangeShowHideAnimationsTime(KeyFrameBrowser);
+        };
     }
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) {
         KeyFrameBrowser->Layer = nullptr;
         KeyFrameBrowser->KeyFrames = nullptr;
@@ -303,39 +462,39 @@ void TFormEditor::UpdateKeyFrameBrowser() {
     KeyFrameBrowser->StartTime = RoundInt(slide->mBeginTime * 1000);
     KeyFrameBrowser->EndTime = RoundInt((slide->mBeginTime + slide->mTimeLength) * 1000);
     {
-        const bool was = UpdatingKeyFrame;
-        UpdatingKeyFrame = true;
+        const bool was = W.UpdatingKeyFrame;
+        W.UpdatingKeyFrame = true;
         const bool transition = slide->mAnimation != saEmpty;
-        if (!transition) EditDurationTransition->SetMinValue(0);
-        EditDurationTransition->setEnabled(transition);
-        EditDurationSlide->SetValue(slide->mTimeLength);
-        EditDurationTransition->SetValue(slide->mAnimationLength);
-        UpdatingKeyFrame = was;
+        if (!transition) W.EditDurationTransition->SetMinValue(0);
+        W.EditDurationTransition->setEnabled(transition);
+        W.EditDurationSlide->SetValue(slide->mTimeLength);
+        W.EditDurationTransition->SetValue(slide->mAnimationLength);
+        W.UpdatingKeyFrame = was;
     }
     KeyFrameBrowser->OffsetLeftTime = RoundInt(previousTransition * 1000);
     KeyFrameBrowser->OffsetRightTime = RoundInt(slide->mAnimationLength * 1000);
     KeyFrameBrowser->update();
-    if (Host) Host->FillVolumeMapAll();
+    if (W.Host) W.Host->FillVolumeMapAll();
 }
 
-void TFormEditor::BeginChangeKeyFrameTime(QObject* Sender) {
+void TEditorKeyFrameArea::BeginChangeKeyFrameTime(QObject* Sender) {
     if (Sender != KeyFrameBrowser) return;
-    if (KeyFrameBrowser->KeyFrames && KeyFrameBrowser->ActiveKeyFrame() >= 0) HistoryManager->AddRecord();
+    if (KeyFrameBrowser->KeyFrames && KeyFrameBrowser->ActiveKeyFrame() >= 0) W.HistoryManager->AddRecord();
 }
 
-void TFormEditor::ChangeKeyFrameTime(QObject* Sender) {
+void TEditorKeyFrameArea::ChangeKeyFrameTime(QObject* Sender) {
     if (Sender != KeyFrameBrowser) return;
     const auto jump = [this] {
-        const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-        TrackBar->SetPosition(int64_t(Round(double(max - min) * KeyFrameBrowser->MousePosition())) + min);
-        TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
+        const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+        W.TrackBar->SetPosition(int64_t(Round(double(max - min) * KeyFrameBrowser->MousePosition())) + min);
+        W.TrackBarChangePosMoving(W.TrackBar, msProgress, W.TrackBar->Position());
     };
     TKeyFrames* list = KeyFrameBrowser->KeyFrames;
     if (!list) return jump();
     const int active = KeyFrameBrowser->ActiveKeyFrame();
     if (active < 0) {
         jump();
-        IsModified = true;
+        W.IsModified = true;
         return;
     }
     double time = 0;
@@ -351,15 +510,16 @@ void TFormEditor::ChangeKeyFrameTime(QObject* Sender) {
         ListBoxKeyFrames->setCurrentRow(active);
         ListBoxKeyFramesClick(nullptr);
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::BeginChangeShowHideAnimationsTime(QObject* Sender) {
+void TEditorKeyFrameArea::BeginChangeShowHideAnimationsTime(QObject* Sender) {
     if (Sender != KeyFrameBrowser) return;
-    if (KeyFrameBrowser->Layer && KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0) HistoryManager->AddRecord();
+    if (KeyFrameBrowser->Layer && KeyFrameBrowser->ActiveLayerShowHideMarker() >= 0)
+        W.HistoryManager->AddRecord();
 }
 
-void TFormEditor::ChangeShowHideAnimationsTime(QObject* Sender) {
+void TEditorKeyFrameArea::ChangeShowHideAnimationsTime(QObject* Sender) {
     if (Sender != KeyFrameBrowser || !KeyFrameBrowser->Layer) return;
     TLayerImage* layer = KeyFrameBrowser->Layer;
     double fraction = KeyFrameBrowser->MousePosition();
@@ -367,30 +527,31 @@ void TFormEditor::ChangeShowHideAnimationsTime(QObject* Sender) {
         fraction = layer->ShowAnimationStart;
     else if (KeyFrameBrowser->ActiveLayerShowHideMarker() == 1)
         fraction = layer->HideAnimationStart + layer->HideAnimationLength;
-    const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-    TrackBar->SetPosition(int64_t(Round(double(max - min) * fraction)) + min);
-    TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
-    IsModified = true;
+    const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+    W.TrackBar->SetPosition(int64_t(Round(double(max - min) * fraction)) + min);
+    W.TrackBarChangePosMoving(W.TrackBar, msProgress, W.TrackBar->Position());
+    W.IsModified = true;
 }
 
 // ---- adding, selecting, seeking -------------------------------------------------------------
 
-void TFormEditor::SeekToKeyFrameTime(double Time) {
+void TEditorKeyFrameArea::SeekToKeyFrameTime(double Time) {
     TMyTimer* clock = ContextTimers[1].get();
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (clock && !clock->isPause()) return;
-    const int64_t min = TrackBar->Min(), max = TrackBar->Max();
-    TrackBar->SetPosition(int64_t(Round(double(max - min) * Time)));
+    const int64_t min = W.TrackBar->Min(), max = W.TrackBar->Max();
+    W.TrackBar->SetPosition(int64_t(Round(double(max - min) * Time)));
     if (clock && slide) clock->SetTime(Time * slide->mTimeLength + slide->mBeginTime);
-    if (RenderThread) RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::AddKeyFrame(TLayer* Layer) {
+void TEditorKeyFrameArea::AddKeyFrame(TLayer* Layer) {
     if (!Layer || !SlideContainer) return;
-    HistoryManager->AddRecord();
-    const int percent = Host && Host->ProjectSettings() ? Host->ProjectSettings()->DefaultSecondKeyFrame : 80;
-    const int64_t max = TrackBar->Max();
-    const double barTime = max != 0 ? double(TrackBar->Position()) / double(max) : 0.0;
+    W.HistoryManager->AddRecord();
+    const int percent =
+        W.Host && W.Host->ProjectSettings() ? W.Host->ProjectSettings()->DefaultSecondKeyFrame : 80;
+    const int64_t max = W.TrackBar->Max();
+    const double barTime = max != 0 ? double(W.TrackBar->Position()) / double(max) : 0.0;
     double time = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -409,13 +570,13 @@ void TFormEditor::AddKeyFrame(TLayer* Layer) {
         list.AddWithSort(std::move(added));
     }
     SeekToKeyFrameTime(time);
-    mSelectedUpdate = 1;
+    W.mSelectedUpdate = 1;
 }
 
-void TFormEditor::SelectKeyFrame(TLayer* Layer) {
+void TEditorKeyFrameArea::SelectKeyFrame(TLayer* Layer) {
     if (!Layer || !SlideContainer) return;
-    const int64_t span = TrackBar->Max() - TrackBar->Min();
-    const double f = span != 0 ? double(TrackBar->Position()) / double(span) : 0.0;
+    const int64_t span = W.TrackBar->Max() - W.TrackBar->Min();
+    const double f = span != 0 ? double(W.TrackBar->Position()) / double(span) : 0.0;
     double time = 0;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -427,14 +588,14 @@ void TFormEditor::SelectKeyFrame(TLayer* Layer) {
     SeekToKeyFrameTime(time);
 }
 
-TKeyFrame* TFormEditor::GetCurrentKeyFrame() {
-    if (!GetCurrentSlide() || !SlideContainer) return nullptr;
+TKeyFrame* TEditorKeyFrameArea::GetCurrentKeyFrame() {
+    if (!W.GetCurrentSlide() || !SlideContainer) return nullptr;
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     TLayer* layer = SlideContainer->GetCurrentLayer();
     if (!layer) return nullptr;
     if (TKeyFrame* current = layer->mKeyFrames.GetCurrent()) return current;
-    const int64_t max = TrackBar->Max();
-    const double f = max != 0 ? double(TrackBar->Position()) / double(max) : 0.0;
+    const int64_t max = W.TrackBar->Max();
+    const double f = max != 0 ? double(W.TrackBar->Position()) / double(max) : 0.0;
     const int index = KeyFrameAt(layer->mKeyFrames, f);
     return index >= 0 ? layer->mKeyFrames.GetItems(index) : nullptr;
 }
@@ -501,29 +662,133 @@ TKfView kfRead(TSlide* Slide, TLayer* L) {
     return v;
 }
 
+// A control whose value still shows the stored one leaves it alone: the
+// page shows rounded values, and writing them back would drift every other
+// value of the key frame at each edit.
+void writeWhole(TsQzSpinEdit* Edit, int Default, double& Value, double Scale, double Offset = 0) {
+    const int typed = GetSpinEditValue(Edit, Default);
+    if (typed != RoundInt((Value - Offset) * Scale)) Value = typed / Scale + Offset;
+}
+
+double placeShown(int Value, double V) {
+    return Value == KeyFrameValueTranslateX ? PosXShown(V) : PosYShown(V);
+}
+
+void showKeyFrameValue(const TKeyFrameControl& C, const std::array<double, SizeOfKeyFrameState>& V,
+                       bool Scaled) {
+    const double v = V[C.Value], shown = (v - C.Offset) * C.Scale;
+    auto* spin = qobject_cast<TsQzSpinEdit*>(C.Control);
+    switch (C.Kind) {
+    case TKeyFrameControl::kcSpin:
+        kfSetText(spin, shown);
+        break;
+    case TKeyFrameControl::kcSpinTrack:
+        kfSetText(spin, shown);
+        C.Track->setValue(spin->Value());
+        break;
+    case TKeyFrameControl::kcTrackSpin:
+        // The bar first: its range bounds what the edit then shows.
+        C.Track->setValue(RoundInt(shown));
+        spin->SetText(kfText(C.Track->value(), spin->AddChar()));
+        break;
+    case TKeyFrameControl::kcTrack:
+        static_cast<QSlider*>(C.Control)->setValue(RoundInt(shown));
+        break;
+    case TKeyFrameControl::kcPlace:
+        kfSetDecimal(static_cast<TsQzDecimalSpinEdit*>(C.Control), placeShown(C.Value, v));
+        break;
+    case TKeyFrameControl::kcTag:
+        TFormEditor::SetTag(C.Control, RoundInt(shown));
+        break;
+    case TKeyFrameControl::kcBorder:
+        kfSetText(spin, BorderShown(v, Scaled));
+        break;
+    case TKeyFrameControl::kcCameraZ:
+        kfSetText(spin, CameraZShown(v));
+        C.Track->setValue(spin->Value());
+        break;
+    case TKeyFrameControl::kcSwatch:
+        kfSetSwatch(static_cast<QWidget*>(C.Control), kfColorOf(v, V[C.Value + 1], V[C.Value + 2]));
+        break;
+    }
+}
+
+// True when the control changed the stored value.
+bool writeKeyFrameValue(const TKeyFrameControl& C, std::array<double, SizeOfKeyFrameState>& V, bool Scaled) {
+    double& v = V[C.Value];
+    const double was = v;
+    auto* spin = qobject_cast<TsQzSpinEdit*>(C.Control);
+    switch (C.Kind) {
+    case TKeyFrameControl::kcSpin:
+    case TKeyFrameControl::kcSpinTrack:
+    case TKeyFrameControl::kcTrackSpin:
+        writeWhole(spin, C.Default, v, C.Scale, C.Offset);
+        break;
+    case TKeyFrameControl::kcTrack: {
+        const int typed = static_cast<QSlider*>(C.Control)->value();
+        if (typed != RoundInt(v * C.Scale)) v = typed / C.Scale;
+        break;
+    }
+    case TKeyFrameControl::kcPlace: {
+        auto* edit = static_cast<TsQzDecimalSpinEdit*>(C.Control);
+        const double typed = edit->Value(), step = std::pow(10.0, edit->DecimalPlaces());
+        if (Round(typed * step) != Round(placeShown(C.Value, v) * step))
+            v = C.Value == KeyFrameValueTranslateX ? PosXStored(typed) : PosYStored(typed);
+        break;
+    }
+    case TKeyFrameControl::kcTag: {
+        const int tag = TFormEditor::Tag(C.Control);
+        if (tag != RoundInt(v * C.Scale)) v = tag / C.Scale;
+        break;
+    }
+    case TKeyFrameControl::kcBorder: {
+        double border = 0;
+        if (BorderStored(GetSpinEditValue(spin, 0), v, Scaled, border)) {
+            v = border;
+            return true;
+        }
+        return false;
+    }
+    case TKeyFrameControl::kcCameraZ: {
+        const int z = GetSpinEditValue(spin, 0);
+        if (z != CameraZShown(v)) v = CameraZStored(z);
+        break;
+    }
+    case TKeyFrameControl::kcSwatch: {
+        const QColor c = static_cast<QWidget*>(C.Control)->property("Color").value<QColor>();
+        if (c == kfColorOf(v, V[C.Value + 1], V[C.Value + 2])) return false;
+        V[C.Value] = c.red() / 255.0;
+        V[C.Value + 1] = c.green() / 255.0;
+        V[C.Value + 2] = c.blue() / 255.0;
+        return true;
+    }
+    }
+    return v != was;
+}
+
 } // namespace
 
-void TFormEditor::KeyFrameToComponents() {
-    if (UpdatingKeyFrame || !EditAlpha) return;
-    UpdatingKeyFrame = true;
-    PageControl->setUpdatesEnabled(false);
+void TEditorKeyFrameArea::KeyFrameToComponents() {
+    if (W.UpdatingKeyFrame || !EditAlpha) return;
+    W.UpdatingKeyFrame = true;
+    W.PageControl->setUpdatesEnabled(false);
     struct TDone {
         TFormEditor* F;
         ~TDone() {
             F->PageControl->setUpdatesEnabled(true);
             F->UpdatingKeyFrame = false;
         }
-    } done{this};
+    } done{&W};
 
     TKfView v;
     if (SlideContainer) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        if (TSlide* slide = GetCurrentSlide()) v = kfRead(slide, SlideContainer->GetCurrentLayer());
+        if (TSlide* slide = W.GetCurrentSlide()) v = kfRead(slide, SlideContainer->GetCurrentLayer());
     }
     const bool K = v.K;
-    auto enable = [this](std::initializer_list<const char*> names, bool on) {
-        for (const char* name : names)
-            if (QWidget* w = findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
+    const auto enable = [](const std::vector<QWidget*>& Group, bool On) {
+        for (QWidget* w : Group)
+            w->setEnabled(On);
     };
     const int row = ListBoxKeyFrames->currentRow(), rows = ListBoxKeyFrames->count();
     ButtonAddKeyFrame->setEnabled(!v.Snow);
@@ -538,46 +803,34 @@ void TFormEditor::KeyFrameToComponents() {
     ComboBoxAnimation1->setEnabled(canClear && !v.Snow);
     if (v.PictureBased) {
         const bool hints = !v.HasMask && !v.Shape && !v.LayerSlide && !v.Snow && !v.Path;
-        PanelMaskHint1->setVisible(hints);
-        PanelMaskHint2->setVisible(hints);
+        W.PanelMaskHint1->setVisible(hints);
+        W.PanelMaskHint2->setVisible(hints);
         for (QWidget* w : {static_cast<QWidget*>(EditMaskX), static_cast<QWidget*>(EditMaskY),
                            static_cast<QWidget*>(EditMaskW), static_cast<QWidget*>(EditMaskH)})
             w->setVisible(!hints);
     }
     ButtonLayerShowParams->setEnabled(v.PictureLayer);
     ButtonLayerHideParams->setEnabled(v.PictureLayer);
-    enable({"ButtonLayerTop", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerBottom", "ButtonLayerCenter",
-            "EditPosLayerX", "EditPosLayerY", "LabelRotate", "EditRotate", "LabelScaleX", "LabelScaleY",
-            "ButtonZoom1", "ButtonZoom2", "EditScaleX", "EditScaleY", "EditCenterX", "EditCenterY", "LabelCenterX",
-            "LabelCenterY"},
-           K && !v.Snow);
-    enable({"LabelAlpha", "EditAlpha"}, K && !v.AnimText && !v.Snow);
-    enable({"EditRotateY", "EditRotateZ", "ButtonRotate1", "ButtonRotate2", "ButtonRotate3", "ButtonRotate4",
-            "ButtonRotate5"},
-           K && !v.Mask && !v.Snow);
+    enable(Groups.Place, K && !v.Snow);
+    enable(Groups.Alpha, K && !v.AnimText && !v.Snow);
+    enable(Groups.Rotate3d, K && !v.Mask && !v.Snow);
     const bool maskedPicture = v.PictureBased && v.HasMask;
-    enable({"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4", "LabelColorShadow",
-            "ShapeColorShadow", "LabelAlphaShadow", "TrackBarAlphaShadow", "EditAlphaShadow", "LabelSoftShadow",
-            "TrackBarSoftShadow", "EditSoftShadow"},
+    enable(Groups.Shadow,
            K && v.V[KeyFrameValueShadowColorW] > 0 && !v.AnimPhoto && !v.Snow && !v.Path && !maskedPicture);
     CheckBoxShadow->setEnabled(K && !v.Snow && !v.Path && !maskedPicture);
-    enable({"LabelColorBorder", "ShapeColorBorder", "LabelSizeBorder", "EditSizeBorder"},
+    enable(Groups.Border,
            K && !v.Text && !v.AnimText && !v.OtherShape && !v.Mask && !v.AnimPhoto && !v.Snow && !v.Path);
-    enable({"ButtonMask1", "ButtonMask2", "ButtonMask3", "ButtonMask4", "LabelMaskW", "LabelMaskH", "EditMaskX",
-            "EditMaskY", "EditMaskW", "EditMaskH", "ButtonMaskZoom1", "ButtonMaskZoom2"},
-           K && !v.Shape && !v.LayerSlide && !v.Mask && !v.Snow && !v.Path);
+    enable(Groups.Mask, K && !v.Shape && !v.LayerSlide && !v.Mask && !v.Snow && !v.Path);
     PanelKeyFrame3dText->setVisible(v.Text3d || v.AnimText);
     PanelTitleKeyFrame2->setVisible(v.Text3d || v.AnimText);
     PanelKeyFramesParticles->setVisible(v.Particles);
     ScrollBoxKeyFrames->setVisible(!v.CameraMode && !v.Particles);
     PanelAnimType->setVisible(!v.CameraMode && !v.Particles);
     const bool kk = v.Picture || v.Video;
-    enable({"EditKKVibrance", "EditKKContrast", "EditKKExposition", "TrackBarKKVibrance", "TrackBarKKContrast",
-            "TrackBarKKExposition", "LabelKKVibrance", "LabelKKContrast", "LabelKKExposition"},
-           kk);
+    enable(Groups.ImageEffects, kk);
     LabelKKHint->setVisible(K && !kk);
     PanelKeyFrameShadow->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
-    PanelShadowCheckBox->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
+    W.PanelShadowCheckBox->setVisible(!v.Text3d && !v.AnimText && !v.AnimPhoto);
     PanelKeyFrameMask->setVisible(!v.Text3d && !v.AnimText && !v.LayerSlide && !v.AnimPhoto);
     // The 3-D text's group goes first for the text kinds and living photos.
     if (auto* box = static_cast<QBoxLayout*>(ScrollBoxKeyFrames->widget()->layout())) {
@@ -585,52 +838,18 @@ void TFormEditor::KeyFrameToComponents() {
         box->removeWidget(PanelKeyFrame3dText);
         box->insertWidget(textFirst ? 0 : 1, PanelKeyFrame3dText);
     }
-    enable({"TrackBarCameraScaleZ", "EditCameraScaleZ", "TrackBarCameraRotate", "EditCameraRotate",
-            "EditCameraRotateY", "EditCameraRotateZ", "ButtonCameraAngle1", "ButtonCameraAngle2",
-            "ButtonCameraAngle3", "ButtonCameraAngle4", "EditPosCameraX", "EditPosCameraY", "ButtonCameraTop",
-            "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom", "CheckBoxCameraWithBg"},
-           K);
+    enable(Groups.Camera, K);
     if (!K) return;
 
     // Values.
     const auto& V = v.V;
-    kfSetDecimal(EditPosLayerX, PosXShown(V[KeyFrameValueTranslateX]));
-    kfSetDecimal(EditPosLayerY, PosYShown(V[KeyFrameValueTranslateY]));
-    kfSetText(EditAlpha, V[KeyFrameValueAlpha] * 100);
-    kfSetText(EditRotate, V[KeyFrameValueAngleOXY]);
-    kfSetText(EditRotateY, -V[KeyFrameValueAngleOYZ]);
-    kfSetText(EditRotateZ, V[KeyFrameValueAngleOXZ]);
-    kfSetText(EditScaleX, V[KeyFrameValueScaleX] * 100);
-    kfSetText(EditScaleY, V[KeyFrameValueScaleY] * 100);
-    TrackBarAlphaShadow->setValue(RoundInt(TrackBarAlphaShadow->maximum() * V[KeyFrameValueShadowColorW]));
-    EditAlphaShadow->SetText(kfText(TrackBarAlphaShadow->value(), kPercent));
+    const bool layers[] = {true, v.Text3d || v.AnimText, v.Text3d, v.Particles, v.Camera};
+    for (const TKeyFrameControl& c : KeyFrameControls)
+        if (layers[c.Layers]) showKeyFrameValue(c, V, v.Text3d || v.AnimText);
     CheckBoxShadow->setChecked(V[KeyFrameValueShadowColorW] > 0);
-    TrackBarSoftShadow->setValue(RoundInt((V[KeyFrameValueShadowContur] - 1) * TrackBarSoftShadow->maximum()));
-    EditSoftShadow->SetText(kfText(TrackBarSoftShadow->value(), kPercent));
-    SetTag(findChild<QWidget*>(QStringLiteral("ButtonShadow1")), RoundInt(V[KeyFrameValueShadowVecY] * 100));
-    SetTag(findChild<QWidget*>(QStringLiteral("ButtonShadow3")), RoundInt(V[KeyFrameValueShadowVecX] * 100));
-    kfSetText(EditSizeBorder, BorderShown(V[KeyFrameValueBorder], v.Text3d || v.AnimText));
-    kfSetText(EditMaskX, V[KeyFrameValueMaskPosX] * 100);
-    kfSetText(EditMaskY, V[KeyFrameValueMaskPosY] * 100);
-    kfSetText(EditMaskW, V[KeyFrameValueMaskScaleX] * 100);
-    kfSetText(EditMaskH, V[KeyFrameValueMaskScaleY] * 100);
-    const std::pair<TsQzSpinEdit*, QSlider*> kkRows[] = {
-        {EditKKVibrance, TrackBarKKVibrance}, {EditKKContrast, TrackBarKKContrast}, {EditKKExposition, TrackBarKKExposition}};
-    const TKeyFrameValues kkValues[] = {KeyFrameValueVibrance, KeyFrameValueContrast, KeyFrameValueExposition};
-    for (int i = 0; i < 3; ++i) {
-        kfSetText(kkRows[i].first, V[kkValues[i]]);
-        kkRows[i].second->setValue(kkRows[i].first->Value());
-    }
     kfSetText(EditCenterX, (v.CenterX - 0.5) * 100);
     kfSetText(EditCenterY, (v.CenterY - 0.5) * 100);
-    kfSetSwatch(ShapeColorShadow, kfColorOf(V[KeyFrameValueShadowColorX], V[KeyFrameValueShadowColorY],
-                                            V[KeyFrameValueShadowColorZ]));
-    kfSetSwatch(ShapeColorBorder, kfColorOf(V[KeyFrameValueConturColorX], V[KeyFrameValueConturColorY],
-                                            V[KeyFrameValueConturColorZ]));
     if (v.Text3d || v.AnimText) {
-        TrackBar3dTextFormValue1->setValue(RoundInt(V[KeyFrameValueFormValue2] * 100));
-        Edit3dTextFormValue1->SetText(kfText(TrackBar3dTextFormValue1->value(), kPercent));
-        TrackBar3dTextFormValue2->setValue(RoundInt(V[KeyFrameValueFormValue1]));
         const int simple = 0, wave = v.Text3d ? TLayerTextFormSin : 1, bulge = v.Text3d ? TLayerTextFormVipukl : 2,
                   bend = v.Text3d ? TLayerTextFormIzgib : 3;
         CheckBox3dTextTypes->setChecked(v.Form != simple);
@@ -641,50 +860,25 @@ void TFormEditor::KeyFrameToComponents() {
         Button3dTextForm3->setChecked(v.Form == bulge);
         Button3dTextForm4->setChecked(v.AnimText && v.Form == 4);
         Button3dTextForm4->setVisible(v.AnimText);
-        enable({"Button3dTextForm1", "Button3dTextForm2", "Button3dTextForm3", "Button3dTextForm4",
-                "Label3dTextFormValue1", "TrackBar3dTextFormValue1", "Edit3dTextFormValue1",
-                "Label3dTextFormValue2", "TrackBar3dTextFormValue2"},
-               CheckBox3dTextTypes->isChecked());
+        enable(Groups.TextForm, CheckBox3dTextTypes->isChecked());
         if (v.Text3d) {
             CheckBoxLight->setChecked(v.UseLighting);
-            enable({"TrackBar3dTextLight1", "Edit3dTextLight1", "TrackBar3dTextLight2", "Edit3dTextLight2",
-                    "Label3dTextLight1", "Label3dTextLight2"},
-                   v.UseLighting);
-            TrackBar3dTextLight1->setValue(RoundInt(V[KeyFrameValueLightDirPhi]));
-            Edit3dTextLight1->SetText(kfText(TrackBar3dTextLight1->value(), kDegree));
-            TrackBar3dTextLight2->setValue(RoundInt(V[KeyFrameValueLightDirTheta]));
-            Edit3dTextLight2->SetText(kfText(TrackBar3dTextLight2->value(), kDegree));
+            enable(Groups.TextLight, v.UseLighting);
         }
         PanelCheckBoxLight->setVisible(v.Text3d);
         GroupBox3dTextLight->setVisible(v.Text3d);
         Button3dTextForm1Click();
     }
     if (v.Particles) {
-        if (!EditParticlesLayerX->Edit()->hasFocus()) EditParticlesLayerX->SetText(EditPosLayerX->Text());
-        if (!EditParticlesLayerY->Edit()->hasFocus()) EditParticlesLayerY->SetText(EditPosLayerY->Text());
-        EditParticlesAlpha->SetText(EditAlpha->Text());
-        EditParticlesRotate->SetText(EditRotate->Text());
-        EditZoomParticlesX->SetText(EditScaleX->Text());
-        EditZoomParticlesY->SetText(EditScaleY->Text());
         EditParticlesCenterX->SetText(EditCenterX->Text());
         EditParticlesCenterY->SetText(EditCenterY->Text());
     }
-    if (v.Camera) {
-        kfSetText(EditCameraRotate, V[KeyFrameValueAngleOXY]);
-        TrackBarCameraRotate->setValue(RoundInt(V[KeyFrameValueAngleOXY]));
-        kfSetText(EditCameraRotateY, -V[KeyFrameValueAngleOYZ]);
-        kfSetText(EditCameraRotateZ, V[KeyFrameValueAngleOXZ]);
-        kfSetDecimal(EditPosCameraX, PosXShown(V[KeyFrameValueTranslateX]));
-        kfSetDecimal(EditPosCameraY, PosYShown(V[KeyFrameValueTranslateY]));
-        kfSetText(EditCameraScaleZ, CameraZShown(V[KeyFrameValueTranslateZ]));
-        TrackBarCameraScaleZ->setValue(EditCameraScaleZ->Value());
-        CheckBoxCameraWithBg->setChecked(v.CameraWithBg);
-    }
+    if (v.Camera) CheckBoxCameraWithBg->setChecked(v.CameraWithBg);
 }
 
-void TFormEditor::ComponentsToKeyFrame() {
-    if (UpdatingBackground || !SlideContainer || !EditAlpha) return;
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::ComponentsToKeyFrame() {
+    if (W.UpdatingBackground || !SlideContainer || !EditAlpha) return;
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return;
     TLayer* layer = nullptr;
     bool between = false;
@@ -695,20 +889,20 @@ void TFormEditor::ComponentsToKeyFrame() {
     }
     if (between) {
         const int selected = SlideContainer->getSelectedLayer();
-        if (MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"), MB_YESNO | MB_ICONQUESTION) ==
-            IDYES) {
+        if (W.MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"),
+                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
             AddKeyFrame(layer);
             slide->setSelected(selected);
-            IsModified = true;
+            W.IsModified = true;
         } else {
             SelectKeyFrame(layer);
             slide->setSelected(selected);
-            mSelectedUpdate = 1;
+            W.mSelectedUpdate = 1;
             return;
         }
     }
     if (!layer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     SlideContainer->beginLock();
     struct TUnlock {
         TFormEditor* F;
@@ -718,79 +912,33 @@ void TFormEditor::ComponentsToKeyFrame() {
             F->IsModified = true;
             if (auto* p = dynamic_cast<TLayerParticles*>(L)) p->EffectUpdate.exchange(1);
         }
-    } unlock{this, layer};
+    } unlock{&W, layer};
     TKeyFrame* k = layer->mKeyFrames.GetCurrent();
     if (!k) return;
     auto& V = k->KeyFrameValue;
     const bool text3d = dynamic_cast<TVeyLayer3DText*>(layer) != nullptr;
     const bool animText = dynamic_cast<TVeyLayerAnimText*>(layer) != nullptr;
-    // A control whose value still shows the stored one leaves it alone: the
-    // page shows rounded values, and writing them back would drift every
-    // other value of the key frame at each edit.
-    const auto whole = [](TsQzSpinEdit* Edit, int Default, double& Value, double Scale, double Offset = 0) {
-        const int typed = GetSpinEditValue(Edit, Default);
-        if (typed != RoundInt((Value - Offset) * Scale)) Value = typed / Scale + Offset;
-    };
-    const auto place = [](TsQzDecimalSpinEdit* Edit, double& Value, double (*Shown)(double), double (*Stored)(double)) {
-        const double typed = Edit->Value(), step = std::pow(10.0, Edit->DecimalPlaces());
-        if (Round(typed * step) != Round(Shown(Value) * step)) Value = Stored(typed);
-    };
-    const auto center = [&whole](TsQzSpinEdit* X, TsQzSpinEdit* Y, TLayer* L) {
+    const bool particles = dynamic_cast<TLayerParticles*>(layer) != nullptr;
+    const bool camera = dynamic_cast<TLayerCamera*>(layer) != nullptr;
+    const bool layers[] = {true, text3d || animText, text3d, particles, camera};
+    bool borderChanged = false;
+    for (const TKeyFrameControl& c : KeyFrameControls)
+        if (layers[c.Layers] && writeKeyFrameValue(c, V, text3d || animText) &&
+            c.Kind == TKeyFrameControl::kcBorder)
+            borderChanged = true;
+    // The shadow's opacity counts only while the shadow is on.
+    if (!CheckBoxShadow->isChecked()) V[KeyFrameValueShadowColorW] = 0;
+    // The centre is the layer's, not the key frame's.
+    const auto center = [](TsQzSpinEdit* X, TsQzSpinEdit* Y, TLayer* L) {
         double cx = L->mCenterPosX, cy = L->mCenterPosY;
-        whole(X, 0, cx, 100, 0.5);
-        whole(Y, 0, cy, 100, 0.5);
+        writeWhole(X, 0, cx, 100, 0.5);
+        writeWhole(Y, 0, cy, 100, 0.5);
         L->mCenterPosX = float(cx);
         L->mCenterPosY = float(cy);
     };
-    place(EditPosLayerX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
-    place(EditPosLayerY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
-    whole(EditAlpha, 100, V[KeyFrameValueAlpha], 100);
-    whole(EditRotate, 0, V[KeyFrameValueAngleOXY], 1);
-    whole(EditRotateY, 0, V[KeyFrameValueAngleOYZ], -1);
-    whole(EditRotateZ, 0, V[KeyFrameValueAngleOXZ], 1);
-    whole(EditScaleX, 300, V[KeyFrameValueScaleX], 100);
-    whole(EditScaleY, 300, V[KeyFrameValueScaleY], 100);
-    if (CheckBoxShadow->isChecked())
-        whole(EditAlphaShadow, 2, V[KeyFrameValueShadowColorW], 100);
-    else
-        V[KeyFrameValueShadowColorW] = 0;
-    whole(EditSoftShadow, 20, V[KeyFrameValueShadowContur], 100, 1);
-    const auto tagged = [this, &V](const char* Name, TKeyFrameValues Id) {
-        QWidget* b = findChild<QWidget*>(QLatin1String(Name));
-        if (b && Tag(b) != RoundInt(V[Id] * 100)) V[Id] = Tag(b) / 100.0;
-    };
-    tagged("ButtonShadow1", KeyFrameValueShadowVecY);
-    tagged("ButtonShadow3", KeyFrameValueShadowVecX);
-    double border = 0;
-    const bool borderChanged =
-        BorderStored(GetSpinEditValue(EditSizeBorder, 0), V[KeyFrameValueBorder], text3d || animText, border);
-    if (borderChanged) V[KeyFrameValueBorder] = border;
-    whole(EditMaskX, 50, V[KeyFrameValueMaskPosX], 100);
-    whole(EditMaskY, 50, V[KeyFrameValueMaskPosY], 100);
-    whole(EditMaskW, 100, V[KeyFrameValueMaskScaleX], 100);
-    whole(EditMaskH, 100, V[KeyFrameValueMaskScaleY], 100);
-    whole(EditKKVibrance, 0, V[KeyFrameValueVibrance], 1);
-    whole(EditKKContrast, 0, V[KeyFrameValueContrast], 1);
-    whole(EditKKExposition, 0, V[KeyFrameValueExposition], 1);
     center(EditCenterX, EditCenterY, layer);
-    const auto writeColour = [&V](QWidget* Swatch, TKeyFrameValues X) {
-        const QColor c = Swatch->property("Color").value<QColor>();
-        if (c == kfColorOf(V[X], V[X + 1], V[X + 2])) return;
-        V[X] = c.red() / 255.0;
-        V[X + 1] = c.green() / 255.0;
-        V[X + 2] = c.blue() / 255.0;
-    };
-    writeColour(ShapeColorShadow, KeyFrameValueShadowColorX);
-    writeColour(ShapeColorBorder, KeyFrameValueConturColorX);
-
-    if (text3d || animText) {
-        whole(Edit3dTextFormValue1, 0, V[KeyFrameValueFormValue2], 100);
-        if (TrackBar3dTextFormValue2->value() != RoundInt(V[KeyFrameValueFormValue1]))
-            V[KeyFrameValueFormValue1] = TrackBar3dTextFormValue2->value();
-    }
+    if (particles) center(EditParticlesCenterX, EditParticlesCenterY, layer);
     if (auto* t = dynamic_cast<TVeyLayer3DText*>(layer)) {
-        whole(Edit3dTextLight1, 0, V[KeyFrameValueLightDirPhi], 1);
-        whole(Edit3dTextLight2, 0, V[KeyFrameValueLightDirTheta], 1);
         const TLayerTextForm form = Button3dTextForm1->isChecked()   ? TLayerTextFormIzgib
                                     : Button3dTextForm2->isChecked() ? TLayerTextFormSin
                                     : Button3dTextForm3->isChecked() ? TLayerTextFormVipukl
@@ -812,25 +960,7 @@ void TFormEditor::ComponentsToKeyFrame() {
             t->UpdateTexture(SlideContainer.get(), true);
         }
     }
-    if (dynamic_cast<TLayerParticles*>(layer)) {
-        place(EditParticlesLayerX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
-        place(EditParticlesLayerY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
-        whole(EditParticlesAlpha, 100, V[KeyFrameValueAlpha], 100);
-        whole(EditParticlesRotate, 0, V[KeyFrameValueAngleOXY], 1);
-        whole(EditZoomParticlesX, 300, V[KeyFrameValueScaleX], 100);
-        whole(EditZoomParticlesY, 300, V[KeyFrameValueScaleY], 100);
-        center(EditParticlesCenterX, EditParticlesCenterY, layer);
-    }
-    if (dynamic_cast<TLayerCamera*>(layer)) {
-        whole(EditCameraRotate, 100, V[KeyFrameValueAngleOXY], 1);
-        whole(EditCameraRotateY, 100, V[KeyFrameValueAngleOYZ], -1);
-        whole(EditCameraRotateZ, 100, V[KeyFrameValueAngleOXZ], 1);
-        place(EditPosCameraX, V[KeyFrameValueTranslateX], PosXShown, PosXStored);
-        place(EditPosCameraY, V[KeyFrameValueTranslateY], PosYShown, PosYStored);
-        const int z = GetSpinEditValue(EditCameraScaleZ, 0);
-        if (z != CameraZShown(V[KeyFrameValueTranslateZ])) V[KeyFrameValueTranslateZ] = CameraZStored(z);
-        slide->mLayerCameraWithBackground = CheckBoxCameraWithBg->isChecked();
-    }
+    if (camera) slide->mLayerCameraWithBackground = CheckBoxCameraWithBg->isChecked();
     if (borderChanged && IsPictureLayer(layer))
         if (auto* image = dynamic_cast<TLayerImage*>(layer);
             image && (image->ShowAnimationEnabled || image->HideAnimationEnabled)) {
@@ -841,9 +971,9 @@ void TFormEditor::ComponentsToKeyFrame() {
 
 // ---- the inline time editor -------------------------------------------------------------------
 
-void TFormEditor::ShowEditKeyFrameTime() {
+void TEditorKeyFrameArea::ShowEditKeyFrameTime() {
     const int row = ListBoxKeyFrames->currentRow();
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (row <= 0 || !slide) return;
     TKeyFrame* k = GetCurrentKeyFrame();
     if (!k) return;
@@ -858,12 +988,14 @@ void TFormEditor::ShowEditKeyFrameTime() {
     LastEditKeyFrameTimeTop = rect.top();
     const bool hours = slide->mTimeLength >= 3600;
     const int64_t ms = Round(k->time * slide->mTimeLength * 1000);
-    EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ") : QStringLiteral("00:00.000;1; "));
+    EditKeyFrameTime->setInputMask(hours ? QStringLiteral("!90:00:00.000;1; ")
+                                         : QStringLiteral("00:00.000;1; "));
     EditKeyFrameTime->setFixedWidth(hours ? 100 : 90);
     EditKeyFrameTime->setText(MsToTimeText(ms, true, hours, true));
     EditKeyFrame = k;
     EditKeyFramesList = list;
-    const QPoint topLeft = ListBoxKeyFrames->viewport()->mapTo(EditKeyFrameTime->parentWidget(), rect.topLeft());
+    const QPoint topLeft =
+        ListBoxKeyFrames->viewport()->mapTo(EditKeyFrameTime->parentWidget(), rect.topLeft());
     EditKeyFrameTime->move(topLeft.x() + rect.width() - EditKeyFrameTime->width(),
                            topLeft.y() + (rect.height() - EditKeyFrameTime->sizeHint().height()) / 2);
     EditKeyFrameTime->raise();
@@ -874,11 +1006,11 @@ void TFormEditor::ShowEditKeyFrameTime() {
     EditKeyFrameTime->setModified(false);
 }
 
-void TFormEditor::HideEditKeyFrameTime(bool Apply) {
+void TEditorKeyFrameArea::HideEditKeyFrameTime(bool Apply) {
     if (EditKeyFrameTime->isHidden()) return;
     if (Apply && EditKeyFrameTime->isModified()) {
-        HistoryManager->AddRecord();
-        TSlide* slide = GetCurrentSlide();
+        W.HistoryManager->AddRecord();
+        TSlide* slide = W.GetCurrentSlide();
         int64_t ms = 0;
         if (slide && EditKeyFrame && EditKeyFramesList &&
             TsDurationSpinEdit::TryStrToDuration(EditKeyFrameTime->text().remove(QLatin1Char(' ')), ms)) {
@@ -898,19 +1030,19 @@ void TFormEditor::HideEditKeyFrameTime(bool Apply) {
 
 // ---- stretching the slide ----------------------------------------------------------------------
 
-void TFormEditor::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     const double oldLength = slide->mTimeLength;
-    const double newLength = std::max(oldLength + Time, EditDurationTransition->Value());
+    const double newLength = std::max(oldLength + Time, W.EditDurationTransition->Value());
     // A slide without length has no key-frame times to keep.
     if (!(newLength > 0)) return;
     {
-        const bool was = UpdatingKeyFrame;
-        UpdatingKeyFrame = true;
-        EditDurationSlide->SetValue(newLength);
-        UpdatingKeyFrame = was;
+        const bool was = W.UpdatingKeyFrame;
+        W.UpdatingKeyFrame = true;
+        W.EditDurationSlide->SetValue(newLength);
+        W.UpdatingKeyFrame = was;
     }
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -918,5 +1050,5 @@ void TFormEditor::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
         for (int i = 0; i < slide->Count(); ++i) StretchKeyFrames(slide->GetItems(i)->mKeyFrames, oldLength, newLength);
     }
     UpdateKeyFrameBrowser();
-    IsModified = true;
+    W.IsModified = true;
 }

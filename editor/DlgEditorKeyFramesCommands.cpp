@@ -9,6 +9,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
 #include "LayerCamera.h"
@@ -40,11 +41,11 @@ void kfTrack(const char* Feature) {
 
 } // namespace
 
-void TFormEditor::createKeyFrameCommandEvents() {
+void TEditorKeyFrameArea::createKeyFrameCommandEvents() {
     for (QPushButton* b : {ButtonAddKeyFrame, ButtonAddKeyFrameSmall})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonAddKeyFrameClick(b); });
-    kfFilter(TrackBar, [this](QObject*, QEvent* e) {
-        if (e->type() == QEvent::MouseButtonDblClick) ButtonAddKeyFrameClick(TrackBar);
+    kfFilter(W.TrackBar, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::MouseButtonDblClick) ButtonAddKeyFrameClick(W.TrackBar);
         return false;
     });
     for (QPushButton* b : {ButtonDelKeyFrame, ButtonDelKeyFrameSmall})
@@ -65,13 +66,14 @@ void TFormEditor::createKeyFrameCommandEvents() {
         connect(box, &QComboBox::activated, this, [this, box] { ComboBoxAnimation1Change(box); });
 }
 
-void TFormEditor::ButtonAddKeyFrameClick(QObject* Sender) {
-    PauseAudioPreview();
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::ButtonAddKeyFrameClick(QObject* Sender) {
+    W.PauseAudioPreview();
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    TLayer* layer = CurrentLayer();
+    TLayer* layer = W.PagesArea.CurrentLayer();
     if (!layer) {
-        MessageBox(QStringLiteral("Для добавления анимации выберите нужный слой."), MB_OK | MB_ICONINFORMATION);
+        W.MessageBox(MSG_INF_NOT_SELECTED_LAYER,
+                     MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka") ||
@@ -81,18 +83,19 @@ void TFormEditor::ButtonAddKeyFrameClick(QObject* Sender) {
     if (!fromButton && KeyFrameBrowser && KeyFrameBrowser->ActiveKeyFrame() != -1) return;
     kfTrack("AddKeyFrame");
     AddKeyFrame(layer);
-    if (PageControl->currentWidget() != PageAnimation) PageControl->setCurrentWidget(PageAnimation);
-    IsModified = true;
+    if (W.PageControl->currentWidget() != W.PageAnimation) W.PageControl->setCurrentWidget(W.PageAnimation);
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonDelKeyFrameClick() {
-    PauseAudioPreview();
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::ButtonDelKeyFrameClick() {
+    W.PauseAudioPreview();
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
-    TLayer* layer = CurrentLayer();
+    TLayer* layer = W.PagesArea.CurrentLayer();
     if (!layer || layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka")) return;
-    if (MessageBox(QStringLiteral("Удалить текущий ключевой кадр?"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    HistoryManager->AddRecord();
+    if (W.MessageBox(MSG_QUE_DELETE_KEYFRAME, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    W.HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
     const int i = ListBoxKeyFrames->currentRow();
     if (i > 0 && i == ListBoxKeyFrames->count() - 1) {
@@ -104,19 +107,19 @@ void TFormEditor::ButtonDelKeyFrameClick() {
         TKeyFrames& list = layer->mKeyFrames;
         if (list.Count() > 1 && i > 0 && i < list.Count()) {
             list.Delete(i);
-            mSelectedUpdate = 1;
+            W.mSelectedUpdate = 1;
         }
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonClearKeyFrameClick(QObject* Sender) {
+void TEditorKeyFrameArea::ButtonClearKeyFrameClick(QObject* Sender) {
     (void)Sender;
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
     if (slide->UseCamera) {
         // The camera's own reset lives with the camera tools.
-        if (auto* reset = findChild<QPushButton*>(QStringLiteral("ButtonResetCamera"))) reset->click();
+        if (auto* reset = W.findChild<QPushButton*>(QStringLiteral("ButtonResetCamera"))) reset->click();
         return;
     }
     TLayer* layer = nullptr;
@@ -126,9 +129,10 @@ void TFormEditor::ButtonClearKeyFrameClick(QObject* Sender) {
         if (layer && !layer->mKeyFrames.GetCurrent()) layer = nullptr;
     }
     if (!layer) return;
-    if (MessageBox(QStringLiteral("Сбросить текущие параметры ключевого кадра?"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (W.MessageBox(MSG_QUE_KEY_FRAME_RESET,
+                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -147,10 +151,10 @@ void TFormEditor::ButtonClearKeyFrameClick(QObject* Sender) {
         }
     }
     KeyFrameToComponents();
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonCopyKeyFrameClick() {
+void TEditorKeyFrameArea::ButtonCopyKeyFrameClick() {
     if (!SlideContainer) return;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -169,7 +173,7 @@ void TFormEditor::ButtonCopyKeyFrameClick() {
     KeyFrameToComponents();
 }
 
-void TFormEditor::ButtonPasteKeyFrameClick() {
+void TEditorKeyFrameArea::ButtonPasteKeyFrameClick() {
     if (!KeyFrameClipboard || !KeyFrameClipboardLayer || !SlideContainer) return;
     TLayer* layer = nullptr;
     {
@@ -180,7 +184,7 @@ void TFormEditor::ButtonPasteKeyFrameClick() {
     if (!layer) return;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        HistoryManager->AddRecord();
+        W.HistoryManager->AddRecord();
         kfTrack("EditKeyFramesList");
         if (TKeyFrame* k = layer->mKeyFrames.GetCurrent()) {
             switch (PasteKeyFrameValues(*k, *layer, *KeyFrameClipboard, *KeyFrameClipboardLayer)) {
@@ -193,30 +197,30 @@ void TFormEditor::ButtonPasteKeyFrameClick() {
         }
     }
     KeyFrameToComponents();
-    mSelectedUpdate = 1;
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonEditKeyFrameSmallClick() {
-    PauseAudioPreview();
-    PageControl->setCurrentWidget(PageAnimation);
+void TEditorKeyFrameArea::ButtonEditKeyFrameSmallClick() {
+    W.PauseAudioPreview();
+    W.PageControl->setCurrentWidget(W.PageAnimation);
     kfTrack("EditKeyFramesList");
 }
 
-void TFormEditor::EditKeyFrameTimeExit() {
+void TEditorKeyFrameArea::EditKeyFrameTimeExit() {
     HideEditKeyFrameTime(true);
 }
 
-void TFormEditor::EditKeyFrameTimeKeyDown(int Key) {
+void TEditorKeyFrameArea::EditKeyFrameTimeKeyDown(int Key) {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
         HideEditKeyFrameTime(true);
     else if (Key == Qt::Key_Escape)
         HideEditKeyFrameTime(false);
 }
 
-void TFormEditor::ComboBoxAnimation1Change(QObject* Sender) {
+void TEditorKeyFrameArea::ComboBoxAnimation1Change(QObject* Sender) {
     auto* box = qobject_cast<QComboBox*>(Sender);
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     if (!box || !slide || !SlideContainer) return;
     TLayer* layer = nullptr;
     {
@@ -224,7 +228,7 @@ void TFormEditor::ComboBoxAnimation1Change(QObject* Sender) {
         layer = dynamic_cast<TLayerImage*>(SlideContainer->GetCurrentLayer());
     }
     if (!layer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     kfTrack(slide->UseCamera ? "ChangeCamera" : "ChangeKeyFrameAnimation");
     TRynEasingMode mode;
     if (EasingOfItem(box->currentIndex(), mode)) {
@@ -232,5 +236,5 @@ void TFormEditor::ComboBoxAnimation1Change(QObject* Sender) {
         layer->mKeyFrames.animation.mMode = mode;
         for (TAnimationValue& value : layer->mKeyFrames.KeyFrameValue) value.mMode = mode;
     }
-    IsModified = true;
+    W.IsModified = true;
 }

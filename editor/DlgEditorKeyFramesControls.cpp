@@ -132,17 +132,17 @@ void restart(QTimer* Timer) {
 
 } // namespace
 
-bool TFormEditor::windowLoading() const {
+bool TEditorKeyFrameArea::windowLoading() const {
     // The window is loaded once its undo history exists (the end of its
     // creation): the font lists and translated texts it fills before then
     // are no user's change.
-    return !HistoryManager;
+    return !W.HistoryManager;
 }
 
-void TFormEditor::ConnectPropertyControls() {
+void TEditorKeyFrameArea::ConnectPropertyControls() {
     if (!ChooseColor)
         ChooseColor = [this](QColor& Color) {
-            TVeyColorDialog dialog(this);
+            TVeyColorDialog dialog(&W);
             dialog.Color = Color;
             if (!dialog.Execute()) return false;
             Color = dialog.Color;
@@ -155,15 +155,15 @@ void TFormEditor::ConnectPropertyControls() {
         return true;
     };
     for (const TMirror& m : kMirrors) {
-        QObject* track = findChild<QAbstractSlider*>(QLatin1String(m.Track));
+        QObject* track = W.findChild<QAbstractSlider*>(QLatin1String(m.Track));
         if (once(track, "kfMirror")) onChange(track, this, [this, track] { TrackBarMirrorChange(track); });
     }
     for (const char* name : kRouted) {
-        QObject* o = findChild<QWidget*>(QLatin1String(name));
+        QObject* o = W.findChild<QWidget*>(QLatin1String(name));
         if (once(o, "kfRouted")) onChange(o, this, [this, o] { EditAlphaChange(o); });
     }
     const auto stepped = [&](const char* name) {
-        auto* spin = findChild<TsQzSpinEdit*>(QLatin1String(name));
+        auto* spin = W.findChild<TsQzSpinEdit*>(QLatin1String(name));
         if (!once(spin, "kfStepped")) return;
         spin->OnDownClick = [this, spin] { EditAlphaDownClick(spin); };
         spin->OnUpClick = [this, spin] { EditAlphaUpClick(spin); };
@@ -171,7 +171,7 @@ void TFormEditor::ConnectPropertyControls() {
     for (const char* name : kRouted) stepped(name);
     for (const char* name : kStepped) stepped(name);
     for (const char* name : kKeyFiltered) {
-        auto* spin = findChild<TsBaseSpinEdit*>(QLatin1String(name));
+        auto* spin = W.findChild<TsBaseSpinEdit*>(QLatin1String(name));
         if (!once(spin, "kfKeys")) continue;
         kfFilter(spin->Edit(), [this, spin](QObject*, QEvent* e) {
             if (e->type() != QEvent::KeyPress) return false;
@@ -183,7 +183,7 @@ void TFormEditor::ConnectPropertyControls() {
         });
     }
     for (const char* name : {"ComboBoxTextSize", "ComboBox3dTextSize"}) {
-        auto* box = findChild<QComboBox*>(QLatin1String(name));
+        auto* box = W.findChild<QComboBox*>(QLatin1String(name));
         if (!once(box, "kfKeys")) continue;
         kfFilter(box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box, [this, box](QObject*, QEvent* e) {
             if (e->type() != QEvent::KeyPress) return false;
@@ -195,27 +195,28 @@ void TFormEditor::ConnectPropertyControls() {
         });
     }
     for (const char* name : {"EditShape1", "EditShape2"}) {
-        QObject* o = findChild<QWidget*>(QLatin1String(name));
+        QObject* o = W.findChild<QWidget*>(QLatin1String(name));
         if (once(o, "kfShape")) onChange(o, this, [this, o] { EditShape1Change(o); });
     }
     for (const char* name : kTextSenders) {
-        QObject* o = findChild<QObject*>(QLatin1String(name));
+        QObject* o = W.findChild<QObject*>(QLatin1String(name));
         if (once(o, "kfText")) onChange(o, this, [this, o] { EditTextChange(o); });
     }
     for (const char* name : k3dTextSenders) {
-        QObject* o = findChild<QObject*>(QLatin1String(name));
+        QObject* o = W.findChild<QObject*>(QLatin1String(name));
         if (once(o, "kf3dText")) onChange(o, this, [this, o] { Memo3dTextChange(o); });
     }
     for (QRadioButton* b : {Button3dTextForm1, Button3dTextForm2, Button3dTextForm3, Button3dTextForm4})
         if (once(b, "kfForm")) connect(b, &QRadioButton::clicked, this, [this] { Button3dTextForm1Click(); });
-    for (QObject* o : {static_cast<QObject*>(EditDurationSlide), static_cast<QObject*>(EditDurationTransition)})
+    for (QObject* o :
+         {static_cast<QObject*>(W.EditDurationSlide), static_cast<QObject*>(W.EditDurationTransition)})
         if (once(o, "kfDuration")) onChange(o, this, [this] { EditDurationSlideChange(); });
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("ButtonVideoSpeed")); once(b, "kfClick"))
+    if (auto* b = W.findChild<QAbstractButton*>(QStringLiteral("ButtonVideoSpeed")); once(b, "kfClick"))
         connect(b, &QAbstractButton::clicked, this, [this] { ButtonVideoSpeedClick(); });
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("ButtonVideoVolumeMute")); once(b, "kfClick"))
+    if (auto* b = W.findChild<QAbstractButton*>(QStringLiteral("ButtonVideoVolumeMute")); once(b, "kfClick"))
         connect(b, &QAbstractButton::clicked, this, [this] { ButtonVideoVolumeMuteClick(); });
     const auto hover = [&](const char* name, bool second) {
-        QObject* o = findChild<QWidget*>(QLatin1String(name));
+        QObject* o = W.findChild<QWidget*>(QLatin1String(name));
         if (!once(o, "kfHover")) return;
         kfFilter(o, [this, second](QObject* w, QEvent* e) {
             if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
@@ -233,15 +234,15 @@ void TFormEditor::ConnectPropertyControls() {
     hover("ButtonMaskClearPhoto2", true);
 }
 
-void TFormEditor::TrackBarMirrorChange(QObject* Sender) {
+void TEditorKeyFrameArea::TrackBarMirrorChange(QObject* Sender) {
     for (const TMirror& m : kMirrors) {
         if (!named(Sender, m.Track)) continue;
-        const bool guarded = (m.Guard == 1 && UpdatingKeyFrame) || (m.Guard == 2 && UpdatingPhoto) ||
-                             (m.Guard == 3 && UpdatingText) || (m.Guard == 4 && UpdatingClipart) ||
-                             (m.Guard == 5 && UpdatingVideo) || (m.Guard == 6 && UpdatingShape);
+        const bool guarded = (m.Guard == 1 && W.UpdatingKeyFrame) || (m.Guard == 2 && W.UpdatingPhoto) ||
+                             (m.Guard == 3 && W.UpdatingText) || (m.Guard == 4 && W.UpdatingClipart) ||
+                             (m.Guard == 5 && W.UpdatingVideo) || (m.Guard == 6 && W.UpdatingShape);
         if (guarded) return;
         auto* track = qobject_cast<QAbstractSlider*>(Sender);
-        auto* edit = findChild<TsBaseSpinEdit*>(QLatin1String(m.Edit));
+        auto* edit = W.findChild<TsBaseSpinEdit*>(QLatin1String(m.Edit));
         if (!track || !edit) return;
         const int p = track->value();
         QString text;
@@ -255,7 +256,7 @@ void TFormEditor::TrackBarMirrorChange(QObject* Sender) {
         default:
             text = QString::number(MapPositionToValue(p, track->minimum(), 0, track->maximum(), 90, 240) + 10) +
                    kPercent;
-            FoundChangeVideoParams = true;
+            W.FoundChangeVideoParams = true;
             break;
         }
         // A typed edit writes its value into the track bar: the text only
@@ -265,8 +266,8 @@ void TFormEditor::TrackBarMirrorChange(QObject* Sender) {
     }
 }
 
-void TFormEditor::EditAlphaChange(QObject* Sender) {
-    if (UpdatingKeyFrame || !Sender || windowLoading()) return;
+void TEditorKeyFrameArea::EditAlphaChange(QObject* Sender) {
+    if (W.UpdatingKeyFrame || !Sender || windowLoading()) return;
     try {
         if (auto* spin = qobject_cast<TsBaseSpinEdit*>(Sender); spin && IsBlankSpinText(spin->Text())) return;
         if (Sender == CheckBoxShadow) {
@@ -285,22 +286,22 @@ void TFormEditor::EditAlphaChange(QObject* Sender) {
         }
         const QString name = Sender->objectName();
         if (name.startsWith(QLatin1String("EditReflectionPhoto"))) {
-            if (!UpdatingPhoto) restart(TimerUpdatePhoto);
+            if (!W.UpdatingPhoto) restart(W.TimerUpdatePhoto);
         } else if (name.startsWith(QLatin1String("EditReflectionText"))) {
-            if (!UpdatingText) restart(TimerUpdateText);
+            if (!W.UpdatingText) restart(W.TimerUpdateText);
         } else if (name.startsWith(QLatin1String("EditReflectionClipart"))) {
-            if (!UpdatingClipart) restart(TimerUpdateClipart);
+            if (!W.UpdatingClipart) restart(W.TimerUpdateClipart);
         } else if (name.startsWith(QLatin1String("EditReflectionVideo"))) {
-            if (!UpdatingVideo) restart(TimerUpdateVideo);
+            if (!W.UpdatingVideo) restart(W.TimerUpdateVideo);
         } else {
-            restart(TimerUpdateKeyFrame);
+            restart(W.TimerUpdateKeyFrame);
         }
     } catch (...) {
         // A half-typed value is read again on the next change.
     }
 }
 
-void TFormEditor::EditAlphaDownClick(QObject* Sender) {
+void TEditorKeyFrameArea::EditAlphaDownClick(QObject* Sender) {
     auto* spin = qobject_cast<TsQzSpinEdit*>(Sender);
     if (!spin) return;
     if (spin->MinValue() == spin->MaxValue()) {
@@ -311,7 +312,7 @@ void TFormEditor::EditAlphaDownClick(QObject* Sender) {
     spin->Edit()->setText(SpinStepText(spin->Text(), spin->MinValue(), spin->MaxValue(), false, negative));
 }
 
-void TFormEditor::EditAlphaUpClick(QObject* Sender) {
+void TEditorKeyFrameArea::EditAlphaUpClick(QObject* Sender) {
     auto* spin = qobject_cast<TsQzSpinEdit*>(Sender);
     if (!spin) return;
     if (spin->MinValue() == spin->MaxValue()) {
@@ -321,20 +322,20 @@ void TFormEditor::EditAlphaUpClick(QObject* Sender) {
     spin->Edit()->setText(SpinStepText(spin->Text(), spin->MinValue(), spin->MaxValue(), true, false));
 }
 
-void TFormEditor::EditCameraRotateYKeyPress(QObject* Sender, QChar& Key) {
+void TEditorKeyFrameArea::EditCameraRotateYKeyPress(QObject* Sender, QChar& Key) {
     if (auto* spin = qobject_cast<TsQzSpinEdit*>(Sender))
         Key = FilterSpinKey(Key, false, spin->MinValue(), spin->MaxValue(), TsBaseSpinEdit::DecimalSeparator());
     else if (qobject_cast<TsQzDecimalSpinEdit*>(Sender))
         Key = FilterSpinKey(Key, true, 0, 0, TsBaseSpinEdit::DecimalSeparator());
 }
 
-void TFormEditor::ComboBoxTextSizeKeyPress(QObject* Sender, QChar& Key) {
+void TEditorKeyFrameArea::ComboBoxTextSizeKeyPress(QObject* Sender, QChar& Key) {
     (void)Sender;
     Key = FilterSizeKey(Key);
 }
 
-void TFormEditor::EditShape1Change(QObject* Sender) {
-    if (UpdatingShape || windowLoading()) return;
+void TEditorKeyFrameArea::EditShape1Change(QObject* Sender) {
+    if (W.UpdatingShape || windowLoading()) return;
     auto* spin = qobject_cast<TsQzSpinEdit*>(Sender);
     if (!spin) return;
     if (named(Sender, "EditShape1")) {
@@ -345,44 +346,43 @@ void TFormEditor::EditShape1Change(QObject* Sender) {
         const int n = text.toInt(&ok);
         const QString normal = QString::number(ok ? n : -1) + kPercent;
         if (spin->Text() != normal) {
-            UpdatingShape = true;
+            W.UpdatingShape = true;
             spin->Edit()->setText(normal);
-            UpdatingShape = false;
+            W.UpdatingShape = false;
         }
         spin->Edit()->setCursorPosition(int(normal.size()) - 1);
     }
-    auto* track = findChild<QAbstractSlider*>(named(Sender, "EditShape1") ? QStringLiteral("TrackBarShape1")
-                                                                          : QStringLiteral("TrackBarShape2"));
+    QSlider* track = named(Sender, "EditShape1") ? W.PagesArea.TrackBarShape1 : W.PagesArea.TrackBarShape2;
     if (track) {
-        UpdatingShape = true;
+        W.UpdatingShape = true;
         track->setValue(spin->Value());
-        UpdatingShape = false;
+        W.UpdatingShape = false;
     }
-    restart(TimerUpdateShape);
+    restart(W.TimerUpdateShape);
 }
 
-void TFormEditor::EditTextChange(QObject* Sender) {
-    if (UpdatingText || windowLoading()) return;
-    if (Sender == EditLayerName) {
+void TEditorKeyFrameArea::EditTextChange(QObject* Sender) {
+    if (W.UpdatingText || windowLoading()) return;
+    if (Sender == W.LayerListArea.EditLayerName) {
         // Renaming writes at once, without waiting for more typing.
-        TimerUpdateText->stop();
-        QMetaObject::invokeMethod(TimerUpdateText, "timeout", Qt::DirectConnection);
+        W.TimerUpdateText->stop();
+        QMetaObject::invokeMethod(W.TimerUpdateText, "timeout", Qt::DirectConnection);
         return;
     }
-    restart(TimerUpdateText);
+    restart(W.TimerUpdateText);
 }
 
-void TFormEditor::Memo3dTextChange(QObject* Sender) {
-    if (Updating3dText || windowLoading()) return;
-    if (Sender == EditLayerName) {
-        TimerUpdate3dText->stop();
-        QMetaObject::invokeMethod(TimerUpdate3dText, "timeout", Qt::DirectConnection);
+void TEditorKeyFrameArea::Memo3dTextChange(QObject* Sender) {
+    if (W.Updating3dText || windowLoading()) return;
+    if (Sender == W.LayerListArea.EditLayerName) {
+        W.TimerUpdate3dText->stop();
+        QMetaObject::invokeMethod(W.TimerUpdate3dText, "timeout", Qt::DirectConnection);
         return;
     }
-    restart(TimerUpdate3dText);
+    restart(W.TimerUpdate3dText);
 }
 
-void TFormEditor::Button3dTextForm1Click() {
+void TEditorKeyFrameArea::Button3dTextForm1Click() {
     Panel3dTextForm1->setVisible(!Button3dTextForm4->isChecked());
     Panel3dTextForm2->setVisible(Button3dTextForm2->isChecked());
     const bool light = !GroupBox3dTextLight->isHidden();
@@ -394,37 +394,38 @@ void TFormEditor::Button3dTextForm1Click() {
         form = 92, panel = light ? 231 : 131;
     Panel3dTextForm->setFixedHeight(form);
     PanelKeyFrame3dText->setFixedHeight(panel);
-    if (!UpdatingKeyFrame && !windowLoading()) restart(TimerUpdateKeyFrame);
+    if (!W.UpdatingKeyFrame && !windowLoading()) restart(W.TimerUpdateKeyFrame);
 }
 
-void TFormEditor::ShapeColorShadowMouseDown(QObject* Sender) {
-    if (UpdatingKeyFrame || windowLoading()) return;
+void TEditorKeyFrameArea::ShapeColorShadowMouseDown(QObject* Sender) {
+    if (W.UpdatingKeyFrame || windowLoading()) return;
     auto* swatch = qobject_cast<QWidget*>(Sender);
     if (!swatch || !ChooseColor) return;
     const QColor old = swatch->property("Color").value<QColor>();
     QColor color = old;
     if (!ChooseColor(color)) return;
     if (color != old) kfSetSwatch(swatch, color);
-    if (swatch == ShapeColorBorder && GetSpinEditValue(EditSizeBorder, 0) == 0 && ListBoxKeyFrames->count() == 1)
+    if (swatch == ShapeColorBorder && GetSpinEditValue(EditSizeBorder, 0) == 0 &&
+        ListBoxKeyFrames->count() == 1)
         EditSizeBorder->Edit()->setText(QStringLiteral("1") + EditSizeBorder->AddChar());
-    restart(TimerUpdateKeyFrame);
+    restart(W.TimerUpdateKeyFrame);
 }
 
-void TFormEditor::EditDurationSlideChange() {
-    if (UpdatingKeyFrame || windowLoading()) return;
-    SetTag(TimerHelper, 1);
-    restart(TimerHelper);
+void TEditorKeyFrameArea::EditDurationSlideChange() {
+    if (W.UpdatingKeyFrame || windowLoading()) return;
+    TFormEditor::SetTag(W.TimerHelper, 1);
+    restart(W.TimerHelper);
 }
 
-void TFormEditor::ButtonVideoSpeedClick() {
-    if (UpdatingVideo) return;
-    if (auto* track = findChild<QAbstractSlider*>(QStringLiteral("TrackBarVideoSpeed"))) track->setValue(0);
+void TEditorKeyFrameArea::ButtonVideoSpeedClick() {
+    if (W.UpdatingVideo) return;
+    if (QSlider* track = W.PagesArea.TrackBarVideoSpeed) track->setValue(0);
 }
 
-void TFormEditor::ButtonVideoVolumeMuteClick() {
-    if (UpdatingVideo) return;
-    auto* track = findChild<QAbstractSlider*>(QStringLiteral("TrackBarVideoVolume"));
-    QObject* button = findChild<QObject*>(QStringLiteral("ButtonVideoVolumeMute"));
+void TEditorKeyFrameArea::ButtonVideoVolumeMuteClick() {
+    if (W.UpdatingVideo) return;
+    QSlider* track = W.PagesArea.TrackBarVideoVolume;
+    QObject* button = W.PagesArea.ButtonVideoVolumeMute;
     if (!track) return;
     if (track->value() > track->minimum()) {
         track->setValue(track->minimum());
@@ -450,13 +451,12 @@ void kfHoverButton(QWidget* Picture, QWidget* Button) {
 
 } // namespace
 
-void TFormEditor::ButtonClearFrames1MouseLeave(QObject* Sender) {
+void TEditorKeyFrameArea::ButtonClearFrames1MouseLeave(QObject* Sender) {
     (void)Sender;
-    kfHoverButton(findChild<QWidget*>(QStringLiteral("Image32PhotoFrames")),
-                  findChild<QWidget*>(QStringLiteral("ButtonClearFrames1")));
+    kfHoverButton(W.PagesArea.Image32PhotoFrames, W.PagesArea.ButtonClearFrames1);
 }
 
-void TFormEditor::ImageMask32Photo2MouseLeave(QObject* Sender) {
+void TEditorKeyFrameArea::ImageMask32Photo2MouseLeave(QObject* Sender) {
     (void)Sender;
-    kfHoverButton(ImageMask32Photo2, findChild<QWidget*>(QStringLiteral("ButtonMaskClearPhoto2")));
+    kfHoverButton(W.ImageMask32Photo2, W.PagesArea.ButtonMaskClearPhoto2);
 }

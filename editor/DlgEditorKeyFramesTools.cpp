@@ -6,6 +6,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "CommonUtils.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerBackground.h"
 #include "SceneLock.h"
@@ -65,33 +66,33 @@ public:
         p->setFont(font);
         p->setPen(Qt::black);
         p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                    QStringLiteral("Ключевой кадр") + QStringLiteral(" №") + QString::number(i.row() + 1));
+                    CAPTION_KEY_FRAME + QStringLiteral(" №") + QString::number(i.row() + 1));
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.
-        if (F->EditKeyFrame && F->LastEditKeyFrameTimeTop != -1 &&
-            i.data(Qt::UserRole).value<quintptr>() == quintptr(F->EditKeyFrame) &&
-            o.rect.top() != F->LastEditKeyFrameTimeTop)
-            QMetaObject::invokeMethod(F, [f = F] { f->HideEditKeyFrameTime(true); }, Qt::QueuedConnection);
+        if (F->KeyFrameArea.EditKeyFrame && F->KeyFrameArea.LastEditKeyFrameTimeTop != -1 &&
+            i.data(Qt::UserRole).value<quintptr>() == quintptr(F->KeyFrameArea.EditKeyFrame) &&
+            o.rect.top() != F->KeyFrameArea.LastEditKeyFrameTimeTop)
+            QMetaObject::invokeMethod(
+                F, [f = F] { f->KeyFrameArea.HideEditKeyFrameTime(true); }, Qt::QueuedConnection);
     }
 
 private:
     TFormEditor* F;
 };
 
-void kfEnable(QObject* Root, std::initializer_list<const char*> Names, bool On) {
-    for (const char* name : Names) {
-        if (auto* w = Root->findChild<QWidget*>(QLatin1String(name))) w->setEnabled(On);
-        if (auto* a = Root->findChild<QAction*>(QLatin1String(name))) a->setEnabled(On);
-    }
+// A menu item that is not built in this mode is left out.
+void enable(QAction* Item, bool On) {
+    if (Item) Item->setEnabled(On);
 }
 
 } // namespace
 
-void TFormEditor::createToolStateEvents() {
-    ListBoxKeyFrames->setItemDelegate(new TKeyFrameRowDelegate(this));
+void TEditorKeyFrameArea::createToolStateEvents() {
+    ListBoxKeyFrames->setItemDelegate(new TKeyFrameRowDelegate(&W));
     kfFilter(ListBoxKeyFrames->viewport(), [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(this, [this] { ListBoxKeyFramesClick(ListBoxKeyFrames); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { ListBoxKeyFramesClick(ListBoxKeyFrames); }, Qt::QueuedConnection);
         }
         return false;
     });
@@ -101,25 +102,25 @@ void TFormEditor::createToolStateEvents() {
             return false;
         });
     connect(ButtonHintCameraClose, &QPushButton::clicked, this, [this] { ButtonHintCameraCloseClick(); });
-    for (QWidget* hint : {PanelMaskHint1, PanelMaskHint2})
+    for (QWidget* hint : {W.PanelMaskHint1, W.PanelMaskHint2})
         kfFilter(hint, [this](QObject* o, QEvent* e) {
             if (e->type() == QEvent::MouseButtonPress) PanelMaskHint1Click();
             if (e->type() == QEvent::Enter) PanelMaskHint1MouseEnter(o);
             if (e->type() == QEvent::Leave) PanelMaskHint1MouseLeave(o);
             return false;
         });
-    kfFilter(PanelPlayerTop, [this](QObject*, QEvent* e) {
+    kfFilter(W.PanelPlayerTop, [this](QObject*, QEvent* e) {
         if (e->type() == QEvent::Resize) PanelPlayerTopResize();
         return false;
     });
-    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl->currentWidget() == PageAnimation) PageAnimationShow();
+    connect(W.PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (W.PageControl->currentWidget() == W.PageAnimation) PageAnimationShow();
     });
 }
 
-void TFormEditor::UpdateButtonsState() {
-    TSlide* slide = GetCurrentSlide();
-    const int row = LayerListRow ? LayerListRow() : ListBoxLayers->currentRow();
+void TEditorKeyFrameArea::UpdateButtonsState() {
+    TSlide* slide = W.GetCurrentSlide();
+    const int row = LayerListRow ? LayerListRow() : W.LayerListArea.ListBoxLayers->currentRow();
     bool camera = false, haveLayer = false, layerSlide = false, snow = false, keyFrame = false, canUp = false,
          canDown = false;
     if (slide && SlideContainer) {
@@ -140,70 +141,75 @@ void TFormEditor::UpdateButtonsState() {
             canDown = index > (slide->FoundCameraLayer() != -1 ? 2 : 1);
         }
     }
-    ButtonAddLayer->setEnabled(!camera);
-    ButtonSnowMode->setEnabled(!camera);
-    const bool undo = HistoryManager && HistoryManager->UndoActive(), redo = HistoryManager && HistoryManager->RedoActive();
-    ButtonUndo->setEnabled(undo);
-    ItemUndo->setEnabled(undo);
-    ButtonRedo->setEnabled(redo);
-    kfEnable(this, {"ItemRedo"}, redo);
+    W.ButtonAddLayer->setEnabled(!camera);
+    W.ButtonSnowMode->setEnabled(!camera);
+    const bool undo = W.HistoryManager && W.HistoryManager->UndoActive(),
+               redo = W.HistoryManager && W.HistoryManager->RedoActive();
+    W.ButtonUndo->setEnabled(undo);
+    W.ItemUndo->setEnabled(undo);
+    W.ButtonRedo->setEnabled(redo);
+    enable(Groups.ItemRedo, redo);
     const bool del = row != -1 && !layerSlide;
-    ButtonDelete->setEnabled(del);
-    kfEnable(this, {"ItemDelLayer"}, del);
-    ButtonCopy->setEnabled(del);
-    kfEnable(this, {"ItemCopyLayer", "ItemDoubleLayer"}, del);
-    ButtonCut->setEnabled(del);
-    kfEnable(this, {"ItemCutLayer"}, del);
+    W.ButtonDelete->setEnabled(del);
+    enable(Groups.ItemDelLayer, del);
+    W.ButtonCopy->setEnabled(del);
+    enable(Groups.ItemCopyLayer, del);
+    enable(W.AddArea.ItemDoubleLayer, del);
+    W.ButtonCut->setEnabled(del);
+    enable(Groups.ItemCutLayer, del);
     const bool paste = LayerClipboard != nullptr && !camera;
-    ButtonPaste->setEnabled(paste);
-    kfEnable(this, {"ItemPasteLayer"}, paste);
-    ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
-    ButtonListLayersView->setEnabled(ListBoxLayers->count() > 0);
+    W.ButtonPaste->setEnabled(paste);
+    enable(Groups.ItemPasteLayer, paste);
+    W.ButtonAlign->setEnabled(!camera && haveLayer && !snow && keyFrame);
+    W.ButtonListLayersView->setEnabled(W.LayerListArea.ListBoxLayers->count() > 0);
     const bool up = !camera && haveLayer && canUp, down = !camera && haveLayer && canDown;
     ButtonMoveTop->setEnabled(up);
-    kfEnable(this, {"ItemMoveLayer1"}, up);
+    enable(Groups.ItemMoveLayer1, up);
     ButtonMoveBottom->setEnabled(down);
-    kfEnable(this, {"ItemMoveLayer2"}, down);
-    if (auto* item = findChild<QAction*>(QStringLiteral("ItemImageLayerAsClipart"))) item->setVisible(false);
+    enable(Groups.ItemMoveLayer2, down);
+    if (W.PagesArea.ItemImageLayerAsClipart) W.PagesArea.ItemImageLayerAsClipart->setVisible(false);
     if (slide && SlideContainer) {
         const int index = SlideContainer->IndexOf(slide), count = SlideContainer->Count();
-        ButtonPreviousSlide->setEnabled(index > 0);
-        ButtonNextSlide->setEnabled(index < count - 1);
+        W.ButtonPreviousSlide->setEnabled(index > 0);
+        W.ButtonNextSlide->setEnabled(index < count - 1);
     }
 }
 
-void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
-    const bool was = UpdatingCamera;
-    UpdatingCamera = true;
-    setUpdatesEnabled(false);
-    TSlide* slide = GetCurrentSlide();
+void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
+    const bool was = W.UpdatingCamera;
+    W.UpdatingCamera = true;
+    W.setUpdatesEnabled(false);
+    TSlide* slide = W.GetCurrentSlide();
     const bool camera = slide && slide->UseCamera;
-    auto tab = [this](QWidget* page, bool visible) { PageControl->setTabVisible(PageControl->indexOf(page), visible); };
+    auto tab = [this](QWidget* page, bool visible) {
+        W.PageControl->setTabVisible(W.PageControl->indexOf(page), visible);
+    };
     if (camera) {
-        tab(PageAnimation, true);
-        tab(PageSlide, false);
-        tab(PageLayer, false);
-        tab(PageAudio, false);
-        PageControl->setCurrentWidget(PageAnimation);
-        PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
+        tab(W.PageAnimation, true);
+        tab(W.PageSlide, false);
+        tab(W.PageLayer, false);
+        tab(W.PageAudio, false);
+        W.PageControl->setCurrentWidget(W.PageAnimation);
+        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
         PanelShowHideParams->setVisible(false);
         ScrollBoxKeyFrames->setVisible(false);
         PanelAnimType->setVisible(false);
         PanelKeyFramesCamera->setVisible(true);
-        PanelHintCamera->setVisible(Tag(PanelHintCamera) != 1);
-        SetTag(ButtonCameraMode, 56);
-        ButtonCameraMode->setText(QStringLiteral("Управление слоями"));
-        ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
-        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация камеры"));
-        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для камеры:"));
+        PanelHintCamera->setVisible(TFormEditor::Tag(PanelHintCamera) != 1);
+        TFormEditor::SetTag(W.ButtonCameraMode, 56);
+        W.ButtonCameraMode->setText(CAPTION_LAYERS_MODE);
+        W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
+        DressGlyph(*W.ButtonCameraMode, QStringLiteral("Tool.Layers"));
+        W.PageControl->setTabText(W.PageControl->indexOf(W.PageAnimation), CAPTION_ANIMATION_CAMERA);
+        LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_CAMERA);
     } else {
-        tab(PageSlide, true);
-        tab(PageLayer, true);
-        tab(PageAudio, !IsEditTemplateMode);
-        tab(PageAnimation, true);
-        if (!KeepPage) PageControl->setCurrentWidget(PageSlide);
-        PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 85px; }"));
-        if (auto* box = qobject_cast<QBoxLayout*>(PageAnimation->layout())) {
+        tab(W.PageSlide, true);
+        tab(W.PageLayer, true);
+        tab(W.PageAudio, !W.IsEditTemplateMode);
+        tab(W.PageAnimation, true);
+        if (!KeepPage) W.PageControl->setCurrentWidget(W.PageSlide);
+        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 85px; }"));
+        if (auto* box = qobject_cast<QBoxLayout*>(W.PageAnimation->layout())) {
             box->removeWidget(PanelShowHideParams);
             box->insertWidget(box->indexOf(PanelListKeyFrames) + 1, PanelShowHideParams);
             box->removeWidget(PanelAnimType);
@@ -214,39 +220,50 @@ void TFormEditor::UpdateCameraModeControls(bool KeepPage) {
         PanelAnimType->setVisible(true);
         PanelKeyFramesCamera->setVisible(false);
         PanelHintCamera->setVisible(false);
-        SetTag(ButtonCameraMode, 29);
-        ButtonCameraMode->setText(QStringLiteral("Управление камерой"));
-        ButtonCameraMode->setProperty("kfCaption", ButtonCameraMode->text());
-        PageControl->setTabText(PageControl->indexOf(PageAnimation), QStringLiteral("Анимация"));
-        LabelKeyFrames1->setText(QStringLiteral("Ключевые кадры для анимации:"));
+        TFormEditor::SetTag(W.ButtonCameraMode, 29);
+        W.ButtonCameraMode->setText(CAPTION_CAMERA_MODE);
+        W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
+        DressGlyph(*W.ButtonCameraMode, QStringLiteral("Tool.Camera"));
+        W.PageControl->setTabText(W.PageControl->indexOf(W.PageAnimation), CAPTION_ANIMATION_LAYERS);
+        LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_LAYERS);
     }
     PanelPlayerTopResize();
-    setUpdatesEnabled(true);
-    UpdatingCamera = was;
+    W.setUpdatesEnabled(true);
+    W.UpdatingCamera = was;
 }
 
-void TFormEditor::PanelPlayerTopResize() {
-    const int w = PanelPlayerTop->width();
+void TEditorKeyFrameArea::PanelPlayerTopResize() {
+    const int w = W.PanelPlayerTop->width();
     // The full caption is kept aside while a button shows only its icon.
-    auto adapt = [](QPushButton* b, bool wide, int width) {
+    auto adapt = [](QPushButton* b, bool wide, int width, int narrow = 40) {
         QString text = b->property("kfCaption").toString();
         if (text.isEmpty()) text = b->text();
         b->setProperty("kfCaption", text);
-        b->setFixedWidth(wide ? width : 40);
+        b->setFixedWidth(wide ? width : narrow);
         b->setText(wide ? text : QString());
-        b->setToolTip(wide ? QString() : text);
+        if (wide || b->toolTip().isEmpty() || b->toolTip() == b->property("kfHint").toString()) {
+            b->setToolTip(wide ? QString() : text);
+            b->setProperty("kfHint", b->toolTip());
+        }
     };
-    adapt(ButtonCameraMode, w > 845, 174);
-    adapt(ButtonSnowMode, w > 713, 152);
-    adapt(ButtonAddLayer, w >= 600, 152);
+    adapt(W.ButtonCameraMode, w > 845, 174);
+    adapt(W.ButtonSnowMode, w > 713, 152);
+    adapt(W.ButtonAddLayer, w >= 600, 152);
+    // The layer commands show their glyphs alone at every width, their
+    // captions as hints; so do the bottom bar's slide steps and the frame
+    // save, whose captions would not fit beside the save buttons.
+    for (QPushButton* b : {W.ButtonLayerUp, W.ButtonLayerDown, W.ButtonPaste, W.ButtonCopy, W.ButtonCut,
+                           W.ButtonDelete, W.ButtonAlign, W.ButtonUndo, W.ButtonRedo, W.ButtonPreviousSlide,
+                           W.ButtonNextSlide, W.ButtonSaveFrame})
+        adapt(b, false, 0, b->menu() ? 44 : 32);
     // The bottom bar's layout centres the slide counter in the free room; it
     // shows only when it fits there.
-    const int a = ButtonSave->x() - (ButtonSaveFrame->x() + ButtonSaveFrame->width()) - 50;
-    PanelIndexSlide->setVisible(PanelIndexSlide->width() < a && !IsEditTemplateMode && !IsTransitionTemplate &&
-                                !OnlyPreviewMode);
+    const int a = W.ButtonSave->x() - (W.ButtonSaveFrame->x() + W.ButtonSaveFrame->width()) - 50;
+    W.PanelIndexSlide->setVisible(W.PanelIndexSlide->width() < a && !W.IsEditTemplateMode &&
+                                  !W.IsTransitionTemplate && !W.OnlyPreviewMode);
 }
 
-void TFormEditor::ListBoxKeyFramesClick(QObject* Sender) {
+void TEditorKeyFrameArea::ListBoxKeyFramesClick(QObject* Sender) {
     const int row = ListBoxKeyFrames->currentRow();
     TLayer* layer = nullptr;
     double time = -1;
@@ -261,43 +278,43 @@ void TFormEditor::ListBoxKeyFramesClick(QObject* Sender) {
     // The kind pages refresh from the current key frame through the tick.
     if (time >= 0) {
         SeekToKeyFrameTime(time);
-        mSelectedUpdate = 1;
+        W.mSelectedUpdate = 1;
     }
     KeyFrameToComponents();
-    LayerFramesToComponents();
+    W.AddArea.LayerFramesToComponents();
     HideEditKeyFrameTime(true);
     if (Sender == ListBoxKeyFrames && row > 0) {
         const QPoint p = ListBoxKeyFrames->viewport()->mapFromGlobal(QCursor::pos());
         const int right = ListBoxKeyFrames->viewport()->width();
         QListWidgetItem* item = ListBoxKeyFrames->itemAt(p);
-        if (item && ListBoxKeyFrames->row(item) == row && item != ListBoxKeyFrames->item(0) && p.x() >= right - 80 &&
-            p.x() < right)
+        if (item && ListBoxKeyFrames->row(item) == row && item != ListBoxKeyFrames->item(0) &&
+            p.x() >= right - 80 && p.x() < right)
             ShowEditKeyFrameTime();
     }
 }
 
-void TFormEditor::LabelKeyFrames1MouseDown() {
+void TEditorKeyFrameArea::LabelKeyFrames1MouseDown() {
     PanelListKeyFrames->setVisible(PanelListKeyFrames->isHidden());
-    if (auto* box = qobject_cast<QBoxLayout*>(PageAnimation->layout())) {
+    if (auto* box = qobject_cast<QBoxLayout*>(W.PageAnimation->layout())) {
         box->removeWidget(PanelListKeyFrames);
         box->insertWidget(box->indexOf(PanelTitleKeyFrame1) + 1, PanelListKeyFrames);
     }
 }
 
-void TFormEditor::PageAnimationShow() {
+void TEditorKeyFrameArea::PageAnimationShow() {
     KeyFrameToComponents();
 }
 
-void TFormEditor::ButtonHintCameraCloseClick() {
-    SetTag(PanelHintCamera, 1);
+void TEditorKeyFrameArea::ButtonHintCameraCloseClick() {
+    TFormEditor::SetTag(PanelHintCamera, 1);
     PanelHintCamera->setVisible(false);
 }
 
-void TFormEditor::PanelMaskHint1Click() {
-    PageControl->setCurrentWidget(PageLayer);
+void TEditorKeyFrameArea::PanelMaskHint1Click() {
+    W.PageControl->setCurrentWidget(W.PageLayer);
 }
 
-void TFormEditor::PanelMaskHint1MouseEnter(QObject* Sender) {
+void TEditorKeyFrameArea::PanelMaskHint1MouseEnter(QObject* Sender) {
     if (auto* w = qobject_cast<QWidget*>(Sender)) {
         QFont f = w->font();
         f.setUnderline(true);
@@ -305,7 +322,7 @@ void TFormEditor::PanelMaskHint1MouseEnter(QObject* Sender) {
     }
 }
 
-void TFormEditor::PanelMaskHint1MouseLeave(QObject* Sender) {
+void TEditorKeyFrameArea::PanelMaskHint1MouseLeave(QObject* Sender) {
     if (auto* w = qobject_cast<QWidget*>(Sender)) {
         QFont f = w->font();
         f.setUnderline(false);

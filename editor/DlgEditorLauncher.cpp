@@ -12,7 +12,12 @@ namespace {
 int runModal(TFormEditor* Editor) {
     // The window may go with its owner while it runs; the guard sees that.
     QPointer<TFormEditor> guard(Editor);
-    const int result = Editor->exec();
+    int result = 0;
+    {
+        // The content editors reach the editor through its link while it runs.
+        TOpenSlideEditorScope open(Editor);
+        result = Editor->exec();
+    }
     delete guard.data();
     return result;
 }

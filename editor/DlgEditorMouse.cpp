@@ -57,20 +57,20 @@ protected:
         case QEvent::MouseButtonDblClick: {
             auto* e = static_cast<QMouseEvent*>(Event);
             const bool twice = Event->type() == QEvent::MouseButtonDblClick;
-            FEditor->PanelPlayerMouseDown(e->button(), e->position().toPoint(), twice);
-            if (twice && e->button() == Qt::LeftButton) FEditor->PanelPlayerDblClick(Watched);
+            FEditor->MouseArea.PanelPlayerMouseDown(e->button(), e->position().toPoint(), twice);
+            if (twice && e->button() == Qt::LeftButton) FEditor->MouseArea.PanelPlayerDblClick(Watched);
             return true;
         }
         case QEvent::MouseMove:
-            FEditor->PanelPlayerMouseMove(static_cast<QMouseEvent*>(Event)->position().toPoint());
+            FEditor->MouseArea.PanelPlayerMouseMove(static_cast<QMouseEvent*>(Event)->position().toPoint());
             return true;
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(Event);
-            FEditor->PanelPlayerMouseUp(e->button(), e->position().toPoint());
+            FEditor->MouseArea.PanelPlayerMouseUp(e->button(), e->position().toPoint());
             return true;
         }
         case QEvent::Leave:
-            FEditor->PanelPlayerMouseLeave();
+            FEditor->MouseArea.PanelPlayerMouseLeave();
             break;
         default:
             break;
@@ -108,15 +108,15 @@ bool ClickIfThere(QObject* Root, const char* Name) {
 
 } // namespace
 
-void TFormEditor::createManipulationArea() {
+void TEditorMouseArea::createManipulationArea() {
     ArrowClock = [] {
         using namespace std::chrono;
         return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     };
-    PanelPlayer->setMouseTracking(true);
-    PanelPlayer->installEventFilter(new TPanelMouseFilter(this, PanelPlayer));
-    PanelPlayer->OnKeyDown = [this](int Key, TShiftState) { PanelPlayerKeyDown(Key); };
-    PanelPlayer->OnPaint = [this] { PanelPlayerPaint(); };
+    W.PanelPlayer->setMouseTracking(true);
+    W.PanelPlayer->installEventFilter(new TPanelMouseFilter(&W, W.PanelPlayer));
+    W.PanelPlayer->OnKeyDown = [this](int Key, TShiftState) { PanelPlayerKeyDown(Key); };
+    W.PanelPlayer->OnPaint = [this] { PanelPlayerPaint(); };
 
     // The align menu: seven items told apart by their Tag.
     static const char* const alignItems[][2] = {
@@ -128,18 +128,18 @@ void TFormEditor::createManipulationArea() {
         {"ItemAlignCenterVert", "По центру по вертикали"},
         {"ItemAlignCenter", "По центру"},
     };
-    if (PopupMenuAlign) {
+    if (W.PopupMenuAlign) {
         for (int i = 0; i < 7; ++i) {
-            QAction* item = PopupMenuAlign->addAction(QString::fromUtf8(alignItems[i][1]));
+            QAction* item = W.PopupMenuAlign->addAction(QString::fromUtf8(alignItems[i][1]));
             item->setObjectName(QLatin1String(alignItems[i][0]));
-            SetTag(item, i);
+            TFormEditor::SetTag(item, i);
             connect(item, &QAction::triggered, this, [this, item] { ItemAlignLeftClick(item); });
         }
-        connect(PopupMenuAlign, &QMenu::aboutToShow, this, [this] { PopupMenuAlignPopup(); });
+        connect(W.PopupMenuAlign, &QMenu::aboutToShow, this, [this] { PopupMenuAlignPopup(); });
     }
-    if (ButtonAlign) {
-        ButtonAlign->setToolTip(QStringLiteral("Выравнивание слоев"));
-        if (PopupMenuAlign) ButtonAlign->setMenu(PopupMenuAlign);
+    if (W.ButtonAlign) {
+        W.ButtonAlign->setToolTip(LangText("VERSION1000", "CAPTION_EDITOR_ALIGN_LAYERS", "Выравнивание слоев"));
+        if (W.PopupMenuAlign) W.ButtonAlign->setMenu(W.PopupMenuAlign);
     }
     createClipboardCommands();
     createTransformCommands();
@@ -147,16 +147,20 @@ void TFormEditor::createManipulationArea() {
 
 // ---- mouse ----------------------------------------------------------------------------------
 
-void TFormEditor::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint& Pos, bool DoubleClick) {
+void TEditorMouseArea::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint& Pos, bool DoubleClick) {
     if (Button != Qt::LeftButton) return;
-    PauseAudioPreview();
-    PanelPlayer->setFocus();
+    W.PauseAudioPreview();
+    W.PanelPlayer->setFocus();
     // Edits still waiting for their timer are written before the press picks.
-    if (TimerUpdateText && TimerUpdateText->isActive() && !UpdatingText) TimerUpdateTextTimer();
-    if (TimerUpdate3dText && TimerUpdate3dText->isActive() && !Updating3dText) TimerUpdate3dTextTimer();
+    if (W.TimerUpdateText && W.TimerUpdateText->isActive() && !W.UpdatingText)
+        W.PagesArea.TimerUpdateTextTimer();
+    if (W.TimerUpdate3dText && W.TimerUpdate3dText->isActive() && !W.Updating3dText)
+        W.PagesArea.TimerUpdate3dTextTimer();
 
-    TSlide* slide = GetCurrentSlide();
-    if (DoubleClick || !slide || !SlideContainer || !RenderThread || slide->UseCamera.load() || IsPlaying()) return;
+    TSlide* slide = W.GetCurrentSlide();
+    if (DoubleClick || !slide || !SlideContainer || !W.RenderThread || slide->UseCamera.load() ||
+        W.IsPlaying())
+        return;
 
     const int32_t x = Pos.x(), y = Pos.y();
     const int32_t h = slide->mSelected ? slide->mSelected->hitTest(x, y, true) : 0;
@@ -164,76 +168,83 @@ void TFormEditor::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint& Pos
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         if (const TSlidesAnimation* box = SlideContainer->mSlideAnimation[1].get())
-            picked = slide->GetLayerAtPos(box->mBox, x - RenderThread->mX.load(), y - RenderThread->mY.load());
+            picked = slide->GetLayerAtPos(box->mBox, box->mScreenWidth.load(), box->mScreenHeight.load(),
+                                          x - W.RenderThread->mX.load(), y - W.RenderThread->mY.load());
     }
     if (h <= 1 && picked && !picked->mKeyFrames.GetCurrent()) {
-        const bool yes = MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"),
-                                    MB_ICONQUESTION | MB_YESNO) == IDYES;
-        if (yes) AddKeyFrame(picked);
-        else SelectKeyFrame(picked);
+        const bool yes = W.MessageBox(MSG_QUE_ADD_KEYFRAME,
+                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+        if (yes)
+            W.KeyFrameArea.AddKeyFrame(picked);
+        else
+            W.KeyFrameArea.SelectKeyFrame(picked);
         {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             const int index = slide->IndexOf(picked);
             if (index >= 0) slide->setSelected(index);
         }
-        if (yes) IsModified = true;
-        else mSelectedUpdate = 1;
+        if (yes)
+            W.IsModified = true;
+        else
+            W.mSelectedUpdate = 1;
         return;
     }
     if (h > 0 || picked) {
         UpdateLayerStartTimes(SlideContainer.get());
         SlideContainer->handleButtonLeft(x, y, true);
-        RenderThread->Play();
+        W.RenderThread->Play();
     } else {
         {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             slide->setSelected(-1);
         }
-        mSelectedUpdate = 1;
+        W.mSelectedUpdate = 1;
     }
     mWasMouseDown = true;
     mWasMouseDownPos = Pos;
     mWasHistoryAdded = false;
 }
 
-void TFormEditor::PanelPlayerMouseMove(const QPoint& Pos) {
+void TEditorMouseArea::PanelPlayerMouseMove(const QPoint& Pos) {
     if (!SlideContainer) return;
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     // The snapshot goes first: the render thread applies the forwarded move at
     // its next frame, and the snapshot must hold the layer where it was.
-    if (!IsPlaying() && mWasMouseDown && !mWasHistoryAdded && Pos != mWasMouseDownPos && slide &&
+    if (!W.IsPlaying() && mWasMouseDown && !mWasHistoryAdded && Pos != mWasMouseDownPos && slide &&
         slide->GetCurrentLayer()) {
-        if (HistoryManager) HistoryManager->AddRecord();
+        if (W.HistoryManager) W.HistoryManager->AddRecord();
         mWasHistoryAdded = true;
-        IsModified = true;
+        W.IsModified = true;
     }
     double angle = 0;
     const int32_t code = SlideContainer->handleMove(Pos.x(), Pos.y(), angle);
     if (mWasMouseDown) return;
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    if (HoverCursor(code, angle, cursor)) PanelPlayer->setCursor(cursor);
+    if (HoverCursor(code, angle, cursor)) W.PanelPlayer->setCursor(cursor);
 }
 
-void TFormEditor::PanelPlayerMouseUp(Qt::MouseButton Button, const QPoint& Pos) {
-    if (Button == Qt::LeftButton && !IsPlaying() && mWasMouseDown && SlideContainer) {
+void TEditorMouseArea::PanelPlayerMouseUp(Qt::MouseButton Button, const QPoint& Pos) {
+    if (Button == Qt::LeftButton && !W.IsPlaying() && mWasMouseDown && SlideContainer) {
         SlideContainer->handleButtonLeft(Pos.x(), Pos.y(), false);
-        mSelectedUpdate = 1;
-        if (RenderThread) RenderThread->renderOneFrameAndStop();
+        W.mSelectedUpdate = 1;
+        if (W.RenderThread) W.RenderThread->renderOneFrameAndStop();
     }
     mWasMouseDown = false;
-    PanelPlayer->setCursor(Qt::ArrowCursor);
+    W.PanelPlayer->setCursor(Qt::ArrowCursor);
 }
 
-void TFormEditor::PanelPlayerMouseLeave() { PanelPlayer->setCursor(Qt::ArrowCursor); }
+void TEditorMouseArea::PanelPlayerMouseLeave() {
+    W.PanelPlayer->setCursor(Qt::ArrowCursor);
+}
 
-void TFormEditor::PanelPlayerPaint() {
+void TEditorMouseArea::PanelPlayerPaint() {
     // The panel keeps its last frame, so only its very first paint (before
     // any frame arrived) asks the stopped thread for one; asking on every
     // paint would repaint forever, each frame causing the next.
-    if (!mWasMouseDown) FormPaint();
+    if (!mWasMouseDown) W.FormPaint();
 }
 
-bool TFormEditor::HoverCursor(int32_t Code, double Angle, Qt::CursorShape& Cursor) {
+bool TEditorMouseArea::HoverCursor(int32_t Code, double Angle, Qt::CursorShape& Cursor) {
     if (Code >= kGizmoPathPoint) return false;
     switch (Code) {
     case kGizmoMove:
@@ -269,15 +280,15 @@ bool TFormEditor::HoverCursor(int32_t Code, double Angle, Qt::CursorShape& Curso
 
 // ---- keys -----------------------------------------------------------------------------------
 
-void TFormEditor::PanelPlayerKeyDown(int Key) {
+void TEditorMouseArea::PanelPlayerKeyDown(int Key) {
     if (Key != Qt::Key_Left && Key != Qt::Key_Up && Key != Qt::Key_Right && Key != Qt::Key_Down) return;
     if (!SlideContainer) return;
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || IsNamed(layer, "background") || IsNamed(layer, "ramka") || !layer->mKeyFrames.GetCurrent()) return;
     const uint32_t now = ArrowClock ? ArrowClock() : 0;
     if (std::llabs(int64_t(now) - int64_t(LastArrowAdded)) > 4000) {
-        if (HistoryManager) HistoryManager->AddRecord();
+        if (W.HistoryManager) W.HistoryManager->AddRecord();
         LastArrowAdded = now;
     }
     {
@@ -288,17 +299,17 @@ void TFormEditor::PanelPlayerKeyDown(int Key) {
             frame->KeyFrameValue[horizontal ? KeyFrameValueTranslateX : KeyFrameValueTranslateY] += step;
         }
     }
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
 // ---- align ----------------------------------------------------------------------------------
 
-void TFormEditor::ItemAlignLeftClick(QObject* Sender) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::ItemAlignLeftClick(QObject* Sender) {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer || !layer->mKeyFrames.GetCurrent() || !Sender) return;
-    if (HistoryManager) HistoryManager->AddRecord();
+    if (W.HistoryManager) W.HistoryManager->AddRecord();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         TKeyFrame* frame = layer->mKeyFrames.GetCurrent();
@@ -306,7 +317,7 @@ void TFormEditor::ItemAlignLeftClick(QObject* Sender) {
         if (!frame || !compositor) return;
         TFloatRect r = layer->GetCurrentPosition(compositor->mBox);
         const double w = r.Width(), h = r.Height();
-        const int tag = Tag(Sender);
+        const int tag = TFormEditor::Tag(Sender);
         if (tag == 0) r.Left = 0.02;
         if (tag == 1) r.Left = 0.98 - w;
         if (tag == 2) r.Top = 0.02;
@@ -320,43 +331,45 @@ void TFormEditor::ItemAlignLeftClick(QObject* Sender) {
         frame->IsFoundNewPosition = true;
         frame->IsFoundNewScale = false;
     }
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::PopupMenuAlignPopup() { PauseAudioPreview(); }
+void TEditorMouseArea::PopupMenuAlignPopup() {
+    W.PauseAudioPreview();
+}
 
 // ---- double click ---------------------------------------------------------------------------
 
-void TFormEditor::PanelPlayerDblClick(QObject* Sender) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::PanelPlayerDblClick(QObject* Sender) {
+    TSlide* slide = W.GetCurrentSlide();
     if (slide && slide->UseCamera.load()) {
-        ButtonCameraModeClick(false);
+        W.ButtonCameraModeClick(false);
         return;
     }
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer) {
-        PageControl->setCurrentWidget(PageSlide);
+        W.PageControl->setCurrentWidget(W.PageSlide);
         return;
     }
-    if (Sender == ListBoxLayers && !OnDblCLickLayerList()) return;
-    const bool videoPlaceholder = ShowsPlaceholder(Image32Video, "DoubleClick.avi");
-    if (PageControl->currentWidget() == PageLayer) {
-        switch (PageControlLayers->currentIndex()) {
+    if (Sender == W.LayerListArea.ListBoxLayers && !W.LayerListArea.OnDblCLickLayerList()) return;
+    const bool videoPlaceholder = ShowsPlaceholder(W.Image32Video, "DoubleClick.avi");
+    if (W.PageControl->currentWidget() == W.PageLayer) {
+        switch (W.PageControlLayers->currentIndex()) {
         case lpPhoto:
-            ClickIfThere(this, "ButtonReplaceImage");
+            ClickIfThere(&W, "ButtonReplaceImage");
             break;
         case lpText:
-            EditText->setFocus();
+            W.EditText->setFocus();
             break;
         case lpClipart:
-            ClickIfThere(this, "ButtonReplaceClipart");
+            ClickIfThere(&W, "ButtonReplaceClipart");
             break;
         case lp3dText:
-            if (Memo3dText) Memo3dText->setFocus();
+            if (W.PagesArea.Memo3dText) W.PagesArea.Memo3dText->setFocus();
             break;
         case lpVideo:
-            if (videoPlaceholder) ClickIfThere(this, "ButtonReplaceVideo");
+            if (videoPlaceholder) ClickIfThere(&W, "ButtonReplaceVideo");
             break;
         default:
             break;
@@ -365,9 +378,9 @@ void TFormEditor::PanelPlayerDblClick(QObject* Sender) {
     }
     // Without the replacement commands the Layer page is shown instead.
     bool replaced = false;
-    if (dynamic_cast<TVeyLayerImage*>(layer) && ShowsPlaceholder(Image32Photo, "DoubleClick.jpg"))
-        replaced = ClickIfThere(this, "ButtonReplaceImage");
+    if (dynamic_cast<TVeyLayerImage*>(layer) && ShowsPlaceholder(W.Image32Photo, "DoubleClick.jpg"))
+        replaced = ClickIfThere(&W, "ButtonReplaceImage");
     else if (dynamic_cast<TVeyLayerVideo*>(layer) && videoPlaceholder)
-        replaced = ClickIfThere(this, "ButtonReplaceVideo");
-    if (!replaced) PageControl->setCurrentWidget(PageLayer);
+        replaced = ClickIfThere(&W, "ButtonReplaceVideo");
+    if (!replaced) W.PageControl->setCurrentWidget(W.PageLayer);
 }

@@ -7,6 +7,7 @@
 #include "ActionsHistorySlide.h"
 #include "DlgShowHideLayers.h"
 #include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
 #include "LayerVideo.h"
@@ -24,6 +25,7 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
@@ -111,10 +113,11 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::KeyPress && FEditor->EditLayerNameKeyDown(static_cast<QKeyEvent*>(Event)->key()))
+        if (Event->type() == QEvent::KeyPress &&
+            FEditor->MouseArea.EditLayerNameKeyDown(static_cast<QKeyEvent*>(Event)->key()))
             return true;
         if (Event->type() == QEvent::FocusOut && static_cast<QWidget*>(Watched)->isVisible())
-            FEditor->EditLayerNameExit();
+            FEditor->MouseArea.EditLayerNameExit();
         return QObject::eventFilter(Watched, Event);
     }
 
@@ -124,37 +127,75 @@ private:
 
 } // namespace
 
-void TFormEditor::ConnectByName(std::initializer_list<const char*> Names, const std::function<void(QObject*)>& Handler) {
+void TEditorMouseArea::ConnectByName(std::initializer_list<const char*> Names,
+                                     const std::function<void(QObject*)>& Handler) {
     for (const char* name : Names) {
         const QString n = QLatin1String(name);
-        if (auto* button = findChild<QAbstractButton*>(n))
+        if (auto* button = W.findChild<QAbstractButton*>(n))
             connect(button, &QAbstractButton::clicked, this, [Handler, button] { Handler(button); });
-        else if (auto* action = findChild<QAction*>(n))
+        else if (auto* action = W.findChild<QAction*>(n))
             connect(action, &QAction::triggered, this, [Handler, action] { Handler(action); });
     }
 }
 
-void TFormEditor::createClipboardCommands() {
+void TEditorMouseArea::createClipboardCommands() {
+    // The preview's own menu: the layer commands of the tool bar, and the
+    // add area's "Дублировать" after them.
+    if (W.PopupMenuEdit) {
+        static const char* const editItems[][2] = {
+            {"ItemCopyLayer", "Копировать"},        {"ItemCutLayer", "Вырезать"},
+            {"ItemPasteLayer", "Вставить"},          {"ItemDelLayer", "Удалить"},
+            {"ItemMoveLayer1", "Переместить выше"}, {"ItemMoveLayer2", "Переместить ниже"},
+        };
+        for (const auto& item : editItems) {
+            QAction* action = W.PopupMenuEdit->addAction(QString::fromUtf8(item[1]));
+            action->setObjectName(QLatin1String(item[0]));
+            if (action->objectName() == QLatin1String("ItemPasteLayer") ||
+                action->objectName() == QLatin1String("ItemMoveLayer1"))
+                W.PopupMenuEdit->insertSeparator(action);
+        }
+        W.PopupMenuEdit->addSeparator();
+        connect(W.PopupMenuEdit, &QMenu::aboutToShow, this, [this] { PopupMenuEditPopup(); });
+        // The preview and the layer list offer it alike.
+        for (QWidget* owner : {static_cast<QWidget*>(W.PanelPlayer),
+                               static_cast<QWidget*>(W.LayerListArea.ListBoxLayers)}) {
+            if (!owner) continue;
+            owner->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A list tells the point in its viewport's coordinates.
+            auto* area = qobject_cast<QAbstractScrollArea*>(owner);
+            QWidget* origin = area ? area->viewport() : owner;
+            connect(owner, &QWidget::customContextMenuRequested, this, [this, origin](const QPoint& Pos) {
+                if (!W.OnlyPreviewMode) W.PopupMenuEdit->popup(origin->mapToGlobal(Pos));
+            });
+        }
+    }
     ConnectByName({"ButtonCopy", "ItemCopyLayer"}, [this](QObject*) { ButtonCopyClick(); });
     ConnectByName({"ButtonCut", "ItemCutLayer"}, [this](QObject*) { ButtonCutClick(); });
     ConnectByName({"ButtonPaste", "ItemPasteLayer"}, [this](QObject*) { ButtonPasteClick(); });
     ConnectByName({"ButtonDelete", "ItemDelLayer", "ButtonDeleteImage", "ButtonDeleteVideo", "sBitBtn13"},
                   [this](QObject* Sender) { ButtonDeleteClick(Sender); });
     ConnectByName({"ButtonMoveTop", "ItemMoveLayer1"}, [this](QObject*) { ButtonMoveTopClick(); });
+    ConnectByName({"ItemMoveLayer2"}, [this](QObject*) { W.PagesArea.ButtonMoveBottomClick(); });
     ConnectByName({"ButtonAddLayer"}, [this](QObject*) { ButtonAddLayerClick(); });
     ConnectByName({"ButtonSnowMode"}, [this](QObject*) { ButtonSnowModeClick(); });
     ConnectByName({"ButtonListLayersView"}, [this](QObject*) { ButtonListLayersViewClick(); });
     ConnectByName({"ButtonLayerShowParams"}, [this](QObject*) { ButtonLayerShowParamsClick(); });
     ConnectByName({"ButtonLayerHideParams"}, [this](QObject*) { ButtonLayerHideParamsClick(); });
-    if (EditLayerName) EditLayerName->installEventFilter(new TLayerNameKeys(this, EditLayerName));
+    if (W.LayerListArea.EditLayerName)
+        W.LayerListArea.EditLayerName->installEventFilter(
+            new TLayerNameKeys(&W, W.LayerListArea.EditLayerName));
 }
 
-void TFormEditor::ButtonCopyClick() {
-    PauseAudioPreview();
+void TEditorMouseArea::PopupMenuEditPopup() {
+    W.KeyFrameArea.UpdateButtonsState();
+}
+
+void TEditorMouseArea::ButtonCopyClick() {
+    W.PauseAudioPreview();
     if (!SlideContainer) return;
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     LayerClipboard.reset();
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer) return;
     LayerClipboard = layer->Allocate();
@@ -162,26 +203,26 @@ void TFormEditor::ButtonCopyClick() {
     RememberSources(layer);
 }
 
-void TFormEditor::ButtonCutClick() {
-    PauseAudioPreview();
+void TEditorMouseArea::ButtonCutClick() {
+    W.PauseAudioPreview();
     ButtonCopyClick();
     ButtonDeleteClick(nullptr);
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonPasteClick() {
-    PauseAudioPreview();
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::ButtonPasteClick() {
+    W.PauseAudioPreview();
+    TSlide* slide = W.GetCurrentSlide();
     if (!LayerClipboard || !slide || !SlideContainer) return;
     if (dynamic_cast<TLayerVideo*>(LayerClipboard.get())) {
         const bool video = dynamic_cast<TVeyLayerVideo*>(LayerClipboard.get()) ||
                            dynamic_cast<TVeyLayerVideoMask*>(LayerClipboard.get());
         const bool gif = dynamic_cast<TVeyLayerGIF*>(LayerClipboard.get()) != nullptr;
-        if (!CheckCountVideoLayers(video, gif)) return;
+        if (!W.PagesArea.CheckCountVideoLayers(video, gif)) return;
     }
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        if (HistoryManager) HistoryManager->AddRecord();
+        if (W.HistoryManager) W.HistoryManager->AddRecord();
         const bool held = SourcesStillHeld();
         std::unique_ptr<TLayer> made = LayerClipboard->Allocate();
         TLayer* layer = made.get();
@@ -207,25 +248,26 @@ void TFormEditor::ButtonPasteClick() {
         SlideContainer->setSelectedLayer(slide->IndexOf(layer));
         LayerClipboard->renderLevel += 1;
     }
-    update();
-    mSelectedUpdate = 1;
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.update();
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::ButtonDeleteClick(QObject* Sender) {
-    PauseAudioPreview();
-    if (!IsPlaying() && mWasMouseDown) PanelPlayerMouseUp(Qt::LeftButton, PanelPlayer->mapFromGlobal(QCursor::pos()));
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::ButtonDeleteClick(QObject* Sender) {
+    W.PauseAudioPreview();
+    if (!W.IsPlaying() && mWasMouseDown)
+        PanelPlayerMouseUp(Qt::LeftButton, W.PanelPlayer->mapFromGlobal(QCursor::pos()));
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return;
     if (Sender) {
         const QString question = layer->name == QLatin1String("snow")
-                                     ? QStringLiteral("Удалить текущий эффект для слайда?")
-                                     : QStringLiteral("Удалить текущий выделенный слой?");
-        if (MessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
+                                     ? MSG_QUE_DELETE_SNOW
+                                     : MSG_QUE_DELETE_LAYER;
+        if (W.MessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     }
-    if (HistoryManager) HistoryManager->AddRecord();
+    if (W.HistoryManager) W.HistoryManager->AddRecord();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         // The layer may have left the slide while the question was open.
@@ -236,56 +278,64 @@ void TFormEditor::ButtonDeleteClick(QObject* Sender) {
             SlideContainer->DeleteSelectedLayer();
         }
     }
-    mSelectedUpdate = 1;
-    TimerOpenGLTimer();
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.TimerOpenGLTimer();
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonMoveTopClick() {
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::ButtonMoveTopClick() {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return;
-    if (HistoryManager) HistoryManager->AddRecord();
+    if (W.HistoryManager) W.HistoryManager->AddRecord();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         MoveLayerForward(layer, slide);
         SlideContainer->setSelectedLayer(slide->IndexOf(layer));
     }
-    mSelectedUpdate = 1;
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::ButtonAddLayerClick() {
-    PausePlaying();
-    if (PopupMenuLayers && ButtonAddLayer) PopupMenuLayers->popup(ButtonAddLayer->mapToGlobal(ButtonAddLayer->rect().bottomLeft()));
+void TEditorMouseArea::ButtonAddLayerClick() {
+    W.PausePlaying();
+    if (W.PopupMenuLayers && W.ButtonAddLayer)
+        W.PopupMenuLayers->popup(W.ButtonAddLayer->mapToGlobal(W.ButtonAddLayer->rect().bottomLeft()));
 }
 
-void TFormEditor::ButtonSnowModeClick() {
-    if (PopupMenuEffects && ButtonSnowMode && !PopupMenuEffects->isVisible())
-        PopupMenuEffects->popup(ButtonSnowMode->mapToGlobal(ButtonSnowMode->rect().bottomLeft()));
+void TEditorMouseArea::ButtonSnowModeClick() {
+    if (W.AddArea.PopupMenuEffects && W.ButtonSnowMode && !W.AddArea.PopupMenuEffects->isVisible())
+        W.AddArea.PopupMenuEffects->popup(
+            W.ButtonSnowMode->mapToGlobal(W.ButtonSnowMode->rect().bottomLeft()));
 }
 
-void TFormEditor::ButtonListLayersViewClick() {
-    SetTag(ListBoxLayers, Tag(ButtonListLayersView));
-    UpdatePreviewLayersState();
+void TEditorMouseArea::ButtonListLayersViewClick() {
+    TFormEditor::SetTag(W.LayerListArea.ListBoxLayers, TFormEditor::Tag(W.ButtonListLayersView));
+    W.LayerListArea.UpdatePreviewLayersState();
 }
 
-void TFormEditor::EditLayerNameExit() { HideEditLayerName(true); }
+void TEditorMouseArea::EditLayerNameExit() {
+    W.LayerListArea.HideEditLayerName(true);
+}
 
-bool TFormEditor::EditLayerNameKeyDown(int Key) {
+bool TEditorMouseArea::EditLayerNameKeyDown(int Key) {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        HideEditLayerName(true);
+        W.LayerListArea.HideEditLayerName(true);
         return true;
     }
     if (Key == Qt::Key_Escape) {
-        HideEditLayerName(false);
+        W.LayerListArea.HideEditLayerName(false);
         return true;
     }
     return false;
 }
 
-void TFormEditor::ButtonLayerShowParamsClick() { ShowLayerAnimationDialog(this, true); }
+void TEditorMouseArea::ButtonLayerShowParamsClick() {
+    ShowLayerAnimationDialog(&W, true);
+}
 
-void TFormEditor::ButtonLayerHideParamsClick() { ShowLayerAnimationDialog(this, false); }
+void TEditorMouseArea::ButtonLayerHideParamsClick() {
+    ShowLayerAnimationDialog(&W, false);
+}

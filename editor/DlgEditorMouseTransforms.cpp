@@ -7,6 +7,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "HostWindowLink.h"
+#include "InterfaceTexts.h"
 #include "LayerCamera.h"
 #include "LayerFactories.h"
 #include "Numbers.h"
@@ -48,7 +49,7 @@ void StepSpinEdit(TsQzSpinEdit* Edit, int Step) {
 
 } // namespace
 
-void TFormEditor::createTransformCommands() {
+void TEditorMouseArea::createTransformCommands() {
     // The arrow and angle buttons the key-frame panels hold: what each one
     // does is told by its hint, and the angle buttons by their Tag.
     struct TArrow {
@@ -75,11 +76,11 @@ void TFormEditor::createTransformCommands() {
         {"ButtonCameraAngle5", "○", "Сбросить 3D", 0},
     };
     for (const TArrow& arrow : arrows) {
-        auto* button = findChild<QAbstractButton*>(QLatin1String(arrow.Name));
+        auto* button = W.findChild<QAbstractButton*>(QLatin1String(arrow.Name));
         if (!button) continue;
         if (button->text().isEmpty()) button->setText(QString::fromUtf8(arrow.Text));
         if (button->toolTip().isEmpty()) button->setToolTip(QString::fromUtf8(arrow.Hint));
-        if (arrow.Tag >= 0) SetTag(button, arrow.Tag);
+        if (arrow.Tag >= 0) TFormEditor::SetTag(button, arrow.Tag);
     }
     ConnectByName({"ButtonImageZoomIn", "ButtonClipartZoomIn", "ButtonVideoZoomIn", "ButtonTextZoom1", "Button3dTextZoom1",
                    "ButtonZoom1", "ButtonZoomParticles1"},
@@ -105,61 +106,63 @@ void TFormEditor::createTransformCommands() {
                   [this](QObject* Sender) { ButtonCameraAngle1Click(Sender); });
     ConnectByName({"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4"},
                   [this](QObject* Sender) { ButtonShadow1Click(Sender); });
-    ConnectByName({"ButtonCameraMode"}, [this](QObject*) { ButtonCameraModeClick(false); });
+    ConnectByName({"ButtonCameraMode"}, [this](QObject*) { W.ButtonCameraModeClick(false); });
     for (const char* name : {"EditPosLayerX", "EditPosLayerY", "EditPosCameraX", "EditPosCameraY", "EditParticlesLayerX",
                              "EditParticlesLayerY"})
-        if (auto* edit = findChild<TsQzDecimalSpinEdit*>(QLatin1String(name)))
+        if (auto* edit = W.findChild<TsQzDecimalSpinEdit*>(QLatin1String(name)))
             connect(edit->Edit(), &QLineEdit::editingFinished, this, [this] { EditPosLayerXExit(); });
-    if (ComboBoxTextSize)
-        connect(ComboBoxTextSize, &QComboBox::currentTextChanged, this, [this] { ComboBoxTextSizeChange(); });
+    if (W.PagesArea.ComboBoxTextSize)
+        connect(W.PagesArea.ComboBoxTextSize, &QComboBox::currentTextChanged, this,
+                [this] { ComboBoxTextSizeChange(); });
 }
 
-TKeyFrame* TFormEditor::KeyFrameToChange(TLayer* Layer) {
+TKeyFrame* TEditorMouseArea::KeyFrameToChange(TLayer* Layer) {
     // The key frame at the bar's time is always the current one when the
     // time holds one.
-    TKeyFrame* frame = GetCurrentKeyFrame();
+    TKeyFrame* frame = W.KeyFrameArea.GetCurrentKeyFrame();
     return frame ? frame : Layer->mKeyFrames.GetCurrent();
 }
 
-bool TFormEditor::ChangeCurrentKeyFrame(bool Refill, const std::function<void(TLayer&, TKeyFrame&)>& Change) {
-    TSlide* slide = GetCurrentSlide();
+bool TEditorMouseArea::ChangeCurrentKeyFrame(bool Refill,
+                                             const std::function<void(TLayer&, TKeyFrame&)>& Change) {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return false;
     TKeyFrame* frame = KeyFrameToChange(layer);
     if (!frame) return false;
-    if (HistoryManager) HistoryManager->AddRecord();
+    if (W.HistoryManager) W.HistoryManager->AddRecord();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         Change(*layer, *frame);
     }
-    IsModified = true;
+    W.IsModified = true;
     if (Refill) {
-        KeyFrameToComponents();
-        mSelectedUpdate = 1;
+        W.KeyFrameArea.KeyFrameToComponents();
+        W.mSelectedUpdate = 1;
     }
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
     return true;
 }
 
-void TFormEditor::ButtonImageZoomInClick(QObject*) {
+void TEditorMouseArea::ButtonImageZoomInClick(QObject*) {
     if (ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
             double& sx = k.KeyFrameValue[KeyFrameValueScaleX];
             double& sy = k.KeyFrameValue[KeyFrameValueScaleY];
             if (sx < 80 && sy < 80) sx *= 1.08, sy *= 1.08;
         }))
-        ReportKeyFrameChange(GetCurrentSlide());
+        ReportKeyFrameChange(W.GetCurrentSlide());
 }
 
-void TFormEditor::ButtonImageZoomOutClick(QObject*) {
+void TEditorMouseArea::ButtonImageZoomOutClick(QObject*) {
     if (ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
             double& sx = k.KeyFrameValue[KeyFrameValueScaleX];
             double& sy = k.KeyFrameValue[KeyFrameValueScaleY];
             if (sx > 0.2 && sy > 0.2) sx /= 1.08, sy /= 1.08;
         }))
-        ReportKeyFrameChange(GetCurrentSlide());
+        ReportKeyFrameChange(W.GetCurrentSlide());
 }
 
-void TFormEditor::ButtonResetImageZoomClick(QObject*) {
+void TEditorMouseArea::ButtonResetImageZoomClick(QObject*) {
     ChangeCurrentKeyFrame(true, [](TLayer&, TKeyFrame& k) {
         for (TKeyFrameValues v : {KeyFrameValueAngleOXY, KeyFrameValueAngleOYZ, KeyFrameValueAngleOXZ,
                                   KeyFrameValueTranslateX, KeyFrameValueTranslateY})
@@ -169,38 +172,42 @@ void TFormEditor::ButtonResetImageZoomClick(QObject*) {
     });
 }
 
-void TFormEditor::ButtonRotateImage1Click(QObject*) {
+void TEditorMouseArea::ButtonRotateImage1Click(QObject*) {
     ChangeCurrentKeyFrame(false, [](TLayer&, TKeyFrame& k) {
         k.KeyFrameValue[KeyFrameValueAngleOXY] = QuarterTurn(k.KeyFrameValue[KeyFrameValueAngleOXY], -1);
     });
 }
 
-void TFormEditor::ButtonRotateImage2Click(QObject*) {
+void TEditorMouseArea::ButtonRotateImage2Click(QObject*) {
     ChangeCurrentKeyFrame(false, [](TLayer&, TKeyFrame& k) {
         k.KeyFrameValue[KeyFrameValueAngleOXY] = QuarterTurn(k.KeyFrameValue[KeyFrameValueAngleOXY], 1);
     });
 }
 
 // Stretch and fit place the selected layer's current key frame anew.
-void TFormEditor::PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale)) {
-    TSlide* slide = GetCurrentSlide();
+void TEditorMouseArea::PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Layer, float Scale)) {
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return;
-    if (HistoryManager) HistoryManager->AddRecord();
+    if (W.HistoryManager) W.HistoryManager->AddRecord();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         Place(1, layer, 1.0f);
     }
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::ButtonFillImageClick(QObject*) { PlaceSelectedLayer(FillScreenWithLayer); }
+void TEditorMouseArea::ButtonFillImageClick(QObject*) {
+    PlaceSelectedLayer(FillScreenWithLayer);
+}
 
-void TFormEditor::ButtonFitImageClick(QObject*) { PlaceSelectedLayer(FitLayerToScreen); }
+void TEditorMouseArea::ButtonFitImageClick(QObject*) {
+    PlaceSelectedLayer(FitLayerToScreen);
+}
 
-void TFormEditor::ButtonCameraTopClick(QObject* Sender) {
-    if (UpdatingKeyFrame || !Sender) return;
+void TEditorMouseArea::ButtonCameraTopClick(QObject* Sender) {
+    if (W.UpdatingKeyFrame || !Sender) return;
     // "Button" + group + direction; the group names its two edits.
     const QString name = Sender->objectName();
     QString group;
@@ -210,8 +217,8 @@ void TFormEditor::ButtonCameraTopClick(QObject* Sender) {
     const QString direction = name.mid(6 + group.size());
     const QString prefix = group == QLatin1String("Particles") ? QStringLiteral("EditParticlesLayer")
                                                               : QStringLiteral("EditPos") + group;
-    auto* x = findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('X'));
-    auto* y = findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('Y'));
+    auto* x = W.findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('X'));
+    auto* y = W.findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('Y'));
     if (!x || !y) return;
     if (direction == QLatin1String("Top")) y->SetValue(y->Value() - 4.0);
     else if (direction == QLatin1String("Bottom")) y->SetValue(y->Value() + 4.0);
@@ -223,8 +230,8 @@ void TFormEditor::ButtonCameraTopClick(QObject* Sender) {
     }
 }
 
-void TFormEditor::StepAngleEdits(int Tag, TsQzSpinEdit* EditY, TsQzSpinEdit* EditZ) {
-    if (UpdatingKeyFrame) return;
+void TEditorMouseArea::StepAngleEdits(int Tag, TsQzSpinEdit* EditY, TsQzSpinEdit* EditZ) {
+    if (W.UpdatingKeyFrame) return;
     switch (Tag) {
     case 0:
         StepSpinEdit(EditY, 0);
@@ -238,42 +245,51 @@ void TFormEditor::StepAngleEdits(int Tag, TsQzSpinEdit* EditY, TsQzSpinEdit* Edi
     }
 }
 
-void TFormEditor::ButtonRotate5Click(QObject* Sender) {
-    if (Sender) StepAngleEdits(Tag(Sender), EditRotateY, EditRotateZ);
+void TEditorMouseArea::ButtonRotate5Click(QObject* Sender) {
+    if (Sender)
+        StepAngleEdits(TFormEditor::Tag(Sender), W.KeyFrameArea.EditRotateY, W.KeyFrameArea.EditRotateZ);
 }
 
-void TFormEditor::ButtonCameraAngle1Click(QObject* Sender) {
-    if (Sender) StepAngleEdits(Tag(Sender), EditCameraRotateY, EditCameraRotateZ);
+void TEditorMouseArea::ButtonCameraAngle1Click(QObject* Sender) {
+    if (Sender)
+        StepAngleEdits(TFormEditor::Tag(Sender), W.KeyFrameArea.EditCameraRotateY,
+                       W.KeyFrameArea.EditCameraRotateZ);
 }
 
-void TFormEditor::ButtonShadow1Click(QObject* Sender) {
-    if (UpdatingKeyFrame || !Sender) return;
-    QObject* vertical = findChild<QObject*>(QStringLiteral("ButtonShadow1"));
-    QObject* horizontal = findChild<QObject*>(QStringLiteral("ButtonShadow3"));
+void TEditorMouseArea::ButtonShadow1Click(QObject* Sender) {
+    if (W.UpdatingKeyFrame || !Sender) return;
+    QObject* vertical = W.KeyFrameArea.ButtonShadow1;
+    QObject* horizontal = W.KeyFrameArea.ButtonShadow3;
     if (!vertical || !horizontal) return;
     const QString name = Sender->objectName();
-    if (name == QLatin1String("ButtonShadow1")) SetTag(vertical, Tag(vertical) - 4);
-    else if (name == QLatin1String("ButtonShadow2")) SetTag(vertical, Tag(vertical) + 4);
-    else if (name == QLatin1String("ButtonShadow3")) SetTag(horizontal, Tag(horizontal) - 4);
-    else if (name == QLatin1String("ButtonShadow4")) SetTag(horizontal, Tag(horizontal) + 4);
+    if (name == QLatin1String("ButtonShadow1"))
+        TFormEditor::SetTag(vertical, TFormEditor::Tag(vertical) - 4);
+    else if (name == QLatin1String("ButtonShadow2"))
+        TFormEditor::SetTag(vertical, TFormEditor::Tag(vertical) + 4);
+    else if (name == QLatin1String("ButtonShadow3"))
+        TFormEditor::SetTag(horizontal, TFormEditor::Tag(horizontal) - 4);
+    else if (name == QLatin1String("ButtonShadow4"))
+        TFormEditor::SetTag(horizontal, TFormEditor::Tag(horizontal) + 4);
     else return;
-    if (TimerUpdateKeyFrame) RestartTimer(TimerUpdateKeyFrame);
+    if (W.TimerUpdateKeyFrame) TEditorPagesArea::RestartTimer(W.TimerUpdateKeyFrame);
 }
 
-void TFormEditor::EditPosLayerXExit() { KeyFrameToComponents(); }
+void TEditorMouseArea::EditPosLayerXExit() {
+    W.KeyFrameArea.KeyFrameToComponents();
+}
 
-void TFormEditor::ComboBoxTextSizeChange() {
-    if (UpdatingText || !ComboBoxTextSize || !SlideContainer) return;
-    const QString text = ComboBoxTextSize->currentText().trimmed();
+void TEditorMouseArea::ComboBoxTextSizeChange() {
+    if (W.UpdatingText || !W.PagesArea.ComboBoxTextSize || !SlideContainer) return;
+    const QString text = W.PagesArea.ComboBoxTextSize->currentText().trimmed();
     bool ok = false;
     const int wanted = text.toInt(&ok);
     if (text.isEmpty() || (ok ? wanted : 1) <= 1) return;
-    TSlide* slide = GetCurrentSlide();
+    TSlide* slide = W.GetCurrentSlide();
     auto* layer = dynamic_cast<TVeyLayerText*>(slide ? slide->GetCurrentLayer() : nullptr);
     if (!layer || !layer->TextData || !KeyFrameToChange(layer)) return;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        if (HistoryManager) HistoryManager->AddRecord();
+        if (W.HistoryManager) W.HistoryManager->AddRecord();
         TKeyFrame* frame = KeyFrameToChange(layer);
         const TSlidesAnimation* compositor = SlideContainer->mSlideAnimation[1].get();
         if (frame && compositor) {
@@ -291,9 +307,9 @@ void TFormEditor::ComboBoxTextSizeChange() {
             }
         }
     }
-    KeyFrameToComponents();
-    IsModified = true;
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    W.KeyFrameArea.KeyFrameToComponents();
+    W.IsModified = true;
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
 }
 
 // ---- camera mode ----------------------------------------------------------------------------
@@ -330,21 +346,23 @@ void TFormEditor::ButtonCameraModeClick(bool FromUndo) {
         }
     }
     mSelectedUpdate = 1;
-    UpdateCameraModeControls(false);
-    PanelPlayerTopResize();
+    KeyFrameArea.UpdateCameraModeControls(false);
+    KeyFrameArea.PanelPlayerTopResize();
     if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
 }
 
-void TFormEditor::ButtonResetCameraClick() {
-    if (MessageBox(QStringLiteral("Сбросить текущие параметры камеры?"), MB_ICONQUESTION | MB_YESNO) != IDYES) return;
-    const bool was = UpdatingKeyFrame;
-    UpdatingKeyFrame = true;
-    if (TrackBarCameraScaleZ) TrackBarCameraScaleZ->setValue(0);
-    if (TrackBarCameraRotate) TrackBarCameraRotate->setValue(0);
-    if (EditCameraRotateY) EditCameraRotateY->SetValue(0);
-    if (EditCameraRotateZ) EditCameraRotateZ->SetValue(0);
-    if (EditPosCameraX) EditPosCameraX->SetValue(0.0);
-    if (EditPosCameraY) EditPosCameraY->SetValue(0.0);
-    UpdatingKeyFrame = was;
-    if (TimerUpdateKeyFrame) RestartTimer(TimerUpdateKeyFrame);
+void TEditorMouseArea::ButtonResetCameraClick() {
+    if (W.MessageBox(MSG_QUE_CAMERA_RESET, MB_ICONQUESTION | MB_YESNO) !=
+        IDYES)
+        return;
+    const bool was = W.UpdatingKeyFrame;
+    W.UpdatingKeyFrame = true;
+    if (W.KeyFrameArea.TrackBarCameraScaleZ) W.KeyFrameArea.TrackBarCameraScaleZ->setValue(0);
+    if (W.KeyFrameArea.TrackBarCameraRotate) W.KeyFrameArea.TrackBarCameraRotate->setValue(0);
+    if (W.KeyFrameArea.EditCameraRotateY) W.KeyFrameArea.EditCameraRotateY->SetValue(0);
+    if (W.KeyFrameArea.EditCameraRotateZ) W.KeyFrameArea.EditCameraRotateZ->SetValue(0);
+    if (W.KeyFrameArea.EditPosCameraX) W.KeyFrameArea.EditPosCameraX->SetValue(0.0);
+    if (W.KeyFrameArea.EditPosCameraY) W.KeyFrameArea.EditPosCameraY->SetValue(0.0);
+    W.UpdatingKeyFrame = was;
+    if (W.TimerUpdateKeyFrame) TEditorPagesArea::RestartTimer(W.TimerUpdateKeyFrame);
 }

@@ -52,18 +52,18 @@ void usage(const TSlide* Slide, bool KeyFrames) {
 
 } // namespace
 
-TSlideContainer* TFormEditor::Scene() const {
+TSlideContainer* TEditorPagesArea::Scene() const {
     return SlideContainer.get();
 }
 
-TLayer* TFormEditor::CurrentLayer() const {
+TLayer* TEditorPagesArea::CurrentLayer() const {
     TSlideContainer* scene = Scene();
     if (!scene) return nullptr;
     std::lock_guard<TSceneLock> hold(scene->lock());
     return scene->getCurrentSlide() ? scene->GetCurrentLayer() : nullptr;
 }
 
-void TFormEditor::RestartTimer(QTimer* Timer) {
+void TEditorPagesArea::RestartTimer(QTimer* Timer) {
     Timer->stop();
     Timer->start();
 }
@@ -76,7 +76,7 @@ namespace {
 template <class W, class R>
 void deferred(TFormEditor& F, QTimer* Timer, bool Guard, TLayerPage Page, W&& Write, R&& Refill) {
     Timer->stop();
-    TLayer* layer = F.CurrentLayer();
+    TLayer* layer = F.PagesArea.CurrentLayer();
     if (Guard || !layer || (Page != lpCount && LayerPageOf(layer) != Page)) return;
     F.HistoryManager->AddRecord();
     Write();
@@ -84,59 +84,68 @@ void deferred(TFormEditor& F, QTimer* Timer, bool Guard, TLayerPage Page, W&& Wr
 }
 } // namespace
 
-void TFormEditor::TimerUpdatePhotoTimer() {
-    deferred(*this, TimerUpdatePhoto, UpdatingPhoto, lpPhoto, [this] { ComponentsToPhoto(); }, [this] { PhotoToComponents(); });
+void TEditorPagesArea::TimerUpdatePhotoTimer() {
+    deferred(
+        W, W.TimerUpdatePhoto, W.UpdatingPhoto, lpPhoto, [this] { ComponentsToPhoto(); },
+        [this] { PhotoToComponents(); });
 }
 
-void TFormEditor::TimerUpdateClipartTimer() {
-    deferred(*this, TimerUpdateClipart, UpdatingClipart, lpClipart, [this] { ComponentsToClipart(); },
-             [this] { ClipartToComponents(); });
+void TEditorPagesArea::TimerUpdateClipartTimer() {
+    deferred(
+        W, W.TimerUpdateClipart, W.UpdatingClipart, lpClipart, [this] { ComponentsToClipart(); },
+        [this] { ClipartToComponents(); });
 }
 
-void TFormEditor::TimerUpdateRenderModeTimer() {
-    deferred(*this, TimerUpdateRenderMode, UpdatingRenderMode, lpCount, [this] { ComponentsToRenderMode(); },
-             [this] { RenderModeToComponents(); });
+void TEditorPagesArea::TimerUpdateRenderModeTimer() {
+    deferred(
+        W, W.TimerUpdateRenderMode, W.UpdatingRenderMode, lpCount, [this] { ComponentsToRenderMode(); },
+        [this] { RenderModeToComponents(); });
 }
 
-void TFormEditor::TimerUpdateTextTimer() {
-    deferred(*this, TimerUpdateText, UpdatingText, lpText, [this] { ComponentsToText(); }, [this] { TextToComponents(); });
+void TEditorPagesArea::TimerUpdateTextTimer() {
+    deferred(
+        W, W.TimerUpdateText, W.UpdatingText, lpText, [this] { ComponentsToText(); },
+        [this] { TextToComponents(); });
 }
 
-void TFormEditor::TimerUpdate3dTextTimer() {
-    deferred(*this, TimerUpdate3dText, Updating3dText, lp3dText, [this] { ComponentsToText3D(); }, [] {});
+void TEditorPagesArea::TimerUpdate3dTextTimer() {
+    deferred(
+        W, W.TimerUpdate3dText, W.Updating3dText, lp3dText, [this] { ComponentsToText3D(); }, [] {});
 }
 
-void TFormEditor::TimerUpdateVideoTimer() {
-    deferred(*this, TimerUpdateVideo, UpdatingVideo, lpVideo, [this] { ComponentsToVideo(); }, [this] { VideoToComponents(); });
+void TEditorPagesArea::TimerUpdateVideoTimer() {
+    deferred(
+        W, W.TimerUpdateVideo, W.UpdatingVideo, lpVideo, [this] { ComponentsToVideo(); },
+        [this] { VideoToComponents(); });
 }
 
 // The Sounds and background pages write back through their own unit; until
 // it exists these timers only stop.
-void TFormEditor::TimerUpdateAudioTimer() {
-    TimerUpdateAudio->stop();
+void TEditorPagesArea::TimerUpdateAudioTimer() {
+    W.TimerUpdateAudio->stop();
 }
 
-void TFormEditor::TimerUpdateSlideBgTimer() {
-    TimerUpdateSlideBg->stop();
+void TEditorPagesArea::TimerUpdateSlideBgTimer() {
+    W.TimerUpdateSlideBg->stop();
 }
 
-void TFormEditor::TimerUpdateKeyFrameTimer() {
-    TimerUpdateKeyFrame->stop();
-    usage(GetCurrentSlide(), true);
+void TEditorPagesArea::TimerUpdateKeyFrameTimer() {
+    W.TimerUpdateKeyFrame->stop();
+    usage(W.GetCurrentSlide(), true);
     // The key-frame write takes its own snapshot.
-    ComponentsToKeyFrame();
-    KeyFrameToComponents();
+    W.KeyFrameArea.ComponentsToKeyFrame();
+    W.KeyFrameArea.KeyFrameToComponents();
 }
 
-void TFormEditor::TimerUpdateShapeTimer() {
-    TimerUpdateShape->stop();
-    if (UpdatingShape) return;
+void TEditorPagesArea::TimerUpdateShapeTimer() {
+    W.TimerUpdateShape->stop();
+    if (W.UpdatingShape) return;
     TLayer* layer = CurrentLayer();
     if (!layer) return;
     {
         std::lock_guard<TSceneLock> hold(Scene()->lock());
         try {
-            HistoryManager->AddRecord();
+            W.HistoryManager->AddRecord();
             if (dynamic_cast<TVeyLayerRectangle*>(layer)) {
                 layer->radius3 = layerpage::RectangleRoundingFromPercent(GetSpinEditValue(EditShape1, 50));
             } else if (dynamic_cast<TVeyLayerStar*>(layer)) {
@@ -145,75 +154,75 @@ void TFormEditor::TimerUpdateShapeTimer() {
             }
             layer->createGeometry(false);
         } catch (...) {
-            IsModified = true;
+            W.IsModified = true;
             throw;
         }
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::TimerHelperTimer() {
-    TimerHelper->stop();
-    const bool apply = Tag(TimerHelper) == 1;
-    SetTag(TimerHelper, 0);
-    TSlide* slide = GetCurrentSlide();
+void TEditorPagesArea::TimerHelperTimer() {
+    W.TimerHelper->stop();
+    const bool apply = TFormEditor::Tag(W.TimerHelper) == 1;
+    TFormEditor::SetTag(W.TimerHelper, 0);
+    TSlide* slide = W.GetCurrentSlide();
     if (!apply || !slide) return;
-    HistoryManager->AddRecord();
-    Scene()->setTimeLength(EditDurationSlide->Value());
-    slide->mAnimationLength = EditDurationTransition->Value();
-    UpdateKeyFrameBrowser();
-    mSelectedUpdate = 1;
-    IsModified = true;
+    W.HistoryManager->AddRecord();
+    Scene()->setTimeLength(W.EditDurationSlide->Value());
+    slide->mAnimationLength = W.EditDurationTransition->Value();
+    W.KeyFrameArea.UpdateKeyFrameBrowser();
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
 }
 
 // ---- change handlers -----------------------------------------------------------------
 
-void TFormEditor::CheckBoxRenderModePhotoClick(QObject* Sender) {
+void TEditorPagesArea::CheckBoxRenderModePhotoClick(QObject* Sender) {
     auto* box = qobject_cast<QCheckBox*>(Sender);
-    if (UpdatingRenderMode || !box) return;
-    if (box->isChecked() && Tag(box) == 0) SetTag(box, 1);
+    if (W.UpdatingRenderMode || !box) return;
+    if (box->isChecked() && TFormEditor::Tag(box) == 0) TFormEditor::SetTag(box, 1);
     {
         // The photo page's box holds the state the write-back reads.
         const QSignalBlocker quiet(CheckBoxRenderModePhoto);
-        SetTag(CheckBoxRenderModePhoto, Tag(box));
+        TFormEditor::SetTag(CheckBoxRenderModePhoto, TFormEditor::Tag(box));
         CheckBoxRenderModePhoto->setChecked(box->isChecked());
     }
-    RestartTimer(TimerUpdateRenderMode);
-    IsModified = true;
+    RestartTimer(W.TimerUpdateRenderMode);
+    W.IsModified = true;
 }
 
-void TFormEditor::CheckBoxReflectionClipartClick() {
-    if (!UpdatingClipart) RestartTimer(TimerUpdateClipart);
+void TEditorPagesArea::CheckBoxReflectionClipartClick() {
+    if (!W.UpdatingClipart) RestartTimer(W.TimerUpdateClipart);
 }
 
-void TFormEditor::CheckBoxReflectionPhotoClick() {
-    if (!UpdatingPhoto) RestartTimer(TimerUpdatePhoto);
+void TEditorPagesArea::CheckBoxReflectionPhotoClick() {
+    if (!W.UpdatingPhoto) RestartTimer(W.TimerUpdatePhoto);
 }
 
-void TFormEditor::CheckBoxReflectionVideoClick(QObject* Sender) {
-    if (UpdatingVideo) return;
-    PausePlaying();
-    RestartTimer(TimerUpdateVideo);
-    if (Sender == EditVideoSpeed) FoundChangeVideoParams = true;
+void TEditorPagesArea::CheckBoxReflectionVideoClick(QObject* Sender) {
+    if (W.UpdatingVideo) return;
+    W.PausePlaying();
+    RestartTimer(W.TimerUpdateVideo);
+    if (Sender == EditVideoSpeed) W.FoundChangeVideoParams = true;
 }
 
 // ---- commands --------------------------------------------------------------------------
 
 // Recording a slide sound needs the recording window, which this build does
 // not have yet.
-void TFormEditor::ButtonRecAudioClick() {}
+void TEditorPagesArea::ButtonRecAudioClick() {}
 
-void TFormEditor::ButtonRedoClick() {
-    setUpdatesEnabled(false);
+void TEditorPagesArea::ButtonRedoClick() {
+    W.setUpdatesEnabled(false);
     try {
-        HistoryManager->Redo();
+        W.HistoryManager->Redo();
     } catch (...) {
-        setUpdatesEnabled(true);
+        W.setUpdatesEnabled(true);
         throw;
     }
-    setUpdatesEnabled(true);
-    if (PanelPlayer) PanelPlayer->setFocus();
-    if (Host) Host->FillVolumeMapAll();
+    W.setUpdatesEnabled(true);
+    if (W.PanelPlayer) W.PanelPlayer->setFocus();
+    if (W.Host) W.Host->FillVolumeMapAll();
 }
 
 namespace {
@@ -273,7 +282,7 @@ bool replaceFromGallery(TFormEditor& F, TLayerImage* Layer, bool Category, const
     if (!pickFromGallery(&F, Category, Folder, current, Mask, chosen) ||
         chosen.compare(current, Qt::CaseInsensitive) == 0)
         return false;
-    std::lock_guard<TSceneLock> hold(F.Scene()->lock());
+    std::lock_guard<TSceneLock> hold(F.PagesArea.Scene()->lock());
     F.HistoryManager->AddRecord();
     replaceTexture(*Layer, chosen, Mask);
     Layer->createGeometry(false);
@@ -281,26 +290,28 @@ bool replaceFromGallery(TFormEditor& F, TLayerImage* Layer, bool Category, const
 }
 } // namespace
 
-void TFormEditor::ButtonReplaceClipartClick() {
-    if (!replaceFromGallery(*this, dynamic_cast<TVeyLayerClipart*>(CurrentLayer()), true, QStringLiteral("Clipart"), false))
+void TEditorPagesArea::ButtonReplaceClipartClick() {
+    if (!replaceFromGallery(W, dynamic_cast<TVeyLayerClipart*>(CurrentLayer()), true,
+                            QStringLiteral("Clipart"), false))
         return;
-    IsModified = true;
-    mSelectedUpdate = 1;
+    W.IsModified = true;
+    W.mSelectedUpdate = 1;
 }
 
-void TFormEditor::ButtonMaskPhoto1Click() {
-    if (!replaceFromGallery(*this, dynamic_cast<TLayerImage*>(CurrentLayer()), false, QStringLiteral("Masks"), true))
+void TEditorPagesArea::ButtonMaskPhoto1Click() {
+    if (!replaceFromGallery(W, dynamic_cast<TLayerImage*>(CurrentLayer()), false, QStringLiteral("Masks"),
+                            true))
         return;
-    mSelectedUpdate = 1;
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonMaskClearPhoto1Click() {
+void TEditorPagesArea::ButtonMaskClearPhoto1Click() {
     auto* layer = dynamic_cast<TLayerImage*>(CurrentLayer());
     if (!layer) return;
     {
         std::lock_guard<TSceneLock> hold(Scene()->lock());
-        HistoryManager->AddRecord();
+        W.HistoryManager->AddRecord();
         for (int gpu : {0, 1})
             if (TextureContainerGroups[size_t(gpu)] && IsValidID(layer->mMaskId[gpu]))
                 TextureContainerGroups[size_t(gpu)]->Release(layer->mMaskId[gpu]);
@@ -311,15 +322,15 @@ void TFormEditor::ButtonMaskClearPhoto1Click() {
             k->KeyFrameValue[KeyFrameValueMaskPosY] = 0.5;
         }
     }
-    mSelectedUpdate = 1;
-    IsModified = true;
+    W.mSelectedUpdate = 1;
+    W.IsModified = true;
 }
 
-void TFormEditor::ButtonMask1Click(QObject* Sender) {
-    if (UpdatingKeyFrame || !Sender) return;
-    TsQzSpinEdit* edit = Tag(Sender) <= 2 ? EditMaskY : EditMaskX;
+void TEditorPagesArea::ButtonMask1Click(QObject* Sender) {
+    if (W.UpdatingKeyFrame || !Sender) return;
+    TsQzSpinEdit* edit = TFormEditor::Tag(Sender) <= 2 ? W.KeyFrameArea.EditMaskY : W.KeyFrameArea.EditMaskX;
     if (!edit) return;
-    const int step = Tag(Sender) == 1 || Tag(Sender) == 4 ? -5 : 5;
+    const int step = TFormEditor::Tag(Sender) == 1 || TFormEditor::Tag(Sender) == 4 ? -5 : 5;
     // The edit's own change handler writes the key frame.
     edit->Edit()->setText(QString::number(GetSpinEditValue(edit, 0) + step) + QStringLiteral("%"));
 }
@@ -341,34 +352,34 @@ bool zoomMask(TLayer* Layer, double Factor) {
 }
 
 void zoomMaskCommand(TFormEditor& F, double Factor) {
-    auto* layer = dynamic_cast<TLayerImage*>(F.CurrentLayer());
+    auto* layer = dynamic_cast<TLayerImage*>(F.PagesArea.CurrentLayer());
     if (!layer || !layer->mKeyFrames.GetCurrent()) return;
     F.HistoryManager->AddRecord();
     usage(F.GetCurrentSlide(), true);
     {
-        std::lock_guard<TSceneLock> hold(F.Scene()->lock());
+        std::lock_guard<TSceneLock> hold(F.PagesArea.Scene()->lock());
         zoomMask(layer, Factor);
     }
-    F.KeyFrameToComponents();
+    F.KeyFrameArea.KeyFrameToComponents();
 }
 } // namespace
 
-void TFormEditor::ButtonMaskZoom1Click() {
-    zoomMaskCommand(*this, 1.08);
+void TEditorPagesArea::ButtonMaskZoom1Click() {
+    zoomMaskCommand(W, 1.08);
 }
 
-void TFormEditor::ButtonMaskZoom2Click() {
-    zoomMaskCommand(*this, 1 / 1.08);
+void TEditorPagesArea::ButtonMaskZoom2Click() {
+    zoomMaskCommand(W, 1 / 1.08);
 }
 
-void TFormEditor::ButtonMoveBottomClick() {
-    PauseAudioPreview();
-    TSlide* slide = GetCurrentSlide();
+void TEditorPagesArea::ButtonMoveBottomClick() {
+    W.PauseAudioPreview();
+    TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = CurrentLayer();
     if (!slide || !layer) return;
-    HistoryManager->AddRecord();
+    W.HistoryManager->AddRecord();
     MoveLayerBackward(layer, slide);
-    IsModified = true;
+    W.IsModified = true;
 }
 
 namespace {
@@ -384,43 +395,45 @@ bool setShapePicture(TFormEditor& F, TLayer* Layer, const QString& File, bool Mu
 }
 } // namespace
 
-void TFormEditor::ButtonShapeBgFromFileClick(QObject* Sender) {
-    if (UpdatingShape) return;
+void TEditorPagesArea::ButtonShapeBgFromFileClick(QObject* Sender) {
+    if (W.UpdatingShape) return;
     TLayer* layer = CurrentLayer();
     if (!layer) return;
-    const QString file = PictureFileDialog ? PictureFileDialog()
-                                           : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                          QStringLiteral("Изображения (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+    const QString file = PictureFileDialog
+                             ? PictureFileDialog()
+                             : QFileDialog::getOpenFileName(
+                                   &W, QString(), QString(),
+                                   QStringLiteral("Изображения (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
     if (!file.isEmpty()) {
-        if (setShapePicture(*this, layer, file, true)) {
+        if (setShapePicture(W, layer, file, true)) {
             ShapeToComponents();
-            IsModified = true;
+            W.IsModified = true;
             return;
         }
     } else if (Sender != RadioButtonShapeBg4) {
         return;
     }
     ShapeToComponents();
-    if (PanelPlayer) PanelPlayer->setFocus();
+    if (W.PanelPlayer) W.PanelPlayer->setFocus();
 }
 
-void TFormEditor::ButtonShapeBgGalleryClick(QObject* Sender) {
-    if (UpdatingShape) return;
+void TEditorPagesArea::ButtonShapeBgGalleryClick(QObject* Sender) {
+    if (W.UpdatingShape) return;
     TLayer* layer = CurrentLayer();
     TBackgroundData* fill = ShapeFillOf(layer);
     if (!fill) return;
     const QString current = fill->PhotoFile;
     QString chosen;
-    if (pickFromGallery(this, true, QStringLiteral("Images\\Background"), current, true, chosen) &&
-        setShapePicture(*this, layer, chosen, false)) {
+    if (pickFromGallery(&W, true, QStringLiteral("Images\\Background"), current, true, chosen) &&
+        setShapePicture(W, layer, chosen, false)) {
         ShapeToComponents();
-        IsModified = true;
+        W.IsModified = true;
     } else if (Sender == RadioButtonShapeBg4) {
         ShapeToComponents();
-        if (PanelPlayer) PanelPlayer->setFocus();
+        if (W.PanelPlayer) W.PanelPlayer->setFocus();
     }
 }
 
-void TFormEditor::ButtonAddSlideTimeClick() {
-    PopupMenuSlideTime->popup(ButtonAddSlideTime->mapToGlobal(ButtonAddSlideTime->rect().bottomLeft()));
+void TEditorPagesArea::ButtonAddSlideTimeClick() {
+    PopupMenuSlideTime->popup(W.ButtonAddSlideTime->mapToGlobal(W.ButtonAddSlideTime->rect().bottomLeft()));
 }

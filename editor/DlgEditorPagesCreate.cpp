@@ -3,6 +3,7 @@
 #include "DlgEditor.h"
 
 #include "DlgEditorKeyFramesUi.h"
+#include "ControlArt.h"
 #include "ImageButton.h"
 #include "TImage32.h"
 
@@ -15,6 +16,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <tuple>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,63 +72,86 @@ QStringList groupItems() {
     return items;
 }
 
+// One alignment button is down at a time.
+void exclusive(QObject* Owner, std::initializer_list<QPushButton*> Buttons) {
+    auto* group = new QButtonGroup(Owner);
+    for (QPushButton* b : Buttons)
+        group->addButton(b);
+}
+
+// Reflection set of a page: the check box, size and opacity with their track bars.
+void reflection(QWidget* Page, const QString& Key, TEditorPagesArea::TReflectionControls& R) {
+    const QByteArray k = Key.toLatin1();
+    R.Check = captioned<QCheckBox>(Page, QByteArray("CheckBoxReflection" + k).constData(),
+                                   QStringLiteral("Включить отражение"));
+    R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
+                                 QStringLiteral("Размер отражения:"));
+    R.Edit1 = kfSpin(Page, QByteArray("EditReflection" + k + "Value1").constData(), 0, 100, kPercent);
+    R.Track1 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
+    R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
+                                 QStringLiteral("Прозрачность:"));
+    R.Edit2 = kfSpin(Page, QByteArray("EditReflection" + k + "Value2").constData(), 0, 100, kPercent);
+    R.Track2 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
+}
+
+QCheckBox* glow(QWidget* Page, const char* Name) {
+    return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
+}
+
+std::pair<QPushButton*, QPushButton*> maskButtons(QWidget* Page, const char* Choose, const char* Clear) {
+    QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
+    return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
+                     captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
+}
+
+// A text page's fill: solid, gradient or texture, each kind with its panel.
+void makeFill(QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
+              QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
+              QWidget*& Gradient2, QComboBox*& Style, QLineEdit*& Texture, QSlider*& TextureSize) {
+    const QByteArray k(Key);
+    auto name = [&k](const char* Prefix, const char* Suffix) { return QByteArray(Prefix) + k + Suffix; };
+    All = box(Page, name("Panel", "Bg").constData());
+    QWidget* solidRow = box(All, name("Panel", "Bg1").constData(), true);
+    *Radios[0] = captioned<QRadioButton>(solidRow, name("RadioButton", "1").constData(),
+                                         QStringLiteral("Заливка цветом"));
+    Solid = swatch(solidRow, name("Shape", "Solid").constData());
+    GradientPanel = box(All, name("Panel", "Bg2").constData());
+    *Radios[1] = captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(),
+                                         QStringLiteral("Градиент"));
+    Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
+    Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
+    Style = kfMake<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
+    TexturePanel = box(All, name("Panel", "Bg3").constData());
+    *Radios[2] = captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(),
+                                         QStringLiteral("Текстура"));
+    Texture = kfMake<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
+    TextureSize = kfTrack(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
+}
+
 } // namespace
 
-void TFormEditor::createPropertyArea() {
-    // One alignment button is down at a time.
-    auto exclusive = [this](std::initializer_list<QPushButton*> Buttons) {
-        auto* group = new QButtonGroup(this);
-        for (QPushButton* b : Buttons) group->addButton(b);
-    };
-    // Reflection set of a page: the check box, size and opacity with their track bars.
-    auto reflection = [](QWidget* Page, const QString& Key, TReflectionControls& R) {
-        const QByteArray k = Key.toLatin1();
-        R.Check = captioned<QCheckBox>(Page, QByteArray("CheckBoxReflection" + k).constData(),
-                                       QStringLiteral("Включить отражение"));
-        R.Label1 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value1").constData(),
-                                     QStringLiteral("Размер отражения:"));
-        R.Edit1 = kfSpin(Page, QByteArray("EditReflection" + k + "Value1").constData(), 0, 100, kPercent);
-        R.Track1 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value1").constData(), 0, 100);
-        R.Label2 = captioned<QLabel>(Page, QByteArray("LabelReflection" + k + "Value2").constData(),
-                                     QStringLiteral("Прозрачность:"));
-        R.Edit2 = kfSpin(Page, QByteArray("EditReflection" + k + "Value2").constData(), 0, 100, kPercent);
-        R.Track2 = kfTrack(Page, QByteArray("TrackBarReflection" + k + "Value2").constData(), 0, 100);
-    };
-    auto glow = [](QWidget* Page, const char* Name) {
-        return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
-    };
-    auto maskButtons = [](QWidget* Page, const char* Choose, const char* Clear) {
-        QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
-        return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
-                         captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
-    };
+void TEditorPagesArea::createPropertyArea() {
+    createPhotoPage();
+    createClipartPage();
+    createShapePage();
+    createTextPage();
+    create3dTextPage();
+    for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
+        b->addItems(gradientStyles());
+    // Each group of fill radio buttons is exclusive on its own.
+    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3, RadioButton3dText1,
+                            RadioButton3dText2, RadioButton3dText3, RadioButtonShapeBg1, RadioButtonShapeBg2,
+                            RadioButtonShapeBg3, RadioButtonShapeBg4})
+        b->setAutoExclusive(false);
+    createVideoPage();
+    createMaskButtons();
+    createPageMenus();
+    connectPageEvents();
+}
 
-    // A text page's fill: solid, gradient or texture, each kind with its panel.
-    auto makeFill = [](QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
-                       QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
-                       QWidget*& Gradient2, QComboBox*& Style, QLineEdit*& Texture, QSlider*& TextureSize) {
-        const QByteArray k(Key);
-        auto name = [&k](const char* Prefix, const char* Suffix) { return QByteArray(Prefix) + k + Suffix; };
-        All = box(Page, name("Panel", "Bg").constData());
-        QWidget* solidRow = box(All, name("Panel", "Bg1").constData(), true);
-        *Radios[0] = captioned<QRadioButton>(solidRow, name("RadioButton", "1").constData(),
-                                             QStringLiteral("Заливка цветом"));
-        Solid = swatch(solidRow, name("Shape", "Solid").constData());
-        GradientPanel = box(All, name("Panel", "Bg2").constData());
-        *Radios[1] =
-            captioned<QRadioButton>(GradientPanel, name("RadioButton", "2").constData(), QStringLiteral("Градиент"));
-        Gradient1 = swatch(GradientPanel, name("Shape", "Gradient1").constData());
-        Gradient2 = swatch(GradientPanel, name("Shape", "Gradient2").constData());
-        Style = kfMake<QComboBox>(GradientPanel, name("ComboBox", "Gradient").constData());
-        TexturePanel = box(All, name("Panel", "Bg3").constData());
-        *Radios[2] =
-            captioned<QRadioButton>(TexturePanel, name("RadioButton", "3").constData(), QStringLiteral("Текстура"));
-        Texture = kfMake<QLineEdit>(TexturePanel, name("Edit", "Texture").constData());
-        TextureSize = kfTrack(TexturePanel, name("TrackBar", "TextureSize").constData(), 1, 15);
-    };
-
-    // ---- photo and GIF ----
-    QWidget* photo = LayerPages[lpPhoto];
+// The photo and GIF page.
+void TEditorPagesArea::createPhotoPage() {
+    QWidget* photo = W.LayerPages[lpPhoto];
     LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
     ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
     ComboBoxPhotoGroup->addItems(groupItems());
@@ -139,32 +165,36 @@ void TFormEditor::createPropertyArea() {
     LabelNoPhotoFrames =
         captioned<QLabel>(PanelMaskFramePhoto, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
     ImageNewPhotoFrames = kfMake<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
-    SetTag(ImageNewPhotoFrames, -1);
+    TFormEditor::SetTag(ImageNewPhotoFrames, -1);
     ButtonSelectFrames1 =
         captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
     ButtonClearFrames1 = captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
-    PanelMaskHint1->setParent(PanelMaskFramePhoto);
-    PanelMaskFramePhoto->layout()->addWidget(PanelMaskHint1);
+    W.PanelMaskHint1->setParent(PanelMaskFramePhoto);
+    PanelMaskFramePhoto->layout()->addWidget(W.PanelMaskHint1);
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
         maskButtons(PanelMaskFramePhoto, "ButtonMaskPhoto1", "ButtonMaskClearPhoto1");
     PanelMaskPhoto = box(photo, "PanelMaskPhoto");
-    PanelMaskHint2->setParent(PanelMaskPhoto);
-    PanelMaskPhoto->layout()->addWidget(PanelMaskHint2);
+    W.PanelMaskHint2->setParent(PanelMaskPhoto);
+    PanelMaskPhoto->layout()->addWidget(W.PanelMaskHint2);
     std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
         maskButtons(PanelMaskPhoto, "ButtonMaskPhoto2", "ButtonMaskClearPhoto2");
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
+}
 
-    // ---- clipart ----
-    QWidget* clipart = LayerPages[lpClipart];
+// The clipart page.
+void TEditorPagesArea::createClipartPage() {
+    QWidget* clipart = W.LayerPages[lpClipart];
     ButtonReplaceClipart = captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
     std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
     reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
     CheckBoxRenderModeClipart = glow(clipart, "CheckBoxRenderModeClipart");
+}
 
-    // ---- shapes ----
-    QWidget* shape = LayerPages[lpShape];
+// The shape page.
+void TEditorPagesArea::createShapePage() {
+    QWidget* shape = W.LayerPages[lpShape];
     PanelShapeBg = box(shape, "PanelShapeBg");
     QWidget* bg1 = box(PanelShapeBg, "PanelShapeBg1", true);
     RadioButtonShapeBg1 = captioned<QRadioButton>(bg1, "RadioButtonShapeBg1", QStringLiteral("Цвет"));
@@ -188,7 +218,7 @@ void TFormEditor::createPropertyArea() {
     ButtonShapeBgGallery = captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgGallery", QStringLiteral("Галерея"));
     int tag = 0;
     for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
-        SetTag(b, tag++);
+        TFormEditor::SetTag(b, tag++);
     PanelTitleShapeParams = box(shape, "PanelTitleShapeParams");
     PanelShapeParams1 = box(shape, "PanelShapeParams1", true);
     LabelShape1 = captioned<QLabel>(PanelShapeParams1, "LabelShape1", QStringLiteral("Закругление:"));
@@ -198,9 +228,11 @@ void TFormEditor::createPropertyArea() {
     TrackBarShape2 = kfTrack(PanelShapeParams2, "TrackBarShape2", 4, 24);
     EditShape2 = kfSpin(PanelShapeParams2, "EditShape2", 4, 24, QString());
     CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");
+}
 
-    // ---- text ----
-    QWidget* text = LayerPages[lpText];
+// The text page.
+void TEditorPagesArea::createTextPage() {
+    QWidget* text = W.LayerPages[lpText];
     ComboBoxTextSize = kfMake<QComboBox>(text, "ComboBoxTextSize");
     ComboBoxTextSize->setEditable(true);
     QWidget* styleRow = box(text, "PanelTextStyle", true);
@@ -211,7 +243,7 @@ void TFormEditor::createPropertyArea() {
     ButtonTextAlign3 = captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
     for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
         b->setCheckable(true);
-    exclusive({ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
+    exclusive(&W, {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
     makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg, PanelTextBg2,
              PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient,
              EditTextTexture, TrackBarTextTextureSize);
@@ -220,9 +252,11 @@ void TFormEditor::createPropertyArea() {
     std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
     reflection(text, QStringLiteral("Text"), ReflectionText);
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
+}
 
-    // ---- 3-D text ----
-    QWidget* text3d = LayerPages[lp3dText];
+// The 3-D text page.
+void TEditorPagesArea::create3dTextPage() {
+    QWidget* text3d = W.LayerPages[lp3dText];
     Memo3dText = kfMake<QPlainTextEdit>(text3d, "Memo3dText");
     ComboBox3dTextSize = kfMake<QComboBox>(text3d, "ComboBox3dTextSize");
     ComboBox3dTextSize->setEditable(true);
@@ -236,22 +270,17 @@ void TFormEditor::createPropertyArea() {
     for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
                            Button3dTextAlign2, Button3dTextAlign3})
         b->setCheckable(true);
-    exclusive({Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
+    exclusive(&W, {Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
     makeFill(text3d, "3dText", {&RadioButton3dText1, &RadioButton3dText2, &RadioButton3dText3}, Panel3dTextBg,
              Panel3dTextBg2, Panel3dTextBg3, Shape3dTextSolid, Shape3dTextGradient1, Shape3dTextGradient2,
              ComboBox3dTextGradient, Edit3dTextTexture, TrackBar3dTextTextureSize);
     TrackBar3dTextDepth = kfTrack(text3d, "TrackBar3dTextDepth", 0, 40);
     ShapeColorDepth3dText = swatch(text3d, "ShapeColorDepth3dText");
-    for (QComboBox* b : {BoxShapeBgGradient, ComboBoxTextGradient, ComboBox3dTextGradient})
-        b->addItems(gradientStyles());
-    // Each group of fill radio buttons is exclusive on its own.
-    for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3, RadioButton3dText1,
-                            RadioButton3dText2, RadioButton3dText3, RadioButtonShapeBg1, RadioButtonShapeBg2,
-                            RadioButtonShapeBg3, RadioButtonShapeBg4})
-        b->setAutoExclusive(false);
+}
 
-    // ---- video ----
-    QWidget* video = LayerPages[lpVideo];
+// The video page.
+void TEditorPagesArea::createVideoPage() {
+    QWidget* video = W.LayerPages[lpVideo];
     LabelVideoFilename = kfMake<QLabel>(video, "LabelVideoFilename");
     LabelVideoDuration = kfMake<QLabel>(video, "LabelVideoDuration");
     QWidget* volume = box(video, "PanelVideoVolume", true);
@@ -259,11 +288,13 @@ void TFormEditor::createPropertyArea() {
     TrackBarVideoVolume = kfTrack(volume, "TrackBarVideoVolume", -50, 50);
     EditVideoVolume = kfSpin(volume, "EditVideoVolume", 0, 500, kPercent);
     ButtonVideoVolumeMute = kfMake<TImageButton>(volume, "ButtonVideoVolumeMute");
+    DressImageButton(*ButtonVideoVolumeMute);
     QWidget* speed = box(video, "PanelVideoSpeed", true);
     TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
     EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
     CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
-    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"), QStringLiteral("После окончания перехода"),
+    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
+                                  QStringLiteral("После окончания перехода"),
                                   QStringLiteral("Проиграть через...")});
     PanelVideoStartTime = box(video, "PanelVideoStartTime", true);
     EditVideoStart = kfMake<QLineEdit>(PanelVideoStartTime, "EditVideoStart");
@@ -274,62 +305,83 @@ void TFormEditor::createPropertyArea() {
         maskButtons(PanelMaskVideo, "ButtonMaskVideo", "ButtonMaskClearVideo");
     reflection(video, QStringLiteral("Video"), ReflectionVideo);
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
+}
 
-    // ---- Animation page: mask position and zoom ----
-    QWidget* maskMove = PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
-    if (!maskMove) maskMove = box(PageAnimation, "PanelMaskMove", true);
-    ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
-    ButtonMask2 = captioned<QPushButton>(maskMove, "ButtonMask2", QStringLiteral("Сдвинуть вниз"));
-    ButtonMask4 = captioned<QPushButton>(maskMove, "ButtonMask4", QStringLiteral("Сдвинуть вправо"));
-    ButtonMask3 = captioned<QPushButton>(maskMove, "ButtonMask3", QStringLiteral("Сдвинуть влево"));
-    SetTag(ButtonMask1, 1);
-    SetTag(ButtonMask2, 2);
-    SetTag(ButtonMask4, 3);
-    SetTag(ButtonMask3, 4);
-    ButtonMaskZoom1 = captioned<QPushButton>(maskMove, "ButtonMaskZoom1", QStringLiteral("Увеличить маску"));
-    ButtonMaskZoom2 = captioned<QPushButton>(maskMove, "ButtonMaskZoom2", QStringLiteral("Уменьшить маску"));
+// The Animation page's mask position and zoom buttons.
+void TEditorPagesArea::createMaskButtons() {
+    QWidget* maskMove = W.PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
+    if (!maskMove) maskMove = box(W.PageAnimation, "PanelMaskMove", true);
+    // Arrows and signs, their commands as hints: the row fits the page.
+    auto small = [maskMove](const char* Name, const char* Sign, const char* Hint) {
+        auto* b = captioned<QPushButton>(maskMove, Name, QString::fromUtf8(Sign));
+        b->setToolTip(QString::fromUtf8(Hint));
+        return b;
+    };
+    ButtonMask1 = small("ButtonMask1", "↑", "Сдвинуть вверх");
+    ButtonMask2 = small("ButtonMask2", "↓", "Сдвинуть вниз");
+    ButtonMask4 = small("ButtonMask4", "→", "Сдвинуть вправо");
+    ButtonMask3 = small("ButtonMask3", "←", "Сдвинуть влево");
+    TFormEditor::SetTag(ButtonMask1, 1);
+    TFormEditor::SetTag(ButtonMask2, 2);
+    TFormEditor::SetTag(ButtonMask4, 3);
+    TFormEditor::SetTag(ButtonMask3, 4);
+    ButtonMaskZoom1 = small("ButtonMaskZoom1", "+", "Увеличить маску");
+    ButtonMaskZoom2 = small("ButtonMaskZoom2", "−", "Уменьшить маску");
+    DressGlyph(*ButtonMaskZoom1, QStringLiteral("Tool.ZoomIn"));
+    DressGlyph(*ButtonMaskZoom2, QStringLiteral("Tool.ZoomOut"));
+    ButtonMaskZoom1->setText(QString());
+    ButtonMaskZoom2->setText(QString());
+}
 
-    // ---- menus ----
-    PopupMenuRenderModes = new QMenu(this);
+// The glow modes, the picture-as-clipart item and the slide time menu.
+void TEditorPagesArea::createPageMenus() {
+    PopupMenuRenderModes = new QMenu(&W);
     PopupMenuRenderModes->setObjectName(QStringLiteral("PopupMenuRenderModes"));
     ItemRenderModeAdd = PopupMenuRenderModes->addAction(QStringLiteral("ADD"));
     ItemRenderModeAdd->setObjectName(QStringLiteral("ItemRenderModeAdd"));
-    SetTag(ItemRenderModeAdd, 1);
+    TFormEditor::SetTag(ItemRenderModeAdd, 1);
     ItemRenderModeScreen = PopupMenuRenderModes->addAction(QStringLiteral("SCREEN"));
     ItemRenderModeScreen->setObjectName(QStringLiteral("ItemRenderModeScreen"));
-    SetTag(ItemRenderModeScreen, 6);
-    ItemImageLayerAsClipart = PopupMenuLayers->addAction(QStringLiteral("Не заменять в шаблонах слайд-шоу"));
+    TFormEditor::SetTag(ItemRenderModeScreen, 6);
+    ItemImageLayerAsClipart =
+        W.PopupMenuLayers->addAction(QStringLiteral("Не заменять в шаблонах слайд-шоу"));
     ItemImageLayerAsClipart->setObjectName(QStringLiteral("ItemImageLayerAsClipart"));
     ItemImageLayerAsClipart->setVisible(false);
-    PopupMenuSlideTime = new QMenu(this);
+    PopupMenuSlideTime = new QMenu(&W);
     PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
-    // Each item lengthens or shortens the slide keeping the key frames where they are.
+    // Each item lengthens or shortens the slide keeping the key frames where
+    // they are. Named, so that the language file reaches them.
     const std::pair<const char*, double> times[] = {{"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
-    for (auto [caption, sign] : {std::pair{"Увеличить время для анимации", 1.0},
-                                 std::pair{"Уменьшить время для анимации", -1.0}}) {
+    for (auto [caption, name, sign] : {std::tuple{"Увеличить время для анимации", "ItemSlideTimeMore", 1.0},
+                                       std::tuple{"Уменьшить время для анимации", "ItemSlideTimeLess", -1.0}}) {
         QMenu* sub = PopupMenuSlideTime->addMenu(QString::fromUtf8(caption));
+        sub->setObjectName(QLatin1String(name));
+        int number = 0;
         for (auto [text, seconds] : times) {
             QAction* item = sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
+            item->setObjectName(QLatin1String(name) + QString::number(++number));
             connect(item, &QAction::triggered, this,
-                    [this, t = sign * seconds] { AddSlideTimeWithoutOffsetKeyFrames(t); });
+                    [this, t = sign * seconds] { W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t); });
         }
     }
+}
 
-    // ---- events ----
-    for (QTimer* t : {TimerUpdatePhoto, TimerUpdateClipart, TimerUpdateRenderMode, TimerUpdateText, TimerUpdate3dText,
-                      TimerUpdateVideo, TimerUpdateAudio, TimerUpdateSlideBg, TimerUpdateShape,
-                      TimerHelper})
+// The pages' deferred updates and commands.
+void TEditorPagesArea::connectPageEvents() {
+    for (QTimer* t : {W.TimerUpdatePhoto, W.TimerUpdateClipart, W.TimerUpdateRenderMode, W.TimerUpdateText,
+                      W.TimerUpdate3dText, W.TimerUpdateVideo, W.TimerUpdateAudio, W.TimerUpdateSlideBg,
+                      W.TimerUpdateShape, W.TimerHelper})
         t->setSingleShot(true);
-    connect(TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
-    connect(TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
-    connect(TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
-    connect(TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
-    connect(TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
-    connect(TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
-    connect(TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
-    connect(TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
-    connect(TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
-    connect(TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
+    connect(W.TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
+    connect(W.TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
+    connect(W.TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
+    connect(W.TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
+    connect(W.TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
+    connect(W.TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
+    connect(W.TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
+    connect(W.TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
+    connect(W.TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
+    connect(W.TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
 
     for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
                          CheckBoxRenderModeClipart, CheckBoxRenderModeShapes})
@@ -371,8 +423,10 @@ void TFormEditor::createPropertyArea() {
     connect(ButtonShapeBgGallery, &QPushButton::clicked, this, [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
 
     // Commands.
-    connect(ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
-    if (ButtonMoveBottom) connect(ButtonMoveBottom, &QPushButton::clicked, this, [this] { ButtonMoveBottomClick(); });
+    connect(W.ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
+    if (W.KeyFrameArea.ButtonMoveBottom)
+        connect(W.KeyFrameArea.ButtonMoveBottom, &QPushButton::clicked, this,
+                [this] { ButtonMoveBottomClick(); });
     connect(ButtonReplaceClipart, &QPushButton::clicked, this, [this] { ButtonReplaceClipartClick(); });
     for (QPushButton* b : {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
         connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
@@ -383,17 +437,17 @@ void TFormEditor::createPropertyArea() {
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonMask1Click(b); });
     connect(ButtonMaskZoom1, &QPushButton::clicked, this, [this] { ButtonMaskZoom1Click(); });
     connect(ButtonMaskZoom2, &QPushButton::clicked, this, [this] { ButtonMaskZoom2Click(); });
-    for (QPushButton* b : {ButtonAddSlideTime, ButtonAddAnimTime})
+    for (QPushButton* b : {W.ButtonAddSlideTime, W.ButtonAddAnimTime})
         connect(b, &QPushButton::clicked, this, [this] { ButtonAddSlideTimeClick(); });
-    ConnectPropertyControls();
+    W.KeyFrameArea.ConnectPropertyControls();
 }
 
-uint32_t TFormEditor::SwatchColour(const QWidget* Swatch) {
+uint32_t TEditorPagesArea::SwatchColour(const QWidget* Swatch) {
     const QColor c = Swatch ? Swatch->property("Color").value<QColor>() : QColor();
     // Window colours keep red in the low byte.
     return c.isValid() ? uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16) : 0;
 }
 
-void TFormEditor::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
+void TEditorPagesArea::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
     if (Swatch) kfSetSwatch(Swatch, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
 }

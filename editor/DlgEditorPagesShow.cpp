@@ -16,9 +16,11 @@
 #include "EffectsAndCropData.h"
 #include "FontsBox.h"
 #include "ImageButton.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
 #include "KeyFrames.h"
 #include "LayerPageValues.h"
+#include "Localization.h"
 #include "PagesShapeFill.h"
 #include "PanelEngine3D.h"
 #include "QzSpinEdit.h"
@@ -68,7 +70,7 @@ QString percent(int Value) {
     return QStringLiteral("%1%").arg(Value);
 }
 
-void showReflection(const TFormEditor::TReflectionControls& R, const TLayer& L) {
+void showReflection(const TEditorPagesArea::TReflectionControls& R, const TLayer& L) {
     R.Check->setChecked(L.mReflection);
     const int size = ReflectionSizePercent(L.mReflectionGradient), alpha = ReflectionAlphaPercent(L.mReflectionAlpha);
     R.Edit1->SetText(percent(size));
@@ -79,7 +81,7 @@ void showReflection(const TFormEditor::TReflectionControls& R, const TLayer& L) 
         w->setEnabled(L.mReflection);
 }
 
-void writeReflection(const TFormEditor::TReflectionControls& R, TLayer& L) {
+void writeReflection(const TEditorPagesArea::TReflectionControls& R, TLayer& L) {
     L.mReflection = R.Check->isChecked();
     L.mReflectionGradient = ReflectionSizeFromPercent(GetSpinEditValue(R.Edit1, R.Track1->value()));
     L.mReflectionAlpha = ReflectionAlphaFromPercent(GetSpinEditValue(R.Edit2, R.Track2->value()));
@@ -97,45 +99,45 @@ TAABB2 editorBox(TSlideContainer* Scene) {
 
 // ---- glow ------------------------------------------------------------------------------
 
-void TFormEditor::RenderModeToComponents() {
+void TEditorPagesArea::RenderModeToComponents() {
     TLayer* layer = CurrentLayer();
-    if (UpdatingRenderMode || !layer) return;
-    TFilling fill(UpdatingRenderMode);
+    if (W.UpdatingRenderMode || !layer) return;
+    TFilling fill(W.UpdatingRenderMode);
     for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
                          CheckBoxRenderModeClipart, CheckBoxRenderModeShapes}) {
-        SetTag(b, layer->mRenderMode);
+        TFormEditor::SetTag(b, layer->mRenderMode);
         b->setChecked(layer->mRenderModeEnabled);
     }
 }
 
-void TFormEditor::ComponentsToRenderMode() {
+void TEditorPagesArea::ComponentsToRenderMode() {
     TLayer* layer = CurrentLayer();
-    if (UpdatingRenderMode || !layer) return;
+    if (W.UpdatingRenderMode || !layer) return;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
-    layer->mRenderMode = Tag(CheckBoxRenderModePhoto);
+    layer->mRenderMode = TFormEditor::Tag(CheckBoxRenderModePhoto);
     layer->mRenderModeEnabled = CheckBoxRenderModePhoto->isChecked();
     layer->createGeometry(false);
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::ItemRenderModeAddClick(QObject* Sender) {
-    if (UpdatingPhoto || !Sender) return;
+void TEditorPagesArea::ItemRenderModeAddClick(QObject* Sender) {
+    if (W.UpdatingPhoto || !Sender) return;
     {
         const QSignalBlocker quiet(CheckBoxRenderModePhoto);
-        SetTag(CheckBoxRenderModePhoto, Tag(Sender));
+        TFormEditor::SetTag(CheckBoxRenderModePhoto, TFormEditor::Tag(Sender));
         CheckBoxRenderModePhoto->setChecked(true);
     }
-    RestartTimer(TimerUpdateRenderMode);
-    IsModified = true;
+    RestartTimer(W.TimerUpdateRenderMode);
+    W.IsModified = true;
 }
 
 // ---- photo and GIF ---------------------------------------------------------------------
 
-void TFormEditor::PhotoToComponents() {
+void TEditorPagesArea::PhotoToComponents() {
     auto* layer = dynamic_cast<TLayerImage*>(CurrentLayer());
     if (!layer) return;
-    TFilling fill(UpdatingPhoto);
-    if (Tag(ImageNewPhotoFrames) == -1) {
+    TFilling fill(W.UpdatingPhoto);
+    if (TFormEditor::Tag(ImageNewPhotoFrames) == -1) {
         // The badge for new frames is decided once per editor.
         int badge = 0;
         try {
@@ -146,7 +148,7 @@ void TFormEditor::PhotoToComponents() {
         } catch (...) {
             badge = 0;
         }
-        SetTag(ImageNewPhotoFrames, badge);
+        TFormEditor::SetTag(ImageNewPhotoFrames, badge);
     }
     RenderModeToComponents();
     showReflection(ReflectionPhoto, *layer);
@@ -157,8 +159,8 @@ void TFormEditor::PhotoToComponents() {
         PanelPhotoEffects->setVisible(true);
         PanelMaskFramePhoto->setVisible(true);
         PanelMaskPhoto->setVisible(false);
-        LabelTitlePhoto->setText(QStringLiteral("Фото:"));
-        LabelTitlePhotoEffects->setText(QStringLiteral("Эффекты для фото:"));
+        LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_TITLE", "Фото:"));
+        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_EFFECTS", "Эффекты для фото:"));
         const QString frames = photo->EffectsAndCropData ? photo->EffectsAndCropData->FramesData : QString();
         const bool hasFrame = !frames.isEmpty();
         ButtonClearFrames1->setEnabled(hasFrame);
@@ -166,49 +168,49 @@ void TFormEditor::PhotoToComponents() {
         if (hasFrame) LoadFramePresetPreview(Image32PhotoFrames->Bitmap(), frames);
         Image32PhotoFrames->update();
         LabelNoPhotoFrames->setVisible(!hasFrame);
-        ImageNewPhotoFrames->setVisible(!hasFrame && Tag(ImageNewPhotoFrames) == 1);
-        ButtonSelectFrames1->setText(hasFrame ? QStringLiteral("Заменить рамку") : QStringLiteral("Выбрать рамку"));
+        ImageNewPhotoFrames->setVisible(!hasFrame && TFormEditor::Tag(ImageNewPhotoFrames) == 1);
+        ButtonSelectFrames1->setText(hasFrame ? CAPTION_SELECT_NEW_FRAME : CAPTION_SELECT_FRAME);
     } else {
         ComboBoxPhotoGroup->setVisible(false);
         PanelTitlePhotoEffects->setVisible(false);
         PanelPhotoEffects->setVisible(false);
         PanelMaskFramePhoto->setVisible(false);
         PanelMaskPhoto->setVisible(true);
-        LabelTitlePhoto->setText(QStringLiteral("Анимация:"));
-        LabelTitlePhotoEffects->setText(QStringLiteral("Эффекты для анимации:"));
+        LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_TITLE", "Анимация:"));
+        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_EFFECTS", "Эффекты для анимации:"));
         ButtonClearFrames1->setEnabled(false);
         Image32PhotoFrames->Bitmap().Delete();
         Image32PhotoFrames->update();
     }
 }
 
-void TFormEditor::ComponentsToPhoto() {
+void TEditorPagesArea::ComponentsToPhoto() {
     auto* layer = dynamic_cast<TLayerImage*>(CurrentLayer());
-    if (UpdatingPhoto || !layer) return;
+    if (W.UpdatingPhoto || !layer) return;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
     writeReflection(ReflectionPhoto, *layer);
     layer->GroupID = std::max(0, ComboBoxPhotoGroup->currentIndex());
     layer->createGeometry(false);
-    IsModified = true;
+    W.IsModified = true;
 }
 
 // ---- clipart ---------------------------------------------------------------------------
 
-void TFormEditor::ClipartToComponents() {
+void TEditorPagesArea::ClipartToComponents() {
     auto* layer = dynamic_cast<TVeyLayerClipart*>(CurrentLayer());
     if (!layer) return;
-    TFilling fill(UpdatingClipart);
+    TFilling fill(W.UpdatingClipart);
     RenderModeToComponents();
     showReflection(ReflectionClipart, *layer);
 }
 
-void TFormEditor::ComponentsToClipart() {
+void TEditorPagesArea::ComponentsToClipart() {
     auto* layer = dynamic_cast<TVeyLayerClipart*>(CurrentLayer());
-    if (UpdatingClipart || !layer) return;
+    if (W.UpdatingClipart || !layer) return;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
     writeReflection(ReflectionClipart, *layer);
     layer->createGeometry(false);
-    IsModified = true;
+    W.IsModified = true;
 }
 
 // ---- shapes ----------------------------------------------------------------------------
@@ -231,11 +233,11 @@ void RebuildShapeTexture(TLayer* Layer) {
     else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer)) l->UpdateTexture(scene, true);
 }
 
-void TFormEditor::ShapeToComponents() {
+void TEditorPagesArea::ShapeToComponents() {
     TLayer* layer = CurrentLayer();
     TBackgroundData* bg = ShapeFillOf(layer);
     if (!bg) return;
-    TFilling fill(UpdatingShape);
+    TFilling fill(W.UpdatingShape);
     RenderModeToComponents();
     SetSwatchColour(ShapeShapeBgSingleColor, uint32_t(bg->SingleColor));
     SetSwatchColour(ShapeShapeBgGradient1, uint32_t(bg->GradientColor1));
@@ -264,7 +266,7 @@ void TFormEditor::ShapeToComponents() {
     PanelTitleShapeParams->setVisible(star || rectangle);
     if (was1 != (star || rectangle) || was2 != star) PanelShapeParams2->move(PanelShapeParams2->x(), 366);
     if (star) {
-        LabelShape1->setText(QStringLiteral("Толщина:"));
+        LabelShape1->setText(LangText("VERSION1000", "CAPTION_EDITOR_STAR_THICKNESS", "Толщина:"));
         TrackBarShape1->setRange(10, 98);
         const int thickness = StarThicknessPercent(layer->radius2);
         TrackBarShape1->setValue(thickness);
@@ -273,7 +275,7 @@ void TFormEditor::ShapeToComponents() {
         TrackBarShape2->setValue(layer->numPoints);
         EditShape2->SetText(QString::number(layer->numPoints));
     } else if (rectangle) {
-        LabelShape1->setText(QStringLiteral("Закругление:"));
+        LabelShape1->setText(LangText("VERSION1000", "CAPTION_EDITOR_RECT_ROUNDING", "Закругление:"));
         TrackBarShape1->setRange(0, 100);
         const int rounding = RectangleRoundingPercent(layer->radius3);
         TrackBarShape1->setValue(rounding);
@@ -282,12 +284,12 @@ void TFormEditor::ShapeToComponents() {
     }
 }
 
-void TFormEditor::RadioButtonShapeBg1Click(QObject* Sender) {
-    if (UpdatingShape || !Sender) return;
+void TEditorPagesArea::RadioButtonShapeBg1Click(QObject* Sender) {
+    if (W.UpdatingShape || !Sender) return;
     TLayer* layer = CurrentLayer();
     TBackgroundData* bg = ShapeFillOf(layer);
     if (!bg) return;
-    const int type = Tag(Sender);
+    const int type = TFormEditor::Tag(Sender);
     if (bg->BackgroundType != type) {
         if (type == btTexture && bg->TextureFile.isEmpty()) {
             // The texture choice is not available yet: the page shows the fill as it is.
@@ -295,21 +297,21 @@ void TFormEditor::RadioButtonShapeBg1Click(QObject* Sender) {
         } else if (type == btPhoto && bg->PhotoFile.isEmpty()) {
             ButtonShapeBgGalleryClick(Sender);
         } else {
-            HistoryManager->AddRecord();
+            W.HistoryManager->AddRecord();
             bg->BackgroundType = type;
             RebuildShapeTexture(layer);
             ShapeToComponents();
         }
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
 // ---- text ------------------------------------------------------------------------------
 
-void TFormEditor::TextToComponents() {
+void TEditorPagesArea::TextToComponents() {
     auto* layer = dynamic_cast<TVeyLayerText*>(CurrentLayer());
     if (!layer || !layer->TextData) return;
-    TFilling fill(UpdatingText);
+    TFilling fill(W.UpdatingText);
     RenderModeToComponents();
     TTextData& t = *layer->TextData;
     TFloatRect r;
@@ -317,7 +319,7 @@ void TFormEditor::TextToComponents() {
         std::lock_guard<TSceneLock> hold(Scene()->lock());
         r = layer->GetCurrentPosition(editorBox(Scene()));
     }
-    if (EditText->toPlainText() != t.Text()) EditText->setPlainText(t.Text());
+    if (W.EditText->toPlainText() != t.Text()) W.EditText->setPlainText(t.Text());
     FontsBoxText->UpdateLastFonts();
     FontsBoxText->setCurrentIndex(FontsBoxText->IndexOf(t.FontName()));
     // Before the texture exists its height is 0: no size is shown then.
@@ -350,7 +352,7 @@ void TFormEditor::TextToComponents() {
     ScrollBoxText->updateGeometry();
 }
 
-void TFormEditor::ComponentsToText() {
+void TEditorPagesArea::ComponentsToText() {
     auto* layer = dynamic_cast<TVeyLayerText*>(CurrentLayer());
     if (!layer || !layer->TextData) return;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
@@ -360,7 +362,7 @@ void TFormEditor::ComponentsToText() {
     copy.Assign(t);
     const TPoint oldSize = t.GetTextSizeForFont96();
 
-    t.SetText(EditText->toPlainText());
+    t.SetText(W.EditText->toPlainText());
     if (FontsBoxText->currentIndex() >= 0 && !FontsBoxText->currentText().isEmpty())
         t.SetFontName(FontsBoxText->currentText());
     TFontStyles style = t.FontStyle() & ~TFontStyles(3);
@@ -406,7 +408,7 @@ void TFormEditor::ComponentsToText() {
         layer->createGeometry(false);
     else
         layer->UpdateTexture(Scene(), true);
-    IsModified = true;
+    W.IsModified = true;
 }
 
 namespace {
@@ -434,7 +436,7 @@ bool showFillKind(const TFillKind& K, QRadioButton* Chosen) {
 }
 } // namespace
 
-void TFormEditor::RadioButtonText1Click(QObject* Sender) {
+void TEditorPagesArea::RadioButtonText1Click(QObject* Sender) {
     auto* chosen = qobject_cast<QRadioButton*>(Sender);
     if (!chosen) return;
     const bool texture = showFillKind({{RadioButtonText1, RadioButtonText2, RadioButtonText3},
@@ -443,29 +445,29 @@ void TFormEditor::RadioButtonText1Click(QObject* Sender) {
                                        {EditTextTexture, TrackBarTextTextureSize},
                                        PanelTextBg, PanelTextBg2, PanelTextBg3},
                                       chosen);
-    if (UpdatingText) return;
+    if (W.UpdatingText) return;
     // Without a texture name the texture choice would run; it is not
     // available yet, so nothing is written.
     if (texture && EditTextTexture->text().isEmpty()) return;
-    RestartTimer(TimerUpdateText);
+    RestartTimer(W.TimerUpdateText);
 }
 
-void TFormEditor::ShapeTextSolidMouseDown(QObject* Sender) {
+void TEditorPagesArea::ShapeTextSolidMouseDown(QObject* Sender) {
     auto* swatchWidget = qobject_cast<QWidget*>(Sender);
-    if (UpdatingText || !swatchWidget || !dynamic_cast<TVeyLayerText*>(CurrentLayer())) return;
-    TimerOpenGL->stop();
+    if (W.UpdatingText || !swatchWidget || !dynamic_cast<TVeyLayerText*>(CurrentLayer())) return;
+    W.TimerOpenGL->stop();
     const uint32_t old = SwatchColour(swatchWidget);
     QColor colour(int(old & 0xFF), int((old >> 8) & 0xFF), int((old >> 16) & 0xFF));
-    if (ChooseColor && ChooseColor(colour)) {
+    if (W.KeyFrameArea.ChooseColor && W.KeyFrameArea.ChooseColor(colour)) {
         const uint32_t chosen =
             uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16);
         if (chosen != old) {
             SetSwatchColour(swatchWidget, chosen);
-            HistoryManager->AddRecord();
+            W.HistoryManager->AddRecord();
             ComponentsToText();
         }
     }
-    TimerOpenGL->start();
+    W.TimerOpenGL->start();
 }
 
 // ---- 3-D text --------------------------------------------------------------------------
@@ -476,10 +478,10 @@ double shown3dSize(const TVeyLayer3DText& L, const TKeyFrame& K) {
 }
 } // namespace
 
-void TFormEditor::Text3DToComponents() {
+void TEditorPagesArea::Text3DToComponents() {
     auto* layer = dynamic_cast<TVeyLayer3DText*>(CurrentLayer());
     if (!layer) return;
-    TFilling fill(Updating3dText);
+    TFilling fill(W.Updating3dText);
     if (Memo3dText->toPlainText() != layer->fText) Memo3dText->setPlainText(layer->fText);
     if (FontsBox3dText->WorkWithLastFonts || FontsBox3dText->count() == 0) {
         FontsBox3dText->WorkWithLastFonts = false;
@@ -518,7 +520,7 @@ void TFormEditor::Text3DToComponents() {
     }
 }
 
-void TFormEditor::ComponentsToText3D() {
+void TEditorPagesArea::ComponentsToText3D() {
     auto* layer = dynamic_cast<TVeyLayer3DText*>(CurrentLayer());
     if (!layer) return;
     {
@@ -563,10 +565,10 @@ void TFormEditor::ComponentsToText3D() {
         }
         layer->UpdateTexture(Scene(), true);
     }
-    IsModified = true;
+    W.IsModified = true;
 }
 
-void TFormEditor::RadioButton3dText1Click(QObject* Sender) {
+void TEditorPagesArea::RadioButton3dText1Click(QObject* Sender) {
     auto* chosen = qobject_cast<QRadioButton*>(Sender);
     if (!chosen) return;
     const bool texture = showFillKind({{RadioButton3dText1, RadioButton3dText2, RadioButton3dText3},
@@ -575,13 +577,13 @@ void TFormEditor::RadioButton3dText1Click(QObject* Sender) {
                                        {Edit3dTextTexture, TrackBar3dTextTextureSize},
                                        Panel3dTextBg, Panel3dTextBg2, Panel3dTextBg3},
                                       chosen);
-    if (Updating3dText) return;
+    if (W.Updating3dText) return;
     if (texture && Edit3dTextTexture->text().isEmpty()) return;
-    RestartTimer(TimerUpdate3dText);
+    RestartTimer(W.TimerUpdate3dText);
 }
 
-bool TFormEditor::HasLayer3DText() const {
-    TSlide* slide = GetCurrentSlide();
+bool TEditorPagesArea::HasLayer3DText() const {
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return false;
     std::lock_guard<TSceneLock> hold(Scene()->lock());
     for (int i = 0; i < slide->Count(); ++i)
@@ -591,19 +593,20 @@ bool TFormEditor::HasLayer3DText() const {
 
 // ---- video -----------------------------------------------------------------------------
 
-void TFormEditor::VideoToComponents() {
+void TEditorPagesArea::VideoToComponents() {
     auto* layer = dynamic_cast<TVeyLayerVideo*>(CurrentLayer());
     if (!layer) return;
-    TFilling fill(UpdatingVideo);
+    TFilling fill(W.UpdatingVideo);
     RenderModeToComponents();
     showReflection(ReflectionVideo, *layer);
     ComboBoxVideoGroup->setCurrentIndex(std::clamp(layer->GroupID, 0, 20));
     const QString path = TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(layer->mTextureId[1]) : QString();
-    Image32Video->setToolTip(path);
+    W.Image32Video->setToolTip(path);
     LabelVideoFilename->setText(QFileInfo(path).fileName());
     const double seconds = layer->mMaxLength;
     LabelVideoDuration->setText(MsToTimeText(std::llround(seconds * 1000), true, seconds > 3600));
-    LabelVideoFilename->setFixedWidth(std::max(0, Image32Video->width() - LabelVideoDuration->width() - 12));
+    LabelVideoFilename->setFixedWidth(
+        std::max(0, W.Image32Video->width() - LabelVideoDuration->width() - 12));
 
     const bool sound = layer->mIsSound;
     for (QWidget* w : {static_cast<QWidget*>(LabelVideoVolume), static_cast<QWidget*>(TrackBarVideoVolume),
@@ -628,9 +631,9 @@ void TFormEditor::VideoToComponents() {
     PanelVideoStartTime->setVisible(layer->BeginPositionMode == 2);
 }
 
-void TFormEditor::ComponentsToVideo() {
+void TEditorPagesArea::ComponentsToVideo() {
     auto* layer = dynamic_cast<TVeyLayerVideo*>(CurrentLayer());
-    if (UpdatingVideo || !layer) return;
+    if (W.UpdatingVideo || !layer) return;
     TSlideContainer* scene = Scene();
     std::lock_guard<TSceneLock> hold(scene->lock());
     writeReflection(ReflectionVideo, *layer);
@@ -659,22 +662,22 @@ void TFormEditor::ComponentsToVideo() {
     }
     }
     layer->createGeometry(false);
-    IsModified = true;
+    W.IsModified = true;
 }
 
 // ---- masks, clipart use, limits --------------------------------------------------------
 
-void TFormEditor::UpdateMaskButtons() {
+void TEditorPagesArea::UpdateMaskButtons() {
     auto follow = [](QLabel* NoMask, QPushButton* Choose, QPushButton* Clear) {
         const bool none = !NoMask->isHidden();
         Clear->setEnabled(!none);
-        Choose->setText(none ? QStringLiteral("Выбрать маску") : QStringLiteral("Заменить маску"));
+        Choose->setText(none ? CAPTION_SELECT_MASK : CAPTION_SELECT_NEW_MASK);
     };
-    follow(LabelNoMaskPhoto1, ButtonMaskPhoto1, ButtonMaskClearPhoto1);
-    follow(LabelNoMaskPhoto2, ButtonMaskPhoto2, ButtonMaskClearPhoto2);
-    follow(LabelNoMaskText, ButtonMaskText, ButtonMaskClearText);
-    follow(LabelNoMaskClipart, ButtonMaskClipart, ButtonMaskClearClipart);
-    follow(LabelNoMaskVideo, ButtonMaskVideo, ButtonMaskClearVideo);
+    follow(W.LabelNoMaskPhoto1, ButtonMaskPhoto1, ButtonMaskClearPhoto1);
+    follow(W.LabelNoMaskPhoto2, ButtonMaskPhoto2, ButtonMaskClearPhoto2);
+    follow(W.LabelNoMaskText, ButtonMaskText, ButtonMaskClearText);
+    follow(W.LabelNoMaskClipart, ButtonMaskClipart, ButtonMaskClearClipart);
+    follow(W.LabelNoMaskVideo, ButtonMaskVideo, ButtonMaskClearVideo);
     auto* video = dynamic_cast<TVeyLayerVideo*>(CurrentLayer());
     const bool transparent = video && video->mTransparent;
     ButtonMaskVideo->setEnabled(!transparent);
@@ -682,19 +685,19 @@ void TFormEditor::UpdateMaskButtons() {
     PanelMaskVideo->setEnabled(!transparent);
 }
 
-void TFormEditor::ItemImageLayerAsClipartClick() {
+void TEditorPagesArea::ItemImageLayerAsClipartClick() {
     TLayer* layer = CurrentLayer();
     if (auto* photo = dynamic_cast<TVeyLayerImage*>(layer); photo && photo->EffectsAndCropData) {
         photo->EffectsAndCropData->UseAsClipart = !photo->EffectsAndCropData->UseAsClipart;
-        IsModified = true;
+        W.IsModified = true;
     } else if (auto* video = dynamic_cast<TVeyLayerVideo*>(layer)) {
         video->UseAsClipart = !video->UseAsClipart;
-        IsModified = true;
+        W.IsModified = true;
     }
 }
 
-bool TFormEditor::CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF) {
-    TSlide* slide = GetCurrentSlide();
+bool TEditorPagesArea::CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF) {
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return true;
     int32_t videos = 0, gifs = 0, sum = 0;
     {
@@ -704,18 +707,19 @@ bool TFormEditor::CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF) {
     if (sum < 15) return true;
     QString text;
     if ((videos > 0 || IsAddVideo) && (gifs > 0 || IsAddGIF))
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев видео и GIF-анимации.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_GIF_LAYERS",
+                        "Невозможно добавить на слайд более 15 слоев видео и GIF-анимации.");
     else if (videos > 0)
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев видео.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_ONLY_LAYERS", "Невозможно добавить на слайд более 15 слоев видео.");
     else if (gifs > 0)
-        text = QStringLiteral("Невозможно добавить на слайд более 15 слоев GIF-анимации.");
-    if (!text.isEmpty()) MessageBox(text, 64);
+        text = LangText("VERSION1000", "MSG_INF_MAX_GIF_LAYERS", "Невозможно добавить на слайд более 15 слоев GIF-анимации.");
+    if (!text.isEmpty()) W.MessageBox(text, 64);
     return false;
 }
 
-void TFormEditor::ShowChangeDurationFromVideo() {
-    if (!FoundChangeVideoParams || DontShowAskVideoDuration) return;
-    TSlide* slide = GetCurrentSlide();
+void TEditorPagesArea::ShowChangeDurationFromVideo() {
+    if (!W.FoundChangeVideoParams || W.DontShowAskVideoDuration) return;
+    TSlide* slide = W.GetCurrentSlide();
     if (!slide) return;
     double length = 0;
     {
@@ -726,16 +730,16 @@ void TFormEditor::ShowChangeDurationFromVideo() {
     // The note that asks is not part of this build: without it the offer is skipped.
     if (!VideoLengthNote) return;
     if (VideoLengthNote() == 1) {
-        EditDurationSlide->SetValue(length);
-        DontShowAskVideoDuration = false;
-        SetTag(TimerHelper, 1);
+        W.EditDurationSlide->SetValue(length);
+        W.DontShowAskVideoDuration = false;
+        TFormEditor::SetTag(W.TimerHelper, 1);
         TimerHelperTimer();
     } else {
-        DontShowAskVideoDuration = true;
+        W.DontShowAskVideoDuration = true;
     }
 }
 
-void TFormEditor::LayerToComponents() {
+void TEditorPagesArea::LayerToComponents() {
     switch (LayerPageOf(CurrentLayer())) {
     case lpPhoto: PhotoToComponents(); break;
     case lpClipart: ClipartToComponents(); break;

@@ -19,9 +19,12 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideLayerUtils.h"
 #include "TBitmap32.h"
+#include "VeyEffectLayers.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,65 +97,96 @@ void logWarning(const QString& Text) {
 
 enum class TSaveOutcome { Saved, Cancelled, Failed };
 
-} // namespace
-
-void TFormEditor::createSaveArea() {
-    connect(ButtonAddTemplate, &QPushButton::clicked, this, [this] { ButtonAddTemplateClick(); });
+// A failed template save: logged with its folder and cause, and told to
+// the user with them.
+void saveFailed(TFormEditor& Editor, const QString& Step, const QString& Failure) {
+    logWarning(QStringLiteral("DlgEditor - %1: the template was not saved: %2")
+                   .arg(Step, Failure.isEmpty() ? QStringLiteral("no cause known") : QString(Failure).replace(QLatin1Char('\n'), QLatin1String("; "))));
+    QString text = MSG_ERR_SAVE_TEMPLATE;
+    if (!Failure.isEmpty()) text += QStringLiteral("\n\n") + Failure;
+    Editor.MessageBox(text, MB_OK | MB_ICONERROR);
 }
 
-void TFormEditor::ButtonSaveClick() {
-    if (Tag(ButtonSave) != 0) return;
-    TBusyMark busy(ButtonSave);
+// The layers whose list name is their file's name keep that name as their
+// own: the template save gives the copied files numbered names, and the
+// name the user saw would otherwise become "0.jpg".
+void keepShownLayerNames(TSlide* Slide) {
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    for (TLayer* layer : Slide->Layers()) {
+        const bool namedByFile = dynamic_cast<TVeyLayerImage*>(layer) || dynamic_cast<TVeyLayerVideo*>(layer) ||
+                                 dynamic_cast<TVeyLayerGIF*>(layer) || dynamic_cast<TVeyLayerAnimatedImage*>(layer);
+        if (!namedByFile || !layer->UserName.isEmpty()) continue;
+        QString name;
+        int32_t icon = 0;
+        GetLayerDisplayName(layer, name, icon);
+        layer->UserName = name;
+    }
+}
+
+} // namespace
+
+void TEditorSaveArea::createSaveArea() {
+    connect(W.ButtonAddTemplate, &QPushButton::clicked, this, [this] { ButtonAddTemplateClick(); });
+}
+
+void TEditorSaveArea::ButtonSaveClick() {
+    if (TFormEditor::Tag(W.ButtonSave) != 0) return;
+    TBusyMark busy(W.ButtonSave);
     TSaveOutcome outcome = TSaveOutcome::Failed;
+    // The folder and the cause of a failed template save.
+    QString failure;
     try {
-        outcome = [this] {
-            if (IsPlaying()) {
-                ButtonStopClick();
+        outcome = [this, &failure] {
+            if (W.IsPlaying()) {
+                W.ButtonStopClick();
                 QApplication::processEvents();
             }
-            PauseAudioPreview();
-            if (RenderThread) RenderThread->renderOneFrameAndWait();
+            W.PauseAudioPreview();
+            if (W.RenderThread) W.RenderThread->renderOneFrameAndWait();
 
             TTemplateTarget target;
-            if (IsEditTemplateMode) {
-                if (!TemplateName.isEmpty()) {
+            if (W.IsEditTemplateMode) {
+                if (!W.TemplateName.isEmpty()) {
                     // An edited template is written back into its own folder;
                     // one whose file went takes its folder's name anew.
-                    target.Name = QFileInfo(TemplateName).isFile() ? TemplateName
-                                                                   : QFileInfo(TemplateName).absoluteDir().dirName();
-                    target.Version = TemplateAppVer;
-                    target.Date = TemplateAppDate;
-                } else if (!askTemplateName(*this, target)) {
+                    target.Name = QFileInfo(W.TemplateName).isFile()
+                                      ? W.TemplateName
+                                      : QFileInfo(W.TemplateName).absoluteDir().dirName();
+                    target.Version = W.TemplateAppVer;
+                    target.Date = W.TemplateAppDate;
+                } else if (!askTemplateName(W, target)) {
                     return TSaveOutcome::Cancelled;
                 }
             }
 
-            ShowChangeDurationFromVideo();
-            TSlide* slide = GetCurrentSlide();
+            W.PagesArea.ShowChangeDurationFromVideo();
+            TSlide* slide = W.GetCurrentSlide();
             if (slide) {
                 std::lock_guard<TSceneLock> hold(SlideContainer->lock());
                 // An edited slide no longer carries an applied effect unchanged.
-                slide->mIsEffectApply = slide->mIsEffectApply && !IsModified;
+                slide->mIsEffectApply = slide->mIsEffectApply && !W.IsModified;
                 slide->setSelected(-1);
             }
             const int index = slide && SlideContainer ? SlideContainer->IndexOf(slide) : -1;
             // A template needs its slide and its frame: without them nothing
             // would be written.
-            if (index < 0 || !RenderThread) return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+            if (index < 0 || !W.RenderThread)
+                return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
 
             TBitmap32 frame;
-            RenderThread->saveFrame(&frame, false);
+            W.RenderThread->saveFrame(&frame, false);
             slide->UseCamera = false;
             if (frame.Empty()) {
+                failure = MSG_ERR_PREVIEW_FRAME;
                 logWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
                 // A slide of the show keeps its old thumbnail and its edits.
-                return IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
+                return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
             }
-            if (!IsEditTemplateMode) {
+            if (!W.IsEditTemplateMode) {
                 ResizeBitmap32(&frame, kSlidePreviewWidth, kSlidePreviewHeight, true);
                 frame.SetResampler(std::make_unique<TDraftResampler>());
                 setSlidePreview(slide, frame);
-                if (Host && index < Host->TimeLineFrameCount()) Host->InvalidateTimeLine();
+                if (W.Host && index < W.Host->TimeLineFrameCount()) W.Host->InvalidateTimeLine();
                 return TSaveOutcome::Saved;
             }
             ResizeBitmap32(&frame, kTemplatePreviewSide, kTemplatePreviewSide, true);
@@ -161,47 +195,51 @@ void TFormEditor::ButtonSaveClick() {
             thumbnail.Assign(frame);
             ResizeBitmap32(&thumbnail, kSlidePreviewWidth, kSlidePreviewHeight, true);
             setSlidePreview(slide, thumbnail);
-            return TActionsTitles::SaveAsTemplate(1, slide, target.Name, IsTransitionTemplate, &frame, target.Version,
-                                                  target.Date, false, false, false)
+            keepShownLayerNames(slide);
+            return TActionsTitles::SaveAsTemplate(1, slide, target.Name, W.IsTransitionTemplate, &frame,
+                                                  target.Version, target.Date, false, false, false, &failure)
                        ? TSaveOutcome::Saved
                        : TSaveOutcome::Failed;
         }();
     } catch (const std::exception& e) {
         if (AppLog) AppLog->LogE(e);
+        failure = QString::fromLocal8Bit(e.what());
         outcome = TSaveOutcome::Failed;
     } catch (...) {
         outcome = TSaveOutcome::Failed;
     }
     // After Save the slide is never left in camera mode, whatever came of it.
-    UpdateCameraModeControls(true);
-    mSelectedUpdate = 1;
+    W.KeyFrameArea.UpdateCameraModeControls(true);
+    W.mSelectedUpdate = 1;
     if (outcome == TSaveOutcome::Cancelled) return;
     if (outcome == TSaveOutcome::Failed) {
-        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        saveFailed(W, QStringLiteral("Save"), failure);
         return;
     }
     // Only now is there nothing to put back.
-    mRestore = false;
-    setResult(erSaved);
-    QDialog::done(erSaved);
+    W.mRestore = false;
+    W.setResult(erSaved);
+    W.QDialog::done(erSaved);
 }
 
-void TFormEditor::ButtonAddTemplateClick() {
-    if (Tag(ButtonAddTemplate) != 0) return;
-    TBusyMark busy(ButtonAddTemplate);
-    PausePlaying();
-    if (RenderThread) RenderThread->renderOneFrameAndWait();
+void TEditorSaveArea::ButtonAddTemplateClick() {
+    if (TFormEditor::Tag(W.ButtonAddTemplate) != 0) return;
+    TBusyMark busy(W.ButtonAddTemplate);
+    W.PausePlaying();
+    if (W.RenderThread) W.RenderThread->renderOneFrameAndWait();
     TTemplateTarget target;
-    if (!askTemplateName(*this, target)) return;
+    if (!askTemplateName(W, target)) return;
     bool saved = false;
+    QString failure;
     try {
-        TSlide* slide = GetCurrentSlide();
-        if (slide && RenderThread && SlideContainer) {
+        TSlide* slide = W.GetCurrentSlide();
+        if (slide && W.RenderThread && SlideContainer) {
             clearSelection(slide);
-            mSelectedUpdate = 1;
+            W.mSelectedUpdate = 1;
             TBitmap32 preview, thumbnail;
-            RenderThread->saveFrame(&preview, true);
+            W.RenderThread->saveFrame(&preview, true);
             if (preview.Empty()) {
+                failure = MSG_ERR_PREVIEW_FRAME;
                 logWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
             } else {
                 thumbnail.Assign(preview);
@@ -210,20 +248,22 @@ void TFormEditor::ButtonAddTemplateClick() {
                 preview.ResetAlpha();
                 thumbnail.ResetAlpha();
                 setSlidePreview(slide, thumbnail);
+                keepShownLayerNames(slide);
                 saved = TActionsTitles::SaveAsTemplate(1, slide, target.Name, false, &preview, target.Version,
                                                        target.Date, target.UserMode, target.AutoCrop,
-                                                       target.SupportVideo);
+                                                       target.SupportVideo, &failure);
             }
         }
     } catch (const std::exception& e) {
         if (AppLog) AppLog->LogE(e);
+        failure = QString::fromLocal8Bit(e.what());
         saved = false;
     } catch (...) {
         saved = false;
     }
     if (!saved) {
-        MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        saveFailed(W, QStringLiteral("AddTemplate"), failure);
         return;
     }
-    if (Host) Host->ShowTemplatesPage(QStringLiteral("screens-user"));
+    if (W.Host) W.Host->ShowTemplatesPage(QStringLiteral("screens-user"));
 }

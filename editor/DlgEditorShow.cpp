@@ -8,6 +8,7 @@
 #include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
 #include "PanelFrameSink.h"
@@ -91,7 +92,7 @@ void TFormEditor::FormShow() {
     logInfo(QStringLiteral("FormShow TEXTURES.canBind"));
     if (TextureContainerGroups[1]) TextureContainerGroups[1]->canBind();
     if (GeometryContainers[1]) GeometryContainers[1]->CanBind();
-    RenderThread->setGpuNum(1);
+    RenderThread->setGpu(TGpu::Editor);
     if (SlideContainer) SlideContainer->setSelectedLayer(-1);
     if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
         RenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
@@ -118,13 +119,13 @@ void TFormEditor::FormShow() {
     TimerOpenGL->start();
     logInfo(QStringLiteral("FormShow Updates 2"));
     BackgroundToComponents();
-    UpdateKeyFrameBrowser();
-    UpdateCameraModeControls(true);
+    KeyFrameArea.UpdateKeyFrameBrowser();
+    KeyFrameArea.UpdateCameraModeControls(true);
     IsModified = false;
     showSlideIndex();
     logInfo(QStringLiteral("DlgEditor - FormShowEnd"));
-    UpdatePreviewLayersState();
-    UpdateButtonsState();
+    LayerListArea.UpdatePreviewLayersState();
+    KeyFrameArea.UpdateButtonsState();
 }
 
 bool TFormEditor::FormCloseQuery(int& ModalResult) {
@@ -132,12 +133,12 @@ bool TFormEditor::FormCloseQuery(int& ModalResult) {
     if (IsPlaying()) ButtonPlayClick(ButtonPlay);
     PanelPlayer->setFocus();
     if (OnlyPreviewMode || !IsModified || ModalResult != erClosed) return true;
-    const QString question = !IsEditTemplateMode    ? QStringLiteral("Слайд был изменен. Сохранить изменения?")
-                             : IsTransitionTemplate ? QStringLiteral("Переход был изменен. Сохранить изменения?")
-                                                    : QStringLiteral("Заставка была изменена. Сохранить изменения?");
+    const QString question = !IsEditTemplateMode    ? MSG_QUE_SAVE_SLIDE
+                             : IsTransitionTemplate ? MSG_QUE_SAVE_TRANSITION_TEMPLATE
+                                                    : MSG_QUE_SAVE_SLIDE_TEMPLATE;
     switch (MessageBox(question, 35)) {
     case 6: // Yes: a save that was written closes the window itself
-        ButtonSaveClick();
+        SaveArea.ButtonSaveClick();
         return false;
     case 7: // No
         return true;
@@ -159,12 +160,12 @@ void TFormEditor::FormHide() {
     TimerOpenGL->stop();
     TimerPlayPreview->stop();
     TimerPreviewLayers->stop();
-    RenderThread->mStopFrames = 0;
+    RenderThread->CanPlayFrames();
     TSlide* slide = GetCurrentSlide();
     // The thread frees its GL objects in its upkeep; one without a context
     // has none to free and would never answer. Every wait is bounded: a
     // thread that does not answer in time is logged and the hand-over goes on.
-    const bool alive = RenderThread->mWasCreate.load() == 1 && !RenderThread->Finished();
+    const bool alive = RenderThread->Created() && !RenderThread->Finished();
     if (alive && GeometryContainers[1] && !GeometryContainers[1]->Release(kHandOverWaitMs))
         logInfo(QStringLiteral("DlgEditor - FormHide: geometry of context 1 not released in time"));
     if (slide && SlideContainer) {
@@ -190,7 +191,7 @@ void TFormEditor::FormHide() {
     FSink.reset();
     if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
     ContextTimers[1].reset();
-    FreeLayerFrames();
+    AddArea.FreeLayerFrames();
     FHiding = false;
 }
 

@@ -131,6 +131,12 @@ bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QL
         Image->Bitmap().Delete();
         const QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
         Image->Bitmap().SetResampler(std::make_unique<TDraftResampler>());
+        // The whole picture, fitted into the box and centred in it.
+        const int bw = Image->Bitmap().Width(), bh = Image->Bitmap().Height();
+        Image->SetBitmapAlign(baCenter);
+        Image->SetScaleMode(smScale);
+        if (bw > 0 && bh > 0)
+            Image->SetScale(std::min(double(Image->width()) / bw, double(Image->height()) / bh));
         Image->update();
         return error.isEmpty();
     }
@@ -148,7 +154,7 @@ void TFormEditor::TimerOpenGLTimer() {
             if (Tag(F->TimerOpenGL) > 4) {
                 SetTag(F->TimerOpenGL, 0);
                 F->FormPaint();
-                F->UpdateButtonsState();
+                F->KeyFrameArea.UpdateButtonsState();
             }
             if (F->RenderThread) F->TimerOpenGL->start();
         }
@@ -199,7 +205,7 @@ void TFormEditor::TimerOpenGLTimer() {
 
     // 2. The layer list after layers came or went.
     if (view.LayersChanged || mWasCreate == 1) {
-        UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
+        LayerListArea.UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
         mWasCreate = 0;
     }
     // 3. A refresh asked for together with "nothing changed" is dropped.
@@ -213,16 +219,16 @@ void TFormEditor::TimerOpenGLTimer() {
         mSelectedLayer = view.Selected;
         ++PagesFilled;
         if (view.Selected < 0) {
-            ListBoxLayers->clearSelection();
-            ListBoxLayers->viewport()->update();
+            LayerListArea.ListBoxLayers->clearSelection();
+            LayerListArea.ListBoxLayers->viewport()->update();
         }
         if (!view.Layer) {
             PageControlLayers->setCurrentIndex(lpEmptyLayer);
             for (TImage32* image : {Image32Clipart, ImageMask32Clipart, ImageMask32Text}) clearThumbnail(image);
             Image32Video->setToolTip(QString());
-            ListBoxKeyFrames->clear();
+            KeyFrameArea.ListBoxKeyFrames->clear();
         } else {
-            SelectLayerInList(view.Selected);
+            LayerListArea.SelectLayerInList(view.Selected);
             const TThumbs thumbs = view.Kind.Thumbs;
             if (thumbs != thPhoto) {
                 if (thumbs != thClipart)
@@ -248,26 +254,26 @@ void TFormEditor::TimerOpenGLTimer() {
                 break;
             case thNone: break;
             }
-            QComboBox* easing = view.Kind.EasingBox == 1   ? ComboBoxAnimation1
-                                : view.Kind.EasingBox == 6 ? ComboBoxAnimation6
+            QComboBox* easing = view.Kind.EasingBox == 1   ? KeyFrameArea.ComboBoxAnimation1
+                                : view.Kind.EasingBox == 6 ? KeyFrameArea.ComboBoxAnimation6
                                                            : nullptr;
             if (easing && view.Easing >= 0) easing->setCurrentIndex(view.Easing);
-            UpdateMaskButtons();
-            ListBoxKeyFrames->clear();
+            PagesArea.UpdateMaskButtons();
+            KeyFrameArea.ListBoxKeyFrames->clear();
             for (size_t i = 0; i < view.KeyFrames.size(); ++i) {
                 const int64_t ms = std::llround(view.KeyFrameTimes[i] * view.Length * 1000);
                 auto* item = new QListWidgetItem(MsToTimeText(std::max<int64_t>(0, ms), true, false, true));
                 item->setData(Qt::UserRole, QVariant::fromValue(quintptr(view.KeyFrames[i])));
-                ListBoxKeyFrames->addItem(item);
+                KeyFrameArea.ListBoxKeyFrames->addItem(item);
             }
-            if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < ListBoxKeyFrames->count())
-                ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
+            if (view.KeyFrameSelected >= 0 && view.KeyFrameSelected < KeyFrameArea.ListBoxKeyFrames->count())
+                KeyFrameArea.ListBoxKeyFrames->setCurrentRow(view.KeyFrameSelected);
             PageControlLayers->setCurrentIndex(view.Kind.Page);
-            LayerToComponents();
+            PagesArea.LayerToComponents();
         }
-        UpdateKeyFrameBrowser();
-        KeyFrameToComponents();
-        LayerFramesToComponents();
+        KeyFrameArea.UpdateKeyFrameBrowser();
+        KeyFrameArea.KeyFrameToComponents();
+        AddArea.LayerFramesToComponents();
         if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
     }
 
@@ -310,6 +316,6 @@ void TFormEditor::TimerPlayPreviewTimer() {
 }
 
 void TFormEditor::TimerPreviewLayersTimer() {
-    if (RenderThread && RenderThread->mWasAllLoaded.load() && ActionsPageSlide)
-        ActionsPageSlide->OnTimerStartPreviewLayers();
+    if (RenderThread && RenderThread->mWasAllLoaded.load() && LayerListArea.ActionsPageSlide)
+        LayerListArea.ActionsPageSlide->OnTimerStartPreviewLayers();
 }

@@ -495,7 +495,7 @@ int ShowLayerAnimationDialog(TFormEditor* Owner, bool IsShowAnimation) {
         FormShowHideLayers = &box;
         box.SlideDuration = slide->mTimeLength;
         box.LoadFromLayer(layer, IsShowAnimation);
-        result = editor->RunModal(box);
+        result = editor->AddArea.RunModal(box);
         if (result == 1) {
             editor->HistoryManager->AddRecord();
             box.SaveToLayer(layer, IsShowAnimation);

@@ -122,19 +122,26 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
 
     connect(ButtonReplace, &QPushButton::clicked, this, [this] { ButtonReplaceClick(); });
     onSunlightDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
-    connect(ButtonDelete, &QPushButton::clicked, this, [this] { FEditor->ButtonDeleteClick(ButtonDelete); });
-    connect(ButtonFill, &QPushButton::clicked, this, [this] { FEditor->ButtonFillImageClick(ButtonFill); });
-    connect(ButtonFit, &QPushButton::clicked, this, [this] { FEditor->ButtonFitImageClick(ButtonFit); });
-    connect(ButtonZoomIn, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomInClick(ButtonZoomIn); });
-    connect(ButtonZoomOut, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomOutClick(ButtonZoomOut); });
-    connect(ButtonRotate1, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage1Click(ButtonRotate1); });
-    connect(ButtonRotate2, &QToolButton::clicked, this, [this] { FEditor->ButtonRotateImage2Click(ButtonRotate2); });
-    auto selectMask = [this] { FEditor->ButtonMaskPhoto1Click(); };
+    connect(ButtonDelete, &QPushButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonDeleteClick(ButtonDelete); });
+    connect(ButtonFill, &QPushButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonFillImageClick(ButtonFill); });
+    connect(ButtonFit, &QPushButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonFitImageClick(ButtonFit); });
+    connect(ButtonZoomIn, &QToolButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonImageZoomInClick(ButtonZoomIn); });
+    connect(ButtonZoomOut, &QToolButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonImageZoomOutClick(ButtonZoomOut); });
+    connect(ButtonRotate1, &QToolButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonRotateImage1Click(ButtonRotate1); });
+    connect(ButtonRotate2, &QToolButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonRotateImage2Click(ButtonRotate2); });
+    auto selectMask = [this] { FEditor->PagesArea.ButtonMaskPhoto1Click(); };
     connect(ButtonSelectMask, &QPushButton::clicked, this, selectMask);
     onSunlightDoubleClick(Image32Mask, selectMask);
     onSunlightDoubleClick(LabelNoMask, selectMask);
     connect(ButtonMaskClear1, &QPushButton::clicked, this,
-            [this] { FEditor->ButtonMaskClearPhoto1Click(); });
+            [this] { FEditor->PagesArea.ButtonMaskClearPhoto1Click(); });
     connect(ButtonSaveAlpha, &QPushButton::clicked, this, [this] { ButtonSaveAlphaClick(); });
 
     TranslateForm(this, QStringLiteral("VERSION1000"));
@@ -170,7 +177,7 @@ void TFormLayerSunlight::ButtonReplaceClick() {
     TVeyLayerSunlight* layer = GetCurrentLayerSunlight();
     if (!layer) return;
     const QString current = sunlightTexturePath(layer->mTextureId[1]);
-    const QString chosen = FEditor->ChooseFromGallery(kSunlightFolder, current, false, true);
+    const QString chosen = FEditor->AddArea.ChooseFromGallery(kSunlightFolder, current, false, true);
     if (chosen.isEmpty() || QFileInfo(chosen) == QFileInfo(current)) return;
     FEditor->HistoryManager->AddRecord();
     layer->ReplaceFileName(chosen, SlideContainer.get(), true);
@@ -229,7 +236,7 @@ void ClearFrameLayerSunlight() {
 TVeyLayerSunlight* AddSunlightLayerFromGallery(int, TFormEditor* Editor) {
     if (!Editor) return nullptr;
     TSlide* slide = Editor->GetCurrentSlide();
-    const QString chosen = Editor->ChooseFromGallery(kSunlightFolder, QString(), false, true);
+    const QString chosen = Editor->AddArea.ChooseFromGallery(kSunlightFolder, QString(), false, true);
     if (chosen.isEmpty() || !slide) return nullptr;
     Editor->HistoryManager->AddRecord();
     TVeyLayerSunlight* layer = nullptr;
@@ -240,7 +247,7 @@ TVeyLayerSunlight* AddSunlightLayerFromGallery(int, TFormEditor* Editor) {
     }
     if (layer) {
         CreateFrameLayerSunlight(Editor);
-        Editor->SelectAddedLayer(layer);
+        Editor->AddArea.SelectAddedLayer(layer);
     }
     Editor->IsModified = true;
     return layer;

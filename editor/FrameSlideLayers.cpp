@@ -52,15 +52,16 @@ TFormLayerSlide::TFormLayerSlide(TFormEditor* Editor) : QWidget(Editor->LayerPag
     ButtonResetScale->setObjectName(QStringLiteral("ButtonResetScale"));
     layout->addWidget(ButtonResetScale);
 
-    connect(ButtonSlideZoomIn, &QToolButton::clicked, this, [this] { FEditor->ButtonImageZoomInClick(ButtonSlideZoomIn); });
+    connect(ButtonSlideZoomIn, &QToolButton::clicked, this,
+            [this] { FEditor->MouseArea.ButtonImageZoomInClick(ButtonSlideZoomIn); });
     connect(ButtonSlideZoomOut, &QToolButton::clicked, this,
-            [this] { FEditor->ButtonImageZoomOutClick(ButtonSlideZoomOut); });
+            [this] { FEditor->MouseArea.ButtonImageZoomOutClick(ButtonSlideZoomOut); });
     connect(ButtonRotateSlide1, &QToolButton::clicked, this,
-            [this] { FEditor->ButtonRotateImage1Click(ButtonRotateSlide1); });
+            [this] { FEditor->MouseArea.ButtonRotateImage1Click(ButtonRotateSlide1); });
     connect(ButtonRotateSlide2, &QToolButton::clicked, this,
-            [this] { FEditor->ButtonRotateImage2Click(ButtonRotateSlide2); });
+            [this] { FEditor->MouseArea.ButtonRotateImage2Click(ButtonRotateSlide2); });
     connect(ButtonResetScale, &QPushButton::clicked, this,
-            [this] { FEditor->ButtonResetImageZoomClick(ButtonResetScale); });
+            [this] { FEditor->MouseArea.ButtonResetImageZoomClick(ButtonResetScale); });
 
     TranslateForm(this, QStringLiteral("VERSION1000"));
     UpdatingComponents = false;

@@ -6,6 +6,7 @@ set -euo pipefail
 # The one list of packages this project needs (Debian 12 names).
 PACKAGES=(
     g++ cmake ninja-build pkg-config ccache lld
+    clang libclang-rt-dev
     qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
     libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
@@ -14,17 +15,24 @@ PACKAGES=(
     libcgal-dev
     zlib1g-dev libcurl4-openssl-dev
     libheif-dev libheif-examples libturbojpeg0-dev libexif-dev
+    qt6-svg-dev libwmf-dev libemf2svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg python3 ca-certificates openssl
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
+    stress-ng
 )
+
+# One query for the whole list (one per package took seconds at every start).
+# A package dpkg has never heard of is simply not in the answer.
+declare -A installed=()
+while read -r name status; do
+    [ "$status" = installed ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$pkg")
-    fi
+    [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
 done
 
 if [ ${#missing[@]} -eq 0 ]; then

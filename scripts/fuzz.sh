@@ -2,6 +2,7 @@
 # Fuzzes one loader with libFuzzer under AddressSanitizer and UBSan:
 #   scripts/fuzz.sh TARGET [minutes]        (default 10 minutes)
 #   scripts/fuzz.sh --list                  the targets
+#   scripts/fuzz.sh --build-all             builds every target, fuzzes none
 # Builds build-fuzz with clang (installed here when missing: only fuzzing
 # needs it), writes the seed corpus, and fuzzes with one worker under the
 # limits every harness is held to. Crashes, hangs and oversized allocations
@@ -12,9 +13,9 @@ cd "$(dirname "$0")/.."
 
 targets=$(sed -n 's/^ *"\([a-z_]*\)|.*/\1/p' tests/fuzz/CMakeLists.txt)
 if [ "${1:-}" = "--list" ]; then echo "$targets"; exit 0; fi
-target=${1:?"usage: scripts/fuzz.sh TARGET [minutes] (--list for the targets)"}
+target=${1:?"usage: scripts/fuzz.sh TARGET [minutes] (--list for the targets, --build-all)"}
 minutes=${2:-10}
-if ! grep -qx "$target" <<<"$targets"; then
+if [ "$target" != "--build-all" ] && ! grep -qx "$target" <<<"$targets"; then
     echo "fuzz.sh: no target '$target'; one of:" $targets >&2
     exit 2
 fi
@@ -31,11 +32,14 @@ fi
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
+build_target=fuzz_$target
+[ "$target" != "--build-all" ] || build_target=fuzz_targets
 # Coverage for the fuzzer in every library the harness reaches.
 CC=clang CXX=clang++ ./scripts/build.sh build-fuzz -DWC_FUZZ=ON -DWC_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-    -- "fuzz_$target" FuzzSeeds
+    -- "$build_target" FuzzSeeds
+[ "$target" != "--build-all" ] || exit 0 # every target built, none fuzzed
 
 corpus=build-fuzz/fuzz-corpus
 [ -d "$corpus/$target" ] || build-fuzz/tests-bin/FuzzSeeds "$corpus"

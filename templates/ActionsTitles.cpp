@@ -265,7 +265,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     return read;
 }
 
-int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
+int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const QString& FileName) {
     TSlideContainer* show = SlideContainer.get();
     if (!Host || !show) return 2;
     const bool hadFrames = Host->TimeLineFrameCount() > 0;
@@ -274,8 +274,9 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview) {
     int result = 2;
     TBusyCursor cursor;
 
-    const QString name = namesTemplate(Sender) ? GetTemplateName(Sender) : QString();
-    const bool pasted = PasteTemplate(Sender, QString(), -1, true, OnlyPreview);
+    const QString file = FileName.isEmpty() ? GetTemplateName(Sender) : FileName;
+    const QString name = namesTemplate(Sender) ? file : QString();
+    const bool pasted = PasteTemplate(Sender, file, -1, true, OnlyPreview);
     cursor.done();
     // A template that was asked for by name and did not paste opens nothing:
     // an editor on an empty slide would save that empty slide over it. A new

@@ -108,11 +108,13 @@ public:
     // damaged file (the last two with the load-error message).
     bool PasteTemplate(TTemplateSender Sender, const QString& FileName, int Index, bool ForEdit,
                        bool ForPreviewOnly);
-    // Pastes the sender's template as a temporary slide, runs the editor on
-    // it and removes it again; the play time, the selection and the
-    // project's modified flag are as before. The editor's modal result; 2
-    // when no editor was opened (a named template that did not paste).
-    int EditTemplate(TTemplateSender Sender, bool OnlyPreview);
+    // Pastes the sender's template (FileName when given, which the transition
+    // window passes for the transition it edits) as a temporary slide, runs
+    // the editor on it and removes it again; the play time, the selection
+    // and the project's modified flag are as before. The editor's modal
+    // result; 2 when no editor was opened (a named template that did not
+    // paste).
+    int EditTemplate(TTemplateSender Sender, bool OnlyPreview, const QString& FileName = QString());
     // Asks, then deletes the selected template's folder (only one under the
     // application-data Templates folder).
     void DeleteTemplate(TTemplateSender Sender);
@@ -131,11 +133,12 @@ public:
     // is a link, or any failure. The new folder is made whole beside the old
     // one and takes its place in one step, so a save killed at any moment
     // leaves the old template or the new one; what a killed save left behind
-    // goes at the next save in the same folder.
+    // goes at the next save in the same folder. On false, Failure (when
+    // given) gets the template's folder and, on a second line, the cause.
     static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
                                const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
                                bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
-                               bool SupportVideoLayersForTemplate);
+                               bool SupportVideoLayersForTemplate, QString* Failure = nullptr);
 
     // ---- the templates page ----
     // Binds the host window's page: the browser becomes BrowserTemplates,

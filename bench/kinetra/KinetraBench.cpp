@@ -29,7 +29,7 @@ QString text300() {
 }
 
 void BM_KinetraUpdate300(benchmark::State& state) {
-    const int32_t id = AnimTextAdd(text300(), QStringLiteral("Times New Roman"), false, false, 60, 1, 1, nullptr);
+    const int32_t id = AnimTextAdd(text300(), QStringLiteral("Times New Roman"), false, false, 60, 1, 1);
     AnimTextSetSymbolUpdate(id, 1, 1, 50);
     int32_t mi = 0, mv = 0, ov = 0, oi = 0;
     AnimTextGetAllocatedSize(id, mi, mv, ov, oi);
@@ -38,7 +38,7 @@ void BM_KinetraUpdate300(benchmark::State& state) {
     float t = 0;
     for (auto _ : state) {
         t = t > 1 ? 0 : t + 0.01f;
-        const bool ok = AnimTextUpdate(id, 0.01f, nullptr, true, t, 0, 1, &v[0].position.x, i.data(), &o[0].position.x,
+        const bool ok = AnimTextUpdate(id, 0.01f, true, t, 0, 1, &v[0].position.x, i.data(), &o[0].position.x,
                                        j.data(), 1, 1, 1, 1, 1, 8, 4.8f, 0, 0);
         if (!ok) state.SkipWithError("update failed");
         benchmark::DoNotOptimize(v.data());

@@ -31,8 +31,8 @@ class SolidSlide : public TAnimatableSlide {
 public:
     explicit SolidSlide(float red) : mRed(red) {}
     bool wasLoad(double, int32_t) override { return true; }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double, double, double,
-                     double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const TAABB2& box = pass.screenBox;
         glDisable(GL_TEXTURE_2D);
         glColor4f(mRed, 0.2f, 1 - mRed, 1);
         glBegin(GL_QUADS);

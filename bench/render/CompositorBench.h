@@ -24,7 +24,7 @@ inline void RunCompositorFrames(benchmark::State& state, TAnimatableSlide& out, 
     for (auto _ : state) {
         SceneFrameStart(width, height);
         sa.resizeScene();
-        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, time, time);
+        sa.animation(nullptr, &out, &in, 2, 0, 0, time);
         glFinish();
     }
     sa.Release(0);

@@ -50,10 +50,10 @@ public:
     }
     ~PictureSlide() override { layer.Release(0); }
     bool wasLoad(double t, int32_t gpu) override { return layer.wasLoad(t, gpu); }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t gpu, void* hdc, double t, double,
-                     double, double, TAABB2& box, TAABB2&) override {
-        layer.updateGeometry(gpu, box, Single(t), 0, 1, 0, hdc, 0);
-        layer.renderAllLayer(gpu, Single(t), hdc);
+    bool renderSlide(const TRenderPass& pass) override {
+        const Single t = Single(pass.time);
+        layer.updateGeometry(pass.gpuNum(), pass.screenBox, t, 0, 1, 0, 0);
+        layer.renderAllLayer(pass.gpuNum(), t);
         return true;
     }
     double GetTimeLength() const override { return 3; }

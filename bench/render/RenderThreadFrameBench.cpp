@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         BenchRenderThread thread;
-        thread.setGpuNum(0);
+        thread.setGpu(TGpu::Player);
         thread.SetHwnd(&gSink);
         thread.Resize(kWidth, kHeight);
         gThread = &thread;

@@ -69,8 +69,10 @@ void BM_PictureLayersFrame(benchmark::State& state) {
         sceneFrame();
         const double t = progressOf(frame++);
         for (auto& layer : layers) layer->update(t, 0, 1);
-        for (auto& layer : layers) layer->updateGeometry(0, box, Single(t), 0, 1, 0, nullptr, 0);
-        for (auto& layer : layers) layer->renderAllLayer(0, Single(t), nullptr);
+        for (auto& layer : layers)
+            layer->updateGeometry(0, box, Single(t), 0, 1, 0, 0);
+        for (auto& layer : layers)
+            layer->renderAllLayer(0, Single(t));
         glFinish();
     }
     for (auto& layer : layers) layer->Release(0);

@@ -58,8 +58,20 @@ const TLanguageFile* FindLanguage(int index) {
     return nullptr;
 }
 
+TTranslateKeyObserver& KeyObserver() {
+    static TTranslateKeyObserver observer;
+    return observer;
+}
+
 QString ReadValue(const QString& section, const QString& key, const QString& def) {
     return LangIni ? LangIni->ReadString(section, key, def) : def;
+}
+
+// A key of a form read for the current text Current.
+QString ReadKey(const QString& section, const QString& key, const QString& def, QObject* Component,
+                const QString& Current) {
+    if (KeyObserver()) KeyObserver()(section, key, Component, Current);
+    return ReadValue(section, key, def);
 }
 
 // ---------------------------------------------------------------- widgets
@@ -92,6 +104,17 @@ const char* QtPropertyFor(QObject* c, const QString& propName) {
     return nullptr;
 }
 
+// The text Component shows under a language file's property name, as
+// SetTextProp would replace it (empty when it has none).
+QString CurrentTextProp(QObject* c, const QString& propName) {
+    const QByteArray name = propName.toLatin1();
+    if (c->metaObject()->indexOfProperty(name.constData()) >= 0) return c->property(name.constData()).toString();
+    // A combo box's Text is its current item, listed with the items.
+    if (qobject_cast<QComboBox*>(c)) return QString();
+    const char* qtName = QtPropertyFor(c, propName);
+    return qtName ? c->property(qtName).toString() : QString();
+}
+
 QString Key(const QString& form, const QString& component, const QString& rest) {
     return form + QLatin1Char('.') + component + QLatin1Char('.') + rest;
 }
@@ -106,7 +129,7 @@ void TranslateLines(QObject* c, const QString& section, const QString& form) {
     bool changed = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString key = Key(form, c->objectName(), QStringLiteral("lines[%1]").arg(i));
-        QString value = PrepareLangText(ReadValue(section, key, QStringLiteral("fsdef")));
+        QString value = PrepareLangText(ReadKey(section, key, QStringLiteral("fsdef"), c, lines[i]));
         if (value == QLatin1String("fsdef")) continue;
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lines[i] = value;
@@ -119,35 +142,40 @@ void TranslateLines(QObject* c, const QString& section, const QString& form) {
         rich->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-template <typename Set>
-void TranslateEntries(int count, const QString& section, const QString& form, const QString& component,
-                      const QString& pattern, Set set) {
+template <typename Get, typename Set>
+void TranslateEntries(QObject* c, int count, const QString& section, const QString& form, const QString& pattern,
+                      Get get, Set set) {
     for (int i = 0; i < count; ++i) {
-        const QString value = PrepareLangText(ReadValue(section, Key(form, component, pattern.arg(i)), QString()));
+        const QString value =
+            PrepareLangText(ReadKey(section, Key(form, c->objectName(), pattern.arg(i)), QString(), c, get(i)));
         if (!value.isEmpty()) set(i, value);
     }
 }
 
 void TranslateLists(QObject* c, const QString& section, const QString& form) {
-    const QString name = c->objectName();
     if (auto* combo = qobject_cast<QComboBox*>(c))
-        TranslateEntries(combo->count(), section, form, name, QStringLiteral("items[%1]"),
+        TranslateEntries(combo, combo->count(), section, form, QStringLiteral("items[%1]"),
+                         [combo](int i) { return combo->itemText(i); },
                          [combo](int i, const QString& v) { combo->setItemText(i, v); });
     if (auto* list = qobject_cast<QListWidget*>(c))
-        TranslateEntries(list->count(), section, form, name, QStringLiteral("items[%1]"),
+        TranslateEntries(list, list->count(), section, form, QStringLiteral("items[%1]"),
+                         [list](int i) { return list->item(i)->text(); },
                          [list](int i, const QString& v) { list->item(i)->setText(v); });
     if (auto* bar = qobject_cast<QStatusBar*>(c)) {
         const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        TranslateEntries(int(panels.size()), section, form, name, QStringLiteral("panels[%1].text"),
+        TranslateEntries(bar, int(panels.size()), section, form, QStringLiteral("panels[%1].text"),
+                         [&panels](int i) { return panels[i]->text(); },
                          [&panels](int i, const QString& v) { panels[i]->setText(v); });
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(c))
-        TranslateEntries(tabs->count(), section, form, name, QStringLiteral("tabs[%1]"),
+        TranslateEntries(tabs, tabs->count(), section, form, QStringLiteral("tabs[%1]"),
+                         [tabs](int i) { return tabs->tabText(i); },
                          [tabs](int i, const QString& v) { tabs->setTabText(i, v); });
     if (auto* tabBar = qobject_cast<QTabBar*>(c)) {
         // The bar inside a tab widget is translated through the widget.
         if (!qobject_cast<QTabWidget*>(tabBar->parent()))
-            TranslateEntries(tabBar->count(), section, form, name, QStringLiteral("tabs[%1]"),
+            TranslateEntries(tabBar, tabBar->count(), section, form, QStringLiteral("tabs[%1]"),
+                             [tabBar](int i) { return tabBar->tabText(i); },
                              [tabBar](int i, const QString& v) { tabBar->setTabText(i, v); });
     }
 }
@@ -158,7 +186,8 @@ void TranslateComponent(QObject* c, const QString& section, const QString& form)
                                               "Hint",    "TextHint", "Text",     "AddChar"};
     for (const char* prop : kProperties) {
         const QString propName = QString::fromLatin1(prop);
-        SetTextProp(c, propName, PrepareLangText(ReadValue(section, Key(form, name, propName), QString())));
+        SetTextProp(c, propName,
+                    PrepareLangText(ReadKey(section, Key(form, name, propName), QString(), c, CurrentTextProp(c, propName))));
     }
     TranslateLines(c, section, form);
     TranslateLists(c, section, form);
@@ -233,10 +262,14 @@ QString GetExeFileName() {
     return TrimBlank(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }
 
-void LoadLanguage(int Index) {
+void UnloadLanguage() {
     LangIni.reset();
     LangFileName.clear();
     LangIndex = -1;
+}
+
+void LoadLanguage(int Index) {
+    UnloadLanguage();
     const TLanguageFile* language = FindLanguage(Index);
     if (!language) language = FindLanguage(0);
     // Shipped content is found whatever the letter case of its folder and file.
@@ -274,6 +307,10 @@ QString GetLangText(const QString& Section, const QString& Key, const QString& D
     } catch (const std::exception&) {
         return Default;
     }
+}
+
+QString LangText(const char* Section, const char* Key, const char* Default) {
+    return GetLangText(QLatin1String(Section), QLatin1String(Key), QString::fromUtf8(Default));
 }
 
 QString PrepareLangText(const QString& Text) {
@@ -323,12 +360,16 @@ bool SetTextProp(QObject* Component, const QString& PropName, const QString& Val
     return true;
 }
 
+void SetTranslateKeyObserver(TTranslateKeyObserver Observer) {
+    KeyObserver() = std::move(Observer);
+}
+
 void TranslateForm(QWidget* Form, const QString& Section) {
-    if (!LangIni || !Form) return;
+    if ((!LangIni && !KeyObserver()) || !Form) return;
     const QString form = Form->objectName();
     const QString section = Section.isEmpty() ? form : Section;
     // The window title takes the raw value.
-    const QString caption = ReadValue(section, form + QStringLiteral(".Caption"), QString());
+    const QString caption = ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form, Form->windowTitle());
     if (!caption.isEmpty()) Form->setWindowTitle(caption);
     VisitComponents(Form, section, form);
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -61,6 +62,8 @@ QString GetExeFileName();
 // 8 Dutch, 9 Portuguese, 999 Custom (a user's own translation), any other
 // index English. A missing file leaves no language loaded.
 void LoadLanguage(int Index);
+// Frees the loaded language: none loaded, as before the first LoadLanguage.
+void UnloadLanguage();
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
 // Prefix of the language's own pictures: the program folder, "Lang/Images/",
@@ -70,6 +73,9 @@ QString GetLangImagesPath(const QString& Code = QString());
 // The value of Key in Section with "||" as CR LF, trimmed; Default when no
 // language is loaded, the key is missing or the value is blank.
 QString GetLangText(const QString& Section, const QString& Key, const QString& Default);
+// GetLangText for literals: Section, Key and a UTF-8 Default, as code that
+// shows a text of its own calls it (the language table lists these calls).
+QString LangText(const char* Section, const char* Key, const char* Default);
 // Text trimmed, then "||" as CR LF (a "||" at either end survives).
 QString PrepareLangText(const QString& Text);
 
@@ -88,6 +94,13 @@ QString PrepareLangText(const QString& Text);
 // TranslateFrameProperty set to true (a frame) is translated itself, but what
 // it holds is left to a TranslateForm call of its own.
 void TranslateForm(QWidget* Form, const QString& Section = QString());
+// Sees every key TranslateForm reads, with the object it is read for and the
+// text the object holds under it now (empty when it holds none). While one is set, TranslateForm walks its
+// forms also without a language, so that the texts a window is built with
+// can be listed for translators. None by default.
+using TTranslateKeyObserver =
+    std::function<void(const QString& Section, const QString& Key, QObject* Component, const QString& Current)>;
+void SetTranslateKeyObserver(TTranslateKeyObserver Observer);
 // Sets a text property of Component when Value is not empty: a Qt property of
 // exactly that name, else the Qt counterpart of the name listed above.
 // True when something was set.

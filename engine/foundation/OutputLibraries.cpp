@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "OutputBinding.h"
 #include "SharedLibrary.h"
+#include "VeyLog.h"
 
 #include <array>
 #include <cstring>
@@ -164,6 +165,13 @@ bool IsLoaded() { return veilmotion().Library.IsOpen(); }
 bool createTriangulatedMask(float* Points, float* Colors, int32_t& PointCount, int32_t* Indices,
                             int32_t& IndexCount) {
     using F = bool (*)(float*, float*, int32_t*, int32_t*, int32_t*);
+    if (PointCount > kMaxOutlinePoints) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("Mask outline of %1 points refused (at most %2)")
+                             .arg(PointCount)
+                             .arg(kMaxOutlinePoints));
+        return false;
+    }
     return callBool(veilmotion().Proc<F>("createTriangulatedMask"), Points, Colors, &PointCount, Indices,
                     &IndexCount);
 }

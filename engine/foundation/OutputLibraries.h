@@ -58,6 +58,9 @@ bool IsLoaded();
 
 // Index room the caller must give createTriangulatedMask.
 constexpr int kMaxIndices = 100000;
+// The longest outline createTriangulatedMask takes; a longer one is refused
+// (and logged) before the library sees it.
+constexpr int kMaxOutlinePoints = 100000;
 bool createTriangulatedMask(float* Points, float* Colors, int32_t& PointCount, int32_t* Indices,
                             int32_t& IndexCount);
 bool simplifyPolyline(float* Points, int32_t& Count, int32_t Parameter);

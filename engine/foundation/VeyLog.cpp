@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include <mutex>
 
@@ -89,4 +90,16 @@ void TAppLog::LogToFile(const QString& Line) {
 void RecreateAppLog() {
     AppLog.reset();
     AppLog = std::make_unique<TAppLog>();
+}
+
+void LogUnboundCall(const char* Name) {
+    static std::mutex lock;
+    static QSet<QString> logged;
+    const QString name = QLatin1String(Name);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (logged.contains(name)) return;
+        logged.insert(name);
+    }
+    if (AppLog) AppLog->LogW(QStringLiteral("unbound: ") + name);
 }

@@ -50,3 +50,7 @@ private:
 extern std::unique_ptr<TAppLog> AppLog;
 // Ends the current log ("APPEND") and starts a new one ("APPBEGIN").
 void RecreateAppLog();
+// A call that goes up to a part of the program nothing answers yet: logs
+// "unbound: <Name>" the first time Name is seen, so the log shows each such
+// gap once however often it is reached.
+void LogUnboundCall(const char* Name);

@@ -20,10 +20,6 @@ namespace {
 // costing 8 N^2 quads a frame.
 constexpr int kMaxBrushGrid = 100;
 
-TTextureContainerGroup* cacheOf(int32_t gpu) {
-    return gpu >= 0 && gpu < 2 ? TextureContainerGroups[size_t(gpu)] : nullptr;
-}
-
 // A stage's fade over window [s, e]; a window of no length is a step taken
 // once p has passed its start.
 Single windowAlpha(double p, double s, double e) {
@@ -146,7 +142,7 @@ void paintBrushGrid(TSlidesAnimation& sa, TTransitionFrame& f, const TGradientMa
 // one, and the strokes then fill their cells.
 const TGradientMask* bindBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int32_t b = f.CurrentSlide->GetBrushNum();
-    TTextureContainerGroup* group = cacheOf(f.aGpuNum);
+    TTextureContainerGroup* group = TextureGroupOf(f.aGpuNum);
     glEnable(GL_TEXTURE_2D);
     if (group && b >= 0 && size_t(b) < sa.mBrushTextures.size()) {
         const TGradientMask& brush = sa.mBrushTextures[size_t(b)];
@@ -163,7 +159,7 @@ const TGradientMask* readyMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int32_t m = f.CurrentSlide->GetGradientNum();
     if (f.index < 0 || m < 0 || size_t(m) >= sa.mMasks.size()) return nullptr;
     const TGradientMask& mask = sa.mMasks[size_t(m)];
-    TTextureContainerGroup* group = cacheOf(f.aGpuNum);
+    TTextureContainerGroup* group = TextureGroupOf(f.aGpuNum);
     const TID& id = mask.ID[size_t(f.aGpuNum)];
     if (!IsValidID(id)) {
         glDisable(GL_TEXTURE_2D);
@@ -243,11 +239,11 @@ void DrawGradientMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (f.outgoing)
         sa.outgoingDraw(f);
     else
-        sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        sa.renderBackgroundFlat(f.aGpuNum);
     bindUnit0(sa.mFirstRenderTexture, GL_REPLACE);
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
-    cacheOf(f.aGpuNum)->bind(mask->ID[size_t(f.aGpuNum)]);
+    TextureGroupOf(f.aGpuNum)->bind(mask->ID[size_t(f.aGpuNum)]);
     // Fragment alpha = mask alpha + 2p - 1 in both halves: the mesh's vertex
     // alpha is 1 - 2p before the middle and 2p - 1 after it. The combiner
     // accepts no alpha scale beyond 4, so the reveal stays unscaled.
@@ -287,7 +283,7 @@ void DrawVideoMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     bindUnit0(sa.mFirstRenderTexture, GL_REPLACE);
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
-    cacheOf(f.aGpuNum)->bind(id);
+    TextureGroupOf(f.aGpuNum)->bind(id);
     combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE2);
     glEnable(GL_TEXTURE_2D);

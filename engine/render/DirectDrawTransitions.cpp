@@ -151,10 +151,8 @@ void DrawMove3D(TSlidesAnimation& sa, TTransitionFrame& f) {
 
 void DrawTransitionSlide(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (!f.outgoing) {
-        sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        sa.renderBackgroundFlat(f.aGpuNum);
         return;
     }
-    f.outgoing->renderTransitionSlide(nullptr, nullptr, TSlidesAnimation::useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
-                                      f.aGpuNum, f.aHdc, f.aTime, 0, f.outgoing->GetTimeLength(), sa.mBox,
-                                      sa.mRamkaBox);
+    f.outgoing->renderTransitionSlide(sa.outgoingPass(f, f.outgoing));
 }

@@ -13,14 +13,12 @@ void DrawFadeBySlideAlpha(TSlidesAnimation& sa, TTransitionFrame& f) {
     // carries alpha 1 again afterwards.
     if (f.outgoing) {
         f.outgoing->setGlobalAlpha(1 - f.p);
-        f.result = f.outgoing->beforeRender(0, TSlidesAnimation::useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
-                                            sa.mJustRenderToTexture, f.aGpuNum, f.aHdc, f.aTime, 0,
-                                            f.outgoing->GetTimeLength(), 0, sa.mBox, sa.mRamkaBox);
+        f.result = f.outgoing->beforeRender(sa.outgoingPass(f, f.outgoing));
         f.outgoing->setGlobalAlpha(1);
     }
     if (f.incoming) {
         f.incoming->setGlobalAlpha(f.p);
-        f.result = sa.beforeRenderNextSlide(f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aHdc, f.aTime);
+        f.result = sa.beforeRenderNextSlide(f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aTime);
         f.incoming->setGlobalAlpha(1);
     }
     if (f.outgoing) sa.outgoingDraw(f);

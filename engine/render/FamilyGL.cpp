@@ -9,8 +9,9 @@ namespace families {
 void fillTexture(TSlidesAnimation& sa, TTransitionFrame& f, TTexture& texture, TSlideOf side, TFill fill) {
     TAnimatableSlide* slide = side == TSlideOf::Out ? f.outgoing : f.incoming;
     sa.mFBO.beforeRenderToTexture(&texture, sa.mScreenWidth, sa.mScreenHeight, true);
-    if (fill == TFill::FlatUnder || (!slide && fill == TFill::FlatInstead)) sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
-    if (!slide && fill == TFill::BackgroundInstead) sa.renderBackground(f.aGpuNum, f.aHdc);
+    if (fill == TFill::FlatUnder || (!slide && fill == TFill::FlatInstead))
+        sa.renderBackgroundFlat(f.aGpuNum);
+    if (!slide && fill == TFill::BackgroundInstead) sa.renderBackground(f.aGpuNum);
     if (slide) {
         if (side == TSlideOf::Out)
             sa.outgoingDraw(f);
@@ -21,10 +22,7 @@ void fillTexture(TSlidesAnimation& sa, TTransitionFrame& f, TTexture& texture, T
 }
 
 void drawPlainly(TSlidesAnimation& sa, TTransitionFrame& f) {
-    f.result = f.CurrentSlide->renderSlide(0, f.PrevSlide, f.NextSlide,
-                                           TSlidesAnimation::useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
-                                           f.aGpuNum, f.aHdc, f.aTime, 0, f.CurrentSlide->GetTimeLength(), 0,
-                                           sa.mBox, sa.mRamkaBox);
+    f.result = f.CurrentSlide->renderSlide(sa.outgoingPass(f, f.CurrentSlide));
 }
 
 TPlainSampling::TPlainSampling(std::initializer_list<GLuint> textures) {

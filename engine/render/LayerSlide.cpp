@@ -33,7 +33,7 @@ TLayer* firstNamed(TSlideRender* s, const char* kind) {
 
 // The scene's compositor of a context, when the scene exists.
 TSlidesAnimation* sceneCompositor(int32_t aGpuNum) {
-    if (!SlideContainer || aGpuNum < 0 || aGpuNum > 1) return nullptr;
+    if (!SlideContainer || !IsGpu(aGpuNum)) return nullptr;
     return SlideContainer->mSlideAnimation[size_t(aGpuNum)].get();
 }
 
@@ -101,9 +101,8 @@ int32_t TLayerSlide::GetDirectionMultiNumber() const {
     return mSlide ? mSlide->GetDirectionMultiNumber() : 0;
 }
 
-bool TLayerSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum,
-                              void* aHdc, double, double, double, double, TAABB2&, TAABB2&) {
-    render(aGpuNum, aHdc);
+bool TLayerSlide::renderSlide(const TRenderPass& pass) {
+    render(pass.gpuNum());
     return true;
 }
 
@@ -171,12 +170,16 @@ TLayerSelected* TLayerSlide::layerSlideGetSelection() {
     return mSlide ? mSlide->mSelected.get() : nullptr;
 }
 
-void TLayerSlide::layerSlideRender(int32_t aGpuNum, void* aHdc, double aTime, const TAABB2& mBox,
+void TLayerSlide::layerSlideRender(int32_t aGpuNum, double aTime, const TAABB2& mBox,
                                    const TAABB2& mRamkaBox) {
     if (!mSlide) return;
-    TAABB2 box = mBox, frame = mRamkaBox;
-    mSlide->renderSlide(0, nullptr, nullptr, false, aGpuNum, aHdc, aTime - mSlide->mBeginTime, 0,
-                        mSlide->mTimeLength, 0, box, frame);
+    TRenderPass pass;
+    pass.gpu = TGpu(aGpuNum);
+    pass.time = aTime - mSlide->mBeginTime;
+    pass.endTime = mSlide->mTimeLength;
+    pass.screenBox = mBox;
+    pass.ramkaBox = mRamkaBox;
+    mSlide->renderSlide(pass);
 }
 
 void TLayerSlide::layerSlideSelectLayer(int32_t aGpuNum) {
@@ -256,8 +259,7 @@ void TLayerSlide::BindTexture(int32_t aGpuNum, bool& wasLoad) {
     wasLoad = true;
     glActiveTexture(GL_TEXTURE0);
     TTextureContainerGroup* g = group(aGpuNum);
-    if (!g || aGpuNum < 0 || aGpuNum > 1 ||
-        !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
+    if (!g || !IsGpu(aGpuNum) || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
         glDisable(GL_TEXTURE_2D);
 }
 
@@ -287,11 +289,11 @@ void TLayerSlide::buildQuad(const TAABB2& screenBox, int32_t aGpuNum) {
     mQuadBuilt = true;
 }
 
-void TLayerSlide::drawSlideIntoTarget(int32_t, void* aHdc, const TAABB2& screenBox, Single aTime,
-                                      Single aBeginTime, Single aBeginAnimationTime, int32_t mode) {
+void TLayerSlide::drawSlideIntoTarget(int32_t, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                                      Single aBeginAnimationTime, int32_t mode) {
     const double begin = mSlide->mBeginTime, end = begin + mSlide->mTimeLength;
     const double local = double(aTime) + aBeginAnimationTime - aBeginTime;
-    mSlide->updateGeometry(0, mode, screenBox, local, begin, end, aBeginAnimationTime, aHdc);
+    mSlide->updateGeometry(0, mode, screenBox, local, begin, end, aBeginAnimationTime);
     // A slide that is not ready draws nothing: never into whatever target
     // happens to be bound.
     if (!mSlide->wasLoad(mTime, 0)) return;
@@ -313,9 +315,14 @@ void TLayerSlide::drawSlideIntoTarget(int32_t, void* aHdc, const TAABB2& screenB
     glPushMatrix();
     glScaled(1, -1, 1);
     TSlidesAnimation* sa = sceneCompositor(0);
-    TAABB2 box = sa ? sa->mBox : screenBox, frame = sa ? sa->mRamkaBox : screenBox;
-    mSlide->renderSlide(1, nullptr, nullptr, false, 0, aHdc, local, begin, end, aBeginAnimationTime, box,
-                        frame);
+    TRenderPass pass;
+    pass.time = local;
+    pass.beginTime = begin;
+    pass.endTime = end;
+    pass.beginAnimationTime = aBeginAnimationTime;
+    pass.screenBox = sa ? sa->mBox : screenBox;
+    pass.ramkaBox = sa ? sa->mRamkaBox : screenBox;
+    mSlide->renderSlide(pass);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -327,14 +334,13 @@ void TLayerSlide::drawSlideIntoTarget(int32_t, void* aHdc, const TAABB2& screenB
 }
 
 void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                                 int32_t aJustRenderToTexture) {
+                                 Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
     mTime = aTime;
     mBeginTime = aBeginTime;
     mEndTime = aEndTime;
     TSlidesAnimation* sa = sceneCompositor(aGpuNum);
     const int32_t mode = sa ? sa->mJustRenderToTexture : 0;
-    if (screenBox.valid() && mode != 2 && (aGpuNum == 0 || aGpuNum == 1)) {
+    if (screenBox.valid() && mode != 2 && IsGpu(aGpuNum)) {
         if (!mQuadBuilt) aabb = screenBox;
         TVector2 lo, hi;
         calcSize(lo, hi);
@@ -372,8 +378,8 @@ void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
             Single(mHeight) != mSavedScreenBoxHeight[gi] || uint32_t(aGpuNum) != mLastGpuNum)
             buildQuad(screenBox, aGpuNum);
         if (aGpuNum == 0 && mSlide)
-            drawSlideIntoTarget(aGpuNum, aHdc, screenBox, aTime, aBeginTime, aBeginAnimationTime, mode);
+            drawSlideIntoTarget(aGpuNum, screenBox, aTime, aBeginTime, aBeginAnimationTime, mode);
     }
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
 }

@@ -46,10 +46,7 @@ public:
     TRynEasingMode GetMode() const override;
     TRynDirectionMode GetDirection() const override;
     int32_t GetDirectionMultiNumber() const override;
-    bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                     bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
-                     TAABB2& ramkaBox) override;
+    bool renderSlide(const TRenderPass& pass) override;
 
     void layerSlideSetAnimation(const QString& aName) override;
     void layerSlideSetTimeLength(double aTime) override;
@@ -74,7 +71,7 @@ public:
     TLayer* layerSlideGetSelectedLayer() override { return nullptr; }
     TLayer* layerSlideGetBackgroundLayer() override;
     TLayer* layerSlideGetVideoBackgroundLayer() override;
-    void layerSlideRender(int32_t aGpuNum, void* aHdc, double aTime, const TAABB2& mBox,
+    void layerSlideRender(int32_t aGpuNum, double aTime, const TAABB2& mBox,
                           const TAABB2& mRamkaBox) override;
     void layerSlideSelectLayer(int32_t aGpuNum) override;
     TAnimatableSlide* layerSlideGetSlide() override;
@@ -89,8 +86,7 @@ public:
                 int32_t aWindowHeight) override;
     void createGeometry(bool aFirstLoad) override;
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                        Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                        int32_t aJustRenderToTexture) override;
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
     // Ramps smoothing in over the first and out over the last fraction of
     // the span; unchanged for an empty span.
@@ -100,6 +96,6 @@ public:
 
 private:
     void buildQuad(const TAABB2& screenBox, int32_t aGpuNum);
-    void drawSlideIntoTarget(int32_t aGpuNum, void* aHdc, const TAABB2& screenBox, Single aTime,
-                             Single aBeginTime, Single aBeginAnimationTime, int32_t mode);
+    void drawSlideIntoTarget(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                             Single aBeginAnimationTime, int32_t mode);
 };

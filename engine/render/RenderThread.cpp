@@ -78,9 +78,6 @@ void UprightOpaque(QImage& image) {
     }
 }
 
-// Default window before the first Resize.
-constexpr int32_t kDefaultWindowWidth = 640, kDefaultWindowHeight = 480;
-
 } // namespace
 
 TRenderThread::TRenderThread(bool CreateSuspended, bool AVideoMode) : FVideoMode(AVideoMode) {
@@ -112,7 +109,7 @@ void TRenderThread::setClearColor(const TVector3& color) {
 }
 
 TMyTimer& TRenderThread::clock() {
-    const size_t i = mGpuNum == 1 ? 1 : 0;
+    const size_t i = size_t(mGpu);
     if (!ContextTimers[i]) ContextTimers[i] = std::make_unique<TMyTimer>();
     return *ContextTimers[i];
 }
@@ -165,33 +162,33 @@ void TRenderThread::Resize(int32_t aWidth, int32_t aHeight) {
     mWidth = w;
     mWindowHeight = aHeight;
     mWindowWidth = aWidth;
-    mWasResize = 1;
+    mWasResize = true;
     if (isStopped()) renderOneFrameAndStop();
 }
 
 void TRenderThread::renderOneFrameAndStop() {
-    mRenderOneFrameAndStop = 1;
+    mRenderOneFrameAndStop = TOneFrame::Asked;
 }
 
 bool TRenderThread::renderOneFrameAndWait() {
-    mRenderOneFrameAndStop = 1;
-    pollWhile([this] { return mRenderOneFrameAndStop.load() != 0; }, 10, 601, false);
+    mRenderOneFrameAndStop = TOneFrame::Asked;
+    pollWhile([this] { return mRenderOneFrameAndStop.load() != TOneFrame::None; }, 10, 601, false);
     return true;
 }
 
 void TRenderThread::Stop() {
-    mRenderOneFrameAndStop = 0;
+    mRenderOneFrameAndStop = TOneFrame::None;
     JustStop();
-    pollWhile([this] { return mPause.load() == 1 && mWasStopped.load() == 0; }, 10, 200, false);
+    pollWhile([this] { return mPause.load() && !mWasStopped.load(); }, 10, 200, false);
 }
 
 void TRenderThread::JustStop() {
-    mPause = 1;
-    mWasStopped = 0;
+    mPause = true;
+    mWasStopped = false;
 }
 
 void TRenderThread::StopAll() {
-    mStopFrames = 1;
+    mStopFrames = true;
     Stop();
 }
 
@@ -199,51 +196,52 @@ void TRenderThread::Play() {
     waitRenderOneFrame();
     Stop();
     // The thread resets its statistics itself before the next frame.
-    mResetStatistics = 1;
-    mPause = 0;
-    mWasStopped = 0;
+    mResetStatistics = true;
+    mPause = false;
+    mWasStopped = false;
 }
 
 void TRenderThread::waitRenderOneFrame() {
     bool unpaused = false;
-    if (mPause.load() == 1) {
-        mPause = 0;
-        mWasStopped = 0;
+    if (mPause.load()) {
+        mPause = false;
+        mWasStopped = false;
         unpaused = true;
     }
-    mEndRenderFrame = 0;
-    mBeginRenderFrame = 1;
-    pollWhile([this] { return mEndRenderFrame.load() != 2 && mPause.load() != 1; }, 10, kOneFrameWaitMs / 10,
-              false);
+    mEndRenderFrame = TFrameWait::Idle;
+    mBeginRenderFrame = true;
+    pollWhile([this] { return mEndRenderFrame.load() != TFrameWait::Done && !mPause.load(); }, 10,
+              kOneFrameWaitMs / 10, false);
     if (unpaused) Stop();
 }
 
 bool TRenderThread::waitUntilCreated(int TimeoutMs) {
-    pollWhile([this] { return mWasCreate.load() == 0 && mCreateFailed.load() == 0; }, 10,
-              std::max(1, TimeoutMs / 10), false);
-    return mWasCreate.load() == 1;
+    pollWhile([this] { return mStart.load() == TRenderStart::Pending; }, 10, std::max(1, TimeoutMs / 10),
+              false);
+    return mStart.load() == TRenderStart::Running;
 }
 
 bool TRenderThread::Close(int TimeoutMs) {
-    mRender = 0;
+    mRender = false;
     if (!Started()) return true;
-    return pollWhile([this] { return mWasReleased.load() == 0; }, 10, std::max(1, TimeoutMs / 10), false);
+    return pollWhile([this] { return !mWasReleased.load(); }, 10, std::max(1, TimeoutMs / 10), false);
 }
 
 bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
-    if (mWasCreate.load() != 1) return false;
+    if (mStart.load() != TRenderStart::Running) return false;
     return mExtensions.split(' ').contains(extension);
 }
 
 // ---- frame capture ----------------------------------------------------------------------
 
 void TRenderThread::WaitSaveFrame(int TimeMs) {
-    mRenderOneFrameAndStop = 1;
+    mRenderOneFrameAndStop = TOneFrame::Asked;
     pollWhile(
         [this] {
             // A frame that could not answer leaves the save asked for: ask for another.
-            if (mSaveFrame.load() == 1 && mRenderOneFrameAndStop.load() == 0) mRenderOneFrameAndStop = 1;
-            return mRenderOneFrameAndStop.load() != 0 || mSaveFrame.load() == 1;
+            if (mSaveFrame.load() && mRenderOneFrameAndStop.load() == TOneFrame::None)
+                mRenderOneFrameAndStop = TOneFrame::Asked;
+            return mRenderOneFrameAndStop.load() != TOneFrame::None || mSaveFrame.load();
         },
         10, TimeMs / 10 + 1, true);
 }
@@ -254,17 +252,17 @@ void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {
         SceneHold hold(SceneLock());
         mCaptured = QImage();
     }
-    mSaveFrameWaitVideo = WaitVideo ? 1 : 0;
+    mSaveFrameWaitVideo = WaitVideo;
     const int waitMs = WaitVideo ? 7000 : 8000;
-    mSaveFrame = 1;
+    mSaveFrame = true;
     ++mItSaveFrame;
     WaitSaveFrame(waitMs);
-    if (mSaveFrame.load() == 1 && mSaveFrameWaitVideo.load() == 1) {
+    if (mSaveFrame.load() && mSaveFrameWaitVideo.load()) {
         // The last try takes a frame whose videos lag.
-        mSaveFrameWaitVideo = 0;
+        mSaveFrameWaitVideo = false;
         WaitSaveFrame(1000);
     }
-    mSaveFrame = 0;
+    mSaveFrame = false;
     SceneHold hold(SceneLock());
     if (mCaptured.isNull())
         Bitmap32->Delete();
@@ -282,8 +280,8 @@ void TRenderThread::capture(int32_t x, int32_t y, int32_t w, int32_t h) {
     if (rect.isEmpty() || !frame.rect().contains(rect)) return;
     SceneHold hold(SceneLock());
     mCaptured = frame.copy(rect);
-    mSaveFrame = 0;
-    mSaveFrameWaitVideo = 0;
+    mSaveFrame = false;
+    mSaveFrameWaitVideo = false;
 }
 
 // ---- the thread body ----------------------------------------------------------------------
@@ -309,7 +307,7 @@ void TRenderThread::InitGLState() {
 }
 
 void TRenderThread::CreateShaders() {
-    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum == 1 ? 1 : 0)];
+    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpu)];
     if (!group) return;
     group->GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"),
                                                  QStringLiteral("fragmentblur.dat"));
@@ -320,7 +318,7 @@ void TRenderThread::CreateShaders() {
 }
 
 void TRenderThread::ReleaseShaders() {
-    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum == 1 ? 1 : 0)];
+    TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpu)];
     if (!group) return;
     group->GetGaussianBlurShader().Release();
     group->GetVibranceShader().Release();
@@ -330,7 +328,7 @@ void TRenderThread::ReleaseShaders() {
 void TRenderThread::waitFirstSlides() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartLoadWaitMs.load());
-    while (mRender.load() == 1 && std::chrono::steady_clock::now() < deadline) {
+    while (mRender.load() && std::chrono::steady_clock::now() < deadline) {
         bool loaded = true;
         {
             SceneHold hold(SceneLock());
@@ -344,12 +342,10 @@ void TRenderThread::waitFirstSlides() {
         if (loaded) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (mRender.load() == 1)
-        logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
+    if (mRender.load()) logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
 }
 
 void TRenderThread::Execute() {
-    mBeginCreate = 1;
     QString why;
     bool created = false;
     try {
@@ -358,9 +354,9 @@ void TRenderThread::Execute() {
         why = QString::fromLocal8Bit(e.what());
     }
     if (!created) {
-        logRenderLine(QStringLiteral("Render thread %1: no OpenGL context: %2").arg(mGpuNum).arg(why));
-        mCreateFailed = 1;
-        mWasReleased = 1;
+        logRenderLine(QStringLiteral("Render thread %1: no OpenGL context: %2").arg(gpuNum()).arg(why));
+        mStart = TRenderStart::Failed;
+        mWasReleased = true;
         return;
     }
     try {
@@ -368,52 +364,52 @@ void TRenderThread::Execute() {
         mLastTime = 0;
         TMyTimer& c = clock();
         const bool wasPaused = c.isPause();
-        if (mGpuNum == 0) {
+        if (mGpu == TGpu::Player) {
             c.Stop();
             waitFirstSlides();
         }
         CreateShaders();
         RenderFrame();
-        if (mGpuNum == 0 && !wasPaused) c.Play();
+        if (mGpu == TGpu::Player && !wasPaused) c.Play();
         mLastTime = c.Get();
         mVelocity = 1.0 / 60;
         mFpsCalc = 0;
         mFpsCalcNext = 30;
-        mWasCreate = 1;
+        mStart = TRenderStart::Running;
         mNextFrameDue = std::chrono::steady_clock::now();
-        while (mRender.load() == 1)
+        while (mRender.load())
             loopOnce();
     } catch (const std::exception& e) {
         logRenderLine(QStringLiteral("Render thread %1 stopped: %2")
-                          .arg(mGpuNum)
+                          .arg(gpuNum())
                           .arg(QString::fromLocal8Bit(e.what())));
     }
     try {
         ReleaseShaders();
         if (SlideContainer) {
             SceneHold hold(SceneLock());
-            SlideContainer->Release(mGpuNum);
+            SlideContainer->Release(gpuNum());
         }
         ReleaseGL();
     } catch (const std::exception& e) {
         logRenderLine(QStringLiteral("Render thread %1: release failed: %2")
-                          .arg(mGpuNum)
+                          .arg(gpuNum())
                           .arg(QString::fromLocal8Bit(e.what())));
     }
-    mWasReleased = 1;
+    mWasReleased = true;
 }
 
 void TRenderThread::loopOnce() {
-    if (mResetStatistics.exchange(0) == 1) resetStatistics();
-    if (mRenderOneFrameAndStop.load() == 1) {
-        mPause = 0;
-        mRenderOneFrameAndStop = 2;
+    if (mResetStatistics.exchange(false)) resetStatistics();
+    if (mRenderOneFrameAndStop.load() == TOneFrame::Asked) {
+        mPause = false;
+        mRenderOneFrameAndStop = TOneFrame::Drawing;
         mWasAllLoaded = false;
     }
-    if (mPause.load() == 1) {
-        mWasStopped = 1;
+    if (mPause.load()) {
+        mWasStopped = true;
         // A stopped editor preview still answers text requests.
-        if (mGpuNum == 1) serveTextRequest();
+        if (mGpu == TGpu::Editor) serveTextRequest();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         mLastTime = clock().Get();
         mVelocity = 1.0 / 60;
@@ -421,29 +417,30 @@ void TRenderThread::loopOnce() {
         mFpsCalcNext = 30;
         mFpsTimer->Start();
     } else {
-        if (mBeginRenderFrame.load() == 1) {
-            mEndRenderFrame = 1;
-            mBeginRenderFrame = 0;
+        if (mBeginRenderFrame.load()) {
+            mEndRenderFrame = TFrameWait::Drawing;
+            mBeginRenderFrame = false;
         }
         if (mFpsCalc >= mFpsCalcNext) measureFps();
         mFrameBeginTime = mFpsTimer->Get();
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
         if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
-        if (mEndRenderFrame.load() == 1 && mWasAllLoaded.load()) mEndRenderFrame = 2;
+        if (mEndRenderFrame.load() == TFrameWait::Drawing && mWasAllLoaded.load())
+            mEndRenderFrame = TFrameWait::Done;
         ++mFpsCalc;
     }
-    if (mStopFrames.load() != 1 && SlideContainer) {
+    if (!mStopFrames.load() && SlideContainer) {
         // The upkeep frees or uploads GPU objects on the thread that owns them.
         SceneHold hold(SceneLock());
-        const size_t i = mGpuNum == 1 ? 1 : 0;
+        const size_t i = size_t(mGpu);
         if (TTextureContainerGroup* group = TextureContainerGroups[i]) group->Frame();
         if (GeometryContainers[i]) GeometryContainers[i]->Frame();
         if (TSlide* s = SlideContainer->getCurrentSlide()) s->Frame();
     }
-    if (mRenderOneFrameAndStop.load() == 2 && mWasAllLoaded.load()) {
-        mRenderOneFrameAndStop = 0;
-        mPause = 1;
+    if (mRenderOneFrameAndStop.load() == TOneFrame::Drawing && mWasAllLoaded.load()) {
+        mRenderOneFrameAndStop = TOneFrame::None;
+        mPause = true;
     }
     finishNotification();
 }
@@ -501,51 +498,60 @@ void TRenderThread::setCamera(int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 void TRenderThread::RenderFrame() {
-    if (mSaveVideo.load() == 1) {
+    if (mSaveVideo.load()) {
         exportStep();
-        if (mSaveVideo.load() == 1) return;
+        if (mSaveVideo.load()) return;
     }
-    mSaveVideoEnd = 1;
+    mSaveVideoEnd = true;
     TSlideContainer* scene = SlideContainer.get();
     if (!scene) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
-    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
-        Resize(kDefaultWindowWidth, kDefaultWindowHeight);
     // Only a frame begun after the request may answer it: one already under
     // way was drawn at the clock time and viewport from before the request.
-    const bool saveRequested = mSaveFrame.load() == 1;
+    const bool saveRequested = mSaveFrame.load();
     frameTime();
-    const bool ready = scene->renderIsReady(mGpuNum, this, mLastTime, 0);
-    if (!ready && mCountRenderFrames.load() >= 10 && (mGpuNum == 1 || clock().isPause())) {
+    const bool ready = scene->renderIsReady(gpuNum(), mLastTime, 0);
+    if (!ready && mCountRenderFrames.load() >= 10 && (mGpu == TGpu::Editor || clock().isPause())) {
         // Dropped: nothing drawn, nothing handed over. A short nap keeps the
         // waiting loop from holding the scene lock all the time.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
-    ensureTarget(mWindowWidth.load(), mWindowHeight.load());
-    bindTarget();
-    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (mHeight.load() == 0) mHeight = 1;
     // The viewport is read once: a Resize from the user-interface thread may
     // change it while this frame is drawn, and a capture must cut out what was drawn.
-    const int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t windowWidth = mWindowWidth.load(), windowHeight = mWindowHeight.load();
+    bool resized = mWasResize.exchange(false);
+    if (windowWidth <= 0 && windowHeight <= 0) {
+        // A window with no size at all (not laid out yet, or hidden) is drawn
+        // at a stand-in size, letterboxed to the show; only Resize sets the
+        // window's own size, and a window with a width keeps it.
+        windowWidth = kStandInWidth;
+        windowHeight = kStandInHeight;
+        Letterbox(SceneState().GetAspect(), windowWidth, windowHeight, x, y, w, h);
+        resized = resized || std::array<int32_t, 4>{x, y, w, h} != mStandInViewport;
+        mStandInViewport = {x, y, w, h};
+    }
+    ensureTarget(windowWidth, windowHeight);
+    bindTarget();
+    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setCamera(x, y, w, h);
-    if (mWasResize.exchange(0) == 1)
-        scene->resize(mGpuNum, x, y, w, h, mWindowWidth.load(), mWindowHeight.load());
-    mWasAllLoaded = scene->render(mGpuNum, this, mLastTime, mGpuNum);
-    const bool captureNow = saveRequested && mSaveFrame.load() == 1 && mWasAllLoaded.load() &&
-                            (mSaveFrameWaitVideo.load() == 0 || scene->ReadySlideForSaveCurrentFrame(mGpuNum));
-    const bool deliver = mSwapBufferEnabled.load() == 1;
+    if (resized) scene->resize(gpuNum(), x, y, w, h, windowWidth, windowHeight);
+    mWasAllLoaded = scene->render(gpuNum(), mLastTime, gpuNum());
+    const bool captureNow = saveRequested && mSaveFrame.load() && mWasAllLoaded.load() &&
+                            (!mSaveFrameWaitVideo.load() || scene->ReadySlideForSaveCurrentFrame(gpuNum()));
+    const bool deliver = mSwapBufferEnabled.load();
     // A frame that nobody takes is not read back.
     if (deliver || captureNow) readBack();
     if (captureNow) capture(x, y, w, h);
     glFlush();
     if (deliver) DeliverFrame();
     mCountRenderFrames = std::min(mCountRenderFrames.load() + 1, 100);
-    if (mGpuNum == 1) serveTextRequest();
+    if (mGpu == TGpu::Editor) serveTextRequest();
 }
 
 void TRenderThread::DeliverFrame() {

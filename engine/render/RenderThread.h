@@ -10,16 +10,17 @@
 // and draws texts into textures.
 //
 // Threads: every GL call happens on this thread. The user interface controls
-// it only through atomic flags and polls them with short sleeps; every wait
-// is bounded, and waits on the user-interface thread keep pending Synchronize
-// calls running, so the thread can never deadlock against them.
+// it only through atomic flags and states and polls them with short sleeps;
+// every wait is bounded, and waits on the user-interface thread keep pending
+// Synchronize calls running, so the thread can never deadlock against them.
 //
 // Set-up, on the user-interface thread, in this order: create suspended;
-// mScreenWidth/mScreenHeight; SetHwnd; setClearColor; setGpuNum; Start; then
+// mScreenWidth/mScreenHeight; SetHwnd; setClearColor; setGpu; Start; then
 // renderOneFrameAndStop (player) or Stop (editor). Close before destroying.
 
 #include "FrameBufferObject.h"
 #include "GLContext.h"
+#include "Gpu.h"
 #include "Shader.h"
 #include "SimpleTypes.h"
 #include "Texture.h"
@@ -41,6 +42,16 @@
 class TBitmap32;
 class TMyTimer;
 class TRenderSink;
+
+// How far the thread got in starting: Running once its context exists, the
+// first frame is drawn and the loop runs (it stays so after Close).
+enum class TRenderStart : int32_t { Pending, Failed, Running };
+// A request for one frame and a pause after it: asked by the user interface,
+// taken up by the loop (Drawing), None again once a complete frame is drawn.
+enum class TOneFrame : int32_t { None, Asked, Drawing };
+// waitRenderOneFrame's frame: the loop marks the frame it begins after the
+// request (Drawing) and Done when that frame was complete.
+enum class TFrameWait : int32_t { Idle, Drawing, Done };
 
 class TRenderThread : public TThread {
 public:
@@ -65,9 +76,9 @@ public:
     // Moves the output to another panel; after the call the old one gets no
     // further frame. No GL work is involved.
     void ChangeOutHwnd(TRenderSink* aSink);
-    void setGpuNum(int32_t aGpuNum) { mGpuNum = aGpuNum; }
+    void setGpu(TGpu aGpu) { mGpu = aGpu; }
     void setClearColor(const TVector3& color);
-    int32_t getGpuNum() const { return mGpuNum; }
+    TGpu gpu() const { return mGpu; }
 
     // ---- control (user-interface thread) ----
     // The panel's client size: the viewport is letterboxed to the show's
@@ -81,8 +92,8 @@ public:
     void JustStop();
     // Also suspends the per-frame texture and geometry upkeep.
     void StopAll();
-    void CanPlayFrames() { mStopFrames = 0; }
-    bool isStopped() const { return mWasStopped.load() == 1 && mPause.load() == 1; }
+    void CanPlayFrames() { mStopFrames = false; }
+    bool isStopped() const { return mWasStopped.load() && mPause.load(); }
     // Draws continuously from the clock.
     void Play();
     // Lets one complete frame be drawn (unpausing meanwhile when paused);
@@ -103,7 +114,9 @@ public:
     // The context's extension string holds the name (false before creation).
     bool isExtensionSupported(const QByteArray& extension) const;
     // The context could not be made; the thread has ended.
-    bool CreateFailed() const { return mCreateFailed.load() == 1; }
+    bool CreateFailed() const { return mStart.load() == TRenderStart::Failed; }
+    // The loop ran (waitUntilCreated without the wait).
+    bool Created() const { return mStart.load() == TRenderStart::Running; }
     // The viewport (x, y from the bottom left, w x h) of a show of that
     // aspect in a aWidth x aHeight window: centred, bordered on two sides; a
     // one-pixel difference is not bordered.
@@ -147,14 +160,20 @@ public:
     std::atomic<int32_t> mX{0}, mY{0}, mWidth{0}, mHeight{0};
     std::atomic<int32_t> mWindowWidth{0}, mWindowHeight{0};
     std::atomic<int32_t> mScreenWidth{0}, mScreenHeight{0};
-    std::atomic<int32_t> mStopFrames{0};
+    // The per-frame texture and geometry upkeep is suspended (StopAll).
+    std::atomic<bool> mStopFrames{false};
     std::atomic<bool> mWasAllLoaded{false};
-    std::atomic<int32_t> mSwapBufferEnabled{1};
+    // Finished frames go to the sink (off while previews are drawn for files).
+    std::atomic<bool> mSwapBufferEnabled{true};
     std::atomic<int32_t> mCountRenderFrames{0};
-    std::atomic<int32_t> mWasCreate{0}, mWasReleased{0};
-    std::atomic<int32_t> mRenderOneFrameAndStop{0};
-    std::atomic<int32_t> mPause{0}, mWasStopped{0};
-    std::atomic<int32_t> mSaveVideo{0}, mSaveVideoEnd{0};
+    std::atomic<TRenderStart> mStart{TRenderStart::Pending};
+    // The GL objects are released and the thread ends.
+    std::atomic<bool> mWasReleased{false};
+    std::atomic<TOneFrame> mRenderOneFrameAndStop{TOneFrame::None};
+    // The user interface asks for a pause; the loop acknowledges it.
+    std::atomic<bool> mPause{false}, mWasStopped{false};
+    // An export runs; a normal frame was drawn since the export was stopped.
+    std::atomic<bool> mSaveVideo{false}, mSaveVideoEnd{false};
     std::atomic<int32_t> mItVideoFrame{0}, mNumFramesInVideo{0}, mNumMaxFramesInVideo{0};
     int32_t mVideoWidth = 1, mVideoHeight = 1, mVideoWidth2 = 1, mVideoHeight2 = 1;
     double mNumFramesPerSecond = 0;
@@ -219,7 +238,8 @@ private:
     wc::gl::GLContext mContext;
     QByteArray mExtensions;
     TVector3 mClearColor{0, 0, 0};
-    int32_t mGpuNum = 0;
+    TGpu mGpu = TGpu::Player;
+    int32_t gpuNum() const { return GpuNum(mGpu); }
     bool FVideoMode = false;
     std::atomic<bool> FinishCalled{false};
     std::atomic<bool> mExportFailed{false};
@@ -230,6 +250,10 @@ private:
     uint32_t mTargetFbo = 0, mTargetColor = 0, mTargetDepth = 0;
     uint32_t mResolveFbo = 0, mResolveColor = 0;
     int32_t mTargetWidth = 0, mTargetHeight = 0;
+    // The size a window without any size is drawn at, and the viewport last
+    // drawn so (render thread only).
+    static constexpr int32_t kStandInWidth = 640, kStandInHeight = 480;
+    std::array<int32_t, 4> mStandInViewport{};
     // The frames are read back into a few images used in turn: the sink
     // keeps the newest it was handed (a paint may still hold the one
     // before), and an image nobody else holds is overwritten rather than
@@ -241,16 +265,17 @@ private:
     std::mutex mSinkLock;
     TRenderSink* mSink = nullptr;
 
-    std::atomic<int32_t> mCreateFailed{0};
-    std::atomic<int32_t> mBeginCreate{0};
-    std::atomic<int32_t> mRender{1};
-    std::atomic<int32_t> mWasResize{0};
-    std::atomic<int32_t> mResetStatistics{0};
-    std::atomic<int32_t> mBeginRenderFrame{0}, mEndRenderFrame{0};
-    double mLastRenderTime = -1.0;
+    // The loop goes on until Close.
+    std::atomic<bool> mRender{true};
+    std::atomic<bool> mWasResize{false};
+    std::atomic<bool> mResetStatistics{false};
+    // waitRenderOneFrame asked for a frame; the state of that frame.
+    std::atomic<bool> mBeginRenderFrame{false};
+    std::atomic<TFrameWait> mEndRenderFrame{TFrameWait::Idle};
 
     // Frame capture.
-    std::atomic<int32_t> mSaveFrame{0}, mSaveFrameWaitVideo{0}, mItSaveFrame{0};
+    std::atomic<bool> mSaveFrame{false}, mSaveFrameWaitVideo{false};
+    std::atomic<int32_t> mItSaveFrame{0};
     QImage mCaptured; // under the scene lock
 
     // Frame-rate statistics.
@@ -270,7 +295,8 @@ private:
     std::unique_ptr<TBitmap32> Frame;
 
     // Text request.
-    std::atomic<int32_t> mRenderTextBegin{0}, mRenderTextEnd{0};
+    // A text request is pending; its answer is ready.
+    std::atomic<bool> mRenderTextBegin{false}, mRenderTextEnd{false};
     std::atomic<bool> mRenderTextOk{false};
     QString mRenderTextPath;
     QFont mFont;

@@ -53,13 +53,13 @@ int32_t TRenderThread::PowerOfTwoAtLeast(int32_t n) {
 
 void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, double numFramesPerSec,
                               int64_t MaxDuration) {
-    if (mSaveVideo.load() == 1) {
+    if (mSaveVideo.load()) {
         // Stop the running export and wait until the thread has left it
         // (its next normal frame raises mSaveVideoEnd) before its fields change.
-        mSaveVideoEnd = 0;
-        mSaveVideo = 0;
+        mSaveVideoEnd = false;
+        mSaveVideo = false;
         if (Started() && !Finished() &&
-            !pollWhile([this] { return mSaveVideoEnd.load() == 0; }, 10, kSaveVideoCancelWaitMs / 10, false))
+            !pollWhile([this] { return !mSaveVideoEnd.load(); }, 10, kSaveVideoCancelWaitMs / 10, false))
             logExportLine(QStringLiteral("Export: the running export did not stop in time"));
     }
     mVideoWidth = std::max(1, width);
@@ -68,15 +68,15 @@ void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, d
     mNumFramesInVideo = SlideContainer ? FramesInShow(SlideContainer->mAllTime, numFramesPerSec) : 0;
     // Without a limit the export has none, whatever an earlier one had.
     mNumMaxFramesInVideo = MaxDuration > 0 ? MaxFramesInVideo(MaxDuration, numFramesPerSec) : 0;
-    if (SlideContainer) SlideContainer->resize(mGpuNum, 0, 0, mVideoWidth, mVideoHeight, 2048, 2048);
+    if (SlideContainer) SlideContainer->resize(gpuNum(), 0, 0, mVideoWidth, mVideoHeight, 2048, 2048);
     mExportFailed = false;
     mItVideoFrame = 0;
-    mSaveVideo = 1;
+    mSaveVideo = true;
 }
 
 bool TRenderThread::doSaveVideo() const {
     const int32_t it = mItVideoFrame.load(), max = mNumMaxFramesInVideo.load();
-    return mSaveVideo.load() == 1 && it < mNumFramesInVideo.load() && (max <= 0 || it < max);
+    return mSaveVideo.load() && it < mNumFramesInVideo.load() && (max <= 0 || it < max);
 }
 
 void TRenderThread::exportStep() {
@@ -95,20 +95,20 @@ void TRenderThread::exportStep() {
     }
     const int32_t it = mItVideoFrame.load(), max = mNumMaxFramesInVideo.load();
     if (it >= mNumFramesInVideo.load() || (max > 0 && it >= max))
-        mSaveVideo = 0;
+        mSaveVideo = false;
     else
         RenderVideo();
     ++mItVideoFrame;
 }
 
 bool TRenderThread::renderUntilLoaded(int32_t mode, bool clearBetween) {
-    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpuNum == 1 ? 1 : 0)];
+    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpu)];
     sa.mJustRenderToTexture = mode;
     const double t = clock().Get();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(mExportFrameLimitMs.load());
-    while (!SlideContainer->render(mGpuNum, this, t, mGpuNum)) {
-        if (std::chrono::steady_clock::now() >= deadline || mRender.load() != 1 || mSaveVideo.load() != 1)
+    while (!SlideContainer->render(gpuNum(), t, gpuNum())) {
+        if (std::chrono::steady_clock::now() >= deadline || !mRender.load() || !mSaveVideo.load())
             return false;
         if (clearBetween) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -124,7 +124,7 @@ void TRenderThread::RenderVideo() {
     // Paused first: a paused clock then reads exactly t.
     c.Pause();
     c.SetTime(t);
-    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpuNum == 1 ? 1 : 0)];
+    TSlidesAnimation& sa = *SlideContainer->mSlideAnimation[size_t(mGpu)];
 
     // Pass 1: the slides into the compositor's textures. The window target
     // stays bound so nothing reaches a frame buffer that does not exist.
@@ -151,14 +151,14 @@ void TRenderThread::RenderVideo() {
     sa.mJustRenderToTexture = 0;
     if (!loaded) {
         // A frame that never loads ends the export instead of holding it forever.
-        if (mSaveVideo.load() == 1 && mRender.load() == 1) {
+        if (mSaveVideo.load() && mRender.load()) {
             logExportLine(QStringLiteral("Export stopped: frame %1 at %2 s did not load within %3 ms")
                               .arg(mItVideoFrame.load())
                               .arg(t)
                               .arg(mExportFrameLimitMs.load()));
             mExportFailed = true;
         }
-        mSaveVideo = 0;
+        mSaveVideo = false;
         return;
     }
     if (OnVideoFrameEvent) OnVideoFrameEvent(*Frame);
@@ -188,7 +188,7 @@ void TRenderThread::readExportFrame() {
 }
 
 void TRenderThread::finishNotification() {
-    if (!FVideoMode || mSaveVideo.load() != 0 || FinishCalled.load()) return;
+    if (!FVideoMode || mSaveVideo.load() || FinishCalled.load()) return;
     FinishCalled = true;
     const bool ok = !mExportFailed.load();
     TThread::Synchronize([this, ok] {
@@ -215,7 +215,7 @@ QString TRenderThread::TextTexturePath(const QFont& aFont, const QString& aText,
 bool TRenderThread::renderTextToTexture(const QFont& aFont, const QString& aText, int32_t aTextureWidth,
                                         int32_t aTextureHeight, QString& outPath) {
     outPath.clear();
-    if (mRenderTextBegin.load() != 0 || mRenderTextEnd.load() != 0) return false;
+    if (mRenderTextBegin.load() || mRenderTextEnd.load()) return false;
     const QString path = TextTexturePath(aFont, aText, aTextureWidth, aTextureHeight);
     QDir().mkpath(QFileInfo(path).absolutePath());
     mRenderTextPath = path;
@@ -224,21 +224,21 @@ bool TRenderThread::renderTextToTexture(const QFont& aFont, const QString& aText
     mFont = aFont;
     mText = aText;
     mRenderTextOk = false;
-    mRenderTextBegin = 1;
-    if (!pollWhile([this] { return mRenderTextEnd.load() == 0; }, 10, kTextWaitMs / 10, false)) {
-        int32_t pending = 1;
+    mRenderTextBegin = true;
+    if (!pollWhile([this] { return !mRenderTextEnd.load(); }, 10, kTextWaitMs / 10, false)) {
+        bool pending = true;
         // Withdrawn unless the thread has already taken it; then it is about to answer.
-        if (mRenderTextBegin.compare_exchange_strong(pending, 0)) return false;
-        pollWhile([this] { return mRenderTextEnd.load() == 0; }, 10, 100, false);
+        if (mRenderTextBegin.compare_exchange_strong(pending, false)) return false;
+        pollWhile([this] { return !mRenderTextEnd.load(); }, 10, 100, false);
     }
-    mRenderTextEnd = 0;
+    mRenderTextEnd = false;
     if (!mRenderTextOk.load()) return false;
     outPath = path;
     return true;
 }
 
 void TRenderThread::serveTextRequest() {
-    if (mRenderTextBegin.load() != 1) return;
+    if (!mRenderTextBegin.load()) return;
     const int32_t w2 = PowerOfTwoAtLeast(mTextureWidth), h2 = PowerOfTwoAtLeast(mTextureHeight);
     bool ok = false;
     TTexture texture;
@@ -271,6 +271,6 @@ void TRenderThread::serveTextRequest() {
     if (!ok) logExportLine(QStringLiteral("Text texture not made: %1").arg(mRenderTextPath));
     glFlush();
     mRenderTextOk = ok;
-    mRenderTextBegin = 0;
-    mRenderTextEnd = 1;
+    mRenderTextBegin = false;
+    mRenderTextEnd = true;
 }

@@ -76,7 +76,7 @@ void DrawBook(TSlidesAnimation& sa, TTransitionFrame& f) {
         const GLfloat c = GLfloat((1 - std::fabs(2 * (f.p - 0.5))) * 0.5);
         glext::glBlendColor(c, c, c, c);
         glBlendFunc(GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR);
-        sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        sa.renderBackgroundFlat(f.aGpuNum);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 }
@@ -179,7 +179,7 @@ void DrawTurn(TSlidesAnimation& sa, TTransitionFrame& f) {
     depth(false);
     auto* mesh = static_cast<TGeometryAnimationTurn*>(sa.mAnimations.GetItems(f.index));
     mesh->updateGeometry(f.aGpuNum, f.p, sa.mBox, sa.tw(), sa.th());
-    sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    sa.renderBackgroundFlat(f.aGpuNum);
     bindUnit0(sa.mFirstRenderTexture, GL_MODULATE);
     mesh->renderTurn(f.aGpuNum, 0);
     sa.mSecondRenderTexture.bind();

@@ -31,21 +31,17 @@ bool TSlide::wasLoad(double aTime, int32_t aGpuNum) {
     return ready;
 }
 
-bool TSlide::beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture,
-                          int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                          double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) {
-    if (aGpuNum == 0 || aGpuNum == 1)
-        mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture = aJustRenderToTexture;
-    return TSlideRender::beforeRender(Transition, aUseClipPlanes, aJustRenderToTexture, aGpuNum, aHdc, aTime,
-                                      aBeginTime, aEndTime, aBeginAnimationTime, screenBox, ramkaBox);
+bool TSlide::beforeRender(const TRenderPass& pass) {
+    if (IsGpu(pass.gpu)) mSlideAnimation[size_t(pass.gpu)]->mJustRenderToTexture = pass.mode;
+    return TSlideRender::beforeRender(pass);
 }
 
-bool TSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool aUseClipPlanes, int32_t aGpuNum,
-                         void* aHdc, double aTime, double, double, double, TAABB2& screenBox, TAABB2&) {
-    if (aUseClipPlanes) beginClipPlanes(aGpuNum, screenBox);
-    if (!mLayerCameraWithBackground) renderBackgrounds(aGpuNum, aHdc);
+bool TSlide::renderSlide(const TRenderPass& pass) {
+    const int32_t gpu = pass.gpuNum();
+    if (pass.clip) beginClipPlanes(gpu, pass.screenBox);
+    if (!mLayerCameraWithBackground) renderBackgrounds(gpu);
     // On the editor's context the cameras apply only in camera view.
-    const bool cameras = UseCamera.load() || aGpuNum == 0;
+    const bool cameras = UseCamera.load() || pass.gpu == TGpu::Player;
     const std::vector<TLayer*> layers = Layers();
     int pushed = 0;
     if (cameras)
@@ -54,36 +50,32 @@ bool TSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool aUs
                 glMatrixMode(GL_MODELVIEW);
                 glPushMatrix();
                 ++pushed;
-                l->render(aGpuNum, aHdc);
+                l->render(gpu);
             }
-    if (mLayerCameraWithBackground) renderBackgrounds(aGpuNum, aHdc);
+    if (mLayerCameraWithBackground) renderBackgrounds(gpu);
     for (TLayer* l : layers)
         if (l->Visible && !IsBackgroundKind(l->name) && l->name != QLatin1String("ramka") &&
             l->name != QLatin1String("camera"))
-            l->renderAllLayer(aGpuNum, Single(aTime), aHdc);
+            l->renderAllLayer(gpu, Single(pass.time));
     glMatrixMode(GL_MODELVIEW);
     for (int i = 0; i < pushed; ++i)
         glPopMatrix();
-    if (aUseClipPlanes) endClipPlanes(aGpuNum);
+    if (pass.clip) endClipPlanes(gpu);
     return true;
 }
 
-void TSlide::renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                                   bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double,
-                                   double, TAABB2& screenBox, TAABB2& ramkaBox) {
+void TSlide::renderTransitionSlide(const TRenderPass& pass) {
     TSlide* T = mTransitionSlide.get();
     if (!T) return;
     T->mBeginTime = mBeginTime + mTimeLength - mAnimationLength;
     T->mAnimationLength = 0;
     T->mTimeLength = mAnimationLength;
-    const double b = T->mBeginTime - mBeginTime;
-    const double e = T->mBeginTime + T->mTimeLength - mBeginTime;
-    const int32_t mode =
-        aGpuNum == 0 || aGpuNum == 1 ? mSlideAnimation[size_t(aGpuNum)]->mJustRenderToTexture : 0;
-    if (T->beforeRender(2, aUseClipPlanes, mode, aGpuNum, aHdc, aTime, b, e, T->mBeginTime, screenBox,
-                        ramkaBox))
-        T->renderSlide(2, PrevSlide, NextSlide, aUseClipPlanes, aGpuNum, aHdc, aTime, b, e, T->mBeginTime,
-                       screenBox, ramkaBox);
+    TRenderPass inner = pass;
+    inner.beginTime = T->mBeginTime - mBeginTime;
+    inner.endTime = T->mBeginTime + T->mTimeLength - mBeginTime;
+    inner.beginAnimationTime = T->mBeginTime;
+    inner.mode = IsGpu(pass.gpu) ? mSlideAnimation[size_t(pass.gpu)]->mJustRenderToTexture : 0;
+    if (T->beforeRender(inner)) T->renderSlide(inner);
 }
 
 void TSlide::ReleaseAll() {
@@ -119,13 +111,13 @@ void TSlide::resize(int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight, int
 
 void TSlide::AddRef(int32_t aGpuNum) {
     TSlideRender::AddRef(aGpuNum);
-    if (aGpuNum == 0 || aGpuNum == 1) mSlideAnimation[size_t(aGpuNum)]->AddRef(aGpuNum);
+    if (IsGpu(aGpuNum)) mSlideAnimation[size_t(aGpuNum)]->AddRef(aGpuNum);
     if (mTransitionSlide) mTransitionSlide->AddRef(aGpuNum);
 }
 
 void TSlide::Release(int32_t aGpuNum) {
     TSlideRender::Release(aGpuNum);
-    if (aGpuNum == 0 || aGpuNum == 1) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
+    if (IsGpu(aGpuNum)) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
     if (mTransitionSlide) mTransitionSlide->Release(aGpuNum);
 }
 

@@ -27,18 +27,11 @@ public:
 
     void ClearTransitionSlide();
     bool wasLoad(double aTime, int32_t aGpuNum) override;
-    bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                      void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                      double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
-    bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                     bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
-                     TAABB2& ramkaBox) override;
+    bool beforeRender(const TRenderPass& pass) override;
+    bool renderSlide(const TRenderPass& pass) override;
     // Plays the transition slide over the last mAnimationLength seconds of
     // this slide's own time.
-    void renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide, bool aUseClipPlanes,
-                               int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                               TAABB2& screenBox, TAABB2& ramkaBox) override;
+    void renderTransitionSlide(const TRenderPass& pass) override;
     void ReleaseAll() override;
     void Copy(const TSlideRender* el, bool CopySettings, bool CopyLayers, bool ReleaseOldTexture) override;
     void resize(int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight, int32_t aWindowWidth,

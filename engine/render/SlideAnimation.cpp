@@ -166,12 +166,12 @@ void TSlidesAnimation::loadBrushMask(TAnimatableSlide* CurrentSlide, const QStri
 }
 
 void TSlidesAnimation::getMaskId(int32_t mask, int32_t gpuNum, TID& result) const {
-    if (mask < 0 || size_t(mask) >= mMasks.size() || gpuNum < 0 || gpuNum > 1) return;
+    if (mask < 0 || size_t(mask) >= mMasks.size() || !IsGpu(gpuNum)) return;
     result = mMasks[size_t(mask)].ID[size_t(gpuNum)];
 }
 
 bool TSlidesAnimation::wasLoad(double aTime, TAnimatableSlide* CurrentSlide, int32_t gpuNum) {
-    if (!CurrentSlide || gpuNum < 0 || gpuNum > 1) return false;
+    if (!CurrentSlide || !IsGpu(gpuNum)) return false;
     bool result = CurrentSlide->wasLoad(aTime, gpuNum);
     TTextureContainerGroup* group = TextureContainerGroups[size_t(gpuNum)];
     const int32_t g = CurrentSlide->GetGradientNum();
@@ -219,17 +219,17 @@ bool TSlidesAnimation::wasLoadTextures(TAnimatableSlide* CurrentSlide, TAnimatab
 
 // ---- transition background ----
 
-bool TSlidesAnimation::choosedBackgroundRender(int32_t aGpuNum, void* aHdc) {
+bool TSlidesAnimation::choosedBackgroundRender(int32_t aGpuNum) {
     if (!mBackgroundUse || !mBackgroundLayer) return true;
     const bool result = mBackgroundLayer->wasLoad(0.0, aGpuNum);
-    mBackgroundLayer->updateGeometry(aGpuNum, mBox, 0, 0, 0, 0, aHdc, mJustRenderToTexture);
-    mBackgroundLayer->render(aGpuNum, aHdc);
+    mBackgroundLayer->updateGeometry(aGpuNum, mBox, 0, 0, 0, 0, mJustRenderToTexture);
+    mBackgroundLayer->render(aGpuNum);
     return result;
 }
 
-void TSlidesAnimation::renderBackground(int32_t aGpuNum, void* aHdc) {
+void TSlidesAnimation::renderBackground(int32_t aGpuNum) {
     if (mBackgroundUse) {
-        choosedBackgroundRender(aGpuNum, aHdc);
+        choosedBackgroundRender(aGpuNum);
         return;
     }
     glColor3f(mSlideAnimationBackgroundColor.x, mSlideAnimationBackgroundColor.y, mSlideAnimationBackgroundColor.z);
@@ -241,7 +241,7 @@ void TSlidesAnimation::renderBackground(int32_t aGpuNum, void* aHdc) {
     glEnd();
 }
 
-void TSlidesAnimation::renderBackgroundFlat(int32_t aGpuNum, void* aHdc) {
+void TSlidesAnimation::renderBackgroundFlat(int32_t aGpuNum) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glPushAttrib(GL_TEXTURE_BIT);
@@ -249,7 +249,7 @@ void TSlidesAnimation::renderBackgroundFlat(int32_t aGpuNum, void* aHdc) {
     glDisable(GL_TEXTURE_2D);
     glext::glActiveTextureARB(GL_TEXTURE0);
     glDisable(GL_TEXTURE_2D);
-    renderBackground(aGpuNum, aHdc);
+    renderBackground(aGpuNum);
     glPopAttrib();
     glext::glActiveTextureARB(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);

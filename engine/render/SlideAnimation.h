@@ -19,6 +19,7 @@
 #include "FrameBufferObject.h"
 #include "GeometryAnimationLists.h"
 #include "ID.h"
+#include "RenderPass.h"
 #include "RynEasing.h"
 #include "SimpleTypes.h"
 #include "Texture.h"
@@ -89,7 +90,6 @@ struct TTransitionFrame {
     int index = -1;                       // geometry animation entry
     double p = 0;                         // eased progress
     int32_t aGpuNum = 0;
-    void* aHdc = nullptr;
     double aTime = 0;
     bool result = true;
 };
@@ -154,10 +154,10 @@ public:
     bool wasLoadTextures(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t SlidesCount,
                          int32_t aGpuNum, double aTime);
     // Draws the transition background when in use; whether it was loaded.
-    bool choosedBackgroundRender(int32_t aGpuNum, void* aHdc);
-    void renderBackground(int32_t aGpuNum, void* aHdc);
+    bool choosedBackgroundRender(int32_t aGpuNum);
+    void renderBackground(int32_t aGpuNum);
     // The background with depth and texturing off on units 0 and 1.
-    void renderBackgroundFlat(int32_t aGpuNum, void* aHdc);
+    void renderBackgroundFlat(int32_t aGpuNum);
 
     // Render-texture coordinates of world point (x, y) turned by Angle
     // degrees about the screen centre.
@@ -169,22 +169,26 @@ public:
 
     // One frame of CurrentSlide at local time aTime with its transition into
     // NextSlide; false when a slide was not loaded.
-    bool animation(TAnimatableSlide* FirstSlide, TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
-                   TAnimatableSlide* NextSlide, int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum, void* aHdc,
-                   double aTime, double aTimeGlobal);
+    bool animation(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
+                   int32_t SlideCount, int32_t aSlideNum, int32_t aGpuNum, double aTime);
 
     // ---- routines shared by the families ----
     double tw() const;
     double th() const;
     static bool useClipPlanesOf(TAnimatableSlide* a, TAnimatableSlide* b);
+    // A slide's pass on this compositor's boxes and render mode: local time
+    // aTime over its span 0..aLength.
+    TRenderPass slidePass(int32_t aGpuNum, bool clip, double aTime, double aLength) const;
+    // The pass of the frame's outgoing (current) slide.
+    TRenderPass outgoingPass(const TTransitionFrame& f, TAnimatableSlide* slide) const;
     // The outgoing slide's renderSlide at the frame's time; sets f.result.
     void outgoingDraw(TTransitionFrame& f);
     // renderNextSlide with the clip test on; sets f.result.
     void incomingDraw(TTransitionFrame& f);
-    bool renderNextSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
-                         int32_t aGpuNum, void* aHdc, double aTime, bool clipTest);
+    bool renderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum,
+                         double aTime, bool clipTest);
     bool beforeRenderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide, int32_t aGpuNum,
-                               void* aHdc, double aTime);
+                               double aTime);
     bool renderNextSlideToTexture(TTransitionFrame& f, TTexture& Texture, TAnimatableSlide* present);
     // The outgoing slide (or the flat background without one) into Texture; sets f.result.
     void outgoingToTexture(TTransitionFrame& f, TTexture& Texture);

@@ -125,16 +125,15 @@ bool TransitionFamilyBuilt(TTransitionFamily family) {
 
 // ---- the frame ----
 
-bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
+bool TSlidesAnimation::animation(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
                                  TAnimatableSlide* NextSlide, int32_t SlideCount, int32_t aSlideNum,
-                                 int32_t aGpuNum, void* aHdc, double aTime, double) {
+                                 int32_t aGpuNum, double aTime) {
     TTransitionFrame f;
     f.PrevSlide = PrevSlide;
     f.CurrentSlide = CurrentSlide;
     f.NextSlide = NextSlide;
     f.aSlideNum = aSlideNum;
     f.aGpuNum = aGpuNum;
-    f.aHdc = aHdc;
     f.aTime = aTime;
     if (!CurrentSlide) return false;
     const double TL = CurrentSlide->GetTimeLength(), AL = CurrentSlide->GetAnimationLength();
@@ -172,7 +171,7 @@ bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide,
             f.p = (f.p - 0.5) * 2;
             f.outgoing = nullptr;
         }
-        renderBackgroundFlat(aGpuNum, aHdc);
+        renderBackgroundFlat(aGpuNum);
     }
     f.kind = kind;
     const TFamilyDraw draw = (aGpuNum != 0 || kind > saVideoMaskInvert) ? nullptr : kFamilyDraw[size_t(kKindFamily[kind])];
@@ -185,8 +184,8 @@ bool TSlidesAnimation::animation(TAnimatableSlide*, TAnimatableSlide* PrevSlide,
 }
 
 void TSlidesAnimation::plainDraw(TTransitionFrame& f, double TL) {
-    f.result = f.CurrentSlide->renderSlide(0, f.PrevSlide, f.NextSlide, useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
-                                           f.aGpuNum, f.aHdc, f.aTime, 0, TL, 0, mBox, mRamkaBox);
+    f.result = f.CurrentSlide->renderSlide(
+        slidePass(f.aGpuNum, useClipPlanesOf(f.PrevSlide, f.CurrentSlide), f.aTime, TL));
 }
 
 void TSlidesAnimation::prepareMesh(TTransitionFrame& f, TSlideAnimation givenKind) {
@@ -241,14 +240,29 @@ bool TSlidesAnimation::useClipPlanesOf(TAnimatableSlide* a, TAnimatableSlide* b)
     return (b && b->useClipPlanes()) || (a && a->useClipPlanes());
 }
 
+TRenderPass TSlidesAnimation::slidePass(int32_t aGpuNum, bool clip, double aTime, double aLength) const {
+    TRenderPass pass;
+    pass.gpu = TGpu(aGpuNum);
+    pass.clip = clip;
+    pass.mode = mJustRenderToTexture;
+    pass.time = aTime;
+    pass.endTime = aLength;
+    pass.screenBox = mBox;
+    pass.ramkaBox = mRamkaBox;
+    return pass;
+}
+
+TRenderPass TSlidesAnimation::outgoingPass(const TTransitionFrame& f, TAnimatableSlide* slide) const {
+    return slidePass(f.aGpuNum, useClipPlanesOf(f.PrevSlide, f.CurrentSlide), f.aTime,
+                     slide->GetTimeLength());
+}
+
 void TSlidesAnimation::outgoingDraw(TTransitionFrame& f) {
-    f.result = f.outgoing->renderSlide(0, f.PrevSlide, f.NextSlide, useClipPlanesOf(f.PrevSlide, f.CurrentSlide),
-                                       f.aGpuNum, f.aHdc, f.aTime, 0, f.outgoing->GetTimeLength(), 0, mBox,
-                                       mRamkaBox);
+    f.result = f.outgoing->renderSlide(outgoingPass(f, f.outgoing));
 }
 
 void TSlidesAnimation::incomingDraw(TTransitionFrame& f) {
-    f.result = renderNextSlide(f.PrevSlide, f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aHdc, f.aTime, true);
+    f.result = renderNextSlide(f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aTime, true);
 }
 
 namespace {
@@ -262,30 +276,29 @@ double nextSlideTime(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide
 
 } // namespace
 
-bool TSlidesAnimation::renderNextSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* CurrentSlide,
-                                       TAnimatableSlide* NextSlide, int32_t aGpuNum, void* aHdc, double aTime,
-                                       bool clipTest) {
+bool TSlidesAnimation::renderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
+                                       int32_t aGpuNum, double aTime, bool clipTest) {
     if (!NextSlide) return true;
     const double t = nextSlideTime(CurrentSlide, NextSlide, aTime);
-    return NextSlide->renderSlide(0, PrevSlide, NextSlide, clipTest && useClipPlanesOf(CurrentSlide, NextSlide),
-                                  aGpuNum, aHdc, t, 0, NextSlide->GetTimeLength(), 0, mBox, mRamkaBox);
+    return NextSlide->renderSlide(slidePass(aGpuNum, clipTest && useClipPlanesOf(CurrentSlide, NextSlide), t,
+                                            NextSlide->GetTimeLength()));
 }
 
 bool TSlidesAnimation::beforeRenderNextSlide(TAnimatableSlide* CurrentSlide, TAnimatableSlide* NextSlide,
-                                             int32_t aGpuNum, void* aHdc, double aTime) {
+                                             int32_t aGpuNum, double aTime) {
     if (!NextSlide) return true;
     const double t = nextSlideTime(CurrentSlide, NextSlide, aTime);
-    return NextSlide->beforeRender(0, useClipPlanesOf(CurrentSlide, NextSlide), mJustRenderToTexture, aGpuNum, aHdc,
-                                   t, 0, NextSlide->GetTimeLength(), 0, mBox, mRamkaBox);
+    return NextSlide->beforeRender(
+        slidePass(aGpuNum, useClipPlanesOf(CurrentSlide, NextSlide), t, NextSlide->GetTimeLength()));
 }
 
 bool TSlidesAnimation::renderNextSlideToTexture(TTransitionFrame& f, TTexture& Texture, TAnimatableSlide* present) {
     mFBO.beforeRenderToTexture(&Texture, mScreenWidth, mScreenHeight, true);
     bool result = true;
     if (present)
-        result = renderNextSlide(f.PrevSlide, f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aHdc, f.aTime, true);
+        result = renderNextSlide(f.CurrentSlide, f.NextSlide, f.aGpuNum, f.aTime, true);
     else
-        renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        renderBackgroundFlat(f.aGpuNum);
     mFBO.afterRenderToTexture(&Texture);
     return result;
 }
@@ -295,7 +308,7 @@ void TSlidesAnimation::outgoingToTexture(TTransitionFrame& f, TTexture& Texture)
     if (f.outgoing)
         outgoingDraw(f);
     else
-        renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        renderBackgroundFlat(f.aGpuNum);
     mFBO.afterRenderToTexture(&Texture);
 }
 
@@ -304,7 +317,7 @@ void TSlidesAnimation::incomingToTexture(TTransitionFrame& f, TTexture& Texture)
     if (f.incoming)
         incomingDraw(f);
     else
-        renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        renderBackgroundFlat(f.aGpuNum);
     mFBO.afterRenderToTexture(&Texture);
 }
 
@@ -359,7 +372,7 @@ void TSlidesAnimation::renderGeometryTransition(TTransitionFrame& f) {
     if (f.outgoing)
         outgoingDraw(f);
     else
-        renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        renderBackgroundFlat(f.aGpuNum);
     bindOnUnitZero(mFirstRenderTexture);
     depthOff();
     updateAndDrawMesh(f, f.index);
@@ -374,7 +387,7 @@ void TSlidesAnimation::renderGeometryTransitionOver(TTransitionFrame& f) {
     if (f.incoming)
         incomingDraw(f);
     else
-        renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        renderBackgroundFlat(f.aGpuNum);
     bindOnUnitZero(mFirstRenderTexture);
     depthOff();
     updateAndDrawMesh(f, f.index);

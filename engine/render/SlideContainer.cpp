@@ -31,7 +31,7 @@ TSlideContainer::TSlideContainer() {
 TSlideContainer::~TSlideContainer() = default;
 
 void TSlideContainer::Release(int32_t aGpuNum) {
-    if (aGpuNum == 0 || aGpuNum == 1) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
+    if (IsGpu(aGpuNum)) mSlideAnimation[size_t(aGpuNum)]->Release(aGpuNum);
 }
 
 // ---- aspect -------------------------------------------------------------------------
@@ -57,11 +57,13 @@ void TSlideContainer::takeId(TSlide* aValue) {
 void TSlideContainer::SetItems(int Index, TSlide* Value) {
     SceneGuard guard(mLock);
     mSlides.SetItems(Index, Value);
+    mSlidesSizedFor = -1; // the next frame gives the new slide its viewport
 }
 
 int TSlideContainer::Add(TSlide* aValue, bool GenerateID) {
     SceneGuard guard(mLock);
     if (GenerateID) takeId(aValue);
+    mSlidesSizedFor = -1;
     return mSlides.Add(aValue);
 }
 
@@ -72,6 +74,7 @@ int TSlideContainer::AddSlide(TSlide* aValue) {
 void TSlideContainer::InsertSlide(int Index, TSlide* aValue) {
     SceneGuard guard(mLock);
     takeId(aValue);
+    mSlidesSizedFor = -1;
     mSlides.Insert(Index, aValue);
 }
 

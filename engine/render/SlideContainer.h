@@ -140,9 +140,9 @@ public:
     // ---- rendering (render thread of aGpuNum) ----
     // One frame of the scene at show time aTime into the context current on
     // the calling thread; true when everything it needed was loaded. Locks.
-    bool render(int32_t aGpuNum, void* aHdc, double aTime, int32_t aEdit);
+    bool render(int32_t aGpuNum, double aTime, int32_t aEdit);
     // Locks; whether the frame at aTime would find its textures loaded.
-    bool renderIsReady(int32_t aGpuNum, void* aHdc, double aTime, int32_t aEdit);
+    bool renderIsReady(int32_t aGpuNum, double aTime, int32_t aEdit);
     // The slide-choosing and reference part of a frame: stores the drawn
     // slide, moves this context's texture references along and, when the
     // clock was rewound to 0 (clockAtZero), pauses the videos of what played.
@@ -159,6 +159,8 @@ public:
     // The previous slide of a context, -1 before its first frame.
     int32_t PreviousRenderNum(int32_t aGpuNum) const;
     // Locks; the viewport inside the window for that context and every slide.
+    // The two contexts share the slides, which hold one size: each context's
+    // frame sizes them for its own viewport again when the other one drew last.
     void resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight,
                 int32_t aWindowWidth, int32_t aWindowHeight);
     // Whether the video layers of the drawn slide show the frame they asked for.
@@ -235,14 +237,22 @@ public:
     std::array<std::unique_ptr<TSlidesAnimation>, 2> mSlideAnimation;
 
 private:
+    struct TContextViewport {
+        bool Known = false;
+        int32_t X = 0, Y = 0, Width = 0, Height = 0, WindowWidth = 0, WindowHeight = 0;
+    };
+    std::array<TContextViewport, 2> mContextViewport;
+    int32_t mSlidesSizedFor = -1; // the context whose viewport the slides hold, under the scene lock
+    void sizeSlidesFor(int32_t aGpuNum);
+
     // The slide the editing operations act on, nullptr when out of range.
     TSlide* selected() const;
     // The slide layer edited in layer-slide edit mode, nullptr otherwise.
     TLayer* editedLayer() const;
     void takeId(TSlide* aValue);
     void replaceBackground(TLayer* aValue, const char* removeKind, const char* keepKind);
-    bool renderPlayback(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur);
-    bool renderEdit(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur);
+    bool renderPlayback(int32_t aGpuNum, double aTime, int32_t cur);
+    bool renderEdit(int32_t aGpuNum, double aTime, int32_t cur);
 
     TSceneLock& mLock = SceneLock();
     TObjectList<TSlide> mSlides;

@@ -31,7 +31,7 @@ bool isBookKind(TSlideAnimation kind) {
 
 // The clock of a context reads exactly 0: it was rewound (or never ran).
 bool clockAtZero(int32_t aGpuNum) {
-    TMyTimer* clock = aGpuNum == 0 || aGpuNum == 1 ? ContextTimers[aGpuNum].get() : nullptr;
+    TMyTimer* clock = IsGpu(aGpuNum) ? ContextTimers[aGpuNum].get() : nullptr;
     return clock && clock->Get() == 0;
 }
 
@@ -45,7 +45,7 @@ void TSlideContainer::ResetRenderRefs() {
 }
 
 int32_t TSlideContainer::PreviousRenderNum(int32_t aGpuNum) const {
-    return aGpuNum == 0 || aGpuNum == 1 ? mPrevRenderNum[size_t(aGpuNum)].load() : -1;
+    return IsGpu(aGpuNum) ? mPrevRenderNum[size_t(aGpuNum)].load() : -1;
 }
 
 void TSlideContainer::updateRefs(TSlide* PrevSlide, TSlide* NextSlide, int32_t aGpuNum, int32_t aSlideNum,
@@ -81,7 +81,7 @@ void TSlideContainer::updateRefs(TSlide* PrevSlide, TSlide* NextSlide, int32_t a
 }
 
 int32_t TSlideContainer::updateRenderSlide(int32_t aGpuNum, double aTime, bool atZero) {
-    if (aGpuNum != 0 && aGpuNum != 1) return -1;
+    if (!IsGpu(aGpuNum)) return -1;
     const int32_t cur = SlideForTime(aGpuNum, aTime);
     if (cur < 0) return -1;
     const int count = Count();
@@ -102,9 +102,11 @@ int32_t TSlideContainer::updateRenderSlide(int32_t aGpuNum, double aTime, bool a
 
 // ---- the frame --------------------------------------------------------------------------
 
-bool TSlideContainer::render(int32_t aGpuNum, void* aHdc, double aTime, int32_t) {
-    if (aGpuNum != 0 && aGpuNum != 1) return false;
+bool TSlideContainer::render(int32_t aGpuNum, double aTime, int32_t) {
+    if (!IsGpu(aGpuNum)) return false;
     RenderGuard guard(mLock);
+    // The hidden host preview and the slide editor draw the same slides.
+    if (mSlidesSizedFor != aGpuNum) sizeSlidesFor(aGpuNum);
     struct ErrorOnExit {
         uint32_t& error;
         ~ErrorOnExit() { error = glGetError(); }
@@ -124,73 +126,64 @@ bool TSlideContainer::render(int32_t aGpuNum, void* aHdc, double aTime, int32_t)
     // nothing to draw and nothing to wait for.
     if (cur < 0) return true;
     mWasResize = 0;
-    if (aGpuNum != 1 && !atZero) return renderPlayback(aGpuNum, aHdc, aTime, cur);
-    return renderEdit(aGpuNum, aHdc, aTime, cur);
+    if (aGpuNum != 1 && !atZero) return renderPlayback(aGpuNum, aTime, cur);
+    return renderEdit(aGpuNum, aTime, cur);
 }
 
-bool TSlideContainer::renderPlayback(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur) {
+bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur) {
     TSlidesAnimation& sa = *mSlideAnimation[size_t(aGpuNum)];
     const int count = Count();
-    TSlide* first = mSlides[0];
     TSlide* previous = cur >= 1 ? mSlides[cur - 1] : nullptr;
     TSlide* current = mSlides[cur];
     TSlide* next = cur < count - 1 ? mSlides[cur + 1] : nullptr;
     const bool clip = useClipPlanes(cur);
     bool result =
-        current->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, aTime - current->mBeginTime, 0,
-                              current->mTimeLength, 0, sa.mBox, sa.mRamkaBox);
+        current->beforeRender(sa.slidePass(aGpuNum, clip, aTime - current->mBeginTime, current->mTimeLength));
     if (next)
-        result = next->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, aTime - next->mBeginTime,
-                                    0, next->GetTimeLength(), 0, sa.mBox, sa.mRamkaBox) &&
+        result = next->beforeRender(
+                     sa.slidePass(aGpuNum, clip, aTime - next->mBeginTime, next->GetTimeLength())) &&
                  result;
-    if (aGpuNum == 0 && !isBookKind(current->mAnimation)) sa.choosedBackgroundRender(aGpuNum, aHdc);
+    if (aGpuNum == 0 && !isBookKind(current->mAnimation)) sa.choosedBackgroundRender(aGpuNum);
     result = sa.wasLoadTextures(current, next, count, aGpuNum, aTime) && result;
-    result = sa.animation(first, previous, current, next, count, cur, aGpuNum, aHdc,
-                          aTime - current->GetBeginTime(), aTime) &&
-             result;
+    result =
+        sa.animation(previous, current, next, count, cur, aGpuNum, aTime - current->GetBeginTime()) && result;
     return result;
 }
 
-bool TSlideContainer::renderEdit(int32_t aGpuNum, void* aHdc, double aTime, int32_t cur) {
+bool TSlideContainer::renderEdit(int32_t aGpuNum, double aTime, int32_t cur) {
     TSlidesAnimation& sa = *mSlideAnimation[size_t(aGpuNum)];
-    const int count = Count();
     TSlide* slide = mSlides[cur];
     if (isLayerSlideEdit() && cur == mCurrentNum.load()) {
         TLayer* layer = getLayerSlideEdit();
         if (!layer) return true;
         const bool result = layer->wasLoad(aTime, aGpuNum);
         if (aGpuNum == 1) layer->layerSlideSelectLayer(aGpuNum);
-        layer->layerSlideRender(aGpuNum, aHdc, aTime, sa.mBox, sa.mRamkaBox);
+        layer->layerSlideRender(aGpuNum, aTime, sa.mBox, sa.mRamkaBox);
         if (aGpuNum == 1)
             if (auto* slideLayer = dynamic_cast<TLayerSlide*>(layer))
                 if (TLayerSelected* gizmo = slideLayer->layerSlideGetSelection())
                     gizmo->render(sa.mBox, sa.mRamkaBox);
         return result;
     }
-    TSlide* previous = cur >= 1 ? mSlides[cur - 1] : nullptr;
-    TSlide* next = cur < count - 1 ? mSlides[cur + 1] : nullptr;
-    const bool clip = useClipPlanes(cur);
     // The drawn slide's own span; on context 1 it is the selected slide.
-    const double local = aTime - slide->mBeginTime, length = slide->mTimeLength;
-    bool result = slide->beforeRender(0, clip, sa.mJustRenderToTexture, aGpuNum, aHdc, local, 0, length, 0,
-                                      sa.mBox, sa.mRamkaBox);
+    const double local = aTime - slide->mBeginTime;
+    const TRenderPass pass = sa.slidePass(aGpuNum, useClipPlanes(cur), local, slide->mTimeLength);
+    bool result = slide->beforeRender(pass);
     result = sa.wasLoad(aTime, slide, aGpuNum) && result;
     if (aGpuNum == 1) slide->SelectLayer(aGpuNum);
-    if (aGpuNum == 0) sa.choosedBackgroundRender(0, aHdc);
-    result = slide->renderSlide(0, previous, next, clip, aGpuNum, aHdc, local, 0, length, 0, sa.mBox,
-                                sa.mRamkaBox) &&
-             result;
+    if (aGpuNum == 0) sa.choosedBackgroundRender(0);
+    result = slide->renderSlide(pass) && result;
     if (aGpuNum == 1) {
-        slide->renderSelected(aGpuNum, aHdc, local);
+        slide->renderSelected(aGpuNum, local);
         slide->mSelected->UseCamera = slide->UseCamera.load();
         slide->mSelected->render(sa.mBox, sa.mRamkaBox);
     }
-    slide->afterRender(0, clip, aGpuNum, aHdc, local, 0, length, sa.mBox, sa.mRamkaBox);
+    slide->afterRender(pass);
     return result;
 }
 
-bool TSlideContainer::renderIsReady(int32_t aGpuNum, void*, double aTime, int32_t) {
-    if (aGpuNum != 0 && aGpuNum != 1) return false;
+bool TSlideContainer::renderIsReady(int32_t aGpuNum, double aTime, int32_t) {
+    if (!IsGpu(aGpuNum)) return false;
     RenderGuard guard(mLock);
     const int32_t i = SlideForTime(aGpuNum, aTime);
     if (i < 0) return true;
@@ -213,7 +206,7 @@ bool TSlideContainer::renderIsReady(int32_t aGpuNum, void*, double aTime, int32_
 
 void TSlideContainer::resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aWidth, int32_t aHeight,
                              int32_t aWindowWidth, int32_t aWindowHeight) {
-    if (aGpuNum != 0 && aGpuNum != 1) return;
+    if (!IsGpu(aGpuNum)) return;
     RenderGuard guard(mLock);
     GpuWindowWidth[size_t(aGpuNum)] = aWindowWidth;
     GpuWindowHeight[size_t(aGpuNum)] = aWindowHeight;
@@ -226,13 +219,21 @@ void TSlideContainer::resize(int32_t aGpuNum, int32_t aX, int32_t aY, int32_t aW
     sa.mScreenY = aY;
     mFirstRender = 1;
     mWasResize = 1;
+    mContextViewport[size_t(aGpuNum)] = {true, aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight};
+    sizeSlidesFor(aGpuNum);
+}
+
+void TSlideContainer::sizeSlidesFor(int32_t aGpuNum) {
+    const TContextViewport& v = mContextViewport[size_t(aGpuNum)];
+    if (!v.Known) return;
+    mSlidesSizedFor = aGpuNum;
     for (TSlide* s : mSlides)
-        s->resize(aX, aY, aWidth, aHeight, aWindowWidth, aWindowHeight);
+        s->resize(v.X, v.Y, v.Width, v.Height, v.WindowWidth, v.WindowHeight);
 }
 
 bool TSlideContainer::ReadySlideForSaveCurrentFrame(int32_t mGpuNum) {
     TSlide* slide = getCurrentRenderSlide2();
-    if (!slide || (mGpuNum != 0 && mGpuNum != 1)) return true;
+    if (!slide || !IsGpu(mGpuNum)) return true;
     TTextureContainerGroup* group = TextureContainerGroups[size_t(mGpuNum)];
     if (!group) return true;
     for (TLayer* l : slide->Layers()) {

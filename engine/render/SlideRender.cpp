@@ -251,13 +251,14 @@ void TSlideRender::SelectLayer(int32_t aGpuNum) {
     mSelectedItem = IndexOf(picked);
 }
 
-TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double x, double y) {
+TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x,
+                                    double y) {
     TLayer* hit = nullptr;
     for (TLayer* l : Layers()) {
         if (!l->Visible || isNamed(l, "background") || isNamed(l, "ramka") || isNamed(l, "snow")) continue;
         const TFloatRect r = l->GetCurrentPosition(screenBox);
-        const double left = r.Left * mScreenWidth.load(), right = r.Right * mScreenWidth.load();
-        const double top = r.Top * mScreenHeight.load(), bottom = r.Bottom * mScreenHeight.load();
+        const double left = r.Left * ScreenWidth, right = r.Right * ScreenWidth;
+        const double top = r.Top * ScreenHeight, bottom = r.Bottom * ScreenHeight;
         const double cx = left + l->mCenterPosX * (right - left), cy = top + l->mCenterPosY * (bottom - top);
         const double a = -l->GetKeyFrameValue(KeyFrameValueAngleOXY) * kDegToRad;
         const double dx = x - cx, dy = y - cy;
@@ -345,14 +346,14 @@ void TSlideRender::endClipPlanes(int32_t aGpuNum) {
         glDisable(GLenum(GL_CLIP_PLANE0 + i));
 }
 
-void TSlideRender::renderSelected(int32_t aGpuNum, void* aHdc, double aTime) {
+void TSlideRender::renderSelected(int32_t aGpuNum, double aTime) {
     for (TLayer* l : Layers())
-        if (isNamed(l, "path")) l->renderSelection(aGpuNum, Single(aTime), aHdc);
+        if (isNamed(l, "path")) l->renderSelection(aGpuNum, Single(aTime));
 }
 
 void TSlideRender::updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture, const TAABB2& screenBox,
                                   double aTime, double aBeginTime, double aEndTime,
-                                  double aBeginAnimationTime, void* aHdc) {
+                                  double aBeginAnimationTime) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const std::vector<TLayer*> layers = Layers();
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -360,15 +361,15 @@ void TSlideRender::updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture,
         if (l->willBeRenderInTexture(aGpuNum)) {
             // The frame buffer must hold the scene behind layer i.
             for (TLayer* b : layers)
-                if (IsBackgroundKind(b->name)) b->render(aGpuNum, aHdc);
+                if (IsBackgroundKind(b->name)) b->render(aGpuNum);
             for (size_t j = 0; j < i; ++j)
                 if (isOrdinary(layers[j])) {
-                    layers[j]->renderShadow(aGpuNum, aHdc);
-                    layers[j]->render(aGpuNum, aHdc);
+                    layers[j]->renderShadow(aGpuNum);
+                    layers[j]->render(aGpuNum);
                 }
         }
         l->updateGeometry(aGpuNum, screenBox, Single(aTime), Single(aBeginTime), Single(aEndTime),
-                          Single(aBeginAnimationTime), aHdc, aJustRenderToTexture);
+                          Single(aBeginAnimationTime), aJustRenderToTexture);
     }
     for (size_t i = 0; i < layers.size(); ++i) {
         TLayer* m = layers[i];
@@ -382,15 +383,15 @@ void TSlideRender::updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture,
         const Single t = Single(aTime);
         auto drawWithMask = [&](TLayer* o) {
             o->mNotMaskShow = false;
-            o->renderAllLayer(aGpuNum, t, aHdc);
+            o->renderAllLayer(aGpuNum, t);
             o->mNotMaskShow = true;
         };
         for (TLayer* o : layers)
             if (o != m && o->Visible && IsBackgroundKind(o->name) && !m->containLayerMask(o->mUniqueId))
-                o->renderAllLayer(aGpuNum, t, aHdc);
+                o->renderAllLayer(aGpuNum, t);
         for (size_t j = 0; j < i; ++j)
             if (layers[j]->Visible && isOrdinary(layers[j]) && !m->containLayerMask(layers[j]->mUniqueId))
-                layers[j]->renderAllLayer(aGpuNum, t, aHdc);
+                layers[j]->renderAllLayer(aGpuNum, t);
         for (TLayer* o : layers)
             if (o != m && o->Visible && IsBackgroundKind(o->name) && m->containLayerMask(o->mUniqueId))
                 drawWithMask(o);
@@ -430,54 +431,53 @@ double TSlideRender::GetAnimationParam(int32_t num) const {
     return num >= 0 && num < 4 ? mAnimationParam[size_t(num)] : 0.0;
 }
 
-bool TSlideRender::beforeRender(int32_t, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                                void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                                double aBeginAnimationTime, TAABB2& screenBox, TAABB2&) {
+bool TSlideRender::beforeRender(const TRenderPass& pass) {
+    const int32_t gpu = pass.gpuNum();
     const std::vector<TLayer*> layers = Layers();
     for (TLayer* l : layers)
-        l->updateScreen(screenBox);
+        l->updateScreen(pass.screenBox);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     for (TLayer* l : layers)
-        l->update(aTime, aBeginTime, aEndTime);
+        l->update(pass.time, pass.beginTime, pass.endTime);
     bool ready = true;
     for (TLayer* l : layers)
-        if (!isVideoKind(l) && !(ready = l->wasLoad(aTime, aGpuNum))) break;
-    updateGeometry(aGpuNum, aJustRenderToTexture, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
-                   aHdc);
+        if (!isVideoKind(l) && !(ready = l->wasLoad(pass.time, gpu))) break;
+    updateGeometry(gpu, pass.mode, pass.screenBox, pass.time, pass.beginTime, pass.endTime,
+                   pass.beginAnimationTime);
     bool videoReady = ready;
     bool haveVideo = false;
     for (TLayer* l : layers)
         if (isVideoKind(l)) {
             haveVideo = true;
-            if (!(videoReady = l->wasLoad(aTime, aGpuNum))) break;
+            if (!(videoReady = l->wasLoad(pass.time, gpu))) break;
         }
     if (haveVideo) ready = videoReady;
-    if (!ready && aGpuNum != 1) return false;
-    if (aUseClipPlanes) beginClipPlanes(aGpuNum, screenBox);
+    if (!ready && pass.gpu != TGpu::Editor) return false;
+    if (pass.clip) beginClipPlanes(gpu, pass.screenBox);
     enableBlendAndAlphaTest();
-    if (aUseClipPlanes) endClipPlanes(aGpuNum);
+    if (pass.clip) endClipPlanes(gpu);
     return ready;
 }
 
-void TSlideRender::renderBackgrounds(int32_t aGpuNum, void* aHdc) {
+void TSlideRender::renderBackgrounds(int32_t aGpuNum) {
     const std::vector<TLayer*> layers = Layers();
     for (TLayer* l : layers)
-        if (IsBackgroundKind(l->name)) l->render(aGpuNum, aHdc);
+        if (IsBackgroundKind(l->name)) l->render(aGpuNum);
     // The frame lies over the backgrounds and under the content.
     for (TLayer* l : layers)
-        if (isNamed(l, "ramka")) l->render(aGpuNum, aHdc);
+        if (isNamed(l, "ramka")) l->render(aGpuNum);
 }
 
-bool TSlideRender::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t aGpuNum,
-                               void* aHdc, double, double, double, double, TAABB2&, TAABB2&) {
+bool TSlideRender::renderSlide(const TRenderPass& pass) {
+    const int32_t gpu = pass.gpuNum();
     enableBlendAndAlphaTest();
-    renderBackgrounds(aGpuNum, aHdc);
+    renderBackgrounds(gpu);
     for (TLayer* l : Layers())
         if (isOrdinary(l)) {
-            l->renderShadow(aGpuNum, aHdc);
-            l->render(aGpuNum, aHdc);
+            l->renderShadow(gpu);
+            l->render(gpu);
         }
     return true;
 }

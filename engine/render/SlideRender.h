@@ -102,7 +102,10 @@ public:
     bool isSelectedLayer() const;
     // The click selection; runs in a frame of context 1 when a click waits.
     void SelectLayer(int32_t aGpuNum);
-    TLayer* GetLayerAtPos(const TAABB2& screenBox, double x, double y);
+    // The topmost visible layer under (x, y) of a viewport of ScreenWidth x
+    // ScreenHeight: the picking context's own, as the other context may have
+    // sized the slide for its viewport since.
+    TLayer* GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x, double y);
     void handleWheel(int32_t x, int32_t y, int32_t wheel);
     int32_t handleMove(int32_t x, int32_t y, double& Angle);
     int32_t handleButtonLeft(int32_t x, int32_t y, bool state);
@@ -115,21 +118,16 @@ public:
     void pauseVideo(int32_t aGpuNum);
     void beginClipPlanes(int32_t aGpuNum, const TAABB2& screenBox);
     void endClipPlanes(int32_t aGpuNum);
-    void renderSelected(int32_t aGpuNum, void* aHdc, double aTime);
+    void renderSelected(int32_t aGpuNum, double aTime);
     void updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture, const TAABB2& screenBox, double aTime,
-                        double aBeginTime, double aEndTime, double aBeginAnimationTime, void* aHdc);
+                        double aBeginTime, double aEndTime, double aBeginAnimationTime);
     void SetAnimation(const QString& aName);
 
     // ---- hooks ----
     bool useClipPlanes() override;
     void setGlobalAlpha(double aAlpha) override;
-    bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture, int32_t aGpuNum,
-                      void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                      double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox) override;
-    bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                     bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                     double aEndTime, double aBeginAnimationTime, TAABB2& screenBox,
-                     TAABB2& ramkaBox) override;
+    bool beforeRender(const TRenderPass& pass) override;
+    bool renderSlide(const TRenderPass& pass) override;
     double GetTimeLength() const override { return mTimeLength; }
     double GetBeginTime() const override { return mBeginTime; }
     void SetBeginTime(double value) override { mBeginTime = value; }
@@ -155,6 +153,6 @@ public:
 
 protected:
     // Background kinds in list order, then the frame layers over them.
-    void renderBackgrounds(int32_t aGpuNum, void* aHdc);
+    void renderBackgrounds(int32_t aGpuNum);
     void copyLayersFrom(const TSlideRender& el, bool ReleaseOldTexture, bool batches);
 };

@@ -87,11 +87,11 @@ void DrawRadar(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (sa.mScreenWidth <= 0 || sa.mScreenHeight <= 0) return;
     if (sa.mJustRenderToTexture != 2) fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::In, TFill::FlatInstead);
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
-    sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    sa.renderBackgroundFlat(f.aGpuNum);
     if (f.outgoing)
         sa.outgoingDraw(f);
     else
-        sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+        sa.renderBackgroundFlat(f.aGpuNum);
     const TGeometryAnimationAlpha& q = *alphaQuad(sa);
     const double R = 1.5 * std::hypot(q.mMinX - q.mCenterX, q.mMinY - q.mCenterY);
     const double px = 2 * (q.mMaxX - q.mMinX) / sa.mScreenWidth;
@@ -130,7 +130,7 @@ void DrawPartitionSwap(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int axis = int(std::trunc(param(f, 0))), order = int(std::trunc(param(f, 1)));
     const Single sixth = Single(1.0 / 6);
     const Single split = order == 1 ? 1 - sixth : sixth;
-    sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    sa.renderBackgroundFlat(f.aGpuNum);
     TGeometryAnimationAlpha* q = alphaQuad(sa);
     const double p = f.p, shift = std::sin(M_PI * p);
     const double dx = axis == 0 ? (q->mMaxX - q->mMinX) / 2 * shift : 0;
@@ -160,7 +160,7 @@ void DrawPartitionSlide(TSlidesAnimation& sa, TTransitionFrame& f) {
     }
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
     const int m = int(std::trunc(param(f, 0)));
-    sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    sa.renderBackgroundFlat(f.aGpuNum);
     TGeometryAnimationAlpha* q = alphaQuad(sa);
     const double W = q->mMaxX - q->mMinX, H = q->mMaxY - q->mMinY;
     const Single p = Single(f.p), q5 = p > 0.5f ? 0.5f - p : 0;
@@ -213,7 +213,7 @@ void DrawHalfTurn(TSlidesAnimation& sa, TTransitionFrame& f) {
     const Single d = Single(param(f, 0));
     const bool vertical = std::trunc(param(f, 1)) == 0;
     const bool swap = std::trunc(param(f, 2)) == 1;
-    sa.renderBackgroundFlat(f.aGpuNum, f.aHdc);
+    sa.renderBackgroundFlat(f.aGpuNum);
     const double p = swap ? 1 - f.p : f.p;
     TTexture& A = swap ? sa.mSecondRenderTexture : sa.mFirstRenderTexture;
     TTexture& B = swap ? sa.mFirstRenderTexture : sa.mSecondRenderTexture;
@@ -284,8 +284,7 @@ void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
         sa.mFBO.afterRenderToTexture(&sa.mThirdRenderTexture);
     }
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
-    TTextureContainerGroup* group = f.aGpuNum >= 0 && f.aGpuNum < 2 ? TextureContainerGroups[size_t(f.aGpuNum)]
-                                                                       : nullptr;
+    TTextureContainerGroup* group = TextureGroupOf(f.aGpuNum);
     // Without the shader the strips still show the cross-fade, unblurred.
     TShader* shader = group && group->GetGaussianBlurShader().m_shader_program ? &group->GetGaussianBlurShader()
                                                                                  : nullptr;

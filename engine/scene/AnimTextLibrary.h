@@ -21,19 +21,19 @@ void UnloadTextAnimationLibrary();
 bool IsTextAnimationLibraryLoaded();
 
 int32_t AnimTextAdd(const QString& Text, const QString& Font, bool Bold, bool Italic, int32_t FontSize,
-                    int32_t Form, int32_t Allign, void* Hdc);
+                    int32_t Form, int32_t Allign);
 bool AnimTextErase(int32_t Id);
-bool AnimTextReadFromString(int32_t Id, const QByteArray& KeyFrames, void* Hdc);
+bool AnimTextReadFromString(int32_t Id, const QByteArray& KeyFrames);
 bool AnimTextSetSymbolUpdate(int32_t Id, int32_t Mode, int32_t NumSymbols, float PercentIntersections);
 bool AnimTextSetSymbolMinValue(int32_t Id, int32_t KeyFrame, int32_t ValueIndex, float Value);
 bool AnimTextSetSymbolMaxValue(int32_t Id, int32_t KeyFrame, int32_t ValueIndex, float Value);
 bool AnimTextGenerateSymbolValuesName(int32_t Id, int32_t KeyFrame, int32_t ValueIndex);
-bool AnimTextSet(int32_t Id, void* Hdc, const QString& Text, const QString& Font, bool Bold, bool Italic,
+bool AnimTextSet(int32_t Id, const QString& Text, const QString& Font, bool Bold, bool Italic,
                  int32_t FontSize, int32_t Form, int32_t Allign, int32_t Mode);
 // Counts in the library's order: main indices, main vertices, outline vertices, outline indices.
 bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices, int32_t& OutlineVertices,
                               int32_t& OutlineIndices);
-bool AnimTextUpdate(int32_t Id, float PixelScale, void* Hdc, bool Playing, float Time, float BeginTime,
-                    float EndTime, float* MainVertices, uint32_t* MainIndices, float* OutlineVertices,
+bool AnimTextUpdate(int32_t Id, float PixelScale, bool Playing, float Time, float BeginTime, float EndTime,
+                    float* MainVertices, uint32_t* MainIndices, float* OutlineVertices,
                     uint32_t* OutlineIndices, float Scale, float FormValue1, float FormValue2, float ValueA,
                     float ValueB, float BoxWidth, float BoxHeight, float ShiftX, float ShiftY);

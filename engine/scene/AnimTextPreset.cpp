@@ -202,5 +202,5 @@ float TAnimTextPreset::GetFixAnimationTime(float Time, float BeginTime, float En
 
 void TAnimTextPreset::ApplyToLayer(TLayerAnimationText* Layer) const {
     if (!Layer) return;
-    AnimTextReadFromString(int32_t(Layer->mID), KeyFrameText(Layer->mColor), Layer->mHDC);
+    AnimTextReadFromString(int32_t(Layer->mID), KeyFrameText(Layer->mColor));
 }

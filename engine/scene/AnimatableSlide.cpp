@@ -10,20 +10,17 @@ bool TAnimatableSlide::useClipPlanes() {
 
 void TAnimatableSlide::setGlobalAlpha(double) {}
 
-bool TAnimatableSlide::beforeRender(int32_t, bool, int32_t, int32_t, void*, double, double, double, double,
-                                    TAABB2&, TAABB2&) {
+bool TAnimatableSlide::beforeRender(const TRenderPass&) {
     return false;
 }
 
-void TAnimatableSlide::afterRender(int32_t, bool, int32_t, void*, double, double, double, TAABB2&, TAABB2&) {}
+void TAnimatableSlide::afterRender(const TRenderPass&) {}
 
-bool TAnimatableSlide::renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double,
-                                   double, double, double, TAABB2&, TAABB2&) {
+bool TAnimatableSlide::renderSlide(const TRenderPass&) {
     return false;
 }
 
-void TAnimatableSlide::renderTransitionSlide(TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double,
-                                             double, double, TAABB2&, TAABB2&) {}
+void TAnimatableSlide::renderTransitionSlide(const TRenderPass&) {}
 
 double TAnimatableSlide::GetTimeLength() const {
     return 0.0;

@@ -4,12 +4,11 @@
 // transition and render hooks through which the renderer drives a slide or a
 // layer without knowing its kind. The base answers "nothing to do" everywhere.
 //
-// aHdc is the opaque render context of the drawing thread, handed through to
-// kinds that draw on their own; the base never touches it. aGpuNum is the
-// GPU context: 0 the main player, 1 the slide editor's preview. Times are
-// seconds.
+// aGpuNum is the GPU context: 0 the main player, 1 the slide editor's
+// preview (TGpu). Times are seconds.
 
 #include "ObjectList.h"
+#include "RenderPass.h"
 #include "RynEasing.h"
 #include "SimpleTypes.h"
 
@@ -31,23 +30,15 @@ public:
     virtual bool wasLoad(double aTime, int32_t aGpuNum);
     virtual bool useClipPlanes();
     virtual void setGlobalAlpha(double aAlpha);
-    // Per-frame preparation around drawing at aTime, with the object's span
-    // aBeginTime..aEndTime and the start of the transition into it.
-    // aJustRenderToTexture: 0 normal drawing, 1 only into the transition's
-    // textures, 2 only composing. Returns whether drawing may go on.
-    virtual bool beforeRender(int32_t Transition, bool aUseClipPlanes, int32_t aJustRenderToTexture,
-                              int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime, double aEndTime,
-                              double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox);
-    virtual void afterRender(int32_t Transition, bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime,
-                             double aBeginTime, double aEndTime, TAABB2& screenBox, TAABB2& ramkaBox);
+    // Per-frame preparation around drawing at pass.time, over the span
+    // pass.beginTime..pass.endTime, in pass.mode. Returns whether drawing may
+    // go on.
+    virtual bool beforeRender(const TRenderPass& pass);
+    virtual void afterRender(const TRenderPass& pass);
     // Draws the object.
-    virtual bool renderSlide(int32_t Transition, TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                             bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime, double aBeginTime,
-                             double aEndTime, double aBeginAnimationTime, TAABB2& screenBox, TAABB2& ramkaBox);
-    // Draws the transition between PrevSlide and NextSlide.
-    virtual void renderTransitionSlide(TAnimatableSlide* PrevSlide, TAnimatableSlide* NextSlide,
-                                       bool aUseClipPlanes, int32_t aGpuNum, void* aHdc, double aTime,
-                                       double aBeginTime, double aEndTime, TAABB2& screenBox, TAABB2& ramkaBox);
+    virtual bool renderSlide(const TRenderPass& pass);
+    // Draws the object's own transition into the next one (a transition slide).
+    virtual void renderTransitionSlide(const TRenderPass& pass);
 
     // The object's time span and its transition into the next one.
     virtual double GetTimeLength() const;

@@ -48,7 +48,7 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
 }
 
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
 }
 

@@ -201,7 +201,7 @@ void TGeometryAnimationParalax::renderShadows() {
         double corners[2][2];
         bool ok = true;
         for (int k = 0; k < 2 && ok; ++k) {
-            double wx, wy, wz, ox, oy, oz;
+            double wx = 0, wy = 0, wz = 0, ox = 0, oy = 0, oz = 0;
             const double px = k == 0 ? cx - hx : cx + hx, py = k == 0 ? cy - hy : cy + hy;
             ok = cam.project(px, py, qz, wx, wy, wz) && cam.unproject(wx, wy, bwz, ox, oy, oz);
             corners[k][0] = ox;

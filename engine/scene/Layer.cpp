@@ -245,11 +245,11 @@ void TLayer::Copy(const TLayer& el, bool) {
     Visible = el.Visible;
 }
 
-void TLayer::updateGeometry(int32_t, const TAABB2&, Single, Single, Single, Single, void*, int32_t) {}
+void TLayer::updateGeometry(int32_t, const TAABB2&, Single, Single, Single, Single, int32_t) {}
 
-void TLayer::renderAllLayer(int32_t aGpuNum, Single, void* aHdc) {
-    renderShadow(aGpuNum, aHdc);
-    render(aGpuNum, aHdc);
+void TLayer::renderAllLayer(int32_t aGpuNum, Single) {
+    renderShadow(aGpuNum);
+    render(aGpuNum);
 }
 
 void TLayer::MakeSymmetric(TAABB2& box) {

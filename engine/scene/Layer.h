@@ -146,10 +146,10 @@ public:
     virtual void CanAlocateResources(int32_t) {}
     virtual void beforeDeleteLayer() {}
     virtual bool willBeRenderInTexture(int32_t) { return false; }
-    virtual void render(int32_t, void*) {}
-    virtual void renderShadow(int32_t, void*) {}
+    virtual void render(int32_t) {}
+    virtual void renderShadow(int32_t) {}
     virtual void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                Single aEndTime, Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture);
+                                Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture);
     virtual bool haveSomeLayers() { return false; }
     virtual bool containLayerMask(uint32_t) { return false; }
     virtual void beforeMaskRenderInTexture(int32_t) {}
@@ -157,8 +157,8 @@ public:
     virtual void addLayer(uint32_t) {}
     virtual void eraseLayer(uint32_t) {}
     virtual void createGeometry(bool) {}
-    virtual void renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc);
-    virtual void renderSelection(int32_t, Single, void*) {}
+    virtual void renderAllLayer(int32_t aGpuNum, Single aTime);
+    virtual void renderSelection(int32_t, Single) {}
     virtual void CalcAABB();
     virtual void AddRef(int32_t) {}
     virtual void Release(int32_t) {}
@@ -193,7 +193,7 @@ public:
     virtual TLayer* layerSlideGetSelectedLayer() { return nullptr; }
     virtual TLayer* layerSlideGetBackgroundLayer() { return nullptr; }
     virtual TLayer* layerSlideGetVideoBackgroundLayer() { return nullptr; }
-    virtual void layerSlideRender(int32_t, void*, double, const TAABB2&, const TAABB2&) {}
+    virtual void layerSlideRender(int32_t, double, const TAABB2&, const TAABB2&) {}
     virtual void layerSlideSelectLayer(int32_t) {}
     virtual TAnimatableSlide* layerSlideGetSlide() { return nullptr; }
     virtual void layerSlideSetSlide(TAnimatableSlide*, TAnimatableSlide*) {}

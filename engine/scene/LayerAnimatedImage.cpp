@@ -60,10 +60,10 @@ void TLayerAnimatedImage::Vertex(const TVector2& v) {
     glVertex3d(a.min.x + v.x * (double(a.max.x) - a.min.x), -(a.min.y + v.y * (double(a.max.y) - a.min.y)), -5);
 }
 
-void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                         Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                         Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                          int32_t aJustRenderToTexture) {
-    if (aJustRenderToTexture != 2 && aGpuNum >= 0 && aGpuNum < 2 && group(aGpuNum)) {
+    if (aJustRenderToTexture != 2 && IsGpu(aGpuNum) && group(aGpuNum)) {
         const size_t gpu = size_t(aGpuNum);
         glPushAttrib(GL_TEXTURE_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
         glGetIntegerv(GL_VIEWPORT, mViewport.data());
@@ -138,7 +138,7 @@ void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
         group(aGpuNum)->GetFrameRenderer().BindTexture(mFrameRenderer[gpu], 0);
         glPopAttrib();
     }
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
 }
 
@@ -148,7 +148,7 @@ void TLayerAnimatedImage::BindMask(int32_t aGpuNum, bool& wasLoad) {
     if (!g || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0)) glDisable(GL_TEXTURE_2D);
 }
 
-void TLayerAnimatedImage::renderLayer(int32_t aGpuNum, void*) {
+void TLayerAnimatedImage::renderLayer(int32_t aGpuNum) {
     if (!mNotShow && !mNotMaskShow) {
         const Cardinal dest = mRenderMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
         for (TGeometryAnimationList* list : {&mShowAnimations, &mHideAnimations})

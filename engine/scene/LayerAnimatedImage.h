@@ -27,10 +27,10 @@ public:
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerAnimatedImage>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void BindMask(int32_t aGpuNum, bool& wasLoad) override;
-    void renderLayer(int32_t aGpuNum, void* aHdc) override;
+    void renderLayer(int32_t aGpuNum) override;
     // One immediate-mode vertex of the direction mesh.
     void Vertex(const TVector2& v);
     // The point at k on `current` (0..1), on `minus` at k + 1 (k < 0), on `plus` at k - 1 (k > 1).

@@ -42,7 +42,6 @@ void TLayerAnimationText::Copy(const TLayer& source, bool ReleaseOldTexture) {
     mFont = el->mFont;
     mBold = el->mBold, mItalic = el->mItalic;
     mFontSize = el->mFontSize;
-    mHDC = el->mHDC;
     mColorText = el->mColorText;
     mColor = el->mColor;
     mStartTimeMode = el->mStartTimeMode, mStartTime = el->mStartTime;
@@ -84,32 +83,31 @@ void TLayerAnimationText::sizeMeshes() {
 }
 
 bool TLayerAnimationText::callUpdate(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBegin,
-                                     Single aEnd, void* aHdc) {
+                                     Single aEnd) {
     const float w = screenBox.max.x - screenBox.min.x, h = screenBox.max.y - screenBox.min.y;
     const bool playing = aGpuNum == 0 || !clockPaused(1);
     auto kf = [&](TKeyFrameValues v) { return float(GetKeyFrameValue(v)); };
-    return AnimTextUpdate(int32_t(mID), h / 480, aHdc, playing, aTime, aBegin, aEnd, floats(geom), geom.indices.data(),
-                          floats(geomAlias), geomAlias.indices.data(), kf(KeyFrameValueScaleY),
-                          kf(KeyFrameValueFormValue1), kf(KeyFrameValueFormValue2), kf(KeyFrameValueMaskScaleX),
-                          kf(KeyFrameValueMaskScaleY), w, h, kf(KeyFrameValueTranslateX),
-                          kf(KeyFrameValueTranslateY));
+    return AnimTextUpdate(int32_t(mID), h / 480, playing, aTime, aBegin, aEnd, floats(geom),
+                          geom.indices.data(), floats(geomAlias), geomAlias.indices.data(),
+                          kf(KeyFrameValueScaleY), kf(KeyFrameValueFormValue1), kf(KeyFrameValueFormValue2),
+                          kf(KeyFrameValueMaskScaleX), kf(KeyFrameValueMaskScaleY), w, h,
+                          kf(KeyFrameValueTranslateX), kf(KeyFrameValueTranslateY));
 }
 
-void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                         Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                         Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                          int32_t aJustRenderToTexture) {
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
-    if (aGpuNum < 0 || aGpuNum > 1 || !mWasCreate || mText.trimmed().isEmpty()) return;
+    if (!IsGpu(aGpuNum) || !mWasCreate || mText.trimmed().isEmpty()) return;
 
     Single begin = aBeginTime, end = aEndTime;
     if ((mDurationTimeMode == 1 || mDurationTimeMode == 2) && mDurationTime >= 0) end = aBeginTime + mDurationTime;
     if (mStartTimeMode == 1 || mStartTimeMode == 2) begin = aBeginTime + mStartTime;
-    mHDC = aHdc;
 
     bool made = false;
     if (mID == kNoObject) {
-        const int32_t id = AnimTextAdd(mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign, aHdc);
+        const int32_t id = AnimTextAdd(mText, mFont, mBold, mItalic, int32_t(mFontSize), mForm, mAllign);
         mID = uint32_t(id);
         AnimTextSetSymbolUpdate(id, mSymbolUpdate, mNumSymbols, mPercentIntersections);
         sizeMeshes();
@@ -126,10 +124,10 @@ void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
     if (made) TextObjectMade();
     const Single time = FixAnimationTime(aTime, begin, end);
 
-    if (!callUpdate(aGpuNum, screenBox, time, begin, end, aHdc)) {
+    if (!callUpdate(aGpuNum, screenBox, time, begin, end)) {
         AnimTextSetSymbolUpdate(int32_t(mID), mSymbolUpdate, mNumSymbols, mPercentIntersections);
         sizeMeshes();
-        callUpdate(aGpuNum, screenBox, time, begin, end, aHdc);
+        callUpdate(aGpuNum, screenBox, time, begin, end);
     }
 
     if (!geom.vertices.empty() && clockPaused(aGpuNum)) {
@@ -154,7 +152,7 @@ void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
     UploadGeometry(geomAlias, mGeometryBatchAlias, GL_LINES, GL_DYNAMIC_DRAW);
 }
 
-void TLayerAnimationText::render(int32_t aGpuNum, void*) {
+void TLayerAnimationText::render(int32_t aGpuNum) {
     if (!mWasCreate || mNotShow || mNotMaskShow) return;
     const bool depth = glIsEnabled(GL_DEPTH_TEST);
     GLboolean depthWrites = GL_FALSE;

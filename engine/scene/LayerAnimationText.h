@@ -24,7 +24,6 @@ public:
     QString mFont = QStringLiteral("Times New Roman");
     bool mBold = false, mItalic = false;
     uint32_t mFontSize = 60;
-    void* mHDC = nullptr;
     TVector3 mColorText{1, 1, 1};
     int32_t mAllign = 1;             // centred
     bool mUpdateAfterCreate = true;  // colours go to the letters on the next update
@@ -41,9 +40,9 @@ public:
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerAnimationText>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void render(int32_t aGpuNum) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void createGeometry(bool aFirstLoad) override;
 
     // Colour bounds of both key frames := Color, and the letters draw them anew.
@@ -59,5 +58,5 @@ protected:
 
 private:
     void eraseObject();
-    bool callUpdate(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBegin, Single aEnd, void* aHdc);
+    bool callUpdate(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBegin, Single aEnd);
 };

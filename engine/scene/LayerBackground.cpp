@@ -78,11 +78,11 @@ void TLayerBackground::rebuildFor(const TAABB2& screenBox) {
     mWasCreate = true;
 }
 
-void TLayerBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                      Single aEndTime, Single aBeginAnimationTime, void* aHdc,
+void TLayerBackground::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                      Single aBeginTime, Single aEndTime, Single aBeginAnimationTime,
                                       int32_t aJustRenderToTexture) {
     if (!sameBox(screenBox, mScreenAabb)) rebuildFor(screenBox);
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
 }
 
@@ -120,8 +120,8 @@ void TLayerRamka::Copy(const TLayer& el, bool ReleaseOldTexture) {
     mMaskId.invalidate();
 }
 
-void TLayerRamka::render(int32_t aGpuNum, void* aHdc) {
-    if (IsValidID(mTextureId[0])) TLayerImage::render(aGpuNum, aHdc);
+void TLayerRamka::render(int32_t aGpuNum) {
+    if (IsValidID(mTextureId[0])) TLayerImage::render(aGpuNum);
 }
 
 void TLayerRamka::createGeometry(bool aFirstLoad) {
@@ -135,9 +135,9 @@ void TLayerRamka::createGeometry(bool aFirstLoad) {
     BuildScreenQuad(*this);
 }
 
-void TLayerRamka::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single, Single, Single, Single, void*,
+void TLayerRamka::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single, Single, Single, Single,
                                  int32_t) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     bool changed = false;
     for (int i = 0; i < SizeOfKeyFrameState; ++i) changed = changed || IsKeyFrameValueNew(KeyFrameValueAt(i), aGpuNum);
     const TSceneState& s = SceneState();

@@ -22,10 +22,10 @@ public:
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerBackground>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
-    void renderShadow(int32_t, void*) override {}
+    void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 protected:
     // Stores the box, rebuilds and stores it again (the rebuild empties it).
@@ -42,10 +42,10 @@ public:
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerRamka>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
+    void render(int32_t aGpuNum) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 private:
     // The context-0 references this layer holds on the mirrored frame picture

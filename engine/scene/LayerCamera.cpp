@@ -36,7 +36,7 @@ std::array<double, 16> TLayerCamera::transform() const {
     return mul(m, translation(0, 0, -z));
 }
 
-void TLayerCamera::render(int32_t, void*) {
+void TLayerCamera::render(int32_t) {
     const Matrix m = transform();
     glMultMatrixd(m.data());
 }

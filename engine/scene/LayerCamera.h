@@ -12,9 +12,9 @@ public:
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerCamera>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     // Multiplies transform() onto the current matrix.
-    void render(int32_t aGpuNum, void* aHdc) override;
-    void renderShadow(int32_t, void*) override {}
-    void updateGeometry(int32_t, const TAABB2&, Single, Single, Single, Single, void*, int32_t) override {}
+    void render(int32_t aGpuNum) override;
+    void renderShadow(int32_t) override {}
+    void updateGeometry(int32_t, const TAABB2&, Single, Single, Single, Single, int32_t) override {}
     void createGeometry(bool) override {}
 
     // Column-major: translate by the layer depth, by the key-frame translation,

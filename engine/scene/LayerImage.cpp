@@ -44,7 +44,7 @@ void uploadRings(const TGeometry& geometry, TGeometryBatch& batch) {
 } // namespace
 
 TTextureContainerGroup* TLayerImage::group(int aGpuNum) {
-    return aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
+    return TextureGroupOf(aGpuNum);
 }
 
 TLayerImage::TLayerImage()
@@ -401,8 +401,8 @@ void TLayerImage::computeViewMatrix(const TAABB2& box) {
 }
 
 void TLayerImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                 Single aEndTime, Single, void*, int32_t aJustRenderToTexture) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+                                 Single aEndTime, Single, int32_t aJustRenderToTexture) {
+    if (!IsGpu(aGpuNum)) return;
     Single smoothing = 5;
     correctSmoothing(smoothing, aTime, aBeginTime, aEndTime);
     if (!mNotRenderToTextureInUpdate) computeViewMatrix(aabb);

@@ -128,8 +128,8 @@ public:
     void loading(const TCustomVertexArray& contour, const TCustomVertexArray& shape);
     void loading(const TCustomVertexArray& contour, const TCustomVertexArray& shape, Single angleOXY,
                  Single angleOYZ, Single angleOXZ, Single centerX, Single centerY);
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     virtual void correctSmoothing(Single& smoothing, Single aTime, Single aBeginTime, Single aEndTime);
     bool updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult, int aMode, Single smoothing, Single aScaleX,
                                       Single aScaleY, TGeometryBatch& aDirkaBatch, TGeometryBatch& aBorderBatch,
@@ -137,12 +137,12 @@ public:
                                       const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime);
 
     // ---- drawing -----------------------------------------------------------------
-    void renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc) override;
-    void renderShadow(int32_t aGpuNum, void* aHdc) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
+    void renderAllLayer(int32_t aGpuNum, Single aTime) override;
+    void renderShadow(int32_t aGpuNum) override;
+    void render(int32_t aGpuNum) override;
     bool willBeRenderInTexture(int32_t aGpuNum) override;
     void renderTrajectory() override;
-    virtual void renderLayer(int32_t aGpuNum, void* aHdc);
+    virtual void renderLayer(int32_t aGpuNum);
     virtual void renderGeometry(int32_t aGpuNum);
     virtual void beforeRenderLayer();
     virtual void afterRenderLayer();

@@ -46,41 +46,41 @@ void activeUnit(int unit) { glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit)
 
 } // namespace
 
-void TLayerImage::renderAllLayer(int32_t aGpuNum, Single, void* aHdc) {
+void TLayerImage::renderAllLayer(int32_t aGpuNum, Single) {
     glEnable(GL_BLEND);
     glext::glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const bool applied = mRenderModeEnabled && applyBlendMode(mRenderMode);
-    renderShadow(aGpuNum, aHdc);
-    render(aGpuNum, aHdc);
+    renderShadow(aGpuNum);
+    render(aGpuNum);
     if (applied) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glext::glBlendEquation(GL_FUNC_ADD);
     }
 }
 
-void TLayerImage::renderShadow(int32_t aGpuNum, void* aHdc) {
+void TLayerImage::renderShadow(int32_t aGpuNum) {
     if (GetKeyFrameOldValue(KeyFrameValueShadowColorW, aGpuNum) > 0) {
         glPushMatrix();
         glTranslated(GetKeyFrameOldValue(KeyFrameValueShadowVecX, aGpuNum),
                      GetKeyFrameOldValue(KeyFrameValueShadowVecY, aGpuNum),
                      GetKeyFrameOldValue(KeyFrameValueShadowVecZ, aGpuNum));
         mRenderingMode = rmShadow;
-        renderLayer(aGpuNum, aHdc);
+        renderLayer(aGpuNum);
         mRenderingMode = rmSimple;
         glPopMatrix();
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
 }
 
-void TLayerImage::render(int32_t aGpuNum, void* aHdc) {
+void TLayerImage::render(int32_t aGpuNum) {
     const bool depth = glIsEnabled(GL_DEPTH_TEST);
     GLboolean depthWrites = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     mRenderingMode = rmSimple;
-    renderLayer(aGpuNum, aHdc);
+    renderLayer(aGpuNum);
     if (isPictureKind() && mReflection) {
         auto& values = mKeyFrames.KeyFrameValue;
         const double a = values[KeyFrameValueScaleY].value, d0 = values[KeyFrameValueTranslateY].value;
@@ -110,7 +110,7 @@ void TLayerImage::render(int32_t aGpuNum, void* aHdc) {
         mViewMatrix = plainView;
         values[KeyFrameValueTranslateY].value = d0 + (ymax - ymin);
         mRenderingMode = rmReflection;
-        renderLayer(aGpuNum, aHdc);
+        renderLayer(aGpuNum);
         values[KeyFrameValueScaleY].value = a;
         values[KeyFrameValueTranslateY].value = d0;
         values[KeyFrameValueAngleOXY].value = oxy;
@@ -134,7 +134,7 @@ TGeometryAnimation* TLayerImage::runningAnimation() {
     return list[mCurrentAnimationNum];
 }
 
-void TLayerImage::renderLayer(int32_t aGpuNum, void*) {
+void TLayerImage::renderLayer(int32_t aGpuNum) {
     glPushAttrib(GL_TEXTURE_BIT);
     if (mNotShow || mNotMaskShow) {
         glPopAttrib();

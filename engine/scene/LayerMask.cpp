@@ -69,7 +69,7 @@ namespace maskpass {
 
 void before(TLayerImage& layer, int32_t aGpuNum, const std::array<double, 4>& mw, bool aHaveIds,
             std::array<Single, 2>& savedWidth, std::array<Single, 2>& savedHeight) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     const size_t gpu = size_t(aGpuNum);
     std::array<GLfloat, 4> clear{};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear.data());
@@ -121,7 +121,7 @@ void before(TLayerImage& layer, int32_t aGpuNum, const std::array<double, 4>& mw
 }
 
 void after(TLayerImage& layer, int32_t aGpuNum) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     const int32_t slot = layer.mFrameRenderer[size_t(aGpuNum)];
@@ -135,7 +135,7 @@ void after(TLayerImage& layer, int32_t aGpuNum) {
 void bind(TLayerImage& layer, int32_t aGpuNum, bool aHaveIds, bool& wasLoad) {
     wasLoad = true;
     glext::glActiveTextureARB(GL_TEXTURE0);
-    TTextureContainerGroup* g = aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
+    TTextureContainerGroup* g = TextureGroupOf(aGpuNum);
     const bool bound = g && g->GetFrameRenderer().BindTexture(layer.mFrameRenderer[size_t(aGpuNum)], 0);
     // Without a picture the mask draws untextured.
     if (!bound || !aHaveIds) glDisable(GL_TEXTURE_2D);

@@ -21,10 +21,6 @@ constexpr Single kDefaults[lpNum] = {0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.5f, 0,     
                                      34,   0.05f, 0.05f, 0.2f, -0.1f, 0.1f, -0.1f, 0.1f, -0.2f, 0.2f, 0,
                                      0,    0.03f, 0.06f, 1,    1,     0.3f, 0.4f, 0.05f, 0.1f};
 
-TTextureContainerGroup* groupOf(int aGpuNum) {
-    return aGpuNum >= 0 && aGpuNum < 2 ? TextureContainerGroups[size_t(aGpuNum)] : nullptr;
-}
-
 // (x, y) turned by a: (cos a x + sin a y, -sin a x + cos a y).
 TVector2 turned(const TVector2& v, double a) {
     const double c = std::cos(a), s = std::sin(a);
@@ -155,13 +151,13 @@ void TLayerParticles::Copy(const TLayer& el, bool ReleaseOldTexture) {
 bool TLayerParticles::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
                                 uint32_t aBytesType) {
     mParticlesTexture.invalidate();
-    TTextureContainerGroup* g0 = groupOf(0);
+    TTextureContainerGroup* g0 = TextureGroupOf(0);
     if (!g0) return false;
     // Alpha only: the colour comes from the vertices.
     mParticlesTexture[0] = g0->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, GL_ALPHA,
                                            mWidth, mHeight, mWidth2, mHeight2);
     if (!mParticlesTexture.valid()) return false;
-    if (TTextureContainerGroup* g1 = groupOf(1)) {
+    if (TTextureContainerGroup* g1 = TextureGroupOf(1)) {
         Cardinal w1, h1, w21, h21;
         mParticlesTexture[1] =
             g1->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, GL_ALPHA, w1, h1, w21, h21);
@@ -193,26 +189,26 @@ void TLayerParticles::SetPropertyByName(const QString& a_name, Single a_value) {
 }
 
 bool TLayerParticles::wasLoad(double, int32_t aGpuNum) {
-    TTextureContainerGroup* g = groupOf(aGpuNum);
+    TTextureContainerGroup* g = TextureGroupOf(aGpuNum);
     if (!g) return false;
     return !IsValidID(mParticlesTexture[aGpuNum]) || g->load(mParticlesTexture[aGpuNum], aGpuNum);
 }
 
 void TLayerParticles::AddRef(int32_t aGpuNum) {
     TLayer::AddRef(aGpuNum);
-    if (TTextureContainerGroup* g = groupOf(aGpuNum); g && IsValidID(mParticlesTexture[aGpuNum]))
+    if (TTextureContainerGroup* g = TextureGroupOf(aGpuNum); g && IsValidID(mParticlesTexture[aGpuNum]))
         g->AddRef(mParticlesTexture[aGpuNum]);
 }
 
 void TLayerParticles::Release(int32_t aGpuNum) {
     TLayer::Release(aGpuNum);
-    if (TTextureContainerGroup* g = groupOf(aGpuNum); g && IsValidID(mParticlesTexture[aGpuNum]))
+    if (TTextureContainerGroup* g = TextureGroupOf(aGpuNum); g && IsValidID(mParticlesTexture[aGpuNum]))
         g->Release(mParticlesTexture[aGpuNum]);
 }
 
 bool TLayerParticles::LoadParticleMaskImage(const QString& aPath, TImage& aImage) {
     try {
-        TTextureContainerGroup* g0 = groupOf(0);
+        TTextureContainerGroup* g0 = TextureGroupOf(0);
         if (!g0) return false;
         QString path = aPath;
         const QImage read = g0->readBitmapFromPath(path);
@@ -333,9 +329,9 @@ void TLayerParticles::updateEffectGeometry(Single time) {
     upload();
 }
 
-void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                     Single aEndTime, Single, void*, int32_t) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
+                                     Single aBeginTime, Single aEndTime, Single, int32_t) {
+    if (!IsGpu(aGpuNum)) return;
     const size_t gpu = size_t(aGpuNum);
     const bool grow = mIncreaseParticles && (IsKeyFrameValueNew(KeyFrameValueScaleX, aGpuNum) ||
                                              IsKeyFrameValueNew(KeyFrameValueScaleY, aGpuNum));
@@ -373,14 +369,14 @@ void TLayerParticles::beforeRenderParticles() { pushLayerTransform(); }
 
 void TLayerParticles::afterRenderParticles() { glPopMatrix(); }
 
-void TLayerParticles::render(int32_t aGpuNum, void*) {
-    if (mNotMaskShow || aGpuNum < 0 || aGpuNum > 1) return;
+void TLayerParticles::render(int32_t aGpuNum) {
+    if (mNotMaskShow || !IsGpu(aGpuNum)) return;
     glext::glActiveTextureARB(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glext::glActiveTextureARB(GL_TEXTURE0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_TEXTURE_2D);
-    TTextureContainerGroup* g = groupOf(aGpuNum);
+    TTextureContainerGroup* g = TextureGroupOf(aGpuNum);
     if (!g || !IsValidID(mParticlesTexture[aGpuNum]) || !g->bind(mParticlesTexture[aGpuNum]))
         glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);

@@ -87,11 +87,11 @@ public:
     bool wasLoad(double aTime, int32_t aGpuNum) override;
     void AddRef(int32_t aGpuNum) override;
     void Release(int32_t aGpuNum) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
-    void renderShadow(int32_t, void*) override {}
+    void render(int32_t aGpuNum) override;
+    void renderShadow(int32_t) override {}
     void createGeometry(bool) override { EffectUpdate.exchange(1); }
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void GenerateParticlePositionAndDirection(TVector2& outPosition, TVector2& outDirection,
                                               Single& outAlpha) override;
     void beforeRenderParticles();

@@ -291,8 +291,8 @@ QString TLayerPath::LabelText(double seconds) {
 }
 
 void TLayerPath::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                Single aEndTime, Single, void* aHdc, int32_t) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+                                Single aEndTime, Single, int32_t) {
+    if (!IsGpu(aGpuNum)) return;
     UpdateTextArrays();
     // 1. Labels with the departure times.
     if (std::abs(aEndTime - mTextEndTime) > 0.001 || std::abs(aBeginTime - mTextBeginTime) > 0.001) {
@@ -308,7 +308,7 @@ void TLayerPath::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
         eraseLabel(i);
         mTextData[i] = p;
         const QString text = LabelText(aBeginTime + double(aEndTime - aBeginTime) * p.w);
-        const int32_t id = AnimTextAdd(text, QStringLiteral("Tahoma"), false, false, 20, 0, 1, aHdc);
+        const int32_t id = AnimTextAdd(text, QStringLiteral("Tahoma"), false, false, 20, 0, 1);
         mTextId[i] = Cardinal(id);
         AnimTextSetSymbolUpdate(id, 0, 1, 0);
         int32_t mi = 0, mv = 0, ov = 0, oi = 0;
@@ -325,7 +325,7 @@ void TLayerPath::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
         mCurrentPixelScale = Single(bh / viewHeight);
         TGeometry& g = *mTextArray[int(i)];
         TGeometry& a = *mTextAliasArray[int(i)];
-        AnimTextUpdate(int32_t(mTextId[i]), 0.24f * mCurrentPixelScale, aHdc, false, 0, 0, 5,
+        AnimTextUpdate(int32_t(mTextId[i]), 0.24f * mCurrentPixelScale, false, 0, 0, 5,
                        reinterpret_cast<float*>(g.vertices.data()), g.indices.data(),
                        reinterpret_cast<float*>(a.vertices.data()), a.indices.data(), 1, 6.28f, 0.5f, 1, 1,
                        Single(bw), Single(bh), 0, 0);
@@ -452,7 +452,7 @@ void TLayerPath::renderGeometry(int32_t) {
     draw(I.size() - 6, I.size(), 0);
 }
 
-void TLayerPath::renderSelection(int32_t aGpuNum, Single, void*) {
+void TLayerPath::renderSelection(int32_t aGpuNum, Single) {
     for (GLenum plane : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3})
         glDisable(plane);
     beforeRenderLayer();

@@ -52,10 +52,9 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void createGeometry(bool aFirstLoad) override;
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                        Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                        int32_t aJustRenderToTexture) override;
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void renderGeometry(int32_t aGpuNum) override;
-    void renderSelection(int32_t aGpuNum, Single aTime, void* aHdc) override;
+    void renderSelection(int32_t aGpuNum, Single aTime) override;
 
     // Label slots as long as the point list; removed slots' label objects are erased.
     void UpdateTextArrays();

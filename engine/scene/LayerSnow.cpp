@@ -161,13 +161,12 @@ void TLayerSnow::createGeometry(bool) {
 }
 
 void TLayerSnow::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                                Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                                int32_t aJustRenderToTexture) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+                                Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) {
+    if (!IsGpu(aGpuNum)) return;
     const size_t gpu = size_t(aGpuNum);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
     const double te = (double(aTime) - aBeginTime) / 5;
     const TAABB2& s = mScreenAabb;
@@ -197,7 +196,7 @@ void TLayerSnow::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
         mWasCreate = true;
         ++mRebuildCount;
     }
-    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime, aHdc,
+    TLayerImage::updateGeometry(aGpuNum, screenBox, aTime, aBeginTime, aEndTime, aBeginAnimationTime,
                                 aJustRenderToTexture);
     if (aTime != mLastTime[gpu] || aBeginTime != mBeginTime[gpu] || aEndTime != mEndTime[gpu] ||
         mGlobalAlpha != mLastAlpha[gpu]) {
@@ -224,8 +223,8 @@ void TLayerSnow::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
     }
 }
 
-void TLayerSnow::render(int32_t aGpuNum, void*) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+void TLayerSnow::render(int32_t aGpuNum) {
+    if (!IsGpu(aGpuNum)) return;
     glPushAttrib(GL_TEXTURE_BIT | GL_DEPTH_BUFFER_BIT);
     if (!mNotShow && !mNotMaskShow) {
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

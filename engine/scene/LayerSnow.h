@@ -57,11 +57,11 @@ public:
     void AddRef(int32_t aGpuNum) override;
     void Release(int32_t aGpuNum) override;
     void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
-    void renderShadow(int32_t, void*) override {}
+    void render(int32_t aGpuNum) override;
+    void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
 
 private:
     void copyParametersToEffect();

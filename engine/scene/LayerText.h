@@ -74,10 +74,9 @@ public:
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
     void createGeometry(bool aFirstLoad) override;
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
-                        Single aEndTime, Single aBeginAnimationTime, void* aHdc,
-                        int32_t aJustRenderToTexture) override;
-    void render(int32_t aGpuNum, void* aHdc) override;
-    void renderShadow(int32_t, void*) override {}
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void render(int32_t aGpuNum) override;
+    void renderShadow(int32_t) override {}
     bool wasLoad(double aTime, int32_t aGpuNum) override;
     void AddRef(int32_t aGpuNum) override;
     void Release(int32_t aGpuNum) override;

@@ -168,8 +168,8 @@ void TLayerText::rebuildBorder() {
 }
 
 void TLayerText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single, Single, Single, Single,
-                                void*, int32_t) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+                                int32_t) {
+    if (!IsGpu(aGpuNum)) return;
     const double W = screenBox.max.x - screenBox.min.x, H = screenBox.max.y - screenBox.min.y;
     bool anyPlacement = false;
     for (int i = 0; i <= 8; ++i)
@@ -260,8 +260,8 @@ TID TLayerText::pictureOn(const TID& id0, int aGpuNum) const {
     return none;
 }
 
-void TLayerText::render(int32_t aGpuNum, void*) {
-    if (!mWasCreate || mNotMaskShow || aGpuNum < 0 || aGpuNum > 1) return;
+void TLayerText::render(int32_t aGpuNum) {
+    if (!mWasCreate || mNotMaskShow || !IsGpu(aGpuNum)) return;
     TTextureContainerGroup* g = group(aGpuNum);
     const bool depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     bool depth = depthWasOn;
@@ -427,7 +427,7 @@ void TLayerText::AddRef(int32_t aGpuNum) {
 }
 
 void TLayerText::Release(int32_t aGpuNum) {
-    if (aGpuNum < 0 || aGpuNum > 1) return;
+    if (!IsGpu(aGpuNum)) return;
     if (--fShadowRef <= 0) {
         // Only this context's texture: the other belongs to another thread's context.
         if (fShadow[size_t(aGpuNum)].mId != 0) fShadow[size_t(aGpuNum)].deallocate();

@@ -8,6 +8,7 @@
 
 #include "LayerImage.h"
 
+#include <array>
 #include <chrono>
 
 // What one frame's clip control asks of the back-end; worked out apart from
@@ -66,11 +67,19 @@ public:
     void Release(int32_t aGpuNum) override;
     void calcCoordinates(TCustomVertexArray& vertices, int n) override;
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
-    void renderAllLayer(int32_t aGpuNum, Single aTime, void* aHdc) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
+    void renderAllLayer(int32_t aGpuNum, Single aTime) override;
     // The layer box in layer units (x, y, width, height).
     virtual void getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height);
+
+    void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
+    void AddRef(int32_t aGpuNum) override;
+
+    // The "No image" picture a GIF that cannot be decoded shows instead of
+    // its frames (a still picture of the cache, top-left in its texture).
+    TContextTexture mPlaceholderId;
+    bool showsPlaceholder() const { return !mTextureId.valid() && mPlaceholderId.valid(); }
 
     double playSpeed() const { return mSpeed > 0 ? mSpeed : 1.0; }
     bool maskIsVideo() const;
@@ -78,6 +87,14 @@ public:
 protected:
     // Carries out a plan on the picture (and a video mask) of a context.
     void applyPlan(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // Logs why and registers the "No image" picture in place of the frames.
+    void showPlaceholder(const QString& aPath);
+    static bool isGifFile(const QString& aPath);
+    // A pause of a paused clock also shows its frame at once (the clip's
+    // frame-at-time path), once per position and context.
+    void showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // The position whose frame each context shows while paused; -1 none.
+    std::array<double, 2> mPausedFrameTime{-1.0, -1.0};
     std::chrono::steady_clock::time_point mReplacedAt{};
 };
 
@@ -89,9 +106,9 @@ public:
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerVideoBackground>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;
-    void renderShadow(int32_t, void*) override {}
+    void renderShadow(int32_t) override {}
     void createGeometry(bool aFirstLoad) override;
-    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void* aHdc, int32_t aJustRenderToTexture) override;
+    void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                        Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     void getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height) override;
 };

@@ -64,12 +64,30 @@ QString maskKey(const QString& path) {
     return dot >= 0 ? s.left(dot) : s;
 }
 
-// The stored key back to a mask path: one character names a shipped picture
-// of the folder; anything longer stays a bare name that no mask load accepts.
+// A key of spaces and control characters only is no key: the document's own
+// reader drops such a text, so it would not survive a save.
+QString keptKey(const QString& key) {
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() <= 0x20; }) ? QString()
+                                                                                              : key;
+}
+
+// The stored key back to a mask path, reduced once: one character names a
+// shipped picture of the folder; anything longer stays a bare name that no
+// mask load accepts.
 QString maskPathFromKey(const QString& stored, const QString& folder) {
-    const QString key = maskKey(stored);
+    const QString key = keptKey(maskKey(stored));
     if (key.size() == 1) return ProgramFolder() + folder + key + QStringLiteral(".jpg");
     return key;
+}
+
+// What is stored for a mask: the key it was loaded from (a path's file name
+// without extension, a bare name as it is), written so that reading it gives
+// that key again. Reading takes off one extension, so a key with a dot of its
+// own gets an empty one to lose.
+QString storedMaskKey(const QString& field) {
+    const bool path = field.contains(QLatin1Char('/')) || field.contains(QLatin1Char('\\'));
+    const QString key = keptKey(path ? maskKey(field) : field);
+    return key.contains(QLatin1Char('.')) ? key + QLatin1Char('.') : key;
 }
 
 // Whether a mask path names a file inside the effect's own mask folder. Mask
@@ -103,7 +121,7 @@ public:
     void Int(const char* Key, int& Field, int) override { XML.WriteInteger(E, QString::fromLatin1(Key), Field); }
     void Bool(const char* Key, bool& Field, bool) override { XML.WriteBoolean(E, QString::fromLatin1(Key), Field); }
     void MaskFile(const char* Key, QString& Field, const QString&) override {
-        XML.WriteString(E, QString::fromLatin1(Key), maskKey(Field));
+        XML.WriteString(E, QString::fromLatin1(Key), storedMaskKey(Field));
     }
 
 private:

@@ -14,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,6 +39,7 @@ static_assert(sizeof(TMessageFrame) == 40);
 struct TWindowEntry {
     TWindowProc Proc;
     QPointer<QLocalServer> Server;
+    std::vector<quint32> PeerMessages;
 };
 
 struct TMessageState {
@@ -82,6 +84,12 @@ qint64 dispatchLocal(HWND handle, TMessage& message) {
     return message.Result;
 }
 
+bool acceptsFromPeer(HWND handle, quint32 msg) {
+    const auto it = messageState().Windows.constFind(handle);
+    return it != messageState().Windows.constEnd() &&
+           std::find(it->PeerMessages.begin(), it->PeerMessages.end(), msg) != it->PeerMessages.end();
+}
+
 bool isOurProcess(HWND handle) {
     return ProcessIdOfWindow(handle) == static_cast<qint64>(::getpid());
 }
@@ -105,6 +113,13 @@ private:
             mSocket->read(reinterpret_cast<char*>(&mFrame), sizeof(TMessageFrame));
             if (mFrame.Magic != kFrameMagic) return finish(false, 0);
             mHaveFrame = true;
+            // Any other message would hand the window the sender's numbers
+            // where it expects addresses of its own process.
+            if (!acceptsFromPeer(mHandle, mFrame.Msg)) {
+                qWarning("Window %lld: message %u from another process refused",
+                         static_cast<long long>(mHandle), mFrame.Msg);
+                return finish(mFrame.Post == 0, 0);
+            }
             if (mFrame.Msg != WM_COPYDATA) mFrame.CopyBytes = 0;
             // The length is the sender's word: a larger payload is refused
             // before anything of it is read.
@@ -213,7 +228,7 @@ bool deliverRemote(HWND handle, const TMessage& message, bool wait, qint64* resu
 
 } // namespace
 
-HWND AllocateWindowHandle(TWindowProc Proc) {
+HWND AllocateWindowHandle(TWindowProc Proc, std::vector<quint32> PeerMessages) {
     TMessageState& state = messageState();
     HWND handle = 0;
     do {
@@ -223,6 +238,7 @@ HWND AllocateWindowHandle(TWindowProc Proc) {
     } while (state.Windows.contains(handle));
     TWindowEntry entry;
     entry.Proc = std::move(Proc);
+    entry.PeerMessages = std::move(PeerMessages);
     entry.Server = openEndpoint(handle);
     state.Windows.insert(handle, entry);
     return handle;

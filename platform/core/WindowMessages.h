@@ -9,11 +9,16 @@
 // handle of another process is reached through a local socket named by the
 // handle in a private per-user runtime folder. A peer of another user is
 // refused; a send to another process waits a bounded time and answers 0 when
-// no answer came. User-interface thread only.
+// no answer came. A number from another process is only ever a number: a
+// window takes from other processes only the messages it names, each of which
+// carries values (and WM_COPYDATA, whose bytes come copied); anything else a
+// peer sends is logged and answered 0 without reaching the window.
+// User-interface thread only.
 
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 using HWND = qint64;
 
@@ -41,8 +46,11 @@ using TWindowProc = std::function<void(TMessage& Message)>;
 
 // A new handle whose messages go to Proc, with its endpoint for other
 // processes opened (when the runtime folder cannot be had, the handle still
-// works inside the process).
-HWND AllocateWindowHandle(TWindowProc Proc);
+// works inside the process). PeerMessages are those another process may send:
+// messages whose WParam and LParam are plain values (the procedure must never
+// take them for addresses), or WM_COPYDATA, whose LParam is then our own copy
+// of the sender's bytes. Without any, the window hears only its own process.
+HWND AllocateWindowHandle(TWindowProc Proc, std::vector<quint32> PeerMessages = {});
 // Forgets the handle and closes its endpoint; unknown handles are ignored.
 void DeallocateWindowHandle(HWND Handle);
 

@@ -421,13 +421,21 @@ struct FlatTaps {
 // The two streaming loops of a stretch, written with vector types and built
 // also for AVX2 (chosen by the processor at run time): every source pixel
 // goes through the first, every vertical tap through the second.
+// ThreadSanitizer instruments the resolver that chooses, and the dynamic
+// loader runs resolvers before the sanitizer's runtime exists: that build
+// keeps the baseline loops only.
+#if defined(__SANITIZE_THREAD__)
+#define WC_AVX2_CLONES
+#else
+#define WC_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 typedef float V4u __attribute__((vector_size(16), aligned(4), may_alias));
 typedef float V8u __attribute__((vector_size(32), aligned(4), may_alias));
 typedef unsigned char B4 __attribute__((vector_size(4), aligned(4), may_alias));
 
 // A row of pixels as premultiplied channels in memory order (blue, green,
 // red weighted by alpha, then alpha), four floats a pixel.
-__attribute__((target_clones("avx2", "default")))
+WC_AVX2_CLONES
 void premultiplyRow(const TColor32* src, int count, float* out) {
     const B4* in = reinterpret_cast<const B4*>(src);
     for (int i = 0; i < count; ++i) {
@@ -438,7 +446,7 @@ void premultiplyRow(const TColor32* src, int count, float* out) {
 }
 
 // acc = w · row (first) or acc += w · row; count is a multiple of 4.
-__attribute__((target_clones("avx2", "default")))
+WC_AVX2_CLONES
 void accumulateRow(float* __restrict acc, const float* __restrict row, int count, float w, bool first) {
     int i = 0;
     if (first) {

@@ -4,10 +4,15 @@
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -28,25 +33,74 @@ bool allFinite(const float* points, int32_t count) {
     return true;
 }
 
+// Whether every point lies on one line (or on fewer than two places); else
+// the indices of three points that span a triangle.
+bool allOnOneLine(const std::vector<Kernel::Point_2>& p, std::array<size_t, 3>& corner) {
+    size_t second = 1;
+    while (second < p.size() && p[second] == p[0])
+        ++second;
+    for (size_t i = second + 1; i < p.size(); ++i)
+        if (CGAL::orientation(p[0], p[second], p[i]) != CGAL::COLLINEAR) {
+            corner = {0, second, i};
+            return false;
+        }
+    return true;
+}
+
 bool triangulate(const float* points, int32_t pointCount, int32_t* indices, int32_t& indexCount) {
     if (!points || !indices || pointCount < 3 || indexCount < 0 || indexCount > VEILMOTION_MAX_INDICES) return false;
+    if (pointCount > VEILMOTION_MAX_POINTS) return false;
     if (!allFinite(points, pointCount)) return false;
-    Cdt cdt;
-    std::vector<Cdt::Vertex_handle> handles(static_cast<size_t>(pointCount));
-    for (int32_t i = 0; i < pointCount; ++i) {
-        const size_t before = cdt.number_of_vertices();
-        handles[size_t(i)] = cdt.insert(Kernel::Point_2(points[2 * i], points[2 * i + 1]));
-        // A repeated point keeps the index it was first given.
-        if (cdt.number_of_vertices() > before) handles[size_t(i)]->info() = i;
+    for (int32_t e = 0; e + 1 < indexCount; e += 2)
+        if (indices[e] < 0 || indices[e + 1] < 0 || indices[e] >= pointCount || indices[e + 1] >= pointCount)
+            return false;
+    const size_t n = size_t(pointCount);
+    std::vector<Kernel::Point_2> p(n);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = Kernel::Point_2(points[2 * i], points[2 * i + 1]);
+
+    // Points on one line have no triangle, whatever the constraints. The
+    // triangulation would find that out only by walking the whole line for
+    // every point (it keeps no hint while it has one dimension).
+    std::array<size_t, 3> corner{};
+    if (allOnOneLine(p, corner)) {
+        indexCount = 0;
+        return true;
     }
+
+    // Three points that span a triangle go first, so the triangulation has
+    // two dimensions from the start; the rest follow in spatial order, each
+    // located from the face of the one before.
+    std::vector<size_t> order;
+    order.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        if (i != corner[0] && i != corner[1] && i != corner[2]) order.push_back(i);
+    using SortTraits =
+        CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::Pointer_property_map<Kernel::Point_2>::type>;
+    CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(p)));
+    order.insert(order.begin(), corner.begin(), corner.end());
+
+    Cdt cdt;
+    std::vector<Cdt::Vertex_handle> handles(n);
+    Cdt::Face_handle hint;
+    for (const size_t i : order) {
+        handles[i] = cdt.insert(p[i], hint);
+        hint = handles[i]->face();
+    }
+    // A repeated point keeps the index it was first given.
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
+        v->info() = pointCount;
+    for (size_t i = 0; i < n; ++i)
+        handles[i]->info() = std::min(handles[i]->info(), int32_t(i));
+
+    const size_t vertices = cdt.number_of_vertices();
     for (int32_t e = 0; e + 1 < indexCount; e += 2) {
-        const int32_t a = indices[e], b = indices[e + 1];
-        if (a < 0 || b < 0 || a >= pointCount || b >= pointCount) return false;
-        if (handles[size_t(a)] != handles[size_t(b)]) cdt.insert_constraint(handles[size_t(a)], handles[size_t(b)]);
+        const Cdt::Vertex_handle a = handles[size_t(indices[e])], b = handles[size_t(indices[e + 1])];
+        if (a != b) cdt.insert_constraint(a, b);
     }
     // Crossing constraints would add their intersections as new points: the
-    // caller's arrays have no room for them.
-    if (cdt.number_of_vertices() > size_t(pointCount)) return false;
+    // caller's arrays have no room for them (and they have no index).
+    if (cdt.number_of_vertices() != vertices) return false;
     std::vector<int32_t> triangles;
     for (auto face = cdt.finite_faces_begin(); face != cdt.finite_faces_end(); ++face)
         for (int k = 0; k < 3; ++k) {

@@ -3,10 +3,10 @@
 // tick, play, pause, stop and seek, the slide-editor hand-over, the frame
 // export, the clean-up of temporary files and the player's layout.
 #include "ActionsOpenGL.h"
-#include "ActionsStoryBoard.h"
 
-#include "../document/HistoryFakes.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
 
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
@@ -27,6 +27,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,20 +46,10 @@
 
 namespace {
 
-// Runs the event loop (and pending Synchronize calls) until Done or 10 s.
-bool waitUntil(const std::function<bool()>& Done, int Ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > Ms) return false;
-        CheckSynchronize();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using wctest::waitFor;
 
-// Runs the event loop for Ms.
+// Runs the event loop for Ms: the time something that should not happen is
+// given to happen.
 void idle(int Ms) {
     QElapsedTimer timer;
     timer.start();
@@ -108,8 +99,8 @@ protected:
         form->PanelRight->resize(482, 400);
         form->PanelPlayerBottom->setGeometry(0, 360, 482, 40);
         gl->MainFormOnResize();
-        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated()) << "no headless OpenGL context";
-        ASSERT_TRUE(waitUntil([&] {
+        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated(wctest::waitBoundMs())) << "no headless OpenGL context";
+        ASSERT_TRUE(waitFor([&] {
             return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() &&
                    !form->TimerResize->isActive();
         }));
@@ -146,7 +137,8 @@ protected:
     // Until every frame asked for is drawn and the thread stands still.
     void waitStopped() {
         TRenderThread* t = gl->RenderThread();
-        ASSERT_TRUE(waitUntil([&] { return t->mRenderOneFrameAndStop.load() == 0 && t->isStopped(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return t->mRenderOneFrameAndStop.load() == TOneFrame::None && t->isStopped(); }));
     }
 
     std::unique_ptr<TMainForm> form;
@@ -167,7 +159,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
 
     // Only the placeholder slide: the tick shows a show of length 0 without
     // dividing by it.
-    gl->Links.FirstSlideEmpty = [] { return true; };
+    form->ActionsStoryBoard->FirstSlideEmpty = true;
     SlideContainer->GetItems(0)->mTimeLength = 5;
     gl->mUpdateSlides = 1;
     form->TrackBar->SetPosition(777);
@@ -184,7 +176,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     // Paused and idle with the tick running: nothing is drawn that nobody
     // asked for (the longer time text re-laid the bar: its debounce first).
     gl->ActivateOpenGL();
-    ASSERT_TRUE(waitUntil([&] { return !form->TimerResize->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerResize->isActive(); }));
     waitStopped();
     int64_t frames = gl->FramesToPanel();
     idle(1000);
@@ -196,7 +188,7 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     gl->StartRender(1, true, false);
     EXPECT_TRUE(form->TimerOpenGL->isActive());
     waitStopped();
-    ASSERT_TRUE(waitUntil([&] { return gl->FramesToPanel() > frames; }));
+    ASSERT_TRUE(waitFor([&] { return gl->FramesToPanel() > frames; }));
     frames = gl->FramesToPanel();
     idle(1000);
     EXPECT_LE(gl->FramesToPanel(), frames + 1);
@@ -378,18 +370,11 @@ TEST_F(Preview, EditorHandOverRestoresOrKeeps) {
 
 TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
     std::vector<TSlide*> slides = makeShow({3});
-    historytest::TFakeHost host;
-    host.Scene = SlideContainer.get();
-    THistorySlideShowManager history;
-    history.SetSlideShow(SlideContainer.get());
-    history.SetOwnerForm(&host);
-    gl->Links.ShowHistory = [&] { return &history; };
-    QStringList calls;
-    gl->Links.SetModified = [&] { calls << QStringLiteral("modified"); };
-    gl->Links.UpdateTime = [&] { calls << QStringLiteral("update time"); };
+    THistorySlideShowManager& history = *form->ActionsProject->HistoryManager;
+    history.Clear();
     for (int result : {0, 1}) {
         SCOPED_TRACE(result);
-        calls.clear();
+        form->ActionsProject->IsModified = false;
         const size_t layers = slides[0]->Layers().size();
         gl->Links.RunEditor = [&](bool audio) {
             EXPECT_TRUE(audio);
@@ -405,9 +390,7 @@ TEST_F(Preview, ShowEditorKeepsOneUndoStepOnlyOnOk) {
         };
         gl->ShowEditor(true);
         EXPECT_EQ(slides[0]->Layers().size(), result == 1 ? layers + 1 : layers);
-        const QStringList expected =
-            result == 1 ? QStringList{"modified", "update time"} : QStringList{"update time"};
-        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(form->ActionsProject->IsModified, result == 1);
         // Only a confirmed edit leaves its undo step.
         EXPECT_EQ(history.Count(), result);
         EXPECT_EQ(history.UndoActive(), result == 1);
@@ -428,7 +411,7 @@ TEST_F(Preview, StoryboardReorderMovesNoSlideAndKeepsTheReferences) {
         }
     }
     gl->RenderAndStop();
-    ASSERT_TRUE(waitUntil([&] { return SlideContainer->PreviousRenderNum(0) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return SlideContainer->PreviousRenderNum(0) == 0; }));
     waitStopped();
     ASSERT_EQ(layers[0]->held.load(), 1);
     ASSERT_EQ(layers[1]->held.load(), 1);
@@ -454,7 +437,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     };
     for (const Case& c : {Case{"/shows/Holiday.wcp", "01:02.500", "Holiday 01-02-500"},
                           Case{"", "00:05.000", CAPTION_DEFAULT_FILENAME + " 00-05-000"}}) {
-        gl->Links.ProjectFileName = [&] { return c.project; };
+        form->ActionsProject->ProjectFile = c.project;
         EXPECT_EQ(gl->SaveFrameName(c.time), c.name);
     }
     EXPECT_EQ(CAPTION_DEFAULT_FILENAME, QStringLiteral("Проект 1"));
@@ -468,7 +451,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     EXPECT_EQ(saved.size(), QSize(gl->RenderThread()->mWidth.load(), gl->RenderThread()->mHeight.load()));
 
     // Through the dialog: the proposed name, the picture in the chosen format.
-    gl->Links.ProjectFileName = [] { return QStringLiteral("/shows/Holiday.wcp"); };
+    form->ActionsProject->ProjectFile = QStringLiteral("/shows/Holiday.wcp");
     const QString png = dir.file(QStringLiteral("chosen.png"));
     QString proposed;
     QTimer::singleShot(0, [&] {
@@ -497,7 +480,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
         }
     } none;
     none.Start();
-    ASSERT_TRUE(waitUntil([&] { return none.Finished(); }));
+    ASSERT_TRUE(waitFor([&] { return none.Finished(); }));
     const QString empty = dir.file(QStringLiteral("none.jpg"));
     EXPECT_FALSE(TActionsOpenGL::SaveFrameToFile(&none, empty));
     EXPECT_FALSE(QFile::exists(empty));
@@ -515,15 +498,10 @@ TEST_F(Preview, TemporaryFilesInUseAreKept) {
         {"nothing collected", false, false, false, false},
         {"named only by an undo record", false, true, false, true},
     };
-    historytest::TFakeHost host;
-    THistorySlideShowManager history;
-    history.SetSlideShow(SlideContainer.get());
-    history.SetOwnerForm(&host);
-    gl->Links.ShowHistory = [&] { return &history; };
+    THistorySlideShowManager& history = *form->ActionsProject->HistoryManager;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<TSlide*> slides = makeShow({2});
-        host.Scene = SlideContainer.get();
         history.Clear();
         const QString a = TempManager->AddFile(QStringLiteral(".png"));
         const QString b = TempManager->AddFile(QStringLiteral(".png"));
@@ -662,7 +640,7 @@ TEST_F(Preview, WizardPlayerTakesTheOutputAndStopsAtTheStart) {
     gl->ChangeOpenGLPanel(&panel);
     gl->WizardFormOnResize();
     EXPECT_EQ(panel.size(), QSize(320, 180));
-    ASSERT_TRUE(waitUntil([&] { return panel.Frame().size() == QSize(320, 180); }));
+    ASSERT_TRUE(waitFor([&] { return panel.Frame().size() == QSize(320, 180); }));
     const QImage main = form->PanelPlayer->Frame();
 
     // The wizard as sender: back to the start even with a valid last slide.

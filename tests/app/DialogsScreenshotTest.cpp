@@ -7,7 +7,8 @@
 #include "DlgAbout.h"
 #include "DlgException.h"
 #include "DlgProgress.h"
-#include "TestSupport.h"
+#include "ScreenGrab.h"
+#include "Waiting.h"
 #include "VeyMessageDialog.h"
 
 #include <QApplication>
@@ -16,41 +17,27 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-bool onRealScreen() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
-}
+using wctest::onRealScreen;
 
-// The window's client area as the screen shows it; margin px of what lies
-// around it come along on a real screen (the grab starts at -margin, -margin).
-QImage grab(QWidget& window, int margin) {
-    QImage shot;
-    if (onRealScreen()) {
-        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        shot = window.screen()
-                   ->grabWindow(0, origin.x() - margin, origin.y() - margin, window.width() + 2 * margin,
-                                window.height() + 2 * margin)
-                   .toImage();
-    } else {
-        shot = window.grab().toImage();
-    }
-    return shot.convertToFormat(QImage::Format_RGB32);
+// The window's client area as the screen shows it once drawn(shot) holds;
+// margin px of what lies around it come along on a real screen (the grab
+// starts at -margin, -margin).
+QImage grab(QWidget& window, int margin, const std::function<bool(const QImage&)>& drawn) {
+    return wctest::grabWhen(window, drawn,
+                            QRect(-margin, -margin, window.width() + 2 * margin, window.height() + 2 * margin));
 }
 
 void save(const QImage& shot, const char* name) {
-    const QString path = wctest::screenshotPath(
-        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
-    ASSERT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
+    ASSERT_TRUE(wctest::saveScreenshot(shot, QLatin1String(name)));
 }
 
 // Share of pixels in rect that differ from colour.
@@ -72,18 +59,22 @@ TEST(DialogsScreenshot, QuestionWithYesNoCancel) {
                          buttons, QString(), mbYes));
     form->move(120, 100);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWait(100);
-    const int m = onRealScreen() ? 4 : 0;
-    const QImage shot = grab(*form, m);
-    save(shot, "MessageBox");
-    ASSERT_EQ(shot.size(), form->size() + QSize(2 * m, 2 * m));
-
-    const QRgb background = shot.pixel(m + 2, m + form->height() - 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     auto* yes = form->findChild<QPushButton*>(QStringLiteral("Yes"));
     auto* no = form->findChild<QPushButton*>(QStringLiteral("No"));
     auto* cancel = form->findChild<QPushButton*>(QStringLiteral("Cancel"));
     ASSERT_TRUE(yes && no && cancel);
+    const int m = onRealScreen() ? 4 : 0;
+    // Drawn: the last button and the text stand out from the background.
+    const QImage shot = grab(*form, m, [&](const QImage& s) {
+        const QRgb plain = s.pixel(m + 2, m + form->height() - 2);
+        return differing(s, cancel->geometry().translated(m, m), plain) > 0.02 &&
+               differing(s, form->Message->geometry().translated(m, m), plain) > 0.02;
+    });
+    save(shot, "MessageBox");
+    ASSERT_EQ(shot.size(), form->size() + QSize(2 * m, 2 * m));
+
+    const QRgb background = shot.pixel(m + 2, m + form->height() - 2);
     // The three buttons are drawn, in a row, left to right, flush right.
     int lastRight = 0;
     for (QPushButton* b : {yes, no, cancel}) {
@@ -116,7 +107,7 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     desktop.setPalette(pal);
     desktop.setGeometry(40, 40, 640, 400);
     desktop.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop, wctest::waitBoundMs()));
 
     TFormProgress dialog(&desktop);
     QImage shot;
@@ -124,10 +115,20 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     dialog.OnProgressEvent = [&](TFormProgress* sender) {
         sender->move(100, 100);
         sender->SetPosition(40);
-        QTest::qWait(150); // the label timer and the paint
-        shot = grab(*sender, m);
+        // The label follows on its timer, the bar with the next paint.
+        wctest::waitFor([&] { return sender->LabelProgress->text() == QStringLiteral("40%"); });
+        const QRect bar = QRect(sender->ProgressBar->mapTo(sender, QPoint(0, 0)), sender->ProgressBar->size())
+                              .translated(m, m);
+        shot = grab(*sender, m, [&](const QImage& s) {
+            return s.pixel(bar.left() + bar.width() / 5, bar.center().y()) !=
+                       s.pixel(bar.left() + bar.width() * 4 / 5, bar.center().y()) &&
+                   s.pixel(m + 230, m + 5) == qRgb(255, 255, 255);
+        });
         sender->SetModalResult(1);
     };
+    // The job runs once the window is active; a run where it never became
+    // active ends with 0 here instead of waiting for the suite's timeout.
+    QTimer::singleShot(wctest::waitBoundMs(), &dialog, [&dialog] { dialog.done(0); });
     ASSERT_EQ(dialog.exec(), 1);
     save(shot, "Progress");
     ASSERT_EQ(shot.size(), QSize(461 + 2 * m, 144 + 2 * m));
@@ -165,12 +166,13 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
     report.move(60, 60);
     report.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
-    QTest::qWait(100);
-    const QImage reportShot = grab(report, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report, wctest::waitBoundMs()));
+    const QRect memo = report.Memo->geometry();
+    const QImage reportShot = grab(report, 0, [&](const QImage& s) {
+        return differing(s, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)) > 0.02;
+    });
     save(reportShot, "ErrorReport");
     // The report's box is white behind its text.
-    const QRect memo = report.Memo->geometry();
     EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)),
               0.02);
@@ -179,9 +181,11 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     TFormAbout about;
     about.move(60, 60);
     about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
-    QTest::qWait(100);
-    const QImage aboutShot = grab(about, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, wctest::waitBoundMs()));
+    const QImage aboutShot = grab(about, 0, [&](const QImage& s) {
+        return (s.pixel(4, 4) & 0xFFFFFF) == 0x0080FFu &&
+               differing(s, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)) > 0.02;
+    });
     save(aboutShot, "About");
     // Without a background picture the box is the blue of its design.
     EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);

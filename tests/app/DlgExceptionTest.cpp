@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,7 +64,7 @@ TEST(DlgException, ReportLinesFollowWhatExists) {
     window.setCentralWidget(edit);
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, wctest::waitBoundMs()));
     edit->setFocus();
     {
         TFormException dialog(&window);

@@ -6,6 +6,7 @@
 #include "Exception.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QFile>
@@ -103,7 +104,7 @@ TEST(DlgProgress, PercentageLabelFollowsTheBar) {
     QString shown;
     dialog.OnProgressEvent = [&](TFormProgress* sender) {
         sender->SetPosition(64);
-        QTest::qWait(120);
+        wctest::waitFor([&] { return sender->LabelProgress->text() == QStringLiteral("64%"); });
         shown = sender->LabelProgress->text();
         sender->SetModalResult(1);
     };
@@ -125,7 +126,7 @@ TEST(DlgProgress, AThrowingJobIsLoggedShownOnceAndEndsWithCancel) {
     });
     watcher.start(10);
     EXPECT_EQ(dialog.exec(), 2);
-    QTest::qWait(50);
+    wctest::waitFor([&] { return !messages.isEmpty(); });
     EXPECT_EQ(messages, QStringList{QStringLiteral("damaged project")});
     QFile log(AppLog->LogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

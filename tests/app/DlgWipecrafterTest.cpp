@@ -5,12 +5,14 @@
 // (screenshots, also as real X windows under the xvfb label).
 #include "DlgWipecrafter.h"
 
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -19,19 +21,25 @@
 #include "WebLinks.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,8 +70,13 @@ protected:
         clearProgramKey();
         DeleteHostWindowHandle();
         WipecrafterHooks().Arguments = [this] { return arguments; };
-        WipecrafterHooks().EditTemplate = [this](QObject* sender, bool) {
-            editSenders << sender->objectName();
+        // Which transition, and the folder of the template it names.
+        WipecrafterHooks().EditTemplate = [this](TTemplateSender which, const QString& file, bool) {
+            const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
+                                   "BrowserTemplates", "Other"};
+            QString edit = QLatin1String(names[int(which)]);
+            if (!file.isEmpty()) edit += QLatin1Char(' ') + QFileInfo(file).dir().dirName();
+            editSenders << edit;
             return editResult;
         };
         WipecrafterHooks().EditorAvailable = [] { return true; };
@@ -149,8 +162,8 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     form->ButtonNewClick();
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonEditClick();
-    EXPECT_EQ(editSenders, (QStringList{"ButtonNewTransition", "ButtonEditTransition", "ButtonNewTransition",
-                                        "ButtonEditTransition"}));
+    EXPECT_EQ(editSenders,
+              (QStringList{"NewTransition", "EditTransition Wave", "NewTransition", "EditTransition Wave"}));
     WipecrafterHooks().AskName = [](QWidget*, const QString& proposed, const QString&, const QString&,
                                     const std::function<bool(const QString&)>& check, QString& name) {
         name = proposed;
@@ -339,7 +352,7 @@ TEST_F(WipecrafterWindow, CommandLineEditsOnlyAnExistingTransitionTemplate) {
         editSenders.clear();
         auto form = makeForm();
         form->TimerOnActivateTimer();
-        EXPECT_EQ(editSenders, c.edits ? QStringList{"ButtonEditTransitionFromParams"} : QStringList())
+        EXPECT_EQ(editSenders, c.edits ? QStringList{"EditTransitionFromParams T"} : QStringList())
             << qPrintable(c.args.join(QLatin1Char(' ')));
     }
 }
@@ -357,27 +370,120 @@ TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
 }
 
-// ---- as a person sees it ----
-
-bool onRealScreen() {
-    return QGuiApplication::platformName() == QLatin1String("xcb");
+TEST_F(WipecrafterWindow, KeysMoveTheSelectionAndEnterEditsIt) {
+    for (const char* name : {"A", "B", "C"})
+        makeUserTransition(QLatin1String(name));
+    auto form = makeForm();
+    TThumbnailGrid* list = form->BrowserTransitions;
+    ASSERT_EQ(list->Count(), 3);
+    ASSERT_EQ(list->SelectedIndex(), -1);
+    QTest::keyClick(list, Qt::Key_Return); // nothing selected: nothing to edit
+    EXPECT_TRUE(editSenders.isEmpty());
+    EXPECT_FALSE(form->ButtonEdit->isEnabled());
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->SelectedIndex(), 0);
+    EXPECT_TRUE(form->ButtonEdit->isEnabled()) << "the buttons follow a selection made by the keyboard";
+    EXPECT_TRUE(form->ButtonDelete->isEnabled());
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->SelectedIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Left);
+    QTest::keyClick(list, Qt::Key_Enter);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(editSenders, (QStringList{"EditTransition B", "EditTransition A"}));
 }
 
-QImage shoot(QWidget& window, const char* name) {
-    QImage shot;
-    if (onRealScreen()) {
-        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
-    } else {
-        shot = window.grab().toImage();
+// Root passes every permission check, so the read-only case runs with the
+// file-system rights of an ordinary user on this thread (Linux keeps them per
+// thread; root's overriding capabilities leave with them and come back after).
+class FileSystemUser {
+public:
+    explicit FileSystemUser(uid_t uid, gid_t gid) {
+        setfsgid(gid);
+        setfsuid(uid);
+        FDropped = uid_t(setfsuid(uid_t(-1))) == uid;
     }
-    shot = shot.convertToFormat(QImage::Format_RGB32);
-    const QString path = wctest::screenshotPath(
-        QStringLiteral("%1-%2.png").arg(QLatin1String(name), QGuiApplication::platformName()));
-    EXPECT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
-    return shot;
+    ~FileSystemUser() {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    bool Dropped() const { return FDropped; }
+
+private:
+    bool FDropped = false;
+};
+
+void chownTree(const QString& folder, uid_t uid, gid_t gid) {
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), uid, gid), 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), uid, gid), 0);
 }
+
+TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the folders to another user";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody to run the delete as";
+    {
+        // The rights really drop: nobody may not write into a folder of root's.
+        wctest::TempDir probe;
+        FileSystemUser as(nobody->pw_uid, nobody->pw_gid);
+        if (!as.Dropped() || QDir().mkdir(probe.file(QStringLiteral("x"))))
+            GTEST_SKIP() << "cannot take root's file-system rights away on this system";
+    }
+    makeUserTransition(QStringLiteral("Wave"));
+    makeUserTransition(QStringLiteral("Zoom"));
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32);
+    auto form = makeForm();
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    const QString user = UserTransitionsPath();
+    chownTree(user, nobody->pw_uid, nobody->pw_gid);
+    const auto groupListing = [&] {
+        return QDir(user).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = groupListing();
+    // The question is answered as nobody; the next message runs as root
+    // again, so a host told after a failed delete would hear of it.
+    std::unique_ptr<FileSystemUser> as;
+    TransitionsUi().MessageBox = [&](const QString& text, int, const QString&) {
+        messages << text;
+        if (!as)
+            as = std::make_unique<FileSystemUser>(nobody->pw_uid, nobody->pw_gid);
+        else
+            as.reset();
+        return IDYES;
+    };
+    const int wave = form->BrowserTransitions->Item(0).Caption == QLatin1String("Wave") ? 0 : 1;
+
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0555), 0);
+    form->BrowserTransitions->SetSelectedIndex(wave);
+    form->ButtonDeleteClick();
+    as.reset();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('|')));
+    EXPECT_TRUE(messages[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Wave"))) << qPrintable(messages[1]);
+    EXPECT_EQ(groupListing(), before);
+    for (const char* file : {"Wave/Template.tmpfs", "Wave/Preview.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(user + QLatin1String(file))) << file;
+    EXPECT_EQ(form->BrowserTransitions->Count(), 2);
+    EXPECT_EQ(form->BrowserTransitions->SelectedIndex(), wave);
+    EXPECT_EQ(host.end(), 0);
+
+    // Writable again, the same user's delete takes the folder whole and
+    // leaves nothing aside.
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0755), 0);
+    messages.clear();
+    form->ButtonDeleteClick();
+    as.reset();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(groupListing(), QStringList{"Zoom"});
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+}
+
+// ---- as a person sees it ----
 
 // Share of the pixels in rect near colour.
 double shareNear(const QImage& image, const QRect& rect, QColor colour) {
@@ -392,37 +498,63 @@ double shareNear(const QImage& image, const QRect& rect, QColor colour) {
     return total ? double(near) / total : 0;
 }
 
+// The window grabbed once drawn(shot) holds, saved as a screenshot.
+QImage shoot(QWidget& window, const char* name, const std::function<bool(const QImage&)>& drawn) {
+    const QImage shot = wctest::grabWhen(window, drawn);
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QLatin1String(name)));
+    return shot;
+}
+
 TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     auto form = makeForm();
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     EXPECT_EQ(form->size(), QSize(800, 582));
-    QImage empty = shoot(*form, "wipecrafter-empty");
+    const QRect list = form->BrowserTransitions->geometry();
+    QImage empty = shoot(*form, "wipecrafter-empty", [&](const QImage& s) {
+        return shareNear(s, QRect(300, 10, 400, 60), QColor(70, 120, 180)) > 0.5 &&
+               shareNear(s, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white) > 0.95;
+    });
     ASSERT_EQ(empty.size(), QSize(800, 582));
     EXPECT_TRUE(form->LabelEmpty->isVisible());
     EXPECT_FALSE(form->ButtonDelete->isEnabled());
     // The header band is our blue; the list below it white.
     EXPECT_GT(shareNear(empty, QRect(300, 10, 400, 60), QColor(70, 120, 180)), 0.5);
-    const QRect list = form->BrowserTransitions->geometry();
     EXPECT_GT(shareNear(empty, QRect(list.left() + 2, list.top() + 2, 120, 60), Qt::white), 0.95);
 
     makeUserTransition(QStringLiteral("Wave"), QColor(200, 40, 40));
     makeUserTransition(QStringLiteral("Zoom"), QColor(40, 160, 40));
     mainForm->ActionsTransitions->FillTransitionGroups();
     form->UpdateUserTransitions();
-    form->BrowserTransitions->SetSelectedIndex(1);
-    form->UpdateButtons();
-    QTest::qWait(50);
-    QImage two = shoot(*form, "wipecrafter-two-transitions");
+    // Selected by the keyboard, as a person would: the list has the focus.
+    form->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs());
+    form->BrowserTransitions->setFocus();
+    QTest::keyClick(form->BrowserTransitions, Qt::Key_End);
+    ASSERT_EQ(form->BrowserTransitions->SelectedIndex(), 1);
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    const bool focused = active && form->BrowserTransitions->hasFocus();
+    auto cell = [&](int i) {
+        return form->BrowserTransitions->ItemRect(i).translated(
+            form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+    };
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40)};
+    // The selected caption stands out from the selection, and the focus
+    // frame runs round its cell.
+    const int band = QFontMetrics(form->BrowserTransitions->font()).height() + 2;
+    const QRect caption(cell(1).left() + 4, cell(1).bottom() - band, cell(1).width() - 8, band);
+    const QRect frameEdge(cell(1).left(), cell(1).top() + 2, 2, cell(1).height() - 4);
+    const auto framed = [&](const QImage& s) {
+        return !focused || shareNear(s, frameEdge, form->BrowserTransitions->FocusColor()) > 0.8;
+    };
+    QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3 && framed(s);
+    });
     EXPECT_FALSE(form->LabelEmpty->isVisible());
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
-    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-        QRect cell = form->BrowserTransitions->ItemRect(i);
-        cell.translate(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
-        const QColor colour = i == 0 ? QColor(200, 40, 40) : QColor(40, 160, 40);
-        EXPECT_GT(shareNear(two, cell, colour), 0.3) << i;
-    }
+    for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
+    EXPECT_GT(shareNear(two, caption, form->BrowserTransitions->SelectedCaptionColor()), 0.02);
+    EXPECT_TRUE(framed(two));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "MainForm.h"
 
 #include "ActionsLocalization.h"
+#include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ControlArt.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -13,9 +15,12 @@
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
+#include "PosBar.h"
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "Slide.h"
+#include "SlideContainer.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
@@ -24,11 +29,14 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
+#include "ScreenGrab.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
@@ -73,17 +81,13 @@ struct StandInRecorder {
             return
                 [this, name](bool v) { calls << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(v); };
         };
-        s.UpdateAfterWipecrafter = recordFlag("UpdateAfterWipecrafter");
         s.UpdateMusicComponents = recordFlag("UpdateMusicComponents");
         s.UpdateStatusBar = recordFlag("UpdateStatusBar");
-        s.NewProject = [this] { calls << QStringLiteral("NewProject"); };
         s.SendCreateVideoEvent = [this](int v) { calls << QStringLiteral("CreateVideo(%1)").arg(v); };
         s.SendCreateVideo2Event = [this](const QString& t) { texts << t; };
         auto record = [this](const char* name) { return [this, name] { calls << QLatin1String(name); }; };
         using TStandIns = TMainForm::TStandIns;
         const std::pair<std::function<void()> TStandIns::*, const char*> plain[] = {
-            {&TStandIns::PauseIfPlaying, "PauseIfPlaying"},
-            {&TStandIns::DeleteBackupProject, "DeleteBackupProject"},
             {&TStandIns::ResetLastTypeProject, "ResetLastTypeProject"},
             {&TStandIns::SendExplorerFeaturesEvent, "SendExplorerFeaturesEvent"},
             {&TStandIns::HideTimeLineDragOverlay, "HideTimeLineDragOverlay"},
@@ -91,7 +95,6 @@ struct StandInRecorder {
             {&TStandIns::BrowserUpdateButtons, "BrowserUpdateButtons"},
             {&TStandIns::OnResizeAudioPage, "OnResizeAudioPage"},
             {&TStandIns::ReloadEffectsForChangeLang, "ReloadEffectsForChangeLang"},
-            {&TStandIns::SetUpdateSlides, "SetUpdateSlides"},
             {&TStandIns::GenerateMainMenu, "GenerateMainMenu"},
             {&TStandIns::ShowTemplates, "ShowTemplates"},
             {&TStandIns::ResizeCrossSalesPanel, "ResizeCrossSalesPanel"},
@@ -100,9 +103,6 @@ struct StandInRecorder {
             s.*member = record(name);
         s.EndCurrentProject = [this](const QString& m) {
             calls << QStringLiteral("EndCurrentProject(%1)").arg(m);
-        };
-        s.SetFullscreenMode = [this](bool on, bool start) {
-            calls << QStringLiteral("SetFullscreenMode(%1,%2)").arg(on).arg(start);
         };
         s.ShellTreeViewChange = [this](const QString& f) {
             calls << QStringLiteral("ShellTreeViewChange(%1)").arg(f);
@@ -151,6 +151,30 @@ TEST(MainForm, CreationAndDestructionOrder) {
     EXPECT_EQ(steps, created);
 }
 
+// The window's painted controls are made with their pictures.
+TEST(MainForm, PaintedControlsGetTheirPictures) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    for (TVeyCategorysPanel* panel :
+         {form.CategorysTemplates, form.CategoriesEffects, form.CategoriesTracksList, form.CategorysTransitions}) {
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->Picture(TVeyCategorysPanel::ItemImageTopNormal).isNull()) << qPrintable(panel->objectName());
+    }
+    form.TrackBar->resize(300, 24);
+    const QImage bar = form.TrackBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor thumb = ControlArt(QStringLiteral("PosBar.Thumb")).pixelColor(6, 10);
+    int near = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < 24; ++x) {
+            const QColor c = bar.pixelColor(x, y);
+            near += std::abs(c.red() - thumb.red()) + std::abs(c.green() - thumb.green()) +
+                        std::abs(c.blue() - thumb.blue()) < 40;
+        }
+    EXPECT_GT(near, 20) << "the position bar's thumb is drawn at its start";
+    EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
+}
+
 TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     LayoutValues values;
     StandInRecorder rec;
@@ -166,11 +190,17 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_TRUE(form.TimerOnActivate->isActive());
     EXPECT_TRUE(form.TimerBackup->isActive());
     // The timer fires once: an empty project, the start screen hidden.
-    QTest::qWait(form.TimerOnActivate->interval() * 3);
-    EXPECT_EQ(rec.calls.count(QStringLiteral("NewProject")), 1);
+    form.ActionsProject->ProjectFile = QStringLiteral("before.qvxp");
+    form.ActionsProject->IsModified = true;
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerOnActivate->isActive(); }));
+    EXPECT_TRUE(form.ActionsProject->ProjectFile.isEmpty());
+    EXPECT_FALSE(form.ActionsProject->IsModified);
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
     EXPECT_FALSE(form.PanelMain->isHidden());
+    form.ActionsProject->ProjectFile = QStringLiteral("after.qvxp");
+    QTest::qWait(form.TimerOnActivate->interval() * 3);
+    EXPECT_EQ(form.ActionsProject->ProjectFile, QStringLiteral("after.qvxp")) << "a second empty project";
 }
 
 TEST(MainForm, ResizeIsDebounced) {
@@ -180,7 +210,7 @@ TEST(MainForm, ResizeIsDebounced) {
     form.FormResize(form.PanelPlayer);
     EXPECT_TRUE(form.TimerResize->isActive());
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 0);
-    QTest::qWait(450);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerResize->isActive(); }));
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("MainFormOnResize")), 1);
     EXPECT_FALSE(form.TimerResize->isActive());
 }
@@ -190,9 +220,15 @@ TEST(MainForm, MessagesFromAnotherProcess) {
     StandInRecorder rec;
     TMainForm form;
     ASSERT_GT(form.Handle(), 32);
+    // The change notice rebuilds the catalogue and shows the user's
+    // transitions; without any, the first group.
+    TVeyCategorysPanel* groups = form.CategorysTransitions;
+    groups->SetSelectionId(QString());
+    ASSERT_TRUE(groups->SelectionId().isEmpty());
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
+    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all"));
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {QString::number(0x1512), "3"}), 1);
-    EXPECT_EQ(rec.calls, (QStringList{"UpdateAfterWipecrafter(0)", "CreateVideo(3)"}));
+    EXPECT_EQ(rec.calls, (QStringList{"CreateVideo(3)"}));
 
     // Kind 5395: 0 bytes, an odd count (the last byte is dropped).
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "5395", "0"}), 1);
@@ -203,107 +239,125 @@ TEST(MainForm, MessagesFromAnotherProcess) {
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "5395", QString::number(1 << 20)}), 0);
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"74", "0", "77", "8"}), 1);
     EXPECT_TRUE(rec.texts.isEmpty());
+
+    // A position message names a structure of the receiver's own: another
+    // process's number there is refused, and the window goes on answering.
+    groups->SetSelectionId(QString());
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"70", "0", "16"}), 0);
+    EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
+    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all")) << "the change notice after the refused one";
 }
 
 TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
     LayoutValues values;
     StandInRecorder rec;
-    TMainForm::StandIns().UpdateAfterWipecrafter = [](bool) { throw std::runtime_error("x"); };
+    TMainForm::StandIns().SendCreateVideoEvent = [](int) { throw std::runtime_error("x"); };
     TMainForm form;
-    EXPECT_EQ(SendMessage(form.Handle(), WM_WIPECRAFTER_CHANGED, 0, 0), 1);
+    EXPECT_EQ(SendMessage(form.Handle(), WM_VIDEO_CREATED, 3, 0), 1);
 }
 
 TEST(MainForm, ExceptionsOfTheLoopOpenTheReport) {
     LayoutValues values;
     QString shown;
+    int slides = 0;
     {
         TMainForm form;
-        QTimer::singleShot(0, [&shown] {
-            if (auto* dialog = qobject_cast<TFormException*>(QApplication::activeModalWidget())) {
-                shown = dialog->Memo->toPlainText();
-                dialog->reject();
-            }
+        {
+            std::lock_guard hold(SlideContainer->lock());
+            SlideContainer->AddSlide(new TSlide());
+            SlideContainer->AddSlide(new TSlide());
+            slides = SlideContainer->Count();
+        }
+        wctest::whenModalShown([&shown](QWidget* w) {
+            auto* dialog = qobject_cast<TFormException*>(w);
+            if (!dialog) return false;
+            shown = dialog->Memo->toPlainText();
+            dialog->reject();
+            return true;
         });
         const std::runtime_error error("Broken slide");
         HandleApplicationException(&error);
     }
     EXPECT_TRUE(shown.contains(QStringLiteral("Broken slide"))) << shown.toStdString();
+    // The show's slide count, not a count nobody gave it.
+    EXPECT_TRUE(shown.contains(QStringLiteral("SlidesCount: %1").arg(slides))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Playing: False"))) << shown.toStdString();
 }
 
 namespace {
 
 // Presses the button named Name of the next modal window once it shows.
 void answerNextModal(const QString& name) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, name] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* b = w->findChild<QPushButton*>(name)) b->click();
-        }
+    wctest::whenModalShown([name](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(name)) b->click();
+        return true;
     });
-    timer->start(10);
 }
 
 } // namespace
 
 TEST(MainForm, CloseQuery) {
     LayoutValues values;
+    wctest::TempDir dir;
     struct Case {
         bool modified;
         const char* answer; // button of the save question; none when not asked
         bool saved;
         bool closes;
+        bool backupGone;
         QStringList calls;
     };
-    const QStringList ended = {"DeleteBackupProject", "ResetLastTypeProject", "SendExplorerFeaturesEvent"};
+    const QStringList ended = {"ResetLastTypeProject", "SendExplorerFeaturesEvent"};
     // The question is a modal window: it cancels a timeline drag as it opens.
-    const QStringList asked = {"PauseIfPlaying", "PauseIfPlaying", "UpdateMusicComponents(0)",
-                               "TimeLineCancelMoving"};
+    const QStringList asked = {"UpdateMusicComponents(0)", "TimeLineCancelMoving"};
     const Case cases[] = {
-        {false,
-         nullptr,
-         false,
-         true,
-         {"PauseIfPlaying", "DeleteBackupProject", "EndCurrentProject(CancelNoChange)",
-          "ResetLastTypeProject", "SendExplorerFeaturesEvent"}},
-        {true, "Cancel", false, false, asked},
-        {true, "No", false, true,
-         asked + QStringList{"DeleteBackupProject", "EndCurrentProject(Cancel)"} + ended.mid(1)},
-        {true, "Yes", false, false, asked + QStringList{"SaveProject"}},
-        {true, "Yes", true, true,
-         asked + QStringList{"SaveProject", "DeleteBackupProject", "EndCurrentProject(Cancel)"} +
-             ended.mid(1)},
+        {false, nullptr, false, true, true, QStringList{"EndCurrentProject(CancelNoChange)"} + ended},
+        {true, "Cancel", false, false, false, asked},
+        {true, "No", false, true, true, asked + QStringList{"EndCurrentProject(Cancel)"} + ended},
+        {true, "Yes", false, false, false, asked + QStringList{"SaveProject"}},
+        {true, "Yes", true, true, true, asked + QStringList{"SaveProject", "EndCurrentProject(Cancel)"} + ended},
     };
     for (const Case& c : cases) {
         StandInRecorder rec;
-        TMainForm::StandIns().IsProjectModified = [&c] { return c.modified; };
-        TMainForm::StandIns().SaveProject = [&rec, &c] {
-            rec.calls << QStringLiteral("SaveProject");
-            return c.saved;
-        };
         TMainForm form;
+        TActionsProject& project = *form.ActionsProject;
+        project.IsModified = c.modified;
+        project.BackupFile = dir.file("Show.backup");
+        ASSERT_TRUE(wctest::writeFileBytes(project.BackupFile, "backup"));
+        project.Prompts.SaveProjectFile = [&](const QString&) {
+            rec.calls << QStringLiteral("SaveProject");
+            return c.saved ? dir.file("Show.qvxp") : QString();
+        };
         if (c.answer) answerNextModal(QLatin1String(c.answer));
         EXPECT_EQ(form.close(), c.closes) << c.modified << c.answer << c.saved;
         EXPECT_EQ(rec.calls.join(' ').toStdString(), c.calls.join(' ').toStdString())
             << c.modified << c.answer << c.saved;
+        EXPECT_EQ(!QFileInfo::exists(dir.file("Show.backup")), c.backupGone) << c.modified << c.answer << c.saved;
+        EXPECT_EQ(QFileInfo::exists(dir.file("Show.qvxp")), c.saved);
+        QFile::remove(dir.file("Show.qvxp"));
     }
     // Behind the start screen the project was never begun: nothing to report.
     StandInRecorder rec;
     TMainForm form;
+    form.ActionsProject->BackupFile = dir.file("Show.backup");
+    ASSERT_TRUE(wctest::writeFileBytes(form.ActionsProject->BackupFile, "backup"));
     form.PanelMain->hide();
     EXPECT_TRUE(form.FormCloseQuery());
-    EXPECT_EQ(rec.calls, (QStringList{"PauseIfPlaying", "DeleteBackupProject"}));
+    EXPECT_TRUE(rec.calls.isEmpty()) << rec.calls.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Show.backup")));
 }
 
 TEST(MainForm, CloseQueryThatRaisesKeepsTheWindow) {
     LayoutValues values;
+    wctest::TempDir dir;
     StandInRecorder rec;
-    TMainForm::StandIns().IsProjectModified = [] { return true; };
     TMainForm::StandIns().UpdateMusicComponents = [](bool) { throw std::runtime_error("audio page"); };
     TMainForm form;
+    form.ActionsProject->IsModified = true;
+    form.ActionsProject->BackupFile = dir.file("Show.backup");
+    ASSERT_TRUE(wctest::writeFileBytes(form.ActionsProject->BackupFile, "backup"));
     EXPECT_THROW(form.FormCloseQuery(), std::runtime_error);
-    EXPECT_TRUE(rec.calls.contains(QStringLiteral("DeleteBackupProject")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Show.backup"))) << "the backup goes even when the question failed";
     QCloseEvent event;
     EXPECT_THROW(QApplication::sendEvent(&form, &event), std::runtime_error);
     EXPECT_FALSE(event.isAccepted());
@@ -315,12 +369,14 @@ TEST(MainForm, EscapeLeavesFullScreenElseHidesTheDragOverlay) {
     TMainForm form;
     form.ButtonFullscreenClick();
     EXPECT_TRUE(form.IsFullscreen());
+    EXPECT_TRUE(form.TimeLine->isHidden()) << "the preview went full screen";
     rec.calls.clear();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.IsFullscreen());
+    EXPECT_FALSE(form.TimeLine->isHidden());
     EXPECT_EQ(form.ButtonFullscreen->property("ImageIndex").toInt(), kFullscreenOffPicture);
     QTest::keyClick(&form, Qt::Key_Escape);
-    EXPECT_EQ(rec.calls, (QStringList{"SetFullscreenMode(0,0)", "HideTimeLineDragOverlay"}));
+    EXPECT_EQ(rec.calls, (QStringList{"HideTimeLineDragOverlay"}));
     // Behind the start screen Escape does nothing.
     rec.calls.clear();
     form.PanelMain->hide();
@@ -349,7 +405,7 @@ TEST(MainForm, ApplicationEvents) {
     QWidget other;
     other.resize(50, 50);
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, wctest::waitBoundMs()));
     QTest::mousePress(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     QTest::mouseRelease(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);
@@ -543,7 +599,6 @@ TEST(MainFormLayout, PageButtonWidths) {
     form.ButtonPageMusic->click();
     EXPECT_EQ(form.ActivePage(), 4);
     EXPECT_TRUE(form.ButtonPageMusic->isChecked());
-    EXPECT_TRUE(rec.calls.contains(QStringLiteral("PauseIfPlaying")));
     EXPECT_TRUE(rec.calls.contains(QStringLiteral("OnResizeAudioPage")));
     EXPECT_TRUE(form.TimerResize->isActive());
 }
@@ -688,7 +743,8 @@ TEST(Localization, LanguageSwitch) {
             EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
     }
     SetProgramFolder(wctest::programDir());
-    LoadLanguage(0);
+    // The program folder has language files: the next test starts without one.
+    UnloadLanguage();
     TRegistry reg;
     if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("Language"));
 }
@@ -709,13 +765,12 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         form.PanelButtonEdit->setProperty("Tag", 2);
         const int englishWidth = form.ButtonModeTimeLine1->width();
         rec.calls.clear();
+        form.ActionsOpenGL->mUpdateSlides = 0;
         form.ActionsLocalization->SetLanguage(1, true);
-        const QStringList expected = {"UpdateStatusBar(1)",   "UpdateMusicComponents(0)",
-                                      "SetUpdateSlides",      "UpdateAfterWipecrafter(1)",
-                                      "GenerateMainMenu",     "ReloadEffectsForChangeLang",
-                                      "ShowTemplates",        "PauseIfPlaying",
-                                      "ResizeCrossSalesPanel"};
+        const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)", "GenerateMainMenu",
+                                      "ReloadEffectsForChangeLang", "ShowTemplates", "ResizeCrossSalesPanel"};
         EXPECT_EQ(rec.calls, expected);
+        EXPECT_EQ(form.ActionsOpenGL->mUpdateSlides, 1) << "the slides are drawn again in the new language";
         // Sub-item offsets: French and Italian further left; transitions 3 more.
         EXPECT_EQ(form.CategoriesEffects->SubItemOffsetCaption, -9);
         EXPECT_EQ(form.CategoriesEffects->SubItemOffsetIcon, -11);
@@ -742,7 +797,8 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         EXPECT_EQ(form.CategorysTransitions->SubItemOffsetIcon, -5);
     }
     SetProgramFolder(wctest::programDir());
-    LoadLanguage(0);
+    // The program folder has language files: the next test starts without one.
+    UnloadLanguage();
     TRegistry reg;
     if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("Language"));
 }

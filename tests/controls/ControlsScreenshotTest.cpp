@@ -12,11 +12,9 @@
 #include "FormUtilsViews.h"
 #include "TThumbnailGrid.h"
 
-#include "TestSupport.h"
+#include "ScreenGrab.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,18 +54,13 @@ TVeyCategoryItem* AddCategories(TVeyCategorysPanel& panel) {
     return effects;
 }
 
-QImage Shoot(QWidget& window, const QString& name) {
+// Shows the window and grabs it once drawn(shot) holds; saved as a screenshot.
+QImage Shoot(QWidget& window, const QString& name, const std::function<bool(const QImage&)>& drawn) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()))
         return QImage();
-    QTest::qWait(50);
-    QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-    if (shot.size() != window.size())
-        shot = window.grab().toImage();
-    shot = shot.convertToFormat(QImage::Format_ARGB32);
-    const QString path = wctest::screenshotPath(QStringLiteral("%1-%2.png").arg(name, QGuiApplication::platformName()));
-    if (shot.save(path))
-        std::printf("screenshot: %s\n", qPrintable(path));
+    const QImage shot = wctest::grabWhen(window, drawn);
+    wctest::saveScreenshot(shot, name);
     return shot;
 }
 
@@ -133,7 +126,10 @@ TEST(ControlsScreenshot, AWindowOfPaintedControls) {
     time->SetCaption(QStringLiteral("1:05.250"));
     time->SetCharOffset(2);
 
-    const QImage shot = Shoot(window, QStringLiteral("Controls"));
+    const QImage shot = Shoot(window, QStringLiteral("Controls"), [](const QImage& s) {
+        return s.pixelColor(220 + 6 + 100, 70 + 20) == QColor(70, 130, 220) &&
+               s.pixelColor(100, 43 + 20) == QColor(70, 130, 220);
+    });
     ASSERT_FALSE(shot.isNull());
 
     // The position bar's fill reaches 40 % of its track.
@@ -209,7 +205,9 @@ TEST(ControlsScreenshot, AWindowInTheShippedArtwork) {
     vertical->SetForeColor(QColor(52, 120, 210));
     vertical->SetPosition(30);
 
-    const QImage shot = Shoot(window, QStringLiteral("ControlsArt"));
+    const QImage shot = Shoot(window, QStringLiteral("ControlsArt"), [](const QImage& s) {
+        return s.pixelColor(550, 16 + 284 - 6 - 40) == QColor(52, 120, 210);
+    });
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
     // The enabled button shows the accent face, the disabled one grey.
@@ -238,7 +236,14 @@ TEST(ControlsScreenshot, ThumbnailsWithSoftShadowsAndCutCaptions) {
         grid.Add({pic, QString::fromLatin1(names[i]), i});
     }
     grid.SetSelectedIndex(2);
-    const QImage shot = Shoot(grid, QStringLiteral("Thumbnails"));
+    // Drawn: the first picture shows (a thumbnail of one colour).
+    const QImage shot = Shoot(grid, QStringLiteral("Thumbnails"), [&](const QImage& s) {
+        int first = 0;
+        for (int y = 0; y < s.height(); y += 2)
+            for (int x = 0; x < s.width(); x += 2)
+                first += s.pixelColor(x, y) == colours[0];
+        return first > 100;
+    });
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(grid.ShownCaption(1).endsWith(QStringLiteral("0042.jpg")));
 }

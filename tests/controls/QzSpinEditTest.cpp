@@ -1,6 +1,7 @@
 // The spin edits: value fallbacks, clamping, the caret-dependent steps of
 // the duration edit, the suffix and typing.
 #include "QzSpinEdit.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -128,7 +129,7 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     edit->SetAddChar(QStringLiteral("%"));
     window.show();
     QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, wctest::waitBoundMs()));
     edit->setFocus();
     edit->Edit()->selectAll();
     QTest::keyClicks(edit->Edit(), QStringLiteral("250"));

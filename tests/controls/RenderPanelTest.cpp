@@ -5,15 +5,14 @@
 #include "RenderPanel.h"
 
 #include "../engine/render/SceneThreadFixture.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 using namespace wctest;
 
@@ -39,34 +38,34 @@ TEST(RenderPanelTest, PaintsTheNewestFrameAndPassesItsSize) {
     TRenderPanel panel;
     panel.resize(160, 90);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, wctest::waitBoundMs()));
     auto thread = startRenderThread(0, nullptr, {0.5f, 0, 0}, 10, 10);
     panel.SetRenderThread(thread.get());
     EXPECT_EQ(thread->mWindowWidth.load(), 160);
     EXPECT_EQ(thread->mWidth.load(), 90);
     thread->Start();
-    ASSERT_TRUE(thread->waitUntilCreated());
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
     thread->renderOneFrameAndWait();
-    QTRY_VERIFY(!panel.LastFrame().isNull());
-    QTest::qWait(50);
-    QImage shot = panel.screen()->grabWindow(panel.winId()).toImage();
-    if (shot.size() != panel.size()) shot = panel.grab().toImage();
-    const QString path =
-        screenshotPath(QStringLiteral("render-panel-%1.png").arg(QGuiApplication::platformName()));
-    if (shot.save(path)) std::printf("screenshot: %s\n", qPrintable(path));
+    ASSERT_TRUE(waitFor([&] { return !panel.LastFrame().isNull(); }));
+    // The frame reaches the screen with the panel's next paint.
+    const QImage shot = grabWhen(panel, [](const QImage& s) { return near(s.pixel(80, 45), 30, 160, 200); });
+    saveScreenshot(shot, QStringLiteral("render-panel"));
     EXPECT_TRUE(near(shot.pixel(80, 45), 30, 160, 200)) << describe(shot.pixel(80, 45));
     EXPECT_TRUE(near(shot.pixel(10, 45), 128, 0, 0)) << describe(shot.pixel(10, 45));
     EXPECT_TRUE(near(shot.pixel(150, 45), 128, 0, 0)) << describe(shot.pixel(150, 45));
 
     // A new size reaches the thread, which redraws its stopped picture.
     panel.resize(200, 90);
-    QTRY_COMPARE(panel.LastFrame().size(), QSize(200, 90));
+    ASSERT_TRUE(waitFor([&] { return panel.LastFrame().size() == QSize(200, 90); }));
     EXPECT_EQ(thread->mX.load(), 55);
 
     // Detached: the thread's frames go nowhere.
     panel.SetRenderThread(nullptr);
     const qint64 before = panel.LastFrame().cacheKey();
+    const int64_t delivered = thread->mFramesDelivered.load();
     thread->renderOneFrameAndWait();
+    ASSERT_TRUE(waitFor([&] { return thread->mFramesDelivered.load() > delivered; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(panel.LastFrame().cacheKey(), before);
-    EXPECT_TRUE(thread->Close());
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
 }

@@ -3,6 +3,7 @@
 #include "VeyMessageDialog.h"
 
 #include "InterfaceTexts.h"
+#include "ScreenGrab.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,15 +38,10 @@ QStringList buttonNames(const TMessageForm& form) {
 
 // Runs action on the message box once it is the active modal window.
 void whenShown(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            action(w);
-        }
+    wctest::whenModalShown([action](QWidget* w) {
+        action(w);
+        return true;
     });
-    timer->start(10);
 }
 
 struct FlagCase {

@@ -129,7 +129,8 @@ inline void ExpectCloneFactory(std::span<const CloneCase> cases) {
         c.mark(*source);
         const std::unique_ptr<TLayer> clone = source->Allocate();
         ASSERT_TRUE(clone);
-        EXPECT_EQ(typeid(*clone), typeid(*source));
+        const TLayer &cloned = *clone, &original = *source;
+        EXPECT_EQ(typeid(cloned), typeid(original));
         EXPECT_EQ(clone->UserIcon, source->UserIcon);
         clone->Copy(*source, true);
         EXPECT_EQ(c.own(*clone), c.own(*source));

@@ -160,6 +160,32 @@ public:
     void UpdateMusicComponents(bool Flag) override {
         Calls << QStringLiteral("UpdateMusicComponents %1").arg(Flag ? 1 : 0);
     }
+    // The templates' and the slide editor's calls do nothing here; the
+    // fakes of those suites override what they watch.
+    TSlide* NewSlide(int, bool, int) override { return nullptr; }
+    bool DeleteSlide(int) override { return false; }
+    bool SeekToSlide(TSlide*, bool, bool, bool) override { return false; }
+    void UpdateTime() override {}
+    void AddFrameForPastedSlide(TSlide*) override {}
+    void ApplyDefaultAnimation(TSlide*) override {}
+    bool IsModified() const override { return false; }
+    void SetIsModified(bool) override {}
+    THistorySlideShowManager* HistoryManager() const override { return nullptr; }
+    void PrepareEditor() override {}
+    void StartRender() override {}
+    void StopRender() override {}
+    void RenderOneFrameAndWait() override {}
+    void UpdatePreviewSlides(bool) override {}
+    void HideImagePreview() override {}
+    QString SelectedTransitionFileName() const override { return QString(); }
+    void ShowTemplatesPage(const QString&) override {}
+    void StartRenderAfterEditor(int, bool) override {}
+    void SaveCurrentSlideForEditor() override {}
+    void StartSaveFrame(TRenderThread*, const QString&) override {}
+    void MusicPlay(int64_t) override {}
+    void MusicPause() override {}
+    void FillVolumeMapAll() override {}
+    QWidget* MainWindow() const override { return nullptr; }
 };
 
 inline void TFakeHost::UpdateAttachSlides(bool) {

@@ -2,3 +2,4 @@
 # stand-ins of the two windows.
 wc_add_test(ActionsHistorySlideTest.cpp GUI LIBS wc_document)
 wc_add_test(ActionsHistorySlideShowTest.cpp PURE LIBS wc_document)
+wc_add_test(SlideEditorLinkTest.cpp PURE LIBS wc_document)

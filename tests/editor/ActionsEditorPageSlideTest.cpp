@@ -179,10 +179,11 @@ TEST_F(LayerList, EyeClickSelectsThenTogglesWithOneSnapshotAndItsDoubleClickIsIg
     EXPECT_TRUE(a->Visible);
 
     send(QEvent::MouseButtonDblClick, onEye(a), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_FALSE(e.OnDblCLickLayerList()) << "a double click on the selected row's eye is ignored";
+    EXPECT_FALSE(e.LayerListArea.OnDblCLickLayerList())
+        << "a double click on the selected row's eye is ignored";
     release(onEye(a));
     send(QEvent::MouseButtonDblClick, onName(a), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(e.OnDblCLickLayerList());
+    EXPECT_TRUE(e.LayerListArea.OnDblCLickLayerList());
     release(onName(a));
     EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('|')));
 }
@@ -236,20 +237,20 @@ TEST_F(LayerList, RenamingAPhotoToBlanksDropsItsUserName) {
     const int before = snapshots();
     // The rename zone of the selected row: its last 28 pixels.
     click(QPoint(rect(a).right() - 10, rect(a).center().y()));
-    ASSERT_TRUE(e.EditLayerName->isVisible());
-    EXPECT_EQ(e.EditLayerName->text(), QStringLiteral("Beach"));
-    EXPECT_EQ(TFormEditor::Tag(e.EditLayerName), rowOf(a));
-    EXPECT_GT(e.EditLayerName->geometry().left(), list()->geometry().left() + rect(a).left());
+    ASSERT_TRUE(e.LayerListArea.EditLayerName->isVisible());
+    EXPECT_EQ(e.LayerListArea.EditLayerName->text(), QStringLiteral("Beach"));
+    EXPECT_EQ(TFormEditor::Tag(e.LayerListArea.EditLayerName), rowOf(a));
+    EXPECT_GT(e.LayerListArea.EditLayerName->geometry().left(), list()->geometry().left() + rect(a).left());
 
-    e.EditLayerName->setText(QStringLiteral("Sea"));
-    e.HideEditLayerName(false);
+    e.LayerListArea.EditLayerName->setText(QStringLiteral("Sea"));
+    e.LayerListArea.HideEditLayerName(false);
     EXPECT_EQ(a->UserName, QStringLiteral("Beach")) << "Escape keeps the name";
-    EXPECT_FALSE(e.EditLayerName->isVisible());
-    EXPECT_EQ(TFormEditor::Tag(e.EditLayerName), -1);
+    EXPECT_FALSE(e.LayerListArea.EditLayerName->isVisible());
+    EXPECT_EQ(TFormEditor::Tag(e.LayerListArea.EditLayerName), -1);
 
-    e.ShowEditLayerName();
-    e.EditLayerName->setText(QStringLiteral("   "));
-    e.HideEditLayerName(true);
+    e.LayerListArea.ShowEditLayerName();
+    e.LayerListArea.EditLayerName->setText(QStringLiteral("   "));
+    e.LayerListArea.HideEditLayerName(true);
     EXPECT_TRUE(a->UserName.isEmpty());
     EXPECT_EQ(snapshots() - before, 1);
 }
@@ -263,11 +264,11 @@ TEST_F(LayerList, RenamingAOneLineTextChangesItsTextWithOneSnapshot) {
     refill();
     ASSERT_EQ(e.EditText->toPlainText(), QStringLiteral("Hello")) << "the text page shows the layer";
     const int before = snapshots();
-    e.ShowEditLayerName();
-    ASSERT_TRUE(e.EditLayerName->isVisible());
-    EXPECT_EQ(e.EditLayerName->text(), QStringLiteral("Hello"));
-    e.EditLayerName->setText(QStringLiteral("World"));
-    e.HideEditLayerName(false); // a text takes the typed name even so
+    e.LayerListArea.ShowEditLayerName();
+    ASSERT_TRUE(e.LayerListArea.EditLayerName->isVisible());
+    EXPECT_EQ(e.LayerListArea.EditLayerName->text(), QStringLiteral("Hello"));
+    e.LayerListArea.EditLayerName->setText(QStringLiteral("World"));
+    e.LayerListArea.HideEditLayerName(false); // a text takes the typed name even so
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         EXPECT_EQ(GetLayerText(t), QStringLiteral("World"));
@@ -285,8 +286,8 @@ TEST_F(LayerList, AMultiLineTextIsRenamedOnItsPage) {
     select(t);
     refill();
     e.PageControl->setCurrentWidget(e.PageSlide);
-    e.ShowEditLayerName();
-    EXPECT_FALSE(e.EditLayerName->isVisible());
+    e.LayerListArea.ShowEditLayerName();
+    EXPECT_FALSE(e.LayerListArea.EditLayerName->isVisible());
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     EXPECT_EQ(e.EditText->textCursor().selectedText().size(), e.EditText->toPlainText().size());
 }
@@ -300,12 +301,12 @@ TEST_F(LayerList, ScrollingTheListEndsTheRenameAndAppliesIt) {
     list()->setMaximumHeight(200);
     select(top);
     refill();
-    e.ShowEditLayerName();
-    ASSERT_TRUE(e.EditLayerName->isVisible());
-    e.EditLayerName->setText(QStringLiteral("Renamed"));
+    e.LayerListArea.ShowEditLayerName();
+    ASSERT_TRUE(e.LayerListArea.EditLayerName->isVisible());
+    e.LayerListArea.EditLayerName->setText(QStringLiteral("Renamed"));
     ASSERT_GT(list()->verticalScrollBar()->maximum(), 0) << "the list must be able to scroll";
     list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
-    ASSERT_TRUE(editortest::waitFor([&] { return !e.EditLayerName->isVisible(); }));
+    ASSERT_TRUE(editortest::waitFor([&] { return !e.LayerListArea.EditLayerName->isVisible(); }));
     EXPECT_EQ(top->UserName, QStringLiteral("Renamed"));
 }
 
@@ -320,10 +321,10 @@ TEST_F(LayerList, F2StartsRenamingOnlyWithASelectedRow) {
     }
     QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     QCoreApplication::sendEvent(list(), &f2);
-    EXPECT_FALSE(e.EditLayerName->isVisible());
+    EXPECT_FALSE(e.LayerListArea.EditLayerName->isVisible());
     select(a);
     QCoreApplication::sendEvent(list(), &f2);
-    EXPECT_TRUE(e.EditLayerName->isVisible());
+    EXPECT_TRUE(e.LayerListArea.EditLayerName->isVisible());
 }
 
 } // namespace

@@ -42,8 +42,8 @@ protected:
     // the test runs the passes itself.
     TFormEditor& openThumbnails() {
         TFormEditor& e = openList();
-        TFormEditor::SetTag(e.ListBoxLayers, 1);
-        e.UpdatePreviewLayersState();
+        TFormEditor::SetTag(e.LayerListArea.ListBoxLayers, 1);
+        e.LayerListArea.UpdatePreviewLayersState();
         e.TimerPreviewLayers->stop();
         refill();
         return e;
@@ -201,8 +201,8 @@ TEST_F(LayerThumbnails, SwitchingToPlainModeInTheMiddleOfAPassWaitsForIt) {
         released = true;
         changed.notify_all();
     });
-    TFormEditor::SetTag(e.ListBoxLayers, 0);
-    e.UpdatePreviewLayersState();
+    TFormEditor::SetTag(e.LayerListArea.ListBoxLayers, 0);
+    e.LayerListArea.UpdatePreviewLayersState();
     releaser.join();
     EXPECT_EQ(page().PreviewLayersThread, nullptr);
     EXPECT_EQ(page().ItemHeight(), 30);

@@ -5,6 +5,8 @@
 // preview's pixels.
 #include "EditorTestSupport.h"
 
+#include "ImageButton.h"
+
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "DlgGallery.h"
@@ -23,6 +25,7 @@
 #include "TImage32.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 #include "WebLinks.h"
 
 #include <QCheckBox>
@@ -69,7 +72,8 @@ protected:
     int records() const { return editor->HistoryManager->Count(); }
     // Answers the galleries: the file to choose and what was asked.
     void gallery(const QString& Answer) {
-        editor->ChooseFromGallery = [this, Answer](const QString& Folder, const QString& Selected, bool, bool) {
+        editor->AddArea.ChooseFromGallery = [this, Answer](const QString& Folder, const QString& Selected,
+                                                           bool, bool) {
             galleryAsked << Folder + QLatin1Char('|') + Selected;
             return Answer;
         };
@@ -84,14 +88,14 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
     TFormEditor& e = open();
     const QStringList files{picture(QStringLiteral("a.png"), Qt::red), gif(QStringLiteral("b.gif")),
                             picture(QStringLiteral("c.jpg"), Qt::blue)};
-    e.OpenFilesDialog = [&](const QString&, const QString& Filters, bool Multi) {
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters, bool Multi) {
         EXPECT_TRUE(Multi);
         EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все изображения")));
         return files;
     };
     const int before = layers(slide), recordsBefore = records();
     e.PageControl->setCurrentWidget(e.PageSlide);
-    e.ItemAddImage->trigger();
+    e.AddArea.ItemAddImage->trigger();
     ASSERT_EQ(layers(slide), before + 3);
     EXPECT_EQ(records(), recordsBefore + 1) << "one snapshot for the three";
     int gifs = 0;
@@ -103,6 +107,37 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
         << "the last one is selected";
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(AddLayers, AFileThatIsNoPictureIsNamedLoggedAndLeftOut) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString text = dir.file(QStringLiteral("notes.jpg"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a picture\n");
+    }
+    const QString good = picture(QStringLiteral("good.png"), Qt::green);
+    AppLog = std::make_unique<TAppLog>();
+    const struct {
+        QStringList Files;
+        int Added, Records;
+    } cases[] = {{{text}, 0, 0}, {{text, good}, 1, 1}};
+    for (const auto& c : cases) {
+        asked.clear();
+        e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return c.Files; };
+        const int before = layers(slide), recordsBefore = records();
+        e.AddArea.ItemAddImage->trigger();
+        EXPECT_EQ(layers(slide), before + c.Added) << c.Files.size() << " files";
+        EXPECT_EQ(records(), recordsBefore + c.Records) << "nothing added, nothing to undo";
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(text))) << qPrintable(asked[0]);
+    }
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("cannot open ") + text));
+    AppLog.reset();
 }
 
 TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
@@ -122,12 +157,12 @@ TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
         clips << dir.file(QStringLiteral("clip%1.mp4").arg(i));
         ASSERT_TRUE(QFile::copy(clip, clips.last()));
     }
-    e.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
         EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все форматы видео")));
         return clips;
     };
     const int recordsBefore = records();
-    e.ItemAddVideo->trigger();
+    e.AddArea.ItemAddVideo->trigger();
     int videos = 0;
     for (TLayer* l : slide->Layers()) videos += dynamic_cast<TVeyLayerVideo*>(l) != nullptr;
     EXPECT_EQ(videos, 15);
@@ -136,11 +171,11 @@ TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
     // At the limit the chooser does not open.
     asked.clear();
     bool opened = false;
-    e.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) {
         opened = true;
         return clips;
     };
-    e.ItemAddVideoAlpha->trigger();
+    e.AddArea.ItemAddVideoAlpha->trigger();
     EXPECT_FALSE(opened);
     EXPECT_EQ(asked.size(), 1);
 }
@@ -148,11 +183,12 @@ TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
 TEST_F(AddLayers, CancelledChoosersAddAndRecordNothing) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
-    e.OpenFilesDialog = [](const QString&, const QString&, bool) { return QStringList(); };
+    e.AddArea.OpenFilesDialog = [](const QString&, const QString&, bool) { return QStringList(); };
     gallery(QString());
     const int before = layers(slide), recordsBefore = records();
-    for (QAction* item : {e.ItemAddImage, e.ItemAddImage2, e.ItemAddVideo, e.ItemAddVideoAlpha, e.ItemAddGIF,
-                          e.ItemAddClipart, e.ItemAddSunlightLayer, e.ItemAddShape5})
+    for (QAction* item : {e.AddArea.ItemAddImage, e.AddArea.ItemAddImage2, e.AddArea.ItemAddVideo,
+                          e.AddArea.ItemAddVideoAlpha, e.AddArea.ItemAddGIF, e.AddArea.ItemAddClipart,
+                          e.AddArea.ItemAddSunlightLayer, e.AddArea.ItemAddShape5})
         item->trigger();
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
@@ -165,16 +201,17 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     auto* rectangle = e.findChild<QAction*>(QStringLiteral("ItemAddShape4"));
     ASSERT_NE(rectangle, nullptr);
     EXPECT_EQ(rectangle->text(), QStringLiteral("Прямоугольник"));
-    EXPECT_TRUE(e.PopupMenuLayers->actions().contains(e.MenuAddShape->menuAction()));
+    EXPECT_TRUE(e.PopupMenuLayers->actions().contains(e.AddArea.MenuAddShape->menuAction()));
     const int before = layers(slide), recordsBefore = records();
     rectangle->trigger();
     EXPECT_EQ(layers(slide), before + 1);
     EXPECT_EQ(records(), recordsBefore + 1);
     EXPECT_NE(slide->GetCurrentLayer(), nullptr);
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
-    for (QAction* hidden : {e.ItemAddAnimImage, e.ItemAddAnimPathLayer, e.ItemAddMask, e.ItemAddVideoMask,
-                            e.ItemAddText, e.ItemAdd3DText, e.ItemAddParticlesText, e.ItemAnimText, e.ItemAddSnow,
-                            e.ItemAddOtherSnow, e.ItemAddParticles})
+    for (QAction* hidden : {e.AddArea.ItemAddAnimImage, e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask,
+                            e.AddArea.ItemAddVideoMask, e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText,
+                            e.AddArea.ItemAddParticlesText, e.AddArea.ItemAnimText, e.AddArea.ItemAddSnow,
+                            e.AddArea.ItemAddOtherSnow, e.AddArea.ItemAddParticles})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
@@ -193,14 +230,14 @@ TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing)
     // The catalogue's preview names an animation that is not shipped.
     gallery(program + QStringLiteral("Images/Animation/Preview/Cats/No such cat.jpg"));
     const int before = layers(slide), recordsBefore = records();
-    e.ItemAddGIF->trigger();
+    e.AddArea.ItemAddGIF->trigger();
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
     EXPECT_TRUE(asked.isEmpty()) << "no message";
     EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Animation\\Preview|")});
     // One chosen through the open-file button is added.
     gallery(gif(QStringLiteral("mine.gif")));
-    e.ItemAddGIF->trigger();
+    e.AddArea.ItemAddGIF->trigger();
     EXPECT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerGIF*>(slide->GetCurrentLayer()), nullptr);
 }
@@ -224,10 +261,10 @@ TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
         GalleryAnswer() = nullptr;
     });
     const int before = layers(slide);
-    e.ItemAddSunlightLayer->trigger();
-    e.ItemAddClipart->trigger();
-    e.ItemAddShape5->trigger();
-    e.ItemAddGIF->trigger(); // the catalogue lets a file of one's own be chosen
+    e.AddArea.ItemAddSunlightLayer->trigger();
+    e.AddArea.ItemAddClipart->trigger();
+    e.AddArea.ItemAddShape5->trigger();
+    e.AddArea.ItemAddGIF->trigger(); // the catalogue lets a file of one's own be chosen
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Images\\Sunlight"), QStringLiteral("Clipart"),
                                    QStringLiteral("Resources\\Shapes"),
                                    QStringLiteral("Images\\Animation\\Preview +file")}));
@@ -252,13 +289,13 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     ASSERT_EQ(source->mKeyFrames.Count(), 2);
     const auto first = source->mKeyFrames.GetItems(0)->KeyFrameValue;
     const auto second = source->mKeyFrames.GetItems(1)->KeyFrameValue;
-    e.ItemDoubleLayerClick();
+    e.AddArea.ItemDoubleLayerClick();
     EXPECT_EQ(layers(slide), 2) << "nothing without a selected layer";
 
     SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
     ASSERT_EQ(slide->GetCurrentLayer(), source);
     const int recordsBefore = records();
-    e.ItemDoubleLayerClick();
+    e.AddArea.ItemDoubleLayerClick();
     ASSERT_EQ(layers(slide), 3);
     TLayer* clone = slide->GetCurrentLayer();
     ASSERT_NE(clone, source);
@@ -276,6 +313,43 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
               first[KeyFrameValueTranslateX])
         << "the original stays";
     EXPECT_TRUE(e.IsModified);
+}
+
+// A duplicate made while the preview plays stops it first, before the scene
+// is locked for the copy: the stop is heard with the slide still as it was,
+// and the render thread goes on to draw the copy.
+TEST_F(AddLayers, DuplicateWhilePlayingStopsBeforeItCopies) {
+    TSlide* slide = slideWithBackground(30.0);
+    TFormEditor& e = open();
+    AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
+    ASSERT_TRUE(waitFor(
+        [&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    struct TStopWatcher : editortest::TEditorHost {
+        std::function<void()> OnPause;
+        void MusicPause() override {
+            TEditorHost::MusicPause();
+            if (OnPause) OnPause();
+        }
+    } watcher;
+    int layersAtStop = -1;
+    watcher.OnPause = [&] { layersAtStop = layers(slide); };
+    THostWindowLink* const ownHost = e.Host;
+    e.Host = &watcher;
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    ASSERT_TRUE(nextFrame()) << "the preview plays";
+    // The button hides the layer selection while playing: select it again.
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    const int before = layers(slide);
+    e.AddArea.ItemDoubleLayerClick();
+    e.Host = ownHost;
+    EXPECT_EQ(layersAtStop, before) << "stopped before the copy was made";
+    EXPECT_EQ(layers(slide), before + 1);
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_FALSE(e.ButtonPlay->Down());
+    EXPECT_EQ(e.TrackBar->Position(), 0);
+    EXPECT_TRUE(nextFrame()) << "the render thread draws after the copy";
 }
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------
@@ -330,23 +404,23 @@ TEST_F(AddLayers, GlowHelpCloseAddsNothingAndItsLinkAddsALightLeak) {
     const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
     gallery(leak);
     QString title;
-    e.RunModal = [&](QDialog& Box) {
+    e.AddArea.RunModal = [&](QDialog& Box) {
         title = Box.windowTitle();
         Box.findChild<QPushButton*>(QStringLiteral("ButtonEdit"))->click();
         return Box.result();
     };
     const int before = layers(slide);
-    e.ButtonHelpRenderMode[0]->click();
+    e.AddArea.ButtonHelpRenderMode[0]->click();
     EXPECT_EQ(title, QStringLiteral("Режим свечения"));
     EXPECT_EQ(layers(slide), before);
     EXPECT_TRUE(galleryAsked.isEmpty());
     EXPECT_EQ(FormHelpRenderMode, nullptr);
 
-    e.RunModal = [&](QDialog& Box) {
+    e.AddArea.RunModal = [&](QDialog& Box) {
         static_cast<TFormHelpRenderMode&>(Box).LabelLink->linkActivated(QStringLiteral("#"));
         return Box.result();
     };
-    e.ButtonHelpRenderMode[4]->click();
+    e.AddArea.ButtonHelpRenderMode[4]->click();
     EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Sunlight|")});
     ASSERT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()), nullptr);
@@ -359,7 +433,7 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     TFormEditor& e = open();
     const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
     gallery(leak);
-    e.ItemAddSunlightLayer->trigger();
+    e.AddArea.ItemAddSunlightLayer->trigger();
     auto* layer = dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer());
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(FormLayerSunlight, nullptr);
@@ -615,12 +689,12 @@ TEST_F(AnimationChooser, MissingThumbnailShiftsNothingAndAZeroLengthSlideWritesN
 TEST_F(AnimationChooser, ApplyThroughTheEditorRecordsOnceAndCancelChangesNothing) {
     TFormEditor& e = *editor;
     const int recordsBefore = records();
-    e.RunModal = [](QDialog&) { return 2; };
+    e.AddArea.RunModal = [](QDialog&) { return 2; };
     EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2);
     EXPECT_EQ(records(), recordsBefore);
     EXPECT_FALSE(layer->ShowAnimationEnabled);
 
-    e.RunModal = [this](QDialog& Box) {
+    e.AddArea.RunModal = [this](QDialog& Box) {
         auto& c = static_cast<TFormShowHideLayers&>(Box);
         EXPECT_EQ(FormShowHideLayers, &c);
         withThumbnails(c);

@@ -141,7 +141,7 @@ TEST_F(EditorForm, KeyFrameListFollowsTheScreenHeightWhenNothingIsStored) {
         const QRect screen(0, 0, 1366, height);
         SetPlacementScreenOverride(&screen);
         TFormEditor& e = open(false);
-        EXPECT_EQ(!e.PanelListKeyFrames->isHidden(), shown) << height;
+        EXPECT_EQ(!e.KeyFrameArea.PanelListKeyFrames->isHidden(), shown) << height;
         EXPECT_EQ(e.width(), 1366 / 21 * 20) << height;
         editor.reset();
         clearSettings();
@@ -163,13 +163,13 @@ TEST_F(EditorForm, StoredStateOneKeepsTheDefaultSizeAndSettingsComeBack) {
     EXPECT_FALSE(e.isMinimized());
     // Closed as a normal window, its size and panels are written back.
     e.resize(1000, 800);
-    e.PanelListKeyFrames->setVisible(false);
-    TFormEditor::SetTag(e.ListBoxLayers, 2);
+    e.KeyFrameArea.PanelListKeyFrames->setVisible(false);
+    TFormEditor::SetTag(e.LayerListArea.ListBoxLayers, 2);
     editor.reset();
     TFormEditor& again = open(false);
     EXPECT_EQ(again.size(), QSize(1000, 800));
-    EXPECT_TRUE(again.PanelListKeyFrames->isHidden());
-    EXPECT_EQ(TFormEditor::Tag(again.ListBoxLayers), 2);
+    EXPECT_TRUE(again.KeyFrameArea.PanelListKeyFrames->isHidden());
+    EXPECT_EQ(TFormEditor::Tag(again.LayerListArea.ListBoxLayers), 2);
 }
 
 TEST_F(EditorForm, PreviewOnlyWritesNoSettings) {

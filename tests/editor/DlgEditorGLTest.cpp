@@ -19,8 +19,10 @@
 #include "TBitmap32.h"
 #include "TImage32.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -29,7 +31,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -58,6 +63,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         int AtStart = -1, AtEnd = -1; // distance to A at 0, to B at the end
         int BeforeCancel = 0;
         QStringList Asked;
+        bool Registered = false; // the open editor, as the content editors reach it
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
@@ -66,6 +72,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
             seen.Asked << text;
             return 7;
         };
+        seen.Registered = OpenSlideEditor() == static_cast<TSlideEditorLink*>(e);
         seen.Caption = e->windowTitle();
         seen.SoundsTab = e->PageControl->isTabVisible(e->PageControl->indexOf(e->PageAudio));
         seen.AddTemplate = !e->ButtonAddTemplate->isHidden();
@@ -91,6 +98,8 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
     EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
     UnregisterSlideEditor();
     EXPECT_EQ(FormEditor, nullptr);
+    EXPECT_TRUE(seen.Registered);
+    EXPECT_EQ(OpenSlideEditor(), nullptr) << "the closed editor is no longer reachable";
     EXPECT_EQ(seen.Caption, ProgramTitle);
     EXPECT_FALSE(seen.SoundsTab);
     EXPECT_FALSE(seen.AddTemplate);
@@ -105,6 +114,44 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
 }
 
 // ---- playback -----------------------------------------------------------------------------
+
+class EditorLife : public EditorFixture {};
+
+// A render thread that cannot answer (another thread holds the scene lock its
+// upkeep needs) is waited for only so long: the editor logs that it gave up,
+// and the hand-over goes on once the lock is free.
+TEST_F(EditorLife, HidingWaitsForAStalledRenderThreadOnlySoLong) {
+    slideWithBackground(2.0);
+    AppLog = std::make_unique<TAppLog>();
+    const QString log = AppLog->LogFileName();
+    QFile::remove(log);
+    TFormEditor& e = open();
+    const auto gaveUp = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(f.readAll()).contains(QStringLiteral("not released in time"));
+    };
+    std::atomic<bool> holding{false}, logged{false};
+    std::thread holder([&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        holding = true;
+        // Held until the editor said it gave up (bounded, so a fault fails
+        // the test instead of hanging it).
+        QElapsedTimer bound;
+        bound.start();
+        while (!(logged = gaveUp()) && bound.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    while (!holding) std::this_thread::yield();
+    e.hide();
+    holder.join();
+    EXPECT_TRUE(logged) << "the editor gave up waiting for the stalled thread";
+    EXPECT_FALSE(e.RenderThread) << "once the lock was free the thread ended";
+    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
+              QStringList{QStringLiteral("StartRenderAfterEditor 1 1")})
+        << "the scene went back to the main preview";
+    AppLog.reset();
+}
 
 class EditorPlayback : public EditorFixture {};
 
@@ -332,7 +379,7 @@ TEST_F(EditorTick, UndoAndRedoWhilePlayingAlwaysListAWholeSlide) {
         if (!e.IsPlaying()) e.ButtonPlayClick(e.ButtonPlay);
         e.mWasCreate = 1;
         e.TimerOpenGLTimer();
-        ASSERT_EQ(e.ListBoxLayers->count(), listed()) << "step " << i;
+        ASSERT_EQ(e.LayerListArea.ListBoxLayers->count(), listed()) << "step " << i;
         QCoreApplication::processEvents();
     }
     EXPECT_GT(e.LayerListsFilled, 200);

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     TFormEditor& e = open();
     show(e, slide, photo);
     // The second key frame goes to the project's second position.
-    e.AddKeyFrame(photo);
+    e.KeyFrameArea.AddKeyFrame(photo);
     ASSERT_EQ(photo->mKeyFrames.Count(), 2);
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetItems(1)->time, 0.8);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 1);
@@ -109,7 +110,7 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         photo->mKeyFrames.GetItems(1)->time = 0.95;
     }
-    e.AddKeyFrame(photo);
+    e.KeyFrameArea.AddKeyFrame(photo);
     ASSERT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_NEAR(times(photo)[1], 0.87, 1e-9);
     EXPECT_DOUBLE_EQ(times(photo)[2], 1.0);
@@ -117,40 +118,40 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     photo->mKeyFrames.GetItems(1)->time = 0.4;
     photo->mKeyFrames.GetItems(2)->time = 0.6;
     setBar(e, 0.5);
-    e.SelectKeyFrame(photo);
+    e.KeyFrameArea.SelectKeyFrame(photo);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 1);
     // A typed time past the end lands just before the next key frame.
     e.mSelectedUpdate = 1;
     e.TimerOpenGLTimer();
-    e.ListBoxKeyFrames->setCurrentRow(1);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(1);
     photo->mKeyFrames.SetCurrent(1);
-    e.ShowEditKeyFrameTime();
-    ASSERT_TRUE(!e.EditKeyFrameTime->isHidden());
-    EXPECT_EQ(e.EditKeyFrame, photo->mKeyFrames.GetItems(1));
-    e.EditKeyFrameTime->setText(QStringLiteral("00:59.000"));
-    e.EditKeyFrameTime->setModified(true);
-    e.EditKeyFrameTimeKeyDown(Qt::Key_Return);
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    e.KeyFrameArea.ShowEditKeyFrameTime();
+    ASSERT_TRUE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
+    EXPECT_EQ(e.KeyFrameArea.EditKeyFrame, photo->mKeyFrames.GetItems(1));
+    e.KeyFrameArea.EditKeyFrameTime->setText(QStringLiteral("00:59.000"));
+    e.KeyFrameArea.EditKeyFrameTime->setModified(true);
+    e.KeyFrameArea.EditKeyFrameTimeKeyDown(Qt::Key_Return);
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
     EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
-    EXPECT_EQ(e.EditKeyFrame, nullptr);
-    EXPECT_EQ(e.LastEditKeyFrameTimeTop, -1);
+    EXPECT_EQ(e.KeyFrameArea.EditKeyFrame, nullptr);
+    EXPECT_EQ(e.KeyFrameArea.LastEditKeyFrameTimeTop, -1);
     // Escape drops the typed time.
-    e.ListBoxKeyFrames->setCurrentRow(1);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(1);
     photo->mKeyFrames.SetCurrent(1);
-    e.ShowEditKeyFrameTime();
-    e.EditKeyFrameTime->setText(QStringLiteral("00:01.000"));
-    e.EditKeyFrameTime->setModified(true);
-    e.EditKeyFrameTimeKeyDown(Qt::Key_Escape);
+    e.KeyFrameArea.ShowEditKeyFrameTime();
+    e.KeyFrameArea.EditKeyFrameTime->setText(QStringLiteral("00:01.000"));
+    e.KeyFrameArea.EditKeyFrameTime->setModified(true);
+    e.KeyFrameArea.EditKeyFrameTimeKeyDown(Qt::Key_Escape);
     EXPECT_NEAR(times(photo)[1], 0.6 - 0.0001, 1e-9);
     // The first key frame has no time edit.
-    e.ListBoxKeyFrames->setCurrentRow(0);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
     photo->mKeyFrames.SetCurrent(0);
-    e.ShowEditKeyFrameTime();
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    e.KeyFrameArea.ShowEditKeyFrameTime();
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
 
     // Lengthening 10 s to 20 s halves every fraction.
     const auto before = times(photo);
-    e.AddSlideTimeWithoutOffsetKeyFrames(10.0);
+    e.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(10.0);
     EXPECT_DOUBLE_EQ(slide->mTimeLength, 20.0);
     for (size_t i = 1; i < before.size(); ++i) EXPECT_NEAR(times(photo)[i], before[i] / 2, 1e-9);
     EXPECT_TRUE(e.IsModified);
@@ -172,7 +173,7 @@ TEST_F(EditorKeyFrames, ZeroLengthChangesNothing) {
     TFormEditor& e = open(false);
     e.EditDurationTransition->SetMinValue(0);
     e.EditDurationTransition->SetValue(0);
-    e.AddSlideTimeWithoutOffsetKeyFrames(-2.0);
+    e.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(-2.0);
     EXPECT_DOUBLE_EQ(slide->mTimeLength, 2.0);
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetItems(1)->time, 0.5);
 }
@@ -189,13 +190,13 @@ TEST_F(EditorKeyFrames, PasteCorrectsByKind) {
     auto copyFrom = [&](TLayer* L, std::function<void(TKeyFrame&)> Set) {
         Set(*L->mKeyFrames.GetCurrent());
         show(e, slide, L);
-        e.ButtonCopyKeyFrameClick();
+        e.KeyFrameArea.ButtonCopyKeyFrameClick();
         ASSERT_TRUE(KeyFrameClipboard);
     };
     auto pasteTo = [&](TLayer* L) -> TKeyFrame& {
         L->mKeyFrames.GetCurrent()->Assign(nullptr);
         show(e, slide, L);
-        e.ButtonPasteKeyFrameClick();
+        e.KeyFrameArea.ButtonPasteKeyFrameClick();
         return *L->mKeyFrames.GetCurrent();
     };
     // Camera to photo: rotation and X/Y translation only.
@@ -247,30 +248,30 @@ TEST_F(EditorKeyFrames, ResetAndDelete) {
     show(e, slide, rect);
     rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX] = 5;
     answers = {kYes};
-    e.ButtonClearKeyFrameClick(e.ButtonClearKeyFrame);
+    e.KeyFrameArea.ButtonClearKeyFrameClick(e.KeyFrameArea.ButtonClearKeyFrame);
     EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX], 2.0);
     EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleY], 2.0);
 
-    e.AddKeyFrame(rect);
-    e.AddKeyFrame(rect);
+    e.KeyFrameArea.AddKeyFrame(rect);
+    e.KeyFrameArea.AddKeyFrame(rect);
     show(e, slide, rect);
-    ASSERT_EQ(e.ListBoxKeyFrames->count(), 3);
+    ASSERT_EQ(e.KeyFrameArea.ListBoxKeyFrames->count(), 3);
     // Row 0 is never deleted, though the question is asked and recorded.
-    e.ListBoxKeyFrames->setCurrentRow(0);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
     const int records = e.HistoryManager->Count();
     answers = {kYes};
-    e.ButtonDelKeyFrameClick();
+    e.KeyFrameArea.ButtonDelKeyFrameClick();
     EXPECT_EQ(rect->mKeyFrames.Count(), 3);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     // The last row moves the selection up before it goes.
-    e.ListBoxKeyFrames->setCurrentRow(2);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(2);
     answers = {kYes};
-    e.ButtonDelKeyFrameClick();
+    e.KeyFrameArea.ButtonDelKeyFrameClick();
     EXPECT_EQ(rect->mKeyFrames.Count(), 2);
-    EXPECT_EQ(e.ListBoxKeyFrames->currentRow(), 1);
+    EXPECT_EQ(e.KeyFrameArea.ListBoxKeyFrames->currentRow(), 1);
     // No keeps it.
     answers = {kNo};
-    e.ButtonDelKeyFrameClick();
+    e.KeyFrameArea.ButtonDelKeyFrameClick();
     EXPECT_EQ(rect->mKeyFrames.Count(), 2);
 }
 
@@ -281,45 +282,46 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     show(e, slide, photo);
     ASSERT_FALSE(e.UpdatingKeyFrame);
     const int records = e.HistoryManager->Count();
-    for (int v : {10, 20, 30, 40, 50}) e.EditAlpha->Edit()->setText(QString::number(v) + QStringLiteral("%"));
+    for (int v : {10, 20, 30, 40, 50})
+        e.KeyFrameArea.EditAlpha->Edit()->setText(QString::number(v) + QStringLiteral("%"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 1.0) << "nothing written yet";
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.5);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "one snapshot for the burst";
     // Retyping ("-" alone) schedules nothing.
-    e.EditRotate->SetText(QStringLiteral("-"));
+    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("-"));
     EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
-    e.EditRotate->SetText(QStringLiteral("-5"));
+    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("-5"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
-    e.EditRotate->SetText(QStringLiteral("0"));
+    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("0"));
     // Position in per cent of the half screen.
-    e.EditPosLayerX->Edit()->setText(QStringLiteral("50"));
+    e.KeyFrameArea.EditPosLayerX->Edit()->setText(QStringLiteral("50"));
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_NEAR(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 4.2, 1e-9);
     // Shadow tick shows 80 %, untick 0 %.
-    e.CheckBoxShadow->click();
-    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("80%"));
-    e.CheckBoxShadow->click();
-    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("0%"));
+    e.KeyFrameArea.CheckBoxShadow->click();
+    EXPECT_EQ(e.KeyFrameArea.EditAlphaShadow->Text(), QStringLiteral("80%"));
+    e.KeyFrameArea.CheckBoxShadow->click();
+    EXPECT_EQ(e.KeyFrameArea.EditAlphaShadow->Text(), QStringLiteral("0%"));
     // Filling the page schedules nothing.
     e.TimerUpdateKeyFrame->stop();
     e.UpdatingKeyFrame = true;
-    e.TrackBarAlphaShadow->setValue(33);
+    e.KeyFrameArea.TrackBarAlphaShadow->setValue(33);
     e.UpdatingKeyFrame = false;
     EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
-    EXPECT_EQ(e.EditAlphaShadow->Text(), QStringLiteral("0%"));
+    EXPECT_EQ(e.KeyFrameArea.EditAlphaShadow->Text(), QStringLiteral("0%"));
 
     // Between key frames: Yes adds one and writes into it. Drawing picks the
     // current key frame by the clock, so each frame asked for is let finish
     // before the test moves the selection itself.
-    e.AddKeyFrame(photo);
+    e.KeyFrameArea.AddKeyFrame(photo);
     e.RenderThread->renderOneFrameAndWait();
     photo->mKeyFrames.SetCurrent(-1);
     setBar(e, 0.4);
-    e.EditAlpha->Edit()->setText(QStringLiteral("30%"));
+    e.KeyFrameArea.EditAlpha->Edit()->setText(QStringLiteral("30%"));
     answers = {kYes};
-    e.ComponentsToKeyFrame();
+    e.KeyFrameArea.ComponentsToKeyFrame();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.last(), QStringLiteral("Добавить ключевой кадр для данного времени?"));
     ASSERT_EQ(photo->mKeyFrames.Count(), 3);
@@ -328,10 +330,10 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     e.RenderThread->renderOneFrameAndWait();
     photo->mKeyFrames.SetCurrent(-1);
     setBar(e, 0.75);
-    e.EditAlpha->Edit()->setText(QStringLiteral("90%"));
+    e.KeyFrameArea.EditAlpha->Edit()->setText(QStringLiteral("90%"));
     e.TimerUpdateKeyFrame->stop();
     answers = {kNo};
-    e.ComponentsToKeyFrame();
+    e.KeyFrameArea.ComponentsToKeyFrame();
     e.RenderThread->renderOneFrameAndWait();
     EXPECT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
@@ -355,13 +357,13 @@ TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
     photo->mCenterPosX = 0.3333f;
     const auto before = k.KeyFrameValue;
     show(e, slide, photo);
-    e.ComponentsToKeyFrame();
+    e.KeyFrameArea.ComponentsToKeyFrame();
     for (int i = 0; i < SizeOfKeyFrameState; ++i) EXPECT_EQ(k.KeyFrameValue[size_t(i)], before[size_t(i)]) << "value " << i;
     EXPECT_FLOAT_EQ(photo->mCenterPosX, 0.3333f);
     // An edited row takes the typed value; the rest stay.
-    e.EditAlpha->SetText(QStringLiteral("30%"));
-    e.EditRotateY->SetText(QStringLiteral("15°"));
-    e.ComponentsToKeyFrame();
+    e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("30%"));
+    e.KeyFrameArea.EditRotateY->SetText(QStringLiteral("15°"));
+    e.KeyFrameArea.ComponentsToKeyFrame();
     EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAlpha], 0.3);
     EXPECT_DOUBLE_EQ(k.KeyFrameValue[KeyFrameValueAngleOYZ], -15);
     EXPECT_EQ(k.KeyFrameValue[KeyFrameValueScaleX], before[KeyFrameValueScaleX]);
@@ -369,22 +371,50 @@ TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
     // Camera distance: 8 shows -50 %, 25 % stores -1.
     camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ] = 8;
     show(e, slide, camera);
-    EXPECT_EQ(e.EditCameraScaleZ->Text(), QStringLiteral("-50%"));
-    EXPECT_EQ(e.TrackBarCameraScaleZ->value(), -50);
-    e.EditCameraScaleZ->SetText(QStringLiteral("25%"));
-    e.ComponentsToKeyFrame();
+    EXPECT_EQ(e.KeyFrameArea.EditCameraScaleZ->Text(), QStringLiteral("-50%"));
+    EXPECT_EQ(e.KeyFrameArea.TrackBarCameraScaleZ->value(), -50);
+    e.KeyFrameArea.EditCameraScaleZ->SetText(QStringLiteral("25%"));
+    e.KeyFrameArea.ComponentsToKeyFrame();
     EXPECT_DOUBLE_EQ(camera->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateZ], -1);
 
     // 3-D text: border 1.08 shows 1 and stays; animated text's 1.5 stays.
     text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.08;
     show(e, slide, text3d);
-    EXPECT_EQ(e.EditSizeBorder->Text(), QStringLiteral("1%"));
-    e.ComponentsToKeyFrame();
+    EXPECT_EQ(e.KeyFrameArea.EditSizeBorder->Text(), QStringLiteral("1%"));
+    e.KeyFrameArea.ComponentsToKeyFrame();
     EXPECT_DOUBLE_EQ(text3d->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.08);
     anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder] = 1.5;
     show(e, slide, anim);
-    for (int i = 0; i < 3; ++i) e.ComponentsToKeyFrame();
+    for (int i = 0; i < 3; ++i)
+        e.KeyFrameArea.ComponentsToKeyFrame();
     EXPECT_DOUBLE_EQ(anim->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueBorder], 1.5);
+}
+
+// Every value of a key frame the Animation page edits has its control in the
+// page's one table, a live control of the window; the enable groups found
+// by name when the window is made are complete.
+TEST_F(EditorKeyFrames, EveryPageValueHasItsControl) {
+    TFormEditor& e = open(false);
+    // The values no control of the page edits.
+    const std::set<int> notOnThePage = {
+        KeyFrameValueScaleZ,  KeyFrameValueAlphaImage, KeyFrameValueShadowVecZ, KeyFrameValueConturX,
+        KeyFrameValueConturY, KeyFrameValueColorX,     KeyFrameValueColorY,     KeyFrameValueColorZ,
+        KeyFrameValueColorZX, KeyFrameValueColorZY,    KeyFrameValueColorZZ,    KeyFrameValueBlur};
+    std::set<int> covered;
+    for (const TKeyFrameControl& c : e.KeyFrameArea.KeyFrameControls) {
+        ASSERT_NE(c.Control, nullptr) << "value " << c.Value;
+        EXPECT_EQ(e.findChild<QObject*>(c.Control->objectName()), c.Control)
+            << c.Control->objectName().toStdString();
+        const bool paired = c.Kind == TKeyFrameControl::kcSpinTrack ||
+                            c.Kind == TKeyFrameControl::kcTrackSpin || c.Kind == TKeyFrameControl::kcCameraZ;
+        EXPECT_EQ(c.Track != nullptr, paired) << c.Control->objectName().toStdString();
+        covered.insert(c.Value);
+        if (c.Kind == TKeyFrameControl::kcSwatch) covered.insert({c.Value + 1, c.Value + 2});
+    }
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        EXPECT_NE(covered.count(i), notOnThePage.count(i)) << "value " << i;
+    EXPECT_TRUE(e.KeyFrameArea.MissingControls.isEmpty())
+        << e.KeyFrameArea.MissingControls.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
@@ -392,27 +422,27 @@ TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
     auto* photo = add<TVeyLayerImage>(slide);
     TFormEditor& e = open();
     show(e, slide, photo);
-    e.EditAlpha->SetText(QStringLiteral("0%"));
-    e.EditAlpha->DownClick();
-    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("0%"));
-    e.EditKKContrast->SetText(QStringLiteral("0%"));
-    e.EditKKContrast->DownClick();
-    EXPECT_EQ(e.EditKKContrast->Text(), QStringLiteral("-1%"));
-    e.EditRotate->SetText(QStringLiteral("0°"));
-    e.EditRotate->DownClick();
-    EXPECT_EQ(e.EditRotate->Text(), QStringLiteral("-1°"));
-    e.EditAlpha->SetText(QStringLiteral("100%"));
-    e.EditAlpha->UpClick();
-    EXPECT_EQ(e.EditAlpha->Text(), QStringLiteral("100%"));
-    e.EditScaleX->SetText(QStringLiteral("5000%")); // no range
-    e.EditScaleX->UpClick();
-    EXPECT_EQ(e.EditScaleX->Text(), QStringLiteral("5001%"));
+    e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("0%"));
+    e.KeyFrameArea.EditAlpha->DownClick();
+    EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("0%"));
+    e.KeyFrameArea.EditKKContrast->SetText(QStringLiteral("0%"));
+    e.KeyFrameArea.EditKKContrast->DownClick();
+    EXPECT_EQ(e.KeyFrameArea.EditKKContrast->Text(), QStringLiteral("-1%"));
+    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("0°"));
+    e.KeyFrameArea.EditRotate->DownClick();
+    EXPECT_EQ(e.KeyFrameArea.EditRotate->Text(), QStringLiteral("-1°"));
+    e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("100%"));
+    e.KeyFrameArea.EditAlpha->UpClick();
+    EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("100%"));
+    e.KeyFrameArea.EditScaleX->SetText(QStringLiteral("5000%")); // no range
+    e.KeyFrameArea.EditScaleX->UpClick();
+    EXPECT_EQ(e.KeyFrameArea.EditScaleX->Text(), QStringLiteral("5001%"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "a step is a change";
     e.TimerUpdateKeyFrame->stop();
-    e.TrackBarCameraRotate->setValue(-45);
-    EXPECT_EQ(e.EditCameraRotate->Text(), QStringLiteral("-45°"));
-    e.TrackBarKKVibrance->setValue(12);
-    EXPECT_EQ(e.EditKKVibrance->Text(), QStringLiteral("12%"));
+    e.KeyFrameArea.TrackBarCameraRotate->setValue(-45);
+    EXPECT_EQ(e.KeyFrameArea.EditCameraRotate->Text(), QStringLiteral("-45°"));
+    e.KeyFrameArea.TrackBarKKVibrance->setValue(12);
+    EXPECT_EQ(e.KeyFrameArea.EditKKVibrance->Text(), QStringLiteral("12%"));
 }
 
 TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
@@ -444,7 +474,7 @@ TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
     })) << "the rectangle is drawn";
     const double before = redCentre();
     const int width = e.RenderThread->mWidth;
-    e.EditPosLayerX->Edit()->setText(QStringLiteral("10"));
+    e.KeyFrameArea.EditPosLayerX->Edit()->setText(QStringLiteral("10"));
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_NEAR(r->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 0.84, 1e-9);
     EXPECT_TRUE(waitFor([&] {
@@ -460,7 +490,7 @@ TEST_F(EditorKeyFrames, ToolState) {
     auto* b = add<TVeyLayerImage>(slide);
     add<TLayerRamka>(slide);
     TFormEditor& e = open();
-    e.LayerListRow = [] { return 0; };
+    e.KeyFrameArea.LayerListRow = [] { return 0; };
     auto indexOf = [&](TLayer* L) {
         for (int i = 0; i < slide->Count(); ++i)
             if (slide->GetItems(i) == L) return i;
@@ -469,17 +499,17 @@ TEST_F(EditorKeyFrames, ToolState) {
     ASSERT_EQ(indexOf(camera), 1);
     ASSERT_LT(indexOf(a), indexOf(b));
     select(slide, b); // just under the frame
-    e.UpdateButtonsState();
-    EXPECT_FALSE(e.ButtonMoveTop->isEnabled());
-    EXPECT_TRUE(e.ButtonMoveBottom->isEnabled());
+    e.KeyFrameArea.UpdateButtonsState();
+    EXPECT_FALSE(e.KeyFrameArea.ButtonMoveTop->isEnabled());
+    EXPECT_TRUE(e.KeyFrameArea.ButtonMoveBottom->isEnabled());
     select(slide, a); // position 2, above the camera
-    e.UpdateButtonsState();
-    EXPECT_TRUE(e.ButtonMoveTop->isEnabled());
-    EXPECT_FALSE(e.ButtonMoveBottom->isEnabled());
+    e.KeyFrameArea.UpdateButtonsState();
+    EXPECT_TRUE(e.KeyFrameArea.ButtonMoveTop->isEnabled());
+    EXPECT_FALSE(e.KeyFrameArea.ButtonMoveBottom->isEnabled());
     EXPECT_TRUE(e.ButtonDelete->isEnabled());
 
     slide->UseCamera = true;
-    e.UpdateCameraModeControls(false);
+    e.KeyFrameArea.UpdateCameraModeControls(false);
     EXPECT_FALSE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageSlide)));
     EXPECT_FALSE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageLayer)));
     EXPECT_TRUE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageAnimation)));
@@ -487,14 +517,14 @@ TEST_F(EditorKeyFrames, ToolState) {
     // The caption, or its hint when the tool bar is too narrow for it.
     const QString caption = e.ButtonCameraMode->text().isEmpty() ? e.ButtonCameraMode->toolTip() : e.ButtonCameraMode->text();
     EXPECT_EQ(caption, QStringLiteral("Управление слоями"));
-    e.UpdateButtonsState();
+    e.KeyFrameArea.UpdateButtonsState();
     EXPECT_FALSE(e.ButtonAddLayer->isEnabled());
     slide->UseCamera = false;
-    e.UpdateCameraModeControls(false);
+    e.KeyFrameArea.UpdateCameraModeControls(false);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide);
 
     e.PanelPlayerTop->setFixedWidth(700);
-    e.PanelPlayerTopResize();
+    e.KeyFrameArea.PanelPlayerTopResize();
     EXPECT_EQ(e.ButtonCameraMode->width(), 40);
     EXPECT_EQ(e.ButtonCameraMode->toolTip(), QStringLiteral("Управление камерой"));
     EXPECT_EQ(e.ButtonSnowMode->width(), 40);
@@ -502,16 +532,18 @@ TEST_F(EditorKeyFrames, ToolState) {
     EXPECT_FALSE(e.ButtonAddLayer->text().isEmpty());
 
     // The rightmost 80 pixels of row 0 select it without a time edit.
-    e.AddKeyFrame(a);
+    e.KeyFrameArea.AddKeyFrame(a);
     show(e, slide, a);
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    e.ListBoxKeyFrames->setCurrentRow(0);
-    const QRect row0 = e.ListBoxKeyFrames->visualItemRect(e.ListBoxKeyFrames->item(0));
-    QCursor::setPos(e.ListBoxKeyFrames->viewport()->mapToGlobal(QPoint(row0.right() - 10, row0.center().y())));
-    e.ListBoxKeyFramesClick(e.ListBoxKeyFrames);
+    e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
+    const QRect row0 =
+        e.KeyFrameArea.ListBoxKeyFrames->visualItemRect(e.KeyFrameArea.ListBoxKeyFrames->item(0));
+    QCursor::setPos(e.KeyFrameArea.ListBoxKeyFrames->viewport()->mapToGlobal(
+        QPoint(row0.right() - 10, row0.center().y())));
+    e.KeyFrameArea.ListBoxKeyFramesClick(e.KeyFrameArea.ListBoxKeyFrames);
     e.RenderThread->renderOneFrameAndWait(); // the frame at the new time picks the key frame
     EXPECT_EQ(a->mKeyFrames.getSelection(), 0);
-    EXPECT_FALSE(!e.EditKeyFrameTime->isHidden());
+    EXPECT_FALSE(!e.KeyFrameArea.EditKeyFrameTime->isHidden());
 }
 
 TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
@@ -526,19 +558,20 @@ TEST_F(EditorKeyFrames, ChangesWhileThePreviewPlays) {
     int resets = 0;
     for (int i = 0; i < 200; ++i) {
         photo->mKeyFrames.SetCurrent(photo->mKeyFrames.Count() - 1);
-        e.AddKeyFrame(photo);
+        e.KeyFrameArea.AddKeyFrame(photo);
         if (i % 3 == 0) {
             answers = {kYes};
             const int before = int(asked.size());
-            e.ButtonClearKeyFrameClick(e.ButtonClearKeyFrame);
+            e.KeyFrameArea.ButtonClearKeyFrameClick(e.KeyFrameArea.ButtonClearKeyFrame);
             resets += int(asked.size()) - before;
         }
         if (photo->mKeyFrames.Count() > 4) {
             e.mSelectedUpdate = 1;
             e.TimerOpenGLTimer(); // the list shows the key frames
-            e.ListBoxKeyFrames->setCurrentRow(1 + i % (e.ListBoxKeyFrames->count() - 1));
+            e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(
+                1 + i % (e.KeyFrameArea.ListBoxKeyFrames->count() - 1));
             answers = {kYes};
-            e.ButtonDelKeyFrameClick();
+            e.KeyFrameArea.ButtonDelKeyFrameClick();
         }
         QCoreApplication::processEvents();
     }

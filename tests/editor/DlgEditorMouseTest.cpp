@@ -57,19 +57,19 @@ TEST(EditorMouseCursors, SizingCursorsTurnWithTheFrameBySector) {
     };
     for (const Row& row : rows) {
         Qt::CursorShape cursor = Qt::BlankCursor;
-        ASSERT_TRUE(TFormEditor::HoverCursor(row.Code, row.Angle, cursor));
+        ASSERT_TRUE(TEditorMouseArea::HoverCursor(row.Code, row.Angle, cursor));
         EXPECT_EQ(cursor, row.Cursor) << "code " << row.Code << " at " << row.Angle;
     }
     const std::pair<int, Qt::CursorShape> others[] = {
         {0, Qt::ArrowCursor}, {10, Qt::ArrowCursor}, {1, Qt::SizeAllCursor}, {11, Qt::PointingHandCursor}};
     for (const auto& [code, shape] : others) {
         Qt::CursorShape cursor = Qt::BlankCursor;
-        ASSERT_TRUE(TFormEditor::HoverCursor(code, 45, cursor));
+        ASSERT_TRUE(TEditorMouseArea::HoverCursor(code, 45, cursor));
         EXPECT_EQ(cursor, shape) << "code " << code;
     }
     Qt::CursorShape kept = Qt::BlankCursor;
-    EXPECT_FALSE(TFormEditor::HoverCursor(12, 0, kept)) << "route points leave the cursor";
-    EXPECT_FALSE(TFormEditor::HoverCursor(15, 0, kept));
+    EXPECT_FALSE(TEditorMouseArea::HoverCursor(12, 0, kept)) << "route points leave the cursor";
+    EXPECT_FALSE(TEditorMouseArea::HoverCursor(15, 0, kept));
 }
 
 // ---- the window -----------------------------------------------------------------------------
@@ -149,18 +149,18 @@ TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
     const QPoint press = before.center() + QPoint(-before.width() / 4, before.height() / 5);
     settle();
     const int start = records();
-    e.PanelPlayerMouseDown(Qt::LeftButton, press);
-    EXPECT_TRUE(e.mWasMouseDown);
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, press);
+    EXPECT_TRUE(e.MouseArea.mWasMouseDown);
     EXPECT_EQ(records(), start) << "the press alone records nothing";
     EXPECT_TRUE(asked.isEmpty());
-    e.PanelPlayerMouseMove(press + QPoint(50, 0));
+    e.MouseArea.PanelPlayerMouseMove(press + QPoint(50, 0));
     EXPECT_EQ(records(), start + 1) << "the first move records the snapshot";
-    e.PanelPlayerMouseMove(press + QPoint(100, 0));
+    e.MouseArea.PanelPlayerMouseMove(press + QPoint(100, 0));
     EXPECT_EQ(records(), start + 1) << "one snapshot per drag";
     ASSERT_TRUE(nextFrame());
     ASSERT_TRUE(nextFrame());
-    e.PanelPlayerMouseUp(Qt::LeftButton, press + QPoint(100, 0));
-    EXPECT_FALSE(e.mWasMouseDown);
+    e.MouseArea.PanelPlayerMouseUp(Qt::LeftButton, press + QPoint(100, 0));
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     EXPECT_TRUE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); })) << "the release stops the thread";
     redraw();
@@ -181,9 +181,9 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     const QRect shown = area(Qt::red);
     int start = records();
     const QPoint inside = shown.center() + QPoint(-shown.width() / 4, 0);
-    e.PanelPlayerMouseDown(Qt::LeftButton, inside);
-    e.PanelPlayerMouseMove(inside);
-    e.PanelPlayerMouseUp(Qt::LeftButton, inside);
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, inside);
+    e.MouseArea.PanelPlayerMouseMove(inside);
+    e.MouseArea.PanelPlayerMouseUp(Qt::LeftButton, inside);
     EXPECT_EQ(records(), start) << "press and release in place";
     EXPECT_FALSE(e.IsModified);
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
@@ -191,11 +191,11 @@ TEST_F(EditorMouse, PressesThatDoNotDragRecordNothingAndEmptySpaceDeselects) {
     settle();
     start = records();
     e.mSelectedUpdate = 0;
-    e.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1) << "empty space deselects";
     EXPECT_EQ(e.mSelectedUpdate, 1);
     EXPECT_TRUE(e.RenderThread->isStopped()) << "no drag, so the thread is not started";
-    e.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
+    e.MouseArea.PanelPlayerMouseUp(Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(records(), start);
 }
 
@@ -212,11 +212,11 @@ TEST_F(EditorMouse, ThePanelsOwnMouseEventsReachTheHandlers) {
     EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor);
     const int start = records();
     QTest::mousePress(e.PanelPlayer, Qt::LeftButton, {}, inside);
-    EXPECT_TRUE(e.mWasMouseDown);
+    EXPECT_TRUE(e.MouseArea.mWasMouseDown);
     QTest::mouseMove(e.PanelPlayer, inside + QPoint(40, 0));
     EXPECT_EQ(records(), start + 1);
     QTest::mouseRelease(e.PanelPlayer, Qt::LeftButton, {}, inside + QPoint(40, 0));
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(slide()->getSelected(), -1);
 }
@@ -228,12 +228,12 @@ TEST_F(EditorMouse, DuringPlaybackAPressNeitherSelectsNorAsks) {
     select(nullptr);
     e.ButtonPlayClick(e.ButtonPlay);
     ASSERT_TRUE(e.IsPlaying());
-    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
-    e.PanelPlayerMouseUp(Qt::LeftButton, shown.center());
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    e.MouseArea.PanelPlayerMouseUp(Qt::LeftButton, shown.center());
     e.ButtonPlayClick(e.ButtonPlay);
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(slide()->getSelected(), -1);
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
     (void)photo;
 }
 
@@ -244,11 +244,11 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     seek(0.5); // the photo's only key frame is at 0
     ASSERT_EQ(photo->mKeyFrames.GetCurrent(), nullptr);
     answers = {IDNO};
-    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
     ASSERT_EQ(asked, QStringList{QStringLiteral("Добавить ключевой кадр для данного времени?")});
     EXPECT_EQ(slide()->getSelected(), indexOf(photo)) << "No selects the layer";
     EXPECT_EQ(e.mSelectedUpdate, 1);
-    EXPECT_FALSE(e.mWasMouseDown) << "the question ends the press";
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown) << "the question ends the press";
     EXPECT_FALSE(e.IsModified);
     EXPECT_EQ(photo->mKeyFrames.Count(), 1);
     EXPECT_NEAR(clockTime(), 0.0, 1e-6) << "No goes to the nearest key frame";
@@ -256,13 +256,13 @@ TEST_F(EditorMouse, APressWhereTheTimeHasNoKeyFrameAsksToAddOne) {
     select(nullptr);
     seek(0.5);
     answers = {IDYES};
-    e.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
+    e.MouseArea.PanelPlayerMouseDown(Qt::LeftButton, shown.center());
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(slide()->getSelected(), indexOf(photo));
     EXPECT_TRUE(e.IsModified);
     ASSERT_EQ(photo->mKeyFrames.Count(), 2) << "Yes adds a key frame";
     EXPECT_NEAR(photo->mKeyFrames.GetItems(1)->time, 0.5, 0.02) << "at the press's time";
-    EXPECT_FALSE(e.mWasMouseDown);
+    EXPECT_FALSE(e.MouseArea.mWasMouseDown);
 }
 
 TEST_F(EditorMouse, ArrowKeysNudgeByAFixedStepWithAtMostOneSnapshotPerFourSeconds) {
@@ -270,22 +270,23 @@ TEST_F(EditorMouse, ArrowKeysNudgeByAFixedStepWithAtMostOneSnapshotPerFourSecond
     TFormEditor& e = *editor;
     select(photo);
     uint32_t now = 500000;
-    e.ArrowClock = [&now] { return now; };
+    e.MouseArea.ArrowClock = [&now] { return now; };
     const double x0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
     const double y0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY];
     const int start = records();
     int events = 0;
     // Ten seconds of key repeat, one event every 40 ms.
-    for (; now <= 510000; now += 40, ++events) e.PanelPlayerKeyDown(Qt::Key_Right);
+    for (; now <= 510000; now += 40, ++events)
+        e.MouseArea.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(records(), start + 3);
     EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.05 * events, 1e-9);
-    e.PanelPlayerKeyDown(Qt::Key_Up);
-    e.PanelPlayerKeyDown(Qt::Key_Up);
-    e.PanelPlayerKeyDown(Qt::Key_Down);
-    e.PanelPlayerKeyDown(Qt::Key_Left);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Up);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Up);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Down);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Left);
     EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY], y0 - 0.05, 1e-9);
     EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.05 * (events - 1), 1e-9);
-    e.PanelPlayerKeyDown(Qt::Key_A);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_A);
     EXPECT_EQ(records(), start + 3);
     EXPECT_TRUE(e.IsModified);
 }
@@ -298,7 +299,7 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     SlideContainer->setSelectedLayer(0);
     const double bx = firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX];
     int start = records();
-    e.PanelPlayerKeyDown(Qt::Key_Right);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(background)->KeyFrameValue[KeyFrameValueTranslateX], bx);
     EXPECT_EQ(records(), start);
 
@@ -306,7 +307,7 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     seek(0.5);
     const double px = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
     start = records();
-    e.PanelPlayerKeyDown(Qt::Key_Right);
+    e.MouseArea.PanelPlayerKeyDown(Qt::Key_Right);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], px);
     EXPECT_EQ(records(), start);
     EXPECT_FALSE(e.IsModified);
@@ -343,12 +344,12 @@ TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
     TFormEditor& e = *editor;
     select(nullptr);
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    e.PanelPlayerDblClick(e.PanelPlayer);
+    e.MouseArea.PanelPlayerDblClick(e.PanelPlayer);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageSlide) << "without a layer";
 
     select(photo);
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    e.PanelPlayerDblClick(e.PanelPlayer);
+    e.MouseArea.PanelPlayerDblClick(e.PanelPlayer);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer) << "a photo of its own";
 
     // The placeholder picture opens the replacement instead.
@@ -362,7 +363,7 @@ TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
     QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
     e.Image32Photo->setToolTip(QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    e.PanelPlayerDblClick(e.PanelPlayer);
+    e.MouseArea.PanelPlayerDblClick(e.PanelPlayer);
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
 }
@@ -382,25 +383,25 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     TFormEditor& e = *editor;
     LayerClipboard.reset();
     int start = records();
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "an empty clipboard";
     // A slide at its limit of video and GIF layers takes no more.
     for (int i = 0; i < 15; ++i) addLayer<TVeyLayerGIF>();
     const int full = slide()->Count();
     LayerClipboard = std::make_unique<TVeyLayerGIF>();
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "the video limit";
     EXPECT_EQ(slide()->Count(), full);
     EXPECT_EQ(asked.size(), 1) << "the limit is told";
     LayerClipboard.reset();
     select(photo);
-    e.ButtonCopyClick();
+    e.MouseArea.ButtonCopyClick();
     ASSERT_TRUE(LayerClipboard);
     const int count = slide()->Count();
     start = records();
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonPasteClick();
     TLayer* first = SlideContainer->GetCurrentLayer();
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonPasteClick();
     TLayer* second = SlideContainer->GetCurrentLayer();
     ASSERT_EQ(slide()->Count(), count + 2);
     EXPECT_EQ(records(), start + 2);
@@ -413,7 +414,7 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     EXPECT_TRUE(e.IsModified);
     // Select nothing: copying clears the clipboard.
     select(nullptr);
-    e.ButtonCopyClick();
+    e.MouseArea.ButtonCopyClick();
     EXPECT_FALSE(LayerClipboard);
 }
 
@@ -423,8 +424,8 @@ TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
     auto* mask = addLayer<TVeyLayerMask>();
     mask->addLayer(photo->mUniqueId);
     select(mask);
-    e.ButtonCopyClick();
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonCopyClick();
+    e.MouseArea.ButtonPasteClick();
     auto* pasted = dynamic_cast<TVeyLayerMask*>(SlideContainer->GetCurrentLayer());
     ASSERT_TRUE(pasted && pasted != mask);
     EXPECT_TRUE(pasted->mLayersIds.empty());
@@ -432,7 +433,7 @@ TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
 
     select(photo);
     answers = {IDYES};
-    e.ButtonDeleteClick(e.ButtonDelete);
+    e.MouseArea.ButtonDeleteClick(e.ButtonDelete);
     EXPECT_EQ(indexOf(photo), -1);
     EXPECT_TRUE(mask->mLayersIds.empty()) << "the mask forgets the deleted layer";
 }
@@ -444,39 +445,39 @@ TEST_F(EditorClipboard, CutNeverAsksDeleteAlwaysAsksAndNoKeepsTheLayer) {
     SlideContainer->setSelectedLayer(indexOf(snow));
     int start = records();
     answers = {IDNO};
-    e.ButtonDeleteClick(e.ButtonDelete);
+    e.MouseArea.ButtonDeleteClick(e.ButtonDelete);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Удалить текущий эффект для слайда?")});
     EXPECT_GE(indexOf(snow), 0);
     EXPECT_EQ(records(), start) << "No records nothing";
 
     select(photo);
     answers = {IDNO};
-    e.ButtonDeleteClick(e.ButtonDelete);
+    e.MouseArea.ButtonDeleteClick(e.ButtonDelete);
     EXPECT_EQ(asked.last(), QStringLiteral("Удалить текущий выделенный слой?"));
     EXPECT_GE(indexOf(photo), 0);
 
     asked.clear();
     start = records();
-    e.ButtonCutClick();
+    e.MouseArea.ButtonCutClick();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(indexOf(photo), -1);
     EXPECT_EQ(records(), start + 1);
     ASSERT_TRUE(LayerClipboard);
-    e.ButtonPasteClick();
+    e.MouseArea.ButtonPasteClick();
     EXPECT_TRUE(dynamic_cast<TVeyLayerImage*>(SlideContainer->GetCurrentLayer()));
 }
 
 TEST_F(EditorClipboard, ALayerCopiedInOneRunDrawsWhenPastedInTheNext) {
     TVeyLayerImage* photo = openWithPhoto(Qt::green);
     select(photo);
-    editor->ButtonCopyClick();
-    editor->ButtonDeleteClick(nullptr);
+    editor->MouseArea.ButtonCopyClick();
+    editor->MouseArea.ButtonDeleteClick(nullptr);
     redraw();
     ASSERT_TRUE(area(Qt::green).isEmpty());
     editor->hide(); // hiding the editor empties context 1's textures
     editor.reset();
     open();
-    editor->ButtonPasteClick();
+    editor->MouseArea.ButtonPasteClick();
     ASSERT_TRUE(SlideContainer->GetCurrentLayer());
     ASSERT_TRUE(waitFor([&] {
         redraw();
@@ -487,12 +488,12 @@ TEST_F(EditorClipboard, ALayerCopiedInOneRunDrawsWhenPastedInTheNext) {
 TEST_F(EditorClipboard, ACopyStillDrawsAfterItsOriginalIsDeleted) {
     TVeyLayerImage* photo = openWithPhoto(Qt::blue);
     select(photo);
-    editor->ButtonCopyClick();
-    editor->ButtonPasteClick();
+    editor->MouseArea.ButtonCopyClick();
+    editor->MouseArea.ButtonPasteClick();
     TLayer* copy = SlideContainer->GetCurrentLayer();
     ASSERT_TRUE(copy && copy != photo);
     select(photo);
-    editor->ButtonDeleteClick(nullptr);
+    editor->MouseArea.ButtonDeleteClick(nullptr);
     ASSERT_EQ(indexOf(photo), -1);
     ASSERT_GE(indexOf(copy), 0);
     ASSERT_TRUE(waitFor([&] {
@@ -514,27 +515,27 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     k->KeyFrameValue[KeyFrameValueScaleY] = 85;
     settle();
     const int start = records();
-    e.ButtonImageZoomInClick();
+    e.MouseArea.ButtonImageZoomInClick();
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], 79);
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleY], 85);
     EXPECT_EQ(records(), start + 1);
     k->KeyFrameValue[KeyFrameValueScaleX] = 2;
     k->KeyFrameValue[KeyFrameValueScaleY] = 1;
-    e.ButtonImageZoomInClick();
+    e.MouseArea.ButtonImageZoomInClick();
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 2.16, 1e-9);
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], 1.08, 1e-9);
     k->KeyFrameValue[KeyFrameValueScaleX] = 0.21;
     k->KeyFrameValue[KeyFrameValueScaleY] = 3;
-    e.ButtonImageZoomOutClick();
+    e.MouseArea.ButtonImageZoomOutClick();
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 0.21 / 1.08, 1e-9);
-    e.ButtonImageZoomOutClick();
+    e.MouseArea.ButtonImageZoomOutClick();
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], 0.21 / 1.08, 1e-9) << "stops once at or below 0.2";
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], 3 / 1.08, 1e-9);
     EXPECT_EQ(records(), start + 4);
     // Without a selection nothing is recorded.
     select(nullptr);
     const int unselected = records();
-    e.ButtonImageZoomOutClick();
+    e.MouseArea.ButtonImageZoomOutClick();
     EXPECT_EQ(records(), unselected);
 }
 
@@ -549,15 +550,15 @@ TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
     double& angle = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueAngleOXY];
     for (const Row& row : rows) {
         angle = row.From;
-        e.ButtonRotateImage1Click();
+        e.MouseArea.ButtonRotateImage1Click();
         EXPECT_EQ(angle, row.Left) << "left from " << row.From;
         angle = row.From;
-        e.ButtonRotateImage2Click();
+        e.MouseArea.ButtonRotateImage2Click();
         EXPECT_EQ(angle, row.Right) << "right from " << row.From;
     }
     firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX] = 3;
     firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueScaleY] = 2;
-    e.ButtonResetImageZoomClick();
+    e.MouseArea.ButtonResetImageZoomClick();
     EXPECT_EQ(angle, 0);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], 0);
     EXPECT_EQ(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueScaleY], 1);
@@ -584,7 +585,7 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     auto click = [&](const char* Name) {
         QObject sender;
         sender.setObjectName(QLatin1String(Name));
-        e.ButtonCameraTopClick(&sender);
+        e.MouseArea.ButtonCameraTopClick(&sender);
     };
     click("ButtonLayerTop");
     click("ButtonLayerRight");
@@ -603,12 +604,12 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     EXPECT_DOUBLE_EQ(lx->Value(), 18.0) << "the layer's group keeps its values";
     EXPECT_DOUBLE_EQ(py->Value(), 10.0);
     // The angle buttons write "<value>°" into their pair of edits.
-    ASSERT_TRUE(e.EditRotateY && e.EditRotateZ);
+    ASSERT_TRUE(e.KeyFrameArea.EditRotateY && e.KeyFrameArea.EditRotateZ);
     select(photo);
     e.TimerOpenGLTimer(); // the tool state enables the angle buttons for a layer with a key frame
     settle();
-    e.EditRotateY->SetText(QStringLiteral("10°"));
-    e.EditRotateZ->SetText(QStringLiteral("-20°"));
+    e.KeyFrameArea.EditRotateY->SetText(QStringLiteral("10°"));
+    e.KeyFrameArea.EditRotateZ->SetText(QStringLiteral("-20°"));
     const auto press = [&](const char* Name) {
         auto* button = e.findChild<QAbstractButton*>(QLatin1String(Name));
         ASSERT_TRUE(button && button->isEnabled()) << Name;
@@ -617,11 +618,11 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     press("ButtonRotate1");
     press("ButtonRotate1");
     press("ButtonRotate3");
-    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("20°"));
-    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("-25°"));
+    EXPECT_EQ(e.KeyFrameArea.EditRotateY->Text(), QStringLiteral("20°"));
+    EXPECT_EQ(e.KeyFrameArea.EditRotateZ->Text(), QStringLiteral("-25°"));
     press("ButtonRotate5");
-    EXPECT_EQ(e.EditRotateY->Text(), QStringLiteral("0°"));
-    EXPECT_EQ(e.EditRotateZ->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(e.KeyFrameArea.EditRotateY->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(e.KeyFrameArea.EditRotateZ->Text(), QStringLiteral("0°"));
     e.UpdatingKeyFrame = true;
     const double held = ly->Value();
     click("ButtonLayerTop");
@@ -675,7 +676,7 @@ TEST_F(EditorTransforms, CameraModeInASlideWithoutCameraAddsOne) {
     const int camera = slide()->FoundCameraLayer();
     ASSERT_GE(camera, 0);
     EXPECT_EQ(slide()->getSelected(), camera);
-    editor->PanelPlayerDblClick(editor->PanelPlayer);
+    editor->MouseArea.PanelPlayerDblClick(editor->PanelPlayer);
     EXPECT_FALSE(slide()->UseCamera.load()) << "a double click leaves camera mode";
 }
 
@@ -687,8 +688,8 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
     redraw();
     select(text);
     TFormEditor& e = *editor;
-    if (!e.ComboBoxTextSize) e.ComboBoxTextSize = new QComboBox(&e);
-    e.ComboBoxTextSize->setEditable(true);
+    if (!e.PagesArea.ComboBoxTextSize) e.PagesArea.ComboBoxTextSize = new QComboBox(&e);
+    e.PagesArea.ComboBoxTextSize->setEditable(true);
     TKeyFrame* k = firstKeyFrame(text);
     const TFloatRect r = text->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
     ASSERT_GT(text->mHeight, 0u);
@@ -697,9 +698,9 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
     const double sx = k->KeyFrameValue[KeyFrameValueScaleX];
     const auto choose = [&](int Size) {
         e.UpdatingText = true; // set the text without its change event
-        e.ComboBoxTextSize->setEditText(QString::number(Size));
+        e.PagesArea.ComboBoxTextSize->setEditText(QString::number(Size));
         e.UpdatingText = false;
-        e.ComboBoxTextSizeChange();
+        e.MouseArea.ComboBoxTextSizeChange();
     };
     settle();
     const int start = records();

@@ -18,6 +18,7 @@
 #include "SlideAnimation.h"
 #include "SlideLayerUtils.h"
 #include "TextData.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -130,6 +132,62 @@ protected:
     TAABB2 box() const { return SlideContainer->mSlideAnimation[1]->mBox; }
 };
 
+// A layer that notes, at each geometry build, whether another thread could
+// take the scene lock then (it must not: the render threads draw the same
+// layer).
+template <class Base>
+class TLockProbe : public Base {
+public:
+    int Builds = 0, BuiltUnlocked = 0;
+    void createGeometry(bool First) override {
+        ++Builds;
+        bool free = false;
+        std::thread([&free] {
+            free = SceneLock().tryLock();
+            if (free) SceneLock().endLock();
+        }).join();
+        BuiltUnlocked += free;
+        Base::createGeometry(First);
+    }
+};
+
+TEST_F(EditorPages, WriteBacksBuildGeometryUnderTheSceneLock) {
+    TSlide* slide = slideWithBackground(2.0);
+    // Without a shown preview no render thread holds the lock meanwhile.
+    TFormEditor& e = open(false);
+    auto* photo = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerImage>>());
+    auto* clipart = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerClipart>>());
+    auto* rectangle = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerRectangle>>());
+    auto* star = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerStar>>());
+    const auto selectOnly = [&](TLayer* Layer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < slide->Count(); ++i)
+            if (slide->GetItems(i) == Layer) slide->setSelected(i);
+    };
+    const struct {
+        const char* Write;
+        TLayer* Layer;
+        const int* Builds;
+        const int* Unlocked;
+        std::function<void()> Run;
+    } writes[] = {
+        {"photo", photo, &photo->Builds, &photo->BuiltUnlocked, [&] { e.PagesArea.ComponentsToPhoto(); }},
+        {"clipart", clipart, &clipart->Builds, &clipart->BuiltUnlocked, [&] { e.PagesArea.ComponentsToClipart(); }},
+        {"glow", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
+         [&] { e.PagesArea.ComponentsToRenderMode(); }},
+        {"rounding", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
+         [&] { e.PagesArea.TimerUpdateShapeTimer(); }},
+        {"star", star, &star->Builds, &star->BuiltUnlocked, [&] { e.PagesArea.TimerUpdateShapeTimer(); }},
+    };
+    for (const auto& w : writes) {
+        selectOnly(w.Layer);
+        const int before = *w.Builds;
+        w.Run();
+        EXPECT_GT(*w.Builds, before) << w.Write << " rebuilds the geometry";
+        EXPECT_EQ(*w.Unlocked, 0) << w.Write << " rebuilt it without the scene lock";
+    }
+}
+
 TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
     TSlide* first = slideWithBackground();
     auto* video = addLayer(first, std::make_unique<TVeyLayerVideo>());
@@ -142,18 +200,18 @@ TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
 
     // A clip without sound shows 100 % with its volume controls off, and a
     // write-back keeps the stored volume.
-    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("100%"));
-    EXPECT_FALSE(e.EditVideoVolume->isEnabled());
-    EXPECT_FALSE(e.TrackBarVideoVolume->isEnabled());
-    e.EditVideoVolume->SetText(QStringLiteral("0%"));
-    e.ComponentsToVideo();
+    EXPECT_EQ(e.PagesArea.EditVideoVolume->Text(), QStringLiteral("100%"));
+    EXPECT_FALSE(e.PagesArea.EditVideoVolume->isEnabled());
+    EXPECT_FALSE(e.PagesArea.TrackBarVideoVolume->isEnabled());
+    e.PagesArea.EditVideoVolume->SetText(QStringLiteral("0%"));
+    e.PagesArea.ComponentsToVideo();
     EXPECT_TRUE(video->mSound);
     EXPECT_DOUBLE_EQ(video->mSoundVolume, 0.7);
 
     video->mIsSound = true;
-    e.VideoToComponents();
-    EXPECT_TRUE(e.EditVideoVolume->isEnabled());
-    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("70%"));
+    e.PagesArea.VideoToComponents();
+    EXPECT_TRUE(e.PagesArea.EditVideoVolume->isEnabled());
+    EXPECT_EQ(e.PagesArea.EditVideoVolume->Text(), QStringLiteral("70%"));
     struct Case {
         const char* Speed;
         const char* Volume;
@@ -166,29 +224,29 @@ TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
         {"400%", "0%", 2.5, 0.0, false},
     };
     for (const Case& c : cases) {
-        e.EditVideoSpeed->SetText(QString::fromLatin1(c.Speed));
-        e.EditVideoVolume->SetText(QString::fromLatin1(c.Volume));
-        e.ComponentsToVideo();
+        e.PagesArea.EditVideoSpeed->SetText(QString::fromLatin1(c.Speed));
+        e.PagesArea.EditVideoVolume->SetText(QString::fromLatin1(c.Volume));
+        e.PagesArea.ComponentsToVideo();
         EXPECT_DOUBLE_EQ(video->mSpeed, c.WantSpeed) << c.Speed;
         EXPECT_DOUBLE_EQ(video->mSoundVolume, c.WantVolume) << c.Volume;
         EXPECT_EQ(video->mSound, c.Sound) << c.Volume;
     }
-    e.VideoToComponents();
-    EXPECT_EQ(e.EditVideoVolume->Text(), QStringLiteral("0%")) << "a muted clip shows 0";
-    EXPECT_EQ(e.ButtonVideoVolumeMute->property("ImageIndex").toInt(), 7);
+    e.PagesArea.VideoToComponents();
+    EXPECT_EQ(e.PagesArea.EditVideoVolume->Text(), QStringLiteral("0%")) << "a muted clip shows 0";
+    EXPECT_EQ(e.PagesArea.ButtonVideoVolumeMute->property("ImageIndex").toInt(), 7);
 
     // "После окончания перехода" on the first slide: no transition before it.
     video->mBegin = 3;
-    e.ComboBoxVideoStart->setCurrentIndex(1);
-    e.ComponentsToVideo();
+    e.PagesArea.ComboBoxVideoStart->setCurrentIndex(1);
+    e.PagesArea.ComponentsToVideo();
     EXPECT_EQ(video->BeginPositionMode, 1);
     EXPECT_FLOAT_EQ(video->mBegin, 0.0f);
-    e.ComboBoxVideoStart->setCurrentIndex(2);
-    e.EditVideoStart->setText(QStringLiteral("2.5 сек."));
-    e.ComponentsToVideo();
+    e.PagesArea.ComboBoxVideoStart->setCurrentIndex(2);
+    e.PagesArea.EditVideoStart->setText(QStringLiteral("2.5 сек."));
+    e.PagesArea.ComponentsToVideo();
     EXPECT_FLOAT_EQ(video->mBegin, 2.5f);
-    e.VideoToComponents();
-    EXPECT_FALSE(e.PanelVideoStartTime->isHidden());
+    e.PagesArea.VideoToComponents();
+    EXPECT_FALSE(e.PagesArea.PanelVideoStartTime->isHidden());
 }
 
 TEST_F(EditorPages, ReflectionShownAndWrittenAsPercent) {
@@ -199,12 +257,12 @@ TEST_F(EditorPages, ReflectionShownAndWrittenAsPercent) {
     clip->mReflectionAlpha = 0.3;
     TFormEditor& e = open();
     select(clip);
-    EXPECT_EQ(e.ReflectionClipart.Edit1->Text(), QStringLiteral("35%"));
-    EXPECT_EQ(e.ReflectionClipart.Edit2->Text(), QStringLiteral("30%"));
-    EXPECT_TRUE(e.ReflectionClipart.Track1->isEnabled());
+    EXPECT_EQ(e.PagesArea.ReflectionClipart.Edit1->Text(), QStringLiteral("35%"));
+    EXPECT_EQ(e.PagesArea.ReflectionClipart.Edit2->Text(), QStringLiteral("30%"));
+    EXPECT_TRUE(e.PagesArea.ReflectionClipart.Track1->isEnabled());
     for (auto [typed, stored] : {std::pair{0, -2.0}, std::pair{100, 1.0}}) {
-        e.ReflectionClipart.Edit1->SetText(QString::number(typed) + QLatin1Char('%'));
-        e.ComponentsToClipart();
+        e.PagesArea.ReflectionClipart.Edit1->SetText(QString::number(typed) + QLatin1Char('%'));
+        e.PagesArea.ComponentsToClipart();
         EXPECT_DOUBLE_EQ(clip->mReflectionGradient, stored) << typed;
     }
 }
@@ -221,35 +279,35 @@ TEST_F(EditorPages, ShapeOptionPanelsByKind) {
     TFormEditor& e = open();
 
     select(star);
-    EXPECT_EQ(e.LabelShape1->text(), QStringLiteral("Толщина:"));
-    EXPECT_EQ(e.TrackBarShape1->minimum(), 10);
-    EXPECT_EQ(e.TrackBarShape1->maximum(), 98);
-    EXPECT_EQ(e.EditShape1->Text(), QStringLiteral("40%"));
-    EXPECT_EQ(e.EditShape2->Text(), QStringLiteral("7"));
-    EXPECT_FALSE(e.PanelShapeParams1->isHidden());
-    EXPECT_FALSE(e.PanelShapeParams2->isHidden());
+    EXPECT_EQ(e.PagesArea.LabelShape1->text(), QStringLiteral("Толщина:"));
+    EXPECT_EQ(e.PagesArea.TrackBarShape1->minimum(), 10);
+    EXPECT_EQ(e.PagesArea.TrackBarShape1->maximum(), 98);
+    EXPECT_EQ(e.PagesArea.EditShape1->Text(), QStringLiteral("40%"));
+    EXPECT_EQ(e.PagesArea.EditShape2->Text(), QStringLiteral("7"));
+    EXPECT_FALSE(e.PagesArea.PanelShapeParams1->isHidden());
+    EXPECT_FALSE(e.PagesArea.PanelShapeParams2->isHidden());
 
     select(rectangle);
-    EXPECT_EQ(e.LabelShape1->text(), QStringLiteral("Закругление:"));
-    EXPECT_EQ(e.TrackBarShape1->minimum(), 0);
-    EXPECT_EQ(e.TrackBarShape1->maximum(), 100);
-    EXPECT_EQ(e.EditShape1->Text(), QStringLiteral("50%"));
-    EXPECT_TRUE(e.PanelShapeParams2->isHidden());
+    EXPECT_EQ(e.PagesArea.LabelShape1->text(), QStringLiteral("Закругление:"));
+    EXPECT_EQ(e.PagesArea.TrackBarShape1->minimum(), 0);
+    EXPECT_EQ(e.PagesArea.TrackBarShape1->maximum(), 100);
+    EXPECT_EQ(e.PagesArea.EditShape1->Text(), QStringLiteral("50%"));
+    EXPECT_TRUE(e.PagesArea.PanelShapeParams2->isHidden());
 
     for (TLayer* other : {triangle, ellipse}) {
         select(other);
         EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
-        EXPECT_TRUE(e.PanelShapeParams1->isHidden());
-        EXPECT_TRUE(e.PanelShapeParams2->isHidden());
-        EXPECT_TRUE(e.PanelTitleShapeParams->isHidden());
+        EXPECT_TRUE(e.PagesArea.PanelShapeParams1->isHidden());
+        EXPECT_TRUE(e.PagesArea.PanelShapeParams2->isHidden());
+        EXPECT_TRUE(e.PagesArea.PanelTitleShapeParams->isHidden());
     }
 
     // The shape timer writes the star's form in one snapshot.
     select(star);
     const int before = records();
-    e.EditShape1->SetText(QStringLiteral("60%"));
-    e.EditShape2->SetText(QStringLiteral("9"));
-    e.TimerUpdateShapeTimer();
+    e.PagesArea.EditShape1->SetText(QStringLiteral("60%"));
+    e.PagesArea.EditShape2->SetText(QStringLiteral("9"));
+    e.PagesArea.TimerUpdateShapeTimer();
     EXPECT_DOUBLE_EQ(star->radius2, 0.6);
     EXPECT_EQ(star->numPoints, 9);
     EXPECT_EQ(records(), before + 1);
@@ -269,17 +327,17 @@ TEST_F(EditorPages, Text3DSizeWithinHalfAPointOrNoNumberKeepsTheScale) {
     ASSERT_NE(k, nullptr);
     const double scale = k->KeyFrameValue[KeyFrameValueScaleY];
     const long shown = std::lround(text->fHigh * scale / 3);
-    EXPECT_EQ(e.ComboBox3dTextSize->currentText(), QString::number(shown));
+    EXPECT_EQ(e.PagesArea.ComboBox3dTextSize->currentText(), QString::number(shown));
     for (const QString& typed : {QString::number(shown), QStringLiteral("abc")}) {
-        e.ComboBox3dTextSize->setEditText(typed);
-        e.ComponentsToText3D();
+        e.PagesArea.ComboBox3dTextSize->setEditText(typed);
+        e.PagesArea.ComponentsToText3D();
         EXPECT_DOUBLE_EQ(k->KeyFrameValue[KeyFrameValueScaleY], scale) << typed.toStdString();
     }
-    e.ComboBox3dTextSize->setEditText(QString::number(shown * 2));
-    e.ComponentsToText3D();
+    e.PagesArea.ComboBox3dTextSize->setEditText(QString::number(shown * 2));
+    e.PagesArea.ComponentsToText3D();
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], scale * 2, scale * 0.05);
     EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX] / k->KeyFrameValue[KeyFrameValueScaleY], 1.0, 1e-9);
-    EXPECT_TRUE(e.HasLayer3DText());
+    EXPECT_TRUE(e.PagesArea.HasLayer3DText());
 }
 
 // ---- debounce and guards -----------------------------------------------------------------
@@ -296,10 +354,10 @@ TEST_F(EditorPages, TypingABurstMakesOneSnapshotAndAFillChangeNone) {
 
     e.EditText->setFocus();
     e.EditText->moveCursor(QTextCursor::End);
-    QTest::keyClicks(e.EditText, QStringLiteral("abcde"), Qt::NoModifier, 20);
+    QTest::keyClicks(e.EditText, QStringLiteral("abcde"));
     EXPECT_TRUE(e.TimerUpdateText->isActive());
     EXPECT_EQ(records(), before) << "nothing is written while typing goes on";
-    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateText->isActive(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateText->isActive(); }));
     EXPECT_EQ(records(), before + 1) << "one snapshot for the burst";
     EXPECT_EQ(text->TextData->Text(), QStringLiteral("Hiabcde"));
     EXPECT_NE(pathOf(text->mTextureId[1]), oldTexture) << "the texture was rebuilt";
@@ -312,7 +370,7 @@ TEST_F(EditorPages, TypingABurstMakesOneSnapshotAndAFillChangeNone) {
     EXPECT_FALSE(e.TimerUpdateText->isActive());
     e.UpdatingText = false;
     e.UpdatingVideo = true;
-    e.CheckBoxReflectionVideoClick(e.EditVideoSpeed);
+    e.PagesArea.CheckBoxReflectionVideoClick(e.PagesArea.EditVideoSpeed);
     EXPECT_FALSE(e.TimerUpdateVideo->isActive());
     EXPECT_FALSE(e.FoundChangeVideoParams);
     e.UpdatingVideo = false;
@@ -325,24 +383,24 @@ TEST_F(EditorPages, GlowBoxTakesAddOnFirstTickAndKeepsAMode) {
     TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("Glow"), nullptr);
     TFormEditor& e = open();
     select(text);
-    ASSERT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 0);
-    e.CheckBoxRenderModeText->click();
-    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 1) << "ADD";
-    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModePhoto), 1) << "the photo box carries the state";
-    EXPECT_TRUE(e.CheckBoxRenderModePhoto->isChecked());
+    ASSERT_EQ(TFormEditor::Tag(e.PagesArea.CheckBoxRenderModeText), 0);
+    e.PagesArea.CheckBoxRenderModeText->click();
+    EXPECT_EQ(TFormEditor::Tag(e.PagesArea.CheckBoxRenderModeText), 1) << "ADD";
+    EXPECT_EQ(TFormEditor::Tag(e.PagesArea.CheckBoxRenderModePhoto), 1) << "the photo box carries the state";
+    EXPECT_TRUE(e.PagesArea.CheckBoxRenderModePhoto->isChecked());
     EXPECT_TRUE(e.TimerUpdateRenderMode->isActive());
-    e.TimerUpdateRenderModeTimer();
+    e.PagesArea.TimerUpdateRenderModeTimer();
     EXPECT_EQ(text->mRenderMode, 1);
     EXPECT_TRUE(text->mRenderModeEnabled);
 
     // SCREEN from the menu, then off and on again: the mode stays.
-    e.ItemRenderModeAddClick(e.ItemRenderModeScreen);
-    e.TimerUpdateRenderModeTimer();
+    e.PagesArea.ItemRenderModeAddClick(e.PagesArea.ItemRenderModeScreen);
+    e.PagesArea.TimerUpdateRenderModeTimer();
     EXPECT_EQ(text->mRenderMode, 6);
-    e.CheckBoxRenderModeText->click();
-    e.CheckBoxRenderModeText->click();
-    EXPECT_EQ(TFormEditor::Tag(e.CheckBoxRenderModeText), 6);
-    e.TimerUpdateRenderModeTimer();
+    e.PagesArea.CheckBoxRenderModeText->click();
+    e.PagesArea.CheckBoxRenderModeText->click();
+    EXPECT_EQ(TFormEditor::Tag(e.PagesArea.CheckBoxRenderModeText), 6);
+    e.PagesArea.TimerUpdateRenderModeTimer();
     EXPECT_EQ(text->mRenderMode, 6);
     EXPECT_TRUE(text->mRenderModeEnabled);
 }
@@ -370,7 +428,7 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
         for (int i = 0; i < text->mKeyFrames.Count(); ++i) r.push_back(text->GetPosition(i, box()));
         return r;
     };
-    ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }, 3000))
+    ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }))
         << "the text's geometry " << text->mWidth << 'x' << text->mHeight << ' ' << rects()[0].Left << ' '
         << rects()[0].Right << ' ' << box().max.x - box().min.x;
     const std::vector<TFloatRect> before = rects();
@@ -378,7 +436,7 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
 
     e.EditText->setPlainText(QStringLiteral("A much longer text"));
     e.TimerUpdateText->stop();
-    e.TimerUpdateTextTimer();
+    e.PagesArea.TimerUpdateTextTimer();
     const std::vector<TFloatRect> longer = rects();
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_NEAR((longer[i].Left + longer[i].Right) / 2, (before[i].Left + before[i].Right) / 2, 1e-4) << i;
@@ -388,8 +446,8 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
 
     // Only the colour: the boxes stay, the texture is rebuilt.
     const QString texture = pathOf(text->mTextureId[1]);
-    TFormEditor::SetSwatchColour(e.ShapeTextSolid, 0x0000FF);
-    e.TimerUpdateTextTimer();
+    TEditorPagesArea::SetSwatchColour(e.PagesArea.ShapeTextSolid, 0x0000FF);
+    e.PagesArea.TimerUpdateTextTimer();
     const std::vector<TFloatRect> coloured = rects();
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_FLOAT_EQ(coloured[i].Left, longer[i].Left);
@@ -400,7 +458,7 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
     // Emptied, then typed into again: an old size of 0 scales nothing.
     for (const QString& t : {QString(), QStringLiteral("Back")}) {
         e.EditText->setPlainText(t);
-        e.TimerUpdateTextTimer();
+        e.PagesArea.TimerUpdateTextTimer();
         const std::vector<TFloatRect> now = rects();
         for (size_t i = 0; i < now.size(); ++i) {
             EXPECT_TRUE(std::isfinite(now[i].Left) && std::isfinite(now[i].Right)) << i;
@@ -416,8 +474,8 @@ TEST_F(EditorPages, TextSizeIsLeftBlankBeforeTheTextureExists) {
     text->mHeight = 0;
     TFormEditor& e = open(false);
     SlideContainer->setSelectedLayer(slide->Count() - 1);
-    e.TextToComponents();
-    EXPECT_TRUE(e.ComboBoxTextSize->currentText().isEmpty());
+    e.PagesArea.TextToComponents();
+    EXPECT_TRUE(e.PagesArea.ComboBoxTextSize->currentText().isEmpty());
 }
 
 // ---- masks and clipart through the galleries ---------------------------------------------
@@ -456,14 +514,14 @@ TEST_F(EditorPages, MaskZoomStopsAtItsLimitsAndClearRecentresEveryKeyFrame) {
     for (const Case& c : cases) {
         k->KeyFrameValue[KeyFrameValueMaskScaleX] = c.X;
         k->KeyFrameValue[KeyFrameValueMaskScaleY] = c.Y;
-        c.In ? e.ButtonMaskZoom1Click() : e.ButtonMaskZoom2Click();
+        c.In ? e.PagesArea.ButtonMaskZoom1Click() : e.PagesArea.ButtonMaskZoom2Click();
         EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueMaskScaleX], c.WantX, 1e-9) << c.X << ' ' << c.Y;
     }
 
     const double kept = photo->mKeyFrames[1]->KeyFrameValue[KeyFrameValueMaskScaleX];
     const int before = records();
-    e.ButtonMaskClearPhoto1->setEnabled(true);
-    e.ButtonMaskClearPhoto1->click();
+    e.PagesArea.ButtonMaskClearPhoto1->setEnabled(true);
+    e.PagesArea.ButtonMaskClearPhoto1->click();
     EXPECT_EQ(records(), before + 1);
     for (int i = 0; i < photo->mKeyFrames.Count(); ++i) {
         EXPECT_DOUBLE_EQ(photo->mKeyFrames[i]->KeyFrameValue[KeyFrameValueMaskPosX], 0.5) << i;
@@ -500,13 +558,13 @@ TEST_F(EditorPages, SameMaskOrClipartInAnotherCaseAddsNoUndoStep) {
     const int before = records();
     ASSERT_EQ(pathOf(photo->mMaskId[1]), mask) << IsValidID(photo->mMaskId[1]);
     answer = mask.toUpper();
-    e.ButtonMaskPhoto1Click();
+    e.PagesArea.ButtonMaskPhoto1Click();
     EXPECT_EQ(offered, QStringLiteral("Masks"));
     EXPECT_TRUE(openFile);
     EXPECT_EQ(records(), before) << "the same file in another case";
     EXPECT_EQ(pathOf(photo->mMaskId[1]), mask);
     answer = other;
-    e.ButtonMaskPhoto1Click();
+    e.PagesArea.ButtonMaskPhoto1Click();
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(pathOf(photo->mMaskId[1]), other);
     EXPECT_EQ(TextureContainerGroups[0]->getPath(photo->mMaskId[0]), other) << "both contexts";
@@ -523,11 +581,11 @@ TEST_F(EditorPages, SameMaskOrClipartInAnotherCaseAddsNoUndoStep) {
     };
     const int clipBefore = records();
     answer = other.toLower() == other ? other.toUpper() : other.toLower();
-    e.ButtonReplaceClipartClick();
+    e.PagesArea.ButtonReplaceClipartClick();
     EXPECT_EQ(offered, QStringLiteral("Clipart"));
     EXPECT_EQ(records(), clipBefore);
     answer = mask;
-    e.ButtonReplaceClipartClick();
+    e.PagesArea.ButtonReplaceClipartClick();
     EXPECT_EQ(records(), clipBefore + 1);
     EXPECT_EQ(pathOf(clip->mTextureId[1]), mask);
 }
@@ -540,13 +598,13 @@ TEST_F(EditorPages, MaskButtonsFollowTheNoMaskLabels) {
     select(video);
     e.LabelNoMaskText->setVisible(true);
     e.LabelNoMaskClipart->setVisible(false);
-    e.UpdateMaskButtons();
-    EXPECT_FALSE(e.ButtonMaskClearText->isEnabled());
-    EXPECT_EQ(e.ButtonMaskText->text(), QStringLiteral("Выбрать маску"));
-    EXPECT_TRUE(e.ButtonMaskClearClipart->isEnabled());
-    EXPECT_EQ(e.ButtonMaskClipart->text(), QStringLiteral("Заменить маску"));
-    EXPECT_FALSE(e.ButtonMaskVideo->isEnabled()) << "a video with transparency takes no mask";
-    EXPECT_FALSE(e.PanelMaskVideo->isEnabled());
+    e.PagesArea.UpdateMaskButtons();
+    EXPECT_FALSE(e.PagesArea.ButtonMaskClearText->isEnabled());
+    EXPECT_EQ(e.PagesArea.ButtonMaskText->text(), QStringLiteral("Выбрать маску"));
+    EXPECT_TRUE(e.PagesArea.ButtonMaskClearClipart->isEnabled());
+    EXPECT_EQ(e.PagesArea.ButtonMaskClipart->text(), QStringLiteral("Заменить маску"));
+    EXPECT_FALSE(e.PagesArea.ButtonMaskVideo->isEnabled()) << "a video with transparency takes no mask";
+    EXPECT_FALSE(e.PagesArea.PanelMaskVideo->isEnabled());
 }
 
 // ---- the limit on video and GIF layers -------------------------------------------------------
@@ -575,7 +633,8 @@ TEST_F(EditorPages, VideoAndGifLimitMessages) {
     for (const Case& c : cases) {
         fill(c.Videos, c.Gifs);
         asked.clear();
-        EXPECT_EQ(e.CheckCountVideoLayers(c.AddVideo, c.AddGif), c.Message == nullptr) << c.Videos << '/' << c.Gifs;
+        EXPECT_EQ(e.PagesArea.CheckCountVideoLayers(c.AddVideo, c.AddGif), c.Message == nullptr)
+            << c.Videos << '/' << c.Gifs;
         EXPECT_EQ(asked, c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList())
             << c.Videos << '/' << c.Gifs;
     }
@@ -629,7 +688,7 @@ TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) 
         const bool ok = waitFor([&] {
             if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
             return colourDistance(shown(Fx, Fy), Want) < 60;
-        }, 8000);
+        });
         select(SlideContainer->getCurrentSlide()->GetItems(SlideContainer->getCurrentSlide()->Count() - 1));
         return ok;
     };
@@ -638,14 +697,14 @@ TEST_F(EditorPages, RectangleFillAndRoundingReachThePreviewAndUndoRestoresThem) 
 
     // Colour to gradient: the fill changes at once, one snapshot.
     const int before = records();
-    e.RadioButtonShapeBg2->click();
+    e.PagesArea.RadioButtonShapeBg2->click();
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btGradient);
     EXPECT_TRUE(looks(cx, cy, Qt::green)) << "the gradient fill";
 
     // Rounding typed into EditShape1 goes through the shape timer.
-    e.EditShape1->Edit()->setText(QStringLiteral("100%"));
-    ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }, 3000));
+    e.PagesArea.EditShape1->Edit()->setText(QStringLiteral("100%"));
+    ASSERT_TRUE(waitFor([&] { return rectangle->radius3 > 0.29; }));
     EXPECT_EQ(records(), before + 2);
     EXPECT_TRUE(looks(kx, ky, Qt::blue)) << "the rounded corner shows the background";
 
@@ -673,19 +732,19 @@ TEST_F(EditorPages, ShapePictureFillFromAFileOrTheGallery) {
     // A missing file or a cancelled dialog changes nothing.
     int before = records();
     for (const QString& answer : {dir.file(QStringLiteral("missing.png")), QString()}) {
-        e.PictureFileDialog = [answer] { return answer; };
-        e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+        e.PagesArea.PictureFileDialog = [answer] { return answer; };
+        e.PagesArea.ButtonShapeBgFromFileClick(e.PagesArea.ButtonShapeBgFromFile);
         EXPECT_EQ(records(), before) << answer.toStdString();
         EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btColor);
     }
-    e.PictureFileDialog = [photo] { return photo; };
-    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    e.PagesArea.PictureFileDialog = [photo] { return photo; };
+    e.PagesArea.ButtonShapeBgFromFileClick(e.PagesArea.ButtonShapeBgFromFile);
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(rectangle->BackgroundData->BackgroundType, btPhoto);
     EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
-    EXPECT_TRUE(e.RadioButtonShapeBg4->isChecked());
-    EXPECT_FALSE(e.PanelShapeBgPhoto->isHidden());
-    e.ButtonShapeBgFromFileClick(e.ButtonShapeBgFromFile);
+    EXPECT_TRUE(e.PagesArea.RadioButtonShapeBg4->isChecked());
+    EXPECT_FALSE(e.PagesArea.PanelShapeBgPhoto->isHidden());
+    e.PagesArea.ButtonShapeBgFromFileClick(e.PagesArea.ButtonShapeBgFromFile);
     EXPECT_EQ(records(), before + 1) << "the same file again";
 
     // The backgrounds gallery, with its own-file button; cancel keeps the fill.
@@ -700,13 +759,13 @@ TEST_F(EditorPages, ShapePictureFillFromAFileOrTheGallery) {
         return result;
     };
     before = records();
-    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    e.PagesArea.ButtonShapeBgGalleryClick(e.PagesArea.ButtonShapeBgGallery);
     EXPECT_EQ(folder, QStringLiteral("Images\\Background"));
     EXPECT_TRUE(openFile);
     EXPECT_EQ(records(), before);
     EXPECT_EQ(rectangle->BackgroundData->PhotoFile, photo);
     result = 1;
-    e.ButtonShapeBgGalleryClick(e.ButtonShapeBgGallery);
+    e.PagesArea.ButtonShapeBgGalleryClick(e.PagesArea.ButtonShapeBgGallery);
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(rectangle->BackgroundData->PhotoFile, other);
 }
@@ -716,17 +775,17 @@ TEST_F(EditorPages, TextureRadioWithoutATextureNameWritesNothing) {
     TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("T"), nullptr);
     TFormEditor& e = open();
     select(text);
-    ASSERT_TRUE(e.EditTextTexture->text().isEmpty());
-    e.RadioButtonText3->click();
-    EXPECT_TRUE(e.RadioButtonText3->isChecked());
-    EXPECT_FALSE(e.RadioButtonText1->isChecked());
+    ASSERT_TRUE(e.PagesArea.EditTextTexture->text().isEmpty());
+    e.PagesArea.RadioButtonText3->click();
+    EXPECT_TRUE(e.PagesArea.RadioButtonText3->isChecked());
+    EXPECT_FALSE(e.PagesArea.RadioButtonText1->isChecked());
     EXPECT_FALSE(e.TimerUpdateText->isActive());
     EXPECT_EQ(text->TextData->FillMode(), tfmSolid);
-    e.RadioButtonText2->click();
+    e.PagesArea.RadioButtonText2->click();
     EXPECT_TRUE(e.TimerUpdateText->isActive()) << "the gradient is written after the pause";
-    EXPECT_EQ(e.PanelTextBg->height(), 128);
+    EXPECT_EQ(e.PagesArea.PanelTextBg->height(), 128);
     e.TimerUpdateText->stop();
-    e.TimerUpdateTextTimer();
+    e.PagesArea.TimerUpdateTextTimer();
     EXPECT_EQ(text->TextData->FillMode(), tfmGradient);
 }
 
@@ -738,24 +797,24 @@ TEST_F(EditorPages, PhotoAndGifPagesAndTheClipartUseToggle) {
     auto* gif = addLayer(slide, std::make_unique<TVeyLayerGIF>());
     TFormEditor& e = open();
     select(photo);
-    EXPECT_EQ(e.ComboBoxPhotoGroup->currentIndex(), 3);
-    EXPECT_EQ(e.ComboBoxPhotoGroup->itemText(20), QStringLiteral("Группа фото #20"));
-    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Фото:"));
-    EXPECT_FALSE(e.PanelMaskFramePhoto->isHidden());
-    EXPECT_TRUE(e.PanelMaskPhoto->isHidden());
-    EXPECT_EQ(e.ButtonSelectFrames1->text(), QStringLiteral("Выбрать рамку"));
-    EXPECT_FALSE(e.ButtonClearFrames1->isEnabled());
-    e.ItemImageLayerAsClipartClick();
+    EXPECT_EQ(e.PagesArea.ComboBoxPhotoGroup->currentIndex(), 3);
+    EXPECT_EQ(e.PagesArea.ComboBoxPhotoGroup->itemText(20), QStringLiteral("Группа фото #20"));
+    EXPECT_EQ(e.PagesArea.LabelTitlePhoto->text(), QStringLiteral("Фото:"));
+    EXPECT_FALSE(e.PagesArea.PanelMaskFramePhoto->isHidden());
+    EXPECT_TRUE(e.PagesArea.PanelMaskPhoto->isHidden());
+    EXPECT_EQ(e.PagesArea.ButtonSelectFrames1->text(), QStringLiteral("Выбрать рамку"));
+    EXPECT_FALSE(e.PagesArea.ButtonClearFrames1->isEnabled());
+    e.PagesArea.ItemImageLayerAsClipartClick();
     EXPECT_TRUE(photo->EffectsAndCropData->UseAsClipart);
 
     select(gif);
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
-    EXPECT_EQ(e.LabelTitlePhoto->text(), QStringLiteral("Анимация:"));
-    EXPECT_EQ(e.LabelTitlePhotoEffects->text(), QStringLiteral("Эффекты для анимации:"));
-    EXPECT_TRUE(e.ComboBoxPhotoGroup->isHidden());
-    EXPECT_FALSE(e.PanelMaskPhoto->isHidden());
+    EXPECT_EQ(e.PagesArea.LabelTitlePhoto->text(), QStringLiteral("Анимация:"));
+    EXPECT_EQ(e.PagesArea.LabelTitlePhotoEffects->text(), QStringLiteral("Эффекты для анимации:"));
+    EXPECT_TRUE(e.PagesArea.ComboBoxPhotoGroup->isHidden());
+    EXPECT_FALSE(e.PagesArea.PanelMaskPhoto->isHidden());
     e.IsModified = false;
-    e.ItemImageLayerAsClipartClick();
+    e.PagesArea.ItemImageLayerAsClipartClick();
     EXPECT_FALSE(e.IsModified) << "other kinds are left alone";
 }
 
@@ -769,22 +828,22 @@ TEST_F(EditorPages, VideoLengthOfferAppliesTheDurationOnceAccepted) {
     select(video);
     ASSERT_NE(FindSlideDurationVideo(slide), nullptr);
     int answer = 2, asks = 0;
-    e.VideoLengthNote = [&] {
+    e.PagesArea.VideoLengthNote = [&] {
         ++asks;
         return answer;
     };
-    e.ShowChangeDurationFromVideo();
+    e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_EQ(asks, 0) << "only after a speed change";
     e.FoundChangeVideoParams = true;
-    e.ShowChangeDurationFromVideo();
+    e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_EQ(asks, 1);
     EXPECT_TRUE(e.DontShowAskVideoDuration);
-    e.ShowChangeDurationFromVideo();
+    e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_EQ(asks, 1) << "not offered again";
     e.DontShowAskVideoDuration = false;
     answer = 1;
     const int before = records();
-    e.ShowChangeDurationFromVideo();
+    e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_EQ(asks, 2);
     EXPECT_EQ(records(), before + 1);
     EXPECT_NEAR(slide->mTimeLength, video->GetLengthWithSpeed(), 0.01);

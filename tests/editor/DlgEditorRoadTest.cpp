@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -73,6 +74,19 @@ QPoint inPanel(TFormEditor& e, const QPointF& At) {
     return QPoint(t.mX.load() + qRound(At.x() * t.mWidth.load()), top + qRound(At.y() * t.mHeight.load()));
 }
 
+// The colour most of the pixels of Bounds show in B that differ clearly
+// from A.
+QColor mostChanged(const QImage& A, const QImage& B, const QRect& Bounds) {
+    std::map<QRgb, int> counts;
+    for (int y = Bounds.top(); y <= Bounds.bottom(); ++y)
+        for (int x = Bounds.left(); x <= Bounds.right(); ++x)
+            if (A.valid(x, y) && B.valid(x, y) && colourDistance(A.pixelColor(x, y), B.pixelColor(x, y)) > 60)
+                ++counts[B.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& L, const auto& R) { return L.second < R.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
+}
+
 // Where Image shows Colour.
 QRect areaOf(const QImage& Image, const QColor& Colour) {
     QRect found;
@@ -109,7 +123,8 @@ void mouse(TFormEditor& e, QEvent::Type Type, const QPoint& At) {
 
 QStringList layerRows(TFormEditor& e) {
     QStringList rows;
-    for (int i = 0; i < e.ListBoxLayers->count(); ++i) rows << e.ListBoxLayers->item(i)->text();
+    for (int i = 0; i < e.LayerListArea.ListBoxLayers->count(); ++i)
+        rows << e.LayerListArea.ListBoxLayers->item(i)->text();
     return rows;
 }
 
@@ -192,6 +207,13 @@ struct TSession {
 TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     TSession first;
     const int saved = inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
+        // The editor at the default size of a common screen (the offscreen
+        // screen is smaller), so that the shapes are large in the preview.
+        e.resize(1300, 760);
+        ASSERT_TRUE(waitFor([&] {
+            e.RenderThread->renderOneFrameAndStop();
+            return e.PanelPlayer->Frame().size() == e.PanelPlayer->size() && e.PanelPlayer->width() > 600;
+        })) << "the preview follows the window's size";
         // ---- "Прямоугольник" from the add-layer menu, at the start of the bar
         QAction* rectangle = nullptr;
         for (QAction* a : e.findChildren<QAction*>())
@@ -201,7 +223,14 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
             return;
         }
         ASSERT_TRUE(seek(e, false));
-        const QImage bare = e.PanelPlayer->Frame();
+        // The picture before the rectangle is one drawn with every texture of
+        // the slides loaded: one drawn earlier makes the whole view "change".
+        QImage bare;
+        ASSERT_TRUE(waitFor([&] {
+            if (!frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); })) return false;
+            bare = e.PanelPlayer->Frame();
+            return e.RenderThread->mWasAllLoaded.load();
+        })) << "the slides' pictures never loaded";
         rectangle->trigger();
         QRect changed;
         ASSERT_TRUE(waitFor([&] {
@@ -212,8 +241,9 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         TLayer* layer = slide->GetCurrentLayer();
         ASSERT_NE(layer, nullptr) << "the added layer is selected";
         // The change holds the selection's handles too (the turning one above
-        // the layer): the rectangle is where its own colour is.
-        first.Rectangle = shown(e, QPoint(changed.center().x(), changed.bottom() - changed.height() / 4));
+        // the layer and the centre's dot): the rectangle's own colour is the
+        // one most changed pixels show.
+        first.Rectangle = mostChanged(bare, e.PanelPlayer->Frame(), changed);
         const QRect bounds = areaOf(e.PanelPlayer->Frame(), first.Rectangle);
         ASSERT_TRUE(bounds.width() > 40 && bounds.height() > 30);
         first.OldPlace = QPoint(bounds.left() + bounds.width() / 4, bounds.center().y());
@@ -246,7 +276,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         ASSERT_TRUE(seek(e, true));
 
         // ---- the editor as a picture, after the drag
-        ASSERT_TRUE(waitFor([&] { return e.ListBoxLayers->count() == int(slide->Layers().size()); }));
+        ASSERT_TRUE(
+            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
         e.PageControl->setCurrentWidget(e.PageSlide); // the page with the layer list
         QCoreApplication::processEvents();
         const QImage shot = e.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -256,8 +287,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         std::printf("screenshot: %s\n", qPrintable(path));
         const QPoint inShot = e.PanelPlayer->mapTo(&e, first.NewPlace);
         EXPECT_LT(colourDistance(shot.pixelColor(inShot), first.Rectangle), 40) << "the preview shows the rectangle";
-        for (const QWidget* part : {static_cast<const QWidget*>(e.ListBoxLayers),
-                                    static_cast<const QWidget*>(e.KeyFrameBrowser)}) {
+        for (const QWidget* part : {static_cast<const QWidget*>(e.LayerListArea.ListBoxLayers),
+                                    static_cast<const QWidget*>(e.KeyFrameArea.KeyFrameBrowser)}) {
             ASSERT_NE(part, nullptr);
             EXPECT_TRUE(part->isVisible()) << qPrintable(part->objectName());
             EXPECT_GT(distinctColours(shot, rectIn(&e, part)), 8) << qPrintable(part->objectName()) << " looks empty";
@@ -299,7 +330,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     form->BrowserTransitions->SetSelectedIndex(0);
     const int cancelled = inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) {
         TSlide* slide = e.GetCurrentSlide();
-        ASSERT_TRUE(waitFor([&] { return e.ListBoxLayers->count() == int(slide->Layers().size()); }));
+        ASSERT_TRUE(
+            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
         again.Layers = layerRows(e);
         const std::vector<TLayer*> layers = slide->Layers();
         if (first.RectangleIndex >= 0 && first.RectangleIndex < int(layers.size()))

@@ -5,6 +5,7 @@
 
 #include "ActionsTitles.h"
 #include "FormSaveTemplateSlide.h"
+#include "ScreenGrab.h"
 #include "VeyAppDataUtils.h"
 
 #include <QApplication>
@@ -25,29 +26,21 @@ namespace editorsavetest {
 
 // Answers the next name dialog once it is the active modal window: runs
 // Inside with it, types Name into its edit and presses "Сохранить" (an empty
-// Name presses "Отмена"). Gives up after 15 s.
+// Name presses "Отмена").
 inline void answerNameDialog(const QString& Name, std::function<void(TFormSaveTemplateSlide*)> Inside = {}) {
-    auto* poll = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, Name, Inside] {
-        auto* dialog = qobject_cast<TFormSaveTemplateSlide*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (clock->elapsed() > 15000) poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
+    wctest::whenModalShown([Name, Inside](QWidget* w) {
+        auto* dialog = qobject_cast<TFormSaveTemplateSlide*>(w);
+        if (!dialog) return false;
         if (Inside) Inside(dialog);
         if (Name.isEmpty()) {
             dialog->ButtonCancel->click();
-            return;
+            return true;
         }
         dialog->Edit->clear();
         QTest::keyClicks(dialog->Edit, Name);
         dialog->ButtonOk->click();
+        return true;
     });
-    poll->start(5);
 }
 
 // The name dialogs open now.

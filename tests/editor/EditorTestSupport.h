@@ -18,6 +18,7 @@
 #include "SlideContainer.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
+#include "Waiting.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
@@ -66,17 +67,8 @@ public:
     QStringList calls(const QString& Prefix) const { return Calls.filter(QRegularExpression(QLatin1Char('^') + Prefix)); }
 };
 
-// Waits (processing events) until done() or the bound; whether done() held.
-inline bool waitFor(const std::function<bool()>& done, int BoundMs = 15000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > BoundMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
+// Waits (serving events) until done() or the bound; whether done() held.
+using wctest::waitFor;
 
 inline int colourDistance(const QColor& A, const QColor& B) {
     return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue());

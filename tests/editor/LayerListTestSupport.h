@@ -61,8 +61,8 @@ protected:
         editor->TimerOpenGLTimer();
         QCoreApplication::processEvents();
     }
-    TActionsPageSlide& page() { return *editor->ActionsPageSlide; }
-    QListWidget* list() { return editor->ListBoxLayers; }
+    TActionsPageSlide& page() { return *editor->LayerListArea.ActionsPageSlide; }
+    QListWidget* list() { return editor->LayerListArea.ListBoxLayers; }
     int rowOf(const TLayer* Layer) {
         for (int i = 0; i < list()->count(); ++i)
             if (list()->item(i)->data(Qt::UserRole).value<quintptr>() == quintptr(Layer)) return i;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)LangIni->SectionExists(QStringLiteral("Messages"));
         (void)GetLangImagesPath();
     }
-    LoadLanguage(-1); // a missing file: no language afterwards
+    UnloadLanguage(); // no language afterwards
     SetProgramFolder(wcfuzz::ProgramDir());
     return 0;
 }

@@ -4,10 +4,12 @@
 // Inputs that start with choice bytes (see each harness) get them here too.
 #include "FuzzSupport.h"
 
+#include "../support/MetafileBytes.h"
+
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
-#include "LayerCamera.h"
 #include "EffectsAndCropData.h"
+#include "LayerCamera.h"
 #include "MaskData.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
@@ -17,16 +19,17 @@
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TextData.h"
-#include "TimeLineModel.h"
-#include "VeyEffectLayers.h"
-#include "VeyOpenGLLayers.h"
 #include "TextFiles.h"
+#include "TimeLineModel.h"
 #include "TintworkLut.h"
 #include "VectorFonts.h"
+#include "VeyEffectLayers.h"
 #include "VeyEffects.h"
 #include "VeyFrameCreator.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "WindowMessages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,6 +40,10 @@
 #include <QImageWriter>
 #include <QProcess>
 #include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -233,6 +240,11 @@ void pictureSeeds(const QString& scratch) {
         put("exif", QStringLiteral("orientation%1.jpg").arg(orientation), jpegWithOrientation(jpeg, orientation));
     put("exif", QStringLiteral("plain.jpg"), jpeg);
     put("picture", QStringLiteral("jpg-orientation6"), prefixed({0, 2, 2}, jpegWithOrientation(jpeg, 6)));
+    // Metafiles, drawn at their own size whatever the size asked.
+    put("picture", QStringLiteral("wmf"), prefixed({20, 0, 0}, wctest::TwoColourWmf()));
+    put("picture", QStringLiteral("emf"), prefixed({21, 0, 0}, wctest::TwoColourEmf()));
+    put("picture", QStringLiteral("wmf-cut"), prefixed({20, 0, 0}, wctest::TwoColourWmf().left(60)));
+    put("picture", QStringLiteral("emf-cut"), prefixed({21, 0, 0}, wctest::TwoColourEmf().left(120)));
 
     const QString png = scratch + QStringLiteral("/heic-source.png");
     image.save(png);
@@ -667,6 +679,69 @@ void animDataSeeds() {
     put("anim_data", QStringLiteral("huge-count.dat"), grid(0x7FFFFFFF));
 }
 
+// What our own sender writes to a window of another process, caught by a
+// socket listening in that window's place. Handles name a process id above
+// any the system gives, so no live window is reached.
+QByteArray sentFrame(HWND handle, bool post, quint32 msg, qint64 wParam, qint64 lParam,
+                     const QByteArray& copy = {}, qint64 copyKind = 0) {
+    const QByteArray path = QFile::encodeName(WindowEndpointName(handle));
+    ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.constData(), sizeof(addr.sun_path) - 1);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(listener, 1) != 0) {
+        std::fprintf(stderr, "cannot listen at %s\n", path.constData());
+        std::exit(1);
+    }
+    SetSendMessageTimeout(50); // nobody answers a send: it gives up after writing
+    if (msg == WM_COPYDATA) {
+        TCopyDataStruct data;
+        data.dwData = copyKind;
+        data.cbData = quint32(copy.size());
+        data.lpData = copy.constData();
+        SendMessage(handle, msg, wParam, reinterpret_cast<qint64>(&data));
+    } else if (post) {
+        PostMessage(handle, msg, wParam, lParam);
+    } else {
+        SendMessage(handle, msg, wParam, lParam);
+    }
+    SetSendMessageTimeout(2000);
+    QByteArray bytes;
+    const int peer = ::accept(listener, nullptr, nullptr);
+    char buffer[4096];
+    for (ssize_t n; peer >= 0 && (n = ::read(peer, buffer, sizeof(buffer))) > 0;)
+        bytes.append(buffer, n);
+    if (peer >= 0) ::close(peer);
+    ::close(listener);
+    ::unlink(path.constData());
+    return bytes;
+}
+
+void windowMessageSeeds() {
+    const HWND foreign = ((qint64(1) << 22) | 7) << 20 | 1;
+    QString video = QStringLiteral("/home/user/Видео/slideshow.mp4");
+    const QByteArray text(reinterpret_cast<const char*>(video.utf16()), video.size() * 2);
+    put("window_messages", QStringLiteral("changed.bin"),
+        prefixed({0}, sentFrame(foreign, false, 1265, 0, 0)));
+    put("window_messages", QStringLiteral("menu-posted.bin"),
+        prefixed({0}, sentFrame(foreign, true, 0x4F2, 2, 0)));
+    put("window_messages", QStringLiteral("video.bin"),
+        prefixed({0}, sentFrame(foreign, false, 0x1512, 3, 0)));
+    const QByteArray copy = sentFrame(foreign, false, WM_COPYDATA, 0, 0, text, 5395);
+    put("window_messages", QStringLiteral("copy.bin"), prefixed({0}, copy));
+    put("window_messages", QStringLiteral("copy-in-pieces.bin"), prefixed({7}, copy));
+    put("window_messages", QStringLiteral("copy-odd.bin"),
+        prefixed({0}, sentFrame(foreign, false, WM_COPYDATA, 0, 0, text.left(7), 5395)));
+    put("window_messages", QStringLiteral("copy-short.bin"), prefixed({0}, copy.left(copy.size() - 5)));
+    // A position message with a number where the receiver expects its own structure.
+    put("window_messages", QStringLiteral("position.bin"),
+        prefixed({0}, sentFrame(foreign, false, 0x46, 0, 16)));
+    put("window_messages", QStringLiteral("position-posted.bin"),
+        prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -695,5 +770,6 @@ int main(int argc, char** argv) {
     readerSeeds(scratch);
     animDataSeeds();
     templateEditSeeds(scratch);
+    windowMessageSeeds();
     return 0;
 }

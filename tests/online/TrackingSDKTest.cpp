@@ -4,6 +4,7 @@
 #include "ProductNames.h"
 #include "Registry.h"
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,13 @@ server.serve_forever()
 )";
         mProcess.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), cert, key,
                                                    requestLog, redirectTo});
-        if (mProcess.waitForReadyRead(10000)) mPort = mProcess.readLine().trimmed().toInt();
+        // The port line comes once the socket listens; python and its TLS
+        // module may take long to load on a busy machine.
+        const bool told = wctest::waitFor([this] {
+            mProcess.waitForReadyRead(20);
+            return mProcess.canReadLine() || mProcess.state() == QProcess::NotRunning;
+        });
+        if (told && mProcess.canReadLine()) mPort = mProcess.readLine().trimmed().toInt();
     }
     ~TlsServer() {
         mProcess.kill();

@@ -3,6 +3,7 @@
 // its window's handle once it waits, and the change notices it received.
 
 #include "ProgramFolder.h"
+#include "Waiting.h"
 #include "WindowMessages.h"
 
 #include <QProcess>
@@ -17,15 +18,18 @@ public:
         process.setProgram(ProgramFolder() + QStringLiteral("PictavioPRO"));
         process.setArguments(arguments);
         process.start();
-        if (!process.waitForStarted()) return;
-        while (process.waitForReadyRead(10000)) {
+        if (!process.waitForStarted(waitBoundMs())) return;
+        // Until it says it waits (it may start slowly on a busy machine), or ends.
+        waitFor([this] {
+            process.waitForReadyRead(20);
             output += QString::fromUtf8(process.readAllStandardOutput());
             const int at = int(output.indexOf(QStringLiteral("window ")));
             if (at >= 0 && output.contains(QStringLiteral("waiting"))) {
                 handle = output.mid(at + 7).section(QLatin1Char(','), 0, 0).toLongLong();
-                break;
+                return true;
             }
-        }
+            return process.state() == QProcess::NotRunning;
+        });
     }
     ~HostStandIn() { end(); }
     HostStandIn(const HostStandIn&) = delete;

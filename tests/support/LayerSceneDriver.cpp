@@ -68,15 +68,18 @@ bool LayerScene::frame(TSlide& slide, int aGpuNum, double aTime, double aBeginTi
     if (slide.mWindowWidth.load() == 0)
         slide.resize(0, 0, mGl.width(), mGl.height(), mGl.width(), mGl.height());
     camera();
-    TAABB2 box = screenBox(), frameBox = box;
-    const bool ready =
-        slide.beforeRender(0, false, 0, aGpuNum, nullptr, aTime, aBeginTime, aEndTime, 0, box, frameBox);
+    const TRenderPass pass{.gpu = TGpu(aGpuNum),
+                           .time = aTime,
+                           .beginTime = aBeginTime,
+                           .endTime = aEndTime,
+                           .screenBox = screenBox(),
+                           .ramkaBox = screenBox()};
+    const bool ready = slide.beforeRender(pass);
     if (!ready && aGpuNum != 1) return false;
     // Render-to-texture work of the updates may have left another target bound.
     mGl.bindTarget();
     if (underlay) underlay();
-    slide.renderSlide(0, nullptr, nullptr, false, aGpuNum, nullptr, aTime, aBeginTime, aEndTime, 0, box,
-                      frameBox);
+    slide.renderSlide(pass);
     glFinish();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "BuildFolders.h"
+#include "Waiting.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -45,8 +46,8 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return false;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted(waitBoundMs())) return false;
+    if (!process.waitForFinished(patientMs(timeoutMs))) {
         process.kill();
         process.waitForFinished();
         return false;
@@ -60,10 +61,10 @@ bool runProgramServingEvents(const QString& program, const QStringList& argument
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(10000)) return false;
+    if (!process.waitForStarted(waitBoundMs())) return false;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(patientMs(timeoutMs), &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning) loop.exec();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
@@ -129,6 +130,17 @@ bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile) {
                     QStringLiteral("error")};
     all << arguments << outputFile;
     return runProgram(QStringLiteral("ffmpeg"), all);
+}
+
+bool makeRgbGif(const QString& outputFile) {
+    QStringList args;
+    // The last colour lasts twice as long: the encoder drops a clip's final
+    // frame, and the repeated one keeps the third colour in the file.
+    for (const char* c : {"red", "lime", "blue"})
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("color=c=%1:s=64x48:r=2:d=%2").arg(QLatin1String(c)).arg(c[0] == 'b' ? 1.0 : 0.5);
+    args << QStringLiteral("-filter_complex") << QStringLiteral("[0][1][2]concat=n=3:v=1");
+    return makeWithFfmpeg(args, outputFile);
 }
 
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation) {

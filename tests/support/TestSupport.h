@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test suites.
 
+#include "Waiting.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,7 +46,8 @@ private:
 // for the xvfb runs), else the temporary folder; the folder is made.
 QString screenshotPath(const QString& fileName);
 
-// Runs a program with arguments (never through a shell); true when it exited 0.
+// Runs a program with arguments (never through a shell); true when it exited 0
+// within timeoutMs (scaled by the patience of waits).
 bool runProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
                 int timeoutMs = 120000);
 // The same while this process's event loop keeps running (for a program that
@@ -62,6 +65,9 @@ int runTests(int argc, char** argv, const std::string& file);
 
 // Makes a media file with the ffmpeg tool: `ffmpeg -y -loglevel error <args> <out>`.
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile);
+// A 64 x 48 GIF of three frames of half a second, red, green and blue, made
+// by the ffmpeg tool as outputFile; false when the tool failed.
+bool makeRgbGif(const QString& outputFile);
 
 // JPEG bytes with an EXIF block (APP1) holding only the orientation tag,
 // inserted right after the start-of-image marker.

@@ -6,12 +6,11 @@
 #include "ImageButton.h"
 #include "ImageScrollBar.h"
 #include "QzSpinEdit.h"
-#include "TestSupport.h"
+#include "ScreenGrab.h"
+#include "Waiting.h"
 #include "TimeLineV21.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +70,9 @@ TEST(TimeLineScreenshot, TheStripWithEditorAndBalloon) {
     control->ScrollMinMarginsLeft = 170;
     control->ScrollMinMarginsRight = 95;
     TImageScrollBar& bar = *control->ScrollBar();
+    // Only the two plain pictures below: the shipped artwork goes first.
+    for (int slot = 0; slot < TImageScrollBar::PictureCount; ++slot)
+        bar.SetPicture(TImageScrollBar::TPicture(slot), QImage());
     bar.SetPicture(TImageScrollBar::BackgroundC, Filled(1, 14, QColor(120, 120, 120)));
     bar.SetPicture(TImageScrollBar::ThumbC, Filled(1, 14, QColor(40, 110, 200)));
 
@@ -87,24 +89,24 @@ TEST(TimeLineScreenshot, TheStripWithEditorAndBalloon) {
     control->HintDuration = QStringLiteral("Время слайда");
 
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()));
     control->Resize();
     ASSERT_TRUE(control->StartEditDuration(QPoint(120, 105)));
     control->BalloonHint().ShowDelay = 0;
     // Hovering the duration field names it (the mouse rests there).
     QCursor::setPos(control->mapToGlobal(QPoint(120, 105)));
     control->UpdateCursor(QPoint(120, 105));
-    QTest::qWait(80);
+    EXPECT_TRUE(wctest::waitFor([&] { return control->BalloonHint().isVisible(); }));
 
-    const QRect onScreen(window.mapToGlobal(QPoint(0, 0)), QSize(640, 170 + 60));
-    QImage shot = window.screen()->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-                      .toImage();
-    if (shot.size() != onScreen.size()) shot = window.grab().toImage();
-    shot = shot.convertToFormat(QImage::Format_ARGB32);
-    const QString path =
-        wctest::screenshotPath(QStringLiteral("TimeLine-%1.png").arg(QGuiApplication::platformName()));
-    ASSERT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
+    // The strip and the balloon below it, once the editor and the thumb are drawn.
+    const QImage shot = wctest::grabWhen(
+        window,
+        [&](const QImage& s) {
+            return s.pixelColor(120, 100) == QColor(Qt::white) &&
+                   s.pixelColor(bar.geometry().left() + 90, 170 - 6 - 7) == QColor(40, 110, 200);
+        },
+        QRect(0, 0, 640, 170 + 60));
+    ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("TimeLine")));
 
     // The thumb (a third of the track) starts at the track's left, between
     // the arrows (the balloon may cover its first pixels); the editor covers

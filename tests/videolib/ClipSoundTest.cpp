@@ -2,6 +2,7 @@
 // dummy driver, so the clip still plays with its sound clock and frames.
 #include "ClipdeckLibrary.h"
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -34,13 +35,9 @@ TEST(ClipSoundTest, UnusableSoundDriverFallsBackToTheDummyDriver) {
     ASSERT_TRUE(
         lib.initTextureRenderer(1, 0, 0, u16(dir.file(QStringLiteral("clip.mp4"))).c_str(), 0, 1, 1.0, 1.0, 0));
     ASSERT_TRUE(lib.runGraph(1, 0, 0, 0.0, 1, 1.0, 1.0));
-    // The clock and the frames move on; polled with a generous bound for a
-    // loaded machine.
+    // The clock and the frames move on.
     double position = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!(lib.getCurPos(1, 0, 0, &position) && position > 0.2 && gFrames.load() > 3) &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wctest::waitFor([&] { return lib.getCurPos(1, 0, 0, &position) && position > 0.2 && gFrames.load() > 3; });
     EXPECT_GT(position, 0.2);
     EXPECT_TRUE(lib.destroyGraphBuilder(1, 0, 0));
     EXPECT_GT(gFrames.load(), 3);

@@ -2,6 +2,7 @@
 // delivery, frame-at-time decoding, clip sizes and bad input.
 #include "ClipdeckLibrary.h"
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -98,17 +99,7 @@ size_t deliveredCount() {
     return gDelivered.size();
 }
 
-// Waits for a condition the library's threads bring about: generous, for a
-// loaded machine, and polled so that a quick machine does not wait.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using wctest::waitFor;
 
 bool lastIndexIs(int index) {
     std::lock_guard lock(gMutex);
@@ -241,18 +232,20 @@ TEST_F(ClipdeckTest, PlaybackDeliversFramesFromTheFirstInOrder) {
     ASSERT_TRUE(lib.createGraphBuilder(10, 20, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(10, 20, 0, file("colours.mp4").c_str(), 0, 1, 1.0, 1.0, 0));
     // Paused at the start, the first frame (timestamp 0) is shown.
-    ASSERT_TRUE(waitUntil([] { return deliveredCount() > 0; }));
+    ASSERT_TRUE(waitFor([] { return deliveredCount() > 0; }));
     EXPECT_EQ(delivered().front().index, 0);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(lib.runGraph(10, 20, 1, 0.0, 1, 1.0, 1.0));
     // The clock runs on wall time; the frames follow it as the machine allows.
     double position = -1;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
         std::set<int> indexes;
         for (const Delivered& f : delivered())
             indexes.insert(f.index);
         return lib.getCurPos(10, 20, 0, &position) && position > 0.5 && indexes.size() >= 5;
     }));
-    EXPECT_LT(position, 2.1);
+    // Never ahead of the wall clock, however long the frames took.
+    EXPECT_LT(position, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() + 0.1);
     double duration = 0;
     EXPECT_TRUE(lib.getDuration(10, 20, 0, &duration));
     EXPECT_NEAR(duration, 2.0, 0.05);
@@ -294,7 +287,7 @@ TEST_F(ClipdeckTest, PausedPlayerSeeksToTheFrameOfTheTime) {
     for (double t : {1.5, 0.3, 1.02}) {
         ASSERT_TRUE(lib.pauseGraph(11, 0, 0, t, 0, 0, 2.0f, 0.0f, 1.0));
         const int expected = int(std::floor(t * 25 + 1e-9));
-        waitUntil([&] { return lastIndexIs(expected); });
+        waitFor([&] { return lastIndexIs(expected); });
         ASSERT_FALSE(delivered().empty());
         EXPECT_EQ(delivered().back().index, expected) << t;
     }
@@ -307,12 +300,12 @@ TEST_F(ClipdeckTest, TakenFrameIsNotOfferedAgain) {
     ASSERT_TRUE(lib.initTextureRenderer(13, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
     // Paused at the start: the first frame after a start comes in two offers,
     // and once taken it is not offered again while the clip stands still.
-    ASSERT_TRUE(waitUntil([] { return deliveredCount() > 0; }));
+    ASSERT_TRUE(waitFor([] { return deliveredCount() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LE(deliveredCount(), 2u);
     // The same after a pause elsewhere.
     ASSERT_TRUE(lib.pauseGraph(13, 0, 0, 1.01, 0, 0, 2.0f, 0.0f, 1.0));
-    ASSERT_TRUE(waitUntil([] { return lastIndexIs(25); }));
+    ASSERT_TRUE(waitFor([] { return lastIndexIs(25); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(lib.destroyGraphBuilder(13, 0, 0));
     int shown = 0;
@@ -328,14 +321,14 @@ TEST_F(ClipdeckTest, SpeedChangeRestartsThePlayer) {
     // A new speed ends the playback thread; the pauses that follow (the
     // program pauses on every frame it draws) start it again at that speed:
     // clip time (0.3 - 0) x 2 + 0 is frame 15.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
         lib.pauseGraph(14, 0, 0, 0.3, 0, 0, 2.0f, 0.0f, 2.0);
         return lastIndexIs(15);
     }));
     clearDelivered();
     ASSERT_TRUE(lib.runGraph(14, 0, 0, 0.3, 0, 1.0, 2.0));
     double position = 0;
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
         return lib.getCurPos(14, 0, 0, &position) && position > 1.2 && deliveredCount() >= 3;
     }));
     EXPECT_TRUE(lib.destroyGraphBuilder(14, 0, 0));
@@ -353,7 +346,7 @@ TEST_F(ClipdeckTest, RefusedFrameIsOfferedAgain) {
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(12, 0, 0, busyAtFirst, &created));
     ASSERT_TRUE(lib.initTextureRenderer(12, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
-    waitUntil([] { return deliveredCount() > 0; });
+    waitFor([] { return deliveredCount() > 0; });
     EXPECT_TRUE(lib.destroyGraphBuilder(12, 0, 0));
     ASSERT_FALSE(delivered().empty());
     EXPECT_EQ(delivered().front().index, 0);
@@ -375,7 +368,7 @@ TEST_F(ClipdeckTest, SeveralClipsWithSoundPlayTogether) {
                 keys.insert(f.k1);
             return keys.size();
         };
-        waitUntil([&] { return clipsWithFrames() == 3; });
+        waitFor([&] { return clipsWithFrames() == 3; });
         for (uint32_t k = 60; k < 63; ++k)
             EXPECT_TRUE(lib.destroyGraphBuilder(k, 0, 0));
         for (uint32_t k = 60; k < 63; ++k) {
@@ -460,15 +453,15 @@ TEST_F(ClipdeckTest, ClipAbove30FramesPerSecondKeepsItsOwnTiming) {
     for (double t : {0.505, 0.205, 0.755}) {
         ASSERT_TRUE(lib.pauseGraph(33, 0, 0, t, 0, 0, 50 / 60.0f, 0.0f, 1.0));
         const int expected = int(std::floor(t * 60));
-        EXPECT_TRUE(waitUntil([&] { return lastIndexIs(expected); })) << t;
+        EXPECT_TRUE(waitFor([&] { return lastIndexIs(expected); })) << t;
     }
     // Back to the start (as the program does before it plays), then play.
     ASSERT_TRUE(lib.pauseGraph(33, 0, 0, 0.0, 0, 0, 50 / 60.0f, 0.0f, 1.0));
-    EXPECT_TRUE(waitUntil([] { return lastIndexIs(0); }));
+    EXPECT_TRUE(waitFor([] { return lastIndexIs(0); }));
     clearDelivered();
     ASSERT_TRUE(lib.runGraph(33, 0, 0, 0.0, 0, 1.0, 1.0));
     double position = 0;
-    EXPECT_TRUE(waitUntil([&] { return lib.getCurPos(33, 0, 0, &position) && position > 0.8; }));
+    EXPECT_TRUE(waitFor([&] { return lib.getCurPos(33, 0, 0, &position) && position > 0.8; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(33, 0, 0));
     const auto frames = delivered();
     std::set<int> distinct;
@@ -632,7 +625,7 @@ TEST_F(ClipdeckTest, PausedPlayerShowsTheFrameOfTheTimeOnEveryContainer) {
         for (double t : {1.02, 0.3}) {
             ASSERT_TRUE(lib.pauseGraph(key, 0, 0, t, 0, 0, 2.0f, 0.0f, 1.0));
             const int expected = int(std::floor(t * 25));
-            EXPECT_TRUE(waitUntil([&] { return lastIndexIs(expected); })) << t;
+            EXPECT_TRUE(waitFor([&] { return lastIndexIs(expected); })) << t;
         }
         EXPECT_TRUE(lib.destroyGraphBuilder(key, 0, 0));
         ++key;
@@ -648,7 +641,7 @@ TEST_F(ClipdeckTest, PlayingStartsWithTheFirstFrame) {
     ASSERT_TRUE(lib.runGraph(90, 0, 0, 0.0, 0, 1.0, 1.0));
     double position = 0;
     EXPECT_TRUE(
-        waitUntil([&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
+        waitFor([&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(90, 0, 0));
     ASSERT_FALSE(delivered().empty());
     EXPECT_EQ(delivered().front().index, 0);
@@ -667,16 +660,18 @@ TEST_F(ClipdeckTest, PlayingClipRestsBetweenFrames) {
     ASSERT_TRUE(lib.createGraphBuilder(91, 0, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(91, 0, 0, file("colours.mp4").c_str(), 0, 0, 1, 1, 0));
     ASSERT_TRUE(lib.runGraph(91, 0, 0, 0.0, 1, 0.5, 1.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Measured over a second of clip time once it plays: a loaded machine
+    // stretches both the wall time and (less) the CPU time, never the share.
+    double position = 0;
+    ASSERT_TRUE(waitFor([&] { return deliveredCount() > 0 && lib.getCurPos(91, 0, 0, &position) && position > 0.3; }));
+    const double until = std::min(position + 1.0, 1.9); // the clip holds 2 s
     const double cpu = processCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(waitFor([&] { return lib.getCurPos(91, 0, 0, &position) && position > until; }))
+        << "still playing while measured";
     const double used = processCpuSeconds() - cpu;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    double position = 0;
-    EXPECT_TRUE(lib.getCurPos(91, 0, 0, &position));
     EXPECT_TRUE(lib.destroyGraphBuilder(91, 0, 0));
-    EXPECT_GT(position, 1.0) << "still playing while measured";
     EXPECT_LT(used, 0.4 * elapsed) << used << " s of CPU in " << elapsed << " s";
 }
 
@@ -712,7 +707,7 @@ TEST_F(ClipdeckTest, ClipCutInTheMiddleShowsWhatItHolds) {
     ASSERT_TRUE(lib.createGraphBuilder(94, 0, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(94, 0, 0, file("truncated.mp4").c_str(), 0, 0, 1, 1, 0));
     ASSERT_TRUE(lib.runGraph(94, 0, 0, 0.0, 1, 1.0, 1.0));
-    EXPECT_TRUE(waitUntil([&] { return deliveredCount() > 3; }));
+    EXPECT_TRUE(waitFor([&] { return deliveredCount() > 3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(94, 0, 0));
     for (const Delivered& f : delivered())
         EXPECT_LT(f.index, 40);

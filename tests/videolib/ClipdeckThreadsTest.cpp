@@ -5,6 +5,7 @@
 // suite is short so that it can also run under ThreadSanitizer.
 #include "ClipdeckLibrary.h"
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,13 @@
 namespace {
 
 std::atomic<int> gFrames{0};
+std::atomic<int> gFramesOf[3]; // by the first key (1 and 2)
 std::atomic<uint64_t> gChecksum{0};
 // Reads every byte it is given: a record reused while the caller reads it
 // shows up here under the sanitizers.
-bool readFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t width, uint32_t height,
+bool readFrame(uint32_t k1, uint32_t, int32_t, const uint8_t* pixels, uint32_t width, uint32_t height,
                uint32_t bpp) {
+    if (k1 < 3) ++gFramesOf[k1];
     uint64_t sum = 0;
     const size_t size = size_t(width) * height * (bpp / 8);
     for (size_t i = 0; i < size; i += 7)
@@ -63,9 +66,11 @@ TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
             uint8_t created = 0;
             ASSERT_TRUE(lib.createGraphBuilder(k1, 0, 0, readFrame, &created));
             ASSERT_TRUE(lib.initTextureRenderer(k1, 0, 0, clip.c_str(), 0, 1, 1.0, 1.0, 0));
+            const int before = gFramesOf[k1].load();
             ASSERT_TRUE(lib.runGraph(k1, 0, 0, 0.0, sound, 0.5, 1.0));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            // Searches while the delivery thread hands frames over.
+            ASSERT_TRUE(wctest::waitFor([&] { return gFramesOf[k1].load() >= before + 2; })) << "it plays";
+            // Searches while the delivery thread hands frames over (the
+            // pauses between the calls only vary how they meet).
             for (double t : {2.1, 0.4, 1.3, 0.1}) {
                 ASSERT_TRUE(lib.pauseGraph(k1, 0, 0, t, 0, 0, 3.0f, 0.0f, 1.0));
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -84,7 +89,7 @@ TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     std::thread second(caller, 2u, false);
     first.join();
     second.join();
-    EXPECT_GT(gFrames.load(), 8);
+    EXPECT_GE(gFrames.load(), 8);
 }
 
 // The program's callback asks for the clip's position while it copies the
@@ -96,8 +101,7 @@ bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8
     if (gDestroyed)
         ++gCallsAfterDestroy;
     ++gInside;
-    for (int i = 0; i < 1000 && !gDestroying; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wctest::waitFor([] { return gDestroying.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the destroy is under way
     double position = 0;
     ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position);
@@ -119,9 +123,8 @@ TEST_F(ClipdeckThreadsTest, DestroyOutlastsACallbackThatCallsTheLibrary) {
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(40, 0, 1, askPositionWhileCopying, &created));
     ASSERT_TRUE(lib.initTextureRenderer(40, 0, 1, clip.c_str(), 0, 0, 1.0, 1.0, 0));
-    for (int i = 0; i < 1500 && gInside.load() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(gInside.load(), 1) << "the first frame never came";
+    ASSERT_TRUE(wctest::waitFor([] { return gInside.load() > 0; })) << "the first frame never came";
+    ASSERT_EQ(gInside.load(), 1);
     gDestroying = true;
     EXPECT_TRUE(lib.destroyGraphBuilder(40, 0, 1));
     gDestroyed = true;

@@ -2,6 +2,7 @@
 // entered again, and the close waits for a call in flight on another thread,
 // though never for the closing thread's own call.
 #include "FrameSink.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ FrameSink* gClosing = nullptr; // closed from inside its own callback when set
 bool holdUntilReleased(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t) {
     ++gCalls;
     gEntered = true;
-    for (int i = 0; i < 1000 && !gRelease; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wctest::waitFor([] { return gRelease.load(); });
     if (gClosing)
         gClosing->close(true);
     return true;

@@ -17,8 +17,8 @@ stands for a line break and "\\t" for a tab.
           changed.
 
 Then it writes engine/foundation/InterfaceTextsList.h (declarations),
-engine/foundation/InterfaceTextsTable.cpp (definitions and the table) and
-keys-without-default.txt (the keys whose default is still empty).
+engine/foundation/InterfaceTextsTable.cpp (definitions and the table). Every
+variable has a built-in default; a row without one is refused.
 """
 import argparse
 import os
@@ -28,7 +28,6 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TABLE = os.path.join(HERE, "interface_texts.tsv")
-EMPTY_LIST = os.path.join(HERE, "keys-without-default.txt")
 HEADER = os.path.join(ROOT, "engine", "foundation", "InterfaceTextsList.h")
 SOURCE = os.path.join(ROOT, "engine", "foundation", "InterfaceTextsTable.cpp")
 
@@ -170,11 +169,6 @@ def write_sources(rows):
         for section, key, variable, default in rows:
             f.write('    {"%s", "%s", &%s},\n' % (section, key, variable))
         f.write("};\n")
-    with open(EMPTY_LIST, "w", encoding="utf-8") as f:
-        f.write("# Interface texts whose built-in default is empty until a language file gives them.\n")
-        for v in variables:
-            if not defaults[v]:
-                f.write(v + "\n")
     return len(variables)
 
 
@@ -202,6 +196,9 @@ def main():
                 first[r[2]][3] = found[r[1]]
         for r in rows:
             r[3] = first[r[2]][3]
+    empty = sorted({r[2] for r in rows if not r[3]})
+    if empty:
+        sys.exit("no built-in default: " + ", ".join(empty))
     write_table(rows)
     count = write_sources(rows)
     print("%d reads into %d variables" % (len(rows), count))

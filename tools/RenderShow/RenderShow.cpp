@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         TRenderThread thread(true, true);
         thread.mScreenWidth = width;
         thread.mScreenHeight = height;
-        thread.setGpuNum(0);
+        thread.setGpu(TGpu::Player);
         thread.Resize(width, height);
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
             writer.add(out.filePath(QStringLiteral("frame_%1.png").arg(given++, 4, 10, QLatin1Char('0'))),

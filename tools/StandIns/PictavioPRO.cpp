@@ -43,17 +43,19 @@ int main(int argc, char** argv) {
     QObject::connect(&stop, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 
     int notices = 0;
-    const HWND handle = AllocateWindowHandle([&](TMessage& message) {
-        if (message.Msg != kTransitionsChanged) return;
-        if (silent) {
-            // Holds the sender until it gives up.
-            ::sleep(30);
-            return;
-        }
-        std::printf("PictavioPRO: the user's transitions changed (message 1265, notice %d)\n", ++notices);
-        std::fflush(stdout);
-        message.Result = 1;
-    });
+    const HWND handle = AllocateWindowHandle(
+        [&](TMessage& message) {
+            if (message.Msg != kTransitionsChanged) return;
+            if (silent) {
+                // Holds the sender until it gives up.
+                ::sleep(30);
+                return;
+            }
+            std::printf("PictavioPRO: the user's transitions changed (message 1265, notice %d)\n", ++notices);
+            std::fflush(stdout);
+            message.Result = 1;
+        },
+        {kTransitionsChanged});
     if (WindowEndpointName(handle).isEmpty()) {
         std::fputs("PictavioPRO: no private folder for window messages\n", stderr);
         return 1;

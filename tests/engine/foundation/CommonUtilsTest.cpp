@@ -1,6 +1,7 @@
 #include "CommonUtils.h"
 
 #include "Numbers.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -94,9 +95,7 @@ TEST(CommonUtils, FilesAndPrograms) {
     const QString param = QStringLiteral("a b; touch pwned \"q\"");
     EXPECT_GT(ShellRun(script, param), 32);
     const QString out = dir.file(QStringLiteral("args.txt"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFileInfo(out).size() && timer.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wctest::waitFor([&] { return QFileInfo(out).size() > 0; });
     QFile result(out);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(result.readAll()), QStringLiteral("1|") + param);
@@ -108,15 +107,17 @@ TEST(CommonUtils, FilesAndPrograms) {
 
 TEST(CommonUtils, SelectFolderReturnsTheFolderWithATrailingSlash) {
     wctest::TempDir dir;
-    QTimer::singleShot(100, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    wctest::whenModalShown([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog) QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return dialog != nullptr;
     });
     EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()).toStdString(),
               (dir.path() + QLatin1Char('/')).toStdString());
-    QTimer::singleShot(100, [] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    wctest::whenModalShown([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (dialog) dialog->reject();
+        return dialog != nullptr;
     });
     EXPECT_EQ(SelectFolder(nullptr, QStringLiteral("Folder"), dir.path()), QString());
 }

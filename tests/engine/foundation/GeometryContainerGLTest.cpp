@@ -4,6 +4,7 @@
 #include "FoundationGLTestUtil.h"
 #include "GeometryContainer.h"
 #include "SceneLock.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -29,19 +30,7 @@ void addQuad(TGeometry& g, float x0, float y0, float x1, float y1, float r, floa
     g.add(vertex(x0, y0, r, gr, b), vertex(x1, y0, r, gr, b), vertex(x1, y1, r, gr, b), vertex(x0, y1, r, gr, b));
 }
 
-// Waits for another thread. The bound only ends a broken run: on a loaded
-// machine (two cores, suites in parallel, a software rasterizer) a context or a
-// frame may take far longer than usual, so it is generous.
-constexpr int kPatienceMs = 60000;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using wctest::waitFor;
 
 } // namespace
 
@@ -449,7 +438,7 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
     EXPECT_TRUE(waitFor([&] { return pixel() == kRed; }));
 
     // The user interface asks; the render thread drops the buffers and answers.
-    EXPECT_TRUE(container.Release(kPatienceMs));
+    EXPECT_TRUE(container.Release(wctest::waitBoundMs()));
     {
         std::lock_guard scene(SceneLock());
         EXPECT_EQ(container[0]->buffer, nullptr);
@@ -474,7 +463,7 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
     EXPECT_TRUE(waitFor([&] { return pixel() == kBlue; }));
 
     // Before the render thread ends, its buffers go the same way.
-    EXPECT_TRUE(container.Release(kPatienceMs));
+    EXPECT_TRUE(container.Release(wctest::waitBoundMs()));
 }
 
 TEST(GeometryContainerGLTest, BothGpuContextsDrawAtOnce) {

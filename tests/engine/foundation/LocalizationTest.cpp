@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -260,6 +261,59 @@ TEST_F(LocalizationTest, SetTextPropUsesQtPropertiesByName) {
     EXPECT_FALSE(SetTextProp(&label, QStringLiteral("AddChar"), QStringLiteral("z")));
     EXPECT_FALSE(SetTextProp(&label, QStringLiteral("Text"), QStringLiteral("z")));
     EXPECT_EQ(label.text(), QStringLiteral("y"));
+}
+
+// The extraction of the language table: without a language the observer
+// sees every key TranslateForm reads, with the text the object holds under it
+// and the object, and nothing on the form changes; with it removed a form
+// without a language is left alone again.
+TEST_F(LocalizationTest, KeyObserverSeesEveryKeyWithItsCurrentText) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormX"));
+    form.setWindowTitle(QStringLiteral("Title"));
+    auto* button = new QPushButton(QStringLiteral("Go"), &form);
+    button->setObjectName(QStringLiteral("ButtonGo"));
+    button->setToolTip(QStringLiteral("Go on"));
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName(QStringLiteral("Combo"));
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    auto* memo = new QPlainTextEdit(QStringLiteral("a\nb"), &form);
+    memo->setObjectName(QStringLiteral("Memo"));
+    auto* frame = new QWidget(&form);
+    frame->setObjectName(QStringLiteral("Frame"));
+    frame->setProperty("wcFrame", true);
+    auto* inFrame = new QLabel(QStringLiteral("inside"), frame);
+    inFrame->setObjectName(QStringLiteral("Inside"));
+
+    QHash<QString, QString> seen;
+    QObject* comboSeenFor = nullptr;
+    SetTranslateKeyObserver([&](const QString& Section, const QString& Key, QObject* Component, const QString& Current) {
+        EXPECT_EQ(Section, QStringLiteral("VERSION9"));
+        if (Key == QLatin1String("FormX.Combo.items[1]")) comboSeenFor = Component;
+        seen.insert(Key, Current);
+    });
+    ASSERT_FALSE(LangIni);
+    TranslateForm(&form, QStringLiteral("VERSION9"));
+    SetTranslateKeyObserver(nullptr);
+
+    EXPECT_EQ(seen.value(QStringLiteral("FormX.Caption")), QStringLiteral("Title"));
+    EXPECT_EQ(seen.value(QStringLiteral("FormX.ButtonGo.Caption")), QStringLiteral("Go"));
+    EXPECT_EQ(seen.value(QStringLiteral("FormX.ButtonGo.Hint")), QStringLiteral("Go on"));
+    EXPECT_EQ(seen.value(QStringLiteral("FormX.Combo.items[1]")), QStringLiteral("two"));
+    EXPECT_EQ(comboSeenFor, combo);
+    // A combo box's Text is its current item, already listed as an item.
+    EXPECT_TRUE(seen.contains(QStringLiteral("FormX.Combo.Text")));
+    EXPECT_TRUE(seen.value(QStringLiteral("FormX.Combo.Text")).isEmpty());
+    EXPECT_EQ(seen.value(QStringLiteral("FormX.Memo.lines[1]")), QStringLiteral("b"));
+    // The frame itself is the form's; what it holds is read by its own call.
+    EXPECT_TRUE(seen.contains(QStringLiteral("FormX.Frame.Hint")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("FormX.Inside.Caption")));
+    EXPECT_EQ(button->text(), QStringLiteral("Go"));
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("two"));
+
+    seen.clear();
+    TranslateForm(&form, QStringLiteral("VERSION9"));
+    EXPECT_TRUE(seen.isEmpty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <list>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -277,7 +278,10 @@ struct TDownloadResult {
 
 TDownloadResult download(const QString& url, const QString& target, TTestBar& bar, int minProgress = 0,
                          int maxProgress = 100) {
-    TStopFlag stop{true};
+    // The thread frees itself after its OnTerminate, on its own time: the flag
+    // it was given lives as long as the suite.
+    static std::list<TStopFlag> flags;
+    TStopFlag& stop = flags.emplace_back(true);
     bar.stop = &stop;
     TProgressData data;
     data.IsStop = &stop;
@@ -295,14 +299,7 @@ TDownloadResult download(const QString& url, const QString& target, TTestBar& ba
         done = true;
     };
     thread->Start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        CheckSynchronize();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(done);
-    // Let the thread finish deleting itself before stop goes out of scope.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(wctest::waitFor([&] { return done; }));
     return result;
 }
 
@@ -419,7 +416,7 @@ TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
                 QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(make.waitForFinished(60000)) << "the openssl tool (package openssl) is needed";
+    ASSERT_TRUE(make.waitForFinished(wctest::patientMs(60000))) << "the openssl tool (package openssl) is needed";
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
 
     // "-www" answers every request with a status page, so only the
@@ -436,17 +433,16 @@ TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
             p.waitForFinished(10000);
         }
     } kill{server};
-    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForStarted(wctest::waitBoundMs()));
     // The tool picks a free port and names it: "ACCEPT 127.0.0.1:<port>".
     const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
     QByteArray said;
     QRegularExpressionMatch match;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(match = accept.match(QString::fromLatin1(said))).hasMatch() &&
-           std::chrono::steady_clock::now() < deadline) {
-        server.waitForReadyRead(100);
+    wctest::waitFor([&] {
+        server.waitForReadyRead(20);
         said += server.readAll();
-    }
+        return (match = accept.match(QString::fromLatin1(said))).hasMatch();
+    });
     ASSERT_TRUE(match.hasMatch()) << said.constData();
 
     const QString target = dir.file(QStringLiteral("t.bin"));

@@ -79,7 +79,7 @@ inline bool frame(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnim
     camera(gl);
     sa.resizeScene();
     sa.mJustRenderToTexture = mode;
-    const bool result = sa.animation(nullptr, nullptr, &s.out, &s.in, slideCount, 0, 0, nullptr, 2 + p, 0);
+    const bool result = sa.animation(nullptr, &s.out, &s.in, slideCount, 0, 0, 2 + p);
     EXPECT_EQ(GLTestContext::error(), 0u) << int(kind) << " p " << p << " mode " << mode;
     return result;
 }

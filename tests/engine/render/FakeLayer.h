@@ -51,12 +51,12 @@ public:
         name = el.name;
         mTag = static_cast<const FakeLayer&>(el).mTag;
     }
-    void render(int32_t, void*) override { log("render"); }
-    void renderShadow(int32_t, void*) override { log("shadow"); }
-    void renderAllLayer(int32_t, Single, void*) override { log("all"); }
+    void render(int32_t) override { log("render"); }
+    void renderShadow(int32_t) override { log("shadow"); }
+    void renderAllLayer(int32_t, Single) override { log("all"); }
     bool wasLoad(double, int32_t) override { return loaded; }
     void updateGeometry(int32_t, const TAABB2&, Single aTime, Single aBeginTime, Single aEndTime,
-                        Single aBeginAnimationTime, void*, int32_t) override {
+                        Single aBeginAnimationTime, int32_t) override {
         if (mLog) mLog->geometry.push_back({mTag, aTime, aBeginTime, aEndTime, aBeginAnimationTime});
     }
 

@@ -14,12 +14,9 @@ namespace wctest {
 
 struct SlideCall {
     std::string what; // "render", "before", "transition"
-    int32_t transition = 0;
     bool clip = false;
     int32_t mode = 0; // render mode handed to beforeRender
     double time = 0, begin = 0, end = 0;
-    TAnimatableSlide* prev = nullptr;
-    TAnimatableSlide* next = nullptr;
     double alpha = 1; // global alpha at the call
 };
 
@@ -47,15 +44,15 @@ public:
     bool wasLoad(double, int32_t) override { return loaded; }
     bool useClipPlanes() override { return clipPlanes; }
     void setGlobalAlpha(double a) override { globalAlpha = a; }
-    bool beforeRender(int32_t Transition, bool clip, int32_t mode, int32_t, void*, double t, double b, double e,
-                      double, TAABB2&, TAABB2&) override {
-        calls.push_back({"before", Transition, clip, mode, t, b, e, nullptr, nullptr, globalAlpha});
+    bool beforeRender(const TRenderPass& pass) override {
+        calls.push_back(
+            {"before", pass.clip, pass.mode, pass.time, pass.beginTime, pass.endTime, globalAlpha});
         geometryAlpha = globalAlpha;
         return loaded;
     }
-    bool renderSlide(int32_t Transition, TAnimatableSlide* prev, TAnimatableSlide* next, bool clip, int32_t, void*,
-                     double t, double b, double e, double, TAABB2& box, TAABB2&) override {
-        calls.push_back({"render", Transition, clip, 0, t, b, e, prev, next, globalAlpha});
+    bool renderSlide(const TRenderPass& pass) override {
+        calls.push_back({"render", pass.clip, 0, pass.time, pass.beginTime, pass.endTime, globalAlpha});
+        const TAABB2& box = pass.screenBox;
         if (paint) {
             glext::glActiveTextureARB(GL_TEXTURE1);
             glDisable(GL_TEXTURE_2D);
@@ -76,9 +73,8 @@ public:
         geometryAlpha = 1;
         return loaded;
     }
-    void renderTransitionSlide(TAnimatableSlide* prev, TAnimatableSlide* next, bool clip, int32_t, void*, double t,
-                               double b, double e, TAABB2&, TAABB2&) override {
-        calls.push_back({"transition", 0, clip, 0, t, b, e, prev, next, globalAlpha});
+    void renderTransitionSlide(const TRenderPass& pass) override {
+        calls.push_back({"transition", pass.clip, 0, pass.time, pass.beginTime, pass.endTime, globalAlpha});
     }
 
     double GetTimeLength() const override { return timeLength; }

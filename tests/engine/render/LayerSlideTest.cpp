@@ -30,7 +30,7 @@ TEST(LayerSlideTest, WithoutASlideEveryQueryIsNeutral) {
     EXPECT_EQ(l.layerSlideAdd(new FakeLayer(nullptr, "image", "x")), -1); // freed, not leaked
     l.layerSlideSetTimeLength(3);
     l.layerSlideDeleteSelected();
-    l.layerSlideRender(0, nullptr, 0, TAABB2(), TAABB2());
+    l.layerSlideRender(0, 0, TAABB2(), TAABB2());
 }
 
 TEST(LayerSlideTest, EditingIsForwardedToTheInnerSlide) {
@@ -66,7 +66,7 @@ TEST(LayerSlideTest, EditingIsForwardedToTheInnerSlide) {
     EXPECT_DOUBLE_EQ(inner.mBeginTime, 4);
 
     log.calls.clear();
-    l.layerSlideRender(0, nullptr, 5, TAABB2(), TAABB2());
+    l.layerSlideRender(0, 5, TAABB2(), TAABB2());
     EXPECT_EQ(log.calls, (std::vector<std::string>{"render:bg"})) << "the image layer was deleted";
 }
 

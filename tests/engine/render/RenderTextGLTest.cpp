@@ -18,7 +18,7 @@ TEST(RenderTextGLTest, TextBecomesATextureFileUnderTheTemporaryFolder) {
     SlideContainer->AddSlide(new PaintSlide(0, 0, 0));
     auto editor = startRenderThread(1, nullptr, {0, 0, 0}, 64, 48);
     editor->Start();
-    ASSERT_TRUE(editor->waitUntilCreated());
+    ASSERT_TRUE(editor->waitUntilCreated(waitBoundMs()));
     editor->Stop(); // a stopped preview still answers
 
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -46,10 +46,10 @@ TEST(RenderTextGLTest, TextBecomesATextureFileUnderTheTemporaryFolder) {
     EXPECT_GT(bright, 200);
     EXPECT_GE(minX, 95) << "the text starts in the middle of the wanted width";
 
-    EXPECT_TRUE(editor->Close());
+    EXPECT_TRUE(editor->Close(waitBoundMs()));
     // Nobody serves the request any more: no path, and no long wait.
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(editor->renderTextToTexture(font, QStringLiteral("late"), 64, 64, path));
     EXPECT_TRUE(path.isEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(TRenderThread::kTextWaitMs / 2));
 }

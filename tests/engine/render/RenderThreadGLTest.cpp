@@ -53,9 +53,9 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     TestSink sink;
     auto thread = startRenderThread(0, &sink, {0, 0, 1}, 100, 80);
     thread->Start();
-    ASSERT_TRUE(thread->waitUntilCreated());
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
     thread->renderOneFrameAndWait();
-    ASSERT_GE(sink.frames(), 1);
+    ASSERT_TRUE(waitFor([&] { return sink.frames() >= 1; }));
     QImage frame = sink.last();
     ASSERT_EQ(frame.size(), QSize(100, 80));
     EXPECT_TRUE(nearColour(frame.pixel(50, 40), 200, 40, 0)) << describe(frame.pixel(50, 40));
@@ -87,21 +87,24 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     EXPECT_TRUE(nearColour(viewport.pixel(2, 2), 200, 40, 0)) << describe(viewport.pixel(2, 2));
     EXPECT_EQ(qAlpha(viewport.pixel(40, 40)), 255);
 
-    // Playing draws continuously, at most 60 frames a second; Stop halts it.
+    // Playing draws continuously, at most 60 frames a second (a late frame
+    // may be followed by a quicker one, hence the slack); Stop halts it.
     thread->Play();
     frames = sink.frames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto playing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() - frames >= 12; }));
     const int played = sink.frames() - frames;
-    EXPECT_GE(played, 3);
-    EXPECT_LE(played, 24);
+    const auto playedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - playing).count();
+    EXPECT_LE(played, 4 + playedMs * 80 / 1000) << played << " frames in " << playedMs << " ms";
     EXPECT_FALSE(thread->isStopped());
     thread->Stop();
-    EXPECT_TRUE(thread->isStopped());
+    EXPECT_TRUE(waitFor([&] { return thread->isStopped(); }));
 
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(thread->Close());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
-    EXPECT_EQ(thread->mWasReleased.load(), 1);
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(patientMs(5000)));
+    EXPECT_TRUE(thread->mWasReleased.load());
 }
 
 namespace {
@@ -111,8 +114,9 @@ namespace {
 class HalvesSlide : public PaintSlide {
 public:
     HalvesSlide() : PaintSlide(0, 0, 0) {}
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
-                     double, double, double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const double aTime = pass.time;
+        const TAABB2& box = pass.screenBox;
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);
@@ -158,7 +162,7 @@ TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
     auto thread = startRenderThread(0, &sink, {0, 0, 0}, 65, 49);
     thread->mFramePacing = false;
     thread->Start();
-    ASSERT_TRUE(thread->waitUntilCreated());
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
     thread->Play();
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard guard(sink.lock);
@@ -183,7 +187,7 @@ TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
             EXPECT_TRUE(nearColour(word(x, 36), 0, 0, 100)) << i << ": " << describe(word(x, 36));
         }
     }
-    EXPECT_TRUE(thread->Close());
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
 }
 
 TEST(RenderThreadGLTest, AntialiasedFramesAreResolvedBeforeTheyAreRead) {
@@ -194,13 +198,13 @@ TEST(RenderThreadGLTest, AntialiasedFramesAreResolvedBeforeTheyAreRead) {
     TestSink sink;
     auto thread = startRenderThread(0, &sink, {0.5f, 0.5f, 0}, 90, 60);
     thread->Start();
-    ASSERT_TRUE(thread->waitUntilCreated());
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
     thread->renderOneFrameAndWait();
-    ASSERT_GE(sink.frames(), 1);
+    ASSERT_TRUE(waitFor([&] { return sink.frames() >= 1; }));
     const QImage frame = sink.last();
     EXPECT_TRUE(nearColour(frame.pixel(45, 30), 40, 200, 90)) << describe(frame.pixel(45, 30));
     EXPECT_TRUE(nearColour(frame.pixel(5, 30), 128, 128, 0)) << describe(frame.pixel(5, 30));
-    EXPECT_TRUE(thread->Close());
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
 }
 
 TEST(RenderThreadGLTest, UnreadyFramesAreDrawnFirstThenDroppedWhereTheyMayBe) {
@@ -213,14 +217,15 @@ TEST(RenderThreadGLTest, UnreadyFramesAreDrawnFirstThenDroppedWhereTheyMayBe) {
         TestSink sink;
         auto editor = startRenderThread(1, &sink, {0, 0, 0}, 64, 48);
         editor->Start();
-        ASSERT_TRUE(editor->waitUntilCreated());
+        ASSERT_TRUE(editor->waitUntilCreated(waitBoundMs()));
         ASSERT_TRUE(waitFor([&] { return editor->mCountRenderFrames.load() >= 10; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const int looks = slide->readyChecks.load();
+        ASSERT_TRUE(waitFor([&] { return slide->readyChecks.load() >= looks + 20; }));
         EXPECT_EQ(slide->draws.load(), 10);
         EXPECT_EQ(sink.frames(), 10);
         slide->loaded = true;
         ASSERT_TRUE(waitFor([&] { return slide->draws.load() > 12; }));
-        EXPECT_TRUE(editor->Close());
+        EXPECT_TRUE(editor->Close(waitBoundMs()));
     }
 
     // The player: a running clock draws unready frames anyway; paused, they drop.
@@ -229,14 +234,17 @@ TEST(RenderThreadGLTest, UnreadyFramesAreDrawnFirstThenDroppedWhereTheyMayBe) {
     TestSink sink;
     auto player = startRenderThread(0, &sink, {0, 0, 0}, 64, 48);
     player->Start();
-    ASSERT_TRUE(player->waitUntilCreated());
+    ASSERT_TRUE(player->waitUntilCreated(waitBoundMs()));
     ASSERT_TRUE(waitFor([&] { return slide->draws.load() > 14; }));
     ContextTimers[0]->Pause();
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    const int draws = slide->draws.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(slide->draws.load(), draws);
-    EXPECT_TRUE(player->Close());
+    // A frame under way when the clock stopped may still be drawn; after it
+    // the thread only looks at the slide: no draw over 20 looks.
+    int draws = slide->draws.load(), looks = slide->readyChecks.load();
+    EXPECT_TRUE(waitFor([&] {
+        if (slide->draws.load() != draws) draws = slide->draws.load(), looks = slide->readyChecks.load();
+        return slide->readyChecks.load() >= looks + 20;
+    })) << "the paused player kept drawing unready frames";
+    EXPECT_TRUE(player->Close(waitBoundMs()));
 }
 
 TEST(RenderThreadGLTest, TwoContextsDrawOneScene) {
@@ -251,15 +259,15 @@ TEST(RenderThreadGLTest, TwoContextsDrawOneScene) {
     auto editor = startRenderThread(1, &editorSink, {0.5f, 0.5f, 0.5f}, 48, 27);
     player->Start();
     editor->Start();
-    ASSERT_TRUE(player->waitUntilCreated());
-    ASSERT_TRUE(editor->waitUntilCreated());
+    ASSERT_TRUE(player->waitUntilCreated(waitBoundMs()));
+    ASSERT_TRUE(editor->waitUntilCreated(waitBoundMs()));
     ASSERT_TRUE(waitFor([&] { return playerSink.frames() >= 5 && editorSink.frames() >= 5; }));
     EXPECT_TRUE(nearColour(playerSink.last().pixel(32, 18), 0, 180, 0))
         << describe(playerSink.last().pixel(32, 18));
     EXPECT_TRUE(nearColour(editorSink.last().pixel(24, 13), 0, 0, 180))
         << describe(editorSink.last().pixel(24, 13));
-    EXPECT_TRUE(player->Close());
-    EXPECT_TRUE(editor->Close());
+    EXPECT_TRUE(player->Close(waitBoundMs()));
+    EXPECT_TRUE(editor->Close(waitBoundMs()));
 }
 
 TEST(RenderThreadGLTest, AContextThatCannotBeMadeEndsTheThreadAtOnce) {
@@ -268,10 +276,11 @@ TEST(RenderThreadGLTest, AContextThatCannotBeMadeEndsTheThreadAtOnce) {
     NoContextThread thread;
     thread.Start();
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_FALSE(thread.waitUntilCreated());
+    EXPECT_FALSE(thread.waitUntilCreated(waitBoundMs()));
     EXPECT_TRUE(thread.CreateFailed());
-    EXPECT_TRUE(thread.Close());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_TRUE(thread.Close(waitBoundMs()));
+    // Well before the bound of the wait, which a thread that never told would reach.
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(patientMs(5000)));
 }
 
 TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
@@ -285,14 +294,11 @@ TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
     thread->Start();
     // Until the thread is inside Synchronize (a busy machine makes its
     // context slowly); the call runs only when this thread lets it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!SynchronizePending() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(SynchronizePending());
+    ASSERT_TRUE(waitFor([] { return SynchronizePending(); }, kWaitBoundMs, WhileWaiting::Nothing));
     EXPECT_EQ(finished.load(), 0);
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(thread->Close());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(patientMs(5000)));
     EXPECT_EQ(finished.load(), 1);
 }
 
@@ -333,7 +339,7 @@ TEST(RenderThreadGLTest, ExportGivesEveryFrameAsASingleRenderAtItsTime) {
     attach(*thread, log);
     thread->saveVideo(0, 0, 64, 48, 25, 0);
     thread->Start();
-    ASSERT_TRUE(waitFor([&] { return log.finished.load() > 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return log.finished.load() > 0; }));
     EXPECT_TRUE(log.ok.load());
     ASSERT_EQ(log.centres.size(), 25u);
     for (size_t i = 0; i < log.centres.size(); ++i) {
@@ -350,7 +356,7 @@ TEST(RenderThreadGLTest, ExportGivesEveryFrameAsASingleRenderAtItsTime) {
     EXPECT_TRUE(nearColour(frame.pixel(frame.width() / 2, frame.height() / 2), qRed(log.centres[5]),
                            qGreen(log.centres[5]), qBlue(log.centres[5]), 1));
     EXPECT_EQ(log.finished.load(), 1); // once per thread
-    EXPECT_TRUE(thread->Close());
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
 }
 
 TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
@@ -360,14 +366,14 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
     auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 64, 48, true);
     attach(*thread, log, 5);
     thread->Start();
-    ASSERT_TRUE(thread->waitUntilCreated());
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
     thread->saveVideo(0, 0, 64, 48, 25, 0); // 250 frames
     ASSERT_TRUE(waitFor([&] {
         std::lock_guard guard(log.lock);
         return log.widths.size() >= 3;
     }));
     thread->saveVideo(0, 0, 32, 24, 25, 400); // at most 10 frames
-    ASSERT_TRUE(waitFor([&] { return !thread->doSaveVideo() && thread->mSaveVideo.load() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !thread->doSaveVideo() && !thread->mSaveVideo.load(); }));
     {
         std::lock_guard guard(log.lock);
         size_t first = 0;
@@ -386,8 +392,29 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
     const size_t delivered = log.widths.size();
     const auto begin = std::chrono::steady_clock::now();
     thread->saveVideo(0, 0, 32, 24, 25, 0);
-    ASSERT_TRUE(waitFor([&] { return thread->mSaveVideo.load() == 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !thread->mSaveVideo.load(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(250));
     EXPECT_EQ(log.widths.size(), delivered);
-    EXPECT_TRUE(thread->Close());
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
+}
+
+TEST(RenderThreadGLTest, APanelOfHeightZeroIsDrawnOneRowHigh) {
+    SceneGlobals globals;
+    addSlide(0, 180, 0);
+    TestSink sink;
+    auto editor = startRenderThread(1, &sink, {0.5f, 0.5f, 0.5f}, 64, 36);
+    editor->Start();
+    ASSERT_TRUE(editor->waitUntilCreated());
+    editor->Play();
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 36); }));
+    editor->Resize(64, 0);
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 1); }));
+    const int flat = sink.frames();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > flat + 5; }));
+    // Never the old stand-in of a window without a height.
+    EXPECT_EQ(sink.last().size(), QSize(64, 1));
+    editor->Resize(64, 36);
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 36); }));
+    EXPECT_TRUE(nearColour(sink.last().pixel(32, 18), 0, 180, 0)) << describe(sink.last().pixel(32, 18));
+    EXPECT_TRUE(editor->Close());
 }

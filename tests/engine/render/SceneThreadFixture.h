@@ -13,6 +13,7 @@
 #include "SlideContainer.h"
 #include "TextureContainerGroup.h"
 #include "Threads.h"
+#include "Waiting.h"
 
 #include <QImage>
 
@@ -65,11 +66,16 @@ public:
     std::function<int(double)> redAt; // red by local time, when set
     std::atomic<bool> loaded{true};
     std::atomic<int> draws{0};
+    std::atomic<int> readyChecks{0}; // the render threads' looks at whether it is loaded
 
     int red(double t) const { return redAt ? redAt(t) : colour[0]; }
-    bool wasLoad(double, int32_t) override { return loaded; }
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double aTime,
-                     double, double, double, TAABB2& box, TAABB2&) override {
+    bool wasLoad(double, int32_t) override {
+        ++readyChecks;
+        return loaded;
+    }
+    bool renderSlide(const TRenderPass& pass) override {
+        const double aTime = pass.time;
+        const TAABB2& box = pass.screenBox;
         ++draws;
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
@@ -103,18 +109,6 @@ private:
     int mFrames = 0;
 };
 
-// Polls every 5 ms until done() or the time is up; whether done() held.
-// Meanwhile pending Synchronize calls run, as the user interface's loop would.
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        CheckSynchronize();
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // A render thread set up as the player or the editor set theirs up, started.
 inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* sink, TVector3 clear, int w,
                                                         int h, bool videoMode = false) {
@@ -124,7 +118,7 @@ inline std::unique_ptr<TRenderThread> startRenderThread(int gpu, TRenderSink* si
     t->mStartLoadWaitMs = 300;
     t->SetHwnd(sink);
     t->setClearColor(clear);
-    t->setGpuNum(gpu);
+    t->setGpu(TGpu(gpu));
     t->Resize(w, h);
     return t;
 }

@@ -34,12 +34,9 @@ TEST(SlideAnimationFrame, OutsideTheTransitionAndForTheLastSlideOnlyTheSlideIsDr
         s.out.kind = saSdvigLeft;
         camera(gl);
         sa.resizeScene();
-        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, nullptr, 2.0, 7));
+        EXPECT_TRUE(sa.animation(&prev, &s.out, &s.in, 3, 1, 0, 2.0));
         ASSERT_EQ(s.out.calls.size(), 1u);
         const wctest::SlideCall& c = s.out.calls[0];
-        EXPECT_EQ(c.transition, 0);
-        EXPECT_EQ(c.prev, &prev);
-        EXPECT_EQ(c.next, &s.in);
         EXPECT_EQ(c.time, 2.0);
         EXPECT_EQ(c.begin, 0);
         EXPECT_EQ(c.end, 3);
@@ -167,12 +164,10 @@ TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
         camera(gl);
         sa.resizeScene();
         s.out.loaded = false; // the result is left as it was
-        EXPECT_TRUE(sa.animation(nullptr, &prev, &s.out, &s.in, 3, 1, 0, nullptr, 2.4, 0));
+        EXPECT_TRUE(sa.animation(&prev, &s.out, &s.in, 3, 1, 0, 2.4));
         ASSERT_EQ(s.out.calls.size(), 1u);
         const wctest::SlideCall& c = s.out.calls[0];
         EXPECT_EQ(c.what, "transition");
-        EXPECT_EQ(c.prev, nullptr);
-        EXPECT_EQ(c.next, nullptr);
         EXPECT_TRUE(c.clip);
         EXPECT_EQ(c.time, 2.4);
         EXPECT_EQ(c.begin, 0);

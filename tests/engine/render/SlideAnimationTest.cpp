@@ -332,7 +332,7 @@ TEST(SlideAnimationFrameFallback, ZeroLengthTransitionAndUnknownMaskDrawPlainly)
         current.kind = c.kind;
         current.animationLength = c.animationLength;
         current.gradient = c.gradient;
-        EXPECT_TRUE(sa.animation(nullptr, nullptr, &current, &next, 2, 0, 0, nullptr, 2.999, 0));
+        EXPECT_TRUE(sa.animation(nullptr, &current, &next, 2, 0, 0, 2.999));
         ASSERT_EQ(current.count("render"), 1) << int(c.kind);
         EXPECT_EQ(current.calls[0].time, 2.999);
         EXPECT_EQ(current.calls[0].end, 3);

@@ -28,8 +28,8 @@ public:
     PaintLayer(const QString& kind, Rgba colour, TAABB2 area)
         : FakeLayer(nullptr, kind, "paint"), mColour(colour), mArea(area) {}
     int stackDepth = 0;
-    void render(int32_t, void*) override { paint(); }
-    void renderAllLayer(int32_t, Single, void*) override { paint(); }
+    void render(int32_t) override { paint(); }
+    void renderAllLayer(int32_t, Single) override { paint(); }
 
 private:
     void paint() {
@@ -84,7 +84,7 @@ TEST(SlideGLTest, TwoCamerasPushTwiceAndPopTwice) {
         scene.camera();
         GLint before = 0, after = 0;
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &before);
-        s.renderSlide(0, nullptr, nullptr, false, 0, nullptr, 0, 0, 5, 0, box, frame);
+        s.renderSlide({.endTime = 5, .screenBox = box, .ramkaBox = frame});
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &after);
         EXPECT_EQ(c1->stackDepth, before + 1);
         EXPECT_EQ(c2->stackDepth, before + 2);
@@ -101,7 +101,7 @@ TEST(SlideGLTest, ClipPlanesCutAtTheScreenBox) {
         TAABB2 half = scaled(full, 0.5), frame = full;
         addPaint(s, "image", kRed, full, 1);
         scene.camera();
-        s.renderSlide(0, nullptr, nullptr, true, 0, nullptr, 0, 0, 5, 0, half, frame);
+        s.renderSlide({.clip = true, .endTime = 5, .screenBox = half, .ramkaBox = frame});
         glFinish();
         EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.5, 0.5), kRed, 2));
         EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.1, 0.5), Rgba{0, 0, 0, 0}, 2));
@@ -109,7 +109,8 @@ TEST(SlideGLTest, ClipPlanesCutAtTheScreenBox) {
         EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
         // The editor's context draws without them.
         scene.camera();
-        s.renderSlide(0, nullptr, nullptr, true, 1, nullptr, 0, 0, 5, 0, half, frame);
+        s.renderSlide(
+            {.gpu = TGpu::Editor, .clip = true, .endTime = 5, .screenBox = half, .ramkaBox = frame});
         glFinish();
         EXPECT_TRUE(nearRgb(wctest::screenPixel(scene.gl(), 0.1, 0.5), kRed, 2));
     });
@@ -175,7 +176,7 @@ TEST(SlideGLTest, AnUnloadedInnerSlideIsNotDrawnAnywhere) {
         glClear(GL_COLOR_BUFFER_BIT);
         p->stackDepth = -1;
         TAABB2 box = scene.screenBox();
-        t.layer->updateGeometry(0, box, 1, 0, 5, 0, nullptr, 0);
+        t.layer->updateGeometry(0, box, 1, 0, 5, 0, 0);
         EXPECT_EQ(p->stackDepth, -1) << "the slide was drawn although not loaded";
         t.release();
     });

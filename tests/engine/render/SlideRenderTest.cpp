@@ -156,7 +156,7 @@ TEST(SlideRenderTest, DrawOrderOfTheSlide) {
         s.mLayerCameraWithBackground = c.cameraWithBg;
         s.UseCamera = c.useCamera;
         TAABB2 box = screen(), frame = screen();
-        EXPECT_TRUE(s.renderSlide(0, nullptr, nullptr, false, c.gpu, nullptr, 0, 0, 5, 0, box, frame));
+        EXPECT_TRUE(s.renderSlide({.gpu = TGpu(c.gpu), .endTime = 5, .screenBox = box, .ramkaBox = frame}));
         EXPECT_EQ(log.calls, c.order) << c.what;
     }
 }
@@ -170,7 +170,7 @@ TEST(SlideRenderTest, TransitionSlideRunsOverTheLastSecondsOfTheSlide) {
     LayerLog log;
     addLayer(*s.mTransitionSlide, &log, "image", "t");
     TAABB2 box = screen(), frame = screen();
-    s.renderTransitionSlide(nullptr, nullptr, false, 0, nullptr, 4, 0, 0, box, frame);
+    s.renderTransitionSlide({.time = 4, .screenBox = box, .ramkaBox = frame});
     const TSlide& t = *s.mTransitionSlide;
     EXPECT_DOUBLE_EQ(t.mBeginTime, 13);
     EXPECT_DOUBLE_EQ(t.mTimeLength, 2);
@@ -253,9 +253,11 @@ TEST(SlideRenderTest, BeforeRenderWaitsForLayersOnThePlayerOnly) {
     LayerLog log;
     addLayer(s, &log, "image", "a")->loaded = false;
     TAABB2 box = screen(), frame = screen();
-    EXPECT_FALSE(s.beforeRender(0, false, 1, 0, nullptr, 1, 0, 5, 0, box, frame));
+    EXPECT_FALSE(s.beforeRender({.mode = 1, .time = 1, .endTime = 5, .screenBox = box, .ramkaBox = frame}));
     EXPECT_EQ(s.mSlideAnimation[0]->mJustRenderToTexture, 1);
-    EXPECT_FALSE(s.beforeRender(0, false, 0, 1, nullptr, 1, 0, 5, 0, box, frame)); // drawn regardless
+    // The editor's context draws regardless.
+    EXPECT_FALSE(
+        s.beforeRender({.gpu = TGpu::Editor, .time = 1, .endTime = 5, .screenBox = box, .ramkaBox = frame}));
     EXPECT_EQ(log.geometry.size(), 2u);
 }
 

@@ -153,9 +153,9 @@ TEST(TransitionFamilies, HalfTurnTurnsAPageDarkeningOnEdge) {
 class StripedSlide : public FakeSlide {
 public:
     StripedSlide() : FakeSlide(kOut.r, kOut.g, kOut.b) {}
-    bool renderSlide(int32_t t, TAnimatableSlide* prev, TAnimatableSlide* next, bool clip, int32_t g, void* h,
-                     double time, double b, double e, double x, TAABB2& box, TAABB2& r) override {
-        FakeSlide::renderSlide(t, prev, next, clip, g, h, time, b, e, x, box, r);
+    bool renderSlide(const TRenderPass& pass) override {
+        FakeSlide::renderSlide(pass);
+        const TAABB2& box = pass.screenBox;
         glColor4f(0, 0, 0, 1);
         glBegin(GL_QUADS);
         const double w = (box.max.x - box.min.x) / kW;
@@ -195,7 +195,7 @@ TEST(TransitionFamilies, DirectionalBlurBlursAlongItsDirection) {
             camera(gl);
             sa.resizeScene();
             sa.mJustRenderToTexture = 0;
-            sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, 2.5, 0);
+            sa.animation(nullptr, &out, &in, 2, 0, 0, 2.5);
             EXPECT_EQ(GLTestContext::error(), 0u);
             int lo = 255, hi = 0;
             for (int x = 20; x < 60; ++x) {
@@ -252,7 +252,7 @@ TEST(TransitionFamilies, BrushShowsTheIncomingSlideInPlace) {
         striped.beginTime = 2;
         camera(gl);
         sa.resizeScene();
-        sa.animation(nullptr, nullptr, &s.out, &striped, 2, 0, 0, nullptr, 3, 0);
+        sa.animation(nullptr, &s.out, &striped, 2, 0, 0, 3);
         EXPECT_EQ(GLTestContext::error(), 0u);
         for (int x = 0; x < kW; ++x) EXPECT_NEAR(gl.pixel(x, kH / 2).r, x % 8 < 4 ? 0 : kOut.r, 2) << x;
     });
@@ -355,8 +355,8 @@ class CheckerSlide : public FakeSlide {
 public:
     CheckerSlide() : FakeSlide(0, 0, 0) {}
     GLuint texture = 0;
-    bool renderSlide(int32_t, TAnimatableSlide*, TAnimatableSlide*, bool, int32_t, void*, double, double, double,
-                     double, TAABB2& box, TAABB2&) override {
+    bool renderSlide(const TRenderPass& pass) override {
+        const TAABB2& box = pass.screenBox;
         if (!texture) {
             const uint8_t px[] = {240, 240, 240, 0, 0, 0, 0, 0, 0, 240, 240, 240};
             glGenTextures(1, &texture);
@@ -399,7 +399,7 @@ TEST(TransitionFamilies, BlurShowsTheIncomingSlideAtATenthMidway) {
         out.kind = saBlur;
         camera(gl);
         sa.resizeScene();
-        sa.animation(nullptr, nullptr, &out, &in, 2, 0, 0, nullptr, 2.5, 0);
+        sa.animation(nullptr, &out, &in, 2, 0, 0, 2.5);
         EXPECT_EQ(GLTestContext::error(), 0u);
         for (double f : {0.3, 0.5, 0.7}) {
             const Rgba got = at(gl, f, f);
@@ -620,7 +620,7 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         // like the white half: black is awaited first, so that white later
         // means the mask moved on to its second half.
         const auto settle = [&](double p, const Rgba& want) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wctest::patientMs(60000));
             Rgba now{};
             for (int seen = 0; seen < 3 && std::chrono::steady_clock::now() < deadline;) {
                 sa.wasLoad(2 + p, &s.out, 0);

@@ -40,12 +40,12 @@ TEST(AnimTextLibrary, WithoutTheLibraryEveryCallIsANoOp) {
     UnloadTextAnimationLibrary();
     LoadTextAnimationLibrary(QStringLiteral("/nonexistent/libKinetra.so"));
     EXPECT_FALSE(IsTextAnimationLibraryLoaded());
-    EXPECT_EQ(AnimTextAdd(QStringLiteral("x"), QStringLiteral("Arial"), false, false, 60, 0, 1, nullptr), 0);
+    EXPECT_EQ(AnimTextAdd(QStringLiteral("x"), QStringLiteral("Arial"), false, false, 60, 0, 1), 0);
     int32_t a = -1, b = -1, c = -1, d = -1;
     EXPECT_FALSE(AnimTextGetAllocatedSize(1, a, b, c, d));
     EXPECT_EQ(a, -1);
-    EXPECT_FALSE(AnimTextUpdate(1, 1, nullptr, true, 0, 0, 1, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 1, 1, 8,
-                                5, 0, 0));
+    EXPECT_FALSE(
+        AnimTextUpdate(1, 1, true, 0, 0, 1, nullptr, nullptr, nullptr, nullptr, 1, 0, 0, 1, 1, 8, 5, 0, 0));
     EXPECT_FALSE(AnimTextErase(1));
 }
 

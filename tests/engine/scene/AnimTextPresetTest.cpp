@@ -95,7 +95,7 @@ TEST(AnimTextPreset, KeyFrameTextUsesPointsAndTheKindsTable) {
 TEST(AnimTextPreset, EveryBlockLayoutReadsBackInTheLibrary) {
     LoadTextAnimationLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so")));
     ASSERT_TRUE(IsTextAnimationLibraryLoaded());
-    const int32_t id = AnimTextAdd(QStringLiteral("Hi"), QStringLiteral("Arial"), false, false, 40, 0, 1, nullptr);
+    const int32_t id = AnimTextAdd(QStringLiteral("Hi"), QStringLiteral("Arial"), false, false, 40, 0, 1);
     ASSERT_NE(id, 0);
     const TAnimTextKeyFrame in{0.2f, {{5, 10, 20}}}, out{0.4f, {{12, 0, 255}}};
     struct Row {
@@ -109,7 +109,7 @@ TEST(AnimTextPreset, EveryBlockLayoutReadsBackInTheLibrary) {
         if (r.intro) p.AnimTextKeyFrameBegin = in;
         if (r.outro) p.AnimTextKeyFrameEnd = out;
         const QByteArray text = p.KeyFrameText({1, 1, 1});
-        ASSERT_TRUE(AnimTextReadFromString(id, text, nullptr));
+        ASSERT_TRUE(AnimTextReadFromString(id, text));
         for (size_t n = 0; n < r.times.size(); ++n)
             EXPECT_TRUE(text.contains(QStringLiteral("<N%1>\r\n<Time>%2</Time>").arg(n).arg(r.times[n], 0, 'f', 4).toUtf8()))
                 << n;

@@ -54,9 +54,9 @@ TEST(AnimatableSlide, TheBaseHasNothingToDraw) {
     EXPECT_FALSE(s.useClipPlanes());
     for (int gpu : {0, 1})
         for (double t : {0.0, 1.5, 100.0}) EXPECT_FALSE(s.wasLoad(t, gpu));
-    TAABB2 screen, frame;
-    EXPECT_FALSE(s.beforeRender(0, false, 0, 0, nullptr, 1, 0, 2, 0, screen, frame));
-    EXPECT_FALSE(s.renderSlide(0, nullptr, nullptr, false, 0, nullptr, 1, 0, 2, 0, screen, frame));
+    const TRenderPass pass{.time = 1, .endTime = 2};
+    EXPECT_FALSE(s.beforeRender(pass));
+    EXPECT_FALSE(s.renderSlide(pass));
     s.SetBeginTime(5);
     s.SetGradientNum(2);
     EXPECT_EQ(s.GetBeginTime(), 0.0);

@@ -80,7 +80,8 @@ TEST(GeometryAnimationBase, DefaultParametersOfTheKinds) {
         {std::make_unique<TGeometryAnimationSnow>(), {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(typeid(*c.a).name());
+        const auto& animation = *c.a;
+        SCOPED_TRACE(typeid(animation).name());
         for (size_t i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(c.a->mParam[i], c.expected[i]) << i;
         EXPECT_EQ(c.a->mSourceAlphaFactor, 770u);
         EXPECT_EQ(c.a->mDestAlphaFactor, 771u);
@@ -157,7 +158,8 @@ TEST(GeometryAnimationLine, EachWipeStartsAtItsCornerWithTheStandardMapping) {
                  {std::make_unique<TGeometryAnimationLine3>(), {4, 2}},
                  {std::make_unique<TGeometryAnimationLine4>(), {0, 2}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(typeid(*c.a).name());
+        const auto& animation = *c.a;
+        SCOPED_TRACE(typeid(animation).name());
         c.a->createGeometry(b, tw, th, 0, 0, 0);
         c.a->updateGeometry(0, 0.3, b, tw, th);
         const auto& v = c.a->mGeometry.vertices;

@@ -28,7 +28,7 @@ void frameUpdate(TLayer& layer, const TAABB2& screen, int gpu = 0) {
     GpuWindowWidth = {640, 640};
     GpuWindowHeight = {480, 480};
     layer.update(0, 0, 1);
-    layer.updateGeometry(gpu, screen, 0, 0, 1, 0, nullptr, 2);
+    layer.updateGeometry(gpu, screen, 0, 0, 1, 0, 2);
 }
 
 TAABB2 extentOf(const TCustomVertexArray& vs) {

@@ -28,7 +28,7 @@ protected:
     }
     // Made, built and shown at aTime of a layer spanning begin..end on context g.
     static void Show(TLayerPath& l, double aTime, double begin = 0, double end = 1, int g = 0) {
-        l.updateGeometry(g, Box(), Single(aTime), Single(begin), Single(end), 0, nullptr, 0);
+        l.updateGeometry(g, Box(), Single(aTime), Single(begin), Single(end), 0, 0);
     }
     // Centre of the head cap's back edge: where the head sits.
     static TVector2 Head(const TLayerPath& l) {

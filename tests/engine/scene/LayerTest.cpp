@@ -37,7 +37,7 @@ void refresh(TLayerImage& layer) {
     GpuWindowWidth = {640, 640};
     GpuWindowHeight = {480, 480};
     layer.update(0, 0, 1);
-    layer.updateGeometry(0, box(-2, -1.5, 2, 1.5), 0, 0, 1, 0, nullptr, 2);
+    layer.updateGeometry(0, box(-2, -1.5, 2, 1.5), 0, 0, 1, 0, 2);
 }
 
 } // namespace

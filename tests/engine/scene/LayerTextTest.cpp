@@ -129,21 +129,21 @@ TEST_F(LayerTextTest, FormsAreFlatAtZeroAndTheWaveMakesOnePeriod) {
 TEST_F(LayerTextTest, ValueChangesPatchAndOnlyABoxChangeRebuilds) {
     auto l = Built(QStringLiteral("Hi"), TLayerTextAlignmentCenter);
     const TAABB2 box = Box6();
-    l->updateGeometry(0, box, 0, 0, 1, 0, nullptr, 0);
+    l->updateGeometry(0, box, 0, 0, 1, 0, 0);
     const int builds = l->buildCount();
     l->SetKeyFrameValue(KeyFrameValueColorX, 0.25);
     l->update(0, 0, 1);
-    l->updateGeometry(0, box, 0, 0, 1, 0, nullptr, 0);
+    l->updateGeometry(0, box, 0, 0, 1, 0, 0);
     EXPECT_EQ(l->buildCount(), builds);
     EXPECT_FLOAT_EQ(l->geom.vertices[0].color.x, 0.25f);
     EXPECT_FLOAT_EQ(l->mGeomZ.vertices[0].color.x, 0.7f); // the sides keep their colour
 
     TAABB2 nudged = box;
     nudged.max.x += 0.00005f;
-    l->updateGeometry(0, nudged, 0, 0, 1, 0, nullptr, 0);
+    l->updateGeometry(0, nudged, 0, 0, 1, 0, 0);
     EXPECT_EQ(l->buildCount(), builds);
     nudged.max.x = box.max.x + 0.001f;
-    l->updateGeometry(0, nudged, 0, 0, 1, 0, nullptr, 0);
+    l->updateGeometry(0, nudged, 0, 0, 1, 0, 0);
     EXPECT_EQ(l->buildCount(), builds + 1);
     EXPECT_NEAR(l->fScaleX, 6.001, 1e-5);
 }

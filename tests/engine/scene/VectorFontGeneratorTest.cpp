@@ -120,7 +120,7 @@ TEST(VectorFontGenerator, SecondRunWritesTheSameBytes) {
     ASSERT_TRUE(out.isValid());
     QProcess run;
     run.start(fontGenerator(), {out.path()});
-    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_TRUE(run.waitForFinished(wctest::patientMs(60000)));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();
     const QStringList files = QDir(out.path()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 3);
@@ -133,7 +133,7 @@ TEST(VectorFontGenerator, MissingSourceFontsFailTheRun) {
     QTemporaryDir out;
     QProcess run;
     run.start(fontGenerator(), {out.path(), out.path()});
-    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_TRUE(run.waitForFinished(wctest::patientMs(60000)));
     EXPECT_NE(run.exitCode(), 0);
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }

@@ -88,15 +88,8 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
         EXPECT_EQ((std::array{w, h, w2, h2}), (std::array<Cardinal, 4>{1280, 720, 2048, 1024}));
         EXPECT_NEAR(length, 2.0, 0.1);
         EXPECT_FALSE(sound);
-        // The first frame arrives from the decoder thread; on a loaded
-        // machine that can take many seconds, so the bound is generous.
-        bool loaded = false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!loaded && std::chrono::steady_clock::now() < deadline) {
-            loaded = group.loadVideo(id, 1, 0, 0, 1);
-            if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(loaded);
+        // The first frame arrives from the decoder thread.
+        ASSERT_TRUE(wctest::waitFor([&] { return group.loadVideo(id, 1, 0, 0, 1); }));
         ASSERT_TRUE(group.bind(id));
         TTexture* texture = nullptr;
         for (TTextureContainer* container : group)

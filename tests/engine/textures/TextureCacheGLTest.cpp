@@ -216,11 +216,11 @@ TEST_F(TextureCacheGL, LoadThreadServesBothGroups) {
             initGL(g1);
             const TID i0 = reg(g0, a), i1 = reg(g1, a);
             bool done0 = false, done1 = false;
-            for (int i = 0; i < 400 && !(done0 && done1); ++i) {
-                done0 = g0.load(i0, 0);
-                done1 = g1.load(i1, 1);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            wctest::waitFor([&] {
+                done0 = done0 || g0.load(i0, 0);
+                done1 = done1 || g1.load(i1, 1);
+                return done0 && done1;
+            });
             EXPECT_TRUE(done0 && g0.bind(i0));
             EXPECT_TRUE(done1 && g1.bind(i1));
         });

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include <chrono>
+#include <ctime>
 #include <set>
 
 namespace {
@@ -51,11 +52,17 @@ TEST(TBinaryMaskTest, LineTable) {
 TEST(TBinaryMaskTest, HugeBrushFromDamagedDataFinishesQuickly) {
     TBinaryMask m;
     m.ChangeResolution(40, 30, true);
-    const auto start = std::chrono::steady_clock::now();
+    // This thread's processor time: other work on the machine does not count.
+    const auto cpuSeconds = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+    };
+    const double start = cpuSeconds();
     m.DrawLine(-1000000, 5, 1000000, 7, 2000000000, false);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const double took = cpuSeconds() - start;
     EXPECT_TRUE(Cells(m, true).empty());
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, 5.0);
     // A negative width gives an empty brush: nothing is drawn, down to the
     // most negative width.
     for (int width : {-1, -4, std::numeric_limits<int>::min()}) {

@@ -180,6 +180,40 @@ TEST(VeyEffects, MaskKeysNameOnlyShippedPictures) {
     EXPECT_EQ(load("2").second, ProgramFolder() + QStringLiteral("Resources/OldPhoto/0.jpg"));
 }
 
+TEST(VeyEffects, MaskKeysAreReducedOnceAndSavedAsLoaded) {
+    // Stored mask names as a damaged or hostile document may hold them: each
+    // is reduced once to its key (a one-character key names a shipped
+    // picture), and saving and reading again keeps that key and that text.
+    const QString folder = ProgramFolder() + QStringLiteral("Resources/OldPhoto/");
+    const struct {
+        const char* stored;
+        QString key;
+    } cases[] = {
+        {"3", folder + "3.jpg"},
+        {"ab", "ab"},
+        {"a.b.c.d", "a.b.c"},     // once lost a suffix on every round
+        {"..", folder + "..jpg"}, // the key ".": a reread took off the dot
+        {"...", ".."},
+        {"\x01\t.jpg", ""}, // control characters only: no key, as a reread would drop them
+        {" \x01", ""},
+        {"x y.jpg", "x y"},
+    };
+    for (const auto& c : cases) {
+        TEffectsManager first;
+        first.LoadFromString(EscapeSettingsString(
+            QStringLiteral(
+                "<Settings><Effects><TOldPhotoEffect><E>-1</E><F>%1</F></TOldPhotoEffect></Effects>"
+                "</Settings>")
+                .arg(QString::fromUtf8(c.stored))));
+        EXPECT_EQ(static_cast<TOldPhotoEffect*>(first.GetEffect(4))->FMaskFile, c.key) << c.stored;
+        const QString saved = first.SaveToString();
+        TEffectsManager again;
+        again.LoadFromString(saved);
+        EXPECT_EQ(static_cast<TOldPhotoEffect*>(again.GetEffect(4))->FMaskFile, c.key) << c.stored;
+        EXPECT_EQ(again.SaveToString(), saved) << c.stored;
+    }
+}
+
 TEST(VeyEffects, MasksOutsideTheirFolderAreNotRead) {
     // A bright picture outside the mask folder, and one in the working folder
     // under a bare name: neither may become the vignette's mask.

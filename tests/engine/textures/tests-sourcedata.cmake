@@ -13,7 +13,3 @@ foreach(test SourceDataUtilsTest BackgroundDataTest EffectsAndCropDataTest MaskD
 endforeach()
 add_dependencies(EffectsAndCropDataTest Tintwork)
 
-# The generator of the shipped placeholder pictures (run by hand).
-add_executable(MakeLangImages EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/MakeLangImages/MakeLangImages.cpp)
-target_link_libraries(MakeLangImages PRIVATE Qt6::Gui)
-wc_warnings(MakeLangImages)

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "ProductNames.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -151,7 +152,7 @@ TEST_F(RegistryStore, ConcurrentProcessesLoseNoValue) {
         process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChild.*")});
     }
     for (QProcess* process : {&first, &second}) {
-        ASSERT_TRUE(process->waitForFinished(120000));
+        ASSERT_TRUE(process->waitForFinished(wctest::patientMs(120000)));
         EXPECT_EQ(process->exitCode(), 0);
     }
     expectAll({QStringLiteral("P"), QStringLiteral("Q")});

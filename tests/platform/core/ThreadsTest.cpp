@@ -1,6 +1,7 @@
 #include "Threads.h"
 
 #include "Exception.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -131,14 +132,25 @@ TEST(Threads, FreeOnTerminateThreadRunsOnTerminateOnTheUserInterfaceThreadAndDel
         terminated = true;
     };
     thread->Start();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!terminated || destroyed.load() == 0) && std::chrono::steady_clock::now() < deadline) {
-        CheckSynchronize();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    wctest::waitFor([&] { return terminated && destroyed.load() != 0; });
     EXPECT_TRUE(terminated);
     EXPECT_TRUE(onMain);
     EXPECT_EQ(destroyed.load(), 1);
+}
+
+// The tests' own wait: on the user-interface thread it runs what a worker
+// hands over with Synchronize (or the worker would never get on); asked to,
+// it only looks, and leaves the call pending for the test to see.
+TEST(Threads, TheTestsWaitServesSynchronizeUnlessAskedNotTo) {
+    std::atomic<bool> ran{false};
+    TLambdaThread worker([&](TLambdaThread&) { TThread::Synchronize([&] { ran = true; }); });
+    worker.Start();
+    EXPECT_TRUE(wctest::waitFor([] { return SynchronizePending(); }, wctest::kWaitBoundMs,
+                                wctest::WhileWaiting::Nothing));
+    EXPECT_FALSE(ran.load());
+    EXPECT_TRUE(wctest::waitFor([&] { return ran.load(); }));
+    worker.WaitFor();
+    EXPECT_FALSE(wctest::waitFor([] { return false; }, 1)) << "the bound ends a wait";
 }
 
 TEST(Threads, CriticalSectionIsRecursive) {

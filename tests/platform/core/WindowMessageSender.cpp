@@ -1,8 +1,10 @@
 // A second process for the window-message tests: sends one message to a
 // window handle and prints the answer.
-//   WindowMessageSender <handle> <msg> <wparam> [<copy kind> <copy bytes>]
+//   WindowMessageSender <handle> <msg> <wparam> [<lparam>]
+//   WindowMessageSender <handle> <msg> <wparam> <copy kind> <copy bytes>
 // With a copy kind the message is WM_COPYDATA whose payload is the UTF-16
-// text "0123456789…" cut to the given number of bytes.
+// text "0123456789…" cut to the given number of bytes. An lparam goes as the
+// bare number, as a hostile sender would send one.
 #include "WindowMessages.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
         copyData.lpData = text.utf16();
         answer = SendMessage(handle, WM_COPYDATA, wParam, reinterpret_cast<qint64>(&copyData));
     } else {
-        answer = SendMessage(handle, msg, wParam, 0);
+        answer = SendMessage(handle, msg, wParam, argc == 5 ? QByteArray(argv[4]).toLongLong() : 0);
     }
     std::printf("%lld\n", static_cast<long long>(answer));
     return 0;

@@ -24,16 +24,18 @@ struct TRecorded {
 };
 
 HWND recordingWindow(TRecorded& rec, qint64 result = 7) {
-    return AllocateWindowHandle([&rec, result](TMessage& m) {
-        ++rec.Calls;
-        rec.Last = m;
-        if (m.Msg == WM_COPYDATA && m.LParam) {
-            const auto* cd = reinterpret_cast<const TCopyDataStruct*>(m.LParam);
-            rec.CopyKind = cd->dwData;
-            rec.CopyBytes = QByteArray(static_cast<const char*>(cd->lpData), qsizetype(cd->cbData));
-        }
-        m.Result = result;
-    });
+    return AllocateWindowHandle(
+        [&rec, result](TMessage& m) {
+            ++rec.Calls;
+            rec.Last = m;
+            if (m.Msg == WM_COPYDATA && m.LParam) {
+                const auto* cd = reinterpret_cast<const TCopyDataStruct*>(m.LParam);
+                rec.CopyKind = cd->dwData;
+                rec.CopyBytes = QByteArray(static_cast<const char*>(cd->lpData), qsizetype(cd->cbData));
+            }
+            m.Result = result;
+        },
+        {1265, 0x4F2, WM_COPYDATA});
 }
 
 // The sender's answer, or -1 when it did not run.
@@ -109,6 +111,28 @@ TEST(WindowMessages, FromAnotherProcess) {
     rec = {};
     EXPECT_EQ(sendFromOtherProcess(h, {"74", "0", "5395", QString::number(1024 * 1024)}), 0);
     EXPECT_EQ(rec.Calls, 0);
+    DeallocateWindowHandle(h);
+}
+
+TEST(WindowMessages, PeerSendsOnlyTheMessagesTheWindowNames) {
+    TRecorded rec;
+    const HWND h = recordingWindow(rec, 1);
+    // 0x46 carries a pointer to the receiver's own structure: a peer's number
+    // there would be read as an address. Likewise any message not named.
+    for (const char* msg : {"70", "1267", "0"}) {
+        EXPECT_EQ(sendFromOtherProcess(h, {msg, "0", "16"}), 0) << msg;
+        EXPECT_EQ(rec.Calls, 0) << msg;
+    }
+    // WM_COPYDATA is named here but another window may leave it out.
+    TRecorded quiet;
+    const HWND other = AllocateWindowHandle([&quiet](TMessage&) { ++quiet.Calls; }, {1265});
+    EXPECT_EQ(sendFromOtherProcess(other, {"74", "0", "5395", "8"}), 0);
+    EXPECT_EQ(sendFromOtherProcess(other, {"1265", "0", "16"}), 0);
+    EXPECT_EQ(quiet.Calls, 1);
+    // Inside the process every message still arrives.
+    EXPECT_EQ(SendMessage(h, 70, 0, 16), 1);
+    EXPECT_EQ(rec.Calls, 1);
+    DeallocateWindowHandle(other);
     DeallocateWindowHandle(h);
 }
 

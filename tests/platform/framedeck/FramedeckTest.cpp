@@ -2,6 +2,7 @@
 #include "OutputLibraries.h"
 
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct TDelivered {
     char colour; // 'r', 'g', 'b' or '?'
     double at;   // seconds since the recorder was reset
     int slot;
+    std::thread::id thread; // that offered it
 };
 
 std::mutex recordLock;
@@ -36,7 +38,8 @@ bool record(uint32_t, uint32_t, int32_t slot, const uint8_t* px, uint32_t w, uin
     std::lock_guard guard(recordLock);
     // BGRA, top row first: the colour of the top-left pixel.
     const char colour = px[2] > 128 ? 'r' : px[1] > 128 ? 'g' : px[0] > 128 ? 'b' : '?';
-    delivered.push_back({colour, std::chrono::duration<double>(Clock::now() - recordStart).count(), slot});
+    delivered.push_back(
+        {colour, std::chrono::duration<double>(Clock::now() - recordStart).count(), slot, std::this_thread::get_id()});
     lastWidth = w, lastHeight = h, lastBits = bits;
     return answer;
 }
@@ -93,12 +96,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(FreeImageWrapper::IsLoaded()); }
     static std::u16string name(const char* file) { return sDir->file(QString::fromLatin1(file)).toStdU16String(); }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    // Waits (bounded for a loaded machine) until a frame of that colour came.
+    // Waits until a frame of that colour came.
     static bool waitForColour(char colour) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (colours(recorded()).find(colour) == std::string::npos && std::chrono::steady_clock::now() < end)
-            sleepMs(5);
-        return colours(recorded()).find(colour) != std::string::npos;
+        return wctest::waitFor([colour] { return colours(recorded()).find(colour) != std::string::npos; });
+    }
+    static bool waitForFrames(size_t count) {
+        return wctest::waitFor([count] { return recorded().size() >= count; });
     }
     static wctest::TempDir* sDir;
 };
@@ -132,30 +135,29 @@ TEST_F(Framedeck, PlaysFramesInOrderAtTheirDelaysAndLoops) {
     resetRecord();
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(2, 2, 1, record));
     ASSERT_TRUE(FreeImageWrapper::initTextureRenderer(2, 2, 1, name("rgb.gif").c_str(), false));
-    sleepMs(750);
+    ASSERT_TRUE(waitForFrames(6));
     FreeImageWrapper::destroyGraphBuilder(2, 2, 1);
     const auto list = recorded();
     sleepMs(150);
     EXPECT_EQ(recorded().size(), list.size()); // destroyed: nothing more comes
-    ASSERT_GE(list.size(), 6u);
     EXPECT_EQ(colours(list).substr(0, 6), "rgbrgb");
     EXPECT_EQ((std::array{lastWidth, lastHeight, lastBits}), (std::array<uint32_t, 3>{32, 16, 32}));
     EXPECT_EQ(list[0].slot, 1);
-    // The pace, by count: how late any one frame is depends on the machine's
-    // load (a late frame is followed by a shorter gap), but at 100 ms a frame
-    // 750 ms hold 6 to 9 of them, against 22 at 33 ms or 4 at 200 ms.
-    EXPECT_LE(list.size(), 9u); // 750 ms at 100 ms a frame: not rushing
+    // The pace: a loaded machine makes frames late (a late frame is followed
+    // by a shorter gap), never early: frame n (from 0) comes no sooner than
+    // n times 100 ms after the player started, which was after the record's
+    // start (less a little for the clock's grain).
+    EXPECT_GE(list.back().at, (list.size() - 1) * 0.1 - 0.02) << "not rushing";
 }
 
 TEST_F(Framedeck, DelaysOfZeroPlayAsTenHundredths) {
     resetRecord();
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(3, 3, 0, record));
     ASSERT_TRUE(FreeImageWrapper::initTextureRenderer(3, 3, 0, name("zero.gif").c_str(), false));
-    sleepMs(450);
+    ASSERT_TRUE(waitForFrames(4));
     FreeImageWrapper::destroyGraphBuilder(3, 3, 0);
     const auto list = recorded();
-    EXPECT_GE(list.size(), 3u);
-    EXPECT_LE(list.size(), 6u);
+    EXPECT_GE(list.back().at, (list.size() - 1) * 0.1 - 0.02);
 }
 
 TEST_F(Framedeck, PauseDeliversTheFrameAtItsTimeAndRefusedFramesAreOfferedAgain) {
@@ -194,13 +196,18 @@ TEST_F(Framedeck, PauseDeliversTheFrameAtItsTimeAndRefusedFramesAreOfferedAgain)
         const double at = FreeImageWrapper::getCurPos(4, 4, 0);
         EXPECT_TRUE(std::isfinite(at) && at >= (far == 1e300 ? far : 0.0)) << far << " -> " << at;
     }
+    resetRecord();
     ASSERT_TRUE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.0, false, 0, 0, 0));
-    sleepMs(100);
+    ASSERT_TRUE(waitForColour('r'));
 
     // A frame that is never taken is offered 1 + 10 times, 10 ms apart.
     resetRecord(false);
     EXPECT_FALSE(FreeImageWrapper::pauseGraph(4, 4, 0, 0.0, true, 0, 0, 0));
-    const auto refused = recorded();
+    // The offers made on this thread (the player's thread may still hand over
+    // a frame of its own, late on a busy machine).
+    std::vector<TDelivered> refused;
+    for (const TDelivered& d : recorded())
+        if (d.thread == std::this_thread::get_id()) refused.push_back(d);
     ASSERT_EQ(refused.size(), 11u);
     EXPECT_GE(refused.back().at - refused.front().at, 0.09);
     FreeImageWrapper::destroyGraphBuilder(4, 4, 0);

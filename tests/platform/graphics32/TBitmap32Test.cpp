@@ -3,6 +3,7 @@
 // against values worked out by hand.
 #include "TAffineTransformation.h"
 #include "TBitmap32.h"
+#include "Waiting.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -182,8 +183,7 @@ TEST(TBitmap32Draw, StretchDoesNotWaitForABusyPool) {
         src.DrawTo(four, four.BoundsRect());
         finished = true;
     });
-    for (int i = 0; i < 1000 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(finished) << "the stretch waited for the busy pool";
+    EXPECT_TRUE(wctest::waitFor([&] { return finished.load(); })) << "the stretch waited for the busy pool";
     hold.release(4);
     stretching.join();
     pool->waitForDone();

@@ -6,17 +6,14 @@
 #include "TImage32.h"
 #include "TLayers.h"
 #include "TLine32.h"
-#include "TestSupport.h"
+#include "ScreenGrab.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -55,15 +52,12 @@ TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     band->SetChildLayer(layer);
 
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    QTest::qWait(50);
-    QImage shot = view.screen()->grabWindow(view.winId()).toImage();
-    if (shot.size() != view.size()) shot = view.grab().toImage();  // platforms without a screen grab
-    shot = shot.convertToFormat(QImage::Format_ARGB32);
-    const QString path =
-        wctest::screenshotPath(QStringLiteral("ImgView32-%1.png").arg(QGuiApplication::platformName()));
-    ASSERT_TRUE(shot.save(path));
-    std::printf("screenshot: %s\n", qPrintable(path));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
+    // Drawn once the layer and the scroll bars' corner are on the screen.
+    const QImage shot = wctest::grabWhen(view, [&](const QImage& s) {
+        return s.pixel(100, 70) == kLayerFill && s.pixel(398, 298) == view.palette().window().color().rgb();
+    });
+    ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("ImgView32")));
 
     ASSERT_EQ(shot.size(), QSize(400, 300));
     // Both scroll bars show: 480 x 300 does not fit.

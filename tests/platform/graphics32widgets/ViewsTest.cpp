@@ -6,6 +6,7 @@
 #include "TImage32.h"
 #include "TLayers.h"
 #include "TPaintBox32.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QImage>
@@ -108,7 +109,7 @@ TEST(ViewsLayout, ImgViewCentresScrollsAndZoomsAboutTheCentre) {
     TImgView32 view;
     view.resize(200, 150);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
     view.SetColor(kBack);
     view.Bitmap().SetSize(100, 50);
     view.Bitmap().Clear(kPicture);
@@ -187,7 +188,7 @@ struct BandFixture {
         band->MinHeight = 20;
         band->SetChildLayer(child);
         view.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
     }
     // Moves are sent as events of their own: QTest's moves carry no keys.
     void Move(int x, int y, Qt::KeyboardModifiers m) {
@@ -303,7 +304,7 @@ TEST(ViewsMouse, ClicksReachTheLayerUnderThemOrNone) {
         band->SetVisible(positioned != nullptr);
     };
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
     struct Click {
         int x, y;
         TCustomLayer* want;
@@ -357,7 +358,7 @@ TEST(ViewsPaintBox, PaintsItsBufferAndPassesMouseEvents) {
         got.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
     };
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, wctest::waitBoundMs()));
     QTest::mousePress(&box, Qt::RightButton, Qt::ControlModifier, QPoint(7, 9));
     QTest::mouseRelease(&box, Qt::RightButton, Qt::ControlModifier, QPoint(8, 9));
     EXPECT_EQ(got, (std::vector<std::string>{"down 1 7,9 ctrl", "up 1 8,9"}));

@@ -82,6 +82,58 @@ TEST_F(Veilmotion, RefusesWhatWouldNotFitOrNeedNewPoints) {
     EXPECT_EQ(std::count(indices.begin(), indices.end(), -7), CurveWrapper::kMaxIndices);
 }
 
+TEST_F(Veilmotion, LinesRepeatsAndTheLongestOutline) {
+    std::vector<int32_t> indices(CurveWrapper::kMaxIndices, -7);
+    auto line = [](int n) {
+        std::vector<float> xy;
+        for (int i = 0; i < n; ++i)
+            xy.insert(xy.end(), {float(i) / float(n), 0.25f});
+        return xy;
+    };
+    // The longest outline, all on one line, with its first edges as
+    // constraints: no triangle (this once took minutes).
+    std::vector<float> points = line(CurveWrapper::kMaxOutlinePoints);
+    std::vector<float> colours(points.size() / 2 * 3, 0);
+    for (int32_t i = 0; i < 1000; ++i)
+        indices[size_t(2 * i)] = i, indices[size_t(2 * i + 1)] = i + 1;
+    int32_t pointCount = CurveWrapper::kMaxOutlinePoints, indexCount = 2000;
+    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                     indices.data(), indexCount));
+    EXPECT_EQ((std::array{pointCount, indexCount}), (std::array{CurveWrapper::kMaxOutlinePoints, 0}));
+
+    // One point more is refused unread.
+    points.insert(points.end(), {0.5f, 0.5f});
+    colours.insert(colours.end(), {0, 0, 0});
+    std::fill(indices.begin(), indices.end(), -7);
+    pointCount = CurveWrapper::kMaxOutlinePoints + 1, indexCount = 0;
+    EXPECT_FALSE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                      indices.data(), indexCount));
+    EXPECT_EQ((std::array{pointCount, indexCount, indices[0]}),
+              (std::array{CurveWrapper::kMaxOutlinePoints + 1, 0, -7}));
+
+    // A line with its middle point stepped off it: a fan around that point,
+    // whichever order the points are taken in.
+    points = line(20000);
+    points[10000 * 2 + 1] = 0.75f;
+    pointCount = 20000, indexCount = 0;
+    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                     indices.data(), indexCount));
+    ASSERT_EQ(indexCount, 3 * 19998);
+    for (int32_t t = 0; t < indexCount; t += 3)
+        ASSERT_TRUE(indices[size_t(t)] == 10000 || indices[size_t(t) + 1] == 10000 ||
+                    indices[size_t(t) + 2] == 10000)
+            << t;
+
+    // A repeated point keeps the index it was first given.
+    std::vector<float> square{0, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0};
+    pointCount = 6, indexCount = 0;
+    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(square.data(), colours.data(), pointCount,
+                                                     indices.data(), indexCount));
+    ASSERT_EQ(indexCount, 6);
+    for (int32_t i = 0; i < indexCount; ++i)
+        EXPECT_LT(indices[size_t(i)], 4);
+}
+
 TEST_F(Veilmotion, RefusesPointsThatAreNotFinite) {
     // An outline with its edges as constraints and one damaged point: CGAL
     // would be left with a dangling face and crash on the next constraint.

@@ -1,0 +1,487 @@
+#include "AppWiring.h"
+
+#include "ActionsOpenGL.h"
+#include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
+#include "ActionsTrackingVey.h"
+#include "ActionsTransitions.h"
+#include "DlgException.h"
+#include "DlgGalleryBase.h"
+#include "DlgWipecrafter.h"
+#include "EditorLauncher.h"
+#include "FileDialogFilter.h"
+#include "HostWindowLink.h"
+#include "ImageScrollBar.h"
+#include "MainForm.h"
+#include "PosBar.h"
+#include "ProgramStart.h"
+#include "ProjectHost.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "SlideShowSettings.h"
+#include "TThumbnailGrid.h"
+#include "TimeLineV21.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QFileDialog>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- binding and the unbound calls ---------------------------------------------------
+
+struct TWiring {
+    // Names of the slots left unbound.
+    QSet<QString> Unbound;
+    // Empties every slot WireHostWindow filled, in UnwireHostWindow.
+    std::vector<std::function<void()>> Undo;
+};
+
+TWiring& wiring() {
+    static TWiring w;
+    return w;
+}
+
+// Binds Slot to Call unless it is bound already (a test answering it).
+template <class Sig, class Call> void bindSlot(std::function<Sig>& Slot, Call&& Fn) {
+    if (Slot) return;
+    Slot = std::forward<Call>(Fn);
+    wiring().Undo.push_back([&Slot] { Slot = nullptr; });
+}
+
+// The answer of a slot nothing answers yet: the empty value, said once.
+template <class R, class... A> std::function<R(A...)> unboundCall(const std::function<R(A...)>&, const char* Name) {
+    wiring().Unbound.insert(QLatin1String(Name));
+    return [Name](A...) -> R {
+        LogUnboundCall(Name);
+        return R();
+    };
+}
+template <class Sig> void leaveUnbound(std::function<Sig>& Slot, const char* Name) {
+    bindSlot(Slot, unboundCall(Slot, Name));
+}
+
+// Every slot of a struct is either bound or named unbound below; a slot added
+// to one of them changes its size and stops the build here until it is.
+template <class T> constexpr bool slotCount(size_t Count) {
+    return sizeof(T) == Count * sizeof(std::function<void()>);
+}
+static_assert(slotCount<TMainForm::TStandIns>(19), "a stand-in was added or removed: wire it below");
+static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added or removed: wire it below");
+static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
+static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
+static_assert(slotCount<TProjectPrompts>(6), "a project prompt was added or removed: wire it below");
+
+TActionsOpenGL* hostPreview() {
+    return MainForm ? MainForm->ActionsOpenGL : nullptr;
+}
+TActionsProject* hostProject() {
+    return MainForm ? MainForm->ActionsProject : nullptr;
+}
+TActionsStoryBoard* hostBoard() {
+    return MainForm ? MainForm->ActionsStoryBoard : nullptr;
+}
+TActionsTransitions* hostTransitions() {
+    return MainForm ? MainForm->ActionsTransitions : nullptr;
+}
+TTimeLineV21* hostTimeLine() {
+    return MainForm ? MainForm->TimeLine : nullptr;
+}
+
+// ---- the host window as the layers below see it ------------------------------------------
+
+class TAppHostLink : public THostWindowLink {
+public:
+    // ---- storyboard controller ----
+    bool FirstSlideEmpty() const override { return hostBoard() && hostBoard()->FirstSlideEmpty; }
+    void SetFirstSlideEmpty(bool Value) override {
+        if (hostBoard()) hostBoard()->FirstSlideEmpty = Value;
+    }
+    void UpdateAttachSlides(bool Full) override {
+        if (hostBoard()) hostBoard()->UpdateAttachSlides(Full);
+    }
+    void UpdateRatio() override {
+        if (hostBoard()) hostBoard()->UpdateRatio();
+    }
+
+    // ---- timeline ----
+    int TimeLineFrameCount() const override { return hostTimeLine() ? hostTimeLine()->FrameList().Count() : 0; }
+    bool TimeLineFrameSelected(int Index) const override {
+        const TFrame* frame = hostTimeLine() ? hostTimeLine()->FrameList().GetFrame(Index) : nullptr;
+        return frame && frame->Select();
+    }
+    void SetTimeLineFrameSelectedSilently(int Index, bool Value) override {
+        TFrame* frame = hostTimeLine() ? hostTimeLine()->FrameList().GetFrame(Index) : nullptr;
+        if (!frame) return;
+        const auto handler = std::move(frame->OnSelect);
+        frame->OnSelect = nullptr;
+        frame->SetSelect(Value);
+        frame->OnSelect = handler;
+    }
+    uint32_t TimeLineFrameIndex() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->FrameIndex()) : uint32_t(-1); }
+    void SetTimeLineFrameIndex(uint32_t Index) override {
+        if (hostTimeLine()) hostTimeLine()->SetFrameIndex(int32_t(Index));
+    }
+    int32_t TimeLineTrackIndex() const override { return hostTimeLine() ? hostTimeLine()->TrackIndex() : -1; }
+    int32_t TimeLineRecordIndex() const override { return hostTimeLine() ? hostTimeLine()->RecordIndex() : -1; }
+    void TimeLineSelectMusic(int32_t Index) override {
+        if (hostTimeLine()) hostTimeLine()->SelectMusic(Index);
+    }
+    void TimeLineSelectRecord(int32_t Index) override {
+        if (hostTimeLine()) hostTimeLine()->SelectRecord(Index);
+    }
+    void TimeLineDeselectAll(int32_t IgnoreIndex) override {
+        if (!hostTimeLine()) return;
+        hostTimeLine()->DeselectAll(IgnoreIndex);
+        if (IgnoreIndex < 0) hostTimeLine()->SetFrameIndex(-1);
+    }
+    int32_t TimeLineScrollPosition() const override {
+        return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Position() : 0;
+    }
+    int32_t TimeLineScrollMax() const override { return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Max() : 0; }
+    void SetTimeLineScrollPosition(int32_t Position) override {
+        if (hostTimeLine() && hostTimeLine()->ScrollBar()) hostTimeLine()->ScrollBar()->SetPosition(Position);
+    }
+    uint32_t StoryBoardRatioX() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().x()) : 16; }
+    uint32_t StoryBoardRatioY() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().y()) : 9; }
+    void SetStoryBoardRatioX(uint32_t Value) override {
+        if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioX(int(Value));
+    }
+    void SetStoryBoardRatioY(uint32_t Value) override {
+        if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioY(int(Value));
+    }
+    void SetTimeLineTimePosition(int64_t Milliseconds) override {
+        if (hostBoard()) hostBoard()->TimePositionMs = Milliseconds;
+    }
+    void InvalidateTimeLine() override {
+        if (hostTimeLine()) hostTimeLine()->InvalidateComponent(false);
+    }
+    TTrackList* TimeLineTracks() const override { return &MainForm->TimeLine->TrackList(); }
+    TTrackList* TimeLineRecords() const override { return &MainForm->TimeLine->RecordsTrackList(); }
+
+    // ---- position bar ----
+    int64_t TrackBarMin() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Min() : 0; }
+    int64_t TrackBarMax() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Max() : 0; }
+    void SetTrackBarPosition(int64_t Position) override {
+        if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(Position);
+    }
+
+    // ---- project ----
+    TSlideShowSettings* ProjectSettings() const override { return MainForm->ActionsProject->Settings.get(); }
+    void UpdateProportions() override {
+        if (hostProject()) hostProject()->UpdateProportions();
+    }
+
+    // ---- refreshes ----
+    void SetUpdateSlides() override { ProjectHost::SetUpdateSlides(); }
+    void UpdateBrowserAddedImage() override { PageRefreshes().BrowserUpdateAddedImage(); }
+    void UpdateBrowserButtons() override { PageRefreshes().BrowserUpdateButtons(); }
+    void ShowClearPreview() override { PageRefreshes().BrowserClearImagePreview(); }
+    void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
+    void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
+    void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
+
+    // ---- templates and the slide editor ----
+    TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {
+        return hostBoard() ? hostBoard()->NewSlide(InsertIndex, EditTemplateMode, DefaultAnimation) : nullptr;
+    }
+    bool DeleteSlide(int Index) override { return hostBoard() && hostBoard()->DeleteSlide(Index); }
+    bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) override {
+        return hostBoard() && hostBoard()->SeekToSlide(Slide, FromStoryBoard, SeekToEffect, ChangeTimeLine);
+    }
+    void UpdateTime() override { ProjectHost::UpdateTime(); }
+    void AddFrameForPastedSlide(TSlide* Slide) override {
+        if (!Slide || !hostBoard() || !SlideContainer) return;
+        // A mask or brush transition the catalogue does not know gets one of
+        // group 3 instead.
+        const TSlideAnimation kind = Slide->mAnimation;
+        if (kind == saGradientMask || (kind >= saBrushVersion1 && kind <= saBrushVersion4)) {
+            int group = -1, index = -1;
+            TransitionCatalogue().FindGroupTransition(0, Slide, group, index);
+            if (group < 0) TransitionCatalogue().SetRandomTransition(Slide, 3);
+        }
+        hostBoard()->UpdateAttachSlides(false);
+        const int frame = SlideContainer->IndexOf(Slide);
+        if (hostTimeLine() && frame >= 0 && frame < hostTimeLine()->FrameList().Count()) {
+            TimeLineDeselectAll(-1);
+            SetTimeLineFrameSelectedSilently(frame, true);
+            hostTimeLine()->SetFrameIndex(frame);
+        }
+        Slide->Modified = true;
+        SetIsModified(true);
+    }
+    void ApplyDefaultAnimation(TSlide* Slide) override {
+        if (hostProject()) hostProject()->ApplyDefaultAnimation(Slide);
+    }
+    bool IsModified() const override { return hostProject() && hostProject()->IsModified; }
+    void SetIsModified(bool Value) override {
+        if (hostProject()) hostProject()->IsModified = Value;
+    }
+    THistorySlideShowManager* HistoryManager() const override {
+        return hostProject() ? hostProject()->HistoryManager.get() : nullptr;
+    }
+    void PrepareEditor() override {
+        if (TActionsOpenGL* p = hostPreview()) p->PrepareEditor();
+    }
+    void StartRender() override {
+        if (TActionsOpenGL* p = hostPreview()) p->StartRender(0, false, false);
+    }
+    void StopRender() override { ProjectHost::StopRender(); }
+    void RenderOneFrameAndWait() override { ProjectHost::RenderOneFrameAndWait(); }
+    void UpdatePreviewSlides(bool ShowDialog) override {
+        if (hostProject()) hostProject()->UpdatePreviewSlides(ShowDialog);
+    }
+    void HideImagePreview() override { PageRefreshes().BrowserHideImagePreview(); }
+    // The transition selected in the transition editor window's list.
+    QString SelectedTransitionFileName() const override {
+        if (!hostTransitions()) return QString();
+        return hostTransitions()->GetTransitionFileName(FormWipecrafter ? FormWipecrafter->BrowserTransitions
+                                                                    : MainForm->BrowserTransitions);
+    }
+    void ShowTemplatesPage(const QString& CategoryId) override {
+        if (!MainForm || !MainForm->PageTemplates) return;
+        MainForm->SetActivePage(MainForm->PageControlMain->indexOf(MainForm->PageTemplates));
+        MainForm->PageControlMainChange();
+        if (MainForm->ActionsTitles && MainForm->ActionsTitles->SelectCategory)
+            MainForm->ActionsTitles->SelectCategory(CategoryId);
+    }
+
+    // ---- the slide editor's own preview ----
+    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
+        if (TActionsOpenGL* p = hostPreview()) p->StartRender(GpuNum, Restore, false);
+    }
+    void SaveCurrentSlideForEditor() override {
+        if (TActionsOpenGL* p = hostPreview()) p->SaveCurrentSlideForEditor();
+    }
+    void StartSaveFrame(TRenderThread* Thread, const QString& Time) override {
+        if (TActionsOpenGL* p = hostPreview()) p->StartSaveFrame(Thread, Time);
+    }
+    // The show's music goes through the preview's own links, the one route
+    // to the music controller.
+    void MusicPlay(int64_t Milliseconds) override {
+        if (TActionsOpenGL* p = hostPreview()) {
+            p->Links.MusicPrepare(Milliseconds);
+            p->Links.MusicPlay();
+        }
+    }
+    void MusicPause() override {
+        if (TActionsOpenGL* p = hostPreview()) p->Links.MusicPause();
+    }
+    void FillVolumeMapAll() override {
+        if (TActionsOpenGL* p = hostPreview()) p->Links.FillVolumeMapAll();
+    }
+    QWidget* MainWindow() const override { return MainForm; }
+};
+
+// ---- the host window's slots ----------------------------------------------------------
+
+void wireStandIns() {
+    TMainForm::TStandIns& s = TMainForm::StandIns();
+    // Usage tracking.
+    bindSlot(s.SendCreateVideoEvent, [](int value) { ActionsTracking->SendCreateVideoEvent(value); });
+    bindSlot(s.SendCreateVideo2Event, [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
+    bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
+    bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
+    bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
+    leaveUnbound(s.ShowGuiMenu, "StandIns.ShowGuiMenu");
+    leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
+    leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
+    leaveUnbound(s.MousePressed, "StandIns.MousePressed");
+    leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
+    leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
+    leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
+    leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
+    leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
+    leaveUnbound(s.GenerateMainMenu, "StandIns.GenerateMainMenu");
+    leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
+    leaveUnbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
+    // Only tests watch the life steps: nothing to report when none does.
+    bindSlot(s.OnLifeStep, [](const QString&) {});
+}
+
+void wirePreviewLinks(TMainForm& Form) {
+    TActionsOpenGL::TLinks& links = Form.ActionsOpenGL->Links;
+    // The slide editor on the selected slide.
+    bindSlot(links.RunEditor, [](bool AudioPage) {
+        return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
+    });
+    leaveUnbound(links.EditorHistory, "Links.EditorHistory");
+    leaveUnbound(links.MusicPrepare, "Links.MusicPrepare");
+    leaveUnbound(links.MusicPlay, "Links.MusicPlay");
+    leaveUnbound(links.MusicPause, "Links.MusicPause");
+    leaveUnbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
+    leaveUnbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
+    leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
+    leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
+    leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
+    leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
+    leaveUnbound(links.HideMainMenuItems, "Links.HideMainMenuItems");
+    leaveUnbound(links.ShowMainMenuItems, "Links.ShowMainMenuItems");
+    leaveUnbound(links.OpenWizard, "Links.OpenWizard");
+}
+
+void wireTransitions() {
+    // What the project and storyboard controllers ask of the catalogue.
+    TTransitionCatalogue& catalogue = TransitionCatalogue();
+    bindSlot(catalogue.FindGroupTransition, [](int gpuNum, TSlide* slide, int& group, int& index) {
+        if (hostTransitions()) hostTransitions()->FindGroupTransition(gpuNum, slide, group, index);
+    });
+    bindSlot(catalogue.SetRandomTransition, [](TSlide* slide, int group) {
+        if (hostTransitions()) hostTransitions()->SetRandomTransition(slide, group);
+    });
+    TPageRefreshes& pages = PageRefreshes();
+    bindSlot(pages.TransitionsUpdateButtons, [] {
+        if (hostTransitions()) hostTransitions()->UpdateButtons();
+    });
+    bindSlot(pages.TransitionsClearMiniPreviews, [] {
+        if (hostTransitions()) hostTransitions()->ClearTransitionMiniPreviews();
+    });
+    bindSlot(pages.TransitionsForgetPreviousSlide, [] {
+        if (hostTransitions()) hostTransitions()->PreviosSlide = nullptr;
+    });
+    bindSlot(pages.TransitionsRestoreTransition, [](bool stop) {
+        if (hostTransitions()) hostTransitions()->RestoreTransition(stop);
+    });
+    bindSlot(pages.TransitionsShowAndPlay, [](int index) {
+        if (hostTransitions()) hostTransitions()->ShowAndPlay(index);
+    });
+    leaveUnbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
+    leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
+    leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
+    leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
+    leaveUnbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
+    leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
+    leaveUnbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
+    leaveUnbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
+    leaveUnbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
+    leaveUnbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
+    leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
+    leaveUnbound(pages.FitSlides, "PageRefreshes.FitSlides");
+    leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
+}
+
+void wireProject(TActionsProject& Project) {
+    // The converter reports to the host window.
+    bindSlot(Project.HostWindowHandle, [] { return MainForm ? qint64(MainForm->Handle()) : qint64(0); });
+}
+
+void wireProjectPrompts(TProjectPrompts& Prompts) {
+    bindSlot(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
+    bindSlot(Prompts.OpenProjectFile, [] {
+        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
+        if (!dialog) return QString();
+        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+        return dialog->selectedFiles().first();
+    });
+    bindSlot(Prompts.SaveProjectFile, [](const QString& Proposed) {
+        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
+        if (!dialog) return QString();
+        SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
+        dialog->setDefaultSuffix(QStringLiteral("qvxp"));
+        dialog->selectFile(Proposed);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+        return dialog->selectedFiles().first();
+    });
+    // Unbound, the first save saves the project (the answer 0 is neither
+    // "closed" nor "video"), and the aspect and placement dialogs count as
+    // cancelled.
+    leaveUnbound(Prompts.FirstSaveChoice, "ProjectPrompts.FirstSaveChoice");
+    leaveUnbound(Prompts.SelectProportions, "ProjectPrompts.SelectProportions");
+    leaveUnbound(Prompts.FitPhotosMode, "ProjectPrompts.FitPhotosMode");
+}
+
+void wireTemplates(TMainForm& Form) {
+    // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
+    TTemplatesPage page;
+    page.Categories = Form.CategorysTemplates;
+    page.Browser = Form.BrowserTemplates;
+    page.ButtonAddTemplates = Form.ButtonAddTemplates;
+    page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
+    page.TimeLine = Form.TimeLine;
+    page.AfterDrop = [] {
+        if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
+    };
+    // The controller keeps its own copy of the page.
+    page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
+    page.ClearPreview = unboundCall(page.ClearPreview, "TemplatesPage.ClearPreview");
+    page.ImageSelect = unboundCall(page.ImageSelect, "TemplatesPage.ImageSelect");
+    Form.ActionsTitles->BindPage(page);
+    // The transition window's New and Edit open the slide editor through the
+    // templates controller; the launcher is the slide editor.
+    bindSlot(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
+        return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly, File)
+                                                   : 2;
+    });
+    RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
+}
+
+} // namespace
+
+void WireProgram() {
+    // The document's layer classes, before any show is read or written (this
+    // also makes the particle emitters' text masks drawable).
+    RegisterVeyLayerClasses();
+}
+
+void WireMainWindow(QWidget* Window) {
+    SetMessageBoxMainForm(Window);
+}
+
+void WireHostWindow(TMainForm& Form) {
+    // An exception that escapes an event handler is reported over this window.
+    TMainForm* form = &Form;
+    SetApplicationExceptionHandler([form](const std::exception* E) { form->ShowExceptionReport(E); });
+    // The report names the show's slide count (it has no source of GPU
+    // parameters yet, and leaves that line out).
+    RegisterExceptionReportSources([] { return SlideContainer ? SlideContainer->Count() : 0; }, nullptr);
+    wireStandIns();
+    wirePreviewLinks(Form);
+    wireTransitions();
+    wireProject(*Form.ActionsProject);
+    wireProjectPrompts(Form.ActionsProject->Prompts);
+    wireTemplates(Form);
+    // The galleries' "another file" opens a picture dialog with the program's
+    // own filter conversion.
+    bindSlot(GalleryOpenFileDialog(), [](QWidget* Owner, const QString& Filter) {
+        QFileDialog dialog(Owner);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        SetDialogFilter(&dialog, Filter);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
+    });
+}
+
+void UnwireHostWindow(TMainForm&) {
+    SetApplicationExceptionHandler({});
+    RegisterExceptionReportSources(nullptr, nullptr);
+    UnregisterSlideEditor();
+    std::vector<std::function<void()>> undo;
+    undo.swap(wiring().Undo);
+    for (const auto& clear : undo)
+        clear();
+}
+
+std::unique_ptr<THostWindowLink> MakeHostWindowLink() {
+    return std::make_unique<TAppHostLink>();
+}
+
+QStringList UnboundCalls() {
+    QStringList names(wiring().Unbound.begin(), wiring().Unbound.end());
+    // The slide editor leaves these link calls to their reporting default
+    // (document/SlideEditorLink.cpp) until the snow and particle editors exist.
+    names << QStringLiteral("TSlideEditorLink.ParticlesToComponents")
+          << QStringLiteral("TSlideEditorLink.SnowToComponents");
+    names.sort();
+    return names;
+}

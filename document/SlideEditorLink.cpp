@@ -1,0 +1,27 @@
+#include "SlideEditorLink.h"
+
+#include "VeyLog.h"
+
+namespace {
+TSlideEditorLink* openSlideEditorLink = nullptr;
+} // namespace
+
+TSlideEditorLink* OpenSlideEditor() {
+    return openSlideEditorLink;
+}
+
+TOpenSlideEditorScope::TOpenSlideEditorScope(TSlideEditorLink* Editor) : FPrevious(openSlideEditorLink) {
+    openSlideEditorLink = Editor;
+}
+
+TOpenSlideEditorScope::~TOpenSlideEditorScope() {
+    openSlideEditorLink = FPrevious;
+}
+
+void TSlideEditorLink::SnowToComponents() {
+    LogUnboundCall("TSlideEditorLink.SnowToComponents");
+}
+
+void TSlideEditorLink::ParticlesToComponents() {
+    LogUnboundCall("TSlideEditorLink.ParticlesToComponents");
+}

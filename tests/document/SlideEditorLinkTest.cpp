@@ -1,0 +1,23 @@
+// The open slide editor as the content editors reach it.
+#include "SlideEditorLink.h"
+
+#include "HistoryFakes.h"
+
+#include <gtest/gtest.h>
+
+// An editor opened from another one's dialog (a template edited from the
+// open editor) is the open one until it closes; then the first is again.
+TEST(OpenSlideEditor, RegisteredForTheScopeAndTheOuterOneComesBack) {
+    historytest::TFakeEditor outer, inner;
+    EXPECT_EQ(OpenSlideEditor(), nullptr);
+    {
+        TOpenSlideEditorScope first(&outer);
+        EXPECT_EQ(OpenSlideEditor(), &outer);
+        {
+            TOpenSlideEditorScope second(&inner);
+            EXPECT_EQ(OpenSlideEditor(), &inner);
+        }
+        EXPECT_EQ(OpenSlideEditor(), &outer);
+    }
+    EXPECT_EQ(OpenSlideEditor(), nullptr);
+}

@@ -1,0 +1,362 @@
+// The program in the user's language: started with the system language of
+// the test's environment (LANG, a fresh home), the windows of the main road
+// show that language and no Russian letter; in every language their labels,
+// buttons and tabs fit at the windows' designed sizes; every language has its
+// own pictures; and screenshots of the transition list and the slide editor
+// (real X windows under the xvfb label).
+#include "DlgEditor.h"
+#include "DlgWipecrafter.h"
+#include "ImageButton.h"
+#include "InterfaceLanguage.h"
+#include "LangWindows.h"
+#include "Localization.h"
+#include "Registry.h"
+#include "SharedSettingsKey.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHash>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct TShownText {
+    QString Where; // window state / widget path
+    QString Text;
+};
+
+QString pathOf(const QObject* object, const QObject* window) {
+    QStringList names;
+    for (const QObject* o = object; o && o != window; o = o->parent())
+        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+// Shows the window (a state of it: once shown it stays) as a person sees it,
+// laid out at its designed size and with the texts its showing sets.
+void present(QWidget* window) {
+    if (!window->isVisible()) {
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(window->objectName());
+    }
+    QApplication::processEvents();
+}
+
+bool shownIn(const QWidget* widget, const QWidget* window) {
+    return widget == window || widget->isVisibleTo(window);
+}
+
+// Every text a person sees in the window as it stands, or sees one click
+// away (tool tips, the items of its lists and the entries of its menus).
+QVector<TShownText> shownTexts(QWidget* window, const QString& state) {
+    QVector<TShownText> texts;
+    auto add = [&](const QObject* o, const QString& what, const QString& text) {
+        if (!text.trimmed().isEmpty()) texts.push_back({state + QLatin1Char(':') + pathOf(o, window) + what, text});
+    };
+    add(window, QStringLiteral("[title]"), window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!shownIn(w, window)) continue;
+        add(w, QStringLiteral("[hint]"), w->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(w)) add(w, QString(), label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, QString(), button->text());
+        if (auto* box = qobject_cast<QGroupBox*>(w)) add(w, QString(), box->title());
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            add(w, QString(), edit->text());
+            add(w, QStringLiteral("[placeholder]"), edit->placeholderText());
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                add(w, QStringLiteral("[%1]").arg(i), combo->itemText(i));
+        if (auto* list = qobject_cast<QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                add(w, QStringLiteral("[%1]").arg(i), list->item(i)->text());
+        if (auto* bar = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < bar->count(); ++i)
+                add(w, QStringLiteral("[tab %1]").arg(i), bar->tabText(i));
+        if (auto* image = qobject_cast<TImageButton*>(w)) {
+            add(w, QString(), image->Text());
+            add(w, QStringLiteral("[hint text]"), image->TextHint());
+        }
+    }
+    for (QMenu* menu : window->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator()) add(action, QString(), action->text());
+    return texts;
+}
+
+bool hasCyrillic(const QString& text) {
+    for (const QChar ch : text)
+        if (ch.script() == QChar::Script_Cyrillic) return true;
+    return false;
+}
+
+// ---- fit -------------------------------------------------------------------------------------
+
+// The room a control gives its text, and the room the text needs; a control
+// that elides or wraps by design is measured on its lines.
+struct TMeasure {
+    int Need = 0, Room = 0;
+};
+
+TMeasure measure(QWidget* w) {
+    const QFontMetrics fm(w->font());
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ||
+            !label->pixmap().isNull())
+            return {};
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        if (label->wordWrap()) {
+            const QRect need = fm.boundingRect(room.left(), room.top(), room.width(), 100000, Qt::TextWordWrap,
+                                               label->text());
+            // A wrapped label fits when its lines fit its height (and no word is wider than it).
+            return {std::max(need.height(), 0), room.height()};
+        }
+        int widest = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return {widest, room.width()};
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        if (button->text().isEmpty()) return {};
+        QString text = button->text();
+        text.remove(QLatin1Char('&'));
+        int need = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            need = std::max(need, fm.horizontalAdvance(line));
+        int chrome = 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            chrome = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+                     w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+        if (!button->icon().isNull()) chrome += button->iconSize().width() + 4;
+        return {need + chrome, button->width()};
+    }
+    if (auto* image = qobject_cast<TImageButton*>(w)) {
+        if (image->Text().isEmpty()) return {};
+        const QFontMetrics own(image->font());
+        return {own.horizontalAdvance(image->Text()) + image->TextMargins.left() + image->TextMargins.right(),
+                image->width()};
+    }
+    return {};
+}
+
+// A text that overflows its control: where (window state and widget path),
+// the text, the room it needs and the room it has.
+struct TMisfit {
+    QString Where, Text;
+    int Need = 0, Room = 0;
+    QString describe() const {
+        QString text = Text;
+        return QStringLiteral("%1 \"%2\" needs %3 of %4")
+            .arg(Where, text.replace(QLatin1Char('\n'), QStringLiteral("||")))
+            .arg(Need)
+            .arg(Room);
+    }
+};
+
+// Labels, buttons and tab bars of the window whose text overflows.
+QVector<TMisfit> misfits(QWidget* window, const QString& state) {
+    QVector<TMisfit> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!shownIn(w, window) || w->width() <= 0) continue;
+        const QString where = state + QLatin1Char(':') + pathOf(w, window);
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            // A tab bar scrolls its tabs rather than squeezing them: all tabs must fit its room.
+            QStringList tabs;
+            for (int i = 0; i < bar->count(); ++i)
+                tabs << bar->tabText(i);
+            const int need = bar->sizeHint().width();
+            const int room = bar->parentWidget() ? bar->parentWidget()->width() : bar->width();
+            if (bar->count() && need > room) found.push_back({where, tabs.join(QLatin1Char('|')), need, room});
+            continue;
+        }
+        const TMeasure m = measure(w);
+        if (m.Need > m.Room && m.Room > 0) {
+            const QString text = qobject_cast<QLabel*>(w)           ? static_cast<QLabel*>(w)->text()
+                                 : qobject_cast<QAbstractButton*>(w) ? static_cast<QAbstractButton*>(w)->text()
+                                                                     : static_cast<TImageButton*>(w)->Text();
+            found.push_back({where, text, m.Need, m.Room});
+        }
+    }
+    return found;
+}
+
+class LanguageWindows : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UnloadLanguage();
+        LoadInterfaceTexts();
+    }
+};
+
+// ---- the system language ---------------------------------------------------------------------
+
+TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
+    const QLocale::Language system = QLocale::system().language();
+    if (system != QLocale::English && system != QLocale::German)
+        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
+    // A first start: no language stored yet.
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("Language"));
+        reg.DeleteValue(QStringLiteral("PseudoLangMode"));
+    }
+    InitInterfaceTexts();
+    const bool german = system == QLocale::German;
+    ASSERT_EQ(LangIndex, german ? 2 : 0) << "the language file of the system language is loaded";
+    EXPECT_EQ(GetLanguageName(), german ? QStringLiteral("German") : QStringLiteral("English"));
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("Language")), LangIndex) << "the first start keeps the choice";
+    }
+
+    QStringList russian;
+    int windows = 0, seen = 0;
+    bool newButtonFromFile = false;
+    langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
+        ++windows;
+        present(window);
+        for (const TShownText& t : shownTexts(window, state)) {
+            ++seen;
+            if (hasCyrillic(t.Text)) russian << t.Where + QStringLiteral(" \"") + t.Text + QLatin1Char('"');
+        }
+        // The transition list's button reads the language file's text.
+        if (auto* button = window->findChild<QPushButton*>(QStringLiteral("ButtonNew")))
+            newButtonFromFile = button->text() == GetLangText(QStringLiteral("VERSION1000"),
+                                                              QStringLiteral("FormWipecrafter.ButtonNew.Caption"),
+                                                              QString());
+    });
+    // The duplicate's proposed name keeps its space before the language's suffix.
+    const QString copy = DuplicateNameOf(QStringLiteral("/data/User/Wave/"));
+    EXPECT_TRUE(copy.startsWith(QStringLiteral("Wave - ")) && !hasCyrillic(copy)) << qPrintable(copy);
+    EXPECT_GT(windows, 10);
+    EXPECT_GT(seen, 200);
+    EXPECT_TRUE(newButtonFromFile);
+    EXPECT_TRUE(russian.isEmpty()) << russian.size() << " texts in Russian:\n"
+                                   << qPrintable(russian.join(QLatin1Char('\n')));
+}
+
+// ---- every language fits ---------------------------------------------------------------------
+
+// The windows' designed sizes are those of the built-in Russian texts: a
+// translation must fit where the Russian fits, and must need no more room than
+// the Russian where the design itself is too tight (those are listed apart).
+TEST_F(LanguageWindows, EveryLanguageFitsTheMainRoadWindows) {
+    QHash<QString, int> russianNeed;
+    QStringList design, found;
+    // Russian first: it is the measure of the others.
+    for (const int language : {5, 0, 1, 2, 3, 4, 6, 7, 8, 9}) {
+        LoadLanguage(language);
+        ASSERT_EQ(LangIndex, language) << "Lang/" << qPrintable(GetLanguageName()) << ".ini is missing";
+        LoadInterfaceTexts();
+        langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
+            present(window);
+            for (const TMisfit& misfit : misfits(window, state)) {
+                if (language == 5) {
+                    russianNeed.insert(misfit.Where, misfit.Need);
+                    design << misfit.describe();
+                } else if (misfit.Need > russianNeed.value(misfit.Where, misfit.Room)) {
+                    found << GetLanguageName() + QLatin1Char(' ') + misfit.describe();
+                }
+            }
+        });
+    }
+    design.removeDuplicates();
+    found.removeDuplicates();
+    if (!design.isEmpty())
+        std::printf("%d places too tight for the built-in texts already:\n%s\n", int(design.size()),
+                    qPrintable(design.join(QLatin1Char('\n'))));
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " texts do not fit:\n" << qPrintable(found.join(QLatin1Char('\n')));
+}
+
+// ---- as a person sees it ---------------------------------------------------------------------
+
+TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
+    const QLocale::Language system = QLocale::system().language();
+    if (system != QLocale::English && system != QLocale::German)
+        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
+    InitInterfaceTexts();
+    ASSERT_EQ(LangIndex, system == QLocale::German ? 2 : 0);
+    const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+    int shots = 0;
+    langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
+        const bool list = state == QLatin1String("FormWipecrafter");
+        // The editor's four pages, the layer page with its first layer page.
+        const bool editor = state.startsWith(QLatin1String("FormEditor/")) &&
+                            (!state.contains(QLatin1String("/PageLayer/")) || state.endsWith(QLatin1String("/1")));
+        if (!list && !editor) return;
+        present(window);
+        QImage shot;
+        if (realScreen) {
+            const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+            shot = window->screen()->grabWindow(0, origin.x(), origin.y(), window->width(), window->height()).toImage();
+        } else {
+            shot = window->grab().toImage();
+        }
+        QString name = state;
+        name.replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString path = wctest::screenshotPath(
+            QStringLiteral("lang-%1-%2-%3.png").arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
+        EXPECT_TRUE(shot.save(path));
+        std::printf("screenshot: %s\n", qPrintable(path));
+        ++shots;
+    });
+    EXPECT_EQ(shots, 5); // the list and the editor's four pages
+}
+
+// ---- the language pictures -------------------------------------------------------------------
+
+// Every language has each picture the program loads through its prefix, drawn
+// with its own words (so no two languages share a picture with words).
+TEST_F(LanguageWindows, EveryLanguageHasItsOwnPictures) {
+    const char* const pictures[] = {"NoImage.jpg",      "DoubleClick.jpg", "AddPhoto.png",
+                                    "EffectsStore.png", "Wipecrafter.png", "CollageAdd.png",
+                                    "CollageAddVideo.png", "AfterMusic.png"};
+    QHash<QString, QImage> english;
+    for (const int language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        LoadLanguage(language);
+        ASSERT_EQ(LangIndex, language);
+        const QString prefix = GetLangImagesPath();
+        for (const char* name : pictures) {
+            const QImage picture(prefix + QLatin1String(name));
+            ASSERT_FALSE(picture.isNull()) << qPrintable(prefix) << name;
+            if (language == 0) {
+                english.insert(QLatin1String(name), picture);
+            } else {
+                EXPECT_NE(picture, english.value(QLatin1String(name)))
+                    << qPrintable(prefix) << name << " is the English one";
+            }
+        }
+        // The clip stands beside the picture when the build had ffmpeg.
+        if (!QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
+            EXPECT_GT(QFileInfo(prefix + QStringLiteral("DoubleClick.avi")).size(), 1000) << qPrintable(prefix);
+        }
+    }
+}
+
+} // namespace

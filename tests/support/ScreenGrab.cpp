@@ -1,0 +1,66 @@
+#include "ScreenGrab.h"
+
+#include "TestSupport.h"
+#include "Waiting.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace wctest {
+
+bool onRealScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+QImage grabShown(QWidget& window, const QRect& area) {
+    const QRect wanted = area.isEmpty() ? window.rect() : area;
+    QImage shot;
+    if (onRealScreen() && window.screen()) {
+        const QPoint origin = window.mapToGlobal(wanted.topLeft());
+        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), wanted.width(), wanted.height()).toImage();
+    }
+    if (shot.size() != wanted.size()) shot = window.grab(wanted & window.rect()).toImage();
+    return shot.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready, const QRect& area) {
+    QImage shot;
+    waitFor([&] {
+        shot = grabShown(window, area);
+        return !shot.isNull() && ready(shot);
+    });
+    return shot;
+}
+
+void whenModalShown(std::function<bool(QWidget*)> act) {
+    auto* poll = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, act = std::move(act)] {
+        // Stopped while act runs: what it presses may open a window of its own.
+        poll->stop();
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool done = modal && modal->isVisible() && act(modal);
+        if (done || clock->elapsed() > waitBoundMs())
+            poll->deleteLater();
+        else
+            poll->start();
+    });
+    poll->start();
+}
+
+bool saveScreenshot(const QImage& shot, const QString& name) {
+    const QString path = screenshotPath(QStringLiteral("%1-%2.png").arg(name, QGuiApplication::platformName()));
+    if (!shot.save(path)) return false;
+    std::printf("screenshot: %s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace wctest

@@ -1,0 +1,44 @@
+#pragma once
+// Shown windows: their screenshots, and the dialogs code under test opens.
+// Under a real X server a screenshot is taken from the screen, so it holds
+// what the window system shows (child windows, balloons, what lies behind cut
+// corners); on a platform without a screen grab (offscreen) it is the widget's
+// own rendering. A shown window is drawn some time after show() returns, later
+// still on a busy machine: a test grabs until what it checks is there, never
+// after a guessed pause.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include "Waiting.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace wctest {
+
+// Whether windows are real X windows (the _xvfb runs).
+bool onRealScreen();
+
+// area (in window's coordinates, the whole window when empty) as shown now,
+// RGB32. On a real screen the area may reach past the window; elsewhere it is
+// cut to the window.
+QImage grabShown(QWidget& window, const QRect& area = QRect());
+
+// Grabs until ready(shot) holds or the patience of a wait runs out; the last
+// grab either way (the test's checks then tell what is missing).
+QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready, const QRect& area = QRect());
+
+// Calls act with the active modal window once one is shown (a dialog opened by
+// the code under test, late on a busy machine), polling from the event loop
+// the dialog runs; act returns false to wait for another. Gives up after the
+// patience of a wait.
+void whenModalShown(std::function<bool(QWidget*)> act);
+
+// Saves a screenshot as name-<platform>.png where screenshotPath() says and
+// prints its path; whether it was saved.
+bool saveScreenshot(const QImage& shot, const QString& name);
+
+} // namespace wctest

@@ -1,0 +1,169 @@
+#include "LangWindows.h"
+
+#include "ActionsProject.h"
+#include "ActionsTransitions.h"
+#include "DlgAbout.h"
+#include "DlgDragDrop.h"
+#include "DlgEditor.h"
+#include "DlgException.h"
+#include "DlgGallery.h"
+#include "DlgGalleryCategory.h"
+#include "DlgHelpRenderMode.h"
+#include "DlgInput.h"
+#include "DlgProgress.h"
+#include "DlgShowHideLayers.h"
+#include "DlgWipecrafter.h"
+#include "FormPasteNewTemplate.h"
+#include "FormSaveTemplateSlide.h"
+#include "FrameLayerSunlight.h"
+#include "FrameSlideLayers.h"
+#include "InterfaceTexts.h"
+#include "LoaderSplash.h"
+#include "Localization.h"
+#include "MainForm.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace langwindows {
+
+namespace {
+
+// The windows below the host window need it (its engine, its project). As
+// in the program, one host window serves every window made after it: it
+// lives until the application object goes.
+TMainForm& host() {
+    static TMainForm* form = nullptr;
+    if (!form) {
+        if (!AppDataManager) InitAppDataManager();
+        form = new TMainForm();
+        if (form->ActionsTransitions) form->ActionsTransitions->FillTransitionGroups();
+        qAddPostRoutine([] {
+            delete form;
+            form = nullptr;
+        });
+    }
+    return *form;
+}
+
+void visitTransitionList(const TVisit& Visit) {
+    TFormWipecrafter form;
+    form.UpdateUserTransitions();
+    Visit(&form, form.objectName());
+}
+
+// The editor with each tab and, on the layer tab, each layer page.
+void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
+    TFormEditor editor(nullptr, Host.ActionsProject->HostLink.get());
+    editor.resize(editor.minimumSize());
+    const QString name = editor.objectName();
+    for (int tab = 0; tab < editor.PageControl->count(); ++tab) {
+        editor.PageControl->setCurrentIndex(tab);
+        QWidget* page = editor.PageControl->widget(tab);
+        if (page == editor.PageLayer && editor.PageControlLayers) {
+            for (int layerPage = 0; layerPage < editor.PageControlLayers->count(); ++layerPage) {
+                editor.PageControlLayers->setCurrentIndex(layerPage);
+                Visit(&editor, name + QLatin1Char('/') + page->objectName() + QLatin1Char('/') +
+                                   QString::number(layerPage));
+            }
+        } else {
+            Visit(&editor, name + QLatin1Char('/') + page->objectName());
+        }
+    }
+    if (!Frames) return;
+    {
+        TFormLayerSunlight frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormLayerSlide frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormShowHideLayers dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormHelpRenderMode dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+}
+
+void visitNameDialog(const TVisit& Visit) {
+    TFormSaveTemplateSlide dialog;
+    dialog.Prepare(nullptr, CAPTION_DEFAULT_NAME_TEMPL, QString(), QString());
+    Visit(&dialog, dialog.objectName());
+}
+
+// A question, an error and an information, as the transition list and the
+// editor ask them.
+void visitMessageDialogs(const TVisit& Visit) {
+    const struct {
+        const QString* Text;
+        TMsgDlgType Type;
+        TMsgDlgButtons Buttons;
+    } messages[] = {
+        {&MSG_QUE_DELETE_TRANS_1, mtConfirmation, BtnSet(mbYes) | BtnSet(mbNo)},
+        {&MSG_QUE_SAVE_SLIDE, mtConfirmation, BtnSet(mbYes) | BtnSet(mbNo) | BtnSet(mbCancel)},
+        {&MSG_ERR_NAME_TEMPLATE, mtError, BtnSet(mbOK)},
+        {&MSG_ERR_FOUND_TEMPLATE, mtInformation, BtnSet(mbOK) | BtnSet(mbCancel)},
+        {&MSG_ERR_TRANS_NOT_FOUND, mtWarning, BtnSet(mbOK) | BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore)},
+    };
+    for (const auto& m : messages) {
+        std::unique_ptr<TMessageForm> form(BuildMessageForm(*m.Text, m.Type, m.Buttons, QString(), mbOK));
+        form->setObjectName(QStringLiteral("MessageForm"));
+        Visit(form.get(), form->objectName());
+    }
+}
+
+template <typename T>
+void visitDialog(const TVisit& Visit) {
+    T dialog;
+    Visit(&dialog, dialog.objectName());
+}
+
+} // namespace
+
+void ForEachMainRoadWindow(const TVisit& Visit) {
+    TMainForm& mainForm = host();
+    visitTransitionList(Visit);
+    visitEditor(mainForm, Visit, false);
+    visitNameDialog(Visit);
+    visitMessageDialogs(Visit);
+}
+
+void ForEachWindow(const TVisit& Visit) {
+    // The transition list is made before the host window, as at start-up.
+    visitTransitionList(Visit);
+    TMainForm& mainForm = host();
+    Visit(&mainForm, mainForm.objectName());
+    visitEditor(mainForm, Visit, true);
+    visitNameDialog(Visit);
+    visitMessageDialogs(Visit);
+    {
+        TFormInput dialog;
+        dialog.Prepare(CAPTION_PARTIC_PARAMS_CAP, CAPTION_PARTIC_PARAMS_TITLE, CAPTION_PARTIC_DEF_PARAMS, CAPTION_SAVE,
+                       nullptr);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormPasteNewTemplate dialog;
+        TranslateForm(&dialog, QStringLiteral("VERSION715"));
+        Visit(&dialog, dialog.objectName());
+    }
+    visitDialog<TFormAbout>(Visit);
+    visitDialog<TFormException>(Visit);
+    visitDialog<TFormProgress>(Visit);
+    visitDialog<TFormLoader>(Visit);
+    visitDialog<TDragDropForm>(Visit);
+    visitDialog<TFormGallery>(Visit);
+    visitDialog<TFormGalleryCategory>(Visit);
+}
+
+} // namespace langwindows
