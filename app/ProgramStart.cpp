@@ -11,9 +11,9 @@
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "TextureContainerGroup.h"
-#include "VeyProjectFile.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "VeyProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +135,9 @@ int StartProgram(const TProgramStartHooks& Hooks) {
     return exitCode;
 }
 
-int RunProgram(int& argc, char** argv) { return RunProgram(argc, argv, {}); }
+int RunProgram(int& argc, char** argv) {
+    return RunProgram(argc, argv, {});
+}
 
 int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     InitInterfaceTexts();

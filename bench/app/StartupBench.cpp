@@ -23,7 +23,9 @@ namespace {
 
 std::vector<std::string> gEnv;
 
-Usage run(const char* probe) { return measure({BenchBinDir() + "/" + probe}, gEnv); }
+Usage run(const char* probe) {
+    return measure({BenchBinDir() + "/" + probe}, gEnv);
+}
 
 void timeRuns(benchmark::State& state, const char* probe) {
     for (auto _ : state) {
@@ -36,8 +38,12 @@ void timeRuns(benchmark::State& state, const char* probe) {
     }
 }
 
-void BM_ProgramFirstWindow(benchmark::State& state) { timeRuns(state, "StartupProbe"); }
-void BM_BareQtWindow(benchmark::State& state) { timeRuns(state, "BareWindowProbe"); }
+void BM_ProgramFirstWindow(benchmark::State& state) {
+    timeRuns(state, "StartupProbe");
+}
+void BM_BareQtWindow(benchmark::State& state) {
+    timeRuns(state, "BareWindowProbe");
+}
 
 BENCHMARK(BM_ProgramFirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -47,9 +53,12 @@ BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 int main(int argc, char** argv) {
     const fs::path home = fs::temp_directory_path() / ("wc-startup-bench-" + std::to_string(getuid()));
     fs::create_directories(home / "tmp");
-    gEnv = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-            "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CACHE_HOME=" + (home / "cache").string(),
-            "TMPDIR=" + (home / "tmp").string(), "QT_QPA_PLATFORM=offscreen"};
+    gEnv = {"HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "TMPDIR=" + (home / "tmp").string(),
+            "QT_QPA_PLATFORM=offscreen"};
     if (!run("StartupProbe").ok) {
         std::fprintf(stderr, "the program did not start\n");
         return 1;

@@ -29,7 +29,7 @@ namespace {
 constexpr int kFiles = 4;
 constexpr int kFileBytes = 5 * 1024 * 1024;
 QString containerFile;
-qint64 embeddedAt[kFiles];  // where each embedded file's bytes lie in the container
+qint64 embeddedAt[kFiles]; // where each embedded file's bytes lie in the container
 
 void makeContainer(const QString& folder) {
     QStringList sources;
@@ -54,7 +54,8 @@ void makeContainer(const QString& folder) {
     for (int f = 0; f < kFiles; ++f) {
         TElementDocXML* layer = pf.AddElementXML(QStringLiteral("Layer"), root);
         pf.WriteFile(layer, QStringLiteral("FileName"), sources[f]);
-        for (int k = 0; k < 50; ++k) pf.WriteDouble(layer, QStringLiteral("Value%1").arg(k), k * 0.25);
+        for (int k = 0; k < 50; ++k)
+            pf.WriteDouble(layer, QStringLiteral("Value%1").arg(k), k * 0.25);
     }
     pf.FlushXML();
     // The chunked peer copies the very bytes the reader extracts.
@@ -142,8 +143,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_PlainReadIntoReusedBuffer",
-                        "TProjectFile read with extraction / plain read into a reused buffer, files written from it");
+    reporter.printRatio(
+        "BM_ReadContainerWithEmbeddedFiles", "BM_PlainReadIntoReusedBuffer",
+        "TProjectFile read with extraction / plain read into a reused buffer, files written from it");
     reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_ChunkedCopyIntoFiles",
                         "TProjectFile read with extraction / chunked copy into the same files");
     TempManager.reset();

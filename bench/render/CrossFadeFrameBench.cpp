@@ -30,7 +30,9 @@ constexpr int kSizes[2][2] = {{1280, 720}, {1920, 1080}};
 // The two pictures of each size, indexed by the size's position in kSizes.
 QString gPictures[2][2];
 
-int sizeIndex(const benchmark::State& state) { return state.range(1) == kSizes[0][1] ? 0 : 1; }
+int sizeIndex(const benchmark::State& state) {
+    return state.range(1) == kSizes[0][1] ? 0 : 1;
+}
 
 // The output size the caches and the compositor draw for.
 void setOutput(int width, int height) {
@@ -64,7 +66,8 @@ public:
 };
 
 bool loadSlide(PictureSlide& slide) {
-    for (int k = 0; k < 100 && !slide.wasLoad(0, 0); ++k) TextureContainerGroups[0]->readImageThread();
+    for (int k = 0; k < 100 && !slide.wasLoad(0, 0); ++k)
+        TextureContainerGroups[0]->readImageThread();
     return slide.wasLoad(0, 0);
 }
 
@@ -88,7 +91,8 @@ void BM_BareGLCrossFadeFrame(benchmark::State& state) {
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-    for (const auto& size : kSizes) b->Args({size[0], size[1]});
+    for (const auto& size : kSizes)
+        b->Args({size[0], size[1]});
     b->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 }
 
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
                     picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
-            gPictures[k][n] = QDir::temp().filePath(QStringLiteral("crossfade-bench-%1-%2.png").arg(height).arg(n));
+            gPictures[k][n] =
+                QDir::temp().filePath(QStringLiteral("crossfade-bench-%1-%2.png").arg(height).arg(n));
             picture.save(gPictures[k][n]);
         }
 
@@ -118,9 +123,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& size : kSizes) {
         const std::string args = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
-        const std::string what = "cross-fade frame " + std::to_string(size[0]) + " x " + std::to_string(size[1]) +
-                                 ": compositor with two picture slides / bare GL";
-        reporter.printRatio("BM_CompositorCrossFadeFrame" + args, "BM_BareGLCrossFadeFrame" + args, what.c_str());
+        const std::string what = "cross-fade frame " + std::to_string(size[0]) + " x " +
+                                 std::to_string(size[1]) + ": compositor with two picture slides / bare GL";
+        reporter.printRatio("BM_CompositorCrossFadeFrame" + args, "BM_BareGLCrossFadeFrame" + args,
+                            what.c_str());
     }
     DestroyTextureGroups();
     SceneBenchFinish(context);

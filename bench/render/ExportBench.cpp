@@ -41,10 +41,34 @@ Usage renderShow(int frames) {
 }
 
 Usage ffmpegXfade() {
-    return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-loop", "1", "-t", "3", "-framerate", "25", "-i",
-                    gStills[0], "-loop", "1", "-t", "3", "-framerate", "25", "-i", gStills[1], "-filter_complex",
-                    "[0][1]xfade=transition=fade:duration=1:offset=2,format=rgb24", "-frames:v",
-                    std::to_string(kFrames), "-compression_level", "6", "-pred", "mixed",
+    return measure({"ffmpeg",
+                    "-nostdin",
+                    "-loglevel",
+                    "error",
+                    "-loop",
+                    "1",
+                    "-t",
+                    "3",
+                    "-framerate",
+                    "25",
+                    "-i",
+                    gStills[0],
+                    "-loop",
+                    "1",
+                    "-t",
+                    "3",
+                    "-framerate",
+                    "25",
+                    "-i",
+                    gStills[1],
+                    "-filter_complex",
+                    "[0][1]xfade=transition=fade:duration=1:offset=2,format=rgb24",
+                    "-frames:v",
+                    std::to_string(kFrames),
+                    "-compression_level",
+                    "6",
+                    "-pred",
+                    "mixed",
                     freshFolder("peer") + "/frame_%04d.png"});
 }
 
@@ -60,9 +84,15 @@ void timeRuns(benchmark::State& state, const std::function<Usage()>& run) {
     }
 }
 
-void BM_RenderShowPng1080(benchmark::State& state) { timeRuns(state, [] { return renderShow(kFrames); }); }
-void BM_FfmpegXfadePng1080(benchmark::State& state) { timeRuns(state, ffmpegXfade); }
-void BM_RenderShowOneFrame(benchmark::State& state) { timeRuns(state, [] { return renderShow(1); }); }
+void BM_RenderShowPng1080(benchmark::State& state) {
+    timeRuns(state, [] { return renderShow(kFrames); });
+}
+void BM_FfmpegXfadePng1080(benchmark::State& state) {
+    timeRuns(state, ffmpegXfade);
+}
+void BM_RenderShowOneFrame(benchmark::State& state) {
+    timeRuns(state, [] { return renderShow(1); });
+}
 
 BENCHMARK(BM_RenderShowPng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_FfmpegXfadePng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -76,7 +106,8 @@ int main(int argc, char** argv) {
     // The two slides as RenderShow draws them: its first frame and the first
     // frame after the cross-fade.
     const std::string stills = freshFolder("stills");
-    if (!measure({gRenderShow, stills, std::to_string(kFrames + 1), kWidth, kHeight}, {"QT_QPA_PLATFORM=offscreen"})
+    if (!measure({gRenderShow, stills, std::to_string(kFrames + 1), kWidth, kHeight},
+                 {"QT_QPA_PLATFORM=offscreen"})
              .ok) {
         std::fprintf(stderr, "RenderShow did not run (%s)\n", gRenderShow.c_str());
         return 1;

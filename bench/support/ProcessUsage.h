@@ -20,7 +20,8 @@ struct Usage {
 };
 
 // Runs a program (no shell) and measures it; ok when it exited 0.
-inline Usage measure(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {}) {
+inline Usage measure(const std::vector<std::string>& arguments,
+                     const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -35,12 +36,10 @@ inline Usage measure(const std::vector<std::string>& arguments, const std::vecto
     Usage usage;
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return usage;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return usage;
     int status = 0;
     rusage ru{};
-    if (wait4(pid, &status, 0, &ru) < 0)
-        return usage;
+    if (wait4(pid, &status, 0, &ru) < 0) return usage;
     usage.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     usage.cpu = double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
                 ru.ru_stime.tv_usec / 1e6;

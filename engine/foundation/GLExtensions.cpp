@@ -21,7 +21,8 @@ bool anisotropyAskedFor() {
     try {
         TRegistry reg;
         const QString name = QString::fromLatin1(wc::gl::quirks::kAnisotropySettingName);
-        return reg.OpenKeyReadOnly(WipecrafterRegistryKey) && reg.ValueExists(name) && reg.ReadInteger(name) == 1;
+        return reg.OpenKeyReadOnly(WipecrafterRegistryKey) && reg.ValueExists(name) &&
+               reg.ReadInteger(name) == 1;
     } catch (const Exception&) {
         return false;
     }
@@ -48,6 +49,10 @@ void LoadGLExtensions() {
     tLoaded = true;
 }
 
-float TextureAnisotropy() { return tAnisotropy; }
+float TextureAnisotropy() {
+    return tAnisotropy;
+}
 
-bool GLExtensionsLoaded() { return tLoaded; }
+bool GLExtensionsLoaded() {
+    return tLoaded;
+}

@@ -9,4 +9,6 @@ void InitBatch(TGeometryBatch& aBatch) {
     aBatch.owners[0] = aBatch.owners[1] = 0;
 }
 
-bool IsValidBatch(const TGeometryBatch& aBatch) { return aBatch.indexBegin < aBatch.indexEnd; }
+bool IsValidBatch(const TGeometryBatch& aBatch) {
+    return aBatch.indexBegin < aBatch.indexEnd;
+}

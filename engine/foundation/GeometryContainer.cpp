@@ -22,7 +22,8 @@ void pumpUserInterface() {
     // Keeps the user interface alive while it waits for a render thread, and
     // runs the render thread's own pending Synchronize calls so that neither
     // waits for the other.
-    if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread()) {
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread()) {
         CheckSynchronize();
         QCoreApplication::processEvents();
     }
@@ -48,14 +49,17 @@ TGeometryContainer::TGeometryContainer() : mIdentity(++gContainers) {
     InitWithLimits(wc::gl::quirks::kMinElementsIndicesHint, wc::gl::quirks::kMinElementsVerticesHint);
 }
 
-TGeometryContainer::~TGeometryContainer() { Clear(); }
+TGeometryContainer::~TGeometryContainer() {
+    Clear();
+}
 
 void TGeometryContainer::Init() {
     GLint maxIndices = 0, maxVertices = 0;
     glGetIntegerv(GL_MAX_ELEMENTS_INDICES, &maxIndices);
     glGetIntegerv(GL_MAX_ELEMENTS_VERTICES, &maxVertices);
     // The driver's numbers are only a hint for ranged draws; see DriverQuirks.h.
-    const Cardinal indices = std::max<Cardinal>(Cardinal(std::max(maxIndices, 0)), wc::gl::quirks::kMinElementsIndicesHint);
+    const Cardinal indices =
+        std::max<Cardinal>(Cardinal(std::max(maxIndices, 0)), wc::gl::quirks::kMinElementsIndicesHint);
     const Cardinal vertices =
         std::max<Cardinal>(Cardinal(std::max(maxVertices, 0)), wc::gl::quirks::kMinElementsVerticesHint);
     InitWithLimits(indices, vertices);
@@ -76,7 +80,9 @@ int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool 
                                       Cardinal typeGeometry) {
     for (int i = 0; i < Count(); ++i) {
         TGeometryMemory* pool = GetItems(i);
-        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry || pool->typeUpdate != typeUpdate) continue;
+        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
+            pool->typeUpdate != typeUpdate)
+            continue;
         const TSmallGeometry& g = *pool->Geometry;
         // Without reuse a pool must be as good as new: one emptied by Free is.
         if (!mayReuse && (g.sizeOfIndices() > 0 || g.sizeOfVertices() > 0)) continue;
@@ -93,8 +99,8 @@ int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool 
     return Add(std::move(pool));
 }
 
-void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch, bool mayReuse,
-                                       Cardinal typeUpdate, Cardinal typeGeometry) {
+void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch,
+                                       bool mayReuse, Cardinal typeUpdate, Cardinal typeGeometry) {
     const int num = FindOrAddPool(vertices, indices, mayReuse, typeUpdate, typeGeometry);
     const TSmallGeometry& g = *GetItems(num)->Geometry;
     batch.beginbuffer = Cardinal(num);
@@ -109,7 +115,8 @@ bool TGeometryContainer::PlaceInFreeRange(Cardinal vertices, Cardinal indices, T
                                           Cardinal typeUpdate, Cardinal typeGeometry) {
     for (int i = 0; i < Count(); ++i) {
         TGeometryMemory* pool = GetItems(i);
-        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry || pool->typeUpdate != typeUpdate)
+        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
+            pool->typeUpdate != typeUpdate)
             continue;
         for (auto r = pool->freeMemory.begin(); r != pool->freeMemory.end(); ++r) {
             if (r->EndIndex - r->BeginIndex < indices || r->EndVertex - r->BeginVertex < vertices) continue;
@@ -127,7 +134,8 @@ bool TGeometryContainer::PlaceInFreeRange(Cardinal vertices, Cardinal indices, T
     return false;
 }
 
-bool TGeometryContainer::Place(TGeometryMemory& pool, const TGeometryBatch& batch, const TGeometry& aGeometry) {
+bool TGeometryContainer::Place(TGeometryMemory& pool, const TGeometryBatch& batch,
+                               const TGeometry& aGeometry) {
     TSmallGeometry& target = *pool.Geometry;
     if (batch.indexBegin == target.sizeOfIndices() && batch.vertexBegin == target.sizeOfVertices())
         return target.add(aGeometry);
@@ -136,7 +144,8 @@ bool TGeometryContainer::Place(TGeometryMemory& pool, const TGeometryBatch& batc
     const Cardinal vertexCount = aGeometry.sizeOfVertices();
     for (Cardinal i : aGeometry.indices)
         if (i >= vertexCount) return false;
-    std::copy(aGeometry.vertices.begin(), aGeometry.vertices.end(), target.vertices.begin() + long(batch.vertexBegin));
+    std::copy(aGeometry.vertices.begin(), aGeometry.vertices.end(),
+              target.vertices.begin() + long(batch.vertexBegin));
     for (size_t i = 0; i < aGeometry.indices.size(); ++i)
         target.indices[batch.indexBegin + i] = uint16_t(aGeometry.indices[i] + batch.vertexBegin);
     return true;
@@ -189,7 +198,8 @@ void TGeometryContainer::Free(const TGeometryBatch& aBatch) {
 void TGeometryContainer::FreeLocked(const TGeometryBatch& aBatch) {
     if (!IsValidBatch(aBatch) || !placedHere(aBatch)) return;
     const auto found = mHolders.find({aBatch.beginbuffer, aBatch.indexBegin});
-    if (found == mHolders.end() || !samePlace(found->second.batch, aBatch) || --found->second.count > 0) return;
+    if (found == mHolders.end() || !samePlace(found->second.batch, aBatch) || --found->second.count > 0)
+        return;
     mHolders.erase(found);
     if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer)) return;
     for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {
@@ -199,13 +209,14 @@ void TGeometryContainer::FreeLocked(const TGeometryBatch& aBatch) {
             const TSmallGeometry& g = *pool.Geometry;
             GiveBack(pool, {0, g.sizeOfIndices(), 0, g.sizeOfVertices()});
         } else {
-            GiveBack(pool, {aBatch.indexBegin, aBatch.indexEnd + 1, aBatch.vertexBegin, aBatch.vertexEnd + 1});
+            GiveBack(pool,
+                     {aBatch.indexBegin, aBatch.indexEnd + 1, aBatch.vertexBegin, aBatch.vertexEnd + 1});
         }
     }
 }
 
-TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
-                                        const TGeometryBatch& aOldBatch) {
+TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry,
+                                        Cardinal aTypeUpdate, const TGeometryBatch& aOldBatch) {
     std::lock_guard lock(mCs);
     FreeLocked(aOldBatch);
     TGeometryBatch result = LoadLocked(aGeometry, aTypeGeometry, aTypeUpdate);
@@ -226,12 +237,12 @@ TGeometryBatch TGeometryContainer::LoadLocked(const TGeometry& aGeometry, Cardin
     if (vertexCount == 0 || indexCount == 0) return result;
 
     const bool splittable = aTypeGeometry == GL_TRIANGLES || aTypeGeometry == GL_LINES;
-    if (!splittable ||
-        (int64_t(vertexCount) <= int64_t(mMaxNumVertices) && indexCount <= mMaxNumIndices)) {
+    if (!splittable || (int64_t(vertexCount) <= int64_t(mMaxNumVertices) && indexCount <= mMaxNumIndices)) {
         // Strips, fans and quads cannot be cut; one that 16-bit indices cannot
         // address is refused rather than drawn with wrapped indices.
         if (vertexCount > kMaxPoolVertices) return result;
-        const bool inFreeRange = PlaceInFreeRange(vertexCount, indexCount, result, aTypeUpdate, aTypeGeometry);
+        const bool inFreeRange =
+            PlaceInFreeRange(vertexCount, indexCount, result, aTypeUpdate, aTypeGeometry);
         if (!inFreeRange) AllocateBatch(vertexCount, indexCount, result, true, aTypeUpdate, aTypeGeometry);
         if (IsValidBatch(result)) {
             TGeometryMemory* pool = GetItems(int(result.beginbuffer));
@@ -240,7 +251,8 @@ TGeometryBatch TGeometryContainer::LoadLocked(const TGeometry& aGeometry, Cardin
             } else {
                 // An index that the pool's 16-bit indices (or the range) cannot hold.
                 if (inFreeRange)
-                    GiveBack(*pool, {result.indexBegin, result.indexEnd + 1, result.vertexBegin, result.vertexEnd + 1});
+                    GiveBack(*pool, {result.indexBegin, result.indexEnd + 1, result.vertexBegin,
+                                     result.vertexEnd + 1});
                 InitBatch(result);
             }
         }
@@ -290,8 +302,8 @@ TGeometryBatch TGeometryContainer::LoadSplit(const TGeometry& aGeometry, Cardina
             TGeometryMemory* pool = GetItems(int(chunk.beginbuffer));
             pool->splitChunk = true;
             pool->cpuVertexBegin = int(lo);
-            if (IsValidBatch(chunk) &&
-                pool->Geometry->add(aGeometry.vertices, int(lo), int(hi + 1), idx, int(start), int(start + length))) {
+            if (IsValidBatch(chunk) && pool->Geometry->add(aGeometry.vertices, int(lo), int(hi + 1), idx,
+                                                           int(start), int(start + length))) {
                 pool->shouldUpdate.store(1);
                 if (!haveFirst) {
                     result = chunk;
@@ -321,8 +333,8 @@ TGeometryBuffer* TGeometryContainer::GetRenderBuffer(int num) {
     const TSmallGeometry& g = *pool->Geometry;
     if (!pool->buffer) {
         if (g.sizeOfIndices() > 0 && g.sizeOfVertices() > 0) {
-            pool->buffer = CreateBuffer(g.sizeOfAllocatedVertices(), g.sizeOfAllocatedIndices(), pool->typeUpdate,
-                                        pool->typeGeometry);
+            pool->buffer = CreateBuffer(g.sizeOfAllocatedVertices(), g.sizeOfAllocatedIndices(),
+                                        pool->typeUpdate, pool->typeGeometry);
             pool->shouldUpdate.store(0);
             pool->buffer->update(g, 0, 0);
         }
@@ -333,7 +345,8 @@ TGeometryBuffer* TGeometryContainer::GetRenderBuffer(int num) {
 }
 
 std::unique_ptr<TGeometryBuffer> TGeometryContainer::CreateBuffer(Cardinal vertices, Cardinal indices,
-                                                                  Cardinal typeUpdate, Cardinal typeGeometry) {
+                                                                  Cardinal typeUpdate,
+                                                                  Cardinal typeGeometry) {
     auto buffer = std::make_unique<TGeometryBuffer>();
     buffer->allocate(vertices, indices, typeGeometry, typeUpdate);
     return buffer;
@@ -348,7 +361,8 @@ void TGeometryContainer::Render(const TGeometryBatch& aBatch) {
         return;
     }
     RenderIndex(int(aBatch.beginbuffer), aBatch.indexBegin);
-    for (Cardinal b = aBatch.beginbuffer + 1; b < aBatch.endBuffer; ++b) Render(int(b));
+    for (Cardinal b = aBatch.beginbuffer + 1; b < aBatch.endBuffer; ++b)
+        Render(int(b));
     RenderIndex(int(aBatch.endBuffer), 0, aBatch.indexEnd + 1);
 }
 
@@ -356,7 +370,8 @@ void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aIndexEn
                                 Cardinal aVertexEnd) {
     std::lock_guard lock(mCs);
     if (num < 0 || !isPool(Cardinal(num))) return;
-    if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->render(aIndexBegin, aIndexEnd, aVertexBegin, aVertexEnd);
+    if (TGeometryBuffer* buffer = GetRenderBuffer(num))
+        buffer->render(aIndexBegin, aIndexEnd, aVertexBegin, aVertexEnd);
 }
 
 void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aVertexBegin) {
@@ -381,10 +396,13 @@ void TGeometryContainer::RenderIndex(int num, Cardinal aIndexBegin) {
     if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->renderIndex(aIndexBegin, end);
 }
 
-void TGeometryContainer::Render(int num) { RenderIndex(num, 0); }
+void TGeometryContainer::Render(int num) {
+    RenderIndex(num, 0);
+}
 
 void TGeometryContainer::Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry) {
-    if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer) || aBatch.endBuffer < aBatch.beginbuffer) return;
+    if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer) || aBatch.endBuffer < aBatch.beginbuffer)
+        return;
     const TCustomVertexArray& source = aGeometry.vertices;
     auto copyInto = [&](TGeometryMemory* pool, size_t dest, size_t from, size_t count) {
         TCustomVertexArray& target = pool->Geometry->vertices;
@@ -398,13 +416,15 @@ void TGeometryContainer::Update(const TGeometryBatch& aBatch, const TGeometry& a
         // must not overwrite the meshes placed after it in the pool.
         if (aBatch.vertexEnd < aBatch.vertexBegin) return;
         TGeometryMemory* pool = GetItems(int(aBatch.beginbuffer));
-        copyInto(pool, aBatch.vertexBegin, 0, std::min<size_t>(source.size(), aBatch.vertexEnd - aBatch.vertexBegin + 1));
+        copyInto(pool, aBatch.vertexBegin, 0,
+                 std::min<size_t>(source.size(), aBatch.vertexEnd - aBatch.vertexBegin + 1));
         return;
     }
     for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {
         TGeometryMemory* pool = GetItems(int(b));
         const size_t dest = b == aBatch.beginbuffer ? aBatch.vertexBegin : 0;
-        const size_t last = b == aBatch.endBuffer ? size_t(aBatch.vertexEnd) : pool->Geometry->vertices.size() - 1;
+        const size_t last =
+            b == aBatch.endBuffer ? size_t(aBatch.vertexEnd) : pool->Geometry->vertices.size() - 1;
         if (pool->Geometry->vertices.empty() || last < dest) continue;
         copyInto(pool, dest, size_t(std::max(pool->cpuVertexBegin, 0)), last - dest + 1);
     }
@@ -460,7 +480,9 @@ bool TGeometryContainer::Release(int timeoutMs) {
     return true;
 }
 
-void TGeometryContainer::CanBind() { mShouldRelease.store(0); }
+void TGeometryContainer::CanBind() {
+    mShouldRelease.store(0);
+}
 
 void TGeometryContainer::ReleaseVEY() {
     std::lock_guard lock(mCs);
@@ -469,7 +491,8 @@ void TGeometryContainer::ReleaseVEY() {
     // their own meshes. Only slots at the end are removed.
     for (int i = 0; i < Count(); ++i) {
         TGeometryMemory* pool = GetItems(i);
-        if (pool->freed || int64_t(pool->Geometry->sizeOfAllocatedVertices()) < int64_t(mMaxNumVertices)) continue;
+        if (pool->freed || int64_t(pool->Geometry->sizeOfAllocatedVertices()) < int64_t(mMaxNumVertices))
+            continue;
         pool->Geometry = std::make_unique<TSmallGeometry>();
         pool->buffer.reset();
         pool->freeMemory.clear();
@@ -477,5 +500,6 @@ void TGeometryContainer::ReleaseVEY() {
     }
     for (auto h = mHolders.begin(); h != mHolders.end();)
         h = isPool(h->second.batch.beginbuffer) ? std::next(h) : mHolders.erase(h);
-    while (Count() > 0 && GetItems(Count() - 1)->freed) Delete(Count() - 1);
+    while (Count() > 0 && GetItems(Count() - 1)->freed)
+        Delete(Count() - 1);
 }

@@ -11,7 +11,8 @@ TFrameFileWriter::TFrameFileWriter(QByteArray format, int quality, QImage::Forma
     : mFormat(std::move(format)), mQuality(quality), mPixels(pixels) {
     if (workers <= 0) workers = int(std::max(1u, std::thread::hardware_concurrency()));
     mMaxQueued = size_t(maxQueued > 0 ? maxQueued : 2 * workers);
-    for (int i = 0; i < workers; ++i) mWorkers.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i)
+        mWorkers.emplace_back([this] { work(); });
 }
 
 TFrameFileWriter::~TFrameFileWriter() {
@@ -21,7 +22,8 @@ TFrameFileWriter::~TFrameFileWriter() {
         mStopping = true;
     }
     mChanged.notify_all();
-    for (std::thread& t : mWorkers) t.join();
+    for (std::thread& t : mWorkers)
+        t.join();
 }
 
 void TFrameFileWriter::add(const QString& path, const QImage& frame) {

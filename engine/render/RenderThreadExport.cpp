@@ -86,8 +86,8 @@ void TRenderThread::exportStep() {
         if (mVideoTexture.isValid()) mVideoTexture.deallocate();
         // Only drawn into and read back, never sampled: one level of the
         // frame's own size, so no chain and no padding to clear each frame.
-        mVideoTexture.allocateLevel0(Cardinal(mVideoWidth), Cardinal(mVideoHeight), 4, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                     GL_UNSIGNED_BYTE, GL_BGRA);
+        mVideoTexture.allocateLevel0(Cardinal(mVideoWidth), Cardinal(mVideoHeight), 4, GL_LINEAR,
+                                     GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGRA);
         if (TFrameBufferObject::isSupported()) {
             mFBO.clear();
             mFBO.init();

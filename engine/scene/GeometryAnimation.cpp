@@ -65,9 +65,13 @@ void RetainGeometryBatch(const TGeometryBatch& batch) {
         if (c) c->Retain(batch);
 }
 
-TGeometryAnimation::TGeometryAnimation() { InitBatch(mBatch); }
+TGeometryAnimation::TGeometryAnimation() {
+    InitBatch(mBatch);
+}
 
-TGeometryAnimation::~TGeometryAnimation() { FreeGeometryBatch(mBatch); }
+TGeometryAnimation::~TGeometryAnimation() {
+    FreeGeometryBatch(mBatch);
+}
 
 void TGeometryAnimation::setBlendAndAlphaTest() const {
     glEnable(GL_BLEND);
@@ -82,4 +86,6 @@ void TGeometryAnimation::render(int aGpuNum) {
     RenderGeometryBatch(aGpuNum, mBatch);
 }
 
-void TGeometryAnimation::Update() { UploadGeometry(mGeometry, mBatch, GL_TRIANGLES); }
+void TGeometryAnimation::Update() {
+    UploadGeometry(mGeometry, mBatch, GL_TRIANGLES);
+}

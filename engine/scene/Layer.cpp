@@ -12,9 +12,12 @@ std::vector<QString> SlideAnimationNames;
 
 namespace {
 
-
-double boxWidth(const TAABB2& b) { return double(b.max.x) - b.min.x; }
-double boxHeight(const TAABB2& b) { return double(b.max.y) - b.min.y; }
+double boxWidth(const TAABB2& b) {
+    return double(b.max.x) - b.min.x;
+}
+double boxHeight(const TAABB2& b) {
+    return double(b.max.y) - b.min.y;
+}
 
 // A pending placement recorded on a screen of SX x SY pixels, re-expressed
 // for a screen of the box's aspect (the vertical offset stays 0).
@@ -31,25 +34,37 @@ TFloatRect reexpressed(TFloatRect r, const TPoint& size, const TAABB2& screenBox
 
 } // namespace
 
-std::span<TGeometryBatch TLayer::* const> TLayer::batchMembers() {
-    static constexpr TGeometryBatch TLayer::* kBatches[] = {
-        &TLayer::mShadowBatch,          &TLayer::mShadowBatchAlias,     &TLayer::mBorderBatch,
-        &TLayer::mBorderShadowBatch,    &TLayer::mBorderReflectionBatch, &TLayer::mBackgroundBatch,
-        &TLayer::mBackgroundShadowBatch, &TLayer::mBackgroundReflectionBatch, &TLayer::mGeometryBatch,
-        &TLayer::mGeometryBatchAlias,   &TLayer::mDirkaBatch,           &TLayer::mDirkaShadowBatch,
-        &TLayer::mDirkaReflectionBatch, &TLayer::mGeometryZBatch,       &TLayer::mGeometryZAliasBatch,
-        &TLayer::mBorderAliasBatch,     &TLayer::mBackgroundAliasBatch};
+std::span<TGeometryBatch TLayer::*const> TLayer::batchMembers() {
+    static constexpr TGeometryBatch TLayer::*kBatches[] = {&TLayer::mShadowBatch,
+                                                           &TLayer::mShadowBatchAlias,
+                                                           &TLayer::mBorderBatch,
+                                                           &TLayer::mBorderShadowBatch,
+                                                           &TLayer::mBorderReflectionBatch,
+                                                           &TLayer::mBackgroundBatch,
+                                                           &TLayer::mBackgroundShadowBatch,
+                                                           &TLayer::mBackgroundReflectionBatch,
+                                                           &TLayer::mGeometryBatch,
+                                                           &TLayer::mGeometryBatchAlias,
+                                                           &TLayer::mDirkaBatch,
+                                                           &TLayer::mDirkaShadowBatch,
+                                                           &TLayer::mDirkaReflectionBatch,
+                                                           &TLayer::mGeometryZBatch,
+                                                           &TLayer::mGeometryZAliasBatch,
+                                                           &TLayer::mBorderAliasBatch,
+                                                           &TLayer::mBackgroundAliasBatch};
     return kBatches;
 }
 
 TLayer::TLayer() {
     mUniqueId = LayerIds::Acquire();
-    for (auto member : batchMembers()) InitBatch(this->*member);
+    for (auto member : batchMembers())
+        InitBatch(this->*member);
 }
 
 TLayer::~TLayer() {
     // The meshes' space in the pools goes back for later layers.
-    for (auto member : batchMembers()) FreeGeometryBatch(this->*member);
+    for (auto member : batchMembers())
+        FreeGeometryBatch(this->*member);
     LayerIds::Release(mUniqueId);
 }
 
@@ -106,9 +121,10 @@ void TLayer::CalcTransformAABB(TAABB2& aabbTransform, double& zTransform, bool R
 }
 
 void TLayer::init(bool aFirstLoad) {
-    for (TGeometry* g : {&mGeomBorderAlias, &mGeomZ, &mGeomZAlias, &geomAlias, &geom, &mGeomBackground,
-                         &mGeomDirka, &mGeomBorder, &mGeomShadow, &mGeomDirkaReflection, &mGeomBackgroundShadow,
-                         &mGeomBackgroundReflection, &mGeomBorderShadow, &mGeomBorderReflection})
+    for (TGeometry* g :
+         {&mGeomBorderAlias, &mGeomZ, &mGeomZAlias, &geomAlias, &geom, &mGeomBackground, &mGeomDirka,
+          &mGeomBorder, &mGeomShadow, &mGeomDirkaReflection, &mGeomBackgroundShadow,
+          &mGeomBackgroundReflection, &mGeomBorderShadow, &mGeomBorderReflection})
         g->clear();
     aabb.clear();
     const auto share = [](uint32_t a, uint32_t b) { return b == 0 ? 0.0 : double(a) / b; };
@@ -123,7 +139,8 @@ void TLayer::init(bool aFirstLoad) {
     ph = diagonal > 0 ? mHeight / diagonal : 0;
     if (aFirstLoad) {
         mKeyFrames.update(0, 0, 0);
-        for (auto& v : mKeyFrames.KeyFrameValue) v.OldValue[0] = v.OldValue[1] = v.value;
+        for (auto& v : mKeyFrames.KeyFrameValue)
+            v.OldValue[0] = v.OldValue[1] = v.value;
     }
 }
 
@@ -161,11 +178,13 @@ void TLayer::updateScreen(const TAABB2& screenBox) {
     }
 }
 
-TFloatRect TLayer::PositionOf(const std::array<double, SizeOfKeyFrameState>& v, const TAABB2& screenBox) const {
+TFloatRect TLayer::PositionOf(const std::array<double, SizeOfKeyFrameState>& v,
+                              const TAABB2& screenBox) const {
     const double W = boxWidth(screenBox), H = boxHeight(screenBox);
     if (W <= 0 || H <= 0) return {};
     const double cx = v[KeyFrameValueTranslateX] / W + 0.5, cy = v[KeyFrameValueTranslateY] / H + 0.5;
-    const double wd = boxWidth(aabb) * v[KeyFrameValueScaleX] / W, ht = boxHeight(aabb) * v[KeyFrameValueScaleY] / H;
+    const double wd = boxWidth(aabb) * v[KeyFrameValueScaleX] / W,
+                 ht = boxHeight(aabb) * v[KeyFrameValueScaleY] / H;
     return FloatRect(TFloat(cx - wd / 2), TFloat(cy - ht / 2), TFloat(cx + wd / 2), TFloat(cy + ht / 2));
 }
 
@@ -173,7 +192,8 @@ TFloatRect TLayer::GetCurrentPosition(const TAABB2& screenBox) {
     if (TKeyFrame* k = mKeyFrames.GetCurrent(); k && mKeyFrames.mCurrentNum >= 0)
         return PositionOf(k->KeyFrameValue, screenBox);
     std::array<double, SizeOfKeyFrameState> values{};
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) values[size_t(i)] = mKeyFrames.KeyFrameValue[size_t(i)].value;
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        values[size_t(i)] = mKeyFrames.KeyFrameValue[size_t(i)].value;
     return PositionOf(values, screenBox);
 }
 
@@ -262,18 +282,21 @@ void TLayer::MakeSymmetric(TAABB2& box) {
 void TLayer::CalcAABB() {
     aabb.clear();
     for (const TGeometry* g : {&mGeomBorder, &mGeomDirka})
-        for (const TCustomVertex& v : g->vertices) aabb.expandBy(v.position);
+        for (const TCustomVertex& v : g->vertices)
+            aabb.expandBy(v.position);
     MakeSymmetric(aabb);
 }
 
-bool TLayer::wasLoad(double, int32_t) { return false; }
+bool TLayer::wasLoad(double, int32_t) {
+    return false;
+}
 
 void TLayer::pushLayerTransform() const {
     const TVector3 c = getCenter();
     glPushMatrix();
     glTranslated(c.x, c.y, c.z);
-    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX, GetKeyFrameValue(KeyFrameValueTranslateY),
-                 GetKeyFrameValue(KeyFrameValueTranslateZ));
+    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX,
+                 GetKeyFrameValue(KeyFrameValueTranslateY), GetKeyFrameValue(KeyFrameValueTranslateZ));
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1);
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0);
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0);

@@ -239,7 +239,8 @@ QStringList TFontContainer::fontFiles(const QString& folder) {
 
 void TFontContainer::LoadFontsFrom(const QString& folder) {
     Clear();
-    for (const QString& file : fontFiles(folder)) LoadFontFile(file);
+    for (const QString& file : fontFiles(folder))
+        LoadFontFile(file);
 }
 
 void TFontContainer::LoadFonts() {
@@ -258,7 +259,8 @@ void TFontContainer::readPending() const {
     std::lock_guard lock(mPendingLock);
     if (!mHasPending.load(std::memory_order_relaxed)) return;
     auto* self = const_cast<TFontContainer*>(this);
-    for (const QString& file : mPending) self->LoadFontFile(file);
+    for (const QString& file : mPending)
+        self->LoadFontFile(file);
     self->mPending.clear();
     mHasPending.store(false, std::memory_order_release);
 }

@@ -57,7 +57,8 @@ QString makePicture(const QDir& folder, int number, QColor from, QColor to) {
     constexpr int kBar = 24, kGap = 24, kBarHeight = 160;
     const int left = (picture.width() - number * kBar - (number - 1) * kGap) / 2;
     for (int i = 0; i < number; ++i)
-        painter.fillRect(left + i * (kBar + kGap), (picture.height() - kBarHeight) / 2, kBar, kBarHeight, Qt::white);
+        painter.fillRect(left + i * (kBar + kGap), (picture.height() - kBarHeight) / 2, kBar, kBarHeight,
+                         Qt::white);
     painter.end();
     // BMP: nothing to compress, so the pictures cost no time before the export.
     const QString path = folder.filePath(QStringLiteral("slide%1.bmp").arg(number));

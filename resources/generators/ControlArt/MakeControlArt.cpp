@@ -272,7 +272,6 @@ void SmallControls() {
     });
 }
 
-
 // The tool bars' glyphs, 20 x 20, one line weight, for the buttons that show
 // only a picture when the window is narrow.
 void ToolGlyphs() {
@@ -298,7 +297,8 @@ void ToolGlyphs() {
     Save("Tool.Layers", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         for (int i = 0; i < 3; ++i) {
-            const QPointF pts[] = {{10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
+            const QPointF pts[] = {
+                {10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
             p.setBrush(i == 0 ? QBrush(kAccent.lighter(150)) : QBrush(kFace));
             p.drawPolygon(pts, 4);
         }
@@ -324,9 +324,12 @@ void ToolGlyphs() {
         p.drawPath(star);
     });
     Save("Tool.Up", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 17), QPointF(10, 3)); });
-    Save("Tool.Down", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
-    Save("Tool.Previous", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
-    Save("Tool.Next", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
+    Save("Tool.Down", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
+    Save("Tool.Previous", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
+    Save("Tool.Next", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
     Save("Tool.Copy", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         p.setBrush(kFace);
@@ -402,9 +405,11 @@ void HelpPictures() {
             sky.setColorAt(0, QColor(90, 140, 200));
             sky.setColorAt(1, QColor(200, 220, 240));
             q.fillRect(r, sky);
-            const QPointF hill[] = {r.bottomLeft(), {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
+            const QPointF hill[] = {r.bottomLeft(),
+                                    {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
                                     {r.left() + r.width() * 0.6, r.top() + r.height() * 0.7},
-                                    {r.right(), r.top() + r.height() * 0.5}, r.bottomRight()};
+                                    {r.right(), r.top() + r.height() * 0.5},
+                                    r.bottomRight()};
             q.setPen(Qt::NoPen);
             q.setBrush(QColor(70, 120, 60));
             q.drawPolygon(hill, 5);

@@ -5,9 +5,9 @@
 #include "Image.h"
 #include "ProductNames.h"
 #include "Registry.h"
+#include "TBitmap32.h"
 #include "TestSupport.h"
 #include "TextureContainer.h"
-#include "TBitmap32.h"
 
 #include <QColor>
 #include <QImage>
@@ -61,7 +61,8 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
         EXPECT_EQ(TTexture::chainLevels(1, 1), 1u);
 
         TTexture full;
-        full.allocate(256, 128, 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        full.allocate(256, 128, 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA,
+                      false, 0);
         EXPECT_EQ(full.error, unsigned(GL_NO_ERROR));
         EXPECT_TRUE(full.isValid());
         EXPECT_TRUE(full.isEmpty());
@@ -80,7 +81,8 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
         // Any wrap other than repeat becomes clamp-to-edge; the filled form keeps it.
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
         TTexture filled;
-        filled.allocateAndFill(8, 8, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        filled.allocateAndFill(8, 8, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false,
+                               0);
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
         std::vector<uint8_t> zeros(8 * 8 * 4, 0xAB);
         filled.read(zeros.data());
@@ -113,7 +115,8 @@ TEST(TextureGLTest, SoftwareRasterisersAreToldByTheirRendererName) {
                  {"", false},
                  {nullptr, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(wc::gl::quirks::IsSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+        EXPECT_EQ(wc::gl::quirks::IsSoftwareRasteriser(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "null");
 }
 
 // The context decides the anisotropy when its entry points are loaded: none
@@ -173,7 +176,8 @@ TEST(TextureGLTest, RenderTargetHasLevelZeroAlone) {
 TEST(TextureGLTest, UpdateUploadsEveryLevelAndReadsBack) {
     runGL([](wctest::GLTestContext&) {
         TTexture tex;
-        tex.allocate(16, 8, 4, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 1);
+        tex.allocate(16, 8, 4, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA,
+                     false, 1);
         const std::vector<uint8_t> data = chain(16, 8);
         ASSERT_TRUE(tex.update(someId(3), data.data(), data.size()));
         EXPECT_FALSE(tex.isEmpty());
@@ -220,10 +224,14 @@ TEST(TextureGLTest, UpdateOfLevelZeroOnlyAndFromAnImage) {
         tex.bind();
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glBegin(GL_QUADS);
-        glTexCoord2f(0, 0); glVertex2f(0, 0);
-        glTexCoord2f(1, 0); glVertex2f(64, 0);
-        glTexCoord2f(1, 1); glVertex2f(64, 64);
-        glTexCoord2f(0, 1); glVertex2f(0, 64);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(64, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(64, 64);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 64);
         glEnd();
         EXPECT_EQ(t.pixel(56, 40), (wctest::Rgba{7 * 30, 7, 200, 255})); // column 3, row 1: picture pixel 7
         tex.bindEmpty();
@@ -277,8 +285,10 @@ TEST(TextureGLTest, SavesLevelZeroAsBitmapFile) {
         tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
         // Bottom row red, top row blue (rows bottom first, as OpenGL keeps them).
         std::vector<uint8_t> bytes;
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {255, 0, 0, 255});
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {255, 0, 0, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 0, 255, 255});
         ASSERT_TRUE(tex.update(someId(9), bytes.data(), bytes.size()));
         EXPECT_TRUE(tex.saveAsBMP(dir.file(QStringLiteral("level0.bmp"))));
         TTexture never;
@@ -302,15 +312,18 @@ TEST(TextureGLTest, VideoFrameReadBackIntoBitmapKeepsItsBuffer) {
         TTexture tex;
         tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
         std::vector<uint8_t> bytes;
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 255, 0, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 0, 255, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 255, 0, 255});
         ASSERT_TRUE(tex.update(someId(4), bytes.data(), bytes.size()));
 
         TBitmap32 bitmap;
         tex.saveAsBMPVideo(&bitmap, 4, 2);
         ASSERT_EQ(bitmap.Width(), 4);
         ASSERT_EQ(bitmap.Height(), 2);
-        EXPECT_EQ(bitmap.Pixel(0, 1), TColor32(0xFFFF0000)); // the bottom texture row is the bottom bitmap row
+        EXPECT_EQ(bitmap.Pixel(0, 1),
+                  TColor32(0xFFFF0000)); // the bottom texture row is the bottom bitmap row
         EXPECT_EQ(bitmap.Pixel(3, 0), TColor32(0xFF00FF00));
         const TImage* buffer = tex.mVideoImage.get();
         ASSERT_NE(buffer, nullptr);
@@ -367,7 +380,8 @@ TEST(TextureGLTest, AnisotropyKeepsASlantedTextureSharper) {
                 GLuint id = 0;
                 glGenTextures(1, &id);
                 glBindTexture(GL_TEXTURE_2D, id);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, stripes.data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             stripes.data());
                 glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
@@ -412,7 +426,8 @@ TEST(TextureGLTest, AnisotropyKeepsASlantedTextureSharper) {
             EXPECT_GT(spread(sharp, far), spread(plain, far) + 20)
                 << "plain " << spread(plain, far) << ", anisotropic " << spread(sharp, far);
             if (const QString shots = qEnvironmentVariable("WC_ANISOTROPY_SHOTS"); !shots.isEmpty())
-                for (const auto& [name, rgba] : {std::pair{"plain", &plain}, std::pair{"anisotropic", &sharp}})
+                for (const auto& [name, rgba] :
+                     {std::pair{"plain", &plain}, std::pair{"anisotropic", &sharp}})
                     QImage(rgba->data(), kSize, kSize, QImage::Format_RGBA8888)
                         .mirrored()
                         .save(shots + QStringLiteral("/slant-%1.png").arg(QLatin1String(name)));

@@ -26,7 +26,8 @@ TEST(FrameFileWriterTest, EveryFrameReachesItsFileConverted) {
     {
         // Few workers and a short queue: add has to wait for them.
         TFrameFileWriter writer("png", -1, QImage::Format_RGB32, 3, 2);
-        for (int n = 0; n < kFrames; ++n) writer.add(dir.file(QStringLiteral("f%1.png").arg(n)), numbered(n));
+        for (int n = 0; n < kFrames; ++n)
+            writer.add(dir.file(QStringLiteral("f%1.png").arg(n)), numbered(n));
         EXPECT_TRUE(writer.finish());
         EXPECT_EQ(writer.written(), kFrames);
         EXPECT_EQ(writer.failed(), 0);

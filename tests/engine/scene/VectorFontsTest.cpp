@@ -186,9 +186,12 @@ TEST(VectorFonts, FontsListedNowAreReadWhenFirstAsked) {
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("c.bvf")));
     std::vector<QString> defaults(4);
     std::vector<std::thread> askers;
-    for (QString& d : defaults) askers.emplace_back([&fonts, &d] { d = fonts.DefaultFontName(); });
-    for (std::thread& t : askers) t.join();
-    for (const QString& d : defaults) EXPECT_EQ(d, QStringLiteral("First"));
+    for (QString& d : defaults)
+        askers.emplace_back([&fonts, &d] { d = fonts.DefaultFontName(); });
+    for (std::thread& t : askers)
+        t.join();
+    for (const QString& d : defaults)
+        EXPECT_EQ(d, QStringLiteral("First"));
     QStringList names;
     fonts.GetFontNames(&names);
     EXPECT_EQ(names, QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
