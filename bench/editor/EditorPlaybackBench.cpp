@@ -217,13 +217,13 @@ void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
     TSlide* slide = SlideContainer->GetItems(0);
     gEditor->HistoryManager->Lock();
     const auto cycle = [&] {
-        TLayer* layer = gEditor->addLayersFromFiles(
+        TLayer* layer = gEditor->AddArea.addLayersFromFiles(
             {gPictures[2]}, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
                 return AddImageLayer(1, slide, file, false, 0, settings, 0.4f);
             });
-        gEditor->SelectAddedLayer(layer);
+        gEditor->AddArea.SelectAddedLayer(layer);
         nextFrame();
-        gEditor->ButtonDeleteClick(nullptr);
+        gEditor->MouseArea.ButtonDeleteClick(nullptr);
         nextFrame();
     };
     for (int k = 0; k < 10; ++k)
