@@ -1,0 +1,370 @@
+#include "DlgFeedback.h"
+#include "DlgUpdates2.h"
+#include "DlgVeyNews2.h"
+#include "FeedbackPosts.h"
+#include "LocalHttpServer.h"
+#include "OnlineHost.h"
+#include "Registry.h"
+#include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
+#include "TImage32.h"
+#include "VeyAppDataUtils.h"
+#include "Waiting.h"
+#include "WebLinks.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMutex>
+
+#include <gtest/gtest.h>
+
+using wctest::HttpRequest;
+using wctest::HttpResponse;
+using wctest::LocalHttpServer;
+
+namespace {
+
+QByteArray utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+QByteArray png(int w, int h) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The site: path -> answer; other paths get 404.
+struct Site {
+    QMutex lock;
+    QHash<QByteArray, QByteArray> files;
+    void set(const QByteArray& path, const QByteArray& body) {
+        QMutexLocker guard(&lock);
+        files[path] = body;
+    }
+    HttpResponse answer(const HttpRequest& r) {
+        QMutexLocker guard(&lock);
+        const QByteArray path = r.target.split('?').front();
+        if (r.method == "POST") return {};
+        if (!files.contains(path)) return {404, "missing", {}};
+        return {200, files[path], {}};
+    }
+};
+
+class OnlineWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main.setWindowTitle("main");
+        main.resize(800, 600);
+        main.show();
+        main.activateWindow();
+        ASSERT_TRUE(wctest::waitFor([&] { return QApplication::activeWindow() == &main; }));
+        OnlineHost().MainWindow = [this] { return &main; };
+        OnlineHost().ShellOpen = [this](const QString& link) {
+            opened.append(link);
+            return 42;
+        };
+        OnlineHost().Now = [this] { return now; };
+        OnlineHost().ActiveShowTemplate = [this] { return active; };
+        OnlineHost().WizardActivePage = {};
+        TRegistry registry;
+        ASSERT_TRUE(OpenSharedSettingsKey(&registry));
+        for (const QString& name : registry.GetValueNames()) registry.DeleteValue(name);
+        if (!AppDataManager) InitAppDataManager();
+        QFile::remove(UserRatesFile(AppDataManager->AppDirectory));
+    }
+    void TearDown() override {
+        SetWebLinks(DefaultWebLinks(QString()));
+        OnlineHost() = TOnlineHost{};
+    }
+    void online() { SetWebLinks(DefaultWebLinks(server.url("/"))); }
+    static int readInt(const char* name) {
+        TRegistry registry;
+        OpenSharedSettingsKey(&registry);
+        return registry.ValueExists(name) ? registry.ReadInteger(name) : -100;
+    }
+    std::vector<HttpRequest> posts() const {
+        std::vector<HttpRequest> result;
+        for (const HttpRequest& r : server.requests())
+            if (r.method == "POST") result.push_back(r);
+        return result;
+    }
+
+    QWidget main;
+    Site site;
+    LocalHttpServer server{[this](const HttpRequest& r) { return site.answer(r); }};
+    QStringList opened;
+    QDateTime now = QDateTime(QDate(2027, 3, 1), QTime(10, 4));
+    TActiveShowTemplate active{QStringLiteral("Travel\\Summer"), QStringLiteral("77"), QString()};
+};
+
+// Runs Show while Act answers the first modal window; what Act saw of it.
+template <class Window>
+Window* answered(const std::function<void(Window*)>& act) {
+    static Window* seen;
+    seen = nullptr;
+    wctest::whenModalShown([act](QWidget* w) {
+        auto* window = qobject_cast<Window*>(w);
+        if (!window) return false;
+        seen = window;
+        act(window);
+        return true;
+    });
+    return seen;
+}
+
+} // namespace
+
+TEST_F(OnlineWindows, WithoutASiteNothingIsAskedAndNoWindowOpens) {
+    // No "SiteAddress": every link is empty.
+    StartCheckNews();
+    EXPECT_EQ(RunningNewsChecks(), 0);
+    TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
+    wctest::whenModalShown([&view](QWidget* w) {
+        auto* form = qobject_cast<TFormUpdate2*>(w);
+        if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+        view = form->View();
+        form->ButtonCancelClick();
+        return true;
+    });
+    ShowUpdateDialog(&main);
+    EXPECT_EQ(view, TFormUpdate2::TView::Result);
+    bool shown = true;
+    EXPECT_EQ(ShowRateTemplate(false, shown), 1);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(readInt("FormRateTemplateCount"), -100);
+    EXPECT_EQ(ShowRequestTemplate(), 2);
+    EXPECT_EQ(ShowSurveyWizard(), 2);
+    StartSendRequest("wish", "");
+    EXPECT_EQ(RunningFeedbackPosts(), 0);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(OnlineWindows, NewsIsShownOnceAndItsButtonOpensTheTaggedLink) {
+    online();
+    const QString descriptor = "Active=1\r\nNewsID=9\r\nTitle=Spring\r\nTestNameA=t1\r\nButtonsCountA=1\r\n"
+                               "ButtonA1_URL=https://shop.test/offer\r\n";
+    site.set("/noadv/noadv.dat", utf16(descriptor));
+    site.set("/noadv/noadv_a.png", png(320, 180));
+    QSize picture;
+    int lastIdWhileShown = 0;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* form = qobject_cast<TFormNews2*>(w);
+        if (!form) return false;
+        picture = form->Image32->size();
+        lastIdWhileShown = form->FLastShowNewsId;
+        form->Image32MouseDown({10, 10});
+        return true;
+    });
+    StartCheckNews();
+    ASSERT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));
+    EXPECT_EQ(picture, QSize(320, 180));
+    EXPECT_EQ(lastIdWhileShown, 9);
+    EXPECT_EQ(opened, QStringList{"https://shop.test/offer?utm_source=soft2news&utm_medium=full&utm_campaign="
+                                  "PictavioPRO&utm_term=t1"});
+    EXPECT_EQ(readInt("VeyNews2LastId"), 9);
+
+    // The same news again: fetched, not shown, the values still written.
+    opened.clear();
+    main.activateWindow();
+    ASSERT_TRUE(wctest::waitFor([&] { return QApplication::activeWindow() == &main; }));
+    StartCheckNews();
+    ASSERT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(readInt("VeyNews2LastId"), 9);
+}
+
+TEST_F(OnlineWindows, NewsLinkThatIsNoWebAddressIsNotOpened) {
+    TFormNews2 form(&main);
+    const QStringList lines{"Active=1", "NewsID=3", "ButtonsCountA=1", "ButtonA1_URL=file:///bin/sh"};
+    QImage picture(100, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(form.FillNews(lines, picture, false, {}));
+    form.Image32MouseDown({5, 5});
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
+    online();
+    const auto check = [&](const QString& descriptor) {
+        site.set("/updates2.txt", utf16(descriptor));
+        TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
+        QSize size;
+        wctest::whenModalShown([&](QWidget* w) {
+            auto* form = qobject_cast<TFormUpdate2*>(w);
+            if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+            view = form->View();
+            size = form->size();
+            form->ButtonCancelClick();
+            return true;
+        });
+        ShowUpdateDialog(&main);
+        EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+        return std::make_pair(view, size);
+    };
+    site.set("/updates-full-1.png", png(500, 260));
+    const QString buttons = "1\r\nButtonDownload|||(0,0,100,40)\r\n";
+    EXPECT_EQ(check("26.0\r\n01.01.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
+    EXPECT_EQ(readInt("CheckUpdatesCount"), 0);
+    EXPECT_EQ(check("26.0\r\n01.01.2027\r\n0\r\n").first, TFormUpdate2::TView::Result);
+    for (int i = 0; i < 6; ++i) {
+        const auto result = check("26.5\r\n01.02.2027\r\n" + buttons);
+        EXPECT_EQ(result.first, TFormUpdate2::TView::Banner);
+        EXPECT_EQ(result.second, QSize(500, 260));
+    }
+    EXPECT_EQ(readInt("CheckUpdatesCount"), 5);
+    check("27.0\r\n01.03.2027\r\n" + buttons);
+    EXPECT_EQ(readInt("CheckUpdatesCount"), 1);
+    // A newer version without a banner on the site: the failure view.
+    site.set("/updates-full-1.png", "x");
+    EXPECT_EQ(check("28.0\r\n01.04.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
+}
+
+TEST_F(OnlineWindows, ALateResultChangesNothing) {
+    online();
+    site.set("/updates2.txt", utf16("26.0\r\nd\r\n1\r\nButtonClose|||(0,0,5,5)\r\n"));
+    TFormUpdate2 form(&main);
+    auto* thread = new TCheckUpdatesThread(true, &form);
+    ActiveCheckUpdatesThread = nullptr; // not the current check
+    thread->Start();
+    ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+    EXPECT_EQ(form.View(), TFormUpdate2::TView::Checking);
+
+    auto* cancelled = new TCheckUpdatesThread(true, &form);
+    ActiveCheckUpdatesThread = cancelled;
+    UpdatesDialogCancelled = true;
+    cancelled->Start();
+    ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+    EXPECT_EQ(form.View(), TFormUpdate2::TView::Checking);
+    EXPECT_EQ(readInt("CheckUpdatesCount"), -100);
+}
+
+TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
+    online();
+    TFormUpdate2 form(&main);
+    ASSERT_TRUE(form.ShowBanner(png(200, 100), {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
+                                                ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
+                                "utm_source=b"));
+    form.BannerMouseDown({10, 10}, {});
+    form.BannerMouseUp({10, 10}, {});
+    EXPECT_TRUE(opened.isEmpty());
+    form.BannerMouseDown({150, 10}, {});
+    form.BannerMouseUp({150, 10}, {});
+    EXPECT_EQ(opened, QStringList{server.url("/download2.php?utm_source=b")});
+}
+
+TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
+    online();
+    int shownRate = 0;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* form = qobject_cast<TFormRateTemplate*>(w);
+        if (!form) return false;
+        // Sending without stars only tells the user.
+        wctest::whenModalShown([](QWidget* box) {
+            if (box->inherits("TFormRateTemplate")) return false;
+            box->close();
+            return true;
+        });
+        form->SendRateInfo();
+        EXPECT_TRUE(form->isVisible());
+        const int starsWidth = form->ImageRateOff->width();
+        form->RateClick(starsWidth * 3 / 5 + 1); // in the fourth star
+        shownRate = form->Rate;
+        EXPECT_FALSE(form->PanelCommentBorder->isHidden());
+        form->MemoComment->setPlainText("too \"dark\"\nreally");
+        form->SendRateInfo();
+        return true;
+    });
+    bool shown = false;
+    EXPECT_EQ(ShowRateTemplate(false, shown), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shownRate, 4);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 1; }));
+    const QByteArray body = posts()[0].body;
+    EXPECT_TRUE(body.startsWith(R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel","TemplateId": "77",)"
+                                R"("Rate": "4","Comment": "too \"dark\"really","Email": "","HashPC": ")"))
+        << body.constData();
+    EXPECT_TRUE(body.endsWith(R"(","IsVideoButton": "False"}})"));
+    EXPECT_EQ(readInt("FormRateTemplateCount"), 1);
+    // Rated already; and the user's own templates never.
+    EXPECT_EQ(ShowRateTemplate(false, shown), 1);
+    EXPECT_FALSE(shown);
+    active.Path = QStringLiteral("User\\Mine");
+    EXPECT_EQ(ShowRateTemplate(true, shown), 1);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(OnlineWindows, RatingOfferCountersAfterCloseAndDoNotAsk) {
+    online();
+    TRegistry registry;
+    ASSERT_TRUE(OpenSharedSettingsKey(&registry));
+    registry.WriteInteger("FormRateTemplateCount", 2);
+    bool shown = true;
+    EXPECT_EQ(ShowRateTemplate(false, shown), 2); // third offer held back
+    EXPECT_FALSE(shown);
+    answered<TFormRateTemplate>([](TFormRateTemplate* f) { f->reject(); });
+    EXPECT_EQ(ShowRateTemplate(true, shown), 2);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(readInt("FormRateTemplateCount"), 2);
+    answered<TFormRateTemplate>([](TFormRateTemplate* f) {
+        f->CheckBoxDoNotShow->setChecked(true);
+        f->reject();
+    });
+    ShowRateTemplate(true, shown);
+    EXPECT_EQ(readInt("FormRateTemplateCount"), 4);
+    EXPECT_EQ(ShowRateTemplate(true, shown), 1);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(OnlineWindows, WishAndSurveyPosts) {
+    online();
+    answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
+        f->EditEmail->setText("me@x.test");
+        f->ButtonSendClick();
+    });
+    EXPECT_EQ(ShowRequestTemplate(), 2); // only an e-mail: nothing sent
+    answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
+        f->MemoComment->setPlainText("  my own \\ reason ");
+        f->ButtonSendClick();
+    });
+    EXPECT_EQ(ShowSurveyWizard(), 1);
+    answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
+        f->ToggleOption(0);
+        f->ToggleOption(2);
+        f->ButtonSendClick();
+    });
+    EXPECT_EQ(ShowSurveyWizard(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 2 && RunningFeedbackPosts() == 0; }));
+    QList<QByteArray> bodies;
+    for (const HttpRequest& r : posts()) bodies.append(r.body);
+    std::sort(bodies.begin(), bodies.end());
+    EXPECT_EQ(bodies[0], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\ reason"}})"));
+    EXPECT_EQ(bodies[1], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
+                          SurveyOptionLabel(2).toUtf8() + R"(","CloseComment": ""}})"));
+}
+
+TEST_F(OnlineWindows, FilledStarsCoverKStars) {
+    TFormRateTemplate form(&main, false);
+    form.show();
+    const int w = form.StarWidth();
+    ASSERT_GT(w, 0);
+    for (int k = 1; k <= 5; ++k) {
+        form.RateMove(k * w - 1);
+        EXPECT_EQ(form.ImageRateOn->width(), k * w);
+    }
+    const QImage shot = wctest::grabShown(form);
+    EXPECT_FALSE(shot.isNull());
+    wctest::saveScreenshot(shot, "rate-template");
+}
