@@ -8,6 +8,7 @@
 #include "ActionsTransitions.h"
 #include "AppWiring.h"
 #include "DlgException.h"
+#include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -16,6 +17,7 @@
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
 #include "ProgramStart.h"
@@ -827,6 +829,11 @@ void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
     if (ActionsOpenGL) ActionsOpenGL->SetFullscreenMode(on, false);
+}
+
+void TMainForm::ItemUpdatesClick() {
+    QWidget* main = OnlineMainWindow();
+    ShowUpdateDialog(main ? main : this);
 }
 
 void TMainForm::ButtonPlayClick() {
