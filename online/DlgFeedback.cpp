@@ -86,6 +86,9 @@ TFeedbackWindow::TFeedbackWindow(QWidget* Owner) : QDialog(Owner) {
 void TFeedbackWindow::dragBy(QWidget* Handle) { Handle->installEventFilter(this); }
 
 void TFeedbackWindow::hideBehindHint(QLabel* Hint, QWidget* Box) {
+    // The hint stands where the box will be and looks like an empty box.
+    Hint->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #c8ccd2; background: #fafbfc; color: #6b7078; }"));
+    Hint->setCursor(Qt::IBeamCursor);
     Box->hide();
     Hint->installEventFilter(this);
     Box->installEventFilter(this);

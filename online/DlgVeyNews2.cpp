@@ -1,7 +1,6 @@
 #include "DlgVeyNews2.h"
 
 #include "ControlArt.h"
-#include "GifCanvas.h"
 #include "HttpClient.h"
 #include "ImageButton.h"
 #include "ImageUtils.h"
@@ -17,7 +16,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -94,6 +92,7 @@ TFormNews2::TFormNews2(QWidget* Owner) : QDialog(Owner) {
     LabelShowNews = new QLabel(
         LangText("VERSION400", "CAPTION_NEWS_FOLLOW", "Следить за новыми продуктами и акциями"), PanelBottom);
     LabelShowNews->setObjectName(QStringLiteral("LabelShowNews"));
+    LabelShowNews->setWordWrap(true);
     ButtonClose = new TImageButton(PanelBottom);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     DressImageButton(*ButtonClose);
@@ -128,7 +127,7 @@ void TFormNews2::layoutForPicture(int Width, int Height) {
     Image32->setGeometry(1, 1 + kTitleHeight, Width, Height);
     PanelBottom->setGeometry(1, 1 + kTitleHeight + Height, Width, kBottomHeight);
     CheckBoxShowNews->setGeometry(10, 15, 20, 20);
-    LabelShowNews->setGeometry(34, 0, std::max(0, Width - 170), kBottomHeight);
+    LabelShowNews->setGeometry(34, 0, std::max(0, Width - 34 - 130), kBottomHeight);
     ButtonClose->setGeometry(std::max(0, Width - 120), 10, 110, 30);
 }
 
@@ -155,11 +154,8 @@ bool TFormNews2::FillNews(const QStringList& Params, const QImage& Picture, bool
         GifBytes = Gif;
         GifBuffer = std::make_unique<QBuffer>(&GifBytes);
         GifBuffer->open(QIODevice::ReadOnly);
-        QImageReader probe(GifBuffer.get(), "gif");
-        const QSize size = probe.size();
-        GifBuffer->seek(0);
         // A header may claim a canvas far beyond any picture: no decoding then.
-        if (size.isValid() && GifCanvasWithinBudget(size.width(), size.height())) {
+        if (!GifCanvasTooLarge(*GifBuffer)) {
             GifMovie = std::make_unique<QMovie>(GifBuffer.get(), "gif");
             if (GifMovie->isValid()) {
                 const QRect current = ImageGIFLayer->geometry();

@@ -1,7 +1,9 @@
+#include "ControlArt.h"
 #include "DlgFeedback.h"
 #include "DlgUpdates2.h"
 #include "DlgVeyNews2.h"
 #include "FeedbackPosts.h"
+#include "ImageButton.h"
 #include "LocalHttpServer.h"
 #include "OnlineHost.h"
 #include "Registry.h"
@@ -367,4 +369,147 @@ TEST_F(OnlineWindows, FilledStarsCoverKStars) {
     const QImage shot = wctest::grabShown(form);
     EXPECT_FALSE(shot.isNull());
     wctest::saveScreenshot(shot, "rate-template");
+}
+
+namespace {
+
+// A 2 x 2 GIF; the second one's header claims a 65535 x 65535 canvas.
+QByteArray gif(uint16_t w = 2, uint16_t h = 2) {
+    QByteArray b("GIF89a");
+    b.append(char(w & 0xFF)).append(char(w >> 8)).append(char(h & 0xFF)).append(char(h >> 8));
+    b.append("\x80\x00\x00", 3);
+    b.append("\xff\x00\x00\x00\x00\xff", 6);
+    b.append("\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00", 10);
+    b.append("\x02\x02\x44\x01\x00\x3b", 6);
+    return b;
+}
+
+// The window once it is on the screen with its content drawn (more than one
+// colour, and Ready when given).
+QImage settled(QWidget& w, const std::function<bool(const QImage&)>& ready = {}) {
+    w.show();
+    return wctest::grabWhen(w, [&ready](const QImage& shot) {
+        const QRgb first = shot.pixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < shot.height() && !varied; y += 3)
+            for (int x = 0; x < shot.width() && !varied; x += 3) varied = shot.pixel(x, y) != first;
+        return varied && (!ready || ready(shot));
+    });
+}
+
+QImage filled(int w, int h, QColor c) {
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(c);
+    return image;
+}
+
+} // namespace
+
+TEST_F(OnlineWindows, NewsAnimationIsPlacedAndTaggedAndAHugeCanvasIsSkipped) {
+    const QStringList lines{"Active=1", "NewsID=1", "ButtonsCountA=1", "ButtonA1_URL=https://a.test",
+                            "GIF_A_Pos=(10,20,60,70)"};
+    TFormNews2 form(&main);
+    ASSERT_TRUE(form.FillNews(lines, filled(200, 100, Qt::blue), false, gif()));
+    EXPECT_TRUE(form.GifShown());
+    EXPECT_EQ(form.ImageGIFLayer->geometry(), QRect(10, 20, 50, 50));
+    EXPECT_TRUE(form.DecoratedLink("https://a.test").endsWith("&utm_content=gif"));
+
+    TFormNews2 huge(&main);
+    ASSERT_TRUE(huge.FillNews(lines, filled(200, 100, Qt::blue), false, gif(65535, 65535)));
+    EXPECT_FALSE(huge.GifShown());
+    // Without a place for it the animation is not shown either.
+    TFormNews2 noPlace(&main);
+    ASSERT_TRUE(noPlace.FillNews(lines.mid(0, 4), filled(200, 100, Qt::blue), false, gif()));
+    EXPECT_FALSE(noPlace.GifShown());
+}
+
+TEST_F(OnlineWindows, UpdateVariantIsKeptPerVersionAndUserAndTheCommaLocaleStoresItsVersion) {
+    now.setTime(QTime(10, 7)); // odd minute: B
+    EXPECT_TRUE(ChooseUpdateVariant("26.5"));
+    now.setTime(QTime(10, 8));
+    EXPECT_TRUE(ChooseUpdateVariant("26.5"));
+    EXPECT_FALSE(ChooseUpdateVariant("26.6"));
+
+    online();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    site.set("/updates2.txt", utf16("26.1\r\nd\r\n1\r\nButtonClose|||(0,0,50,50)\r\n"));
+    site.set("/updates-full-1.png", png(300, 120));
+    TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* form = qobject_cast<TFormUpdate2*>(w);
+        if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+        view = form->View();
+        form->BannerMouseDown({5, 5}, {});
+        form->BannerMouseUp({5, 5}, {}); // "ButtonClose"
+        return true;
+    });
+    ShowUpdateDialog(&main);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(view, TFormUpdate2::TView::Banner);
+    TRegistry registry;
+    OpenSharedSettingsKey(&registry);
+    EXPECT_EQ(registry.ReadString("LastVerCheckUpdates"), "26,10");
+    EXPECT_TRUE(UpdatesDialogCancelled);
+}
+
+// Every window a user sees, as it looks (saved as screenshots), and the
+// pixels that matter: the banner window is the banner, the filled stars
+// cover k stars.
+TEST_F(OnlineWindows, Look) {
+    TFormNews2 news(&main);
+    QImage picture = filled(360, 200, QColor(40, 110, 190));
+    ASSERT_TRUE(news.FillNews({"Active=1", "NewsID=1", "Title=Spring offer", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
+                              picture, false, {}));
+    wctest::saveScreenshot(settled(news), "online-news");
+    EXPECT_EQ(news.Image32->size(), QSize(360, 200));
+    news.hide(); // a real screen shows what is on top
+
+    TFormUpdate2 update(&main); // no site: the failure view at once
+    wctest::saveScreenshot(settled(update, [](const QImage& shot) { return QColor(shot.pixel(3, 3)) == QColor(0xf4, 0xf5, 0xf7); }),
+                           "online-update-failed");
+    ASSERT_TRUE(update.ShowBanner(png(420, 180), {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
+    const QImage banner = settled(update, [](const QImage& shot) {
+        return QColor(shot.pixel(shot.width() - 2, shot.height() - 2)) == QColor(30, 120, 200);
+    });
+    wctest::saveScreenshot(banner, "online-update-banner");
+    EXPECT_EQ(update.size(), QSize(420, 180));
+    EXPECT_EQ(banner.size() / banner.devicePixelRatio(), QSize(420, 180));
+    EXPECT_EQ(QColor(banner.pixel(banner.width() - 2, banner.height() - 2)), QColor(30, 120, 200));
+    update.hide();
+
+    TFormRateTemplate rate(&main, false);
+    rate.show();
+    rate.RateClick(rate.StarWidth() * 2 - 1); // two stars: the comment panel opens
+    const QRect on = rate.ImageRateOff->geometry();
+    const int y = on.top() + on.height() / 2;
+    const auto gold = [](QRgb p) {
+        const QColor c(p);
+        return c.red() > 200 && c.green() > 150 && c.blue() < 100;
+    };
+    const QImage stars = settled(rate, [&](const QImage& shot) { return gold(shot.pixel(on.left() + 15, y)); });
+    wctest::saveScreenshot(stars, "online-rate");
+    // Gold only over the first two stars.
+    int goldRight = -1;
+    for (int x = on.left(); x < on.right(); ++x)
+        if (gold(stars.pixel(x, y))) goldRight = x - on.left();
+    EXPECT_GT(goldRight, rate.StarWidth());
+    EXPECT_LT(goldRight, 2 * rate.StarWidth());
+    rate.hide();
+
+    TFormRequestTemplate wish(&main);
+    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
+    wctest::saveScreenshot(
+        settled(wish, [&](const QImage& shot) { return blue(shot.pixel(wish.ButtonSend->geometry().center())); }),
+        "online-wish");
+    wish.hide();
+    TFormSurveyWizard survey(&main);
+    survey.ToggleOption(1);
+    wctest::saveScreenshot(settled(survey,
+                                   [&](const QImage& shot) {
+                                       return blue(shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
+                                              !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center()));
+                                   }),
+                           "online-survey");
+    EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
 }
