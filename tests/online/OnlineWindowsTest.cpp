@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMutex>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +303,9 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
         << body.constData();
     EXPECT_TRUE(body.endsWith(R"(","IsVideoButton": "False"}})"));
     EXPECT_EQ(readInt("FormRateTemplateCount"), 1);
+    QFile rates(UserRatesFile(AppDataManager->AppDirectory));
+    ASSERT_TRUE(rates.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rates.readAll(), utf16("travel\\summer=4\r\n"));
     // Rated already; and the user's own templates never.
     EXPECT_EQ(ShowRateTemplate(false, shown), 1);
     EXPECT_FALSE(shown);
@@ -512,4 +518,74 @@ TEST_F(OnlineWindows, Look) {
                                    }),
                            "online-survey");
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
+}
+
+TEST_F(OnlineWindows, NewsWindowBehaviour) {
+    {
+        TFormNews2 form(&main);
+        const QStringList lines{"Active=1",           "NewsID=4",        "ButtonsCountA=2", "ButtonA1_URL=http://a",
+                                "ButtonA1_Rect=(0,0,50,50)", "ButtonA2_URL=http://b", "ButtonA2_Rect=(60,0,100,50)"};
+        ASSERT_TRUE(form.FillNews(lines, filled(120, 80, Qt::gray), false, {}));
+        form.show();
+        // The hand over a button only.
+        form.Image32MouseMove({10, 10});
+        EXPECT_EQ(form.Image32->cursor().shape(), Qt::PointingHandCursor);
+        form.Image32MouseMove({55, 10});
+        EXPECT_EQ(form.Image32->cursor().shape(), Qt::ArrowCursor);
+        // Two buttons: a click opens and leaves the window open.
+        form.Image32MouseDown({70, 10});
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(opened[0].startsWith("http://b?"));
+        EXPECT_TRUE(form.isVisible());
+
+        // The label toggles the switch; a drag far beyond the work area keeps
+        // the grabbed point on it.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), form.LabelShowNews->mapToGlobal(QPointF(5, 5)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.LabelShowNews, &press);
+        EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
+        const QPoint grab = form.PanelTitle->mapToGlobal(QPoint(10, 10));
+        const QPoint offset = grab - form.pos();
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), grab, Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.PanelTitle, &down);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), QPointF(100000, 100000), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.PanelTitle, &move);
+        const QRect work = form.screen()->availableGeometry();
+        EXPECT_TRUE(wctest::waitFor([&] {
+            return form.pos() == QPoint(work.right() + 1, work.bottom() + 1) - offset;
+        })) << form.pos().x() << "," << form.pos().y();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&form, &escape);
+        EXPECT_FALSE(form.isVisible());
+    }
+    // Written when the window goes, shown or not.
+    EXPECT_EQ(readInt("VeyNews2LastId"), 4);
+    TRegistry registry;
+    OpenSharedSettingsKey(&registry);
+    EXPECT_FALSE(registry.ReadBool("VeyNews2Check"));
+}
+
+TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
+    online();
+    now.setTime(QTime(10, 5));
+    site.set("/noadv/noadv.dat",
+             utf16("Active=1\r\nNewsID=2\r\nAB=1\r\nTestNameB=tb\r\nButtonsCountA=1\r\nButtonA1_URL=http://a\r\n"
+                   "ButtonsCountB=1\r\nButtonB1_URL=http://b\r\nGIF_B_Pos=(0,0,2,2)\r\n"));
+    site.set("/noadv/noadv_b.png", png(100, 50));
+    site.set("/noadv/noadv_b.gif", gif());
+    wctest::whenModalShown([](QWidget* w) {
+        auto* form = qobject_cast<TFormNews2*>(w);
+        if (!form) return false;
+        form->Image32MouseDown({1, 1});
+        return true;
+    });
+    StartCheckNews();
+    ASSERT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));
+    EXPECT_EQ(opened, QStringList{"http://b?utm_source=soft2news&utm_medium=full&utm_campaign=PictavioPRO"
+                                  "&utm_term=tb&utm_content=gif"});
+    QList<QByteArray> asked;
+    for (const HttpRequest& r : server.requests()) asked.append(r.target);
+    EXPECT_EQ(asked, (QList<QByteArray>{"/noadv/noadv.dat", "/noadv/noadv_b.png", "/noadv/noadv_b.gif"}));
 }
