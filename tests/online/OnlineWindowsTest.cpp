@@ -390,16 +390,17 @@ QByteArray gif(uint16_t w = 2, uint16_t h = 2) {
     return b;
 }
 
-// The window once it is on the screen with its content drawn (more than one
-// colour, and Ready when given).
+// The window once it is on the screen with its content drawn: Ready, or
+// more than one colour.
 QImage settled(QWidget& w, const std::function<bool(const QImage&)>& ready = {}) {
     w.show();
     return wctest::grabWhen(w, [&ready](const QImage& shot) {
+        if (ready) return ready(shot);
         const QRgb first = shot.pixel(0, 0);
         bool varied = false;
         for (int y = 0; y < shot.height() && !varied; y += 3)
             for (int x = 0; x < shot.width() && !varied; x += 3) varied = shot.pixel(x, y) != first;
-        return varied && (!ready || ready(shot));
+        return varied;
     });
 }
 
