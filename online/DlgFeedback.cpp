@@ -32,9 +32,13 @@ QPointer<TFormRateTemplate> gRateForm;
 constexpr int kFeedbackWidth = 460;
 constexpr int kMaxComment = 2048;
 
-QString feedbackLines(QString text) { return PrepareLangText(text).remove(QLatin1Char('\r')); }
+QString feedbackLines(QString text) {
+    return PrepareLangText(text).remove(QLatin1Char('\r'));
+}
 
-bool gateMissing() { return WebLink(TWebLink::FeedbackGate).trimmed().isEmpty(); }
+bool gateMissing() {
+    return WebLink(TWebLink::FeedbackGate).trimmed().isEmpty();
+}
 
 QLabel* label(const QString& text, QWidget* parent, int y, int h, bool bold = false) {
     auto* l = new QLabel(text, parent);
@@ -68,10 +72,13 @@ TImageButton* closeButton(QWidget* parent) {
     return b;
 }
 
-QString sendText() { return LangText("VERSION1470", "CAPTION_FEEDBACK_SEND", "ОТПРАВИТЬ"); }
+QString sendText() {
+    return LangText("VERSION1470", "CAPTION_FEEDBACK_SEND", "ОТПРАВИТЬ");
+}
 
 void centreOnMain(QWidget* w) {
-    if (QWidget* main = OnlineMainWindow()) w->move(main->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    if (QWidget* main = OnlineMainWindow())
+        w->move(main->geometry().center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 } // namespace
@@ -83,11 +90,14 @@ TFeedbackWindow::TFeedbackWindow(QWidget* Owner) : QDialog(Owner) {
     setStyleSheet(QStringLiteral("TFeedbackWindow { background: #ffffff; border: 1px solid #8a8f96; }"));
 }
 
-void TFeedbackWindow::dragBy(QWidget* Handle) { Handle->installEventFilter(this); }
+void TFeedbackWindow::dragBy(QWidget* Handle) {
+    Handle->installEventFilter(this);
+}
 
 void TFeedbackWindow::hideBehindHint(QLabel* Hint, QWidget* Box) {
     // The hint stands where the box will be and looks like an empty box.
-    Hint->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #c8ccd2; background: #fafbfc; color: #6b7078; }"));
+    Hint->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid #c8ccd2; background: #fafbfc; color: #6b7078; }"));
     Hint->setCursor(Qt::IBeamCursor);
     Box->hide();
     Hint->installEventFilter(this);
@@ -131,13 +141,16 @@ bool TFeedbackWindow::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---------------------------------------------------------------- rating
 
-TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo) : TFeedbackWindow(Owner), FromVideoButton(FromVideo) {
+TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo)
+    : TFeedbackWindow(Owner), FromVideoButton(FromVideo) {
     setObjectName(QStringLiteral("FormRateTemplate"));
-    QLabel* title = label(LangText("VERSION1470", "CAPTION_RATE_TITLE", "Оцените шаблон"), this, 14, 30, true);
+    QLabel* title =
+        label(LangText("VERSION1470", "CAPTION_RATE_TITLE", "Оцените шаблон"), this, 14, 30, true);
     dragBy(title);
     const TActiveShowTemplate active =
         OnlineHost().ActiveShowTemplate ? OnlineHost().ActiveShowTemplate() : TActiveShowTemplate{};
-    QString subtitle = LangText("VERSION1470", "CAPTION_RATE_SUBTITLE", "Вы создали слайд-шоу из шаблона «%s»");
+    QString subtitle =
+        LangText("VERSION1470", "CAPTION_RATE_SUBTITLE", "Вы создали слайд-шоу из шаблона «%s»");
     const QStringList parts = active.Path.split(QLatin1Char('\\'));
     if (active.UserName.trimmed().size() >= 2)
         subtitle.replace(QLatin1String("%s"), active.UserName);
@@ -171,9 +184,10 @@ TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo) : TFeedback
     PanelCommentBorder = new QWidget(this);
     PanelCommentBorder->setObjectName(QStringLiteral("PanelCommentBorder"));
     PanelCommentBorder->setGeometry(16, smilesBottom + 12, kFeedbackWidth - 32, 100);
-    LabelCommentHint = new QLabel(feedbackLines(LangText("VERSION1470", "CAPTION_RATE_COMMENT_HINT",
-                                                 "Расскажите, пожалуйста, почему Вы поставили||такую оценку?")),
-                                  PanelCommentBorder);
+    LabelCommentHint =
+        new QLabel(feedbackLines(LangText("VERSION1470", "CAPTION_RATE_COMMENT_HINT",
+                                          "Расскажите, пожалуйста, почему Вы поставили||такую оценку?")),
+                   PanelCommentBorder);
     LabelCommentHint->setAlignment(Qt::AlignCenter);
     LabelCommentHint->setGeometry(0, 0, kFeedbackWidth - 32, 100);
     MemoComment = new QPlainTextEdit(PanelCommentBorder);
@@ -193,7 +207,8 @@ TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo) : TFeedback
     ButtonSend->setObjectName(QStringLiteral("ButtonSend"));
     ButtonSend->setGeometry((kFeedbackWidth - 160) / 2, smilesBottom + 12, 160, 36);
     ButtonSend->OnClick = [this] { SendRateInfo(); };
-    CheckBoxDoNotShow = new QCheckBox(LangText("VERSION1470", "CAPTION_RATE_DONT_ASK", "Больше не спрашивать"), this);
+    CheckBoxDoNotShow =
+        new QCheckBox(LangText("VERSION1470", "CAPTION_RATE_DONT_ASK", "Больше не спрашивать"), this);
     CheckBoxDoNotShow->setObjectName(QStringLiteral("CheckBoxDoNotShow"));
     LabelClose = new QLabel(LangText("VERSION1470", "CAPTION_RATE_LATER", "Оценить позже"), this);
     LabelClose->setObjectName(QStringLiteral("LabelClose"));
@@ -222,14 +237,18 @@ TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo) : TFeedback
     });
 }
 
-int TFormRateTemplate::StarWidth() const { return ImageRateOff->width() / 5; }
+int TFormRateTemplate::StarWidth() const {
+    return ImageRateOff->width() / 5;
+}
 
 int TFormRateTemplate::StarsAt(int X) const {
     const int w = std::max(1, ImageRateOff->width());
     return std::clamp(int(std::ceil(double(X) / w * 5)), 1, 5);
 }
 
-void TFormRateTemplate::showFilled(int Stars) { ImageRateOn->resize(Stars * StarWidth(), ImageRateOn->height()); }
+void TFormRateTemplate::showFilled(int Stars) {
+    ImageRateOn->resize(Stars * StarWidth(), ImageRateOn->height());
+}
 
 void TFormRateTemplate::RateMove(int X) {
     showFilled(StarsAt(X));
@@ -250,19 +269,23 @@ void TFormRateTemplate::RateClick(int X) {
 
 void TFormRateTemplate::SendRateInfo() {
     if (Rate < 1 || Rate > 5) {
-        ShowMessageBox(LangText("VERSION1470", "MSG_RATE_NO_STARS", "Пожалуйста, поставьте оценку для шаблона."), 64);
+        ShowMessageBox(
+            LangText("VERSION1470", "MSG_RATE_NO_STARS", "Пожалуйста, поставьте оценку для шаблона."), 64);
         return;
     }
     const TActiveShowTemplate active =
         OnlineHost().ActiveShowTemplate ? OnlineHost().ActiveShowTemplate() : TActiveShowTemplate{};
-    StartSendRate(Rate, FromVideoButton, active.Id, active.Path, QString(), MemoComment->toPlainText().trimmed());
+    StartSendRate(Rate, FromVideoButton, active.Id, active.Path, QString(),
+                  MemoComment->toPlainText().trimmed());
     done(1);
 }
 
 bool TFormRateTemplate::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ImageRateOff) {
-        if (Event->type() == QEvent::MouseMove) RateMove(int(static_cast<QMouseEvent*>(Event)->position().x()));
-        if (Event->type() == QEvent::MouseButtonPress) RateClick(int(static_cast<QMouseEvent*>(Event)->position().x()));
+        if (Event->type() == QEvent::MouseMove)
+            RateMove(int(static_cast<QMouseEvent*>(Event)->position().x()));
+        if (Event->type() == QEvent::MouseButtonPress)
+            RateClick(int(static_cast<QMouseEvent*>(Event)->position().x()));
         return false;
     }
     if (Watched == LabelClose && Event->type() == QEvent::MouseButtonPress) {
@@ -276,17 +299,19 @@ bool TFormRateTemplate::eventFilter(QObject* Watched, QEvent* Event) {
 
 TFormRequestTemplate::TFormRequestTemplate(QWidget* Owner) : TFeedbackWindow(Owner) {
     setObjectName(QStringLiteral("FormRequestTemplate"));
-    dragBy(label(LangText("VERSION1470", "CAPTION_WISH_TITLE", "Предложить тему слайд-шоу"), this, 14, 30, true));
+    dragBy(label(LangText("VERSION1470", "CAPTION_WISH_TITLE", "Предложить тему слайд-шоу"), this, 14, 30,
+                 true));
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setGeometry(16, 56, kFeedbackWidth - 32, 110);
-    LabelCommentHint = label(LangText("VERSION1470", "CAPTION_WISH_COMMENT_HINT", "Опишите тему своими словами"),
-                             this, 56, 110);
+    LabelCommentHint = label(
+        LangText("VERSION1470", "CAPTION_WISH_COMMENT_HINT", "Опишите тему своими словами"), this, 56, 110);
     EditEmail = new QLineEdit(this);
     EditEmail->setObjectName(QStringLiteral("EditEmail"));
     EditEmail->setGeometry(16, 176, kFeedbackWidth - 32, 30);
-    LabelEmailHint = label(LangText("VERSION1470", "CAPTION_WISH_EMAIL_HINT", "Ваш Email для связи (необязательно)"),
-                           this, 176, 30);
+    LabelEmailHint =
+        label(LangText("VERSION1470", "CAPTION_WISH_EMAIL_HINT", "Ваш Email для связи (необязательно)"), this,
+              176, 30);
     hideBehindHint(LabelCommentHint, MemoComment);
     hideBehindHint(LabelEmailHint, EditEmail);
     ButtonSend = button(sendText(), this);
@@ -312,11 +337,16 @@ void TFormRequestTemplate::ButtonSendClick() {
 
 QString SurveyOptionLabel(int Index) {
     switch (Index) {
-    case 0: return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_1", "Нет шаблона по нужной теме");
-    case 1: return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_2", "Не понравился дизайн готового шаблона");
-    case 2: return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_3", "В шаблоне нет встроенной музыки");
-    case 3: return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_4", "Хочу создать свое слайдшоу с нуля");
-    default: return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_5", "Не получилось добавить фотографии");
+    case 0:
+        return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_1", "Нет шаблона по нужной теме");
+    case 1:
+        return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_2", "Не понравился дизайн готового шаблона");
+    case 2:
+        return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_3", "В шаблоне нет встроенной музыки");
+    case 3:
+        return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_4", "Хочу создать свое слайдшоу с нуля");
+    default:
+        return LangText("VERSION2300", "CAPTION_SURVEY_OPTION_5", "Не получилось добавить фотографии");
     }
 }
 
@@ -328,9 +358,10 @@ const char* SurveyOptionCode(int Index) {
 
 TFormSurveyWizard::TFormSurveyWizard(QWidget* Owner) : TFeedbackWindow(Owner) {
     setObjectName(QStringLiteral("FormSurveyWizard"));
-    dragBy(label(feedbackLines(LangText("VERSION2300", "CAPTION_SURVEY_TITLE",
-                                "Поделитесь с нами, почему вы решили||не использовать шаблон за 5 минут?")),
-                 this, 12, 48, true));
+    dragBy(label(
+        feedbackLines(LangText("VERSION2300", "CAPTION_SURVEY_TITLE",
+                               "Поделитесь с нами, почему вы решили||не использовать шаблон за 5 минут?")),
+        this, 12, 48, true));
     const QImage unchecked = ControlArt(QStringLiteral("Online.CheckOff"));
     for (int i = 0; i < 5; ++i) {
         const int y = 72 + i * 34;
@@ -348,7 +379,8 @@ TFormSurveyWizard::TFormSurveyWizard(QWidget* Owner) : TFeedbackWindow(Owner) {
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setGeometry(16, 246, kFeedbackWidth - 32, 70);
-    LabelCommentHint = label(LangText("VERSION2300", "CAPTION_SURVEY_COMMENT_HINT", "Введите свой вариант"), this, 246, 70);
+    LabelCommentHint =
+        label(LangText("VERSION2300", "CAPTION_SURVEY_COMMENT_HINT", "Введите свой вариант"), this, 246, 70);
     hideBehindHint(LabelCommentHint, MemoComment);
     ButtonSend = button(sendText(), this);
     ButtonSend->setObjectName(QStringLiteral("ButtonSend"));
@@ -361,8 +393,8 @@ TFormSurveyWizard::TFormSurveyWizard(QWidget* Owner) : TFeedbackWindow(Owner) {
 
 void TFormSurveyWizard::ToggleOption(int Index) {
     Checked[Index] = !Checked[Index];
-    ImageCheckBox[Index]->setPixmap(
-        QPixmap::fromImage(ControlArt(Checked[Index] ? QStringLiteral("Online.CheckOn") : QStringLiteral("Online.CheckOff"))));
+    ImageCheckBox[Index]->setPixmap(QPixmap::fromImage(
+        ControlArt(Checked[Index] ? QStringLiteral("Online.CheckOn") : QStringLiteral("Online.CheckOff"))));
 }
 
 bool TFormSurveyWizard::eventFilter(QObject* Watched, QEvent* Event) {
@@ -413,8 +445,8 @@ int ShowRateTemplate(bool FromVideoButton, bool& Shown) {
         const int before = registry.ValueExists(QStringLiteral("FormRateTemplateCount"))
                                ? registry.ReadInteger(QStringLiteral("FormRateTemplateCount"))
                                : 0;
-        const TRateOffer offer =
-            DecideRateOffer(before, registry.ValueExists(QStringLiteral("FormRateTemplateVidEncFound")), FromVideoButton);
+        const TRateOffer offer = DecideRateOffer(
+            before, registry.ValueExists(QStringLiteral("FormRateTemplateVidEncFound")), FromVideoButton);
         if (offer.N >= 4) registry.WriteInteger(QStringLiteral("FormRateTemplateCount"), 4);
         if (!offer.Show) return offer.N == 3 ? 2 : 1;
         gRateForm = new TFormRateTemplate(QApplication::activeWindow(), FromVideoButton);
@@ -450,6 +482,10 @@ template <class Form> int showModal() {
 }
 } // namespace
 
-int ShowRequestTemplate() { return showModal<TFormRequestTemplate>(); }
+int ShowRequestTemplate() {
+    return showModal<TFormRequestTemplate>();
+}
 
-int ShowSurveyWizard() { return showModal<TFormSurveyWizard>(); }
+int ShowSurveyWizard() {
+    return showModal<TFormSurveyWizard>();
+}

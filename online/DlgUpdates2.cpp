@@ -36,7 +36,9 @@ constexpr int kUpdateWidth = 440;
 constexpr int kUpdateCheckHeight = 250;
 constexpr int kUpdateResultHeight = 170;
 
-QString failedText() { return LangText("VERSION1700", "CAPTION_UPDATES_FAILED", "Не удалось проверить обновления..."); }
+QString failedText() {
+    return LangText("VERSION1700", "CAPTION_UPDATES_FAILED", "Не удалось проверить обновления...");
+}
 
 } // namespace
 
@@ -51,7 +53,8 @@ TFormUpdate2::TFormUpdate2(QWidget* Owner) : QDialog(Owner) {
     setAutoFillBackground(true);
     PanelCheck = new QWidget(this);
     PanelCheck->setObjectName(QStringLiteral("PanelCheck"));
-    PanelCheck->setStyleSheet(QStringLiteral("#PanelCheck { border: 1px solid #8a8f96; background: #f4f5f7; }"));
+    PanelCheck->setStyleSheet(
+        QStringLiteral("#PanelCheck { border: 1px solid #8a8f96; background: #f4f5f7; }"));
     ImageWeb = new QLabel(PanelCheck);
     ImageWeb->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("Online.Web"))));
     ImageWeb->setAlignment(Qt::AlignCenter);
@@ -135,13 +138,16 @@ void TFormUpdate2::resultLayout(const QString& Text) {
     ButtonCancel->SetText(CAPTION_CLOSE);
 }
 
-void TFormUpdate2::ShowFailure() { resultLayout(failedText()); }
+void TFormUpdate2::ShowFailure() {
+    resultLayout(failedText());
+}
 
 void TFormUpdate2::ShowUpToDate() {
     resultLayout(LangText("VERSION1700", "CAPTION_UPDATES_LATEST", "Вы используете самую последнюю версию."));
 }
 
-bool TFormUpdate2::ShowBanner(const QByteArray& Picture, const TButtonInfoDynArray& NewButtons, const QString& Utm) {
+bool TFormUpdate2::ShowBanner(const QByteArray& Picture, const TButtonInfoDynArray& NewButtons,
+                              const QString& Utm) {
     QByteArray bytes = Picture;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -246,15 +252,17 @@ void TCheckUpdatesThread::Execute() {
         const std::shared_ptr<const TWebLinks> links = CurrentWebLinks();
         if (!HttpGetToStream((*links)[TWebLink::Updates2Txt], TextStream)) TextStream.clear();
         if (TextStream.size() > 1 && !UpdatesDialogCancelled) {
-            Descriptor = ReadUpdateDescriptor(DescriptorLines(TextStream), ProgramVersionText, [](const QString& v) {
-                bool b = false;
-                // The settings belong to the user-interface thread.
-                Synchronize([&] { b = ChooseUpdateVariant(v); });
-                return b;
-            });
+            Descriptor =
+                ReadUpdateDescriptor(DescriptorLines(TextStream), ProgramVersionText, [](const QString& v) {
+                    bool b = false;
+                    // The settings belong to the user-interface thread.
+                    Synchronize([&] { b = ChooseUpdateVariant(v); });
+                    return b;
+                });
             if (!(Descriptor.AppVersion >= Descriptor.SiteVersion) &&
-                !HttpGetToStream((*links)[Descriptor.VariantB ? TWebLink::UpdatesFull1AB : TWebLink::UpdatesFull1],
-                                 ImageStream))
+                !HttpGetToStream(
+                    (*links)[Descriptor.VariantB ? TWebLink::UpdatesFull1AB : TWebLink::UpdatesFull1],
+                    ImageStream))
                 ImageStream.clear();
         }
         if (TextStream.size() < 2) TextStream.clear();
@@ -268,7 +276,8 @@ void TCheckUpdatesThread::Execute() {
                 ready = FCheckFromHandleOk && !(main && main->isMinimized());
             });
             if (ready) break;
-            for (int i = 0; i < 10 && !Terminated(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (int i = 0; i < 10 && !Terminated(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (!Terminated()) Synchronize([this] { resultStep(); });
     } catch (...) {
@@ -309,9 +318,13 @@ void TCheckUpdatesThread::resultStep() {
     if (!form->ShowBanner(ImageStream, d.Buttons, d.UTMMarkAB)) form->ShowFailure();
 }
 
-int RunningUpdateChecks() { return gUpdateChecks.load(); }
+int RunningUpdateChecks() {
+    return gUpdateChecks.load();
+}
 
-TFormUpdate2* CurrentUpdateForm() { return gUpdateForm.data(); }
+TFormUpdate2* CurrentUpdateForm() {
+    return gUpdateForm.data();
+}
 
 bool ChooseUpdateVariant(const QString& Version) {
     const QString name = QStringLiteral("VeyCheckUpdatesAB-") + Version;

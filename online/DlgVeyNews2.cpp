@@ -44,7 +44,9 @@ void paintPanel(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-QString newsTitleText() { return LangText("VERSION400", "CAPTION_NEWS_TITLE", "Новости VEY Software"); }
+QString newsTitleText() {
+    return LangText("VERSION400", "CAPTION_NEWS_TITLE", "Новости VEY Software");
+}
 
 } // namespace
 
@@ -98,7 +100,8 @@ TFormNews2::TFormNews2(QWidget* Owner) : QDialog(Owner) {
     DressImageButton(*ButtonClose);
     ButtonClose->SetText(CAPTION_CLOSE);
     ButtonClose->OnClick = [this] { close(); };
-    for (QWidget* w : {PanelTitle, static_cast<QWidget*>(LabelTitle), PanelBottom, static_cast<QWidget*>(LabelShowNews)})
+    for (QWidget* w :
+         {PanelTitle, static_cast<QWidget*>(LabelTitle), PanelBottom, static_cast<QWidget*>(LabelShowNews)})
         w->installEventFilter(this);
 
     TRegistry registry;
@@ -131,12 +134,9 @@ void TFormNews2::layoutForPicture(int Width, int Height) {
     ButtonClose->setGeometry(std::max(0, Width - 120), 10, 110, 30);
 }
 
-bool TFormNews2::FillNews(const QStringList& Params, const QImage& Picture, bool IsBTest, const QByteArray& Gif) {
+bool TFormNews2::FillNews(const QStringList& Params, const QImage& Picture, bool IsBTest,
+                          const QByteArray& Gif) {
     const TNewsPlan plan = PlanNews(Params, Picture.size(), FLastShowNewsId, IsBTest, ProductKeyName);
-    if (plan.ButtonRects.empty() && !plan.Show) {
-        ButtonRects.clear();
-        ButtonURLs.clear();
-    }
     if (!plan.Show) return false;
     LabelTitle->setText(plan.Title);
     Image32->Bitmap().LoadFromImage(Picture);
@@ -159,9 +159,11 @@ bool TFormNews2::FillNews(const QStringList& Params, const QImage& Picture, bool
             GifMovie = std::make_unique<QMovie>(GifBuffer.get(), "gif");
             if (GifMovie->isValid()) {
                 const QRect current = ImageGIFLayer->geometry();
-                const TArea area = ReadNewsArea(
-                    plan.GifArea, TArea{current.left(), current.top(), current.right() + 1, current.bottom() + 1});
-                ImageGIFLayer->setGeometry(area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top);
+                const TArea area =
+                    ReadNewsArea(plan.GifArea, TArea{current.left(), current.top(), current.right() + 1,
+                                                     current.bottom() + 1});
+                ImageGIFLayer->setGeometry(area.Left, area.Top, area.Right - area.Left,
+                                           area.Bottom - area.Top);
                 ImageGIFLayer->setMovie(GifMovie.get());
                 GifMovie->start();
             } else {
@@ -173,7 +175,9 @@ bool TFormNews2::FillNews(const QStringList& Params, const QImage& Picture, bool
     return true;
 }
 
-bool TFormNews2::GifShown() const { return GifMovie != nullptr && !ImageGIFLayer->isHidden(); }
+bool TFormNews2::GifShown() const {
+    return GifMovie != nullptr && !ImageGIFLayer->isHidden();
+}
 
 QString TFormNews2::DecoratedLink(const QString& Link) const {
     return DecorateNewsLink(Link, ProductKeyName, ActiveABTest, GifShown());
@@ -188,7 +192,8 @@ void TFormNews2::Image32MouseDown(const QPoint& PicturePoint) {
 }
 
 void TFormNews2::Image32MouseMove(const QPoint& PicturePoint) {
-    Image32->setCursor(NewsHitTest(ButtonRects, PicturePoint) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Image32->setCursor(NewsHitTest(ButtonRects, PicturePoint) >= 0 ? Qt::PointingHandCursor
+                                                                   : Qt::ArrowCursor);
 }
 
 void TFormNews2::keyPressEvent(QKeyEvent* Event) {
@@ -245,7 +250,9 @@ TThreadCheckNews::TThreadCheckNews(bool CreateSuspended) {
     if (!CreateSuspended) Start();
 }
 
-TThreadCheckNews::~TThreadCheckNews() { --gNewsChecks; }
+TThreadCheckNews::~TThreadCheckNews() {
+    --gNewsChecks;
+}
 
 void TThreadCheckNews::Execute() {
     try {
@@ -255,12 +262,14 @@ void TThreadCheckNews::Execute() {
             const QStringList lines = DescriptorLines(TextStream);
             IsBTest = DescriptorValue(lines, QStringLiteral("AB")) == QLatin1String("1") &&
                       OnlineNow().time().minute() % 2 == 1;
-            if (!HttpGetToStream((*links)[IsBTest ? TWebLink::NewsPictureB : TWebLink::NewsPictureA], ImageStream))
+            if (!HttpGetToStream((*links)[IsBTest ? TWebLink::NewsPictureB : TWebLink::NewsPictureA],
+                                 ImageStream))
                 ImageStream.clear();
             const QString gifArea =
                 DescriptorValue(lines, IsBTest ? QStringLiteral("GIF_B_Pos") : QStringLiteral("GIF_A_Pos"));
             if (!gifArea.isEmpty() &&
-                !HttpGetToStream((*links)[IsBTest ? TWebLink::NewsAnimationB : TWebLink::NewsAnimationA], GIFStream))
+                !HttpGetToStream((*links)[IsBTest ? TWebLink::NewsAnimationB : TWebLink::NewsAnimationA],
+                                 GIFStream))
                 GIFStream.clear();
         }
         if (TextStream.size() < 2) TextStream.clear();
@@ -271,7 +280,8 @@ void TThreadCheckNews::Execute() {
         while (!Terminated()) {
             Synchronize([this] { IsNewsReady = OnlineMainWindowReady(); });
             if (IsNewsReady) break;
-            for (int i = 0; i < 20 && !Terminated(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (int i = 0; i < 20 && !Terminated(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     } catch (...) {
         HasText = false;
@@ -306,6 +316,10 @@ void StartCheckNews() {
     new TThreadCheckNews(false);
 }
 
-int RunningNewsChecks() { return gNewsChecks.load(); }
+int RunningNewsChecks() {
+    return gNewsChecks.load();
+}
 
-TFormNews2* CurrentNewsForm() { return gNewsForm.data(); }
+TFormNews2* CurrentNewsForm() {
+    return gNewsForm.data();
+}

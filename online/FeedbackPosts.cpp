@@ -17,7 +17,9 @@ namespace {
 
 std::atomic<int> gFeedbackPosts{0};
 
-QByteArray q(const QString& text) { return EscapeText(text).toUtf8(); }
+QByteArray q(const QString& text) {
+    return EscapeText(text).toUtf8();
+}
 
 class TThreadSendPost : public TThread {
 public:
@@ -49,18 +51,19 @@ void start(QByteArray body) {
 
 } // namespace
 
-QByteArray RateBody(const QString& TemplateName, const QString& TemplateCat, const QString& TemplateId, int Rate,
-                    const QString& Comment, const QString& Email, const QString& HashPC, bool IsVideoButton) {
+QByteArray RateBody(const QString& TemplateName, const QString& TemplateCat, const QString& TemplateId,
+                    int Rate, const QString& Comment, const QString& Email, const QString& HashPC,
+                    bool IsVideoButton) {
     return QByteArray("{\"RateData\": {") + "\"TemplateName\": \"" + q(TemplateName) + "\"," +
            "\"TemplateCat\": \"" + q(TemplateCat) + "\"," + "\"TemplateId\": \"" + q(TemplateId) + "\"," +
            "\"Rate\": \"" + QByteArray::number(Rate) + "\"," + "\"Comment\": \"" + q(Comment) + "\"," +
-           "\"Email\": \"" + q(Email) + "\"," + "\"HashPC\": \"" + q(HashPC) + "\"," + "\"IsVideoButton\": \"" +
-           (IsVideoButton ? "True" : "False") + "\"" + "}}";
+           "\"Email\": \"" + q(Email) + "\"," + "\"HashPC\": \"" + q(HashPC) + "\"," +
+           "\"IsVideoButton\": \"" + (IsVideoButton ? "True" : "False") + "\"" + "}}";
 }
 
 QByteArray WishBody(const QString& Comment, const QString& Email) {
-    return QByteArray("{\"WishData\": {") + "\"Comment\": \"" + q(Comment) + "\"," + "\"Email\": \"" + q(Email) +
-           "\"" + "}}";
+    return QByteArray("{\"WishData\": {") + "\"Comment\": \"" + q(Comment) + "\"," + "\"Email\": \"" +
+           q(Email) + "\"" + "}}";
 }
 
 QByteArray SurveyBody(const QString& Options, const QString& Comment) {
@@ -68,18 +71,24 @@ QByteArray SurveyBody(const QString& Options, const QString& Comment) {
            q(Comment) + "\"" + "}}";
 }
 
-void StartSendRate(int Rate, bool FromVideoButton, const QString& TemplateId, const QString& ActiveTemplateShow,
-                   const QString& Email, const QString& Comment) {
+void StartSendRate(int Rate, bool FromVideoButton, const QString& TemplateId,
+                   const QString& ActiveTemplateShow, const QString& Email, const QString& Comment) {
     const std::vector<QString> parts = SplitText(ActiveTemplateShow, QStringLiteral("\\"));
     if (parts.size() < 2) return;
     start(RateBody(parts[1], parts[0], TemplateId, Rate, Comment, Email, GetHardID(), FromVideoButton));
 }
 
-void StartSendRequest(const QString& Comment, const QString& Email) { start(WishBody(Comment, Email)); }
+void StartSendRequest(const QString& Comment, const QString& Email) {
+    start(WishBody(Comment, Email));
+}
 
-void StartSendSurveyWizard(const QString& Options, const QString& Comment) { start(SurveyBody(Options, Comment)); }
+void StartSendSurveyWizard(const QString& Options, const QString& Comment) {
+    start(SurveyBody(Options, Comment));
+}
 
-int RunningFeedbackPosts() { return gFeedbackPosts.load(); }
+int RunningFeedbackPosts() {
+    return gFeedbackPosts.load();
+}
 
 QString UserRatesFile(const QString& AppDirectory) {
     return QDir(AppDirectory).filePath(QStringLiteral("Templates/Shows/UserRates.dat"));

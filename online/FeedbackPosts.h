@@ -8,16 +8,17 @@
 #include <QStringList>
 
 // The bodies, exactly as the gateway reads them (every text escaped).
-QByteArray RateBody(const QString& TemplateName, const QString& TemplateCat, const QString& TemplateId, int Rate,
-                    const QString& Comment, const QString& Email, const QString& HashPC, bool IsVideoButton);
+QByteArray RateBody(const QString& TemplateName, const QString& TemplateCat, const QString& TemplateId,
+                    int Rate, const QString& Comment, const QString& Email, const QString& HashPC,
+                    bool IsVideoButton);
 QByteArray WishBody(const QString& Comment, const QString& Email);
 QByteArray SurveyBody(const QString& Options, const QString& Comment);
 
 // Start a thread that posts the body and frees itself; the answer and every
 // error are ignored. The rating is not sent when ActiveTemplateShow has no
 // "category\template" form.
-void StartSendRate(int Rate, bool FromVideoButton, const QString& TemplateId, const QString& ActiveTemplateShow,
-                   const QString& Email, const QString& Comment);
+void StartSendRate(int Rate, bool FromVideoButton, const QString& TemplateId,
+                   const QString& ActiveTemplateShow, const QString& Email, const QString& Comment);
 void StartSendRequest(const QString& Comment, const QString& Email);
 void StartSendSurveyWizard(const QString& Options, const QString& Comment);
 // Posts still running (tests wait for them).

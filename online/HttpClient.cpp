@@ -51,8 +51,8 @@ bool HttpGetToStream(const QString& Url, QByteArray& Stream) {
     return true;
 }
 
-bool HttpPost(const QString& Url, const QByteArray& Json, const std::vector<THttpFormPart>& Parts, long TimeoutMs,
-              QString* Answer) {
+bool HttpPost(const QString& Url, const QByteArray& Json, const std::vector<THttpFormPart>& Parts,
+              long TimeoutMs, QString* Answer) {
     if (Answer) Answer->clear();
     const QByteArray address = Url.trimmed().toUtf8();
     if (address.isEmpty() || refusedWithoutTls(address)) return false;

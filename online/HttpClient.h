@@ -32,7 +32,7 @@ struct THttpFormPart {
 // empty, else a multipart form of Parts. TimeoutMs bounds the whole transfer.
 // Answer (may be null) gets the answer's text on success. An empty address
 // sends nothing and fails.
-bool HttpPost(const QString& Url, const QByteArray& Json, const std::vector<THttpFormPart>& Parts, long TimeoutMs,
-              QString* Answer);
+bool HttpPost(const QString& Url, const QByteArray& Json, const std::vector<THttpFormPart>& Parts,
+              long TimeoutMs, QString* Answer);
 // The JSON POST of the feedback windows, answer ignored.
 bool HttpPostJson(const QString& Url, const QByteArray& Json);

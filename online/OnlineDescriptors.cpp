@@ -33,7 +33,8 @@ bool IsWebAddress(const QString& Link) {
 // ---- news ------------------------------------------------------------------
 
 TArea ReadNewsArea(const QString& Text, const TArea& Default) {
-    if (!Text.startsWith(QLatin1Char('(')) || !Text.endsWith(QLatin1Char(')')) || Text.size() < 2) return Default;
+    if (!Text.startsWith(QLatin1Char('(')) || !Text.endsWith(QLatin1Char(')')) || Text.size() < 2)
+        return Default;
     const QStringList parts = Text.mid(1, Text.size() - 2).split(QLatin1Char(','));
     if (parts.size() < 4) return Default;
     int v[4];
@@ -58,7 +59,8 @@ TNewsPlan PlanNews(const QStringList& Lines, const QSize& Picture, int LastShown
     const bool ab = DescriptorValue(Lines, QStringLiteral("AB")) == QLatin1String("1");
     const QString letter = IsBTest && ab ? QStringLiteral("B") : QStringLiteral("A");
     plan.ActiveABTest = DescriptorValue(Lines, QStringLiteral("TestName") + letter);
-    const qint64 count = DescriptorValue(Lines, QStringLiteral("ButtonsCount") + letter).trimmed().toLongLong();
+    const qint64 count =
+        DescriptorValue(Lines, QStringLiteral("ButtonsCount") + letter).trimmed().toLongLong();
     const TArea whole{0, 0, Picture.width(), Picture.height()};
     // Every button needs a line of its own: the count cannot usefully exceed
     // the descriptor's lines, whatever number the server wrote.
@@ -83,7 +85,8 @@ TNewsPlan PlanNews(const QStringList& Lines, const QSize& Picture, int LastShown
             return plan;
     }
     plan.NewsId = id;
-    plan.GifArea = DescriptorValue(Lines, IsBTest ? QStringLiteral("GIF_B_Pos") : QStringLiteral("GIF_A_Pos"));
+    plan.GifArea =
+        DescriptorValue(Lines, IsBTest ? QStringLiteral("GIF_B_Pos") : QStringLiteral("GIF_A_Pos"));
     plan.Show = true;
     return plan;
 }
@@ -94,7 +97,8 @@ int NewsHitTest(const std::vector<TArea>& Rects, const QPoint& Point) {
     return -1;
 }
 
-QString DecorateNewsLink(const QString& Link, const QString& ProductKey, const QString& TestName, bool GifShown) {
+QString DecorateNewsLink(const QString& Link, const QString& ProductKey, const QString& TestName,
+                         bool GifShown) {
     QString code = ProductKey;
     for (QChar& c : code)
         if (!(c.unicode() < 128 && c.isLetterOrNumber())) c = QLatin1Char('_');
@@ -106,7 +110,9 @@ QString DecorateNewsLink(const QString& Link, const QString& ProductKey, const Q
 
 // ---- update check ----------------------------------------------------------
 
-void ClearButtonInfo(TButtonInfo& Info) { Info = TButtonInfo{}; }
+void ClearButtonInfo(TButtonInfo& Info) {
+    Info = TButtonInfo{};
+}
 
 void ReadButtonRect(const QString& Text, TArea& Rect) {
     QString rest = Text;
@@ -175,11 +181,13 @@ TUpdateDescriptor ReadUpdateDescriptor(const QStringList& Source, const QString&
     if (lines.size() > 2) {
         bool ok = false;
         const int n = lines[2].trimmed().toInt(&ok);
-        for (int i = 0; ok && i < n && i + 3 < lines.size(); ++i) d.Buttons.push_back(ReadButtonInfo(lines[i + 3]));
+        for (int i = 0; ok && i < n && i + 3 < lines.size(); ++i)
+            d.Buttons.push_back(ReadButtonInfo(lines[i + 3]));
     }
     for (const QString& line : lines) {
         if (line.compare(QLatin1String("AB-UTM"), Qt::CaseInsensitive) != 0) continue;
-        d.UTMMarkAB = DescriptorValue(lines, d.VariantB ? QStringLiteral("UTM1-B") : QStringLiteral("UTM1-A"));
+        d.UTMMarkAB =
+            DescriptorValue(lines, d.VariantB ? QStringLiteral("UTM1-B") : QStringLiteral("UTM1-A"));
         break;
     }
     return d;

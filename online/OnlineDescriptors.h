@@ -17,7 +17,9 @@
 // exclusive.
 struct TArea {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Contains(const QPoint& p) const { return p.x() >= Left && p.x() < Right && p.y() >= Top && p.y() < Bottom; }
+    bool Contains(const QPoint& p) const {
+        return p.x() >= Left && p.x() < Right && p.y() >= Top && p.y() < Bottom;
+    }
     bool operator==(const TArea&) const = default;
 };
 
@@ -51,7 +53,8 @@ TNewsPlan PlanNews(const QStringList& Lines, const QSize& Picture, int LastShown
 // The first button under Point, -1 for none.
 int NewsHitTest(const std::vector<TArea>& Rects, const QPoint& Point);
 // The link with the tracking tags of the news window.
-QString DecorateNewsLink(const QString& Link, const QString& ProductKey, const QString& TestName, bool GifShown);
+QString DecorateNewsLink(const QString& Link, const QString& ProductKey, const QString& TestName,
+                         bool GifShown);
 
 // ---- update check ----------------------------------------------------------
 

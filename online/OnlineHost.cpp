@@ -12,9 +12,13 @@ TOnlineHost& OnlineHost() {
     return host;
 }
 
-QWidget* OnlineMainWindow() { return OnlineHost().MainWindow ? OnlineHost().MainWindow() : nullptr; }
+QWidget* OnlineMainWindow() {
+    return OnlineHost().MainWindow ? OnlineHost().MainWindow() : nullptr;
+}
 
-QDateTime OnlineNow() { return OnlineHost().Now ? OnlineHost().Now() : QDateTime::currentDateTime(); }
+QDateTime OnlineNow() {
+    return OnlineHost().Now ? OnlineHost().Now() : QDateTime::currentDateTime();
+}
 
 bool OnlineMainWindowReady(const QWidget* Also) {
     QWidget* main = OnlineMainWindow();
@@ -32,7 +36,9 @@ void OpenOwnLink(const QString& Link) {
 
 bool OpenLinkFromServer(const QString& Link) {
     if (!IsWebAddress(Link)) {
-        if (AppLog) AppLog->LogW(QStringLiteral("A link from the site that is no web address was not opened: ") + Link);
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("A link from the site that is no web address was not opened: ") +
+                         Link);
         return false;
     }
     OpenOwnLink(Link.trimmed());

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QSize picture(in.Byte(), in.Byte());
     const uint8_t flags = in.Byte();
     const QStringList lines = DescriptorLines(in.RestBytes());
-    const TNewsPlan plan = PlanNews(lines, picture, int(flags >> 1) - 1, flags & 1, QStringLiteral("PictavioPRO"));
+    const TNewsPlan plan =
+        PlanNews(lines, picture, int(flags >> 1) - 1, flags & 1, QStringLiteral("PictavioPRO"));
     if (plan.ButtonRects.size() != size_t(plan.ButtonURLs.size())) std::abort();
     if (plan.ButtonRects.size() > size_t(lines.size())) std::abort();
     if (plan.Show && plan.ButtonRects.empty()) std::abort();
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (hit >= int(plan.ButtonRects.size())) std::abort();
     }
     for (const QString& url : plan.ButtonURLs) {
-        const QString link = DecorateNewsLink(url, QStringLiteral("PictavioPRO"), plan.ActiveABTest, flags & 2);
+        const QString link =
+            DecorateNewsLink(url, QStringLiteral("PictavioPRO"), plan.ActiveABTest, flags & 2);
         if (!link.startsWith(url)) std::abort();
         (void)IsWebAddress(url);
     }

@@ -1,5 +1,5 @@
-#include "FeedbackPosts.h"
 #include "OnlineDescriptors.h"
+#include "FeedbackPosts.h"
 
 #include <QLocale>
 
@@ -8,7 +8,9 @@
 namespace {
 
 QStringList news(const QString& extra) {
-    return (QStringLiteral("Active=1\nNewsID=7\nTitle=Hello\nButtonsCountA=1\nButtonA1_URL=https://a.test/x\n") + extra)
+    return (QStringLiteral(
+                "Active=1\nNewsID=7\nTitle=Hello\nButtonsCountA=1\nButtonA1_URL=https://a.test/x\n") +
+            extra)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -39,7 +41,8 @@ TEST(NewsDescriptor, DecidesWhetherTheNewsIsShown) {
         {"this program, full edition", news("IgnoreApp1=pictavioPRO,Full\n"), -1, kPicture, false},
         {"other edition", news("IgnoreApp1=PictavioPRO,home\n"), -1, kPicture, true},
         {"walk stops at a missing entry", news("IgnoreApp2=PictavioPRO,full\n"), -1, kPicture, true},
-        {"entry without comma", news("IgnoreApp1=PictavioPRO\nIgnoreApp2=PictavioPRO,full\n"), -1, kPicture, false},
+        {"entry without comma", news("IgnoreApp1=PictavioPRO\nIgnoreApp2=PictavioPRO,full\n"), -1, kPicture,
+         false},
         {"no buttons", QStringList{"Active=1", "NewsID=7"}, -1, kPicture, false},
     };
     for (const Case& c : cases) {
@@ -53,14 +56,20 @@ TEST(NewsDescriptor, DecidesWhetherTheNewsIsShown) {
 
 TEST(NewsDescriptor, ButtonsAndVariants) {
     // One button: the whole picture, whatever its area says.
-    for (const char* rect : {"", "ButtonA1_Rect=(1,2,3)\n", "ButtonA1_Rect=1,2,3,4\n", "ButtonA1_Rect=(5,5,6,6)\n"}) {
+    for (const char* rect :
+         {"", "ButtonA1_Rect=(1,2,3)\n", "ButtonA1_Rect=1,2,3,4\n", "ButtonA1_Rect=(5,5,6,6)\n"}) {
         const TNewsPlan plan = PlanNews(news(rect), kPicture, -1, false, QStringLiteral("PictavioPRO"));
         ASSERT_EQ(plan.ButtonRects.size(), 1u) << rect;
         EXPECT_EQ(plan.ButtonRects[0], (TArea{0, 0, 200, 100})) << rect;
     }
     // Two buttons: left/top inclusive, right/bottom exclusive; first wins.
-    const QStringList two{"Active=1", "NewsID=1", "ButtonsCountA=2", "ButtonA1_URL=http://one",
-                          "ButtonA1_Rect=(0,0,100,50)", "ButtonA2_URL=http://two", "ButtonA2_Rect=(100,0,200,50)"};
+    const QStringList two{"Active=1",
+                          "NewsID=1",
+                          "ButtonsCountA=2",
+                          "ButtonA1_URL=http://one",
+                          "ButtonA1_Rect=(0,0,100,50)",
+                          "ButtonA2_URL=http://two",
+                          "ButtonA2_Rect=(100,0,200,50)"};
     const TNewsPlan plan = PlanNews(two, kPicture, -1, false, QStringLiteral("PictavioPRO"));
     ASSERT_EQ(plan.ButtonRects.size(), 2u);
     EXPECT_EQ(NewsHitTest(plan.ButtonRects, {0, 0}), 0);
@@ -70,8 +79,15 @@ TEST(NewsDescriptor, ButtonsAndVariants) {
     EXPECT_EQ(NewsHitTest(plan.ButtonRects, {200, 10}), -1);
 
     // "AB" other than "1": variant A whatever the minute.
-    const QStringList ab{"Active=1", "NewsID=1", "AB=2", "TestNameA=ta", "TestNameB=tb", "ButtonsCountA=1",
-                         "ButtonA1_URL=http://a", "ButtonsCountB=1", "ButtonB1_URL=http://b"};
+    const QStringList ab{"Active=1",
+                         "NewsID=1",
+                         "AB=2",
+                         "TestNameA=ta",
+                         "TestNameB=tb",
+                         "ButtonsCountA=1",
+                         "ButtonA1_URL=http://a",
+                         "ButtonsCountB=1",
+                         "ButtonB1_URL=http://b"};
     EXPECT_EQ(PlanNews(ab, kPicture, -1, true, "PictavioPRO").ButtonURLs, QStringList{"http://a"});
     QStringList abOn = ab;
     abOn[2] = QStringLiteral("AB=1");
@@ -82,15 +98,17 @@ TEST(NewsDescriptor, ButtonsAndVariants) {
 
 TEST(NewsDescriptor, AHugeButtonCountEndsAtOnce) {
     // The count comes from the server; the loop is bounded by the lines.
-    const TNewsPlan plan = PlanNews(news("ButtonsCountA=2147483647\n").replaceInStrings("ButtonsCountA=1", "x=1"),
-                                    kPicture, -1, false, "PictavioPRO");
+    const TNewsPlan plan =
+        PlanNews(news("ButtonsCountA=2147483647\n").replaceInStrings("ButtonsCountA=1", "x=1"), kPicture, -1,
+                 false, "PictavioPRO");
     EXPECT_EQ(plan.ButtonURLs, QStringList{"https://a.test/x"});
 }
 
 TEST(NewsDescriptor, DecoratedLinkAndLinkFilter) {
-    EXPECT_EQ(DecorateNewsLink("https://s.test/p", "Pictavio PRO-2", "spring", true),
-              "https://s.test/p?utm_source=soft2news&utm_medium=full&utm_campaign=Pictavio_PRO_2&utm_term=spring"
-              "&utm_content=gif");
+    EXPECT_EQ(
+        DecorateNewsLink("https://s.test/p", "Pictavio PRO-2", "spring", true),
+        "https://s.test/p?utm_source=soft2news&utm_medium=full&utm_campaign=Pictavio_PRO_2&utm_term=spring"
+        "&utm_content=gif");
     EXPECT_EQ(DecorateNewsLink("http://s", "PictavioPRO", "", false),
               "http://s?utm_source=soft2news&utm_medium=full&utm_campaign=PictavioPRO");
     for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:x", "httpx://a", ""})
@@ -104,11 +122,8 @@ TEST(UpdateDescriptor, ButtonLinesAndRectangles) {
         TArea rect;
     };
     const Case cases[] = {
-        {"(1,2,3,4)", {1, 2, 3, 4}},
-        {"(10,20,30)", {10, 20, 30, -1}},
-        {"(a,20,30,40)", {-1, 20, 30, 40}},
-        {"", {-1, -1, -1, -1}},
-        {"(1,2,3,4,5,6)", {1, 2, 3, 4}},
+        {"(1,2,3,4)", {1, 2, 3, 4}}, {"(10,20,30)", {10, 20, 30, -1}}, {"(a,20,30,40)", {-1, 20, 30, 40}},
+        {"", {-1, -1, -1, -1}},      {"(1,2,3,4,5,6)", {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         TArea r{-1, -1, -1, -1};
@@ -130,8 +145,16 @@ TEST(UpdateDescriptor, ButtonLinesAndRectangles) {
 }
 
 TEST(UpdateDescriptor, VariantsAndTags) {
-    const QStringList lines{"26.5", "01.02.2027", "1", "ButtonDownload|||(0,0,10,10)", "AB-Test", "1",
-                            "ButtonURL|||(0,0,20,20)", "AB-UTM", "UTM1-A=utm_source=a", "UTM1-B=utm_source=b"};
+    const QStringList lines{"26.5",
+                            "01.02.2027",
+                            "1",
+                            "ButtonDownload|||(0,0,10,10)",
+                            "AB-Test",
+                            "1",
+                            "ButtonURL|||(0,0,20,20)",
+                            "AB-UTM",
+                            "UTM1-A=utm_source=a",
+                            "UTM1-B=utm_source=b"};
     int asked = 0;
     const TUpdateDescriptor a = ReadUpdateDescriptor(lines, "26.0", [&](const QString& v) {
         ++asked;
@@ -166,8 +189,9 @@ TEST(UpdateDescriptor, VersionsUnderACommaLocale) {
 
 TEST(FeedbackPosts, BodiesAreEscapedExactly) {
     EXPECT_EQ(RateBody("Tm\"1", "Cat/x", "id\\7", 4, "a\r\nb", "", "123", false),
-              QByteArray(R"({"RateData": {"TemplateName": "Tm\"1","TemplateCat": "Cat\/x","TemplateId": "id\\7",)"
-                         R"("Rate": "4","Comment": "a||b","Email": "","HashPC": "123","IsVideoButton": "False"}})"));
+              QByteArray(
+                  R"({"RateData": {"TemplateName": "Tm\"1","TemplateCat": "Cat\/x","TemplateId": "id\\7",)"
+                  R"("Rate": "4","Comment": "a||b","Email": "","HashPC": "123","IsVideoButton": "False"}})"));
     EXPECT_EQ(WishBody("w", "e@x"), QByteArray(R"({"WishData": {"Comment": "w","Email": "e@x"}})"));
     EXPECT_EQ(SurveyBody("", "c"), QByteArray(R"({"WishData2": {"Options": "","CloseComment": "c"}})"));
 }
@@ -180,9 +204,11 @@ TEST(FeedbackPosts, RatingOfferTable) {
         bool show;
     };
     const Case cases[] = {
-        {0, false, false, 1, true}, {1, false, false, 2, true}, {2, false, false, 3, false},
-        {2, true, false, 3, true},  {2, false, true, 3, true},  {3, true, true, 4, false},
-        {4, false, false, 4, false}, {2147483647, false, false, 4, false}, {-5, false, false, 1, true},
+        {0, false, false, 1, true},  {1, false, false, 2, true},
+        {2, false, false, 3, false}, {2, true, false, 3, true},
+        {2, false, true, 3, true},   {3, true, true, 4, false},
+        {4, false, false, 4, false}, {2147483647, false, false, 4, false},
+        {-5, false, false, 1, true},
     };
     for (const Case& c : cases) {
         const TRateOffer offer = DecideRateOffer(c.before, c.vidEnc, c.fromVideo);

@@ -17,14 +17,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QFile>
 #include <QImage>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QMutex>
+#include <QPlainTextEdit>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ namespace {
 
 QByteArray utf16(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
 }
 
@@ -86,7 +87,8 @@ protected:
         OnlineHost().WizardActivePage = {};
         TRegistry registry;
         ASSERT_TRUE(OpenSharedSettingsKey(&registry));
-        for (const QString& name : registry.GetValueNames()) registry.DeleteValue(name);
+        for (const QString& name : registry.GetValueNames())
+            registry.DeleteValue(name);
         if (!AppDataManager) InitAppDataManager();
         QFile::remove(UserRatesFile(AppDataManager->AppDirectory));
     }
@@ -116,8 +118,7 @@ protected:
 };
 
 // Runs Show while Act answers the first modal window; what Act saw of it.
-template <class Window>
-Window* answered(const std::function<void(Window*)>& act) {
+template <class Window> Window* answered(const std::function<void(Window*)>& act) {
     static Window* seen;
     seen = nullptr;
     wctest::whenModalShown([act](QWidget* w) {
@@ -259,8 +260,9 @@ TEST_F(OnlineWindows, ALateResultChangesNothing) {
 TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
     online();
     TFormUpdate2 form(&main);
-    ASSERT_TRUE(form.ShowBanner(png(200, 100), {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
-                                                ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
+    ASSERT_TRUE(form.ShowBanner(png(200, 100),
+                                {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
+                                 ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
                                 "utm_source=b"));
     form.BannerMouseDown({10, 10}, {});
     form.BannerMouseUp({10, 10}, {});
@@ -298,8 +300,9 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
     EXPECT_EQ(shownRate, 4);
     ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 1; }));
     const QByteArray body = posts()[0].body;
-    EXPECT_TRUE(body.startsWith(R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel","TemplateId": "77",)"
-                                R"("Rate": "4","Comment": "too \"dark\"really","Email": "","HashPC": ")"))
+    EXPECT_TRUE(body.startsWith(
+        R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel","TemplateId": "77",)"
+        R"("Rate": "4","Comment": "too \"dark\"really","Email": "","HashPC": ")"))
         << body.constData();
     EXPECT_TRUE(body.endsWith(R"(","IsVideoButton": "False"}})"));
     EXPECT_EQ(readInt("FormRateTemplateCount"), 1);
@@ -356,7 +359,8 @@ TEST_F(OnlineWindows, WishAndSurveyPosts) {
     EXPECT_EQ(ShowSurveyWizard(), 1);
     ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 2 && RunningFeedbackPosts() == 0; }));
     QList<QByteArray> bodies;
-    for (const HttpRequest& r : posts()) bodies.append(r.body);
+    for (const HttpRequest& r : posts())
+        bodies.append(r.body);
     std::sort(bodies.begin(), bodies.end());
     EXPECT_EQ(bodies[0], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\ reason"}})"));
     EXPECT_EQ(bodies[1], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
@@ -399,7 +403,8 @@ QImage settled(QWidget& w, const std::function<bool(const QImage&)>& ready = {})
         const QRgb first = shot.pixel(0, 0);
         bool varied = false;
         for (int y = 0; y < shot.height() && !varied; y += 3)
-            for (int x = 0; x < shot.width() && !varied; x += 3) varied = shot.pixel(x, y) != first;
+            for (int x = 0; x < shot.width() && !varied; x += 3)
+                varied = shot.pixel(x, y) != first;
         return varied;
     });
 }
@@ -466,15 +471,18 @@ TEST_F(OnlineWindows, UpdateVariantIsKeptPerVersionAndUserAndTheCommaLocaleStore
 TEST_F(OnlineWindows, Look) {
     TFormNews2 news(&main);
     QImage picture = filled(360, 200, QColor(40, 110, 190));
-    ASSERT_TRUE(news.FillNews({"Active=1", "NewsID=1", "Title=Spring offer", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
-                              picture, false, {}));
+    ASSERT_TRUE(news.FillNews(
+        {"Active=1", "NewsID=1", "Title=Spring offer", "ButtonsCountA=1", "ButtonA1_URL=http://a"}, picture,
+        false, {}));
     wctest::saveScreenshot(settled(news), "online-news");
     EXPECT_EQ(news.Image32->size(), QSize(360, 200));
     news.hide(); // a real screen shows what is on top
 
     TFormUpdate2 update(&main); // no site: the failure view at once
-    wctest::saveScreenshot(settled(update, [](const QImage& shot) { return QColor(shot.pixel(3, 3)) == QColor(0xf4, 0xf5, 0xf7); }),
-                           "online-update-failed");
+    wctest::saveScreenshot(
+        settled(update,
+                [](const QImage& shot) { return QColor(shot.pixel(3, 3)) == QColor(0xf4, 0xf5, 0xf7); }),
+        "online-update-failed");
     ASSERT_TRUE(update.ShowBanner(png(420, 180), {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
     const QImage banner = settled(update, [](const QImage& shot) {
         return QColor(shot.pixel(shot.width() - 2, shot.height() - 2)) == QColor(30, 120, 200);
@@ -494,7 +502,8 @@ TEST_F(OnlineWindows, Look) {
         const QColor c(p);
         return c.red() > 200 && c.green() > 150 && c.blue() < 100;
     };
-    const QImage stars = settled(rate, [&](const QImage& shot) { return gold(shot.pixel(on.left() + 15, y)); });
+    const QImage stars =
+        settled(rate, [&](const QImage& shot) { return gold(shot.pixel(on.left() + 15, y)); });
     wctest::saveScreenshot(stars, "online-rate");
     // Gold only over the first two stars.
     int goldRight = -1;
@@ -507,14 +516,16 @@ TEST_F(OnlineWindows, Look) {
     TFormRequestTemplate wish(&main);
     const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
     wctest::saveScreenshot(
-        settled(wish, [&](const QImage& shot) { return blue(shot.pixel(wish.ButtonSend->geometry().center())); }),
+        settled(wish,
+                [&](const QImage& shot) { return blue(shot.pixel(wish.ButtonSend->geometry().center())); }),
         "online-wish");
     wish.hide();
     TFormSurveyWizard survey(&main);
     survey.ToggleOption(1);
     wctest::saveScreenshot(settled(survey,
                                    [&](const QImage& shot) {
-                                       return blue(shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
+                                       return blue(
+                                                  shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
                                               !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center()));
                                    }),
                            "online-survey");
@@ -524,8 +535,13 @@ TEST_F(OnlineWindows, Look) {
 TEST_F(OnlineWindows, NewsWindowBehaviour) {
     {
         TFormNews2 form(&main);
-        const QStringList lines{"Active=1",           "NewsID=4",        "ButtonsCountA=2", "ButtonA1_URL=http://a",
-                                "ButtonA1_Rect=(0,0,50,50)", "ButtonA2_URL=http://b", "ButtonA2_Rect=(60,0,100,50)"};
+        const QStringList lines{"Active=1",
+                                "NewsID=4",
+                                "ButtonsCountA=2",
+                                "ButtonA1_URL=http://a",
+                                "ButtonA1_Rect=(0,0,50,50)",
+                                "ButtonA2_URL=http://b",
+                                "ButtonA2_Rect=(60,0,100,50)"};
         ASSERT_TRUE(form.FillNews(lines, filled(120, 80, Qt::gray), false, {}));
         form.show();
         // The hand over a button only.
@@ -541,8 +557,9 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
 
         // The label toggles the switch; a drag far beyond the work area keeps
         // the grabbed point on it.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), form.LabelShowNews->mapToGlobal(QPointF(5, 5)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                          form.LabelShowNews->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(form.LabelShowNews, &press);
         EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
         const QPoint grab = form.PanelTitle->mapToGlobal(QPoint(10, 10));
@@ -550,13 +567,14 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
         QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), grab, Qt::LeftButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.PanelTitle, &down);
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), QPointF(100000, 100000), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), QPointF(100000, 100000),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(form.PanelTitle, &move);
         const QRect work = form.screen()->availableGeometry();
         EXPECT_TRUE(wctest::waitFor([&] {
             return form.pos() == QPoint(work.right() + 1, work.bottom() + 1) - offset;
-        })) << form.pos().x() << "," << form.pos().y();
+        })) << form.pos().x()
+            << "," << form.pos().y();
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(&form, &escape);
         EXPECT_FALSE(form.isVisible());
@@ -571,9 +589,10 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
 TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
     online();
     now.setTime(QTime(10, 5));
-    site.set("/noadv/noadv.dat",
-             utf16("Active=1\r\nNewsID=2\r\nAB=1\r\nTestNameB=tb\r\nButtonsCountA=1\r\nButtonA1_URL=http://a\r\n"
-                   "ButtonsCountB=1\r\nButtonB1_URL=http://b\r\nGIF_B_Pos=(0,0,2,2)\r\n"));
+    site.set(
+        "/noadv/noadv.dat",
+        utf16("Active=1\r\nNewsID=2\r\nAB=1\r\nTestNameB=tb\r\nButtonsCountA=1\r\nButtonA1_URL=http://a\r\n"
+              "ButtonsCountB=1\r\nButtonB1_URL=http://b\r\nGIF_B_Pos=(0,0,2,2)\r\n"));
     site.set("/noadv/noadv_b.png", png(100, 50));
     site.set("/noadv/noadv_b.gif", gif());
     wctest::whenModalShown([](QWidget* w) {
@@ -587,6 +606,7 @@ TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
     EXPECT_EQ(opened, QStringList{"http://b?utm_source=soft2news&utm_medium=full&utm_campaign=PictavioPRO"
                                   "&utm_term=tb&utm_content=gif"});
     QList<QByteArray> asked;
-    for (const HttpRequest& r : server.requests()) asked.append(r.target);
+    for (const HttpRequest& r : server.requests())
+        asked.append(r.target);
     EXPECT_EQ(asked, (QList<QByteArray>{"/noadv/noadv.dat", "/noadv/noadv_b.png", "/noadv/noadv_b.gif"}));
 }
