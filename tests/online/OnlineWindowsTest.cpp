@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -376,9 +377,22 @@ TEST_F(OnlineWindows, FilledStarsCoverKStars) {
         form.RateMove(k * w - 1);
         EXPECT_EQ(form.ImageRateOn->width(), k * w);
     }
-    const QImage shot = wctest::grabShown(form);
-    EXPECT_FALSE(shot.isNull());
-    wctest::saveScreenshot(shot, "rate-template");
+    form.RateMove(0);
+    EXPECT_EQ(form.ImageRateOn->width(), w); // k is at least 1
+    // Leaving the stars: back to the rating given (none yet), then to two.
+    QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));
+    form.RateMove(3 * w);
+    EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 0; }));
+    const int height = form.height();
+    form.RateClick(2 * w - 1);
+    form.RateMove(5 * w - 1);
+    EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 2 * w; }));
+    // The comment panel opens once, growing the window once.
+    const int grown = form.height();
+    EXPECT_GT(grown, height);
+    form.RateClick(3 * w - 1);
+    EXPECT_EQ(form.height(), grown);
+    EXPECT_EQ(form.Rate, 3);
 }
 
 namespace {
