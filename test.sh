@@ -36,7 +36,10 @@ setsid bash -c '
         -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay fuzz_targets
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
-    nice -n 19 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
+    # The build runs its own generators (the language pictures, the galleries),
+    # instrumented too; their Qt thread pools (and the tools they start) are
+    # not what this build checks.
+    nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
         -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui

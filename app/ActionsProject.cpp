@@ -354,10 +354,17 @@ void TActionsProject::FoundBackup(const QString& ProjectFileName, QString& Name)
 }
 
 void TActionsProject::DeleteBackupProject() {
-    if (!BackupFile.isEmpty() && QFileInfo::exists(BackupFile)) QFile::remove(BackupFile);
+    const QString backup = BackupFile;
+    if (!backup.isEmpty() && QFileInfo::exists(backup)) QFile::remove(backup);
     BackupFile.clear();
+    // This program writes no backups: the shared value is the slideshow
+    // program's pointer to its unsaved work, and goes only with the backup
+    // this project took over (a new empty project must not lose it).
     TRegistry registry;
-    if (OpenSharedSettingsKey(&registry) && registry.ValueExists(QStringLiteral("LastBackupFile")))
+    if (!backup.isEmpty() && OpenSharedSettingsKey(&registry) &&
+        registry.ValueExists(QStringLiteral("LastBackupFile")) &&
+        QDir::cleanPath(registry.ReadString(QStringLiteral("LastBackupFile")))
+                .compare(QDir::cleanPath(backup), Qt::CaseInsensitive) == 0)
         registry.DeleteValue(QStringLiteral("LastBackupFile"));
 }
 

@@ -75,6 +75,8 @@ public:
     bool SaveProject(bool SaveAs, bool ShowFirstSave);
     // Writes the project to a new temporary file: its path, empty on failure.
     void SaveTempProject(QString& Name);
+    // Deletes the backup the project took over (BackupFile) and the shared
+    // LastBackupFile value when it names that backup.
     void DeleteBackupProject();
     void GetProjectName(QString& Name) const;
     void UpdateProjectName();

@@ -9,12 +9,12 @@
 #include "DlgDragDrop.h"
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
-#include "MouseInput.h"
-#include "MyTimer.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "MouseInput.h"
+#include "MyTimer.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
 #include "ProjectHost.h"
@@ -32,11 +32,12 @@
 #include "TemplateInfo.h"
 #include "TextFiles.h"
 #include "TextureContainerGroup.h"
-#include "TimeLineV21.h"
 #include "TimeLineModel.h"
+#include "TimeLineV21.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyFilesUtils.h"
+#include "VeyLog.h"
 #include "VeyMessageDialog.h"
 
 #include <QApplication>
@@ -51,6 +52,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -885,6 +889,59 @@ bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFold
            !folder.mid(group.size() + 1).contains(QLatin1Char('/'));
 }
 
+bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
+    const auto fail = [Cause](int error) {
+        if (Cause) *Cause = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    const QString folder = QDir::cleanPath(Folder);
+    const QFileInfo info(folder);
+    // The folder leaves the list in one step: renamed aside in its own group
+    // folder, so a group folder that refuses changes refuses them before a
+    // single file of the transition went, and a half-removed tree is never
+    // listed as a transition.
+    const QString group = info.absolutePath() + QLatin1Char('/');
+    QString aside;
+    for (int n = 0;; ++n) {
+        // Short, whatever the transition's name: a long name plus a suffix
+        // could pass the file system's limit.
+        aside = group + QStringLiteral(".deleting-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+        if (!QFileInfo::exists(aside)) break;
+        if (n > 1000) return fail(EEXIST);
+    }
+    if (std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0)
+        return fail(errno);
+    // Without its template the aside folder is no transition any more; when
+    // even that cannot go, the transition is put back whole.
+    const QString asideTemplate = aside + QLatin1Char('/') + kTemplateFile;
+    QFile::setPermissions(aside, QFile::permissions(aside) | QFileDevice::ReadOwner |
+                                     QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (QFileInfo::exists(asideTemplate) && std::remove(QFile::encodeName(asideTemplate).constData()) != 0) {
+        const int error = errno;
+        if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(folder).constData()) != 0 &&
+            AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: could not put back ") + aside);
+        return fail(error);
+    }
+    if (AppDataManager) {
+        QStringList& deleted = AppDataManager->DeletingFiles;
+        const qsizetype recorded = deleted.size();
+        if (!AppDataManager->DeleteAppPath(aside + QLatin1Char('/'), true, false, true) && AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: leftovers in ") + aside);
+        // The user's deletions are remembered under the names the files had,
+        // which copies of shipped folders respect.
+        QStringList names = deleted.mid(recorded);
+        deleted.resize(recorded);
+        names << asideTemplate;
+        for (QString name : names) {
+            if (name.startsWith(aside + QLatin1Char('/'))) name = folder + name.mid(aside.size());
+            if (!deleted.contains(name, Qt::CaseInsensitive)) deleted << name;
+        }
+    }
+    if (Cause) Cause->clear();
+    return true;
+}
+
 bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     if (!Browser) return false;
     const int item = Browser->SelectedIndex();
@@ -897,8 +954,18 @@ bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     const QString file = GetTransitionFileName(group, index);
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     const QString groupFolder = TransitionGroups[size_t(group - 1)].PathTransitions;
-    if (!IsDeletableTransitionFolder(folder, groupFolder) || !AppDataManager ||
-        !AppDataManager->DeleteAppPath(folder + QLatin1Char('/'), true, false, true) || QFileInfo::exists(folder)) {
+    if (!IsDeletableTransitionFolder(folder, groupFolder) || !AppDataManager) {
+        UpdateButtons();
+        return false;
+    }
+    QString cause;
+    if (!DeleteTransitionFolder(folder, &cause)) {
+        const QString text =
+            LangText("VERSION2600", "MSG_ERR_DELETE_TRANSITION", "Не удалось удалить переход.") +
+            QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(folder) + QStringLiteral("\r\n") + cause;
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("Deleting a transition: ") + folder + QStringLiteral(": ") + cause);
+        TransitionsMessageBox(text, MB_ICONERROR);
         UpdateButtons();
         return false;
     }

@@ -108,6 +108,10 @@ void RestoreTimeTransition(TSlide* Slide, TFrame* Frame);
 // Whether Folder may be deleted as one transition: an existing folder (no
 // link) directly inside GroupFolder, which lies inside TransitionsFolder().
 bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder);
+// Deletes a transition folder all or nothing: it is first renamed aside in
+// its group folder, so when the group folder refuses the change nothing is
+// removed. False with the system's reason in Cause when the transition stays.
+bool DeleteTransitionFolder(const QString& Folder, QString* Cause);
 
 // A drag from the page's browser starts once the mouse has left the 3-pixel
 // square around where it was pressed.

@@ -228,6 +228,7 @@ void TFormWipecrafter::buildComponents() {
     BrowserTransitions->viewport()->installEventFilter(this);
     BrowserTransitions->installEventFilter(this);
     BrowserTransitions->setFocusPolicy(Qt::StrongFocus);
+    BrowserTransitions->OnKeySelect = [this] { UpdateButtons(); };
     LabelEmpty = wipecrafterChild<QLabel>(this, "LabelEmpty");
     LabelEmpty->setText(QStringLiteral("Здесь будут ваши переходы.||Чтобы создать переход, нажмите кнопку «Создать переход».")
                             .replace(QLatin1String("||"), QLatin1String("\n")));
@@ -332,8 +333,13 @@ bool TFormWipecrafter::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     } else if (Watched == BrowserTransitions && Event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete && ButtonDelete->isEnabled()) {
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Delete && ButtonDelete->isEnabled()) {
             ButtonDeleteClick();
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ButtonEdit->isEnabled()) {
+            ButtonEditClick();
             return true;
         }
     }

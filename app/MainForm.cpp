@@ -10,6 +10,7 @@
 #include "DlgException.h"
 #include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
+#include "ControlArt.h"
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -300,6 +301,7 @@ void TMainForm::buildComponents() {
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
     // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
+    DressCategorysPanel(*CategorysTemplates);
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
@@ -310,6 +312,7 @@ void TMainForm::buildComponents() {
     ButtonPlayTemplate->setProperty("Tag", 0);
     // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
+    DressCategorysPanel(*CategoriesEffects);
     BrowserEffects = named<TThumbnailGrid>(PageEffects, "BrowserEffects");
     PanelEffectsBottom = named<QWidget>(PageEffects, "PanelEffectsBottom");
     ButtonResetAnimation = named<QPushButton>(PanelEffectsBottom, "ButtonResetAnimation");
@@ -318,6 +321,7 @@ void TMainForm::buildComponents() {
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
     // Music: the category panel over a page control of the two lists.
     CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
+    DressCategorysPanel(*CategoriesTracksList);
     CategoriesTracksList->setGeometry(0, 12, 180, 400);
     PageControlMusic = named<QStackedWidget>(PageMusic, "PageControlMusic");
     PageMusicTrackList = named<QWidget>(PageControlMusic, "PageMusicTrackList");
@@ -345,6 +349,7 @@ void TMainForm::buildComponents() {
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
     // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
+    DressCategorysPanel(*CategorysTransitions);
     BrowserTransitions = named<TThumbnailGrid>(PageTransitions, "BrowserTransitions");
     // Hidden senders: the transitions commands pass them to tell their callers apart.
     for (auto [slot, name] : {std::pair{&ButtonNewTransition, "ButtonNewTransition"},
@@ -391,6 +396,7 @@ void TMainForm::buildComponents() {
     PanelPlayerBottom = named<QWidget>(PanelRight, "PanelPlayerBottom");
     PanelPlayerBottom->resize(560, 40);
     TrackBar = named<TPosbar>(PanelPlayerBottom, "TrackBar");
+    DressPosbar(*TrackBar);
     LabelTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTime1");
     LabelTimeSep = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTimeSep");
     LabelTimeSep->SetCaption(QStringLiteral("/"));
@@ -751,7 +757,11 @@ void TMainForm::FormShow() {
     }
     setEnabled(true);
     if (ActionsProject) ActionsProject->UpdateProjectName();
-    RestoreBackupAtFirstShow();
+    // This window stays hidden behind the transition list and holds the
+    // engine only: the slideshow program's unsaved work ("LastProject.backup"
+    // and the shared "LastBackupFile") belongs to that program, and offering
+    // it here would let "No" delete its crash backup. A visible host window
+    // would call RestoreBackupAtFirstShow here.
 }
 
 void TMainForm::RestoreBackupAtFirstShow() {

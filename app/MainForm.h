@@ -117,8 +117,9 @@ public:
 
     // Life cycle, called by the transition editor window with this window.
     void FormShow();
-    // The first show's offer of unsaved work: a backup accepted here is what
-    // the first activation keeps instead of starting an empty project.
+    // The offer of unsaved work for a visible host window's first show (the
+    // hidden one never makes it): a backup accepted here is what the first
+    // activation keeps instead of starting an empty project.
     void RestoreBackupAtFirstShow();
     void FormActivate();
     void FormDeactivate();

@@ -8,7 +8,10 @@
 #include "ProgramFolder.h"
 #include "VeyCategorysPanel.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QImageReader>
+#include <QPixmap>
 #include <QMutex>
 
 #include <memory>
@@ -52,6 +55,11 @@ void DressImageButton(TImageButton& b) {
     b.SetMoveImage2(ControlArt(QStringLiteral("Button.Move2")));
     b.SetDownImage2(ControlArt(QStringLiteral("Button.Down2")));
     b.SetDisabledImage2(ControlArt(QStringLiteral("Button.Disabled2")));
+}
+
+void DressGlyph(QAbstractButton& button, const QString& glyph) {
+    button.setIcon(QIcon(QPixmap::fromImage(ControlArt(glyph))));
+    button.setIconSize(QSize(20, 20));
 }
 
 void DressImageScrollBar(TImageScrollBar& bar) {

@@ -25,6 +25,8 @@ QImage ControlArt(const QString& name);
 QStringList MissingControlArt();
 
 void DressImageButton(TImageButton& button);
+// A push button's glyph from the tool glyphs ("Tool.Copy"), 20 x 20.
+void DressGlyph(class QAbstractButton& button, const QString& glyph);
 void DressImageScrollBar(TImageScrollBar& bar);
 void DressPosbar(TPosbar& bar);
 void DressCutBar(TCutBar& bar);

@@ -93,14 +93,21 @@ void TKeyFrameBrowser::paintEvent(QPaintEvent*) {
             int x = int(painted::RoundEven(v));
             return x >= right - 2 ? right - 1 : x;
         };
+        // Each label stands beside its tick, never across it: right of it,
+        // or left of it where it would pass the strip's end; a label that
+        // would run into the one before it is left out.
+        int labelsEnd = -1;
         for (int i = 0; i <= n; ++i) {
             const int x = clampX(i * px + left);
             p.drawLine(x, top - 1, x, top - 8);
             p.drawLine(x, bottom + 1, x, bottom + 8);
             const QString label = RulerLabel(int64_t(i) * step);
             const int tw = fm.horizontalAdvance(label);
-            const int tx = std::clamp(x - tw / 2, 0, std::max(width() - tw, 0));
-            p.drawText(tx, fm.ascent(), label);
+            const int tx = x + 3 + tw <= width() ? x + 3 : x - 3 - tw;
+            if (tx > labelsEnd && tx >= 0) {
+                p.drawText(tx, fm.ascent(), label);
+                labelsEnd = tx + tw + 2;
+            }
             const int mx = clampX(x + px / 2);
             p.drawLine(mx, top - 1, mx, top - 4);
             p.drawLine(mx, bottom + 1, mx, bottom + 4);

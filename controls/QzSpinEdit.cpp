@@ -82,6 +82,15 @@ TsBaseSpinEdit::TsBaseSpinEdit(QWidget* parent) : QWidget(parent) {
         mInTextChange = false;
     });
     resize(121, mEdit->sizeHint().height());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize TsBaseSpinEdit::sizeHint() const {
+    return QSize(121, mEdit->sizeHint().height());
+}
+
+QSize TsBaseSpinEdit::minimumSizeHint() const {
+    return QSize(kButtonWidth + mEdit->minimumSizeHint().width(), mEdit->sizeHint().height());
 }
 
 QString TsBaseSpinEdit::Text() const {

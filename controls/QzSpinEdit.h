@@ -26,6 +26,9 @@ public:
     explicit TsBaseSpinEdit(QWidget* parent = nullptr);
 
     QLineEdit* Edit() const { return mEdit; }
+    // One line edit high, as wide as it was made; layouts keep the height.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     QToolButton* UpButton() const { return mUp; }
     QToolButton* DownButton() const { return mDown; }
     QString Text() const;

@@ -42,6 +42,16 @@
 #include <cstring>
 #include <mutex>
 
+QString TActionsPageSlide::KindIconText(int Number) {
+    // 0 photo, 1 texts, 2 video, 3 clipart, 4 rectangle and shape, 5 glow,
+    // snow and light leaks, 6 masks, 7 travel map, 8 GIF, 9 and 10 the
+    // starting and the final slide, 11 triangle, 12 oval, 13 star.
+    static const char16_t* const kSigns[] = {u"P", u"T", u"V", u"C", u"■", u"✶", u"M",
+                                             u"R", u"G", u"1", u"2", u"▲", u"●", u"★"};
+    if (Number < 0 || Number >= int(std::size(kSigns))) return QStringLiteral("•");
+    return QString::fromUtf16(kSigns[Number]);
+}
+
 namespace layerlist {
 
 const QColor kSelectionColor(124, 207, 255); // the light style's selection of layer lists
@@ -97,7 +107,6 @@ void drawSmallIcon(QPainter& p, TSmallIcon icon, int x, int y) {
 // The kind icon of a layer-list icon number: a tinted tile with the kind's
 // initial.
 void drawKindIcon(QPainter& p, int number, const QRect& zone) {
-    static const char* const kLetters = "LTVCS?MSG??TEZ";
     const QRect tile(zone.left() + (zone.width() - kKindIconSize) / 2,
                      zone.top() + (zone.height() - kKindIconSize) / 2, kKindIconSize, kKindIconSize);
     p.save();
@@ -105,14 +114,12 @@ void drawKindIcon(QPainter& p, int number, const QRect& zone) {
     p.setPen(QColor(110, 110, 110));
     p.setBrush(QColor::fromHsv((number * 47) % 360, 60, 235));
     p.drawRoundedRect(QRectF(tile).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    const int n = int(std::strlen(kLetters));
-    const QChar letter = QLatin1Char(number >= 0 && number < n ? kLetters[number] : '?');
     QFont f(SubstituteFontFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(12);
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(50, 50, 50));
-    p.drawText(tile, Qt::AlignCenter, QString(letter));
+    p.drawText(tile, Qt::AlignCenter, TActionsPageSlide::KindIconText(number));
     p.restore();
 }
 

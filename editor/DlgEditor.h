@@ -273,7 +273,7 @@ public:
            *TimerPreviewLayers = nullptr, *TimerPlayPreview = nullptr;
     QMenu *PopupMenuEdit = nullptr, *PopupMenuLayers = nullptr, *PopupMenuAlign = nullptr,
           *PopupMenuAudioSlide = nullptr, *PopupMenuForm = nullptr;
-    QAction* ItemUndo = nullptr;
+    QAction *ItemUndo = nullptr, *ItemRedo = nullptr;
 
     // Control tags (the window keeps a few states in them).
     static int Tag(const QObject* Control);
@@ -311,6 +311,7 @@ private:
     void connectWindowEvents();
     void FormCreate();
     void LoadFormSettings();
+    void hideLessonsWithoutLinks();
     void SaveFormSettings();
     void FormResize();
     // Caption and visibility of what the modes switch.

@@ -11,6 +11,7 @@
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
@@ -21,6 +22,8 @@
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "VeyEffectLayers.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
@@ -123,6 +126,12 @@ void TEditorAddArea::createAddLayerArea() {
 
     ItemAddImage2 = item(W.PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
     ItemAddText2 = hidden(item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
+    // The window's menu lists its add items above its undo and redo.
+    if (W.ItemUndo) {
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddImage2);
+        W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddText2);
+        W.PopupMenuForm->insertSeparator(W.ItemUndo);
+    }
     ItemDoubleLayer = item(W.PopupMenuEdit, "ItemDoubleLayer", QStringLiteral("Дублировать"));
 
     connect(ItemAddImage, &QAction::triggered, this, [this] { ItemAddImageClick(ItemAddImage); });
@@ -215,9 +224,25 @@ void TEditorAddArea::ItemAddImageClick(QObject*) {
     const QStringList files = OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
     TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
-    TLayer* last = addLayersFromFiles(files, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
-        return addPictureLayer(slide, file, settings);
-    });
+    // A file that no picture reader can decode (whatever its name says)
+    // would become an empty layer: it is named to the user, logged and left out.
+    QStringList pictures;
+    for (const QString& file : files) {
+        TBitmap32 probe;
+        const QString error = LoadPictureToBitmap32(&probe, file, 64, 64, true);
+        if (error.isEmpty() && !probe.Empty()) {
+            pictures << file;
+            continue;
+        }
+        if (AppLog) AppLog->LogW(QStringLiteral("DlgEditor - AddImage: cannot open %1: %2").arg(file, error));
+        W.MessageBox(QString(MSG_ERR_OPEN_PICTURE).replace(QLatin1String("%s"), QDir::toNativeSeparators(file)),
+                     MB_OK | MB_ICONERROR);
+    }
+    if (pictures.isEmpty()) return;
+    TLayer* last = addLayersFromFiles(pictures, "a picture",
+                                      [&](const QString& file, const TSlideShowSettings* settings) {
+                                          return addPictureLayer(slide, file, settings);
+                                      });
     if (last) {
         SelectAddedLayer(last);
         addFeature("AddPhoto");

@@ -6,6 +6,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "HostWindowLink.h"
@@ -26,6 +27,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
+#include "WebLinks.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -156,6 +159,7 @@ void TFormEditor::createControls() {
     AddArea.createAddLayerArea();
     SaveArea.createSaveArea();
     KeyFrameArea.findControls();
+    KeyFrameArea.fitAnimationPage();
 }
 
 // The preview with its tool bar and the video note above it.
@@ -164,8 +168,8 @@ void TFormEditor::createPlayerTools(QWidget* Left) {
     ButtonCameraMode = button(PanelPlayerTop, "ButtonCameraMode", QStringLiteral("Управление камерой"));
     ButtonAddLayer = button(PanelPlayerTop, "ButtonAddLayer", QStringLiteral("Добавить слой"));
     ButtonSnowMode = button(PanelPlayerTop, "ButtonSnowMode", QStringLiteral("Эффекты слайда"));
-    ButtonLayerUp = button(PanelPlayerTop, "ButtonLayerUp", QStringLiteral("▲"));
-    ButtonLayerDown = button(PanelPlayerTop, "ButtonLayerDown", QStringLiteral("▼"));
+    ButtonLayerUp = button(PanelPlayerTop, "ButtonLayerUp", QStringLiteral("Переместить выше"));
+    ButtonLayerDown = button(PanelPlayerTop, "ButtonLayerDown", QStringLiteral("Переместить ниже"));
     ButtonPaste = button(PanelPlayerTop, "ButtonPaste", QStringLiteral("Вставить"));
     ButtonCopy = button(PanelPlayerTop, "ButtonCopy", QStringLiteral("Копировать"));
     ButtonCut = button(PanelPlayerTop, "ButtonCut", QStringLiteral("Вырезать"));
@@ -173,6 +177,13 @@ void TFormEditor::createPlayerTools(QWidget* Left) {
     ButtonAlign = button(PanelPlayerTop, "ButtonAlign", QStringLiteral("Выровнять"));
     ButtonUndo = button(PanelPlayerTop, "ButtonUndo", QStringLiteral("Отменить"));
     ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
+    // Every tool button has its glyph: a narrow window shows the glyphs alone.
+    const std::pair<QPushButton*, const char*> glyphs[] = {
+        {ButtonCameraMode, "Tool.Camera"}, {ButtonAddLayer, "Tool.AddLayer"}, {ButtonSnowMode, "Tool.Effects"},
+        {ButtonLayerUp, "Tool.Up"},        {ButtonLayerDown, "Tool.Down"},     {ButtonPaste, "Tool.Paste"},
+        {ButtonCopy, "Tool.Copy"},         {ButtonCut, "Tool.Cut"},            {ButtonDelete, "Tool.Delete"},
+        {ButtonAlign, "Tool.Align"},       {ButtonUndo, "Tool.Undo"},          {ButtonRedo, "Tool.Redo"}};
+    for (const auto& [b, glyph] : glyphs) DressGlyph(*b, QLatin1String(glyph));
     static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
 
     PanelVideo = panel(Left, "PanelVideo", true);
@@ -195,22 +206,29 @@ void TFormEditor::createPlayerBottom(QWidget* Left) {
     LabelEditKeyFrames = label(PanelKeyFramesTitle, "LabelEditKeyFrames", QStringLiteral("Ключевые кадры"));
     PanelKeyFrames = panel(PanelKeyFramesTitle, "PanelKeyFrames", true);
     KeyFrameArea.ButtonAddKeyFrame = button(PanelKeyFrames, "ButtonAddKeyFrame", QStringLiteral("+"));
+    KeyFrameArea.ButtonAddKeyFrame->setFixedWidth(30);
+    KeyFrameArea.ButtonAddKeyFrame->setToolTip(QStringLiteral("Добавить ключевой кадр"));
+    static_cast<QBoxLayout*>(PanelKeyFramesTitle->layout())->addStretch(1);
     PanelPlayerControls = panel(PanelPlayerBottom, "PanelPlayerControls", true);
     ButtonPlay = make<TImageButton>(PanelPlayerControls, "ButtonPlay");
     ButtonPlay->SetText(QStringLiteral("▶"));
+    DressImageButton(*ButtonPlay);
     ButtonPlay->setFixedSize(32, 28);
     ButtonStop = make<TImageButton>(PanelPlayerControls, "ButtonStop");
     ButtonStop->SetText(QStringLiteral("■"));
+    DressImageButton(*ButtonStop);
     ButtonStop->setFixedSize(32, 28);
     LabelTime1 = label(PanelPlayerControls, "LabelTime1", QStringLiteral("00:00:00.000"));
     TrackBar = make<TPosbar>(PanelPlayerControls, "TrackBar");
+    DressPosbar(*TrackBar);
     TrackBar->setMinimumHeight(20);
     TrackBar->SetMin(0);
     TrackBar->SetMax(10000);
     TrackBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     LabelTime2 = label(PanelPlayerControls, "LabelTime2", QStringLiteral("00:00:00.000"));
     PanelSubPlayerBottom1 = panel(PanelPlayerBottom, "PanelSubPlayerBottom1", true);
-    PanelSubPlayerBottom1->setMinimumHeight(40);
+    // The strip's ruler labels stand above its ticks, clear of the bar.
+    PanelSubPlayerBottom1->setMinimumHeight(52);
     PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
     ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
@@ -224,6 +242,9 @@ void TFormEditor::createBottomBar(QWidget* Left) {
     ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
     ButtonNextSlide = button(PanelEditorBottom, "ButtonNextSlide", QStringLiteral("Следующий слайд"));
     ButtonSaveFrame = button(PanelEditorBottom, "ButtonSaveFrame", QStringLiteral("Сохранить стоп-кадр"));
+    DressGlyph(*ButtonPreviousSlide, QStringLiteral("Tool.Previous"));
+    DressGlyph(*ButtonNextSlide, QStringLiteral("Tool.Next"));
+    DressGlyph(*ButtonSaveFrame, QStringLiteral("Tool.SaveFrame"));
     static_cast<QBoxLayout*>(PanelEditorBottom->layout())->addStretch(1);
     ButtonAddTemplate = button(PanelEditorBottom, "ButtonAddTemplate", QStringLiteral("Добавить в шаблоны"));
     ButtonAddToShow = button(PanelEditorBottom, "ButtonAddToShow", QStringLiteral("Добавить в слайд-шоу"));
@@ -256,10 +277,29 @@ void TFormEditor::createSlidePage() {
     LayerListArea.EditLayerName = make<QLineEdit>(PageSlide, "EditLayerName");
     LayerListArea.EditLayerName->setVisible(false);
     PanelSlideTimes = panel(PageSlide, "PanelSlideTimes", false);
-    EditDurationSlide = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationSlide");
-    ButtonAddSlideTime = button(PanelSlideTimes, "ButtonAddSlideTime", QStringLiteral("+"));
-    EditDurationTransition = make<TsQzDecimalSpinEdit>(PanelSlideTimes, "EditDurationTransition");
-    ButtonAddAnimTime = button(PanelSlideTimes, "ButtonAddAnimTime", QStringLiteral("+"));
+    // Each length on a row of its own: its caption, the edit, and the small
+    // button of the slide-time menu.
+    auto timeRow = [this](const char* Name, const char* LabelName, const QString& Caption) {
+        QWidget* row = panel(PanelSlideTimes, Name, true);
+        row->layout()->setContentsMargins(0, 0, 0, 0);
+        label(row, LabelName, Caption)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return row;
+    };
+    auto timeButton = [](QWidget* Row, const char* Name) {
+        QPushButton* b = button(Row, Name, QStringLiteral("+"));
+        b->setFixedWidth(30);
+        b->setToolTip(QStringLiteral("Увеличить время для анимации"));
+        return b;
+    };
+    QWidget* slideTime = timeRow("PanelDurationSlide", "LabelDurationSlide", QStringLiteral("Длительность слайда"));
+    EditDurationSlide = make<TsQzDecimalSpinEdit>(slideTime, "EditDurationSlide");
+    EditDurationSlide->setFixedWidth(90);
+    ButtonAddSlideTime = timeButton(slideTime, "ButtonAddSlideTime");
+    QWidget* transitionTime =
+        timeRow("PanelDurationTransition", "LabelDurationTransition", QStringLiteral("Длительность перехода"));
+    EditDurationTransition = make<TsQzDecimalSpinEdit>(transitionTime, "EditDurationTransition");
+    EditDurationTransition->setFixedWidth(90);
+    ButtonAddAnimTime = timeButton(transitionTime, "ButtonAddAnimTime");
     ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
 }
 
@@ -336,6 +376,9 @@ void TFormEditor::createStripMarks() {
     ImageKeyFrame = label(this, "ImageKeyFrame", QString());
     ImageShowLayerMarker = label(this, "ImageShowLayerMarker", QString());
     ImageHideLayerMarker = label(this, "ImageHideLayerMarker", QString());
+    ImageKeyFrame->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Key"))));
+    ImageShowLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Show"))));
+    ImageHideLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Hide"))));
     for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
 }
 
@@ -374,6 +417,16 @@ void TFormEditor::createMenus() {
     PopupMenuForm = menu("PopupMenuForm");
     ItemUndo = PopupMenuForm->addAction(QStringLiteral("Отменить"));
     ItemUndo->setObjectName(QStringLiteral("ItemUndo"));
+    ItemRedo = PopupMenuForm->addAction(QStringLiteral("Повторить"));
+    ItemRedo->setObjectName(QStringLiteral("ItemRedo"));
+    // The window's own menu opens on a right click anywhere no control
+    // answers it; it enables its undo and redo items first.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        if (OnlyPreviewMode) return;
+        KeyFrameArea.UpdateButtonsState();
+        PopupMenuForm->popup(mapToGlobal(Pos));
+    });
     ButtonAddLayer->setMenu(PopupMenuLayers);
     ButtonAlign->setMenu(PopupMenuAlign);
 }
@@ -393,6 +446,7 @@ void TFormEditor::connectWindowEvents() {
     connect(ButtonPreviousSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonPreviousSlide); });
     connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
     connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
+    connect(ItemRedo, &QAction::triggered, this, [this] { PagesArea.ButtonRedoClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { CloseWith(erCancel); });
     connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { CloseWith(erAddToShow); });
     connect(ButtonSave, &QPushButton::clicked, this, [this] { SaveArea.ButtonSaveClick(); });
@@ -401,6 +455,10 @@ void TFormEditor::connectWindowEvents() {
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
+    // The camera mode's own switch of pages is no choice of the user's.
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] {
+        if (!UpdatingCamera) PageControlChange();
+    });
 }
 
 void TFormEditor::FormCreate() {
@@ -456,6 +514,7 @@ void TFormEditor::FormCreate() {
 
     // 8. The key-frame strip.
     KeyFrameArea.KeyFrameBrowser = new TKeyFrameBrowser(PanelSubPlayerBottom1);
+    DressKeyFrameBrowser(*KeyFrameArea.KeyFrameBrowser);
     PanelSubPlayerBottom1->layout()->setContentsMargins(0, 6, 0, 6);
     PanelSubPlayerBottom1->layout()->addWidget(KeyFrameArea.KeyFrameBrowser);
     KeyFrameArea.KeyFrameBrowser->ColorLineShowLayer = QColor(82, 186, 12);
@@ -514,7 +573,9 @@ void TFormEditor::LoadFormSettings() {
                 }
             }
             if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
-            PanelVideo->setVisible(!reg.ValueExists(n + QStringLiteral("PV")));
+            // Tag 1: the user closed the lesson strip for good.
+            SetTag(PanelVideo, reg.ValueExists(n + QStringLiteral("PV")) ? 1 : 0);
+            PanelVideo->setVisible(Tag(PanelVideo) != 1);
             if (reg.ValueExists(n + QStringLiteral("VHC")))
                 SetTag(KeyFrameArea.PanelHintCamera, reg.ReadInteger(n + QStringLiteral("VHC")));
             SetTag(LayerListArea.ListBoxLayers, reg.ValueExists(n + QStringLiteral("LayersT"))
@@ -530,6 +591,16 @@ void TFormEditor::LoadFormSettings() {
         // The defaults stand.
     }
     KeyFrameArea.PanelListKeyFrames->setVisible(keyFramesShown);
+    hideLessonsWithoutLinks();
+}
+
+// A lesson strip whose page has no address (no site address is set) would
+// offer a button that opens nothing: it is hidden.
+void TFormEditor::hideLessonsWithoutLinks() {
+    const TWebLink lesson =
+        IsEditTemplateMode && IsTransitionTemplate ? TWebLink::CreateTransitions : TWebLink::Editing;
+    if (WebLink(lesson).isEmpty()) PanelVideo->setVisible(false);
+    if (WebLink(TWebLink::Camera).isEmpty()) ButtonVideoCamera->setVisible(false);
 }
 
 void TFormEditor::SaveFormSettings() {
@@ -546,7 +617,7 @@ void TFormEditor::SaveFormSettings() {
             reg.WriteInteger(n + QStringLiteral("H"), height());
         }
         reg.WriteBool(n + QStringLiteral("KFP"), !KeyFrameArea.PanelListKeyFrames->isHidden());
-        if (PanelVideo->isHidden()) reg.WriteBool(n + QStringLiteral("PV"), false);
+        if (Tag(PanelVideo) == 1) reg.WriteBool(n + QStringLiteral("PV"), false);
         reg.WriteInteger(n + QStringLiteral("VHC"), Tag(KeyFrameArea.PanelHintCamera));
         reg.WriteInteger(n + QStringLiteral("LayersT"), Tag(LayerListArea.ListBoxLayers));
         if (!IsEditTemplateMode) reg.WriteInteger(n + QStringLiteral("WaveData"), Tag(PanelWaveData));
@@ -584,6 +655,7 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
     LabelVideo->setText(IsTransitionTemplate
                             ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
                             : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
+    hideLessonsWithoutLinks();
     // No slide sounds in a template: the sound panel and its row go.
     PanelWaveData->setVisible(false);
     PanelSubPlayerBottom2->setVisible(false);
@@ -605,7 +677,7 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
         setWindowState(Qt::WindowNoState);
         resize(minimumSize());
     } else {
-        PanelPlayer->setContextMenuPolicy(Qt::DefaultContextMenu);
+        PanelPlayer->setContextMenuPolicy(Qt::CustomContextMenu);
         ButtonCancel->setText(QStringLiteral("Отмена"));
         setWindowTitle(QStringLiteral("Редактор слайда"));
     }

@@ -14,6 +14,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "HostWindowLink.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
@@ -73,6 +74,8 @@ void TEditorKeyFrameArea::createKeyFrameArea() {
     createShadowGroup(box);
     createMaskGroup(box);
     static_cast<QBoxLayout*>(box->layout())->addStretch(1);
+    // The page scrolls up and down only: its rows fit its width.
+    ScrollBoxKeyFrames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     createCameraPanel();
     createParticlesPanel();
     makeKeyFrameControls();
@@ -94,12 +97,14 @@ void TEditorKeyFrameArea::createKeyFrameCommands() {
     PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
     animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
     LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
-    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands");
+    // The commands stand one under the other: side by side their captions
+    // would not fit the page's width.
+    QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands", false);
     ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
     ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
     ButtonEditKeyFrameSmall =
         kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
-    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands");
+    QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands", false);
     ButtonClearKeyFrame = kfButton(values, "ButtonClearKeyFrame", QStringLiteral("Сбросить параметры"));
     ButtonCopyKeyFrame = kfButton(values, "ButtonCopyKeyFrame", QStringLiteral("Копировать параметры"));
     ButtonPasteKeyFrame = kfButton(values, "ButtonPasteKeyFrame", QStringLiteral("Вставить параметры"));
@@ -180,8 +185,12 @@ void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
     EditScaleX = kfSpin(scale, "EditScaleX", 0, 0, kPercent);
     kfLabel(scale, "LabelScaleY", QStringLiteral("Высота"));
     EditScaleY = kfSpin(scale, "EditScaleY", 0, 0, kPercent);
-    kfButton(scale, "ButtonZoom1", QString());
-    kfButton(scale, "ButtonZoom2", QString());
+    for (const auto& [name, glyph, hint] : {std::tuple{"ButtonZoom1", "Tool.ZoomIn", "Увеличить"},
+                                            std::tuple{"ButtonZoom2", "Tool.ZoomOut", "Уменьшить"}}) {
+        QPushButton* zoom = kfButton(scale, name, QString());
+        DressGlyph(*zoom, QLatin1String(glyph));
+        zoom->setToolTip(QString::fromUtf8(hint));
+    }
     QWidget* center = kfRow(PanelKeyFrameGeneral, "PanelLayerCenter");
     kfLabel(center, "LabelCenterX", QStringLiteral("Центр X"));
     EditCenterX = kfSpin(center, "EditCenterX", -500, 500, kPercent);
@@ -407,6 +416,16 @@ void TEditorKeyFrameArea::findControls() {
     Groups.ItemPasteLayer = action("ItemPasteLayer");
     Groups.ItemMoveLayer1 = action("ItemMoveLayer1");
     Groups.ItemMoveLayer2 = action("ItemMoveLayer2");
+}
+
+void TEditorKeyFrameArea::fitAnimationPage() {
+    for (QWidget* panel : {ScrollBoxKeyFrames->widget(), PanelKeyFramesCamera, PanelKeyFramesParticles}) {
+        for (auto* spin : panel->findChildren<TsBaseSpinEdit*>()) spin->setMaximumWidth(76);
+        // Arrows, signs and glyphs: a square button each.
+        for (auto* button : panel->findChildren<QPushButton*>())
+            if (button->text().size() <= 1) button->setFixedWidth(30);
+        for (auto* track : panel->findChildren<QSlider*>()) track->setMinimumWidth(40);
+    }
 }
 
 // ---- the strip ----------------------------------------------------------------------------

@@ -199,6 +199,7 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         TFormEditor::SetTag(W.ButtonCameraMode, 56);
         W.ButtonCameraMode->setText(CAPTION_LAYERS_MODE);
         W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
+        DressGlyph(*W.ButtonCameraMode, QStringLiteral("Tool.Layers"));
         W.PageControl->setTabText(W.PageControl->indexOf(W.PageAnimation), CAPTION_ANIMATION_CAMERA);
         LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_CAMERA);
     } else {
@@ -222,6 +223,7 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         TFormEditor::SetTag(W.ButtonCameraMode, 29);
         W.ButtonCameraMode->setText(CAPTION_CAMERA_MODE);
         W.ButtonCameraMode->setProperty("kfCaption", W.ButtonCameraMode->text());
+        DressGlyph(*W.ButtonCameraMode, QStringLiteral("Tool.Camera"));
         W.PageControl->setTabText(W.PageControl->indexOf(W.PageAnimation), CAPTION_ANIMATION_LAYERS);
         LabelKeyFrames1->setText(CAPTION_ANIM_TITLE_LAYERS);
     }
@@ -233,17 +235,27 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
 void TEditorKeyFrameArea::PanelPlayerTopResize() {
     const int w = W.PanelPlayerTop->width();
     // The full caption is kept aside while a button shows only its icon.
-    auto adapt = [](QPushButton* b, bool wide, int width) {
+    auto adapt = [](QPushButton* b, bool wide, int width, int narrow = 40) {
         QString text = b->property("kfCaption").toString();
         if (text.isEmpty()) text = b->text();
         b->setProperty("kfCaption", text);
-        b->setFixedWidth(wide ? width : 40);
+        b->setFixedWidth(wide ? width : narrow);
         b->setText(wide ? text : QString());
-        b->setToolTip(wide ? QString() : text);
+        if (wide || b->toolTip().isEmpty() || b->toolTip() == b->property("kfHint").toString()) {
+            b->setToolTip(wide ? QString() : text);
+            b->setProperty("kfHint", b->toolTip());
+        }
     };
     adapt(W.ButtonCameraMode, w > 845, 174);
     adapt(W.ButtonSnowMode, w > 713, 152);
     adapt(W.ButtonAddLayer, w >= 600, 152);
+    // The layer commands show their glyphs alone at every width, their
+    // captions as hints; so do the bottom bar's slide steps and the frame
+    // save, whose captions would not fit beside the save buttons.
+    for (QPushButton* b : {W.ButtonLayerUp, W.ButtonLayerDown, W.ButtonPaste, W.ButtonCopy, W.ButtonCut,
+                           W.ButtonDelete, W.ButtonAlign, W.ButtonUndo, W.ButtonRedo, W.ButtonPreviousSlide,
+                           W.ButtonNextSlide, W.ButtonSaveFrame})
+        adapt(b, false, 0, b->menu() ? 44 : 32);
     // The bottom bar's layout centres the slide counter in the free room; it
     // shows only when it fits there.
     const int a = W.ButtonSave->x() - (W.ButtonSaveFrame->x() + W.ButtonSaveFrame->width()) - 50;

@@ -25,6 +25,7 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
@@ -138,12 +139,43 @@ void TEditorMouseArea::ConnectByName(std::initializer_list<const char*> Names,
 }
 
 void TEditorMouseArea::createClipboardCommands() {
+    // The preview's own menu: the layer commands of the tool bar, and the
+    // add area's "Дублировать" after them.
+    if (W.PopupMenuEdit) {
+        static const char* const editItems[][2] = {
+            {"ItemCopyLayer", "Копировать"},        {"ItemCutLayer", "Вырезать"},
+            {"ItemPasteLayer", "Вставить"},          {"ItemDelLayer", "Удалить"},
+            {"ItemMoveLayer1", "Переместить выше"}, {"ItemMoveLayer2", "Переместить ниже"},
+        };
+        for (const auto& item : editItems) {
+            QAction* action = W.PopupMenuEdit->addAction(QString::fromUtf8(item[1]));
+            action->setObjectName(QLatin1String(item[0]));
+            if (action->objectName() == QLatin1String("ItemPasteLayer") ||
+                action->objectName() == QLatin1String("ItemMoveLayer1"))
+                W.PopupMenuEdit->insertSeparator(action);
+        }
+        W.PopupMenuEdit->addSeparator();
+        connect(W.PopupMenuEdit, &QMenu::aboutToShow, this, [this] { PopupMenuEditPopup(); });
+        // The preview and the layer list offer it alike.
+        for (QWidget* owner : {static_cast<QWidget*>(W.PanelPlayer),
+                               static_cast<QWidget*>(W.LayerListArea.ListBoxLayers)}) {
+            if (!owner) continue;
+            owner->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A list tells the point in its viewport's coordinates.
+            auto* area = qobject_cast<QAbstractScrollArea*>(owner);
+            QWidget* origin = area ? area->viewport() : owner;
+            connect(owner, &QWidget::customContextMenuRequested, this, [this, origin](const QPoint& Pos) {
+                if (!W.OnlyPreviewMode) W.PopupMenuEdit->popup(origin->mapToGlobal(Pos));
+            });
+        }
+    }
     ConnectByName({"ButtonCopy", "ItemCopyLayer"}, [this](QObject*) { ButtonCopyClick(); });
     ConnectByName({"ButtonCut", "ItemCutLayer"}, [this](QObject*) { ButtonCutClick(); });
     ConnectByName({"ButtonPaste", "ItemPasteLayer"}, [this](QObject*) { ButtonPasteClick(); });
     ConnectByName({"ButtonDelete", "ItemDelLayer", "ButtonDeleteImage", "ButtonDeleteVideo", "sBitBtn13"},
                   [this](QObject* Sender) { ButtonDeleteClick(Sender); });
     ConnectByName({"ButtonMoveTop", "ItemMoveLayer1"}, [this](QObject*) { ButtonMoveTopClick(); });
+    ConnectByName({"ItemMoveLayer2"}, [this](QObject*) { W.PagesArea.ButtonMoveBottomClick(); });
     ConnectByName({"ButtonAddLayer"}, [this](QObject*) { ButtonAddLayerClick(); });
     ConnectByName({"ButtonSnowMode"}, [this](QObject*) { ButtonSnowModeClick(); });
     ConnectByName({"ButtonListLayersView"}, [this](QObject*) { ButtonListLayersViewClick(); });
@@ -152,6 +184,10 @@ void TEditorMouseArea::createClipboardCommands() {
     if (W.LayerListArea.EditLayerName)
         W.LayerListArea.EditLayerName->installEventFilter(
             new TLayerNameKeys(&W, W.LayerListArea.EditLayerName));
+}
+
+void TEditorMouseArea::PopupMenuEditPopup() {
+    W.KeyFrameArea.UpdateButtonsState();
 }
 
 void TEditorMouseArea::ButtonCopyClick() {

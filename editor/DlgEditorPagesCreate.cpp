@@ -3,6 +3,7 @@
 #include "DlgEditor.h"
 
 #include "DlgEditorKeyFramesUi.h"
+#include "ControlArt.h"
 #include "ImageButton.h"
 #include "TImage32.h"
 
@@ -287,6 +288,7 @@ void TEditorPagesArea::createVideoPage() {
     TrackBarVideoVolume = kfTrack(volume, "TrackBarVideoVolume", -50, 50);
     EditVideoVolume = kfSpin(volume, "EditVideoVolume", 0, 500, kPercent);
     ButtonVideoVolumeMute = kfMake<TImageButton>(volume, "ButtonVideoVolumeMute");
+    DressImageButton(*ButtonVideoVolumeMute);
     QWidget* speed = box(video, "PanelVideoSpeed", true);
     TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
     EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
@@ -309,16 +311,26 @@ void TEditorPagesArea::createVideoPage() {
 void TEditorPagesArea::createMaskButtons() {
     QWidget* maskMove = W.PageAnimation->findChild<QWidget*>(QStringLiteral("PanelMaskButtons"));
     if (!maskMove) maskMove = box(W.PageAnimation, "PanelMaskMove", true);
-    ButtonMask1 = captioned<QPushButton>(maskMove, "ButtonMask1", QStringLiteral("Сдвинуть вверх"));
-    ButtonMask2 = captioned<QPushButton>(maskMove, "ButtonMask2", QStringLiteral("Сдвинуть вниз"));
-    ButtonMask4 = captioned<QPushButton>(maskMove, "ButtonMask4", QStringLiteral("Сдвинуть вправо"));
-    ButtonMask3 = captioned<QPushButton>(maskMove, "ButtonMask3", QStringLiteral("Сдвинуть влево"));
+    // Arrows and signs, their commands as hints: the row fits the page.
+    auto small = [maskMove](const char* Name, const char* Sign, const char* Hint) {
+        auto* b = captioned<QPushButton>(maskMove, Name, QString::fromUtf8(Sign));
+        b->setToolTip(QString::fromUtf8(Hint));
+        return b;
+    };
+    ButtonMask1 = small("ButtonMask1", "↑", "Сдвинуть вверх");
+    ButtonMask2 = small("ButtonMask2", "↓", "Сдвинуть вниз");
+    ButtonMask4 = small("ButtonMask4", "→", "Сдвинуть вправо");
+    ButtonMask3 = small("ButtonMask3", "←", "Сдвинуть влево");
     TFormEditor::SetTag(ButtonMask1, 1);
     TFormEditor::SetTag(ButtonMask2, 2);
     TFormEditor::SetTag(ButtonMask4, 3);
     TFormEditor::SetTag(ButtonMask3, 4);
-    ButtonMaskZoom1 = captioned<QPushButton>(maskMove, "ButtonMaskZoom1", QStringLiteral("Увеличить маску"));
-    ButtonMaskZoom2 = captioned<QPushButton>(maskMove, "ButtonMaskZoom2", QStringLiteral("Уменьшить маску"));
+    ButtonMaskZoom1 = small("ButtonMaskZoom1", "+", "Увеличить маску");
+    ButtonMaskZoom2 = small("ButtonMaskZoom2", "−", "Уменьшить маску");
+    DressGlyph(*ButtonMaskZoom1, QStringLiteral("Tool.ZoomIn"));
+    DressGlyph(*ButtonMaskZoom2, QStringLiteral("Tool.ZoomOut"));
+    ButtonMaskZoom1->setText(QString());
+    ButtonMaskZoom2->setText(QString());
 }
 
 // The glow modes, the picture-as-clipart item and the slide time menu.

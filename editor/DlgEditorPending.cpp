@@ -5,4 +5,3 @@
 void TFormEditor::PauseAudioPreview() {}
 void TFormEditor::BackgroundToComponents() {}
 void TFormEditor::AudioToComponents() {}
-void TFormEditor::PageControlChange() {}

@@ -68,7 +68,14 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
 }
 
 void TFormEditor::PausePlaying() {
+    PauseAudioPreview();
     if (IsPlaying()) ButtonPlayClick(nullptr);
+}
+
+// A page of the right side was chosen: the preview stops where it is, so
+// the page shows the values of the frame the user sees.
+void TFormEditor::PageControlChange() {
+    PausePlaying();
 }
 
 void TFormEditor::TrackBarChangePosMoving(TPosbar* Sender, TMovingState State, int64_t Position) {
@@ -167,6 +174,7 @@ void TFormEditor::ButtonVideoCameraClick() {
 }
 
 void TFormEditor::ButtonCloseVideoClick() {
+    SetTag(PanelVideo, 1);
     PanelVideo->setVisible(false);
 }
 

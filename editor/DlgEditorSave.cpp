@@ -19,9 +19,12 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideLayerUtils.h"
 #include "TBitmap32.h"
+#include "VeyEffectLayers.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,6 +97,32 @@ void logWarning(const QString& Text) {
 
 enum class TSaveOutcome { Saved, Cancelled, Failed };
 
+// A failed template save: logged with its folder and cause, and told to
+// the user with them.
+void saveFailed(TFormEditor& Editor, const QString& Step, const QString& Failure) {
+    logWarning(QStringLiteral("DlgEditor - %1: the template was not saved: %2")
+                   .arg(Step, Failure.isEmpty() ? QStringLiteral("no cause known") : QString(Failure).replace(QLatin1Char('\n'), QLatin1String("; "))));
+    QString text = MSG_ERR_SAVE_TEMPLATE;
+    if (!Failure.isEmpty()) text += QStringLiteral("\n\n") + Failure;
+    Editor.MessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+// The layers whose list name is their file's name keep that name as their
+// own: the template save gives the copied files numbered names, and the
+// name the user saw would otherwise become "0.jpg".
+void keepShownLayerNames(TSlide* Slide) {
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    for (TLayer* layer : Slide->Layers()) {
+        const bool namedByFile = dynamic_cast<TVeyLayerImage*>(layer) || dynamic_cast<TVeyLayerVideo*>(layer) ||
+                                 dynamic_cast<TVeyLayerGIF*>(layer) || dynamic_cast<TVeyLayerAnimatedImage*>(layer);
+        if (!namedByFile || !layer->UserName.isEmpty()) continue;
+        QString name;
+        int32_t icon = 0;
+        GetLayerDisplayName(layer, name, icon);
+        layer->UserName = name;
+    }
+}
+
 } // namespace
 
 void TEditorSaveArea::createSaveArea() {
@@ -104,8 +133,10 @@ void TEditorSaveArea::ButtonSaveClick() {
     if (TFormEditor::Tag(W.ButtonSave) != 0) return;
     TBusyMark busy(W.ButtonSave);
     TSaveOutcome outcome = TSaveOutcome::Failed;
+    // The folder and the cause of a failed template save.
+    QString failure;
     try {
-        outcome = [this] {
+        outcome = [this, &failure] {
             if (W.IsPlaying()) {
                 W.ButtonStopClick();
                 QApplication::processEvents();
@@ -146,6 +177,7 @@ void TEditorSaveArea::ButtonSaveClick() {
             W.RenderThread->saveFrame(&frame, false);
             slide->UseCamera = false;
             if (frame.Empty()) {
+                failure = MSG_ERR_PREVIEW_FRAME;
                 logWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
                 // A slide of the show keeps its old thumbnail and its edits.
                 return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
@@ -163,13 +195,15 @@ void TEditorSaveArea::ButtonSaveClick() {
             thumbnail.Assign(frame);
             ResizeBitmap32(&thumbnail, kSlidePreviewWidth, kSlidePreviewHeight, true);
             setSlidePreview(slide, thumbnail);
+            keepShownLayerNames(slide);
             return TActionsTitles::SaveAsTemplate(1, slide, target.Name, W.IsTransitionTemplate, &frame,
-                                                  target.Version, target.Date, false, false, false)
+                                                  target.Version, target.Date, false, false, false, &failure)
                        ? TSaveOutcome::Saved
                        : TSaveOutcome::Failed;
         }();
     } catch (const std::exception& e) {
         if (AppLog) AppLog->LogE(e);
+        failure = QString::fromLocal8Bit(e.what());
         outcome = TSaveOutcome::Failed;
     } catch (...) {
         outcome = TSaveOutcome::Failed;
@@ -179,7 +213,7 @@ void TEditorSaveArea::ButtonSaveClick() {
     W.mSelectedUpdate = 1;
     if (outcome == TSaveOutcome::Cancelled) return;
     if (outcome == TSaveOutcome::Failed) {
-        W.MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        saveFailed(W, QStringLiteral("Save"), failure);
         return;
     }
     // Only now is there nothing to put back.
@@ -196,6 +230,7 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
     TTemplateTarget target;
     if (!askTemplateName(W, target)) return;
     bool saved = false;
+    QString failure;
     try {
         TSlide* slide = W.GetCurrentSlide();
         if (slide && W.RenderThread && SlideContainer) {
@@ -204,6 +239,7 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
             TBitmap32 preview, thumbnail;
             W.RenderThread->saveFrame(&preview, true);
             if (preview.Empty()) {
+                failure = MSG_ERR_PREVIEW_FRAME;
                 logWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
             } else {
                 thumbnail.Assign(preview);
@@ -212,19 +248,21 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
                 preview.ResetAlpha();
                 thumbnail.ResetAlpha();
                 setSlidePreview(slide, thumbnail);
+                keepShownLayerNames(slide);
                 saved = TActionsTitles::SaveAsTemplate(1, slide, target.Name, false, &preview, target.Version,
                                                        target.Date, target.UserMode, target.AutoCrop,
-                                                       target.SupportVideo);
+                                                       target.SupportVideo, &failure);
             }
         }
     } catch (const std::exception& e) {
         if (AppLog) AppLog->LogE(e);
+        failure = QString::fromLocal8Bit(e.what());
         saved = false;
     } catch (...) {
         saved = false;
     }
     if (!saved) {
-        W.MessageBox(MSG_ERR_SAVE_TEMPLATE, MB_OK | MB_ICONERROR);
+        saveFailed(W, QStringLiteral("AddTemplate"), failure);
         return;
     }
     if (W.Host) W.Host->ShowTemplatesPage(QStringLiteral("screens-user"));

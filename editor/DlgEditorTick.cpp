@@ -131,6 +131,12 @@ bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QL
         Image->Bitmap().Delete();
         const QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
         Image->Bitmap().SetResampler(std::make_unique<TDraftResampler>());
+        // The whole picture, fitted into the box and centred in it.
+        const int bw = Image->Bitmap().Width(), bh = Image->Bitmap().Height();
+        Image->SetBitmapAlign(baCenter);
+        Image->SetScaleMode(smScale);
+        if (bw > 0 && bh > 0)
+            Image->SetScale(std::min(double(Image->width()) / bw, double(Image->height()) / bh));
         Image->update();
         return error.isEmpty();
     }

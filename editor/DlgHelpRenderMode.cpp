@@ -1,9 +1,11 @@
 // The glow-mode help box.
 #include "DlgHelpRenderMode.h"
 
+#include "ControlArt.h"
 #include "Localization.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,7 +32,8 @@ TFormHelpRenderMode::TFormHelpRenderMode(QWidget* Owner) : QDialog(Owner) {
     LabelLink->setCursor(Qt::PointingHandCursor);
     connect(LabelLink, &QLabel::linkActivated, this, [this] { LabelLinkClick(); });
     auto* image = label("Image1", QString());
-    image->setMinimumHeight(60);
+    image->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("Help.RenderMode"))));
+    image->setAlignment(Qt::AlignCenter);
     ButtonEdit = new QPushButton(QStringLiteral("Закрыть"), this);
     ButtonEdit->setObjectName(QStringLiteral("ButtonEdit"));
     layout->addWidget(ButtonEdit, 0, Qt::AlignRight);

@@ -217,6 +217,9 @@ public:
     // The controls the page and the tool state enable together, found once
     // when the window is made (findControls, after every area's controls).
     void findControls();
+    // Sizes the Animation page's spin edits and small sign buttons so that
+    // each row fits the page's designed width (after every area's controls).
+    void fitAnimationPage();
     struct TControlGroups {
         std::vector<QWidget*> Place, Alpha, Rotate3d, Shadow, Border, Mask, ImageEffects, Camera, TextForm,
             TextLight;

@@ -43,6 +43,9 @@ public:
     // (steady clock; tests replace it).
     std::function<uint32_t()> ArrowClock;
 
+    // The preview's menu (PopupMenuEdit, popped by a right click on the
+    // preview) enables its items from the tool state before it opens.
+    void PopupMenuEditPopup();
     // Layer clipboard and layer commands.
     void ButtonCopyClick();
     void ButtonCutClick();

@@ -15,6 +15,7 @@ PACKAGES=(
     libcgal-dev
     zlib1g-dev libcurl4-openssl-dev
     libheif-dev libheif-examples libturbojpeg0-dev libexif-dev
+    qt6-svg-dev libwmf-dev libemf2svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     ffmpeg python3 ca-certificates openssl
     fonts-dejavu-core fonts-liberation2

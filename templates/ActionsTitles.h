@@ -133,11 +133,12 @@ public:
     // is a link, or any failure. The new folder is made whole beside the old
     // one and takes its place in one step, so a save killed at any moment
     // leaves the old template or the new one; what a killed save left behind
-    // goes at the next save in the same folder.
+    // goes at the next save in the same folder. On false, Failure (when
+    // given) gets the template's folder and, on a second line, the cause.
     static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
                                const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
                                bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
-                               bool SupportVideoLayersForTemplate);
+                               bool SupportVideoLayersForTemplate, QString* Failure = nullptr);
 
     // ---- the templates page ----
     // Binds the host window's page: the browser becomes BrowserTemplates,

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include <fcntl.h>
@@ -45,9 +46,26 @@ const QString kStagingPrefix = QStringLiteral(".~save-");
 // without an exchanging rename).
 const QString kMovedAside = QStringLiteral(".old");
 
+// Why the save of this thread failed (the first cause met), for the user's
+// message and the log.
+thread_local QString tCause;
+
+// Notes Cause unless one was noted already; always false.
+bool fail(const QString& Cause) {
+    if (tCause.isEmpty()) tCause = Cause;
+    return false;
+}
+
+// The system's text of the current errno, with what was done.
+bool failErrno(const QString& What) {
+    return fail(What + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+}
+
 bool allowed(TTemplateSaveStep step, const QString& target) {
     const auto& hook = TemplateSaveFaultHook();
-    return !hook || hook(step, target);
+    if (!hook || hook(step, target)) return true;
+    errno = EIO;
+    return failErrno(target);
 }
 
 QString withSlash(QString folder) {
@@ -191,19 +209,24 @@ bool commitFolder(const QString& stage, const QString& target, const QString& ro
     const unsigned flags = existed ? RENAME_EXCHANGE : RENAME_NOREPLACE;
     if (allowed(TTemplateSaveStep::Exchange, target)) {
         if (renameWith(stage, target, flags)) return true;
-        if (!unsupported(errno)) return false;
+        if (!unsupported(errno)) return failErrno(target);
     }
     // Without an exchanging rename: the old folder aside, the new one in. A
     // save killed between the two leaves no folder; the next save puts the
     // old one back before anything else.
-    if (!existed)
-        return !QFileInfo::exists(target) &&
-               std::rename(native(stage).constData(), native(target).constData()) == 0;
+    if (!existed) {
+        if (QFileInfo::exists(target)) {
+            errno = EEXIST;
+            return failErrno(target);
+        }
+        return std::rename(native(stage).constData(), native(target).constData()) == 0 || failErrno(target);
+    }
     const QString aside = root + kMovedAside;
-    if (std::rename(native(target).constData(), native(aside).constData()) != 0) return false;
+    if (std::rename(native(target).constData(), native(aside).constData()) != 0) return failErrno(target);
     if (allowed(TTemplateSaveStep::Commit, target) &&
         std::rename(native(stage).constData(), native(target).constData()) == 0)
         return true;
+    failErrno(target);
     std::rename(native(aside).constData(), native(target).constData());
     return false;
 }
@@ -228,14 +251,17 @@ bool writeStage(const QString& stage, const QString& folder, int GpuNum, TSlide*
         file.FlushXML();
         file.CloseFile();
     }
-    if (sources.size() != names.size()) return false;
+    if (sources.size() != names.size()) return fail(QStringLiteral("Template.tmpfs"));
     for (int i = 0; i < sources.size(); ++i) {
         // Collected names are plain numbered names; anything else names no file here.
-        if (names[i].contains(QLatin1Char('/')) || names[i].contains(QLatin1Char('\\')) ||
-            !allowed(TTemplateSaveStep::CopyAside, folder + names[i]))
-            return false;
+        if (names[i].contains(QLatin1Char('/')) || names[i].contains(QLatin1Char('\\'))) {
+            errno = EINVAL;
+            return failErrno(names[i]);
+        }
+        if (!allowed(TTemplateSaveStep::CopyAside, folder + names[i])) return false;
         const QString target = stage + names[i];
-        if (!QFile::copy(sources[i], target)) return false;
+        QFile source(sources[i]);
+        if (!source.copy(target)) return fail(sources[i] + QStringLiteral(": ") + source.errorString());
         syncPath(target, O_RDONLY);
     }
     // Collages show their own preview; the folder path tells them apart.
@@ -243,14 +269,16 @@ bool writeStage(const QString& stage, const QString& folder, int GpuNum, TSlide*
     const bool newPreview = Preview && !collage;
     if (newPreview) {
         const QString previewName = QStringLiteral("Preview.jpg");
-        if (!allowed(TTemplateSaveStep::CopyAside, folder + previewName) ||
-            !SaveBitmap32ToFile(Preview, stage + previewName))
-            return false;
+        if (!allowed(TTemplateSaveStep::CopyAside, folder + previewName)) return false;
+        if (!SaveBitmap32ToFile(Preview, stage + previewName)) {
+            if (errno == 0) errno = EIO;
+            return failErrno(folder + previewName);
+        }
         syncPath(stage + previewName, O_RDONLY);
     }
     if (existed) {
         QFile::setPermissions(stage, QFile::permissions(folder));
-        if (!carryOver(folder, stage, true, newPreview)) return false;
+        if (!carryOver(folder, stage, true, newPreview)) return failErrno(folder);
     }
     syncPath(stage, O_RDONLY | O_DIRECTORY);
     return true;
@@ -276,22 +304,43 @@ bool IsPlainTemplateName(const QString& Name) {
 bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
                                     const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
                                     bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
-                                    bool SupportVideoLayersForTemplate) {
-    if (!Slide || Name.isEmpty() || !AppDataManager) return false;
+                                    bool SupportVideoLayersForTemplate, QString* Failure) {
+    tCause.clear();
+    QString folder;
+    // The folder and the cause, one a line, for whoever asked.
+    const auto failed = [&]() {
+        if (Failure) {
+            *Failure = QDir::toNativeSeparators(folder.isEmpty() ? Name : folder);
+            if (!tCause.isEmpty()) *Failure += QLatin1Char('\n') + tCause;
+        }
+        return false;
+    };
+    if (!Slide || Name.isEmpty() || !AppDataManager) {
+        errno = EINVAL;
+        failErrno(Name);
+        return failed();
+    }
     if (!IsPlainTemplateName(Name) && !QFileInfo(Name).isFile()) {
         // An edited template whose folder a killed save left moved aside
         // comes back before the name is looked at.
         const QString named = QDir::cleanPath(QFileInfo(Name).absolutePath());
         if (IsUserTemplateFolder(named)) sweepStaging(withSlash(QFileInfo(named).absolutePath()));
     }
-    QString folder;
     if (QFileInfo(Name).isFile()) {
         // An edited template is rewritten in place, but only one of the
         // user's templates: no file elsewhere is ever replaced.
         folder = withSlash(QFileInfo(Name).absolutePath());
-        if (!IsUserTemplateFolder(folder)) return false;
+        if (!IsUserTemplateFolder(folder)) {
+            errno = EPERM;
+            failErrno(folder);
+            return failed();
+        }
     } else {
-        if (!IsPlainTemplateName(Name)) return false;
+        if (!IsPlainTemplateName(Name)) {
+            errno = EINVAL;
+            failErrno(Name);
+            return failed();
+        }
         folder = AppDataManager->AppDirectory +
                  (IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder()) + Name + QLatin1Char('/');
     }
@@ -300,23 +349,33 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
     const QFileInfo existing(target);
     // A folder that is a link would be replaced by a folder here and its
     // target left behind; a file of that name is no template.
-    if (existing.isSymLink() || (existing.exists() && !existing.isDir())) return false;
+    if (existing.isSymLink() || (existing.exists() && !existing.isDir())) {
+        errno = ENOTDIR;
+        failErrno(target);
+        return failed();
+    }
     const bool existed = existing.exists();
     const QString parent = withSlash(existing.absolutePath());
     const QStringList made = missingLevels(parent);
-    if (!ForceFolders(parent)) return false;
+    if (!ForceFolders(parent)) {
+        failErrno(parent);
+        return failed();
+    }
     sweepStaging(parent);
     bool ok = false;
     {
         TStaging staging(parent);
         const QString stage = staging.Root + existing.fileName() + QLatin1Char('/');
         try {
-            ok = !staging.Root.isEmpty() && QDir().mkdir(stage) &&
+            const bool staged = !staging.Root.isEmpty() && QDir().mkdir(stage);
+            if (!staged) failErrno(parent);
+            ok = staged &&
                  writeStage(stage, folder, GpuNum, Slide, Preview, MinAppVer, MinAppDate,
                             SaveAsUserShowTemplate, SetAutoCropForGroupLayers, SupportVideoLayersForTemplate,
                             existed) &&
                  commitFolder(stage, target, staging.Root, existed);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            fail(QString::fromLocal8Bit(e.what()));
             ok = false;
         }
         if (ok) syncPath(parent, O_RDONLY | O_DIRECTORY);
@@ -324,5 +383,5 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
     if (!ok)
         for (const QString& level : made)
             QDir().rmdir(level);
-    return ok;
+    return ok || failed();
 }

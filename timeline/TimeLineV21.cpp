@@ -1,6 +1,7 @@
 #include "TimeLineV21.h"
 
 #include "BalloonHint.h"
+#include "ControlArt.h"
 #include "ImageButton.h"
 #include "ImageScrollBar.h"
 #include "QzSpinEdit.h"
@@ -74,6 +75,7 @@ TTimeLineV21::TTimeLineV21(QWidget* parent)
     FRecordsTrackList.OnInvalidateComponent = invalidate;
 
     FScrollBar = new TImageScrollBar(this);
+    DressImageScrollBar(*FScrollBar);
     FScrollBar->setObjectName(objectName() + QStringLiteral("ImageScrollBar"));
     FScrollBar->OnChange = [this] { ScrollBarChange(); };
     // Nothing scrolls until a view gives the content its width.

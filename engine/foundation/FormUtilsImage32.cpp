@@ -60,13 +60,7 @@ void SetThumbnailShadow(TThumbnailGrid* View) {
 void ScrollToThumbnail(TThumbnailGrid* View, int Index) {
     if (!View || Index < 0 || View->Count() == 0)
         return;
-    Index = std::min(Index, View->Count() - 1);
-    const QRect r = View->ItemRect(Index);
-    const int h = View->viewport()->height();
-    if (r.bottom() + 1 > View->ViewY() + h)
-        View->SetViewY(r.bottom() + 1 - h);
-    if (r.top() < View->ViewY())
-        View->SetViewY(r.top());
+    View->ScrollIntoView(std::min(Index, View->Count() - 1));
 }
 
 bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index, QPoint& Offset,

@@ -2,6 +2,7 @@
 
 #include "GifCanvas.h"
 #include "HeicLoader.h"
+#include "MetafilePicture.h"
 #include "Numbers.h"
 
 #include <QBuffer>
@@ -234,7 +235,7 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
         QImage picture;
         const QString suffix = lowerSuffix(FileName);
         if (isMetafile(suffix)) {
-            // No metafile renderer on Linux: nothing is rasterised.
+            picture = LoadMetafilePicture(FileName);
         } else if (isHeic(suffix)) {
             // A library that gives up half way may have sized the bitmap
             // already: a failure must leave it empty ("Invalid image format").
@@ -326,7 +327,7 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
         QImage picture;
         const QString suffix = lowerSuffix(FileName);
         if (isMetafile(suffix)) {
-            // No metafile renderer on Linux.
+            picture = LoadMetafilePicture(FileName);
         } else if (isHeic(suffix)) {
             if (!LoadHeicVclBitmap(FileName, &picture, Thumbnail ? 128 : std::max(Width, Height))) picture = QImage();
         } else {

@@ -697,8 +697,10 @@ QString MSG_INF_COMPLETE_SAVE_TEXT_STYLE = QStringLiteral("Стиль текст
 QString MSG_QUE_DEL_TEXT_STYLE = QStringLiteral("Удалить стиль текста из каталога?");
 QString MSG_ERR_COPY_TRANSITION = QStringLiteral("Не удалось скопировать переход.");
 QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохранить шаблон.");
+QString MSG_ERR_OPEN_PICTURE = QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
+QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 
-const TInterfaceTextRead InterfaceTextReads[728] = {
+const TInterfaceTextRead InterfaceTextReads[730] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1427,4 +1429,6 @@ const TInterfaceTextRead InterfaceTextReads[728] = {
     {"VERSION2600", "MSG_QUE_DEL_TEXT_STYLE", &MSG_QUE_DEL_TEXT_STYLE},
     {"VERSION2600", "MSG_ERR_COPY_TRANSITION", &MSG_ERR_COPY_TRANSITION},
     {"VERSION2600", "MSG_ERR_SAVE_TEMPLATE", &MSG_ERR_SAVE_TEMPLATE},
+    {"VERSION2600", "MSG_ERR_OPEN_PICTURE", &MSG_ERR_OPEN_PICTURE},
+    {"VERSION2600", "MSG_ERR_PREVIEW_FRAME", &MSG_ERR_PREVIEW_FRAME},
 };

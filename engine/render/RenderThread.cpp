@@ -78,9 +78,6 @@ void UprightOpaque(QImage& image) {
     }
 }
 
-// Default window before the first Resize.
-constexpr int32_t kDefaultWindowWidth = 640, kDefaultWindowHeight = 480;
-
 } // namespace
 
 TRenderThread::TRenderThread(bool CreateSuspended, bool AVideoMode) : FVideoMode(AVideoMode) {
@@ -511,8 +508,6 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
-    if (mWindowWidth.load() <= 0 || mWindowHeight.load() <= 0)
-        Resize(kDefaultWindowWidth, kDefaultWindowHeight);
     // Only a frame begun after the request may answer it: one already under
     // way was drawn at the clock time and viewport from before the request.
     const bool saveRequested = mSaveFrame.load();
@@ -524,17 +519,28 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
-    ensureTarget(mWindowWidth.load(), mWindowHeight.load());
-    bindTarget();
-    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (mHeight.load() == 0) mHeight = 1;
     // The viewport is read once: a Resize from the user-interface thread may
     // change it while this frame is drawn, and a capture must cut out what was drawn.
-    const int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
+    int32_t windowWidth = mWindowWidth.load(), windowHeight = mWindowHeight.load();
+    bool resized = mWasResize.exchange(false);
+    if (windowWidth <= 0 && windowHeight <= 0) {
+        // A window with no size at all (not laid out yet, or hidden) is drawn
+        // at a stand-in size, letterboxed to the show; only Resize sets the
+        // window's own size, and a window with a width keeps it.
+        windowWidth = kStandInWidth;
+        windowHeight = kStandInHeight;
+        Letterbox(SceneState().GetAspect(), windowWidth, windowHeight, x, y, w, h);
+        resized = resized || std::array<int32_t, 4>{x, y, w, h} != mStandInViewport;
+        mStandInViewport = {x, y, w, h};
+    }
+    ensureTarget(windowWidth, windowHeight);
+    bindTarget();
+    glClearColor(mClearColor.x, mClearColor.y, mClearColor.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setCamera(x, y, w, h);
-    if (mWasResize.exchange(false))
-        scene->resize(gpuNum(), x, y, w, h, mWindowWidth.load(), mWindowHeight.load());
+    if (resized) scene->resize(gpuNum(), x, y, w, h, windowWidth, windowHeight);
     mWasAllLoaded = scene->render(gpuNum(), mLastTime, gpuNum());
     const bool captureNow = saveRequested && mSaveFrame.load() && mWasAllLoaded.load() &&
                             (!mSaveFrameWaitVideo.load() || scene->ReadySlideForSaveCurrentFrame(gpuNum()));

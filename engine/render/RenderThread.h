@@ -248,6 +248,10 @@ private:
     uint32_t mTargetFbo = 0, mTargetColor = 0, mTargetDepth = 0;
     uint32_t mResolveFbo = 0, mResolveColor = 0;
     int32_t mTargetWidth = 0, mTargetHeight = 0;
+    // The size a window without any size is drawn at, and the viewport last
+    // drawn so (render thread only).
+    static constexpr int32_t kStandInWidth = 640, kStandInHeight = 480;
+    std::array<int32_t, 4> mStandInViewport{};
     // The frames are read back into a few images used in turn: the sink
     // keeps the newest it was handed (a paint may still hold the one
     // before), and an image nobody else holds is overwritten rather than

@@ -4,12 +4,16 @@
 #include "LayerBackground.h"
 #include "MyTimer.h"
 #include "RingWalk.h"
+#include "SourceDataUtils.h"
 #include "TextureContainerGroup.h"
+#include "VeyLog.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include <QFileInfo>
 
 namespace {
 
@@ -98,6 +102,8 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
         mReplacedAt = std::chrono::steady_clock::now();
     }
     mTextureId.invalidate();
+    mPlaceholderId.invalidate();
+    mPausedFrameTime = {-1.0, -1.0};
     bool ok = false;
     if (TTextureContainerGroup* g0 = group(0)) {
         double duration = 0;
@@ -109,9 +115,11 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
         mMaxLength = Single(duration);
         if (mTextureId.valid()) {
             if (TTextureContainerGroup* g1 = group(1)) {
-                double d1;
-                Cardinal w1, h1, w21, h21;
-                bool s1;
+                // The sizes measured for context 0 go in: the cache measures
+                // the clip only when they are 0, and reads them otherwise.
+                double d1 = duration;
+                Cardinal w1 = mWidth, h1 = mHeight, w21 = 0, h21 = 0;
+                bool s1 = sound;
                 mTextureId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent,
                                                      0, 0, d1, w1, h1, w21, h21, s1);
             }
@@ -119,10 +127,41 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
             ok = true;
         }
     }
+    if (!ok && isGifFile(aPath)) showPlaceholder(aPath);
     mBeginX = mBeginY = 0;
     mEndX = Single(mWidth);
     mEndY = Single(mHeight);
     return ok;
+}
+
+void TLayerVideo::showPlaceholder(const QString& aPath) {
+    if (AppLog)
+        AppLog->LogW(QStringLiteral("GIF %1: the animated-picture player cannot decode it (%2); \"No image\" is shown")
+                         .arg(aPath, QFileInfo(aPath).isFile() ? QStringLiteral("damaged or not a GIF")
+                                                               : QStringLiteral("no such file")));
+    mWidth = mHeight = mWidth2 = mHeight2 = 0;
+    loadBoth(mPlaceholderId, PlaceholderPictureFile(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+             GL_UNSIGNED_BYTE, false, 0, mWidth, mHeight, mWidth2, mHeight2);
+}
+
+bool TLayerVideo::isGifFile(const QString& aPath) {
+    return QFileInfo(aPath).suffix().compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0 ||
+           TTextureContainerGroup::IsAnimatedFile(aPath);
+}
+
+void TLayerVideo::BindTexture(int32_t aGpuNum, bool& wasLoad) {
+    TTextureContainerGroup* g = group(aGpuNum);
+    if (showsPlaceholder() && g && IsValidID(mPlaceholderId[aGpuNum])) {
+        wasLoad = g->bind(mPlaceholderId[aGpuNum]);
+        return;
+    }
+    TLayerImage::BindTexture(aGpuNum, wasLoad);
+}
+
+void TLayerVideo::AddRef(int32_t aGpuNum) {
+    TLayerImage::AddRef(aGpuNum);
+    if (TTextureContainerGroup* g = group(aGpuNum); g && IsValidID(mPlaceholderId[aGpuNum]))
+        g->AddRef(mPlaceholderId[aGpuNum]);
 }
 
 bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
@@ -142,9 +181,9 @@ bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
         mMaxLength = Single(duration);
         if (mMaskId.valid()) {
             if (TTextureContainerGroup* g1 = group(1)) {
-                double d1;
-                Cardinal w1, h1, w21, h21;
-                bool s1;
+                double d1 = duration;
+                Cardinal w1 = mMaskWidth, h1 = mMaskHeight, w21 = 0, h21 = 0;
+                bool s1 = sound;
                 mMaskId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, mMaskInvert, 0,
                                                   kAlphaFormat, d1, w1, h1, w21, h21, s1);
             }
@@ -170,6 +209,7 @@ void TLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     mTextureId.invalidate();
     mMaskId.invalidate();
     mTransparent = src->mTransparent;
+    mPlaceholderId = src->mPlaceholderId;
     if (TTextureContainerGroup* g0 = group(0)) {
         if (src->mTextureId.valid()) {
             TID id = src->mTextureId[0];
@@ -210,6 +250,7 @@ bool TLayerVideo::wasLoad(double, int32_t aGpuNum) {
             g->loadVideo(mask, aGpuNum, mStartPosition, mSoundVolume, playSpeed());
     }
     const auto loaded = [&](const TContextTexture& t) { return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum); };
+    ready = ready && loaded(mPlaceholderId);
     ready = ready && loaded(mBackgroundId);
     if (ready && ShowAnimationEnabled) ready = loaded(ShowGradient);
     if (ready && HideAnimationEnabled) ready = loaded(HideGradient);
@@ -232,6 +273,8 @@ void TLayerVideo::pauseVideo(int32_t aGpuNum) {
 void TLayerVideo::Release(int32_t aGpuNum) {
     TLayerImage::Release(aGpuNum);
     if (!IsGpu(aGpuNum)) return;
+    if (TTextureContainerGroup* g = group(aGpuNum); g && IsValidID(mPlaceholderId[aGpuNum]))
+        g->Release(mPlaceholderId[aGpuNum]);
     // The source rests on its first frame.
     TVideoControlPlan rest;
     rest.action = TVideoControlPlan::Pause;
@@ -287,8 +330,10 @@ void TLayerVideo::calcCoordinates(TCustomVertexArray& vertices, int n) {
         mEndX = Single(mWidth * Wc / W2 + mBeginX);
         mEndY = Single(mHeight * Hc / H2 + mBeginY);
     }
-    const double offX = mWidth2 ? (double(mWidth2) - mWidth) / 2 / mWidth2 : 0;
-    const double offY = mHeight2 ? (double(mHeight2) - mHeight) / 2 / mHeight2 : 0;
+    // A clip's frame sits in the middle of its texture, a still picture at the top left.
+    const bool centred = !showsPlaceholder();
+    const double offX = centred && mWidth2 ? (double(mWidth2) - mWidth) / 2 / mWidth2 : 0;
+    const double offY = centred && mHeight2 ? (double(mHeight2) - mHeight) / 2 / mHeight2 : 0;
     BeginTexCoordX = Single(W2 != 0 ? (X0 - bx2) * w / W2 + offX : offX);
     BeginTexCoordY = Single(H2 != 0 ? (Y0 - by2) * h / H2 + offY : offY);
     BeginTexCoordWidth = Single(W2 != 0 ? w * Wc / W2 : 0);
@@ -399,6 +444,41 @@ void TLayerVideo::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
     }
     LastTimeFromUpdateGeometry = plan.position;
     applyPlan(plan, aGpuNum);
+    if (in.clockPaused && plan.action == TVideoControlPlan::Pause) {
+        showPausedFrame(plan, aGpuNum);
+    } else {
+        // Playing: the clip's own frames show.
+        mPausedFrameTime[size_t(aGpuNum)] = -1.0;
+        if (TTextureContainerGroup* g = group(aGpuNum)) {
+            g->resumeVideoFrames(mTextureId[aGpuNum]);
+            if (maskIsVideo()) g->resumeVideoFrames(mMaskId[aGpuNum]);
+        }
+    }
+}
+
+void TLayerVideo::showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum) {
+    TTextureContainerGroup* g = group(aGpuNum);
+    if (!g) return;
+    const TID picture = mTextureId[aGpuNum], mask = mMaskId[aGpuNum];
+    const bool maskVideo = IsValidID(mask) && !TTextureContainerGroup::isImage(mask.group);
+    // A video mask layer has no picture of its own: its mask leads.
+    const TID lead = IsValidID(picture) ? picture : mask;
+    double& shown = mPausedFrameTime[size_t(aGpuNum)];
+    if (!IsValidID(lead) || TTextureContainerGroup::isImage(lead.group) ||
+        (shown == plan.position && g->wasLoad(lead)))
+        return;
+    const auto show = [&](const TID& id) {
+        return g->showVideoFrameAt(id, aGpuNum, plan.position, Single(plan.length), Single(plan.start),
+                                   playSpeed());
+    };
+    try {
+        bool ok = !IsValidID(picture) || show(picture);
+        if (maskVideo) ok = show(mask) && ok;
+        // Until a frame came, the next frame asks again.
+        shown = ok ? plan.position : -1.0;
+    } catch (...) {
+        shown = -1.0;
+    }
 }
 
 void TLayerVideo::renderAllLayer(int32_t aGpuNum, Single aTime) {

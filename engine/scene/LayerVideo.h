@@ -8,6 +8,7 @@
 
 #include "LayerImage.h"
 
+#include <array>
 #include <chrono>
 
 // What one frame's clip control asks of the back-end; worked out apart from
@@ -72,12 +73,28 @@ public:
     // The layer box in layer units (x, y, width, height).
     virtual void getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height);
 
+    void BindTexture(int32_t aGpuNum, bool& wasLoad) override;
+    void AddRef(int32_t aGpuNum) override;
+
+    // The "No image" picture a GIF that cannot be decoded shows instead of
+    // its frames (a still picture of the cache, top-left in its texture).
+    TContextTexture mPlaceholderId;
+    bool showsPlaceholder() const { return !mTextureId.valid() && mPlaceholderId.valid(); }
+
     double playSpeed() const { return mSpeed > 0 ? mSpeed : 1.0; }
     bool maskIsVideo() const;
 
 protected:
     // Carries out a plan on the picture (and a video mask) of a context.
     void applyPlan(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // Logs why and registers the "No image" picture in place of the frames.
+    void showPlaceholder(const QString& aPath);
+    static bool isGifFile(const QString& aPath);
+    // A pause of a paused clock also shows its frame at once (the clip's
+    // frame-at-time path), once per position and context.
+    void showPausedFrame(const TVideoControlPlan& plan, int32_t aGpuNum);
+    // The position whose frame each context shows while paused; -1 none.
+    std::array<double, 2> mPausedFrameTime{-1.0, -1.0};
     std::chrono::steady_clock::time_point mReplacedAt{};
 };
 

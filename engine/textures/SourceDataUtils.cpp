@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "ImageUtils.h"
 #include "Localization.h"
+#include "MetafilePicture.h"
 #include "SceneState.h"
 #include "StoredPaths.h"
 #include "VeyLog.h"
@@ -170,6 +171,15 @@ bool IsHeicOrAvifFile(const QString& FileName) {
 
 TPictureHeader ReadPictureHeader(QImageReader& Reader, const QString& FileName) {
     TPictureHeader header;
+    if (IsMetafileName(FileName)) {
+        // A metafile has no pixels of its own: its size is the drawing's.
+        const QSize size = MetafilePictureSize(FileName);
+        header.Width = size.width();
+        header.Height = size.height();
+        header.ColorNum = 32;
+        header.HasAlpha = true;
+        return header;
+    }
     Reader.setFileName(FileName);
     Reader.setAutoTransform(false);
     const QSize size = Reader.size();

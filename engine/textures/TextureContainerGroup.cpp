@@ -97,6 +97,7 @@ void TTextureContainerGroup::resetSlot(int i) {
     mVideoVolume[i] = 1000;
     mVideoSpeed[i] = 1000;
     mVideoLastTime[i] = -1.0;
+    mVideoHeld[i] = false;
 }
 
 void TTextureContainerGroup::Init(bool IsVideoMode) {
@@ -717,15 +718,61 @@ void TTextureContainerGroup::destroyVideoThread(int aImageID, int aImageGroup) {
         if (mVideoId[i] == aImageID && mVideoGroup[i] == aImageGroup) resetSlot(i);
 }
 
+bool TTextureContainerGroup::showVideoFrameAt(const TID& aID, int aGpuNum, double aTime, float aLength,
+                                              float aStart, double aSpeed) {
+    if (!IsValidID(aID) || isImage(aID.group) || mReleaseAll.load() != 0) return false;
+    const int slot = findVideoSlot(aID.ID, aID.group, false);
+    if (slot < 0) return false;
+    mVideoHeld[slot] = true;
+    // A frame still waiting for its upload gives way to the one asked for.
+    int waiting = 2;
+    mVideoState[slot].compare_exchange_strong(waiting, 1);
+    bool delivered = false;
+    mFrameAtTimeThread = std::this_thread::get_id();
+    try {
+        delivered = VideoBackendPauseGraph(aID.ID, aID.group, aGpuNum, aTime, true, 0, aLength, aStart, aSpeed);
+    } catch (const std::exception&) {
+        delivered = false;
+    }
+    mFrameAtTimeThread = std::thread::id();
+    if (!delivered || mVideoState[slot].load() != 2) {
+        // No frame for that time here (past the clip's end, say): the clip's
+        // own thread may still bring one.
+        mVideoHeld[slot] = false;
+        return false;
+    }
+    // The shown frame's time stays readable while the clip is held: a save
+    // waiting for its videos' frames takes it as it is.
+    mVideoLastTime[slot] = aTime * aSpeed;
+    return updateTexture(aID, aGpuNum, false, mVideoStart[slot] / 1000.0, mVideoVolume[slot] / 1000.0,
+                         mVideoSpeed[slot] / 1000.0, mVideoId[slot], mVideoGroup[slot], mVideoState[slot],
+                         mVideoImage[slot]);
+}
+
+void TTextureContainerGroup::resumeVideoFrames(const TID& aID) {
+    if (!IsValidID(aID)) return;
+    const int slot = findVideoSlot(aID.ID, aID.group, false);
+    if (slot >= 0) mVideoHeld[slot] = false;
+}
+
 double TTextureContainerGroup::GetLastTimeForVideoID(const TID& aID) {
     for (int i = 0; i < kVideoSlots; ++i)
         if (Cardinal(mVideoId[i]) == aID.ID && Cardinal(mVideoGroup[i]) == aID.group)
-            return mVideoLastTime[i].exchange(-1.0);
+            return mVideoHeld[i].load() ? mVideoLastTime[i].load() : mVideoLastTime[i].exchange(-1.0);
     return -1.0;
 }
 
 bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint8_t* pixels, uint32_t w,
                                             uint32_t h, uint32_t b) {
+    // The clip's position is asked before the lock: a frame-at-time decode
+    // runs this callback holding the back-end's lock and then waits for ours,
+    // so asking the back-end while holding ours would lock both threads.
+    double position = -1.0;
+    for (int i = 0; i < mNumVideoToUpdate.load(); ++i)
+        if (Cardinal(mVideoId[i]) == k1 && Cardinal(mVideoGroup[i]) == k2 && mVideoLastTime[i].load() < 0) {
+            position = VideoBackendGetCurPos(k1, k2, mThisGpuNum);
+            break;
+        }
     std::lock_guard lock(mCS);
     bool answer = true;
     const Cardinal format = getFormat(k2);
@@ -733,6 +780,11 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
     for (int i = 0; i < mNumVideoToUpdate.load(); ++i) {
         if (Cardinal(mVideoId[i]) != k1 || Cardinal(mVideoGroup[i]) != k2) continue;
         answer = false;
+        // A paused frame is shown: the clip's thread is thanked and ignored.
+        if (mVideoHeld[i].load() && std::this_thread::get_id() != mFrameAtTimeThread.load()) {
+            answer = true;
+            continue;
+        }
         if (mVideoState[i].load() == 2) continue;
         // Only the depths a back-end delivers, and only as many components as
         // the clip's texture has: anything else would be read or written out of bounds.
@@ -745,7 +797,7 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
             image.mWidth = W, image.mHeight = H, image.mColorNum = c;
             image.allocateMemory();
         }
-        if (mVideoLastTime[i].load() < 0) mVideoLastTime[i] = VideoBackendGetCurPos(k1, k2, mThisGpuNum);
+        if (mVideoLastTime[i].load() < 0 && position >= 0) mVideoLastTime[i] = position;
         uint8_t* dst = image.mBytes.data();
         const size_t rowBytes = size_t(W) * c;
         const Cardinal rows = std::min(h, H);

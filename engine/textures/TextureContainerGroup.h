@@ -27,6 +27,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 constexpr Cardinal kInvalidGroup = 0xFFFFFFFFu;
@@ -115,6 +116,16 @@ public:
     void runVideoThread(int aImageID, int aImageGroup, double aStartTime, double aVideoVolume,
                         double aVideoSpeed);
     void destroyVideoThread(int aImageID, int aImageGroup);
+    // A paused clip's frame at aTime (the pause's arguments), decoded on the
+    // calling render thread through the back-end's frame-at-time path and
+    // uploaded at once: it shows in this very frame, without playing and
+    // without waiting for the clip's own thread. False when the clip has no
+    // slot here (loadVideo registers it) or no frame came.
+    // From then on the clip's own thread delivers nothing into the slot (a
+    // frame it decoded before the pause must not replace the one shown) until
+    // resumeVideoFrames.
+    bool showVideoFrameAt(const TID& aID, int aGpuNum, double aTime, float aLength, float aStart, double aSpeed);
+    void resumeVideoFrames(const TID& aID);
     double GetLastTimeForVideoID(const TID& aID);
     // The frame callback body for this group.
     bool takeVideoFrame(uint32_t k1, uint32_t k2, const uint8_t* pixels, uint32_t w, uint32_t h, uint32_t b);
@@ -131,6 +142,9 @@ public:
     std::array<std::atomic<int>, kVideoSlots> mVideoId, mVideoGroup, mVideoStart, mVideoState, mVideoVolume,
         mVideoSpeed;
     std::array<std::atomic<double>, kVideoSlots> mVideoLastTime;
+    // Slots showing a paused frame, and the thread decoding one into them.
+    std::array<std::atomic<bool>, kVideoSlots> mVideoHeld;
+    std::atomic<std::thread::id> mFrameAtTimeThread{};
     std::atomic<int> mNumVideoToUpdate{0};
     QString mPath;
     TPathContainerGroup mPathContainer;

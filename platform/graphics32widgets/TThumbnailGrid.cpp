@@ -1,10 +1,12 @@
 #include "TThumbnailGrid.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 TThumbnailGrid::TThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -166,6 +168,85 @@ void TThumbnailGrid::resizeEvent(QResizeEvent* e) {
     Relayout();
 }
 
+void TThumbnailGrid::ScrollIntoView(int index) {
+    if (index < 0 || index >= Count()) return;
+    const QRect r = ItemRect(index);
+    const int visible = viewport()->height();
+    if (r.bottom() + 1 > ViewY() + visible) SetViewY(r.bottom() + 1 - visible);
+    // A cell taller than the view shows its top.
+    if (r.top() < ViewY()) SetViewY(r.top());
+}
+
+void TThumbnailGrid::keyPressEvent(QKeyEvent* e) {
+    const int count = Count();
+    if (count == 0 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    const int cols = Columns();
+    const int rowsPerPage = std::max(1, viewport()->height() / std::max(1, ThumbHeight + VertBorder));
+    const int from = FocusIndex(), lastRow = (count - 1) / cols;
+    // With nothing selected the first key only selects where the keyboard starts.
+    const bool fresh = FSelected < 0;
+    int to = from;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        to = fresh ? from : std::max(0, from - 1);
+        break;
+    case Qt::Key_Right:
+        to = fresh ? from : std::min(count - 1, from + 1);
+        break;
+    case Qt::Key_Up:
+        to = fresh ? from : from >= cols ? from - cols : from;
+        break;
+    case Qt::Key_Down:
+        // Into a shorter last row: its last item.
+        to = fresh ? from : from / cols < lastRow ? std::min(count - 1, from + cols) : from;
+        break;
+    case Qt::Key_PageUp:
+        to = fresh ? from : std::max(from % cols, from - rowsPerPage * cols);
+        break;
+    case Qt::Key_PageDown:
+        to = fresh ? from : from / cols < lastRow ? std::min(count - 1, from + rowsPerPage * cols) : from;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = count - 1;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (to == FSelected && FMultiSelected.isEmpty()) return;
+    SetSelectedIndex(to);
+    ScrollIntoView(to);
+    if (OnKeySelect) OnKeySelect();
+}
+
+void TThumbnailGrid::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void TThumbnailGrid::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+}
+
+QColor TThumbnailGrid::SelectedCaptionColor() const {
+    // Relative luminance of the linear channels; above 0.179 black gives
+    // the higher contrast, below it white.
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * linear(SelectionColor.redF()) + 0.7152 * linear(SelectionColor.greenF()) +
+                     0.0722 * linear(SelectionColor.blueF());
+    return y > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMetrics& fm) {
     if (IsSelected(i))
         p.fillRect(r, SelectionColor);
@@ -184,7 +265,7 @@ void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMet
         p.drawImage(pr, item.Picture);
     }
     if (captionH > 0) {
-        p.setPen(InnerBorderColor);
+        p.setPen(IsSelected(i) ? SelectedCaptionColor() : InnerBorderColor);
         const QRect cr(r.left() + 2, r.bottom() - captionH, r.width() - 4, captionH);
         p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ShownCaption(i));
     }
@@ -206,5 +287,11 @@ void TThumbnailGrid::paintEvent(QPaintEvent*) {
             drawItem(p, i, r, fm);
         if (OnAfterDrawItem)
             OnAfterDrawItem(p, i, r);
+    }
+    const int focus = FocusIndex();
+    if (hasFocus() && focus >= 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(FocusColor(), 2));
+        p.drawRect(QRectF(ItemRect(focus)).adjusted(1, 1, -1, -1));
     }
 }

@@ -3,6 +3,8 @@
 // picture, a caption and a Tag laid out in rows of fixed-size cells, with a
 // soft shadow, single and multiple selection and vertical scrolling. Captions
 // too long for a cell lose their start, so a file name's end stays visible.
+// The keyboard moves the single selection (arrows, Page Up and Down, Home,
+// End); while the grid has the focus its current item wears a focus frame.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -65,6 +67,18 @@ public:
     void AddToSelection(int index);
     void ClearSelection();
 
+    // After the keyboard moved the selection.
+    std::function<void()> OnKeySelect;
+    // Scrolls the least that shows the whole of item index.
+    void ScrollIntoView(int index);
+    // The item the keyboard starts from and the focus frame marks: the
+    // selected one, else the first (-1 when empty).
+    int FocusIndex() const { return FSelected >= 0 ? FSelected : Count() > 0 ? 0 : -1; }
+    QColor FocusColor() const { return SelectionColor.darker(250); }
+    // The caption's colour on a selected cell: whichever of black and white
+    // stands out from the selection colour.
+    QColor SelectedCaptionColor() const;
+
     // Content geometry (unscrolled) and the scroll position.
     QRect ItemRect(int index) const;
     int ViewY() const;
@@ -87,6 +101,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     void Relayout();

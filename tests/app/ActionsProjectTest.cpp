@@ -136,6 +136,30 @@ TEST_F(ProjectBackup, NothingToOfferLoadsTheFileAsked) {
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// The host window stays hidden behind the transition list: its first show
+// neither asks about the slideshow program's unsaved work nor deletes it.
+TEST_F(ProjectBackup, HiddenHostWindowsFirstShowLeavesTheSlideshowProgramsBackups) {
+    ASSERT_TRUE(form->IsFirstShow);
+    ASSERT_TRUE(touch(lastProjectBackup()));
+    const QString other = dir.file(QStringLiteral("Other.backup"));
+    ASSERT_TRUE(touch(other));
+    setLastBackupFile(other);
+    answers = {IDNO, IDNO};
+    form->FormShow();
+    form->TimerOnActivateTimer();
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('|')));
+    EXPECT_TRUE(QFileInfo::exists(lastProjectBackup()));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(lastBackupFileSet());
+    EXPECT_FALSE(project().IsModified) << "an empty project, not the backup";
+    // The shared value goes only with the backup the project took over.
+    project().BackupFile = other;
+    project().DeleteBackupProject();
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_FALSE(lastBackupFileSet());
+    QFile::remove(lastProjectBackup());
+}
+
 class ProjectRecent : public ProjectFixture {};
 
 TEST_F(ProjectRecent, NineEntriesMostRecentFirst) {

@@ -133,6 +133,40 @@ TEST_F(StoryBoard, InsertingPumpsMessagesOutsideTheSceneLock) {
     EXPECT_FALSE(lockFree.contains(false));
 }
 
+// A layer that notes, each time it is copied, whether another thread could
+// take the scene lock then.
+class TCopyProbe : public TVeyLayerBackground {
+public:
+    static inline int Copies = 0, CopiedUnlocked = 0;
+    void Copy(const TLayer& Source, bool ReleaseOldTexture) override {
+        ++Copies;
+        bool free = false;
+        std::thread([&free] {
+            free = SlideContainer->tryLock();
+            if (free) SlideContainer->endLock();
+        }).join();
+        CopiedUnlocked += free;
+        TVeyLayerBackground::Copy(Source, ReleaseOldTexture);
+    }
+    std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TCopyProbe>(); }
+};
+
+// A copied slide is read and joins the list in one hold of the scene lock,
+// onto the placeholder and as a new slide alike: the source is a slide the
+// preview may be drawing.
+TEST_F(StoryBoard, CopiedSlidesAreMadeUnderTheSceneLock) {
+    TSlide source;
+    source.Add(std::make_unique<TCopyProbe>());
+    TCopyProbe::Copies = TCopyProbe::CopiedUnlocked = 0;
+    ASSERT_TRUE(board().FirstSlideEmpty);
+    TSlide* placeholder = SlideContainer->GetItems(0);
+    EXPECT_EQ(board().NewSlide(&source, -1), placeholder) << "the placeholder takes the first copy";
+    TSlide* appended = board().NewSlide(&source, -1);
+    EXPECT_EQ(SlideContainer->IndexOf(appended), 1);
+    EXPECT_EQ(TCopyProbe::Copies, 2);
+    EXPECT_EQ(TCopyProbe::CopiedUnlocked, 0);
+}
+
 TEST_F(StoryBoard, AddWhileAddingDoesNothing) {
     bool inner = true;
     TransitionCatalogue().SetRandomTransition = [&](TSlide*, int) {

@@ -410,9 +410,17 @@ TEST_F(TransitionsPage, DeletingTheSecondLastLeavesOneUnselected) {
     EXPECT_FALSE(transitions->DeleteTransitionFromPath(&grid));
     EXPECT_TRUE(QDir(TransitionsFolder() + QStringLiteral("User/A")).exists());
     answer = IDYES;
+    AppDataManager->DeletingFiles.clear(); // the list persists across runs
     EXPECT_TRUE(transitions->DeleteTransitionFromPath(&grid));
     EXPECT_EQ(questions.size(), 2);
     EXPECT_FALSE(QDir(TransitionsFolder() + QStringLiteral("User/A")).exists());
+    // Nothing is left aside, and the deletion is remembered under the file's own name.
+    EXPECT_EQ(QDir(TransitionsFolder() + QStringLiteral("User"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"B"});
+    EXPECT_TRUE(AppDataManager->DeletingFiles.contains(TransitionsFolder() +
+                                                       QStringLiteral("User/A/Template.tmpfs")));
+    EXPECT_FALSE(AppDataManager->DeletingFiles.join(QLatin1Char('|')).contains(QStringLiteral(".deleting")));
     ASSERT_EQ(grid.Count(), 1);
     EXPECT_EQ(grid.SelectedIndex(), -1);
     // The remaining item now stands for the entry that moved up.

@@ -21,7 +21,9 @@
 #include "WebLinks.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
@@ -31,7 +33,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -362,6 +370,119 @@ TEST_F(WipecrafterWindow, WithoutAnEditorNewAndEditStayDisabledWithATooltip) {
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
 }
 
+TEST_F(WipecrafterWindow, KeysMoveTheSelectionAndEnterEditsIt) {
+    for (const char* name : {"A", "B", "C"})
+        makeUserTransition(QLatin1String(name));
+    auto form = makeForm();
+    TThumbnailGrid* list = form->BrowserTransitions;
+    ASSERT_EQ(list->Count(), 3);
+    ASSERT_EQ(list->SelectedIndex(), -1);
+    QTest::keyClick(list, Qt::Key_Return); // nothing selected: nothing to edit
+    EXPECT_TRUE(editSenders.isEmpty());
+    EXPECT_FALSE(form->ButtonEdit->isEnabled());
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->SelectedIndex(), 0);
+    EXPECT_TRUE(form->ButtonEdit->isEnabled()) << "the buttons follow a selection made by the keyboard";
+    EXPECT_TRUE(form->ButtonDelete->isEnabled());
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->SelectedIndex(), 2);
+    QTest::keyClick(list, Qt::Key_Left);
+    QTest::keyClick(list, Qt::Key_Enter);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(editSenders, (QStringList{"EditTransition B", "EditTransition A"}));
+}
+
+// Root passes every permission check, so the read-only case runs with the
+// file-system rights of an ordinary user on this thread (Linux keeps them per
+// thread; root's overriding capabilities leave with them and come back after).
+class FileSystemUser {
+public:
+    explicit FileSystemUser(uid_t uid, gid_t gid) {
+        setfsgid(gid);
+        setfsuid(uid);
+        FDropped = uid_t(setfsuid(uid_t(-1))) == uid;
+    }
+    ~FileSystemUser() {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    bool Dropped() const { return FDropped; }
+
+private:
+    bool FDropped = false;
+};
+
+void chownTree(const QString& folder, uid_t uid, gid_t gid) {
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), uid, gid), 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), uid, gid), 0);
+}
+
+TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the folders to another user";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "no user nobody to run the delete as";
+    {
+        // The rights really drop: nobody may not write into a folder of root's.
+        wctest::TempDir probe;
+        FileSystemUser as(nobody->pw_uid, nobody->pw_gid);
+        if (!as.Dropped() || QDir().mkdir(probe.file(QStringLiteral("x"))))
+            GTEST_SKIP() << "cannot take root's file-system rights away on this system";
+    }
+    makeUserTransition(QStringLiteral("Wave"));
+    makeUserTransition(QStringLiteral("Zoom"));
+    HostStandIn host;
+    ASSERT_GT(host.handle, 32);
+    auto form = makeForm();
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    const QString user = UserTransitionsPath();
+    chownTree(user, nobody->pw_uid, nobody->pw_gid);
+    const auto groupListing = [&] {
+        return QDir(user).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = groupListing();
+    // The question is answered as nobody; the next message runs as root
+    // again, so a host told after a failed delete would hear of it.
+    std::unique_ptr<FileSystemUser> as;
+    TransitionsUi().MessageBox = [&](const QString& text, int, const QString&) {
+        messages << text;
+        if (!as)
+            as = std::make_unique<FileSystemUser>(nobody->pw_uid, nobody->pw_gid);
+        else
+            as.reset();
+        return IDYES;
+    };
+    const int wave = form->BrowserTransitions->Item(0).Caption == QLatin1String("Wave") ? 0 : 1;
+
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0555), 0);
+    form->BrowserTransitions->SetSelectedIndex(wave);
+    form->ButtonDeleteClick();
+    as.reset();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('|')));
+    EXPECT_TRUE(messages[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Wave"))) << qPrintable(messages[1]);
+    EXPECT_EQ(groupListing(), before);
+    for (const char* file : {"Wave/Template.tmpfs", "Wave/Preview.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(user + QLatin1String(file))) << file;
+    EXPECT_EQ(form->BrowserTransitions->Count(), 2);
+    EXPECT_EQ(form->BrowserTransitions->SelectedIndex(), wave);
+    EXPECT_EQ(host.end(), 0);
+
+    // Writable again, the same user's delete takes the folder whole and
+    // leaves nothing aside.
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0755), 0);
+    messages.clear();
+    form->ButtonDeleteClick();
+    as.reset();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(groupListing(), QStringList{"Zoom"});
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+}
+
 // ---- as a person sees it ----
 
 // Share of the pixels in rect near colour.
@@ -405,20 +526,35 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
     makeUserTransition(QStringLiteral("Zoom"), QColor(40, 160, 40));
     mainForm->ActionsTransitions->FillTransitionGroups();
     form->UpdateUserTransitions();
-    form->BrowserTransitions->SetSelectedIndex(1);
-    form->UpdateButtons();
+    // Selected by the keyboard, as a person would: the list has the focus.
+    form->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs());
+    form->BrowserTransitions->setFocus();
+    QTest::keyClick(form->BrowserTransitions, Qt::Key_End);
+    ASSERT_EQ(form->BrowserTransitions->SelectedIndex(), 1);
     ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    const bool focused = active && form->BrowserTransitions->hasFocus();
     auto cell = [&](int i) {
         return form->BrowserTransitions->ItemRect(i).translated(
             form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
     };
     const QColor colours[] = {QColor(200, 40, 40), QColor(40, 160, 40)};
+    // The selected caption stands out from the selection, and the focus
+    // frame runs round its cell.
+    const int band = QFontMetrics(form->BrowserTransitions->font()).height() + 2;
+    const QRect caption(cell(1).left() + 4, cell(1).bottom() - band, cell(1).width() - 8, band);
+    const QRect frameEdge(cell(1).left(), cell(1).top() + 2, 2, cell(1).height() - 4);
+    const auto framed = [&](const QImage& s) {
+        return !focused || shareNear(s, frameEdge, form->BrowserTransitions->FocusColor()) > 0.8;
+    };
     QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
-        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3;
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3 && framed(s);
     });
     EXPECT_FALSE(form->LabelEmpty->isVisible());
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
     for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
+    EXPECT_GT(shareNear(two, caption, form->BrowserTransitions->SelectedCaptionColor()), 0.02);
+    EXPECT_TRUE(framed(two));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ControlArt.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -14,6 +15,7 @@
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
+#include "PosBar.h"
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -147,6 +149,30 @@ TEST(MainForm, CreationAndDestructionOrder) {
         "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
         "FreeStartFrame"};
     EXPECT_EQ(steps, created);
+}
+
+// The window's painted controls are made with their pictures.
+TEST(MainForm, PaintedControlsGetTheirPictures) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    for (TVeyCategorysPanel* panel :
+         {form.CategorysTemplates, form.CategoriesEffects, form.CategoriesTracksList, form.CategorysTransitions}) {
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->Picture(TVeyCategorysPanel::ItemImageTopNormal).isNull()) << qPrintable(panel->objectName());
+    }
+    form.TrackBar->resize(300, 24);
+    const QImage bar = form.TrackBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor thumb = ControlArt(QStringLiteral("PosBar.Thumb")).pixelColor(6, 10);
+    int near = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < 24; ++x) {
+            const QColor c = bar.pixelColor(x, y);
+            near += std::abs(c.red() - thumb.red()) + std::abs(c.green() - thumb.green()) +
+                        std::abs(c.blue() - thumb.blue()) < 40;
+        }
+    EXPECT_GT(near, 20) << "the position bar's thumb is drawn at its start";
+    EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
 }
 
 TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {

@@ -62,6 +62,39 @@ TEST(KeyFrameBrowser, RulerStepsAndLabels) {
     EXPECT_EQ(TKeyFrameBrowser::RulerLabel(3723400), QStringLiteral("1:02:03.400"));
 }
 
+// The ruler's labels stand beside their ticks: beside each tick the columns
+// stay clear, and the last label ends inside the strip.
+TEST(KeyFrameBrowser, RulerLabelsAreNeitherCrossedNorClipped) {
+    TKeyFrameBrowser b;
+    b.resize(416, 40);  // the bar from 8 to 408, its top at 10: ticks from 2 to 9
+    b.EndTime = 4000;   // a tick a second, 100 px apart
+    b.ColorLines = Qt::black;
+    const QImage shot = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor background = shot.pixelColor(1, 1);
+    auto ink = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue()) > 60;
+    };
+    for (int x : {8, 108, 208, 308, 407}) {
+        EXPECT_TRUE(ink(x, 5)) << "a tick at " << x;
+        for (int y = 2; y <= 9; ++y)
+            for (int beside : {x - 1, x + 1}) {
+                if (beside >= b.width()) continue;
+                EXPECT_FALSE(ink(beside, y)) << "a label crosses the tick at " << x << "," << y;
+            }
+    }
+    int lastInk = -1, inkNearEnd = 0;
+    for (int x = 300; x < b.width(); ++x)
+        for (int y = 0; y < 9; ++y)
+            if (x != 407 && x != 308 && ink(x, y)) {
+                lastInk = std::max(lastInk, x);
+                inkNearEnd += x > 340;
+            }
+    EXPECT_GT(inkNearEnd, 10) << "the last label is drawn";
+    EXPECT_LT(lastInk, b.width() - 1) << "and ends inside the strip";
+}
+
 TEST(KeyFrameBrowser, KeyFrameZeroNeverMovesButReportsThePointer) {
     Strip s({0.5, 0.25, 0.75});  // key frame 0 is drawn at the left whatever its time
     EXPECT_EQ(s.Centre(0), 8);

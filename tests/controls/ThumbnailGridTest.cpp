@@ -1,11 +1,15 @@
 // The thumbnail grid and the form routines on it: the grid arithmetic,
-// scrolling a thumbnail into view, and a press with its selection rules.
+// scrolling a thumbnail into view, a press with its selection rules, the
+// keyboard, the focus frame and the selected caption's colour.
 #include "FormUtilsViews.h"
 #include "TThumbnailGrid.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,4 +179,96 @@ TEST(ThumbnailGrid, LongCaptionsLoseTheirStartAndUseTheInnerBorderColour) {
     };
     EXPECT_GT(reds(r.bottom() - band, r.bottom()), 10);
     EXPECT_EQ(reds(r.top(), r.bottom() - band - 1), 0);
+}
+
+TEST(ThumbnailGrid, KeysMoveTheSelectionAndKeepItInView) {
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100, g.VertBorder = 4;
+    g.SetGridWidth(3);
+    g.resize(340, 150);
+    g.show();
+    Fill(g, 7); // rows 0-2, 3-5, 6
+    int told = 0;
+    g.OnKeySelect = [&] { ++told; };
+    const struct {
+        Qt::Key key;
+        int selected;
+    } steps[] = {
+        {Qt::Key_Right, 0}, // nothing selected: the first key selects the first
+        {Qt::Key_Right, 1}, {Qt::Key_Down, 4}, {Qt::Key_Down, 6}, // into the short last row
+        {Qt::Key_Down, 6},  {Qt::Key_Up, 3},   {Qt::Key_Left, 2},     {Qt::Key_End, 6},    {Qt::Key_Home, 0},
+        {Qt::Key_Left, 0},  {Qt::Key_Up, 0},   {Qt::Key_PageDown, 3}, {Qt::Key_PageUp, 0},
+    };
+    int changes = 0, last = -1;
+    for (const auto& s : steps) {
+        QKeyEvent press(QEvent::KeyPress, s.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&g, &press);
+        EXPECT_EQ(g.SelectedIndex(), s.selected) << QKeySequence(s.key).toString().toStdString();
+        changes += s.selected != last;
+        last = s.selected;
+        // The selected cell lies wholly inside the view.
+        const QRect r = g.ItemRect(s.selected).translated(0, -g.ViewY());
+        EXPECT_TRUE(g.viewport()->rect().contains(r)) << s.selected;
+    }
+    EXPECT_EQ(told, changes);
+    // Keys the grid does not use go on to its owner.
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    other.ignore();
+    QCoreApplication::sendEvent(&g, &other);
+    EXPECT_FALSE(other.isAccepted());
+    TThumbnailGrid empty;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&empty, &down);
+    EXPECT_EQ(empty.SelectedIndex(), -1);
+}
+
+TEST(ThumbnailGrid, FocusFrameAndASelectedCaptionThatStandsOut) {
+    for (const auto& [selection, caption] : {std::pair{QColor(51, 153, 255), QColor(Qt::black)},
+                                             std::pair{QColor(20, 40, 120), QColor(Qt::white)}}) {
+        TThumbnailGrid g;
+        g.SelectionColor = selection;
+        EXPECT_EQ(g.SelectedCaptionColor(), caption) << selection.name().toStdString();
+    }
+    TThumbnailGrid g;
+    g.ThumbWidth = 100, g.ThumbHeight = 100;
+    g.SetGridWidth(2);
+    g.resize(240, 200);
+    g.InnerBorderColor = QColor(128, 128, 128);
+    Fill(g, 2);
+    g.SetSelectedIndex(1);
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    ASSERT_TRUE(g.hasFocus());
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+               std::abs(a.blue() - b.blue()) < 30;
+    };
+    const auto count = [&](const QImage& img, const QRect& area, QColor colour) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += near(img.pixelColor(x, y), colour);
+        return n;
+    };
+    QImage img = g.viewport()->grab().toImage();
+    const QRect selected = g.ItemRect(1), other = g.ItemRect(0);
+    // The frame runs round the selected cell's edge, and only there.
+    const QRect edge(selected.left() + 1, selected.top() + 1, 2, selected.height() - 2);
+    EXPECT_GT(count(img, edge, g.FocusColor()), selected.height() / 2);
+    EXPECT_EQ(count(img, QRect(other.left() + 1, other.top() + 1, 2, other.height() - 2), g.FocusColor()), 0);
+    // The selected caption is drawn in the contrasting colour, the other in
+    // the inner-border grey.
+    const int band = QFontMetrics(g.font()).height() + 2;
+    const auto captionOf = [&](const QRect& r) {
+        return QRect(r.left() + 4, r.bottom() - band, r.width() - 8, band);
+    };
+    EXPECT_GT(count(img, captionOf(selected), g.SelectedCaptionColor()), 10);
+    EXPECT_EQ(count(img, captionOf(selected), g.InnerBorderColor), 0);
+    EXPECT_GT(count(img, captionOf(other), g.InnerBorderColor), 10);
+    // Without the focus no frame.
+    g.clearFocus();
+    img = g.viewport()->grab().toImage();
+    EXPECT_EQ(count(img, edge, g.FocusColor()), 0);
 }

@@ -5,6 +5,8 @@
 // preview's pixels.
 #include "EditorTestSupport.h"
 
+#include "ImageButton.h"
+
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "DlgGallery.h"
@@ -23,6 +25,7 @@
 #include "TImage32.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 #include "WebLinks.h"
 
 #include <QCheckBox>
@@ -104,6 +107,37 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
         << "the last one is selected";
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(AddLayers, AFileThatIsNoPictureIsNamedLoggedAndLeftOut) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString text = dir.file(QStringLiteral("notes.jpg"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are notes, not a picture\n");
+    }
+    const QString good = picture(QStringLiteral("good.png"), Qt::green);
+    AppLog = std::make_unique<TAppLog>();
+    const struct {
+        QStringList Files;
+        int Added, Records;
+    } cases[] = {{{text}, 0, 0}, {{text, good}, 1, 1}};
+    for (const auto& c : cases) {
+        asked.clear();
+        e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return c.Files; };
+        const int before = layers(slide), recordsBefore = records();
+        e.AddArea.ItemAddImage->trigger();
+        EXPECT_EQ(layers(slide), before + c.Added) << c.Files.size() << " files";
+        EXPECT_EQ(records(), recordsBefore + c.Records) << "nothing added, nothing to undo";
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(text))) << qPrintable(asked[0]);
+    }
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("cannot open ") + text));
+    AppLog.reset();
 }
 
 TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
@@ -279,6 +313,43 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
               first[KeyFrameValueTranslateX])
         << "the original stays";
     EXPECT_TRUE(e.IsModified);
+}
+
+// A duplicate made while the preview plays stops it first, before the scene
+// is locked for the copy: the stop is heard with the slide still as it was,
+// and the render thread goes on to draw the copy.
+TEST_F(AddLayers, DuplicateWhilePlayingStopsBeforeItCopies) {
+    TSlide* slide = slideWithBackground(30.0);
+    TFormEditor& e = open();
+    AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
+    ASSERT_TRUE(waitFor(
+        [&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    struct TStopWatcher : editortest::TEditorHost {
+        std::function<void()> OnPause;
+        void MusicPause() override {
+            TEditorHost::MusicPause();
+            if (OnPause) OnPause();
+        }
+    } watcher;
+    int layersAtStop = -1;
+    watcher.OnPause = [&] { layersAtStop = layers(slide); };
+    THostWindowLink* const ownHost = e.Host;
+    e.Host = &watcher;
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    ASSERT_TRUE(nextFrame()) << "the preview plays";
+    // The button hides the layer selection while playing: select it again.
+    SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
+    const int before = layers(slide);
+    e.AddArea.ItemDoubleLayerClick();
+    e.Host = ownHost;
+    EXPECT_EQ(layersAtStop, before) << "stopped before the copy was made";
+    EXPECT_EQ(layers(slide), before + 1);
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_FALSE(e.ButtonPlay->Down());
+    EXPECT_EQ(e.TrackBar->Position(), 0);
+    EXPECT_TRUE(nextFrame()) << "the render thread draws after the copy";
 }
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------

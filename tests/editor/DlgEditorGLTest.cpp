@@ -19,8 +19,10 @@
 #include "TBitmap32.h"
 #include "TImage32.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -29,7 +31,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -109,6 +114,44 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
 }
 
 // ---- playback -----------------------------------------------------------------------------
+
+class EditorLife : public EditorFixture {};
+
+// A render thread that cannot answer (another thread holds the scene lock its
+// upkeep needs) is waited for only so long: the editor logs that it gave up,
+// and the hand-over goes on once the lock is free.
+TEST_F(EditorLife, HidingWaitsForAStalledRenderThreadOnlySoLong) {
+    slideWithBackground(2.0);
+    AppLog = std::make_unique<TAppLog>();
+    const QString log = AppLog->LogFileName();
+    QFile::remove(log);
+    TFormEditor& e = open();
+    const auto gaveUp = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) &&
+               QString::fromUtf8(f.readAll()).contains(QStringLiteral("not released in time"));
+    };
+    std::atomic<bool> holding{false}, logged{false};
+    std::thread holder([&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        holding = true;
+        // Held until the editor said it gave up (bounded, so a fault fails
+        // the test instead of hanging it).
+        QElapsedTimer bound;
+        bound.start();
+        while (!(logged = gaveUp()) && bound.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    while (!holding) std::this_thread::yield();
+    e.hide();
+    holder.join();
+    EXPECT_TRUE(logged) << "the editor gave up waiting for the stalled thread";
+    EXPECT_FALSE(e.RenderThread) << "once the lock was free the thread ended";
+    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
+              QStringList{QStringLiteral("StartRenderAfterEditor 1 1")})
+        << "the scene went back to the main preview";
+    AppLog.reset();
+}
 
 class EditorPlayback : public EditorFixture {};
 

@@ -18,6 +18,7 @@
 #include "SlideAnimation.h"
 #include "SlideLayerUtils.h"
 #include "TextData.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -129,6 +131,62 @@ protected:
     QString pathOf(const TID& Id) { return TextureContainerGroups[1]->getPath(Id); }
     TAABB2 box() const { return SlideContainer->mSlideAnimation[1]->mBox; }
 };
+
+// A layer that notes, at each geometry build, whether another thread could
+// take the scene lock then (it must not: the render threads draw the same
+// layer).
+template <class Base>
+class TLockProbe : public Base {
+public:
+    int Builds = 0, BuiltUnlocked = 0;
+    void createGeometry(bool First) override {
+        ++Builds;
+        bool free = false;
+        std::thread([&free] {
+            free = SceneLock().tryLock();
+            if (free) SceneLock().endLock();
+        }).join();
+        BuiltUnlocked += free;
+        Base::createGeometry(First);
+    }
+};
+
+TEST_F(EditorPages, WriteBacksBuildGeometryUnderTheSceneLock) {
+    TSlide* slide = slideWithBackground(2.0);
+    // Without a shown preview no render thread holds the lock meanwhile.
+    TFormEditor& e = open(false);
+    auto* photo = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerImage>>());
+    auto* clipart = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerClipart>>());
+    auto* rectangle = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerRectangle>>());
+    auto* star = addLayer(slide, std::make_unique<TLockProbe<TVeyLayerStar>>());
+    const auto selectOnly = [&](TLayer* Layer) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (int i = 0; i < slide->Count(); ++i)
+            if (slide->GetItems(i) == Layer) slide->setSelected(i);
+    };
+    const struct {
+        const char* Write;
+        TLayer* Layer;
+        const int* Builds;
+        const int* Unlocked;
+        std::function<void()> Run;
+    } writes[] = {
+        {"photo", photo, &photo->Builds, &photo->BuiltUnlocked, [&] { e.PagesArea.ComponentsToPhoto(); }},
+        {"clipart", clipart, &clipart->Builds, &clipart->BuiltUnlocked, [&] { e.PagesArea.ComponentsToClipart(); }},
+        {"glow", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
+         [&] { e.PagesArea.ComponentsToRenderMode(); }},
+        {"rounding", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
+         [&] { e.PagesArea.TimerUpdateShapeTimer(); }},
+        {"star", star, &star->Builds, &star->BuiltUnlocked, [&] { e.PagesArea.TimerUpdateShapeTimer(); }},
+    };
+    for (const auto& w : writes) {
+        selectOnly(w.Layer);
+        const int before = *w.Builds;
+        w.Run();
+        EXPECT_GT(*w.Builds, before) << w.Write << " rebuilds the geometry";
+        EXPECT_EQ(*w.Unlocked, 0) << w.Write << " rebuilt it without the scene lock";
+    }
+}
 
 TEST_F(EditorPages, VideoPageMapsSpeedVolumeAndStart) {
     TSlide* first = slideWithBackground();

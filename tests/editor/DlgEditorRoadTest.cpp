@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -71,6 +72,19 @@ QPoint inPanel(TFormEditor& e, const QPointF& At) {
     const TRenderThread& t = *e.RenderThread;
     const int top = e.PanelPlayer->height() - t.mY.load() - t.mHeight.load();
     return QPoint(t.mX.load() + qRound(At.x() * t.mWidth.load()), top + qRound(At.y() * t.mHeight.load()));
+}
+
+// The colour most of the pixels of Bounds show in B that differ clearly
+// from A.
+QColor mostChanged(const QImage& A, const QImage& B, const QRect& Bounds) {
+    std::map<QRgb, int> counts;
+    for (int y = Bounds.top(); y <= Bounds.bottom(); ++y)
+        for (int x = Bounds.left(); x <= Bounds.right(); ++x)
+            if (A.valid(x, y) && B.valid(x, y) && colourDistance(A.pixelColor(x, y), B.pixelColor(x, y)) > 60)
+                ++counts[B.pixel(x, y)];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& L, const auto& R) { return L.second < R.second; });
+    return most == counts.end() ? QColor() : QColor::fromRgb(most->first);
 }
 
 // Where Image shows Colour.
@@ -193,6 +207,13 @@ struct TSession {
 TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     TSession first;
     const int saved = inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
+        // The editor at the default size of a common screen (the offscreen
+        // screen is smaller), so that the shapes are large in the preview.
+        e.resize(1300, 760);
+        ASSERT_TRUE(waitFor([&] {
+            e.RenderThread->renderOneFrameAndStop();
+            return e.PanelPlayer->Frame().size() == e.PanelPlayer->size() && e.PanelPlayer->width() > 600;
+        })) << "the preview follows the window's size";
         // ---- "Прямоугольник" from the add-layer menu, at the start of the bar
         QAction* rectangle = nullptr;
         for (QAction* a : e.findChildren<QAction*>())
@@ -220,8 +241,9 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         TLayer* layer = slide->GetCurrentLayer();
         ASSERT_NE(layer, nullptr) << "the added layer is selected";
         // The change holds the selection's handles too (the turning one above
-        // the layer): the rectangle is where its own colour is.
-        first.Rectangle = shown(e, QPoint(changed.center().x(), changed.bottom() - changed.height() / 4));
+        // the layer and the centre's dot): the rectangle's own colour is the
+        // one most changed pixels show.
+        first.Rectangle = mostChanged(bare, e.PanelPlayer->Frame(), changed);
         const QRect bounds = areaOf(e.PanelPlayer->Frame(), first.Rectangle);
         ASSERT_TRUE(bounds.width() > 40 && bounds.height() > 30);
         first.OldPlace = QPoint(bounds.left() + bounds.width() / 4, bounds.center().y());

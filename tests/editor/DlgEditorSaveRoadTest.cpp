@@ -5,9 +5,15 @@
 #include "TransitionRoadFixture.h"
 
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
+#include "SlideLayerUtils.h"
+#include "VeyOpenGLLayers.h"
 #include "TThumbnailGrid.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -45,7 +51,8 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
                            failingSave(e);
                        }),
               erCancel);
-    EXPECT_EQ(seen.Messages, QStringList{MSG_ERR_SAVE_TEMPLATE});
+    ASSERT_EQ(seen.Messages.size(), 1);
+    EXPECT_TRUE(seen.Messages[0].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(seen.Messages[0]);
     EXPECT_TRUE(seen.OpenAfterSave);
     EXPECT_TRUE(seen.Restore) << "Cancel after a failed save still puts the slide back";
     EXPECT_TRUE(seen.SameBytes);
@@ -68,12 +75,46 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
         failingSave(e);
     });
     EXPECT_EQ(result, erCancel);
-    EXPECT_EQ(seen.Messages, QStringList{MSG_ERR_SAVE_TEMPLATE});
+    ASSERT_EQ(seen.Messages.size(), 1);
+    EXPECT_TRUE(seen.Messages[0].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(seen.Messages[0]);
     EXPECT_TRUE(seen.OpenAfterSave);
     EXPECT_TRUE(seen.Restore);
     EXPECT_TRUE(seen.SameBytes);
     EXPECT_TRUE(windowMessages.isEmpty()) << qPrintable(windowMessages.join(QLatin1Char('\n')));
     EXPECT_EQ(standIn->end(), 0) << qPrintable(standIn->output);
+}
+
+// After Save and Edit a photo's row still reads the file the user added,
+// not the numbered copy the template keeps.
+TEST_F(TransitionRoad, SaveAndEditKeepThePhotosName) {
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 160, 90));
+    const QString file = QDir(QDir::tempPath()).filePath(QStringLiteral("photo2.jpg"));
+    ASSERT_TRUE(photo.save(file));
+    const auto rowName = [](TFormEditor& e) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        for (TLayer* layer : e.GetCurrentSlide()->Layers())
+            if (dynamic_cast<TVeyLayerImage*>(layer)) {
+                QString name;
+                int32_t icon = 0;
+                GetLayerDisplayName(layer, name, icon);
+                return name;
+            }
+        return QString();
+    };
+    QString before, after;
+    inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
+        AddImageLayer(1, e.GetCurrentSlide(), file, false, 0, nullptr, 0.4f);
+        before = rowName(e);
+        answerNameDialog(QStringLiteral("Named"));
+        e.ButtonSave->click();
+    });
+    ASSERT_EQ(before, QStringLiteral("photo2.jpg"));
+    ASSERT_EQ(form->BrowserTransitions->Count(), 1);
+    form->BrowserTransitions->SetSelectedIndex(0);
+    inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) { after = rowName(e); });
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(QFileInfo(userTransitions() + QStringLiteral("Named/0.jpg")).isFile()) << "the copy is numbered";
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 
 #include "InterfaceTexts.h"
 #include "TBitmap32.h"
+#include "VeyLog.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -105,7 +109,9 @@ TEST_F(EditorSave, YesToTheCloseQuestionSavesAndClosesOnceOrStaysWhenNothingWasW
     answers << 6;
     answerNameDialog(QStringLiteral("Taken"));
     e.CloseWith(erClosed);
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Переход был изменен. Сохранить изменения?"), MSG_ERR_SAVE_TEMPLATE}));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("Переход был изменен. Сохранить изменения?"));
+    EXPECT_TRUE(asked[1].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(asked[1]);
     EXPECT_TRUE(e.isVisible());
     EXPECT_EQ(finished, 0);
     // Yes again, with a free name.
@@ -153,10 +159,24 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
         taken.write("not a folder");
     }
     const auto before = folderBytes(userTransitions());
+    AppLog = std::make_unique<TAppLog>();
     TFormEditor& e = openTransition();
     answerNameDialog(QStringLiteral("Wave"));
     e.ButtonSave->click();
-    EXPECT_EQ(asked, QStringList{MSG_ERR_SAVE_TEMPLATE});
+    // The message names the folder and the cause, and the log has them.
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(userTransitions() + QStringLiteral("Wave")));
+    const QString cause = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(MSG_ERR_SAVE_TEMPLATE));
+    EXPECT_TRUE(asked[0].contains(folder)) << qPrintable(asked[0]);
+    EXPECT_TRUE(asked[0].contains(cause)) << qPrintable(asked[0]);
+    {
+        QFile log(AppLog->LogFileName());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(folder) && logged.contains(cause)) << qPrintable(logged);
+    }
+    AppLog.reset();
     EXPECT_TRUE(e.isVisible());
     EXPECT_NE(e.result(), erSaved);
     EXPECT_TRUE(e.mRestore);

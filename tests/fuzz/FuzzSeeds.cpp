@@ -4,6 +4,8 @@
 // Inputs that start with choice bytes (see each harness) get them here too.
 #include "FuzzSupport.h"
 
+#include "../support/MetafileBytes.h"
+
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
 #include "EffectsAndCropData.h"
@@ -238,6 +240,11 @@ void pictureSeeds(const QString& scratch) {
         put("exif", QStringLiteral("orientation%1.jpg").arg(orientation), jpegWithOrientation(jpeg, orientation));
     put("exif", QStringLiteral("plain.jpg"), jpeg);
     put("picture", QStringLiteral("jpg-orientation6"), prefixed({0, 2, 2}, jpegWithOrientation(jpeg, 6)));
+    // Metafiles, drawn at their own size whatever the size asked.
+    put("picture", QStringLiteral("wmf"), prefixed({20, 0, 0}, wctest::TwoColourWmf()));
+    put("picture", QStringLiteral("emf"), prefixed({21, 0, 0}, wctest::TwoColourEmf()));
+    put("picture", QStringLiteral("wmf-cut"), prefixed({20, 0, 0}, wctest::TwoColourWmf().left(60)));
+    put("picture", QStringLiteral("emf-cut"), prefixed({21, 0, 0}, wctest::TwoColourEmf().left(120)));
 
     const QString png = scratch + QStringLiteral("/heic-source.png");
     image.save(png);

@@ -132,6 +132,17 @@ bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile) {
     return runProgram(QStringLiteral("ffmpeg"), all);
 }
 
+bool makeRgbGif(const QString& outputFile) {
+    QStringList args;
+    // The last colour lasts twice as long: the encoder drops a clip's final
+    // frame, and the repeated one keeps the third colour in the file.
+    for (const char* c : {"red", "lime", "blue"})
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("color=c=%1:s=64x48:r=2:d=%2").arg(QLatin1String(c)).arg(c[0] == 'b' ? 1.0 : 0.5);
+    args << QStringLiteral("-filter_complex") << QStringLiteral("[0][1][2]concat=n=3:v=1");
+    return makeWithFfmpeg(args, outputFile);
+}
+
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation) {
     QByteArray tiff;
     tiff.append("II*\0", 4);

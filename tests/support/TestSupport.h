@@ -65,6 +65,9 @@ int runTests(int argc, char** argv, const std::string& file);
 
 // Makes a media file with the ffmpeg tool: `ffmpeg -y -loglevel error <args> <out>`.
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile);
+// A 64 x 48 GIF of three frames of half a second, red, green and blue, made
+// by the ffmpeg tool as outputFile; false when the tool failed.
+bool makeRgbGif(const QString& outputFile);
 
 // JPEG bytes with an EXIF block (APP1) holding only the orientation tag,
 // inserted right after the start-of-image marker.

@@ -70,6 +70,9 @@ TEST(TimeLineScreenshot, TheStripWithEditorAndBalloon) {
     control->ScrollMinMarginsLeft = 170;
     control->ScrollMinMarginsRight = 95;
     TImageScrollBar& bar = *control->ScrollBar();
+    // Only the two plain pictures below: the shipped artwork goes first.
+    for (int slot = 0; slot < TImageScrollBar::PictureCount; ++slot)
+        bar.SetPicture(TImageScrollBar::TPicture(slot), QImage());
     bar.SetPicture(TImageScrollBar::BackgroundC, Filled(1, 14, QColor(120, 120, 120)));
     bar.SetPicture(TImageScrollBar::ThumbC, Filled(1, 14, QColor(40, 110, 200)));
 

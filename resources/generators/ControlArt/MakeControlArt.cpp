@@ -355,6 +355,164 @@ void OnlineWindows() {
     });
 }
 
+// The tool bars' glyphs, 20 x 20, one line weight, for the buttons that show
+// only a picture when the window is narrow.
+void ToolGlyphs() {
+    const QColor ink(70, 76, 86);
+    auto pen = [&](QPainter& p, QColor c = QColor()) {
+        p.setPen(QPen(c.isValid() ? c : ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    auto arrow = [&](QPainter& p, QPointF from, QPointF to) {
+        p.drawLine(from, to);
+        const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+        const QPointF n(-d.y(), d.x());
+        p.drawLine(to, to - d * 4 + n * 3.5);
+        p.drawLine(to, to - d * 4 - n * 3.5);
+    };
+    Save("Tool.Camera", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawRoundedRect(QRectF(2.5, 6.5, 15, 10), 2, 2);
+        p.drawRect(QRectF(7, 4, 6, 2.5));
+        p.setBrush(kAccent);
+        p.drawEllipse(QPointF(10, 11.5), 3, 3);
+    });
+    Save("Tool.Layers", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        for (int i = 0; i < 3; ++i) {
+            const QPointF pts[] = {{10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
+            p.setBrush(i == 0 ? QBrush(kAccent.lighter(150)) : QBrush(kFace));
+            p.drawPolygon(pts, 4);
+        }
+    });
+    Save("Tool.AddLayer", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        p.drawRect(QRectF(2.5, 5.5, 11, 11));
+        pen(p, QColor(40, 150, 70));
+        p.drawLine(QPointF(15, 2), QPointF(15, 10));
+        p.drawLine(QPointF(11, 6), QPointF(19, 6));
+    });
+    Save("Tool.Effects", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(QColor(255, 205, 70));
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const double a = -M_PI / 2 + i * M_PI / 5, r = i % 2 ? 3.2 : 8;
+            const QPointF pt(10 + r * std::cos(a), 10.5 + r * std::sin(a));
+            i ? star.lineTo(pt) : star.moveTo(pt);
+        }
+        star.closeSubpath();
+        p.drawPath(star);
+    });
+    Save("Tool.Up", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 17), QPointF(10, 3)); });
+    Save("Tool.Down", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
+    Save("Tool.Previous", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
+    Save("Tool.Next", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
+    Save("Tool.Copy", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        p.drawRect(QRectF(2.5, 2.5, 10, 12));
+        p.drawRect(QRectF(7.5, 5.5, 10, 12));
+    });
+    Save("Tool.Paste", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(QColor(214, 178, 120));
+        p.drawRoundedRect(QRectF(3.5, 3.5, 13, 15), 1.5, 1.5);
+        p.setBrush(kFace);
+        p.drawRect(QRectF(7, 2, 6, 3.5));
+        p.drawRect(QRectF(6.5, 8.5, 7, 7));
+    });
+    Save("Tool.Cut", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(5, 2), QPointF(13, 13));
+        p.drawLine(QPointF(15, 2), QPointF(7, 13));
+        p.drawEllipse(QPointF(5.5, 15.5), 2.8, 2.8);
+        p.drawEllipse(QPointF(14.5, 15.5), 2.8, 2.8);
+    });
+    Save("Tool.Delete", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p, QColor(200, 55, 50));
+        p.drawLine(QPointF(4, 4), QPointF(16, 16));
+        p.drawLine(QPointF(16, 4), QPointF(4, 16));
+    });
+    Save("Tool.Align", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(3, 2), QPointF(3, 18));
+        p.setBrush(kAccent.lighter(150));
+        p.drawRect(QRectF(5.5, 4.5, 11, 4));
+        p.drawRect(QRectF(5.5, 11.5, 7, 4));
+    });
+    auto turn = [&](QPainter& p, bool back) {
+        pen(p);
+        QPainterPath path;
+        const double s = back ? 1 : -1;
+        path.moveTo(10 - s * 6, 8);
+        path.lineTo(10 + s * 2, 8);
+        path.cubicTo(10 + s * 9, 8, 10 + s * 9, 17, 10 + s * 2, 17);
+        path.lineTo(10 - s * 2, 17);
+        p.drawPath(path);
+        p.drawLine(QPointF(10 - s * 6, 8), QPointF(10 - s * 2.5, 4.5));
+        p.drawLine(QPointF(10 - s * 6, 8), QPointF(10 - s * 2.5, 11.5));
+    };
+    Save("Tool.Undo", 20, 20, [&](QPainter& p, QRectF) { turn(p, true); });
+    Save("Tool.Redo", 20, 20, [&](QPainter& p, QRectF) { turn(p, false); });
+    Save("Tool.SaveFrame", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        p.drawRect(QRectF(2.5, 3.5, 15, 13));
+        p.setBrush(QColor(120, 180, 90));
+        const QPointF hill[] = {{3, 16}, {8, 9}, {12, 13}, {14, 11}, {17, 16}};
+        p.drawPolygon(hill, 5);
+    });
+    auto lens = [&](QPainter& p, bool plus) {
+        pen(p);
+        p.drawEllipse(QPointF(8, 8), 5.5, 5.5);
+        p.drawLine(QPointF(12, 12), QPointF(17.5, 17.5));
+        p.drawLine(QPointF(5, 8), QPointF(11, 8));
+        if (plus) p.drawLine(QPointF(8, 5), QPointF(8, 11));
+    };
+    Save("Tool.ZoomIn", 20, 20, [&](QPainter& p, QRectF) { lens(p, true); });
+    Save("Tool.ZoomOut", 20, 20, [&](QPainter& p, QRectF) { lens(p, false); });
+}
+
+// The glow-mode help box's picture: a photo, a light leak, and the two laid
+// one over the other the way the glow mode adds light.
+void HelpPictures() {
+    Save("Help.RenderMode", 330, 100, [](QPainter& p, QRectF) {
+        auto photo = [](QPainter& q, QRectF r) {
+            QLinearGradient sky(r.topLeft(), r.bottomLeft());
+            sky.setColorAt(0, QColor(90, 140, 200));
+            sky.setColorAt(1, QColor(200, 220, 240));
+            q.fillRect(r, sky);
+            const QPointF hill[] = {r.bottomLeft(), {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
+                                    {r.left() + r.width() * 0.6, r.top() + r.height() * 0.7},
+                                    {r.right(), r.top() + r.height() * 0.5}, r.bottomRight()};
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(70, 120, 60));
+            q.drawPolygon(hill, 5);
+        };
+        auto leak = [](QPainter& q, QRectF r) {
+            QRadialGradient g(r.topRight() + QPointF(-r.width() * 0.2, r.height() * 0.2), r.width() * 0.8);
+            g.setColorAt(0, QColor(255, 220, 120));
+            g.setColorAt(0.5, QColor(230, 90, 40));
+            g.setColorAt(1, QColor(20, 5, 0));
+            q.fillRect(r, g);
+        };
+        const QRectF a(0, 0, 100, 100), b(115, 0, 100, 100), c(230, 0, 100, 100);
+        photo(p, a);
+        leak(p, b);
+        photo(p, c);
+        p.setCompositionMode(QPainter::CompositionMode_Screen);
+        leak(p, c);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QPen(kText, 2));
+        p.drawLine(QPointF(103.5, 50), QPointF(111.5, 50));
+        p.drawLine(QPointF(107.5, 46), QPointF(107.5, 54));
+        p.drawLine(QPointF(218.5, 47), QPointF(226.5, 47));
+        p.drawLine(QPointF(218.5, 53), QPointF(226.5, 53));
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -376,5 +534,7 @@ int main(int argc, char** argv) {
     CategoryPanel();
     SmallControls();
     OnlineWindows();
+    ToolGlyphs();
+    HelpPictures();
     return gFailures == 0 ? 0 : 1;
 }

@@ -397,3 +397,24 @@ TEST(RenderThreadGLTest, ASecondExportWaitsForTheFirstAndAStuckFrameEndsIt) {
     EXPECT_EQ(log.widths.size(), delivered);
     EXPECT_TRUE(thread->Close(waitBoundMs()));
 }
+
+TEST(RenderThreadGLTest, APanelOfHeightZeroIsDrawnOneRowHigh) {
+    SceneGlobals globals;
+    addSlide(0, 180, 0);
+    TestSink sink;
+    auto editor = startRenderThread(1, &sink, {0.5f, 0.5f, 0.5f}, 64, 36);
+    editor->Start();
+    ASSERT_TRUE(editor->waitUntilCreated());
+    editor->Play();
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 36); }));
+    editor->Resize(64, 0);
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 1); }));
+    const int flat = sink.frames();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > flat + 5; }));
+    // Never the old stand-in of a window without a height.
+    EXPECT_EQ(sink.last().size(), QSize(64, 1));
+    editor->Resize(64, 36);
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(64, 36); }));
+    EXPECT_TRUE(nearColour(sink.last().pixel(32, 18), 0, 180, 0)) << describe(sink.last().pixel(32, 18));
+    EXPECT_TRUE(editor->Close());
+}

@@ -45,6 +45,20 @@ std::unique_ptr<Layer> loaded(const QString& path) {
 
 bool near(const Rgba& a, const Rgba& b) { return wctest::nearRgba(a, b, 3); }
 
+// Frames of the layers at aTime on context 0 until the middle of the screen
+// shows want (a clip's frame comes from its own thread).
+bool showsColourAt(LayerScene& s, const std::vector<TLayer*>& layers, double time, const Rgba& want) {
+    Rgba got;
+    if (wctest::waitFor([&] {
+            s.frame(layers, 0, time, 0, 10);
+            got = screenPixel(s.gl(), 0.5, 0.5);
+            return wctest::nearRgba(got, want, 40);
+        }))
+        return true;
+    ADD_FAILURE() << "at " << time << " got " << ::testing::PrintToString(got);
+    return false;
+}
+
 } // namespace
 
 TEST(LayerKindsGLTest, MaskShowsItsLayersOnlyInsideItsPicture) {
@@ -100,17 +114,7 @@ TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
         video->SetKeyFrameValue(KeyFrameValueScaleX, 2);
         video->SetKeyFrameValue(KeyFrameValueScaleY, 2);
         const std::vector<TLayer*> layers{video.get()};
-        const auto colourAt = [&](double time, const Rgba& want) {
-            Rgba got;
-            if (wctest::waitFor([&] {
-                    s.frame(layers, 0, time, 0, 10);
-                    got = screenPixel(s.gl(), 0.5, 0.5);
-                    return wctest::nearRgba(got, want, 40);
-                }))
-                return true;
-            ADD_FAILURE() << "at " << time << " got " << ::testing::PrintToString(got);
-            return false;
-        };
+        const auto colourAt = [&](double time, const Rgba& want) { return showsColourAt(s, layers, time, want); };
         EXPECT_TRUE(colourAt(1.5, Rgba{0, 255, 0, 255}));
         EXPECT_TRUE(colourAt(2.5, Rgba{0, 0, 255, 255}));
         EXPECT_TRUE(colourAt(0.5, kRed));
@@ -343,4 +347,27 @@ TEST(LayerKindsGLTest, ParticlesAreBornOnlyOnTheWhiteOfTheirMask) {
         EXPECT_EQ(litPixels(t, 32, 64), 0);
         s.release(layers);
     });
+}
+
+TEST(LayerKindsGLTest, GifLayerShowsTheFrameOfTheWantedTimeWhilePaused) {
+    wctest::TempDir dir;
+    const QString gif = dir.file(QStringLiteral("rgb.gif"));
+    ASSERT_TRUE(wctest::makeRgbGif(gif));
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    ContextTimers[0]->Pause();
+    wctest::runLayerScene([&](LayerScene& s) {
+        auto layer = std::make_unique<TLayerVideo>();
+        ASSERT_TRUE(layer->loadImage(gif, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
+        EXPECT_NEAR(layer->mMaxLength, 1.5, 0.01);
+        layer->createGeometry(true);
+        layer->SetKeyFrameValue(KeyFrameValueScaleX, 2);
+        layer->SetKeyFrameValue(KeyFrameValueScaleY, 2);
+        const std::vector<TLayer*> layers{layer.get()};
+        EXPECT_TRUE(showsColourAt(s, layers, 0.25, kRed));
+        EXPECT_TRUE(showsColourAt(s, layers, 0.75, Rgba{0, 255, 0, 255}));
+        EXPECT_TRUE(showsColourAt(s, layers, 1.25, kBlue));
+        s.release(layers);
+        layer.reset();
+    });
+    ContextTimers[0].reset();
 }

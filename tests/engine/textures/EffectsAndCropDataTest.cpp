@@ -4,6 +4,8 @@
 // save) and putting another picture in.
 #include "EffectsAndCropData.h"
 
+#include "../../support/MetafileBytes.h"
+
 #include "SceneState.h"
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
@@ -359,4 +361,33 @@ TEST_F(EffectsAndCropDataTest, ReplacingThePicture) {
     // A file that does not exist is not taken.
     d.ReplaceImageFileName(dir.file(QStringLiteral("none.jpg")), QString(), true, true);
     EXPECT_EQ(d.FileName, b);
+}
+
+TEST_F(EffectsAndCropDataTest, MetafilesImportAtTheirLongerSideAndADamagedOneGivesThePlaceholder) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {{"two.wmf", wctest::TwoColourWmf()}, {"two.emf", wctest::TwoColourEmf()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEffectsAndCropData d;
+        d.FileName = dir.file(QLatin1String(c.name));
+        ASSERT_TRUE(wctest::writeFileBytes(d.FileName, c.bytes));
+        int w = 0, h = 0, colorNum = 0;
+        EXPECT_TRUE(d.GetImageInfo(nullptr, 4096, false, w, h, colorNum));
+        EXPECT_EQ(QSize(w, h), QSize(1024, 512));
+        EXPECT_EQ(colorNum, 32);
+        const QImage image = d.GetImage(nullptr, 4096, false);
+        ASSERT_EQ(image.size(), QSize(1024, 512));
+        EXPECT_TRUE(isRed(image.pixel(256, 256))) << std::hex << image.pixel(256, 256);
+        EXPECT_TRUE(isBlue(image.pixel(768, 256))) << std::hex << image.pixel(768, 256);
+
+        // Cut short inside its records: the placeholder, 800 x 600.
+        d.FileName = dir.file(QStringLiteral("cut-") + QLatin1String(c.name));
+        ASSERT_TRUE(wctest::writeFileBytes(d.FileName, c.bytes.left(30)));
+        EXPECT_TRUE(d.GetImageInfo(nullptr, 4096, false, w, h, colorNum));
+        EXPECT_EQ(QSize(w, h), QSize(800, 600));
+        EXPECT_EQ(d.GetImage(nullptr, 4096, false).size(), QSize(800, 600));
+    }
 }

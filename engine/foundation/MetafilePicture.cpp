@@ -1,0 +1,132 @@
+#include "MetafilePicture.h"
+
+#include "VeyLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+// Larger files are no pictures worth drawing; they are refused before parsing.
+constexpr qint64 kMaxMetafileBytes = 64 * 1024 * 1024;
+
+QString metafileSuffix(const QString& FileName) {
+    return QFileInfo(FileName).suffix().toLower();
+}
+
+QByteArray emfToSvg(QByteArray bytes, QString& why) {
+    generatorOptions options{};
+    options.nameSpace = nullptr;
+    options.verbose = false;
+    options.emfplus = true;
+    options.svgDelimiter = true;
+    char* out = nullptr;
+    size_t length = 0;
+    const int ok = emf2svg(bytes.data(), size_t(bytes.size()), &out, &length, &options);
+    QByteArray svg;
+    if (ok && out) svg = QByteArray(out, qsizetype(length));
+    std::free(out);
+    if (svg.isEmpty()) why = QStringLiteral("the EMF records cannot be read");
+    return svg;
+}
+
+QByteArray wmfToSvg(QByteArray bytes, QString& why) {
+    // The library keeps state of its own between calls.
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    wmfAPI_Options options{};
+    options.function = wmf_svg_function;
+    wmfAPI* api = nullptr;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
+        if (api) wmf_api_destroy(api);
+        why = QStringLiteral("the WMF reader cannot start");
+        return QByteArray();
+    }
+    QByteArray svg;
+    wmfD_Rect box{};
+    unsigned int width = 0, height = 0;
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char*>(bytes.data()), long(bytes.size())) == wmf_E_None &&
+        wmf_scan(api, 0, &box) == wmf_E_None &&
+        wmf_display_size(api, &width, &height, 72, 72) == wmf_E_None && width > 0 && height > 0) {
+        wmf_svg_t* device = WMF_SVG_GetData(api);
+        device->out = wmf_stream_create(api, nullptr);
+        device->Description = const_cast<char*>("picture");
+        device->bbox = box;
+        device->width = width;
+        device->height = height;
+        const bool played = wmf_play(api, 0, &box) == wmf_E_None;
+        char* text = nullptr;
+        unsigned long length = 0;
+        if (device->out) wmf_stream_destroy(api, device->out, &text, &length);
+        // The text belongs to the reader's memory and goes with it.
+        if (played && text) svg = QByteArray(text, qsizetype(length));
+    }
+    wmf_api_destroy(api);
+    if (svg.isEmpty()) why = QStringLiteral("the WMF records cannot be read");
+    return svg;
+}
+
+QImage drawSvg(const QByteArray& svg, QString& why) {
+    QSvgRenderer renderer(svg);
+    const QSizeF natural = renderer.viewBoxF().size();
+    if (!renderer.isValid() || !(natural.width() > 0) || !(natural.height() > 0)) {
+        why = QStringLiteral("the drawing has no size");
+        return QImage();
+    }
+    // The longer side is kMetafileSide, the other in proportion.
+    QSize size;
+    if (natural.width() >= natural.height())
+        size = QSize(kMetafileSide, std::max(1, qRound(kMetafileSide * natural.height() / natural.width())));
+    else
+        size = QSize(std::max(1, qRound(kMetafileSide * natural.width() / natural.height())), kMetafileSide);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+bool IsMetafileName(const QString& FileName) {
+    const QString suffix = metafileSuffix(FileName);
+    return suffix == QLatin1String("wmf") || suffix == QLatin1String("emf");
+}
+
+QImage LoadMetafilePicture(const QString& FileName, QString* Why) {
+    QString why;
+    QImage image;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("the file cannot be opened");
+    } else if (file.size() > kMaxMetafileBytes) {
+        why = QStringLiteral("the file is too large");
+    } else {
+        const QByteArray bytes = file.readAll();
+        const QByteArray svg =
+            metafileSuffix(FileName) == QLatin1String("emf") ? emfToSvg(bytes, why) : wmfToSvg(bytes, why);
+        if (!svg.isEmpty()) image = drawSvg(svg, why);
+    }
+    if (image.isNull()) {
+        if (AppLog) AppLog->LogW(QStringLiteral("Metafile %1 not drawn: %2").arg(FileName, why));
+        if (Why) *Why = why;
+    }
+    return image;
+}
+
+QSize MetafilePictureSize(const QString& FileName) {
+    const QImage image = LoadMetafilePicture(FileName);
+    return image.isNull() ? QSize() : image.size();
+}
