@@ -7,8 +7,8 @@
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "MainForm.h"
-#include "ProjectHost.h"
 #include "ProgramFolder.h"
+#include "ProjectHost.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 

@@ -2,13 +2,13 @@
 
 #include "ActionsHistorySlideShow.h"
 #include "ActionsStoryBoard.h"
-#include "HostWindowLink.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"
 #include "Exception.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
+#include "HostWindowLink.h"
 #include "InterfaceTexts.h"
 #include "MainForm.h"
 #include "MyTimer.h"
@@ -106,9 +106,8 @@ void TActionsProject::makeHostItems() {
         const QByteArray name = "ItemRecentProject" + QByteArray::number(i + 1);
         ItemRecentProject[i] = findOrMakeItem(name.constData(), QString());
         ItemRecentProject[i]->setVisible(false);
-        QObject::connect(ItemRecentProject[i], &QAction::triggered, ItemRecentProject[i], [this, i] {
-            OpenRecentProject(i);
-        });
+        QObject::connect(ItemRecentProject[i], &QAction::triggered, ItemRecentProject[i],
+                         [this, i] { OpenRecentProject(i); });
     }
     ItemRecentProjects->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
@@ -117,11 +116,13 @@ void TActionsProject::makeHostItems() {
     }
     for (int i = 0; i < 3; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
-        ItemCopySlide[i] = findOrMakeItem(("ItemCopySlide" + n).constData(), QStringLiteral("Копировать слайд"));
+        ItemCopySlide[i] =
+            findOrMakeItem(("ItemCopySlide" + n).constData(), QStringLiteral("Копировать слайд"));
         ItemCutSlide[i] = findOrMakeItem(("ItemCutSlide" + n).constData(), QStringLiteral("Вырезать слайд"));
         ItemDoubleSlide[i] =
             findOrMakeItem(("ItemDoubleSlide" + n).constData(), QStringLiteral("Дублировать слайд"));
-        ItemPasteSlide[i] = findOrMakeItem(("ItemPasteSlide" + n).constData(), QStringLiteral("Вставить слайд"));
+        ItemPasteSlide[i] =
+            findOrMakeItem(("ItemPasteSlide" + n).constData(), QStringLiteral("Вставить слайд"));
     }
     ItemUndo1 = findOrMakeItem("ItemUndo1", QStringLiteral("Отменить"));
     ItemRedo1 = findOrMakeItem("ItemRedo1", QStringLiteral("Повторить"));
@@ -275,7 +276,8 @@ void TActionsProject::LoadProjectEvent(TFormProgress* Sender) {
     QString file;
     if (LastIsAppDataBackup) {
         file = LastFileName;
-        if (QFileInfo(file).suffix().toLower() == QStringLiteral("qvxp")) file = besideWithExt(file, kBackupExt);
+        if (QFileInfo(file).suffix().toLower() == QStringLiteral("qvxp"))
+            file = besideWithExt(file, kBackupExt);
     } else {
         NewProject(true, !LastIsInternalProject);
         FoundBackup(LastFileName, file);
@@ -373,8 +375,8 @@ void TActionsProject::DeleteBackupProject() {
 bool TActionsProject::writeProject(const QString& FileName) {
     TTimeLineV21* timeLine = MainForm ? MainForm->TimeLine : nullptr;
     return SaveSlideShowToFile(0, FileName, timeLine ? &timeLine->TrackList() : nullptr,
-                               timeLine ? &timeLine->RecordsTrackList() : nullptr, Settings.get(), false, false,
-                               nullptr, nullptr, false, false, false, false);
+                               timeLine ? &timeLine->RecordsTrackList() : nullptr, Settings.get(), false,
+                               false, nullptr, nullptr, false, false, false, false);
 }
 
 bool TActionsProject::SaveProject(bool SaveAs, bool ShowFirstSave) {
@@ -430,7 +432,8 @@ bool TActionsProject::SaveProject(bool SaveAs, bool ShowFirstSave) {
 
 QString FreeTempProjectName(const QString& Folder) {
     QString name = Folder + QStringLiteral("TempProject.tmp");
-    for (int i = 0; QFileInfo::exists(name); ++i) name = Folder + QStringLiteral("TempProject_%1.tmp").arg(i);
+    for (int i = 0; QFileInfo::exists(name); ++i)
+        name = Folder + QStringLiteral("TempProject_%1.tmp").arg(i);
     return name;
 }
 
@@ -471,7 +474,8 @@ void TActionsProject::AddRecentProject(const QString& FileName) {
         RecentProjects.prepend(FileName);
     else
         RecentProjects.move(found, 0);
-    while (RecentProjects.size() > 9) RecentProjects.removeAt(9);
+    while (RecentProjects.size() > 9)
+        RecentProjects.removeAt(9);
     UpdateRecentProjects();
 }
 
@@ -481,7 +485,8 @@ void TActionsProject::UpdateRecentProjects() {
         const bool exists = i < RecentProjects.size();
         ItemRecentProject[i]->setVisible(exists);
         if (exists)
-            ItemRecentProject[i]->setText(QStringLiteral("%1. ").arg(i + 1) + QFileInfo(RecentProjects[i]).fileName());
+            ItemRecentProject[i]->setText(QStringLiteral("%1. ").arg(i + 1) +
+                                          QFileInfo(RecentProjects[i]).fileName());
     }
     StartFrameRecentProjects() = RecentProjects;
     UpdateStartFrameRecentFiles();
@@ -517,7 +522,8 @@ void TActionsProject::StartVideoEncoding(int Mode) {
     HasStartedEncoding = true;
     LastStartEncTime = now;
     const TActionsStoryBoard* storyBoard = MainForm ? MainForm->ActionsStoryBoard : nullptr;
-    if (!SlideContainer || SlideContainer->Count() == 0 || (storyBoard && storyBoard->FirstSlideEmpty)) return;
+    if (!SlideContainer || SlideContainer->Count() == 0 || (storyBoard && storyBoard->FirstSlideEmpty))
+        return;
     if (!FileExistsWithPath(ConverterProgram)) {
         Prompts.MessageBox(MSG_ERR_NOT_FOUND_QVXEXE, MB_OK | MB_ICONERROR);
         return;
@@ -530,8 +536,10 @@ void TActionsProject::StartVideoEncoding(int Mode) {
         SaveTempProject(file);
     }
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
-    const QStringList args = ConverterArguments(file, HostWindowHandle ? HostWindowHandle() : qint64(0), Mode);
+    const QStringList args =
+        ConverterArguments(file, HostWindowHandle ? HostWindowHandle() : qint64(0), Mode);
     // Started on its own, never waited for; the arguments go over as a list.
-    const bool started = !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
+    const bool started =
+        !args.isEmpty() && StartDetached(ConverterProgram, args, QFileInfo(ConverterProgram).path());
     if (!started) throw Exception(QStringLiteral("Error OpenExe. Code: %1").arg(args.isEmpty() ? 32 : 2));
 }

@@ -5,8 +5,6 @@
 #include "ActionsProject.h"
 
 #include "ActionsStoryBoard.h"
-#include "SlideAudio.h"
-#include "TrackingSDK.h"
 #include "BackgroundData.h"
 #include "DlgProgress.h"
 #include "EffectsAndCropData.h"
@@ -18,11 +16,13 @@
 #include "ProjectHost.h"
 #include "RenderThread.h"
 #include "Slide.h"
+#include "SlideAudio.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TBitmap32.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineV21.h"
+#include "TrackingSDK.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
@@ -62,8 +62,8 @@ void insertFrameFor(TSlide* Slide, int Index) {
         TransitionCatalogue().FindGroupTransition(0, Slide, frame->EffectGroup, frame->EffectIndex);
     frame->DataPointer = Slide;
     frame->PreviewData = Slide->PreviewBitmap32.get();
-    frame->EffectIconShow =
-        Slide->AudioParams && Slide->AudioParams->TransitionTrack && !Slide->AudioParams->TransitionTrack->IsEmpty();
+    frame->EffectIconShow = Slide->AudioParams && Slide->AudioParams->TransitionTrack &&
+                            !Slide->AudioParams->TransitionTrack->IsEmpty();
     if (Index < 0)
         line->AddFrame(std::move(frame));
     else
@@ -90,8 +90,7 @@ int selectedOrEffectIndex() {
 
 // Fits a bitmap into MaxW x MaxH keeping its proportions.
 void fitInto(TBitmap32& Bitmap, int MaxW, int MaxH) {
-    const QImage scaled =
-        Bitmap.Image().scaled(MaxW, MaxH, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = Bitmap.Image().scaled(MaxW, MaxH, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     Bitmap.LoadFromImage(scaled);
 }
 
@@ -166,7 +165,8 @@ void ReduceLargePreview(TBitmap32& Bitmap) {
 // ---- clipboard -------------------------------------------------------------------
 
 void TActionsProject::ClearClipboard() {
-    for (TSlide* slide : ClipboardSlides) delete slide;
+    for (TSlide* slide : ClipboardSlides)
+        delete slide;
     ClipboardSlides.clear();
 }
 
@@ -209,7 +209,8 @@ void TActionsProject::PasteClipboardSlide() {
             insertFrameFor(slide, append ? -1 : index);
             if (!append) ++insertAt;
         }
-        if (line->IsSelect() == 0 && line->FrameList().Count() > 0) line->SelectFrame(base >= 0 ? base : 0, false, true);
+        if (line->IsSelect() == 0 && line->FrameList().Count() > 0)
+            line->SelectFrame(base >= 0 ? base : 0, false, true);
     }
     ProjectHost::SetUpdateSlides();
     refreshAfterSlides();
@@ -236,7 +237,8 @@ void TActionsProject::UpdateClipboardItems() {
     TTimeLineV21* line = timeLine();
     const bool visible = mainPanelVisible();
     const bool hasFrames = line && line->FrameList().Count() > 0;
-    for (QAction* item : ItemEditMenu) item->setEnabled(visible && (hasFrames || !ClipboardSlides.empty()));
+    for (QAction* item : ItemEditMenu)
+        item->setEnabled(visible && (hasFrames || !ClipboardSlides.empty()));
     const bool frameSelected = line && line->IsSelect() > 0;
     const bool anySelected = SelectedFrameIndex(line) >= 0 || (line && line->EffectIndex() >= 0);
     const bool copyEnabled = visible && frameSelected && anySelected;
@@ -288,12 +290,14 @@ void TActionsProject::ClearAnimation() {
             userLayers.push_back(layer);
         }
         for (TLayer* layer : slide->Layers()) {
-            while (layer->mKeyFrames.Count() > 1) layer->mKeyFrames.Delete(1);
+            while (layer->mKeyFrames.Count() > 1)
+                layer->mKeyFrames.Delete(1);
             if (slide->mIsEffectApply) {
                 if (layer->mKeyFrames.Count() > 0) layer->mKeyFrames.GetItems(0)->Assign(nullptr);
                 if (auto* image = dynamic_cast<TLayerImage*>(layer); image && image->mMaskId.valid()) {
                     for (int gpu : {1, 0})
-                        if (TextureContainerGroups[size_t(gpu)]) TextureContainerGroups[size_t(gpu)]->Release(image->mMaskId[gpu]);
+                        if (TextureContainerGroups[size_t(gpu)])
+                            TextureContainerGroups[size_t(gpu)]->Release(image->mMaskId[gpu]);
                     image->mMaskId.invalidate();
                 }
             }
@@ -314,7 +318,8 @@ void TActionsProject::ClearAnimation() {
                     background->BackgroundData->Assign(Settings->DefaultBackgroundData.get());
                     background->UpdateTexture(SlideContainer.get(), true);
                 } else if (auto* video = dynamic_cast<TVeyLayerVideoBackground*>(layer)) {
-                    if (video->VideoFileName.compare(Settings->DefaultBackgroundDataVideo, Qt::CaseInsensitive) != 0)
+                    if (video->VideoFileName.compare(Settings->DefaultBackgroundDataVideo,
+                                                     Qt::CaseInsensitive) != 0)
                         video->ReplaceVideo(Settings->DefaultBackgroundDataVideo, true, true);
                 } else {
                     slide->DeleteLayer(layer);
@@ -335,7 +340,8 @@ void TActionsProject::ApplyDefaultAnimation(TSlide* Slide) {
     const auto mode = TRynEasingMode(Settings->DefaultAnimationMode);
     for (TLayer* layer : Slide->Layers()) {
         layer->mKeyFrames.animation.mMode = mode;
-        for (TAnimationValue& value : layer->mKeyFrames.KeyFrameValue) value.mMode = mode;
+        for (TAnimationValue& value : layer->mKeyFrames.KeyFrameValue)
+            value.mMode = mode;
     }
 }
 
@@ -379,7 +385,8 @@ void TActionsProject::ShowSelectProportions() {
 
 void TActionsProject::UpdateProportions() {
     if (!MainForm || !MainForm->ButtonProportions || !SlideContainer) return;
-    MainForm->ButtonProportions->setProperty("ImageIndex", ProportionsPictureIndex(SlideContainer->GetAspectType()));
+    MainForm->ButtonProportions->setProperty("ImageIndex",
+                                             ProportionsPictureIndex(SlideContainer->GetAspectType()));
 }
 
 void TActionsProject::ShowFormFitPhotosMode() {
@@ -455,7 +462,8 @@ void TActionsProject::PreviewSlidesEvent(TFormProgress* Sender) {
         if (!slide->PreviewBitmap32) slide->PreviewBitmap32 = std::make_unique<TBitmap32>();
         slide->PreviewBitmap32->Assign(bitmap);
         if (line)
-            if (TFrame* frame = line->FrameList().GetFrame(i)) frame->PreviewData = slide->PreviewBitmap32.get();
+            if (TFrame* frame = line->FrameList().GetFrame(i))
+                frame->PreviewData = slide->PreviewBitmap32.get();
     }
     if (ContextTimers[0]) ContextTimers[0]->SetTime(oldTime);
     ProjectHost::RenderOneFrameAndWait();

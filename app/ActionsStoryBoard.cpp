@@ -200,8 +200,8 @@ void TActionsStoryBoard::fillFrame(TFrame* Frame, TSlide* Slide) const {
     Frame->EffectGroup = Frame->EffectIndex = -1;
     if (TransitionCatalogue().FindGroupTransition)
         TransitionCatalogue().FindGroupTransition(0, Slide, Frame->EffectGroup, Frame->EffectIndex);
-    Frame->EffectIconShow =
-        Slide->AudioParams && Slide->AudioParams->TransitionTrack && !Slide->AudioParams->TransitionTrack->IsEmpty();
+    Frame->EffectIconShow = Slide->AudioParams && Slide->AudioParams->TransitionTrack &&
+                            !Slide->AudioParams->TransitionTrack->IsEmpty();
     Frame->PreviewData = Slide->PreviewBitmap32.get();
 }
 
@@ -249,7 +249,8 @@ TSlide* TActionsStoryBoard::NewSlide(int InsertIndex, bool EditTemplateMode, int
 
 TSlide* TActionsStoryBoard::NewSlide(TSlide* Slide, int InsertIndex) {
     if (!SlideContainer || !Slide) return nullptr;
-    TSlide* slide = placeSlide(InsertIndex, [Slide](TSlide* Target, bool) { Target->Copy(Slide, true, true, true); });
+    TSlide* slide =
+        placeSlide(InsertIndex, [Slide](TSlide* Target, bool) { Target->Copy(Slide, true, true, true); });
     markModified();
     return slide;
 }
@@ -309,7 +310,8 @@ bool TActionsStoryBoard::runImagesJob(const QStringList& Files, int DataInt, QWi
             dialog.exec();
         }
         JobFiles.clear();
-        if (TimeLine && TimeLine->FrameList().Count() != framesBefore && PageRefreshes().BrowserHideImagePreview)
+        if (TimeLine && TimeLine->FrameList().Count() != framesBefore &&
+            PageRefreshes().BrowserHideImagePreview)
             PageRefreshes().BrowserHideImagePreview();
         refreshButtons();
         if (PageRefreshes().UpdateVolumeMaps) PageRefreshes().UpdateVolumeMaps();
@@ -418,9 +420,10 @@ void TActionsStoryBoard::OnInsertImagesEvent(TFormProgress* Sender) {
                     if (TimeLine) {
                         auto frame = std::make_unique<TFrame>(&TimeLine->FrameList());
                         fillFrame(frame.get(), slide);
-                        const int index = wasPlaceholder ? TimeLine->AddFrame(std::move(frame))
-                                                         : TimeLine->InsertFrame(SlideContainer->IndexOf(slide),
-                                                                                 std::move(frame));
+                        const int index =
+                            wasPlaceholder
+                                ? TimeLine->AddFrame(std::move(frame))
+                                : TimeLine->InsertFrame(SlideContainer->IndexOf(slide), std::move(frame));
                         DrawFramePreview(TimeLine, slide, index, fitMode(), settings(), file);
                     }
                     first = slide;
@@ -464,8 +467,9 @@ TSlide* TActionsStoryBoard::InsertEmptySlide(int Index) {
         if (slide && TimeLine) {
             auto frame = std::make_unique<TFrame>(&TimeLine->FrameList());
             fillFrame(frame.get(), slide);
-            const int index = wasPlaceholder ? TimeLine->AddFrame(std::move(frame))
-                                             : TimeLine->InsertFrame(SlideContainer->IndexOf(slide), std::move(frame));
+            const int index = wasPlaceholder
+                                  ? TimeLine->AddFrame(std::move(frame))
+                                  : TimeLine->InsertFrame(SlideContainer->IndexOf(slide), std::move(frame));
             DrawFramePreview(TimeLine, slide, index, fitMode(), settings(), QString());
             UpdateTime();
             SeekToSlide(slide, true, false, true);
@@ -648,7 +652,8 @@ void TActionsStoryBoard::UpdateEmptySlideShow() {
     if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(0);
 }
 
-bool TActionsStoryBoard::SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine) {
+bool TActionsStoryBoard::SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect,
+                                     bool ChangeTimeLine) {
     if (!Slide || !SlideContainer) return false;
     const int index = SlideContainer->IndexOf(Slide);
     if (index < 0) return false;
@@ -688,5 +693,6 @@ void TActionsStoryBoard::TimeLineOnSelect(bool TransitionMode) {
     UpdateTime();
     SeekToSlide(slide, true, effectIndex >= 0 || TransitionMode, true);
     ProjectHost::RepaintPlayer();
-    if (effectIndex >= 0 && !TransitionMode && pages.TransitionsShowAndPlay) pages.TransitionsShowAndPlay(effectIndex);
+    if (effectIndex >= 0 && !TransitionMode && pages.TransitionsShowAndPlay)
+        pages.TransitionsShowAndPlay(effectIndex);
 }

@@ -88,7 +88,8 @@ void fillStandardGroup(TTransitionGroup& g, bool NewMaterials) {
     g.UserIconIndex = 1;
     g.GroupType = tgtStandard;
     g.PathPreviewTransitions = ProgramFolder() + QStringLiteral("Resources/Transitions/Standard/");
-    addEntries(g, {saAlphaNew, saBlur, saCircle, saCircle2, saRadarVersion1, saRadarVersion2, saWave, saTurn});
+    addEntries(g,
+               {saAlphaNew, saBlur, saCircle, saCircle2, saRadarVersion1, saRadarVersion2, saWave, saTurn});
     for (int n = 1; n <= 4; ++n) {
         const int i = AddGroupEntry(g);
         g.Animations[size_t(i)] = TSlideAnimation(saBrushVersion1 + n - 1);
@@ -96,8 +97,8 @@ void fillStandardGroup(TTransitionGroup& g, bool NewMaterials) {
         g.IsShowNewIcon[size_t(i)] = NewMaterials;
     }
     addEntries(g, {saMozaikaBox, saMozaikaRomb, saMozaikaAngle, saFourLine, saShaderBlur1, saShaderBlur2,
-                   saShaderBlur3, saShaderBlur4, saLine, saLine2, saLine3, saLine4, saDoubleLine, saDoubleLine2,
-                   saJaluseVert, saJaluseHor});
+                   saShaderBlur3, saShaderBlur4, saLine, saLine2, saLine3, saLine4, saDoubleLine,
+                   saDoubleLine2, saJaluseVert, saJaluseHor});
     for (int k = saWave2Version1; k <= saWave2Version8; ++k)
         addEntries(g, {k});
     for (int k = saVitesnenieLeft; k <= saSdvigDown; k += 2)
@@ -112,10 +113,10 @@ void fill3DGroup(TTransitionGroup& g) {
     g.UserIconIndex = 2;
     g.GroupType = tgt3D;
     g.PathPreviewTransitions = ProgramFolder() + QStringLiteral("Resources/Transitions/3D/");
-    for (auto [from, to] : {std::pair{saBookVersion1, saBookVersion4}, std::pair{saRulonTop, saRulonBottomLeft},
-                            std::pair{saPageTop, saPageBottomLeft}, std::pair{saHalfTurn1, saHalfTurn4},
-                            std::pair{sa3DBarabanLeft, sa3DMoveDown},
-                            std::pair{saExplosionVersion1, saExplosionVersion4}})
+    for (auto [from, to] :
+         {std::pair{saBookVersion1, saBookVersion4}, std::pair{saRulonTop, saRulonBottomLeft},
+          std::pair{saPageTop, saPageBottomLeft}, std::pair{saHalfTurn1, saHalfTurn4},
+          std::pair{sa3DBarabanLeft, sa3DMoveDown}, std::pair{saExplosionVersion1, saExplosionVersion4}})
         for (int k = from; k <= to; ++k)
             addEntries(g, {k});
 }
@@ -126,11 +127,16 @@ void fillMasksGroup(TTransitionGroup& g) {
     g.GroupType = tgtMasks;
     g.PathPreviewTransitions = ProgramFolder() + QStringLiteral("Resources/Transitions/Gradient/");
     std::vector<int> order = {0, 1, 2, 3, 44, 45, 46, 47, 4, 5, 6, 7, 52, 53, 54, 55};
-    for (int n = 8; n <= 15; ++n) order.push_back(n);
-    for (int n = 48; n <= 51; ++n) order.push_back(n);
-    for (int n = 16; n <= 23; ++n) order.push_back(n);
-    for (int n = 56; n <= 59; ++n) order.push_back(n);
-    for (int n = 24; n <= 43; ++n) order.push_back(n);
+    for (int n = 8; n <= 15; ++n)
+        order.push_back(n);
+    for (int n = 48; n <= 51; ++n)
+        order.push_back(n);
+    for (int n = 16; n <= 23; ++n)
+        order.push_back(n);
+    for (int n = 56; n <= 59; ++n)
+        order.push_back(n);
+    for (int n = 24; n <= 43; ++n)
+        order.push_back(n);
     for (int n : order) {
         const int i = AddGroupEntry(g);
         g.Animations[size_t(i)] = saGradientMask;
@@ -258,7 +264,8 @@ void SetGroupEntries(TTransitionGroup& Group, int N, TSlideAnimation Kind) {
     N = std::max(N, 0);
     Group.Animations.assign(size_t(N), Kind);
     Group.AnimationsPaths.clear();
-    for (int i = 0; i < N; ++i) Group.AnimationsPaths.append(QString());
+    for (int i = 0; i < N; ++i)
+        Group.AnimationsPaths.append(QString());
     Group.IsShowNewIcon.assign(size_t(N), false);
 }
 
@@ -275,7 +282,8 @@ int TransitionsMessageBox(const QString& Text, int Flags) {
 // ---- the catalogue ----
 
 QString TransitionsFolder() {
-    return AppDataManager ? AppDataManager->AppDirectory + QStringLiteral("Templates/Transitions/") : QString();
+    return AppDataManager ? AppDataManager->AppDirectory + QStringLiteral("Templates/Transitions/")
+                          : QString();
 }
 
 QString UserTransitionsPath() {
@@ -285,7 +293,8 @@ QString UserTransitionsPath() {
 
 void BuildTransitionGroups(TTransitionGroups& Groups, bool NewMaterials) {
     Groups.assign(4, TTransitionGroup());
-    for (TTransitionGroup& g : Groups) ClearTransitionGroup(g);
+    for (TTransitionGroup& g : Groups)
+        ClearTransitionGroup(g);
     fillStandardGroup(Groups[0], NewMaterials);
     fill3DGroup(Groups[1]);
     fillMasksGroup(Groups[2]);
@@ -394,15 +403,16 @@ void ApplyGroupTransition(const TTransitionGroups& Groups, TRenderThread* Render
         if (SlideContainer && !path.isEmpty() && QFileInfo::exists(path))
             SlideContainer->loadGradientMaskEx(Slide, path);
     } else if (isBrushKind(Slide->mAnimation)) {
-        if (SlideContainer && !path.isEmpty() && QFileInfo::exists(path)) SlideContainer->loadBrushMaskEx(Slide, path);
+        if (SlideContainer && !path.isEmpty() && QFileInfo::exists(path))
+            SlideContainer->loadBrushMaskEx(Slide, path);
     } else if (Slide->mAnimation == saTransitionSlide) {
         const QString file = path.isEmpty() ? QString() : withSlash(path) + kTemplateFile;
         bool loaded = false;
         if (!file.isEmpty() && QFileInfo::exists(file)) {
             Slide->mTransitionSlide = std::make_unique<TSlide>();
             Slide->mTransitionSlidePath = g.AnimationsPaths[Index];
-            loaded = LoadSlideTemplateFile(SlideContainer.get(), Slide->mTransitionSlide.get(), file, false, true,
-                                           false, false, false);
+            loaded = LoadSlideTemplateFile(SlideContainer.get(), Slide->mTransitionSlide.get(), file, false,
+                                           true, false, false, false);
             if (loaded && RenderThread)
                 Slide->mTransitionSlide->resize(RenderThread->mX.load(), RenderThread->mY.load(),
                                                 RenderThread->mWidth.load(), RenderThread->mHeight.load(),
@@ -447,8 +457,9 @@ void FindGroupTransition(const TTransitionGroups& Groups, int GpuNum, TSlide* Sl
     QString path;
     if (kind == saGradientMask || isBrushKind(kind)) {
         if (TSlidesAnimation* c = compositor(GpuNum))
-            path = CollapsePathMacros(kind == saGradientMask ? maskFileOf(GpuNum, c->mMasks, Slide->mGradientNum)
-                                                             : maskFileOf(GpuNum, c->mBrushTextures, Slide->mBrushNum));
+            path = CollapsePathMacros(kind == saGradientMask
+                                          ? maskFileOf(GpuNum, c->mMasks, Slide->mGradientNum)
+                                          : maskFileOf(GpuNum, c->mBrushTextures, Slide->mBrushNum));
     } else if (kind == saTransitionSlide) {
         path = Slide->mTransitionSlidePath;
     }
@@ -458,7 +469,8 @@ void FindGroupTransition(const TTransitionGroups& Groups, int GpuNum, TSlide* Sl
         if (at >= 0) {
             QString part = path.mid(at + 1);
             part.replace(QLatin1Char('\\'), QLatin1Char('/'));
-            for (const QString& base : {ProgramFolder(), AppDataManager ? AppDataManager->AppDirectory : QString()}) {
+            for (const QString& base :
+                 {ProgramFolder(), AppDataManager ? AppDataManager->AppDirectory : QString()}) {
                 if (base.isEmpty() || !QFileInfo::exists(base + part)) continue;
                 path = CollapsePathMacros(base + part);
                 break;
@@ -642,9 +654,11 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
         GetTransitionInfo(BrowserTransitions, BrowserTransitions->SelectedIndex(), entry, group);
         if (group > 0) {
             if (ActionsTracking && group <= int(TransitionGroups.size())) {
-                static const char* const kGroupLabels[] = {"Standard", "3D", "Masks", "Double", "OtherWipecrafter"};
-                ActionsTracking->SendValueEvent(QStringLiteral("AdTransition"),
-                                                QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
+                static const char* const kGroupLabels[] = {"Standard", "3D", "Masks", "Double",
+                                                           "OtherWipecrafter"};
+                ActionsTracking->SendValueEvent(
+                    QStringLiteral("AdTransition"),
+                    QLatin1String(kGroupLabels[TransitionGroups[size_t(group - 1)].GroupType]));
             }
             TTransitionsUndoStep undo;
             TRenderThread* thread = ProjectHost::RenderThread();
@@ -661,7 +675,8 @@ void TActionsTransitions::ApplyTransition(int Index, bool ForAll) {
                 for (int i = 0; i < frameCount() && i < SlideContainer->Count(); ++i)
                     applyTo(SlideContainer->GetItems(i), i);
             } else if (Index == -1) {
-                for (TSlide* slide : selectedSlides()) applyTo(slide, slideIndexOf(slide));
+                for (TSlide* slide : selectedSlides())
+                    applyTo(slide, slideIndexOf(slide));
             } else if (Index >= 0 && Index < SlideContainer->Count()) {
                 TSlide* slide = SlideContainer->GetItems(Index);
                 ApplyGroupTransition(TransitionGroups, thread, slide, entry, group);
@@ -703,7 +718,8 @@ void TActionsTransitions::ClearTransitions(bool SimpleFade) {
                 slide->mAnimationLength = 0;
                 if (frame) {
                     double length = 0;
-                    ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex, length);
+                    ::FindGroupTransition(TransitionGroups, 0, slide, frame->EffectGroup, frame->EffectIndex,
+                                          length);
                     frame->EffectDuration = 0;
                 }
             }
@@ -729,15 +745,16 @@ void TActionsTransitions::RandomTransitions(int Category) {
 }
 
 namespace {
-constexpr TRynEasingMode kEasingOfItem[6] = {em_Linear,   em_SineInOut, em_BounceOut,
-                                             em_BounceInOut, em_CubicOut, em_CubicInOut};
+constexpr TRynEasingMode kEasingOfItem[6] = {em_Linear,      em_SineInOut, em_BounceOut,
+                                             em_BounceInOut, em_CubicOut,  em_CubicInOut};
 }
 
 void TActionsTransitions::SetAnimationMode(int Tag) {
     const TRynEasingMode mode = Tag >= 0 && Tag < 6 ? kEasingOfItem[Tag] : em_Linear;
     {
         TTransitionsUndoStep undo;
-        for (TSlide* slide : selectedSlides()) slide->mMode = mode;
+        for (TSlide* slide : selectedSlides())
+            slide->mMode = mode;
     }
     markModified();
 }
@@ -752,7 +769,8 @@ void TActionsTransitions::UpdateAnimationModeMenu() {
     for (TSlide* slide : slides)
         if (slide->mMode != mode) return;
     for (int i = 0; i < 6; ++i)
-        if (kEasingOfItem[i] == mode && FForm->ItemAnimationMode[i]) FForm->ItemAnimationMode[i]->setChecked(true);
+        if (kEasingOfItem[i] == mode && FForm->ItemAnimationMode[i])
+            FForm->ItemAnimationMode[i]->setChecked(true);
 }
 
 // ---- the page ----
@@ -817,20 +835,34 @@ void TActionsTransitions::ShowPage(QObject* Sender, int Group, TThumbnailGrid* B
     browser->Clear();
     if (Group == -1) {
         TTransitionsWaitCursor cursor;
-        for (int g = 1; g <= count; ++g) fillGroup(browser, g);
+        for (int g = 1; g <= count; ++g)
+            fillGroup(browser, g);
     } else {
         fillGroup(browser, Group);
     }
     if (FForm && FForm->LabelTitleTransitions && Group != 0) {
         QString title;
         switch (Group) {
-        case -1: title = CAPTION_TRANS_TITLE_ALL; break;
-        case 1: title = CAPTION_TRANS_TITLE_STANDARD; break;
-        case 2: title = CAPTION_TRANS_TITLE_3D; break;
-        case 3: title = CAPTION_TRANS_TITLE_GRADIENT; break;
-        case 4: title = CAPTION_TRANS_TITLE_NEW; break;
-        case 5: title = CAPTION_TRANS_TITLE_DOUBLE; break;
-        default: title = TransitionGroups[size_t(Group - 1)].UserName;
+        case -1:
+            title = CAPTION_TRANS_TITLE_ALL;
+            break;
+        case 1:
+            title = CAPTION_TRANS_TITLE_STANDARD;
+            break;
+        case 2:
+            title = CAPTION_TRANS_TITLE_3D;
+            break;
+        case 3:
+            title = CAPTION_TRANS_TITLE_GRADIENT;
+            break;
+        case 4:
+            title = CAPTION_TRANS_TITLE_NEW;
+            break;
+        case 5:
+            title = CAPTION_TRANS_TITLE_DOUBLE;
+            break;
+        default:
+            title = TransitionGroups[size_t(Group - 1)].UserName;
         }
         FForm->LabelTitleTransitions->setText(title);
     }
@@ -863,7 +895,8 @@ void TActionsTransitions::UpdateButtons() {
     if (!FForm) return;
     const bool selected = BrowserTransitions && BrowserTransitions->SelectedIndex() >= 0;
     if (FForm->LabelEmptyBrowserTransitions)
-        FForm->LabelEmptyBrowserTransitions->setVisible(!BrowserTransitions || BrowserTransitions->Count() == 0);
+        FForm->LabelEmptyBrowserTransitions->setVisible(!BrowserTransitions ||
+                                                        BrowserTransitions->Count() == 0);
     const int frames = frameCount();
     if (FForm->ButtonRandomTransitions) FForm->ButtonRandomTransitions->setEnabled(frames > 0);
     const bool apply = selected && frames > 0 && FForm->TimeLine && FForm->TimeLine->FrameIndex() >= 0;
@@ -883,7 +916,8 @@ bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFold
     const QString root = QFileInfo(TransitionsFolder()).canonicalFilePath();
     const QString group = QFileInfo(GroupFolder).canonicalFilePath();
     const QFileInfo info(Folder.endsWith(QLatin1Char('/')) ? Folder.chopped(1) : Folder);
-    if (Folder.isEmpty() || root.isEmpty() || group.isEmpty() || info.isSymLink() || !info.isDir()) return false;
+    if (Folder.isEmpty() || root.isEmpty() || group.isEmpty() || info.isSymLink() || !info.isDir())
+        return false;
     const QString folder = info.canonicalFilePath();
     return group.startsWith(root + QLatin1Char('/')) && folder.startsWith(group + QLatin1Char('/')) &&
            !folder.mid(group.size() + 1).contains(QLatin1Char('/'));
@@ -1031,7 +1065,8 @@ void TActionsTransitions::BrowserTransitionsMouseDown(Qt::MouseButton Button, Qt
     UpdateButtons();
 }
 
-void TActionsTransitions::BrowserTransitionsMouseMove(Qt::MouseButtons Buttons, const QPoint&, const QPoint& GlobalAt) {
+void TActionsTransitions::BrowserTransitionsMouseMove(Qt::MouseButtons Buttons, const QPoint&,
+                                                      const QPoint& GlobalAt) {
     if (!(Buttons & Qt::LeftButton)) DragDropProcess = false;
     if (!DragDropForm) return;
     if (!DragDistanceReached(DragDropBegin, GlobalAt) || !DragDropProcess || overlayShown()) {
@@ -1210,7 +1245,8 @@ void TActionsTransitions::RestoreTransition(bool CallStopTransition) {
                 slide->mTransitionSlide->Copy(PreviosTransitionSlide.get(), true, true, false);
             }
             slide->mTransitionSlidePath = PreviosTransitionSlidePath;
-            if (TFrame* frame = frameAt(index)) frame->EffectDuration = int32_t(Round(PreviosDuration * 1000));
+            if (TFrame* frame = frameAt(index))
+                frame->EffectDuration = int32_t(Round(PreviosDuration * 1000));
         }
         renderOneFrameAndWait();
     }
@@ -1235,7 +1271,8 @@ TBitmap32* TActionsTransitions::TimeLineGetTransitionBitmap32(int Group, int Ind
             const TTransitionGroup& g = TransitionGroups[size_t(Group - 1)];
             QString file;
             if (g.GroupType == tgtMasks) {
-                const int mask = ExtractFileNameWithoutExt(ExpandPathMacros(g.AnimationsPaths[Index])).toInt();
+                const int mask =
+                    ExtractFileNameWithoutExt(ExpandPathMacros(g.AnimationsPaths[Index])).toInt();
                 file = g.PathPreviewTransitions + QString::number(mask + 1) + QStringLiteral(".png");
             } else if (g.GroupType == tgtFromPath) {
                 file = withSlash(ExpandPathMacros(g.AnimationsPaths[Index])) + QStringLiteral("Preview.jpg");

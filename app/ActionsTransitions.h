@@ -156,7 +156,8 @@ public:
     // Asks, then deletes the selected transition's folder and its item.
     bool DeleteTransitionFromPath(TThumbnailGrid* Browser);
     void FindAndSelectFirstTrans();
-    void BrowserTransitionsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, const QPoint& At);
+    void BrowserTransitionsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
+                                     const QPoint& At);
     void BrowserTransitionsMouseMove(Qt::MouseButtons Buttons, const QPoint& At, const QPoint& GlobalAt);
     void BrowserTransitionsMouseUp(const QPoint& GlobalAt);
     void BrowserStopDragStopProcess();

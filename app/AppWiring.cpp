@@ -59,7 +59,8 @@ template <class Sig, class Call> void bindSlot(std::function<Sig>& Slot, Call&& 
 }
 
 // The answer of a slot nothing answers yet: the empty value, said once.
-template <class R, class... A> std::function<R(A...)> unboundCall(const std::function<R(A...)>&, const char* Name) {
+template <class R, class... A>
+std::function<R(A...)> unboundCall(const std::function<R(A...)>&, const char* Name) {
     wiring().Unbound.insert(QLatin1String(Name));
     return [Name](A...) -> R {
         LogUnboundCall(Name);
@@ -114,7 +115,9 @@ public:
     }
 
     // ---- timeline ----
-    int TimeLineFrameCount() const override { return hostTimeLine() ? hostTimeLine()->FrameList().Count() : 0; }
+    int TimeLineFrameCount() const override {
+        return hostTimeLine() ? hostTimeLine()->FrameList().Count() : 0;
+    }
     bool TimeLineFrameSelected(int Index) const override {
         const TFrame* frame = hostTimeLine() ? hostTimeLine()->FrameList().GetFrame(Index) : nullptr;
         return frame && frame->Select();
@@ -127,12 +130,16 @@ public:
         frame->SetSelect(Value);
         frame->OnSelect = handler;
     }
-    uint32_t TimeLineFrameIndex() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->FrameIndex()) : uint32_t(-1); }
+    uint32_t TimeLineFrameIndex() const override {
+        return hostTimeLine() ? uint32_t(hostTimeLine()->FrameIndex()) : uint32_t(-1);
+    }
     void SetTimeLineFrameIndex(uint32_t Index) override {
         if (hostTimeLine()) hostTimeLine()->SetFrameIndex(int32_t(Index));
     }
     int32_t TimeLineTrackIndex() const override { return hostTimeLine() ? hostTimeLine()->TrackIndex() : -1; }
-    int32_t TimeLineRecordIndex() const override { return hostTimeLine() ? hostTimeLine()->RecordIndex() : -1; }
+    int32_t TimeLineRecordIndex() const override {
+        return hostTimeLine() ? hostTimeLine()->RecordIndex() : -1;
+    }
     void TimeLineSelectMusic(int32_t Index) override {
         if (hostTimeLine()) hostTimeLine()->SelectMusic(Index);
     }
@@ -147,12 +154,18 @@ public:
     int32_t TimeLineScrollPosition() const override {
         return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Position() : 0;
     }
-    int32_t TimeLineScrollMax() const override { return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Max() : 0; }
+    int32_t TimeLineScrollMax() const override {
+        return hostTimeLine() && hostTimeLine()->ScrollBar() ? hostTimeLine()->ScrollBar()->Max() : 0;
+    }
     void SetTimeLineScrollPosition(int32_t Position) override {
         if (hostTimeLine() && hostTimeLine()->ScrollBar()) hostTimeLine()->ScrollBar()->SetPosition(Position);
     }
-    uint32_t StoryBoardRatioX() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().x()) : 16; }
-    uint32_t StoryBoardRatioY() const override { return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().y()) : 9; }
+    uint32_t StoryBoardRatioX() const override {
+        return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().x()) : 16;
+    }
+    uint32_t StoryBoardRatioY() const override {
+        return hostTimeLine() ? uint32_t(hostTimeLine()->StoryBoardRatio().y()) : 9;
+    }
     void SetStoryBoardRatioX(uint32_t Value) override {
         if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioX(int(Value));
     }
@@ -169,8 +182,12 @@ public:
     TTrackList* TimeLineRecords() const override { return &MainForm->TimeLine->RecordsTrackList(); }
 
     // ---- position bar ----
-    int64_t TrackBarMin() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Min() : 0; }
-    int64_t TrackBarMax() const override { return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Max() : 0; }
+    int64_t TrackBarMin() const override {
+        return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Min() : 0;
+    }
+    int64_t TrackBarMax() const override {
+        return MainForm && MainForm->TrackBar ? MainForm->TrackBar->Max() : 0;
+    }
     void SetTrackBarPosition(int64_t Position) override {
         if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(Position);
     }
@@ -245,7 +262,7 @@ public:
     QString SelectedTransitionFileName() const override {
         if (!hostTransitions()) return QString();
         return hostTransitions()->GetTransitionFileName(FormWipecrafter ? FormWipecrafter->BrowserTransitions
-                                                                    : MainForm->BrowserTransitions);
+                                                                        : MainForm->BrowserTransitions);
     }
     void ShowTemplatesPage(const QString& CategoryId) override {
         if (!MainForm || !MainForm->PageTemplates) return;
@@ -288,7 +305,8 @@ void wireStandIns() {
     TMainForm::TStandIns& s = TMainForm::StandIns();
     // Usage tracking.
     bindSlot(s.SendCreateVideoEvent, [](int value) { ActionsTracking->SendCreateVideoEvent(value); });
-    bindSlot(s.SendCreateVideo2Event, [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
+    bindSlot(s.SendCreateVideo2Event,
+             [](const QString& params) { ActionsTracking->SendCreateVideo2Event(params); });
     bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
@@ -420,10 +438,12 @@ void wireTemplates(TMainForm& Form) {
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
-    bindSlot(WipecrafterHooks().EditTemplate, [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
-        return MainForm && MainForm->ActionsTitles ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly, File)
-                                                   : 2;
-    });
+    bindSlot(WipecrafterHooks().EditTemplate,
+             [](TTemplateSender Which, const QString& File, bool PreviewOnly) {
+                 return MainForm && MainForm->ActionsTitles
+                            ? MainForm->ActionsTitles->EditTemplate(Which, PreviewOnly, File)
+                            : 2;
+             });
     RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
 }
 
@@ -467,8 +487,9 @@ void WireHostWindow(TMainForm& Form) {
         QFileDialog dialog(Owner);
         dialog.setFileMode(QFileDialog::ExistingFile);
         SetDialogFilter(&dialog, Filter);
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                       : QString();
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                   ? dialog.selectedFiles().first()
+                   : QString();
     });
 }
 

@@ -2,10 +2,10 @@
 
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
-#include "WebLinks.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "TImage32.h"
+#include "WebLinks.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -29,7 +29,8 @@ QPixmap stockPicture(const QSize& Size) {
 } // namespace
 
 TDragDropForm::TDragDropForm(QWidget* Owner)
-    : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(Owner,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("DragDropForm"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowOpacity(125.0 / 255.0);
@@ -58,7 +59,8 @@ void TDragDropForm::ShowDrag(const QSize& Size, const QImage& Picture, const QPo
     if (stock)
         Image2->setPixmap(stockPicture(Size));
     else
-        Image1->setPixmap(QPixmap::fromImage(Picture.scaled(Size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        Image1->setPixmap(
+            QPixmap::fromImage(Picture.scaled(Size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     move(TopLeft);
     show();
     raise();
@@ -79,8 +81,8 @@ void TDragDropForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
     // The overlay never keeps the focus: it goes back to the window behind.
     if (Event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (QWidget* main = MainForm && MainForm->isVisible() ? static_cast<QWidget*>(MainForm)
-                                                              : parentWidget())
+        if (QWidget* main =
+                MainForm && MainForm->isVisible() ? static_cast<QWidget*>(MainForm) : parentWidget())
             main->activateWindow();
     }
 }

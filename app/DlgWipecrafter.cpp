@@ -2,8 +2,8 @@
 
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
-#include "FormSaveTemplateSlide.h"
 #include "CommonUtils.h"
+#include "FormSaveTemplateSlide.h"
 #include "FormUtilsViews.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -80,12 +80,13 @@ bool defaultIsFoundTemplate(const QString& Name, const QString& Folder) {
 }
 
 // The template naming dialog, with Duplicate's texts and check.
-int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Caption, const QString& ButtonCaption,
-                   const std::function<bool(const QString&)>& Check, QString& Name) {
+int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Caption,
+                   const QString& ButtonCaption, const std::function<bool(const QString&)>& Check,
+                   QString& Name) {
     TFormSaveTemplateSlide dialog(Owner);
     const int result = dialog.ShowModalEx(
-        [&](TFormSaveTemplateSlide*, const QString& text) { return !Check || Check(text); }, DefaultName, Caption,
-        ButtonCaption);
+        [&](TFormSaveTemplateSlide*, const QString& text) { return !Check || Check(text); }, DefaultName,
+        Caption, ButtonCaption);
     if (result == 1) Name = dialog.Edit->text().trimmed();
     return result;
 }
@@ -123,7 +124,8 @@ bool TransitionEditorAvailable() {
 
 bool CheckTransitionName(const QString& Name) {
     const auto& isFound = WipecrafterHooks().IsFoundTemplate;
-    const bool found = isFound ? isFound(Name, kUserTransitionsRelative) : defaultIsFoundTemplate(Name, kUserTransitionsRelative);
+    const bool found = isFound ? isFound(Name, kUserTransitionsRelative)
+                               : defaultIsFoundTemplate(Name, kUserTransitionsRelative);
     // "." and ".." always exist: they never name a new transition.
     if (found || Name == QLatin1String(".") || Name == QLatin1String("..")) {
         TransitionsMessageBox(MSG_ERR_FOUND_TEMPLATE, MB_ICONINFORMATION);
@@ -139,7 +141,8 @@ bool CheckTransitionName(const QString& Name) {
 
 QString DuplicateNameOf(const QString& Folder) {
     QString folder = Folder;
-    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     // A language file's text comes trimmed: the space before the suffix is ours.
     return ExtractFileNameWithoutExt(QFileInfo(folder).fileName()) + QLatin1Char(' ') +
            CAPTION_EDIT_SLIDE_COPY_STR_1.trimmed();
@@ -230,14 +233,17 @@ void TFormWipecrafter::buildComponents() {
     BrowserTransitions->setFocusPolicy(Qt::StrongFocus);
     BrowserTransitions->OnKeySelect = [this] { UpdateButtons(); };
     LabelEmpty = wipecrafterChild<QLabel>(this, "LabelEmpty");
-    LabelEmpty->setText(QStringLiteral("Здесь будут ваши переходы.||Чтобы создать переход, нажмите кнопку «Создать переход».")
-                            .replace(QLatin1String("||"), QLatin1String("\n")));
+    LabelEmpty->setText(
+        QStringLiteral("Здесь будут ваши переходы.||Чтобы создать переход, нажмите кнопку «Создать переход».")
+            .replace(QLatin1String("||"), QLatin1String("\n")));
     LabelEmpty->setAlignment(Qt::AlignCenter);
     LabelEmpty->setEnabled(false);
     LabelEmpty->setAttribute(Qt::WA_TransparentForMouseEvents);
     const std::pair<QPushButton**, std::pair<const char*, const char*>> buttons[] = {
-        {&ButtonNew, {"ButtonNew", "Создать переход"}},     {&ButtonEdit, {"ButtonEdit", "Редактировать"}},
-        {&ButtonDouble, {"ButtonDouble", "Дублировать"}},   {&ButtonDelete, {"ButtonDelete", "Удалить"}},
+        {&ButtonNew, {"ButtonNew", "Создать переход"}},
+        {&ButtonEdit, {"ButtonEdit", "Редактировать"}},
+        {&ButtonDouble, {"ButtonDouble", "Дублировать"}},
+        {&ButtonDelete, {"ButtonDelete", "Удалить"}},
         {&ButtonClose, {"ButtonClose", "Выход"}}};
     for (const auto& [slot, text] : buttons) {
         *slot = wipecrafterChild<QPushButton>(this, text.first);
@@ -356,7 +362,8 @@ void TFormWipecrafter::TimerOnActivateTimer() {
         if (!welcome.isEmpty() && WipecrafterHooks().ShellOpen) WipecrafterHooks().ShellOpen(welcome);
     }
     if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
-        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(), false) == 1)
+        WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(),
+                                        false) == 1)
         refreshAndNotify();
 }
 
@@ -385,8 +392,10 @@ void TFormWipecrafter::UpdateUserTransitions() {
         AlignThumbnailGrid(BrowserTransitions);
     });
     TActionsTransitions* transitions = MainForm ? MainForm->ActionsTransitions : nullptr;
-    if (transitions) transitions->ShowPage(this, transitions->GetUserGroupIndex() + 1, BrowserTransitions, -1);
-    else BrowserTransitions->Clear();
+    if (transitions)
+        transitions->ShowPage(this, transitions->GetUserGroupIndex() + 1, BrowserTransitions, -1);
+    else
+        BrowserTransitions->Clear();
     if (selected >= 0 && BrowserTransitions->Count() > 0)
         BrowserTransitions->SetSelectedIndex(std::min(selected, BrowserTransitions->Count() - 1));
     UpdateButtons();
@@ -397,10 +406,9 @@ void TFormWipecrafter::UpdateButtons() {
     LabelEmpty->setVisible(empty);
     const bool selected = BrowserTransitions->SelectedIndex() >= 0;
     const bool editor = TransitionEditorAvailable();
-    const QString noEditor =
-        editor ? QString()
-               : LangText("VERSION1000", "CAPTION_NO_TRANSITION_EDITOR",
-                          "Редактор переходов в этой версии программы недоступен.");
+    const QString noEditor = editor ? QString()
+                                    : LangText("VERSION1000", "CAPTION_NO_TRANSITION_EDITOR",
+                                               "Редактор переходов в этой версии программы недоступен.");
     ButtonNew->setEnabled(editor);
     ButtonNew->setToolTip(noEditor);
     ButtonEdit->setEnabled(editor && selected);
@@ -425,12 +433,14 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
 
 void TFormWipecrafter::ButtonNewClick() {
     if (!TransitionEditorAvailable() || !MainForm) return;
-    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1) refreshAndNotify();
+    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1)
+        refreshAndNotify();
 }
 
 void TFormWipecrafter::ButtonEditClick() {
     const int selected = BrowserTransitions->SelectedIndex();
-    if (selected < 0 || selected >= BrowserTransitions->Count() || !MainForm || !MainForm->ActionsTransitions) return;
+    if (selected < 0 || selected >= BrowserTransitions->Count() || !MainForm || !MainForm->ActionsTransitions)
+        return;
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         if (TransitionEditorAvailable() &&
@@ -468,7 +478,8 @@ void TFormWipecrafter::ButtonDoubleClick() {
                                    CAPTION_EDIT_SLIDE_COPY_STR_3, check, name) != 1)
         return;
     const QString target = UserTransitionsPath() + name;
-    if (WipecrafterHooks().CopyFolder) WipecrafterHooks().CopyFolder(folder, kUserTransitionsRelative + name + QLatin1Char('/'));
+    if (WipecrafterHooks().CopyFolder)
+        WipecrafterHooks().CopyFolder(folder, kUserTransitionsRelative + name + QLatin1Char('/'));
     if (!QFileInfo(target + QLatin1Char('/') + kTemplateFileName).isFile()) {
         // A copy without its template is no transition: take the rest away
         // again and tell nobody of a change that did not happen.

@@ -7,10 +7,10 @@
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "AppWiring.h"
+#include "ControlArt.h"
 #include "DlgException.h"
 #include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
-#include "ControlArt.h"
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -172,9 +172,10 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsProject->Initialize();
     // The three ways into the slide editor with a transition.
-    for (auto [button, sender] : {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
-                                  std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
-                                  std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
+    for (auto [button, sender] :
+         {std::pair{ButtonNewTransition, TTemplateSender::NewTransition},
+          std::pair{ButtonEditTransition, TTemplateSender::EditTransition},
+          std::pair{ButtonEditTransitionFromParams, TTemplateSender::EditTransitionFromParams}})
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });

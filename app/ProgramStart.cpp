@@ -11,9 +11,9 @@
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "TextureContainerGroup.h"
-#include "VeyProjectFile.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "VeyProjectFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "ProjectHost.h"
 
 #include "ActionsHistorySlideShow.h"
-#include "AppWiring.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
+#include "AppWiring.h"
 #include "EffectsAndCropData.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
@@ -117,10 +117,10 @@ bool ClearSlideShow() {
     return ::ClearSlideShow(RenderThread(), SlideContainer.get());
 }
 
-bool LoadSlideShow(const QString& FileName, TTrackList* Tracks, TTrackList* Records, TSlideShowSettings* Settings,
-                   TProgressData* Progress) {
-    return LoadSlideShowFromFile(FileName, SlideContainer.get(), Tracks, Records, Settings, false, false, false,
-                                 Progress, false);
+bool LoadSlideShow(const QString& FileName, TTrackList* Tracks, TTrackList* Records,
+                   TSlideShowSettings* Settings, TProgressData* Progress) {
+    return LoadSlideShowFromFile(FileName, SlideContainer.get(), Tracks, Records, Settings, false, false,
+                                 false, Progress, false);
 }
 
 void ApplyTransitionBackground(TSlideShowSettings* Settings) {
@@ -134,8 +134,8 @@ void AddBackgroundLayer(TSlide* Slide, TSlideShowSettings* Settings) {
         ::AddBackgroundLayer(Slide, Settings->DefaultBackgroundData.get(), SlideContainer.get());
 }
 
-TLayer* AddMediaLayer(TSlide* Slide, const QString& FileName, TFitPhotosMode Mode, TSlideShowSettings* Settings,
-                      bool& IsVideo) {
+TLayer* AddMediaLayer(TSlide* Slide, const QString& FileName, TFitPhotosMode Mode,
+                      TSlideShowSettings* Settings, bool& IsVideo) {
     IsVideo = IsVideoFile(FileName);
     if (IsVideo) return AddVideoLayer(0, Slide, FileName, Mode, Settings, false, 1.0f);
     if (IsAnimatedGif(FileName)) return AddGIFLayer(0, Slide, FileName, Settings, 1.0f);

@@ -67,8 +67,8 @@ void AddBackgroundLayer(TSlide* Slide, TSlideShowSettings* Settings);
 // The layer made for a media file (video, animated GIF or picture, placed by
 // Mode), or null. Width and Height give the picture's size for the usage
 // count (0 for a video).
-TLayer* AddMediaLayer(TSlide* Slide, const QString& FileName, TFitPhotosMode Mode, TSlideShowSettings* Settings,
-                      bool& IsVideo);
+TLayer* AddMediaLayer(TSlide* Slide, const QString& FileName, TFitPhotosMode Mode,
+                      TSlideShowSettings* Settings, bool& IsVideo);
 // Places a layer whole inside the frame, scaled.
 void FitLayerToScreen(TLayer* Layer);
 // The picture file of a photo or living-photo layer (empty for others).

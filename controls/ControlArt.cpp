@@ -11,8 +11,8 @@
 #include <QAbstractButton>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QMutex>
+#include <QPixmap>
 
 #include <memory>
 

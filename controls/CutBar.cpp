@@ -18,55 +18,50 @@ static void CopyBitmap(std::unique_ptr<TBitmap32>& slot, const TBitmap32* v) {
     slot->DrawMode = dmBlend;
 }
 
-TCutBar::TCutBar(QWidget* parent) : TCustomPaintBox32(parent) { resize(150, 24); }
+TCutBar::TCutBar(QWidget* parent) : TCustomPaintBox32(parent) {
+    resize(150, 24);
+}
 
 TCutBar::~TCutBar() = default;
 
 void TCutBar::Normalize() {
-    if (FMin > FMax)
-        std::swap(FMin, FMax);
-    if (FCutBegin > FCutEnd)
-        std::swap(FCutBegin, FCutEnd);
+    if (FMin > FMax) std::swap(FMin, FMax);
+    if (FCutBegin > FCutEnd) std::swap(FCutBegin, FCutEnd);
     FCutBegin = std::clamp(FCutBegin, FMin, FMax);
     FCutEnd = std::clamp(FCutEnd, FMin, FMax);
     FMinCutSize = std::min(FMinCutSize, FMax - FMin);
 }
 
 void TCutBar::SetMin(int v) {
-    if (v == FMin)
-        return;
+    if (v == FMin) return;
     FMin = v;
     Normalize();
     Invalidate();
 }
 
 void TCutBar::SetMax(int v) {
-    if (v == FMax)
-        return;
+    if (v == FMax) return;
     FMax = v;
     Normalize();
     Invalidate();
 }
 
 void TCutBar::SetCutBegin(int v) {
-    if (v == FCutBegin)
-        return;
+    if (v == FCutBegin) return;
     FCutBegin = std::min(v, FCutEnd - FMinCutSize);
     Normalize();
     RepaintUnlessDragging();
 }
 
 void TCutBar::SetCutEnd(int v) {
-    if (v == FCutEnd)
-        return;
+    if (v == FCutEnd) return;
     FCutEnd = std::max(v, FCutBegin + FMinCutSize);
     Normalize();
     RepaintUnlessDragging();
 }
 
 void TCutBar::SetMinCutSize(int v) {
-    if (v == FMinCutSize)
-        return;
+    if (v == FMinCutSize) return;
     FMinCutSize = v;
     Normalize();
     RepaintUnlessDragging();
@@ -85,34 +80,38 @@ void TCutBar::SetCutRightImage(const TBitmap32* v) {
 void TCutBar::SetBgImage(const TBitmap32* v) {
     CopyBitmap(FBgImage, v);
     if (FBgImage) {
-        if (height() < FBgImage->Height())
-            resize(width(), FBgImage->Height());
+        if (height() < FBgImage->Height()) resize(width(), FBgImage->Height());
         FSize = std::max(3, FBgImage->Height());
     }
     Invalidate();
 }
 
 void TCutBar::SetBackColor(TColor c) {
-    if (painted::Change(FBackColor, Color32(c)))
-        Invalidate();
+    if (painted::Change(FBackColor, Color32(c))) Invalidate();
 }
 
 void TCutBar::SetBorderColor(TColor c) {
-    if (painted::Change(FBorderColor, Color32(c)))
-        Invalidate();
+    if (painted::Change(FBorderColor, Color32(c))) Invalidate();
 }
 
 void TCutBar::SetSize(int v) {
-    if (painted::ChangeTrackSize(*this, FSize, v))
-        Invalidate();
+    if (painted::ChangeTrackSize(*this, FSize, v)) Invalidate();
 }
 
-static int WidthOf(const std::unique_ptr<TBitmap32>& b) { return b ? b->Width() : 0; }
-static int HeightOf(const std::unique_ptr<TBitmap32>& b) { return b ? b->Height() : 0; }
+static int WidthOf(const std::unique_ptr<TBitmap32>& b) {
+    return b ? b->Width() : 0;
+}
+static int HeightOf(const std::unique_ptr<TBitmap32>& b) {
+    return b ? b->Height() : 0;
+}
 
-int TCutBar::TrackStart() const { return WidthOf(FCutLeftImage) / 2; }
+int TCutBar::TrackStart() const {
+    return WidthOf(FCutLeftImage) / 2;
+}
 
-int TCutBar::TrackLength() const { return width() - WidthOf(FCutRightImage) / 2 - WidthOf(FCutLeftImage) / 2; }
+int TCutBar::TrackLength() const {
+    return width() - WidthOf(FCutRightImage) / 2 - WidthOf(FCutLeftImage) / 2;
+}
 
 void TCutBar::DoPaintBuffer() {
     TBitmap32& b = Buffer();
@@ -120,15 +119,14 @@ void TCutBar::DoPaintBuffer() {
     const int s = TrackStart(), L = TrackLength();
     const int top = (height() - FSize) / 2;
     b.FillRectS(s - 1, top - 1, s + L + 1, top + FSize + 1, FBorderColor);
-    if (FBgImage)
-        FBgImage->DrawTo(b, TRect{s, top, s + L, top + FSize});
+    if (FBgImage) FBgImage->DrawTo(b, TRect{s, top, s + L, top + FSize});
     auto px = [&](int v) { return int(painted::ValueToPixel(v, FMin, FMax, L)); };
-    FLastCutLeft = QPoint(s + px(FCutBegin) - WidthOf(FCutLeftImage) / 2, (height() - HeightOf(FCutLeftImage)) / 2);
-    FLastCutRight = QPoint(s + px(FCutEnd) - WidthOf(FCutRightImage) / 2, (height() - HeightOf(FCutRightImage)) / 2);
-    if (FCutLeftImage)
-        FCutLeftImage->DrawTo(b, FLastCutLeft.x(), FLastCutLeft.y());
-    if (FCutRightImage)
-        FCutRightImage->DrawTo(b, FLastCutRight.x(), FLastCutRight.y());
+    FLastCutLeft =
+        QPoint(s + px(FCutBegin) - WidthOf(FCutLeftImage) / 2, (height() - HeightOf(FCutLeftImage)) / 2);
+    FLastCutRight =
+        QPoint(s + px(FCutEnd) - WidthOf(FCutRightImage) / 2, (height() - HeightOf(FCutRightImage)) / 2);
+    if (FCutLeftImage) FCutLeftImage->DrawTo(b, FLastCutLeft.x(), FLastCutLeft.y());
+    if (FCutRightImage) FCutRightImage->DrawTo(b, FLastCutRight.x(), FLastCutRight.y());
 }
 
 static bool InHandle(const QPoint& at, const std::unique_ptr<TBitmap32>& pic, int X, int Y) {
@@ -136,12 +134,10 @@ static bool InHandle(const QPoint& at, const std::unique_ptr<TBitmap32>& pic, in
 }
 
 void TCutBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Shift & ssDouble)
-        return;
+    if (Shift & ssDouble) return;
     OldMousePos = X;
     FMoving = cbmsNone;
-    if (Button != mbLeft)
-        return;
+    if (Button != mbLeft) return;
     if (InHandle(FLastCutLeft, FCutLeftImage, X, Y)) {
         FMoving = cbmsLeftCut;
         FCutDxDy = FLastCutLeft.x() + WidthOf(FCutLeftImage) / 2 - X;
@@ -160,21 +156,17 @@ void TCutBar::Step(int X) {
 }
 
 void TCutBar::MouseMove(TShiftState, int X, int) {
-    if (FMoving == cbmsNone || X == OldMousePos)
-        return;
+    if (FMoving == cbmsNone || X == OldMousePos) return;
     Step(X);
     OldMousePos = X;
-    if (OnCutChange)
-        OnCutChange();
+    if (OnCutChange) OnCutChange();
     Invalidate();
 }
 
 void TCutBar::MouseUp(TMouseButton, TShiftState, int X, int) {
-    if (FMoving != cbmsNone)
-        Step(X);
+    if (FMoving != cbmsNone) Step(X);
     FMoving = cbmsNone;
-    if (OnCutChange)
-        OnCutChange();
+    if (OnCutChange) OnCutChange();
     Invalidate();
 }
 
@@ -200,19 +192,17 @@ void TVeyKnob::SetBitmapTop(const TBitmap32* v) {
 }
 
 void TVeyKnob::SetAngle(int v) {
-    if (v == FAngle)
-        return;
+    if (v == FAngle) return;
     FAngle = v;
     Invalidate();
     repaint();
-    if (OnChangeAngle)
-        OnChangeAngle();
+    if (OnChangeAngle) OnChangeAngle();
 }
 
 int TVeyKnob::PointerAngle(int X, int Y) const {
-    double a = std::atan2(double(height() / 2 - Y), double(width() / 2 - X)) * 180.0 / std::numbers::pi - 90.0;
-    if (a < 0)
-        a += 360.0;
+    double a =
+        std::atan2(double(height() / 2 - Y), double(width() / 2 - X)) * 180.0 / std::numbers::pi - 90.0;
+    if (a < 0) a += 360.0;
     return int(painted::RoundEven(a));
 }
 
@@ -238,19 +228,16 @@ void TVeyKnob::DoPaintBuffer() {
 }
 
 void TVeyKnob::MouseDown(TMouseButton Button, TShiftState, int X, int Y) {
-    if (Button != mbLeft)
-        return;
+    if (Button != mbLeft) return;
     SetAngle(PointerAngle(X, Y));
     FIsMouseDown = true;
 }
 
 void TVeyKnob::MouseMove(TShiftState, int X, int Y) {
-    if (FIsMouseDown)
-        SetAngle(PointerAngle(X, Y));
+    if (FIsMouseDown) SetAngle(PointerAngle(X, Y));
 }
 
 void TVeyKnob::MouseUp(TMouseButton Button, TShiftState, int X, int Y) {
     FIsMouseDown = false;
-    if (Button == mbLeft)
-        SetAngle(PointerAngle(X, Y));
+    if (Button == mbLeft) SetAngle(PointerAngle(X, Y));
 }

@@ -57,8 +57,7 @@ protected:
 private:
     void Normalize();
     void RepaintUnlessDragging() {
-        if (FMoving == cbmsNone)
-            Invalidate();
+        if (FMoving == cbmsNone) Invalidate();
     }
     void Step(int X);
 

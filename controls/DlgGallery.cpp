@@ -14,7 +14,7 @@ std::function<int(TFormGallery&)>& GalleryAnswer() {
 }
 
 QString GalleryLanguageSection() {
-    static const char* const kNames[] = {"English", "French", "German", "Italian", "Polish",
+    static const char* const kNames[] = {"English", "French",  "German", "Italian", "Polish",
                                          "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
     return QLatin1String(LangIndex >= 0 && LangIndex < 10 ? kNames[LangIndex] : kNames[0]);
 }
@@ -52,7 +52,8 @@ void TFormGallery::FormShow() {
                               ? FindCaseInsensitive(folder, QStringLiteral("Names.dat"))
                               : QString();
     for (const QString& file : GalleryPictures(GalleryFolderName))
-        AddThumbnail(file, names.isEmpty() ? QString() : GalleryCaptionOf(names, QFileInfo(file).completeBaseName()));
+        AddThumbnail(file, names.isEmpty() ? QString()
+                                           : GalleryCaptionOf(names, QFileInfo(file).completeBaseName()));
     AlignGalleryView(View);
     SelectGalleryFile();
 }

@@ -51,7 +51,8 @@ QStringList GalleryPictures(const QString& Folder) {
     QStringList names, files;
     const QString folder = FindCaseInsensitive(ExePathBase(), Folder);
     if (folder.isEmpty() || !GetFolderContent(folder, nullptr, &names, -1, true)) return files;
-    for (const QString& name : names) files << QDir(folder).filePath(name);
+    for (const QString& name : names)
+        files << QDir(folder).filePath(name);
     return files;
 }
 
@@ -90,7 +91,8 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
 TGalleryForm::~TGalleryForm() = default;
 
 void TGalleryForm::FitOpenFileButton() {
-    ButtonOpenFile->setMinimumWidth(ButtonOpenFile->fontMetrics().horizontalAdvance(ButtonOpenFile->text()) + 72);
+    ButtonOpenFile->setMinimumWidth(ButtonOpenFile->fontMetrics().horizontalAdvance(ButtonOpenFile->text()) +
+                                    72);
 }
 
 void TGalleryForm::ClearThumbnails() {

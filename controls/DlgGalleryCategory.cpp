@@ -102,8 +102,10 @@ bool sameFolder(const QString& A, const QString& B) {
     QString a = A, b = B;
     a.replace(QLatin1Char('/'), QLatin1Char('\\'));
     b.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (a.endsWith(QLatin1Char('\\'))) a.chop(1);
-    while (b.endsWith(QLatin1Char('\\'))) b.chop(1);
+    while (a.endsWith(QLatin1Char('\\')))
+        a.chop(1);
+    while (b.endsWith(QLatin1Char('\\')))
+        b.chop(1);
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
@@ -280,7 +282,8 @@ void TFormGalleryCategory::CategoryClick() {
     ClearThumbnails();
     const int entry = ListCategory->currentRow();
     if (entry == 0) {
-        for (int i = 1; i <= CategoryFolders.size(); ++i) FillCategory(i);
+        for (int i = 1; i <= CategoryFolders.size(); ++i)
+            FillCategory(i);
     } else if (entry > 0) {
         FillCategory(entry);
     }
@@ -298,7 +301,8 @@ void TFormGalleryCategory::FillCategory(int Index) {
         const QString file = QDir(folder).filePath(QStringLiteral("%1 (%2).png").arg(sub).arg(n));
         if (QFileInfo(file).isFile()) AddThumbnail(file);
     }
-    for (const QString& file : GalleryPictures(GalleryFolderName + QLatin1Char('\\') + sub)) AddThumbnail(file);
+    for (const QString& file : GalleryPictures(GalleryFolderName + QLatin1Char('\\') + sub))
+        AddThumbnail(file);
 }
 
 void TFormGalleryCategory::SelectGalleryFile() {
@@ -306,7 +310,8 @@ void TFormGalleryCategory::SelectGalleryFile() {
 }
 
 void TFormGalleryCategory::ButtonOkClick() {
-    if (sameFolder(GalleryFolderName, kBackgroundFolder)) LastBackgroundCategory = std::max(0, SelectedCategory());
+    if (sameFolder(GalleryFolderName, kBackgroundFolder))
+        LastBackgroundCategory = std::max(0, SelectedCategory());
     TGalleryForm::ButtonOkClick();
 }
 

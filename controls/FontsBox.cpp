@@ -17,27 +17,29 @@ namespace {
 constexpr int kMaxLastFonts = 8;
 std::unique_ptr<TLastFontsManager> gManager;
 
-QString ValueName(int i) { return QStringLiteral("LastFont%1").arg(i); }
-
-}  // namespace
-
-TLastFontsManager::~TLastFontsManager() { Save(); }
-
-QString TLastFontsManager::KeyPath() const { return QStringLiteral("\\Software\\VEY Software\\") + FAppTransName; }
-
-void TLastFontsManager::SetAppTransName(const QString& v) {
-    if (painted::Change(FAppTransName, v))
-        Load();
+QString ValueName(int i) {
+    return QStringLiteral("LastFont%1").arg(i);
 }
 
-template <class F>
-void TLastFontsManager::WithKey(F body) const {
-    if (FAppTransName.isEmpty())
-        return;
+} // namespace
+
+TLastFontsManager::~TLastFontsManager() {
+    Save();
+}
+
+QString TLastFontsManager::KeyPath() const {
+    return QStringLiteral("\\Software\\VEY Software\\") + FAppTransName;
+}
+
+void TLastFontsManager::SetAppTransName(const QString& v) {
+    if (painted::Change(FAppTransName, v)) Load();
+}
+
+template <class F> void TLastFontsManager::WithKey(F body) const {
+    if (FAppTransName.isEmpty()) return;
     try {
         TRegistry reg;
-        if (reg.OpenKey(KeyPath(), true))
-            body(reg);
+        if (reg.OpenKey(KeyPath(), true)) body(reg);
     } catch (const std::exception&) {
         // Settings errors leave whatever was read or written so far.
     }
@@ -47,12 +49,10 @@ void TLastFontsManager::Load() {
     FLastFonts.clear();
     WithKey([this](TRegistry& reg) {
         for (int i = 1; i <= kMaxLastFonts; ++i) {
-            if (!reg.ValueExists(ValueName(i)))
-                continue;
+            if (!reg.ValueExists(ValueName(i))) continue;
             const QString name = reg.ReadString(ValueName(i));
             const bool installed = IsInstalled ? IsInstalled(name) : IsFontInstalled(name);
-            if (installed && !FLastFonts.contains(name))
-                FLastFonts << name;
+            if (installed && !FLastFonts.contains(name)) FLastFonts << name;
         }
     });
 }
@@ -65,9 +65,9 @@ void TLastFontsManager::Save() const {
 }
 
 void TLastFontsManager::AddLastFont(const QString& FontName) {
-    const int at = FLastFonts.indexOf(QRegularExpression(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(FontName)),
-        QRegularExpression::CaseInsensitiveOption));
+    const int at = FLastFonts.indexOf(
+        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(FontName)),
+                           QRegularExpression::CaseInsensitiveOption));
     if (at < 0)
         FLastFonts.prepend(FontName);
     else if (at > 0)
@@ -77,17 +77,21 @@ void TLastFontsManager::AddLastFont(const QString& FontName) {
 }
 
 bool TLastFontsManager::IsActualLastFonts(const QStringList& Items) const {
-    if (Items.size() < FLastFonts.size())
-        return false;
+    if (Items.size() < FLastFonts.size()) return false;
     for (int i = 0; i < FLastFonts.size(); ++i)
-        if (Items[i] != FLastFonts[i])
-            return false;
+        if (Items[i] != FLastFonts[i]) return false;
     return true;
 }
 
-TLastFontsManager* LastFontsManager() { return gManager.get(); }
-void CreateLastFontsManager() { gManager = std::make_unique<TLastFontsManager>(); }
-void FreeLastFontsManager() { gManager.reset(); }
+TLastFontsManager* LastFontsManager() {
+    return gManager.get();
+}
+void CreateLastFontsManager() {
+    gManager = std::make_unique<TLastFontsManager>();
+}
+void FreeLastFontsManager() {
+    gManager.reset();
+}
 
 TFontLists TFontLists::Installed() {
     TFontLists l;
@@ -95,8 +99,7 @@ TFontLists TFontLists::Installed() {
     l.All.sort();
     auto add = [](QStringList& to, QFontDatabase::WritingSystem ws) {
         for (const QString& f : QFontDatabase::families(ws))
-            if (!to.contains(f))
-                to << f;
+            if (!to.contains(f)) to << f;
     };
     add(l.Ansi, QFontDatabase::Latin);
     add(l.Symbols, QFontDatabase::Symbol);
@@ -138,8 +141,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         p->fillRect(r, selected ? mBox->SelectedColor : mBox->palette().color(QPalette::Base));
         QColor text = selected ? mBox->SelectedFontColor : mBox->palette().color(QPalette::Text);
-        if (!mBox->isEnabled())
-            text = mBox->palette().color(QPalette::Disabled, QPalette::Text);
+        if (!mBox->isEnabled()) text = mBox->palette().color(QPalette::Disabled, QPalette::Text);
         const QString name = index.data().toString();
         const QFont own(SubstituteFontFamily(name), mBox->font().pointSize());
         const QFont nameFont = mBox->Fonts().Ansi.contains(name) ? own : mBox->font();
@@ -162,7 +164,7 @@ private:
     TFontsBox* mBox;
 };
 
-}  // namespace
+} // namespace
 
 TFontsBox::THeights TFontsBox::HeightsAt(double ppi) {
     auto h = [&](int px) { return int(painted::RoundEven(ppi / 96.0 * px)); };
@@ -191,12 +193,9 @@ int TFontsBox::ItemHeight(int index) const {
 
 QString TFontsBox::SampleOf(const QString& name) const {
     QString sample;
-    if (FFonts.Ansi.contains(name))
-        sample.clear();
-    if (FFonts.Symbols.contains(name))
-        sample = QStringLiteral("Abcd");
-    if (ShowRussiansCaption && FFonts.Russians.contains(name))
-        sample = QStringLiteral("Русский");
+    if (FFonts.Ansi.contains(name)) sample.clear();
+    if (FFonts.Symbols.contains(name)) sample = QStringLiteral("Abcd");
+    if (ShowRussiansCaption && FFonts.Russians.contains(name)) sample = QStringLiteral("Русский");
     return sample;
 }
 
@@ -231,29 +230,24 @@ void TFontsBox::UpdateFonts() {
     if (count() > 0) {
         // "Arial" as stored, else the installed family that draws it.
         int at = IndexOf(QStringLiteral("Arial"));
-        if (at < 0)
-            at = IndexOf(SubstituteFontFamily(QStringLiteral("Arial")));
+        if (at < 0) at = IndexOf(SubstituteFontFamily(QStringLiteral("Arial")));
         setCurrentIndex(at);
     }
 }
 
 void TFontsBox::UpdateLastFonts() {
-    if (!WorkWithLastFonts || !LastFontsManager())
-        return;
+    if (!WorkWithLastFonts || !LastFontsManager()) return;
     QStringList items;
     for (int i = 0; i < count(); ++i)
         items << itemText(i);
-    if (LastFontsManager()->IsActualLastFonts(items))
-        return;
+    if (LastFontsManager()->IsActualLastFonts(items)) return;
     FillItems();
 }
 
 int TFontsBox::IndexOf(const QString& Str) const {
-    if (currentIndex() >= 0 && currentText() == Str)
-        return currentIndex();
+    if (currentIndex() >= 0 && currentText() == Str) return currentIndex();
     int at = findText(Str, Qt::MatchFixedString);
-    if (at < 0 && Str.startsWith(QLatin1Char('@')))
-        at = findText(Str.mid(1), Qt::MatchFixedString);
+    if (at < 0 && Str.startsWith(QLatin1Char('@'))) at = findText(Str.mid(1), Qt::MatchFixedString);
     return at;
 }
 
@@ -271,8 +265,7 @@ void TFontsBox::hidePopup() {
         const int chosen = currentIndex();
         const bool fromRecent = chosen < FLastFontsCount;
         const QString name = itemText(chosen);
-        if (LastFontsManager())
-            LastFontsManager()->AddLastFont(name);
+        if (LastFontsManager()) LastFontsManager()->AddLastFont(name);
         UpdateFonts();
         setCurrentIndex(fromRecent ? IndexOf(name) : int(FFonts.All.indexOf(name)) + FLastFontsCount);
     }

@@ -34,8 +34,7 @@ private:
     void Load();
     QString KeyPath() const;
     // Runs body on the opened (created) key; settings errors are swallowed.
-    template <class F>
-    void WithKey(F body) const;
+    template <class F> void WithKey(F body) const;
 
     QString FAppTransName;
     QStringList FLastFonts;
@@ -77,7 +76,9 @@ public:
 
     // Item heights at a screen resolution: the field, an item, an item with a
     // heading band above it.
-    struct THeights { int Field, Item, Heading; };
+    struct THeights {
+        int Field, Item, Heading;
+    };
     static THeights HeightsAt(double ppi);
     THeights Heights() const { return FHeights; }
     // The height of item index (a heading item or an ordinary one).

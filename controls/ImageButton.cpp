@@ -17,13 +17,11 @@ void TImageButton::SetPicture(QImage& slot, const QImage& v) {
 }
 
 void TImageButton::SetInt(int& slot, int v) {
-    if (painted::Change(slot, v))
-        update();
+    if (painted::Change(slot, v)) update();
 }
 
 void TImageButton::SetTexts(QString& slot, const QString& v) {
-    if (!painted::Change(slot, v))
-        return;
+    if (!painted::Change(slot, v)) return;
     auto hasReturn = [](const QString& s) { return s.contains(QLatin1Char('\r')); };
     FIsMultiTextMode = hasReturn(FText) || hasReturn(FTextHint);
     update();
@@ -33,30 +31,34 @@ QColor TImageButton::FontColor(int which) const {
     return which < 2 ? palette().color(QPalette::WindowText) : FontHintColor;
 }
 
-QColor TImageButton::TextColorMove() const { return FDefault[0] ? FontColor(0) : FColors[0]; }
-QColor TImageButton::TextColorDown() const { return FDefault[1] ? FontColor(1) : FColors[1]; }
-QColor TImageButton::TextHintColorMove() const { return FDefault[2] ? FontColor(2) : FColors[2]; }
-QColor TImageButton::TextHintColorDown() const { return FDefault[3] ? FontColor(3) : FColors[3]; }
+QColor TImageButton::TextColorMove() const {
+    return FDefault[0] ? FontColor(0) : FColors[0];
+}
+QColor TImageButton::TextColorDown() const {
+    return FDefault[1] ? FontColor(1) : FColors[1];
+}
+QColor TImageButton::TextHintColorMove() const {
+    return FDefault[2] ? FontColor(2) : FColors[2];
+}
+QColor TImageButton::TextHintColorDown() const {
+    return FDefault[3] ? FontColor(3) : FColors[3];
+}
 
 void TImageButton::SetColor(int which, const QColor& c) {
-    if (FColors[which] == c)
-        return;
+    if (FColors[which] == c) return;
     FColors[which] = c;
-    if (!Loading)
-        FDefault[which] = false;
+    if (!Loading) FDefault[which] = false;
     update();
 }
 
 void TImageButton::SetDefaultColor(int which, bool on) {
     FDefault[which] = on;
-    if (on)
-        FColors[which] = FontColor(which);
+    if (on) FColors[which] = FontColor(which);
     update();
 }
 
 void TImageButton::SetDown(bool v) {
-    if (painted::Change(FDown, v))
-        update();
+    if (painted::Change(FDown, v)) update();
 }
 
 bool TImageButton::Inside(const QPoint& p) const {
@@ -65,14 +67,18 @@ bool TImageButton::Inside(const QPoint& p) const {
 
 static int Place(TImageButton::TAlign a, int total, int size, int offset) {
     switch (a) {
-    case TImageButton::alLeft: return offset;
-    case TImageButton::alRight: return total - size + offset;
-    default: return (total - size) / 2 + offset;
+    case TImageButton::alLeft:
+        return offset;
+    case TImageButton::alRight:
+        return total - size + offset;
+    default:
+        return (total - size) / 2 + offset;
     }
 }
 
 static int HAlignFlag(TImageButton::TAlign a) {
-    return a == TImageButton::alLeft ? Qt::AlignLeft : (a == TImageButton::alRight ? Qt::AlignRight : Qt::AlignHCenter);
+    return a == TImageButton::alLeft ? Qt::AlignLeft
+                                     : (a == TImageButton::alRight ? Qt::AlignRight : Qt::AlignHCenter);
 }
 
 void TImageButton::paintEvent(QPaintEvent*) {
@@ -80,12 +86,10 @@ void TImageButton::paintEvent(QPaintEvent*) {
     const bool enabled = isEnabled();
     const QImage& normal = FImages[0];
     QSize sz = normal.size();
-    if (!enabled && normal.isNull())
-        sz = FImages[3].size();
+    if (!enabled && normal.isNull()) sz = FImages[3].size();
     const int x = Place(AlignImages, width(), sz.width(), FOffsetImageX);
     const int y = (height() - sz.height()) / 2 + FOffsetImageY;
-    if (!FBackgroundImage.isNull())
-        p.drawImage(0, 0, FBackgroundImage);
+    if (!FBackgroundImage.isNull()) p.drawImage(0, 0, FBackgroundImage);
 
     const int base = FDown ? 4 : 0;
     const QImage* pic;
@@ -97,25 +101,26 @@ void TImageButton::paintEvent(QPaintEvent*) {
         pic = &FImages[base + 1];
     else
         pic = &FImages[base];
-    if (!pic->isNull())
-        p.drawImage(x, y, *pic);
+    if (!pic->isNull()) p.drawImage(x, y, *pic);
 
     const int shift = (OffsetTextWithDown && (FDowning || FDown)) ? 1 : 0;
     if (FIconRigth.width() > 0) {
-        const int ix = Place(AlignIcon, width(), FIconRigth.width(), OffsetIconRigthX) + FOffsetImageX + shift;
+        const int ix =
+            Place(AlignIcon, width(), FIconRigth.width(), OffsetIconRigthX) + FOffsetImageX + shift;
         const int iy = (height() - FIconRigth.height()) / 2 + OffsetIconRigthY + FOffsetImageY + shift;
         p.drawImage(ix, iy, FIconRigth);
     }
 
     auto drawText = [&](const QString& text, const QFont& f, TAlign align, int ox, int oy, const QMargins& m,
                         const QColor& plain, const QColor& move, const QColor& down, bool ellipsis) {
-        if (text.isEmpty())
-            return;
+        if (text.isEmpty()) return;
         QFontMetrics fm(f);
         QString shown = text;
-        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        QSize ts = FIsMultiTextMode ? fm.boundingRect(QRect(0, 0, 100000, 100000), HAlignFlag(align), shown).size()
-                                    : QSize(fm.horizontalAdvance(shown), fm.height());
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+            .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        QSize ts = FIsMultiTextMode
+                       ? fm.boundingRect(QRect(0, 0, 100000, 100000), HAlignFlag(align), shown).size()
+                       : QSize(fm.horizontalAdvance(shown), fm.height());
         int tx = Place(align, width(), ts.width(), ox) + FOffsetImageX + shift;
         int ty = (height() - ts.height()) / 2 + oy + FOffsetImageY + shift;
         QRect r(tx, ty, ts.width(), ts.height());
@@ -130,13 +135,12 @@ void TImageButton::paintEvent(QPaintEvent*) {
         p.setPen(c);
         p.save();
         p.setClipRect(r);
-        if (ellipsis && !FIsMultiTextMode)
-            shown = fm.elidedText(shown, Qt::ElideRight, r.width());
+        if (ellipsis && !FIsMultiTextMode) shown = fm.elidedText(shown, Qt::ElideRight, r.width());
         p.drawText(r, HAlignFlag(align) | Qt::AlignTop | Qt::TextDontClip, shown);
         p.restore();
     };
-    drawText(FText, font(), AlignText, FOffsetTextX, OffsetTextY, TextMargins, FontColor(0), TextColorMove(), TextColorDown(),
-             false);
+    drawText(FText, font(), AlignText, FOffsetTextX, OffsetTextY, TextMargins, FontColor(0), TextColorMove(),
+             TextColorDown(), false);
     drawText(FTextHint, FontHint, AlignTextHint, OffsetTextHintX, OffsetTextHintY, TextHintMargins,
              FontColor(2), TextHintColorMove(), TextHintColorDown(), true);
 }
@@ -167,6 +171,5 @@ void TImageButton::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = FDowning && e->button() == Qt::LeftButton && Inside(e->position().toPoint());
     FDowning = false;
     update();
-    if (click && OnClick)
-        OnClick();
+    if (click && OnClick) OnClick();
 }

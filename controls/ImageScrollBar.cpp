@@ -15,17 +15,14 @@ TImageScrollBar::TImageScrollBar(QWidget* parent) : QWidget(parent) {
 }
 
 void TImageScrollBar::SetRepaint(int& slot, int v) {
-    if (painted::Change(slot, v))
-        update();
+    if (painted::Change(slot, v)) update();
 }
 
 void TImageScrollBar::SetPosition(int v) {
     v = std::clamp(v, 0, std::max(FMax, 0));
-    if (v == FPosition)
-        return;
+    if (v == FPosition) return;
     FPosition = v;
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
     update();
 }
 
@@ -38,8 +35,7 @@ int TImageScrollBar::ThumbW() const {
 
 int TImageScrollBar::ThumbX() const {
     const int range = FMax - FPageSize;
-    if (range <= 0)
-        return 0;
+    if (range <= 0) return 0;
     return int(painted::RoundEven(double(FPosition) / range * (width() - ThumbW())));
 }
 
@@ -48,17 +44,13 @@ void TImageScrollBar::DrawSlices(QPainter& p, int first, int x, int w, bool grip
     const QImage& c = FPictures[first + 1];
     const QImage& r = FPictures[first + 2];
     auto top = [&](const QImage& im) { return (height() - im.height()) / 2; };
-    if (!l.isNull())
-        p.drawImage(x, top(l), l);
-    if (!r.isNull())
-        p.drawImage(x + w - r.width(), top(r), r);
+    if (!l.isNull()) p.drawImage(x, top(l), l);
+    if (!r.isNull()) p.drawImage(x + w - r.width(), top(r), r);
     const int cw = w - l.width() - r.width();
-    if (!c.isNull() && cw > 0)
-        p.drawImage(QRect(x + l.width(), top(c), cw, c.height()), c);
+    if (!c.isNull() && cw > 0) p.drawImage(QRect(x + l.width(), top(c), cw, c.height()), c);
     if (grip) {
         const QImage& g = FPictures[first + 3];
-        if (!g.isNull())
-            p.drawImage(x + (w - g.width()) / 2, top(g), g);
+        if (!g.isNull()) p.drawImage(x + (w - g.width()) / 2, top(g), g);
     }
 }
 
@@ -83,8 +75,7 @@ void TImageScrollBar::mousePressEvent(QMouseEvent* e) {
     FDragMode = pt.x() < tx ? sbdmLeft : (pt.x() > tx + tw ? sbdmRight : sbdmThumb);
     FDx = pt.x() - tx;
     FDragPoint = FPointer = pt;
-    if (FDragMode != sbdmThumb)
-        FTimerHelper.start();  // the first step comes after one interval
+    if (FDragMode != sbdmThumb) FTimerHelper.start(); // the first step comes after one interval
     update();
 }
 
@@ -106,8 +97,7 @@ void TImageScrollBar::TimerTick() {
         SetPosition(FPosition - step);
     else if (FDragMode == sbdmRight && ThumbX() + ThumbW() < FPointer.x())
         SetPosition(FPosition + step);
-    if (FDragMode != sbdmNone && FDragMode != sbdmThumb)
-        FTimerHelper.start();
+    if (FDragMode != sbdmNone && FDragMode != sbdmThumb) FTimerHelper.start();
 }
 
 void TImageScrollBar::mouseReleaseEvent(QMouseEvent*) {

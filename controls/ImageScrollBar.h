@@ -18,10 +18,21 @@ public:
     // Picture slots: track (0..2), thumb at rest (3..6), hover (7..10), drag (11..14),
     // each set as left cap, stretched middle, right cap, grip.
     enum TPicture {
-        BackgroundL, BackgroundC, BackgroundR,
-        ThumbL, ThumbC, ThumbR, ThumbCenter,
-        ThumbMoveL, ThumbMoveC, ThumbMoveR, ThumbMoveCenter,
-        ThumbDownL, ThumbDownC, ThumbDownR, ThumbDownCenter,
+        BackgroundL,
+        BackgroundC,
+        BackgroundR,
+        ThumbL,
+        ThumbC,
+        ThumbR,
+        ThumbCenter,
+        ThumbMoveL,
+        ThumbMoveC,
+        ThumbMoveR,
+        ThumbMoveCenter,
+        ThumbDownL,
+        ThumbDownC,
+        ThumbDownR,
+        ThumbDownCenter,
         PictureCount
     };
 

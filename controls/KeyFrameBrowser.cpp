@@ -37,15 +37,15 @@ int TKeyFrameBrowser::RulerStep(int spanMs) {
 
 QString TKeyFrameBrowser::RulerLabel(int64_t ms) {
     const int64_t h = ms / 3600000, m = ms / 60000 % 60, s = ms / 1000 % 60, z = ms % 1000;
-    const QString tail = QStringLiteral("%1.%2").arg(s, 2, 10, QLatin1Char('0')).arg(z, 3, 10, QLatin1Char('0'));
-    if (h > 0)
-        return QStringLiteral("%1:%2:").arg(h).arg(m, 2, 10, QLatin1Char('0')) + tail;
+    const QString tail =
+        QStringLiteral("%1.%2").arg(s, 2, 10, QLatin1Char('0')).arg(z, 3, 10, QLatin1Char('0'));
+    if (h > 0) return QStringLiteral("%1:%2:").arg(h).arg(m, 2, 10, QLatin1Char('0')) + tail;
     return QStringLiteral("%1:").arg(ms / 60000) + tail;
 }
 
 QRect TKeyFrameBrowser::SliderRect() const {
     const int top = (height() - 16) / 2 - 2;
-    return QRect(QPoint(8, top), QPoint(width() - 8, top + 16));  // right and bottom as coordinates
+    return QRect(QPoint(8, top), QPoint(width() - 8, top + 16)); // right and bottom as coordinates
 }
 
 int TKeyFrameBrowser::XOf(double fraction) const {
@@ -137,8 +137,7 @@ void TKeyFrameBrowser::paintEvent(QPaintEvent*) {
             p.drawLine(left, top - 11, right, top - 11);
         }
         auto band = [&](int from, int to, const QColor& a, const QColor& b) {
-            if (to == from)
-                return;
+            if (to == from) return;
             QLinearGradient g(from, 0, to, 0);
             g.setColorAt(0, a), g.setColorAt(1, b);
             p.fillRect(QRect(std::min(from, to), top - 11, std::abs(to - from), 3), g);
@@ -203,13 +202,11 @@ void TKeyFrameBrowser::mouseMoveEvent(QMouseEvent* e) {
     for (const QRect& r : FKeyFrameRects)
         over = over || Hit(r, pt);
     setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (FMouseDown)
-        MoveTo(pt.x());
+    if (FMouseDown) MoveTo(pt.x());
 }
 
 void TKeyFrameBrowser::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && FMouseDown)
-        MoveTo(e->position().toPoint().x());
+    if (e->button() == Qt::LeftButton && FMouseDown) MoveTo(e->position().toPoint().x());
     FMouseDown = false;
 }
 
@@ -219,8 +216,7 @@ void TKeyFrameBrowser::MoveTo(int x) {
     auto beginOnce = [this](const std::function<void()>& ev) {
         if (!FBeginChangeCalling) {
             FBeginChangeCalling = true;
-            if (ev)
-                ev();
+            if (ev) ev();
         }
     };
     if (FActiveMarker >= 0 && Layer) {
@@ -247,8 +243,7 @@ void TKeyFrameBrowser::MoveTo(int x) {
         auto centre = [&](int i) { return FKeyFrameRects[i].left() + FKeyFrameRects[i].width() / 2; };
         int c = std::clamp(x - FMouseDx + FImageKeyFrame.width() / 2, left, std::max(left, right));
         c = std::max(c, centre(k - 1) + 1);
-        if (k + 1 < FKeyFrameRects.size())
-            c = std::min(c, centre(k + 1) - 1);
+        if (k + 1 < FKeyFrameRects.size()) c = std::min(c, centre(k + 1) - 1);
         const double v = FractionOf(c);
         std::lock_guard lock(SceneLock());
         if (v != (*KeyFrames)[k]->time) {

@@ -23,8 +23,8 @@ public:
 
     int StartTime = 0, EndTime = 1000;
     int OffsetLeftTime = 0, OffsetRightTime = 0;
-    TKeyFrames* KeyFrames = nullptr;  // not owned
-    TLayerImage* Layer = nullptr;     // not owned
+    TKeyFrames* KeyFrames = nullptr; // not owned
+    TLayerImage* Layer = nullptr;    // not owned
     bool ShowKeyFrames = true;
     bool ShowLayerShowHideMarkers = true;
     void SetImageKeyFrame(const QImage& v) { FImageKeyFrame = v.copy(); }
@@ -33,8 +33,10 @@ public:
     int ActiveKeyFrame() const { return FActiveKeyFrame; }
     int ActiveLayerShowHideMarker() const { return FActiveMarker; }
     float MousePosition() const { return FMousePosition; }
-    QColor ColorLines{68, 68, 68}, BgColor{255, 255, 221}, BgBorderColor{221, 220, 136}, BgColorGradient{68, 68, 68};
-    QColor ColorLineShowLayer{0, 255, 0}, ColorLineHideLayer{255, 0, 0}, ColorLineShowHideLayer{192, 192, 192};
+    QColor ColorLines{68, 68, 68}, BgColor{255, 255, 221}, BgBorderColor{221, 220, 136},
+        BgColorGradient{68, 68, 68};
+    QColor ColorLineShowLayer{0, 255, 0}, ColorLineHideLayer{255, 0, 0},
+        ColorLineShowHideLayer{192, 192, 192};
 
     std::function<void()> OnBeginChangeKeyFrame, OnChangeKeyFrame;
     std::function<void()> OnBeginChangeShowHideAnimations, OnChangeShowHideAnimations;

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 TPanelEngine3D::TPanelEngine3D(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);  // never erased between frames
+    setAttribute(Qt::WA_OpaquePaintEvent); // never erased between frames
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -31,19 +31,18 @@ void TPanelEngine3D::paintEvent(QPaintEvent*) {
         return;
     }
     const QImage frame = Frame();
-    if (!frame.isNull())
-        p.drawImage(rect(), frame);
-    if (OnPaint)
-        OnPaint();
+    if (!frame.isNull()) p.drawImage(rect(), frame);
+    if (OnPaint) OnPaint();
 }
 
-static bool IsArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down; }
+static bool IsArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
 
 bool TPanelEngine3D::event(QEvent* e) {
     // Arrow keys reach the panel's handler before any focus navigation.
     if (e->type() == QEvent::KeyPress && IsArrow(static_cast<QKeyEvent*>(e)->key())) {
-        if (OnKeyDown)
-            OnKeyDown(static_cast<QKeyEvent*>(e)->key(), 0);
+        if (OnKeyDown) OnKeyDown(static_cast<QKeyEvent*>(e)->key(), 0);
         e->accept();
         return true;
     }
@@ -51,7 +50,6 @@ bool TPanelEngine3D::event(QEvent* e) {
 }
 
 void TPanelEngine3D::keyPressEvent(QKeyEvent* e) {
-    if (OnKeyDown)
-        OnKeyDown(e->key(), ShiftStateOf(*e));
+    if (OnKeyDown) OnKeyDown(e->key(), ShiftStateOf(*e));
     QWidget::keyPressEvent(e);
 }

@@ -7,29 +7,26 @@
 
 #include <algorithm>
 
-TPosbar::TPosbar(QWidget* parent) : QWidget(parent) { resize(150, 24); }
+TPosbar::TPosbar(QWidget* parent) : QWidget(parent) {
+    resize(150, 24);
+}
 
 void TPosbar::SetMin(int64_t v) {
-    if (v == FMin)
-        return;
+    if (v == FMin) return;
     FMin = v;
-    if (FPosition < FMin)
-        FPosition = FMin;
+    if (FPosition < FMin) FPosition = FMin;
     update();
 }
 
 void TPosbar::SetMax(int64_t v) {
-    if (v == FMax)
-        return;
+    if (v == FMax) return;
     FMax = v;
-    if (FPosition > FMax)
-        FPosition = FMax;
+    if (FPosition > FMax) FPosition = FMax;
     update();
 }
 
 void TPosbar::SetPosition(int64_t v) {
-    if (v == FPosition)
-        return;
+    if (v == FPosition) return;
     FPosition = std::max(std::min(v, FMax), FMin);
     update();
 }
@@ -40,68 +37,58 @@ void TPosbar::SetMiddle(int64_t v) {
 }
 
 void TPosbar::SetCutMode(bool v) {
-    if (painted::Change(FCutMode, v))
-        update();
+    if (painted::Change(FCutMode, v)) update();
 }
 
 void TPosbar::SetCutBegin(int64_t v) {
-    if (v == FCutBegin)
-        return;
+    if (v == FCutBegin) return;
     v = std::min(std::min(std::max(v, FMin), FMax), FCutEnd);
-    if (v > FCutEnd - FMinCutSize)
-        v = FCutEnd - FMinCutSize;
+    if (v > FCutEnd - FMinCutSize) v = FCutEnd - FMinCutSize;
     FCutBegin = v;
     RepaintUnlessDragging();
 }
 
 void TPosbar::SetCutEnd(int64_t v) {
-    if (v == FCutEnd)
-        return;
+    if (v == FCutEnd) return;
     v = std::max(std::max(std::min(v, FMax), FMin), FCutBegin);
-    if (v < FCutBegin + FMinCutSize)
-        v = FCutBegin + FMinCutSize;
+    if (v < FCutBegin + FMinCutSize) v = FCutBegin + FMinCutSize;
     FCutEnd = v;
     RepaintUnlessDragging();
 }
 
 void TPosbar::SetMinCutSize(int64_t v) {
-    if (v == FMinCutSize)
-        return;
+    if (v == FMinCutSize) return;
     FMinCutSize = std::min(v, FMax - FMin);
     SetCutEnd(std::max(FCutEnd, FCutBegin + FMinCutSize));
     RepaintUnlessDragging();
 }
 
 void TPosbar::SetColor(int which, const QColor& c) {
-    if (painted::Change(FColors[which], c))
-        update();
+    if (painted::Change(FColors[which], c)) update();
 }
 
 void TPosbar::SetSize(int v) {
     if (!FVertical) {
-        if (painted::ChangeTrackSize(*this, FSize, v))
-            update();
+        if (painted::ChangeTrackSize(*this, FSize, v)) update();
         return;
     }
-    if (!painted::Change(FSize, std::max(v, 3)))
-        return;
-    if (width() < FSize)
-        resize(FSize, height());
+    if (!painted::Change(FSize, std::max(v, 3))) return;
+    if (width() < FSize) resize(FSize, height());
     update();
 }
 
 void TPosbar::SetVerticalOrientation(bool v) {
-    if (painted::Change(FVertical, v))
-        update();
+    if (painted::Change(FVertical, v)) update();
 }
 
 QRect TPosbar::ToWidget(const QRect& r) const {
-    if (!FVertical)
-        return r;
+    if (!FVertical) return r;
     return QRect(r.top(), height() - r.left() - r.width(), r.height(), r.width());
 }
 
-QPoint TPosbar::ToBar(const QPoint& pt) const { return FVertical ? QPoint(height() - pt.y(), pt.x()) : pt; }
+QPoint TPosbar::ToBar(const QPoint& pt) const {
+    return FVertical ? QPoint(height() - pt.y(), pt.x()) : pt;
+}
 
 void TPosbar::DrawAt(QPainter& p, int along, int across, const QImage& im) const {
     p.drawImage(ToWidget(QRect(along, across, Along(im), Across(im))).topLeft(), im);
@@ -124,20 +111,25 @@ void TPosbar::SetThumbImage(const QImage& v) {
 
 void TPosbar::SetBgImage(const QImage& v) {
     FBgImage = v.copy();
-    if (!FBgImage.isNull())
-        SetSize(Across(FBgImage));
+    if (!FBgImage.isNull()) SetSize(Across(FBgImage));
     update();
 }
 
-int TPosbar::TrackStart() const { return Along(FThumbImage) / 2 + (FCutMode ? Along(FCutLeftImage) : 0); }
+int TPosbar::TrackStart() const {
+    return Along(FThumbImage) / 2 + (FCutMode ? Along(FCutLeftImage) : 0);
+}
 
 int TPosbar::TrackLength() const {
     return Length() - Along(FThumbImage) - (FCutMode ? Along(FCutLeftImage) + Along(FCutRightImage) : 0);
 }
 
-int64_t TPosbar::ValueToPixel(int64_t v) const { return painted::ValueToPixel(v, FMin, FMax, TrackLength()); }
+int64_t TPosbar::ValueToPixel(int64_t v) const {
+    return painted::ValueToPixel(v, FMin, FMax, TrackLength());
+}
 
-int64_t TPosbar::PixelToValue(int64_t m) const { return painted::PixelToValue(m, TrackLength(), FMin, FMax); }
+int64_t TPosbar::PixelToValue(int64_t m) const {
+    return painted::PixelToValue(m, TrackLength(), FMin, FMax);
+}
 
 void TPosbar::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -145,8 +137,7 @@ void TPosbar::paintEvent(QPaintEvent*) {
     const int tw = Along(FThumbImage);
     const int C = (Thickness() - FSize) / 2;
     int64_t thumb = ValueToPixel(FPosition);
-    if (!FThumbImage.isNull())
-        thumb = std::clamp<int64_t>(thumb, 0, std::max(L, 0));
+    if (!FThumbImage.isNull()) thumb = std::clamp<int64_t>(thumb, 0, std::max(L, 0));
     if (BarVisible) {
         if (Style == pbsGauge) {
             const int e = FullLineWidth ? tw / 2 : 0;
@@ -165,9 +156,9 @@ void TPosbar::paintEvent(QPaintEvent*) {
     }
     if (FCutMode) {
         const int pb = int(ValueToPixel(FCutBegin)), pe = int(ValueToPixel(FCutEnd));
-        if (Style == pbsGauge)
-            p.fillRect(ToWidget(QRect(s + pb, C, pe - pb, FSize)), FColors[1]);
-        FLastCutLeft = QRect(s + pb - Along(FCutLeftImage), C + FSize, Along(FCutLeftImage), Across(FCutLeftImage));
+        if (Style == pbsGauge) p.fillRect(ToWidget(QRect(s + pb, C, pe - pb, FSize)), FColors[1]);
+        FLastCutLeft =
+            QRect(s + pb - Along(FCutLeftImage), C + FSize, Along(FCutLeftImage), Across(FCutLeftImage));
         FLastCutRight = QRect(s + pe, C + FSize, Along(FCutRightImage), Across(FCutRightImage));
         DrawAt(p, FLastCutLeft.left(), FLastCutLeft.top(), FCutLeftImage);
         DrawAt(p, FLastCutRight.left(), FLastCutRight.top(), FCutRightImage);
@@ -178,7 +169,8 @@ void TPosbar::paintEvent(QPaintEvent*) {
 
 static bool InRect(const QRect& r, const QPoint& p) {
     // Edges included on every side.
-    return p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() && p.y() <= r.top() + r.height();
+    return p.x() >= r.left() && p.x() <= r.left() + r.width() && p.y() >= r.top() &&
+           p.y() <= r.top() + r.height();
 }
 
 void TPosbar::mousePressEvent(QMouseEvent* e) {
@@ -197,28 +189,32 @@ void TPosbar::mousePressEvent(QMouseEvent* e) {
             SetPosition(PixelToValue(pt.x() - TrackStart()));
         }
     }
-    if (OnChangePosBegin)
-        OnChangePosBegin(this, FMoving, FPosition);
+    if (OnChangePosBegin) OnChangePosBegin(this, FMoving, FPosition);
 }
 
 void TPosbar::Step(int x) {
     const int s = TrackStart();
     switch (FMoving) {
-    case msProgress: SetPosition(PixelToValue(x - s)); break;
-    case msLeftCut: SetCutBegin(PixelToValue(x - s - FCutDxDy)); break;
-    case msRightCut: SetCutEnd(PixelToValue(x - s + FCutDxDy)); break;
-    case msNone: break;
+    case msProgress:
+        SetPosition(PixelToValue(x - s));
+        break;
+    case msLeftCut:
+        SetCutBegin(PixelToValue(x - s - FCutDxDy));
+        break;
+    case msRightCut:
+        SetCutEnd(PixelToValue(x - s + FCutDxDy));
+        break;
+    case msNone:
+        break;
     }
 }
 
 void TPosbar::mouseMoveEvent(QMouseEvent* e) {
     const int x = ToBar(e->position().toPoint()).x();
-    if (FMoving == msNone || x == OldMousePos)
-        return;
+    if (FMoving == msNone || x == OldMousePos) return;
     Step(x);
     OldMousePos = x;
-    if (OnChangePosMoving)
-        OnChangePosMoving(this, FMoving, FPosition);
+    if (OnChangePosMoving) OnChangePosMoving(this, FMoving, FPosition);
     update();
 }
 
@@ -226,7 +222,6 @@ void TPosbar::mouseReleaseEvent(QMouseEvent* e) {
     const TMovingState was = FMoving;
     Step(ToBar(e->position().toPoint()).x());
     FMoving = msNone;
-    if (OnChangePosEnd)
-        OnChangePosEnd(this, was, FPosition);
+    if (OnChangePosEnd) OnChangePosEnd(this, was, FPosition);
     update();
 }

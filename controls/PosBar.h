@@ -92,8 +92,7 @@ private:
     void DrawAt(QPainter& p, int along, int across, const QImage& im) const;
     void Step(int x);
     void RepaintUnlessDragging() {
-        if (FMoving == msNone)
-            update();
+        if (FMoving == msNone) update();
     }
 
     int64_t FMin = 0, FMax = 100, FPosition = 0, FMiddle = 0;

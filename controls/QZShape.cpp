@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-TQZShape::TQZShape(QWidget* parent) : QWidget(parent) { resize(65, 65); }
+TQZShape::TQZShape(QWidget* parent) : QWidget(parent) {
+    resize(65, 65);
+}
 
 QRect TQZShape::ShapeRect() const {
     const int pw = Pen.width();
     int x = pw / 2, y = pw / 2;
     int w = width() - pw + 1, h = height() - pw + 1;
-    if (pw == 0)
-        --w, --h;
+    if (pw == 0) --w, --h;
     const int s = std::min(w, h);
     if (Shape == stSquare || Shape == stRoundSquare || Shape == stCircle) {
         x += (w - s) / 2;
@@ -36,10 +37,16 @@ void TQZShape::paintEvent(QPaintEvent*) {
     const int s = std::min(ShapeRect().width(), ShapeRect().height());
     switch (Shape) {
     case stRectangle:
-    case stSquare: p.drawRect(r); break;
+    case stSquare:
+        p.drawRect(r);
+        break;
     case stRoundRect:
-    case stRoundSquare: p.drawRoundedRect(r, s / 8.0, s / 8.0); break;
+    case stRoundSquare:
+        p.drawRoundedRect(r, s / 8.0, s / 8.0);
+        break;
     case stEllipse:
-    case stCircle: p.drawEllipse(r); break;
+    case stCircle:
+        p.drawEllipse(r);
+        break;
     }
 }

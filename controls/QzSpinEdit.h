@@ -74,8 +74,7 @@ protected:
 
 // The bounds an edit keeps its value in; equal bounds never clamp, and
 // reversed bounds clamp as if given in order.
-template <typename T>
-class TSpinRange {
+template <typename T> class TSpinRange {
 public:
     T MinValue() const { return FMinValue; }
     T MaxValue() const { return FMaxValue; }

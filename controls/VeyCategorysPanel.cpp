@@ -6,20 +6,19 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QImageWriter>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
-constexpr int kFitEnd = 24;  // columns kept at each end when a picture is fitted
+constexpr int kFitEnd = 24; // columns kept at each end when a picture is fitted
 }
 
 TVeyCategoryItems& TVeyCategoryItems::operator=(const TVeyCategoryItems& other) {
-    if (this == &other)
-        return *this;
+    if (this == &other) return *this;
     std::vector<std::unique_ptr<TVeyCategoryItem>> copy;
     for (const auto& item : other.FItems)
         copy.push_back(std::make_unique<TVeyCategoryItem>(*item));
@@ -45,8 +44,7 @@ int TVeyCategoryItems::CountVisible() const {
 
 int TVeyCategoryItem::IndexOf(const TVeyCategoryItem* Item) const {
     for (int i = 0; i < SubItems.Count(); ++i)
-        if (SubItems.GetItem(i) == Item)
-            return i;
+        if (SubItems.GetItem(i) == Item) return i;
     return -1;
 }
 
@@ -63,51 +61,48 @@ void TVeyCategorysPanel::SetFontSelection(const QFont& f) {
 
 void TVeyCategorysPanel::SetParentFontSelection(bool v) {
     FParentFontSelection = v;
-    if (v)
-        FFontSelection = font();
+    if (v) FFontSelection = font();
 }
 
 void TVeyCategorysPanel::SetSelection(TVeyCategoryItem* v) {
-    if (v && v->AutoSelectFirstChild && v->SubItems.Count() > 0)
-        v = v->SubItems.GetItem(0);
+    if (v && v->AutoSelectFirstChild && v->SubItems.Count() > 0) v = v->SubItems.GetItem(0);
     FSelection = v;
-    if (v)
-        FLastSelection = v;
-    if (OnChangeSelection)
-        OnChangeSelection();
+    if (v) FLastSelection = v;
+    if (OnChangeSelection) OnChangeSelection();
 }
 
-QString TVeyCategorysPanel::SelectionId() const { return FSelection ? FSelection->Id : QString(); }
+QString TVeyCategorysPanel::SelectionId() const {
+    return FSelection ? FSelection->Id : QString();
+}
 
 void TVeyCategorysPanel::SetSelectionId(const QString& v) {
     if (!v.isEmpty()) {
         for (int i = 0; i < FItems.Count(); ++i) {
             TVeyCategoryItem* item = FItems.GetItem(i);
-            if (item->Id == v)
-                return SetSelection(item);
+            if (item->Id == v) return SetSelection(item);
             for (int j = 0; j < item->SubItems.Count(); ++j)
-                if (item->SubItems.GetItem(j)->Id == v)
-                    return SetSelection(item->SubItems.GetItem(j));
+                if (item->SubItems.GetItem(j)->Id == v) return SetSelection(item->SubItems.GetItem(j));
         }
     }
     SetSelection(nullptr);
 }
 
 int TVeyCategorysPanel::MaxVisibleSubItems() const {
-    if (SubItemHeight <= 0)
-        return 1;
-    const int n = (height() - BorderWidth - FItems.CountVisible() * ItemHeight - SubItemMarginTop) / SubItemHeight;
+    if (SubItemHeight <= 0) return 1;
+    const int n =
+        (height() - BorderWidth - FItems.CountVisible() * ItemHeight - SubItemMarginTop) / SubItemHeight;
     return std::max(n, 1);
 }
 
-std::unique_ptr<QImage> Bitmap32ToIEBitmapWithAlpha(const TBitmap32& Bitmap) { return Bitmap32ToIEBitmap(&Bitmap); }
+std::unique_ptr<QImage> Bitmap32ToIEBitmapWithAlpha(const TBitmap32& Bitmap) {
+    return Bitmap32ToIEBitmap(&Bitmap);
+}
 
 bool Bitmap32ToPngStream(const TBitmap32& Bitmap, QBuffer& Stream) {
     try {
         Stream.close();
         Stream.buffer().clear();
-        if (!Stream.open(QIODevice::WriteOnly))
-            return false;
+        if (!Stream.open(QIODevice::WriteOnly)) return false;
         const std::unique_ptr<QImage> picture = Bitmap32ToIEBitmapWithAlpha(Bitmap);
         QImageWriter writer(&Stream, "png");
         return !picture->isNull() && writer.write(*picture);
@@ -118,8 +113,7 @@ bool Bitmap32ToPngStream(const TBitmap32& Bitmap, QBuffer& Stream) {
 
 void TVeyCategorysPanel::FitPictureWidth(QImage& picture, int width) {
     const int w = picture.width();
-    if (picture.isNull() || w <= 0 || w == width || 2 * kFitEnd >= width || 2 * kFitEnd >= w)
-        return;
+    if (picture.isNull() || w <= 0 || w == width || 2 * kFitEnd >= width || 2 * kFitEnd >= w) return;
     try {
         TBitmap32 src;
         src.LoadFromImage(picture);
@@ -133,8 +127,7 @@ void TVeyCategorysPanel::FitPictureWidth(QImage& picture, int width) {
         src.DrawTo(out, TRect{kFitEnd, 0, width - kFitEnd, h}, TRect{kFitEnd, 0, w - kFitEnd, h});
         QBuffer png;
         QImage fitted;
-        if (!Bitmap32ToPngStream(out, png) || !fitted.loadFromData(png.data(), "png"))
-            return;
+        if (!Bitmap32ToPngStream(out, png) || !fitted.loadFromData(png.data(), "png")) return;
         picture = fitted.convertToFormat(picture.format());
     } catch (...) {
         // The picture keeps its old content.
@@ -152,7 +145,8 @@ void TVeyCategorysPanel::FitSkinPictures() {
         if (FPictures[long_].width() != width() - BorderWidth)
             FitPictureWidth(FPictures[long_], width() - BorderWidth);
     const int subW = width() - BorderWidth - SubItemMarginLeft - BorderWidthRight;
-    if (FPictures[SubItemImageMiddleNormal].width() > 0 && FPictures[SubItemImageMiddleNormal].width() != subW)
+    if (FPictures[SubItemImageMiddleNormal].width() > 0 &&
+        FPictures[SubItemImageMiddleNormal].width() != subW)
         FitPictureWidth(FPictures[SubItemImageMiddleNormal], subW);
 }
 
@@ -161,8 +155,7 @@ void TVeyCategorysPanel::PaintBackground(QPainter& p) {
     enum { TL, TM, TR, ML, MM, MR, BL, BM, BR };
     const int W = width(), H = height();
     auto stretch = [&](int k, const QRect& r) {
-        if (!b[k].isNull() && r.width() > 0 && r.height() > 0)
-            p.drawImage(r, b[k]);
+        if (!b[k].isNull() && r.width() > 0 && r.height() > 0) p.drawImage(r, b[k]);
     };
     p.drawImage(0, 0, b[TL]);
     p.drawImage(W - b[TR].width(), 0, b[TR]);
@@ -172,7 +165,8 @@ void TVeyCategorysPanel::PaintBackground(QPainter& p) {
     stretch(BM, QRect(QPoint(b[BL].width(), H - b[BM].height()), QPoint(W - b[BR].width() - 1, H - 1)));
     stretch(ML, QRect(QPoint(0, b[TL].height()), QPoint(b[ML].width() - 1, H - b[BL].height() - 1)));
     stretch(MR, QRect(QPoint(W - b[MR].width(), b[TR].height()), QPoint(W - 1, H - b[BR].height() - 1)));
-    stretch(MM, QRect(QPoint(b[ML].width(), b[TM].height()), QPoint(W - b[MR].width() - 1, H - b[BM].height() - 1)));
+    stretch(MM, QRect(QPoint(b[ML].width(), b[TM].height()),
+                      QPoint(W - b[MR].width() - 1, H - b[BM].height() - 1)));
 }
 
 void TVeyCategorysPanel::DrawCaption(QPainter& p, const QFont& f, const QRect& r, const QString& text) {
@@ -182,12 +176,14 @@ void TVeyCategorysPanel::DrawCaption(QPainter& p, const QFont& f, const QRect& r
                QFontMetrics(f).elidedText(text, Qt::ElideRight, std::max(r.width(), 0)));
 }
 
-void TVeyCategorysPanel::PaintItem(QPainter& p, int index, const QRect& r, TVeyCategoryItem* item, bool hovered,
-                                   bool parent) {
-    const int set = index == 0 ? ItemImageTopNormal
-                               : (index == FItems.Count() - 1 ? ItemImageBottomNormal : ItemImageMiddleNormal);
+void TVeyCategorysPanel::PaintItem(QPainter& p, int index, const QRect& r, TVeyCategoryItem* item,
+                                   bool hovered, bool parent) {
+    const int set = index == 0
+                        ? ItemImageTopNormal
+                        : (index == FItems.Count() - 1 ? ItemImageBottomNormal : ItemImageMiddleNormal);
     const bool selected = item == FSelection;
-    const QImage& bg = selected ? FPictures[set + 3] : (parent ? FPictures[set] : (hovered ? FPictures[set + 1] : FPictures[set]));
+    const QImage& bg = selected ? FPictures[set + 3]
+                                : (parent ? FPictures[set] : (hovered ? FPictures[set + 1] : FPictures[set]));
     p.drawImage(r.topLeft(), bg);
     p.drawImage(BorderWidth + 24, r.top() + (r.height() - item->Icon.height()) / 2, item->Icon);
     const QRect tr(QPoint(r.left() + item->Icon.width() + 40, r.top()),
@@ -204,23 +200,25 @@ void TVeyCategorysPanel::PaintSubItem(QPainter& p, const QRect& r, TVeyCategoryI
     const QString caption = item ? item->Caption : CaptionSubItemOther;
     const int iconPart = icon.isNull() ? 0 : icon.width() + 8 + SubItemOffsetIcon;
     if (bg.width() > 0) {
-        const int needed = std::min(iconPart + QFontMetrics(f).horizontalAdvance(caption) + 36 + 2 * SubItemOffsetCaption,
-                                    r.width() - 8);
-        if (bg.width() != needed)
-            FitPictureWidth(bg, needed);
+        const int needed =
+            std::min(iconPart + QFontMetrics(f).horizontalAdvance(caption) + 36 + 2 * SubItemOffsetCaption,
+                     r.width() - 8);
+        if (bg.width() != needed) FitPictureWidth(bg, needed);
         p.drawImage(r.topLeft(), bg);
     }
     if (!icon.isNull())
-        p.drawImage(BorderWidth + SubItemMarginLeft + 16 + SubItemOffsetIcon, r.top() + (r.height() - icon.height()) / 2,
-                    icon);
+        p.drawImage(BorderWidth + SubItemMarginLeft + 16 + SubItemOffsetIcon,
+                    r.top() + (r.height() - icon.height()) / 2, icon);
     int right = r.right() - 4;
     if (selected) {
         const QImage& arrow = FPictures[SubItemImageMiddleSelectArrow];
         right = r.right() - arrow.width() + BorderWidth;
         p.drawImage(right, r.top() + (r.height() - arrow.height()) / 2, arrow);
     }
-    DrawCaption(p, f, QRect(QPoint(r.left() + iconPart + 18 + SubItemOffsetCaption, r.top()), QPoint(right, r.bottom())),
-                caption);
+    DrawCaption(
+        p, f,
+        QRect(QPoint(r.left() + iconPart + 18 + SubItemOffsetCaption, r.top()), QPoint(right, r.bottom())),
+        caption);
 }
 
 void TVeyCategorysPanel::paintEvent(QPaintEvent* e) {
@@ -228,8 +226,7 @@ void TVeyCategorysPanel::paintEvent(QPaintEvent* e) {
     TVeyCategoryItem* driving = FSelection ? FSelection : FLastSelection;
     if (FIsFirstPaint) {
         FIsFirstPaint = false;
-        if (FParentFontSelection)
-            FFontSelection = font();
+        if (FParentFontSelection) FFontSelection = font();
     }
     FitSkinPictures();
     p.fillRect(e->rect(), Color);
@@ -247,32 +244,33 @@ void TVeyCategorysPanel::paintEvent(QPaintEvent* e) {
     int y = BorderWidth;
     for (int i = 0; i < FItems.Count(); ++i) {
         TVeyCategoryItem* item = FItems.GetItem(i);
-        const QRect r = item->Hide ? QRect(BorderWidth, y, width() - BorderWidthRight - BorderWidth, 0)
-                                   : QRect(BorderWidth, y, width() - BorderWidthRight - BorderWidth, ItemHeight);
+        const QRect r = item->Hide
+                            ? QRect(BorderWidth, y, width() - BorderWidthRight - BorderWidth, 0)
+                            : QRect(BorderWidth, y, width() - BorderWidthRight - BorderWidth, ItemHeight);
         FItemsRects << r;
         FItemsObjects << item;
         const bool parent = driving && item->IndexOf(driving) != -1;
         if (!item->Hide) {
             PaintItem(p, i, r, item, hoveredAt(r), parent);
-            y += ItemHeight - 1;  // rows overlap by one pixel
+            y += ItemHeight - 1; // rows overlap by one pixel
         }
         if ((driving == item && item->SubItems.Count() > 0) || parent) {
             expanded = item;
             blockTop = y;
-            y += 2 * SubItemMarginTop + std::min(MaxVisibleSubItems(), item->SubItems.Count()) * SubItemHeight;
+            y +=
+                2 * SubItemMarginTop + std::min(MaxVisibleSubItems(), item->SubItems.Count()) * SubItemHeight;
         }
     }
-    if (!expanded || !driving)
-        return;
+    if (!expanded || !driving) return;
     const int count = expanded->SubItems.Count();
     const int n = std::min(MaxVisibleSubItems(), count);
     int sy = blockTop + SubItemMarginTop;
     for (int k = 0; k < n; ++k, sy += SubItemHeight) {
-        const QRect r(BorderWidth + SubItemMarginLeft, sy, width() - BorderWidthRight - BorderWidth - SubItemMarginLeft,
-                      SubItemHeight);
+        const QRect r(BorderWidth + SubItemMarginLeft, sy,
+                      width() - BorderWidthRight - BorderWidth - SubItemMarginLeft, SubItemHeight);
         TVeyCategoryItem* obj = expanded->SubItems.GetItem(k);
         if (count > n && k == n - 1) {
-            obj = nullptr;  // the Other slot
+            obj = nullptr; // the Other slot
             for (int m = k; m < count; ++m)
                 FSubItemsForOtherMenu << expanded->SubItems.GetItem(m);
         }
@@ -284,11 +282,9 @@ void TVeyCategorysPanel::paintEvent(QPaintEvent* e) {
 
 TVeyCategoryItem* TVeyCategorysPanel::ItemAtPos(const QPoint& pt) const {
     for (int i = 0; i < FItemsRects.size(); ++i)
-        if (!FItemsRects[i].isEmpty() && FItemsRects[i].contains(pt))
-            return FItemsObjects[i];
+        if (!FItemsRects[i].isEmpty() && FItemsRects[i].contains(pt)) return FItemsObjects[i];
     for (int i = 0; i < FSubItemsRects.size(); ++i)
-        if (FSubItemsRects[i].contains(pt))
-            return FSubItemsObjects[i];
+        if (FSubItemsRects[i].contains(pt)) return FSubItemsObjects[i];
     return nullptr;
 }
 
@@ -298,10 +294,8 @@ void TVeyCategorysPanel::ShowOtherMenu(const QPoint& at) {
         QAction* a = FOtherMenu->addAction(FSubItemsForOtherMenu[i]->Caption);
         connect(a, &QAction::triggered, this, [this, i] { OtherMenuItemClick(i); });
     }
-    if (FSubItemsForOtherMenu.isEmpty())
-        return;
-    if (OnPrepareOtherPopupMenu)
-        OnPrepareOtherPopupMenu();
+    if (FSubItemsForOtherMenu.isEmpty()) return;
+    if (OnPrepareOtherPopupMenu) OnPrepareOtherPopupMenu();
     QPoint pos = at;
     if (!FSubItemsObjects.isEmpty() && FSubItemsObjects.back() == nullptr)
         pos = FSubItemsRects.back().bottomLeft() + QPoint(0, 1);
@@ -309,8 +303,7 @@ void TVeyCategorysPanel::ShowOtherMenu(const QPoint& at) {
 }
 
 void TVeyCategorysPanel::OtherMenuItemClick(int tag) {
-    if (tag < 0 || tag >= FSubItemsForOtherMenu.size())
-        return;
+    if (tag < 0 || tag >= FSubItemsForOtherMenu.size()) return;
     TVeyCategoryItem* item = FSubItemsForOtherMenu[tag];
     if (item != FSelection) {
         SetSelection(item);
@@ -330,11 +323,15 @@ void TVeyCategorysPanel::mousePressEvent(QMouseEvent* e) {
     update();
 }
 
-void TVeyCategorysPanel::mouseMoveEvent(QMouseEvent*) { update(); }
+void TVeyCategorysPanel::mouseMoveEvent(QMouseEvent*) {
+    update();
+}
 
 void TVeyCategorysPanel::mouseReleaseEvent(QMouseEvent*) {
     FIsMouseDown = false;
     update();
 }
 
-void TVeyCategorysPanel::leaveEvent(QEvent*) { update(); }
+void TVeyCategorysPanel::leaveEvent(QEvent*) {
+    update();
+}

@@ -8,13 +8,11 @@
 TVeyLabelTime::TVeyLabelTime(QWidget* parent) : QWidget(parent) {}
 
 void TVeyLabelTime::SetCaption(const QString& v) {
-    if (painted::Change(FCaption, v))
-        update();
+    if (painted::Change(FCaption, v)) update();
 }
 
 void TVeyLabelTime::SetCharOffset(int v) {
-    if (painted::Change(FCharOffset, v))
-        update();
+    if (painted::Change(FCharOffset, v)) update();
 }
 
 QVector<QRect> TVeyLabelTime::Cells() const {
@@ -42,8 +40,7 @@ void TVeyLabelTime::paintEvent(QPaintEvent*) {
         // Centred in the cell without the trailing offset.
         QRect r = cells[i];
         const QChar c = FCaption[i];
-        if (c != QLatin1Char('.') && c != QLatin1Char(':'))
-            r.setWidth(w);
+        if (c != QLatin1Char('.') && c != QLatin1Char(':')) r.setWidth(w);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString(c));
     }
     FLastOptimalWidth = cells.isEmpty() ? 0 : cells.back().right() + 1;

@@ -5,7 +5,8 @@
 #include <QFileSystemModel>
 #include <QStorageInfo>
 
-TVeyShellTreeView::TVeyShellTreeView(QWidget* parent) : QTreeView(parent), FModel(new QFileSystemModel(this)) {
+TVeyShellTreeView::TVeyShellTreeView(QWidget* parent)
+    : QTreeView(parent), FModel(new QFileSystemModel(this)) {
     FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     FModel->setRootPath(QString());
     setModel(FModel);
@@ -29,13 +30,12 @@ void TVeyShellTreeView::ComputerFolders(QStringList& Names, QStringList& Paths) 
             add(v.displayName(), v.rootPath());
 }
 
-void TVeyShellTreeView::GetFoldersInNode(const QModelIndex* Node, QStringList* FolderNames, QStringList* FolderPaths) {
-    if (!FolderNames || !FolderPaths)
-        return;
+void TVeyShellTreeView::GetFoldersInNode(const QModelIndex* Node, QStringList* FolderNames,
+                                         QStringList* FolderPaths) {
+    if (!FolderNames || !FolderPaths) return;
     FolderNames->clear();
     FolderPaths->clear();
-    if (!Node)
-        return;
+    if (!Node) return;
     if (!Node->isValid()) {
         ComputerFolders(*FolderNames, *FolderPaths);
         return;

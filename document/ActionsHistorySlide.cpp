@@ -107,7 +107,9 @@ void THistoryRecord::PasteToSlide(TSlide* Slide, TSlideEditorLink* Form) {
 
 // ---- THistoryManager ------------------------------------------------------------------
 
-THistoryManager::THistoryManager(uint32_t GpuNum) : FGpuNum(GpuNum) { Clear(); }
+THistoryManager::THistoryManager(uint32_t GpuNum) : FGpuNum(GpuNum) {
+    Clear();
+}
 
 THistoryManager::~THistoryManager() = default;
 
@@ -174,7 +176,8 @@ void RestoreTrackListFromXML(TProjectFile* ProjectFile, TElementDocXML* Element,
     // The tracks in the stored order; a track is taken once, so a snapshot
     // naming one id twice cannot hand the list the same track twice.
     std::vector<TMusicTrack*> kept;
-    for (const TIndexedItem& item : PresentItems(pf, Element, QStringLiteral("TrackCount"), QStringLiteral("Track"))) {
+    for (const TIndexedItem& item :
+         PresentItems(pf, Element, QStringLiteral("TrackCount"), QStringLiteral("Track"))) {
         TElementDocXML* e = item.Element;
         const int32_t id = int32_t(pf.ReadInteger(e, QStringLiteral("ID"), -1));
         TMusicTrack* track = FindTrackById(id, TrackList);
@@ -196,7 +199,8 @@ void RestoreTrackListFromXML(TProjectFile* ProjectFile, TElementDocXML* Element,
         track->VolumeTrack = int32_t(pf.ReadInteger(e, QStringLiteral("TV"), track->VolumeTrack));
         if (TElementDocXML* sl = NthChildCI(e, QStringLiteral("SL"), 0)) {
             track->VolumeMapControl.Clear();
-            for (const TIndexedItem& point : PresentItems(pf, sl, QStringLiteral("Count"), QStringLiteral("PT"))) {
+            for (const TIndexedItem& point :
+                 PresentItems(pf, sl, QStringLiteral("Count"), QStringLiteral("PT"))) {
                 TVolumePoint p;
                 p.Time = pf.ReadInteger(sl, point.Element->Name(), 0);
                 p.Volume = int32_t(pf.ReadInteger(sl, QStringLiteral("PV%1").arg(point.Index), 100));
@@ -418,8 +422,7 @@ void PasteClassBlock(TLayerPaste& p) {
     } else if (auto* living = dynamic_cast<TVeyLayerAnimatedImage*>(&layer)) {
         living->LoadFromXML(&pf, p.e);
     } else if (auto* snow = dynamic_cast<TVeyLayerSnow*>(&layer)) {
-        if (SourceDiffers(p.stored("SnowTexture"), snow->SnowTexture))
-            ReadSnowTextureKey(p.c, *snow, p.e);
+        if (SourceDiffers(p.stored("SnowTexture"), snow->SnowTexture)) ReadSnowTextureKey(p.c, *snow, p.e);
         snow->LoadFromXML(&pf, p.e);
     } else if (auto* particles = dynamic_cast<TLayerParticles*>(&layer)) {
         PasteParticles(p, *particles);
@@ -439,7 +442,8 @@ void FinishLayer(TLayerPaste& p) {
         if (!text3d->fText.trimmed().isEmpty() && !text3d->fFont.trimmed().isEmpty())
             text3d->UpdateTexture(p.c.SlideShow, true);
     } else if (auto* text = dynamic_cast<TVeyLayerText*>(&layer)) {
-        if (p.changed && !text->TextData->Text().trimmed().isEmpty()) text->UpdateTexture(p.c.SlideShow, true);
+        if (p.changed && !text->TextData->Text().trimmed().isEmpty())
+            text->UpdateTexture(p.c.SlideShow, true);
     } else if (auto* animText = dynamic_cast<TVeyLayerAnimText*>(&layer)) {
         if (!animText->mText.trimmed().isEmpty()) animText->UpdateTexture(p.c.SlideShow, true);
     } else if (auto* particles = dynamic_cast<TLayerParticles*>(&layer)) {
@@ -473,7 +477,8 @@ QString PresentTransitionMask(const TSlide& slide) {
     TTextureContainerGroup* group = TextureContainerGroups[0];
     if (!compositor || !group) return QString();
     const auto path = [&](const std::vector<TGradientMask>& masks, int32_t index) {
-        return index >= 0 && size_t(index) < masks.size() ? group->getPath(masks[size_t(index)].ID[0]) : QString();
+        return index >= 0 && size_t(index) < masks.size() ? group->getPath(masks[size_t(index)].ID[0])
+                                                          : QString();
     };
     if (slide.mGradientNum >= 0 && size_t(slide.mGradientNum) < compositor->mMasks.size())
         return path(compositor->mMasks, slide.mGradientNum);
@@ -548,7 +553,8 @@ void ReadSlideFromHistoryXML(TProjectFile* ProjectFile, TElementDocXML* Element,
     TLayerReadContext context{pf, SlideContainer.get(), Slide, QString(), TSlideReadOptions{}, nullptr};
     std::set<TLayer*> kept;
     std::vector<TLayer*> storedOrder;
-    for (const TIndexedItem& item : PresentItems(pf, Element, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
+    for (const TIndexedItem& item :
+         PresentItems(pf, Element, QStringLiteral("LayerCount"), QStringLiteral("Layer"))) {
         TElementDocXML* e = item.Element;
         const int32_t id = ReadInt32(pf, e, QStringLiteral("Id"), -1);
         const QString className = pf.ReadString(e, QStringLiteral("Class"), QString());

@@ -35,10 +35,10 @@ enum TEditorMode { emLayers, emCamera };
 class THistoryRecord {
 public:
     QString XMLData;
-    int32_t TimePos = 0;             // the editor's position bar
+    int32_t TimePos = 0;               // the editor's position bar
     TEditorMode EditorMode = emLayers; // emCamera when the slide was in camera mode
-    uint32_t PageControlIndex = 0;   // the editor's active page
-    int32_t SelectionID = -1;        // index of the selected layer, -1 none
+    uint32_t PageControlIndex = 0;     // the editor's active page
+    int32_t SelectionID = -1;          // index of the selected layer, -1 none
 
     // Takes the snapshot; nothing unless the slide and the window are given
     // and the window has both track lists. Raises what the writer raises.

@@ -46,7 +46,9 @@ template <typename TWrite> bool WriteSnapshot(std::unique_ptr<QBuffer>& Buffer, 
     }
 }
 
-bool HasData(const std::unique_ptr<QBuffer>& buffer) { return buffer && buffer->size() > 0; }
+bool HasData(const std::unique_ptr<QBuffer>& buffer) {
+    return buffer && buffer->size() > 0;
+}
 
 // Step 5 of a paste: the position bar's place for TimePosition seconds in a
 // show of AllTime seconds. A show of no length has no proportion to keep: Min.
@@ -94,7 +96,8 @@ void THistorySlideShowRecord::FillFromSlideShow(TSlideContainer* SlideShow, THos
         WriteSnapshot(XMLDataTracks, [&](TProjectFile& pf) {
             TElementDocXML* root = pf.AddElementXML(kTracksSnapshotRoot);
             SaveTrackListToXML(&pf, pf.AddElementXML(kTracksElement, root), tracks, false, nullptr, nullptr);
-            SaveTrackListToXML(&pf, pf.AddElementXML(kRecordsElement, root), records, false, nullptr, nullptr);
+            SaveTrackListToXML(&pf, pf.AddElementXML(kRecordsElement, root), records, false, nullptr,
+                               nullptr);
             return true;
         });
     if (RecordType == thssrtStandard || IsAllMode)
@@ -133,7 +136,8 @@ void THistorySlideShowRecord::PasteToSlideShow(TSlideContainer* SlideShow, THost
         const int frames = form.TimeLineFrameCount();
         if (frames > 0) {
             for (int i = 0; i < frames; ++i)
-                form.SetTimeLineFrameSelectedSilently(i, size_t(i) < SelectSlides.size() && SelectSlides[size_t(i)]);
+                form.SetTimeLineFrameSelectedSilently(i, size_t(i) < SelectSlides.size() &&
+                                                             SelectSlides[size_t(i)]);
         } else {
             form.TimeLineDeselectAll(-1);
             form.ShowClearPreview();
@@ -155,11 +159,15 @@ void THistorySlideShowRecord::PasteToSlideShow(TSlideContainer* SlideShow, THost
 
 // ---- THistorySlideShowManager ---------------------------------------------------------------
 
-THistorySlideShowManager::THistorySlideShowManager() { Clear(); }
+THistorySlideShowManager::THistorySlideShowManager() {
+    Clear();
+}
 
 THistorySlideShowManager::~THistorySlideShowManager() = default;
 
-void THistorySlideShowManager::Clear() { ClearLadder(); }
+void THistorySlideShowManager::Clear() {
+    ClearLadder();
+}
 
 std::unique_ptr<THistorySlideShowRecord>
 THistorySlideShowManager::makeRecord(THistorySlideShowRecordType RecordType) {
@@ -272,8 +280,8 @@ void ReadSlideShowFromStream(QIODevice* Stream, TSlideContainer* SlideShow, TTra
                     pf.ReadString(settings, QStringLiteral("ActiveTS"), SlideShow->ActiveTemplateShow);
                 SlideShow->ActiveTemplateShowId =
                     pf.ReadString(settings, QStringLiteral("ActiveTSId"), SlideShow->ActiveTemplateShowId);
-                SlideShow->ActiveTemplateShowUserName = pf.ReadString(
-                    settings, QStringLiteral("ActiveTSNm"), SlideShow->ActiveTemplateShowUserName);
+                SlideShow->ActiveTemplateShowUserName = pf.ReadString(settings, QStringLiteral("ActiveTSNm"),
+                                                                      SlideShow->ActiveTemplateShowUserName);
             }
         }
         // A snapshot without settings is damaged: its slides are left alone

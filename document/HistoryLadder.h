@@ -72,7 +72,8 @@ protected:
     // which adds nothing while locked) and steps over it; the redo state is
     // set even when recording raised. Then the record before the index is
     // pasted and becomes the one shown.
-    template <typename TRecordPresent, typename TPaste> void StepBack(TRecordPresent RecordPresent, TPaste Paste) {
+    template <typename TRecordPresent, typename TPaste>
+    void StepBack(TRecordPresent RecordPresent, TPaste Paste) {
         if (!mLastRedoFound) {
             try {
                 RecordPresent();

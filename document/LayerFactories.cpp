@@ -77,8 +77,9 @@ void placeOnScreen(int GpuNum, TLayer* Layer, float Scale, TPlacement how) {
 // project's easing; under the scene lock, as render threads walk the list.
 // Meshes, which go into the contexts' shared geometry pools, are built under
 // it too.
-template <typename T> T* addToSlide(TSlideRender* Slide, std::unique_ptr<T> layer, const TSlideShowSettings* Settings,
-                                    bool ToFront = true) {
+template <typename T>
+T* addToSlide(TSlideRender* Slide, std::unique_ptr<T> layer, const TSlideShowSettings* Settings,
+              bool ToFront = true) {
     std::lock_guard guard(SceneLock());
     T* added = layer.get();
     Slide->Add(std::move(layer));
@@ -128,15 +129,20 @@ T* addMadeLayer(TSlideRender* Slide, const TSlideShowSettings* Settings, Fill fi
 void PlaceLayerByFitMode(int GpuNum, TLayer* Layer, int FitMode, float Scale) {
     if (!Layer) return;
     switch (FitMode) {
-    case fpmFit: FitLayerToScreen(GpuNum, Layer, Scale); break;
-    case fmpStretch: FillScreenWithLayer(GpuNum, Layer, Scale); break;
+    case fpmFit:
+        FitLayerToScreen(GpuNum, Layer, Scale);
+        break;
+    case fmpStretch:
+        FillScreenWithLayer(GpuNum, Layer, Scale);
+        break;
     case fmpStretchOnlyHorz:
         if (Layer->mWidth >= Layer->mHeight)
             FillScreenWithLayer(GpuNum, Layer, Scale);
         else
             FitLayerToScreen(GpuNum, Layer, Scale);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -209,8 +215,8 @@ TVeyLayerImage* AddImageLayer(int GpuNum, TSlideRender* Slide, const QString& Fi
 TVeyLayerVideo* AddVideoLayer(int GpuNum, TSlideRender* Slide, const QString& FileName, int FitMode,
                               const TSlideShowSettings* Settings, bool Transparent, float Scale) {
     return addFileLayer<TVeyLayerVideo>(
-        GpuNum, Slide, FileName, Settings, [&](TVeyLayerVideo& l) { return loadPicture(l, FileName, Transparent); },
-        FitMode, Scale);
+        GpuNum, Slide, FileName, Settings,
+        [&](TVeyLayerVideo& l) { return loadPicture(l, FileName, Transparent); }, FitMode, Scale);
 }
 
 TVeyLayerVideoMask* AddVideoMaskLayer(int GpuNum, TSlideRender* Slide, const QString& FileName, int FitMode,
@@ -219,7 +225,8 @@ TVeyLayerVideoMask* AddVideoMaskLayer(int GpuNum, TSlideRender* Slide, const QSt
         GpuNum, Slide, FileName, Settings,
         [&](TVeyLayerVideoMask& l) {
             l.mMaskInvert = true;
-            return l.loadMask(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE);
+            return l.loadMask(FileName, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                              GL_UNSIGNED_BYTE);
         },
         FitMode, Scale);
 }
@@ -266,7 +273,8 @@ TLayer* AddRectangleLayer(TSlideRender* Slide, const TSlideShowSettings* Setting
     return layer;
 }
 
-TVeyLayerShape* AddShapeLayer(const QString& MaskFile, TSlideRender* Slide, const TSlideShowSettings* Settings) {
+TVeyLayerShape* AddShapeLayer(const QString& MaskFile, TSlideRender* Slide,
+                              const TSlideShowSettings* Settings) {
     return addMadeLayer<TVeyLayerShape>(Slide, Settings,
                                         [&](TVeyLayerShape& l) { l.BackgroundData->MaskFile = MaskFile; });
 }
@@ -275,11 +283,13 @@ TVeyLayerText* AddTextLayer(TSlideRender* Slide, const QString& Text, const TSli
     return addMadeLayer<TVeyLayerText>(Slide, Settings, [&](TVeyLayerText& l) { l.TextData->SetText(Text); });
 }
 
-TVeyLayer3DText* Add3DTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings) {
+TVeyLayer3DText* Add3DTextLayer(TSlideRender* Slide, const QString& Text,
+                                const TSlideShowSettings* Settings) {
     return addMadeLayer<TVeyLayer3DText>(Slide, Settings, [&](TVeyLayer3DText& l) { l.fText = Text; });
 }
 
-TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings) {
+TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text,
+                                    const TSlideShowSettings* Settings) {
     return addMadeLayer<TVeyLayerAnimText>(Slide, Settings, [&](TVeyLayerAnimText& l) { l.mText = Text; });
 }
 

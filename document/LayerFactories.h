@@ -86,10 +86,12 @@ TLayer* AddEllipseLayer(TSlideRender* Slide, const TSlideShowSettings* Settings)
 TLayer* AddStarLayer(TSlideRender* Slide, const TSlideShowSettings* Settings);
 TLayer* AddTriangleLayer(TSlideRender* Slide, const TSlideShowSettings* Settings);
 TLayer* AddRectangleLayer(TSlideRender* Slide, const TSlideShowSettings* Settings);
-TVeyLayerShape* AddShapeLayer(const QString& MaskFile, TSlideRender* Slide, const TSlideShowSettings* Settings);
+TVeyLayerShape* AddShapeLayer(const QString& MaskFile, TSlideRender* Slide,
+                              const TSlideShowSettings* Settings);
 TVeyLayerText* AddTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
 TVeyLayer3DText* Add3DTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
-TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text, const TSlideShowSettings* Settings);
+TVeyLayerAnimText* AddAnimTextLayer(TSlideRender* Slide, const QString& Text,
+                                    const TSlideShowSettings* Settings);
 // A light overlay filling the output. A "Params.dat" of lines
 // "<file name>=<percent>" beside the picture may set its first opacity.
 TVeyLayerSunlight* AddSunlightLayer(int GpuNum, TSlideRender* Slide, const QString& FileName,

@@ -75,7 +75,8 @@ void NormalizeRenderLevels(TSlideRender* Slide) {
         if (const TLayerIdList* ids = maskIdsOf(layer)) {
             for (uint32_t id : ids->mLayersIds) {
                 const int j = indexOfId(id);
-                if (j >= 0 && held[size_t(j)] && inBand(layers[size_t(j)])) layers[size_t(j)]->renderLevel = counter++;
+                if (j >= 0 && held[size_t(j)] && inBand(layers[size_t(j)]))
+                    layers[size_t(j)]->renderLevel = counter++;
             }
         }
         layer->renderLevel = counter++;
@@ -219,7 +220,9 @@ void GetLastBackgroundFile(const TSlideRender* Slide, int32_t Kind, QString& Fil
     FileName.clear();
     switch (Kind) {
     case bkColor:
-    case bkGradient: FileName = QStringLiteral("True"); return;
+    case bkGradient:
+        FileName = QStringLiteral("True");
+        return;
     case bkTexture:
     case bkPhoto: {
         if (!Slide) return;
@@ -235,7 +238,8 @@ void GetLastBackgroundFile(const TSlideRender* Slide, int32_t Kind, QString& Fil
         FileName = layer.VideoFileName;
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -351,23 +355,20 @@ int64_t MainPhotoScore(const TSlideRender* Slide, const TLayer* Layer) {
 }
 
 TVeyLayerImage* FindMainImageLayer(TSlideRender* Slide, const QString& FileName) {
-    return findMainPhoto<TVeyLayerImage>(Slide, FileName, [](const TVeyLayerImage& l) {
-        return l.EffectsAndCropData->FileName;
-    });
+    return findMainPhoto<TVeyLayerImage>(
+        Slide, FileName, [](const TVeyLayerImage& l) { return l.EffectsAndCropData->FileName; });
 }
 
 TVeyLayerAnimatedImage* FindMainAnimatedImageLayer(TSlideRender* Slide, const QString& FileName) {
-    return findMainPhoto<TVeyLayerAnimatedImage>(Slide, FileName, [](const TVeyLayerAnimatedImage& l) {
-        return l.GetImageFileName();
-    });
+    return findMainPhoto<TVeyLayerAnimatedImage>(
+        Slide, FileName, [](const TVeyLayerAnimatedImage& l) { return l.GetImageFileName(); });
 }
 
 void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* AnimatedImage) {
     if (!Layer || !AnimatedImage) return;
     static constexpr TKeyFrameValues kCopied[] = {
-        KeyFrameValueAngleOXY,   KeyFrameValueAngleOYZ,   KeyFrameValueAngleOXZ,
-        KeyFrameValueTranslateX, KeyFrameValueTranslateY, KeyFrameValueScaleX,
-        KeyFrameValueScaleY,     KeyFrameValueAlpha};
+        KeyFrameValueAngleOXY,   KeyFrameValueAngleOYZ, KeyFrameValueAngleOXZ, KeyFrameValueTranslateX,
+        KeyFrameValueTranslateY, KeyFrameValueScaleX,   KeyFrameValueScaleY,   KeyFrameValueAlpha};
     // The living photo may be on a slide a render thread is drawing.
     OrderGuard guard(SceneLock());
     TKeyFrames& target = AnimatedImage->mKeyFrames;

@@ -83,10 +83,8 @@ void CopyKeyFramesToAnimatedImage(const TLayer* Layer, TVeyLayerAnimatedImage* A
 
 // Resets the show to one new empty slide: lets RenderThread play frames
 // again, gives back context 0's textures and buffers (before the lock, as the
-// render thread must answer; without a render thread nothing waits), then under the lock empties SlideShow (the
-// program's scene container when null), aspect 16:9, forgets the project
-// folder and the active show template, rebuilds both contexts' transition
-// meshes and adds one slide with a new id. The render threads give the new
-// slide its texture references on their next frame. False when the reset
-// failed.
+// render thread must answer; without a render thread nothing waits), then under the lock empties SlideShow
+// (the program's scene container when null), aspect 16:9, forgets the project folder and the active show
+// template, rebuilds both contexts' transition meshes and adds one slide with a new id. The render threads
+// give the new slide its texture references on their next frame. False when the reset failed.
 bool ClearSlideShow(TRenderThread* RenderThread, TSlideContainer* SlideShow = nullptr);

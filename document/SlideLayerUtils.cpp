@@ -86,7 +86,7 @@ QString snowName(const TVeyLayerSnow& snow) {
     QString name = folder == QLatin1String("category 1")   ? CAPTION_LAYER_SNOW_CATEGORY_1
                    : folder == QLatin1String("category 2") ? CAPTION_LAYER_SNOW_CATEGORY_2
                    : folder == QLatin1String("category 3") ? CAPTION_LAYER_SNOW_CATEGORY_3
-                                                          : CAPTION_LAYER_SNOW_CATEGORY_4;
+                                                           : CAPTION_LAYER_SNOW_CATEGORY_4;
     if (!snow.PresetName.isEmpty()) name += QStringLiteral(" - ") + snow.PresetName;
     return name;
 }
@@ -224,8 +224,8 @@ int32_t CountVideoLayers(TSlideRender* Slide, int32_t& Videos, int32_t& Gifs) {
 
 bool IsUserMediaPath(const QString& Path) {
     const QString lower = Path.toLower();
-    const QString appData = AppDataManager ? AppDataManager->AppDirectory
-                                           : GetAppDataFolder(CompanyName, ProductKeyName);
+    const QString appData =
+        AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder(CompanyName, ProductKeyName);
     for (const QString& folder : {appData, ProgramFolder()})
         if (!folder.isEmpty() && lower.contains(folder.toLower())) return false;
     return true;

@@ -106,5 +106,6 @@ QImage CreateTextMaskBitmap(const QString& DataString, int32_t Size) {
 }
 
 void RegisterTextMaskDrawer() {
-    SetTextMaskDrawer([](const QString& DataString, int Size) { return CreateTextMaskBitmap(DataString, Size); });
+    SetTextMaskDrawer(
+        [](const QString& DataString, int Size) { return CreateTextMaskBitmap(DataString, Size); });
 }

@@ -134,7 +134,8 @@ namespace {
 // The swap of the picture or the freeze mask: nothing for the file held now.
 template <class Load>
 bool replaceSlot(TVeyLayerAnimatedImage& layer, TContextTexture& slot, const QString& FileName,
-                 TSlideContainer* SlideShow, bool CallCreateGeometry, bool ReleaseOldTexture, const Load& load) {
+                 TSlideContainer* SlideShow, bool CallCreateGeometry, bool ReleaseOldTexture,
+                 const Load& load) {
     if (sameFileName(FileName, registeredPath(slot))) return false;
     std::lock_guard guard(RebuildLock(SlideShow));
     if (ReleaseOldTexture) ReleaseLayerTexture(slot);
@@ -215,7 +216,8 @@ void TVeyLayerAnimatedImage::SaveToXML(TProjectFile* ProjectFile, TElementDocXML
 }
 
 void TVeyLayerAnimatedImage::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) {
-    TElementDocXML* e = ProjectFile && Element ? ProjectFile->GetElementXML(kLayerAnimParams, Element) : nullptr;
+    TElementDocXML* e =
+        ProjectFile && Element ? ProjectFile->GetElementXML(kLayerAnimParams, Element) : nullptr;
     if (!e) return;
     mAnimationSpeed = Single(ProjectFile->ReadDouble(e, QStringLiteral("Speed"), mAnimationSpeed));
     mAnimationStep = Single(ProjectFile->ReadDouble(e, QStringLiteral("Step"), mAnimationStep));

@@ -34,7 +34,8 @@ bool IsUserPhotoLayer(const TLayer* Layer, bool WithAnimated) {
     if (const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer)) {
         file = image->EffectsAndCropData->FileName;
         photo = image;
-    } else if (const auto* living = dynamic_cast<const TVeyLayerAnimatedImage*>(Layer); living && WithAnimated) {
+    } else if (const auto* living = dynamic_cast<const TVeyLayerAnimatedImage*>(Layer);
+               living && WithAnimated) {
         file = living->GetImageFileName();
         photo = living;
     }

@@ -16,8 +16,7 @@ class TSlideContainer;
 
 // The source of a Copy when it is exactly Self's class: a class's own fields
 // are copied only between layers of the same class, never from a subclass.
-template <class Self>
-const Self* SameClassSource(const Self& Target, const TLayer& Source) {
+template <class Self> const Self* SameClassSource(const Self& Target, const TLayer& Source) {
     const auto* src = dynamic_cast<const Self*>(&Source);
     return src && typeid(*src) == typeid(Target) ? src : nullptr;
 }

@@ -95,15 +95,18 @@ void ReadParticleKeys(const TProjectFile& ProjectFile, TElementDocXML* Element, 
     const TProjectFile& pf = ProjectFile;
     if (auto* own = dynamic_cast<TVeyLayerParticles*>(&Layer)) {
         own->LastTextMask = pf.ReadString(Element, QStringLiteral("PartMask1"), own->LastTextMask);
-        own->SpeedUseOtherParams = pf.ReadBoolean(Element, QStringLiteral("PartUse"), own->SpeedUseOtherParams);
+        own->SpeedUseOtherParams =
+            pf.ReadBoolean(Element, QStringLiteral("PartUse"), own->SpeedUseOtherParams);
         own->SpeedDispersion =
             int32_t(pf.ReadInteger(Element, QStringLiteral("PartSpDisp"), own->SpeedDispersion));
-        own->SizeDispersion = int32_t(pf.ReadInteger(Element, QStringLiteral("PartSzDisp"), own->SizeDispersion));
+        own->SizeDispersion =
+            int32_t(pf.ReadInteger(Element, QStringLiteral("PartSzDisp"), own->SizeDispersion));
     }
     // A document's particle count never drives an allocation beyond the bound.
     const qint64 count = pf.ReadInteger(Element, QStringLiteral("PartNum"), Layer.mParticlesNum);
     Layer.mParticlesNum = int32_t(std::clamp<qint64>(count, 0, TLayerParticles::kMaxParticles));
-    Layer.mDirectionAngle = Single(pf.ReadDouble(Element, QStringLiteral("PartAngle"), Layer.mDirectionAngle));
+    Layer.mDirectionAngle =
+        Single(pf.ReadDouble(Element, QStringLiteral("PartAngle"), Layer.mDirectionAngle));
     const qint64 options = pf.ReadInteger(Element, QStringLiteral("PartOpt"), Layer.mOptions);
     if (options >= poDirectionSingle && options <= poPositionBlack)
         Layer.mOptions = TLayerParticlesOptions(options);
@@ -128,18 +131,18 @@ struct TSnowKey {
     Single TLayerSnow::*field;
 };
 constexpr TSnowKey kSnowKeysBeforeCount[] = {
-    {"SnZ1", &TLayerSnow::m_MinZ},         {"SnZ2", &TLayerSnow::m_MaxZ},
-    {"SnVel1", &TLayerSnow::m_MinVelocity}, {"SnVel2", &TLayerSnow::m_MaxVelocity},
+    {"SnZ1", &TLayerSnow::m_MinZ},           {"SnZ2", &TLayerSnow::m_MaxZ},
+    {"SnVel1", &TLayerSnow::m_MinVelocity},  {"SnVel2", &TLayerSnow::m_MaxVelocity},
     {"SnAmp1", &TLayerSnow::m_MinAmplitude}, {"SnAmp2", &TLayerSnow::m_MaxAmplitude},
-    {"SnPer1", &TLayerSnow::m_MinPeriod},   {"SnPer2", &TLayerSnow::m_MaxPeriod},
-    {"SnSize", &TLayerSnow::m_Size},        {"SnProc1", &TLayerSnow::m_Tex1Proc},
+    {"SnPer1", &TLayerSnow::m_MinPeriod},    {"SnPer2", &TLayerSnow::m_MaxPeriod},
+    {"SnSize", &TLayerSnow::m_Size},         {"SnProc1", &TLayerSnow::m_Tex1Proc},
     {"SnProc2", &TLayerSnow::m_Tex2Proc},
 };
 constexpr TSnowKey kSnowKeysAfterCount[] = {
-    {"SnWind", &TLayerSnow::mWindAngle},      {"SnAlpha1", &TLayerSnow::mMinAlphaY},
-    {"SnAlpha2", &TLayerSnow::mMaxAlphaY},    {"SnRot1", &TLayerSnow::mMinMinRotAngle},
-    {"SnRot2", &TLayerSnow::mMinMaxRotAngle}, {"SnRot3", &TLayerSnow::mMaxMinRotAngle},
-    {"SnRot4", &TLayerSnow::mMaxMaxRotAngle}, {"SnVelR1", &TLayerSnow::mMinRotVelocity},
+    {"SnWind", &TLayerSnow::mWindAngle},       {"SnAlpha1", &TLayerSnow::mMinAlphaY},
+    {"SnAlpha2", &TLayerSnow::mMaxAlphaY},     {"SnRot1", &TLayerSnow::mMinMinRotAngle},
+    {"SnRot2", &TLayerSnow::mMinMaxRotAngle},  {"SnRot3", &TLayerSnow::mMaxMinRotAngle},
+    {"SnRot4", &TLayerSnow::mMaxMaxRotAngle},  {"SnVelR1", &TLayerSnow::mMinRotVelocity},
     {"SnVelR2", &TLayerSnow::mMaxRotVelocity},
 };
 

@@ -38,12 +38,13 @@ void TVeyLayerMask::Copy(const TLayer& el, bool ReleaseOldTexture) {
     UpdateTexture(SlideContainer.get(), true, ReleaseOldTexture);
 }
 
-bool TVeyLayerMask::UpdateTexture(TSlideContainer* SlideShow, bool CallCreateGeometry, bool ReleaseOldTexture) {
+bool TVeyLayerMask::UpdateTexture(TSlideContainer* SlideShow, bool CallCreateGeometry,
+                                  bool ReleaseOldTexture) {
     std::lock_guard guard(RebuildLock(SlideShow));
     if (ReleaseOldTexture) ReleaseLayerTexture(mMaskId);
     mMaskId.invalidate();
-    const bool ok =
-        loadMask(MaskData->SaveToString(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE);
+    const bool ok = loadMask(MaskData->SaveToString(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                             GL_UNSIGNED_BYTE);
     if (CallCreateGeometry) BuildLayerGeometry(*this, FirstCreateGeometry);
     return ok;
 }
@@ -60,7 +61,8 @@ void TVeyLayerMask::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Element
 void TVeyLayerMask::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) {
     mLayersIds.clear();
     MaskData->Clear();
-    TElementDocXML* e = ProjectFile && Element ? ProjectFile->GetElementXML(kMaskParamsElement, Element) : nullptr;
+    TElementDocXML* e =
+        ProjectFile && Element ? ProjectFile->GetElementXML(kMaskParamsElement, Element) : nullptr;
     if (!e) return;
     MaskData->LoadFromXML(ProjectFile, e);
     // Only the ids the document holds, whatever count it states.
@@ -101,7 +103,8 @@ void TVeyLayerSlide::SaveToXML(TProjectFile* ProjectFile, TElementDocXML* Elemen
 
 void TVeyLayerSlide::LoadFromXML(TProjectFile* ProjectFile, TElementDocXML* Element) {
     mColor = TVector3{1, 1, 1};
-    TElementDocXML* e = ProjectFile && Element ? ProjectFile->GetElementXML(kLayerSlideParams, Element) : nullptr;
+    TElementDocXML* e =
+        ProjectFile && Element ? ProjectFile->GetElementXML(kLayerSlideParams, Element) : nullptr;
     if (e) mCurrentSlide = ProjectFile->ReadBoolean(e, QStringLiteral("IsCurrent"), mCurrentSlide);
 }
 
@@ -150,8 +153,8 @@ bool TVeyLayerAnimPath::UpdateTexture(TSlideContainer* SlideShow, bool CallCreat
     if (ReleaseOldTexture) ReleaseLayerTexture(mTextureId);
     mTextureId.invalidate();
     // The strip repeats along the route.
-    const bool ok =
-        loadImage(AnimPathData->SaveToString(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, false);
+    const bool ok = loadImage(AnimPathData->SaveToString(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT,
+                              GL_UNSIGNED_BYTE, false);
     if (CallCreateGeometry) BuildLayerGeometry(*this, FirstCreateGeometry);
     return ok;
 }

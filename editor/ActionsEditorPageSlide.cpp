@@ -20,10 +20,10 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -129,7 +129,8 @@ void drawKindIcon(QPainter& p, int number, const QRect& zone) {
 class TLayerListDelegate : public QStyledItemDelegate {
 public:
     TLayerListDelegate(TFormEditor* Editor, QObject* Parent) : QStyledItemDelegate(Parent), FEditor(Editor) {}
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         if (TActionsPageSlide* page = FEditor->LayerListArea.ActionsPageSlide.get())
             page->OnDrawItemLayerList(*Painter, Index.row(), Option.rect);
     }
@@ -181,7 +182,8 @@ public:
                 return true;
             }
             break;
-        default: break;
+        default:
+            break;
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -323,7 +325,8 @@ void TActionsPageSlide::BeginPaint() {
     // One hold of the scene lock for the whole paint, not one per row: the
     // render thread holds it for a frame at a time.
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-    for (int i = 0; i < slide->Count(); ++i) FPaintLayers.insert(slide->GetItems(i));
+    for (int i = 0; i < slide->Count(); ++i)
+        FPaintLayers.insert(slide->GetItems(i));
     FPaintSelected = SlideContainer->GetSelectedLayer2();
 }
 
@@ -395,7 +398,8 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
         const QRect zone(r.Left + col, r.Top, itemHeight, r.height());
         const bool thumbs = Thumbnails();
         bool pictured = false;
-        if (layer && thumbs && PreviewLayersThread) pictured = PreviewLayersThread->DrawPreview(Painter, zone, layer);
+        if (layer && thumbs && PreviewLayersThread)
+            pictured = PreviewLayersThread->DrawPreview(Painter, zone, layer);
         if (layer && !pictured) {
             if (thumbs) Painter.fillRect(zone.adjusted(0, 6, 0, -6), kPictureZoneColor);
             drawKindIcon(Painter, icon, zone);
@@ -408,8 +412,8 @@ void TActionsPageSlide::OnDrawItemLayerList(QPainter& Painter, int Index, QRect 
         font.setPointSize(10);
         Painter.setFont(font);
         Painter.setPen(list->palette().color(QPalette::Text));
-        const QRect textBox(r.Left + itemHeight + col + 4, r.Top, r.Right - 30 - (r.Left + itemHeight + col + 4),
-                            r.height() - 2);
+        const QRect textBox(r.Left + itemHeight + col + 4, r.Top,
+                            r.Right - 30 - (r.Left + itemHeight + col + 4), r.height() - 2);
         if (textBox.width() > 0)
             Painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              Painter.fontMetrics().elidedText(name, Qt::ElideRight, textBox.width()));
@@ -454,7 +458,8 @@ void TActionsPageSlide::OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Po
             hand = true;
     }
     viewport->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const QString tip = hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
+    const QString tip =
+        hint ? LangText("VERSION1000", "CAPTION_EDITOR_RENAME_LAYER", "Переименовать слой") : QString();
     if (viewport->toolTip() != tip) {
         viewport->setToolTip(tip);
         if (tip.isEmpty()) QToolTip::hideText();
@@ -587,7 +592,8 @@ void TActionsPageSlide::OnLayerDrag(int X, int Y) {
         if (isMaskLayer(RowLayer(row)))
             middle = p.y() >= r.Top + r.height() / 4 && p.y() <= r.Bottom - r.height() / 4;
     }
-    if (row == DragDstIndexLayer && bottom == DragDstIndexLayerBottom && middle == DragDstIndexLayerMiddle) return;
+    if (row == DragDstIndexLayer && bottom == DragDstIndexLayerBottom && middle == DragDstIndexLayerMiddle)
+        return;
     DragDstIndexLayer = row;
     DragDstIndexLayerBottom = bottom;
     DragDstIndexLayerMiddle = middle;
@@ -717,7 +723,8 @@ void TActionsPageSlide::ShowEditLayerName() {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             text = GetLayerText(layer);
         }
-        while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
             if (QPlainTextEdit* memo = textEditOf(layer)) {
                 FormEditor->PageControl->setCurrentWidget(FormEditor->PageLayer);

@@ -29,9 +29,9 @@ class TLayer;
 class TPreviewLayersThread;
 
 // Row geometry shared by the drawing and the hit tests.
-inline constexpr int MaskMemberIndent = 22;   // rows of a mask's members
-inline constexpr int RenameZoneWidth = 28;    // the last pixels of the selected row
-inline constexpr int DragStartDistance = 4;   // pixels before a press becomes a drag
+inline constexpr int MaskMemberIndent = 22; // rows of a mask's members
+inline constexpr int RenameZoneWidth = 28;  // the last pixels of the selected row
+inline constexpr int DragStartDistance = 4; // pixels before a press becomes a drag
 inline constexpr int PlainItemHeight = 30, ThumbItemHeight = 52;
 inline constexpr int PlainListHeight = 154, ThumbListHeight = 160;
 inline constexpr int PlainIconColumn = 24, ThumbIconColumn = 28;

@@ -14,8 +14,8 @@
 #include "SourceDataUtils.h"
 #include "TextureContainerGroup.h"
 #include "VeyEffectLayers.h"
-#include "VeyOpenGLLayers.h"
 #include "VeyLog.h"
+#include "VeyOpenGLLayers.h"
 #include "VideoThumbnail.h"
 
 #include <QListWidget>
@@ -50,20 +50,25 @@ TPreviewKind previewKindOf(const TLayer* l) {
     return TPreviewKind::None;
 }
 
-template <class T>
-QString backgroundString(const TLayer* l) {
+template <class T> QString backgroundString(const TLayer* l) {
     const auto* shape = dynamic_cast<const T*>(l);
     return shape && shape->BackgroundData ? shape->BackgroundData->SaveToString() : QString();
 }
 
 QString shapeDataOf(const TLayer* l, TPreviewKind kind) {
     switch (kind) {
-    case TPreviewKind::Rectangle: return backgroundString<TVeyLayerRectangle>(l);
-    case TPreviewKind::Triangle: return backgroundString<TVeyLayerTriangle>(l);
-    case TPreviewKind::Star: return backgroundString<TVeyLayerStar>(l);
-    case TPreviewKind::Ellipse: return backgroundString<TVeyLayerEllipse>(l);
-    case TPreviewKind::Shape: return backgroundString<TVeyLayerShape>(l);
-    default: return {};
+    case TPreviewKind::Rectangle:
+        return backgroundString<TVeyLayerRectangle>(l);
+    case TPreviewKind::Triangle:
+        return backgroundString<TVeyLayerTriangle>(l);
+    case TPreviewKind::Star:
+        return backgroundString<TVeyLayerStar>(l);
+    case TPreviewKind::Ellipse:
+        return backgroundString<TVeyLayerEllipse>(l);
+    case TPreviewKind::Shape:
+        return backgroundString<TVeyLayerShape>(l);
+    default:
+        return {};
     }
 }
 
@@ -120,7 +125,8 @@ QImage renderPreview(TPreviewKind kind, const QString& data) {
         if (kind != TPreviewKind::Shape) source.MaskFile = standardShapePicture(kind);
         return fromPng(source.GetPngImage(&PreviewImageView(), kPreviewSize));
     }
-    case TPreviewKind::None: break;
+    case TPreviewKind::None:
+        break;
     }
     return {};
 }
@@ -137,16 +143,22 @@ void TPreviewLayerInfo::UpdateLayerData() {
     if (!Layer) return;
     Kind = previewKindOf(Layer);
     switch (Kind) {
-    case TPreviewKind::Photo: LayerData = photoDataOf(Layer); break;
+    case TPreviewKind::Photo:
+        LayerData = photoDataOf(Layer);
+        break;
     case TPreviewKind::Video:
     case TPreviewKind::Animated: {
         const auto* image = dynamic_cast<const TLayerImage*>(Layer);
-        LayerData = image && TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(image->mTextureId[1])
-                                                       : QString();
+        LayerData = image && TextureContainerGroups[1]
+                        ? TextureContainerGroups[1]->getPath(image->mTextureId[1])
+                        : QString();
         break;
     }
-    case TPreviewKind::None: break;
-    default: LayerData = shapeDataOf(Layer, Kind); break;
+    case TPreviewKind::None:
+        break;
+    default:
+        LayerData = shapeDataOf(Layer, Kind);
+        break;
     }
 }
 

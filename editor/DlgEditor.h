@@ -248,11 +248,12 @@ public:
     TPanelEngine3D* PanelPlayer = nullptr;
     QWidget* PanelPlayerTop = nullptr;
     QPushButton *ButtonCameraMode = nullptr, *ButtonAddLayer = nullptr, *ButtonSnowMode = nullptr,
-                *ButtonLayerUp = nullptr, *ButtonLayerDown = nullptr, *ButtonPaste = nullptr, *ButtonCopy = nullptr,
-                *ButtonCut = nullptr, *ButtonDelete = nullptr, *ButtonAlign = nullptr, *ButtonUndo = nullptr,
-                *ButtonRedo = nullptr;
-    QWidget *PanelPlayerBottom = nullptr, *PanelKeyFramesTitle = nullptr, *PanelPlayerControls = nullptr, *PanelSubPlayerBottom1 = nullptr,
-            *PanelSubPlayerBottom2 = nullptr, *PanelKeyFrames = nullptr, *PanelWaveData = nullptr;
+                *ButtonLayerUp = nullptr, *ButtonLayerDown = nullptr, *ButtonPaste = nullptr,
+                *ButtonCopy = nullptr, *ButtonCut = nullptr, *ButtonDelete = nullptr, *ButtonAlign = nullptr,
+                *ButtonUndo = nullptr, *ButtonRedo = nullptr;
+    QWidget *PanelPlayerBottom = nullptr, *PanelKeyFramesTitle = nullptr, *PanelPlayerControls = nullptr,
+            *PanelSubPlayerBottom1 = nullptr, *PanelSubPlayerBottom2 = nullptr, *PanelKeyFrames = nullptr,
+            *PanelWaveData = nullptr;
     QLabel *LabelTime1 = nullptr, *LabelTime2 = nullptr;
     TImageButton *ButtonPlay = nullptr, *ButtonStop = nullptr;
     TPosbar* TrackBar = nullptr;

@@ -4,12 +4,12 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
-#include "HostWindowLink.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
+#include "HostWindowLink.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
@@ -17,8 +17,8 @@
 #include "LayerOrder.h"
 #include "LayerVideo.h"
 #include "PanelEngine3D.h"
-#include "RenderThread.h"
 #include "ProgramFolder.h"
+#include "RenderThread.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "VeyEffectLayers.h"
@@ -55,7 +55,8 @@ const char kPictureFilters[] =
 
 const char kVideoFilters[] =
     "Все форматы видео (*.3gp *.asf *.avi *.avm *.avs *.dat *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.nsv *.ogm "
-    "*.rm *.rmvb *.tp *.ts *.vob *.wmv *.vro *.mts *.m2ts *.m2t *.3GP *.ASF *.AVI *.AVM *.AVS *.DAT *.FLV *.MKV "
+    "*.rm *.rmvb *.tp *.ts *.vob *.wmv *.vro *.mts *.m2ts *.m2t *.3GP *.ASF *.AVI *.AVM *.AVS *.DAT *.FLV "
+    "*.MKV "
     "*.MOV *.MP4 *.MPEG *.MPG *.NSV *.OGM *.RM *.RMVB *.TP *.TS *.VOB *.WMV *.VRO *.MTS *.M2TS *.M2T);;"
     "AVI-файлы (*.avi);;MPEG-файлы (*.mpg *.mpeg *.vob);;MP4 (*.mp4);;MOV (*.mov);;MKV (*.mkv);;"
     "WMV (*.wmv);;FLV (*.flv);;3GP (*.3gp);;TS (*.ts *.mts *.m2ts *.m2t)";
@@ -117,9 +118,10 @@ void TEditorAddArea::createAddLayerArea() {
 
     PopupMenuEffects = new QMenu(&W);
     PopupMenuEffects->setObjectName(QStringLiteral("PopupMenuEffects"));
-    ItemSnowMode = hidden(item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др.")));
-    ItemParticlesMode =
-        hidden(item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст")));
+    ItemSnowMode =
+        hidden(item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др.")));
+    ItemParticlesMode = hidden(
+        item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст")));
     // Every item of the effects menu waits for its chooser.
     W.ButtonSnowMode->setVisible(false);
     W.ButtonSnowMode->setMenu(PopupMenuEffects);
@@ -221,7 +223,8 @@ void TEditorAddArea::SelectAddedLayer(TLayer* Layer) {
 }
 
 void TEditorAddArea::ItemAddImageClick(QObject*) {
-    const QStringList files = OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
+    const QStringList files =
+        OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
     TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     // A file that no picture reader can decode (whatever its name says)
@@ -235,8 +238,9 @@ void TEditorAddArea::ItemAddImageClick(QObject*) {
             continue;
         }
         if (AppLog) AppLog->LogW(QStringLiteral("DlgEditor - AddImage: cannot open %1: %2").arg(file, error));
-        W.MessageBox(QString(MSG_ERR_OPEN_PICTURE).replace(QLatin1String("%s"), QDir::toNativeSeparators(file)),
-                     MB_OK | MB_ICONERROR);
+        W.MessageBox(
+            QString(MSG_ERR_OPEN_PICTURE).replace(QLatin1String("%s"), QDir::toNativeSeparators(file)),
+            MB_OK | MB_ICONERROR);
     }
     if (pictures.isEmpty()) return;
     TLayer* last = addLayersFromFiles(pictures, "a picture",
@@ -253,7 +257,8 @@ void TEditorAddArea::ItemAddImageClick(QObject*) {
 void TEditorAddArea::ItemAddVideoClick(QObject* Sender) {
     addFeature("AddVideo");
     if (!W.PagesArea.CheckCountVideoLayers(true, false)) return;
-    const QStringList files = OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
+    const QStringList files =
+        OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
     TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     const bool transparent = Sender == ItemAddVideoAlpha;
@@ -270,14 +275,16 @@ void TEditorAddArea::ItemAddVideoClick(QObject* Sender) {
 
 void TEditorAddArea::ItemAddGIFClick() {
     if (!W.PagesArea.CheckCountVideoLayers(false, true)) return;
-    const QString chosen = ChooseFromGallery(QStringLiteral("Images\\Animation\\Preview"), QString(), true, true);
+    const QString chosen =
+        ChooseFromGallery(QStringLiteral("Images\\Animation\\Preview"), QString(), true, true);
     TSlide* slide = W.GetCurrentSlide();
     if (chosen.isEmpty() || !slide) return;
     const QString file = CatalogueGifFile(chosen);
     if (!QFileInfo(file).isFile()) return;
-    TLayer* layer = addLayersFromFiles({file}, "a GIF", [&](const QString& gif, const TSlideShowSettings* settings) {
-        return addPictureLayer(slide, gif, settings);
-    });
+    TLayer* layer =
+        addLayersFromFiles({file}, "a GIF", [&](const QString& gif, const TSlideShowSettings* settings) {
+            return addPictureLayer(slide, gif, settings);
+        });
     if (layer) {
         SelectAddedLayer(layer);
         addFeature("AddCatalogGIF");
@@ -292,9 +299,10 @@ void TEditorAddArea::ItemAddClipartClick() {
         W.mSelectedUpdate = 1;
         return;
     }
-    TLayer* layer = addLayersFromFiles({chosen}, "clipart", [&](const QString& file, const TSlideShowSettings* settings) {
-        return AddClipartLayer(1, slide, file, settings, 0.4f);
-    });
+    TLayer* layer =
+        addLayersFromFiles({chosen}, "clipart", [&](const QString& file, const TSlideShowSettings* settings) {
+            return AddClipartLayer(1, slide, file, settings, 0.4f);
+        });
     if (layer) {
         SelectAddedLayer(layer);
         addFeature("AddClipart");
@@ -320,11 +328,21 @@ void TEditorAddArea::ItemAddShapeClick(int Shape) {
     TLayer* layer = nullptr;
     try {
         switch (Shape) {
-        case 1: layer = AddEllipseLayer(slide, settings); break;
-        case 2: layer = AddStarLayer(slide, settings); break;
-        case 3: layer = AddTriangleLayer(slide, settings); break;
-        case 4: layer = AddRectangleLayer(slide, settings); break;
-        default: layer = AddShapeLayer(picture, slide, settings); break;
+        case 1:
+            layer = AddEllipseLayer(slide, settings);
+            break;
+        case 2:
+            layer = AddStarLayer(slide, settings);
+            break;
+        case 3:
+            layer = AddTriangleLayer(slide, settings);
+            break;
+        case 4:
+            layer = AddRectangleLayer(slide, settings);
+            break;
+        default:
+            layer = AddShapeLayer(picture, slide, settings);
+            break;
         }
     } catch (const std::exception& e) {
         qWarning("adding a shape: %s", e.what());

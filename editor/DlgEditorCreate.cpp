@@ -62,14 +62,13 @@ const QString kFormName = QStringLiteral("FormEditor");
 
 // Names of PageControlLayers' pages with their captions, in TLayerPage order.
 const char* const kLayerPageNames[lpCount] = {
-    "PageEmptyLayer", "PagePhoto",        "PageText",           "PageShape",          "PageClipart",
-    "Page3dText",     "PageSnow",         "PageParticles",      "PageVideo",          "PageAnimText",
-    "PageLayerSlide", "PageLayerSunlight", "PageLayerMask",     "PageLayerAnimPhoto", "PageLayerVideoMask",
-    "PageLayerAnimPath"};
+    "PageEmptyLayer", "PagePhoto",          "PageText",           "PageShape",
+    "PageClipart",    "Page3dText",         "PageSnow",           "PageParticles",
+    "PageVideo",      "PageAnimText",       "PageLayerSlide",     "PageLayerSunlight",
+    "PageLayerMask",  "PageLayerAnimPhoto", "PageLayerVideoMask", "PageLayerAnimPath"};
 
 // A child of Parent named Name, added to Parent's layout when it has one.
-template <class T>
-T* make(QWidget* Parent, const char* Name) {
+template <class T> T* make(QWidget* Parent, const char* Name) {
     T* w = new T(Parent);
     w->setObjectName(QLatin1String(Name));
     if (Parent && Parent->layout()) Parent->layout()->addWidget(w);
@@ -179,11 +178,14 @@ void TFormEditor::createPlayerTools(QWidget* Left) {
     ButtonRedo = button(PanelPlayerTop, "ButtonRedo", QStringLiteral("Повторить"));
     // Every tool button has its glyph: a narrow window shows the glyphs alone.
     const std::pair<QPushButton*, const char*> glyphs[] = {
-        {ButtonCameraMode, "Tool.Camera"}, {ButtonAddLayer, "Tool.AddLayer"}, {ButtonSnowMode, "Tool.Effects"},
-        {ButtonLayerUp, "Tool.Up"},        {ButtonLayerDown, "Tool.Down"},     {ButtonPaste, "Tool.Paste"},
-        {ButtonCopy, "Tool.Copy"},         {ButtonCut, "Tool.Cut"},            {ButtonDelete, "Tool.Delete"},
-        {ButtonAlign, "Tool.Align"},       {ButtonUndo, "Tool.Undo"},          {ButtonRedo, "Tool.Redo"}};
-    for (const auto& [b, glyph] : glyphs) DressGlyph(*b, QLatin1String(glyph));
+        {ButtonCameraMode, "Tool.Camera"}, {ButtonAddLayer, "Tool.AddLayer"},
+        {ButtonSnowMode, "Tool.Effects"},  {ButtonLayerUp, "Tool.Up"},
+        {ButtonLayerDown, "Tool.Down"},    {ButtonPaste, "Tool.Paste"},
+        {ButtonCopy, "Tool.Copy"},         {ButtonCut, "Tool.Cut"},
+        {ButtonDelete, "Tool.Delete"},     {ButtonAlign, "Tool.Align"},
+        {ButtonUndo, "Tool.Undo"},         {ButtonRedo, "Tool.Redo"}};
+    for (const auto& [b, glyph] : glyphs)
+        DressGlyph(*b, QLatin1String(glyph));
     static_cast<QBoxLayout*>(PanelPlayerTop->layout())->addStretch(1);
 
     PanelVideo = panel(Left, "PanelVideo", true);
@@ -230,7 +232,8 @@ void TFormEditor::createPlayerBottom(QWidget* Left) {
     // The strip's ruler labels stand above its ticks, clear of the bar.
     PanelSubPlayerBottom1->setMinimumHeight(52);
     PanelSubPlayerBottom2 = panel(PanelPlayerBottom, "PanelSubPlayerBottom2", true);
-    ButtonShowWaveData = button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
+    ButtonShowWaveData =
+        button(PanelSubPlayerBottom2, "ButtonShowWaveData", QStringLiteral("Настройка аудио"));
     PanelWaveData = panel(PanelPlayerBottom, "PanelWaveData", false);
 }
 
@@ -239,7 +242,8 @@ void TFormEditor::createBottomBar(QWidget* Left) {
     PanelEditorBottom = panel(Left, "PanelEditorBottom", true);
     PanelIndexSlide = panel(PanelEditorBottom, "PanelIndexSlide", true);
     LabelIndexSlide = label(PanelIndexSlide, "LabelIndexSlide", QStringLiteral("Слайд %d из %d"));
-    ButtonPreviousSlide = button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
+    ButtonPreviousSlide =
+        button(PanelEditorBottom, "ButtonPreviousSlide", QStringLiteral("Предыдущий слайд"));
     ButtonNextSlide = button(PanelEditorBottom, "ButtonNextSlide", QStringLiteral("Следующий слайд"));
     ButtonSaveFrame = button(PanelEditorBottom, "ButtonSaveFrame", QStringLiteral("Сохранить стоп-кадр"));
     DressGlyph(*ButtonPreviousSlide, QStringLiteral("Tool.Previous"));
@@ -291,16 +295,18 @@ void TFormEditor::createSlidePage() {
         b->setToolTip(QStringLiteral("Увеличить время для анимации"));
         return b;
     };
-    QWidget* slideTime = timeRow("PanelDurationSlide", "LabelDurationSlide", QStringLiteral("Длительность слайда"));
+    QWidget* slideTime =
+        timeRow("PanelDurationSlide", "LabelDurationSlide", QStringLiteral("Длительность слайда"));
     EditDurationSlide = make<TsQzDecimalSpinEdit>(slideTime, "EditDurationSlide");
     EditDurationSlide->setFixedWidth(90);
     ButtonAddSlideTime = timeButton(slideTime, "ButtonAddSlideTime");
-    QWidget* transitionTime =
-        timeRow("PanelDurationTransition", "LabelDurationTransition", QStringLiteral("Длительность перехода"));
+    QWidget* transitionTime = timeRow("PanelDurationTransition", "LabelDurationTransition",
+                                      QStringLiteral("Длительность перехода"));
     EditDurationTransition = make<TsQzDecimalSpinEdit>(transitionTime, "EditDurationTransition");
     EditDurationTransition->setFixedWidth(90);
     ButtonAddAnimTime = timeButton(transitionTime, "ButtonAddAnimTime");
-    ButtonSetVolume = button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
+    ButtonSetVolume =
+        button(PanelSlideTimes, "ButtonSetVolume", QStringLiteral("Установить громкость музыки"));
 }
 
 // The Layer page: one page a layer kind, with the thumbnails the tick fills.
@@ -339,8 +345,8 @@ void TFormEditor::createLayerPages() {
     LabelNoMaskVideo = label(video, "LabelNoMaskVideo", QStringLiteral("(маска не выбрана)"));
     PagesArea.ComboBoxVideoStart = make<QComboBox>(video, "ComboBoxVideoStart");
     ComboBoxAudioStart = make<QComboBox>(PageAudio, "ComboBoxAudioStart");
-    for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart, ImageMask32Clipart,
-                            ImageMask32Text, Image32Video, ImageMask32Video})
+    for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2, Image32Clipart,
+                            ImageMask32Clipart, ImageMask32Text, Image32Video, ImageMask32Video})
         image->setFixedSize(120, 90);
 }
 
@@ -379,7 +385,8 @@ void TFormEditor::createStripMarks() {
     ImageKeyFrame->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Key"))));
     ImageShowLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Show"))));
     ImageHideLayerMarker->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("KeyFrame.Hide"))));
-    for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker}) image->setVisible(false);
+    for (QLabel* image : {ImageKeyFrame, ImageShowLayerMarker, ImageHideLayerMarker})
+        image->setVisible(false);
 }
 
 // The timers.
@@ -438,12 +445,19 @@ void TFormEditor::connectWindowEvents() {
     connect(TimerPreviewLayers, &QTimer::timeout, this, [this] { TimerPreviewLayersTimer(); });
     ButtonPlay->OnClick = [this] { ButtonPlayClick(ButtonPlay); };
     ButtonStop->OnClick = [this] { ButtonStopClick(); };
-    TrackBar->OnChangePosBegin = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosBegin(s, m, p); };
-    TrackBar->OnChangePosMoving = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosMoving(s, m, p); };
-    TrackBar->OnChangePosEnd = [this](TPosbar* s, TMovingState m, int64_t p) { TrackBarChangePosEnd(s, m, p); };
+    TrackBar->OnChangePosBegin = [this](TPosbar* s, TMovingState m, int64_t p) {
+        TrackBarChangePosBegin(s, m, p);
+    };
+    TrackBar->OnChangePosMoving = [this](TPosbar* s, TMovingState m, int64_t p) {
+        TrackBarChangePosMoving(s, m, p);
+    };
+    TrackBar->OnChangePosEnd = [this](TPosbar* s, TMovingState m, int64_t p) {
+        TrackBarChangePosEnd(s, m, p);
+    };
     connect(ButtonSaveFrame, &QPushButton::clicked, this, [this] { ButtonSaveFrameClick(); });
     connect(ButtonNextSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonNextSlide); });
-    connect(ButtonPreviousSlide, &QPushButton::clicked, this, [this] { ButtonNextSlideClick(ButtonPreviousSlide); });
+    connect(ButtonPreviousSlide, &QPushButton::clicked, this,
+            [this] { ButtonNextSlideClick(ButtonPreviousSlide); });
     connect(ButtonUndo, &QPushButton::clicked, this, [this] { ButtonUndoClick(); });
     connect(ItemUndo, &QAction::triggered, this, [this] { ButtonUndoClick(); });
     connect(ItemRedo, &QAction::triggered, this, [this] { PagesArea.ButtonRedoClick(); });
@@ -478,9 +492,9 @@ void TFormEditor::FormCreate() {
     PagesArea.FontsBox3dText->UpdateFonts();
     guards.set(true);
     TranslateForm(this);
-    for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950", "VERSION1000",
-                                "VERSION1400", "VERSION1470", "VERSION1500", "VERSION1600", "VERSION1950",
-                                "VERSION2000", "VERSION2200", "VERSION2400", "VERSION2600"})
+    for (const char* section : {"VERSION400", "VERSION600", "VERSION715", "VERSION800", "VERSION950",
+                                "VERSION1000", "VERSION1400", "VERSION1470", "VERSION1500", "VERSION1600",
+                                "VERSION1950", "VERSION2000", "VERSION2200", "VERSION2400", "VERSION2600"})
         TranslateForm(this, QLatin1String(section));
     PanelShadowCheckBox->setFixedWidth(80);
     const int lang = LangIndex;
@@ -540,8 +554,9 @@ void TFormEditor::FormCreate() {
 TFormEditor::~TFormEditor() {
     FormHide();
     if (!IsEditTemplateMode && !OnlyPreviewMode && ActionsTracking)
-        ActionsTracking->CloseEditSlide(result(), IsModified || (HistoryManager && (HistoryManager->UndoActive() ||
-                                                                                     HistoryManager->RedoActive())));
+        ActionsTracking->CloseEditSlide(
+            result(),
+            IsModified || (HistoryManager && (HistoryManager->UndoActive() || HistoryManager->RedoActive())));
     if (!OnlyPreviewMode) SaveCustomColors(QStringLiteral("Colors"), nullptr, QStringLiteral("PictavioPRO"));
     SaveFormSettings();
     if (HistoryManager) HistoryManager->Clear();
@@ -557,7 +572,8 @@ void TFormEditor::LoadFormSettings() {
     FitFormToMonitor(this);
     const QRect screen = PlacementScreenRect(this);
     const QRect work = PlacementWorkArea(this);
-    resize(std::min(screen.width(), work.width()) / 21 * 20, std::min(screen.height(), work.height()) / 10 * 9);
+    resize(std::min(screen.width(), work.width()) / 21 * 20,
+           std::min(screen.height(), work.height()) / 10 * 9);
     bool keyFramesShown = screen.height() > 768;
     try {
         TRegistry reg;
@@ -569,10 +585,12 @@ void TFormEditor::LoadFormSettings() {
                     setWindowState(Qt::WindowMaximized);
                 } else if (state == 0 && reg.ValueExists(n + QStringLiteral("W")) &&
                            reg.ValueExists(n + QStringLiteral("H"))) {
-                    resize(reg.ReadInteger(n + QStringLiteral("W")), reg.ReadInteger(n + QStringLiteral("H")));
+                    resize(reg.ReadInteger(n + QStringLiteral("W")),
+                           reg.ReadInteger(n + QStringLiteral("H")));
                 }
             }
-            if (reg.ValueExists(n + QStringLiteral("KFP"))) keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
+            if (reg.ValueExists(n + QStringLiteral("KFP")))
+                keyFramesShown = reg.ReadBool(n + QStringLiteral("KFP"));
             // Tag 1: the user closed the lesson strip for good.
             SetTag(PanelVideo, reg.ValueExists(n + QStringLiteral("PV")) ? 1 : 0);
             PanelVideo->setVisible(Tag(PanelVideo) != 1);
@@ -652,9 +670,10 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
             // A template that cannot be read keeps empty version strings.
         }
     }
-    LabelVideo->setText(IsTransitionTemplate
-                            ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
-                            : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
+    LabelVideo->setText(
+        IsTransitionTemplate
+            ? QStringLiteral("Посмотрите обучающее видео по созданию своих переходов для слайд-шоу...")
+            : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
     hideLessonsWithoutLinks();
     // No slide sounds in a template: the sound panel and its row go.
     PanelWaveData->setVisible(false);
@@ -685,8 +704,9 @@ void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {
 
 bool TFormEditor::CheckSaveTemplate(QObject* Sender, const QString& Text) {
     (void)Sender;
-    const QString exists = MSG_ERR_FOUND_TEMPLATE.isEmpty() ? QStringLiteral("Шаблон с таким именем уже существует.")
-                                                            : MSG_ERR_FOUND_TEMPLATE;
+    const QString exists = MSG_ERR_FOUND_TEMPLATE.isEmpty()
+                               ? QStringLiteral("Шаблон с таким именем уже существует.")
+                               : MSG_ERR_FOUND_TEMPLATE;
     if (Text.isEmpty()) {
         MessageBox(exists, 64);
         return false;
@@ -702,8 +722,10 @@ bool TFormEditor::CheckSaveTemplate(QObject* Sender, const QString& Text) {
     }
     if (dotsOnly || forbidden || !IsPlainTemplateName(Text)) {
         QStringList chars;
-        for (QChar c : kForbiddenTemplateChars) chars << QString(c);
-        MessageBox(QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n") + chars.join(QLatin1Char(' ')),
+        for (QChar c : kForbiddenTemplateChars)
+            chars << QString(c);
+        MessageBox(QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n") +
+                       chars.join(QLatin1Char(' ')),
                    64);
         return false;
     }

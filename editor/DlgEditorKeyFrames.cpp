@@ -56,7 +56,6 @@
 using namespace keyframeedit;
 using namespace kfui;
 
-
 // ---- controls ---------------------------------------------------------------------------
 
 void TEditorKeyFrameArea::createKeyFrameArea() {
@@ -96,12 +95,14 @@ void TEditorKeyFrameArea::createKeyFrameCommands() {
     new QHBoxLayout(PanelTitleKeyFrame1);
     PanelTitleKeyFrame1->layout()->setContentsMargins(0, 0, 0, 0);
     animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
-    LabelKeyFrames1 = kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
+    LabelKeyFrames1 =
+        kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
     // The commands stand one under the other: side by side their captions
     // would not fit the page's width.
     QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands", false);
     ButtonAddKeyFrameSmall = kfButton(commands, "ButtonAddKeyFrameSmall", QStringLiteral("Добавить"));
-    ButtonDelKeyFrameSmall = kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
+    ButtonDelKeyFrameSmall =
+        kfButton(commands, "ButtonDelKeyFrameSmall", QStringLiteral("Удалить ключевой кадр"));
     ButtonEditKeyFrameSmall =
         kfButton(commands, "ButtonEditKeyFrameSmall", QStringLiteral("Редактировать ключевой кадр"));
     QWidget* values = kfRow(PanelListKeyFrames, "PanelKeyFrameValuesCommands", false);
@@ -164,8 +165,8 @@ void TEditorKeyFrameArea::create3dTextGroup(QWidget* Box) {
 void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
     PanelKeyFrameGeneral = kfRow(Box, "PanelKeyFrameGeneral", false);
     QWidget* place = kfRow(PanelKeyFrameGeneral, "PanelLayerPlace");
-    for (const char* name : {"ButtonLayerTop", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerBottom",
-                             "ButtonLayerCenter"})
+    for (const char* name :
+         {"ButtonLayerTop", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerBottom", "ButtonLayerCenter"})
         kfButton(place, name, QString());
     QWidget* pos = kfRow(PanelKeyFrameGeneral, "PanelLayerPos");
     kfLabel(pos, "LabelPosLayer", QStringLiteral("Положение"));
@@ -177,7 +178,8 @@ void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
     EditRotateY = kfSpin(rotate, "EditRotateY", -3600, 3600, kDegree);
     EditRotateZ = kfSpin(rotate, "EditRotateZ", -3600, 3600, kDegree);
     QWidget* rotateButtons = kfRow(PanelKeyFrameGeneral, "PanelLayerRotateButtons");
-    for (const char* name : {"ButtonRotate1", "ButtonRotate2", "ButtonRotate3", "ButtonRotate4", "ButtonRotate5"})
+    for (const char* name :
+         {"ButtonRotate1", "ButtonRotate2", "ButtonRotate3", "ButtonRotate4", "ButtonRotate5"})
         kfButton(rotateButtons, name, QString());
     QWidget* scale = kfRow(PanelKeyFrameGeneral, "PanelLayerScale");
     kfLabel(scale, "LabelScaleX", QStringLiteral("Ширина"));
@@ -205,7 +207,8 @@ void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
     kfLabel(border, "LabelSizeBorder", QStringLiteral("Толщина"));
     EditSizeBorder = kfSpin(border, "EditSizeBorder", 0, 100, kPercent);
     GroupBoxKKImageEffects = kfRow(PanelKeyFrameGeneral, "GroupBoxKKImageEffects", false);
-    LabelKKHint = kfLabel(GroupBoxKKImageEffects, "LabelKKHint", QStringLiteral("Не доступно для выделенного слоя"));
+    LabelKKHint =
+        kfLabel(GroupBoxKKImageEffects, "LabelKKHint", QStringLiteral("Не доступно для выделенного слоя"));
     struct {
         const char *Label, *Track, *Edit, *Caption;
         QSlider** TrackBar;
@@ -285,13 +288,15 @@ void TEditorKeyFrameArea::createCameraPanel() {
     EditCameraRotateY = kfSpin(cameraRotate, "EditCameraRotateY", -3600, 3600, kDegree);
     EditCameraRotateZ = kfSpin(cameraRotate, "EditCameraRotateZ", -3600, 3600, kDegree);
     QWidget* cameraAngles = kfRow(camera, "PanelCameraAngles");
-    for (const char* name : {"ButtonCameraAngle1", "ButtonCameraAngle2", "ButtonCameraAngle3", "ButtonCameraAngle4"})
+    for (const char* name :
+         {"ButtonCameraAngle1", "ButtonCameraAngle2", "ButtonCameraAngle3", "ButtonCameraAngle4"})
         kfButton(cameraAngles, name, QString());
     QWidget* cameraPos = kfRow(camera, "PanelCameraPos");
     EditPosCameraX = kfDecimal(cameraPos, "EditPosCameraX");
     EditPosCameraY = kfDecimal(cameraPos, "EditPosCameraY");
     QWidget* cameraPlace = kfRow(camera, "PanelCameraPlace");
-    for (const char* name : {"ButtonCameraTop", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom"})
+    for (const char* name :
+         {"ButtonCameraTop", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom"})
         kfButton(cameraPlace, name, QString());
     CheckBoxCameraWithBg = kfMake<QCheckBox>(camera, "CheckBoxCameraWithBg");
     CheckBoxCameraWithBg->setText(QStringLiteral("Вместе с фоном"));
@@ -420,11 +425,13 @@ void TEditorKeyFrameArea::findControls() {
 
 void TEditorKeyFrameArea::fitAnimationPage() {
     for (QWidget* panel : {ScrollBoxKeyFrames->widget(), PanelKeyFramesCamera, PanelKeyFramesParticles}) {
-        for (auto* spin : panel->findChildren<TsBaseSpinEdit*>()) spin->setMaximumWidth(76);
+        for (auto* spin : panel->findChildren<TsBaseSpinEdit*>())
+            spin->setMaximumWidth(76);
         // Arrows, signs and glyphs: a square button each.
         for (auto* button : panel->findChildren<QPushButton*>())
             if (button->text().size() <= 1) button->setFixedWidth(30);
-        for (auto* track : panel->findChildren<QSlider*>()) track->setMinimumWidth(40);
+        for (auto* track : panel->findChildren<QSlider*>())
+            track->setMinimumWidth(40);
     }
 }
 
@@ -611,15 +618,14 @@ struct TKfView {
     bool K = false;
     std::array<double, SizeOfKeyFrameState> V{};
     bool Snow = false, Path = false, AnimPhoto = false, Shape = false, OtherShape = false, Mask = false,
-         LayerSlide = false, Particles = false, AnimText = false, Text3d = false, Text = false, Picture = false,
-         Video = false, PictureLayer = false, PictureBased = false, HasMask = false, Camera = false,
-         CameraMode = false, CameraWithBg = false, UseLighting = false;
+         LayerSlide = false, Particles = false, AnimText = false, Text3d = false, Text = false,
+         Picture = false, Video = false, PictureLayer = false, PictureBased = false, HasMask = false,
+         Camera = false, CameraMode = false, CameraWithBg = false, UseLighting = false;
     int Form = 0;
     double CenterX = 0.5, CenterY = 0.5;
 };
 
-template <class... T>
-bool kfIs(const TLayer* L) {
+template <class... T> bool kfIs(const TLayer* L) {
     return (... || (dynamic_cast<const T*>(L) != nullptr));
 }
 
@@ -850,8 +856,8 @@ void TEditorKeyFrameArea::KeyFrameToComponents() {
     kfSetText(EditCenterX, (v.CenterX - 0.5) * 100);
     kfSetText(EditCenterY, (v.CenterY - 0.5) * 100);
     if (v.Text3d || v.AnimText) {
-        const int simple = 0, wave = v.Text3d ? TLayerTextFormSin : 1, bulge = v.Text3d ? TLayerTextFormVipukl : 2,
-                  bend = v.Text3d ? TLayerTextFormIzgib : 3;
+        const int simple = 0, wave = v.Text3d ? TLayerTextFormSin : 1,
+                  bulge = v.Text3d ? TLayerTextFormVipukl : 2, bend = v.Text3d ? TLayerTextFormIzgib : 3;
         CheckBox3dTextTypes->setChecked(v.Form != simple);
         for (QRadioButton* b : {Button3dTextForm1, Button3dTextForm2, Button3dTextForm3, Button3dTextForm4})
             b->setAutoExclusive(false), b->setChecked(false), b->setAutoExclusive(true);
@@ -1047,7 +1053,8 @@ void TEditorKeyFrameArea::AddSlideTimeWithoutOffsetKeyFrames(double Time) {
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         SlideContainer->setTimeLength(newLength);
-        for (int i = 0; i < slide->Count(); ++i) StretchKeyFrames(slide->GetItems(i)->mKeyFrames, oldLength, newLength);
+        for (int i = 0; i < slide->Count(); ++i)
+            StretchKeyFrames(slide->GetItems(i)->mKeyFrames, oldLength, newLength);
     }
     UpdateKeyFrameBrowser();
     W.IsModified = true;

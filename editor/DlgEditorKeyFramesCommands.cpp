@@ -50,7 +50,8 @@ void TEditorKeyFrameArea::createKeyFrameCommandEvents() {
     });
     for (QPushButton* b : {ButtonDelKeyFrame, ButtonDelKeyFrameSmall})
         connect(b, &QPushButton::clicked, this, [this] { ButtonDelKeyFrameClick(); });
-    connect(ButtonClearKeyFrame, &QPushButton::clicked, this, [this] { ButtonClearKeyFrameClick(ButtonClearKeyFrame); });
+    connect(ButtonClearKeyFrame, &QPushButton::clicked, this,
+            [this] { ButtonClearKeyFrameClick(ButtonClearKeyFrame); });
     connect(ButtonCopyKeyFrame, &QPushButton::clicked, this, [this] { ButtonCopyKeyFrameClick(); });
     connect(ButtonPasteKeyFrame, &QPushButton::clicked, this, [this] { ButtonPasteKeyFrameClick(); });
     connect(ButtonEditKeyFrameSmall, &QPushButton::clicked, this, [this] { ButtonEditKeyFrameSmallClick(); });
@@ -72,8 +73,7 @@ void TEditorKeyFrameArea::ButtonAddKeyFrameClick(QObject* Sender) {
     if (!slide || !SlideContainer) return;
     TLayer* layer = W.PagesArea.CurrentLayer();
     if (!layer) {
-        W.MessageBox(MSG_INF_NOT_SELECTED_LAYER,
-                     MB_OK | MB_ICONINFORMATION);
+        W.MessageBox(MSG_INF_NOT_SELECTED_LAYER, MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka") ||
@@ -93,8 +93,7 @@ void TEditorKeyFrameArea::ButtonDelKeyFrameClick() {
     if (!slide || !SlideContainer) return;
     TLayer* layer = W.PagesArea.CurrentLayer();
     if (!layer || layer->name == QLatin1String("background") || layer->name == QLatin1String("ramka")) return;
-    if (W.MessageBox(MSG_QUE_DELETE_KEYFRAME, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    if (W.MessageBox(MSG_QUE_DELETE_KEYFRAME, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     W.HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
     const int i = ListBoxKeyFrames->currentRow();
@@ -129,17 +128,16 @@ void TEditorKeyFrameArea::ButtonClearKeyFrameClick(QObject* Sender) {
         if (layer && !layer->mKeyFrames.GetCurrent()) layer = nullptr;
     }
     if (!layer) return;
-    if (W.MessageBox(MSG_QUE_KEY_FRAME_RESET,
-                     MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
+    if (W.MessageBox(MSG_QUE_KEY_FRAME_RESET, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     W.HistoryManager->AddRecord();
     kfTrack("EditKeyFramesList");
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         if (TKeyFrame* k = layer->mKeyFrames.GetCurrent()) {
             k->Assign(nullptr);
-            if (IsImageLayer(layer) || dynamic_cast<TVeyLayerClipart*>(layer) || dynamic_cast<TVeyLayerMask*>(layer) ||
-                dynamic_cast<TVeyLayerVideoMask*>(layer) || dynamic_cast<TVeyLayerAnimatedImage*>(layer)) {
+            if (IsImageLayer(layer) || dynamic_cast<TVeyLayerClipart*>(layer) ||
+                dynamic_cast<TVeyLayerMask*>(layer) || dynamic_cast<TVeyLayerVideoMask*>(layer) ||
+                dynamic_cast<TVeyLayerAnimatedImage*>(layer)) {
                 FitLayerToScreen(1, layer, 0.4f);
             } else if (dynamic_cast<TVeyLayerSunlight*>(layer)) {
                 FillScreenWithLayer(1, layer, 1.0f);
@@ -188,11 +186,14 @@ void TEditorKeyFrameArea::ButtonPasteKeyFrameClick() {
         kfTrack("EditKeyFramesList");
         if (TKeyFrame* k = layer->mKeyFrames.GetCurrent()) {
             switch (PasteKeyFrameValues(*k, *layer, *KeyFrameClipboard, *KeyFrameClipboardLayer)) {
-            case paRebuild3dText: static_cast<TVeyLayer3DText*>(layer)->UpdateTexture(SlideContainer.get(), true); break;
+            case paRebuild3dText:
+                static_cast<TVeyLayer3DText*>(layer)->UpdateTexture(SlideContainer.get(), true);
+                break;
             case paRebuildAnimText:
                 static_cast<TVeyLayerAnimText*>(layer)->UpdateTexture(SlideContainer.get(), true);
                 break;
-            case paNothing: break;
+            case paNothing:
+                break;
             }
         }
     }
@@ -234,7 +235,8 @@ void TEditorKeyFrameArea::ComboBoxAnimation1Change(QObject* Sender) {
     if (EasingOfItem(box->currentIndex(), mode)) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         layer->mKeyFrames.animation.mMode = mode;
-        for (TAnimationValue& value : layer->mKeyFrames.KeyFrameValue) value.mMode = mode;
+        for (TAnimationValue& value : layer->mKeyFrames.KeyFrameValue)
+            value.mMode = mode;
     }
     W.IsModified = true;
 }

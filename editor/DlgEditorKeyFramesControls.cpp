@@ -31,7 +31,7 @@ namespace {
 // A track bar and the edit that shows its value.
 struct TMirror {
     const char *Track, *Edit;
-    int Sign; // 0 "%", 1 "°", 2 none, 3 volume map, 4 speed map
+    int Sign;  // 0 "%", 1 "°", 2 none, 3 volume map, 4 speed map
     int Guard; // 0 none, 1 key frame, 2 photo, 3 text, 4 clipart, 5 video, 6 shape
 };
 
@@ -61,31 +61,69 @@ const TMirror kMirrors[] = {
 };
 
 // Senders of the router.
-const char* const kRouted[] = {
-    "EditReflectionPhotoValue1", "EditReflectionPhotoValue2", "EditReflectionTextValue1", "EditReflectionTextValue2",
-    "EditReflectionClipartValue1", "EditReflectionClipartValue2", "EditReflectionVideoValue1",
-    "EditReflectionVideoValue2", "EditAlphaShadow", "EditSoftShadow", "EditScaleX", "EditScaleY", "EditRotateY",
-    "EditRotateZ", "EditMaskW", "EditMaskH", "EditMaskX", "EditMaskY", "EditPosLayerX", "EditPosLayerY", "EditAlpha",
-    "EditRotate", "EditSizeBorder", "EditCenterX", "EditCenterY", "EditKKVibrance", "EditKKContrast",
-    "EditKKExposition", "Edit3dTextFormValue1", "Edit3dTextLight1", "Edit3dTextLight2", "EditCameraScaleZ",
-    "EditCameraRotate", "EditPosCameraX", "EditPosCameraY", "EditCameraRotateY", "EditCameraRotateZ",
-    "EditParticlesLayerX", "EditParticlesLayerY", "EditParticlesAlpha", "EditParticlesRotate", "EditZoomParticlesX",
-    "EditZoomParticlesY", "EditParticlesCenterX", "EditParticlesCenterY", "TrackBar3dTextFormValue2",
-    "CheckBoxShadow", "CheckBox3dTextTypes", "CheckBoxLight", "CheckBoxCameraWithBg"};
+const char* const kRouted[] = {"EditReflectionPhotoValue1",
+                               "EditReflectionPhotoValue2",
+                               "EditReflectionTextValue1",
+                               "EditReflectionTextValue2",
+                               "EditReflectionClipartValue1",
+                               "EditReflectionClipartValue2",
+                               "EditReflectionVideoValue1",
+                               "EditReflectionVideoValue2",
+                               "EditAlphaShadow",
+                               "EditSoftShadow",
+                               "EditScaleX",
+                               "EditScaleY",
+                               "EditRotateY",
+                               "EditRotateZ",
+                               "EditMaskW",
+                               "EditMaskH",
+                               "EditMaskX",
+                               "EditMaskY",
+                               "EditPosLayerX",
+                               "EditPosLayerY",
+                               "EditAlpha",
+                               "EditRotate",
+                               "EditSizeBorder",
+                               "EditCenterX",
+                               "EditCenterY",
+                               "EditKKVibrance",
+                               "EditKKContrast",
+                               "EditKKExposition",
+                               "Edit3dTextFormValue1",
+                               "Edit3dTextLight1",
+                               "Edit3dTextLight2",
+                               "EditCameraScaleZ",
+                               "EditCameraRotate",
+                               "EditPosCameraX",
+                               "EditPosCameraY",
+                               "EditCameraRotateY",
+                               "EditCameraRotateZ",
+                               "EditParticlesLayerX",
+                               "EditParticlesLayerY",
+                               "EditParticlesAlpha",
+                               "EditParticlesRotate",
+                               "EditZoomParticlesX",
+                               "EditZoomParticlesY",
+                               "EditParticlesCenterX",
+                               "EditParticlesCenterY",
+                               "TrackBar3dTextFormValue2",
+                               "CheckBoxShadow",
+                               "CheckBox3dTextTypes",
+                               "CheckBoxLight",
+                               "CheckBoxCameraWithBg"};
 
 // Integer spin edits outside the router that still step by one.
 const char* const kStepped[] = {"EditShape1", "EditVideoVolume", "EditVideoSpeed"};
 
 // Edits that may step below zero beside the degree edits.
-const char* const kMayGoNegative[] = {"EditCameraScaleZ", "EditCenterX", "EditCenterY", "EditKKVibrance",
-                                      "EditKKContrast", "EditKKExposition", "EditMaskX", "EditMaskY"};
+const char* const kMayGoNegative[] = {"EditCameraScaleZ", "EditCenterX",      "EditCenterY", "EditKKVibrance",
+                                      "EditKKContrast",   "EditKKExposition", "EditMaskX",   "EditMaskY"};
 
 bool named(const QObject* O, const char* Name) {
     return O && O->objectName() == QLatin1String(Name);
 }
 
-template <size_t N>
-bool namedAny(const QObject* O, const char* const (&Names)[N]) {
+template <size_t N> bool namedAny(const QObject* O, const char* const (&Names)[N]) {
     for (const char* n : Names)
         if (named(O, n)) return true;
     return false;
@@ -108,21 +146,42 @@ void onChange(QObject* O, QObject* Context, const std::function<void()>& F) {
         QObject::connect(button, &QAbstractButton::clicked, Context, F);
 }
 
-const char* const kTextSenders[] = {"EditText", "FontsBoxText", "ComboBoxTextGradient", "TrackBarTextTextureSize",
-                                    "TrackBarContureSize", "CheckBoxReflectionText", "ButtonTextBold",
-                                    "ButtonTextItalic", "ButtonTextAlign1", "ButtonTextAlign2", "ButtonTextAlign3"};
-const char* const k3dTextSenders[] = {"Memo3dText", "FontsBox3dText", "ComboBox3dTextSize", "ComboBox3dTextGradient",
-                                      "TrackBar3dTextTextureSize", "TrackBar3dTextDepth", "Button3dTextBold",
-                                      "Button3dTextItalic", "Button3dTextUnderline", "Button3dTextAlign1",
-                                      "Button3dTextAlign2", "Button3dTextAlign3"};
-const char* const kKeyFiltered[] = {
-    "EditPosLayerX", "EditPosLayerY", "EditAlpha", "EditRotate", "EditRotateY", "EditRotateZ", "EditScaleX",
-    "EditScaleY", "EditCenterX", "EditCenterY", "EditAlphaShadow", "EditSoftShadow", "EditSizeBorder", "EditMaskX",
-    "EditMaskY", "EditMaskW", "EditMaskH", "EditKKVibrance", "EditKKContrast", "EditKKExposition",
-    "Edit3dTextFormValue1", "Edit3dTextLight1", "Edit3dTextLight2", "EditCameraScaleZ", "EditCameraRotate",
-    "EditCameraRotateY", "EditCameraRotateZ", "EditPosCameraX", "EditPosCameraY", "EditParticlesLayerX",
-    "EditParticlesLayerY", "EditParticlesAlpha", "EditParticlesRotate", "EditZoomParticlesX", "EditZoomParticlesY",
-    "EditParticlesCenterX", "EditParticlesCenterY"};
+const char* const kTextSenders[] = {"EditText",
+                                    "FontsBoxText",
+                                    "ComboBoxTextGradient",
+                                    "TrackBarTextTextureSize",
+                                    "TrackBarContureSize",
+                                    "CheckBoxReflectionText",
+                                    "ButtonTextBold",
+                                    "ButtonTextItalic",
+                                    "ButtonTextAlign1",
+                                    "ButtonTextAlign2",
+                                    "ButtonTextAlign3"};
+const char* const k3dTextSenders[] = {"Memo3dText",
+                                      "FontsBox3dText",
+                                      "ComboBox3dTextSize",
+                                      "ComboBox3dTextGradient",
+                                      "TrackBar3dTextTextureSize",
+                                      "TrackBar3dTextDepth",
+                                      "Button3dTextBold",
+                                      "Button3dTextItalic",
+                                      "Button3dTextUnderline",
+                                      "Button3dTextAlign1",
+                                      "Button3dTextAlign2",
+                                      "Button3dTextAlign3"};
+const char* const kKeyFiltered[] = {"EditPosLayerX",       "EditPosLayerY",      "EditAlpha",
+                                    "EditRotate",          "EditRotateY",        "EditRotateZ",
+                                    "EditScaleX",          "EditScaleY",         "EditCenterX",
+                                    "EditCenterY",         "EditAlphaShadow",    "EditSoftShadow",
+                                    "EditSizeBorder",      "EditMaskX",          "EditMaskY",
+                                    "EditMaskW",           "EditMaskH",          "EditKKVibrance",
+                                    "EditKKContrast",      "EditKKExposition",   "Edit3dTextFormValue1",
+                                    "Edit3dTextLight1",    "Edit3dTextLight2",   "EditCameraScaleZ",
+                                    "EditCameraRotate",    "EditCameraRotateY",  "EditCameraRotateZ",
+                                    "EditPosCameraX",      "EditPosCameraY",     "EditParticlesLayerX",
+                                    "EditParticlesLayerY", "EditParticlesAlpha", "EditParticlesRotate",
+                                    "EditZoomParticlesX",  "EditZoomParticlesY", "EditParticlesCenterX",
+                                    "EditParticlesCenterY"};
 
 void restart(QTimer* Timer) {
     if (!Timer) return;
@@ -168,8 +227,10 @@ void TEditorKeyFrameArea::ConnectPropertyControls() {
         spin->OnDownClick = [this, spin] { EditAlphaDownClick(spin); };
         spin->OnUpClick = [this, spin] { EditAlphaUpClick(spin); };
     };
-    for (const char* name : kRouted) stepped(name);
-    for (const char* name : kStepped) stepped(name);
+    for (const char* name : kRouted)
+        stepped(name);
+    for (const char* name : kStepped)
+        stepped(name);
     for (const char* name : kKeyFiltered) {
         auto* spin = W.findChild<TsBaseSpinEdit*>(QLatin1String(name));
         if (!once(spin, "kfKeys")) continue;
@@ -185,14 +246,15 @@ void TEditorKeyFrameArea::ConnectPropertyControls() {
     for (const char* name : {"ComboBoxTextSize", "ComboBox3dTextSize"}) {
         auto* box = W.findChild<QComboBox*>(QLatin1String(name));
         if (!once(box, "kfKeys")) continue;
-        kfFilter(box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box, [this, box](QObject*, QEvent* e) {
-            if (e->type() != QEvent::KeyPress) return false;
-            const QString text = static_cast<QKeyEvent*>(e)->text();
-            if (text.size() != 1) return false;
-            QChar key = text.at(0);
-            ComboBoxTextSizeKeyPress(box, key);
-            return key.isNull();
-        });
+        kfFilter(box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box,
+                 [this, box](QObject*, QEvent* e) {
+                     if (e->type() != QEvent::KeyPress) return false;
+                     const QString text = static_cast<QKeyEvent*>(e)->text();
+                     if (text.size() != 1) return false;
+                     QChar key = text.at(0);
+                     ComboBoxTextSizeKeyPress(box, key);
+                     return key.isNull();
+                 });
     }
     for (const char* name : {"EditShape1", "EditShape2"}) {
         QObject* o = W.findChild<QWidget*>(QLatin1String(name));
@@ -247,15 +309,23 @@ void TEditorKeyFrameArea::TrackBarMirrorChange(QObject* Sender) {
         const int p = track->value();
         QString text;
         switch (m.Sign) {
-        case 0: text = QString::number(p) + kPercent; break;
-        case 1: text = QString::number(p) + kDegree; break;
-        case 2: text = QString::number(p); break;
+        case 0:
+            text = QString::number(p) + kPercent;
+            break;
+        case 1:
+            text = QString::number(p) + kDegree;
+            break;
+        case 2:
+            text = QString::number(p);
+            break;
         case 3:
-            text = QString::number(MapPositionToValue(p, track->minimum(), 0, track->maximum(), 100, 500)) + kPercent;
+            text = QString::number(MapPositionToValue(p, track->minimum(), 0, track->maximum(), 100, 500)) +
+                   kPercent;
             break;
         default:
-            text = QString::number(MapPositionToValue(p, track->minimum(), 0, track->maximum(), 90, 240) + 10) +
-                   kPercent;
+            text =
+                QString::number(MapPositionToValue(p, track->minimum(), 0, track->maximum(), 90, 240) + 10) +
+                kPercent;
             W.FoundChangeVideoParams = true;
             break;
         }
@@ -271,13 +341,15 @@ void TEditorKeyFrameArea::EditAlphaChange(QObject* Sender) {
     try {
         if (auto* spin = qobject_cast<TsBaseSpinEdit*>(Sender); spin && IsBlankSpinText(spin->Text())) return;
         if (Sender == CheckBoxShadow) {
-            EditAlphaShadow->Edit()->setText(CheckBoxShadow->isChecked() ? QStringLiteral("80%") : QStringLiteral("0%"));
+            EditAlphaShadow->Edit()->setText(CheckBoxShadow->isChecked() ? QStringLiteral("80%")
+                                                                         : QStringLiteral("0%"));
         } else if (Sender == CheckBox3dTextTypes) {
             if (CheckBox3dTextTypes->isChecked()) {
                 Button3dTextForm2->setChecked(true);
                 TrackBar3dTextFormValue1->setValue(50);
             } else {
-                for (QRadioButton* b : {Button3dTextForm1, Button3dTextForm2, Button3dTextForm3, Button3dTextForm4}) {
+                for (QRadioButton* b :
+                     {Button3dTextForm1, Button3dTextForm2, Button3dTextForm3, Button3dTextForm4}) {
                     b->setAutoExclusive(false);
                     b->setChecked(false);
                     b->setAutoExclusive(true);
@@ -324,7 +396,8 @@ void TEditorKeyFrameArea::EditAlphaUpClick(QObject* Sender) {
 
 void TEditorKeyFrameArea::EditCameraRotateYKeyPress(QObject* Sender, QChar& Key) {
     if (auto* spin = qobject_cast<TsQzSpinEdit*>(Sender))
-        Key = FilterSpinKey(Key, false, spin->MinValue(), spin->MaxValue(), TsBaseSpinEdit::DecimalSeparator());
+        Key =
+            FilterSpinKey(Key, false, spin->MinValue(), spin->MaxValue(), TsBaseSpinEdit::DecimalSeparator());
     else if (qobject_cast<TsQzDecimalSpinEdit*>(Sender))
         Key = FilterSpinKey(Key, true, 0, 0, TsBaseSpinEdit::DecimalSeparator());
 }
@@ -444,8 +517,8 @@ void kfHoverButton(QWidget* Picture, QWidget* Button) {
     if (!Picture || !Button) return;
     const QRect r(Picture->mapToGlobal(QPoint(0, 0)), Picture->size());
     const QPoint p = QCursor::pos();
-    const bool inside = p.x() >= r.left() && p.y() >= r.top() && p.x() < r.left() + r.width() &&
-                        p.y() < r.top() + r.height();
+    const bool inside =
+        p.x() >= r.left() && p.y() >= r.top() && p.x() < r.left() + r.width() && p.y() < r.top() + r.height();
     Button->setVisible(Button->isEnabled() && inside);
 }
 

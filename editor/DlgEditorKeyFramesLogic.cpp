@@ -22,7 +22,8 @@ int GetSpinEditValue(TsQzSpinEdit* Edit, int Default) {
     bool ok = false;
     int result = text.trimmed().toInt(&ok);
     if (!ok) result = Default;
-    const int lo = std::min(Edit->MinValue(), Edit->MaxValue()), hi = std::max(Edit->MinValue(), Edit->MaxValue());
+    const int lo = std::min(Edit->MinValue(), Edit->MaxValue()),
+              hi = std::max(Edit->MinValue(), Edit->MaxValue());
     if (lo != hi) result = std::clamp(result, lo, hi);
     return result;
 }
@@ -93,10 +94,18 @@ void StretchKeyFrames(TKeyFrames& List, double OldLength, double NewLength) {
 // ---- value table ----
 // The screen is 8.4 units wide and 5 high in key-frame space; the edits show
 // per cent of those.
-double PosXShown(double V) { return V / 8.4 * 100; }
-double PosXStored(double Value) { return Value / 100 * 8.4; }
-double PosYShown(double V) { return V / 5 * 100; }
-double PosYStored(double Value) { return Value / 100 * 5; }
+double PosXShown(double V) {
+    return V / 8.4 * 100;
+}
+double PosXStored(double Value) {
+    return Value / 100 * 8.4;
+}
+double PosYShown(double V) {
+    return V / 5 * 100;
+}
+double PosYStored(double Value) {
+    return Value / 100 * 5;
+}
 
 int BorderShown(double V, bool Scaled) {
     return RoundInt(Scaled ? (V - 1) * 100 / 8 : (V - 1) * 100);
@@ -125,8 +134,7 @@ double CameraZStored(int Value) {
 // ---- paste ----
 namespace {
 
-template <class... T>
-bool isAny(const TLayer& L) {
+template <class... T> bool isAny(const TLayer& L) {
     return (... || (dynamic_cast<const T*>(&L) != nullptr));
 }
 
@@ -139,7 +147,8 @@ void resetMaskPlacement(TKeyFrame& K) {
 
 } // namespace
 
-TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TKeyFrame& Clip, const TLayer& Source) {
+TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TKeyFrame& Clip,
+                                const TLayer& Source) {
     const bool targetCamera = isAny<TLayerCamera>(TargetLayer);
     if (isAny<TLayerCamera>(Source)) {
         if (targetCamera) {
@@ -153,7 +162,8 @@ TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TK
     }
     Target.Assign(&Clip, true);
     auto& V = Target.KeyFrameValue;
-    const bool target3d = isAny<TVeyLayer3DText>(TargetLayer), targetAnim = isAny<TVeyLayerAnimText>(TargetLayer);
+    const bool target3d = isAny<TVeyLayer3DText>(TargetLayer),
+               targetAnim = isAny<TVeyLayerAnimText>(TargetLayer);
     if (!target3d && !targetAnim) {
         V[KeyFrameValueFormValue1] = 6.283185307179586;
         V[KeyFrameValueFormValue2] = 0;
@@ -186,7 +196,8 @@ TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TK
             t->fForm = source3d->fForm;
         }
         auto* sourceAnim = dynamic_cast<const TVeyLayerAnimText*>(&Source);
-        if (auto* t = dynamic_cast<TVeyLayerAnimText*>(&TargetLayer); t && sourceAnim) t->mForm = sourceAnim->mForm;
+        if (auto* t = dynamic_cast<TVeyLayerAnimText*>(&TargetLayer); t && sourceAnim)
+            t->mForm = sourceAnim->mForm;
         after = target3d ? paRebuild3dText : paRebuildAnimText;
     }
     if (isAny<TVeyLayerText>(TargetLayer) && isAny<TVeyLayer3DText, TVeyLayerAnimText>(Source)) {
@@ -202,7 +213,8 @@ TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TK
 
 // ---- easing ----
 namespace {
-const TRynEasingMode kEasingItems[] = {em_Linear, em_SineInOut, em_BounceOut, em_BounceInOut, em_CubicOut, em_CubicInOut};
+const TRynEasingMode kEasingItems[] = {em_Linear,      em_SineInOut, em_BounceOut,
+                                       em_BounceInOut, em_CubicOut,  em_CubicInOut};
 }
 
 bool EasingOfItem(int Item, TRynEasingMode& Mode) {

@@ -45,7 +45,7 @@ bool TypedKeyFrameTime(const TKeyFrames& List, int Index, int64_t Ms, double Len
 void StretchKeyFrames(TKeyFrames& List, double OldLength, double NewLength);
 
 // ---- the Animation page's value table (integers round halves to even) ----
-double PosXShown(double V);           // per cent of the half screen width
+double PosXShown(double V); // per cent of the half screen width
 double PosXStored(double Value);
 double PosYShown(double V);
 double PosYStored(double Value);
@@ -65,7 +65,8 @@ enum TPasteAfter { paNothing, paRebuild3dText, paRebuildAnimText };
 // Writes the clipboard key frame Clip (copied from Source, a copy of its
 // layer) onto Target, the current key frame of TargetLayer, with the
 // corrections of the target's kind. Target keeps its time and picture.
-TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TKeyFrame& Clip, const TLayer& Source);
+TPasteAfter PasteKeyFrameValues(TKeyFrame& Target, TLayer& TargetLayer, const TKeyFrame& Clip,
+                                const TLayer& Source);
 
 // ---- easing list ----
 // The mode of a row of the easing boxes; false for any other row.

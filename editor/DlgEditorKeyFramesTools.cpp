@@ -65,7 +65,8 @@ public:
         font.setPointSize(10);
         p->setFont(font);
         p->setPen(Qt::black);
-        p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2), Qt::AlignLeft | Qt::AlignVCenter,
+        p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2),
+                    Qt::AlignLeft | Qt::AlignVCenter,
                     CAPTION_KEY_FRAME + QStringLiteral(" №") + QString::number(i.row() + 1));
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.

@@ -16,8 +16,7 @@
 namespace kfui {
 
 // Children are added to the parent's layout when it has one.
-template <class T>
-inline T* kfMake(QWidget* Parent, const char* Name) {
+template <class T> inline T* kfMake(QWidget* Parent, const char* Name) {
     T* w = new T(Parent);
     w->setObjectName(QLatin1String(Name));
     if (Parent && Parent->layout()) Parent->layout()->addWidget(w);
@@ -94,7 +93,8 @@ inline QColor kfColorOf(double R, double G, double B) {
 
 inline void kfSetSwatch(QWidget* Swatch, const QColor& Color) {
     Swatch->setProperty("Color", Color);
-    Swatch->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(Color.name()));
+    Swatch->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(Color.name()));
 }
 
 } // namespace kfui
@@ -105,7 +105,8 @@ namespace kfui {
 // object.
 class TKfFilter : public QObject {
 public:
-    TKfFilter(QObject* Watched, std::function<bool(QObject*, QEvent*)> F) : QObject(Watched), mF(std::move(F)) {}
+    TKfFilter(QObject* Watched, std::function<bool(QObject*, QEvent*)> F)
+        : QObject(Watched), mF(std::move(F)) {}
     bool eventFilter(QObject* o, QEvent* e) override { return mF(o, e); }
 
 private:

@@ -26,12 +26,13 @@ int runModal(TFormEditor* Editor) {
 
 void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
     QPointer<QWidget> owner(Owner);
-    SetTemplateEditorLauncher([owner, Host](const QString& TemplateName, bool IsTransition, bool OnlyPreview) {
-        auto* editor = new TFormEditor(owner.data(), Host);
-        editor->SetTemplateMode(TemplateName, IsTransition);
-        if (OnlyPreview) editor->SetOnlyPreviewMode(true);
-        return runModal(editor);
-    });
+    SetTemplateEditorLauncher(
+        [owner, Host](const QString& TemplateName, bool IsTransition, bool OnlyPreview) {
+            auto* editor = new TFormEditor(owner.data(), Host);
+            editor->SetTemplateMode(TemplateName, IsTransition);
+            if (OnlyPreview) editor->SetOnlyPreviewMode(true);
+            return runModal(editor);
+        });
 }
 
 void UnregisterSlideEditor() {

@@ -82,7 +82,9 @@ private:
     TFormEditor* FEditor;
 };
 
-bool IsNamed(const TLayer* Layer, const char* Name) { return Layer && Layer->name == QLatin1String(Name); }
+bool IsNamed(const TLayer* Layer, const char* Name) {
+    return Layer && Layer->name == QLatin1String(Name);
+}
 
 // A picture path as stored or shown, made comparable with another.
 QString ComparablePath(const QString& Path) {
@@ -138,7 +140,8 @@ void TEditorMouseArea::createManipulationArea() {
         connect(W.PopupMenuAlign, &QMenu::aboutToShow, this, [this] { PopupMenuAlignPopup(); });
     }
     if (W.ButtonAlign) {
-        W.ButtonAlign->setToolTip(LangText("VERSION1000", "CAPTION_EDITOR_ALIGN_LAYERS", "Выравнивание слоев"));
+        W.ButtonAlign->setToolTip(
+            LangText("VERSION1000", "CAPTION_EDITOR_ALIGN_LAYERS", "Выравнивание слоев"));
         if (W.PopupMenuAlign) W.ButtonAlign->setMenu(W.PopupMenuAlign);
     }
     createClipboardCommands();
@@ -172,8 +175,7 @@ void TEditorMouseArea::PanelPlayerMouseDown(Qt::MouseButton Button, const QPoint
                                           x - W.RenderThread->mX.load(), y - W.RenderThread->mY.load());
     }
     if (h <= 1 && picked && !picked->mKeyFrames.GetCurrent()) {
-        const bool yes = W.MessageBox(MSG_QUE_ADD_KEYFRAME,
-                                      MB_ICONQUESTION | MB_YESNO) == IDYES;
+        const bool yes = W.MessageBox(MSG_QUE_ADD_KEYFRAME, MB_ICONQUESTION | MB_YESNO) == IDYES;
         if (yes)
             W.KeyFrameArea.AddKeyFrame(picked);
         else
@@ -265,15 +267,22 @@ bool TEditorMouseArea::HoverCursor(int32_t Code, double Angle, Qt::CursorShape& 
     static const Qt::CursorShape ring[4] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
                                             Qt::SizeHorCursor};
     int base = 0;
-    if (Code == 2 || Code == 5) base = 0;
-    else if (Code == 6 || Code == 7) base = 1;
-    else if (Code == 3 || Code == 4) base = 2;
-    else base = 3;
+    if (Code == 2 || Code == 5)
+        base = 0;
+    else if (Code == 6 || Code == 7)
+        base = 1;
+    else if (Code == 3 || Code == 4)
+        base = 2;
+    else
+        base = 3;
     const double a = Angle;
     int steps = 0;
-    if ((22 < a && a < 67) || (-157 < a && a < -113)) steps = 1;
-    else if ((-67 < a && a < -22) || (113 < a && a < 157)) steps = 3;
-    else if ((67 < a && a < 113) || (-113 < a && a < -67)) steps = 2;
+    if ((22 < a && a < 67) || (-157 < a && a < -113))
+        steps = 1;
+    else if ((-67 < a && a < -22) || (113 < a && a < 157))
+        steps = 3;
+    else if ((67 < a && a < 113) || (-113 < a && a < -67))
+        steps = 2;
     Cursor = ring[(base + steps) % 4];
     return true;
 }
@@ -285,7 +294,8 @@ void TEditorMouseArea::PanelPlayerKeyDown(int Key) {
     if (!SlideContainer) return;
     TSlide* slide = W.GetCurrentSlide();
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
-    if (!layer || IsNamed(layer, "background") || IsNamed(layer, "ramka") || !layer->mKeyFrames.GetCurrent()) return;
+    if (!layer || IsNamed(layer, "background") || IsNamed(layer, "ramka") || !layer->mKeyFrames.GetCurrent())
+        return;
     const uint32_t now = ArrowClock ? ArrowClock() : 0;
     if (std::llabs(int64_t(now) - int64_t(LastArrowAdded)) > 4000) {
         if (W.HistoryManager) W.HistoryManager->AddRecord();

@@ -70,7 +70,8 @@ QString ContextOnePath(const TID& Id) {
 void RememberSources(const TLayer* Layer) {
     TClipboardSources& sources = ClipboardSources();
     sources.Ids = ContextOneIds(Layer);
-    for (size_t i = 0; i < sources.Ids.size(); ++i) sources.Paths[i] = ContextOnePath(sources.Ids[i]);
+    for (size_t i = 0; i < sources.Ids.size(); ++i)
+        sources.Paths[i] = ContextOnePath(sources.Ids[i]);
 }
 
 // Whether context 1's cache still holds every source the clipboard layer
@@ -84,17 +85,28 @@ bool SourcesStillHeld() {
 
 // Registers a pasted layer's pictures again from its own description.
 void ReloadSources(TLayer* Layer, TSlideContainer* Scene) {
-    if (auto* l = dynamic_cast<TVeyLayerImage*>(Layer)) l->UpdateTexture(Scene, true, false);
-    else if (auto* l = dynamic_cast<TVeyLayerMask*>(Layer)) l->UpdateTexture(Scene, true, false);
-    else if (auto* l = dynamic_cast<TVeyLayerAnimPath*>(Layer)) l->UpdateTexture(Scene, true, false);
-    else if (auto* l = dynamic_cast<TVeyLayerText*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayer3DText*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerAnimText*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerRectangle*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerTriangle*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerEllipse*>(Layer)) l->UpdateTexture(Scene, false);
-    else if (auto* l = dynamic_cast<TVeyLayerStar*>(Layer)) l->UpdateTexture(Scene, false);
+    if (auto* l = dynamic_cast<TVeyLayerImage*>(Layer))
+        l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerMask*>(Layer))
+        l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerAnimPath*>(Layer))
+        l->UpdateTexture(Scene, true, false);
+    else if (auto* l = dynamic_cast<TVeyLayerText*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayer3DText*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerAnimText*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerRectangle*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerTriangle*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerEllipse*>(Layer))
+        l->UpdateTexture(Scene, false);
+    else if (auto* l = dynamic_cast<TVeyLayerStar*>(Layer))
+        l->UpdateTexture(Scene, false);
     else if (auto* l = dynamic_cast<TLayerImage*>(Layer)) {
         // Kinds without a description of their own reload the remembered file.
         const QString& path = ClipboardSources().Paths[0];
@@ -144,7 +156,7 @@ void TEditorMouseArea::createClipboardCommands() {
     if (W.PopupMenuEdit) {
         static const char* const editItems[][2] = {
             {"ItemCopyLayer", "Копировать"},        {"ItemCutLayer", "Вырезать"},
-            {"ItemPasteLayer", "Вставить"},          {"ItemDelLayer", "Удалить"},
+            {"ItemPasteLayer", "Вставить"},         {"ItemDelLayer", "Удалить"},
             {"ItemMoveLayer1", "Переместить выше"}, {"ItemMoveLayer2", "Переместить ниже"},
         };
         for (const auto& item : editItems) {
@@ -157,8 +169,8 @@ void TEditorMouseArea::createClipboardCommands() {
         W.PopupMenuEdit->addSeparator();
         connect(W.PopupMenuEdit, &QMenu::aboutToShow, this, [this] { PopupMenuEditPopup(); });
         // The preview and the layer list offer it alike.
-        for (QWidget* owner : {static_cast<QWidget*>(W.PanelPlayer),
-                               static_cast<QWidget*>(W.LayerListArea.ListBoxLayers)}) {
+        for (QWidget* owner :
+             {static_cast<QWidget*>(W.PanelPlayer), static_cast<QWidget*>(W.LayerListArea.ListBoxLayers)}) {
             if (!owner) continue;
             owner->setContextMenuPolicy(Qt::CustomContextMenu);
             // A list tells the point in its viewport's coordinates.
@@ -234,7 +246,8 @@ void TEditorMouseArea::ButtonPasteClick() {
         if (auto* mask = dynamic_cast<TLayerIdList*>(layer)) mask->ClearIds();
 
         auto* photo = IsImageLayer(layer) ? static_cast<TVeyLayerImage*>(layer) : nullptr;
-        if (photo && photo->EffectsAndCropData->IsActive() && !photo->EffectsAndCropData->CropFileName.isEmpty() &&
+        if (photo && photo->EffectsAndCropData->IsActive() &&
+            !photo->EffectsAndCropData->CropFileName.isEmpty() &&
             !QFileInfo::exists(photo->EffectsAndCropData->CropFileName)) {
             photo->EffectsAndCropData->UpdateCropFileName();
             photo->UpdateTexture(SlideContainer.get(), true, false);
@@ -262,9 +275,8 @@ void TEditorMouseArea::ButtonDeleteClick(QObject* Sender) {
     TLayer* layer = slide ? slide->GetCurrentLayer() : nullptr;
     if (!layer || !SlideContainer) return;
     if (Sender) {
-        const QString question = layer->name == QLatin1String("snow")
-                                     ? MSG_QUE_DELETE_SNOW
-                                     : MSG_QUE_DELETE_LAYER;
+        const QString question =
+            layer->name == QLatin1String("snow") ? MSG_QUE_DELETE_SNOW : MSG_QUE_DELETE_LAYER;
         if (W.MessageBox(question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     }
     if (W.HistoryManager) W.HistoryManager->AddRecord();

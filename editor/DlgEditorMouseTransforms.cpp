@@ -11,6 +11,7 @@
 #include "LayerCamera.h"
 #include "LayerFactories.h"
 #include "Numbers.h"
+#include "QzSpinEdit.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
 #include "Slide.h"
@@ -20,7 +21,6 @@
 #include "TextData.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
-#include "QzSpinEdit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -35,16 +35,20 @@ namespace {
 
 void ReportKeyFrameChange(const TSlide* Slide) {
     if (ActionsTracking)
-        ActionsTracking->AddFeatureFromEditorSlide(Slide && Slide->UseCamera.load() ? QStringLiteral("ChangeCamera")
-                                                                                    : QStringLiteral("ChangeKeyFrameAnimation"));
+        ActionsTracking->AddFeatureFromEditorSlide(Slide && Slide->UseCamera.load()
+                                                       ? QStringLiteral("ChangeCamera")
+                                                       : QStringLiteral("ChangeKeyFrameAnimation"));
 }
 
 // A quarter turn: the angle cut to a multiple of 90 toward zero, then one
 // step of Direction (−1 left, +1 right).
-double QuarterTurn(double Angle, int Direction) { return double(Round(Angle) / 90 * 90 + 90 * Direction); }
+double QuarterTurn(double Angle, int Direction) {
+    return double(Round(Angle) / 90 * 90 + 90 * Direction);
+}
 
 void StepSpinEdit(TsQzSpinEdit* Edit, int Step) {
-    if (Edit) Edit->SetText(QString::number(Step == 0 ? 0 : GetSpinEditValue(Edit, 0) + Step) + QChar(0x00B0));
+    if (Edit)
+        Edit->SetText(QString::number(Step == 0 ? 0 : GetSpinEditValue(Edit, 0) + Step) + QChar(0x00B0));
 }
 
 } // namespace
@@ -59,20 +63,34 @@ void TEditorMouseArea::createTransformCommands() {
         int Tag;
     };
     static const TArrow arrows[] = {
-        {"ButtonLayerTop", "↑", "Сдвинуть вверх", -1},       {"ButtonLayerBottom", "↓", "Сдвинуть вниз", -1},
-        {"ButtonLayerLeft", "←", "Сдвинуть влево", -1},      {"ButtonLayerRight", "→", "Сдвинуть вправо", -1},
-        {"ButtonLayerCenter", "○", "Сбросить", -1},          {"ButtonCameraTop", "↑", "Сдвинуть вверх", -1},
-        {"ButtonCameraBottom", "↓", "Сдвинуть вниз", -1},    {"ButtonCameraLeft", "←", "Сдвинуть влево", -1},
-        {"ButtonCameraRight", "→", "Сдвинуть вправо", -1},   {"ButtonCameraCenter", "○", "Сбросить", -1},
-        {"ButtonParticlesTop", "↑", "Сдвинуть вверх", -1},   {"ButtonParticlesBottom", "↓", "Сдвинуть вниз", -1},
-        {"ButtonParticlesLeft", "←", "Сдвинуть влево", -1},  {"ButtonParticlesRight", "→", "Сдвинуть вправо", -1},
-        {"ButtonParticlesCenter", "○", "Сбросить", -1},      {"ButtonShadow1", "↑", "Сдвинуть вверх", -1},
-        {"ButtonShadow2", "↓", "Сдвинуть вниз", -1},         {"ButtonShadow3", "←", "Сдвинуть влево", -1},
-        {"ButtonShadow4", "→", "Сдвинуть вправо", -1},       {"ButtonRotate1", "⤒", "Повернуть вверх", 1},
-        {"ButtonRotate2", "⤓", "Повернуть вниз", 2},         {"ButtonRotate3", "⟳", "Повернуть вправо", 3},
-        {"ButtonRotate4", "⟲", "Повернуть влево", 4},        {"ButtonRotate5", "○", "Сбросить 3D", 0},
-        {"ButtonCameraAngle1", "⤒", "Повернуть вверх", 1},   {"ButtonCameraAngle2", "⤓", "Повернуть вниз", 2},
-        {"ButtonCameraAngle3", "⟳", "Повернуть вправо", 3},  {"ButtonCameraAngle4", "⟲", "Повернуть влево", 4},
+        {"ButtonLayerTop", "↑", "Сдвинуть вверх", -1},
+        {"ButtonLayerBottom", "↓", "Сдвинуть вниз", -1},
+        {"ButtonLayerLeft", "←", "Сдвинуть влево", -1},
+        {"ButtonLayerRight", "→", "Сдвинуть вправо", -1},
+        {"ButtonLayerCenter", "○", "Сбросить", -1},
+        {"ButtonCameraTop", "↑", "Сдвинуть вверх", -1},
+        {"ButtonCameraBottom", "↓", "Сдвинуть вниз", -1},
+        {"ButtonCameraLeft", "←", "Сдвинуть влево", -1},
+        {"ButtonCameraRight", "→", "Сдвинуть вправо", -1},
+        {"ButtonCameraCenter", "○", "Сбросить", -1},
+        {"ButtonParticlesTop", "↑", "Сдвинуть вверх", -1},
+        {"ButtonParticlesBottom", "↓", "Сдвинуть вниз", -1},
+        {"ButtonParticlesLeft", "←", "Сдвинуть влево", -1},
+        {"ButtonParticlesRight", "→", "Сдвинуть вправо", -1},
+        {"ButtonParticlesCenter", "○", "Сбросить", -1},
+        {"ButtonShadow1", "↑", "Сдвинуть вверх", -1},
+        {"ButtonShadow2", "↓", "Сдвинуть вниз", -1},
+        {"ButtonShadow3", "←", "Сдвинуть влево", -1},
+        {"ButtonShadow4", "→", "Сдвинуть вправо", -1},
+        {"ButtonRotate1", "⤒", "Повернуть вверх", 1},
+        {"ButtonRotate2", "⤓", "Повернуть вниз", 2},
+        {"ButtonRotate3", "⟳", "Повернуть вправо", 3},
+        {"ButtonRotate4", "⟲", "Повернуть влево", 4},
+        {"ButtonRotate5", "○", "Сбросить 3D", 0},
+        {"ButtonCameraAngle1", "⤒", "Повернуть вверх", 1},
+        {"ButtonCameraAngle2", "⤓", "Повернуть вниз", 2},
+        {"ButtonCameraAngle3", "⟳", "Повернуть вправо", 3},
+        {"ButtonCameraAngle4", "⟲", "Повернуть влево", 4},
         {"ButtonCameraAngle5", "○", "Сбросить 3D", 0},
     };
     for (const TArrow& arrow : arrows) {
@@ -82,8 +100,8 @@ void TEditorMouseArea::createTransformCommands() {
         if (button->toolTip().isEmpty()) button->setToolTip(QString::fromUtf8(arrow.Hint));
         if (arrow.Tag >= 0) TFormEditor::SetTag(button, arrow.Tag);
     }
-    ConnectByName({"ButtonImageZoomIn", "ButtonClipartZoomIn", "ButtonVideoZoomIn", "ButtonTextZoom1", "Button3dTextZoom1",
-                   "ButtonZoom1", "ButtonZoomParticles1"},
+    ConnectByName({"ButtonImageZoomIn", "ButtonClipartZoomIn", "ButtonVideoZoomIn", "ButtonTextZoom1",
+                   "Button3dTextZoom1", "ButtonZoom1", "ButtonZoomParticles1"},
                   [this](QObject* Sender) { ButtonImageZoomInClick(Sender); });
     ConnectByName({"ButtonImageZoomOut", "ButtonClipartZoomOut", "ButtonVideoZoomOut", "ButtonTextZoom2",
                    "Button3dTextZoom2", "ButtonZoom2", "ButtonZoomParticles2"},
@@ -92,12 +110,14 @@ void TEditorMouseArea::createTransformCommands() {
                   [this](QObject* Sender) { ButtonRotateImage1Click(Sender); });
     ConnectByName({"ButtonRotateImage2", "ButtonClipartRotate2", "ButtonRotateVideo2"},
                   [this](QObject* Sender) { ButtonRotateImage2Click(Sender); });
-    ConnectByName({"ButtonFillImage", "ButtonFillVideo"}, [this](QObject* Sender) { ButtonFillImageClick(Sender); });
-    ConnectByName({"ButtonFitImage", "ButtonFitVideo"}, [this](QObject* Sender) { ButtonFitImageClick(Sender); });
-    ConnectByName({"ButtonLayerTop", "ButtonLayerBottom", "ButtonLayerLeft", "ButtonLayerRight", "ButtonLayerCenter",
-                   "ButtonCameraTop", "ButtonCameraBottom", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraCenter",
-                   "ButtonParticlesTop", "ButtonParticlesBottom", "ButtonParticlesLeft", "ButtonParticlesRight",
-                   "ButtonParticlesCenter"},
+    ConnectByName({"ButtonFillImage", "ButtonFillVideo"},
+                  [this](QObject* Sender) { ButtonFillImageClick(Sender); });
+    ConnectByName({"ButtonFitImage", "ButtonFitVideo"},
+                  [this](QObject* Sender) { ButtonFitImageClick(Sender); });
+    ConnectByName({"ButtonLayerTop", "ButtonLayerBottom", "ButtonLayerLeft", "ButtonLayerRight",
+                   "ButtonLayerCenter", "ButtonCameraTop", "ButtonCameraBottom", "ButtonCameraLeft",
+                   "ButtonCameraRight", "ButtonCameraCenter", "ButtonParticlesTop", "ButtonParticlesBottom",
+                   "ButtonParticlesLeft", "ButtonParticlesRight", "ButtonParticlesCenter"},
                   [this](QObject* Sender) { ButtonCameraTopClick(Sender); });
     ConnectByName({"ButtonRotate1", "ButtonRotate2", "ButtonRotate3", "ButtonRotate4", "ButtonRotate5"},
                   [this](QObject* Sender) { ButtonRotate5Click(Sender); });
@@ -107,8 +127,8 @@ void TEditorMouseArea::createTransformCommands() {
     ConnectByName({"ButtonShadow1", "ButtonShadow2", "ButtonShadow3", "ButtonShadow4"},
                   [this](QObject* Sender) { ButtonShadow1Click(Sender); });
     ConnectByName({"ButtonCameraMode"}, [this](QObject*) { W.ButtonCameraModeClick(false); });
-    for (const char* name : {"EditPosLayerX", "EditPosLayerY", "EditPosCameraX", "EditPosCameraY", "EditParticlesLayerX",
-                             "EditParticlesLayerY"})
+    for (const char* name : {"EditPosLayerX", "EditPosLayerY", "EditPosCameraX", "EditPosCameraY",
+                             "EditParticlesLayerX", "EditParticlesLayerY"})
         if (auto* edit = W.findChild<TsQzDecimalSpinEdit*>(QLatin1String(name)))
             connect(edit->Edit(), &QLineEdit::editingFinished, this, [this] { EditPosLayerXExit(); });
     if (W.PagesArea.ComboBoxTextSize)
@@ -216,14 +236,18 @@ void TEditorMouseArea::ButtonCameraTopClick(QObject* Sender) {
     if (group.isEmpty()) return;
     const QString direction = name.mid(6 + group.size());
     const QString prefix = group == QLatin1String("Particles") ? QStringLiteral("EditParticlesLayer")
-                                                              : QStringLiteral("EditPos") + group;
+                                                               : QStringLiteral("EditPos") + group;
     auto* x = W.findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('X'));
     auto* y = W.findChild<TsQzDecimalSpinEdit*>(prefix + QLatin1Char('Y'));
     if (!x || !y) return;
-    if (direction == QLatin1String("Top")) y->SetValue(y->Value() - 4.0);
-    else if (direction == QLatin1String("Bottom")) y->SetValue(y->Value() + 4.0);
-    else if (direction == QLatin1String("Left")) x->SetValue(x->Value() - 4.0);
-    else if (direction == QLatin1String("Right")) x->SetValue(x->Value() + 4.0);
+    if (direction == QLatin1String("Top"))
+        y->SetValue(y->Value() - 4.0);
+    else if (direction == QLatin1String("Bottom"))
+        y->SetValue(y->Value() + 4.0);
+    else if (direction == QLatin1String("Left"))
+        x->SetValue(x->Value() - 4.0);
+    else if (direction == QLatin1String("Right"))
+        x->SetValue(x->Value() + 4.0);
     else if (direction == QLatin1String("Center")) {
         x->SetValue(0.0);
         y->SetValue(0.0);
@@ -237,11 +261,20 @@ void TEditorMouseArea::StepAngleEdits(int Tag, TsQzSpinEdit* EditY, TsQzSpinEdit
         StepSpinEdit(EditY, 0);
         StepSpinEdit(EditZ, 0);
         break;
-    case 1: StepSpinEdit(EditY, 5); break;
-    case 2: StepSpinEdit(EditY, -5); break;
-    case 3: StepSpinEdit(EditZ, -5); break;
-    case 4: StepSpinEdit(EditZ, 5); break;
-    default: break;
+    case 1:
+        StepSpinEdit(EditY, 5);
+        break;
+    case 2:
+        StepSpinEdit(EditY, -5);
+        break;
+    case 3:
+        StepSpinEdit(EditZ, -5);
+        break;
+    case 4:
+        StepSpinEdit(EditZ, 5);
+        break;
+    default:
+        break;
     }
 }
 
@@ -270,7 +303,8 @@ void TEditorMouseArea::ButtonShadow1Click(QObject* Sender) {
         TFormEditor::SetTag(horizontal, TFormEditor::Tag(horizontal) - 4);
     else if (name == QLatin1String("ButtonShadow4"))
         TFormEditor::SetTag(horizontal, TFormEditor::Tag(horizontal) + 4);
-    else return;
+    else
+        return;
     if (W.TimerUpdateKeyFrame) TEditorPagesArea::RestartTimer(W.TimerUpdateKeyFrame);
 }
 
@@ -352,9 +386,7 @@ void TFormEditor::ButtonCameraModeClick(bool FromUndo) {
 }
 
 void TEditorMouseArea::ButtonResetCameraClick() {
-    if (W.MessageBox(MSG_QUE_CAMERA_RESET, MB_ICONQUESTION | MB_YESNO) !=
-        IDYES)
-        return;
+    if (W.MessageBox(MSG_QUE_CAMERA_RESET, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
     const bool was = W.UpdatingKeyFrame;
     W.UpdatingKeyFrame = true;
     if (W.KeyFrameArea.TrackBarCameraScaleZ) W.KeyFrameArea.TrackBarCameraScaleZ->setValue(0);

@@ -46,8 +46,9 @@ constexpr uint32_t kLinearMipmapLinear = 9987, kLinear = 9729, kUnsignedByte = 5
 void usage(const TSlide* Slide, bool KeyFrames) {
     if (!ActionsTracking) return;
     if (KeyFrames)
-        ActionsTracking->AddFeatureFromEditorSlide(Slide && Slide->UseCamera ? QStringLiteral("ChangeCamera")
-                                                                             : QStringLiteral("ChangeKeyFrameAnimation"));
+        ActionsTracking->AddFeatureFromEditorSlide(Slide && Slide->UseCamera
+                                                       ? QStringLiteral("ChangeCamera")
+                                                       : QStringLiteral("ChangeKeyFrameAnimation"));
 }
 
 } // namespace
@@ -235,10 +236,11 @@ void replaceTexture(TLayerImage& Layer, const QString& File, bool Mask) {
         if (!group) continue;
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
         const TID old = slot[gpu];
-        const TID id = Mask ? group->loadTexture(File, kLinearMipmapLinear, kLinear, kClampToEdge, kUnsignedByte, false,
-                                                 0, kAlpha, w, h, w2, h2)
-                            : group->loadTexture(File, kLinearMipmapLinear, kLinear, kClamp, kUnsignedByte, false,
-                                                 Layer.alias, TTextureContainerGroup::getFormat(old.group), w, h, w2, h2);
+        const TID id = Mask ? group->loadTexture(File, kLinearMipmapLinear, kLinear, kClampToEdge,
+                                                 kUnsignedByte, false, 0, kAlpha, w, h, w2, h2)
+                            : group->loadTexture(File, kLinearMipmapLinear, kLinear, kClamp, kUnsignedByte,
+                                                 false, Layer.alias,
+                                                 TTextureContainerGroup::getFormat(old.group), w, h, w2, h2);
         slot[gpu] = id;
         if (gpu == 1) {
             if (Mask) {
@@ -253,8 +255,8 @@ void replaceTexture(TLayerImage& Layer, const QString& File, bool Mask) {
 
 // The category gallery (Category) or the plain one of Folder with Current
 // preselected; true with the chosen file in Chosen.
-bool pickFromGallery(QWidget* Owner, bool Category, const QString& Folder, const QString& Current, bool OpenFile,
-                     QString& Chosen) {
+bool pickFromGallery(QWidget* Owner, bool Category, const QString& Folder, const QString& Current,
+                     bool OpenFile, QString& Chosen) {
     auto run = [&](auto Gallery) {
         Gallery->GalleryFolderName = Folder;
         Gallery->GalleryFile = Current;
@@ -263,7 +265,8 @@ bool pickFromGallery(QWidget* Owner, bool Category, const QString& Folder, const
         Chosen = Gallery->GalleryFile;
         return result == 1 && !Chosen.isEmpty();
     };
-    return Category ? run(std::make_unique<TFormGalleryCategory>(Owner)) : run(std::make_unique<TFormGallery>(Owner));
+    return Category ? run(std::make_unique<TFormGalleryCategory>(Owner))
+                    : run(std::make_unique<TFormGallery>(Owner));
 }
 
 QString texturePath(const TID& Id) {

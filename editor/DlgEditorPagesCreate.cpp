@@ -2,8 +2,8 @@
 // form, text and 3-D text, video) and the connections of their events.
 #include "DlgEditor.h"
 
-#include "DlgEditorKeyFramesUi.h"
 #include "ControlArt.h"
+#include "DlgEditorKeyFramesUi.h"
 #include "ImageButton.h"
 #include "TImage32.h"
 
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include <tuple>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,13 +24,13 @@
 #include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
 using namespace kfui;
 
-template <class T>
-T* captioned(QWidget* Parent, const char* Name, const QString& Caption) {
+template <class T> T* captioned(QWidget* Parent, const char* Name, const QString& Caption) {
     T* w = kfMake<T>(Parent, Name);
     w->setText(Caption);
     return w;
@@ -50,25 +49,37 @@ QWidget* swatch(QWidget* Parent, const char* Name) {
 }
 
 const QStringList& gradientStyles() {
-    static const QStringList names = {
-        QStringLiteral("Диагональный двусторонний"), QStringLiteral("Радиальный центральный"),
-        QStringLiteral("Радиальный верхний"),        QStringLiteral("Радиальный нижний"),
-        QStringLiteral("Радиальный левый"),          QStringLiteral("Радиальный правый"),
-        QStringLiteral("Радиальный угловой 1"),      QStringLiteral("Радиальный угловой 2"),
-        QStringLiteral("Радиальный угловой 3"),      QStringLiteral("Радиальный угловой 4"),
-        QStringLiteral("Горизонтальный"),            QStringLiteral("Вертикальный"),
-        QStringLiteral("Отражённый горизонтальный"), QStringLiteral("Отражённый вертикальный"),
-        QStringLiteral("Диагональный линейный 1"),   QStringLiteral("Диагональный линейный 2"),
-        QStringLiteral("Диагональный отражённый 1"), QStringLiteral("Диагональный отражённый 2"),
-        QStringLiteral("Стрела направо"),            QStringLiteral("Стрела налево"),
-        QStringLiteral("Стрела вверх"),              QStringLiteral("Стрела вниз"),
-        QStringLiteral("В форме алмаза"),            QStringLiteral("В форме бабочки")};
+    static const QStringList names = {QStringLiteral("Диагональный двусторонний"),
+                                      QStringLiteral("Радиальный центральный"),
+                                      QStringLiteral("Радиальный верхний"),
+                                      QStringLiteral("Радиальный нижний"),
+                                      QStringLiteral("Радиальный левый"),
+                                      QStringLiteral("Радиальный правый"),
+                                      QStringLiteral("Радиальный угловой 1"),
+                                      QStringLiteral("Радиальный угловой 2"),
+                                      QStringLiteral("Радиальный угловой 3"),
+                                      QStringLiteral("Радиальный угловой 4"),
+                                      QStringLiteral("Горизонтальный"),
+                                      QStringLiteral("Вертикальный"),
+                                      QStringLiteral("Отражённый горизонтальный"),
+                                      QStringLiteral("Отражённый вертикальный"),
+                                      QStringLiteral("Диагональный линейный 1"),
+                                      QStringLiteral("Диагональный линейный 2"),
+                                      QStringLiteral("Диагональный отражённый 1"),
+                                      QStringLiteral("Диагональный отражённый 2"),
+                                      QStringLiteral("Стрела направо"),
+                                      QStringLiteral("Стрела налево"),
+                                      QStringLiteral("Стрела вверх"),
+                                      QStringLiteral("Стрела вниз"),
+                                      QStringLiteral("В форме алмаза"),
+                                      QStringLiteral("В форме бабочки")};
     return names;
 }
 
 QStringList groupItems() {
     QStringList items{QStringLiteral("Без группы")};
-    for (int i = 1; i <= 20; ++i) items << QStringLiteral("Группа фото #%1").arg(i);
+    for (int i = 1; i <= 20; ++i)
+        items << QStringLiteral("Группа фото #%1").arg(i);
     return items;
 }
 
@@ -156,8 +167,8 @@ void TEditorPagesArea::createPhotoPage() {
     ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
     ComboBoxPhotoGroup->addItems(groupItems());
     PanelTitlePhotoEffects = box(photo, "PanelTitlePhotoEffects");
-    LabelTitlePhotoEffects =
-        captioned<QLabel>(PanelTitlePhotoEffects, "LabelTitlePhotoEffects", QStringLiteral("Эффекты для фото:"));
+    LabelTitlePhotoEffects = captioned<QLabel>(PanelTitlePhotoEffects, "LabelTitlePhotoEffects",
+                                               QStringLiteral("Эффекты для фото:"));
     PanelPhotoEffects = box(photo, "PanelPhotoEffects");
     PanelMaskFramePhoto = box(photo, "PanelMaskFramePhoto");
     Image32PhotoFrames = kfMake<TImage32>(PanelMaskFramePhoto, "Image32PhotoFrames");
@@ -168,7 +179,8 @@ void TEditorPagesArea::createPhotoPage() {
     TFormEditor::SetTag(ImageNewPhotoFrames, -1);
     ButtonSelectFrames1 =
         captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
-    ButtonClearFrames1 = captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
+    ButtonClearFrames1 =
+        captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
     W.PanelMaskHint1->setParent(PanelMaskFramePhoto);
     PanelMaskFramePhoto->layout()->addWidget(W.PanelMaskHint1);
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
@@ -185,7 +197,8 @@ void TEditorPagesArea::createPhotoPage() {
 // The clipart page.
 void TEditorPagesArea::createClipartPage() {
     QWidget* clipart = W.LayerPages[lpClipart];
-    ButtonReplaceClipart = captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
+    ButtonReplaceClipart =
+        captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
     std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
     reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
@@ -200,13 +213,16 @@ void TEditorPagesArea::createShapePage() {
     RadioButtonShapeBg1 = captioned<QRadioButton>(bg1, "RadioButtonShapeBg1", QStringLiteral("Цвет"));
     ShapeShapeBgSingleColor = swatch(bg1, "ShapeShapeBgSingleColor");
     PanelShapeBg2 = box(PanelShapeBg, "PanelShapeBg2");
-    RadioButtonShapeBg2 = captioned<QRadioButton>(PanelShapeBg2, "RadioButtonShapeBg2", QStringLiteral("Градиент"));
+    RadioButtonShapeBg2 =
+        captioned<QRadioButton>(PanelShapeBg2, "RadioButtonShapeBg2", QStringLiteral("Градиент"));
     ShapeShapeBgGradient1 = swatch(PanelShapeBg2, "ShapeShapeBgGradient1");
     ShapeShapeBgGradient2 = swatch(PanelShapeBg2, "ShapeShapeBgGradient2");
     BoxShapeBgGradient = kfMake<QComboBox>(PanelShapeBg2, "BoxShapeBgGradient");
     PanelShapeBg3 = box(PanelShapeBg, "PanelShapeBg3");
-    RadioButtonShapeBg3 = captioned<QRadioButton>(PanelShapeBg3, "RadioButtonShapeBg3", QStringLiteral("Текстура"));
-    ButtonShapeBgTexture = captioned<QPushButton>(PanelShapeBg3, "ButtonShapeBgTexture", QStringLiteral("Выбрать"));
+    RadioButtonShapeBg3 =
+        captioned<QRadioButton>(PanelShapeBg3, "RadioButtonShapeBg3", QStringLiteral("Текстура"));
+    ButtonShapeBgTexture =
+        captioned<QPushButton>(PanelShapeBg3, "ButtonShapeBgTexture", QStringLiteral("Выбрать"));
     TrackBarShapeBgTexSize = kfTrack(PanelShapeBg3, "TrackBarShapeBgTexSize", 2, 20);
     TrackBarShapeBgTexSize->setValue(10);
     PanelShapeBg4 = box(PanelShapeBg, "PanelShapeBg4");
@@ -215,9 +231,11 @@ void TEditorPagesArea::createShapePage() {
     PanelShapeBgPhoto = box(PanelShapeBg4, "PanelShapeBgPhoto", true);
     ButtonShapeBgFromFile =
         captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgFromFile", QStringLiteral("Выбрать файл"));
-    ButtonShapeBgGallery = captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgGallery", QStringLiteral("Галерея"));
+    ButtonShapeBgGallery =
+        captioned<QPushButton>(PanelShapeBgPhoto, "ButtonShapeBgGallery", QStringLiteral("Галерея"));
     int tag = 0;
-    for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
+    for (QRadioButton* b :
+         {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
         TFormEditor::SetTag(b, tag++);
     PanelTitleShapeParams = box(shape, "PanelTitleShapeParams");
     PanelShapeParams1 = box(shape, "PanelShapeParams1", true);
@@ -240,16 +258,19 @@ void TEditorPagesArea::createTextPage() {
     ButtonTextItalic = captioned<QPushButton>(styleRow, "ButtonTextItalic", QStringLiteral("К"));
     ButtonTextAlign1 = captioned<QPushButton>(styleRow, "ButtonTextAlign1", QStringLiteral("По левому краю"));
     ButtonTextAlign2 = captioned<QPushButton>(styleRow, "ButtonTextAlign2", QStringLiteral("По центру"));
-    ButtonTextAlign3 = captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
-    for (QPushButton* b : {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
+    ButtonTextAlign3 =
+        captioned<QPushButton>(styleRow, "ButtonTextAlign3", QStringLiteral("По правому краю"));
+    for (QPushButton* b :
+         {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
         b->setCheckable(true);
     exclusive(&W, {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
-    makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg, PanelTextBg2,
-             PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient,
-             EditTextTexture, TrackBarTextTextureSize);
+    makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg,
+             PanelTextBg2, PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2,
+             ComboBoxTextGradient, EditTextTexture, TrackBarTextTextureSize);
     ShapeContureColor = swatch(text, "ShapeContureColor");
     TrackBarContureSize = kfTrack(text, "TrackBarContureSize", 0, 10);
-    std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
+    std::tie(ButtonMaskText, ButtonMaskClearText) =
+        maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
     reflection(text, QStringLiteral("Text"), ReflectionText);
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
 }
@@ -264,9 +285,11 @@ void TEditorPagesArea::create3dTextPage() {
     Button3dTextBold = captioned<QPushButton>(style3d, "Button3dTextBold", QStringLiteral("Ж"));
     Button3dTextItalic = captioned<QPushButton>(style3d, "Button3dTextItalic", QStringLiteral("К"));
     Button3dTextUnderline = captioned<QPushButton>(style3d, "Button3dTextUnderline", QStringLiteral("Ч"));
-    Button3dTextAlign1 = captioned<QPushButton>(style3d, "Button3dTextAlign1", QStringLiteral("По левому краю"));
+    Button3dTextAlign1 =
+        captioned<QPushButton>(style3d, "Button3dTextAlign1", QStringLiteral("По левому краю"));
     Button3dTextAlign2 = captioned<QPushButton>(style3d, "Button3dTextAlign2", QStringLiteral("По центру"));
-    Button3dTextAlign3 = captioned<QPushButton>(style3d, "Button3dTextAlign3", QStringLiteral("По правому краю"));
+    Button3dTextAlign3 =
+        captioned<QPushButton>(style3d, "Button3dTextAlign3", QStringLiteral("По правому краю"));
     for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
                            Button3dTextAlign2, Button3dTextAlign3})
         b->setCheckable(true);
@@ -292,7 +315,8 @@ void TEditorPagesArea::createVideoPage() {
     QWidget* speed = box(video, "PanelVideoSpeed", true);
     TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
     EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
-    CheckBoxVideoRepeat = captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
+    CheckBoxVideoRepeat =
+        captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
     ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
                                   QStringLiteral("После окончания перехода"),
                                   QStringLiteral("Проиграть через...")});
@@ -351,14 +375,17 @@ void TEditorPagesArea::createPageMenus() {
     PopupMenuSlideTime->setObjectName(QStringLiteral("PopupMenuSlideTime"));
     // Each item lengthens or shortens the slide keeping the key frames where
     // they are. Named, so that the language file reaches them.
-    const std::pair<const char*, double> times[] = {{"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
-    for (auto [caption, name, sign] : {std::tuple{"Увеличить время для анимации", "ItemSlideTimeMore", 1.0},
-                                       std::tuple{"Уменьшить время для анимации", "ItemSlideTimeLess", -1.0}}) {
+    const std::pair<const char*, double> times[] = {
+        {"0.5 сек", 0.5}, {"1 сек.", 1}, {"2 сек.", 2}, {"5 сек.", 5}};
+    for (auto [caption, name, sign] :
+         {std::tuple{"Увеличить время для анимации", "ItemSlideTimeMore", 1.0},
+          std::tuple{"Уменьшить время для анимации", "ItemSlideTimeLess", -1.0}}) {
         QMenu* sub = PopupMenuSlideTime->addMenu(QString::fromUtf8(caption));
         sub->setObjectName(QLatin1String(name));
         int number = 0;
         for (auto [text, seconds] : times) {
-            QAction* item = sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
+            QAction* item =
+                sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
             item->setObjectName(QLatin1String(name) + QString::number(++number));
             connect(item, &QAction::triggered, this,
                     [this, t = sign * seconds] { W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t); });
@@ -397,21 +424,25 @@ void TEditorPagesArea::connectPageEvents() {
     connect(ReflectionClipart.Check, &QCheckBox::clicked, this, [this] { CheckBoxReflectionClipartClick(); });
     connect(ReflectionVideo.Check, &QCheckBox::clicked, this,
             [this] { CheckBoxReflectionVideoClick(ReflectionVideo.Check); });
-    connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this, [this] { CheckBoxReflectionPhotoClick(); });
+    connect(ComboBoxPhotoGroup, &QComboBox::currentIndexChanged, this,
+            [this] { CheckBoxReflectionPhotoClick(); });
     connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
     connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
     for (TsQzSpinEdit* e : {EditVideoVolume, EditVideoSpeed})
         connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { CheckBoxReflectionVideoClick(e); });
-    connect(EditVideoStart, &QLineEdit::textEdited, this, [this] { CheckBoxReflectionVideoClick(EditVideoStart); });
-    connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this, [this] { CheckBoxReflectionVideoClick(CheckBoxVideoRepeat); });
+    connect(EditVideoStart, &QLineEdit::textEdited, this,
+            [this] { CheckBoxReflectionVideoClick(EditVideoStart); });
+    connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this,
+            [this] { CheckBoxReflectionVideoClick(CheckBoxVideoRepeat); });
 
     for (QRadioButton* b : {RadioButtonText1, RadioButtonText2, RadioButtonText3})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonText1Click(b); });
     for (QRadioButton* b : {RadioButton3dText1, RadioButton3dText2, RadioButton3dText3})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButton3dText1Click(b); });
-    for (QRadioButton* b : {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
+    for (QRadioButton* b :
+         {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4})
         connect(b, &QRadioButton::clicked, this, [this, b] { RadioButtonShapeBg1Click(b); });
     for (QWidget* s : {ShapeContureColor, ShapeTextGradient1, ShapeTextGradient2, ShapeTextSolid})
         kfFilter(s, [this](QObject* o, QEvent* e) {
@@ -419,8 +450,10 @@ void TEditorPagesArea::connectPageEvents() {
             return false;
         });
 
-    connect(ButtonShapeBgFromFile, &QPushButton::clicked, this, [this] { ButtonShapeBgFromFileClick(ButtonShapeBgFromFile); });
-    connect(ButtonShapeBgGallery, &QPushButton::clicked, this, [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
+    connect(ButtonShapeBgFromFile, &QPushButton::clicked, this,
+            [this] { ButtonShapeBgFromFileClick(ButtonShapeBgFromFile); });
+    connect(ButtonShapeBgGallery, &QPushButton::clicked, this,
+            [this] { ButtonShapeBgGalleryClick(ButtonShapeBgGallery); });
 
     // Commands.
     connect(W.ButtonRedo, &QPushButton::clicked, this, [this] { ButtonRedoClick(); });
@@ -428,10 +461,11 @@ void TEditorPagesArea::connectPageEvents() {
         connect(W.KeyFrameArea.ButtonMoveBottom, &QPushButton::clicked, this,
                 [this] { ButtonMoveBottomClick(); });
     connect(ButtonReplaceClipart, &QPushButton::clicked, this, [this] { ButtonReplaceClipartClick(); });
-    for (QPushButton* b : {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
-        connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
     for (QPushButton* b :
-         {ButtonMaskClearPhoto1, ButtonMaskClearPhoto2, ButtonMaskClearClipart, ButtonMaskClearText, ButtonMaskClearVideo})
+         {ButtonMaskPhoto1, ButtonMaskPhoto2, ButtonMaskClipart, ButtonMaskText, ButtonMaskVideo})
+        connect(b, &QPushButton::clicked, this, [this] { ButtonMaskPhoto1Click(); });
+    for (QPushButton* b : {ButtonMaskClearPhoto1, ButtonMaskClearPhoto2, ButtonMaskClearClipart,
+                           ButtonMaskClearText, ButtonMaskClearVideo})
         connect(b, &QPushButton::clicked, this, [this] { ButtonMaskClearPhoto1Click(); });
     for (QPushButton* b : {ButtonMask1, ButtonMask2, ButtonMask3, ButtonMask4})
         connect(b, &QPushButton::clicked, this, [this, b] { ButtonMask1Click(b); });
@@ -449,5 +483,7 @@ uint32_t TEditorPagesArea::SwatchColour(const QWidget* Swatch) {
 }
 
 void TEditorPagesArea::SetSwatchColour(QWidget* Swatch, uint32_t Colour) {
-    if (Swatch) kfSetSwatch(Swatch, QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
+    if (Swatch)
+        kfSetSwatch(Swatch,
+                    QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF)));
 }

@@ -72,12 +72,14 @@ QString percent(int Value) {
 
 void showReflection(const TEditorPagesArea::TReflectionControls& R, const TLayer& L) {
     R.Check->setChecked(L.mReflection);
-    const int size = ReflectionSizePercent(L.mReflectionGradient), alpha = ReflectionAlphaPercent(L.mReflectionAlpha);
+    const int size = ReflectionSizePercent(L.mReflectionGradient),
+              alpha = ReflectionAlphaPercent(L.mReflectionAlpha);
     R.Edit1->SetText(percent(size));
     R.Track1->setValue(size);
     R.Edit2->SetText(percent(alpha));
     R.Track2->setValue(alpha);
-    for (QWidget* w : std::initializer_list<QWidget*>{R.Edit1, R.Edit2, R.Track1, R.Track2, R.Label1, R.Label2})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{R.Edit1, R.Edit2, R.Track1, R.Track2, R.Label1, R.Label2})
         w->setEnabled(L.mReflection);
 }
 
@@ -88,7 +90,8 @@ void writeReflection(const TEditorPagesArea::TReflectionControls& R, TLayer& L) 
 }
 
 void check(QRadioButton* Chosen, std::initializer_list<QRadioButton*> All) {
-    for (QRadioButton* b : All) b->setChecked(b == Chosen);
+    for (QRadioButton* b : All)
+        b->setChecked(b == Chosen);
 }
 
 TAABB2 editorBox(TSlideContainer* Scene) {
@@ -160,7 +163,8 @@ void TEditorPagesArea::PhotoToComponents() {
         PanelMaskFramePhoto->setVisible(true);
         PanelMaskPhoto->setVisible(false);
         LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_TITLE", "Фото:"));
-        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_EFFECTS", "Эффекты для фото:"));
+        LabelTitlePhotoEffects->setText(
+            LangText("VERSION1000", "CAPTION_EDITOR_PHOTO_EFFECTS", "Эффекты для фото:"));
         const QString frames = photo->EffectsAndCropData ? photo->EffectsAndCropData->FramesData : QString();
         const bool hasFrame = !frames.isEmpty();
         ButtonClearFrames1->setEnabled(hasFrame);
@@ -177,7 +181,8 @@ void TEditorPagesArea::PhotoToComponents() {
         PanelMaskFramePhoto->setVisible(false);
         PanelMaskPhoto->setVisible(true);
         LabelTitlePhoto->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_TITLE", "Анимация:"));
-        LabelTitlePhotoEffects->setText(LangText("VERSION1000", "CAPTION_EDITOR_GIF_EFFECTS", "Эффекты для анимации:"));
+        LabelTitlePhotoEffects->setText(
+            LangText("VERSION1000", "CAPTION_EDITOR_GIF_EFFECTS", "Эффекты для анимации:"));
         ButtonClearFrames1->setEnabled(false);
         Image32PhotoFrames->Bitmap().Delete();
         Image32PhotoFrames->update();
@@ -226,11 +231,16 @@ TBackgroundData* ShapeFillOf(TLayer* Layer) {
 
 void RebuildShapeTexture(TLayer* Layer) {
     TSlideContainer* scene = SlideContainer.get();
-    if (auto* l = dynamic_cast<TVeyLayerRectangle*>(Layer)) l->UpdateTexture(scene, true);
-    else if (auto* l = dynamic_cast<TVeyLayerTriangle*>(Layer)) l->UpdateTexture(scene, true);
-    else if (auto* l = dynamic_cast<TVeyLayerEllipse*>(Layer)) l->UpdateTexture(scene, true);
-    else if (auto* l = dynamic_cast<TVeyLayerStar*>(Layer)) l->UpdateTexture(scene, true);
-    else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer)) l->UpdateTexture(scene, true);
+    if (auto* l = dynamic_cast<TVeyLayerRectangle*>(Layer))
+        l->UpdateTexture(scene, true);
+    else if (auto* l = dynamic_cast<TVeyLayerTriangle*>(Layer))
+        l->UpdateTexture(scene, true);
+    else if (auto* l = dynamic_cast<TVeyLayerEllipse*>(Layer))
+        l->UpdateTexture(scene, true);
+    else if (auto* l = dynamic_cast<TVeyLayerStar*>(Layer))
+        l->UpdateTexture(scene, true);
+    else if (auto* l = dynamic_cast<TVeyLayerShape*>(Layer))
+        l->UpdateTexture(scene, true);
 }
 
 void TEditorPagesArea::ShapeToComponents() {
@@ -246,12 +256,14 @@ void TEditorPagesArea::ShapeToComponents() {
     TrackBarShapeBgTexSize->setValue(bg->TextureSize);
     const int type = bg->BackgroundType;
     ShapeShapeBgSingleColor->setVisible(type == btColor);
-    for (QWidget* w : {ShapeShapeBgGradient1, ShapeShapeBgGradient2, static_cast<QWidget*>(BoxShapeBgGradient)})
+    for (QWidget* w :
+         {ShapeShapeBgGradient1, ShapeShapeBgGradient2, static_cast<QWidget*>(BoxShapeBgGradient)})
         w->setVisible(type == btGradient);
     ButtonShapeBgTexture->setVisible(type == btTexture);
     TrackBarShapeBgTexSize->setVisible(type == btTexture);
     PanelShapeBgPhoto->setVisible(type == btPhoto);
-    check(std::array{RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4}[size_t(std::clamp(type, 0, 3))],
+    check(std::array{RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3,
+                     RadioButtonShapeBg4}[size_t(std::clamp(type, 0, 3))],
           {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4});
     PanelShapeBg2->setFixedHeight(type == btGradient ? 58 : 28);
     PanelShapeBg3->setFixedHeight(type == btTexture ? 61 : 28);
@@ -325,7 +337,8 @@ void TEditorPagesArea::TextToComponents() {
     // Before the texture exists its height is 0: no size is shown then.
     if (layer->mHeight > 0) {
         const double h = t.GetFontHeigthSize();
-        const long size = std::lround(std::abs(double(r.Bottom - r.Top)) * (h / double(layer->mHeight)) * 120);
+        const long size =
+            std::lround(std::abs(double(r.Bottom - r.Top)) * (h / double(layer->mHeight)) * 120);
         ComboBoxTextSize->setEditText(QString::number(size));
     } else {
         ComboBoxTextSize->setEditText(QString());
@@ -369,9 +382,12 @@ void TEditorPagesArea::ComponentsToText() {
     if (ButtonTextBold->isChecked()) style |= 1;
     if (ButtonTextItalic->isChecked()) style |= 2;
     t.SetFontStyle(style);
-    if (ButtonTextAlign1->isChecked()) t.SetCoreHAlign(tahLeft);
-    else if (ButtonTextAlign2->isChecked()) t.SetCoreHAlign(tahCenter);
-    else if (ButtonTextAlign3->isChecked()) t.SetCoreHAlign(tahRight);
+    if (ButtonTextAlign1->isChecked())
+        t.SetCoreHAlign(tahLeft);
+    else if (ButtonTextAlign2->isChecked())
+        t.SetCoreHAlign(tahCenter);
+    else if (ButtonTextAlign3->isChecked())
+        t.SetCoreHAlign(tahRight);
     t.SetFillMode(RadioButtonText2->isChecked()   ? tfmGradient
                   : RadioButtonText3->isChecked() ? tfmTexture
                                                   : tfmSolid);
@@ -398,9 +414,10 @@ void TEditorPagesArea::ComponentsToText() {
                 const double cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
                 const double w = double(r.Right - r.Left) * newSize.X / oldSize.X;
                 const double h = double(r.Bottom - r.Top) * newSize.Y / oldSize.Y;
-                SetKeyFrameNewPositionRelative(layer, FloatRect(TFloat(cx - w / 2), TFloat(cy - h / 2),
-                                                                TFloat(cx + w / 2), TFloat(cy + h / 2)),
-                                               i);
+                SetKeyFrameNewPositionRelative(
+                    layer,
+                    FloatRect(TFloat(cx - w / 2), TFloat(cy - h / 2), TFloat(cx + w / 2), TFloat(cy + h / 2)),
+                    i);
             }
         }
     }
@@ -424,11 +441,14 @@ struct TFillKind {
 
 // Whether the texture kind was chosen.
 bool showFillKind(const TFillKind& K, QRadioButton* Chosen) {
-    for (QRadioButton* b : K.Buttons) b->setChecked(b == Chosen);
+    for (QRadioButton* b : K.Buttons)
+        b->setChecked(b == Chosen);
     const bool gradient = Chosen == K.Buttons[1], texture = Chosen == K.Buttons[2];
     K.Solid->setVisible(Chosen == K.Buttons[0]);
-    for (QWidget* w : K.Gradient) w->setVisible(gradient);
-    for (QWidget* w : K.Texture) w->setVisible(texture);
+    for (QWidget* w : K.Gradient)
+        w->setVisible(gradient);
+    for (QWidget* w : K.Texture)
+        w->setVisible(texture);
     K.GradientPanel->setFixedHeight(gradient ? 58 : 28);
     K.TexturePanel->setFixedHeight(texture ? 58 : 28);
     K.All->setFixedHeight(gradient || texture ? 128 : 98);
@@ -443,7 +463,9 @@ void TEditorPagesArea::RadioButtonText1Click(QObject* Sender) {
                                        ShapeTextSolid,
                                        {ShapeTextGradient1, ShapeTextGradient2, ComboBoxTextGradient},
                                        {EditTextTexture, TrackBarTextTextureSize},
-                                       PanelTextBg, PanelTextBg2, PanelTextBg3},
+                                       PanelTextBg,
+                                       PanelTextBg2,
+                                       PanelTextBg3},
                                       chosen);
     if (W.UpdatingText) return;
     // Without a texture name the texture choice would run; it is not
@@ -513,9 +535,9 @@ void TEditorPagesArea::Text3DToComponents() {
     }
     TrackBar3dTextDepth->setValue(int(std::lround(layer->fZ * 20)));
     if (TKeyFrame* k = layer->mKeyFrames.GetCurrent()) {
-        SetSwatchColour(ShapeColorDepth3dText,
-                        RGBFloatToColor(k->KeyFrameValue[KeyFrameValueColorZX], k->KeyFrameValue[KeyFrameValueColorZY],
-                                        k->KeyFrameValue[KeyFrameValueColorZZ]));
+        SetSwatchColour(ShapeColorDepth3dText, RGBFloatToColor(k->KeyFrameValue[KeyFrameValueColorZX],
+                                                               k->KeyFrameValue[KeyFrameValueColorZY],
+                                                               k->KeyFrameValue[KeyFrameValueColorZZ]));
         ComboBox3dTextSize->setEditText(QString::number(std::lround(shown3dSize(*layer, *k))));
     }
 }
@@ -532,9 +554,12 @@ void TEditorPagesArea::ComponentsToText3D() {
         layer->fBold = Button3dTextBold->isChecked();
         layer->fItalic = Button3dTextItalic->isChecked();
         layer->fUnderline = Button3dTextUnderline->isChecked();
-        if (Button3dTextAlign1->isChecked()) layer->fAlignment = TLayerTextAlignment(0);
-        else if (Button3dTextAlign2->isChecked()) layer->fAlignment = TLayerTextAlignment(1);
-        else if (Button3dTextAlign3->isChecked()) layer->fAlignment = TLayerTextAlignment(2);
+        if (Button3dTextAlign1->isChecked())
+            layer->fAlignment = TLayerTextAlignment(0);
+        else if (Button3dTextAlign2->isChecked())
+            layer->fAlignment = TLayerTextAlignment(1);
+        else if (Button3dTextAlign3->isChecked())
+            layer->fAlignment = TLayerTextAlignment(2);
         if (TBackgroundData* bg = layer->BackgroundData.get()) {
             bg->BackgroundType = RadioButton3dText2->isChecked()   ? btGradient
                                  : RadioButton3dText3->isChecked() ? btTexture
@@ -575,7 +600,9 @@ void TEditorPagesArea::RadioButton3dText1Click(QObject* Sender) {
                                        Shape3dTextSolid,
                                        {Shape3dTextGradient1, Shape3dTextGradient2, ComboBox3dTextGradient},
                                        {Edit3dTextTexture, TrackBar3dTextTextureSize},
-                                       Panel3dTextBg, Panel3dTextBg2, Panel3dTextBg3},
+                                       Panel3dTextBg,
+                                       Panel3dTextBg2,
+                                       Panel3dTextBg3},
                                       chosen);
     if (W.Updating3dText) return;
     if (texture && Edit3dTextTexture->text().isEmpty()) return;
@@ -600,7 +627,8 @@ void TEditorPagesArea::VideoToComponents() {
     RenderModeToComponents();
     showReflection(ReflectionVideo, *layer);
     ComboBoxVideoGroup->setCurrentIndex(std::clamp(layer->GroupID, 0, 20));
-    const QString path = TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(layer->mTextureId[1]) : QString();
+    const QString path =
+        TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(layer->mTextureId[1]) : QString();
     W.Image32Video->setToolTip(path);
     LabelVideoFilename->setText(QFileInfo(path).fileName());
     const double seconds = layer->mMaxLength;
@@ -615,8 +643,10 @@ void TEditorPagesArea::VideoToComponents() {
     int volume = 100, image = 6;
     if (sound) {
         const int v = int(std::lround(layer->mSoundVolume * 100));
-        if (layer->mSound && v > 0) volume = v;
-        else volume = 0, image = 7;
+        if (layer->mSound && v > 0)
+            volume = v;
+        else
+            volume = 0, image = 7;
     }
     EditVideoVolume->SetText(percent(volume));
     ButtonVideoVolumeMute->setProperty("ImageIndex", image);
@@ -626,7 +656,8 @@ void TEditorPagesArea::VideoToComponents() {
     EditVideoSpeed->SetText(percent(speed));
     TrackBarVideoSpeed->setValue(VideoSpeedPosition(speed));
     CheckBoxVideoRepeat->setChecked(layer->mPovtor);
-    if (!EditVideoStart->hasFocus()) EditVideoStart->setText(QString::number(double(layer->mBegin)) + QStringLiteral(" сек."));
+    if (!EditVideoStart->hasFocus())
+        EditVideoStart->setText(QString::number(double(layer->mBegin)) + QStringLiteral(" сек."));
     ComboBoxVideoStart->setCurrentIndex(std::clamp(layer->BeginPositionMode, 0, 2));
     PanelVideoStartTime->setVisible(layer->BeginPositionMode == 2);
 }
@@ -648,7 +679,9 @@ void TEditorPagesArea::ComponentsToVideo() {
     layer->mPovtor = CheckBoxVideoRepeat->isChecked();
     layer->BeginPositionMode = std::max(0, ComboBoxVideoStart->currentIndex());
     switch (layer->BeginPositionMode) {
-    case 0: layer->mBegin = 0; break;
+    case 0:
+        layer->mBegin = 0;
+        break;
     case 1: {
         TSlide* previous = scene->getPreviousSlide();
         layer->mBegin = previous ? Single(previous->mAnimationLength) : 0;
@@ -656,7 +689,10 @@ void TEditorPagesArea::ComponentsToVideo() {
     }
     default: {
         bool ok = false;
-        const double v = EditVideoStart->text().section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double v = EditVideoStart->text()
+                             .section(QLatin1Char(' '), 0, 0)
+                             .replace(QLatin1Char(','), QLatin1Char('.'))
+                             .toDouble(&ok);
         if (ok && v >= 0) layer->mBegin = Single(v);
         break;
     }
@@ -710,9 +746,11 @@ bool TEditorPagesArea::CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF) {
         text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_GIF_LAYERS",
                         "Невозможно добавить на слайд более 15 слоев видео и GIF-анимации.");
     else if (videos > 0)
-        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_ONLY_LAYERS", "Невозможно добавить на слайд более 15 слоев видео.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_VIDEO_ONLY_LAYERS",
+                        "Невозможно добавить на слайд более 15 слоев видео.");
     else if (gifs > 0)
-        text = LangText("VERSION1000", "MSG_INF_MAX_GIF_LAYERS", "Невозможно добавить на слайд более 15 слоев GIF-анимации.");
+        text = LangText("VERSION1000", "MSG_INF_MAX_GIF_LAYERS",
+                        "Невозможно добавить на слайд более 15 слоев GIF-анимации.");
     if (!text.isEmpty()) W.MessageBox(text, 64);
     return false;
 }
@@ -741,12 +779,25 @@ void TEditorPagesArea::ShowChangeDurationFromVideo() {
 
 void TEditorPagesArea::LayerToComponents() {
     switch (LayerPageOf(CurrentLayer())) {
-    case lpPhoto: PhotoToComponents(); break;
-    case lpClipart: ClipartToComponents(); break;
-    case lpShape: ShapeToComponents(); break;
-    case lpText: TextToComponents(); break;
-    case lp3dText: Text3DToComponents(); break;
-    case lpVideo: VideoToComponents(); break;
-    default: break;
+    case lpPhoto:
+        PhotoToComponents();
+        break;
+    case lpClipart:
+        ClipartToComponents();
+        break;
+    case lpShape:
+        ShapeToComponents();
+        break;
+    case lpText:
+        TextToComponents();
+        break;
+    case lp3dText:
+        Text3DToComponents();
+        break;
+    case lpVideo:
+        VideoToComponents();
+        break;
+    default:
+        break;
     }
 }

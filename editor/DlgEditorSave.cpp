@@ -101,7 +101,9 @@ enum class TSaveOutcome { Saved, Cancelled, Failed };
 // the user with them.
 void saveFailed(TFormEditor& Editor, const QString& Step, const QString& Failure) {
     logWarning(QStringLiteral("DlgEditor - %1: the template was not saved: %2")
-                   .arg(Step, Failure.isEmpty() ? QStringLiteral("no cause known") : QString(Failure).replace(QLatin1Char('\n'), QLatin1String("; "))));
+                   .arg(Step, Failure.isEmpty()
+                                  ? QStringLiteral("no cause known")
+                                  : QString(Failure).replace(QLatin1Char('\n'), QLatin1String("; "))));
     QString text = MSG_ERR_SAVE_TEMPLATE;
     if (!Failure.isEmpty()) text += QStringLiteral("\n\n") + Failure;
     Editor.MessageBox(text, MB_OK | MB_ICONERROR);
@@ -113,8 +115,9 @@ void saveFailed(TFormEditor& Editor, const QString& Step, const QString& Failure
 void keepShownLayerNames(TSlide* Slide) {
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     for (TLayer* layer : Slide->Layers()) {
-        const bool namedByFile = dynamic_cast<TVeyLayerImage*>(layer) || dynamic_cast<TVeyLayerVideo*>(layer) ||
-                                 dynamic_cast<TVeyLayerGIF*>(layer) || dynamic_cast<TVeyLayerAnimatedImage*>(layer);
+        const bool namedByFile = dynamic_cast<TVeyLayerImage*>(layer) ||
+                                 dynamic_cast<TVeyLayerVideo*>(layer) || dynamic_cast<TVeyLayerGIF*>(layer) ||
+                                 dynamic_cast<TVeyLayerAnimatedImage*>(layer);
         if (!namedByFile || !layer->UserName.isEmpty()) continue;
         QString name;
         int32_t icon = 0;

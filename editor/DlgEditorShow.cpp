@@ -87,8 +87,8 @@ void TFormEditor::FormShow() {
     RenderThread->mScreenHeight = screen.height();
     RenderThread->SetHwnd(FSink.get());
     const QColor colour = PanelPlayer->Color;
-    RenderThread->setClearColor({float(colour.red() / 255.0), float(colour.green() / 255.0),
-                                 float(colour.blue() / 255.0)});
+    RenderThread->setClearColor(
+        {float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0)});
     logInfo(QStringLiteral("FormShow TEXTURES.canBind"));
     if (TextureContainerGroups[1]) TextureContainerGroups[1]->canBind();
     if (GeometryContainers[1]) GeometryContainers[1]->CanBind();
@@ -199,7 +199,8 @@ void TFormEditor::showSlideIndex() {
     const int index = SlideContainer ? SlideContainer->IndexOf(GetCurrentSlide()) : -1;
     QString text = FSlideIndexText;
     for (int value : {index + 1, SlideContainer ? SlideContainer->Count() : 0})
-        if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0) text.replace(at, 2, QString::number(value));
+        if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
+            text.replace(at, 2, QString::number(value));
     LabelIndexSlide->setText(text);
 }
 

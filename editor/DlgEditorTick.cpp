@@ -56,7 +56,8 @@ TKindRow kindOf(const TLayer* l) {
     if (dynamic_cast<const TVeyLayer3DText*>(l)) return {lp3dText, thNone, 1};
     if (dynamic_cast<const TVeyLayerAnimText*>(l)) return {lpAnimText, thNone, 1};
     if (dynamic_cast<const TVeyLayerSlide*>(l)) return {lpLayerSlide, thNone, 1};
-    if (dynamic_cast<const TLayerShape*>(l) || dynamic_cast<const TVeyLayerShape*>(l)) return {lpShape, thNone, 1};
+    if (dynamic_cast<const TLayerShape*>(l) || dynamic_cast<const TVeyLayerShape*>(l))
+        return {lpShape, thNone, 1};
     if (dynamic_cast<const TLayerCamera*>(l)) return {lpEmptyLayer, thNone, 6};
     if (dynamic_cast<const TVeyLayerSnow*>(l)) return {lpSnow, thNone, 0};
     if (dynamic_cast<const TVeyLayerParticles*>(l)) return {lpParticles, thNone, 0};
@@ -73,13 +74,20 @@ TKindRow kindOf(const TLayer* l) {
 // The easing box's row of an easing mode; -1 leaves the box as it is.
 int easingItem(TRynEasingMode mode) {
     switch (mode) {
-    case em_Linear: return 0;
-    case em_SineInOut: return 1;
-    case em_BounceOut: return 2;
-    case em_BounceInOut: return 3;
-    case em_CubicOut: return 4;
-    case em_CubicInOut: return 5;
-    default: return -1;
+    case em_Linear:
+        return 0;
+    case em_SineInOut:
+        return 1;
+    case em_BounceOut:
+        return 2;
+    case em_BounceInOut:
+        return 3;
+    case em_CubicOut:
+        return 4;
+    case em_CubicInOut:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -224,7 +232,8 @@ void TFormEditor::TimerOpenGLTimer() {
         }
         if (!view.Layer) {
             PageControlLayers->setCurrentIndex(lpEmptyLayer);
-            for (TImage32* image : {Image32Clipart, ImageMask32Clipart, ImageMask32Text}) clearThumbnail(image);
+            for (TImage32* image : {Image32Clipart, ImageMask32Clipart, ImageMask32Text})
+                clearThumbnail(image);
             Image32Video->setToolTip(QString());
             KeyFrameArea.ListBoxKeyFrames->clear();
         } else {
@@ -232,27 +241,34 @@ void TFormEditor::TimerOpenGLTimer() {
             const TThumbs thumbs = view.Kind.Thumbs;
             if (thumbs != thPhoto) {
                 if (thumbs != thClipart)
-                    for (TImage32* image : {Image32Clipart, ImageMask32Clipart}) clearThumbnail(image);
+                    for (TImage32* image : {Image32Clipart, ImageMask32Clipart})
+                        clearThumbnail(image);
                 if (thumbs != thTextMask) clearThumbnail(ImageMask32Text);
                 if (thumbs != thVideoMask) {
                     clearThumbnail(ImageMask32Video);
                     Image32Video->setToolTip(QString());
                 }
-                for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2}) clearThumbnail(image);
+                for (TImage32* image : {Image32Photo, ImageMask32Photo1, ImageMask32Photo2})
+                    clearThumbnail(image);
             }
             switch (thumbs) {
             case thClipart:
                 LoadTextureThumbnail(view.Texture, Image32Clipart, nullptr);
                 LoadTextureThumbnail(view.Mask, ImageMask32Clipart, LabelNoMaskClipart);
                 break;
-            case thTextMask: LoadTextureThumbnail(view.Mask, ImageMask32Text, LabelNoMaskText); break;
-            case thVideoMask: LoadTextureThumbnail(view.Mask, ImageMask32Video, LabelNoMaskVideo); break;
+            case thTextMask:
+                LoadTextureThumbnail(view.Mask, ImageMask32Text, LabelNoMaskText);
+                break;
+            case thVideoMask:
+                LoadTextureThumbnail(view.Mask, ImageMask32Video, LabelNoMaskVideo);
+                break;
             case thPhoto:
                 LoadTextureThumbnail(view.Texture, Image32Photo, nullptr);
                 LoadTextureThumbnail(view.Mask, ImageMask32Photo1, LabelNoMaskPhoto1);
                 LoadTextureThumbnail(view.Mask, ImageMask32Photo2, LabelNoMaskPhoto2);
                 break;
-            case thNone: break;
+            case thNone:
+                break;
             }
             QComboBox* easing = view.Kind.EasingBox == 1   ? KeyFrameArea.ComboBoxAnimation1
                                 : view.Kind.EasingBox == 6 ? KeyFrameArea.ComboBoxAnimation6
@@ -290,7 +306,8 @@ void TFormEditor::TimerOpenGLTimer() {
     if (!running) return;
     // A slide without length keeps the bar at its start.
     const int64_t span = TrackBar->Max() - TrackBar->Min();
-    const double position = length > 0 ? t * double(span) / length + double(TrackBar->Min()) : double(TrackBar->Min());
+    const double position =
+        length > 0 ? t * double(span) / length + double(TrackBar->Min()) : double(TrackBar->Min());
     TrackBar->SetPosition(int64_t(std::trunc(position)));
     if (t > length) {
         // The preview stops at the slide's end; it does not loop.

@@ -23,11 +23,13 @@ TFormHelpRenderMode::TFormHelpRenderMode(QWidget* Owner) : QDialog(Owner) {
         return l;
     };
     LabelTitle = label("LabelTitle", QStringLiteral("Как работает режим свечения?"));
-    LabelSubTitle1 = label("LabelSubTitle1",
-                           QStringLiteral("Свечение - это аналог режимов наложения Add, Screen и Overlay в "
-                                          "фоторедакторах.\nКак правило, эта функция используется при наложении "
-                                          "бликов и засветок поверх других слоев с фото."));
-    LabelSubTitle2 = label("LabelSubTitle2", QStringLiteral("Также в Pictavio PRO уже есть набор готовых эффектов:"));
+    LabelSubTitle1 =
+        label("LabelSubTitle1",
+              QStringLiteral("Свечение - это аналог режимов наложения Add, Screen и Overlay в "
+                             "фоторедакторах.\nКак правило, эта функция используется при наложении "
+                             "бликов и засветок поверх других слоев с фото."));
+    LabelSubTitle2 =
+        label("LabelSubTitle2", QStringLiteral("Также в Pictavio PRO уже есть набор готовых эффектов:"));
     LabelLink = label("LabelLink", QStringLiteral("<a href=\"#\">Посмотреть...</a>"));
     LabelLink->setCursor(Qt::PointingHandCursor);
     connect(LabelLink, &QLabel::linkActivated, this, [this] { LabelLinkClick(); });

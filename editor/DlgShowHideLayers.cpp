@@ -37,7 +37,8 @@ namespace {
 
 constexpr int kItemRole = Qt::UserRole;
 constexpr QSize kThumbSize(120, 90);
-constexpr uint32_t kGlLinearMipmapLinear = 0x2703, kGlLinear = 0x2601, kGlClamp = 0x2900, kGlUnsignedByte = 0x1401;
+constexpr uint32_t kGlLinearMipmapLinear = 0x2703, kGlLinear = 0x2601, kGlClamp = 0x2900,
+                   kGlUnsignedByte = 0x1401;
 
 QString transitionsFolder() {
     return ProgramFolder() + QStringLiteral("Resources/Transitions/");
@@ -75,14 +76,16 @@ TLayerAnimationPreset InitLayerAnimationPreset() {
     return TLayerAnimationPreset{};
 }
 
-void SetLayerAnimationPreset(TLayerAnimationPreset& Preset, TSlideAnimation Animation, const QString& PreviewPath) {
+void SetLayerAnimationPreset(TLayerAnimationPreset& Preset, TSlideAnimation Animation,
+                             const QString& PreviewPath) {
     Preset = InitLayerAnimationPreset();
     Preset.Animation = Animation;
     Preset.PreviewPath = PreviewPath;
 }
 
 void SetLayerAnimationPresetParams(TLayerAnimationPreset& Preset, const std::array<double, 9>& Params) {
-    for (size_t i = 0; i < Params.size(); ++i) Preset.AnimationParams[i] = Params[i];
+    for (size_t i = 0; i < Params.size(); ++i)
+        Preset.AnimationParams[i] = Params[i];
     Preset.AnimationParams[9] = 0;
 }
 
@@ -91,7 +94,8 @@ const std::array<int, 60>& GradientMaskOrder() {
         std::array<int, 60> o{};
         size_t k = 0;
         auto run = [&](int From, int To) {
-            for (int n = From; n <= To; ++n) o[k++] = n;
+            for (int n = From; n <= To; ++n)
+                o[k++] = n;
         };
         run(0, 3), run(44, 47), run(4, 7), run(52, 55), run(8, 15), run(48, 51), run(16, 23), run(56, 59);
         run(24, 43);
@@ -202,12 +206,11 @@ TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
     });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { PanelHintVideo->setVisible(false); });
-    connect(ButtonVideo, &QPushButton::clicked, this,
-            [] {
-                // Without a site address there is no lesson to show.
-                const QString link = WebLink(TWebLink::LayersTransitions);
-                if (!link.isEmpty()) EditorShellOpen()(link);
-            });
+    connect(ButtonVideo, &QPushButton::clicked, this, [] {
+        // Without a site address there is no lesson to show.
+        const QString link = WebLink(TWebLink::LayersTransitions);
+        if (!link.isEmpty()) EditorShellOpen()(link);
+    });
 
     TranslateForm(this, QStringLiteral("VERSION1400"));
     SlideDuration = 0;
@@ -225,7 +228,8 @@ void TFormShowHideLayers::LoadSettings() {
     try {
         TRegistry reg;
         const QString name = objectName() + QStringLiteral("PVM");
-        if (OpenSharedSettingsKey(&reg) && reg.ValueExists(name)) PanelHintVideo->setVisible(reg.ReadBool(name));
+        if (OpenSharedSettingsKey(&reg) && reg.ValueExists(name))
+            PanelHintVideo->setVisible(reg.ReadBool(name));
     } catch (...) {
         // The hint keeps its default.
     }
@@ -234,7 +238,8 @@ void TFormShowHideLayers::LoadSettings() {
 void TFormShowHideLayers::SaveSettings() {
     try {
         TRegistry reg;
-        if (OpenSharedSettingsKey(&reg)) reg.WriteBool(objectName() + QStringLiteral("PVM"), !PanelHintVideo->isHidden());
+        if (OpenSharedSettingsKey(&reg))
+            reg.WriteBool(objectName() + QStringLiteral("PVM"), !PanelHintVideo->isHidden());
     } catch (...) {
         // Not remembered this time.
     }
@@ -246,10 +251,11 @@ void TFormShowHideLayers::FillAnimationPresets() {
         int Thumb;
         TSlideAnimation Animation;
     };
-    static const TStandard standard[] = {
-        {1, saAlpha},       {13, saMozaikaBox},  {14, saMozaikaRomb},  {15, saMozaikaAngle}, {3, saCircle},
-        {21, saLine},       {22, saLine2},       {23, saLine3},        {24, saLine4},        {25, saDoubleLine},
-        {26, saDoubleLine2}, {16, saFourLine},   {27, saJaluseVert},   {28, saJaluseHor}};
+    static const TStandard standard[] = {{1, saAlpha},         {13, saMozaikaBox},  {14, saMozaikaRomb},
+                                         {15, saMozaikaAngle}, {3, saCircle},       {21, saLine},
+                                         {22, saLine2},        {23, saLine3},       {24, saLine4},
+                                         {25, saDoubleLine},   {26, saDoubleLine2}, {16, saFourLine},
+                                         {27, saJaluseVert},   {28, saJaluseHor}};
     AnimationCategoryClassic.clear();
     for (const TStandard& s : standard) {
         TLayerAnimationPreset p;
@@ -294,8 +300,8 @@ void TFormShowHideLayers::fillPresetThumbnails(const TLayerAnimationPresets& Lis
         QImageReader reader(List[i].PreviewPath);
         const QImage image = reader.read();
         if (image.isNull()) continue;
-        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(image.scaled(kThumbSize, Qt::KeepAspectRatio,
-                                                                               Qt::SmoothTransformation))),
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(image.scaled(
+                                             kThumbSize, Qt::KeepAspectRatio, Qt::SmoothTransformation))),
                                          QString());
         item->setData(kItemRole, int(i) + 1);
         BrowserTransitions->addItem(item);
@@ -364,7 +370,8 @@ void TFormShowHideLayers::FindLayerPreset(int& Category, int& Index) const {
         Category = acParticles;
         const std::array<double, 10>& params = show ? Layer->ShowAnimationParam : Layer->HideAnimationParam;
         for (size_t i = 0; i < AnimationCategoryParticles.size(); ++i)
-            if (AnimationCategoryParticles[i].Animation == a && AnimationCategoryParticles[i].AnimationParams == params) {
+            if (AnimationCategoryParticles[i].Animation == a &&
+                AnimationCategoryParticles[i].AnimationParams == params) {
                 Index = int(i);
                 return;
             }
@@ -388,13 +395,15 @@ void TFormShowHideLayers::LoadFromLayer(TLayerImage* aLayer, bool IsShowAnimatio
         const double length = IsShowAnimation ? Layer->ShowAnimationLength : Layer->HideAnimationLength;
         EditStartTime->SetValue(m * start / 1000);
         EditDurationTime->SetValue(length * m / 1000);
-        CheckBoxTransitions->setChecked(IsShowAnimation ? Layer->ShowAnimationEnabled : Layer->HideAnimationEnabled);
+        CheckBoxTransitions->setChecked(IsShowAnimation ? Layer->ShowAnimationEnabled
+                                                        : Layer->HideAnimationEnabled);
         int category = acStandard, index = -1;
         FindLayerPreset(category, index);
         ShowCategory(category, CheckBoxTransitions->isChecked() ? index + 1 : 0);
     }
     setWindowTitle(IsShowAnimation ? CAPTION_SHOW_HIDE_LAYERS_FORM_1 : CAPTION_SHOW_HIDE_LAYERS_FORM_2);
-    CheckBoxTransitions->setText(IsShowAnimation ? CAPTION_SHOW_HIDE_LAYERS_FORM_3 : CAPTION_SHOW_HIDE_LAYERS_FORM_4);
+    CheckBoxTransitions->setText(IsShowAnimation ? CAPTION_SHOW_HIDE_LAYERS_FORM_3
+                                                 : CAPTION_SHOW_HIDE_LAYERS_FORM_4);
 }
 
 void TFormShowHideLayers::EditStartTimeChange(QObject* Sender) {
@@ -470,14 +479,16 @@ void TFormShowHideLayers::ApplyPresetToLayer() {
     if (IsShowAnimationMode) {
         Layer->SetShowAnimationType(p.Animation);
         if (p.Animation == saGradientMask) {
-            Layer->loadShowGradientImage(p.AnimationMask, kGlLinearMipmapLinear, kGlLinear, kGlClamp, kGlUnsignedByte);
+            Layer->loadShowGradientImage(p.AnimationMask, kGlLinearMipmapLinear, kGlLinear, kGlClamp,
+                                         kGlUnsignedByte);
             Layer->mFirstAnimateShow = true;
         }
         if (particles) Layer->ShowAnimationParam = p.AnimationParams;
     } else {
         Layer->SetHideAnimationType(p.Animation);
         if (p.Animation == saGradientMask) {
-            Layer->loadHideGradientImage(p.AnimationMask, kGlLinearMipmapLinear, kGlLinear, kGlClamp, kGlUnsignedByte);
+            Layer->loadHideGradientImage(p.AnimationMask, kGlLinearMipmapLinear, kGlLinear, kGlClamp,
+                                         kGlUnsignedByte);
             Layer->mFirstAnimateHide = true;
         }
         if (particles) Layer->HideAnimationParam = p.AnimationParams;

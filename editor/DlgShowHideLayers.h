@@ -26,14 +26,15 @@ class TsQzDecimalSpinEdit;
 struct TLayerAnimationPreset {
     TSlideAnimation Animation = saAlpha;
     std::array<double, 10> AnimationParams{}; // particle kinds only
-    QString AnimationMask;                     // full path, gradient masks only
-    QString PreviewPath;                       // full path of the thumbnail
+    QString AnimationMask;                    // full path, gradient masks only
+    QString PreviewPath;                      // full path of the thumbnail
 };
 using TLayerAnimationPresets = std::vector<TLayerAnimationPreset>;
 
 // saAlpha, no parameters, no mask, no thumbnail.
 TLayerAnimationPreset InitLayerAnimationPreset();
-void SetLayerAnimationPreset(TLayerAnimationPreset& Preset, TSlideAnimation Animation, const QString& PreviewPath);
+void SetLayerAnimationPreset(TLayerAnimationPreset& Preset, TSlideAnimation Animation,
+                             const QString& PreviewPath);
 // Parameters 1 to 9; the tenth becomes 0.
 void SetLayerAnimationPresetParams(TLayerAnimationPreset& Preset, const std::array<double, 9>& Params);
 // The order of the gradient masks in the chooser (and on the transitions

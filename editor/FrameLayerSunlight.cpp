@@ -35,7 +35,8 @@ const QString kSunlightFolder = QStringLiteral("Images\\Sunlight");
 // Double clicks on the thumbnails run a command.
 class TSunlightDoubleClick : public QObject {
 public:
-    TSunlightDoubleClick(QObject* Parent, std::function<void()> Run) : QObject(Parent), FRun(std::move(Run)) {}
+    TSunlightDoubleClick(QObject* Parent, std::function<void()> Run)
+        : QObject(Parent), FRun(std::move(Run)) {}
     bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() == QEvent::MouseButtonDblClick) {
             FRun();
@@ -93,9 +94,12 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     QWidget* title = row();
     label(title, "LabelTitleSunlight", QStringLiteral("Засветки и текстуры:"));
     ButtonZoomIn = tool(title, "ButtonZoomIn", QStringLiteral("Увеличить"), QStringLiteral("Увеличить слой"));
-    ButtonZoomOut = tool(title, "ButtonZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"));
-    ButtonRotate1 = tool(title, "ButtonRotate1", QStringLiteral("⟲"), QStringLiteral("Повернуть против часовой стрелки"));
-    ButtonRotate2 = tool(title, "ButtonRotate2", QStringLiteral("⟳"), QStringLiteral("Повернуть по часовой стрелке"));
+    ButtonZoomOut =
+        tool(title, "ButtonZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"));
+    ButtonRotate1 =
+        tool(title, "ButtonRotate1", QStringLiteral("⟲"), QStringLiteral("Повернуть против часовой стрелки"));
+    ButtonRotate2 =
+        tool(title, "ButtonRotate2", QStringLiteral("⟳"), QStringLiteral("Повернуть по часовой стрелке"));
     Image32Texture = new TImage32(this);
     Image32Texture->setObjectName(QStringLiteral("Image32Texture"));
     Image32Texture->setMinimumSize(160, 100);
@@ -167,7 +171,8 @@ void TFormLayerSunlight::LayerSunlightToComponents() {
         TFormEditor::LoadTextureThumbnail(layer->mMaskId[1], Image32Mask, LabelNoMask);
         const bool hasMask = LabelNoMask->isHidden();
         ButtonMaskClear1->setEnabled(hasMask);
-        ButtonSelectMask->setText(hasMask ? QStringLiteral("Заменить маску") : QStringLiteral("Выбрать маску"));
+        ButtonSelectMask->setText(hasMask ? QStringLiteral("Заменить маску")
+                                          : QStringLiteral("Выбрать маску"));
     }
     UpdatingComponents = false;
 }

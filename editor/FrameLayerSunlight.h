@@ -29,11 +29,13 @@ public:
     // Writes the layer's first opacity into "Params.dat" beside its picture.
     void ButtonSaveAlphaClick();
 
-    QToolButton *ButtonZoomIn = nullptr, *ButtonZoomOut = nullptr, *ButtonRotate1 = nullptr, *ButtonRotate2 = nullptr;
+    QToolButton *ButtonZoomIn = nullptr, *ButtonZoomOut = nullptr, *ButtonRotate1 = nullptr,
+                *ButtonRotate2 = nullptr;
     TImage32 *Image32Texture = nullptr, *Image32Mask = nullptr;
     QLabel* LabelNoMask = nullptr;
-    QPushButton *ButtonFill = nullptr, *ButtonFit = nullptr, *ButtonReplace = nullptr, *ButtonDelete = nullptr,
-                *ButtonSelectMask = nullptr, *ButtonMaskClear1 = nullptr, *ButtonSaveAlpha = nullptr;
+    QPushButton *ButtonFill = nullptr, *ButtonFit = nullptr, *ButtonReplace = nullptr,
+                *ButtonDelete = nullptr, *ButtonSelectMask = nullptr, *ButtonMaskClear1 = nullptr,
+                *ButtonSaveAlpha = nullptr;
 
 private:
     TFormEditor* FEditor;

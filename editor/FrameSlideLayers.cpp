@@ -15,7 +15,8 @@
 
 TFormLayerSlide* FormLayerSlide = nullptr;
 
-TFormLayerSlide::TFormLayerSlide(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpLayerSlide]), FEditor(Editor) {
+TFormLayerSlide::TFormLayerSlide(TFormEditor* Editor)
+    : QWidget(Editor->LayerPages[lpLayerSlide]), FEditor(Editor) {
     setObjectName(QStringLiteral("FormLayerSlide"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,11 +35,14 @@ TFormLayerSlide::TFormLayerSlide(TFormEditor* Editor) : QWidget(Editor->LayerPag
         titleLayout->addWidget(b);
         return b;
     };
-    ButtonSlideZoomIn = tool("ButtonSlideZoomIn", QStringLiteral("Увеличить"), QStringLiteral("Увеличить слой"), 5);
-    ButtonSlideZoomOut = tool("ButtonSlideZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"), 6);
-    ButtonRotateSlide1 =
-        tool("ButtonRotateSlide1", QStringLiteral("⟲"), QStringLiteral("Повернуть против часовой стрелки"), 7);
-    ButtonRotateSlide2 = tool("ButtonRotateSlide2", QStringLiteral("⟳"), QStringLiteral("Повернуть по часовой стрелке"), 8);
+    ButtonSlideZoomIn =
+        tool("ButtonSlideZoomIn", QStringLiteral("Увеличить"), QStringLiteral("Увеличить слой"), 5);
+    ButtonSlideZoomOut =
+        tool("ButtonSlideZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"), 6);
+    ButtonRotateSlide1 = tool("ButtonRotateSlide1", QStringLiteral("⟲"),
+                              QStringLiteral("Повернуть против часовой стрелки"), 7);
+    ButtonRotateSlide2 =
+        tool("ButtonRotateSlide2", QStringLiteral("⟳"), QStringLiteral("Повернуть по часовой стрелке"), 8);
     layout->addWidget(title);
     auto* picture = new QWidget(this);
     picture->setObjectName(QStringLiteral("Image32LayerSlide"));

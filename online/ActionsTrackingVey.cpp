@@ -4,9 +4,13 @@
 
 namespace {
 
-bool isBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool isBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
-QString countOrEmpty(int32_t count) { return count > 0 ? QString::number(count) : QString(); }
+QString countOrEmpty(int32_t count) {
+    return count > 0 ? QString::number(count) : QString();
+}
 
 } // namespace
 
@@ -54,7 +58,7 @@ void TActionsTracking::NewProjectCancelDialog(const QString& typeProject, const 
 
 void TActionsTracking::CloseEditSlide(int modalResult, bool isModified) {
     const QString list = EditorFeaturesList.trimmed();
-    const QString outcome = !isModified ? QStringLiteral("NoChange")
+    const QString outcome = !isModified        ? QStringLiteral("NoChange")
                             : modalResult == 1 ? QStringLiteral("Save")
                                                : QStringLiteral("Cancel");
     send(QStringLiteral("EdSlideDialog"), {outcome, list});
@@ -75,8 +79,8 @@ void TActionsTracking::AddImageSize(int w, int h) {
 
 void TActionsTracking::SendExplorerFeaturesEvent() {
     if (!isBlank(AddFilesFeaturesList))
-        send(QStringLiteral("AddFile"),
-             {AddFilesFeaturesList, countOrEmpty(CounterHorz), countOrEmpty(CounterVert), countOrEmpty(CounterQuad)});
+        send(QStringLiteral("AddFile"), {AddFilesFeaturesList, countOrEmpty(CounterHorz),
+                                         countOrEmpty(CounterVert), countOrEmpty(CounterQuad)});
     if (!isBlank(ExplorerFeaturesList)) send(QStringLiteral("UseFolderRoot"), {ExplorerFeaturesList});
     AddFilesFeaturesList.clear();
     ExplorerFeaturesList.clear();
@@ -97,7 +101,8 @@ void TActionsTracking::SendCreateVideo2Event(const QString& params) {
     const int number = params.left(separator).trimmed().toInt(&isNumber);
     if (!isNumber || number < 1 || number > 4) return;
     QStringList values{QLatin1String(kinds[number - 1])};
-    while (values.size() < number) values << QString();
+    while (values.size() < number)
+        values << QString();
     values << params.mid(separator + 1);
     send(QStringLiteral("SaveAsVideo - NewWizard"), values);
 }
@@ -112,7 +117,8 @@ void TActionsTracking::SendStartDlgEvent(const QString& result, const QString& s
 void TActionsTracking::SendEventEditSlideText(bool foundText, bool foundEdited) {
     if (foundText)
         send(QStringLiteral("EdSlideText"),
-             {QStringLiteral("Text - Found"), foundEdited ? QStringLiteral("Text Edited") : QStringLiteral("Cancel")});
+             {QStringLiteral("Text - Found"),
+              foundEdited ? QStringLiteral("Text Edited") : QStringLiteral("Cancel")});
     else
         send(QStringLiteral("EdSlideText"), {QStringLiteral("Text - NotFound")});
 }

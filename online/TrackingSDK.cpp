@@ -1,9 +1,9 @@
 #include "TrackingSDK.h"
 
 #include "Exception.h"
+#include "HttpClient.h"
 #include "ProductNames.h"
 #include "Registry.h"
-#include "HttpClient.h"
 #include "SharedSettingsKey.h"
 
 #include <QDir>
@@ -49,7 +49,9 @@ QString jsonString(const QString& text) {
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QString withFormQuery(const QString& gateway) { return gateway + QStringLiteral("?form=1"); }
+QString withFormQuery(const QString& gateway) {
+    return gateway + QStringLiteral("?form=1");
+}
 
 // A line that starts a log entry: "[+][!] …", "[-][ ] …".
 bool isEntryStart(const QString& line) {
@@ -117,7 +119,8 @@ QByteArray TTrackingThread::MakeJson(const QString& name, const QString& header,
 }
 
 bool TTrackingThread::SendMessageToWebEx(const QString& gateway, const QString& name, const QString& values,
-                                         const QString& header, const QString& logFile, QString& answerSaver) {
+                                         const QString& header, const QString& logFile,
+                                         QString& answerSaver) {
     answerSaver.clear();
     try {
         if (gateway.isEmpty()) return false;
@@ -129,10 +132,11 @@ bool TTrackingThread::SendMessageToWebEx(const QString& gateway, const QString& 
         const QByteArray json = MakeJson(name, header, values);
         if (json.isEmpty()) return false;
         if (log.isEmpty()) return HttpPost(gateway, json, {}, 10000, &answerSaver);
-        return HttpPost(withFormQuery(gateway), json,
-                        {{"json", "application/json; charset=utf-8", json, {}},
-                         {"filename", "application/octet-stream", log, QFileInfo(logFile).fileName().toUtf8()}},
-                        5000, &answerSaver);
+        return HttpPost(
+            withFormQuery(gateway), json,
+            {{"json", "application/json; charset=utf-8", json, {}},
+             {"filename", "application/octet-stream", log, QFileInfo(logFile).fileName().toUtf8()}},
+            5000, &answerSaver);
     } catch (...) {
         return false;
     }
@@ -143,15 +147,16 @@ void TTrackingThread::LogNow(const QString& name, TTrackingMessageType type, boo
     WriteLogLine(messageTime(), name, type, sent, values, lineBreak);
 }
 
-void TTrackingThread::WriteLogLine(const QDateTime& time, const QString& name, TTrackingMessageType type, bool sent,
-                                   const QString& values, bool lineBreak) {
+void TTrackingThread::WriteLogLine(const QDateTime& time, const QString& name, TTrackingMessageType type,
+                                   bool sent, const QString& values, bool lineBreak) {
     try {
         QString logFile = LogFile();
         if (logFile.isEmpty()) {
             if (!LogPath.endsWith(QLatin1Char('/'))) LogPath += QLatin1Char('/');
             if (!QDir().mkpath(LogPath)) return;
             int n = 1;
-            while (QFileInfo::exists(LogPath + QStringLiteral("Log%1.log").arg(n))) ++n;
+            while (QFileInfo::exists(LogPath + QStringLiteral("Log%1.log").arg(n)))
+                ++n;
             logFile = LogPath + QStringLiteral("Log%1.log").arg(n);
             QFile::remove(logFile);
             std::lock_guard<TCriticalSection> guard(CriticalSection);
@@ -180,22 +185,23 @@ void TTrackingThread::WriteLogLine(const QDateTime& time, const QString& name, T
 bool TTrackingThread::SendToWeb(const QString& name, const QString& values, const QString& header) {
     if (!FoundConnection) return false;
     QString answer;
-    FoundConnection = SendMessageToWebEx(Gateway, name, values, header.isEmpty() ? HeaderStr : header, LogFile(),
-                                         answer);
+    FoundConnection =
+        SendMessageToWebEx(Gateway, name, values, header.isEmpty() ? HeaderStr : header, LogFile(), answer);
     return FoundConnection;
 }
 
 bool TTrackingThread::SendLogUser(const QString& name, const QStringList& lines, const QString& header) {
     const QString text = lines.join(CrLf);
     if (!FoundConnection || text.trimmed().isEmpty()) return FoundConnection;
-    const QString values =
-        header + CrLf + QStringLiteral("Successful=") + (text.contains(QStringLiteral(" - END APP")) ? "1" : "0");
+    const QString values = header + CrLf + QStringLiteral("Successful=") +
+                           (text.contains(QStringLiteral(" - END APP")) ? "1" : "0");
     const QByteArray json = MakeJson(name, QString(), values);
     QString answer;
-    FoundConnection = !json.isEmpty() && HttpPost(withFormQuery(Gateway), json,
-                                                  {{"json", "application/json; charset=utf-8", json, {}},
-                                                   {"log", "application/octet-stream; charset=utf-8", text.toUtf8(), {}}},
-                                                  10000, &answer);
+    FoundConnection =
+        !json.isEmpty() && HttpPost(withFormQuery(Gateway), json,
+                                    {{"json", "application/json; charset=utf-8", json, {}},
+                                     {"log", "application/octet-stream; charset=utf-8", text.toUtf8(), {}}},
+                                    10000, &answer);
     return FoundConnection;
 }
 
@@ -241,10 +247,12 @@ void TTrackingThread::sendOldLog(const QString& file) {
     for (int i = 0; i < lines.size(); ++i) {
         if (!lines[i].startsWith(QLatin1String("[-][!]"))) continue;
         int end = i + 1;
-        while (end < lines.size() && !isEntryStart(lines[end])) ++end;
+        while (end < lines.size() && !isEntryStart(lines[end]))
+            ++end;
         const QString& first = lines[i];
         // Blank lines after an entry (the log's last line break) add nothing.
-        while (end > i + 1 && lines[end - 1].trimmed().isEmpty()) --end;
+        while (end > i + 1 && lines[end - 1].trimmed().isEmpty())
+            --end;
         QString values;
         if (end == i + 1) {
             const int colon = int(first.indexOf(QStringLiteral(": ")));
@@ -314,14 +322,19 @@ TTrackingAPI trackingApi;
 }
 TTrackingAPI* const TrackingAPI = &trackingApi;
 
-TTrackingAPI::TTrackingAPI() { ResetState(); }
+TTrackingAPI::TTrackingAPI() {
+    ResetState();
+}
 
-TTrackingAPI::~TTrackingAPI() { StopThread(); }
+TTrackingAPI::~TTrackingAPI() {
+    StopThread();
+}
 
 QString TTrackingAPI::GatewayAddress() {
     try {
         TRegistry registry;
-        if (!registry.OpenKey(WipecrafterRegistryKey, false) || !registry.ValueExists(GatewaySetting)) return {};
+        if (!registry.OpenKey(WipecrafterRegistryKey, false) || !registry.ValueExists(GatewaySetting))
+            return {};
         return registry.ReadString(GatewaySetting).trimmed();
     } catch (...) {
         return {};
@@ -354,16 +367,19 @@ void TTrackingAPI::MakeIdentity(bool withSession, const QString& userAddID) {
     if (withSession) {
         const QLocale locale;
         const QDateTime now = QDateTime::currentDateTime();
-        FSessionID = HashMD5Hex(FHardID + FMacID + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                locale.toString(now.time(), QLocale::LongFormat) +
+        FSessionID = HashMD5Hex(FHardID + FMacID + locale.toString(now.date(), QLocale::ShortFormat) +
+                                QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat) +
                                 QString::number(QRandomGenerator::global()->bounded(2147483647)));
     }
 }
 
 QString TTrackingAPI::MakeHeader() const {
-    return QStringList{QStringLiteral("ID-Project=") + FProjectID, QStringLiteral("ID-Version=") + FProjectVersion,
-                       QStringLiteral("ID-AB=") + FProjectABVersion, QStringLiteral("HardID=") + FHardID,
-                       QStringLiteral("MacID=") + FMacID, QStringLiteral("SessionID=") + FSessionID}
+    return QStringList{QStringLiteral("ID-Project=") + FProjectID,
+                       QStringLiteral("ID-Version=") + FProjectVersion,
+                       QStringLiteral("ID-AB=") + FProjectABVersion,
+                       QStringLiteral("HardID=") + FHardID,
+                       QStringLiteral("MacID=") + FMacID,
+                       QStringLiteral("SessionID=") + FSessionID}
         .join(CrLf);
 }
 
@@ -395,8 +411,9 @@ void TTrackingAPI::DisableAPIInRegistry() {
     }
 }
 
-bool TTrackingAPI::InitSDK(const QString& projectID, const QString& projectVersion, const QString& projectABVersion,
-                           const QString& pathForLogs, const QString& userAddID) {
+bool TTrackingAPI::InitSDK(const QString& projectID, const QString& projectVersion,
+                           const QString& projectABVersion, const QString& pathForLogs,
+                           const QString& userAddID) {
     if (IsInit() || !IsEnabledAPIInRegistry()) return IsInit();
     // Off unless the user's settings name a gateway.
     const QString gateway = GatewayAddress();
@@ -425,24 +442,32 @@ bool TTrackingAPI::FinalSDK() {
     return true;
 }
 
-void TTrackingAPI::queue(const QString& name, TTrackingMessageType type, bool lineBreak, const QString& values) {
+void TTrackingAPI::queue(const QString& name, TTrackingMessageType type, bool lineBreak,
+                         const QString& values) {
     if (IsInit()) FTrackingThread->AddMessage(name, type, lineBreak, values);
 }
 
 void TTrackingAPI::SendSystemInfo() {
     const TSystemInformationTracking& s = FSystemInformation;
     if (!s.FoundInformation) return;
-    const QStringList lines{
-        QStringLiteral("OSVersion=") + s.OSVersion, QStringLiteral("OSBits=") + s.OSBits,
-        QStringLiteral("OSLang=") + QString::number(s.OSLangID), QStringLiteral("OSZone=") + QString::number(s.OSTimezone),
-        QStringLiteral("ScreenSize=") + s.ScreenSize, QStringLiteral("ScreenPPI=") + s.ScreenPPI,
-        QStringLiteral("ScreenMonitors=") + QString::number(s.ScreenCountMonitors),
-        QStringLiteral("CPUVendor=") + s.CPUVendor, QStringLiteral("CPUModel=") + s.CPUModel,
-        QStringLiteral("CPUCore=") + QString::number(s.CPUCoreCount), QStringLiteral("RAM=") + QString::number(s.RAMSize),
-        QStringLiteral("GPUVendor=") + s.GPUVendor, QStringLiteral("GPUModel=") + s.GPUModel,
-        QStringLiteral("GPUDrivers=") + s.GPUFoundDrivers, QStringLiteral("GPUOpenGL=") + s.GPUOpenGLVersion,
-        QStringLiteral("AntivirusVendor=") + s.AntivirusVendor, QStringLiteral("AntivirusVendor2=") + s.AntivirusVendor2,
-        QStringLiteral("EnvApps=") + s.EnvironmentApps};
+    const QStringList lines{QStringLiteral("OSVersion=") + s.OSVersion,
+                            QStringLiteral("OSBits=") + s.OSBits,
+                            QStringLiteral("OSLang=") + QString::number(s.OSLangID),
+                            QStringLiteral("OSZone=") + QString::number(s.OSTimezone),
+                            QStringLiteral("ScreenSize=") + s.ScreenSize,
+                            QStringLiteral("ScreenPPI=") + s.ScreenPPI,
+                            QStringLiteral("ScreenMonitors=") + QString::number(s.ScreenCountMonitors),
+                            QStringLiteral("CPUVendor=") + s.CPUVendor,
+                            QStringLiteral("CPUModel=") + s.CPUModel,
+                            QStringLiteral("CPUCore=") + QString::number(s.CPUCoreCount),
+                            QStringLiteral("RAM=") + QString::number(s.RAMSize),
+                            QStringLiteral("GPUVendor=") + s.GPUVendor,
+                            QStringLiteral("GPUModel=") + s.GPUModel,
+                            QStringLiteral("GPUDrivers=") + s.GPUFoundDrivers,
+                            QStringLiteral("GPUOpenGL=") + s.GPUOpenGLVersion,
+                            QStringLiteral("AntivirusVendor=") + s.AntivirusVendor,
+                            QStringLiteral("AntivirusVendor2=") + s.AntivirusVendor2,
+                            QStringLiteral("EnvApps=") + s.EnvironmentApps};
     queue(QStringLiteral("SystemInfo"), tmtAll, true, lines.join(CrLf));
 }
 
@@ -458,8 +483,8 @@ void TTrackingAPI::SendException(const Exception* e, const QString& formName, co
     if (e) SendException(e->ClassName(), e->Message(), formName, controlName);
 }
 
-void TTrackingAPI::SendException(const QString& exceptClass, const QString& exceptMessage, const QString& formName,
-                                 const QString& controlName) {
+void TTrackingAPI::SendException(const QString& exceptClass, const QString& exceptMessage,
+                                 const QString& formName, const QString& controlName) {
     if (!IsInit() || exceptClass.isEmpty()) return;
     queue(ExceptionShow, FirstException ? tmtAll : tmtLog, true,
           QStringList{QStringLiteral("Class=") + exceptClass, QStringLiteral("Message=") + exceptMessage,
@@ -481,7 +506,9 @@ void TTrackingAPI::SendCloseWindow(const QString& window) {
           QStringLiteral("Window=") + window + QStringLiteral("; Duration=") + QString::number(minutes));
 }
 
-void TTrackingAPI::SendLogMessage(const QString& str) { queue(str, tmtLog, false, QString()); }
+void TTrackingAPI::SendLogMessage(const QString& str) {
+    queue(str, tmtLog, false, QString());
+}
 
 void TTrackingAPI::SendUnistallEvent(const QString& projectID, const QString& projectVersion,
                                      const QString& projectABVersion, const QString& userAddID) {
@@ -494,8 +521,8 @@ void TTrackingAPI::SendUnistallEvent(const QString& projectID, const QString& pr
         FProjectABVersion = projectABVersion;
         MakeIdentity(false, userAddID);
         QString answer;
-        TTrackingThread::SendMessageToWebEx(gateway, QStringLiteral("Unistall_Event"), QString(), MakeHeader(),
-                                            QString(), answer);
+        TTrackingThread::SendMessageToWebEx(gateway, QStringLiteral("Unistall_Event"), QString(),
+                                            MakeHeader(), QString(), answer);
     } catch (...) {
     }
 }

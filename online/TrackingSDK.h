@@ -37,7 +37,8 @@ struct TTrackingMessage {
 class TTrackingThread : public TThread {
 public:
     // Created suspended; the owner starts it.
-    TTrackingThread(const QString& pathForLogs, int32_t timeZone, const QString& headerStr, const QString& gateway);
+    TTrackingThread(const QString& pathForLogs, int32_t timeZone, const QString& headerStr,
+                    const QString& gateway);
     ~TTrackingThread() override;
 
     // Any thread.
@@ -61,7 +62,8 @@ protected:
 
 private:
     QDateTime messageTime() const;
-    void LogNow(const QString& name, TTrackingMessageType type, bool sent, const QString& values, bool lineBreak);
+    void LogNow(const QString& name, TTrackingMessageType type, bool sent, const QString& values,
+                bool lineBreak);
     void WriteLogLine(const QDateTime& time, const QString& name, TTrackingMessageType type, bool sent,
                       const QString& values, bool lineBreak);
     bool SendToWeb(const QString& name, const QString& values, const QString& header);
@@ -108,8 +110,8 @@ public:
     void SendCloseWindow(const QString& window);
     void SendLogMessage(const QString& str);
     // Works without InitSDK; sends at once on the calling thread, no log.
-    void SendUnistallEvent(const QString& projectID, const QString& projectVersion, const QString& projectABVersion,
-                           const QString& userAddID);
+    void SendUnistallEvent(const QString& projectID, const QString& projectVersion,
+                           const QString& projectABVersion, const QString& userAddID);
 
     const TSystemInformationTracking& SystemInformation() const { return FSystemInformation; }
     TTrackingThread* Thread() const { return FTrackingThread.get(); }

@@ -25,7 +25,9 @@ QString readText(const QString& file) {
     return QString::fromUtf8(f.readAll());
 }
 
-QString underRoot(const QString& root, const QString& path) { return QDir(root).filePath(path); }
+QString underRoot(const QString& root, const QString& path) {
+    return QDir(root).filePath(path);
+}
 
 // A value of a KEY=value file such as os-release, quotes removed.
 QString keyValue(const QString& text, const QString& key) {
@@ -40,13 +42,16 @@ QString keyValue(const QString& text, const QString& key) {
 }
 
 // The value after "name<tabs>:" of a /proc file's line.
-QString procField(const QString& line) { return line.section(QLatin1Char(':'), 1).trimmed(); }
+QString procField(const QString& line) {
+    return line.section(QLatin1Char(':'), 1).trimmed();
+}
 
 void collectOs(TSystemInformationTracking& info, const QString& root) {
     const QString release = readText(underRoot(root, QStringLiteral("etc/os-release")));
     const QString kernel = readText(underRoot(root, QStringLiteral("proc/sys/kernel/osrelease"))).trimmed();
     QStringList parts;
-    for (const QString& part : {keyValue(release, QStringLiteral("ID")), keyValue(release, QStringLiteral("VERSION_ID")), kernel})
+    for (const QString& part :
+         {keyValue(release, QStringLiteral("ID")), keyValue(release, QStringLiteral("VERSION_ID")), kernel})
         if (!part.isEmpty()) parts << part;
     if (!parts.isEmpty()) info.OSVersion = parts.join(QLatin1Char(' '));
     const QString arch = QSysInfo::currentCpuArchitecture();
@@ -70,9 +75,12 @@ void collectScreens(TSystemInformationTracking& info) {
 void collectCpu(TSystemInformationTracking& info, const QString& root) {
     QString name;
     int processors = 0;
-    for (const QString& line : readText(underRoot(root, QStringLiteral("proc/cpuinfo"))).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("processor"))) ++processors;
-        else if (name.isEmpty() && line.startsWith(QLatin1String("model name"))) name = procField(line);
+    for (const QString& line :
+         readText(underRoot(root, QStringLiteral("proc/cpuinfo"))).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("processor")))
+            ++processors;
+        else if (name.isEmpty() && line.startsWith(QLatin1String("model name")))
+            name = procField(line);
     }
     if (name.isEmpty() || processors == 0) {
         info.CPUVendor = info.CPUModel = TrackingUnknown;
@@ -84,7 +92,8 @@ void collectCpu(TSystemInformationTracking& info, const QString& root) {
 }
 
 void collectRam(TSystemInformationTracking& info, const QString& root) {
-    for (const QString& line : readText(underRoot(root, QStringLiteral("proc/meminfo"))).split(QLatin1Char('\n')))
+    for (const QString& line :
+         readText(underRoot(root, QStringLiteral("proc/meminfo"))).split(QLatin1Char('\n')))
         if (line.startsWith(QLatin1String("MemTotal:"))) {
             const qint64 kib = procField(line).section(QLatin1Char(' '), 0, 0).toLongLong();
             info.RAMSize = int32_t(kib / 1024);
@@ -126,7 +135,8 @@ void collectGpu(TSystemInformationTracking& info) {
 
 void SplitCpuName(const QString& name, QString& vendor, QString& model) {
     QString clean = name;
-    for (const char* word : {"(R)", "(TM)", "(r)", "(tm)", "CPU", "Processor"}) clean.remove(QLatin1String(word));
+    for (const char* word : {"(R)", "(TM)", "(r)", "(tm)", "CPU", "Processor"})
+        clean.remove(QLatin1String(word));
     clean.replace(QStringLiteral("  "), QStringLiteral(" "));
     clean = clean.trimmed();
     if (clean.isEmpty()) {
@@ -139,7 +149,10 @@ void SplitCpuName(const QString& name, QString& vendor, QString& model) {
 }
 
 int32_t WindowsLanguageId(const QString& localeName) {
-    struct Entry { const char* language; int32_t id; };
+    struct Entry {
+        const char* language;
+        int32_t id;
+    };
     static const Entry table[] = {
         {"en", 0x0409}, {"ru", 0x0419}, {"uk", 0x0422}, {"be", 0x0423}, {"kk", 0x043F}, {"de", 0x0407},
         {"fr", 0x040C}, {"es", 0x0C0A}, {"it", 0x0410}, {"pt", 0x0416}, {"pl", 0x0415}, {"cs", 0x0405},
@@ -147,7 +160,8 @@ int32_t WindowsLanguageId(const QString& localeName) {
         {"fi", 0x040B}, {"da", 0x0406}, {"nb", 0x0414}, {"hu", 0x040E}, {"ro", 0x0418}, {"bg", 0x0402},
         {"el", 0x0408}, {"he", 0x040D}, {"ar", 0x0401}, {"lt", 0x0427}, {"lv", 0x0426}, {"et", 0x0425},
     };
-    const QString language = localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
+    const QString language =
+        localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
     for (const Entry& e : table)
         if (language == QLatin1String(e.language)) return e.id;
     return 0;
@@ -183,7 +197,8 @@ QString GetMacID(const QString& rootFolder) {
         const QString dir = net.filePath(adapter);
         // Type 772 is the loopback device.
         if (readText(dir + QStringLiteral("/type")).trimmed() == QLatin1String("772")) continue;
-        QString address = readText(dir + QStringLiteral("/address")).trimmed().remove(QLatin1Char(':')).toUpper();
+        QString address =
+            readText(dir + QStringLiteral("/address")).trimmed().remove(QLatin1Char(':')).toUpper();
         if (address.size() != 12 || address == QLatin1String("000000000000")) continue;
         return address;
     }
@@ -194,7 +209,9 @@ QString HashMD5Hex(const QString& text) {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-void TWindowTimesHelper::OpenWindow(const QString& window) { mWindows.push_back({window, Now()}); }
+void TWindowTimesHelper::OpenWindow(const QString& window) {
+    mWindows.push_back({window, Now()});
+}
 
 int64_t TWindowTimesHelper::CloseWindow(const QString& window) {
     for (auto it = mWindows.rbegin(); it != mWindows.rend(); ++it) {

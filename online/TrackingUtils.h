@@ -29,13 +29,13 @@ struct TSystemInformationTracking {
     int32_t ScreenCountMonitors = 0;
     QString CPUVendor = TrackingUnknown;
     QString CPUModel = TrackingUnknown;
-    int32_t CPUCoreCount = 0;            // processor entries
-    int32_t RAMSize = 0;                 // MiB
+    int32_t CPUCoreCount = 0; // processor entries
+    int32_t RAMSize = 0;      // MiB
     QString GPUVendor = TrackingUnknown;
     QString GPUModel = TrackingUnknown;
     QString GPUFoundDrivers = TrackingUnknown;
     QString GPUOpenGLVersion = TrackingUnknown;
-    QString AntivirusVendor = TrackingUnknown;  // no such registry exists here
+    QString AntivirusVendor = TrackingUnknown; // no such registry exists here
     QString AntivirusVendor2 = TrackingUnknown;
     QString EnvironmentApps;
 };
@@ -43,7 +43,8 @@ struct TSystemInformationTracking {
 // Fills info; true when the collection ran to its end. rootFolder is where
 // etc/, proc/ and sys/ are read from. The GPU strings come from a temporary
 // OpenGL context on a short-lived thread of its own.
-bool CollectSystemInformation(TSystemInformationTracking& info, const QString& rootFolder = QStringLiteral("/"));
+bool CollectSystemInformation(TSystemInformationTracking& info,
+                              const QString& rootFolder = QStringLiteral("/"));
 // The Windows language id of a locale name such as "ru_RU" (0 when unknown).
 int32_t WindowsLanguageId(const QString& localeName);
 // "Intel(R) Core(TM) i5 CPU" -> vendor "Intel", model "Core i5"; both

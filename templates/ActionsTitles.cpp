@@ -1,9 +1,9 @@
 #include "ActionsTitles.h"
 
-#include "DocumentFormat.h"
 #include "ActionsCheckNewMaterials.h"
 #include "ActionsHistorySlideShow.h"
 #include "ActionsTrackingVey.h"
+#include "DocumentFormat.h"
 #include "FormPasteNewTemplate.h"
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
@@ -117,7 +117,7 @@ bool WritePreviewNums(const QString& Folder, const QStringList& Numbers) {
 
 QPair<QString, QString> TemplatePasteEvent(const QString& FileName) {
     const QFileInfo templ(FileName);
-    const QString folder = templ.absolutePath();              // the template's folder
+    const QString folder = templ.absolutePath();             // the template's folder
     const QString parent = QFileInfo(folder).absolutePath(); // the folder it lies in
     const QString lower = parent.toLower() + QLatin1Char('/');
     if (lower.endsWith(QLatin1String("/collages/")))
@@ -126,7 +126,8 @@ QPair<QString, QString> TemplatePasteEvent(const QString& FileName) {
                                             {"/titles/category 2/", "Thematic"},
                                             {"/titles/category 3/", "Simple"}};
     for (const auto& t : titles)
-        if (lower.endsWith(QLatin1String(t[0]))) return {QStringLiteral("AdTitle"), QString::fromLatin1(t[1])};
+        if (lower.endsWith(QLatin1String(t[0])))
+            return {QStringLiteral("AdTitle"), QString::fromLatin1(t[1])};
     for (const char* slides : {"/slides/animation/", "/slides/glow/", "/slides/static/", "/slides/user/"})
         if (lower.endsWith(QLatin1String(slides)))
             return {QStringLiteral("AdTitleSlide"), QFileInfo(parent).fileName()};
@@ -148,12 +149,12 @@ TActionsTitles::TActionsTitles(THostWindowLink* Host_) : Host(Host_) {
         if (ActionsTracking) ActionsTracking->SendValueEvent(event, value);
     };
     ActionsNewMaterials = std::make_unique<TActionsNewMaterials>(false);
-    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Collages/NewMaterials.dat")),
-                                                  true);
-    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Slides/NewMaterials.dat")),
-                                                  false);
-    ActionsNewMaterials->LoadNewMaterialsFromFile(programTemplate(QStringLiteral("Templates/Titles/NewMaterials.dat")),
-                                                  false);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(
+        programTemplate(QStringLiteral("Templates/Collages/NewMaterials.dat")), true);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(
+        programTemplate(QStringLiteral("Templates/Slides/NewMaterials.dat")), false);
+    ActionsNewMaterials->LoadNewMaterialsFromFile(
+        programTemplate(QStringLiteral("Templates/Titles/NewMaterials.dat")), false);
     LoadCollageCategories();
 }
 
@@ -169,7 +170,8 @@ QString TActionsTitles::GetTemplateName(TTemplateSender Sender) const {
         return Host ? Host->SelectedTransitionFileName() : QString();
     case TTemplateSender::EditTransitionFromParams: {
         const QStringList args = QCoreApplication::arguments();
-        if (args.size() > 3 && args[1] == QLatin1String("/edit") && !args[2].isEmpty() && QFileInfo(args[3]).isFile())
+        if (args.size() > 3 && args[1] == QLatin1String("/edit") && !args[2].isEmpty() &&
+            QFileInfo(args[3]).isFile())
             return args[3];
         return QString();
     }
@@ -197,8 +199,9 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     if (!CheckTemplateAppVersion(fileName)) return false;
     const QString folder = folderOf(fileName);
     // A collage's folder lies in a folder named Collages.
-    const bool collage =
-        QFileInfo(QFileInfo(fileName).absolutePath()).absolutePath().endsWith(QLatin1String("/collages"), Qt::CaseInsensitive);
+    const bool collage = QFileInfo(QFileInfo(fileName).absolutePath())
+                             .absolutePath()
+                             .endsWith(QLatin1String("/collages"), Qt::CaseInsensitive);
 
     THistoryUnlock unlock;
     if (!ForEdit && !ForPreviewOnly && Host) {
@@ -211,7 +214,8 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
 
     auto reportFailure = [&](const QString& detail) {
         if (MessageBox)
-            MessageBox(MSG_ERR_NO_LOAD_TEMPLATE + (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
+            MessageBox(MSG_ERR_NO_LOAD_TEMPLATE +
+                           (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
                        MB_ICONINFORMATION);
     };
 
@@ -238,7 +242,8 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
         if (slide) {
             slide->TSlideRender::ReleaseAll();
             const int32_t slideIndex = show->IndexOf(slide);
-            LoadSlideFromXML(show, slide, slideIndex, !ForEdit, &file, root, folder, !ForEdit, false, ForEdit, false);
+            LoadSlideFromXML(show, slide, slideIndex, !ForEdit, &file, root, folder, !ForEdit, false, ForEdit,
+                             false);
             read = true;
             if (!ForEdit) Host->AddFrameForPastedSlide(slide);
         }
@@ -281,8 +286,7 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
     // A template that was asked for by name and did not paste opens nothing:
     // an editor on an empty slide would save that empty slide over it. A new
     // template may start from the empty slide of a show without frames.
-    const bool open =
-        pasted || (!namesTemplate(Sender) && Host->TimeLineFrameCount() != show->Count());
+    const bool open = pasted || (!namesTemplate(Sender) && Host->TimeLineFrameCount() != show->Count());
     if (!open && LastPastedSlide) {
         // A read that failed half-way: its temporary slide goes again.
         const int index = show->IndexOf(LastPastedSlide);
@@ -295,7 +299,8 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
     if (open) {
         try {
             Host->PrepareEditor();
-            if (const auto& launcher = TemplateEditorLauncher()) result = launcher(name, isTransitionSender(Sender), OnlyPreview);
+            if (const auto& launcher = TemplateEditorLauncher())
+                result = launcher(name, isTransitionSender(Sender), OnlyPreview);
         } catch (...) {
         }
         try {
@@ -345,8 +350,9 @@ void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
     const QString folder = QFileInfo(fileName).absolutePath();
     // Only the user's own templates: a name from elsewhere deletes nothing.
     if (!IsUserTemplateFolder(folder)) return;
-    if (!MessageBox || MessageBox(MSG_QUE_DELETE_TEMPLATE_1 + QStringLiteral("\r\n") + MSG_QUE_DELETE_TEMPLATE_2,
-                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!MessageBox ||
+        MessageBox(MSG_QUE_DELETE_TEMPLATE_1 + QStringLiteral("\r\n") + MSG_QUE_DELETE_TEMPLATE_2,
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (!AppDataManager->DeleteAppPath(folder, true, false, true)) return;
     const int index = CurrentTemplates.indexOf(folder + QStringLiteral("/Preview.jpg"));

@@ -10,11 +10,11 @@
 // and the slide editor through one launcher that the application registers
 // (SetTemplateEditorLauncher). User-interface thread only.
 
-#include <QString>
 #include <QImage>
 #include <QPair>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
@@ -67,8 +67,8 @@ std::function<bool(TTemplateSaveStep Step, const QString& Target)>& TemplateSave
 struct TTemplatesPage {
     TVeyCategorysPanel* Categories = nullptr; // its second top item lists the collage categories
     TThumbnailGrid* Browser = nullptr;
-    QLabel* LabelTitle = nullptr;      // the category's title
-    QLabel* LabelEmpty = nullptr;      // shown while the browser is empty
+    QLabel* LabelTitle = nullptr; // the category's title
+    QLabel* LabelEmpty = nullptr; // shown while the browser is empty
     QPushButton* ButtonAddTemplates = nullptr;
     QPushButton* ButtonPlayTemplate = nullptr;
     QWidget* PanelHintAnimation = nullptr;
@@ -135,10 +135,11 @@ public:
     // leaves the old template or the new one; what a killed save left behind
     // goes at the next save in the same folder. On false, Failure (when
     // given) gets the template's folder and, on a second line, the cause.
-    static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
-                               const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
-                               bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
-                               bool SupportVideoLayersForTemplate, QString* Failure = nullptr);
+    static bool SaveAsTemplate(int GpuNum, class TSlide* Slide, const QString& Name,
+                               bool IsTransitionTemplate, const TBitmap32* Preview, const QString& MinAppVer,
+                               const QString& MinAppDate, bool SaveAsUserShowTemplate,
+                               bool SetAutoCropForGroupLayers, bool SupportVideoLayersForTemplate,
+                               QString* Failure = nullptr);
 
     // ---- the templates page ----
     // Binds the host window's page: the browser becomes BrowserTemplates,

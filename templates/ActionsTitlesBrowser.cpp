@@ -97,7 +97,8 @@ void TActionsTitles::BindPage(const TTemplatesPage& Page) {
     }
     FPage = Page;
     if (FPage.NewIcon.isNull()) FPage.NewIcon = drawnIcon(QSize(22, 12), QColor(224, 48, 48));
-    if (FPage.CollageInfoIcon.isNull()) FPage.CollageInfoIcon = drawnIcon(QSize(12, 12), QColor(74, 144, 217));
+    if (FPage.CollageInfoIcon.isNull())
+        FPage.CollageInfoIcon = drawnIcon(QSize(12, 12), QColor(74, 144, 217));
     BrowserTemplates = FPage.Browser;
     if (BrowserTemplates) {
         FBrowserHint = BrowserTemplates->toolTip();
@@ -108,8 +109,8 @@ void TActionsTitles::BindPage(const TTemplatesPage& Page) {
         BrowserTemplates->viewport()->installEventFilter(FBrowserFilter.get());
         // The edit buttons move with the thumbnails.
         QObject::disconnect(BrowserTemplates->verticalScrollBar(), nullptr, FBrowserFilter.get(), nullptr);
-        QObject::connect(BrowserTemplates->verticalScrollBar(), &QScrollBar::valueChanged, FBrowserFilter.get(),
-                         [this] { UpdateEditButtons(); });
+        QObject::connect(BrowserTemplates->verticalScrollBar(), &QScrollBar::valueChanged,
+                         FBrowserFilter.get(), [this] { UpdateEditButtons(); });
     }
     if (FPage.Categories) {
         FPage.Categories->OnChangeSelection = [this] { ShowSelectedCategory(); };
@@ -127,7 +128,8 @@ void TActionsTitles::fillCollageCategoryItems() {
     TVeyCategoryItem* collages = FPage.Categories->VeyCategoryItems().GetItem(1);
     collages->SubItems.Clear();
     for (int i = 0; i < CategoryCollages.size(); ++i) {
-        TVeyCategoryItem* item = collages->SubItems.Add(CategoryCollages[i], QStringLiteral("collages-subitem"));
+        TVeyCategoryItem* item =
+            collages->SubItems.Add(CategoryCollages[i], QStringLiteral("collages-subitem"));
         item->Tag = i;
     }
     FPage.Categories->update();
@@ -167,7 +169,8 @@ void TActionsTitles::UpdateButtons() {
         FPage.LabelEmpty->setText(
             id == QLatin1String("screens-user")
                 ? text("VERSION2200", "CAPTION_EMPTY_USER_TEMPLATES",
-                       QStringLiteral("Для создания своих заставок нажмите\r\nкнопку \"Создать\" внизу этого окна"))
+                       QStringLiteral(
+                           "Для создания своих заставок нажмите\r\nкнопку \"Создать\" внизу этого окна"))
                 : text("VERSION1400", "CAPTION_EMPTY_TEMPLATES", QStringLiteral("(пусто)")));
         FPage.LabelEmpty->setVisible(count == 0);
     }
@@ -186,7 +189,8 @@ void TActionsTitles::UpdateEditButtons() {
                        static_cast<QWidget*>(FPage.ButtonDeleteSlide)})
         setTag(w, selected);
     bool show = false;
-    if (BrowserTemplates && FPage.PanelEdit && selected >= 0 && size_t(selected) < BrowserTemplatesRects.size() &&
+    if (BrowserTemplates && FPage.PanelEdit && selected >= 0 &&
+        size_t(selected) < BrowserTemplatesRects.size() &&
         SelectedCategoryId().contains(QLatin1String("screens"))) {
         const QRect r = BrowserTemplatesRects[size_t(selected)];
         const int top = BrowserTemplates->ViewY();
@@ -203,7 +207,8 @@ void TActionsTitles::UpdateEditButtons() {
                 FPage.ButtonEditSlide->raise();
             }
             if (FPage.ButtonDeleteSlide) {
-                FPage.ButtonDeleteSlide->setGeometry(panel->x() + panel->width() - side - 5, panel->y(), side, side);
+                FPage.ButtonDeleteSlide->setGeometry(panel->x() + panel->width() - side - 5, panel->y(), side,
+                                                     side);
                 FPage.ButtonDeleteSlide->raise();
             }
         }
@@ -215,12 +220,14 @@ void TActionsTitles::UpdateEditButtons() {
 
 void TActionsTitles::OnSelectPreview() {
     const int index = BrowserTemplates ? BrowserTemplates->SelectedIndex() : -1;
-    const QString preview = index >= 0 && index < CurrentTemplates.size() ? CurrentTemplates[index] : QString();
+    const QString preview =
+        index >= 0 && index < CurrentTemplates.size() ? CurrentTemplates[index] : QString();
     if (preview.isEmpty() || !QFileInfo(preview).isFile()) {
         if (FPage.ClearPreview) FPage.ClearPreview();
         return;
     }
-    const bool animated = IsAnimationTemplate(QFileInfo(preview).absolutePath() + QStringLiteral("/Template.tmpfs"));
+    const bool animated =
+        IsAnimationTemplate(QFileInfo(preview).absolutePath() + QStringLiteral("/Template.tmpfs"));
     setVisible(FPage.ButtonPlayTemplate, animated);
     setVisible(FPage.PanelHintAnimation, animated && tagOf(FPage.ButtonPlayTemplate) <= 0);
     if (FPage.ShowPreview) FPage.ShowPreview(preview);
@@ -286,8 +293,8 @@ void TActionsTitles::BrowserImageMouseDown(Qt::MouseButton Button, Qt::KeyboardM
     if (Modifiers & Qt::ShiftModifier) shift |= ssShift;
     if (Modifiers & Qt::ControlModifier) shift |= ssCtrl;
     if (Modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (!ThumbnailMouseDown(BrowserTemplates, button, shift, LastSelectIndex, MouseDxDy, DragDropProcess, Point.y(),
-                            Point.x()))
+    if (!ThumbnailMouseDown(BrowserTemplates, button, shift, LastSelectIndex, MouseDxDy, DragDropProcess,
+                            Point.y(), Point.x()))
         return;
     BrowserTemplates->viewport()->update();
     if (FPage.ImageSelect) FPage.ImageSelect(LastSelectIndex);

@@ -5,9 +5,9 @@
 #include "Localization.h"
 #include "TThumbnailGrid.h"
 #include "TextFiles.h"
-#include "VeyProjectFile.h"
 #include "VeyAppDataUtils.h"
 #include "VeyFilesUtils.h"
+#include "VeyProjectFile.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -25,23 +25,43 @@ struct TCategoryRow {
 
 // The categories of the page and the folders each lists, in order.
 const std::array<TCategoryRow, 9> kCategories{{
-    {"titles", "CAPTION_TEMPLATES_TITLES_ALL", "Все титры",
-     {"Templates/Titles/Category 1/", "Templates/Titles/Category 2/", "Templates/Titles/Category 3/", nullptr}},
-    {"titles-universal", "CAPTION_TEMPLATES_TITLES_UNIV", "Универсальные титры",
+    {"titles",
+     "CAPTION_TEMPLATES_TITLES_ALL",
+     "Все титры",
+     {"Templates/Titles/Category 1/", "Templates/Titles/Category 2/", "Templates/Titles/Category 3/",
+      nullptr}},
+    {"titles-universal",
+     "CAPTION_TEMPLATES_TITLES_UNIV",
+     "Универсальные титры",
      {"Templates/Titles/Category 1/", nullptr, nullptr, nullptr}},
-    {"titles-spec", "CAPTION_TEMPLATES_TITLES_SPEC", "Тематические титры",
+    {"titles-spec",
+     "CAPTION_TEMPLATES_TITLES_SPEC",
+     "Тематические титры",
      {"Templates/Titles/Category 2/", nullptr, nullptr, nullptr}},
-    {"titles-simple", "CAPTION_TEMPLATES_TITLES_SIMPLE", "Простые титры",
+    {"titles-simple",
+     "CAPTION_TEMPLATES_TITLES_SIMPLE",
+     "Простые титры",
      {"Templates/Titles/Category 3/", nullptr, nullptr, nullptr}},
-    {"screens", "CAPTION_TEMPLATES_SCREENS_ALL", "Все заставки",
-     {"Templates/Slides/Animation/", "Templates/Slides/Glow/", "Templates/Slides/Static/", "Templates/Slides/User/"}},
-    {"screens-anim", "CAPTION_TEMPLATES_SCREENS_ANIM", "Анимированные заставки",
+    {"screens",
+     "CAPTION_TEMPLATES_SCREENS_ALL",
+     "Все заставки",
+     {"Templates/Slides/Animation/", "Templates/Slides/Glow/", "Templates/Slides/Static/",
+      "Templates/Slides/User/"}},
+    {"screens-anim",
+     "CAPTION_TEMPLATES_SCREENS_ANIM",
+     "Анимированные заставки",
      {"Templates/Slides/Animation/", nullptr, nullptr, nullptr}},
-    {"screens-glow", "CAPTION_TEMPLATES_SCREENS_GLOW", "Светящиеся заставки",
+    {"screens-glow",
+     "CAPTION_TEMPLATES_SCREENS_GLOW",
+     "Светящиеся заставки",
      {"Templates/Slides/Glow/", nullptr, nullptr, nullptr}},
-    {"screens-static", "CAPTION_TEMPLATES_SCREENS_STATIC", "Статические заставки",
+    {"screens-static",
+     "CAPTION_TEMPLATES_SCREENS_STATIC",
+     "Статические заставки",
      {"Templates/Slides/Static/", nullptr, nullptr, nullptr}},
-    {"screens-user", "CAPTION_TEMPLATES_SCREENS_USER", "Мои заставки",
+    {"screens-user",
+     "CAPTION_TEMPLATES_SCREENS_USER",
+     "Мои заставки",
      {"Templates/Slides/User/", nullptr, nullptr, nullptr}},
 }};
 
@@ -65,7 +85,8 @@ QString collageCount(const QString& folder) {
     ini.LoadFromText(QStringLiteral("[Info]\n") + text);
     auto number = [&](const char* key) {
         bool ok = false;
-        const int n = ini.ReadString(QStringLiteral("Info"), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
+        const int n =
+            ini.ReadString(QStringLiteral("Info"), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
         return ok ? n : 0;
     };
     return QString::number(number("Photos") + number("Videos"));
@@ -158,7 +179,8 @@ bool TActionsTitles::IsAnimationTemplate(const QString& FileName) {
     file.OpenFile(true, 0, true);
     if (!file.GetRoot()) return false;
     const QString text = file.SimploXML()->AsString();
-    for (const char* mark : {"KeyFrame1", "TVeyLayerSnow", "TLayerSnow", "TVeyLayerParticles", "TVeyLayerAnimatedImage"})
+    for (const char* mark :
+         {"KeyFrame1", "TVeyLayerSnow", "TLayerSnow", "TVeyLayerParticles", "TVeyLayerAnimatedImage"})
         if (text.contains(QLatin1String(mark))) return true;
     return false;
 }

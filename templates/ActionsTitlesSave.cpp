@@ -297,14 +297,16 @@ bool IsUserTemplateFolder(const QString& Folder) {
 bool IsPlainTemplateName(const QString& Name) {
     if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")) return false;
     for (const QChar c : Name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
     return true;
 }
 
 bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Name, bool IsTransitionTemplate,
-                                    const TBitmap32* Preview, const QString& MinAppVer, const QString& MinAppDate,
-                                    bool SaveAsUserShowTemplate, bool SetAutoCropForGroupLayers,
-                                    bool SupportVideoLayersForTemplate, QString* Failure) {
+                                    const TBitmap32* Preview, const QString& MinAppVer,
+                                    const QString& MinAppDate, bool SaveAsUserShowTemplate,
+                                    bool SetAutoCropForGroupLayers, bool SupportVideoLayersForTemplate,
+                                    QString* Failure) {
     tCause.clear();
     QString folder;
     // The folder and the cause, one a line, for whoever asked.
@@ -342,7 +344,8 @@ bool TActionsTitles::SaveAsTemplate(int GpuNum, TSlide* Slide, const QString& Na
             return failed();
         }
         folder = AppDataManager->AppDirectory +
-                 (IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder()) + Name + QLatin1Char('/');
+                 (IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder()) + Name +
+                 QLatin1Char('/');
     }
     const QString target = QDir::cleanPath(folder);
     folder = withSlash(target);

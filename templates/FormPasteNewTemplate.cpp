@@ -25,9 +25,10 @@ TFormPasteNewTemplate::TFormPasteNewTemplate(QWidget* owner) : QDialog(owner) {
     QFont bold = LabelTitle->font();
     bold.setBold(true);
     LabelTitle->setFont(bold);
-    LabelSubTitle = new QLabel(QStringLiteral("Не удается загрузить выбранный шаблон, т.к. в нем содержатся слои\r\n"
-                                              "и другие элементы из новых версий Pictavio PRO."),
-                               this);
+    LabelSubTitle =
+        new QLabel(QStringLiteral("Не удается загрузить выбранный шаблон, т.к. в нем содержатся слои\r\n"
+                                  "и другие элементы из новых версий Pictavio PRO."),
+                   this);
     LabelSubTitle->setObjectName(QStringLiteral("LabelSubTitle"));
     LabelSubTitle->setGeometry(16, 44, 488, 60);
     LabelSubTitle->setWordWrap(true);

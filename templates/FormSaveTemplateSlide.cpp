@@ -55,7 +55,8 @@ TFormSaveTemplateSlide::TFormSaveTemplateSlide(QWidget* owner) : QDialog(owner) 
     GroupBoxOptions->setObjectName(QStringLiteral("GroupBoxOptions"));
     GroupBoxOptions->setGeometry(12, 148, 387, 96);
     auto* optionsLayout = new QVBoxLayout(GroupBoxOptions);
-    CheckBoxAutoCrop = new QCheckBox(QStringLiteral("Выставить авто-кадрирование у слоев с группой"), GroupBoxOptions);
+    CheckBoxAutoCrop =
+        new QCheckBox(QStringLiteral("Выставить авто-кадрирование у слоев с группой"), GroupBoxOptions);
     CheckBoxAutoCrop->setObjectName(QStringLiteral("CheckBoxAutoCrop"));
     CheckBoxUserMode =
         new QCheckBox(QStringLiteral("Режим авто-замены на заглушки и авто-группировки"), GroupBoxOptions);

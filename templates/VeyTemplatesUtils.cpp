@@ -72,7 +72,8 @@ void CopyTemplateSlide(TSlide* Dest, const TSlide* Source, bool CopyAll, bool Co
         Dest->Add(std::move(copy));
         layer->Copy(*src, false);
         layer->resize(Source->mScreenX.load(), Source->mScreenY.load(), Source->mScreenWidth.load(),
-                      Source->mScreenHeight.load(), Source->mWindowWidth.load(), Source->mWindowHeight.load());
+                      Source->mScreenHeight.load(), Source->mWindowWidth.load(),
+                      Source->mWindowHeight.load());
         layer->createGeometry(true);
     }
 }
@@ -134,10 +135,10 @@ double VersionTextToFloat(const QString& Text) {
 
 // ---- TGenerateManagerFiles ----------------------------------------------------------------
 
-void TGenerateManagerFiles::Fill(const QStringList& FilesList, const QStringList& CropData, TTrackList* Tracks,
-                                 TTrackList* RecordsTracks, bool Sync, TGenOptFillMode Mode, bool ApplyBackground,
-                                 const QStringList* EffectsData1, const QStringList* EffectsData2,
-                                 const QStringList* EffectsOpacity) {
+void TGenerateManagerFiles::Fill(const QStringList& FilesList, const QStringList& CropData,
+                                 TTrackList* Tracks, TTrackList* RecordsTracks, bool Sync,
+                                 TGenOptFillMode Mode, bool ApplyBackground, const QStringList* EffectsData1,
+                                 const QStringList* EffectsData2, const QStringList* EffectsOpacity) {
     SyncMusic = Sync;
     TrackList = Tracks;
     RecordsTrackList = RecordsTracks;

@@ -62,7 +62,7 @@ struct TShowFileHolder {
     bool Added = false; // placed into the show
     bool IsVideo = false;
     QString FileName;
-    QString CropData;        // the wizard's crop text, empty for none
+    QString CropData;            // the wizard's crop text, empty for none
     int32_t EffectOpacity = 255; // 0..255
     QString EffectsData1;
     QString EffectsData2;

@@ -22,7 +22,8 @@ TBitmap32* TTimeLineBitmaps::GetBitmap(int index) const {
 
 TTimeLineSkin TTimeLineBitmaps::Resolve() const {
     TTimeLineSkin skin;
-    for (int i = 0; i < spCount; ++i) skin.Pictures[i] = GetBitmap(FIndexes[i]);
+    for (int i = 0; i < spCount; ++i)
+        skin.Pictures[i] = GetBitmap(FIndexes[i]);
     skin.WaveNormal = Color32(ColorTrackWaveNormal);
     skin.WaveMove = Color32(ColorTrackWaveMove);
     skin.WaveDown = Color32(ColorTrackWaveDown);

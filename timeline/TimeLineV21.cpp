@@ -34,8 +34,12 @@ constexpr int kMinEditorWidth = 52;
 constexpr int kFixedTransitionGroup = 1, kFixedTransitionIndex = 48;
 
 // Rectangles here are left/top inclusive, right/bottom exclusive.
-int rightOf(const QRect& r) { return r.x() + r.width(); }
-int bottomOf(const QRect& r) { return r.y() + r.height(); }
+int rightOf(const QRect& r) {
+    return r.x() + r.width();
+}
+int bottomOf(const QRect& r) {
+    return r.y() + r.height();
+}
 
 uint32_t steadyTickMs() {
     using namespace std::chrono;
@@ -59,8 +63,7 @@ int dragScrollDelta(int x, int width, int small) {
 } // namespace
 
 TTimeLineV21::TTimeLineV21(QWidget* parent)
-    : QWidget(parent),
-      FTimeLineBitmaps(std::make_unique<TTimeLineBitmaps>(nullptr, nullptr)),
+    : QWidget(parent), FTimeLineBitmaps(std::make_unique<TTimeLineBitmaps>(nullptr, nullptr)),
       FTimerHelper(this) {
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
@@ -112,7 +115,8 @@ TTimeLineV21::~TTimeLineV21() {
     FTimeLineBlock.reset();
 }
 
-void TTimeLineV21::SetViews(std::unique_ptr<TTimeLineView> storyBoard, std::unique_ptr<TTimeLineView> timeLine) {
+void TTimeLineV21::SetViews(std::unique_ptr<TTimeLineView> storyBoard,
+                            std::unique_ptr<TTimeLineView> timeLine) {
     FActiveBlock = nullptr;
     FStoryBoardBlock = std::move(storyBoard);
     FTimeLineBlock = std::move(timeLine);
@@ -129,7 +133,9 @@ int TTimeLineV21::EffectIndex() const {
     return frame && frame->SelectEffect() ? FFrameList.LastSelectIndex() : -1;
 }
 
-uint32_t TTimeLineV21::Tick() const { return TickSource ? TickSource() : steadyTickMs(); }
+uint32_t TTimeLineV21::Tick() const {
+    return TickSource ? TickSource() : steadyTickMs();
+}
 
 // ---------------------------------------------------------------------------
 // Painting and layout
@@ -182,7 +188,9 @@ void TTimeLineV21::paintEvent(QPaintEvent*) {
     painter.drawImage(GetBlocksArea().topLeft(), FBuffer.Image());
 }
 
-void TTimeLineV21::resizeEvent(QResizeEvent*) { Resize(); }
+void TTimeLineV21::resizeEvent(QResizeEvent*) {
+    Resize();
+}
 
 void TTimeLineV21::Resize() {
     const QRect area = GetBlocksArea();
@@ -254,7 +262,9 @@ void TTimeLineV21::ScrollBarChange() {
     InvalidateComponent(false);
 }
 
-void TTimeLineV21::ScrollBy(int delta) { FScrollBar->SetPosition(FScrollBar->Position() + delta); }
+void TTimeLineV21::ScrollBy(int delta) {
+    FScrollBar->SetPosition(FScrollBar->Position() + delta);
+}
 
 // ---------------------------------------------------------------------------
 // Pictures and chrome
@@ -273,8 +283,12 @@ void TTimeLineV21::SetStoryBoardPicture(TStoryBoardPicture which, const TBitmap3
     InvalidateComponent(true);
 }
 
-bool TTimeLineV21::Tracks1BarVisible() const { return FStoryBoardBlock && FStoryBoardBlock->TracksBarVisible(1); }
-bool TTimeLineV21::Tracks2BarVisible() const { return FStoryBoardBlock && FStoryBoardBlock->TracksBarVisible(2); }
+bool TTimeLineV21::Tracks1BarVisible() const {
+    return FStoryBoardBlock && FStoryBoardBlock->TracksBarVisible(1);
+}
+bool TTimeLineV21::Tracks2BarVisible() const {
+    return FStoryBoardBlock && FStoryBoardBlock->TracksBarVisible(2);
+}
 
 void TTimeLineV21::SetTracks1BarVisible(bool visible) {
     if (FStoryBoardBlock) FStoryBoardBlock->SetTracksBarVisible(1, visible);
@@ -286,10 +300,18 @@ void TTimeLineV21::SetTracks2BarVisible(bool visible) {
     InvalidateComponent(true);
 }
 
-TImageButton* TTimeLineV21::SmallArrowButton1() const { return FSmallArrowButton1; }
-TImageButton* TTimeLineV21::SmallArrowButton2() const { return FSmallArrowButton2; }
-TImageButton* TTimeLineV21::ButtonScaleUp() const { return FButtonScaleUp; }
-TImageButton* TTimeLineV21::ButtonScaleDown() const { return FButtonScaleDown; }
+TImageButton* TTimeLineV21::SmallArrowButton1() const {
+    return FSmallArrowButton1;
+}
+TImageButton* TTimeLineV21::SmallArrowButton2() const {
+    return FSmallArrowButton2;
+}
+TImageButton* TTimeLineV21::ButtonScaleUp() const {
+    return FButtonScaleUp;
+}
+TImageButton* TTimeLineV21::ButtonScaleDown() const {
+    return FButtonScaleDown;
+}
 
 void TTimeLineV21::SetArrowButton(QPointer<TImageButton>& slot, TImageButton* button) {
     if (slot) slot->removeEventFilter(this);
@@ -366,7 +388,8 @@ void TTimeLineV21::WireFrame(TFrame* frame) {
 
 void TTimeLineV21::SetOnSelectFrame(TFrame::TNotifyEvent handler) {
     FOnSelectFrame = std::move(handler);
-    for (int i = 0; i < FFrameList.Count(); ++i) WireFrame(FFrameList.GetFrame(i));
+    for (int i = 0; i < FFrameList.Count(); ++i)
+        WireFrame(FFrameList.GetFrame(i));
 }
 
 TFrame* TTimeLineV21::AddEmptyFrame() {
@@ -497,7 +520,8 @@ void TTimeLineV21::MoveSelection(int oldIndex, int newIndex) {
 }
 
 bool TTimeLineV21::SelectAll() {
-    for (int i = 0; i < FFrameList.Count(); ++i) FFrameList.GetFrame(i)->SetSelect(true);
+    for (int i = 0; i < FFrameList.Count(); ++i)
+        FFrameList.GetFrame(i)->SetSelect(true);
     InvalidateComponent(true);
     return FFrameList.Count() > 0;
 }
@@ -512,7 +536,8 @@ bool TTimeLineV21::DeselectAll(int ignoreIndex) {
 
 int TTimeLineV21::IsSelect() const {
     int n = 0;
-    for (int i = 0; i < FFrameList.Count(); ++i) n += FFrameList.GetFrame(i)->Select() ? 1 : 0;
+    for (int i = 0; i < FFrameList.Count(); ++i)
+        n += FFrameList.GetFrame(i)->Select() ? 1 : 0;
     return n;
 }
 
@@ -547,7 +572,9 @@ void TTimeLineV21::SelectFrame(int index, bool callEvent, bool moveToFrame) {
     SelectSlide(index, callEvent, moveToFrame, false);
 }
 
-void TTimeLineV21::SelectEffect(int index, bool callEvent) { SelectSlide(index, callEvent, true, true); }
+void TTimeLineV21::SelectEffect(int index, bool callEvent) {
+    SelectSlide(index, callEvent, true, true);
+}
 
 void TTimeLineV21::SelectSlide(int index, bool callEvent, bool moveToFrame, bool effect) {
     TTimeLineView* view = ActiveView();
@@ -568,8 +595,12 @@ void TTimeLineV21::ScrollToFrame(int index) {
         if (TTimeLineView* view = ActiveView()) view->MoveToFrame(index);
 }
 
-void TTimeLineV21::SelectMusic(int index) { SelectTrack(false, index); }
-void TTimeLineV21::SelectRecord(int index) { SelectTrack(true, index); }
+void TTimeLineV21::SelectMusic(int index) {
+    SelectTrack(false, index);
+}
+void TTimeLineV21::SelectRecord(int index) {
+    SelectTrack(true, index);
+}
 
 void TTimeLineV21::SelectTrack(bool isRecord, int index) {
     DeselectAll(-1);
@@ -588,7 +619,8 @@ void TTimeLineV21::SelectTrack(bool isRecord, int index) {
 
 void TTimeLineV21::DeselectTracks() {
     for (TTrackList* list : {&FTrackList, &FRecordsTrackList}) {
-        for (int i = 0; i < list->Count(); ++i) list->GetTrack(i)->SetSelect(false);
+        for (int i = 0; i < list->Count(); ++i)
+            list->GetTrack(i)->SetSelect(false);
         list->SetLastSelectIndex(-1);
     }
 }
@@ -688,7 +720,9 @@ void TTimeLineV21::mousePressEvent(QMouseEvent* e) {
         MouseDown(button, ShiftStateOf(*e), e->position().toPoint().x(), e->position().toPoint().y());
 }
 
-void TTimeLineV21::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void TTimeLineV21::mouseDoubleClickEvent(QMouseEvent* e) {
+    mousePressEvent(e);
+}
 
 void TTimeLineV21::mouseMoveEvent(QMouseEvent* e) {
     MouseMove(ShiftStateOf(*e), e->position().toPoint().x(), e->position().toPoint().y());
@@ -784,7 +818,8 @@ QMenu* TTimeLineV21::GetPopupMenu(QPoint clientPos) {
                 FSenderTracksMenu = target;
                 // In the storyboard both timeline rows forget their marker;
                 // in the timeline the other row does.
-                if (FTimeLineBlock) FTimeLineBlock->ClearLastSoundMarkers(FMode == tlmTimeLine ? target : nullptr);
+                if (FTimeLineBlock)
+                    FTimeLineBlock->ClearLastSoundMarkers(FMode == tlmTimeLine ? target : nullptr);
                 return PopupTracksMenu;
             }
     return PopupMenu;
@@ -851,8 +886,8 @@ void TTimeLineV21::UpdateCursor(QPoint p) {
 void TTimeLineV21::UpdateHint() {
     if (FBallonHint->Tag == CursorDragTag) return;
     if (FBallonHint->IsShowing()) FBallonHint->HideHint();
-    const QString* texts[] = {&HintDuration, &HintEffectDuration, &HintStarButton,
-                              &HintTextButton, &HintAddFrame, &HintCutMusic};
+    const QString* texts[] = {&HintDuration,   &HintEffectDuration, &HintStarButton,
+                              &HintTextButton, &HintAddFrame,       &HintCutMusic};
     if (CursorDragTag >= 1 && CursorDragTag <= 6) {
         FBallonHint->SetTitle(*texts[CursorDragTag - 1]);
         const int drop = cursor().shape() == Qt::PointingHandCursor ? 38 : 28;
@@ -864,8 +899,9 @@ void TTimeLineV21::UpdateHint() {
 bool TTimeLineV21::CheckClickIcon(int n, QPoint p, bool fire) {
     bool hit = false;
     for (const TFrameImageInfo& cell : CurrentFrames) {
-        const QRect& r = n == 1 ? cell.FrameIconButton1Rect : n == 2 ? cell.FrameIconButton2Rect
-                                                                     : cell.FrameIconButton3Rect;
+        const QRect& r = n == 1   ? cell.FrameIconButton1Rect
+                         : n == 2 ? cell.FrameIconButton2Rect
+                                  : cell.FrameIconButton3Rect;
         if (!r.contains(p)) continue;
         const TOnFrameEvent& handler = n == 1 ? OnStarClick : n == 2 ? OnTextClick : OnMiniButton3Click;
         if (fire && handler) handler(this, cell.Index);
@@ -897,14 +933,16 @@ bool TTimeLineV21::StartEditDuration(QPoint p) {
             FEditor->SetMinValue(kMinSlideMs);
             FEditor->SetValue(frame ? frame->Duration : kMinSlideMs);
             const int w = std::max(FEditor->GetOptimalWidth(), rightOf(t) - left);
-            FEditor->setGeometry(rightOf(t) - w + 4, bottomOf(t) - FEditor->height() + 2, w, FEditor->height());
+            FEditor->setGeometry(rightOf(t) - w + 4, bottomOf(t) - FEditor->height() + 2, w,
+                                 FEditor->height());
             FEditor->show();
             FEditor->Edit()->setFocus();
             return true;
         }
         if (cell.EffectTimeRect.contains(p)) {
             FEditFrame = cell;
-            if (frame && frame->EffectGroup == kFixedTransitionGroup && frame->EffectIndex == kFixedTransitionIndex)
+            if (frame && frame->EffectGroup == kFixedTransitionGroup &&
+                frame->EffectIndex == kFixedTransitionIndex)
                 return false;
             FIsEditEffect = true;
             const QRect& e = cell.EffectTimeRect;
@@ -963,6 +1001,7 @@ bool TTimeLineV21::EditorKeyPress(QKeyEvent* key) {
     if (text.size() != 1) return false; // keys without a character are the edit's own
     const QChar c = text.at(0);
     if (c == QLatin1Char('\b') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return false;
-    if (c == QLatin1Char(',') || c == QLatin1Char('.')) FEditor->Edit()->insert(TsBaseSpinEdit::DecimalSeparator());
+    if (c == QLatin1Char(',') || c == QLatin1Char('.'))
+        FEditor->Edit()->insert(TsBaseSpinEdit::DecimalSeparator());
     return true;
 }

@@ -18,7 +18,8 @@ bool TTimeLineView::SelectMusic(int index) {
 }
 
 bool TTimeLineView::SelectRecord(int index) {
-    const int selected = FParent->ApplyTrackSelection(FParent->RecordsTrackList(), index, RecordClearsMusic());
+    const int selected =
+        FParent->ApplyTrackSelection(FParent->RecordsTrackList(), index, RecordClearsMusic());
     if (selected < 0) return false;
     MoveToTrack(selected, true);
     return true;

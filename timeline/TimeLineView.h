@@ -40,16 +40,61 @@ protected:
 // The storyboard's own pictures, which the control's picture properties read
 // and write (the timeline view takes its pictures from the skin set instead).
 enum class TStoryBoardPicture {
-    Bg, Hint,
-    FrameL, FrameC, FrameR, FrameSelL, FrameSelC, FrameSelR, FramePanL, FramePanC, FramePanR,
-    FrameMoveL, FrameMoveC, FrameMoveR, FrameEmptyL, FrameEmptyC, FrameEmptyR,
-    EffectL, EffectC, EffectR, EffectSelL, EffectSelC, EffectSelR, EffectPanL, EffectPanC, EffectPanR,
-    EffectMoveL, EffectMoveC, EffectMoveR,
-    TrackLeft, TrackCenter, TrackRight, TrackSplit,
-    TrackLeftDown, TrackRightDown, TrackCenterDown, TrackSplitDown,
-    TrackLeftMove, TrackRightMove, TrackCenterMove, TrackSplitMove,
-    TrackEnd1, TrackEnd2, TrackAdd, TrackAddMove, TrackAddDown, Tracks1Icon, Tracks2Icon,
-    Icon1, Icon2, Icon3, IconButtonNormal, IconButtonMove, IconButtonDown, IconOnEffects,
+    Bg,
+    Hint,
+    FrameL,
+    FrameC,
+    FrameR,
+    FrameSelL,
+    FrameSelC,
+    FrameSelR,
+    FramePanL,
+    FramePanC,
+    FramePanR,
+    FrameMoveL,
+    FrameMoveC,
+    FrameMoveR,
+    FrameEmptyL,
+    FrameEmptyC,
+    FrameEmptyR,
+    EffectL,
+    EffectC,
+    EffectR,
+    EffectSelL,
+    EffectSelC,
+    EffectSelR,
+    EffectPanL,
+    EffectPanC,
+    EffectPanR,
+    EffectMoveL,
+    EffectMoveC,
+    EffectMoveR,
+    TrackLeft,
+    TrackCenter,
+    TrackRight,
+    TrackSplit,
+    TrackLeftDown,
+    TrackRightDown,
+    TrackCenterDown,
+    TrackSplitDown,
+    TrackLeftMove,
+    TrackRightMove,
+    TrackCenterMove,
+    TrackSplitMove,
+    TrackEnd1,
+    TrackEnd2,
+    TrackAdd,
+    TrackAddMove,
+    TrackAddDown,
+    Tracks1Icon,
+    Tracks2Icon,
+    Icon1,
+    Icon2,
+    Icon3,
+    IconButtonNormal,
+    IconButtonMove,
+    IconButtonDown,
+    IconOnEffects,
     Count
 };
 
@@ -97,8 +142,14 @@ public:
     virtual void ApplySkin(const TTimeLineSkin& skin) { (void)skin; }
     // The storyboard's own pictures and track bars.
     virtual TBitmap32* StoryBoardPicture(TStoryBoardPicture) { return nullptr; }
-    virtual bool TracksBarVisible(int bar) const { (void)bar; return false; }
-    virtual void SetTracksBarVisible(int bar, bool visible) { (void)bar; (void)visible; }
+    virtual bool TracksBarVisible(int bar) const {
+        (void)bar;
+        return false;
+    }
+    virtual void SetTracksBarVisible(int bar, bool visible) {
+        (void)bar;
+        (void)visible;
+    }
 
 protected:
     // The anchor a later shift-click extends from.

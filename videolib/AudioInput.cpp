@@ -20,13 +20,10 @@ bool OpenAudioInput(const std::string& fileUtf8, const char* who, AVFormatContex
         writeLog("Could not open source file %s\n", fileUtf8.c_str());
         return false;
     }
-    if (avformat_find_stream_info(input, nullptr) < 0)
-        return false;
+    if (avformat_find_stream_info(input, nullptr) < 0) return false;
     for (unsigned i = 0; i < input->nb_streams; ++i)
-        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
-            audioStream = int(i);
-    if (audioStream < 0)
-        return false;
+        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) audioStream = int(i);
+    if (audioStream < 0) return false;
     const AVCodecParameters* par = input->streams[audioStream]->codecpar;
     // Every stage after this one sizes its work by the rate.
     if (!sampleRateAllowed(par->sample_rate)) {
@@ -39,11 +36,9 @@ bool OpenAudioInput(const std::string& fileUtf8, const char* who, AVFormatContex
         return false;
     }
     decoder = avcodec_alloc_context3(codec);
-    if (!decoder || avcodec_parameters_to_context(decoder, par) < 0)
-        return false;
+    if (!decoder || avcodec_parameters_to_context(decoder, par) < 0) return false;
     decoder->pkt_timebase = input->streams[audioStream]->time_base;
-    if (avcodec_open2(decoder, codec, nullptr) < 0)
-        return false;
+    if (avcodec_open2(decoder, codec, nullptr) < 0) return false;
     if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = decoder->ch_layout.nb_channels;
         av_channel_layout_uninit(&decoder->ch_layout);
@@ -61,8 +56,7 @@ bool DecodeAudioPacket(AVCodecContext* decoder, AVPacket* packet, AVFrame* frame
     bool any = false;
     for (;;) {
         av_frame_unref(frame);
-        if (avcodec_receive_frame(decoder, frame) != 0)
-            break;
+        if (avcodec_receive_frame(decoder, frame) != 0) break;
         any = onFrame(frame) || any;
     }
     return any;

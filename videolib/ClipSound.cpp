@@ -33,8 +33,7 @@ bool acquireSdl() {
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             const int r = SDL_InitSubSystem(SDL_INIT_AUDIO);
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-            if (r != 0)
-                return false;
+            if (r != 0) return false;
         }
     }
     ++gSdlReferences;
@@ -43,8 +42,7 @@ bool acquireSdl() {
 
 void releaseSdl() {
     std::lock_guard lock(gSdlMutex);
-    if (gSdlReferences <= 0)
-        return;
+    if (gSdlReferences <= 0) return;
     if (--gSdlReferences == 0)
         SDL_QuitSubSystem(SDL_INIT_AUDIO); // leaves other SDL users of the process alone
 }
@@ -60,7 +58,8 @@ namespace {
 // device, the audio subsystem is restarted on the dummy driver and tried again.
 SDL_AudioDeviceID openDevice(const SDL_AudioSpec& desired, SDL_AudioSpec& obtained) {
     std::lock_guard lock(gSdlMutex);
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_FORMAT_CHANGE);
+    SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, SDL_AUDIO_ALLOW_FORMAT_CHANGE);
     if (device == 0 && gSdlReferences == 1) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -76,11 +75,16 @@ SDL_AudioDeviceID openDevice(const SDL_AudioSpec& desired, SDL_AudioSpec& obtain
 
 AVSampleFormat toFfmpegFormat(SDL_AudioFormat format) {
     switch (format) {
-    case AUDIO_U8: return AV_SAMPLE_FMT_U8;
-    case AUDIO_S16LSB: return AV_SAMPLE_FMT_S16;
-    case AUDIO_S32LSB: return AV_SAMPLE_FMT_S32;
-    case AUDIO_F32LSB: return AV_SAMPLE_FMT_FLT;
-    default: return AV_SAMPLE_FMT_S32;
+    case AUDIO_U8:
+        return AV_SAMPLE_FMT_U8;
+    case AUDIO_S16LSB:
+        return AV_SAMPLE_FMT_S16;
+    case AUDIO_S32LSB:
+        return AV_SAMPLE_FMT_S32;
+    case AUDIO_F32LSB:
+        return AV_SAMPLE_FMT_FLT;
+    default:
+        return AV_SAMPLE_FMT_S32;
     }
 }
 } // namespace
@@ -88,8 +92,7 @@ AVSampleFormat toFfmpegFormat(SDL_AudioFormat format) {
 void MpegDecoderThread::openAudioDevice() {
     CFFMPEG& sound = *mSoundDecoder;
     AVCodecContext* audio = sound.audioContext();
-    if (!audio)
-        return;
+    if (!audio) return;
     if (!acquireSdl()) {
         writeLog("[%s]%s%s", "MpegDecoderThread::beforeStartThread", "Failed to open audio:", SDL_GetError());
         return;
@@ -98,7 +101,8 @@ void MpegDecoderThread::openAudioDevice() {
     SDL_AudioSpec desired{};
     desired.format = AUDIO_S32LSB;
     int channels = audio->ch_layout.nb_channels;
-    desired.samples = uint16_t(audio->frame_size > 0 && audio->frame_size <= 65535 ? audio->frame_size : 1024);
+    desired.samples =
+        uint16_t(audio->frame_size > 0 && audio->frame_size <= 65535 ? audio->frame_size : 1024);
     bool resample = audio->sample_fmt != AV_SAMPLE_FMT_S32;
     if (channels > 2) {
         channels = 2;
@@ -114,8 +118,8 @@ void MpegDecoderThread::openAudioDevice() {
         // would-be format, so that timing and searches behave alike.
         mObtained = desired;
     }
-    writeLog("[%s] [%s] = (%f,%f)", "MpegDecoderThread::beforeStartThread", "Audio Freq", double(desired.freq),
-             double(mObtained.freq));
+    writeLog("[%s] [%s] = (%f,%f)", "MpegDecoderThread::beforeStartThread", "Audio Freq",
+             double(desired.freq), double(mObtained.freq));
     const AVSampleFormat format = toFfmpegFormat(mObtained.format);
     sound.outChannels = mObtained.channels;
     // The device may have accepted another channel count or format than the
@@ -132,8 +136,7 @@ void MpegDecoderThread::openAudioDevice() {
 }
 
 void MpegDecoderThread::queueAudio() {
-    if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder())
-        return;
+    if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder()) return;
     const int sdlVolume = int(volume.load() * 128);
     // Every decoded record that follows on is queued at once: the playback
     // thread rests between frames, and the device must not run dry meanwhile.
@@ -142,16 +145,14 @@ void MpegDecoderThread::queueAudio() {
         const double t = std::max(position.load(), mSoundQueuedUpTo);
         for (auto& r : mAudio) {
             AudioRecord& record = *r;
-            if (record.state.load() == 0 || record.data.empty())
-                continue;
-            if (!(record.start.load() <= t && t < record.end.load()))
-                continue;
+            if (record.state.load() == 0 || record.data.empty()) continue;
+            if (!(record.start.load() <= t && t < record.end.load())) continue;
             record.state = 4;
             mMix.assign(record.data.size(), 0);
-            SDL_MixAudioFormat(mMix.data(), record.data.data(), mObtained.format ? mObtained.format : AUDIO_S32LSB,
+            SDL_MixAudioFormat(mMix.data(), record.data.data(),
+                               mObtained.format ? mObtained.format : AUDIO_S32LSB,
                                uint32_t(record.data.size()), sdlVolume);
-            if (mDevice)
-                SDL_QueueAudio(mDevice, mMix.data(), uint32_t(mMix.size()));
+            if (mDevice) SDL_QueueAudio(mDevice, mMix.data(), uint32_t(mMix.size()));
             record.state = 5;
             mSoundQueuedUpTo = record.end.load() + 0.00001;
             queued = true;
@@ -161,13 +162,10 @@ void MpegDecoderThread::queueAudio() {
 }
 
 void MpegDecoderThread::applyPlayingState() {
-    if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder() || mSoundSwitchCount.load() <= 0)
-        return;
-    if (mDevice)
-        SDL_PauseAudioDevice(mDevice, mPlaying.load() ? 0 : 1);
+    if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder() || mSoundSwitchCount.load() <= 0) return;
+    if (mDevice) SDL_PauseAudioDevice(mDevice, mPlaying.load() ? 0 : 1);
     mSoundDecoder->ClearTiming();
-    if (mDevice)
-        SDL_ClearQueuedAudio(mDevice);
+    if (mDevice) SDL_ClearQueuedAudio(mDevice);
     mSoundQueuedUpTo = 0;
     mLastSoundStart = mLastSoundEnd = -1;
     --mSoundSwitchCount;

@@ -82,7 +82,9 @@ bool gLogSetupDone = false;
 std::map<std::tuple<uint32_t, uint32_t, int32_t>, std::shared_ptr<SyncFrameState>> gSyncStates;
 std::shared_ptr<CDetectBPM> gDetector;
 
-bool validSlot(int32_t slot) { return slot == 0 || slot == 1; }
+bool validSlot(int32_t slot) {
+    return slot == 0 || slot == 1;
+}
 
 // Waits up to 2 s for the playback thread to report ready; a thread that
 // has already ended (its file did not open) is not waited for.
@@ -97,8 +99,7 @@ CFFMPEG* syncDecoderFor(Player& player) {
     MpegDecoderThread& p = player.object();
     CFFMPEG& decoder = player.isRunning() ? p.syncDecoder() : p.frameDecoder();
     if (!decoder.isOpen()) {
-        if (p.fileName.empty() || !decoder.Load(p.fileName, p.bytesPerPixel() == 4))
-            return nullptr;
+        if (p.fileName.empty() || !decoder.Load(p.fileName, p.bytesPerPixel() == 4)) return nullptr;
         p.rememberStreamInfo(decoder);
     }
     return &decoder;
@@ -106,11 +107,9 @@ CFFMPEG* syncDecoderFor(Player& player) {
 
 bool syncDecode(Player& player, uint32_t k1, uint32_t k2, int32_t slot, double t) {
     CFFMPEG* decoder = syncDecoderFor(player);
-    if (!decoder)
-        return false;
+    if (!decoder) return false;
     std::shared_ptr<SyncFrameState>& entry = gSyncStates[{k1, k2, slot}];
-    if (!entry)
-        entry = std::make_shared<SyncFrameState>();
+    if (!entry) entry = std::make_shared<SyncFrameState>();
     const std::shared_ptr<SyncFrameState> state = entry;
     return DecodeFrameAtTime(*state, t, *decoder, player.object().bytesPerPixel(), slot);
 }
@@ -127,21 +126,18 @@ void retire(Player& player, bool mayWait) {
     if (player.isRunning()) {
         player.stop();
         p.wake();
-        if (mayWait && !p.frameSink().insideCallback())
-            player.waitFor(5000);
+        if (mayWait && !p.frameSink().insideCallback()) player.waitFor(5000);
     }
     p.frameSink().close(mayWait);
 }
 
 // Runs body on the clip (k1, k2) under the clip lock. False when there is no
 // such clip or anything throws: no exception crosses the C interface.
-template <typename Body>
-bool withClip(uint32_t k1, uint32_t k2, Body&& body) noexcept {
+template <typename Body> bool withClip(uint32_t k1, uint32_t k2, Body&& body) noexcept {
     try {
         ClipLock lock;
         auto player = gGraphs.player(k1, k2);
-        if (!player)
-            return false;
+        if (!player) return false;
         return body(*player);
     } catch (...) {
         return false;
@@ -155,25 +151,25 @@ using namespace Clipdeck;
 
 extern "C" {
 
-bool changeVolume() { return false; }
+bool changeVolume() {
+    return false;
+}
 
-bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallback callback, uint8_t* created) {
+bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallback callback,
+                        uint8_t* created) {
     // An entry has flags for slots 0 and 1 only.
     if (!validSlot(slot)) {
-        if (created)
-            *created = 0;
+        if (created) *created = 0;
         return false;
     }
     try {
         ClipLock lock;
         if (GraphEntry* entry = gGraphs.find(k1, k2)) {
             entry->slotFlags[slot] = 1;
-            if (created)
-                *created = 0;
+            if (created) *created = 0;
             return false;
         }
-        if (created)
-            *created = 1;
+        if (created) *created = 1;
         if (gGraphs.empty() && !gLogSetupDone) {
             setupLog();
             gLogSetupDone = true;
@@ -189,8 +185,7 @@ bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FrameReadyCallba
 }
 
 bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
-    if (!validSlot(slot))
-        return false;
+    if (!validSlot(slot)) return false;
     // Inside a frame callback of another export, the lock stays held after
     // this returns: the clip's threads, whose callbacks may wait for it,
     // cannot be waited for.
@@ -199,11 +194,9 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
     try {
         ClipLock lock;
         GraphEntry* entry = gGraphs.find(k1, k2);
-        if (!entry || !entry->player)
-            return true;
+        if (!entry || !entry->player) return true;
         entry->slotFlags[slot] = 0;
-        if (entry->slotFlags[0] != 0 || entry->slotFlags[1] != 0)
-            return true;
+        if (entry->slotFlags[0] != 0 || entry->slotFlags[1] != 0) return true;
         player = std::move(entry->player);
         gGraphs.remove(k1, k2);
         gSyncStates.erase({k1, k2, 0});
@@ -220,29 +213,26 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
 
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t, const char16_t* file, double startTime, uint8_t,
                          double volume, double speed, uint8_t sync) {
-    if (!file)
-        return false;
+    if (!file) return false;
     return withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
         p.init(file, startTime, volume, speed);
         if (sync) {
             CFFMPEG& decoder = player.isRunning() ? p.syncDecoder() : p.frameDecoder();
             const bool ok = decoder.Load(p.fileName, p.bytesPerPixel() == 4);
-            if (ok)
-                p.rememberStreamInfo(decoder);
+            if (ok) p.rememberStreamInfo(decoder);
             return ok;
         }
         bool started = true;
-        if (!player.isRunning())
-            started = player.start();
+        if (!player.isRunning()) started = player.start();
         waitReady(player);
         return started;
     });
 }
 
-bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume, double speed) {
-    if (!validSlot(slot))
-        return false;
+bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume,
+              double speed) {
+    if (!validSlot(slot)) return false;
     return withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
         if (!player.isRunning() && p.endTime.load() > time * speed) {
@@ -262,12 +252,10 @@ bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t syn
                 float start, double speed) {
     // A slot beyond the clip's two would get frame-at-time state that no
     // destroy frees.
-    if (!validSlot(slot))
-        return false;
+    if (!validSlot(slot)) return false;
     return withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
-        if (sync)
-            return syncDecode(player, k1, k2, slot, (time - start) * speed + start);
+        if (sync) return syncDecode(player, k1, k2, slot, (time - start) * speed + start);
         if (!player.isRunning() && p.endTime.load() > time * speed && !p.frameDecoder().isOpen()) {
             player.start();
             waitReady(player);
@@ -281,11 +269,9 @@ bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t syn
 }
 
 bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync) {
-    if (!validSlot(slot))
-        return false;
+    if (!validSlot(slot)) return false;
     return withClip(k1, k2, [&](Player& player) {
-        if (sync)
-            return syncDecode(player, k1, k2, slot, double(time));
+        if (sync) return syncDecode(player, k1, k2, slot, double(time));
         player.object().stopAt(time);
         return true;
     });
@@ -293,8 +279,7 @@ bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync)
 
 bool getCurPos(uint32_t k1, uint32_t k2, int32_t, double* position) {
     return withClip(k1, k2, [&](Player& player) {
-        if (position)
-            *position = player.object().currentPosition();
+        if (position) *position = player.object().currentPosition();
         return true;
     });
 }
@@ -305,17 +290,14 @@ bool getDuration(uint32_t k1, uint32_t k2, int32_t, double* duration) {
         double value = p.knownDuration.load();
         if (value <= 0) {
             // Not opened yet: read the duration from the file itself.
-            if (p.fileName.empty())
-                return false;
+            if (p.fileName.empty()) return false;
             CFFMPEG probe(nullptr, k1, k2, 0);
             uint32_t w = 0;
             int32_t h = 0;
             uint8_t audio = 0;
-            if (!probe.LoadForGetSize(p.fileName, &w, &h, &value, &audio))
-                return false;
+            if (!probe.LoadForGetSize(p.fileName, &w, &h, &value, &audio)) return false;
         }
-        if (duration)
-            *duration = value;
+        if (duration) *duration = value;
         return true;
     });
 }
@@ -332,19 +314,17 @@ bool getGraphSize(uint32_t k1, uint32_t k2, int32_t, uint32_t* width, int32_t* h
     withClip(k1, k2, [&](Player& player) {
         MpegDecoderThread& p = player.object();
         if (p.knownWidth.load() > 0) {
-            if (width)
-                *width = uint32_t(p.knownWidth.load());
-            if (height)
-                *height = p.knownHeight.load();
+            if (width) *width = uint32_t(p.knownWidth.load());
+            if (height) *height = p.knownHeight.load();
         }
         return true;
     });
     return false; // the interface has always answered false here
 }
 
-bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration, uint8_t* hasAudio) {
-    if (!file)
-        return false;
+bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration,
+                  uint8_t* hasAudio) {
+    if (!file) return false;
     try {
         CFFMPEG probe(nullptr, 0, 0, 0);
         return probe.LoadForGetSize(file, width, height, duration, hasAudio);
@@ -355,12 +335,15 @@ bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double
 
 void update() {}
 
-void enableLog() { setLogEnabled(true); }
-void disableLog() { setLogEnabled(false); }
+void enableLog() {
+    setLogEnabled(true);
+}
+void disableLog() {
+    setLogEnabled(false);
+}
 
 double detectBPM(const char16_t* file, double start, double length) {
-    if (!file)
-        return 0.0;
+    if (!file) return 0.0;
     try {
         std::lock_guard lock(gSoundLock);
         gDetector = std::make_shared<CDetectBPM>();
@@ -370,10 +353,9 @@ double detectBPM(const char16_t* file, double start, double length) {
     }
 }
 
-bool exportSound(const char16_t* source, const char16_t* destination, double start, double length, double volume,
-                 double speed) {
-    if (!source || !destination)
-        return false;
+bool exportSound(const char16_t* source, const char16_t* destination, double start, double length,
+                 double volume, double speed) {
+    if (!source || !destination) return false;
     try {
         std::lock_guard lock(gSoundLock);
         return SoundExport::start(source, destination, start, length, volume, speed);
@@ -394,8 +376,7 @@ bool isExportSoundEnded() {
 void progressSound(float* progress) {
     try {
         std::lock_guard lock(gSoundLock);
-        if (progress)
-            *progress = SoundExport::progress();
+        if (progress) *progress = SoundExport::progress();
     } catch (...) {
     }
 }

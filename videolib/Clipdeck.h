@@ -40,8 +40,8 @@ CLIPDECK_EXPORT bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot)
 CLIPDECK_EXPORT double detectBPM(const char16_t* file, double start, double length);
 CLIPDECK_EXPORT void disableLog();
 CLIPDECK_EXPORT void enableLog();
-CLIPDECK_EXPORT bool exportSound(const char16_t* source, const char16_t* destination, double start, double length,
-                                 double volume, double speed);
+CLIPDECK_EXPORT bool exportSound(const char16_t* source, const char16_t* destination, double start,
+                                 double length, double volume, double speed);
 CLIPDECK_EXPORT bool getCurPos(uint32_t k1, uint32_t k2, int32_t slot, double* position);
 CLIPDECK_EXPORT bool getDuration(uint32_t k1, uint32_t k2, int32_t slot, double* duration);
 CLIPDECK_EXPORT bool getGraphSize(uint32_t k1, uint32_t k2, int32_t slot, uint32_t* width, int32_t* height);
@@ -52,11 +52,11 @@ CLIPDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot,
                                          uint8_t sync);
 CLIPDECK_EXPORT bool isExportSoundEnded();
 CLIPDECK_EXPORT bool isSoundFound();
-CLIPDECK_EXPORT bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync, uint32_t unused,
-                                float length, float start, double speed);
+CLIPDECK_EXPORT bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync,
+                                uint32_t unused, float length, float start, double speed);
 CLIPDECK_EXPORT void progressSound(float* progress);
-CLIPDECK_EXPORT bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound, double volume,
-                              double speed);
+CLIPDECK_EXPORT bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sound,
+                              double volume, double speed);
 CLIPDECK_EXPORT bool setCurPos(uint32_t k1, uint32_t k2, int32_t slot, double time);
 CLIPDECK_EXPORT bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float time, uint8_t sync);
 CLIPDECK_EXPORT void stopSoundExport();

@@ -106,8 +106,7 @@ double TempoEstimator::finish() {
     }
     const float f = mSampleRate / float(mHop);
     const int n = int(mLowChange.size());
-    if (n == 0)
-        return 0.0;
+    if (n == 0) return 0.0;
     int lags = int(60.0 / (mMinTempo / (mBeatsPerBar * 4)) * f + 0.5);
     while (lags > n)
         lags /= 2;
@@ -132,8 +131,7 @@ double TempoEstimator::finish() {
         acf[size_t(i)] = low[size_t(i)] + 0.5 * high[size_t(i)] + 0.1 * loud[size_t(i)];
     const int smallest = int(60.0 / mMaxTempo * f + 0.5);
     const int largest = int(60.0 / mMinTempo * f + 0.5);
-    if (lags < largest || smallest < 1)
-        return 0.0;
+    if (lags < largest || smallest < 1) return 0.0;
 
     // The multiples of a lag: 1, the bar, then doublings while they fit.
     auto multiples = [&](int lag) {
@@ -141,8 +139,7 @@ double TempoEstimator::finish() {
         for (int m = mBeatsPerBar;; m *= 2) {
             const int from = lag * m - m / 4;
             const int width = m / 4 + m / 2;
-            if (from < 0 || from + width > lags)
-                break;
+            if (from < 0 || from + width > lags) break;
             result.push_back(m);
         }
         return result;
@@ -180,13 +177,10 @@ double TempoEstimator::finish() {
     }
     std::vector<int> peaks;
     for (size_t i = 1; i + 1 < scores.size(); ++i)
-        if (scores[i] > scores[i - 1] && scores[i] > scores[i + 1])
-            peaks.push_back(int(i));
-    if (peaks.empty())
-        return 0.0;
+        if (scores[i] > scores[i - 1] && scores[i] > scores[i + 1]) peaks.push_back(int(i));
+    if (peaks.empty()) return 0.0;
     std::stable_sort(peaks.begin(), peaks.end(), [&](int a, int b) {
-        if (scores[size_t(a)] != scores[size_t(b)])
-            return scores[size_t(a)] > scores[size_t(b)];
+        if (scores[size_t(a)] != scores[size_t(b)]) return scores[size_t(a)] > scores[size_t(b)];
         return a > b;
     });
     mCandidates.clear();
@@ -225,7 +219,9 @@ double TempoEstimator::finish() {
     return bestValue;
 }
 
-CDetectBPM::~CDetectBPM() { release(); }
+CDetectBPM::~CDetectBPM() {
+    release();
+}
 
 void CDetectBPM::release() {
     avcodec_free_context(&mDecoder);
@@ -258,12 +254,10 @@ double CDetectBPM::detect(const std::u16string& file, double start, double lengt
     mSampleRate = mDecoder->sample_rate;
     mChannels = mDecoder->ch_layout.nb_channels;
     mFrameSize = mDecoder->frame_size;
-    if (mSampleRate <= 0)
-        return 0.0;
+    if (mSampleRate <= 0) return 0.0;
     mEstimator = std::make_unique<TempoEstimator>(float(mSampleRate));
     mTimeBase = av_q2d(mInput->streams[mAudioStream]->time_base);
-    if (mTimeBase <= 0)
-        return 0.0;
+    if (mTimeBase <= 0) return 0.0;
     mStart = start;
     mLength = std::max(length, 120.0);
     const int64_t target = int64_t(std::max(0.0, start) / mTimeBase);
@@ -271,10 +265,9 @@ double CDetectBPM::detect(const std::u16string& file, double start, double lengt
         av_seek_frame(mInput, mAudioStream, target, AVSEEK_FLAG_ANY);
     AVChannelLayout mono{};
     av_channel_layout_default(&mono, 1);
-    const int r = swr_alloc_set_opts2(&mResampler, &mono, AV_SAMPLE_FMT_S16, mSampleRate, &mDecoder->ch_layout,
-                                      mDecoder->sample_fmt, mSampleRate, 0, nullptr);
-    if (r < 0 || swr_init(mResampler) < 0)
-        return 0.0;
+    const int r = swr_alloc_set_opts2(&mResampler, &mono, AV_SAMPLE_FMT_S16, mSampleRate,
+                                      &mDecoder->ch_layout, mDecoder->sample_fmt, mSampleRate, 0, nullptr);
+    if (r < 0 || swr_init(mResampler) < 0) return 0.0;
     mFailedReads = 0;
     mPosition = 0;
     while (!step()) {
@@ -283,8 +276,7 @@ double CDetectBPM::detect(const std::u16string& file, double start, double lengt
 }
 
 bool CDetectBPM::step() {
-    if (mPosition >= mStart + mLength + 1 || mStop.load())
-        return true;
+    if (mPosition >= mStart + mLength + 1 || mStop.load()) return true;
     const int r = av_read_frame(mInput, mPacket);
     if (r < 0) {
         if (r == AVERROR_EOF) {
@@ -294,40 +286,38 @@ bool CDetectBPM::step() {
         ++mFailedReads;
     } else {
         mFailedReads = 0;
-        if (mPacket->stream_index == mAudioStream)
-            decode_packet(mPacket);
+        if (mPacket->stream_index == mAudioStream) decode_packet(mPacket);
         av_packet_unref(mPacket);
     }
     return mFailedReads >= 100;
 }
 
 bool CDetectBPM::decode_packet(AVPacket* packet) {
-    return DecodeAudioPacket(mDecoder, packet, mDecoded, "CDetectBPM::decode_packet", [this](AVFrame* decoded) {
-        const int64_t ts = decoded->best_effort_timestamp;
-        if (ts != AV_NOPTS_VALUE)
-            mPosition = mTimeBase * double(ts);
-        if (!(mStart < mPosition + 1e-9 && mPosition < mStart + mLength + 1))
-            return false;
-        av_frame_unref(mConverted);
-        mConverted->format = AV_SAMPLE_FMT_S16;
-        mConverted->sample_rate = decoded->sample_rate;
-        av_channel_layout_default(&mConverted->ch_layout, 1);
-        if (decoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_copy(&decoded->ch_layout, &mDecoder->ch_layout);
-        if (swr_convert_frame(mResampler, mConverted, decoded) < 0)
-            return false;
-        try {
-            const int16_t* samples = reinterpret_cast<const int16_t*>(mConverted->data[0]);
-            const int count = mConverted->nb_samples;
-            mFloatSamples.resize(size_t(std::max(count, 0)));
-            for (int i = 0; i < count; ++i)
-                mFloatSamples[size_t(i)] = float(samples[i] / 65535.0);
-            mEstimator->feed(mFloatSamples.data(), mFloatSamples.size());
-        } catch (...) {
-        }
-        mProgress = mLength > 0 ? float(std::clamp((mPosition - mStart) * 100 / mLength, 0.0, 100.0)) : 100.0f;
-        return true;
-    });
+    return DecodeAudioPacket(
+        mDecoder, packet, mDecoded, "CDetectBPM::decode_packet", [this](AVFrame* decoded) {
+            const int64_t ts = decoded->best_effort_timestamp;
+            if (ts != AV_NOPTS_VALUE) mPosition = mTimeBase * double(ts);
+            if (!(mStart < mPosition + 1e-9 && mPosition < mStart + mLength + 1)) return false;
+            av_frame_unref(mConverted);
+            mConverted->format = AV_SAMPLE_FMT_S16;
+            mConverted->sample_rate = decoded->sample_rate;
+            av_channel_layout_default(&mConverted->ch_layout, 1);
+            if (decoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                av_channel_layout_copy(&decoded->ch_layout, &mDecoder->ch_layout);
+            if (swr_convert_frame(mResampler, mConverted, decoded) < 0) return false;
+            try {
+                const int16_t* samples = reinterpret_cast<const int16_t*>(mConverted->data[0]);
+                const int count = mConverted->nb_samples;
+                mFloatSamples.resize(size_t(std::max(count, 0)));
+                for (int i = 0; i < count; ++i)
+                    mFloatSamples[size_t(i)] = float(samples[i] / 65535.0);
+                mEstimator->feed(mFloatSamples.data(), mFloatSamples.size());
+            } catch (...) {
+            }
+            mProgress =
+                mLength > 0 ? float(std::clamp((mPosition - mStart) * 100 / mLength, 0.0, 100.0)) : 100.0f;
+            return true;
+        });
 }
 
 } // namespace Clipdeck

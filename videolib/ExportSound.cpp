@@ -33,8 +33,7 @@ mode_t currentUmask() {
         while (!found && fgets(line, sizeof line, status))
             found = sscanf(line, "Umask: %o", &mask) == 1;
         fclose(status);
-        if (found)
-            return mode_t(mask);
+        if (found) return mode_t(mask);
     }
     const mode_t mask = umask(022);
     umask(mask);
@@ -48,8 +47,7 @@ std::string makeUniqueFile(std::string pattern, int suffixLength) {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = mkstemps(buffer.data(), suffixLength);
-    if (fd < 0)
-        return {};
+    if (fd < 0) return {};
     fchmod(fd, 0666 & ~currentUmask());
     close(fd);
     return std::string(buffer.data());
@@ -59,22 +57,19 @@ std::string makeUniqueFile(std::string pattern, int suffixLength) {
 // with an encoder at hand (an unknown one is written as MPEG).
 bool destinationTakesSound(const std::string& destination) {
     const AVOutputFormat* format = av_guess_format(nullptr, destination.c_str(), nullptr);
-    if (!format)
-        return true;
+    if (!format) return true;
     return format->audio_codec != AV_CODEC_ID_NONE && avcodec_find_encoder(format->audio_codec);
 }
 } // namespace
 
 CExportSound::~CExportSound() {
     release();
-    if (!mTempPath.empty())
-        unlink(mTempPath.c_str());
+    if (!mTempPath.empty()) unlink(mTempPath.c_str());
 }
 
 void CExportSound::release() {
     if (mOutput) {
-        if (mOutputOpen && !(mOutput->oformat->flags & AVFMT_NOFILE))
-            avio_closep(&mOutput->pb);
+        if (mOutputOpen && !(mOutput->oformat->flags & AVFMT_NOFILE)) avio_closep(&mOutput->pb);
         avformat_free_context(mOutput);
         mOutput = nullptr;
     }
@@ -152,18 +147,15 @@ void CExportSound::configureEncoder(const AVCodec* codec, bool sourceBitRate) {
         bool s16 = false;
         for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
             s16 = s16 || *f == AV_SAMPLE_FMT_S16;
-        if (!s16)
-            format = codec->sample_fmts[0];
+        if (!s16) format = codec->sample_fmts[0];
     }
     mEncoder->sample_fmt = format;
-    if (sourceBitRate && mBitRate > 0)
-        mEncoder->bit_rate = mBitRate;
+    if (sourceBitRate && mBitRate > 0) mEncoder->bit_rate = mBitRate;
     mEncoder->sample_rate = mSampleRate;
     av_channel_layout_uninit(&mEncoder->ch_layout);
     av_channel_layout_default(&mEncoder->ch_layout, mChannels == 2 ? 2 : 1);
     mEncoder->time_base = AVRational{1, mSampleRate};
-    if (mOutput->oformat->flags & AVFMT_GLOBALHEADER)
-        mEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (mOutput->oformat->flags & AVFMT_GLOBALHEADER) mEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 }
 
 bool CExportSound::add_audio_stream() {
@@ -179,8 +171,7 @@ bool CExportSound::add_audio_stream() {
     }
     mOutStream->id = 1;
     mEncoder = avcodec_alloc_context3(codec);
-    if (!mEncoder)
-        return false;
+    if (!mEncoder) return false;
     configureEncoder(codec, true);
     return true;
 }
@@ -194,15 +185,13 @@ int CExportSound::open_audio() {
         const AVCodec* codec = avcodec_find_encoder(mOutput->oformat->audio_codec);
         avcodec_free_context(&mEncoder);
         mEncoder = codec ? avcodec_alloc_context3(codec) : nullptr;
-        if (mEncoder)
-            configureEncoder(codec, false);
+        if (mEncoder) configureEncoder(codec, false);
         if (!mEncoder || avcodec_open2(mEncoder, codec, nullptr) < 0) {
             writeLog("[%s] %s", "CExportSound::open_audio", "could not open codec");
             return -1;
         }
     }
-    if (avcodec_parameters_from_context(mOutStream->codecpar, mEncoder) < 0)
-        return -1;
+    if (avcodec_parameters_from_context(mOutStream->codecpar, mEncoder) < 0) return -1;
     mOutStream->time_base = mEncoder->time_base;
     return 0;
 }
@@ -215,15 +204,14 @@ int CExportSound::open_encoder() {
             return -1;
     }
     // A format without a sound codec cannot carry the export.
-    if (mOutput->oformat->audio_codec == AV_CODEC_ID_NONE || !add_audio_stream())
-        return -1;
-    if (open_audio() < 0)
-        return -1;
+    if (mOutput->oformat->audio_codec == AV_CODEC_ID_NONE || !add_audio_stream()) return -1;
+    if (open_audio() < 0) return -1;
     if (!(mOutput->oformat->flags & AVFMT_NOFILE)) {
         // Written beside the destination under a unique name, and renamed
         // over it only when complete.
         mTempPath = makeUniqueFile(destination + ".XXXXXX", 0);
-        if (mTempPath.empty() || avio_open(&mOutput->pb, ("file:" + mTempPath).c_str(), AVIO_FLAG_WRITE) < 0) {
+        if (mTempPath.empty() ||
+            avio_open(&mOutput->pb, ("file:" + mTempPath).c_str(), AVIO_FLAG_WRITE) < 0) {
             writeLog("[%s] %s", "CExportSound::open_encoder", "Could not open '%s'\n");
             return -1;
         }
@@ -235,7 +223,8 @@ int CExportSound::open_encoder() {
     }
     mMidFormat = volume == 1.0 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_S32;
     if (swr_alloc_set_opts2(&mFirstResampler, &mEncoder->ch_layout, AVSampleFormat(mMidFormat), mSampleRate,
-                            &mDecoder->ch_layout, mDecoder->sample_fmt, mDecoder->sample_rate, 0, nullptr) < 0 ||
+                            &mDecoder->ch_layout, mDecoder->sample_fmt, mDecoder->sample_rate, 0,
+                            nullptr) < 0 ||
         swr_init(mFirstResampler) < 0)
         return -1;
     const int outRate = int(int64_t(mSampleRate / speed));
@@ -249,8 +238,7 @@ int CExportSound::open_encoder() {
 }
 
 bool CExportSound::step() {
-    if (!mOutput || !mInput)
-        return true; // a pass whose start failed has nothing to do
+    if (!mOutput || !mInput) return true; // a pass whose start failed has nothing to do
     if (mPosition < startTime + length * speed + 1 && !mStop.load()) {
         const int r = av_read_frame(mInput, mPacket);
         if (r < 0) {
@@ -263,12 +251,10 @@ bool CExportSound::step() {
             }
         } else {
             mFailedReads = 0;
-            if (mPacket->stream_index == mAudioStream)
-                decode_packet(mPacket);
+            if (mPacket->stream_index == mAudioStream) decode_packet(mPacket);
             av_packet_unref(mPacket);
         }
-        if (mFailedReads < 100)
-            return false;
+        if (mFailedReads < 100) return false;
     }
     finish();
     return true;
@@ -288,29 +274,25 @@ bool CExportSound::processFrame(AVFrame* frame) {
     const double rate = frame->sample_rate > 0 ? frame->sample_rate : mSampleRate;
     const double frameEnd = pos + frame->nb_samples / rate;
     const double end = startTime + stretch;
-    if (frameEnd <= startTime || pos >= end)
-        return false;
+    if (frameEnd <= startTime || pos >= end) return false;
 
     // First stage: the encoder's channels at the source rate.
     AVFrame* conv = av_frame_alloc();
-    if (!conv)
-        return false;
+    if (!conv) return false;
     std::unique_ptr<AVFrame, void (*)(AVFrame*)> convGuard(conv, [](AVFrame* f) { av_frame_free(&f); });
     conv->format = mMidFormat;
     conv->sample_rate = mSampleRate;
     av_channel_layout_copy(&conv->ch_layout, &mEncoder->ch_layout);
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_copy(&frame->ch_layout, &mDecoder->ch_layout);
-    if (swr_convert_frame(mFirstResampler, conv, frame) < 0 || conv->nb_samples <= 0)
-        return false;
+    if (swr_convert_frame(mFirstResampler, conv, frame) < 0 || conv->nb_samples <= 0) return false;
 
     // Only the samples of the stretch are exported.
     const int channels = conv->ch_layout.nb_channels;
     const int sampleBytes = av_get_bytes_per_sample(AVSampleFormat(mMidFormat)) * channels;
     const int skip = std::clamp(int(std::lround((startTime - pos) * mSampleRate)), 0, conv->nb_samples);
     const int last = std::clamp(int(std::lround((end - pos) * mSampleRate)), 0, conv->nb_samples);
-    if (last <= skip)
-        return false;
+    if (last <= skip) return false;
     uint8_t* data = conv->data[0] + size_t(skip) * sampleBytes;
     const int count = last - skip;
 
@@ -324,31 +306,25 @@ bool CExportSound::processFrame(AVFrame* frame) {
 
     // Second stage: the speed change, into the encoder's format.
     const int outCount = swr_get_out_samples(mSecondResampler, count);
-    if (outCount <= 0)
-        return true;
+    if (outCount <= 0) return true;
     uint8_t** out = nullptr;
     if (av_samples_alloc_array_and_samples(&out, nullptr, channels, outCount, mEncoder->sample_fmt, 0) < 0)
         return false;
     const uint8_t* in[1] = {data};
     const int made = swr_convert(mSecondResampler, out, outCount, in, count);
-    if (made > 0)
-        av_audio_fifo_write(mFifo, reinterpret_cast<void**>(out), made);
+    if (made > 0) av_audio_fifo_write(mFifo, reinterpret_cast<void**>(out), made);
     av_freep(&out[0]);
     av_freep(&out);
-    if (made < 0)
-        return false;
+    if (made < 0) return false;
     return write_audio_frame(nullptr);
 }
 
 bool CExportSound::encode(AVFrame* frame) {
-    if (avcodec_send_frame(mEncoder, frame) < 0)
-        return false;
+    if (avcodec_send_frame(mEncoder, frame) < 0) return false;
     for (;;) {
         const int r = avcodec_receive_packet(mEncoder, mEncodedPacket);
-        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-            return true;
-        if (r < 0)
-            return false;
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+        if (r < 0) return false;
         av_packet_rescale_ts(mEncodedPacket, mEncoder->time_base, mOutStream->time_base);
         mEncodedPacket->stream_index = mOutStream->index;
         if (av_interleaved_write_frame(mOutput, mEncodedPacket) < 0) {
@@ -370,13 +346,11 @@ bool CExportSound::write_audio_frame(AVFrame*) {
         mOutputFrame->format = mEncoder->sample_fmt;
         mOutputFrame->sample_rate = mEncoder->sample_rate;
         av_channel_layout_copy(&mOutputFrame->ch_layout, &mEncoder->ch_layout);
-        if (av_frame_get_buffer(mOutputFrame, 0) < 0)
-            return false;
+        if (av_frame_get_buffer(mOutputFrame, 0) < 0) return false;
         av_audio_fifo_read(mFifo, reinterpret_cast<void**>(mOutputFrame->data), chunk);
         mOutputFrame->pts = mNextPts;
         mNextPts += chunk;
-        if (!encode(mOutputFrame))
-            return false;
+        if (!encode(mOutputFrame)) return false;
     }
     return true;
 }
@@ -391,8 +365,7 @@ void CExportSound::write_delayed_frames() {
             if (av_samples_alloc_array_and_samples(&out, nullptr, mEncoder->ch_layout.nb_channels, pending,
                                                    mEncoder->sample_fmt, 0) >= 0) {
                 const int made = swr_convert(mSecondResampler, out, pending, nullptr, 0);
-                if (made > 0)
-                    av_audio_fifo_write(mFifo, reinterpret_cast<void**>(out), made);
+                if (made > 0) av_audio_fifo_write(mFifo, reinterpret_cast<void**>(out), made);
                 av_freep(&out[0]);
                 av_freep(&out);
             }
@@ -400,8 +373,8 @@ void CExportSound::write_delayed_frames() {
         write_audio_frame(nullptr);
         const int rest = av_audio_fifo_size(mFifo);
         if (rest > 0) {
-            const bool fixedSize =
-                mEncoder->frame_size > 0 && !(mEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+            const bool fixedSize = mEncoder->frame_size > 0 &&
+                                   !(mEncoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
             const bool shortEnd = mEncoder->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
             const int size = fixedSize && !shortEnd ? mEncoder->frame_size : rest;
             av_frame_unref(mOutputFrame);
@@ -419,16 +392,14 @@ void CExportSound::write_delayed_frames() {
             }
         }
     }
-    if (!encode(nullptr))
-        writeLog("[%s] %s", "CExportSound::write_delayed_frames", "error encoding frame");
+    if (!encode(nullptr)) writeLog("[%s] %s", "CExportSound::write_delayed_frames", "error encoding frame");
 }
 
 void CExportSound::finish() {
     if (mOutStream && mEncoder) {
         write_delayed_frames();
         const bool trailer = av_write_trailer(mOutput) >= 0;
-        if (mOutputOpen)
-            avio_closep(&mOutput->pb);
+        if (mOutputOpen) avio_closep(&mOutput->pb);
         mOutputOpen = false;
         if (trailer && !mTempPath.empty() && rename(mTempPath.c_str(), destination.c_str()) == 0) {
             mTempPath.clear();
@@ -448,20 +419,18 @@ std::unique_ptr<CExportSound> gFirst, gSecond;
 std::string gIntermediate;
 
 void dropIntermediate() {
-    if (!gIntermediate.empty())
-        unlink(gIntermediate.c_str());
+    if (!gIntermediate.empty()) unlink(gIntermediate.c_str());
     gIntermediate.clear();
 }
 } // namespace
 
-bool start(const std::u16string& src, const std::u16string& dst, double startTime, double length, double volume,
-           double speed) {
+bool start(const std::u16string& src, const std::u16string& dst, double startTime, double length,
+           double volume, double speed) {
     gFirst = std::make_unique<CExportSound>();
     gSecond.reset();
     dropIntermediate();
     const std::string source = toUtf8(src), destination = toUtf8(dst);
-    if (!(speed > 0) || !std::isfinite(speed))
-        speed = 1.0; // the speed divides the output rate
+    if (!(speed > 0) || !std::isfinite(speed)) speed = 1.0; // the speed divides the output rate
     bool ok;
     if (speed == 1.0) {
         ok = gFirst->start(source, destination, startTime, length, volume, 1.0);
@@ -470,10 +439,10 @@ bool start(const std::u16string& src, const std::u16string& dst, double startTim
         // name of its own, so that no file of the user is overwritten or
         // deleted.
         const size_t slash = destination.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string(".") : destination.substr(0, slash);
+        const std::string folder =
+            slash == std::string::npos ? std::string(".") : destination.substr(0, slash);
         std::string stem = slash == std::string::npos ? destination : destination.substr(slash + 1);
-        if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
-            stem.resize(dot);
+        if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem.resize(dot);
         // The second pass starts only after the first has run: what would
         // stop it is found out now, while the caller still hears of it.
         if (!destinationTakesSound(destination)) {
@@ -504,13 +473,12 @@ bool start(const std::u16string& src, const std::u16string& dst, double startTim
 
 bool poll() {
     if (gFirst) {
-        if (!gFirst->step())
-            return false;
+        if (!gFirst->step()) return false;
         gFirst.reset();
         if (gSecond) {
             CExportSound& second = *gSecond;
-            if (!second.start(second.source, second.destination, second.startTime, second.length, second.volume,
-                              second.speed)) {
+            if (!second.start(second.source, second.destination, second.startTime, second.length,
+                              second.volume, second.speed)) {
                 // Nothing is written: the destination stays as it was.
                 writeLog("[%s] %s", "CExportSound::start", "the second pass could not start");
                 gSecond.reset();
@@ -520,8 +488,7 @@ bool poll() {
         }
     }
     if (gSecond) {
-        if (!gSecond->step())
-            return false;
+        if (!gSecond->step()) return false;
         gSecond.reset();
         dropIntermediate();
         return true;
@@ -534,13 +501,13 @@ float progress() {
     return gSecond ? 0.5f * gSecond->progress() + 0.5f * first : first;
 }
 
-bool soundFound() { return gFirst && gFirst->found(); }
+bool soundFound() {
+    return gFirst && gFirst->found();
+}
 
 void stop() {
-    if (gFirst)
-        gFirst->stop();
-    if (gSecond)
-        gSecond->stop();
+    if (gFirst) gFirst->stop();
+    if (gSecond) gSecond->stop();
 }
 
 } // namespace SoundExport

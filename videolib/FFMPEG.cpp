@@ -22,7 +22,9 @@ namespace Clipdeck {
 namespace {
 // Names always reach the demuxer as local files: a name that looks like a
 // protocol ("http:", "pipe:", "concat:") must not make FFmpeg go elsewhere.
-std::string localUrl(const std::u16string& file) { return "file:" + toUtf8(file); }
+std::string localUrl(const std::u16string& file) {
+    return "file:" + toUtf8(file);
+}
 
 void defaultLayout(AVChannelLayout* layout, int channels) {
     av_channel_layout_uninit(layout);
@@ -33,7 +35,9 @@ void defaultLayout(AVChannelLayout* layout, int channels) {
 CFFMPEG::CFFMPEG(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot)
     : mCallback(callback), mK1(k1), mK2(k2), mSlot(slot) {}
 
-CFFMPEG::~CFFMPEG() { Close(); }
+CFFMPEG::~CFFMPEG() {
+    Close();
+}
 
 bool CFFMPEG::openInput(const std::u16string& file, const char* context) {
     const std::string url = localUrl(file);
@@ -62,10 +66,9 @@ bool CFFMPEG::pictureAllowed(const char* context) const {
     const AVCodecParameters* par = mFormat->streams[mVideoStream]->codecpar;
     int w = par->width, h = par->height;
     CorrectAspect(w, h);
-    if (pictureSizeAllowed(par->width, par->height) && pictureSizeAllowed(w, h))
-        return true;
-    const std::string message = "picture size out of bounds: " + std::to_string(par->width) + "x" +
-                                std::to_string(par->height);
+    if (pictureSizeAllowed(par->width, par->height) && pictureSizeAllowed(w, h)) return true;
+    const std::string message =
+        "picture size out of bounds: " + std::to_string(par->width) + "x" + std::to_string(par->height);
     writeLog("[%s] %s", context, message.c_str());
     return false;
 }
@@ -74,8 +77,7 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     Close();
     mFileName = file;
     mFourBytes = fourBytesPerPixel;
-    if (!openInput(file, "CFFMPEG::Load"))
-        return false;
+    if (!openInput(file, "CFFMPEG::Load")) return false;
     const int best = av_find_best_stream(mFormat, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     mAudioStream = -1;
     if (best >= 0 && mFormat->streams[best]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
@@ -97,8 +99,7 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
         writeLog("[%s] %s", "CFFMPEG::Load", "ffmpeg: Unable to find video stream\n");
         return false;
     }
-    if (!pictureAllowed("CFFMPEG::Load"))
-        return false;
+    if (!pictureAllowed("CFFMPEG::Load")) return false;
     if (mAudioStream >= 0 && !sampleRateAllowed(mFormat->streams[mAudioStream]->codecpar->sample_rate)) {
         // The clip still plays, without its sound.
         writeLog("[%s] %s", "CFFMPEG::Load", "sound sample rate out of bounds: playing without sound");
@@ -107,11 +108,9 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     auto openDecoder = [this](int stream, int threads) -> AVCodecContext* {
         const AVCodecParameters* par = mFormat->streams[stream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec)
-            return nullptr;
+        if (!codec) return nullptr;
         AVCodecContext* ctx = avcodec_alloc_context3(codec);
-        if (!ctx)
-            return nullptr;
+        if (!ctx) return nullptr;
         if (avcodec_parameters_to_context(ctx, par) < 0) {
             avcodec_free_context(&ctx);
             return nullptr;
@@ -148,8 +147,9 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
         writeLog("[%s] %s", "CFFMPEG::Load", "Cannot initialize the conversion context\n");
         return false;
     }
-    mScaler = sws_getCachedContext(nullptr, mVideo->width, mVideo->height, mVideo->pix_fmt, w, h,
-                                   AVPixelFormat(mPictureFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    mScaler =
+        sws_getCachedContext(nullptr, mVideo->width, mVideo->height, mVideo->pix_fmt, w, h,
+                             AVPixelFormat(mPictureFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!mScaler) {
         writeLog("[%s] %s", "CFFMPEG::Load", "Cannot initialize the conversion context\n");
         return false;
@@ -158,13 +158,11 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     mAudioDecoded = av_frame_alloc();
     mAudioOut = av_frame_alloc();
     mReadPacket = av_packet_alloc();
-    if (!mDecoded || !mAudioDecoded || !mAudioOut || !mReadPacket)
-        return false;
+    if (!mDecoded || !mAudioDecoded || !mAudioOut || !mReadPacket) return false;
     mVideoTimeBase = av_q2d(mFormat->streams[mVideoStream]->time_base);
     mUntimed = false;
     mUntimedIndex = 0;
-    if (mAudioStream >= 0)
-        mAudioTimeBase = av_q2d(mFormat->streams[mAudioStream]->time_base);
+    if (mAudioStream >= 0) mAudioTimeBase = av_q2d(mFormat->streams[mAudioStream]->time_base);
     ClearTiming();
     mOpen = true;
     return true;
@@ -174,15 +172,12 @@ bool CFFMPEG::LoadForGetSize(const std::u16string& file, uint32_t* width, int32_
                              uint8_t* hasAudio) {
     Close();
     mFileName = file;
-    if (!openInput(file, "CFFMPEG::LoadForGetSize"))
-        return false;
-    if (hasAudio)
-        *hasAudio = 0;
+    if (!openInput(file, "CFFMPEG::LoadForGetSize")) return false;
+    if (hasAudio) *hasAudio = 0;
     for (unsigned i = 0; i < mFormat->nb_streams; ++i)
         if (mFormat->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
             mAudioStream = int(i);
-            if (hasAudio)
-                *hasAudio = 1;
+            if (hasAudio) *hasAudio = 1;
             break;
         }
     for (unsigned i = 0; i < mFormat->nb_streams; ++i)
@@ -194,32 +189,25 @@ bool CFFMPEG::LoadForGetSize(const std::u16string& file, uint32_t* width, int32_
         writeLog("[%s] %s", "CFFMPEG::LoadForGetSize", "ffmpeg: Unable to find video stream\n");
         return false;
     }
-    if (!pictureAllowed("CFFMPEG::LoadForGetSize"))
-        return false;
+    if (!pictureAllowed("CFFMPEG::LoadForGetSize")) return false;
     const AVStream* stream = mFormat->streams[mVideoStream];
     mVideoTimeBase = stream->duration > 0 ? av_q2d(stream->time_base) : 0.000001;
     int w = stream->codecpar->width, h = stream->codecpar->height;
     CorrectAspect(w, h);
-    if (width)
-        *width = uint32_t(std::max(0, w));
-    if (height)
-        *height = h;
-    if (duration)
-        *duration = ClipDuration();
+    if (width) *width = uint32_t(std::max(0, w));
+    if (height) *height = h;
+    if (duration) *duration = ClipDuration();
     return true;
 }
 
 void CFFMPEG::CorrectAspect(int& width, int& height) const {
-    if (!mFormat || mVideoStream < 0 || height <= 0)
-        return;
+    if (!mFormat || mVideoStream < 0 || height <= 0) return;
     AVStream* stream = mFormat->streams[mVideoStream];
     const AVRational sar = av_guess_sample_aspect_ratio(mFormat, stream, nullptr);
-    if (sar.num <= 0 || sar.den <= 0)
-        return;
+    if (sar.num <= 0 || sar.den <= 0) return;
     int num = 0, den = 0;
     av_reduce(&num, &den, int64_t(width) * sar.num, int64_t(height) * sar.den, 1048576);
-    if (num <= 0 || den <= 0)
-        return;
+    if (num <= 0 || den <= 0) return;
     const double ratio = double(num) / den;
     if (std::fabs(ratio - double(width) / height) > 0.1) {
         width = int(height * ratio);
@@ -237,8 +225,7 @@ void CFFMPEG::pictureSize(int& width, int& height) const {
 }
 
 double CFFMPEG::ClipDuration() const {
-    if (!mFormat)
-        return 0;
+    if (!mFormat) return 0;
     if (mVideoStream >= 0) {
         const AVStream* stream = mFormat->streams[mVideoStream];
         if (stream->duration > 0 && stream->duration != AV_NOPTS_VALUE)
@@ -250,8 +237,7 @@ double CFFMPEG::ClipDuration() const {
 }
 
 double CFFMPEG::FirstFrameTime() const {
-    if (!mFormat || mVideoStream < 0)
-        return -1;
+    if (!mFormat || mVideoStream < 0) return -1;
     const AVStream* stream = mFormat->streams[mVideoStream];
     if (stream->start_time != AV_NOPTS_VALUE)
         return std::max(0.0, double(stream->start_time) * av_q2d(stream->time_base));
@@ -259,8 +245,7 @@ double CFFMPEG::FirstFrameTime() const {
 }
 
 float CFFMPEG::frameRate() {
-    if (mFrameRateKnown)
-        return mFrameRate;
+    if (mFrameRateKnown) return mFrameRate;
     float rate = 25.0f;
     if (mFormat && mVideoStream >= 0) {
         const AVStream* stream = mFormat->streams[mVideoStream];
@@ -291,22 +276,17 @@ void CFFMPEG::ClearTiming() {
 }
 
 bool CFFMPEG::SeekSeconds(double seconds, int flags) {
-    if (!mFormat || mVideoStream < 0 || mVideoTimeBase <= 0)
-        return false;
+    if (!mFormat || mVideoStream < 0 || mVideoTimeBase <= 0) return false;
     if (mUntimed) {
         // Without timestamps only the start of the file is a known place.
-        if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0)
-            return false;
+        if (av_seek_frame(mFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) return false;
         mUntimedIndex = 0;
     } else {
         const int64_t target = int64_t(std::max(0.0, seconds) / mVideoTimeBase);
-        if (av_seek_frame(mFormat, mVideoStream, target, flags) < 0)
-            return false;
+        if (av_seek_frame(mFormat, mVideoStream, target, flags) < 0) return false;
     }
-    if (mVideo)
-        avcodec_flush_buffers(mVideo);
-    if (mAudio)
-        avcodec_flush_buffers(mAudio);
+    if (mVideo) avcodec_flush_buffers(mVideo);
+    if (mAudio) avcodec_flush_buffers(mAudio);
     mVideoDrained = false;
     ClearTiming();
     return true;
@@ -319,8 +299,7 @@ int CFFMPEG::receiveVideo() {
 
 bool CFFMPEG::ReadVideoFrame(AVPacket* packet, FrameRecord& record, bool& eof) {
     eof = false;
-    if (!mVideo || !mDecoded)
-        return false;
+    if (!mVideo || !mDecoded) return false;
     const bool empty = !packet || packet->size == 0;
     bool got = false;
     if (empty) {
@@ -344,15 +323,13 @@ bool CFFMPEG::ReadVideoFrame(AVPacket* packet, FrameRecord& record, bool& eof) {
         got = r == 0;
     }
     if (!got) {
-        if (empty)
-            eof = true;
+        if (empty) eof = true;
         return false;
     }
     // A timestamp of 0 is the first frame of most files: only a negative one
     // makes the picture unusable.
     const double start = pictureTime();
-    if (start < 0)
-        return false;
+    if (start < 0) return false;
     double end;
     if (mUntimed) {
         end = start + 1.0 / frameRate();
@@ -376,18 +353,17 @@ bool CFFMPEG::ReadVideoFrame(AVPacket* packet, FrameRecord& record, bool& eof) {
 }
 
 void CFFMPEG::ConvertPicture(FrameRecord& record) {
-    if (!mScaler || !mDecoded || !mDecoded->data[0])
-        return;
+    if (!mScaler || !mDecoded || !mDecoded->data[0]) return;
     int w = 0, h = 0;
     pictureSize(w, h);
     const int bpp = mFourBytes ? 4 : 3;
     if (record.width != w || record.height != h || record.bytesPerPixel != bpp)
         record.size(uint16_t(w), uint16_t(h), uint8_t(bpp));
     // The decoder may change size mid-stream; the cached context follows it.
-    mScaler = sws_getCachedContext(mScaler, mDecoded->width, mDecoded->height, AVPixelFormat(mDecoded->format), w,
-                                   h, AVPixelFormat(mPictureFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!mScaler)
-        return;
+    mScaler =
+        sws_getCachedContext(mScaler, mDecoded->width, mDecoded->height, AVPixelFormat(mDecoded->format), w,
+                             h, AVPixelFormat(mPictureFormat), SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (!mScaler) return;
     uint8_t* dst[4] = {record.pixels[0].data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {w * bpp, 0, 0, 0};
     sws_scale(mScaler, mDecoded->data, mDecoded->linesize, 0, mDecoded->height, dst, dstStride);
@@ -395,8 +371,7 @@ void CFFMPEG::ConvertPicture(FrameRecord& record) {
 
 bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
     eof = false;
-    if (!mFormat || !mVideo || !mReadPacket)
-        return false;
+    if (!mFormat || !mVideo || !mReadPacket) return false;
     bool found = false;
     double start = -1;
     for (int tries = 0; tries < 100 && !found; ++tries) {
@@ -407,16 +382,14 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
                 eof = true;
                 return false;
             }
-            if (r != 0)
-                break;
+            if (r != 0) break;
             start = pictureTime();
             if (start >= 0) {
                 found = true;
                 break;
             }
         }
-        if (found)
-            break;
+        if (found) break;
         if (av_read_frame(mFormat, mReadPacket) < 0) {
             if (!mVideoDrained) {
                 avcodec_send_packet(mVideo, nullptr);
@@ -427,12 +400,10 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
             }
             continue;
         }
-        if (mReadPacket->stream_index == mVideoStream)
-            avcodec_send_packet(mVideo, mReadPacket);
+        if (mReadPacket->stream_index == mVideoStream) avcodec_send_packet(mVideo, mReadPacket);
         av_packet_unref(mReadPacket);
     }
-    if (!found)
-        return false;
+    if (!found) return false;
     record.start = start;
     const float rate = frameRate();
     const float number = float(start) * rate;
@@ -445,10 +416,8 @@ bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {
 bool CFFMPEG::ReadAudioFrame(AVPacket* packet, AudioRecord& record, std::vector<uint8_t>& buffer, bool& eof) {
     eof = false;
     buffer.clear();
-    if (!packet || packet->size == 0)
-        return true;
-    if (!mAudio || !mAudioDecoded)
-        return false;
+    if (!packet || packet->size == 0) return true;
+    if (!mAudio || !mAudioDecoded) return false;
     int r = avcodec_send_packet(mAudio, packet);
     bool resend = r == AVERROR(EAGAIN);
     if (r < 0 && !resend) {
@@ -466,27 +435,26 @@ bool CFFMPEG::ReadAudioFrame(AVPacket* packet, AudioRecord& record, std::vector<
                 avcodec_send_packet(mAudio, packet);
                 continue;
             }
-            if (r == AVERROR_EOF && !any)
-                eof = true;
+            if (r == AVERROR_EOF && !any) eof = true;
             break;
         }
         AVFrame* frame = mAudioDecoded;
         if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0) {
             const int channels = frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels
                                                                   : mAudio->ch_layout.nb_channels;
-            if (mAudio->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && mAudio->ch_layout.nb_channels == channels)
+            if (mAudio->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC &&
+                mAudio->ch_layout.nb_channels == channels)
                 av_channel_layout_copy(&frame->ch_layout, &mAudio->ch_layout);
             else
                 defaultLayout(&frame->ch_layout, channels);
         }
         const int64_t ts = frame->best_effort_timestamp;
-        if (ts != AV_NOPTS_VALUE && ts < 0)
-            return false;
+        if (ts != AV_NOPTS_VALUE && ts < 0) return false;
         if (first) {
             first = false;
-            const double start = ts == AV_NOPTS_VALUE ? mPrevAudioTime + mAudioLength : double(ts) * mAudioTimeBase;
-            if (mPrevAudioTime > 0.001 && start > mPrevAudioTime)
-                mAudioLength = start - mPrevAudioTime;
+            const double start =
+                ts == AV_NOPTS_VALUE ? mPrevAudioTime + mAudioLength : double(ts) * mAudioTimeBase;
+            if (mPrevAudioTime > 0.001 && start > mPrevAudioTime) mAudioLength = start - mPrevAudioTime;
             double end;
             if (frame->pkt_duration > 0)
                 end = start + double(frame->pkt_duration) * mAudioTimeBase;
@@ -515,13 +483,11 @@ bool CFFMPEG::ReadAudioFrame(AVPacket* packet, AudioRecord& record, std::vector<
                 return false;
             }
             data = mAudioOut->data[0];
-            size = av_samples_get_buffer_size(nullptr, mAudioOut->ch_layout.nb_channels, mAudioOut->nb_samples,
-                                              AVSampleFormat(mAudioOut->format), 1);
-            if (mAudioOut->nb_samples == 0)
-                continue; // the resampler keeps a few samples back
+            size = av_samples_get_buffer_size(nullptr, mAudioOut->ch_layout.nb_channels,
+                                              mAudioOut->nb_samples, AVSampleFormat(mAudioOut->format), 1);
+            if (mAudioOut->nb_samples == 0) continue; // the resampler keeps a few samples back
         }
-        if (size <= 0 || !data)
-            return false;
+        if (size <= 0 || !data) return false;
         buffer.insert(buffer.end(), data, data + size);
         any = true;
     }
@@ -529,8 +495,7 @@ bool CFFMPEG::ReadAudioFrame(AVPacket* packet, AudioRecord& record, std::vector<
 }
 
 bool CFFMPEG::InitResampler() {
-    if (!mAudio || mResamplerReady)
-        return mResamplerReady;
+    if (!mAudio || mResamplerReady) return mResamplerReady;
     AVChannelLayout in{}, out{};
     if (mAudio->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC && mAudio->ch_layout.nb_channels > 0)
         av_channel_layout_copy(&in, &mAudio->ch_layout);
@@ -549,7 +514,9 @@ bool CFFMPEG::InitResampler() {
     return true;
 }
 
-void CFFMPEG::CloseAudioDecoder() { avcodec_free_context(&mAudio); }
+void CFFMPEG::CloseAudioDecoder() {
+    avcodec_free_context(&mAudio);
+}
 
 void CFFMPEG::Close() {
     avcodec_free_context(&mVideo);

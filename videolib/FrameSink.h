@@ -22,8 +22,8 @@ public:
 
     // Hands one frame to the callback: its answer, or false when the sink is
     // closed or has no callback.
-    bool deliver(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
-                 uint32_t bitsPerPixel) {
+    bool deliver(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
+                 uint32_t height, uint32_t bitsPerPixel) {
         inside().push_back(this); // may throw: before anything is counted
         {
             std::lock_guard lock(mMutex);
@@ -52,8 +52,7 @@ public:
     void close(bool wait) {
         std::unique_lock lock(mMutex);
         mClosed = true;
-        if (!wait)
-            return;
+        if (!wait) return;
         const auto own = std::count(inside().begin(), inside().end(), this);
         mIdle.wait(lock, [&] { return mBusy <= own; });
     }

@@ -15,6 +15,8 @@ constexpr int kMaxSampleRate = 384000;
 inline bool pictureSizeAllowed(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= 65535 && height <= 65535 && width * height <= kMaxPictureArea;
 }
-inline bool sampleRateAllowed(int64_t rate) { return rate > 0 && rate <= kMaxSampleRate; }
+inline bool sampleRateAllowed(int64_t rate) {
+    return rate > 0 && rate <= kMaxSampleRate;
+}
 
 } // namespace Clipdeck

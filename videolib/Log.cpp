@@ -35,11 +35,9 @@ std::string privateLogFolder() {
     }
     mkdir(base.c_str(), 0700);
     std::string folder = base + "/VEYSoftware";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
-        return {};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return {};
     return folder;
 }
 
@@ -48,20 +46,21 @@ int openLog(const std::string& path, int extraFlags) {
 }
 } // namespace
 
-void setLogEnabled(bool enabled) { gLogEnabled = enabled; }
-bool logEnabled() { return gLogEnabled; }
+void setLogEnabled(bool enabled) {
+    gLogEnabled = enabled;
+}
+bool logEnabled() {
+    return gLogEnabled;
+}
 
 void setupLog() {
-    if (!gLogEnabled)
-        return;
+    if (!gLogEnabled) return;
     std::lock_guard lock(gLogMutex);
     const std::string folder = privateLogFolder();
-    if (folder.empty())
-        return;
+    if (folder.empty()) return;
     gLogFile = folder + "/ZIVOrodi.txt";
     const int fd = openLog(gLogFile, O_TRUNC);
-    if (fd >= 0)
-        close(fd);
+    if (fd >= 0) close(fd);
 }
 
 std::string logFilePath() {
@@ -70,14 +69,11 @@ std::string logFilePath() {
 }
 
 void writeLog(const char* format, ...) {
-    if (!gLogEnabled)
-        return;
+    if (!gLogEnabled) return;
     std::lock_guard lock(gLogMutex);
-    if (gLogFile.empty())
-        return;
+    if (gLogFile.empty()) return;
     const int fd = openLog(gLogFile, O_APPEND);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     char message[8193];
     va_list args;
     va_start(args, format);
@@ -100,8 +96,7 @@ namespace {
 // FFmpeg's own messages go to the library's log, never to the standard error
 // of the program that loaded it; below warnings they are dropped.
 void ffmpegLog(void* context, int level, const char* format, va_list args) {
-    if (level > AV_LOG_WARNING || !gLogEnabled)
-        return;
+    if (level > AV_LOG_WARNING || !gLogEnabled) return;
     thread_local int printPrefix = 1;
     char line[1024];
     va_list copy;
@@ -111,8 +106,7 @@ void ffmpegLog(void* context, int level, const char* format, va_list args) {
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (!text.empty())
-        writeLog("[%s] %s", "ffmpeg", text.c_str());
+    if (!text.empty()) writeLog("[%s] %s", "ffmpeg", text.c_str());
 }
 
 // Installed when the library is loaded, before any FFmpeg call.
@@ -124,8 +118,7 @@ const bool gFfmpegLogRouted = [] {
 
 std::string toUtf8(const char16_t* text) {
     std::string out;
-    if (!text)
-        return out;
+    if (!text) return out;
     for (const char16_t* p = text; *p; ++p) {
         uint32_t c = *p;
         if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
@@ -153,7 +146,9 @@ std::string toUtf8(const char16_t* text) {
     return out;
 }
 
-std::string toUtf8(const std::u16string& text) { return toUtf8(text.c_str()); }
+std::string toUtf8(const std::u16string& text) {
+    return toUtf8(text.c_str());
+}
 
 } // namespace Clipdeck
 

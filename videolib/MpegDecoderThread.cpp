@@ -15,10 +15,11 @@ extern "C" {
 namespace Clipdeck {
 
 namespace {
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-template <class Record>
-bool holds(const Record& record, double p) {
+template <class Record> bool holds(const Record& record, double p) {
     return record.state.load() != 0 && record.start.load() <= p && p < record.end.load();
 }
 
@@ -27,8 +28,7 @@ bool holds(const Record& record, double p) {
 // being read.
 void freeFrame(FrameRecord& record) {
     for (int32_t s = record.state.load(); s == 2 || s == 3 || s == 5; s = record.state.load())
-        if (record.state.compare_exchange_weak(s, 1))
-            return;
+        if (record.state.compare_exchange_weak(s, 1)) return;
 }
 
 // How long the playing clock waits for its first frame to be shown.
@@ -48,13 +48,11 @@ MpegDecoderThread::MpegDecoderThread(FrameReadyCallback callback, uint32_t k1, u
 }
 
 MpegDecoderThread::~MpegDecoderThread() {
-    if (mPacket)
-        av_packet_free(&mPacket);
+    if (mPacket) av_packet_free(&mPacket);
 }
 
 CFFMPEG& MpegDecoderThread::syncDecoder() {
-    if (!mSyncDecoder)
-        mSyncDecoder = std::make_unique<CFFMPEG>(mFrameDecoder->callback(), mK1, mK2, mSlot);
+    if (!mSyncDecoder) mSyncDecoder = std::make_unique<CFFMPEG>(mFrameDecoder->callback(), mK1, mK2, mSlot);
     return *mSyncDecoder;
 }
 
@@ -65,13 +63,14 @@ void MpegDecoderThread::rememberStreamInfo(const CFFMPEG& decoder) {
         knownWidth = w;
         knownHeight = h;
     }
-    if (decoder.ClipDuration() > 0)
-        knownDuration = decoder.ClipDuration();
+    if (decoder.ClipDuration() > 0) knownDuration = decoder.ClipDuration();
 }
 
 // A speed from the caller divides times and sets the sound rate: anything but
 // a positive number plays at normal speed.
-static double usableSpeed(double speed) { return speed > 0 && std::isfinite(speed) ? speed : 1.0; }
+static double usableSpeed(double speed) {
+    return speed > 0 && std::isfinite(speed) ? speed : 1.0;
+}
 
 void MpegDecoderThread::init(const std::u16string& file, double startTime, double vol, double spd) {
     spd = usableSpeed(spd);
@@ -115,13 +114,11 @@ void MpegDecoderThread::play(double time, double vol, int32_t sound) {
         mClock.tick = Utils::GetTickCount();
         // A start from a pause counts from the moment its first frame is
         // shown, so that the frames before the decoder caught up are not lost.
-        if (!wasPlaying)
-            mClock.waiting = true;
+        if (!wasPlaying) mClock.waiting = true;
     }
     setPosition(clipTime(time));
     mSoundSwitch = sound;
-    if (!wasPlaying)
-        mSoundSwitchCount = 3;
+    if (!wasPlaying) mSoundSwitchCount = 3;
     mPlaying = 1;
     volume = vol;
     wake();
@@ -134,18 +131,17 @@ void MpegDecoderThread::pauseDecoder(double time, double newSpeed) {
         for (int i = 0; i < 100 && mRestart.load(); ++i)
             sleepMs(10);
         speed = newSpeed;
-        writeLog("[%s] [%s] = (%f,%f)", "MpegDecoderThread::pauseDecoder", "Speed sound", newSpeed, speed.load());
+        writeLog("[%s] [%s] = (%f,%f)", "MpegDecoderThread::pauseDecoder", "Speed sound", newSpeed,
+                 speed.load());
         mRestart = 1;
     }
     const bool wasPlaying = mPlaying.load() != 0;
-    if (wasPlaying)
-        mRefillAfterPause = 1;
+    if (wasPlaying) mRefillAfterPause = 1;
     int32_t zero = 0;
     mFindVideo.compare_exchange_strong(zero, 1);
     zero = 0;
     mFindAudio.compare_exchange_strong(zero, 1);
-    if (wasPlaying)
-        mSoundSwitchCount = 3;
+    if (wasPlaying) mSoundSwitchCount = 3;
     mPlaying = 0;
     {
         std::lock_guard lock(mClockMutex);
@@ -177,8 +173,7 @@ bool MpegDecoderThread::beforeStartThread() {
     const std::u16string file = fileNameCopy();
     writeLog("[%s] %s", "MpegDecoderThread::beforeStartThread", toUtf8(file).c_str());
     const bool four = bytesPerPixel() == 4;
-    if (!mFrameDecoder->Load(file, four) || !mSoundDecoder->Load(file, four))
-        return false;
+    if (!mFrameDecoder->Load(file, four) || !mSoundDecoder->Load(file, four)) return false;
     rememberStreamInfo(*mFrameDecoder);
     // Positions count in the file's own timeline, where the clip's time 0 is
     // its first frame. Where the file names that frame's time, it is known
@@ -191,12 +186,9 @@ bool MpegDecoderThread::beforeStartThread() {
     }
     if (endTime.load() >= FLT_MAX && mFrameDecoder->ClipDuration() > 0)
         endTime = float(mFrameDecoder->ClipDuration());
-    if (!mPacket)
-        mPacket = av_packet_alloc();
-    if (!mPacket)
-        return false;
-    if (mSoundDecoder->hasAudioDecoder())
-        openAudioDevice();
+    if (!mPacket) mPacket = av_packet_alloc();
+    if (!mPacket) return false;
+    if (mSoundDecoder->hasAudioDecoder()) openAudioDevice();
     mFrames.clear();
     mAudio.clear();
     for (int i = 0; i < 3; ++i)
@@ -205,12 +197,11 @@ bool MpegDecoderThread::beforeStartThread() {
         mAudio.push_back(std::make_unique<AudioRecord>());
     AudioRecord* first = nullptr;
     decodeFrame(0, 1, nullptr, &first, 0);
-    if (!first)
-        mSoundDecoder->CloseAudioDecoder();
+    if (!first) mSoundDecoder->CloseAudioDecoder();
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::beforeStartThread", "m_start_time", m_start_time.load());
     pauseDecoder(m_start_time.load(), speed.load());
-    exportFrames().setup(mSink, mK1, mK2, exportFrames().deliverySlot().load(), &mLastDelivered,
-                         &mFrames, &position);
+    exportFrames().setup(mSink, mK1, mK2, exportFrames().deliverySlot().load(), &mLastDelivered, &mFrames,
+                         &position);
     mExportThread->start();
     mReady = 1;
     return true;
@@ -220,8 +211,7 @@ void MpegDecoderThread::afterThread() {
     // The delivery thread reads the frame records: they are freed only after
     // it has ended, however long the caller's callback keeps it.
     mExportThread->stop();
-    if (!mExportThread->waitFor(5000))
-        mExportThread->waitFor(-1);
+    if (!mExportThread->waitFor(5000)) mExportThread->waitFor(-1);
     closeAudioDevice();
     mFrameDecoder->Close();
     mSoundDecoder->Close();
@@ -237,24 +227,22 @@ MpegDecoderThread::Clock MpegDecoderThread::clock() const {
 
 double MpegDecoderThread::clockPosition() const {
     const Clock c = clock();
-    if (c.waiting)
-        return c.startTime;
+    if (c.waiting) return c.startTime;
     const uint32_t elapsed = Utils::GetTickCount() - c.tick;
     return c.startTime + elapsed / 1000.0;
 }
 
 void MpegDecoderThread::startClockWhenShown() {
     const Clock c = clock();
-    if (!c.waiting)
-        return;
+    if (!c.waiting) return;
     const double p = position.load();
     bool shown = false;
     for (auto& r : mFrames)
-        if (holds(*r, p) && r->state.load() != 3 && std::fabs(mLastDelivered.load() - r->start.load()) <= 0.001)
+        if (holds(*r, p) && r->state.load() != 3 &&
+            std::fabs(mLastDelivered.load() - r->start.load()) <= 0.001)
             shown = true;
     const uint32_t now = Utils::GetTickCount();
-    if (!shown && now - c.tick < kFirstFrameWaitMs)
-        return;
+    if (!shown && now - c.tick < kFirstFrameWaitMs) return;
     std::lock_guard lock(mClockMutex);
     // Unless a command has set the clock anew meanwhile.
     if (mClock.waiting && mClock.tick == c.tick && mClock.startTime == c.startTime) {
@@ -274,8 +262,7 @@ double MpegDecoderThread::secondsUntilDue() const {
             due = std::min(due, (r->end.load() - p) / spd);
             held = true;
         }
-    if (!held)
-        due = 0.005;
+    if (!held) due = 0.005;
     // The sound device must be fed again before what it holds runs out
     // (unless the sound has come to its end).
     if (mSoundSwitch.load() && mSoundDecoder->hasAudioDecoder() && !mSoundEnd)
@@ -284,8 +271,7 @@ double MpegDecoderThread::secondsUntilDue() const {
 }
 
 bool MpegDecoderThread::doThread() {
-    if (!mFrameDecoder->hasFile() || !mFrameDecoder->hasVideoDecoder() || mRestart.load())
-        return false;
+    if (!mFrameDecoder->hasFile() || !mFrameDecoder->hasVideoDecoder() || mRestart.load()) return false;
     while (mAudio.size() < 100)
         mAudio.push_back(std::make_unique<AudioRecord>());
     const bool playing = mPlaying.load() != 0;
@@ -310,8 +296,7 @@ bool MpegDecoderThread::doThread() {
             mFindVideo = std::fabs(position.load() - searched) > 0.001 ? 1 : 0;
         else
             ++mFindVideo;
-        if (mFindVideo.load() > 100 || (mFindVideo.load() > 20 && mVideoEnd))
-            return false;
+        if (mFindVideo.load() > 100 || (mFindVideo.load() > 20 && mVideoEnd)) return false;
     } else if (mFindAudio.load()) {
         if (!mSoundDecoder->hasAudioDecoder()) {
             mFindAudio = 0;
@@ -353,16 +338,14 @@ bool MpegDecoderThread::doThread() {
                         found = r.get();
                         break;
                     }
-                if (!found)
-                    break;
+                if (!found) break;
                 p = found->end.load() + 0.01;
             }
             soundCount = steps == 100 ? 0 : 99 - steps;
         }
         worked = false;
         if (framesNeeded || (soundCount > 0 && (playing || mRefillAfterPause.load()))) {
-            if (!playing)
-                mRefillAfterPause = 0;
+            if (!playing) mRefillAfterPause = 0;
             FrameRecord* frame = nullptr;
             AudioRecord* sound = nullptr;
             decodeFrame(framesNeeded, std::min(soundCount, 1), &frame, &sound, pos);
@@ -383,12 +366,10 @@ bool MpegDecoderThread::doThread() {
     if (mPlaying.load()) {
         // Everything due is decoded: rest until the next frame falls due
         // (or the first one is shown) instead of spinning on a core.
-        if (!worked)
-            rest(clock().waiting ? 0.002 : secondsUntilDue());
+        if (!worked) rest(clock().waiting ? 0.002 : secondsUntilDue());
         return true;
     }
-    if (idlePause)
-        rest(0.1);
+    if (idlePause) rest(0.1);
     return true;
 }
 
@@ -421,8 +402,7 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                         if (r->state.load() == 1 && (!record || r->start.load() < record->start.load()))
                             record = r.get();
                 }
-                if (!record)
-                    break;
+                if (!record) break;
                 const int readResult = av_read_frame(video.format(), mPacket);
                 bool eof = false;
                 bool ok;
@@ -452,10 +432,8 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                                 r->end = start;
                     }
                     produced = record;
-                    if (outFrame)
-                        *outFrame = record;
-                    if (framesWanted > 0)
-                        --framesWanted;
+                    if (outFrame) *outFrame = record;
+                    if (framesWanted > 0) --framesWanted;
                     writeLog("[%s] [%s] = (%f,%f,%f)", "MpegDecoderThread::decodeFrame", "Decode", start,
                              position.load(), t);
                     mLastFrameStart = start;
@@ -482,20 +460,17 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
         if (audioWanted != 0 && sound.hasAudioDecoder()) {
             while (audioWanted != 0) {
                 for (auto& r : mAudio)
-                    if (r->state.load() != 0 && t > r->start.load() + 1.0)
-                        r->state = 1;
+                    if (r->state.load() != 0 && t > r->start.load() + 1.0) r->state = 1;
                 AudioRecord* record = nullptr;
                 for (auto& r : mAudio) {
                     const int s = r->state.load();
                     if (s == 1 || s == 0) {
-                        if (s == 0)
-                            r->start = kMaxSingle;
+                        if (s == 0) r->start = kMaxSingle;
                         record = r.get();
                         break;
                     }
                 }
-                if (!record)
-                    break;
+                if (!record) break;
                 mSoundEnd = false;
                 bool got = false;
                 for (int packets = 0;; ++packets) {
@@ -516,18 +491,16 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                             const double start = record->start.load();
                             if (start > mLastSoundStart && start < mLastSoundStart + 0.5) {
                                 for (auto& r : mAudio)
-                                    if (r.get() != record && std::fabs(r->start.load() - mLastSoundStart) < 0.001)
+                                    if (r.get() != record &&
+                                        std::fabs(r->start.load() - mLastSoundStart) < 0.001)
                                         r->end = start;
                             }
-                            if (std::fabs(mSoundQueuedUpTo - mLastSoundEnd) < 0.001)
-                                mSoundQueuedUpTo = start;
-                            if (outAudio)
-                                *outAudio = record;
+                            if (std::fabs(mSoundQueuedUpTo - mLastSoundEnd) < 0.001) mSoundQueuedUpTo = start;
+                            if (outAudio) *outAudio = record;
                             mLastSoundStart = start;
                             mLastSoundEnd = record->end.load();
                             record->state = 5;
-                            if (audioWanted > 0)
-                                --audioWanted;
+                            if (audioWanted > 0) --audioWanted;
                             got = true;
                         } else {
                             record->state = 1;
@@ -535,11 +508,9 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                         }
                     }
                     av_packet_unref(mPacket);
-                    if (got || stop)
-                        break;
+                    if (got || stop) break;
                 }
-                if (mSoundEnd || !got)
-                    break;
+                if (mSoundEnd || !got) break;
             }
         }
 
@@ -569,18 +540,15 @@ int MpegDecoderThread::doFindVideoPosition() {
         return 2;
     auto anyHolds = [&] {
         for (auto& r : mFrames)
-            if (holds(*r, p))
-                return true;
+            if (holds(*r, p)) return true;
         return false;
     };
-    if (anyHolds())
-        return 2;
+    if (anyHolds()) return 2;
     FrameRecord* f = nullptr;
     decodeFrame(1, 0, &f, nullptr, p);
     if (!(f && f->start.load() >= p - 10 && f->start.load() <= p)) {
         int flags = (!f || f->start.load() > p) ? 9 : 8;
-        if (mFindVideo.load() >= 10)
-            flags = 2;
+        if (mFindVideo.load() >= 10) flags = 2;
         video.SeekSeconds(std::max(0.0, p - 6), flags);
         video.ClearTiming();
         mLastFrameStart = mLastFrameEnd = -1;
@@ -589,17 +557,14 @@ int MpegDecoderThread::doFindVideoPosition() {
             freeFrame(*r);
         f = nullptr;
         decodeFrame(1, 0, &f, nullptr, p);
-        if (!f)
-            return 1;
+        if (!f) return 1;
     }
     if (f->start.load() >= p - 10 && p + 0.001 > f->end.load()) {
         for (int i = 0; i < 10000; ++i) {
             FrameRecord* next = nullptr;
             decodeFrame(1, 0, &next, nullptr, p);
-            if (!next)
-                return 0;
-            if (next->end.load() >= p + 0.001)
-                break;
+            if (!next) return 0;
+            if (next->end.load() >= p + 0.001) break;
         }
     }
     return anyHolds() ? 2 : 0;
@@ -614,40 +579,32 @@ int MpegDecoderThread::doFindAudioPosition() {
         return 2;
     auto anyHolds = [&] {
         for (auto& r : mAudio)
-            if (holds(*r, p))
-                return true;
+            if (holds(*r, p)) return true;
         return false;
     };
-    if (anyHolds())
-        return 2;
+    if (anyHolds()) return 2;
     AudioRecord* a = nullptr;
     decodeFrame(0, 1, nullptr, &a, p);
     if (!(a && a->start.load() >= p - 10 && a->start.load() <= p)) {
         int flags = (!a || a->start.load() > p) ? 9 : 8;
-        if (mFindAudio.load() >= 10)
-            flags = 4;
+        if (mFindAudio.load() >= 10) flags = 4;
         sound.SeekSeconds(std::max(0.0, p - 6), flags);
         mFrameDecoder->ClearTiming();
-        if (mDevice)
-            SDL_ClearQueuedAudio(mDevice);
+        if (mDevice) SDL_ClearQueuedAudio(mDevice);
         mSoundQueuedUpTo = 0;
         mLastSoundStart = mLastSoundEnd = -1;
         for (auto& r : mAudio)
-            if (r->state.load() > 1)
-                r->state = 1;
+            if (r->state.load() > 1) r->state = 1;
         a = nullptr;
         decodeFrame(0, 1, nullptr, &a, p);
-        if (!a)
-            return 1;
+        if (!a) return 1;
     }
     if (a->start.load() >= p - 10 && p + 0.001 > a->end.load()) {
         for (int i = 0; i < 10000; ++i) {
             AudioRecord* next = nullptr;
             decodeFrame(0, 1, nullptr, &next, p);
-            if (!next)
-                return 0;
-            if (next->end.load() >= p + 0.001)
-                break;
+            if (!next) return 0;
+            if (next->end.load() >= p + 0.001) break;
         }
     }
     return anyHolds() ? 2 : 0;

@@ -38,7 +38,8 @@ public:
     bool doThread();
     void afterThread();
 
-    bool decodeFrame(int framesWanted, int audioWanted, FrameRecord** outFrame, AudioRecord** outAudio, double t);
+    bool decodeFrame(int framesWanted, int audioWanted, FrameRecord** outFrame, AudioRecord** outAudio,
+                     double t);
     int doFindVideoPosition();
     int doFindAudioPosition();
 

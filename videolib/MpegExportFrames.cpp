@@ -35,8 +35,7 @@ bool MpegExportFrames::doThread() {
         FrameRecord* chosen = nullptr;
         for (auto& recordPtr : *mRecords) {
             FrameRecord& record = *recordPtr;
-            if (record.state.load() != 5)
-                continue;
+            if (record.state.load() != 5) continue;
             const double start = record.start.load();
             if (start <= p && p <= record.end.load() && std::fabs(last - start) > 0.001 &&
                 (!chosen || start > chosen->start.load()))
@@ -46,8 +45,7 @@ bool MpegExportFrames::doThread() {
         // on the playback thread frees ready records and must not reuse this
         // one until the callback has returned.
         int32_t ready = 5;
-        if (chosen && !chosen->state.compare_exchange_strong(ready, 6))
-            chosen = nullptr;
+        if (chosen && !chosen->state.compare_exchange_strong(ready, 6)) chosen = nullptr;
         if (chosen) {
             FrameRecord& record = *chosen;
             const double start = record.start.load();
@@ -56,8 +54,8 @@ bool MpegExportFrames::doThread() {
             // A closed sink refuses at once: the clip is being destroyed.
             for (int offer = 0; offer < offers && !mSink->isClosed(); ++offer) {
                 for (int call = 0; call < 10 && !mSink->isClosed(); ++call) {
-                    if (mSink->deliver(mK1, mK2, mSlot.load(), record.pixels[0].data(), record.width, record.height,
-                                       uint32_t(record.bytesPerPixel) * 8)) {
+                    if (mSink->deliver(mK1, mK2, mSlot.load(), record.pixels[0].data(), record.width,
+                                       record.height, uint32_t(record.bytesPerPixel) * 8)) {
                         taken = true;
                         break;
                     }
@@ -72,8 +70,7 @@ bool MpegExportFrames::doThread() {
             if (taken) {
                 for (auto& other : *mRecords) {
                     int32_t delivered = 2;
-                    if (other.get() != &record)
-                        other->state.compare_exchange_strong(delivered, 1);
+                    if (other.get() != &record) other->state.compare_exchange_strong(delivered, 1);
                 }
                 mLastDelivered->store(start);
                 record.state = 2;
@@ -83,8 +80,7 @@ bool MpegExportFrames::doThread() {
         }
         for (auto& recordPtr : *mRecords) {
             FrameRecord& record = *recordPtr;
-            if (&record == chosen || record.state.load() != 5)
-                continue;
+            if (&record == chosen || record.state.load() != 5) continue;
             const double start = record.start.load();
             if (p > record.end.load() || start > p + 1.0) {
                 int32_t ready = 5;

@@ -8,8 +8,7 @@ namespace {
 // `target` is a clip time: the file is sought in its own timeline, where
 // the clip's first frame stands at the time offset.
 void seek(SyncFrameState& state, CFFMPEG& decoder, int flags, double target) {
-    if (decoder.hasFile())
-        decoder.SeekSeconds(std::max(0.0, target) + state.timeOffset, flags);
+    if (decoder.hasFile()) decoder.SeekSeconds(std::max(0.0, target) + state.timeOffset, flags);
     state.lastFrameTime = -1;
     state.lastFrameIndex = -1;
     for (auto& r : state.records)
@@ -19,8 +18,7 @@ void seek(SyncFrameState& state, CFFMPEG& decoder, int flags, double target) {
 void sizeRecord(FrameRecord& record, CFFMPEG& decoder, int bytesPerPixel) {
     int w = 0, h = 0;
     decoder.pictureSize(w, h);
-    if (w > 0 && h > 0)
-        record.size(uint16_t(w), uint16_t(h), uint8_t(bytesPerPixel));
+    if (w > 0 && h > 0) record.size(uint16_t(w), uint16_t(h), uint8_t(bytesPerPixel));
 }
 } // namespace
 
@@ -30,8 +28,7 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
             auto record = std::make_unique<FrameRecord>();
             record->start = -1;
             record->end = -1;
-            if (decoder.hasVideoDecoder())
-                sizeRecord(*record, decoder, bytesPerPixel);
+            if (decoder.hasVideoDecoder()) sizeRecord(*record, decoder, bytesPerPixel);
             state.records.push_back(std::move(record));
         }
         state.lastEndTime = 0;
@@ -43,14 +40,12 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
     }
     // A clip without a known duration has no end to test against: the end
     // of its stream ends it.
-    if (decoder.durationKnown() && t > decoder.ClipDuration() - 0.001)
-        return true;
+    if (decoder.durationKnown() && t > decoder.ClipDuration() - 0.001) return true;
     int failures = 0;
     for (int tries = 0; tries < 100; ++tries) {
         for (size_t i = 0; i < state.records.size(); ++i) {
             FrameRecord& record = *state.records[i];
-            if (!(t >= record.end.load()))
-                continue;
+            if (!(t >= record.end.load())) continue;
             bool eof = false;
             if (decoder.ReadNextVideoFrame(record, eof)) {
                 failures = 0;
@@ -110,15 +105,14 @@ bool DecodeFrameAtTime(SyncFrameState& state, double t, CFFMPEG& decoder, int by
             const double end = r->end.load();
             if (end < kMaxSingle && r->start.load() <= t && t < end) {
                 if (decoder.callback() && !r->pixels[0].empty())
-                    decoder.callback()(decoder.k1(), decoder.k2(), slot, r->pixels[0].data(), r->width, r->height,
-                                       uint32_t(r->bytesPerPixel) * 8);
+                    decoder.callback()(decoder.k1(), decoder.k2(), slot, r->pixels[0].data(), r->width,
+                                       r->height, uint32_t(r->bytesPerPixel) * 8);
                 return true;
             }
         }
         if (tries + 1 > 2) {
             for (auto& r : state.records)
-                if (r->start.load() > t)
-                    r->end = -1;
+                if (r->start.load() > t) r->end = -1;
         }
     }
     return false;

@@ -51,8 +51,7 @@ public:
     // the mutex, and a thread past its unlock no longer touches it.
     void leave() {
         std::lock_guard lock(mMutex);
-        if (--mCount == 0)
-            mIdle.notify_all();
+        if (--mCount == 0) mIdle.notify_all();
     }
 
     ~LiveThreads() {
@@ -75,11 +74,9 @@ private:
     int mCount = 0;
 };
 
-template <class T>
-class CThread : public std::enable_shared_from_this<CThread<T>> {
+template <class T> class CThread : public std::enable_shared_from_this<CThread<T>> {
 public:
-    template <class... Args>
-    explicit CThread(Args&&... args) : mObject(std::forward<Args>(args)...) {}
+    template <class... Args> explicit CThread(Args&&... args) : mObject(std::forward<Args>(args)...) {}
 
     T& object() { return mObject; }
     const T& object() const { return mObject; }

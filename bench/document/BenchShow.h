@@ -12,8 +12,9 @@
 #include <functional>
 #include <memory>
 
-inline void MakeBenchShow(int Slides, int LayersPerSlide,
-                          const std::function<std::unique_ptr<TLayerImage>(int Slide, int Layer)>& MakeLayer) {
+inline void
+MakeBenchShow(int Slides, int LayersPerSlide,
+              const std::function<std::unique_ptr<TLayerImage>(int Slide, int Layer)>& MakeLayer) {
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear(); // made with one empty slide
     for (int s = 0; s < Slides; ++s) {

@@ -21,9 +21,9 @@
 #include "LoadThread.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
-#include "RenderThread.h"
 #include "ProgramFolder.h"
 #include "ReadBackTarget.h"
+#include "RenderThread.h"
 #include "SceneBench.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -67,14 +67,14 @@ bool nextFrame() {
     return framesReached(gEditor->FramesToPanel() + 1);
 }
 
-
 // One iteration per frame handed to the panel: the frames are counted from
 // the start, so a wait that sees two frames at once is paid back by the next
 // iteration instead of being counted as one long frame.
 void playFrames(benchmark::State& state, bool paced) {
     gEditor->RenderThread->mFramePacing = paced;
     if (!gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
-    for (int k = 0; k < 30; ++k) nextFrame();
+    for (int k = 0; k < 30; ++k)
+        nextFrame();
     if (!gEditor->RenderThread->mWasAllLoaded.load()) state.SkipWithError("the textures did not load");
     int64_t expected = gEditor->FramesToPanel();
     for (auto _ : state)
@@ -106,8 +106,8 @@ void BM_BareGLThreeQuads(benchmark::State& state) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), picture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     picture.constBits());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width(), picture.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, picture.constBits());
     }
     TReadBackTarget target(kWidth, kHeight);
     QImage last;
@@ -146,7 +146,8 @@ void BM_BareGLThreeQuads(benchmark::State& state) {
 void BM_EditorIdleTick(benchmark::State& state) {
     if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
     gEditor->TimerOpenGLTimer();
-    for (auto _ : state) gEditor->TimerOpenGLTimer();
+    for (auto _ : state)
+        gEditor->TimerOpenGLTimer();
 }
 
 BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     RegisterVeyEffectLayerClasses();
     QImage picture(640, 360, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, 160));
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, 160));
     gPictures[0] = ProgramFolder() + QStringLiteral("Resources/Wipecrafter/A.png");
     gPictures[1] = ProgramFolder() + QStringLiteral("Resources/Wipecrafter/B.png");
     gPictures[2] = QDir::temp().filePath(QStringLiteral("editor-bench-picture.png"));
@@ -199,9 +201,10 @@ int main(int argc, char** argv) {
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.printRatio("BM_EditorPlayingFrame", "BM_BareGLThreeQuads",
-                                "slide editor frame on PanelPlayer 1280 x 720 (two slide layers and a picture) / "
-                                "bare GL three quads with read-back");
+            reporter.printRatio(
+                "BM_EditorPlayingFrame", "BM_BareGLThreeQuads",
+                "slide editor frame on PanelPlayer 1280 x 720 (two slide layers and a picture) / "
+                "bare GL three quads with read-back");
         } else {
             std::fprintf(stderr, "the editor's preview drew nothing\n");
             code = 1;

@@ -28,7 +28,7 @@ namespace {
 constexpr int kFiles = 4;
 constexpr int kFileBytes = 5 * 1024 * 1024;
 QString containerFile;
-qint64 embeddedAt[kFiles];  // where each embedded file's bytes lie in the container
+qint64 embeddedAt[kFiles]; // where each embedded file's bytes lie in the container
 
 void makeContainer(const QString& folder) {
     QStringList sources;
@@ -53,7 +53,8 @@ void makeContainer(const QString& folder) {
     for (int f = 0; f < kFiles; ++f) {
         TElementDocXML* layer = pf.AddElementXML(QStringLiteral("Layer"), root);
         pf.WriteFile(layer, QStringLiteral("FileName"), sources[f]);
-        for (int k = 0; k < 50; ++k) pf.WriteDouble(layer, QStringLiteral("Value%1").arg(k), k * 0.25);
+        for (int k = 0; k < 50; ++k)
+            pf.WriteDouble(layer, QStringLiteral("Value%1").arg(k), k * 0.25);
     }
     pf.FlushXML();
     // The chunked peer copies the very bytes the reader extracts.

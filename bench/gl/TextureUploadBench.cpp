@@ -44,7 +44,8 @@ TID pictureId() {
 
 void BM_TTextureUpdate(benchmark::State& state) {
     TTexture tex;
-    tex.allocate(kSize, kSize, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+    tex.allocate(kSize, kSize, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA, false,
+                 0);
     const std::vector<uint8_t>& data = pixels();
     for (auto _ : state) {
         if (!tex.update(pictureId(), data.data(), data.size())) state.SkipWithError("upload failed");
@@ -65,8 +66,8 @@ GLuint bareChainTexture() {
     const GLint levels = GLint(TTexture::chainLevels(kSize, kSize));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     for (GLint i = 0; i < levels; ++i)
-        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA, GLsizei(kSize >> i), GLsizei(kSize >> i), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA, GLsizei(kSize >> i), GLsizei(kSize >> i), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
     return id;
 }
 
@@ -87,7 +88,8 @@ void BM_TTextureAllocateAndUpdate(benchmark::State& state) {
     const std::vector<uint8_t>& data = pixels();
     for (auto _ : state) {
         TTexture tex;
-        tex.allocate(kSize, kSize, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        tex.allocate(kSize, kSize, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA,
+                     false, 0);
         if (!tex.update(pictureId(), data.data(), data.size())) state.SkipWithError("upload failed");
         glFinish();
         tex.deallocate();

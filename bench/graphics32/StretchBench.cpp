@@ -56,7 +56,7 @@ BENCHMARK(BM_TBitmap32LinearStretch)->Arg(1)->Arg(4)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_TBitmap32DraftStretch)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QImageSmoothScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

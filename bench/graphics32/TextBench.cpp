@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kLine = QStringLiteral("The quick brown fox jumps over a lazy do");  // 40 characters
+const QString kLine = QStringLiteral("The quick brown fox jumps over a lazy do"); // 40 characters
 
 void BM_TBitmap32RenderText(benchmark::State& state) {
     TBitmap32 b(1920, 200);
@@ -30,7 +30,7 @@ void BM_TBitmap32RenderText(benchmark::State& state) {
 void BM_QPainterDrawText(benchmark::State& state) {
     QImage img(1920, 200, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
-    TBitmap32 fontSource;  // the same QFont as the bitmap makes
+    TBitmap32 fontSource; // the same QFont as the bitmap makes
     fontSource.Font.Name = "Arial";
     fontSource.Font.SetHeight(-48);
     const QFont font = fontSource.Font.ToQFont();
@@ -47,11 +47,11 @@ void BM_QPainterDrawText(benchmark::State& state) {
 BENCHMARK(BM_TBitmap32RenderText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPainterDrawText)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);  // fonts need it
+    QGuiApplication app(argc, argv); // fonts need it
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -21,10 +21,12 @@ namespace {
 QString text300() {
     const QString line = QStringLiteral("The quick brown fox jumps over the lazy dog ");
     QString t;
-    while (t.size() < 340) t += line;
+    while (t.size() < 340)
+        t += line;
     // 300 letters besides the spaces.
     int letters = 0, i = 0;
-    for (; i < t.size() && letters < 300; ++i) letters += !t[i].isSpace();
+    for (; i < t.size() && letters < 300; ++i)
+        letters += !t[i].isSpace();
     return t.left(i);
 }
 
@@ -57,7 +59,8 @@ void BM_RebuildLetterMeshes300(benchmark::State& state) {
             std::vector<TessContour> contours;
             for (const QPolygonF& poly : raw.pathForGlyph(g).toSubpathPolygons()) {
                 TessContour c;
-                for (const QPointF& p : poly) c.push_back({p.x(), p.y()});
+                for (const QPointF& p : poly)
+                    c.push_back({p.x(), p.y()});
                 if (c.size() > 1 && c.front() == c.back()) c.pop_back();
                 if (c.size() >= 3) contours.push_back(std::move(c));
             }

@@ -66,7 +66,8 @@ void BM_CompositorBrushFramePicture(benchmark::State& state) {
         if (out.mBrush != 0) return false;
         TTextureContainerGroup* group = TextureContainerGroups[0];
         const TID id = sa.mBrushTextures[0].ID[0];
-        for (int k = 0; k < 100 && !group->load(id, 0); ++k) group->readImageThread();
+        for (int k = 0; k < 100 && !group->load(id, 0); ++k)
+            group->readImageThread();
         return group->load(id, 0);
     });
 }
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     SceneBenchTextureGroups(kWidth, kHeight);
     QImage brush(256, 512, QImage::Format_ARGB32);
     for (int y = 0; y < brush.height(); ++y)
-        for (int x = 0; x < brush.width(); ++x) brush.setPixel(x, y, qRgba(255, 255, 255, (x * 7 + y * 3) % 256));
+        for (int x = 0; x < brush.width(); ++x)
+            brush.setPixel(x, y, qRgba(255, 255, 255, (x * 7 + y * 3) % 256));
     gBrush = QDir::temp().filePath(QStringLiteral("brush-bench.png"));
     brush.save(gBrush);
     benchmark::Initialize(&argc, argv);

@@ -10,8 +10,9 @@
 #include <functional>
 
 // `prepare` readies the compositor (its masks or brushes) before the frames.
-inline void RunCompositorFrames(benchmark::State& state, TAnimatableSlide& out, TAnimatableSlide& in, double time,
-                                int width, int height, const std::function<bool(TSlidesAnimation&)>& prepare = {}) {
+inline void RunCompositorFrames(benchmark::State& state, TAnimatableSlide& out, TAnimatableSlide& in,
+                                double time, int width, int height,
+                                const std::function<bool(TSlidesAnimation&)>& prepare = {}) {
     TSlidesAnimation sa;
     sa.mScreenWidth = width;
     sa.mScreenHeight = height;

@@ -52,7 +52,8 @@ public:
 };
 
 bool loadSlide(PictureSlide& slide) {
-    for (int k = 0; k < 100 && !slide.wasLoad(0, 0); ++k) TextureContainerGroups[0]->readImageThread();
+    for (int k = 0; k < 100 && !slide.wasLoad(0, 0); ++k)
+        TextureContainerGroups[0]->readImageThread();
     return slide.wasLoad(0, 0);
 }
 
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 2; ++n) {
         QImage picture(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
+            for (int x = 0; x < kWidth; ++x)
+                picture.setPixel(x, y, qRgb(x % 256, (y + 100 * n) % 256, 64 + 64 * n));
         gPictures[n] = QDir::temp().filePath(QStringLiteral("crossfade-bench-%1.png").arg(n));
         picture.save(gPictures[n]);
     }

@@ -68,7 +68,6 @@ public:
 BenchRenderThread* gThread = nullptr;
 KeepSink gSink;
 
-
 void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
     // Every texture loaded before the measured frames.
     for (int k = 0; k < 200 && !gThread->mWasAllLoaded.load(); ++k) {

@@ -30,14 +30,24 @@ namespace {
 constexpr int kWidth = 512, kHeight = 288, kLayers = 100;
 QString gPicture;
 
-TAABB2 screenBox() { return SceneScreenBox(kWidth, kHeight); }
+TAABB2 screenBox() {
+    return SceneScreenBox(kWidth, kHeight);
+}
 
-void sceneFrame() { SceneFrameStart(kWidth, kHeight); }
+void sceneFrame() {
+    SceneFrameStart(kWidth, kHeight);
+}
 
 // Where layer i starts and ends its motion (scene units).
-double startX(int i) { return -3.5 + 7.0 * (i % 10) / 9; }
-double startY(int i) { return -1.8 + 3.6 * (i / 10) / 9; }
-double progressOf(int64_t frame) { return double(frame % 100) / 99; }
+double startX(int i) {
+    return -3.5 + 7.0 * (i % 10) / 9;
+}
+double startY(int i) {
+    return -1.8 + 3.6 * (i / 10) / 9;
+}
+double progressOf(int64_t frame) {
+    return double(frame % 100) / 99;
+}
 
 void BM_PictureLayersFrame(benchmark::State& state) {
     std::vector<std::unique_ptr<TLayerImage>> layers;
@@ -57,7 +67,8 @@ void BM_PictureLayersFrame(benchmark::State& state) {
         layer->mKeyFrames.Add(std::move(second));
         layer->mKeyFrames.SetCurrent(-1);
         layer->AddRef(0);
-        for (int k = 0; k < 100 && !layer->wasLoad(0, 0); ++k) TextureContainerGroups[0]->readImageThread();
+        for (int k = 0; k < 100 && !layer->wasLoad(0, 0); ++k)
+            TextureContainerGroups[0]->readImageThread();
         if (!layer->wasLoad(0, 0)) state.SkipWithError("the picture did not load");
         layers.push_back(std::move(layer));
     }
@@ -66,14 +77,16 @@ void BM_PictureLayersFrame(benchmark::State& state) {
     for (auto _ : state) {
         sceneFrame();
         const double t = progressOf(frame++);
-        for (auto& layer : layers) layer->update(t, 0, 1);
+        for (auto& layer : layers)
+            layer->update(t, 0, 1);
         for (auto& layer : layers)
             layer->updateGeometry(0, box, Single(t), 0, 1, 0, 0);
         for (auto& layer : layers)
             layer->renderAllLayer(0, Single(t));
         glFinish();
     }
-    for (auto& layer : layers) layer->Release(0);
+    for (auto& layer : layers)
+        layer->Release(0);
 }
 
 // The same 100 pictures as plain textured quads, each moved by hand.
@@ -81,9 +94,10 @@ void BM_BareGLQuadsFrame(benchmark::State& state) {
     // The very texture the layers draw, from the cache, with its sampling state.
     TTextureContainerGroup* group = TextureContainerGroups[0];
     Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-    const TID texture = group->loadTexture(gPicture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0,
-                                           0, w, h, w2, h2);
-    for (int k = 0; k < 100 && !group->load(texture, 0); ++k) group->readImageThread();
+    const TID texture = group->loadTexture(gPicture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
+                                           false, 0, 0, w, h, w2, h2);
+    for (int k = 0; k < 100 && !group->load(texture, 0); ++k)
+        group->readImageThread();
     if (!group->load(texture, 0)) state.SkipWithError("the picture did not load");
     const double d = std::hypot(double(w), double(h));
     const double pw = w / d, ph = h / d;
@@ -135,15 +149,17 @@ int main(int argc, char** argv) {
     SceneBenchTextureGroups(kWidth, kHeight);
     QImage picture(256, 192, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(x, y, 128, 255));
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x, y, 128, 255));
     gPicture = QDir::temp().filePath(QStringLiteral("layer-bench.png"));
     picture.save(gPicture);
 
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_PictureLayersFrame", "BM_BareGLQuadsFrame",
-                        "100 picture layers: update + updateGeometry + renderAllLayer / bare GL textured quads");
+    reporter.printRatio(
+        "BM_PictureLayersFrame", "BM_BareGLQuadsFrame",
+        "100 picture layers: update + updateGeometry + renderAllLayer / bare GL textured quads");
     DestroyTextureGroups();
     SceneBenchFinish(context);
     return 0;

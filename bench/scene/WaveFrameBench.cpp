@@ -18,20 +18,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 512, kHeight = 288;
 
-TAABB2 screenBox() { return SceneScreenBox(kWidth, kHeight); }
+TAABB2 screenBox() {
+    return SceneScreenBox(kWidth, kHeight);
+}
 
-void sceneFrame() { SceneFrameStart(kWidth, kHeight); }
+void sceneFrame() {
+    SceneFrameStart(kWidth, kHeight);
+}
 
 // Progress over a run of 100 frames, so every frame moves the waves.
-double progressOf(int64_t frame) { return double(frame % 100) / 99; }
+double progressOf(int64_t frame) {
+    return double(frame % 100) / 99;
+}
 
 void BM_WaveAnimationFrame(benchmark::State& state) {
     const TAABB2 b = screenBox();
@@ -58,8 +64,8 @@ void BM_BareGLWaveFrame(benchmark::State& state) {
     GLuint buffers[2];
     glext::glGenBuffersARB(2, buffers);
     glext::glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffers[0]);
-    glext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptr(vertices.size() * sizeof(TCustomVertex)), vertices.data(),
-                           GL_STREAM_DRAW_ARB);
+    glext::glBufferDataARB(GL_ARRAY_BUFFER_ARB, GLsizeiptr(vertices.size() * sizeof(TCustomVertex)),
+                           vertices.data(), GL_STREAM_DRAW_ARB);
     glext::glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, buffers[1]);
     glext::glBufferDataARB(GL_ELEMENT_ARRAY_BUFFER_ARB, GLsizeiptr(indices.size() * 2), indices.data(),
                            GL_STATIC_DRAW_ARB);
@@ -72,7 +78,8 @@ void BM_BareGLWaveFrame(benchmark::State& state) {
 
     const double minX = b.min.x, minY = b.min.y, BW = b.max.x - minX, BH = b.max.y - minY;
     const double cx = minX + BW * 0.5, cy = minY + BH * 0.5, H = std::sqrt(BW * BW / 4 + BH * BH / 4);
-    const double amplitude = shape.mParam[0], periodEnd = M_PI * shape.mParam[1], phaseEnd = -M_PI * shape.mParam[2];
+    const double amplitude = shape.mParam[0], periodEnd = M_PI * shape.mParam[1],
+                 phaseEnd = -M_PI * shape.mParam[2];
     int64_t frame = 0;
     for (auto _ : state) {
         sceneFrame();
@@ -122,8 +129,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_WaveAnimationFrame", "BM_BareGLWaveFrame",
-                        "wave frame: updateGeometry + upload + draw / bare GL compute + glBufferSubData + glDrawElements");
+    reporter.printRatio(
+        "BM_WaveAnimationFrame", "BM_BareGLWaveFrame",
+        "wave frame: updateGeometry + upload + draw / bare GL compute + glBufferSubData + glDrawElements");
     SceneBenchFinish(context);
     return 0;
 }

@@ -8,7 +8,9 @@
 #include <string>
 
 // The folder of the running benchmark (build/tests-bin).
-inline std::string BenchBinDir() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+inline std::string BenchBinDir() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
 
 // The built program folder (build/bin).
 inline std::string BenchProgramDir() {

@@ -12,7 +12,6 @@
 #include "SimpleTypes.h"
 #include "TextureContainerGroup.h"
 
-
 #include <cmath>
 #include <cstdio>
 #include <memory>

@@ -17,7 +17,8 @@ constexpr uint32_t kW = 1920, kH = 1080, kW2 = 2048, kH2 = 2048;
 std::vector<uint8_t>& frame() {
     static std::vector<uint8_t> pixels = [] {
         std::vector<uint8_t> p(size_t(kW) * kH * 3);
-        for (size_t i = 0; i < p.size(); ++i) p[i] = uint8_t(i * 31);
+        for (size_t i = 0; i < p.size(); ++i)
+            p[i] = uint8_t(i * 31);
         return p;
     }();
     return pixels;
@@ -30,8 +31,9 @@ void BM_VideoFrameReady(benchmark::State& state) {
     double length = 0;
     Cardinal w = kW, h = kH, w2 = 0, h2 = 0;
     bool sound = false;
-    const TID id = group.loadVideoTexture(QStringLiteral("/bench/clip.mp4"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                          GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
+    const TID id =
+        group.loadVideoTexture(QStringLiteral("/bench/clip.mp4"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                               GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
     group.loadVideo(id, 0, 0, 1, 1); // claims slot 0
     for (auto _ : state) {
         group.mVideoState[0] = 1; // the render thread has taken the last frame
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_VideoFrameReady", "BM_MemcpyRows", "VideoFrameReady 1920x1080 BGR / memcpy of its rows");
+    reporter.printRatio("BM_VideoFrameReady", "BM_MemcpyRows",
+                        "VideoFrameReady 1920x1080 BGR / memcpy of its rows");
     return 0;
 }

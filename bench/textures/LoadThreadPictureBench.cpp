@@ -28,8 +28,8 @@
 namespace {
 
 constexpr int kW = 4000, kH = 3000;
-TBitmap32* photo = nullptr;       // opaque noise with a gradient, as a photo
-cv::Mat* photoMat = nullptr;      // the same pixels (BGRA bytes)
+TBitmap32* photo = nullptr;  // opaque noise with a gradient, as a photo
+cv::Mat* photoMat = nullptr; // the same pixels (BGRA bytes)
 QImage* photoPremultiplied = nullptr;
 
 void setThreads(int n) {
@@ -54,7 +54,7 @@ void BM_StretchBitmapTo(benchmark::State& state) {
 void BM_CvResizeLinear(benchmark::State& state) {
     setThreads(int(state.range(0)));
     for (auto _ : state) {
-        cv::Mat out;  // a new picture each time, as ours and Qt's
+        cv::Mat out; // a new picture each time, as ours and Qt's
         cv::resize(*photoMat, out, cv::Size(1920, 1440), 0, 0, cv::INTER_LINEAR);
         benchmark::DoNotOptimize(out.data);
     }
@@ -82,7 +82,7 @@ void BM_BoxBlur50(benchmark::State& state) {
 
 void BM_CvBlur101(benchmark::State& state) {
     setThreads(int(state.range(0)));
-    cv::Mat out;  // reused: ours blurs in place, in memory already in use
+    cv::Mat out; // reused: ours blurs in place, in memory already in use
     for (auto _ : state) {
         cv::blur(*photoMat, out, cv::Size(101, 101), cv::Point(-1, -1), cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize(out.data);
@@ -111,9 +111,10 @@ void BM_FrameAt4096(benchmark::State& state) {
 void BM_CvFrameAt4096(benchmark::State& state) {
     setThreads(int(state.range(0)));
     for (auto _ : state) {
-        cv::Mat small, framed;  // new pictures each time, as ours
+        cv::Mat small, framed; // new pictures each time, as ours
         cv::resize(*photoMat, small, cv::Size(3240, 2430), 0, 0, cv::INTER_LINEAR);
-        cv::copyMakeBorder(small, framed, 227, 227, 227, 227, cv::BORDER_CONSTANT, cv::Scalar(0x99, 0x66, 0x33, 0xFF));
+        cv::copyMakeBorder(small, framed, 227, 227, 227, 227, cv::BORDER_CONSTANT,
+                           cv::Scalar(0x99, 0x66, 0x33, 0xFF));
         // Blend: out = src * a + border * (1 - a), per pixel (the photo is opaque).
         cv::Mat inner = framed(cv::Rect(227, 227, 3240, 2430));
         cv::parallel_for_(cv::Range(0, inner.rows), [&](const cv::Range& rows) {
@@ -140,7 +141,7 @@ BENCHMARK(BM_CvBlur101)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_FrameAt4096)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvFrameAt4096)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
                             ("StretchBitmapTo / cv::resize INTER_LINEAR" + t).c_str());
         reporter.printRatio(name("BM_StretchBitmapTo"), name("BM_QtSmoothScaled"),
                             ("StretchBitmapTo / Qt smooth scaling" + t).c_str());
-        reporter.printRatio(name("BM_BoxBlur50"), name("BM_CvBlur101"), ("box blur r=50 / cv::blur" + t).c_str());
+        reporter.printRatio(name("BM_BoxBlur50"), name("BM_CvBlur101"),
+                            ("box blur r=50 / cv::blur" + t).c_str());
         reporter.printRatio(name("BM_FrameAt4096"), name("BM_CvFrameAt4096"),
                             ("frame at 4096 / cv::resize+copyMakeBorder+blend" + t).c_str());
     }

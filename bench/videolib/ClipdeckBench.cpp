@@ -56,12 +56,10 @@ Usage measure(const std::vector<std::string>& arguments, const std::vector<std::
     Usage usage;
     const auto begin = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return usage;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return usage;
     int status = 0;
     rusage ru{};
-    if (wait4(pid, &status, 0, &ru) < 0)
-        return usage;
+    if (wait4(pid, &status, 0, &ru) < 0) return usage;
     usage.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     usage.cpu = double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
                 ru.ru_stime.tv_usec / 1e6;
@@ -70,7 +68,8 @@ Usage measure(const std::vector<std::string>& arguments, const std::vector<std::
 }
 
 std::string benchFolder() {
-    const auto folder = std::filesystem::temp_directory_path() / ("wc-clipdeck-bench-" + std::to_string(getuid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("wc-clipdeck-bench-" + std::to_string(getuid()));
     std::filesystem::create_directories(folder);
     return folder.string();
 }
@@ -83,8 +82,7 @@ std::string makeClip(const std::string& name, const std::vector<std::string>& in
         std::vector<std::string> args = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error"};
         args.insert(args.end(), inputAndCodecs.begin(), inputAndCodecs.end());
         args.push_back(partial);
-        if (measure(args).ok)
-            std::filesystem::rename(partial, clip);
+        if (measure(args).ok) std::filesystem::rename(partial, clip);
     }
     return clip;
 }
@@ -96,12 +94,14 @@ std::string clip1080() {
 
 std::string clip360() {
     return makeClip("clip360.mp4", {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=10", "-f", "lavfi", "-i",
-                                    "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-pix_fmt",
-                                    "yuv420p", "-c:a", "aac", "-shortest"});
+                                    "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264",
+                                    "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
 // FFmpeg's automatic decoding thread count for a process allowed `cpus` processors.
-int autoThreads(int cpus) { return cpus > 1 ? std::min(cpus + 1, 16) : 1; }
+int autoThreads(int cpus) {
+    return cpus > 1 ? std::min(cpus + 1, 16) : 1;
+}
 
 int allowedCpus() {
     cpu_set_t set;
@@ -152,8 +152,8 @@ void decodeAgainstFfmpeg(benchmark::State& state, bool twoCores, const char* wha
     std::vector<std::string> library = pin, tool = pin;
     library.insert(library.end(), {BenchBinDir() + "/ClipdeckDrive", "decode"});
     library.insert(library.end(), {clip, "250", "25"});
-    tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads), "-i",
-                             clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
+    tool.insert(tool.end(), {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", std::to_string(threads),
+                             "-i", clip, "-pix_fmt", "bgr24", "-f", "null", "-"});
     compare(
         state, 5, [&] { return measure(library); }, [&] { return measure(tool); },
         [](const Usage& u) { return u.wall; }, what);
@@ -171,8 +171,12 @@ void BM_Play360pCpu(benchmark::State& state) {
     const std::string clip = clip360();
     compare(
         state, 3,
-        [&] { return measure({BenchBinDir() + "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"}); },
-        [&] { return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"}); },
+        [&] {
+            return measure({BenchBinDir() + "/ClipdeckDrive", "play", clip, "10"}, {"SDL_AUDIODRIVER=dummy"});
+        },
+        [&] {
+            return measure({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", clip, "-f", "null", "-"});
+        },
         [](const Usage& u) { return u.cpu; }, "play 640x360 10 s to its end (library / ffmpeg CPU seconds)");
 }
 

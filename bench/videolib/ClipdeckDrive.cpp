@@ -30,8 +30,7 @@ bool takeFrame(uint32_t, uint32_t, int32_t, const uint8_t* pixels, uint32_t widt
     return true;
 }
 
-template <class F>
-F bind(void* library, const char* name) {
+template <class F> F bind(void* library, const char* name) {
     return reinterpret_cast<F>(dlsym(library, name));
 }
 
@@ -43,8 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     void* library = dlopen((BenchProgramDir() + "/libClipdeck.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return 3;
+    if (!library) return 3;
     auto disable = bind<decltype(&disableLog)>(library, "disableLog");
     auto create = bind<decltype(&createGraphBuilder)>(library, "createGraphBuilder");
     auto init = bind<decltype(&initTextureRenderer)>(library, "initTextureRenderer");
@@ -52,8 +50,7 @@ int main(int argc, char** argv) {
     auto run = bind<decltype(&runGraph)>(library, "runGraph");
     auto position = bind<decltype(&getCurPos)>(library, "getCurPos");
     auto destroy = bind<decltype(&destroyGraphBuilder)>(library, "destroyGraphBuilder");
-    if (!disable || !create || !init || !stop || !run || !position || !destroy)
-        return 3;
+    if (!disable || !create || !init || !stop || !run || !position || !destroy) return 3;
     disable();
     const std::string mode = argv[1];
     const std::string clip8 = argv[2];
@@ -72,7 +69,8 @@ int main(int argc, char** argv) {
     } else if (mode == "play" && argc == 4) {
         const double seconds = std::atof(argv[3]);
         if (init(1, 0, 0, clip.c_str(), 0, 1, 1.0, 1.0, 0) && run(1, 0, 0, 0.0, 1, 1.0, 1.0)) {
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * 3 + 5);
+            const auto giveUp =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * 3 + 5);
             double p = 0;
             while (position(1, 0, 0, &p) && p < seconds - 0.05 && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -50,19 +50,22 @@ int ShellRun(const QString& Program, const QString& Param) {
         if (!found.isEmpty()) program = found;
     }
     const QFileInfo info(program);
-    return QProcess::startDetached(info.absoluteFilePath(), {Param}, info.absolutePath()) ? kShellOk
-                                                                                          : kShellFileNotFound;
+    return QProcess::startDetached(info.absoluteFilePath(), {Param}, info.absolutePath())
+               ? kShellOk
+               : kShellFileNotFound;
 }
 
 QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder) {
-    const QString folder = QFileDialog::getExistingDirectory(Owner, Title, InitialFolder, QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(Owner, Title, InitialFolder, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString ZeroPadInt(int64_t Value, int Width) {
     QString text = QString::number(Value);
-    while (text.size() < Width) text.prepend(QLatin1Char('0'));
+    while (text.size() < Width)
+        text.prepend(QLatin1Char('0'));
     return text;
 }
 
@@ -94,7 +97,8 @@ QString RandomText(int Count) {
     static const char kAlphabet[] = "123456789ZYXWVUTSRQPNMLKJIHGFEDCBA";
     static_assert(sizeof(kAlphabet) - 1 == 34);
     QString text;
-    for (int i = 0; i < Count; ++i) text += QLatin1Char(kAlphabet[Random(34)]);
+    for (int i = 0; i < Count; ++i)
+        text += QLatin1Char(kAlphabet[Random(34)]);
     return text;
 }
 
@@ -103,7 +107,8 @@ const std::array<uint32_t, 256>& BuildCrc32Table() {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            for (int bit = 0; bit < 8; ++bit)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
             t[i] = c;
         }
         return t;
@@ -136,7 +141,8 @@ QString EscapeText(const QString& Text) {
         } else if (c.unicode() < 32) {
             continue;
         } else {
-            if (c == QLatin1Char('"') || c == QLatin1Char('/') || c == QLatin1Char('\\')) result += QLatin1Char('\\');
+            if (c == QLatin1Char('"') || c == QLatin1Char('/') || c == QLatin1Char('\\'))
+                result += QLatin1Char('\\');
             result += c;
         }
     }

@@ -32,7 +32,9 @@ int ShellRun(const QString& Program, const QString& Param);
 QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder);
 // Callers choose between the newer and the older folder dialog by this; the
 // newer one is always available here.
-inline bool IsVistaOrLater() { return true; }
+inline bool IsVistaOrLater() {
+    return true;
+}
 // Threads that show shell dialogs call this first; nothing needs setting up.
 inline void InitCom() {}
 

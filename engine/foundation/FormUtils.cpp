@@ -16,7 +16,9 @@ namespace {
 
 std::optional<QRect> screenOverride;
 
-QString keyPath(const QString& keyName) { return QStringLiteral("\\Software\\VEY Software\\") + keyName; }
+QString keyPath(const QString& keyName) {
+    return QStringLiteral("\\Software\\VEY Software\\") + keyName;
+}
 
 QScreen* screenOf(QWidget* form) {
     if (form && form->screen()) return form->screen();
@@ -35,7 +37,9 @@ QRect workArea(QWidget* form) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-bool isSizeable(QWidget* form) { return form->minimumSize() != form->maximumSize(); }
+bool isSizeable(QWidget* form) {
+    return form->minimumSize() != form->maximumSize();
+}
 
 // BGR hexadecimal text (the stored form) and colours.
 QColor colorFromBgrText(const QString& text) {
@@ -70,19 +74,21 @@ QRect PlacementWorkArea(QWidget* Form) {
 void LoadFormPlacement(QWidget* Form, const QString& KeyName) {
     if (!Form) return;
     const QRect screen = screenRect(Form);
-    Form->move(screen.x() + (screen.width() - Form->width()) / 2, screen.y() + (screen.height() - Form->height()) / 2);
+    Form->move(screen.x() + (screen.width() - Form->width()) / 2,
+               screen.y() + (screen.height() - Form->height()) / 2);
     try {
         TRegistry reg;
         if (!reg.OpenKey(keyPath(KeyName), false)) return;
         const QString name = Form->objectName();
         if (reg.ValueExists(name + QStringLiteral("_WS")))
             Form->setWindowState(reg.ReadInteger(name + QStringLiteral("_WS")) == 2 ? Qt::WindowMaximized
-                                                                                     : Qt::WindowNoState);
+                                                                                    : Qt::WindowNoState);
         const bool normal = !(Form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
         const QString suffixes[] = {QStringLiteral("_L"), QStringLiteral("_T"), QStringLiteral("_W"),
                                     QStringLiteral("_H")};
         bool all = true;
-        for (const QString& suffix : suffixes) all = all && reg.ValueExists(name + suffix);
+        for (const QString& suffix : suffixes)
+            all = all && reg.ValueExists(name + suffix);
         if (!normal || !all) return;
         const int width = reg.ReadInteger(name + QStringLiteral("_W"));
         const int height = reg.ReadInteger(name + QStringLiteral("_H"));
@@ -148,7 +154,8 @@ void CenterFormOver(QWidget* Form, QWidget* Over) {
 void FitFormToMonitor(QWidget* Form) {
     if (!Form) return;
     const QRect area = workArea(Form);
-    Form->setMinimumSize(std::min(Form->minimumWidth(), area.width()), std::min(Form->minimumHeight(), area.height()));
+    Form->setMinimumSize(std::min(Form->minimumWidth(), area.width()),
+                         std::min(Form->minimumHeight(), area.height()));
     if (!(Form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         Form->resize(std::min(Form->width(), area.width()), std::min(Form->height(), area.height()));
 }
@@ -178,7 +185,8 @@ QStringList LoadCustomColors(const QString& ValueName, const QString& KeyName) {
     try {
         TRegistry reg;
         if (reg.OpenKey(keyPath(KeyName), true) && reg.ValueExists(ValueName)) {
-            const QStringList lines = reg.ReadString(ValueName).split(QStringLiteral("||"), Qt::SkipEmptyParts);
+            const QStringList lines =
+                reg.ReadString(ValueName).split(QStringLiteral("||"), Qt::SkipEmptyParts);
             for (const QString& line : lines) {
                 const int eq = line.indexOf(QLatin1Char('='));
                 colors << (eq >= 0 ? line.mid(eq + 1) : line);
@@ -188,7 +196,8 @@ QStringList LoadCustomColors(const QString& ValueName, const QString& KeyName) {
     } catch (const Exception&) {
         return colors;
     }
-    for (int i = 0; i < 16; ++i) colors << QStringLiteral("FFFFFF");
+    for (int i = 0; i < 16; ++i)
+        colors << QStringLiteral("FFFFFF");
     return colors;
 }
 
@@ -217,7 +226,8 @@ void LoadCustomColorsToDialog(const QString& ValueName, const QString& KeyName) 
 
 void SaveCustomColorsFromDialog(const QString& ValueName, const QString& KeyName) {
     QStringList colors;
-    for (int i = 0; i < QColorDialog::customCount(); ++i) colors << bgrTextFromColor(QColorDialog::customColor(i));
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colors << bgrTextFromColor(QColorDialog::customColor(i));
     SaveCustomColors(ValueName, colors, KeyName);
 }
 

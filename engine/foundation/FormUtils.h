@@ -57,4 +57,3 @@ class TCustomImage32;
 // control or with an empty picture.
 void FitImage32Scale(TCustomImage32* Image, int Margin);
 void FillImage32Scale(TCustomImage32* Image, int Margin);
-

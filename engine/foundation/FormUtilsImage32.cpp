@@ -13,16 +13,13 @@
 namespace {
 
 void ScaleImage32(TCustomImage32* Image, int Margin, bool fill) {
-    if (!Image || Image->Bitmap().Empty())
-        return;
+    if (!Image || Image->Bitmap().Empty()) return;
     const TRect vp = Image->GetViewportRect();
     const double bw = Image->Bitmap().Width(), bh = Image->Bitmap().Height();
     const double sx = (vp.Width() - Margin) / bw, sy = (vp.Height() - Margin) / bh;
     double s = fill ? std::max(sx, sy) : std::min(sx, sy);
-    if (Margin == 0)
-        s *= fill ? 1.01 : 0.99;
-    if (!(s > 0))
-        return;
+    if (Margin == 0) s *= fill ? 1.01 : 0.99;
+    if (!(s > 0)) return;
     Image->SetScale(TFloat(s));
     if (fill && Image->DrawWithOffsetVEY()) {
         Image->SetOffsetHorz(TFloat((vp.Width() - bw * s) / 2));
@@ -30,15 +27,18 @@ void ScaleImage32(TCustomImage32* Image, int Margin, bool fill) {
     }
 }
 
-}  // namespace
+} // namespace
 
-void FitImage32Scale(TCustomImage32* Image, int Margin) { ScaleImage32(Image, Margin, false); }
+void FitImage32Scale(TCustomImage32* Image, int Margin) {
+    ScaleImage32(Image, Margin, false);
+}
 
-void FillImage32Scale(TCustomImage32* Image, int Margin) { ScaleImage32(Image, Margin, true); }
+void FillImage32Scale(TCustomImage32* Image, int Margin) {
+    ScaleImage32(Image, Margin, true);
+}
 
 void AlignThumbnailGrid(TThumbnailGrid* View) {
-    if (!View || View->ThumbWidth <= 0)
-        return;
+    if (!View || View->ThumbWidth <= 0) return;
     const int room = View->width() - View->verticalScrollBar()->sizeHint().width() - 4;
     const int n = room / View->ThumbWidth;
     if (n != 0) {
@@ -51,23 +51,20 @@ void AlignThumbnailGrid(TThumbnailGrid* View) {
 }
 
 void SetThumbnailShadow(TThumbnailGrid* View) {
-    if (!View)
-        return;
+    if (!View) return;
     View->Shadow = TThumbnailGrid::TShadow{true, 0, 1.0, QPoint(1, 1), QColor(128, 128, 128)};
     View->viewport()->update();
 }
 
 void ScrollToThumbnail(TThumbnailGrid* View, int Index) {
-    if (!View || Index < 0 || View->Count() == 0)
-        return;
+    if (!View || Index < 0 || View->Count() == 0) return;
     View->ScrollIntoView(std::min(Index, View->Count() - 1));
 }
 
-bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index, QPoint& Offset,
-                        bool& StartDrag, int Y, int X) {
+bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index,
+                        QPoint& Offset, bool& StartDrag, int Y, int X) {
     StartDrag = false;
-    if (!View || (Shift & ssDouble))
-        return false;
+    if (!View || (Shift & ssDouble)) return false;
     Index = View->ItemAt(QPoint(X, Y));
     if (Index < 0) {
         View->ClearSelection();
@@ -76,8 +73,7 @@ bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState S
     ScrollToThumbnail(View, Index);
     const QRect r = View->ItemRect(Index);
     Offset = QPoint(X, Y + View->ViewY()) - r.topLeft();
-    if (!View->InMultiSelection(Index) && !(Shift & (ssShift | ssCtrl)))
-        View->SetSelectedIndex(Index);
+    if (!View->InMultiSelection(Index) && !(Shift & (ssShift | ssCtrl))) View->SetSelectedIndex(Index);
     StartDrag = Button == mbLeft;
     return true;
 }

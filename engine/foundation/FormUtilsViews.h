@@ -19,5 +19,5 @@ void ScrollToThumbnail(TThumbnailGrid* View, int Index);
 // the selection; Offset is the point within the thumbnail; a hit thumbnail
 // becomes the selected one unless it is in the multiple selection or Shift or
 // Ctrl is held; StartDrag is set for a left-button hit.
-bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index, QPoint& Offset,
-                        bool& StartDrag, int Y, int X);
+bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index,
+                        QPoint& Offset, bool& StartDrag, int Y, int X);

@@ -5,10 +5,13 @@
 #include <algorithm>
 
 TFrameBufferObject::TFrameBufferObject() {
-    for (int i = 0; i < 8; ++i) mBuffers[i] = GL_COLOR_ATTACHMENT0_EXT + Cardinal(i);
+    for (int i = 0; i < 8; ++i)
+        mBuffers[i] = GL_COLOR_ATTACHMENT0_EXT + Cardinal(i);
 }
 
-TFrameBufferObject::~TFrameBufferObject() { clear(); }
+TFrameBufferObject::~TFrameBufferObject() {
+    clear();
+}
 
 bool TFrameBufferObject::isSupportedBy(const QByteArray& extensions) {
     const QList<QByteArray> names = extensions.split(' ');
@@ -81,8 +84,8 @@ void TFrameBufferObject::attachTexture(Cardinal aTextureId, Cardinal aNum) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &mLastBindedTexture);
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFrameBuffer);
     glBindTexture(GL_TEXTURE_2D, aTextureId);
-    glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + aNum, GL_TEXTURE_2D, aTextureId,
-                                     0);
+    glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT + aNum, GL_TEXTURE_2D,
+                                     aTextureId, 0);
 }
 
 void TFrameBufferObject::detachTexture(Cardinal /*aNum*/) {

@@ -17,11 +17,11 @@ public:
     TFrameBufferObject();
     ~TFrameBufferObject();
 
-    Cardinal mFrameBuffer = 0;   // OpenGL frame buffer name; 0 = none
-    int mLastFrameBuffer = 0;    // frame buffer bound before the last init or attachTexture
-    int mLastBindedTexture = 0;  // 2-D texture bound before the last init or attachTexture
+    Cardinal mFrameBuffer = 0;  // OpenGL frame buffer name; 0 = none
+    int mLastFrameBuffer = 0;   // frame buffer bound before the last init or attachTexture
+    int mLastBindedTexture = 0; // 2-D texture bound before the last init or attachTexture
     int mSavedViewport[4] = {0, 0, 0, 0};
-    Cardinal mBuffers[8] = {};   // colour attachments 0..7: the draw-buffer list
+    Cardinal mBuffers[8] = {}; // colour attachments 0..7: the draw-buffer list
     bool mCreate = false;
 
     // True when the current context's extension string names the extension.

@@ -22,4 +22,6 @@ void LoadGLExtensions() {
     tLoaded = true;
 }
 
-bool GLExtensionsLoaded() { return tLoaded; }
+bool GLExtensionsLoaded() {
+    return tLoaded;
+}

@@ -19,65 +19,65 @@
 typedef void(APIENTRYP PFNWCCLIENTACTIVETEXTUREPROC)(GLenum texture);
 typedef void(APIENTRYP PFNWCMULTITEXCOORD2FPROC)(GLenum target, GLfloat s, GLfloat t);
 
-#define WC_GL_EXTENSION_FUNCTIONS(X)                                                      \
-    /* multitexture and drawing */                                                         \
-    X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                                       \
-    X(PFNWCCLIENTACTIVETEXTUREPROC, glClientActiveTexture)                                 \
-    X(PFNWCMULTITEXCOORD2FPROC, glMultiTexCoord2f)                                         \
-    X(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements)                                     \
-    X(PFNGLSECONDARYCOLOR3FPROC, glSecondaryColor3f)                                       \
-    /* buffer objects */                                                                   \
-    X(PFNGLBINDBUFFERARBPROC, glBindBufferARB)                                             \
-    X(PFNGLDELETEBUFFERSARBPROC, glDeleteBuffersARB)                                       \
-    X(PFNGLGENBUFFERSARBPROC, glGenBuffersARB)                                             \
-    X(PFNGLISBUFFERARBPROC, glIsBufferARB)                                                 \
-    X(PFNGLBUFFERDATAARBPROC, glBufferDataARB)                                             \
-    X(PFNGLBUFFERSUBDATAARBPROC, glBufferSubDataARB)                                       \
-    X(PFNGLGETBUFFERSUBDATAARBPROC, glGetBufferSubDataARB)                                 \
-    X(PFNGLMAPBUFFERARBPROC, glMapBufferARB)                                               \
-    X(PFNGLUNMAPBUFFERARBPROC, glUnmapBufferARB)                                           \
-    X(PFNGLGETBUFFERPARAMETERIVARBPROC, glGetBufferParameterivARB)                         \
-    X(PFNGLGETBUFFERPOINTERVARBPROC, glGetBufferPointervARB)                               \
-    /* render buffers and frame buffers */                                                 \
-    X(PFNGLISRENDERBUFFEREXTPROC, glIsRenderbufferEXT)                                     \
-    X(PFNGLBINDRENDERBUFFEREXTPROC, glBindRenderbufferEXT)                                 \
-    X(PFNGLDELETERENDERBUFFERSEXTPROC, glDeleteRenderbuffersEXT)                           \
-    X(PFNGLGENRENDERBUFFERSEXTPROC, glGenRenderbuffersEXT)                                 \
-    X(PFNGLRENDERBUFFERSTORAGEEXTPROC, glRenderbufferStorageEXT)                           \
-    X(PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC, glGetRenderbufferParameterivEXT)             \
-    X(PFNGLISFRAMEBUFFEREXTPROC, glIsFramebufferEXT)                                       \
-    X(PFNGLBINDFRAMEBUFFEREXTPROC, glBindFramebufferEXT)                                   \
-    X(PFNGLDELETEFRAMEBUFFERSEXTPROC, glDeleteFramebuffersEXT)                             \
-    X(PFNGLGENFRAMEBUFFERSEXTPROC, glGenFramebuffersEXT)                                   \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT)                     \
-    X(PFNGLFRAMEBUFFERTEXTURE1DEXTPROC, glFramebufferTexture1DEXT)                         \
-    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, glFramebufferTexture2DEXT)                         \
-    X(PFNGLFRAMEBUFFERTEXTURE3DEXTPROC, glFramebufferTexture3DEXT)                         \
-    X(PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, glFramebufferRenderbufferEXT)                   \
-    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC, glGetFramebufferAttachmentParameterivEXT) \
-    X(PFNGLGENERATEMIPMAPEXTPROC, glGenerateMipmapEXT)                                     \
-    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                                 \
-    /* blending */                                                                         \
-    X(PFNGLBLENDEQUATIONPROC, glBlendEquation)                                             \
-    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                     \
-    X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                             \
-    X(PFNGLBLENDCOLORPROC, glBlendColor)                                                   \
-    /* shader objects */                                                                   \
-    X(PFNGLSHADERSOURCEARBPROC, glShaderSourceARB)                                         \
-    X(PFNGLCREATESHADEROBJECTARBPROC, glCreateShaderObjectARB)                             \
-    X(PFNGLCOMPILESHADERARBPROC, glCompileShaderARB)                                       \
-    X(PFNGLGETOBJECTPARAMETERIVARBPROC, glGetObjectParameterivARB)                         \
-    X(PFNGLATTACHOBJECTARBPROC, glAttachObjectARB)                                         \
-    X(PFNGLDELETEOBJECTARBPROC, glDeleteObjectARB)                                         \
-    X(PFNGLCREATEPROGRAMOBJECTARBPROC, glCreateProgramObjectARB)                           \
-    X(PFNGLLINKPROGRAMARBPROC, glLinkProgramARB)                                           \
-    X(PFNGLUSEPROGRAMOBJECTARBPROC, glUseProgramObjectARB)                                 \
-    X(PFNGLGETINFOLOGARBPROC, glGetInfoLogARB)                                             \
-    X(PFNGLGETUNIFORMLOCATIONARBPROC, glGetUniformLocationARB)                             \
-    X(PFNGLUNIFORM1FARBPROC, glUniform1fARB)                                               \
-    X(PFNGLUNIFORM2FARBPROC, glUniform2fARB)                                               \
-    X(PFNGLUNIFORM3FARBPROC, glUniform3fARB)                                               \
-    X(PFNGLUNIFORM1IARBPROC, glUniform1iARB)                                               \
+#define WC_GL_EXTENSION_FUNCTIONS(X)                                                                         \
+    /* multitexture and drawing */                                                                           \
+    X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                                                         \
+    X(PFNWCCLIENTACTIVETEXTUREPROC, glClientActiveTexture)                                                   \
+    X(PFNWCMULTITEXCOORD2FPROC, glMultiTexCoord2f)                                                           \
+    X(PFNGLDRAWRANGEELEMENTSPROC, glDrawRangeElements)                                                       \
+    X(PFNGLSECONDARYCOLOR3FPROC, glSecondaryColor3f)                                                         \
+    /* buffer objects */                                                                                     \
+    X(PFNGLBINDBUFFERARBPROC, glBindBufferARB)                                                               \
+    X(PFNGLDELETEBUFFERSARBPROC, glDeleteBuffersARB)                                                         \
+    X(PFNGLGENBUFFERSARBPROC, glGenBuffersARB)                                                               \
+    X(PFNGLISBUFFERARBPROC, glIsBufferARB)                                                                   \
+    X(PFNGLBUFFERDATAARBPROC, glBufferDataARB)                                                               \
+    X(PFNGLBUFFERSUBDATAARBPROC, glBufferSubDataARB)                                                         \
+    X(PFNGLGETBUFFERSUBDATAARBPROC, glGetBufferSubDataARB)                                                   \
+    X(PFNGLMAPBUFFERARBPROC, glMapBufferARB)                                                                 \
+    X(PFNGLUNMAPBUFFERARBPROC, glUnmapBufferARB)                                                             \
+    X(PFNGLGETBUFFERPARAMETERIVARBPROC, glGetBufferParameterivARB)                                           \
+    X(PFNGLGETBUFFERPOINTERVARBPROC, glGetBufferPointervARB)                                                 \
+    /* render buffers and frame buffers */                                                                   \
+    X(PFNGLISRENDERBUFFEREXTPROC, glIsRenderbufferEXT)                                                       \
+    X(PFNGLBINDRENDERBUFFEREXTPROC, glBindRenderbufferEXT)                                                   \
+    X(PFNGLDELETERENDERBUFFERSEXTPROC, glDeleteRenderbuffersEXT)                                             \
+    X(PFNGLGENRENDERBUFFERSEXTPROC, glGenRenderbuffersEXT)                                                   \
+    X(PFNGLRENDERBUFFERSTORAGEEXTPROC, glRenderbufferStorageEXT)                                             \
+    X(PFNGLGETRENDERBUFFERPARAMETERIVEXTPROC, glGetRenderbufferParameterivEXT)                               \
+    X(PFNGLISFRAMEBUFFEREXTPROC, glIsFramebufferEXT)                                                         \
+    X(PFNGLBINDFRAMEBUFFEREXTPROC, glBindFramebufferEXT)                                                     \
+    X(PFNGLDELETEFRAMEBUFFERSEXTPROC, glDeleteFramebuffersEXT)                                               \
+    X(PFNGLGENFRAMEBUFFERSEXTPROC, glGenFramebuffersEXT)                                                     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT)                                       \
+    X(PFNGLFRAMEBUFFERTEXTURE1DEXTPROC, glFramebufferTexture1DEXT)                                           \
+    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, glFramebufferTexture2DEXT)                                           \
+    X(PFNGLFRAMEBUFFERTEXTURE3DEXTPROC, glFramebufferTexture3DEXT)                                           \
+    X(PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC, glFramebufferRenderbufferEXT)                                     \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVEXTPROC, glGetFramebufferAttachmentParameterivEXT)             \
+    X(PFNGLGENERATEMIPMAPEXTPROC, glGenerateMipmapEXT)                                                       \
+    X(PFNGLDRAWBUFFERSPROC, glDrawBuffers)                                                                   \
+    /* blending */                                                                                           \
+    X(PFNGLBLENDEQUATIONPROC, glBlendEquation)                                                               \
+    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                                                       \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                                               \
+    X(PFNGLBLENDCOLORPROC, glBlendColor)                                                                     \
+    /* shader objects */                                                                                     \
+    X(PFNGLSHADERSOURCEARBPROC, glShaderSourceARB)                                                           \
+    X(PFNGLCREATESHADEROBJECTARBPROC, glCreateShaderObjectARB)                                               \
+    X(PFNGLCOMPILESHADERARBPROC, glCompileShaderARB)                                                         \
+    X(PFNGLGETOBJECTPARAMETERIVARBPROC, glGetObjectParameterivARB)                                           \
+    X(PFNGLATTACHOBJECTARBPROC, glAttachObjectARB)                                                           \
+    X(PFNGLDELETEOBJECTARBPROC, glDeleteObjectARB)                                                           \
+    X(PFNGLCREATEPROGRAMOBJECTARBPROC, glCreateProgramObjectARB)                                             \
+    X(PFNGLLINKPROGRAMARBPROC, glLinkProgramARB)                                                             \
+    X(PFNGLUSEPROGRAMOBJECTARBPROC, glUseProgramObjectARB)                                                   \
+    X(PFNGLGETINFOLOGARBPROC, glGetInfoLogARB)                                                               \
+    X(PFNGLGETUNIFORMLOCATIONARBPROC, glGetUniformLocationARB)                                               \
+    X(PFNGLUNIFORM1FARBPROC, glUniform1fARB)                                                                 \
+    X(PFNGLUNIFORM2FARBPROC, glUniform2fARB)                                                                 \
+    X(PFNGLUNIFORM3FARBPROC, glUniform3fARB)                                                                 \
+    X(PFNGLUNIFORM1IARBPROC, glUniform1iARB)                                                                 \
     X(PFNGLUNIFORM1FVARBPROC, glUniform1fvARB)
 
 namespace glext {

@@ -44,7 +44,8 @@ void TGeometry::add(const TCustomVertex& vert0, const TCustomVertex& vert1, cons
 void TGeometry::add(const TCustomVertexArray& polygon) {
     const Cardinal base = Cardinal(vertices.size());
     vertices.insert(vertices.end(), polygon.begin(), polygon.end());
-    for (Cardinal j = 2; j < polygon.size(); ++j) indices.insert(indices.end(), {base, base + j - 1, base + j});
+    for (Cardinal j = 2; j < polygon.size(); ++j)
+        indices.insert(indices.end(), {base, base + j - 1, base + j});
 }
 
 void TGeometry::add(const TCustomVertexArray& verts, const TArrayCardinal& idx) {
@@ -79,20 +80,22 @@ void clipRange(int& begin, int& end, size_t size) {
 
 } // namespace
 
-void TGeometry::add(const TCustomVertexArray& verts, const TArrayCardinal& idx, int indexBegin, int indexEnd) {
+void TGeometry::add(const TCustomVertexArray& verts, const TArrayCardinal& idx, int indexBegin,
+                    int indexEnd) {
     int vertexBegin, vertexEnd;
     if (!referencedVertices(verts, idx, indexBegin, indexEnd, vertexBegin, vertexEnd)) return;
     add(verts, vertexBegin, vertexEnd, idx, indexBegin, indexEnd);
 }
 
-void TGeometry::add(const TCustomVertexArray& verts, int vertexBegin, int vertexEnd, const TArrayCardinal& idx,
-                    int indexBegin, int indexEnd) {
+void TGeometry::add(const TCustomVertexArray& verts, int vertexBegin, int vertexEnd,
+                    const TArrayCardinal& idx, int indexBegin, int indexEnd) {
     clipRange(vertexBegin, vertexEnd, verts.size());
     clipRange(indexBegin, indexEnd, idx.size());
     const Cardinal shift = Cardinal(vertices.size()) - Cardinal(vertexBegin);
     vertices.insert(vertices.end(), verts.begin() + vertexBegin, verts.begin() + vertexEnd);
     indices.reserve(indices.size() + size_t(indexEnd - indexBegin));
-    for (int i = indexBegin; i < indexEnd; ++i) indices.push_back(idx[size_t(i)] + shift);
+    for (int i = indexBegin; i < indexEnd; ++i)
+        indices.push_back(idx[size_t(i)] + shift);
 }
 
 void TGeometry::optimize() {
@@ -100,8 +103,7 @@ void TGeometry::optimize() {
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
             const TVector3 d = Vec3Sub(vertices[i].position, vertices[j].position);
-            if (Vec3Length(d) < 1e-5f)
-                std::replace(indices.begin(), indices.end(), Cardinal(j), Cardinal(i));
+            if (Vec3Length(d) < 1e-5f) std::replace(indices.begin(), indices.end(), Cardinal(j), Cardinal(i));
         }
     }
 }
@@ -129,8 +131,9 @@ bool TGeometry::ringRange(int ring, size_t& first, size_t& count) const {
     return first + count <= vertices.size();
 }
 
-void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingle& ringScales, Single angleOXY,
-                            Single angleOYZ, Single angleOXZ, Single centerX, Single centerY) {
+void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingle& ringScales,
+                            Single angleOXY, Single angleOYZ, Single angleOXZ, Single centerX,
+                            Single centerY) {
     tc.clear();
     tc2.clear();
     pos.clear();
@@ -221,7 +224,8 @@ void TGeometry::createWithContur(const TCustomVertexArray& contour, Single facto
 
     const Cardinal cn = Cardinal(n);
     indices.reserve(9 * n);
-    for (Cardinal j = 1; j <= cn; ++j) indices.insert(indices.end(), {0u, j, (j % cn) + 1});
+    for (Cardinal j = 1; j <= cn; ++j)
+        indices.insert(indices.end(), {0u, j, (j % cn) + 1});
     for (Cardinal r = 0; r < cn; ++r) {
         const Cardinal a = r + 1, b = (a % cn) + 1;
         indices.insert(indices.end(), {a, cn + b, cn + a, b, cn + b, a});
@@ -231,7 +235,8 @@ void TGeometry::createWithContur(const TCustomVertexArray& contour, Single facto
 void TGeometry::SetRingColor(int ring, const TVector4& color) {
     size_t first, count;
     if (!ringRange(ring, first, count)) return;
-    for (size_t i = first; i < first + count; ++i) vertices[i].color = color;
+    for (size_t i = first; i < first + count; ++i)
+        vertices[i].color = color;
 }
 
 void TGeometry::SetGradientRingColor(int ring, const TVector4& colorBottom, const TVector4& colorTop,
@@ -272,11 +277,12 @@ void TGeometry::SetRingScaleTexCoord(Single ringScaleX, Single ringScaleY) {
     const double cy = (double(tc.min.y) + tc.max.y) / 2;
     tc.min = {Single(cx - ringScaleX / 2.0), Single(cy - ringScaleY / 2.0)};
     tc.max = {Single(cx + ringScaleX / 2.0), Single(cy + ringScaleY / 2.0)};
-    for (TCustomVertex& v : vertices) v.texCoord = transformToTc(v.position.x, v.position.y);
+    for (TCustomVertex& v : vertices)
+        v.texCoord = transformToTc(v.position.x, v.position.y);
 }
 
-void TGeometry::ChangeRingPos(int ring, Single ringPosX, Single ringPosY, Single ringScaleX, Single ringScaleY,
-                              Single conturX, Single conturY) {
+void TGeometry::ChangeRingPos(int ring, Single ringPosX, Single ringPosY, Single ringScaleX,
+                              Single ringScaleY, Single conturX, Single conturY) {
     size_t first, count;
     if (!ringRange(ring, first, count)) return;
     const double shiftX = (ringPosX - 0.5) * width, shiftY = (ringPosY - 0.5) * height;
@@ -290,7 +296,8 @@ void TGeometry::ChangeRingPos(int ring, Single ringPosX, Single ringPosY, Single
         v.position.y = Single(y);
         // The second texture travels with the ring.
         if (ringScaleX != 0 && ringScaleY != 0)
-            v.texCoord2 = transformToTc2(Single((x - shiftX) / ringScaleX), Single((y - shiftY) / ringScaleY));
+            v.texCoord2 =
+                transformToTc2(Single((x - shiftX) / ringScaleX), Single((y - shiftY) / ringScaleY));
         else
             v.texCoord2 = transformToTc2(Single(x - shiftX), Single(y - shiftY));
         v.texCoord = transformToTc(v.position.x, v.position.y);
@@ -316,7 +323,8 @@ bool addSmallRange(TSmallGeometry& g, const TCustomVertexArray& verts, int verte
     }
     g.vertices.insert(g.vertices.end(), verts.begin() + vertexBegin, verts.begin() + vertexEnd);
     g.indices.reserve(g.indices.size() + size_t(indexEnd - indexBegin));
-    for (int i = indexBegin; i < indexEnd; ++i) g.indices.push_back(uint16_t(int64_t(idx[size_t(i)]) + shift));
+    for (int i = indexBegin; i < indexEnd; ++i)
+        g.indices.push_back(uint16_t(int64_t(idx[size_t(i)]) + shift));
     return true;
 }
 
@@ -334,12 +342,13 @@ bool TSmallGeometry::add(const TCustomVertexArray& verts, const TArrayWord& idx)
     return addSmallRange(*this, verts, 0, int(verts.size()), idx, 0, int(idx.size()));
 }
 
-bool TSmallGeometry::add(const TCustomVertexArray& verts, const TArrayWord& idx, int indexBegin, int indexEnd) {
+bool TSmallGeometry::add(const TCustomVertexArray& verts, const TArrayWord& idx, int indexBegin,
+                         int indexEnd) {
     return addSmallReferenced(*this, verts, idx, indexBegin, indexEnd);
 }
 
-bool TSmallGeometry::add(const TCustomVertexArray& verts, int vertexBegin, int vertexEnd, const TArrayWord& idx,
-                         int indexBegin, int indexEnd) {
+bool TSmallGeometry::add(const TCustomVertexArray& verts, int vertexBegin, int vertexEnd,
+                         const TArrayWord& idx, int indexBegin, int indexEnd) {
     return addSmallRange(*this, verts, vertexBegin, vertexEnd, idx, indexBegin, indexEnd);
 }
 

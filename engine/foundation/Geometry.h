@@ -19,8 +19,7 @@ using TArrayWord = std::vector<uint16_t>;
 // What both mesh forms share: the vertices, the indices (32-bit in TGeometry,
 // 16-bit in TSmallGeometry) and the allocated counts recorded by the owner
 // (not used by the mesh itself).
-template <typename Index>
-class TMeshStorage {
+template <typename Index> class TMeshStorage {
 public:
     virtual ~TMeshStorage() = default;
 

@@ -8,4 +8,6 @@ void InitBatch(TGeometryBatch& aBatch) {
     aBatch.indexEnd = 0;
 }
 
-bool IsValidBatch(const TGeometryBatch& aBatch) { return aBatch.indexBegin < aBatch.indexEnd; }
+bool IsValidBatch(const TGeometryBatch& aBatch) {
+    return aBatch.indexBegin < aBatch.indexEnd;
+}

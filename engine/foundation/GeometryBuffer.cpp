@@ -8,7 +8,9 @@ namespace {
 
 constexpr GLsizei kStride = sizeof(TCustomVertex);
 
-const GLvoid* byteOffset(size_t bytes) { return reinterpret_cast<const GLvoid*>(bytes); }
+const GLvoid* byteOffset(size_t bytes) {
+    return reinterpret_cast<const GLvoid*>(bytes);
+}
 
 // A write of `count` elements at `begin` fits storage of `size` elements.
 bool fits(Cardinal begin, Cardinal count, Cardinal size) {
@@ -20,7 +22,8 @@ bool fits(Cardinal begin, Cardinal count, Cardinal size) {
 // ---- TBufferObject -------------------------------------------------------------
 
 template <Cardinal Target>
-bool TBufferObject<Target>::loadStorage(const void* data, Cardinal count, size_t elementBytes, Cardinal usage) {
+bool TBufferObject<Target>::loadStorage(const void* data, Cardinal count, size_t elementBytes,
+                                        Cardinal usage) {
     release();
     GLuint id = 0;
     glext::glGenBuffersARB(1, &id);
@@ -34,7 +37,8 @@ bool TBufferObject<Target>::loadStorage(const void* data, Cardinal count, size_t
 }
 
 template <Cardinal Target>
-bool TBufferObject<Target>::updateRange(const void* data, Cardinal count, Cardinal begin, size_t elementBytes) {
+bool TBufferObject<Target>::updateRange(const void* data, Cardinal count, Cardinal begin,
+                                        size_t elementBytes) {
     // OpenGL refuses a write past the storage; recording the larger extent
     // anyway would make a later draw read elements that were never written.
     if (!fits(begin, count, mSize)) return false;
@@ -46,20 +50,17 @@ bool TBufferObject<Target>::updateRange(const void* data, Cardinal count, Cardin
     return true;
 }
 
-template <Cardinal Target>
-void TBufferObject<Target>::readBack(void* data, size_t elementBytes) const {
+template <Cardinal Target> void TBufferObject<Target>::readBack(void* data, size_t elementBytes) const {
     if (!mId || !mDataSize) return;
     bind();
     glext::glGetBufferSubDataARB(Target, 0, GLsizeiptrARB(mDataSize) * GLsizeiptrARB(elementBytes), data);
 }
 
-template <Cardinal Target>
-void TBufferObject<Target>::bind() const {
+template <Cardinal Target> void TBufferObject<Target>::bind() const {
     glext::glBindBufferARB(Target, mId);
 }
 
-template <Cardinal Target>
-void TBufferObject<Target>::release() {
+template <Cardinal Target> void TBufferObject<Target>::release() {
     if (!mId) return;
     GLuint id = mId;
     glext::glDeleteBuffersARB(1, &id);
@@ -82,7 +83,9 @@ bool TIndexBuffer::update(const uint16_t* data, Cardinal count, Cardinal aBeginI
     return updateRange(data, count, aBeginIndex, sizeof(uint16_t));
 }
 
-void TIndexBuffer::read(uint16_t* data) const { readBack(data, sizeof(uint16_t)); }
+void TIndexBuffer::read(uint16_t* data) const {
+    readBack(data, sizeof(uint16_t));
+}
 
 // ---- TVertexBuffer ------------------------------------------------------------
 
@@ -96,7 +99,9 @@ bool TVertexBuffer::update(const Single* data, Cardinal count, Cardinal aBeginVe
     return updateRange(data, count, aBeginVertex, vertexBytes());
 }
 
-void TVertexBuffer::read(Single* data) const { readBack(data, vertexBytes()); }
+void TVertexBuffer::read(Single* data) const {
+    readBack(data, vertexBytes());
+}
 
 // ---- TGeometryBuffer ----------------------------------------------------------
 
@@ -124,7 +129,8 @@ bool TGeometryBuffer::load(const TSmallGeometry& aGeometry, Cardinal aTypeGeomet
 bool TGeometryBuffer::update(const TSmallGeometry& aGeometry, Cardinal aBeginIndex, Cardinal aBeginVertex) {
     const bool indices = mIndexBuffer->update(aGeometry.indices.empty() ? nullptr : aGeometry.indices.data(),
                                               aGeometry.sizeOfIndices(), aBeginIndex);
-    const bool vertices = mVertexBuffer->update(aGeometry.getRealPtr(), aGeometry.sizeOfVertices(), aBeginVertex);
+    const bool vertices =
+        mVertexBuffer->update(aGeometry.getRealPtr(), aGeometry.sizeOfVertices(), aBeginVertex);
     return indices && vertices;
 }
 
@@ -146,7 +152,8 @@ void TGeometryBuffer::setPointers() const {
     glColorPointer(4, GL_FLOAT, kStride, byteOffset(offsetof(TCustomVertex, color)));
 }
 
-void TGeometryBuffer::render(Cardinal aBeginInd, Cardinal aEndInd, Cardinal aBeginVert, Cardinal aEndVert) const {
+void TGeometryBuffer::render(Cardinal aBeginInd, Cardinal aEndInd, Cardinal aBeginVert,
+                             Cardinal aEndVert) const {
     if (aBeginInd >= aEndInd) return;
     bind();
     setPointers();
@@ -176,7 +183,9 @@ void TGeometryBuffer::freeData() {
     mVertexBuffer->freeData();
 }
 
-bool TGeometryBuffer::isValid() const { return mIndexBuffer->isValid() && mVertexBuffer->isValid(); }
+bool TGeometryBuffer::isValid() const {
+    return mIndexBuffer->isValid() && mVertexBuffer->isValid();
+}
 
 void EnableGeometryClientArrays() {
     glEnableClientState(GL_VERTEX_ARRAY);

@@ -22,8 +22,7 @@
 // What an index buffer and a vertex buffer share: the OpenGL name, the
 // allocated and the filled extent (counted in elements of the subclass), the
 // usage hint, and the storage operations on the buffer's target.
-template <Cardinal Target>
-class TBufferObject {
+template <Cardinal Target> class TBufferObject {
 public:
     Cardinal mId = 0;         // OpenGL buffer name; 0 = none
     Cardinal mSize = 0;       // allocated count of elements
@@ -90,7 +89,8 @@ public:
     Cardinal mType = 0; // primitive mode of the draws (GL_TRIANGLES, GL_TRIANGLE_STRIP …)
 
     // Empty storage for the given counts, both with usage aTypeUpdate.
-    void allocate(Cardinal aVerticesSize, Cardinal aIndicesSize, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
+    void allocate(Cardinal aVerticesSize, Cardinal aIndicesSize, Cardinal aTypeGeometry,
+                  Cardinal aTypeUpdate);
     bool load(const TSmallGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
     // Writes the mesh's indices at aBeginIndex and its vertices at aBeginVertex;
     // true when both writes were accepted.

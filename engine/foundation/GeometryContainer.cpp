@@ -22,7 +22,8 @@ void pumpUserInterface() {
     // Keeps the user interface alive while it waits for a render thread, and
     // runs the render thread's own pending Synchronize calls so that neither
     // waits for the other.
-    if (QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread()) {
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread()) {
         CheckSynchronize();
         QCoreApplication::processEvents();
     }
@@ -38,14 +39,17 @@ TGeometryContainer::TGeometryContainer() {
     InitWithLimits(wc::gl::quirks::kMinElementsIndicesHint, wc::gl::quirks::kMinElementsVerticesHint);
 }
 
-TGeometryContainer::~TGeometryContainer() { Clear(); }
+TGeometryContainer::~TGeometryContainer() {
+    Clear();
+}
 
 void TGeometryContainer::Init() {
     GLint maxIndices = 0, maxVertices = 0;
     glGetIntegerv(GL_MAX_ELEMENTS_INDICES, &maxIndices);
     glGetIntegerv(GL_MAX_ELEMENTS_VERTICES, &maxVertices);
     // The driver's numbers are only a hint for ranged draws; see DriverQuirks.h.
-    const Cardinal indices = std::max<Cardinal>(Cardinal(std::max(maxIndices, 0)), wc::gl::quirks::kMinElementsIndicesHint);
+    const Cardinal indices =
+        std::max<Cardinal>(Cardinal(std::max(maxIndices, 0)), wc::gl::quirks::kMinElementsIndicesHint);
     const Cardinal vertices =
         std::max<Cardinal>(Cardinal(std::max(maxVertices, 0)), wc::gl::quirks::kMinElementsVerticesHint);
     InitWithLimits(indices, vertices);
@@ -67,7 +71,9 @@ int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool 
     if (mayReuse) {
         for (int i = 0; i < Count(); ++i) {
             TGeometryMemory* pool = GetItems(i);
-            if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry || pool->typeUpdate != typeUpdate) continue;
+            if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
+                pool->typeUpdate != typeUpdate)
+                continue;
             const TSmallGeometry& g = *pool->Geometry;
             const int64_t freeIndices = int64_t(g.sizeOfAllocatedIndices()) - int64_t(g.sizeOfIndices());
             const int64_t freeVertices = int64_t(g.sizeOfAllocatedVertices()) - int64_t(g.sizeOfVertices());
@@ -83,8 +89,8 @@ int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool 
     return Add(std::move(pool));
 }
 
-void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch, bool mayReuse,
-                                       Cardinal typeUpdate, Cardinal typeGeometry) {
+void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch,
+                                       bool mayReuse, Cardinal typeUpdate, Cardinal typeGeometry) {
     const int num = FindOrAddPool(vertices, indices, mayReuse, typeUpdate, typeGeometry);
     const TSmallGeometry& g = *GetItems(num)->Geometry;
     batch.beginbuffer = Cardinal(num);
@@ -95,8 +101,8 @@ void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeo
     batch.vertexEnd = batch.vertexBegin + vertices - 1;
 }
 
-TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
-                                        const TGeometryBatch& /*aOldBatch*/) {
+TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry,
+                                        Cardinal aTypeUpdate, const TGeometryBatch& /*aOldBatch*/) {
     std::lock_guard lock(mCs);
     TGeometryBatch result;
     InitBatch(result);
@@ -107,8 +113,7 @@ TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTy
     if (vertexCount == 0 || indexCount == 0) return result;
 
     const bool splittable = aTypeGeometry == GL_TRIANGLES || aTypeGeometry == GL_LINES;
-    if (!splittable ||
-        (int64_t(vertexCount) <= int64_t(mMaxNumVertices) && indexCount <= mMaxNumIndices)) {
+    if (!splittable || (int64_t(vertexCount) <= int64_t(mMaxNumVertices) && indexCount <= mMaxNumIndices)) {
         // Strips, fans and quads cannot be cut; one that 16-bit indices cannot
         // address is refused rather than drawn with wrapped indices.
         if (vertexCount > kMaxPoolVertices) return result;
@@ -166,8 +171,8 @@ TGeometryBatch TGeometryContainer::LoadSplit(const TGeometry& aGeometry, Cardina
             TGeometryMemory* pool = GetItems(int(chunk.beginbuffer));
             pool->splitChunk = true;
             pool->cpuVertexBegin = int(lo);
-            if (IsValidBatch(chunk) &&
-                pool->Geometry->add(aGeometry.vertices, int(lo), int(hi + 1), idx, int(start), int(start + length))) {
+            if (IsValidBatch(chunk) && pool->Geometry->add(aGeometry.vertices, int(lo), int(hi + 1), idx,
+                                                           int(start), int(start + length))) {
                 pool->shouldUpdate.store(1);
                 if (!haveFirst) {
                     result = chunk;
@@ -197,8 +202,8 @@ TGeometryBuffer* TGeometryContainer::GetRenderBuffer(int num) {
     const TSmallGeometry& g = *pool->Geometry;
     if (!pool->buffer) {
         if (g.sizeOfIndices() > 0 && g.sizeOfVertices() > 0) {
-            pool->buffer = CreateBuffer(g.sizeOfAllocatedVertices(), g.sizeOfAllocatedIndices(), pool->typeUpdate,
-                                        pool->typeGeometry);
+            pool->buffer = CreateBuffer(g.sizeOfAllocatedVertices(), g.sizeOfAllocatedIndices(),
+                                        pool->typeUpdate, pool->typeGeometry);
             pool->shouldUpdate.store(0);
             pool->buffer->update(g, 0, 0);
         }
@@ -209,7 +214,8 @@ TGeometryBuffer* TGeometryContainer::GetRenderBuffer(int num) {
 }
 
 std::unique_ptr<TGeometryBuffer> TGeometryContainer::CreateBuffer(Cardinal vertices, Cardinal indices,
-                                                                  Cardinal typeUpdate, Cardinal typeGeometry) {
+                                                                  Cardinal typeUpdate,
+                                                                  Cardinal typeGeometry) {
     auto buffer = std::make_unique<TGeometryBuffer>();
     buffer->allocate(vertices, indices, typeGeometry, typeUpdate);
     return buffer;
@@ -224,7 +230,8 @@ void TGeometryContainer::Render(const TGeometryBatch& aBatch) {
         return;
     }
     RenderIndex(int(aBatch.beginbuffer), aBatch.indexBegin);
-    for (Cardinal b = aBatch.beginbuffer + 1; b < aBatch.endBuffer; ++b) Render(int(b));
+    for (Cardinal b = aBatch.beginbuffer + 1; b < aBatch.endBuffer; ++b)
+        Render(int(b));
     RenderIndex(int(aBatch.endBuffer), 0, aBatch.indexEnd + 1);
 }
 
@@ -232,7 +239,8 @@ void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aIndexEn
                                 Cardinal aVertexEnd) {
     std::lock_guard lock(mCs);
     if (num < 0 || !isPool(Cardinal(num))) return;
-    if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->render(aIndexBegin, aIndexEnd, aVertexBegin, aVertexEnd);
+    if (TGeometryBuffer* buffer = GetRenderBuffer(num))
+        buffer->render(aIndexBegin, aIndexEnd, aVertexBegin, aVertexEnd);
 }
 
 void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aVertexBegin) {
@@ -257,10 +265,13 @@ void TGeometryContainer::RenderIndex(int num, Cardinal aIndexBegin) {
     if (TGeometryBuffer* buffer = GetRenderBuffer(num)) buffer->renderIndex(aIndexBegin, end);
 }
 
-void TGeometryContainer::Render(int num) { RenderIndex(num, 0); }
+void TGeometryContainer::Render(int num) {
+    RenderIndex(num, 0);
+}
 
 void TGeometryContainer::Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry) {
-    if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer) || aBatch.endBuffer < aBatch.beginbuffer) return;
+    if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer) || aBatch.endBuffer < aBatch.beginbuffer)
+        return;
     const TCustomVertexArray& source = aGeometry.vertices;
     auto copyInto = [&](TGeometryMemory* pool, size_t dest, size_t from, size_t count) {
         TCustomVertexArray& target = pool->Geometry->vertices;
@@ -274,13 +285,15 @@ void TGeometryContainer::Update(const TGeometryBatch& aBatch, const TGeometry& a
         // must not overwrite the meshes placed after it in the pool.
         if (aBatch.vertexEnd < aBatch.vertexBegin) return;
         TGeometryMemory* pool = GetItems(int(aBatch.beginbuffer));
-        copyInto(pool, aBatch.vertexBegin, 0, std::min<size_t>(source.size(), aBatch.vertexEnd - aBatch.vertexBegin + 1));
+        copyInto(pool, aBatch.vertexBegin, 0,
+                 std::min<size_t>(source.size(), aBatch.vertexEnd - aBatch.vertexBegin + 1));
         return;
     }
     for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {
         TGeometryMemory* pool = GetItems(int(b));
         const size_t dest = b == aBatch.beginbuffer ? aBatch.vertexBegin : 0;
-        const size_t last = b == aBatch.endBuffer ? size_t(aBatch.vertexEnd) : pool->Geometry->vertices.size() - 1;
+        const size_t last =
+            b == aBatch.endBuffer ? size_t(aBatch.vertexEnd) : pool->Geometry->vertices.size() - 1;
         if (pool->Geometry->vertices.empty() || last < dest) continue;
         copyInto(pool, dest, size_t(std::max(pool->cpuVertexBegin, 0)), last - dest + 1);
     }
@@ -336,7 +349,9 @@ bool TGeometryContainer::Release(int timeoutMs) {
     return true;
 }
 
-void TGeometryContainer::CanBind() { mShouldRelease.store(0); }
+void TGeometryContainer::CanBind() {
+    mShouldRelease.store(0);
+}
 
 void TGeometryContainer::ReleaseVEY() {
     std::lock_guard lock(mCs);
@@ -345,11 +360,13 @@ void TGeometryContainer::ReleaseVEY() {
     // their own meshes. Only slots at the end are removed.
     for (int i = 0; i < Count(); ++i) {
         TGeometryMemory* pool = GetItems(i);
-        if (pool->freed || int64_t(pool->Geometry->sizeOfAllocatedVertices()) < int64_t(mMaxNumVertices)) continue;
+        if (pool->freed || int64_t(pool->Geometry->sizeOfAllocatedVertices()) < int64_t(mMaxNumVertices))
+            continue;
         pool->Geometry = std::make_unique<TSmallGeometry>();
         pool->buffer.reset();
         pool->freeMemory.clear();
         pool->freed = true;
     }
-    while (Count() > 0 && GetItems(Count() - 1)->freed) Delete(Count() - 1);
+    while (Count() > 0 && GetItems(Count() - 1)->freed)
+        Delete(Count() - 1);
 }

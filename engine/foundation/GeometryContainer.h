@@ -89,7 +89,8 @@ public:
     int SizeOfVertices(const TGeometryBatch& aBatch);
 
     // Parts of pool num (render thread): ranged draws, then plain indexed draws.
-    void Render(int num, Cardinal aIndexBegin, Cardinal aIndexEnd, Cardinal aVertexBegin, Cardinal aVertexEnd);
+    void Render(int num, Cardinal aIndexBegin, Cardinal aIndexEnd, Cardinal aVertexBegin,
+                Cardinal aVertexEnd);
     void Render(int num, Cardinal aIndexBegin, Cardinal aVertexBegin);
     void RenderIndex(int num, Cardinal aIndexBegin, Cardinal aIndexEnd);
     void RenderIndex(int num, Cardinal aIndexBegin);

@@ -72,7 +72,9 @@ uint8_t* resizeImage(void* bitmap, int32_t width, int32_t height, int32_t* strid
     return target->bits();
 }
 
-const char16_t* utf16(const QString& text) { return reinterpret_cast<const char16_t*>(text.utf16()); }
+const char16_t* utf16(const QString& text) {
+    return reinterpret_cast<const char16_t*>(text.utf16());
+}
 
 } // namespace
 

@@ -30,7 +30,9 @@ size_t TImage::levelOffset(uint32_t level) const {
     return offset;
 }
 
-void TImage::allocateMemory() { mBytes.resize(chainSize(mWidth, mHeight, mColorNum)); }
+void TImage::allocateMemory() {
+    mBytes.resize(chainSize(mWidth, mHeight, mColorNum));
+}
 
 void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight) {
     allocateMemory();
@@ -61,8 +63,8 @@ void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight) {
                 const size_t a = 2 * l * c;
                 const size_t b = a + c;
                 for (size_t ch = 0; ch < c; ++ch)
-                    out[l * c + ch] = uint8_t(
-                        (unsigned(row0[a + ch]) + row0[b + ch] + row1[a + ch] + row1[b + ch]) >> 2);
+                    out[l * c + ch] =
+                        uint8_t((unsigned(row0[a + ch]) + row0[b + ch] + row1[a + ch] + row1[b + ch]) >> 2);
             }
         }
         srcOffset = dstOffset;
@@ -98,7 +100,8 @@ QImage TImage::makeBitmap(int x, int y, int w, int h) const {
     if (image.isNull()) return QImage();
     if (format == QImage::Format_Indexed8) {
         QList<QRgb> grey(256);
-        for (int i = 0; i < 256; ++i) grey[i] = qRgb(i, i, i);
+        for (int i = 0; i < 256; ++i)
+            grey[i] = qRgb(i, i, i);
         image.setColorTable(grey);
     }
     const size_t c = mColorNum;
@@ -110,7 +113,8 @@ QImage TImage::makeBitmap(int x, int y, int w, int h) const {
             std::memcpy(dst, src, size_t(w) * c);
         } else {
             std::memset(dst, 0, size_t(w) * bpp);
-            for (int px = 0; px < w; ++px) std::memcpy(dst + px * bpp, src + px * c, copyBytes);
+            for (int px = 0; px < w; ++px)
+                std::memcpy(dst + px * bpp, src + px * c, copyBytes);
         }
     }
     return image;
@@ -144,7 +148,9 @@ void TImage::saveAsBMP(TBitmap32* bitmap32, int w, int h) {
     }
 }
 
-bool TImage::saveAsBMP(const QString& fileName, int w, int h) { return saveAsBMP(fileName, 0, 0, w, h); }
+bool TImage::saveAsBMP(const QString& fileName, int w, int h) {
+    return saveAsBMP(fileName, 0, 0, w, h);
+}
 
 bool TImage::saveAsBMP(const QString& fileName, int x, int y, int w, int h) {
     const QImage image = makeBitmap(x, y, w, h);
@@ -181,10 +187,10 @@ void TImageWithGradient::analize(int aMinLength) {
     for (uint32_t y = 1; y + 1 < mHeight; ++y) {
         for (uint32_t x = 1; x + 1 < mWidth; ++x) {
             auto G = [&](uint32_t px, uint32_t py) { return getBlackAndWhiteValue(int(py), int(px)); };
-            const int gx = 3 * G(x - 1, y - 1) + 10 * G(x - 1, y) + 3 * G(x - 1, y + 1) - 3 * G(x + 1, y - 1) -
-                           10 * G(x + 1, y) - 3 * G(x + 1, y + 1);
-            const int gy = 3 * G(x - 1, y - 1) + 10 * G(x, y - 1) + 3 * G(x + 1, y - 1) - 3 * G(x - 1, y + 1) -
-                           10 * G(x, y + 1) - 3 * G(x + 1, y + 1);
+            const int gx = 3 * G(x - 1, y - 1) + 10 * G(x - 1, y) + 3 * G(x - 1, y + 1) -
+                           3 * G(x + 1, y - 1) - 10 * G(x + 1, y) - 3 * G(x + 1, y + 1);
+            const int gy = 3 * G(x - 1, y - 1) + 10 * G(x, y - 1) + 3 * G(x + 1, y - 1) -
+                           3 * G(x - 1, y + 1) - 10 * G(x, y + 1) - 3 * G(x + 1, y + 1);
             const double len = std::sqrt(double(gx) * gx + double(gy) * gy);
             const Cardinal pos = x + y * mWidth;
             if (len >= aMinLength && len > 0) {
@@ -226,7 +232,8 @@ bool TImageWithGradient::getRandomBlackPos(int& outX, int& outY) const {
 }
 
 bool TImageWithGradient::getGradient(int aX, int aY, TVector2& outGradient) const {
-    if (aX <= 0 || aY <= 0 || int64_t(aX) > int64_t(mWidth) - 2 || int64_t(aY) > int64_t(mHeight) - 2) return false;
+    if (aX <= 0 || aY <= 0 || int64_t(aX) > int64_t(mWidth) - 2 || int64_t(aY) > int64_t(mHeight) - 2)
+        return false;
     const size_t pos = size_t(aX) + size_t(aY) * mWidth;
     if (pos >= mGradients.size()) return false;
     const TVector2 g = mGradients[pos];

@@ -29,12 +29,12 @@ public:
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    uint32_t mWidth = 0;            // width of level 0 in pixels
-    uint32_t mHeight = 0;           // height of level 0 in pixels
-    uint32_t mColorNum = 0;         // bytes per pixel: 1 (grey), 3 (RGB) or 4 (RGBA)
-    std::vector<uint8_t> mBytes;    // level 0 followed by the mip chain
+    uint32_t mWidth = 0;             // width of level 0 in pixels
+    uint32_t mHeight = 0;            // height of level 0 in pixels
+    uint32_t mColorNum = 0;          // bytes per pixel: 1 (grey), 3 (RGB) or 4 (RGBA)
+    std::vector<uint8_t> mBytes;     // level 0 followed by the mip chain
     std::vector<int32_t> mLodValues; // scratch space
-    std::unique_ptr<QImage> Bitmap; // the last bitmap made by saveAsBitmap
+    std::unique_ptr<QImage> Bitmap;  // the last bitmap made by saveAsBitmap
 
     // Bytes of level 0 plus the whole mip chain for the current size.
     static size_t chainSize(uint32_t width, uint32_t height, uint32_t colorNum);

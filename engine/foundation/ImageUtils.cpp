@@ -23,8 +23,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -39,10 +39,16 @@ const QString kFileNotFound = QStringLiteral("File not found");
 const QString kInvalidFormat = QStringLiteral("Invalid image format");
 const QString kErrorPrefix = QStringLiteral("LoadPictureToBitmap32: ");
 
-QString lowerSuffix(const QString& fileName) { return QFileInfo(fileName).suffix().toLower(); }
+QString lowerSuffix(const QString& fileName) {
+    return QFileInfo(fileName).suffix().toLower();
+}
 
-bool isHeic(const QString& suffix) { return suffix == QLatin1String("heic") || suffix == QLatin1String("avif"); }
-bool isMetafile(const QString& suffix) { return suffix == QLatin1String("wmf") || suffix == QLatin1String("emf"); }
+bool isHeic(const QString& suffix) {
+    return suffix == QLatin1String("heic") || suffix == QLatin1String("avif");
+}
+bool isMetafile(const QString& suffix) {
+    return suffix == QLatin1String("wmf") || suffix == QLatin1String("emf");
+}
 
 int orientationOf(ExifData* data) {
     if (!data) return 0;
@@ -110,7 +116,9 @@ bool prepareRead(QImageReader& reader, int width, int height) {
     return true;
 }
 
-uint16_t littleEndian16(const char* p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
+uint16_t littleEndian16(const char* p) {
+    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+}
 
 // The canvas a GIF states, as Qt's GIF reader allocates it: the logical
 // screen, where a side is 0 the first frame's position plus size. Invalid
@@ -129,12 +137,15 @@ QSize statedGifCanvas(QIODevice& device) {
             char block = 0;
             while (device.getChar(&block) && block == '!' && device.getChar(&block)) {
                 char length = 0;
-                while (device.getChar(&length) && length != 0) device.skip(uint8_t(length));
+                while (device.getChar(&length) && length != 0)
+                    device.skip(uint8_t(length));
             }
             const QByteArray frame = block == ',' ? device.read(8) : QByteArray();
             if (frame.size() == 8) {
-                if (width == 0) width = littleEndian16(frame.constData()) + littleEndian16(frame.constData() + 4);
-                if (height == 0) height = littleEndian16(frame.constData() + 2) + littleEndian16(frame.constData() + 6);
+                if (width == 0)
+                    width = littleEndian16(frame.constData()) + littleEndian16(frame.constData() + 4);
+                if (height == 0)
+                    height = littleEndian16(frame.constData() + 2) + littleEndian16(frame.constData() + 6);
             }
         }
     }
@@ -142,7 +153,9 @@ QSize statedGifCanvas(QIODevice& device) {
     return QSize(width, height);
 }
 
-bool isGifBytes(QIODevice& device) { return device.peek(4) == "GIF8"; }
+bool isGifBytes(QIODevice& device) {
+    return device.peek(4) == "GIF8";
+}
 
 // Qt's GIF reader draws the whole canvas a header states before it can say
 // how large the picture is: such a canvas is measured here first, before the
@@ -183,13 +196,16 @@ bool replaceFile(const QString& temporary, const QString& target, QString& error
 
 QString temporaryNameFor(const QString& fileName) {
     QString name = fileName + QStringLiteral(".tmp");
-    while (QFileInfo::exists(name)) name += QStringLiteral(".tmp");
+    while (QFileInfo::exists(name))
+        name += QStringLiteral(".tmp");
     return name;
 }
 
 } // namespace
 
-bool GifCanvasTooLarge(QIODevice& Device) { return gifCanvasTooLarge(Device); }
+bool GifCanvasTooLarge(QIODevice& Device) {
+    return gifCanvasTooLarge(Device);
+}
 
 void InitImageIO() {
     colorManagement = true;
@@ -208,7 +224,8 @@ QString ReadExifDateText(const QString& FileName) {
     if (!data) return QString();
     auto textOf = [data](ExifIfd ifd, ExifTag tag) {
         ExifEntry* entry = exif_content_get_entry(data->ifd[ifd], tag);
-        if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data || entry->size == 0) return QString();
+        if (!entry || entry->format != EXIF_FORMAT_ASCII || !entry->data || entry->size == 0)
+            return QString();
         // ASCII values carry their terminator within size; never read past it.
         const auto* bytes = reinterpret_cast<const char*>(entry->data);
         return QString::fromLatin1(bytes, int(qstrnlen(bytes, entry->size))).trimmed();
@@ -221,8 +238,8 @@ QString ReadExifDateText(const QString& FileName) {
 
 int ReadExifOrientation(const QByteArray& JpegBytes) {
     if (JpegBytes.size() < 4) return 0;
-    return orientationOf(exif_data_new_from_data(reinterpret_cast<const unsigned char*>(JpegBytes.constData()),
-                                                 unsigned(JpegBytes.size())));
+    return orientationOf(exif_data_new_from_data(
+        reinterpret_cast<const unsigned char*>(JpegBytes.constData()), unsigned(JpegBytes.size())));
 }
 
 QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QString& FileName, int Width,
@@ -274,7 +291,8 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
     }
 }
 
-QString LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width, int Height, bool Thumbnail) {
+QString LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width, int Height,
+                              bool Thumbnail) {
     if (!Bitmap) return kBitmapNil;
     if (FileName.isEmpty() || !QFileInfo::exists(FileName)) return kFileNotFound;
     try {
@@ -316,9 +334,11 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
     }
 }
 
-QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width, int Height) {
+QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width,
+                              int Height) {
     if (!IEBitmap) return kBitmapNil;
-    if (FileName.isEmpty() || !QFileInfo::exists(FileName)) return QStringLiteral("File not found for LoadPictureToBitmap32");
+    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+        return QStringLiteral("File not found for LoadPictureToBitmap32");
     try {
         std::lock_guard<std::mutex> guard(sharedReaderLock);
         if (!sharedReader) sharedReader = std::make_unique<QImageReader>();
@@ -329,7 +349,8 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
         if (isMetafile(suffix)) {
             picture = LoadMetafilePicture(FileName);
         } else if (isHeic(suffix)) {
-            if (!LoadHeicVclBitmap(FileName, &picture, Thumbnail ? 128 : std::max(Width, Height))) picture = QImage();
+            if (!LoadHeicVclBitmap(FileName, &picture, Thumbnail ? 128 : std::max(Width, Height)))
+                picture = QImage();
         } else {
             reader.setFileName(FileName);
             reader.setAutoTransform(false);
@@ -358,7 +379,8 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
 
 std::unique_ptr<QImage> Bitmap32ToIEBitmap(const TBitmap32* Bitmap) {
     if (!Bitmap) return std::make_unique<QImage>();
-    if (Bitmap->Empty()) return std::make_unique<QImage>(QImage(Bitmap->Width(), Bitmap->Height(), QImage::Format_ARGB32));
+    if (Bitmap->Empty())
+        return std::make_unique<QImage>(QImage(Bitmap->Width(), Bitmap->Height(), QImage::Format_ARGB32));
     return std::make_unique<QImage>(Bitmap->ToImage());
 }
 
@@ -462,10 +484,17 @@ bool withinPixelBudget(int64_t width, int64_t height) {
 QString rotateJpeg(const QString& source, const QString& temporary, int code) {
     int operation;
     switch (code) {
-    case 6: operation = TJXOP_ROT90; break;
-    case 7: operation = TJXOP_ROT180; break;
-    case 8: operation = TJXOP_ROT270; break;
-    default: return QString();
+    case 6:
+        operation = TJXOP_ROT90;
+        break;
+    case 7:
+        operation = TJXOP_ROT180;
+        break;
+    case 8:
+        operation = TJXOP_ROT270;
+        break;
+    default:
+        return QString();
     }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return in.errorString();
@@ -501,7 +530,8 @@ QString rotateJpeg(const QString& source, const QString& temporary, int code) {
     if (error.isEmpty()) {
         QFile out(temporary);
         if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reinterpret_cast<const char*>(output), qint64(outputSize)) != qint64(outputSize) || !out.flush())
+            out.write(reinterpret_cast<const char*>(output), qint64(outputSize)) != qint64(outputSize) ||
+            !out.flush())
             error = out.errorString();
         out.close();
     }
@@ -513,10 +543,17 @@ QString rotateJpeg(const QString& source, const QString& temporary, int code) {
 QString rotateOther(const QString& source, const QString& temporary, int code) {
     int degrees;
     switch (code) {
-    case 6: degrees = 90; break;
-    case 7: degrees = 180; break;
-    case 8: degrees = 270; break;
-    default: return QString();
+    case 6:
+        degrees = 90;
+        break;
+    case 7:
+        degrees = 180;
+        break;
+    case 8:
+        degrees = 270;
+        break;
+    default:
+        return QString();
     }
     QImageReader reader(source);
     if (!screenGif(reader, source)) return kLoadTooLarge;
@@ -524,7 +561,8 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     const QByteArray format = reader.format();
     // The header's size, before anything is decoded.
     const QSize size = reader.size();
-    if (!withinPixelBudget(size.width(), size.height())) return size.isValid() ? kLoadTooLarge : reader.errorString();
+    if (!withinPixelBudget(size.width(), size.height()))
+        return size.isValid() ? kLoadTooLarge : reader.errorString();
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString();
     QImageWriter writer(temporary, format);
@@ -541,7 +579,8 @@ QString RotateImageFile(const QString& FileName, int Code) {
     const QString temporary = temporaryNameFor(FileName);
     QString error;
     try {
-        error = IsJpegFile(FileName) ? rotateJpeg(FileName, temporary, Code) : rotateOther(FileName, temporary, Code);
+        error = IsJpegFile(FileName) ? rotateJpeg(FileName, temporary, Code)
+                                     : rotateOther(FileName, temporary, Code);
     } catch (const std::exception& e) {
         error = QString::fromLocal8Bit(e.what());
     }
@@ -566,9 +605,11 @@ void StretchInto(const TBitmap32& src, TBitmap32& dst) {
     copy.DrawTo(dst, dst.BoundsRect());
 }
 
-QImage ToArgb(const QImage& img) { return img.convertToFormat(QImage::Format_ARGB32); }
+QImage ToArgb(const QImage& img) {
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
 
-}  // namespace
+} // namespace
 
 bool ResizeBitmap32(TBitmap32* Bitmap, int Width, int Height, bool KeepAspect) {
     if (!Bitmap || Width < 1 || Height < 1) return false;
@@ -623,7 +664,7 @@ void ResizeBitmap32Canvas(TBitmap32* Bitmap, int Width, int Height) {
     TBitmap32 old;
     old.Assign(*Bitmap);
     Bitmap->SetSize(0, 0);
-    Bitmap->SetSize(Width, Height);  // all zero
+    Bitmap->SetSize(Width, Height); // all zero
     old.DrawMode = dmOpaque;
     old.DrawTo(*Bitmap, 0, 0);
 }
@@ -668,10 +709,14 @@ TFloatRect GetFitRectFD(const TFloatRect& R, double Width, double Height, int HA
         w = rh * aspect;
     }
     double left = R.Left + (rw - w) / 2, top = R.Top + (rh - h) / 2;
-    if (HAlign == 0) left = R.Left;
-    else if (HAlign == 1) left = R.Right - w;
-    if (VAlign == 0) top = R.Top;
-    else if (VAlign == 1) top = R.Bottom - h;
+    if (HAlign == 0)
+        left = R.Left;
+    else if (HAlign == 1)
+        left = R.Right - w;
+    if (VAlign == 0)
+        top = R.Top;
+    else if (VAlign == 1)
+        top = R.Bottom - h;
     return FloatRect(TFloat(left), TFloat(top), TFloat(left + w), TFloat(top + h));
 }
 
@@ -692,10 +737,14 @@ TRect GetFitRect(const TRect& R, int Width, int Height, int HAlign, int VAlign) 
         w = RoundInt(rh * aspect);
     }
     int left = R.Left + RoundInt((rw - w) / 2.0), top = R.Top + RoundInt((rh - h) / 2.0);
-    if (HAlign == 0) left = R.Left;
-    else if (HAlign == 1) left = R.Right - w;
-    if (VAlign == 0) top = R.Top;
-    else if (VAlign == 1) top = R.Bottom - h;
+    if (HAlign == 0)
+        left = R.Left;
+    else if (HAlign == 1)
+        left = R.Right - w;
+    if (VAlign == 0)
+        top = R.Top;
+    else if (VAlign == 1)
+        top = R.Bottom - h;
     return Rect(left, top, left + w, top + h);
 }
 
@@ -748,7 +797,8 @@ void AlphaToGrayMask(TBitmap32* Dest, const TBitmap32* Src) {
     for (int y = 0; y < Src->Height(); ++y) {
         const TColor32* s = Src->ScanLine(y);
         TColor32* d = Dest->ScanLine(y);
-        for (int x = 0; x < Src->Width(); ++x) d[x] = Gray32(255 - AlphaComponent(s[x]));
+        for (int x = 0; x < Src->Width(); ++x)
+            d[x] = Gray32(255 - AlphaComponent(s[x]));
     }
 }
 
@@ -764,13 +814,14 @@ void InvertBitmap(QImage* Bitmap) {
     *Bitmap = Bitmap->convertToFormat(QImage::Format_RGB888);
     for (int y = 0; y < Bitmap->height(); ++y) {
         uchar* p = Bitmap->scanLine(y);
-        for (int i = 0; i < 3 * Bitmap->width(); ++i) p[i] = uchar(255 - p[i]);
+        for (int i = 0; i < 3 * Bitmap->width(); ++i)
+            p[i] = uchar(255 - p[i]);
     }
 }
 
 void DrawBottomCaption(TBitmap32* Bitmap, const QString& Text) {
     if (!Bitmap || Text.isEmpty() || Bitmap->Width() <= 32 || Bitmap->Height() <= 32) return;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;  // no fonts without it
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return; // no fonts without it
     const int w = Bitmap->Width(), h = Bitmap->Height();
     const int left = RoundInt(w * 0.04), right = RoundInt(w * 0.96);
     const int top = RoundInt(h * 0.78), bottom = RoundInt(h * 0.96);
@@ -787,7 +838,8 @@ void DrawBottomCaption(TBitmap32* Bitmap, const QString& Text) {
         p.drawText(band, flags, Text);
     } else {
         // Too long for the band: one line with an ellipsis in the middle.
-        p.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter, fm.elidedText(Text, Qt::ElideMiddle, band.width()));
+        p.drawText(band, Qt::AlignHCenter | Qt::AlignVCenter,
+                   fm.elidedText(Text, Qt::ElideMiddle, band.width()));
     }
 }
 
@@ -802,7 +854,7 @@ void Draw9Slice(const TBitmap32& Src, TBitmap32& Dst, int x1, int y1, int x2, in
     const int xs[4] = {0, x1, x2, sw}, ys[4] = {0, y1, y2, sh};
     const int dxs[4] = {0, x1, dx2, dw}, dys[4] = {0, y1, dy2, dh};
     for (int r = 0; r < 3; ++r) {
-        if (r == 1 && dys[2] <= dys[1]) continue;  // no room for the middle row
+        if (r == 1 && dys[2] <= dys[1]) continue; // no room for the middle row
         for (int c = 0; c < 3; ++c) {
             const TRect s = Rect(xs[c], ys[r], xs[c + 1], ys[r + 1]);
             const TRect d = Rect(dxs[c], dys[r], dxs[c + 1], dys[r + 1]);
@@ -816,8 +868,8 @@ void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWi
     ResizePicture9Slice(Picture, LeftPart, RightPart, 0, 0, NewWidth, NewHeight);
 }
 
-void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart, int NewWidth,
-                         int NewHeight) {
+void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart,
+                         int NewWidth, int NewHeight) {
     if (!Picture || Picture->isNull() || NewWidth < 1 || NewHeight < 1) return;
     try {
         TBitmap32 src;
@@ -835,8 +887,7 @@ void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPa
 }
 
 void ResizeImageButtonImages(IImageButtonPictures* Button, int NewWidth, int LeftPart, int RightPart) {
-    if (!Button)
-        return;
+    if (!Button) return;
     for (int i = 0; i < IImageButtonPictures::StatePictureCount; ++i) {
         QImage* picture = Button->StatePicture(i);
         if (picture && !picture->isNull())
@@ -846,8 +897,7 @@ void ResizeImageButtonImages(IImageButtonPictures* Button, int NewWidth, int Lef
 }
 
 void FitImageButtonToText(IImageButtonPictures* Button, int LeftPart, int RightPart) {
-    if (!Button)
-        return;
+    if (!Button) return;
     const int textWidth = QFontMetrics(Button->ButtonFont()).horizontalAdvance(Button->ButtonCaption());
     ResizeImageButtonImages(Button, LeftPart + textWidth + RightPart + Button->ButtonOffsetTextX(), LeftPart,
                             RightPart);

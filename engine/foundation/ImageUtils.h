@@ -13,8 +13,8 @@
 
 #include "TBitmap32.h"
 
-#include <QIODevice>
 #include <QFont>
+#include <QIODevice>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -44,7 +44,8 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
 bool GifCanvasTooLarge(QIODevice& Device);
 // Loads a picture into a desktop bitmap through the shared reader, without
 // orientation correction (user-interface thread only).
-QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width, int Height);
+QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width,
+                              int Height);
 
 // Conversions keeping the alpha channel.
 std::unique_ptr<QImage> Bitmap32ToIEBitmap(const TBitmap32* Bitmap);
@@ -136,8 +137,8 @@ void Draw9Slice(const TBitmap32& Src, TBitmap32& Dst, int x1, int y1, int x2, in
 // right, top and bottom edges; they keep their size, the middle stretches. The
 // five-argument form fixes only the left and right parts (image buttons keep
 // their height). An empty picture, or a new size below 1, is left alone.
-void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart, int NewWidth,
-                         int NewHeight);
+void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int TopPart, int BottomPart,
+                         int NewWidth, int NewHeight);
 void ResizePicture9Slice(QImage* Picture, int LeftPart, int RightPart, int NewWidth, int NewHeight);
 
 // What ResizeImageButtonImages and FitImageButtonToText need of an image

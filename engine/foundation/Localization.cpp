@@ -33,12 +33,16 @@ namespace {
 // Trims every character up to the space at both ends (not only Unicode white space).
 QString TrimBlank(const QString& text) {
     qsizetype begin = 0, end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20) ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20) --end;
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
     return text.mid(begin, end - begin);
 }
 
-QString Fold(const QString& name) { return name.toCaseFolded(); }
+QString Fold(const QString& name) {
+    return name.toCaseFolded();
+}
 
 struct TLanguageFile {
     int index;
@@ -47,9 +51,10 @@ struct TLanguageFile {
 };
 
 constexpr TLanguageFile kLanguages[] = {
-    {0, "English.ini", "EN"}, {1, "French.ini", "FR"}, {2, "German.ini", "GR"},     {3, "Italian.ini", "IT"},
-    {4, "Polish.ini", "PL"},  {5, "Russian.ini", "RU"}, {6, "Spanish.ini", "SP"},   {7, "Czech.ini", "CZ"},
-    {8, "Dutch.ini", "NL"},   {9, "Portuguese.ini", "PT"}, {999, "Custom.ini", "EN"},
+    {0, "English.ini", "EN"},    {1, "French.ini", "FR"},   {2, "German.ini", "GR"},
+    {3, "Italian.ini", "IT"},    {4, "Polish.ini", "PL"},   {5, "Russian.ini", "RU"},
+    {6, "Spanish.ini", "SP"},    {7, "Czech.ini", "CZ"},    {8, "Dutch.ini", "NL"},
+    {9, "Portuguese.ini", "PT"}, {999, "Custom.ini", "EN"},
 };
 
 const TLanguageFile* FindLanguage(int index) {
@@ -80,7 +85,8 @@ QString ReadKey(const QString& section, const QString& key, const QString& def, 
 // "Hint" …) on this kind of object.
 const char* QtPropertyFor(QObject* c, const QString& propName) {
     if (propName == QLatin1String("Caption")) {
-        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAction*>(c)) return "text";
+        if (qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QAction*>(c))
+            return "text";
         if (qobject_cast<QGroupBox*>(c) || qobject_cast<QMenu*>(c)) return "title";
         if (qobject_cast<QWidget*>(c)) return "windowTitle";
         return nullptr;
@@ -108,7 +114,8 @@ const char* QtPropertyFor(QObject* c, const QString& propName) {
 // SetTextProp would replace it (empty when it has none).
 QString CurrentTextProp(QObject* c, const QString& propName) {
     const QByteArray name = propName.toLatin1();
-    if (c->metaObject()->indexOfProperty(name.constData()) >= 0) return c->property(name.constData()).toString();
+    if (c->metaObject()->indexOfProperty(name.constData()) >= 0)
+        return c->property(name.constData()).toString();
     // A combo box's Text is its current item, listed with the items.
     if (qobject_cast<QComboBox*>(c)) return QString();
     const char* qtName = QtPropertyFor(c, propName);
@@ -143,51 +150,57 @@ void TranslateLines(QObject* c, const QString& section, const QString& form) {
 }
 
 template <typename Get, typename Set>
-void TranslateEntries(QObject* c, int count, const QString& section, const QString& form, const QString& pattern,
-                      Get get, Set set) {
+void TranslateEntries(QObject* c, int count, const QString& section, const QString& form,
+                      const QString& pattern, Get get, Set set) {
     for (int i = 0; i < count; ++i) {
-        const QString value =
-            PrepareLangText(ReadKey(section, Key(form, c->objectName(), pattern.arg(i)), QString(), c, get(i)));
+        const QString value = PrepareLangText(
+            ReadKey(section, Key(form, c->objectName(), pattern.arg(i)), QString(), c, get(i)));
         if (!value.isEmpty()) set(i, value);
     }
 }
 
 void TranslateLists(QObject* c, const QString& section, const QString& form) {
     if (auto* combo = qobject_cast<QComboBox*>(c))
-        TranslateEntries(combo, combo->count(), section, form, QStringLiteral("items[%1]"),
-                         [combo](int i) { return combo->itemText(i); },
-                         [combo](int i, const QString& v) { combo->setItemText(i, v); });
+        TranslateEntries(
+            combo, combo->count(), section, form, QStringLiteral("items[%1]"),
+            [combo](int i) { return combo->itemText(i); },
+            [combo](int i, const QString& v) { combo->setItemText(i, v); });
     if (auto* list = qobject_cast<QListWidget*>(c))
-        TranslateEntries(list, list->count(), section, form, QStringLiteral("items[%1]"),
-                         [list](int i) { return list->item(i)->text(); },
-                         [list](int i, const QString& v) { list->item(i)->setText(v); });
+        TranslateEntries(
+            list, list->count(), section, form, QStringLiteral("items[%1]"),
+            [list](int i) { return list->item(i)->text(); },
+            [list](int i, const QString& v) { list->item(i)->setText(v); });
     if (auto* bar = qobject_cast<QStatusBar*>(c)) {
         const QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-        TranslateEntries(bar, int(panels.size()), section, form, QStringLiteral("panels[%1].text"),
-                         [&panels](int i) { return panels[i]->text(); },
-                         [&panels](int i, const QString& v) { panels[i]->setText(v); });
+        TranslateEntries(
+            bar, int(panels.size()), section, form, QStringLiteral("panels[%1].text"),
+            [&panels](int i) { return panels[i]->text(); },
+            [&panels](int i, const QString& v) { panels[i]->setText(v); });
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(c))
-        TranslateEntries(tabs, tabs->count(), section, form, QStringLiteral("tabs[%1]"),
-                         [tabs](int i) { return tabs->tabText(i); },
-                         [tabs](int i, const QString& v) { tabs->setTabText(i, v); });
+        TranslateEntries(
+            tabs, tabs->count(), section, form, QStringLiteral("tabs[%1]"),
+            [tabs](int i) { return tabs->tabText(i); },
+            [tabs](int i, const QString& v) { tabs->setTabText(i, v); });
     if (auto* tabBar = qobject_cast<QTabBar*>(c)) {
         // The bar inside a tab widget is translated through the widget.
         if (!qobject_cast<QTabWidget*>(tabBar->parent()))
-            TranslateEntries(tabBar, tabBar->count(), section, form, QStringLiteral("tabs[%1]"),
-                             [tabBar](int i) { return tabBar->tabText(i); },
-                             [tabBar](int i, const QString& v) { tabBar->setTabText(i, v); });
+            TranslateEntries(
+                tabBar, tabBar->count(), section, form, QStringLiteral("tabs[%1]"),
+                [tabBar](int i) { return tabBar->tabText(i); },
+                [tabBar](int i, const QString& v) { tabBar->setTabText(i, v); });
     }
 }
 
 void TranslateComponent(QObject* c, const QString& section, const QString& form) {
     const QString name = c->objectName();
-    static const char* const kProperties[] = {"Caption", "Caption2", "Text",     "CommandLinkHint",
-                                              "Hint",    "TextHint", "Text",     "AddChar"};
+    static const char* const kProperties[] = {"Caption", "Caption2", "Text", "CommandLinkHint",
+                                              "Hint",    "TextHint", "Text", "AddChar"};
     for (const char* prop : kProperties) {
         const QString propName = QString::fromLatin1(prop);
         SetTextProp(c, propName,
-                    PrepareLangText(ReadKey(section, Key(form, name, propName), QString(), c, CurrentTextProp(c, propName))));
+                    PrepareLangText(ReadKey(section, Key(form, name, propName), QString(), c,
+                                            CurrentTextProp(c, propName))));
     }
     TranslateLines(c, section, form);
     TranslateLists(c, section, form);
@@ -242,7 +255,9 @@ void TLangIniFile::LoadFromText(const QString& text) {
     }
 }
 
-bool TLangIniFile::SectionExists(const QString& Section) const { return mSections.contains(Fold(Section)); }
+bool TLangIniFile::SectionExists(const QString& Section) const {
+    return mSections.contains(Fold(Section));
+}
 
 bool TLangIniFile::ValueExists(const QString& Section, const QString& Key) const {
     const auto it = mSections.constFind(Fold(Section));
@@ -369,7 +384,8 @@ void TranslateForm(QWidget* Form, const QString& Section) {
     const QString form = Form->objectName();
     const QString section = Section.isEmpty() ? form : Section;
     // The window title takes the raw value.
-    const QString caption = ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form, Form->windowTitle());
+    const QString caption =
+        ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form, Form->windowTitle());
     if (!caption.isEmpty()) Form->setWindowTitle(caption);
     VisitComponents(Form, section, form);
 }

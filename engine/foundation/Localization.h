@@ -39,7 +39,7 @@ public:
 private:
     QString mFileName;
     QStringList mSectionNames;
-    QHash<QString, int> mSections; // folded section name -> index into mValues
+    QHash<QString, int> mSections;            // folded section name -> index into mValues
     QVector<QHash<QString, QString>> mValues; // folded key -> value, per section
 };
 
@@ -98,8 +98,8 @@ void TranslateForm(QWidget* Form, const QString& Section = QString());
 // text the object holds under it now (empty when it holds none). While one is set, TranslateForm walks its
 // forms also without a language, so that the texts a window is built with
 // can be listed for translators. None by default.
-using TTranslateKeyObserver =
-    std::function<void(const QString& Section, const QString& Key, QObject* Component, const QString& Current)>;
+using TTranslateKeyObserver = std::function<void(const QString& Section, const QString& Key,
+                                                 QObject* Component, const QString& Current)>;
 void SetTranslateKeyObserver(TTranslateKeyObserver Observer);
 // Sets a text property of Component when Value is not empty: a Qt property of
 // exactly that name, else the Qt counterpart of the name listed above.

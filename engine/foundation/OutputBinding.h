@@ -39,7 +39,8 @@ template <size_t N> struct TBinding {
         if (Library.IsOpen()) return;
         if (!Library.Open(file)) return;
         try {
-            for (size_t i = 0; i < N; ++i) Procs[i] = GetLibProc(Names[i]);
+            for (size_t i = 0; i < N; ++i)
+                Procs[i] = GetLibProc(Names[i]);
         } catch (...) {
             Unload();
             throw;

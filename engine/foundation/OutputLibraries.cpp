@@ -14,14 +14,29 @@ QString fileOrDefault(const QString& file, const char* name) {
     return file.isEmpty() ? ProgramLibraryPath(QString::fromLatin1(name)) : file;
 }
 
-const char* const kClipdeckNames[] = {
-    "createGraphBuilder", "destroyGraphBuilder", "initTextureRenderer", "runGraph", "pauseGraph",
-    "stopGraph", "getCurPos", "getDuration", "getGraphSize", "getVideoSize", "update", "exportSound",
-    "detectBPM", "stopSoundExport", "progressSound", "isSoundFound", "isExportSoundEnded", "disableLog",
+const char* const kClipdeckNames[] = {"createGraphBuilder",
+                                      "destroyGraphBuilder",
+                                      "initTextureRenderer",
+                                      "runGraph",
+                                      "pauseGraph",
+                                      "stopGraph",
+                                      "getCurPos",
+                                      "getDuration",
+                                      "getGraphSize",
+                                      "getVideoSize",
+                                      "update",
+                                      "exportSound",
+                                      "detectBPM",
+                                      "stopSoundExport",
+                                      "progressSound",
+                                      "isSoundFound",
+                                      "isExportSoundEnded",
+                                      "disableLog",
+                                      "enableLog"};
+const char* const kFramedeckNames[] = {
+    "createGraphBuilder", "destroyGraphBuilder", "initTextureRenderer", "runGraph",     "pauseGraph",
+    "getCurPos",          "getDuration",         "getGraphSize",        "getVideoSize", "disableLog",
     "enableLog"};
-const char* const kFramedeckNames[] = {"createGraphBuilder", "destroyGraphBuilder", "initTextureRenderer",
-                                       "runGraph", "pauseGraph", "getCurPos", "getDuration", "getGraphSize",
-                                       "getVideoSize", "disableLog", "enableLog"};
 const char* const kVeilmotionNames[] = {"createTriangulatedMask", "simplifyPolyline"};
 
 wcbind::TBinding<19>& clipdeck() {
@@ -90,8 +105,12 @@ void LoadVideoLibrary(const QString& File) {
         // Absorbed: without its full interface the library counts as absent.
     }
 }
-void UnloadVideoLibrary() { clipdeck().Unload(); }
-bool IsLoaded() { return clipdeck().Library.IsOpen(); }
+void UnloadVideoLibrary() {
+    clipdeck().Unload();
+}
+bool IsLoaded() {
+    return clipdeck().Library.IsOpen();
+}
 
 bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
     return createGraph(clipdeck(), k1, k2, slot, Callback);
@@ -101,7 +120,8 @@ bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
 }
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, double StartTime,
                          bool Sound, double Volume, double Speed, bool Sync) {
-    using F = bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, double, uint8_t, double, double, uint8_t);
+    using F =
+        bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, double, uint8_t, double, double, uint8_t);
     return callBool(clipdeck().Proc<F>("initTextureRenderer"), k1, k2, slot, File, StartTime, uint8_t(Sound),
                     Volume, Speed, uint8_t(Sync));
 }
@@ -119,17 +139,27 @@ bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float Time, bool Sync) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, float, uint8_t);
     return callBool(clipdeck().Proc<F>("stopGraph"), k1, k2, slot, Time, uint8_t(Sync));
 }
-double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) { return curPos(clipdeck(), k1, k2, slot); }
+double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) {
+    return curPos(clipdeck(), k1, k2, slot);
+}
 bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
     return videoSize(clipdeck(), File, Width, Height, Duration, Audio);
 }
-void disableLog() { noArgs(clipdeck(), "disableLog"); }
+void disableLog() {
+    noArgs(clipdeck(), "disableLog");
+}
 } // namespace FFMpegWrapper
 
 namespace FreeImageWrapper {
-void LoadVideoLibrary(const QString& File) { framedeck().Load(fileOrDefault(File, "libFramedeck.so")); }
-void UnloadVideoLibrary() { framedeck().Unload(); }
-bool IsLoaded() { return framedeck().Library.IsOpen(); }
+void LoadVideoLibrary(const QString& File) {
+    framedeck().Load(fileOrDefault(File, "libFramedeck.so"));
+}
+void UnloadVideoLibrary() {
+    framedeck().Unload();
+}
+bool IsLoaded() {
+    return framedeck().Library.IsOpen();
+}
 
 bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
     return createGraph(framedeck(), k1, k2, slot, Callback);
@@ -148,19 +178,30 @@ bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Flag) {
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, uint32_t Value, float Length,
                 float Start) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t, float, float);
-    return callBool(framedeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length, Start);
+    return callBool(framedeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length,
+                    Start);
 }
-double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) { return curPos(framedeck(), k1, k2, slot); }
+double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) {
+    return curPos(framedeck(), k1, k2, slot);
+}
 bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
     return videoSize(framedeck(), File, Width, Height, Duration, Audio);
 }
-void disableLog() { noArgs(framedeck(), "disableLog"); }
+void disableLog() {
+    noArgs(framedeck(), "disableLog");
+}
 } // namespace FreeImageWrapper
 
 namespace CurveWrapper {
-void LoadCurveLibrary(const QString& File) { veilmotion().Load(fileOrDefault(File, "libVeilmotion.so")); }
-void UnloadCurveLibrary() { veilmotion().Unload(); }
-bool IsLoaded() { return veilmotion().Library.IsOpen(); }
+void LoadCurveLibrary(const QString& File) {
+    veilmotion().Load(fileOrDefault(File, "libVeilmotion.so"));
+}
+void UnloadCurveLibrary() {
+    veilmotion().Unload();
+}
+bool IsLoaded() {
+    return veilmotion().Library.IsOpen();
+}
 
 bool createTriangulatedMask(float* Points, float* Colors, int32_t& PointCount, int32_t* Indices,
                             int32_t& IndexCount) {

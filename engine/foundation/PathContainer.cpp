@@ -100,6 +100,7 @@ void TPathContainerGroup::ReleaseAll() {
     std::lock_guard lock(mCS);
     for (int i = 0; i < Count(); ++i) {
         TPathContainer* list = GetItems(i);
-        for (int j = 0; j < list->Count(); ++j) list->GetItems(j)->ReleaseAll();
+        for (int j = 0; j < list->Count(); ++j)
+            list->GetItems(j)->ReleaseAll();
     }
 }

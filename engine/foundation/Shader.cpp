@@ -71,7 +71,8 @@ bool TShader::CreateProgram(const QString& VertexProgram, const QString& Fragmen
     m_shader_program = glext::glCreateProgramObjectARB();
     if (m_shader_program == 0) return false;
     try {
-        if (!attachStage(VertexProgram, GL_VERTEX_SHADER_ARB) || !attachStage(FragmenProgram, GL_FRAGMENT_SHADER_ARB)) {
+        if (!attachStage(VertexProgram, GL_VERTEX_SHADER_ARB) ||
+            !attachStage(FragmenProgram, GL_FRAGMENT_SHADER_ARB)) {
             abandon();
             return false;
         }

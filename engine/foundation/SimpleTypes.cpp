@@ -180,8 +180,8 @@ double AngleFromCosSin2Pi(double aCos, double aSin) {
 TVector2 QuarticBezierPoint(const TVector2& p0, const TVector2& p1, const TVector2& p2, const TVector2& p3,
                             const TVector2& p4, Single t) {
     const double u = 1.0 - t;
-    const double b0 = u * u * u * u, b1 = 4 * t * u * u * u, b2 = 6.0 * t * t * u * u, b3 = 4.0 * t * t * t * u,
-                 b4 = double(t) * t * t * t;
+    const double b0 = u * u * u * u, b1 = 4 * t * u * u * u, b2 = 6.0 * t * t * u * u,
+                 b3 = 4.0 * t * t * t * u, b4 = double(t) * t * t * t;
     return {Single(b0 * p0.x + b1 * p1.x + b2 * p2.x + b3 * p3.x + b4 * p4.x),
             Single(b0 * p0.y + b1 * p1.y + b2 * p2.y + b3 * p3.y + b4 * p4.y)};
 }
@@ -191,7 +191,8 @@ namespace {
 double catmullRom(double p0, double p1, double p2, double p3, Single t) {
     const double t2 = Single(double(t) * t);
     const double t3 = Single(double(t) * t * t);
-    return 0.5 * (2 * p1 + t * (p2 - p0) + t2 * (2 * p0 - 5 * p1 + 4 * p2 - p3) + t3 * (p3 + 3 * p1 - p0 - 3 * p2));
+    return 0.5 *
+           (2 * p1 + t * (p2 - p0) + t2 * (2 * p0 - 5 * p1 + 4 * p2 - p3) + t3 * (p3 + 3 * p1 - p0 - 3 * p2));
 }
 
 double catmullRomDerivative(double p0, double p1, double p2, double p3, Single t) {
@@ -450,7 +451,8 @@ bool BuildSplineByStep(const TArrayVector2& points, const TArrayVector4& data, S
         for (int64_t j = 0; j < s; ++j) {
             const Single t = Single(double(j) / double(s - 1));
             if (m < 5) {
-                outPoints.push_back({Single(p1.x + double(p2.x - p1.x) * t), Single(p1.y + double(p2.y - p1.y) * t)});
+                outPoints.push_back(
+                    {Single(p1.x + double(p2.x - p1.x) * t), Single(p1.y + double(p2.y - p1.y) * t)});
                 outTangents.push_back(lineDir);
             } else {
                 outPoints.push_back(CatmullRomPoint(p0, p1, p2, p3, t));

@@ -32,17 +32,22 @@ void clearErrors() {
 
 } // namespace
 
-TTexture::TTexture() { InitID(mDataId); }
+TTexture::TTexture() {
+    InitID(mDataId);
+}
 
 TTexture::~TTexture() = default;
 
 Cardinal TTexture::chainLevels(Cardinal w, Cardinal h) {
     Cardinal n = 0;
-    while ((w >> n) > 0 && (h >> n) > 0) ++n;
+    while ((w >> n) > 0 && (h >> n) > 0)
+        ++n;
     return n;
 }
 
-size_t TTexture::componentBytes(Cardinal bytesType) { return bytesType == GL_UNSIGNED_INT ? 4 : 1; }
+size_t TTexture::componentBytes(Cardinal bytesType) {
+    return bytesType == GL_UNSIGNED_INT ? 4 : 1;
+}
 
 void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
                        Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
@@ -68,7 +73,8 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal a
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(aMagFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(aMinFilter));
-    const bool nearest = aMagFilter == GL_NEAREST && (aMinFilter == GL_NEAREST || aMinFilter == GL_NEAREST_MIPMAP_NEAREST);
+    const bool nearest =
+        aMagFilter == GL_NEAREST && (aMinFilter == GL_NEAREST || aMinFilter == GL_NEAREST_MIPMAP_NEAREST);
     if (anisotropy && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest)) {
         GLfloat largest = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
@@ -93,10 +99,10 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal a
 }
 
 void TTexture::allocate(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
-                        Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent,
-                        Cardinal aAlias) {
-    specify(false, true, false, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType, aFormat,
-            aTransparent, aAlias);
+                        Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
+                        bool aTransparent, Cardinal aAlias) {
+    specify(false, true, false, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType,
+            aFormat, aTransparent, aAlias);
 }
 
 void TTexture::allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
@@ -117,15 +123,16 @@ bool TTexture::update(const TID& aDataId, const void* data, size_t length) {
     if (!bytes || length < level0 || level0 == 0) return false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (mAlias == 0)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mWidth), GLsizei(mHeight), mFormat, mBytesType, bytes);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mWidth), GLsizei(mHeight), mFormat, mBytesType,
+                        bytes);
     size_t offset = level0;
     for (Cardinal i = 1; (mWidth >> i) > 0 && (mHeight >> i) > 0; ++i) {
         const Cardinal w = mWidth >> i, h = mHeight >> i;
         const size_t size = size_t(w) * h * pixelBytes;
         if (length - offset < size) break;
         if (i >= mAlias)
-            glTexSubImage2D(GL_TEXTURE_2D, GLint(i - mAlias), 0, 0, GLsizei(w), GLsizei(h), mFormat, mBytesType,
-                            bytes + offset);
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(i - mAlias), 0, 0, GLsizei(w), GLsizei(h), mFormat,
+                            mBytesType, bytes + offset);
         offset += size;
     }
     error = glGetError();
@@ -185,9 +192,13 @@ void TTexture::readLevel0(TImage& image) {
     glGetTexImage(GL_TEXTURE_2D, 0, mFormat, GL_UNSIGNED_BYTE, image.mBytes.data());
 }
 
-bool TTexture::saveAsBMP(const QString& FileName) { return saveAsBMP(FileName, 0, 0, int(mWidth), int(mHeight)); }
+bool TTexture::saveAsBMP(const QString& FileName) {
+    return saveAsBMP(FileName, 0, 0, int(mWidth), int(mHeight));
+}
 
-bool TTexture::saveAsBMP(const QString& FileName, int w, int h) { return saveAsBMP(FileName, 0, 0, w, h); }
+bool TTexture::saveAsBMP(const QString& FileName, int w, int h) {
+    return saveAsBMP(FileName, 0, 0, w, h);
+}
 
 bool TTexture::saveAsBMP(const QString& FileName, int x, int y, int w, int h) {
     if (!mId || mWidth == 0 || mHeight == 0) return false;
@@ -215,8 +226,8 @@ void TTexture::Copy(const TTexture& el) {
     // therefore gets a texture of its own with the same levels.
     if (mId != 0) deallocate();
     if (el.mId != 0) {
-        specify(false, true, false, el.mWidth, el.mHeight, el.mColorNum, el.mMinFilter, el.mMagFilter, el.mWrap,
-                el.mBytesType, el.mFormat, el.mTransparent, el.mAlias);
+        specify(false, true, false, el.mWidth, el.mHeight, el.mColorNum, el.mMinFilter, el.mMagFilter,
+                el.mWrap, el.mBytesType, el.mFormat, el.mTransparent, el.mAlias);
         const size_t pixelBytes = size_t(el.mColorNum) * componentBytes(el.mBytesType);
         std::vector<uint8_t> level;
         const Cardinal n = chainLevels(el.mWidth, el.mHeight);

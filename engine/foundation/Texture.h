@@ -29,11 +29,11 @@ public:
     TTexture();
     ~TTexture();
 
-    Cardinal mFormat = 0;          // pixel format of the client data (GL_RGB, GL_RGBA, GL_BGRA …)
-    Cardinal mWidth = 0;           // full picture (chain level 0)
+    Cardinal mFormat = 0; // pixel format of the client data (GL_RGB, GL_RGBA, GL_BGRA …)
+    Cardinal mWidth = 0;  // full picture (chain level 0)
     Cardinal mHeight = 0;
-    Cardinal mId = 0;              // OpenGL texture name; 0 = none
-    Cardinal mColorNum = 0;        // components per pixel, 1 to 4
+    Cardinal mId = 0;       // OpenGL texture name; 0 = none
+    Cardinal mColorNum = 0; // components per pixel, 1 to 4
     Cardinal mMinFilter = 0;
     Cardinal mMagFilter = 0;
     Cardinal mWrap = 0;
@@ -43,13 +43,14 @@ public:
     bool mTransparent = false;
     TID mDataId;
     int mNumRef = 0;
-    Cardinal error = 0;            // the last OpenGL error code seen
+    Cardinal error = 0; // the last OpenGL error code seen
     bool mEmpty = true;
     std::unique_ptr<TImage> mVideoImage; // read-back buffer of saveAsBMPVideo
 
     // Creates the texture with storage for its levels but no data.
-    void allocate(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter,
-                  Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias);
+    void allocate(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
+                  Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
+                  bool aTransparent, Cardinal aAlias);
     // The same with every level filled with zeros (no anisotropy; the wrap
     // mode is used as passed).
     void allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
@@ -94,8 +95,8 @@ public:
 
 private:
     void specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
-                 Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType,
-                 Cardinal aFormat, bool aTransparent, Cardinal aAlias);
+                 Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
+                 Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias);
     // Reads level 0 as bytes into `image`, which is (re)sized to mWidth x
     // mHeight with the components of mFormat when it differs.
     void readLevel0(TImage& image);

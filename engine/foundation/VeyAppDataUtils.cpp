@@ -156,7 +156,8 @@ void TAppDataManager::AddPath(const QString& AppPath, const QString& Path, bool 
     if (ProgressBar) ProgressBar->StepIt();
 }
 
-int TAppDataManager::GetCountElements(const QString& AppPath, const QString& Path, bool CheckInDeletingFiles) {
+int TAppDataManager::GetCountElements(const QString& AppPath, const QString& Path,
+                                      bool CheckInDeletingFiles) {
     int count = 1;
     QString target;
     if (!joinRelative(AppDirectory, AppPath, &target) || !ForceFolders(target)) return count;
@@ -181,7 +182,8 @@ void TAppDataManager::addDeleted(const QString& fileName) {
 }
 
 bool TAppDataManager::DeleteAppFile(const QString& FileName) {
-    if (QFileInfo(FileName).path() == QLatin1String(".") || !FileName.contains(QLatin1Char('/'))) return false;
+    if (QFileInfo(FileName).path() == QLatin1String(".") || !FileName.contains(QLatin1Char('/')))
+        return false;
     if (entryKind(FileName) == TEntryKind::ekMissing) return false;
     const bool deleted = QFile::remove(FileName);
     addDeleted(FileName);
@@ -256,6 +258,7 @@ void TAppDataManager::CopyAppDataFolder(const QString& Path, const QString& Sour
     }
     const QString path = withSlash(QString(Path).replace(QLatin1Char('\\'), QLatin1Char('/')));
     for (const QString& folder : folders)
-        CopyAppDataFolder(path + folder + QLatin1Char('/'), source + folder + QLatin1Char('/'), RespectDeleted);
+        CopyAppDataFolder(path + folder + QLatin1Char('/'), source + folder + QLatin1Char('/'),
+                          RespectDeleted);
     processMessages();
 }

@@ -35,7 +35,9 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
 
 } // namespace
 
@@ -86,7 +88,9 @@ void TDownloadFileThread::updateBar() {
     Synchronize([bar, position] { bar->SetPosition(position); });
 }
 
-void TDownloadFileThread::OnWorkBeginDownloader(int64_t AWorkCountMax) { mLastMax = std::max<int64_t>(0, AWorkCountMax); }
+void TDownloadFileThread::OnWorkBeginDownloader(int64_t AWorkCountMax) {
+    mLastMax = std::max<int64_t>(0, AWorkCountMax);
+}
 
 bool TDownloadFileThread::OnWorkDownloader(int64_t AWorkCount) {
     const int64_t now = AWorkCount;
@@ -110,7 +114,8 @@ void TDownloadFileThread::Execute() {
     } else {
         QFile file(partFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = QStringLiteral("EFCreateError: Cannot create file \"%1\". %2").arg(DstFile, file.errorString());
+            error = QStringLiteral("EFCreateError: Cannot create file \"%1\". %2")
+                        .arg(DstFile, file.errorString());
         } else {
             char curlError[CURL_ERROR_SIZE] = {};
             SetSecureTransferOptions(curl, URL.toUtf8());
@@ -136,8 +141,10 @@ void TDownloadFileThread::Execute() {
             } else if (code == CURLE_HTTP_RETURNED_ERROR) {
                 error = QStringLiteral("EHTTPProtocolException: HTTP/1.1 %1").arg(status);
             } else if (code != CURLE_OK) {
-                error = QStringLiteral("EDownloadException: %1")
-                            .arg(QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(code)).trimmed());
+                error =
+                    QStringLiteral("EDownloadException: %1")
+                        .arg(
+                            QString::fromUtf8(curlError[0] ? curlError : curl_easy_strerror(code)).trimmed());
             } else if (!flushed) {
                 error = QStringLiteral("EWriteError: Cannot write file \"%1\"").arg(DstFile);
             }
@@ -181,27 +188,29 @@ bool extensionIn(const QString& fileName, std::initializer_list<const char*> tab
 } // namespace
 
 bool IsImageFile(const QString& FileName) {
-    return extensionIn(FileName, {".jpg", ".jpeg", ".tif", ".gif", ".pcx", ".bmp", ".ico", ".cur", ".png",
-                                  ".dcm", ".wmf", ".emf", ".tga", ".pxm", ".wbmp", ".jp2", ".j2k", ".dcx",
-                                  ".psd", ".iev", ".lyr", ".all", ".tiff", ".ani", ".heic", ".avif"});
+    return extensionIn(FileName, {".jpg", ".jpeg", ".tif", ".gif", ".pcx",  ".bmp",  ".ico",  ".cur", ".png",
+                                  ".dcm", ".wmf",  ".emf", ".tga", ".pxm",  ".wbmp", ".jp2",  ".j2k", ".dcx",
+                                  ".psd", ".iev",  ".lyr", ".all", ".tiff", ".ani",  ".heic", ".avif"});
 }
 
 bool IsVideoFile(const QString& FileName) {
-    return extensionIn(FileName, {".3gp", ".asf", ".avi", ".avm", ".avs", ".flv", ".mkv", ".mov", ".mp4",
-                                  ".mpeg", ".mpg", ".nsv", ".ogm", ".rm", ".rmvb", ".tp", ".ts", ".vob",
-                                  ".wmv", ".mts", ".m2ts", ".vro", ".dv", ".f4v", ".3g2", ".m2t"});
+    return extensionIn(FileName, {".3gp",  ".asf", ".avi",  ".avm", ".avs", ".flv",  ".mkv", ".mov", ".mp4",
+                                  ".mpeg", ".mpg", ".nsv",  ".ogm", ".rm",  ".rmvb", ".tp",  ".ts",  ".vob",
+                                  ".wmv",  ".mts", ".m2ts", ".vro", ".dv",  ".f4v",  ".3g2", ".m2t"});
 }
 
 bool IsAudioFile(const QString& FileName) {
     return extensionIn(FileName, {".mp3", ".wma", ".wav", ".wave", ".flac"});
 }
 
-bool IsHeicFile(const QString& FileName) { return extensionIn(FileName, {".heic", ".avif"}); }
+bool IsHeicFile(const QString& FileName) {
+    return extensionIn(FileName, {".heic", ".avif"});
+}
 
 // ---------------------------------------------------------------- listings
 
-bool GetFolderContent(const QString& Folder, QStringList* Folders, QStringList* Files, int MaxFiles, bool Pictures,
-                      bool Videos) {
+bool GetFolderContent(const QString& Folder, QStringList* Folders, QStringList* Files, int MaxFiles,
+                      bool Pictures, bool Videos) {
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir()) return false;
     if (Folders) Folders->clear();
     if (Files) Files->clear();
@@ -212,8 +221,8 @@ bool GetFolderContent(const QString& Folder, QStringList* Folders, QStringList* 
         const QString name = info.fileName();
         const bool isFolder = info.isDir();
         if (Pictures || Videos) {
-            const bool taken = (Pictures && IsImageFile(name)) || (Videos && IsVideoFile(name)) ||
-                               (isFolder && Folders);
+            const bool taken =
+                (Pictures && IsImageFile(name)) || (Videos && IsVideoFile(name)) || (isFolder && Folders);
             if (!taken) continue;
         }
         if (isFolder && Folders) {
@@ -233,11 +242,14 @@ void GetSubFolders(const QString& Folder, QStringList* List) {
     GetFolderContent(Folder, List, nullptr);
 }
 
-bool IsDigitChar(QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }
+bool IsDigitChar(QChar C) {
+    return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
 
 int CountDigits(const QString& S, int Start) {
     int count = 0;
-    while (Start + count < S.size() && IsDigitChar(S.at(Start + count))) ++count;
+    while (Start + count < S.size() && IsDigitChar(S.at(Start + count)))
+        ++count;
     return count;
 }
 
@@ -247,7 +259,8 @@ uint64_t digitRunValue(const QString& s, int start, int count) {
     uint64_t value = 0;
     for (int i = start; i < start + count; ++i) {
         const uint64_t digit = static_cast<uint64_t>(s.at(i).unicode() - '0');
-        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) return std::numeric_limits<uint64_t>::max();
+        if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10)
+            return std::numeric_limits<uint64_t>::max();
         value = value * 10 + digit;
     }
     return value;
@@ -291,9 +304,13 @@ int CompareNaturalItems(const QStringList& List, int Index1, int Index2) {
     return CompareNatural(List.at(Index1), List.at(Index2));
 }
 
-bool CompareNaturalLess(const QString& S1, const QString& S2) { return CompareNatural(S1, S2) < 0; }
+bool CompareNaturalLess(const QString& S1, const QString& S2) {
+    return CompareNatural(S1, S2) < 0;
+}
 
-void SortNatural(QStringList& list) { std::stable_sort(list.begin(), list.end(), CompareNaturalLess); }
+void SortNatural(QStringList& list) {
+    std::stable_sort(list.begin(), list.end(), CompareNaturalLess);
+}
 
 QString GetUniqueFileName(const QString& Folder, const QString& Name, const QString& Ext, bool Numbered) {
     QString folder = Folder;
@@ -346,7 +363,7 @@ QString ExpandPathMacros(const QString& Path) {
         const int at = result.indexOf(placeholder);
         if (at < 0) continue;
         const QString expanded = StoredToNative(result.mid(at));
-        if (expanded.isEmpty()) return {};  // climbs out of its folder, or no folder set
+        if (expanded.isEmpty()) return {}; // climbs out of its folder, or no folder set
         result = result.left(at) + expanded;
     }
     return result;
@@ -384,7 +401,7 @@ QString RemoveTextPrefix(const QString& Text, const QString& Prefix) {
 
 QString GetLastFolders(const QString& Path, int Count) {
     const QChar sep = Path.contains(QLatin1Char('\\')) && !Path.contains(QLatin1Char('/')) ? QLatin1Char('\\')
-                                                                                              : QLatin1Char('/');
+                                                                                           : QLatin1Char('/');
     QStringList levels;
     QString current;
     for (QChar c : Path) {

@@ -55,14 +55,19 @@ void TAppLog::LogE(const std::exception& E) {
     LogToFile(QStringLiteral("E: ") + ExceptionClassName(E) + QStringLiteral(" - ") + ExceptionMessage(E));
 }
 
-void TAppLog::LogI(const QString& Info) { LogToFile(QStringLiteral("I: ") + Info); }
+void TAppLog::LogI(const QString& Info) {
+    LogToFile(QStringLiteral("I: ") + Info);
+}
 
-void TAppLog::LogW(const QString& Warning) { LogToFile(QStringLiteral("W: ") + Warning); }
+void TAppLog::LogW(const QString& Warning) {
+    LogToFile(QStringLiteral("W: ") + Warning);
+}
 
 QString TAppLog::DateTimeStamp(const QDateTime& when) {
     const QLocale locale = QLocale::system();
     QString stamp = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time() != QTime(0, 0)) stamp += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
+    if (when.time() != QTime(0, 0))
+        stamp += QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
     return stamp;
 }
 
@@ -83,7 +88,8 @@ void TAppLog::LogToFile(const QString& Line) {
     std::lock_guard<TCriticalSection> guard(FLock);
     QFile file(LogFileName());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
-    file.write((DateTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(": ") + Line + QLatin1Char('\n')).toUtf8());
+    file.write((DateTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(": ") + Line + QLatin1Char('\n'))
+                   .toUtf8());
     FirstLogStr = false;
 }
 

@@ -94,7 +94,8 @@ public:
     // Readers: the first child named TagName without regard to ASCII letter
     // case; ElementDocXML defaults to the root. DefaultValue when missing or
     // not convertible.
-    QString ReadString(TElementDocXML* ElementDocXML, const QString& TagName, const QString& DefaultValue) const;
+    QString ReadString(TElementDocXML* ElementDocXML, const QString& TagName,
+                       const QString& DefaultValue) const;
     qint64 ReadInteger(TElementDocXML* ElementDocXML, const QString& TagName, qint64 DefaultValue) const;
     double ReadDouble(TElementDocXML* ElementDocXML, const QString& TagName, double DefaultValue) const;
     bool ReadBoolean(TElementDocXML* ElementDocXML, const QString& TagName, bool DefaultValue) const;

@@ -40,7 +40,8 @@ QString makeRunFolder(const QString& parent) {
 
 TTempManager::TTempManager() {
     QString temp = QDir::tempPath();
-    while (temp.size() > 1 && temp.endsWith(QLatin1Char('/'))) temp.chop(1);
+    while (temp.size() > 1 && temp.endsWith(QLatin1Char('/')))
+        temp.chop(1);
     // Qt gives an empty path for a temporary folder that does not exist; the
     // folders below would then be made at the root.
     if (temp.isEmpty()) throw Exception(QStringLiteral("The temporary folder does not exist"));
@@ -53,8 +54,9 @@ TTempManager::TTempManager() {
     // Never the shared folder itself: its predictable numbered names could be
     // planted or read by anyone.
     if (FTempPath.isEmpty())
-        throw Exception(QStringLiteral("Cannot create a private temporary folder in %1: %2")
-                            .arg(QDir::toNativeSeparators(temp), QString::fromLocal8Bit(std::strerror(errno))));
+        throw Exception(
+            QStringLiteral("Cannot create a private temporary folder in %1: %2")
+                .arg(QDir::toNativeSeparators(temp), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 TTempManager::~TTempManager() {
@@ -80,4 +82,6 @@ void TTempManager::ClearFiles() {
     Counter = 0;
 }
 
-void InitTempManager() { TempManager = std::make_unique<TTempManager>(); }
+void InitTempManager() {
+    TempManager = std::make_unique<TTempManager>();
+}

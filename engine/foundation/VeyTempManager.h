@@ -5,8 +5,8 @@
 // "<temp>/VEY Software/PictavioPRO/" when that folder is ours, else directly
 // in the temporary folder; so two runs started together never share one and
 // no other user can place files in it. When neither can be made the
-// constructor throws Exception (the run has no safe place for its files). AddFile and ClearFiles may be called
-// from any thread (containers are also read on the load thread).
+// constructor throws Exception (the run has no safe place for its files). AddFile and ClearFiles may be
+// called from any thread (containers are also read on the load thread).
 
 #include <QString>
 

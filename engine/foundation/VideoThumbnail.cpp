@@ -65,16 +65,16 @@ void fitInSquare(int w, int h, int size, int& outW, int& outH) {
 // Copies a decoded frame into a 24-bit picture of outW x outH.
 bool copyFrame(const AVFrame* frame, int outW, int outH, QImage& bitmap) {
     if (frame->width <= 0 || frame->height <= 0 || outW <= 0 || outH <= 0) return false;
-    std::unique_ptr<SwsContext, SwsFreer> sws(sws_getContext(frame->width, frame->height,
-                                                              AVPixelFormat(frame->format), outW, outH,
-                                                              AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr,
-                                                              nullptr, nullptr));
+    std::unique_ptr<SwsContext, SwsFreer> sws(
+        sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), outW, outH,
+                       AV_PIX_FMT_RGB24, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws) return false;
     QImage image(outW, outH, QImage::Format_RGB888);
     if (image.isNull()) return false;
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     int dstStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) != outH) return false;
+    if (sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) != outH)
+        return false;
     bitmap = std::move(image);
     return true;
 }
@@ -105,7 +105,8 @@ bool TThumbnailDecoder::Thumbnail(const QString& fileName, int size, int64_t& du
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         AVStream* s = format->streams[i];
         // A cover picture attached to a sound file is not the video.
-        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(s->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (s->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(s->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             stream = s;
             break;
         }
@@ -158,7 +159,8 @@ bool TThumbnailDecoder::Thumbnail(const QString& fileName, int size, int64_t& du
                                           : av_rescale_q(pts, stream->time_base, AV_TIME_BASE_Q) - startTime;
             if (targetTime <= 0 || frameTime >= targetTime) {
                 int outW = frame->width, outH = frame->height;
-                if (size >= 1 && outW > 0 && outH > 0) fitInSquare(frame->width, frame->height, size, outW, outH);
+                if (size >= 1 && outW > 0 && outH > 0)
+                    fitInSquare(frame->width, frame->height, size, outW, outH);
                 copyFrame(frame.get(), outW, outH, bitmap);
                 break; // decoding stops here whether or not the copy worked
             }
@@ -213,12 +215,14 @@ TThumbnailDecoder* GetThumbnailDecoder(bool Dedicated) {
     return Dedicated ? dedicatedDecoder.get() : sharedDecoder.get();
 }
 
-bool GetVideoFrameThumbnail(bool Dedicated, const QString& FileName, int Size, int64_t& Duration, QImage* Bitmap) {
+bool GetVideoFrameThumbnail(bool Dedicated, const QString& FileName, int Size, int64_t& Duration,
+                            QImage* Bitmap) {
     std::unique_lock<std::recursive_mutex> lock(sharedDecoderLock, std::defer_lock);
     if (!Dedicated) lock.lock();
     try {
         TThumbnailDecoder* decoder = GetThumbnailDecoder(Dedicated);
-        if (FileName.isEmpty() || !QFileInfo::exists(FileName) || !Bitmap || !decoder || !decoder->LibrariesLoaded())
+        if (FileName.isEmpty() || !QFileInfo::exists(FileName) || !Bitmap || !decoder ||
+            !decoder->LibrariesLoaded())
             return false;
         return decoder->Thumbnail(FileName, Size, Duration, *Bitmap);
     } catch (...) {

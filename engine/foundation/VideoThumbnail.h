@@ -31,7 +31,8 @@ TThumbnailDecoder* GetThumbnailDecoder(bool Dedicated);
 // Size x Size keeping its aspect. False, with Duration and Bitmap untouched,
 // for a missing file, no bitmap or no decoder; false with Duration filled when
 // no picture can be decoded (no video stream, failed seeks, no frame).
-bool GetVideoFrameThumbnail(bool Dedicated, const QString& FileName, int Size, int64_t& Duration, QImage* Bitmap);
+bool GetVideoFrameThumbnail(bool Dedicated, const QString& FileName, int Size, int64_t& Duration,
+                            QImage* Bitmap);
 // The same into a 32-bit bitmap, which is emptied first in every case.
 bool GetVideoFrameThumbnail32(bool Dedicated, const QString& FileName, int Size, int64_t& Duration,
                               TBitmap32* Bitmap32);

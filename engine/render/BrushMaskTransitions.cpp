@@ -55,8 +55,8 @@ struct TStrokeVertex {
     float u, v;
 };
 
-void addStrokeCorner(std::vector<TStrokeVertex>& out, const TGeometryAnimationAlpha& q, TVector2 p, TVector2 uv,
-                     Single alpha) {
+void addStrokeCorner(std::vector<TStrokeVertex>& out, const TGeometryAnimationAlpha& q, TVector2 p,
+                     TVector2 uv, Single alpha) {
     out.push_back({float(q.mMinX + p.x * (q.mMaxX - q.mMinX)), float(q.mMinY + p.y * (q.mMaxY - q.mMinY)),
                    float(q.mCenterZ), 1, 1, 1, alpha, uv.x, uv.y});
 }
@@ -216,11 +216,13 @@ void DrawBrush(TSlidesAnimation& sa, TTransitionFrame& f) {
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     sa.mThirdRenderTexture.bind();
-    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
+    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE,
+            GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE2);
     glEnable(GL_TEXTURE_2D);
     sa.mFirstRenderTexture.bind();
-    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
+    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE,
+            GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE0);
     alphaQuad(sa)->renderSize(f.aGpuNum, 0, 0, 1, 1, 1, 1);
     unitOff(GL_TEXTURE2);
@@ -248,7 +250,8 @@ void DrawGradientMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     // alpha is 1 - 2p before the middle and 2p - 1 after it. The combiner
     // accepts no alpha scale beyond 4, so the reveal stays unscaled.
     const GLint op = f.p < 0.5 ? GL_SUBTRACT : GL_ADD;
-    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, op, GL_TEXTURE, GL_PRIMARY_COLOR, GL_PRIMARY_COLOR);
+    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, op, GL_TEXTURE, GL_PRIMARY_COLOR,
+            GL_PRIMARY_COLOR);
     glext::glActiveTextureARB(GL_TEXTURE0);
     depth(false);
     sa.updateAndDrawMesh(f, f.index);
@@ -284,12 +287,14 @@ void DrawVideoMask(TSlidesAnimation& sa, TTransitionFrame& f) {
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     TextureGroupOf(f.aGpuNum)->bind(id);
-    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
+    combine(GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE,
+            GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE2);
     glEnable(GL_TEXTURE_2D);
     sa.mSecondRenderTexture.bind();
     // outgoing x a + incoming x (1 - a), a being the clip's alpha.
-    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_PREVIOUS);
+    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE,
+            GL_PREVIOUS);
     glext::glActiveTextureARB(GL_TEXTURE0);
     depth(false);
     sa.updateAndDrawMesh(f, f.index);

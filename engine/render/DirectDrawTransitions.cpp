@@ -79,10 +79,18 @@ void DrawSlide(TSlidesAnimation& sa, TTransitionFrame& f) {
     // arrives from -d (1 - p).
     double dx = 0, dy = 0;
     switch (f.kind) {
-    case saSdvigLeft: dx = -W; break;
-    case saSdvigRight: dx = W; break;
-    case saSdvigUp: dy = -H; break;
-    default: dy = H; break; // saSdvigDown
+    case saSdvigLeft:
+        dx = -W;
+        break;
+    case saSdvigRight:
+        dx = W;
+        break;
+    case saSdvigUp:
+        dy = -H;
+        break;
+    default:
+        dy = H;
+        break; // saSdvigDown
     }
     drawTransformed(sa, f, TSide::Out, [&] { glTranslated(dx * p, dy * p, 0); });
     drawTransformed(sa, f, TSide::In, [&] { glTranslated(-dx * (1 - p), -dy * (1 - p), 0); });

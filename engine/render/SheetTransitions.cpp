@@ -64,7 +64,8 @@ void DrawBook(TSlidesAnimation& sa, TTransitionFrame& f) {
         glEnable(GL_TEXTURE_2D);
         const GLfloat colour[4] = {GLfloat(b), GLfloat(b), GLfloat(b), GLfloat(b)};
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
-        combine(GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE, GL_MODULATE, GL_TEXTURE, GL_CONSTANT, GL_CONSTANT);
+        combine(GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE, GL_MODULATE, GL_TEXTURE, GL_CONSTANT,
+                GL_CONSTANT);
         (outgoingPage ? sa.mFirstRenderTexture : sa.mSecondRenderTexture).bind();
         q->render(f.aGpuNum);
         glPopAttrib();
@@ -199,7 +200,8 @@ void DrawWave(TSlidesAnimation& sa, TTransitionFrame& f) {
     glEnable(GL_TEXTURE_2D);
     sa.mSecondRenderTexture.bind();
     // outgoing x a + incoming x (1 - a), a being the wave's vertex alpha.
-    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE, GL_TEXTURE);
+    combine(GL_INTERPOLATE, GL_PREVIOUS, GL_TEXTURE, GL_PREVIOUS, GL_REPLACE, GL_TEXTURE, GL_TEXTURE,
+            GL_TEXTURE);
     glext::glActiveTextureARB(GL_TEXTURE0);
     sa.updateAndDrawMesh(f, f.index);
     unitOff(GL_TEXTURE1);
@@ -208,8 +210,8 @@ void DrawWave(TSlidesAnimation& sa, TTransitionFrame& f) {
 
 void DrawBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
     const double p = f.p;
-    const double scale = p < 0.5 ? (std::sqrt(0.5) - 0.9 * std::sqrt(p)) / std::sqrt(0.5)
-                                 : (p * p - 0.25) * 0.9 / 0.75 + 0.1;
+    const double scale =
+        p < 0.5 ? (std::sqrt(0.5) - 0.9 * std::sqrt(p)) / std::sqrt(0.5) : (p * p - 0.25) * 0.9 / 0.75 + 0.1;
     const double q = p < 0.5 ? p : 1 - p;
     const int w = std::max(1, int(std::trunc(scale * sa.mScreenWidth)));
     const int h = std::max(1, int(std::trunc(scale * sa.mScreenHeight)));

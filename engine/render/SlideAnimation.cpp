@@ -37,7 +37,8 @@ namespace {
 
 int powerOfTwoNotBelow(int n) {
     int r = 1;
-    while (r < n && r < (1 << 30)) r *= 2;
+    while (r < n && r < (1 << 30))
+        r *= 2;
     return r;
 }
 
@@ -46,7 +47,8 @@ int powerOfTwoNotBelow(int n) {
 void TSlidesAnimation::resizeScene() {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    for (int i = 0; i < 4; ++i) mViewport[size_t(i)] = viewport[i];
+    for (int i = 0; i < 4; ++i)
+        mViewport[size_t(i)] = viewport[i];
     glGetDoublev(GL_MODELVIEW_MATRIX, mViewMatrix.data());
     glGetDoublev(GL_PROJECTION_MATRIX, mProjMatrix.data());
     const int width = mScreenWidth.load(), height = mScreenHeight.load();
@@ -66,7 +68,8 @@ void TSlidesAnimation::resizeScene() {
     mBox.Copy(mNewBox);
     mScreenWidth2 = powerOfTwoNotBelow(width);
     mScreenHeight2 = powerOfTwoNotBelow(height);
-    for (int i = 0; i < mAnimations.Count(); ++i) mAnimations.GetItems(i)->setNotCreated();
+    for (int i = 0; i < mAnimations.Count(); ++i)
+        mAnimations.GetItems(i)->setNotCreated();
     // Before the owner's first resize the width is 0: the radii keep their
     // previous values instead of becoming infinite.
     if (width > 0) {
@@ -111,8 +114,9 @@ void TSlidesAnimation::RecreateAnimations() {
 
 // ---- masks ----
 
-void TSlidesAnimation::loadMask(std::vector<TGradientMask>& list, TAnimatableSlide* CurrentSlide, const QString& aStr,
-                                bool video, bool transparent, Cardinal format, bool brush) {
+void TSlidesAnimation::loadMask(std::vector<TGradientMask>& list, TAnimatableSlide* CurrentSlide,
+                                const QString& aStr, bool video, bool transparent, Cardinal format,
+                                bool brush) {
     TGradientMask entry;
     if (video) entry.wasLoaded = {kMaskNotPaused, kMaskNotPaused};
     for (int gpu = 0; gpu < 2; ++gpu) {
@@ -122,10 +126,9 @@ void TSlidesAnimation::loadMask(std::vector<TGradientMask>& list, TAnimatableSli
         TGradientMask seen;
         if (video) {
             bool sound = false;
-            entry.ID[size_t(gpu)] =
-                group->loadVideoTexture(aStr, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE,
-                                        transparent, 0, format, seen.length, seen.width, seen.height, seen.width2,
-                                        seen.height2, sound);
+            entry.ID[size_t(gpu)] = group->loadVideoTexture(
+                aStr, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, transparent, 0, format,
+                seen.length, seen.width, seen.height, seen.width2, seen.height2, sound);
         } else {
             entry.ID[size_t(gpu)] = group->loadTexture(aStr, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP,
                                                        GL_UNSIGNED_BYTE, transparent, 0, format, seen.width,
@@ -140,7 +143,8 @@ void TSlidesAnimation::loadMask(std::vector<TGradientMask>& list, TAnimatableSli
         }
     }
     size_t index = 0;
-    while (index < list.size() && !(list[index].ID[0] == entry.ID[0])) ++index;
+    while (index < list.size() && !(list[index].ID[0] == entry.ID[0]))
+        ++index;
     if (index == list.size()) list.push_back(entry);
     if (!CurrentSlide) return;
     if (brush)
@@ -188,7 +192,8 @@ bool TSlidesAnimation::wasLoad(double aTime, TAnimatableSlide* CurrentSlide, int
             if (AL > 0) {
                 const double speed = mask.length / AL;
                 result = group->loadVideo(id, 1, 0.0, 1.0, speed);
-                Single t = Single((aTime - CurrentSlide->GetBeginTime()) - CurrentSlide->GetTimeLength() + AL);
+                Single t =
+                    Single((aTime - CurrentSlide->GetBeginTime()) - CurrentSlide->GetTimeLength() + AL);
                 const int32_t ms = int32_t(std::trunc(double(t) * 1000));
                 const bool paused = ContextTimers[gpuNum] && ContextTimers[gpuNum]->isPause();
                 if ((t <= 0.001f || paused) && ms != mask.wasLoaded[size_t(gpuNum)]) {
@@ -232,7 +237,8 @@ void TSlidesAnimation::renderBackground(int32_t aGpuNum) {
         choosedBackgroundRender(aGpuNum);
         return;
     }
-    glColor3f(mSlideAnimationBackgroundColor.x, mSlideAnimationBackgroundColor.y, mSlideAnimationBackgroundColor.z);
+    glColor3f(mSlideAnimationBackgroundColor.x, mSlideAnimationBackgroundColor.y,
+              mSlideAnimationBackgroundColor.z);
     glBegin(GL_QUADS);
     glVertex3f(mBox.min.x, mBox.min.y, -5);
     glVertex3f(mBox.max.x, mBox.min.y, -5);
@@ -261,7 +267,8 @@ void TSlidesAnimation::renderBackgroundFlat(int32_t aGpuNum) {
 double bezierCurve7(double t, const std::array<double, 8>& P) {
     static constexpr double C[8] = {1, 7, 21, 35, 35, 21, 7, 1};
     double sum = 0;
-    for (int k = 0; k < 8; ++k) sum += C[k] * std::pow(1 - t, 7 - k) * std::pow(t, k) * P[size_t(k)];
+    for (int k = 0; k < 8; ++k)
+        sum += C[k] * std::pow(1 - t, 7 - k) * std::pow(t, k) * P[size_t(k)];
     return sum;
 }
 

@@ -56,10 +56,33 @@ struct TGradientMask {
 
 // The families of transitions; each kind belongs to one (TransitionRow).
 enum class TTransitionFamily : uint8_t {
-    Plain, FadeBySlideAlpha, CrossFade, RollAndPage, ExplosionOut, ExplosionIn,
-    Radar, PartitionSwap, PartitionSlide, HalfTurn, DirectionalBlur,
-    Squeeze, Slide, Drum, Flip3D, Move3D, TransitionSlide,
-    Brush, GradientMask, VideoMask, Book, Segments, GeometryWipe, Blur, Turn, Wave, Wave2,
+    Plain,
+    FadeBySlideAlpha,
+    CrossFade,
+    RollAndPage,
+    ExplosionOut,
+    ExplosionIn,
+    Radar,
+    PartitionSwap,
+    PartitionSlide,
+    HalfTurn,
+    DirectionalBlur,
+    Squeeze,
+    Slide,
+    Drum,
+    Flip3D,
+    Move3D,
+    TransitionSlide,
+    Brush,
+    GradientMask,
+    VideoMask,
+    Book,
+    Segments,
+    GeometryWipe,
+    Blur,
+    Turn,
+    Wave,
+    Wave2,
     Count
 };
 
@@ -206,8 +229,8 @@ private:
     void plainDraw(TTransitionFrame& f, double TL);
     void prepareMesh(TTransitionFrame& f, TSlideAnimation givenKind);
     void prepareRenderTextures();
-    void loadMask(std::vector<TGradientMask>& list, TAnimatableSlide* CurrentSlide, const QString& aStr, bool video,
-                  bool transparent, Cardinal format, bool brush);
+    void loadMask(std::vector<TGradientMask>& list, TAnimatableSlide* CurrentSlide, const QString& aStr,
+                  bool video, bool transparent, Cardinal format, bool brush);
 };
 
 // Degree-7 Bernstein polynomial of P at t.

@@ -20,20 +20,43 @@ constexpr bool kindBetween(TSlideAnimation k, TSlideAnimation first, TSlideAnima
 constexpr TTransitionFamily familyOfKind(TSlideAnimation k) {
     using F = TTransitionFamily;
     switch (k) {
-    case saAlpha: case saAlphaBackground: return F::FadeBySlideAlpha;
-    case saAlphaNew: case saAlphaNewBackground: return F::CrossFade;
-    case saExplosionVersion1: case saExplosionVersion2: return F::ExplosionOut;
-    case saExplosionVersion3: case saExplosionVersion4: return F::ExplosionIn;
-    case saRadarVersion1: case saRadarVersion2: return F::Radar;
-    case saRoundPartitionsVersion1: case saRoundPartitionsVersion2: return F::PartitionSwap;
-    case saPartsPartitionsVersion1: case saPartsPartitionsVersion2: return F::PartitionSlide;
-    case saTransitionSlide: return F::TransitionSlide;
-    case saGradientMask: case saGradientMaskBackground: return F::GradientMask;
-    case saVideoMask: case saVideoMaskInvert: return F::VideoMask;
-    case saBlur: return F::Blur;
-    case saTurn: return F::Turn;
-    case saWave: return F::Wave;
-    default: break;
+    case saAlpha:
+    case saAlphaBackground:
+        return F::FadeBySlideAlpha;
+    case saAlphaNew:
+    case saAlphaNewBackground:
+        return F::CrossFade;
+    case saExplosionVersion1:
+    case saExplosionVersion2:
+        return F::ExplosionOut;
+    case saExplosionVersion3:
+    case saExplosionVersion4:
+        return F::ExplosionIn;
+    case saRadarVersion1:
+    case saRadarVersion2:
+        return F::Radar;
+    case saRoundPartitionsVersion1:
+    case saRoundPartitionsVersion2:
+        return F::PartitionSwap;
+    case saPartsPartitionsVersion1:
+    case saPartsPartitionsVersion2:
+        return F::PartitionSlide;
+    case saTransitionSlide:
+        return F::TransitionSlide;
+    case saGradientMask:
+    case saGradientMaskBackground:
+        return F::GradientMask;
+    case saVideoMask:
+    case saVideoMaskInvert:
+        return F::VideoMask;
+    case saBlur:
+        return F::Blur;
+    case saTurn:
+        return F::Turn;
+    case saWave:
+        return F::Wave;
+    default:
+        break;
     }
     if (kindBetween(k, saRulonTop, saPageBottomLeft)) return F::RollAndPage;
     if (kindBetween(k, saHalfTurn1, saHalfTurn4)) return F::HalfTurn;
@@ -57,7 +80,8 @@ constexpr TTransitionFamily familyOfKind(TSlideAnimation k) {
 // Kind -> family, for all 117 kinds.
 constexpr auto kKindFamily = [] {
     std::array<TTransitionFamily, size_t(saNum)> t{};
-    for (int k = 0; k < int(saNum); ++k) t[size_t(k)] = familyOfKind(TSlideAnimation(k));
+    for (int k = 0; k < int(saNum); ++k)
+        t[size_t(k)] = familyOfKind(TSlideAnimation(k));
     return t;
 }();
 
@@ -105,13 +129,30 @@ TTransitionRow TransitionRow(TSlideAnimation kind) {
 
 bool IsBackgroundVariant(TSlideAnimation kind) {
     switch (kind) {
-    case saAlphaNewBackground: case saGradientMaskBackground: case saMozaikaBoxBackground:
-    case saMozaikaRombBackground: case saMozaikaBackground: case saCircleBackground: case saCircle2Background:
-    case saLineBackground: case saLine2Background: case saLine3Background: case saLine4Background:
-    case saDoubleLineBackground: case saDoubleLine2Background: case saFourLineBackground:
-    case saJaluseVertBackground: case saJaluseHorBackground: case saVitesnenieLeftBackground:
-    case saVitesnenieRightBackground: case saVitesnenieUpBackground: case saVitesnenieDownBackground:
-    case saSdvigLeftBackground: case saSdvigRightBackground: case saSdvigUpBackground: case saSdvigDownBackground:
+    case saAlphaNewBackground:
+    case saGradientMaskBackground:
+    case saMozaikaBoxBackground:
+    case saMozaikaRombBackground:
+    case saMozaikaBackground:
+    case saCircleBackground:
+    case saCircle2Background:
+    case saLineBackground:
+    case saLine2Background:
+    case saLine3Background:
+    case saLine4Background:
+    case saDoubleLineBackground:
+    case saDoubleLine2Background:
+    case saFourLineBackground:
+    case saJaluseVertBackground:
+    case saJaluseHorBackground:
+    case saVitesnenieLeftBackground:
+    case saVitesnenieRightBackground:
+    case saVitesnenieUpBackground:
+    case saVitesnenieDownBackground:
+    case saSdvigLeftBackground:
+    case saSdvigRightBackground:
+    case saSdvigUpBackground:
+    case saSdvigDownBackground:
     case saAlphaBackground:
         return true;
     default:
@@ -174,7 +215,8 @@ bool TSlidesAnimation::animation(TAnimatableSlide* PrevSlide, TAnimatableSlide* 
         renderBackgroundFlat(aGpuNum);
     }
     f.kind = kind;
-    const TFamilyDraw draw = (aGpuNum != 0 || kind > saVideoMaskInvert) ? nullptr : kFamilyDraw[size_t(kKindFamily[kind])];
+    const TFamilyDraw draw =
+        (aGpuNum != 0 || kind > saVideoMaskInvert) ? nullptr : kFamilyDraw[size_t(kKindFamily[kind])];
     if (!draw) {
         plainDraw(f, TL);
         return f.result;
@@ -208,11 +250,13 @@ void TSlidesAnimation::prepareMesh(TTransitionFrame& f, TSlideAnimation givenKin
                                  Single((double(mask.height2) - mask.height) * 0.5 / mask.height2));
         else
             gradient->setBeginUV(0, 0);
-        mesh->createGeometry(mBox, tw(), th(), share(mask.width, mask.width2), share(mask.height, mask.height2), 0);
+        mesh->createGeometry(mBox, tw(), th(), share(mask.width, mask.width2),
+                             share(mask.height, mask.height2), 0);
     } else {
         mesh->createGeometry(mBox, tw(), th(), 1, 1, 0);
         // The roll and the explosion draw the other slide on the full-screen quad.
-        if (f.index == 16 || f.index == 17) mAnimations.GetItems(15)->createGeometry(mBox, tw(), th(), 1, 1, 0);
+        if (f.index == 16 || f.index == 17)
+            mAnimations.GetItems(15)->createGeometry(mBox, tw(), th(), 1, 1, 0);
     }
 }
 
@@ -292,7 +336,8 @@ bool TSlidesAnimation::beforeRenderNextSlide(TAnimatableSlide* CurrentSlide, TAn
         slidePass(aGpuNum, useClipPlanesOf(CurrentSlide, NextSlide), t, NextSlide->GetTimeLength()));
 }
 
-bool TSlidesAnimation::renderNextSlideToTexture(TTransitionFrame& f, TTexture& Texture, TAnimatableSlide* present) {
+bool TSlidesAnimation::renderNextSlideToTexture(TTransitionFrame& f, TTexture& Texture,
+                                                TAnimatableSlide* present) {
     mFBO.beforeRenderToTexture(&Texture, mScreenWidth, mScreenHeight, true);
     bool result = true;
     if (present)
@@ -325,9 +370,11 @@ void TSlidesAnimation::refreshMeshParams(TTransitionFrame& f) {
     if (f.index < 0 || f.index >= kTransitionGradientBase || !f.outgoing) return;
     TGeometryAnimation* mesh = mAnimations.GetItems(f.index);
     bool changed = false;
-    for (int i = 0; i < 4 && !changed; ++i) changed = f.outgoing->GetAnimationParam(i) != mesh->mParam[size_t(i)];
+    for (int i = 0; i < 4 && !changed; ++i)
+        changed = f.outgoing->GetAnimationParam(i) != mesh->mParam[size_t(i)];
     if (!changed) return;
-    for (int i = 0; i < 4; ++i) mesh->mParam[size_t(i)] = f.outgoing->GetAnimationParam(i);
+    for (int i = 0; i < 4; ++i)
+        mesh->mParam[size_t(i)] = f.outgoing->GetAnimationParam(i);
     mesh->createGeometry(mBox, tw(), th(), 0, 0, 0);
 }
 

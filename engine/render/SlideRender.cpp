@@ -251,8 +251,8 @@ void TSlideRender::SelectLayer(int32_t aGpuNum) {
     mSelectedItem = IndexOf(picked);
 }
 
-TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x,
-                                    double y) {
+TLayer* TSlideRender::GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight,
+                                    double x, double y) {
     TLayer* hit = nullptr;
     for (TLayer* l : Layers()) {
         if (!l->Visible || isNamed(l, "background") || isNamed(l, "ramka") || isNamed(l, "snow")) continue;

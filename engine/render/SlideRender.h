@@ -105,7 +105,8 @@ public:
     // The topmost visible layer under (x, y) of a viewport of ScreenWidth x
     // ScreenHeight: the picking context's own, as the other context may have
     // sized the slide for its viewport since.
-    TLayer* GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x, double y);
+    TLayer* GetLayerAtPos(const TAABB2& screenBox, double ScreenWidth, double ScreenHeight, double x,
+                          double y);
     void handleWheel(int32_t x, int32_t y, int32_t wheel);
     int32_t handleMove(int32_t x, int32_t y, double& Angle);
     int32_t handleButtonLeft(int32_t x, int32_t y, bool state);

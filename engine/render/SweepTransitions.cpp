@@ -36,8 +36,8 @@ struct TSweepVertex {
 };
 
 // The soft leading edge and start-line feather of one radar sector.
-void radarEdges(TSlidesAnimation& sa, const TGeometryAnimationAlpha& q, double a0, double cur, double s, int d,
-                double R, double px, bool full) {
+void radarEdges(TSlidesAnimation& sa, const TGeometryAnimationAlpha& q, double a0, double cur, double s,
+                int d, double R, double px, bool full) {
     const double cx = q.mCenterX, cy = q.mCenterY, rad = M_PI / 180;
     std::array<TSweepVertex, 47> V{};
     V[0] = {cx, cy, 1};
@@ -54,10 +54,13 @@ void radarEdges(TSlidesAnimation& sa, const TGeometryAnimationAlpha& q, double a
     }
     std::vector<int> order = {0, 1, 2, 3};
     if (!full) {
-        for (int i : {27, 7, 4, 0}) order.push_back(i);
+        for (int i : {27, 7, 4, 0})
+            order.push_back(i);
         for (int i = 1; i <= 19; ++i)
-            for (int k : {27 + i, 7 + i, 6 + i, 26 + i}) order.push_back(k);
-        for (int i : {6, 5, 26, 46}) order.push_back(i);
+            for (int k : {27 + i, 7 + i, 6 + i, 26 + i})
+                order.push_back(k);
+        for (int i : {6, 5, 26, 46})
+            order.push_back(i);
     }
     if (d < 0) std::reverse(order.begin(), order.end());
     glPushMatrix();
@@ -85,7 +88,8 @@ void DrawRadar(TSlidesAnimation& sa, TTransitionFrame& f) {
     const int d = param(f, 1) == 1.0 ? -1 : 1;
     // The feather is two screen pixels wide: no screen, nothing to draw.
     if (sa.mScreenWidth <= 0 || sa.mScreenHeight <= 0) return;
-    if (sa.mJustRenderToTexture != 2) fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::In, TFill::FlatInstead);
+    if (sa.mJustRenderToTexture != 2)
+        fillTexture(sa, f, sa.mFirstRenderTexture, TSlideOf::In, TFill::FlatInstead);
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
     sa.renderBackgroundFlat(f.aGpuNum);
     if (f.outgoing)
@@ -286,8 +290,8 @@ void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (sa.mJustRenderToTexture != 1) buildAlphaQuad(sa);
     TTextureContainerGroup* group = TextureGroupOf(f.aGpuNum);
     // Without the shader the strips still show the cross-fade, unblurred.
-    TShader* shader = group && group->GetGaussianBlurShader().m_shader_program ? &group->GetGaussianBlurShader()
-                                                                                 : nullptr;
+    TShader* shader =
+        group && group->GetGaussianBlurShader().m_shader_program ? &group->GetGaussianBlurShader() : nullptr;
     const double angle = param(f, 0), radius = param(f, 1);
     const double a = (f.p < 0.5 ? angle : angle + 180) * M_PI / 180;
     depth(false);
@@ -306,8 +310,8 @@ void DrawDirectionalBlur(TSlidesAnimation& sa, TTransitionFrame& f) {
             const TVector2 moved{Single(x - 2), Single(y - 2)};
             return Vec2RotateDeg(moved, Single(angle));
         };
-        q->renderVertices(f.aGpuNum, corner(i / 25.0, 0), corner((i + 1) / 25.0, 0), corner((i + 1) / 25.0, 4),
-                          corner(i / 25.0, 4), 1, 1);
+        q->renderVertices(f.aGpuNum, corner(i / 25.0, 0), corner((i + 1) / 25.0, 0),
+                          corner((i + 1) / 25.0, 4), corner(i / 25.0, 4), 1, 1);
     }
     if (shader) shader->Unbind();
     depth(true);

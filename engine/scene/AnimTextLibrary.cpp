@@ -10,12 +10,18 @@ wcbind::TBinding<25>& kinetra() {
     return binding;
 }
 
-template <typename F> F proc(const char* name) { return kinetra().Proc<F>(name); }
+template <typename F> F proc(const char* name) {
+    return kinetra().Proc<F>(name);
+}
 
-const char16_t* u16(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+const char16_t* u16(const QString& s) {
+    return reinterpret_cast<const char16_t*>(s.utf16());
+}
 
 // Only the low byte of a Boolean result counts.
-bool truth(int32_t v) { return (v & 0xFF) != 0; }
+bool truth(int32_t v) {
+    return (v & 0xFF) != 0;
+}
 
 // The library measures glyphs itself; its device-context argument is always empty.
 void* const kNoDeviceContext = nullptr;
@@ -34,8 +40,12 @@ void InitTextAnimationLibrary() {
 void LoadTextAnimationLibrary(const QString& File) {
     kinetra().Load(File.isEmpty() ? ProgramLibraryPath(QStringLiteral("libKinetra.so")) : File);
 }
-void UnloadTextAnimationLibrary() { kinetra().Unload(); }
-bool IsTextAnimationLibraryLoaded() { return kinetra().Library.IsOpen(); }
+void UnloadTextAnimationLibrary() {
+    kinetra().Unload();
+}
+bool IsTextAnimationLibraryLoaded() {
+    return kinetra().Library.IsOpen();
+}
 
 int32_t AnimTextAdd(const QString& Text, const QString& Font, bool Bold, bool Italic, int32_t FontSize,
                     int32_t Form, int32_t Allign) {
@@ -72,8 +82,8 @@ bool AnimTextSet(int32_t Id, const QString& Text, const QString& Font, bool Bold
     return f &&
            truth(f(Id, kNoDeviceContext, u16(Text), u16(Font), Bold, Italic, FontSize, Form, Allign, Mode));
 }
-bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices, int32_t& OutlineVertices,
-                              int32_t& OutlineIndices) {
+bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices,
+                              int32_t& OutlineVertices, int32_t& OutlineIndices) {
     auto f = proc<KinetraGetAllocatedSize>("getAllocatedSize");
     return f && truth(f(Id, &MainIndices, &MainVertices, &OutlineVertices, &OutlineIndices));
 }

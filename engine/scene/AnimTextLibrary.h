@@ -31,8 +31,8 @@ bool AnimTextGenerateSymbolValuesName(int32_t Id, int32_t KeyFrame, int32_t Valu
 bool AnimTextSet(int32_t Id, const QString& Text, const QString& Font, bool Bold, bool Italic,
                  int32_t FontSize, int32_t Form, int32_t Allign, int32_t Mode);
 // Counts in the library's order: main indices, main vertices, outline vertices, outline indices.
-bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices, int32_t& OutlineVertices,
-                              int32_t& OutlineIndices);
+bool AnimTextGetAllocatedSize(int32_t Id, int32_t& MainIndices, int32_t& MainVertices,
+                              int32_t& OutlineVertices, int32_t& OutlineIndices);
 bool AnimTextUpdate(int32_t Id, float PixelScale, bool Playing, float Time, float BeginTime, float EndTime,
                     float* MainVertices, uint32_t* MainIndices, float* OutlineVertices,
                     uint32_t* OutlineIndices, float Scale, float FormValue1, float FormValue2, float ValueA,

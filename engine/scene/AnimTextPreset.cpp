@@ -31,23 +31,58 @@ using TValues = std::array<QString, 11>; // position 3, angles 3, colour 4, scal
 
 TValues defaults(const TVector3& c) {
     const QString zero = QStringLiteral("0");
-    return {zero, zero, zero, zero, zero, zero, fixed(c.x, 2), fixed(c.y, 2), fixed(c.z, 2),
-            QStringLiteral("1"), QStringLiteral("1")};
+    return {zero,
+            zero,
+            zero,
+            zero,
+            zero,
+            zero,
+            fixed(c.x, 2),
+            fixed(c.y, 2),
+            fixed(c.z, 2),
+            QStringLiteral("1"),
+            QStringLiteral("1")};
 }
 
 void apply(TValues& v, int32_t kind, int32_t value) {
     switch (kind) {
-    case 1: v[0] = QStringLiteral("-100000"); break;
-    case 2: v[0] = QStringLiteral("100000"); break;
-    case 3: v[1] = QStringLiteral("100000"); break;
-    case 4: v[1] = QStringLiteral("-100000"); break;
-    case 5: v[0] = fixed(value / 100.0 * 8.4, 4); break;
-    case 6: v[1] = fixed(value / 100.0 * 5, 4); break;
-    case 7: v[2] = fixed(value / 100.0 * 8.4, 4); break;
-    case 8: case 9: case 10: v[size_t(kind - 5)] = QString::number(value); break;
-    case 11: case 12: case 13: case 14: v[size_t(kind - 5)] = fixed(value / 255.0, 4); break;
-    case 15: v[10] = fixed(value / 100.0, 4); break;
-    default: break; // unknown kinds change nothing
+    case 1:
+        v[0] = QStringLiteral("-100000");
+        break;
+    case 2:
+        v[0] = QStringLiteral("100000");
+        break;
+    case 3:
+        v[1] = QStringLiteral("100000");
+        break;
+    case 4:
+        v[1] = QStringLiteral("-100000");
+        break;
+    case 5:
+        v[0] = fixed(value / 100.0 * 8.4, 4);
+        break;
+    case 6:
+        v[1] = fixed(value / 100.0 * 5, 4);
+        break;
+    case 7:
+        v[2] = fixed(value / 100.0 * 8.4, 4);
+        break;
+    case 8:
+    case 9:
+    case 10:
+        v[size_t(kind - 5)] = QString::number(value);
+        break;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        v[size_t(kind - 5)] = fixed(value / 255.0, 4);
+        break;
+    case 15:
+        v[10] = fixed(value / 100.0, 4);
+        break;
+    default:
+        break; // unknown kinds change nothing
     }
 }
 
@@ -131,7 +166,8 @@ void TAnimTextPreset::LoadFromXML(TProjectFile* File, TElementDocXML* Parent) {
         TAnimTextKeyFrame& f = i == 1 ? AnimTextKeyFrameBegin : AnimTextKeyFrameEnd;
         f.Time = float(File->ReadDouble(k, QStringLiteral("Time"), f.Time));
         // A damaged count must not allocate without bound: entries need their own tags.
-        qint64 n = std::max<qint64>(0, File->ReadInteger(k, QStringLiteral("Count"), qint64(f.Values.size())));
+        qint64 n =
+            std::max<qint64>(0, File->ReadInteger(k, QStringLiteral("Count"), qint64(f.Values.size())));
         n = std::min<qint64>(n, 4096);
         f.Values.resize(size_t(n));
         for (qint64 j = 0; j < n; ++j) {

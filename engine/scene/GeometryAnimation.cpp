@@ -50,7 +50,9 @@ void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
     if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
 }
 
-TGeometryAnimation::TGeometryAnimation() { InitBatch(mBatch); }
+TGeometryAnimation::TGeometryAnimation() {
+    InitBatch(mBatch);
+}
 
 void TGeometryAnimation::setBlendAndAlphaTest() const {
     glEnable(GL_BLEND);
@@ -65,4 +67,6 @@ void TGeometryAnimation::render(int aGpuNum) {
     RenderGeometryBatch(aGpuNum, mBatch);
 }
 
-void TGeometryAnimation::Update() { UploadGeometry(mGeometry, mBatch, GL_TRIANGLES); }
+void TGeometryAnimation::Update() {
+    UploadGeometry(mGeometry, mBatch, GL_TRIANGLES);
+}

@@ -38,7 +38,8 @@ TCustomVertex AnimationVertex(double x, double y, double z = -5, double alpha = 
 // place the mesh anew on context 0 (keeping that batch) and then on context 1.
 // Contexts whose container does not exist are skipped.
 // usage is the buffer usage hint of a new placement (GL_STREAM_DRAW by default).
-void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive, Cardinal usage = 35040);
+void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal primitive,
+                    Cardinal usage = 35040);
 // Draws a batch on the container of context aGpuNum (nothing when it is missing).
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch);
 

@@ -31,7 +31,9 @@ void addWipesAndTiles(TGeometryAnimationList& list, bool secondCircleGrows) {
     list.Add(std::make_unique<TGeometryAnimationJaluzeHor>());
 }
 
-bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) { return k >= first && k <= last; }
+bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) {
+    return k >= first && k <= last;
+}
 
 } // namespace
 
@@ -61,51 +63,107 @@ void BuildTransitionAnimations(TGeometryAnimationList& list) {
 
 int LayerAnimationIndex(TSlideAnimation kind) {
     switch (kind) {
-    case saGradientMask: return 19;
-    case saMozaikaBox: return 9;
-    case saMozaikaRomb: return 10;
-    case saMozaikaAngle: return 11;
-    case saCircle: return 7;
-    case saCircle2: return 8;
-    case saLine: return 0;
-    case saLine2: return 1;
-    case saLine3: return 2;
-    case saLine4: return 3;
-    case saDoubleLine: return 4;
-    case saDoubleLine2: return 5;
-    case saFourLine: return 6;
-    case saJaluseVert: return 12;
-    case saJaluseHor: return 13;
-    case saAlpha: return 15;
-    case saParticles: return 18;
-    case saParalax: return 20;
-    default: return -1;
+    case saGradientMask:
+        return 19;
+    case saMozaikaBox:
+        return 9;
+    case saMozaikaRomb:
+        return 10;
+    case saMozaikaAngle:
+        return 11;
+    case saCircle:
+        return 7;
+    case saCircle2:
+        return 8;
+    case saLine:
+        return 0;
+    case saLine2:
+        return 1;
+    case saLine3:
+        return 2;
+    case saLine4:
+        return 3;
+    case saDoubleLine:
+        return 4;
+    case saDoubleLine2:
+        return 5;
+    case saFourLine:
+        return 6;
+    case saJaluseVert:
+        return 12;
+    case saJaluseHor:
+        return 13;
+    case saAlpha:
+        return 15;
+    case saParticles:
+        return 18;
+    case saParalax:
+        return 20;
+    default:
+        return -1;
     }
 }
 
 int TransitionAnimationIndex(TSlideAnimation kind) {
     switch (kind) {
-    case saLine: case saLineBackground: return 0;
-    case saLine2: case saLine2Background: return 1;
-    case saLine3: case saLine3Background: return 2;
-    case saLine4: case saLine4Background: return 3;
-    case saDoubleLine: case saDoubleLineBackground: return 4;
-    case saDoubleLine2: case saDoubleLine2Background: return 5;
-    case saFourLine: case saFourLineBackground: return 6;
-    case saCircle: case saCircleBackground: return 7;
-    case saCircle2: case saCircle2Background: return 8;
-    case saMozaikaBox: case saMozaikaBoxBackground: return 9;
-    case saMozaikaRomb: case saMozaikaRombBackground: return 10;
-    case saMozaikaAngle: case saMozaikaBackground: return 11;
-    case saJaluseVert: case saJaluseVertBackground: return 12;
-    case saJaluseHor: case saJaluseHorBackground: return 13;
-    case saBlur: return 14;
-    case saAlphaNew: case saAlphaNewBackground: return 15;
-    case saWave: return 20;
-    case saTurn: return 22;
-    case saGradientMask: case saGradientMaskBackground: case saVideoMask: case saVideoMaskInvert:
+    case saLine:
+    case saLineBackground:
+        return 0;
+    case saLine2:
+    case saLine2Background:
+        return 1;
+    case saLine3:
+    case saLine3Background:
+        return 2;
+    case saLine4:
+    case saLine4Background:
+        return 3;
+    case saDoubleLine:
+    case saDoubleLineBackground:
+        return 4;
+    case saDoubleLine2:
+    case saDoubleLine2Background:
+        return 5;
+    case saFourLine:
+    case saFourLineBackground:
+        return 6;
+    case saCircle:
+    case saCircleBackground:
+        return 7;
+    case saCircle2:
+    case saCircle2Background:
+        return 8;
+    case saMozaikaBox:
+    case saMozaikaBoxBackground:
+        return 9;
+    case saMozaikaRomb:
+    case saMozaikaRombBackground:
+        return 10;
+    case saMozaikaAngle:
+    case saMozaikaBackground:
+        return 11;
+    case saJaluseVert:
+    case saJaluseVertBackground:
+        return 12;
+    case saJaluseHor:
+    case saJaluseHorBackground:
+        return 13;
+    case saBlur:
+        return 14;
+    case saAlphaNew:
+    case saAlphaNewBackground:
+        return 15;
+    case saWave:
+        return 20;
+    case saTurn:
+        return 22;
+    case saGradientMask:
+    case saGradientMaskBackground:
+    case saVideoMask:
+    case saVideoMaskInvert:
         return kTransitionGradientBase;
-    default: break;
+    default:
+        break;
     }
     if (between(kind, saSegmentsVersion1, saBrushVersion4) && !between(kind, saWave, saTurn)) return 15;
     if (between(kind, saRulonTop, saPageBottomLeft)) return 16;
@@ -116,6 +174,7 @@ int TransitionAnimationIndex(TSlideAnimation kind) {
 
 TGeometryAnimationGradient* TransitionGradient(TGeometryAnimationList& list, int maskIndex) {
     if (maskIndex < 0 || list.Count() < kTransitionGradientBase) return nullptr;
-    while (list.Count() <= kTransitionGradientBase + maskIndex) list.Add(std::make_unique<TGeometryAnimationGradient>());
+    while (list.Count() <= kTransitionGradientBase + maskIndex)
+        list.Add(std::make_unique<TGeometryAnimationGradient>());
     return dynamic_cast<TGeometryAnimationGradient*>(list.GetItems(kTransitionGradientBase + maskIndex));
 }

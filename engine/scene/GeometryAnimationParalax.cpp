@@ -52,7 +52,9 @@ void TGeometryAnimationParalax::createGeometry(const TAABB2& aabb, double tw, do
     mGeometry.clear();
     mBeginGeometry.clear();
     mGeometryAlias.clear();
-    auto count = [](double v) { return std::isfinite(v) ? int(std::clamp(std::trunc(v), 1.0, double(kMaxPanels))) : 1; };
+    auto count = [](double v) {
+        return std::isfinite(v) ? int(std::clamp(std::trunc(v), 1.0, double(kMaxPanels))) : 1;
+    };
     // One column or row at least: the ranges divide by the count - 0.5.
     mNumBoxX = count(mParam[0]);
     mNumBoxY = count(mParam[1]);
@@ -66,13 +68,14 @@ void TGeometryAnimationParalax::createGeometry(const TAABB2& aabb, double tw, do
     const int nx = mNumBoxX, ny = mNumBoxY;
     const double minX = aabb.min.x, minY = aabb.min.y, maxX = aabb.max.x, maxY = aabb.max.y;
     const double BW = maxX - minX, BH = maxY - minY;
-    const double winL = minX + 0.375 * BW, winR = minX + 0.625 * BW, winT = minY + 0.375 * BH, winB = minY + 0.625 * BH;
+    const double winL = minX + 0.375 * BW, winR = minX + 0.625 * BW, winT = minY + 0.375 * BH,
+                 winB = minY + 0.625 * BH;
     const double zNear = mParam[2] + mBeginZ, zFar = mParam[3] + mBeginZ - nx * ny * double(mShadowDZ);
     const size_t quads = size_t(nx) * size_t(ny) + 1;
     mGeometry.vertices.assign(4 * quads, TCustomVertex{});
     mBeginGeometry.vertices.assign(4 * quads, TCustomVertex{});
 
-    auto putQuad = [&](size_t quad, const double (&flat)[4][2], double z) {
+    auto putQuad = [&](size_t quad, const double(&flat)[4][2], double z) {
         for (size_t k = 0; k < 4; ++k) {
             TCustomVertex v = AnimationVertex(flat[k][0], flat[k][1], mBeginZ - 5);
             StandardMapping(v, aabb, tw, th);
@@ -98,7 +101,8 @@ void TGeometryAnimationParalax::createGeometry(const TAABB2& aabb, double tw, do
             const double z = RandomBetween(zFar, zNear);
             const double x0 = minX + x, y0 = minY + y;
             y += h;
-            if (x0 < winR && x0 + w > winL && y0 < winB && y0 + h > winT) continue; // over the middle: dropped
+            if (x0 < winR && x0 + w > winL && y0 < winB && y0 + h > winT)
+                continue; // over the middle: dropped
             const double flat[4][2] = {{x0, y0 + h}, {x0 + w, y0 + h}, {x0 + w, y0}, {x0, y0}};
             putQuad(quad, flat, z);
             groups.push_back(Cardinal(4 * quad));
@@ -112,9 +116,11 @@ void TGeometryAnimationParalax::createGeometry(const TAABB2& aabb, double tw, do
                 std::swap(groups[p], groups[q]);
     for (Cardinal a : groups) {
         mGeometry.indices.insert(mGeometry.indices.end(), {a, a + 1, a + 2, a + 3});
-        mGeometryAlias.indices.insert(mGeometryAlias.indices.end(), {a, a + 1, a + 1, a + 2, a + 2, a + 3, a + 3, a});
+        mGeometryAlias.indices.insert(mGeometryAlias.indices.end(),
+                                      {a, a + 1, a + 1, a + 2, a + 2, a + 3, a + 3, a});
     }
-    for (TCustomVertex& v : mGeometry.vertices) v.color = {1, 1, 1, 1};
+    for (TCustomVertex& v : mGeometry.vertices)
+        v.color = {1, 1, 1, 1};
     mGeometryAlias.vertices = mGeometry.vertices;
     updateParalax();
 }
@@ -212,10 +218,11 @@ void TGeometryAnimationParalax::renderShadows() {
         double sy1 = std::min(by1, std::max(corners[0][1], corners[1][1]));
         if (!(sx1 > sx0) || !(sy1 > sy0)) continue;
         const double icx = (sx0 + sx1) / 2, icy = (sy0 + sy1) / 2;
-        const double ihx = std::max(0.001, (sx1 - sx0) * 0.9) / 2, ihy = std::max(0.001, (sy1 - sy0) * 0.9) / 2;
+        const double ihx = std::max(0.001, (sx1 - sx0) * 0.9) / 2,
+                     ihy = std::max(0.001, (sy1 - sy0) * 0.9) / 2;
         const double outer[4][2] = {{sx0, sy0}, {sx1, sy0}, {sx1, sy1}, {sx0, sy1}};
-        const double inner[4][2] = {{icx - ihx, icy - ihy}, {icx + ihx, icy - ihy}, {icx + ihx, icy + ihy},
-                                    {icx - ihx, icy + ihy}};
+        const double inner[4][2] = {
+            {icx - ihx, icy - ihy}, {icx + ihx, icy - ihy}, {icx + ihx, icy + ihy}, {icx - ihx, icy + ihy}};
         for (int k = 0; k < 4; ++k) {
             const int n = (k + 1) % 4;
             glColor4f(0, 0, 0, 0);
@@ -226,7 +233,8 @@ void TGeometryAnimationParalax::renderShadows() {
             glVertex3d(inner[k][0], inner[k][1], zb + s);
         }
         glColor4f(0, 0, 0, Single(opacity));
-        for (const auto& p : inner) glVertex3d(p[0], p[1], zb + s);
+        for (const auto& p : inner)
+            glVertex3d(p[0], p[1], zb + s);
         s += mShadowDZ;
     }
     glEnd();

@@ -21,7 +21,8 @@ public:
     Single mShadowDZ = 0.0001f;
     TGeometryBatch mAliasBatch;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
     // Quads into mBatch, outlines into mAliasBatch.

@@ -69,7 +69,8 @@ void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, 
 
     mGeometries.resize(size_t(B));
     mBatches.resize(size_t(B));
-    for (TGeometryBatch& b : mBatches) InitBatch(b);
+    for (TGeometryBatch& b : mBatches)
+        InitBatch(b);
     mParticles.reserve(size_t(FX) * size_t(FY));
     const double T = time, G2 = mParamGravity;
     const int edge = int(mParam1), f = int(mParam2);
@@ -146,7 +147,8 @@ void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, 
                 p.mRotationNumCircles = Single(-(0.1 + (1 - value) * 2));
                 SetupParticle(p, {q, q + 1, q + 2, q + 3}, j);
                 const std::array<TVector3, 4> at = PlaceParticleQuad(p, 0);
-                for (size_t k = 0; k < 4; ++k) mesh.vertices[q + k].position = at[k];
+                for (size_t k = 0; k < 4; ++k)
+                    mesh.vertices[q + k].position = at[k];
                 mParticles.push_back(p);
             }
     }
@@ -174,7 +176,8 @@ void TGeometryAnimationParticles::updateGeometry(int, double time, const TAABB2&
 }
 
 void TGeometryAnimationParticles::UpdateBuffers() {
-    for (size_t i = 0; i < mGeometries.size(); ++i) UploadGeometry(mGeometries[i], mBatches[i], GL_TRIANGLES);
+    for (size_t i = 0; i < mGeometries.size(); ++i)
+        UploadGeometry(mGeometries[i], mBatches[i], GL_TRIANGLES);
 }
 
 void TGeometryAnimationParticles::render(int aGpuNum) {
@@ -182,5 +185,6 @@ void TGeometryAnimationParticles::render(int aGpuNum) {
     glDisable(GL_CULL_FACE);
     glext::glBlendEquation(GL_FUNC_ADD);
     setBlendAndAlphaTest();
-    for (const TGeometryBatch& b : mBatches) RenderGeometryBatch(aGpuNum, b);
+    for (const TGeometryBatch& b : mBatches)
+        RenderGeometryBatch(aGpuNum, b);
 }

@@ -24,7 +24,8 @@ public:
     std::vector<TGeometryBatch> mBatches;
     std::vector<TParticleForAnimation> mParticles;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
     void UpdateBuffers();

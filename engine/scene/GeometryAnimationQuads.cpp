@@ -54,11 +54,13 @@ void TGeometryAnimationAlpha::createGeometry(const TAABB2& aabb, double tw, doub
     mTw2 = tw2;
     mTh2 = th2;
     mGeometry.clear();
-    mGeometry.vertices = {AnimationVertex(mMinX, mMinY, mCenterZ, _Alpha), AnimationVertex(mMinX, mMaxY, mCenterZ, _Alpha),
-                          AnimationVertex(mMaxX, mMaxY, mCenterZ, _Alpha), AnimationVertex(mMaxX, mMinY, mCenterZ, _Alpha)};
+    mGeometry.vertices = {
+        AnimationVertex(mMinX, mMinY, mCenterZ, _Alpha), AnimationVertex(mMinX, mMaxY, mCenterZ, _Alpha),
+        AnimationVertex(mMaxX, mMaxY, mCenterZ, _Alpha), AnimationVertex(mMaxX, mMinY, mCenterZ, _Alpha)};
     mGeometry.indices = {0, 2, 1, 0, 3, 2};
     for (TCustomVertex& v : mGeometry.vertices) {
-        const double fx = (v.position.x - mMinX) / (mMaxX - mMinX), fy = (v.position.y - mMinY) / (mMaxY - mMinY);
+        const double fx = (v.position.x - mMinX) / (mMaxX - mMinX),
+                     fy = (v.position.y - mMinY) / (mMaxY - mMinY);
         v.texCoord = {Single(fx * mTw), Single((1 - fy) * mTh)};
         v.texCoord2 = {Single(fx * mTw2), Single((1 - fy) * mTh2)};
     }
@@ -69,7 +71,8 @@ void TGeometryAnimationAlpha::updateGeometry(int, double, const TAABB2& aabb, do
     createGeometry(aabb, tw, th, tw, th, 0);
 }
 
-void TGeometryAnimationAlpha::emitPoint(double fx, double fy, double u, double v, double u2, double v2) const {
+void TGeometryAnimationAlpha::emitPoint(double fx, double fy, double u, double v, double u2,
+                                        double v2) const {
     glext::glMultiTexCoord2f(GL_TEXTURE0, Single(u), Single(v));
     glext::glMultiTexCoord2f(GL_TEXTURE1, Single(u2), Single(v2));
     glext::glMultiTexCoord2f(GL_TEXTURE2, Single(u2), Single(v2));
@@ -108,7 +111,8 @@ void TGeometryAnimationAlpha::renderVerticesUV(int, TVector2 aV0, TVector2 aV1, 
     const TVector2 pts[4] = {aV0, aV1, aV2, aV3}, uvs[4] = {aUV0, aUV1, aUV2, aUV3};
     glBegin(GL_QUADS);
     glColor4f(aColor, aColor, aColor, aAlpha);
-    for (int k = 0; k < 4; ++k) emitPoint(pts[k].x, pts[k].y, uvs[k].x, uvs[k].y, uvs[k].x, uvs[k].y);
+    for (int k = 0; k < 4; ++k)
+        emitPoint(pts[k].x, pts[k].y, uvs[k].x, uvs[k].y, uvs[k].x, uvs[k].y);
     glEnd();
 }
 
@@ -180,7 +184,8 @@ void TGeometryAnimationAlpha::renderAngle(int, Single aStartAngle, Single aEndAn
 
 // ---- Blur -----------------------------------------------------------------------
 
-void TGeometryAnimationBlur::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationBlur::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                            double) {
     mWasCreated = true;
     if (!GeometryBoxUsable(aabb)) {
         mGeometry.clear();
@@ -188,7 +193,8 @@ void TGeometryAnimationBlur::createGeometry(const TAABB2& aabb, double tw, doubl
         return;
     }
     boxQuad(mGeometry, aabb.min.x, aabb.min.y, aabb.max.x, aabb.max.y, -5, 1);
-    for (TCustomVertex& v : mGeometry.vertices) StandardMapping(v, aabb, tw, th);
+    for (TCustomVertex& v : mGeometry.vertices)
+        StandardMapping(v, aabb, tw, th);
     Update();
 }
 
@@ -209,9 +215,11 @@ void TGeometryAnimationLayerBlur::createGeometryBlur(const TAABB2& aabb, double 
         UpdateBatches();
         return;
     }
-    TCustomVertexArray contour = {AnimationVertex(aabb.min.x, aabb.min.y), AnimationVertex(aabb.min.x, aabb.max.y),
-                                  AnimationVertex(aabb.max.x, aabb.max.y), AnimationVertex(aabb.max.x, aabb.min.y)};
-    for (TCustomVertex& v : contour) StandardMapping(v, aabb, tw, th);
+    TCustomVertexArray contour = {
+        AnimationVertex(aabb.min.x, aabb.min.y), AnimationVertex(aabb.min.x, aabb.max.y),
+        AnimationVertex(aabb.max.x, aabb.max.y), AnimationVertex(aabb.max.x, aabb.min.y)};
+    for (TCustomVertex& v : contour)
+        StandardMapping(v, aabb, tw, th);
     mStartWidth = aabb.max.x - aabb.min.x;
     mStartHeight = aabb.max.y - aabb.min.y;
     mGeometry.createRings(contour, {0, 1 / pixelSizeX, 1}, 0, 0, 0, 0.5, 0.5);
@@ -231,12 +239,14 @@ void TGeometryAnimationLayerBlur::updateGeometryBlur(int, double, const TAABB2& 
     UpdateBatches();
 }
 
-void TGeometryAnimationLayerBlur::UpdateBatches() { UploadGeometry(mGeometry, mBatch, GL_TRIANGLE_STRIP); }
+void TGeometryAnimationLayerBlur::UpdateBatches() {
+    UploadGeometry(mGeometry, mBatch, GL_TRIANGLE_STRIP);
+}
 
 // ---- Gradient ---------------------------------------------------------------------
 
-void TGeometryAnimationGradient::createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
-                                                double) {
+void TGeometryAnimationGradient::createGeometry(const TAABB2& aabb, double tw, double th, double tw2,
+                                                double th2, double) {
     mWasCreated = true;
     if (!GeometryBoxUsable(aabb)) {
         mGeometry.clear();

@@ -17,7 +17,8 @@ public:
     double mTw = 0, mTh = 0, mTw2 = 0, mTh2 = 0;
 
     // Reads the viewport's aspect from the current context.
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void renderSize(int aGpuNum, Single aMinX, Single aMinY, Single aMaxX, Single aMaxY, Single aColor,
                     Single aAlpha) override;
@@ -40,7 +41,8 @@ private:
 class TGeometryAnimationBlur : public TGeometryAnimation {
 public:
     Single mBeginTw = 0, mBeginTh = 0; // texture offsets
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };
 
@@ -52,10 +54,10 @@ public:
     Single mStartWidth = 0, mStartHeight = 0;
     void createGeometry(const TAABB2&, double, double, double, double, double) override {}
     void updateGeometry(int, double, const TAABB2&, double, double) override {}
-    void createGeometryBlur(const TAABB2& aabb, double tw, double th, double tw2, double th2, Single pixelSizeX,
-                            Single pixelSizeY);
-    void updateGeometryBlur(int aGpuNum, double time, const TAABB2& aabb, double tw, double th, Single pixelSizeX,
-                            Single pixelSizeY);
+    void createGeometryBlur(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                            Single pixelSizeX, Single pixelSizeY);
+    void updateGeometryBlur(int aGpuNum, double time, const TAABB2& aabb, double tw, double th,
+                            Single pixelSizeX, Single pixelSizeY);
     void UpdateBatches();
 };
 
@@ -68,6 +70,7 @@ public:
         mBeginU = u;
         mBeginV = v;
     }
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };

@@ -39,9 +39,11 @@ bool SheetGridSize(const TAABB2& aabb, Single& step, int& fx, int& fy) {
     return true;
 }
 
-void BuildSheetGrid(TGeometry& mesh, const TAABB2& aabb, int fx, int fy, double tw, double th, bool reversed) {
+void BuildSheetGrid(TGeometry& mesh, const TAABB2& aabb, int fx, int fy, double tw, double th,
+                    bool reversed) {
     mesh.clear();
-    const double wx = (double(aabb.max.x) - aabb.min.x) / (fx - 1), wy = (double(aabb.max.y) - aabb.min.y) / (fy - 1);
+    const double wx = (double(aabb.max.x) - aabb.min.x) / (fx - 1),
+                 wy = (double(aabb.max.y) - aabb.min.y) / (fy - 1);
     mesh.vertices.reserve(size_t(fx) * size_t(fy));
     for (int r = 0; r < fy; ++r)
         for (int c = 0; c < fx; ++c) {
@@ -68,7 +70,8 @@ TGeometryAnimationRulon::TGeometryAnimationRulon() {
     mParam[2] = 1000;
 }
 
-void TGeometryAnimationRulon::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationRulon::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                             double) {
     mWasCreated = true;
     if (!GeometryBoxUsable(aabb)) {
         mGeometry.clear();
@@ -107,7 +110,7 @@ void TGeometryAnimationRulon::CreateParticlesGeometry(int aNum, const TAABB2& aa
     // Edges y = minY, x = minX, y = maxY, x = maxX, and the reverse order.
     const TVector2 edges1[4][2] = {{c00, c10}, {c00, c01}, {c01, c11}, {c10, c11}};
     const TVector2 edges2[4][2] = {{c01, c11}, {c10, c11}, {c00, c10}, {c00, c01}};
-    auto firstHit = [](const TRay2& ray, const TVector2 (&edges)[4][2], TVector2& hit) {
+    auto firstHit = [](const TRay2& ray, const TVector2(&edges)[4][2], TVector2& hit) {
         for (const auto& edge : edges)
             if (RaySegmentIntersection(ray, edge[0], edge[1], hit)) return true;
         return false;
@@ -147,7 +150,8 @@ void TGeometryAnimationRulon::CreateRulon(TVector2 aStartRulon, TVector2 aEndRul
     Vec2Normalize(delta, mDir);
     for (TRulonParticle& p : mParticles) {
         const TCustomVertex& v = mVertices[p.mVertexIndex];
-        const double a = (double(v.position.x) - aStartRulon.x) * mDir.x + (double(v.position.y) - aStartRulon.y) * mDir.y;
+        const double a =
+            (double(v.position.x) - aStartRulon.x) * mDir.x + (double(v.position.y) - aStartRulon.y) * mDir.y;
         p.mBeginTime = mLen > 0 ? Single(a / mLen) : 0;
         p.mEndTime = mLen > 0 ? Single((aRadius * M_PI + a) / mLen) : 0;
     }
@@ -207,7 +211,8 @@ TGeometryAnimationTurn::TGeometryAnimationTurn() {
     mEndPoint = {1, 1};
 }
 
-void TGeometryAnimationTurn::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationTurn::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                            double) {
     mWasCreated = true;
     static const Single axes[8][4] = {{0, 0, 1, 1}, {0.5, 0, 0.5, 1}, {1, 0, 0, 1}, {0, 0.5, 1, 0.5},
                                       {1, 1, 0, 0}, {0.5, 1, 0.5, 0}, {0, 1, 1, 0}, {0.5, 1, 0.5, 0}};
@@ -232,9 +237,11 @@ void TGeometryAnimationTurn::createGeometry(const TAABB2& aabb, double tw, doubl
 
 void TGeometryAnimationTurn::updateGeometry(int, double t, const TAABB2& aabb, double tw, double th) {
     const int fx = mNumPointsFigureX, fy = mNumPointsFigureY;
-    if (fx < 2 || fy < 2 || mGeometries[0].vertices.size() != size_t(fx) * size_t(fy) || !GeometryBoxUsable(aabb))
+    if (fx < 2 || fy < 2 || mGeometries[0].vertices.size() != size_t(fx) * size_t(fy) ||
+        !GeometryBoxUsable(aabb))
         return;
-    const double minX = aabb.min.x, minY = aabb.min.y, BW = double(aabb.max.x) - minX, BH = double(aabb.max.y) - minY;
+    const double minX = aabb.min.x, minY = aabb.min.y, BW = double(aabb.max.x) - minX,
+                 BH = double(aabb.max.y) - minY;
     const double wx = BW / (fx - 1), wy = BH / (fy - 1);
     const double Sx = mStartPoint.x, Sy = mStartPoint.y, dx = mEndPoint.x - Sx, dy = mEndPoint.y - Sy;
     const double dd = dx * dx + dy * dy;
@@ -250,7 +257,8 @@ void TGeometryAnimationTurn::updateGeometry(int, double t, const TAABB2& aabb, d
             const double mxp = 2 * fxp - nx, myp = 2 * fyp - ny;
             const double k = std::cos(M_PI * w) * mParam[1];
             const double qx = fxp + k * (mxp - nx), qy = fyp + k * (myp - ny);
-            const double pqx = minX + BW * qx, pqy = minY + BH * qy, pmx = minX + BW * mxp, pmy = minY + BH * myp;
+            const double pqx = minX + BW * qx, pqy = minY + BH * qy, pmx = minX + BW * mxp,
+                         pmy = minY + BH * myp;
             double x, y;
             if (firstHalf) {
                 x = px + g * (pqx - px);
@@ -304,7 +312,8 @@ TGeometryAnimationWave2::TGeometryAnimationWave2() {
     mSingleFront = true;
 }
 
-void TGeometryAnimationWave::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationWave::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                            double) {
     mStartAmplitude0 = mEndAmplitude0 = mStartAmplitude1 = mEndAmplitude1 = 0;
     mMiddleAmplitude0 = mMiddleAmplitude1 = Single(mParam[0]);
     mStartPhase = 0;
@@ -334,7 +343,8 @@ void TGeometryAnimationWave2::createGeometry(const TAABB2& aabb, double tw, doub
         Single cx, cy;
         double h;
     };
-    const Start starts[7] = {{1, 0, g}, {1, 0.5, w}, {1, 1, g}, {0.5, 1, v}, {0, 1, g}, {0, 0.5, w}, {0, 0, g}};
+    const Start starts[7] = {{1, 0, g}, {1, 0.5, w}, {1, 1, g}, {0.5, 1, v},
+                             {0, 1, g}, {0, 0.5, w}, {0, 0, g}};
     Start s{0.5, 0, v};
     for (int i = 0; i < 7; ++i)
         if (mParam[2] == i) s = starts[i];

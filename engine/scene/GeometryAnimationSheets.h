@@ -27,7 +27,8 @@ public:
     std::vector<TRulonParticle> mParticles;
     TCustomVertexArray mVertices; // at rest
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
 
@@ -53,7 +54,8 @@ public:
     TVector2 mStartPoint; // turn axis, box-relative
     TVector2 mEndPoint;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void UpdateBuffers();
     // Front faces culled: each mesh shows only while it faces the viewer.
@@ -75,7 +77,8 @@ public:
     Single mStartAngle = -10000000, mEndAngle = 10000000;
     Single mCenterX = 0.5, mCenterY = 0.5;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
 
@@ -86,7 +89,8 @@ protected:
 class TGeometryAnimationWave2 : public TGeometryAnimationWave {
 public:
     TGeometryAnimationWave2();
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
 };
 
 // The grid of the turn and the waves: about a thousand points across, reduced

@@ -10,11 +10,14 @@ namespace {
 
 double smallestPowerOfTwo(double v) {
     double p = 1;
-    while (p < v && p < 1e9) p *= 2;
+    while (p < v && p < 1e9)
+        p *= 2;
     return p;
 }
 
-double radians(double degrees) { return degrees * M_PI / 180; }
+double radians(double degrees) {
+    return degrees * M_PI / 180;
+}
 
 } // namespace
 
@@ -89,7 +92,8 @@ Single TGeometryAnimationSnow::FlakeAlpha(const TSnowParticle& p, double y) {
     if (y < p.mMinAlphaY) return p._GlobalAlpha;
     // An empty band has no fade: visible before it, invisible from it on.
     if (y <= p.mMaxAlphaY && p.mMaxAlphaY > p.mMinAlphaY)
-        return Single(std::max(0.0, p._GlobalAlpha - (y - p.mMinAlphaY) / (double(p.mMaxAlphaY) - p.mMinAlphaY)));
+        return Single(
+            std::max(0.0, p._GlobalAlpha - (y - p.mMinAlphaY) / (double(p.mMaxAlphaY) - p.mMinAlphaY)));
     return 0;
 }
 
@@ -100,7 +104,8 @@ void TGeometryAnimationSnow::updateFlake(TSnowParticle& p, double x) {
     const double step = R + 3 * s;
     if (step > 0) {
         const double pos = p.mVelocity * x + p.mTranslateY;
-        if (pos < p.mStartY - 2 * s) p.mTranslateY += Single(std::ceil((p.mStartY - 2 * s - pos) / step) * step);
+        if (pos < p.mStartY - 2 * s)
+            p.mTranslateY += Single(std::ceil((p.mStartY - 2 * s - pos) / step) * step);
         double now = p.mVelocity * x + p.mTranslateY;
         while (now < p.mStartY - 2 * s) {
             p.mTranslateY += Single(step);
@@ -110,12 +115,15 @@ void TGeometryAnimationSnow::updateFlake(TSnowParticle& p, double x) {
             const double wraps = std::ceil((now - p.mEndY - 2 * s) / step);
             p.mTranslateY -= Single(wraps * step);
             p.mStartX = Single(RandomBetween(p.mMaxX, p.mMinX));
-            while (p.mEndY + 2 * s < p.mVelocity * x + p.mTranslateY) p.mTranslateY -= Single(step);
+            while (p.mEndY + 2 * s < p.mVelocity * x + p.mTranslateY)
+                p.mTranslateY -= Single(step);
         }
     }
     const double span = double(p.mEndTime) - p.mBeginTime;
-    const double px = (span != 0 ? std::sin(M_PI * p.mPeriod * 2 * (x - p.mBeginTime) / span + p.mStartAngle) : 0) *
-                          p.mAmplitude + p.mStartX;
+    const double px =
+        (span != 0 ? std::sin(M_PI * p.mPeriod * 2 * (x - p.mBeginTime) / span + p.mStartAngle) : 0) *
+            p.mAmplitude +
+        p.mStartX;
     const double py = p.mVelocity * x + p.mTranslateY;
     const double w = radians(p.mWindAngle);
     const double cx = std::cos(w) * px - std::sin(w) * py, cy = std::sin(w) * px + std::cos(w) * py;

@@ -19,7 +19,9 @@ void tilingCounts(int shape, double bw, double bh, double s, int& fx, int& fy) {
     }
 }
 
-double tileVertexCount(int shape, double fx, double fy) { return fx * fy * (shape == 2 ? 8 : 4); }
+double tileVertexCount(int shape, double fx, double fy) {
+    return fx * fy * (shape == 2 ? 8 : 4);
+}
 
 // The piece or tile size from a document value: 0 or below takes the kind's
 // default; a size so small that the grid would pass the vertex bound is raised.
@@ -54,7 +56,8 @@ int BuildTiling(TGeometry& mesh, int shape, const TAABB2& aabb, int fx, int fy, 
                 put(L + S / 2, T + S);
                 put(L, T + S / 2);
             } else {
-                const double cx = c * S * std::sqrt(3.0) / 2 - S / 2 + minX + (r % 2) * S * std::sqrt(3.0) / 4;
+                const double cx =
+                    c * S * std::sqrt(3.0) / 2 - S / 2 + minX + (r % 2) * S * std::sqrt(3.0) / 4;
                 const double cy = r * S * 0.75 - S / 2 + minY;
                 put(cx, cy);
                 for (int j = 0; j < 7; ++j) {
@@ -63,7 +66,8 @@ int BuildTiling(TGeometry& mesh, int shape, const TAABB2& aabb, int fx, int fy, 
                 }
             }
             if (shape == 2) {
-                for (Cardinal j = 2; j <= 7; ++j) mesh.indices.insert(mesh.indices.end(), {b + j - 1, b + j, b});
+                for (Cardinal j = 2; j <= 7; ++j)
+                    mesh.indices.insert(mesh.indices.end(), {b + j - 1, b + j, b});
             } else {
                 mesh.indices.insert(mesh.indices.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
             }
@@ -73,9 +77,12 @@ int BuildTiling(TGeometry& mesh, int shape, const TAABB2& aabb, int fx, int fy, 
 
 // ---- Mosaic -------------------------------------------------------------------
 
-TGeometryAnimationMozaik::TGeometryAnimationMozaik(int shape) : mShape(shape) { mParam[0] = 10; }
+TGeometryAnimationMozaik::TGeometryAnimationMozaik(int shape) : mShape(shape) {
+    mParam[0] = 10;
+}
 
-void TGeometryAnimationMozaik::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationMozaik::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                              double) {
     mWasCreated = true;
     mNumShow = 0;
     mFirstShow = true;
@@ -114,7 +121,8 @@ void TGeometryAnimationMozaik::createGeometry(const TAABB2& aabb, double tw, dou
 void TGeometryAnimationMozaik::setTilesAlpha(int fromOrder, int toOrder, Single alpha) {
     for (size_t i = 0; i < mOrder.size(); ++i)
         if (mOrder[i] >= fromOrder && mOrder[i] < toOrder)
-            for (size_t k = 0; k < size_t(mNumVert); ++k) mGeometry.vertices[i * size_t(mNumVert) + k].color.w = alpha;
+            for (size_t k = 0; k < size_t(mNumVert); ++k)
+                mGeometry.vertices[i * size_t(mNumVert) + k].color.w = alpha;
 }
 
 void TGeometryAnimationMozaik::updateGeometry(int, double t, const TAABB2& aabb, double tw, double th) {
@@ -128,9 +136,12 @@ void TGeometryAnimationMozaik::updateGeometry(int, double t, const TAABB2& aabb,
     if (mFirstShow || (mNumShow > 0 && t == 0)) {
         mFirstShow = false;
         mNumShow = 0;
-        for (TCustomVertex& v : mGeometry.vertices) v.color.w = 0;
-        for (int i = 0; i < N; ++i) mOrder[size_t(i)] = i;
-        for (int i = 0; i < N; ++i) std::swap(mOrder[size_t(i)], mOrder[size_t(Random(N))]);
+        for (TCustomVertex& v : mGeometry.vertices)
+            v.color.w = 0;
+        for (int i = 0; i < N; ++i)
+            mOrder[size_t(i)] = i;
+        for (int i = 0; i < N; ++i)
+            std::swap(mOrder[size_t(i)], mOrder[size_t(Random(N))]);
     }
     // Back while the progress falls below the last shown tile, forward while
     // it passes the next one; only one of the two moves. The whole picture at
@@ -204,7 +215,8 @@ void TGeometryAnimationExplosion::createGeometry(const TAABB2& aabb, double tw, 
     mNumPointsFigureX = tfx;
     mNumPointsFigureY = tfy;
     BuildTiling(mGeometry, shape, aabb, tfx, tfy, S, S, 1);
-    for (TCustomVertex& v : mGeometry.vertices) StandardMapping(v, aabb, tw, th);
+    for (TCustomVertex& v : mGeometry.vertices)
+        StandardMapping(v, aabb, tw, th);
     mVertices = mGeometry.vertices;
 
     const double h = std::sqrt(2.0) / 2;
@@ -251,7 +263,8 @@ void TGeometryAnimationExplosion::updateGeometry(int, double time, const TAABB2&
         TCustomVertex* out = &mGeometry.vertices[piece.mFirstVertex];
         const TCustomVertex* rest = &mVertices[piece.mFirstVertex];
         if (p <= piece.mBeginTime) {
-            for (int k = 0; k < piece.mNumVertex; ++k) out[k].position = rest[k].position;
+            for (int k = 0; k < piece.mNumVertex; ++k)
+                out[k].position = rest[k].position;
             continue;
         }
         const double d = p - piece.mBeginTime;
@@ -264,7 +277,8 @@ void TGeometryAnimationExplosion::updateGeometry(int, double time, const TAABB2&
         const double cb = std::cos(piece.mDirAngle), sb = std::sin(piece.mDirAngle);
         const double cg = std::cos(angle), sg = std::sin(angle);
         for (int k = 0; k < piece.mNumVertex; ++k) {
-            const double qx = rest[k].position.x - piece.mCenterVert.x, qy = rest[k].position.y - piece.mCenterVert.y,
+            const double qx = rest[k].position.x - piece.mCenterVert.x,
+                         qy = rest[k].position.y - piece.mCenterVert.y,
                          qz = rest[k].position.z - piece.mCenterVert.z;
             const double a = cb * qx + sb * qy, b = -sb * qx + cb * qy;
             const double c = cg * a - sg * qz, z = sg * a + cg * qz;

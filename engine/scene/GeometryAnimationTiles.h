@@ -25,7 +25,8 @@ public:
     std::vector<int> mOrder;
     bool mFirstShow = true;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 
 protected:
@@ -77,7 +78,8 @@ public:
     TCustomVertexArray mVertices; // every vertex at rest
     bool mReverse = false;        // assemble instead of blowing apart
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
 };

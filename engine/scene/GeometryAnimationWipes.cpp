@@ -13,9 +13,15 @@ TAABB2 boxOf(double minX, double minY, double maxX, double maxY) {
 }
 
 // The wipe boxes of Line2 to Line4: the same box with the start corner moved.
-TAABB2 line2Box(const TAABB2& a) { return boxOf(a.max.x, a.min.y, a.min.x, a.max.y); }
-TAABB2 line3Box(const TAABB2& a) { return boxOf(a.max.x, a.max.y, a.min.x, a.min.y); }
-TAABB2 line4Box(const TAABB2& a) { return boxOf(a.min.x, a.max.y, a.max.x, a.min.y); }
+TAABB2 line2Box(const TAABB2& a) {
+    return boxOf(a.max.x, a.min.y, a.min.x, a.max.y);
+}
+TAABB2 line3Box(const TAABB2& a) {
+    return boxOf(a.max.x, a.max.y, a.min.x, a.min.y);
+}
+TAABB2 line4Box(const TAABB2& a) {
+    return boxOf(a.min.x, a.max.y, a.max.x, a.min.y);
+}
 
 // Slats are bounded so that a document value cannot ask for an unbounded mesh.
 constexpr double kMaxSlats = kMaxGridVertices / 4;
@@ -24,7 +30,9 @@ constexpr double kMaxSlats = kMaxGridVertices / 4;
 
 // ---- Line wipes ---------------------------------------------------------------
 
-TGeometryAnimationLine::TGeometryAnimationLine() { mParam[0] = 0.1; }
+TGeometryAnimationLine::TGeometryAnimationLine() {
+    mParam[0] = 0.1;
+}
 
 void TGeometryAnimationLine::createLine(const TAABB2& aabb) {
     mWasCreated = true;
@@ -32,8 +40,10 @@ void TGeometryAnimationLine::createLine(const TAABB2& aabb) {
     mGeometry.clear();
     if (GeometryBoxUsable(aabb)) {
         static const double alphas[8] = {1, 0, 0, 0, 1, 1, 0, 0};
-        for (double a : alphas) mGeometry.vertices.push_back(AnimationVertex(0, 0, -5, a));
-        mGeometry.indices = {0, 5, 1, 0, 4, 5, 0, 4, 3, 6, 2, 1, 7, 2, 6, 3, 2, 7, 4, 7, 6, 4, 6, 5, 5, 6, 1, 3, 7, 4};
+        for (double a : alphas)
+            mGeometry.vertices.push_back(AnimationVertex(0, 0, -5, a));
+        mGeometry.indices = {0, 5, 1, 0, 4, 5, 0, 4, 3, 6, 2, 1, 7, 2, 6,
+                             3, 2, 7, 4, 7, 6, 4, 6, 5, 5, 6, 1, 3, 7, 4};
     }
     Update();
 }
@@ -80,7 +90,8 @@ void TGeometryAnimationLine::updateLine(double t, const TAABB2& aabb, double tw,
         at(4, x0, y0 + (y1 - y0) * e * 2);
     }
     for (TCustomVertex& p : v) {
-        const double uFrom0 = tw * (p.position.x - x0) / (x1 - x0), uFrom1 = tw * (p.position.x - x1) / (x0 - x1);
+        const double uFrom0 = tw * (p.position.x - x0) / (x1 - x0),
+                     uFrom1 = tw * (p.position.x - x1) / (x0 - x1);
         const double vFrom0 = th - th * (p.position.y - y0) / (y1 - y0);
         const double vFrom1 = th - th * (p.position.y - y1) / (y0 - y1);
         const bool mirrorU = mTcMode == 1 || mTcMode == 2, mirrorV = mTcMode == 2 || mTcMode == 3;
@@ -121,8 +132,8 @@ TGeometryAnimationLinePair::TGeometryAnimationLinePair(std::unique_ptr<TGeometry
                                                        bool scaleTime)
     : mLine1(std::move(line1)), mLine2(std::move(line2)), mScaleTime(scaleTime) {}
 
-void TGeometryAnimationLinePair::createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
-                                                double time) {
+void TGeometryAnimationLinePair::createGeometry(const TAABB2& aabb, double tw, double th, double tw2,
+                                                double th2, double time) {
     mWasCreated = true;
     mLine1->mParam[0] = mParam[0];
     mLine2->mParam[0] = mParam[0];
@@ -158,13 +169,16 @@ TGeometryAnimationFourLine::TGeometryAnimationFourLine()
 
 // ---- Blinds -------------------------------------------------------------------
 
-TGeometryAnimationJaluze::TGeometryAnimationJaluze(bool vertical) : mVertical(vertical) { mParam[0] = 20; }
+TGeometryAnimationJaluze::TGeometryAnimationJaluze(bool vertical) : mVertical(vertical) {
+    mParam[0] = 20;
+}
 
 void TGeometryAnimationJaluze::placeFlat(const TAABB2& aabb) {
     const double minX = aabb.min.x, minY = aabb.min.y, maxX = aabb.max.x, maxY = aabb.max.y;
     for (int k = 0; k < mNumJaluze; ++k) {
         TCustomVertex* q = &mGeometry.vertices[size_t(4 * k)];
-        const double a = (mVertical ? minY : minX) + mWidth * k, b = (mVertical ? minY : minX) + mWidth * (k + 1);
+        const double a = (mVertical ? minY : minX) + mWidth * k,
+                     b = (mVertical ? minY : minX) + mWidth * (k + 1);
         const double pts[4][2] = {{minX, a}, {maxX, a}, {maxX, b}, {minX, b}};
         const double ptsHor[4][2] = {{a, minY}, {a, maxY}, {b, maxY}, {b, minY}};
         for (int j = 0; j < 4; ++j) {
@@ -174,7 +188,8 @@ void TGeometryAnimationJaluze::placeFlat(const TAABB2& aabb) {
     }
 }
 
-void TGeometryAnimationJaluze::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationJaluze::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                              double) {
     mWasCreated = true;
     mGeometry.clear();
     // A count below one slat (or beyond the bound) would divide by zero or
@@ -189,14 +204,17 @@ void TGeometryAnimationJaluze::createGeometry(const TAABB2& aabb, double tw, dou
     mGeometry.vertices.assign(size_t(4 * mNumJaluze), AnimationVertex(0, 0));
     mGeometry.indices.reserve(size_t(6 * mNumJaluze));
     for (Cardinal k = 0; k < Cardinal(mNumJaluze); ++k)
-        mGeometry.indices.insert(mGeometry.indices.end(), {4 * k, 4 * k + 2, 4 * k + 1, 4 * k, 4 * k + 3, 4 * k + 2});
+        mGeometry.indices.insert(mGeometry.indices.end(),
+                                 {4 * k, 4 * k + 2, 4 * k + 1, 4 * k, 4 * k + 3, 4 * k + 2});
     placeFlat(aabb);
-    for (TCustomVertex& v : mGeometry.vertices) StandardMapping(v, aabb, tw, th);
+    for (TCustomVertex& v : mGeometry.vertices)
+        StandardMapping(v, aabb, tw, th);
     Update();
 }
 
 void TGeometryAnimationJaluze::updateGeometry(int, double t, const TAABB2& aabb, double tw, double th) {
-    if (mGeometry.vertices.size() != size_t(4 * mNumJaluze) || !GeometryBoxUsable(aabb) || mNumJaluze < 1) return;
+    if (mGeometry.vertices.size() != size_t(4 * mNumJaluze) || !GeometryBoxUsable(aabb) || mNumJaluze < 1)
+        return;
     placeFlat(aabb);
     const double a = t * M_PI;
     const double ca = std::cos(a), sa = std::sin(a);
@@ -219,9 +237,12 @@ void TGeometryAnimationJaluze::updateGeometry(int, double t, const TAABB2& aabb,
 
 // ---- Circle ---------------------------------------------------------------------
 
-TGeometryAnimationCircle::TGeometryAnimationCircle() { mParam[0] = 0.4; }
+TGeometryAnimationCircle::TGeometryAnimationCircle() {
+    mParam[0] = 0.4;
+}
 
-void TGeometryAnimationCircle::createGeometry(const TAABB2& aabb, double tw, double th, double, double, double) {
+void TGeometryAnimationCircle::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
+                                              double) {
     mWasCreated = true;
     mWidth = mParam[0];
     mCenter = {Single(mParam[1]), Single(mParam[2]), Single(mParam[3])};
@@ -238,11 +259,13 @@ void TGeometryAnimationCircle::createGeometry(const TAABB2& aabb, double tw, dou
     TCustomVertexArray contour;
     for (int i = 0; i < mNumPoints; ++i) {
         const double a = i * 2 * M_PI / (mNumPoints - 1);
-        contour.push_back(AnimationVertex(mCenter.x + std::sin(a) * mRadius, mCenter.y - std::cos(a) * mRadius));
+        contour.push_back(
+            AnimationVertex(mCenter.x + std::sin(a) * mRadius, mCenter.y - std::cos(a) * mRadius));
     }
     // The inner ring is rewritten by every update; only the layout matters here.
     mGeometry.createWithContur(contour, mWidth != 0 ? Single(mWidth) : 1);
-    for (TCustomVertex& v : mGeometry.vertices) StandardMapping(v, aabb, tw, th);
+    for (TCustomVertex& v : mGeometry.vertices)
+        StandardMapping(v, aabb, tw, th);
     Update();
 }
 
@@ -279,6 +302,7 @@ void TGeometryAnimationCircle::updateGeometry(int, double t, const TAABB2& aabb,
         outer.position.y = Single(mCenter.y - cy * (r + q));
         outer.color.w = 0;
     }
-    for (TCustomVertex& v : mGeometry.vertices) StandardMapping(v, aabb, tw, th);
+    for (TCustomVertex& v : mGeometry.vertices)
+        StandardMapping(v, aabb, tw, th);
     Update();
 }

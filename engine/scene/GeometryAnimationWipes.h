@@ -14,7 +14,8 @@ public:
     double mWidth = 0.1; // soft band, in units of the diagonal progress
     int mTcMode = 0;     // which corner the texture mapping starts from
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 
 protected:
@@ -26,17 +27,20 @@ protected:
 // The same wipe from the corners (maxX, minY), (maxX, maxY) and (minX, maxY).
 class TGeometryAnimationLine2 : public TGeometryAnimationLine {
 public:
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };
 class TGeometryAnimationLine3 : public TGeometryAnimationLine {
 public:
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };
 class TGeometryAnimationLine4 : public TGeometryAnimationLine {
 public:
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };
 
@@ -47,7 +51,8 @@ public:
     std::unique_ptr<TGeometryAnimationLine> mLine1;
     std::unique_ptr<TGeometryAnimationLine> mLine2;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
     void render(int aGpuNum) override;
 
@@ -79,7 +84,8 @@ public:
     double mWidth = 0;  // slat thickness
     int mNumJaluze = 0; // slat count
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 
 protected:
@@ -103,10 +109,11 @@ public:
     TGeometryAnimationCircle();
     double mWidth = 0.4; // soft rim, scene units
     TVector3 mCenter;
-    double mRadius = 0;      // centre to the farthest corner
-    bool mDirection = true;  // true: the disc grows; false: it shrinks
+    double mRadius = 0;     // centre to the farthest corner
+    bool mDirection = true; // true: the disc grows; false: it shrinks
     int mNumPoints = 100;
 
-    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2, double time) override;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double time) override;
     void updateGeometry(int aGpuNum, double time, const TAABB2& aabb, double tw, double th) override;
 };

@@ -4,20 +4,49 @@
 #include <cmath>
 
 const std::array<double, SizeOfKeyFrameState> KeyFrameValueDefaults = {
-    0,    0,    0,                  // angles OXY, OYZ, OXZ
-    0,    0,    0,                  // translate X, Y, Z
-    1,    1,    1,                  // scale X, Y, Z
-    1,    1,                        // alpha, alpha of the picture
-    0.16, 0.16, 0,                  // shadow offset X, Y, Z
-    1,    1,    1,    1.2,          // outline X, Y, border, shadow outline
-    0,    0,    0,    0,            // shadow colour and opacity
-    30,   -50,                      // light direction phi, theta
-    1,    1,    1,                  // outline colour
-    0.5,  0.5,  1,    1,            // mask position and scale
-    1,    1,    1,                  // colour
-    0.7,  0.7,  0.7,                // depth colour
-    6.283185307179586, 0,           // text form parameters
-    0,    0,    0,    0,            // blur, vibrance, exposure, contrast
+    0,
+    0,
+    0, // angles OXY, OYZ, OXZ
+    0,
+    0,
+    0, // translate X, Y, Z
+    1,
+    1,
+    1, // scale X, Y, Z
+    1,
+    1, // alpha, alpha of the picture
+    0.16,
+    0.16,
+    0, // shadow offset X, Y, Z
+    1,
+    1,
+    1,
+    1.2, // outline X, Y, border, shadow outline
+    0,
+    0,
+    0,
+    0, // shadow colour and opacity
+    30,
+    -50, // light direction phi, theta
+    1,
+    1,
+    1, // outline colour
+    0.5,
+    0.5,
+    1,
+    1, // mask position and scale
+    1,
+    1,
+    1, // colour
+    0.7,
+    0.7,
+    0.7, // depth colour
+    6.283185307179586,
+    0, // text form parameters
+    0,
+    0,
+    0,
+    0, // blur, vibrance, exposure, contrast
 };
 
 // ---- TKeyFrame ----------------------------------------------------------------
@@ -57,7 +86,8 @@ void TKeyFrame::Assign(const TKeyFrames* Obj) {
         Assign(nullptr);
         return;
     }
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) KeyFrameValue[size_t(i)] = Obj->KeyFrameValue[size_t(i)].value;
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        KeyFrameValue[size_t(i)] = Obj->KeyFrameValue[size_t(i)].value;
     KeyFrameImage.ID = Obj->LayerCurrentImage.ID;
     KeyFrameImage.group = Obj->LayerCurrentImage.group;
     NewPositionScreenSize = {-1, -1};
@@ -132,7 +162,8 @@ void TKeyFrames::SetKeyFrameValue(TKeyFrameValues aId, double aValue) {
 
 double TKeyFrames::GetKeyFrameMaxValue(TKeyFrameValues aId) const {
     double result = 0;
-    for (int i = 0; i < Count(); ++i) result = std::max(result, GetItems(i)->KeyFrameValue[aId]);
+    for (int i = 0; i < Count(); ++i)
+        result = std::max(result, GetItems(i)->KeyFrameValue[aId]);
     return result;
 }
 
@@ -142,11 +173,13 @@ void TKeyFrames::update(double aTime, double aBeginTime, double aEndTime) {
     auto tau = [&](int k) { return aBeginTime + span * GetItems(k)->time; };
     auto tol = [&](double x) { return (x + aEndTime) * 0.001; };
     auto takeValues = [&](const TKeyFrame* frame) {
-        for (size_t i = 0; i < SizeOfKeyFrameState; ++i) KeyFrameValue[i].value = frame->KeyFrameValue[i];
+        for (size_t i = 0; i < SizeOfKeyFrameState; ++i)
+            KeyFrameValue[i].value = frame->KeyFrameValue[i];
     };
 
     int k = 0;
-    while (k < Count() && !(aTime <= tau(k))) ++k;
+    while (k < Count() && !(aTime <= tau(k)))
+        ++k;
 
     if (k == Count()) {
         // After the last key frame: its values hold.
@@ -182,8 +215,9 @@ void TKeyFrames::update(double aTime, double aBeginTime, double aEndTime) {
     CurrentTime = c - d > 0 ? (aTime - d) / (c - d) : 1.0;
 
     const TAnimationValue& tx = KeyFrameValue[KeyFrameValueTranslateX];
-    positionAnimation.Init(from->KeyFrameValue[KeyFrameValueTranslateX], from->KeyFrameValue[KeyFrameValueTranslateY],
-                           to->KeyFrameValue[KeyFrameValueTranslateX], to->KeyFrameValue[KeyFrameValueTranslateY]);
+    positionAnimation.Init(
+        from->KeyFrameValue[KeyFrameValueTranslateX], from->KeyFrameValue[KeyFrameValueTranslateY],
+        to->KeyFrameValue[KeyFrameValueTranslateX], to->KeyFrameValue[KeyFrameValueTranslateY]);
     double x, y;
     positionAnimation.CallValue(tx.mMode, tx.mDirection, tx.mDirectionMultiNumber, aTime, d, c, x, y);
     KeyFrameValue[KeyFrameValueTranslateX].value = x;

@@ -11,9 +11,12 @@ std::vector<QString> SlideAnimationNames;
 
 namespace {
 
-
-double boxWidth(const TAABB2& b) { return double(b.max.x) - b.min.x; }
-double boxHeight(const TAABB2& b) { return double(b.max.y) - b.min.y; }
+double boxWidth(const TAABB2& b) {
+    return double(b.max.x) - b.min.x;
+}
+double boxHeight(const TAABB2& b) {
+    return double(b.max.y) - b.min.y;
+}
 
 // A pending placement recorded on a screen of SX x SY pixels, re-expressed
 // for a screen of the box's aspect (the vertical offset stays 0).
@@ -32,15 +35,17 @@ TFloatRect reexpressed(TFloatRect r, const TPoint& size, const TAABB2& screenBox
 
 TLayer::TLayer() {
     mUniqueId = LayerIds::Acquire();
-    for (TGeometryBatch* b : {&mShadowBatch, &mShadowBatchAlias, &mBorderBatch, &mBorderShadowBatch,
-                              &mBorderReflectionBatch, &mBackgroundBatch, &mBackgroundShadowBatch,
-                              &mBackgroundReflectionBatch, &mGeometryBatch, &mGeometryBatchAlias, &mDirkaBatch,
-                              &mDirkaShadowBatch, &mDirkaReflectionBatch, &mGeometryZBatch, &mGeometryZAliasBatch,
-                              &mBorderAliasBatch, &mBackgroundAliasBatch})
+    for (TGeometryBatch* b :
+         {&mShadowBatch, &mShadowBatchAlias, &mBorderBatch, &mBorderShadowBatch, &mBorderReflectionBatch,
+          &mBackgroundBatch, &mBackgroundShadowBatch, &mBackgroundReflectionBatch, &mGeometryBatch,
+          &mGeometryBatchAlias, &mDirkaBatch, &mDirkaShadowBatch, &mDirkaReflectionBatch, &mGeometryZBatch,
+          &mGeometryZAliasBatch, &mBorderAliasBatch, &mBackgroundAliasBatch})
         InitBatch(*b);
 }
 
-TLayer::~TLayer() { LayerIds::Release(mUniqueId); }
+TLayer::~TLayer() {
+    LayerIds::Release(mUniqueId);
+}
 
 void TLayer::RandomUniqueId() {
     const uint32_t fresh = LayerIds::Acquire();
@@ -95,9 +100,10 @@ void TLayer::CalcTransformAABB(TAABB2& aabbTransform, double& zTransform, bool R
 }
 
 void TLayer::init(bool aFirstLoad) {
-    for (TGeometry* g : {&mGeomBorderAlias, &mGeomZ, &mGeomZAlias, &geomAlias, &geom, &mGeomBackground,
-                         &mGeomDirka, &mGeomBorder, &mGeomShadow, &mGeomDirkaReflection, &mGeomBackgroundShadow,
-                         &mGeomBackgroundReflection, &mGeomBorderShadow, &mGeomBorderReflection})
+    for (TGeometry* g :
+         {&mGeomBorderAlias, &mGeomZ, &mGeomZAlias, &geomAlias, &geom, &mGeomBackground, &mGeomDirka,
+          &mGeomBorder, &mGeomShadow, &mGeomDirkaReflection, &mGeomBackgroundShadow,
+          &mGeomBackgroundReflection, &mGeomBorderShadow, &mGeomBorderReflection})
         g->clear();
     aabb.clear();
     const auto share = [](uint32_t a, uint32_t b) { return b == 0 ? 0.0 : double(a) / b; };
@@ -112,7 +118,8 @@ void TLayer::init(bool aFirstLoad) {
     ph = diagonal > 0 ? mHeight / diagonal : 0;
     if (aFirstLoad) {
         mKeyFrames.update(0, 0, 0);
-        for (auto& v : mKeyFrames.KeyFrameValue) v.OldValue[0] = v.OldValue[1] = v.value;
+        for (auto& v : mKeyFrames.KeyFrameValue)
+            v.OldValue[0] = v.OldValue[1] = v.value;
     }
 }
 
@@ -160,11 +167,13 @@ void TLayer::updateScreen(const TAABB2& screenBox) {
     }
 }
 
-TFloatRect TLayer::PositionOf(const std::array<double, SizeOfKeyFrameState>& v, const TAABB2& screenBox) const {
+TFloatRect TLayer::PositionOf(const std::array<double, SizeOfKeyFrameState>& v,
+                              const TAABB2& screenBox) const {
     const double W = boxWidth(screenBox), H = boxHeight(screenBox);
     if (W <= 0 || H <= 0) return {};
     const double cx = v[KeyFrameValueTranslateX] / W + 0.5, cy = v[KeyFrameValueTranslateY] / H + 0.5;
-    const double wd = boxWidth(aabb) * v[KeyFrameValueScaleX] / W, ht = boxHeight(aabb) * v[KeyFrameValueScaleY] / H;
+    const double wd = boxWidth(aabb) * v[KeyFrameValueScaleX] / W,
+                 ht = boxHeight(aabb) * v[KeyFrameValueScaleY] / H;
     return FloatRect(TFloat(cx - wd / 2), TFloat(cy - ht / 2), TFloat(cx + wd / 2), TFloat(cy + ht / 2));
 }
 
@@ -172,7 +181,8 @@ TFloatRect TLayer::GetCurrentPosition(const TAABB2& screenBox) {
     if (TKeyFrame* k = mKeyFrames.GetCurrent(); k && mKeyFrames.mCurrentNum >= 0)
         return PositionOf(k->KeyFrameValue, screenBox);
     std::array<double, SizeOfKeyFrameState> values{};
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) values[size_t(i)] = mKeyFrames.KeyFrameValue[size_t(i)].value;
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        values[size_t(i)] = mKeyFrames.KeyFrameValue[size_t(i)].value;
     return PositionOf(values, screenBox);
 }
 
@@ -261,18 +271,21 @@ void TLayer::MakeSymmetric(TAABB2& box) {
 void TLayer::CalcAABB() {
     aabb.clear();
     for (const TGeometry* g : {&mGeomBorder, &mGeomDirka})
-        for (const TCustomVertex& v : g->vertices) aabb.expandBy(v.position);
+        for (const TCustomVertex& v : g->vertices)
+            aabb.expandBy(v.position);
     MakeSymmetric(aabb);
 }
 
-bool TLayer::wasLoad(double, int32_t) { return false; }
+bool TLayer::wasLoad(double, int32_t) {
+    return false;
+}
 
 void TLayer::pushLayerTransform() const {
     const TVector3 c = getCenter();
     glPushMatrix();
     glTranslated(c.x, c.y, c.z);
-    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX, GetKeyFrameValue(KeyFrameValueTranslateY),
-                 GetKeyFrameValue(KeyFrameValueTranslateZ));
+    glTranslated(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX,
+                 GetKeyFrameValue(KeyFrameValueTranslateY), GetKeyFrameValue(KeyFrameValueTranslateZ));
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1);
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0);
     glRotated(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0);

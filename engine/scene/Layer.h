@@ -12,8 +12,8 @@
 
 #include "AnimatableSlide.h"
 #include "Geometry.h"
-#include "GeometryBatch.h"
 #include "Geometry32.h"
+#include "GeometryBatch.h"
 #include "KeyFrames.h"
 
 #include <QString>
@@ -63,9 +63,9 @@ public:
     bool mSaveProportion = false;
 
     TGeometryBatch mShadowBatch, mShadowBatchAlias, mBorderBatch, mBorderShadowBatch, mBorderReflectionBatch,
-        mBackgroundBatch, mBackgroundShadowBatch, mBackgroundReflectionBatch, mGeometryBatch, mGeometryBatchAlias,
-        mDirkaBatch, mDirkaShadowBatch, mDirkaReflectionBatch, mGeometryZBatch, mGeometryZAliasBatch,
-        mBorderAliasBatch, mBackgroundAliasBatch;
+        mBackgroundBatch, mBackgroundShadowBatch, mBackgroundReflectionBatch, mGeometryBatch,
+        mGeometryBatchAlias, mDirkaBatch, mDirkaShadowBatch, mDirkaReflectionBatch, mGeometryZBatch,
+        mGeometryZAliasBatch, mBorderAliasBatch, mBackgroundAliasBatch;
     // CPU meshes; "Dirka" is the face inside the border, "Z" the sides of
     // extruded kinds, "Alias" the anti-aliasing fringes.
     TGeometry mGeomBorderAlias, mGeomBackgroundAlias, mGeomZ, mGeomZAlias, geomAlias, geom, mGeomBackground,
@@ -98,14 +98,18 @@ public:
     // Takes an id given from outside (a document); it is held in the register.
     void SetUniqueId(uint32_t id);
 
-    void update(double aTime, double aBeginTime, double aEndTime) { mKeyFrames.update(aTime, aBeginTime, aEndTime); }
+    void update(double aTime, double aBeginTime, double aEndTime) {
+        mKeyFrames.update(aTime, aBeginTime, aEndTime);
+    }
     double GetKeyFrameValue(TKeyFrameValues aId) const { return mKeyFrames.GetKeyFrameValue(aId); }
     // AngleOXY is brought into −180..180 with one correction each way.
     void SetKeyFrameValue(TKeyFrameValues aId, double aValue);
     bool IsKeyFrameValueNew(TKeyFrameValues aId, int aGpuNum) const {
         return mKeyFrames.KeyFrameValue[aId].isChanged(aGpuNum);
     }
-    void UpdateOldValue(TKeyFrameValues aId, int aGpuNum) { mKeyFrames.KeyFrameValue[aId].markBuilt(aGpuNum); }
+    void UpdateOldValue(TKeyFrameValues aId, int aGpuNum) {
+        mKeyFrames.KeyFrameValue[aId].markBuilt(aGpuNum);
+    }
     double GetKeyFrameOldValue(TKeyFrameValues aId, int aGpuNum) const {
         return mKeyFrames.KeyFrameValue[aId].OldValue[aGpuNum];
     }
@@ -118,7 +122,9 @@ public:
     void pushLayerTransform() const;
     // The point the layer turns about (z = the layer's base depth).
     TVector3 getCenter() const { return getCenter(aabb); }
-    TVector3 getCenter(const TAABB2& box) const { return getCenter(box.min.x, box.min.y, box.max.x, box.max.y); }
+    TVector3 getCenter(const TAABB2& box) const {
+        return getCenter(box.min.x, box.min.y, box.max.x, box.max.y);
+    }
     TVector3 getCenter(double aMinX, double aMinY, double aMaxX, double aMaxY) const;
     // The layer's box after the current key-frame values.
     void CalcTransformAABB(TAABB2& aabbTransform, double& zTransform, bool Rotate) const;
@@ -203,8 +209,11 @@ protected:
     static void MakeSymmetric(TAABB2& box);
     // The rectangle (fractions of the screen) of one set of translate and
     // scale values.
-    TFloatRect PositionOf(const std::array<double, SizeOfKeyFrameState>& values, const TAABB2& screenBox) const;
+    TFloatRect PositionOf(const std::array<double, SizeOfKeyFrameState>& values,
+                          const TAABB2& screenBox) const;
 };
 
 // Every key-frame value, as TKeyFrameValues.
-inline TKeyFrameValues KeyFrameValueAt(int i) { return TKeyFrameValues(i); }
+inline TKeyFrameValues KeyFrameValueAt(int i) {
+    return TKeyFrameValues(i);
+}

@@ -10,7 +10,9 @@
 
 namespace {
 
-void activeUnit(int unit) { glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit)); }
+void activeUnit(int unit) {
+    glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit));
+}
 
 } // namespace
 
@@ -57,7 +59,8 @@ void TLayerAnimatedImage::Vertex(const TVector2& v) {
     glext::glMultiTexCoord2f(GL_TEXTURE0, GLfloat(u), GLfloat(t));
     glext::glMultiTexCoord2f(GL_TEXTURE1, GLfloat(u), GLfloat(t));
     const TAABB2& a = aabbAnim;
-    glVertex3d(a.min.x + v.x * (double(a.max.x) - a.min.x), -(a.min.y + v.y * (double(a.max.y) - a.min.y)), -5);
+    glVertex3d(a.min.x + v.x * (double(a.max.x) - a.min.x), -(a.min.y + v.y * (double(a.max.y) - a.min.y)),
+               -5);
 }
 
 void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime,
@@ -75,8 +78,8 @@ void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
             mSavedScreenBoxWidth[gpu] = Single(vp[2]);
             mSavedScreenBoxHeight[gpu] = Single(vp[3]);
             mMaskWasLoad[gpu] = mBackgroundWasLoad;
-            const double alpha =
-                GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha * GetKeyFrameValue(KeyFrameValueAlphaImage);
+            const double alpha = GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha *
+                                 GetKeyFrameValue(KeyFrameValueAlphaImage);
             const double mx = mLayerWidth2 ? double(mLayerWidth) / mLayerWidth2 : 0;
             const double my = mHeight2 ? double(mLayerHeight) / mHeight2 : 0;
             const double px[4] = {-pw, pw, pw, -pw}, py[4] = {-ph, -ph, ph, ph};
@@ -145,7 +148,8 @@ void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
 void TLayerAnimatedImage::BindMask(int32_t aGpuNum, bool& wasLoad) {
     wasLoad = true;
     TTextureContainerGroup* g = group(aGpuNum);
-    if (!g || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0)) glDisable(GL_TEXTURE_2D);
+    if (!g || !g->GetFrameRenderer().BindTexture(mFrameRenderer[size_t(aGpuNum)], 0))
+        glDisable(GL_TEXTURE_2D);
 }
 
 void TLayerAnimatedImage::renderLayer(int32_t aGpuNum) {
@@ -176,7 +180,8 @@ void TLayerAnimatedImage::renderLayer(int32_t aGpuNum) {
     if (mRenderingMode == rmShadow) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
-TVector2 TLayerAnimatedImage::Point(const TBezie& current, const TBezie& minus, const TBezie& plus, Single k) {
+TVector2 TLayerAnimatedImage::Point(const TBezie& current, const TBezie& minus, const TBezie& plus,
+                                    Single k) {
     const TBezie& b = k < 0 ? minus : k > 1 ? plus : current;
     const Single t = k < 0 ? k + 1 : k > 1 ? k - 1 : k;
     return QuarticBezierPoint(b[0], b[1], b[2], b[3], b[4], t);

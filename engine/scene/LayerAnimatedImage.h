@@ -15,9 +15,9 @@ public:
     TLayerAnimatedImage();
     ~TLayerAnimatedImage() override;
 
-    std::vector<TVector2> mPointsArray;  // mesh points, picture fractions 0..1
-    std::vector<TVector3> mColorsArray;  // per point: flow x, y in -1..1, weight z
-    std::vector<int32_t> mIndicesArray;  // three point indices per triangle
+    std::vector<TVector2> mPointsArray; // mesh points, picture fractions 0..1
+    std::vector<TVector3> mColorsArray; // per point: flow x, y in -1..1, weight z
+    std::vector<int32_t> mIndicesArray; // three point indices per triangle
     Single mAnimationSpeed = 0, mAnimationStep = 0;
     std::array<Single, 2> mSavedScreenBoxWidth{}, mSavedScreenBoxHeight{};
     std::array<bool, 2> mMaskWasLoad{};

@@ -15,7 +15,9 @@ bool clockPaused(int32_t aGpuNum) {
     return timer && timer->isPause();
 }
 
-float* floats(TGeometry& g) { return reinterpret_cast<float*>(g.vertices.data()); }
+float* floats(TGeometry& g) {
+    return reinterpret_cast<float*>(g.vertices.data());
+}
 
 } // namespace
 
@@ -25,7 +27,9 @@ TLayerAnimationText::TLayerAnimationText() : aabbAnim(std::make_unique<TAABB2>()
     mSaveProportion = true;
 }
 
-TLayerAnimationText::~TLayerAnimationText() { eraseObject(); }
+TLayerAnimationText::~TLayerAnimationText() {
+    eraseObject();
+}
 
 void TLayerAnimationText::eraseObject() {
     if (mID != kNoObject) AnimTextErase(int32_t(mID));
@@ -70,7 +74,8 @@ void TLayerAnimationText::SetColorText(const TVector3& Color) {
             AnimTextSetSymbolMaxValue(int32_t(mID), kf, 6 + i, c[i]);
         }
     for (int kf = 0; kf < 2; ++kf)
-        for (int i = 0; i < 3; ++i) AnimTextGenerateSymbolValuesName(int32_t(mID), kf, 6 + i);
+        for (int i = 0; i < 3; ++i)
+            AnimTextGenerateSymbolValuesName(int32_t(mID), kf, 6 + i);
 }
 
 void TLayerAnimationText::sizeMeshes() {
@@ -102,7 +107,8 @@ void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
     if (!IsGpu(aGpuNum) || !mWasCreate || mText.trimmed().isEmpty()) return;
 
     Single begin = aBeginTime, end = aEndTime;
-    if ((mDurationTimeMode == 1 || mDurationTimeMode == 2) && mDurationTime >= 0) end = aBeginTime + mDurationTime;
+    if ((mDurationTimeMode == 1 || mDurationTimeMode == 2) && mDurationTime >= 0)
+        end = aBeginTime + mDurationTime;
     if (mStartTimeMode == 1 || mStartTimeMode == 2) begin = aBeginTime + mStartTime;
 
     bool made = false;
@@ -144,7 +150,8 @@ void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
     if (mWidth2 != 0 && mHeight2 != 0) {
         const float su = float(mWidth - 1) / float(mWidth2), sv = float(mHeight - 1) / float(mHeight2);
         for (TGeometry* g : {&geom, &geomAlias})
-            for (TCustomVertex& v : g->vertices) v.texCoord.x *= su, v.texCoord.y *= sv;
+            for (TCustomVertex& v : g->vertices)
+                v.texCoord.x *= su, v.texCoord.y *= sv;
     }
     mUpdateAfterCreate = false;
     aabb = *aabbAnim;

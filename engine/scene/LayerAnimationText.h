@@ -25,15 +25,15 @@ public:
     bool mBold = false, mItalic = false;
     uint32_t mFontSize = 60;
     TVector3 mColorText{1, 1, 1};
-    int32_t mAllign = 1;             // centred
-    bool mUpdateAfterCreate = true;  // colours go to the letters on the next update
-    int32_t mForm = 1;               // wave
-    int32_t mSymbolUpdate = 0;       // all letters together
+    int32_t mAllign = 1;            // centred
+    bool mUpdateAfterCreate = true; // colours go to the letters on the next update
+    int32_t mForm = 1;              // wave
+    int32_t mSymbolUpdate = 0;      // all letters together
     int32_t mNumSymbols = 1;
     Single mPercentIntersections = 0;
-    int32_t mStartTimeMode = 0;      // 1, 2: the animation starts at begin + mStartTime
+    int32_t mStartTimeMode = 0; // 1, 2: the animation starts at begin + mStartTime
     Single mStartTime = 0;
-    int32_t mDurationTimeMode = 1;   // 1, 2: it ends at begin + mDurationTime when that is 0 or more
+    int32_t mDurationTimeMode = 1; // 1, 2: it ends at begin + mDurationTime when that is 0 or more
     Single mDurationTime = -1;
     std::unique_ptr<TAABB2> aabbAnim; // text bounds at the last paused frame
     std::array<double, 16> mProjMatrix{};

@@ -16,8 +16,9 @@ bool sameBox(const TAABB2& a, const TAABB2& b) {
     return a.min.x == b.min.x && a.min.y == b.min.y && a.max.x == b.max.x && a.max.y == b.max.y;
 }
 
-double share(Cardinal a, Cardinal b) { return b == 0 ? 0.0 : double(a) / b; }
-
+double share(Cardinal a, Cardinal b) {
+    return b == 0 ? 0.0 : double(a) / b;
+}
 
 } // namespace
 
@@ -139,14 +140,16 @@ void TLayerRamka::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
                                  int32_t) {
     if (!IsGpu(aGpuNum)) return;
     bool changed = false;
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) changed = changed || IsKeyFrameValueNew(KeyFrameValueAt(i), aGpuNum);
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        changed = changed || IsKeyFrameValueNew(KeyFrameValueAt(i), aGpuNum);
     const TSceneState& s = SceneState();
     if (!changed && sameBox(screenBox, mScreenAabb) && mClientBeginX == s.mLayerBorderClientBeginX &&
         mClientBeginY == s.mLayerBorderClientBeginY && mClientEndX == s.mLayerBorderClientEndX &&
         mClientEndY == s.mLayerBorderClientEndY && mTextureId[0] == s.mLayerBorderImage &&
         mMaskId[0] == s.mLayerBorderMask)
         return;
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) UpdateOldValue(KeyFrameValueAt(i), aGpuNum);
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        UpdateOldValue(KeyFrameValueAt(i), aGpuNum);
     mClientBeginX = s.mLayerBorderClientBeginX;
     mClientBeginY = s.mLayerBorderClientBeginY;
     mClientEndX = s.mLayerBorderClientEndX;

@@ -29,7 +29,8 @@ void TLayerCamera::Copy(const TLayer& el, bool ReleaseOldTexture) {
 std::array<double, 16> TLayerCamera::transform() const {
     Matrix m = translation(0, 0, z);
     m = mul(m, translation(GetKeyFrameValue(KeyFrameValueTranslateX) + fTranslateX,
-                           GetKeyFrameValue(KeyFrameValueTranslateY), GetKeyFrameValue(KeyFrameValueTranslateZ)));
+                           GetKeyFrameValue(KeyFrameValueTranslateY),
+                           GetKeyFrameValue(KeyFrameValueTranslateZ)));
     m = mul(m, rotation(GetKeyFrameValue(KeyFrameValueAngleOXY), 0, 0, 1));
     m = mul(m, rotation(GetKeyFrameValue(KeyFrameValueAngleOYZ), 1, 0, 0));
     m = mul(m, rotation(GetKeyFrameValue(KeyFrameValueAngleOXZ), 0, 1, 0));

@@ -3,8 +3,8 @@
 #include "GeometryAnimation.h"
 #include "GeometryAnimationQuads.h"
 #include "GeometryContainer.h"
-#include "RingWalk.h"
 #include "Matrix4.h"
+#include "RingWalk.h"
 #include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
@@ -47,8 +47,7 @@ TTextureContainerGroup* TLayerImage::group(int aGpuNum) {
     return TextureGroupOf(aGpuNum);
 }
 
-TLayerImage::TLayerImage()
-    : mBlurGeometry(std::make_unique<TGeometryAnimationLayerBlur>()) {
+TLayerImage::TLayerImage() : mBlurGeometry(std::make_unique<TGeometryAnimationLayerBlur>()) {
     mTextureId.invalidate();
     mBackgroundId.invalidate();
     mMaskId.invalidate();
@@ -147,26 +146,27 @@ double TLayerImage::GetTrueHideAnimationLength() const {
 
 // ---- textures -------------------------------------------------------------------
 
-void TLayerImage::loadBoth(TContextTexture& target, const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
-                           uint32_t aWrap, uint32_t aBytesType, bool aTransparent, uint32_t aFormat,
-                           uint32_t& outWidth, uint32_t& outHeight, uint32_t& outWidth2, uint32_t& outHeight2) {
+void TLayerImage::loadBoth(TContextTexture& target, const QString& aPath, uint32_t aMinFilter,
+                           uint32_t aMagFilter, uint32_t aWrap, uint32_t aBytesType, bool aTransparent,
+                           uint32_t aFormat, uint32_t& outWidth, uint32_t& outHeight, uint32_t& outWidth2,
+                           uint32_t& outHeight2) {
     target.invalidate();
     TTextureContainerGroup* g0 = group(0);
     if (!g0) return;
-    target[0] = g0->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, aFormat, outWidth,
-                                outHeight, outWidth2, outHeight2);
+    target[0] = g0->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, aFormat,
+                                outWidth, outHeight, outWidth2, outHeight2);
     if (!target.valid()) return;
     if (TTextureContainerGroup* g1 = group(1)) {
         Cardinal w1, h1, w21, h21;
-        target[1] = g1->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, aFormat, w1,
-                                    h1, w21, h21);
+        target[1] = g1->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0,
+                                    aFormat, w1, h1, w21, h21);
     }
 }
 
 bool TLayerImage::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
                             uint32_t aBytesType, bool aTransparent) {
-    loadBoth(mTextureId, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, mWidth, mHeight, mWidth2,
-             mHeight2);
+    loadBoth(mTextureId, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, mWidth, mHeight,
+             mWidth2, mHeight2);
     mBeginX = mBeginY = 0;
     mEndX = Single(mWidth);
     mEndY = Single(mHeight);
@@ -176,8 +176,8 @@ bool TLayerImage::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
 
 bool TLayerImage::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
                            uint32_t aBytesType) {
-    loadBoth(mMaskId, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat, mMaskWidth, mMaskHeight,
-             mMaskWidth2, mMaskHeight2);
+    loadBoth(mMaskId, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat, mMaskWidth,
+             mMaskHeight, mMaskWidth2, mMaskHeight2);
     mWidth = mMaskWidth;
     mHeight = mMaskHeight;
     mWidth2 = mMaskWidth2;
@@ -188,8 +188,8 @@ bool TLayerImage::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
     return mMaskId.valid();
 }
 
-bool TLayerImage::loadBackground(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
-                                 uint32_t aBytesType) {
+bool TLayerImage::loadBackground(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
+                                 uint32_t aWrap, uint32_t aBytesType) {
     loadBoth(mBackgroundId, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, mBackgroundWidth,
              mBackgroundHeight, mBackgroundWidth2, mBackgroundHeight2);
     return mBackgroundId.valid();
@@ -199,7 +199,8 @@ namespace {
 
 void releaseBoth(TContextTexture& t) {
     for (int i = 0; i < 2; ++i)
-        if (TTextureContainerGroup* g = TextureContainerGroups[size_t(i)]; g && IsValidID(t[i])) g->Release(t[i]);
+        if (TTextureContainerGroup* g = TextureContainerGroups[size_t(i)]; g && IsValidID(t[i]))
+            g->Release(t[i]);
 }
 
 } // namespace
@@ -207,23 +208,25 @@ void releaseBoth(TContextTexture& t) {
 bool TLayerImage::loadShowGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
                                         uint32_t aWrap, uint32_t aBytesType) {
     releaseBoth(ShowGradient);
-    loadBoth(ShowGradient, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat, mShowGradientWidth,
-             mShowGradientHeight, mShowGradientWidth2, mShowGradientHeight2);
+    loadBoth(ShowGradient, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat,
+             mShowGradientWidth, mShowGradientHeight, mShowGradientWidth2, mShowGradientHeight2);
     return ShowGradient.valid();
 }
 
 bool TLayerImage::loadHideGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
                                         uint32_t aWrap, uint32_t aBytesType) {
     releaseBoth(HideGradient);
-    loadBoth(HideGradient, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat, mHideGradientWidth,
-             mHideGradientHeight, mHideGradientWidth2, mHideGradientHeight2);
+    loadBoth(HideGradient, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, kAlphaFormat,
+             mHideGradientWidth, mHideGradientHeight, mHideGradientWidth2, mHideGradientHeight2);
     return HideGradient.valid();
 }
 
 bool TLayerImage::wasLoad(double, int32_t aGpuNum) {
     TTextureContainerGroup* g = group(aGpuNum);
     if (!g) return false;
-    const auto loaded = [&](const TContextTexture& t) { return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum); };
+    const auto loaded = [&](const TContextTexture& t) {
+        return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum);
+    };
     if (!loaded(mTextureId) || !loaded(mMaskId)) return false;
     mBackgroundWasLoad = loaded(mBackgroundId);
     if (!mBackgroundWasLoad) return false;
@@ -262,11 +265,17 @@ void TLayerImage::holdResources(int32_t aGpuNum, bool aTake) {
     }
 }
 
-void TLayerImage::AddRef(int32_t aGpuNum) { holdResources(aGpuNum, true); }
+void TLayerImage::AddRef(int32_t aGpuNum) {
+    holdResources(aGpuNum, true);
+}
 
-void TLayerImage::Release(int32_t aGpuNum) { holdResources(aGpuNum, false); }
+void TLayerImage::Release(int32_t aGpuNum) {
+    holdResources(aGpuNum, false);
+}
 
-void TLayerImage::ReleaseResources(int32_t) { mWasSmoothing = {}; }
+void TLayerImage::ReleaseResources(int32_t) {
+    mWasSmoothing = {};
+}
 
 void TLayerImage::CanAlocateResources(int32_t aGpuNum) {
     mWasSmoothing = {};
@@ -315,8 +324,8 @@ void TLayerImage::calcCoordinates(TCustomVertexArray& vertices, int n) {
     if (n < 2) return;
     const auto point = [&](double fx, double fy) {
         // fx, fy: place along the rectangle, 0..1 from the bottom-left corner.
-        vertices.push_back(outlineVertex(-pw + 2 * pw * fx, -ph + 2 * ph * fy, z, w * fx, h * fy, wm * fx, hm * fy,
-                                         mColor));
+        vertices.push_back(
+            outlineVertex(-pw + 2 * pw * fx, -ph + 2 * ph * fy, z, w * fx, h * fy, wm * fx, hm * fy, mColor));
     };
     WalkRing(n, point);
 }
@@ -357,7 +366,9 @@ void TLayerImage::createGeometry(bool) {
     mFirstAnimateShow = mFirstAnimateHide = true;
 }
 
-void TLayerImage::loading(const TCustomVertexArray& contour) { loading(contour, contour, 0, 0, 0, 0.5f, 0.5f); }
+void TLayerImage::loading(const TCustomVertexArray& contour) {
+    loading(contour, contour, 0, 0, 0, 0.5f, 0.5f);
+}
 
 void TLayerImage::loading(const TCustomVertexArray& contour, const TCustomVertexArray& shape) {
     loading(contour, shape, 0, 0, 0, 0.5f, 0.5f);
@@ -408,24 +419,28 @@ void TLayerImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
     if (!mNotRenderToTextureInUpdate) computeViewMatrix(aabb);
     const double sx = GetKeyFrameValue(KeyFrameValueScaleX) * (double(aabb.max.x) - aabb.min.x);
     const double sy = GetKeyFrameValue(KeyFrameValueScaleY) * (double(aabb.max.y) - aabb.min.y);
-    const double f = std::min(std::max(std::abs(std::cos(GetKeyFrameValue(KeyFrameValueAngleOYZ) * kDegToRad)), 0.1),
-                              std::max(std::abs(std::cos(GetKeyFrameValue(KeyFrameValueAngleOXZ) * kDegToRad)), 0.1));
+    const double f =
+        std::min(std::max(std::abs(std::cos(GetKeyFrameValue(KeyFrameValueAngleOYZ) * kDegToRad)), 0.1),
+                 std::max(std::abs(std::cos(GetKeyFrameValue(KeyFrameValueAngleOXZ) * kDegToRad)), 0.1));
     // A layer of no size, or a window not yet measured, gets no widening.
     const auto scaleOf = [&](double screenSpan, int window, double size) {
         const double d = f * window * size;
         return d > 0 ? Single(smoothing * screenSpan / d + 1) : Single(1);
     };
-    const Single aScaleX = scaleOf(double(screenBox.max.x) - screenBox.min.x, GpuWindowWidth[size_t(aGpuNum)], sx);
-    const Single aScaleY = scaleOf(double(screenBox.max.y) - screenBox.min.y, GpuWindowHeight[size_t(aGpuNum)], sy);
+    const Single aScaleX =
+        scaleOf(double(screenBox.max.x) - screenBox.min.x, GpuWindowWidth[size_t(aGpuNum)], sx);
+    const Single aScaleY =
+        scaleOf(double(screenBox.max.y) - screenBox.min.y, GpuWindowHeight[size_t(aGpuNum)], sy);
     const double builtBlur = GetKeyFrameOldValue(KeyFrameValueBlur, aGpuNum);
 
-    const bool ok = updateGeometryDirkaAndBorder(aabb, false, 0, smoothing, aScaleX, aScaleY, mDirkaBatch, mBorderBatch,
-                                                 mGeomDirka, mGeomBorder, aGpuNum, screenBox, aTime, aBeginTime,
-                                                 aEndTime);
+    const bool ok = updateGeometryDirkaAndBorder(aabb, false, 0, smoothing, aScaleX, aScaleY, mDirkaBatch,
+                                                 mBorderBatch, mGeomDirka, mGeomBorder, aGpuNum, screenBox,
+                                                 aTime, aBeginTime, aEndTime);
     const double savedAlpha = mGlobalAlpha;
     mGlobalAlpha = savedAlpha * GetKeyFrameOldValue(KeyFrameValueShadowColorW, aGpuNum);
-    updateGeometryDirkaAndBorder(aabbShadow, ok, 1, smoothing, aScaleX, aScaleY, mDirkaShadowBatch, mBorderShadowBatch,
-                                 mGeomDirkaShadow, mGeomBorderShadow, aGpuNum, screenBox, aTime, aBeginTime, aEndTime);
+    updateGeometryDirkaAndBorder(aabbShadow, ok, 1, smoothing, aScaleX, aScaleY, mDirkaShadowBatch,
+                                 mBorderShadowBatch, mGeomDirkaShadow, mGeomBorderShadow, aGpuNum, screenBox,
+                                 aTime, aBeginTime, aEndTime);
     mAlphaMirror = mReflectionGradient;
     mGlobalAlpha = mReflectionAlpha * savedAlpha;
     updateGeometryDirkaAndBorder(aabbReflection, ok, 2, smoothing, aScaleX, aScaleY, mDirkaReflectionBatch,
@@ -449,8 +464,9 @@ void TLayerImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
 bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult, int aMode, Single smoothing,
                                                Single aScaleX, Single aScaleY, TGeometryBatch& aDirkaBatch,
                                                TGeometryBatch& aBorderBatch, TGeometry& aGeomDirka,
-                                               TGeometry& aGeomBorder, int32_t aGpuNum, const TAABB2& screenBox,
-                                               Single aTime, Single aBeginTime, Single aEndTime) {
+                                               TGeometry& aGeomBorder, int32_t aGpuNum,
+                                               const TAABB2& screenBox, Single aTime, Single aBeginTime,
+                                               Single aEndTime) {
     mScreenAabb.Copy(screenBox);
     if (!mWasCreate) return true;
     bool rebuild = aStartResult;
@@ -470,7 +486,8 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
     }
     for (int i = 0; i < SizeOfKeyFrameState; ++i) {
         const TKeyFrameValues id = KeyFrameValueAt(i);
-        if (id != KeyFrameValueConturX && id != KeyFrameValueConturY && IsKeyFrameValueNew(id, aGpuNum)) rebuild = true;
+        if (id != KeyFrameValueConturX && id != KeyFrameValueConturY && IsKeyFrameValueNew(id, aGpuNum))
+            rebuild = true;
     }
     if (aMode == 0 && (GetKeyFrameOldValue(KeyFrameValueConturX, aGpuNum) != cx ||
                        GetKeyFrameOldValue(KeyFrameValueConturY, aGpuNum) != cy))
@@ -499,7 +516,8 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
     }
     if (!rebuild) return false;
 
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) UpdateOldValue(KeyFrameValueAt(i), aGpuNum);
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        UpdateOldValue(KeyFrameValueAt(i), aGpuNum);
     if (aMode == 0) {
         SetKeyFrameOldValue(KeyFrameValueConturX, aGpuNum, cx);
         SetKeyFrameOldValue(KeyFrameValueConturY, aGpuNum, cy);
@@ -508,7 +526,8 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
     const double R = old(KeyFrameValueBorder), S = old(KeyFrameValueShadowContur);
     const double oldCx = old(KeyFrameValueConturX), oldCy = old(KeyFrameValueConturY);
     const double kx = oldCx != 0 ? 1 / oldCx : 1, ky = oldCy != 0 ? 1 / oldCy : 1;
-    const double scaleX = GetKeyFrameValue(KeyFrameValueScaleX), scaleY = GetKeyFrameValue(KeyFrameValueScaleY);
+    const double scaleX = GetKeyFrameValue(KeyFrameValueScaleX),
+                 scaleY = GetKeyFrameValue(KeyFrameValueScaleY);
     double bx = R, by;
     if (mHeight != 0 && scaleY != 0)
         by = (R - 1) * mWidth * scaleX / (mHeight * scaleY) + 1;
@@ -528,7 +547,8 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
     aGeomBorder.ChangeRingScale(1, Single(ox), Single(oy));
     const Single maskX = Single(GetKeyFrameValue(KeyFrameValueMaskPosX));
     const Single maskY = Single(GetKeyFrameValue(KeyFrameValueMaskPosY));
-    const double maskSX = GetKeyFrameValue(KeyFrameValueMaskScaleX), maskSY = GetKeyFrameValue(KeyFrameValueMaskScaleY);
+    const double maskSX = GetKeyFrameValue(KeyFrameValueMaskScaleX),
+                 maskSY = GetKeyFrameValue(KeyFrameValueMaskScaleY);
     aGeomDirka.ChangeRingPos(0, maskX, maskY, 0, 0, Single(tx), Single(ty));
 
     bool moving = false;
@@ -538,12 +558,13 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
             moving = v[KeyFrameValueMaskScaleX] != 1 || v[KeyFrameValueMaskScaleY] != 1 ||
                      v[KeyFrameValueMaskPosX] != 0.5 || v[KeyFrameValueMaskPosY] != 0.5;
         }
-    const bool shapeKind = name == "ellipse" || name == "snow" || name == "rectangle" || name == "star" ||
-                           name == "triangle";
+    const bool shapeKind =
+        name == "ellipse" || name == "snow" || name == "rectangle" || name == "star" || name == "triangle";
     if (moving) {
-        aGeomDirka.ChangeRingPos(1, maskX, maskY, Single(maskSX * aScaleX / tx), Single(maskSY * aScaleY / ty),
-                                 Single(tx), Single(ty));
-        aGeomBorder.ChangeRingPos(0, 0.5f, 0.5f, Single(aScaleX / tx), Single(aScaleY / ty), Single(tx), Single(ty));
+        aGeomDirka.ChangeRingPos(1, maskX, maskY, Single(maskSX * aScaleX / tx),
+                                 Single(maskSY * aScaleY / ty), Single(tx), Single(ty));
+        aGeomBorder.ChangeRingPos(0, 0.5f, 0.5f, Single(aScaleX / tx), Single(aScaleY / ty), Single(tx),
+                                  Single(ty));
         const double aX2 = (aScaleX - 1) * 2 + 1, aY2 = (aScaleY - 1) * 2 + 1;
         const bool outside = maskX + maskSX / 2 < 0 || maskX - maskSX / 2 > 1 || maskY + maskSY / 2 < 0 ||
                              maskY - maskSY / 2 > 1;
@@ -551,20 +572,20 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
                                  Single(outside ? tx : ox), Single(outside ? ty : oy));
         aGeomBorder.ChangeRingPos(1, 0.5f, 0.5f, Single(aX2 / tx), Single(aY2 / ty), Single(ox), Single(oy));
     } else if (isPictureKind() || (aMode == 1 && shapeKind)) {
-        aGeomDirka.ChangeRingPos(1, maskX, maskY, Single(maskSX * aScaleX / tx), Single(maskSY * aScaleY / ty),
-                                 Single(tx), Single(ty));
+        aGeomDirka.ChangeRingPos(1, maskX, maskY, Single(maskSX * aScaleX / tx),
+                                 Single(maskSY * aScaleY / ty), Single(tx), Single(ty));
         aGeomBorder.ChangeRingPos(0, 0.5f, 0.5f, Single(1 / tx), Single(1 / ty), Single(tx), Single(ty));
     }
 
     const double A = old(KeyFrameValueAlpha) * mGlobalAlpha;
-    const TVector3 face = aMode == 1 ? TVector3{Single(old(KeyFrameValueShadowColorX)),
-                                                Single(old(KeyFrameValueShadowColorY)),
-                                                Single(old(KeyFrameValueShadowColorZ))}
-                                     : mColor;
-    const TVector3 rim = aMode == 1 ? face
-                                    : TVector3{Single(old(KeyFrameValueConturColorX)),
-                                               Single(old(KeyFrameValueConturColorY)),
-                                               Single(old(KeyFrameValueConturColorZ))};
+    const TVector3 face =
+        aMode == 1 ? TVector3{Single(old(KeyFrameValueShadowColorX)), Single(old(KeyFrameValueShadowColorY)),
+                              Single(old(KeyFrameValueShadowColorZ))}
+                   : mColor;
+    const TVector3 rim =
+        aMode == 1 ? face
+                   : TVector3{Single(old(KeyFrameValueConturColorX)), Single(old(KeyFrameValueConturColorY)),
+                              Single(old(KeyFrameValueConturColorZ))};
     const auto color = [&](TGeometry& g, int ring, const TVector3& c, double a) {
         g.SetGradientRingColor(ring, TVector4{c.x, c.y, c.z, Single(a)},
                                TVector4{c.x, c.y, c.z, Single(a * mAlphaMirror)}, aabb, mViewMatrix.data());
@@ -593,7 +614,8 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
 
     a_aabb.clear();
     for (const TGeometry* g : {&aGeomBorder, &aGeomDirka})
-        for (const TCustomVertex& v : g->vertices) a_aabb.expandBy(v.position);
+        for (const TCustomVertex& v : g->vertices)
+            a_aabb.expandBy(v.position);
     MakeSymmetric(a_aabb);
 
     if (TGeometryContainer* c = GeometryContainers[gpu].get()) {

@@ -68,8 +68,10 @@ public:
     double ShowAnimationLength = 0.2, HideAnimationLength = 0.2;
     bool ShowAnimationEnabled = false, HideAnimationEnabled = false;
     double ShowAnimationStart = 0, HideAnimationStart = 0.8;
-    uint32_t mShowGradientWidth = 0, mShowGradientHeight = 0, mShowGradientWidth2 = 0, mShowGradientHeight2 = 0;
-    uint32_t mHideGradientWidth = 0, mHideGradientHeight = 0, mHideGradientWidth2 = 0, mHideGradientHeight2 = 0;
+    uint32_t mShowGradientWidth = 0, mShowGradientHeight = 0, mShowGradientWidth2 = 0,
+             mShowGradientHeight2 = 0;
+    uint32_t mHideGradientWidth = 0, mHideGradientHeight = 0, mHideGradientWidth2 = 0,
+             mHideGradientHeight2 = 0;
     bool mNotShow = false;
     // Render targets per context; numbers from kNoTarget up are no target yet.
     static constexpr int32_t kNoTarget = 1000000;
@@ -103,12 +105,12 @@ public:
                            uint32_t aBytesType, bool aTransparent);
     virtual bool loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
                           uint32_t aBytesType);
-    virtual bool loadBackground(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
-                                uint32_t aBytesType);
-    virtual bool loadShowGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
-                                       uint32_t aBytesType);
-    virtual bool loadHideGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
-                                       uint32_t aBytesType);
+    virtual bool loadBackground(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
+                                uint32_t aWrap, uint32_t aBytesType);
+    virtual bool loadShowGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
+                                       uint32_t aWrap, uint32_t aBytesType);
+    virtual bool loadHideGradientImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
+                                       uint32_t aWrap, uint32_t aBytesType);
     bool wasLoad(double aTime, int32_t aGpuNum) override;
     void AddRef(int32_t aGpuNum) override;
     void Release(int32_t aGpuNum) override;
@@ -131,10 +133,11 @@ public:
     void updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single aTime, Single aBeginTime,
                         Single aEndTime, Single aBeginAnimationTime, int32_t aJustRenderToTexture) override;
     virtual void correctSmoothing(Single& smoothing, Single aTime, Single aBeginTime, Single aEndTime);
-    bool updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult, int aMode, Single smoothing, Single aScaleX,
-                                      Single aScaleY, TGeometryBatch& aDirkaBatch, TGeometryBatch& aBorderBatch,
-                                      TGeometry& aGeomDirka, TGeometry& aGeomBorder, int32_t aGpuNum,
-                                      const TAABB2& screenBox, Single aTime, Single aBeginTime, Single aEndTime);
+    bool updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult, int aMode, Single smoothing,
+                                      Single aScaleX, Single aScaleY, TGeometryBatch& aDirkaBatch,
+                                      TGeometryBatch& aBorderBatch, TGeometry& aGeomDirka,
+                                      TGeometry& aGeomBorder, int32_t aGpuNum, const TAABB2& screenBox,
+                                      Single aTime, Single aBeginTime, Single aEndTime);
 
     // ---- drawing -----------------------------------------------------------------
     void renderAllLayer(int32_t aGpuNum, Single aTime) override;
@@ -150,9 +153,11 @@ public:
     void DoRender(bool aShadow, const TContextTexture& aId, const TGeometryBatch& aBatch,
                   const TGeometryBatch& aBatchAlias, const TGeometryBatch& aBackgroundBatch, int32_t aGpuNum);
     void setShadowMode(int32_t aGpuNum);
-    bool updateAnimation(const TAABB2& aScreenBox, int32_t aGpuNum, Single aTime, Single aBeginTime, Single aEndTime);
+    bool updateAnimation(const TAABB2& aScreenBox, int32_t aGpuNum, Single aTime, Single aBeginTime,
+                         Single aEndTime);
     void GeometryAnimation(bool aShow, int aAnimNum, double dt, int32_t aGpuNum);
-    void beforeRenderInTexture(int32_t& aFrameTexture, const TAABB2& aScreenBox, bool BigImage, int32_t aGpuNum);
+    void beforeRenderInTexture(int32_t& aFrameTexture, const TAABB2& aScreenBox, bool BigImage,
+                               int32_t aGpuNum);
     void afterRenderInTexture(int32_t aFrameTexture, int32_t aGpuNum);
     void beforeRenderInTextureSimple(int32_t& aFrameTexture, const TAABB2& aScreenBox, bool aMipMaps,
                                      int32_t aGpuNum);
@@ -170,8 +175,8 @@ protected:
                        uint32_t aMinFilter, uint32_t aWrap, uint32_t aFormat);
     // Registers aPath with both contexts' caches, each keeping its own id.
     void loadBoth(TContextTexture& target, const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
-                  uint32_t aWrap, uint32_t aBytesType, bool aTransparent, uint32_t aFormat, uint32_t& outWidth,
-                  uint32_t& outHeight, uint32_t& outWidth2, uint32_t& outHeight2);
+                  uint32_t aWrap, uint32_t aBytesType, bool aTransparent, uint32_t aFormat,
+                  uint32_t& outWidth, uint32_t& outHeight, uint32_t& outWidth2, uint32_t& outHeight2);
     // The view matrix of the current key-frame angles about the pivot of box.
     void computeViewMatrix(const TAABB2& box);
     // Blur passes into the context's two targets.

@@ -12,37 +12,58 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 int smallestPowerOfTwo(int v) {
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
 // Applies a blend mode of the table; false for the plain mode.
 bool applyBlendMode(int mode) {
     switch (mode) {
-    case 1: glBlendFunc(GL_SRC_ALPHA, GL_ONE); return true;
+    case 1:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        return true;
     case 2:
         glext::glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ZERO);
         glext::glBlendEquationSeparate(GL_FUNC_SUBTRACT, GL_FUNC_ADD);
         return true;
-    case 3: glext::glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ZERO); return true;
-    case 4: glext::glBlendEquationSeparate(GL_MIN, GL_FUNC_ADD); return true;
-    case 5: glext::glBlendEquationSeparate(GL_MAX, GL_FUNC_ADD); return true;
-    case 6: glext::glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ONE, GL_ZERO); return true;
+    case 3:
+        glext::glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ZERO);
+        return true;
+    case 4:
+        glext::glBlendEquationSeparate(GL_MIN, GL_FUNC_ADD);
+        return true;
+    case 5:
+        glext::glBlendEquationSeparate(GL_MAX, GL_FUNC_ADD);
+        return true;
+    case 6:
+        glext::glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ONE, GL_ZERO);
+        return true;
     case 7:
-    case 10: glext::glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ZERO); return true;
-    case 8: glext::glBlendFuncSeparate(GL_DST_COLOR, GL_SRC_COLOR, GL_ONE, GL_ZERO); return true;
-    case 9: glext::glBlendFuncSeparate(GL_DST_COLOR, GL_DST_COLOR, GL_ONE, GL_ZERO); return true;
-    case 11: glext::glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ZERO); return true;
-    default: return false;
+    case 10:
+        glext::glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ZERO);
+        return true;
+    case 8:
+        glext::glBlendFuncSeparate(GL_DST_COLOR, GL_SRC_COLOR, GL_ONE, GL_ZERO);
+        return true;
+    case 9:
+        glext::glBlendFuncSeparate(GL_DST_COLOR, GL_DST_COLOR, GL_ONE, GL_ZERO);
+        return true;
+    case 11:
+        glext::glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ZERO);
+        return true;
+    default:
+        return false;
     }
 }
 
-void activeUnit(int unit) { glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit)); }
+void activeUnit(int unit) {
+    glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit));
+}
 
 } // namespace
 
@@ -95,8 +116,8 @@ void TLayerImage::render(int32_t aGpuNum) {
             double result = smallest ? 1e30 : -1e30;
             for (int i = 0; i < 4; ++i) {
                 const TVector2 c = box.Corner2(i);
-                const TVector3 p = Vec3Transform(TVector3{Single(c.x * sx), Single(c.y * a), Single(z)},
-                                                 mViewMatrix.data());
+                const TVector3 p =
+                    Vec3Transform(TVector3{Single(c.x * sx), Single(c.y * a), Single(z)}, mViewMatrix.data());
                 result = smallest ? std::min(result, double(p.y)) : std::max(result, double(p.y));
             }
             return result;
@@ -123,9 +144,13 @@ void TLayerImage::render(int32_t aGpuNum) {
     glDepthMask(depthWrites);
 }
 
-void TLayerImage::beforeRenderLayer() { pushLayerTransform(); }
+void TLayerImage::beforeRenderLayer() {
+    pushLayerTransform();
+}
 
-void TLayerImage::afterRenderLayer() { glPopMatrix(); }
+void TLayerImage::afterRenderLayer() {
+    glPopMatrix();
+}
 
 TGeometryAnimation* TLayerImage::runningAnimation() {
     if (mCurrentAnimation == saEmpty) return nullptr;
@@ -279,15 +304,16 @@ void TLayerImage::justRenderLayer(int32_t aGpuNum) {
         glDisable(GL_TEXTURE_2D);
         const bool shadow = mRenderingMode == rmShadow;
         if ((!shadow && GetKeyFrameOldValue(KeyFrameValueBorder, aGpuNum) > 1) || (shadow && mShowBorder))
-            RenderGeometryBatch(aGpuNum, shadow                             ? mBorderShadowBatch
+            RenderGeometryBatch(aGpuNum, shadow                           ? mBorderShadowBatch
                                          : mRenderingMode == rmReflection ? mBorderReflectionBatch
                                                                           : mBorderBatch);
     }
     TShader* shader = nullptr;
     if (mRenderingMode != rmShadow)
         if (TTextureContainerGroup* g = group(aGpuNum);
-            g && (GetKeyFrameValue(KeyFrameValueVibrance) != 0 || GetKeyFrameValue(KeyFrameValueExposition) != 0 ||
-                  GetKeyFrameValue(KeyFrameValueContrast) != 0)) {
+            g &&
+            (GetKeyFrameValue(KeyFrameValueVibrance) != 0 || GetKeyFrameValue(KeyFrameValueExposition) != 0 ||
+             GetKeyFrameValue(KeyFrameValueContrast) != 0)) {
             shader = &g->GetVibranceShader();
             shader->Bind();
             shader->setUniformf("vibranceValue", float(GetKeyFrameValue(KeyFrameValueVibrance)));
@@ -334,11 +360,14 @@ void TLayerImage::DoRender(bool aShadow, const TContextTexture& aId, const TGeom
     activeUnit(0);
 }
 
-void TLayerImage::renderGeometry(int32_t aGpuNum) { RenderGeometryBatch(aGpuNum, mDirkaBatch); }
+void TLayerImage::renderGeometry(int32_t aGpuNum) {
+    RenderGeometryBatch(aGpuNum, mDirkaBatch);
+}
 
 bool TLayerImage::willBeRenderInTexture(int32_t aGpuNum) {
     if (runningAnimation()) return true;
-    if ((ShowAnimationEnabled || HideAnimationEnabled) && mFrameRenderer[size_t(aGpuNum)] >= kNoTarget) return true;
+    if ((ShowAnimationEnabled || HideAnimationEnabled) && mFrameRenderer[size_t(aGpuNum)] >= kNoTarget)
+        return true;
     return std::abs(GetKeyFrameValue(KeyFrameValueBlur)) > 0.001;
 }
 
@@ -374,8 +403,10 @@ bool TLayerImage::updateAnimation(const TAABB2& aScreenBox, int32_t aGpuNum, Sin
     }
     if (mCurrentAnimation == saJaluseVert || mCurrentAnimation == saJaluseHor) mdt = 1 - mdt;
     const int entry = mCurrentAnimation == saEmpty ? -1 : LayerAnimationIndex(mCurrentAnimation);
-    if (entry >= 0) mCurrentAnimationNum = entry;
-    else mCurrentAnimation = saEmpty; // a kind without a layer mesh is drawn plainly
+    if (entry >= 0)
+        mCurrentAnimationNum = entry;
+    else
+        mCurrentAnimation = saEmpty; // a kind without a layer mesh is drawn plainly
     TTextureContainerGroup* g = group(aGpuNum);
     if (g && (entry >= 0 || mFrameRenderer[size_t(aGpuNum)] >= kNoTarget)) {
         const bool bigImage = (ShowAnimationEnabled && ShowAnimationParam[9] > 0.001) ||
@@ -432,14 +463,14 @@ void TLayerImage::GeometryAnimation(bool aShow, int aAnimNum, double dt, int32_t
     anim->updateGeometry(aGpuNum, dt, aabb, tw, th);
 }
 
-void TLayerImage::prepareTarget(TFrameRendererContainer& renderers, int32_t& aFrameTexture, uint32_t aColorNum,
-                                uint32_t aMinFilter, uint32_t aWrap, uint32_t aFormat) {
+void TLayerImage::prepareTarget(TFrameRendererContainer& renderers, int32_t& aFrameTexture,
+                                uint32_t aColorNum, uint32_t aMinFilter, uint32_t aWrap, uint32_t aFormat) {
     if (renderers.IsValid(aFrameTexture))
         renderers.Resize(aFrameTexture, mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
     else
-        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight), Cardinal(mLayerWidth2),
-                                             Cardinal(mLayerHeight2), aColorNum, aMinFilter, GL_LINEAR, aWrap,
-                                             GL_UNSIGNED_BYTE, aFormat);
+        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight),
+                                             Cardinal(mLayerWidth2), Cardinal(mLayerHeight2), aColorNum,
+                                             aMinFilter, GL_LINEAR, aWrap, GL_UNSIGNED_BYTE, aFormat);
 }
 
 void TLayerImage::beforeRenderInTexture(int32_t& aFrameTexture, const TAABB2& aScreenBox, bool BigImage,
@@ -519,7 +550,8 @@ void TLayerImage::beforeRenderInTextureSimple(int32_t& aFrameTexture, const TAAB
     mHeight2 = uint32_t(mLayerHeight2);
     if (glGetError() != GL_NO_ERROR) return;
     TFrameRendererContainer& renderers = g->GetFrameRenderer();
-    prepareTarget(renderers, aFrameTexture, 3, aMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_CLAMP, GL_RGB);
+    prepareTarget(renderers, aFrameTexture, 3, aMipMaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR, GL_CLAMP,
+                  GL_RGB);
     if (glGetError() != GL_NO_ERROR) return;
     if (mNotRenderToTextureInUpdate) return;
     renderers.BeforeRenderToTexture(aFrameTexture, 0);
@@ -549,11 +581,13 @@ void TLayerImage::beginClipPlanes(const TAABB2& b) {
     glClipPlane(GL_CLIP_PLANE1, mClipPlanes1.data());
     glClipPlane(GL_CLIP_PLANE2, mClipPlanes2.data());
     glClipPlane(GL_CLIP_PLANE3, mClipPlanes3.data());
-    for (GLenum p : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3}) glEnable(p);
+    for (GLenum p : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3})
+        glEnable(p);
 }
 
 void TLayerImage::endClipPlanes() {
-    for (GLenum p : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3}) glDisable(p);
+    for (GLenum p : {GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2, GL_CLIP_PLANE3})
+        glDisable(p);
 }
 
 void TLayerImage::renderBlurPasses(int32_t aGpuNum) {
@@ -605,8 +639,10 @@ void TLayerImage::renderTrajectory() {
             const double t = i / 99.0;
             const auto& value = mKeyFrames.KeyFrameValue[KeyFrameValueTranslateX];
             const double e = RynEasingCurve(value.mMode, t);
-            glVertex3d(c.x + a[KeyFrameValueTranslateX] + (b[KeyFrameValueTranslateX] - a[KeyFrameValueTranslateX]) * e,
-                       c.y + a[KeyFrameValueTranslateY] + (b[KeyFrameValueTranslateY] - a[KeyFrameValueTranslateY]) * e,
+            glVertex3d(c.x + a[KeyFrameValueTranslateX] +
+                           (b[KeyFrameValueTranslateX] - a[KeyFrameValueTranslateX]) * e,
+                       c.y + a[KeyFrameValueTranslateY] +
+                           (b[KeyFrameValueTranslateY] - a[KeyFrameValueTranslateY]) * e,
                        z);
         }
     }

@@ -27,7 +27,9 @@ void TLayerIdList::insertLayer(int Index, uint32_t id) {
     mLayersIds.insert(mLayersIds.begin() + std::max(Index, 0), id);
 }
 
-void TLayerIdList::eraseId(uint32_t id) { std::erase(mLayersIds, id); }
+void TLayerIdList::eraseId(uint32_t id) {
+    std::erase(mLayersIds, id);
+}
 
 void TLayerIdList::moveIds(uint32_t SrcId, uint32_t DstId, bool CursorPosBottom) {
     const int high = int(mLayersIds.size()) - 1;
@@ -60,7 +62,8 @@ void TLayerIdList::SortLayersIds(const std::vector<TLayer*>& LayerList) {
         return depth(a) > depth(b); // the nearer (smaller depth) comes after
     });
     mLayersIds.clear();
-    for (const TLayer* l : held) mLayersIds.push_back(l->mUniqueId);
+    for (const TLayer* l : held)
+        mLayersIds.push_back(l->mUniqueId);
 }
 
 // ---- mask pass ------------------------------------------------------------------
@@ -79,12 +82,15 @@ void before(TLayerImage& layer, int32_t aGpuNum, const std::array<double, 4>& mw
     TAABB2 T;
     double zT = 0;
     layer.CalcTransformAABB(T, zT, false);
-    const double sx = layer.GetKeyFrameValue(KeyFrameValueScaleX), sy = layer.GetKeyFrameValue(KeyFrameValueScaleY);
+    const double sx = layer.GetKeyFrameValue(KeyFrameValueScaleX),
+                 sy = layer.GetKeyFrameValue(KeyFrameValueScaleY);
     const double SW = double(S.max.x) - S.min.x, SH = double(S.max.y) - S.min.y;
     savedWidth[gpu] = Single(SW * sx);
     savedHeight[gpu] = Single(SH * sy);
-    layer.w = layer.mLayerWidth2 && SW != 0 ? ((double(T.max.x) - T.min.x) * vp[2] / SW) / layer.mLayerWidth2 : 0;
-    layer.h = layer.mLayerHeight2 && SH != 0 ? ((double(T.max.y) - T.min.y) * vp[3] / SH) / layer.mLayerHeight2 : 0;
+    layer.w =
+        layer.mLayerWidth2 && SW != 0 ? ((double(T.max.x) - T.min.x) * vp[2] / SW) / layer.mLayerWidth2 : 0;
+    layer.h =
+        layer.mLayerHeight2 && SH != 0 ? ((double(T.max.y) - T.min.y) * vp[3] / SH) / layer.mLayerHeight2 : 0;
 
     const double alpha = layer.GetKeyFrameValue(KeyFrameValueAlpha) * layer.mGlobalAlpha *
                          layer.GetKeyFrameValue(KeyFrameValueAlphaImage);
@@ -101,13 +107,16 @@ void before(TLayerImage& layer, int32_t aGpuNum, const std::array<double, 4>& mw
         v.texCoord2 = {Single(mu[i]), Single(mv[i])};
         // Each corner samples the render texture where it lands on the screen.
         const double X = px[i] * sx + tx, Y = py[i] * sy + ty;
-        const double u = SW != 0 && layer.mLayerWidth2 ? (X - S.min.x) / (SW * layer.mLayerWidth2) * vp[2] : 0;
-        const double v2 = SH != 0 && layer.mLayerHeight2 ? (Y - S.min.y) / (SH * layer.mLayerHeight2) * vp[3] : 0;
+        const double u =
+            SW != 0 && layer.mLayerWidth2 ? (X - S.min.x) / (SW * layer.mLayerWidth2) * vp[2] : 0;
+        const double v2 =
+            SH != 0 && layer.mLayerHeight2 ? (Y - S.min.y) / (SH * layer.mLayerHeight2) * vp[3] : 0;
         v.texCoord = {Single(u), Single(v2)};
     }
     layer.loading(quad, quad, Single(layer.GetKeyFrameValue(KeyFrameValueAngleOXY)),
                   Single(layer.GetKeyFrameValue(KeyFrameValueAngleOYZ)),
-                  Single(layer.GetKeyFrameValue(KeyFrameValueAngleOXZ)), layer.mCenterPosX, layer.mCenterPosY);
+                  Single(layer.GetKeyFrameValue(KeyFrameValueAngleOXZ)), layer.mCenterPosX,
+                  layer.mCenterPosY);
     if (aHaveIds)
         glClearColor(clear[0], clear[1], clear[2], 1);
     else

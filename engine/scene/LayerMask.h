@@ -48,8 +48,7 @@ void after(TLayerImage& layer, int32_t aGpuNum);
 void bind(TLayerImage& layer, int32_t aGpuNum, bool aHaveIds, bool& wasLoad);
 } // namespace maskpass
 
-template <class Base>
-class TMaskLayer : public Base, public TLayerIdList {
+template <class Base> class TMaskLayer : public Base, public TLayerIdList {
 public:
     std::array<Single, 2> mSavedScreenBoxWidth{}, mSavedScreenBoxHeight{};
 
@@ -65,7 +64,8 @@ public:
     bool haveSomeLayers() override { return !mLayersIds.empty(); }
     bool containLayerMask(uint32_t id) override { return id != this->mUniqueId && hasId(id); }
     void beforeMaskRenderInTexture(int32_t aGpuNum) override {
-        maskpass::before(*this, aGpuNum, maskWindow(), haveSomeLayers(), mSavedScreenBoxWidth, mSavedScreenBoxHeight);
+        maskpass::before(*this, aGpuNum, maskWindow(), haveSomeLayers(), mSavedScreenBoxWidth,
+                         mSavedScreenBoxHeight);
     }
     void afterMaskRenderInTexture(int32_t aGpuNum) override { maskpass::after(*this, aGpuNum); }
     void BindTexture(int32_t aGpuNum, bool& wasLoad) override {

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr Single kDefaults[lpNum] = {0.2f, 0.3f, 0.2f, 0.3f, 0.2f, 0.5f, 0,     0,     3,     33,    33,
-                                     34,   0.05f, 0.05f, 0.2f, -0.1f, 0.1f, -0.1f, 0.1f, -0.2f, 0.2f, 0,
-                                     0,    0.03f, 0.06f, 1,    1,     0.3f, 0.4f, 0.05f, 0.1f};
+constexpr Single kDefaults[lpNum] = {0.2f, 0.3f,  0.2f,  0.3f, 0.2f,  0.5f, 0,     0,     3,     33,   33,
+                                     34,   0.05f, 0.05f, 0.2f, -0.1f, 0.1f, -0.1f, 0.1f,  -0.2f, 0.2f, 0,
+                                     0,    0.03f, 0.06f, 1,    1,     0.3f, 0.4f,  0.05f, 0.1f};
 
 // (x, y) turned by a: (cos a x + sin a y, -sin a x + cos a y).
 TVector2 turned(const TVector2& v, double a) {
@@ -58,7 +58,8 @@ void TParticle::Reset(TCustomVertexArray& vertices, Single x) {
     mAcceliration = RandomValue(lpAccelirationMin, lpAccelirationMax);
     const Single s = RandomValue(lpMinSizeX, lpMaxSizeX);
     mSizeX = mSizeY = s;
-    mVertexSize = {TVector2{-s / 2, -s / 2}, TVector2{s / 2, -s / 2}, TVector2{s / 2, s / 2}, TVector2{-s / 2, s / 2}};
+    mVertexSize = {TVector2{-s / 2, -s / 2}, TVector2{s / 2, -s / 2}, TVector2{s / 2, s / 2},
+                   TVector2{-s / 2, s / 2}};
     mHideTime = RandomValue(lpHideTimeMin, lpHideTimeMax);
     mColor = {RandomValue(lpColorRMin, lpColorRMax), RandomValue(lpColorGMin, lpColorGMax),
               RandomValue(lpColorBMin, lpColorBMax), alpha};
@@ -67,11 +68,14 @@ void TParticle::Reset(TCustomVertexArray& vertices, Single x) {
     mRotateAcceliration = RandomValue(lpRotateAccelirationMin, lpRotateAccelirationMax);
     mDirectionAngle = RandomValue(lpDirectionAngleMin, lpDirectionAngleMax);
     const double r = Random(1000) / 10.0;
-    mTexNum = r <= mProperties[lpTexProc1] ? 0 : r <= mProperties[lpTexProc1] + mProperties[lpTexProc2] ? 1 : 2;
+    mTexNum = r <= mProperties[lpTexProc1]                             ? 0
+              : r <= mProperties[lpTexProc1] + mProperties[lpTexProc2] ? 1
+                                                                       : 2;
     x = Single(x + Random(int32_t(std::trunc(mProperties[lpLifeTimeToShow] * 1000))) / 1000.0);
     mStartTime = mLastTime = x;
     const double texNum = mProperties[lpTexNum] > 0 ? mProperties[lpTexNum] : 1;
-    const double tw = mTexWidth2 ? double(mTexWidth) / mTexWidth2 : 0, th = mTexHeight2 ? double(mTexHeight) / mTexHeight2 : 0;
+    const double tw = mTexWidth2 ? double(mTexWidth) / mTexWidth2 : 0,
+                 th = mTexHeight2 ? double(mTexHeight) / mTexHeight2 : 0;
     const double u0 = tw * mTexNum / texNum, u1 = tw * (mTexNum + 1) / texNum;
     const double us[4] = {u0, u1, u1, u0}, vs[4] = {0, 0, th, th};
     for (size_t k = 0; k < 4; ++k) {
@@ -118,9 +122,7 @@ void TParticle::Update(TCustomVertexArray& vertices, Single x) {
 
 // ---- layer -------------------------------------------------------------------
 
-TLayerParticles::TLayerParticles()
-    : mProperties(kDefaults, kDefaults + lpNum),
-      mProrertiesName(lpNum) {
+TLayerParticles::TLayerParticles() : mProperties(kDefaults, kDefaults + lpNum), mProrertiesName(lpNum) {
     mParticlesTexture.invalidate();
     blur = false;
     name = "particles";
@@ -148,19 +150,19 @@ void TLayerParticles::Copy(const TLayer& el, bool ReleaseOldTexture) {
     mSimpleModeTransparent = p->mSimpleModeTransparent;
 }
 
-bool TLayerParticles::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
-                                uint32_t aBytesType) {
+bool TLayerParticles::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter,
+                                uint32_t aWrap, uint32_t aBytesType) {
     mParticlesTexture.invalidate();
     TTextureContainerGroup* g0 = TextureGroupOf(0);
     if (!g0) return false;
     // Alpha only: the colour comes from the vertices.
-    mParticlesTexture[0] = g0->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, GL_ALPHA,
-                                           mWidth, mHeight, mWidth2, mHeight2);
+    mParticlesTexture[0] = g0->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0,
+                                           GL_ALPHA, mWidth, mHeight, mWidth2, mHeight2);
     if (!mParticlesTexture.valid()) return false;
     if (TTextureContainerGroup* g1 = TextureGroupOf(1)) {
         Cardinal w1, h1, w21, h21;
-        mParticlesTexture[1] =
-            g1->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, GL_ALPHA, w1, h1, w21, h21);
+        mParticlesTexture[1] = g1->loadTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0,
+                                               GL_ALPHA, w1, h1, w21, h21);
     }
     return true;
 }
@@ -185,7 +187,8 @@ Single TLayerParticles::GetPropertyByName(const QString& a_name) const {
 
 void TLayerParticles::SetPropertyByName(const QString& a_name, Single a_value) {
     const auto it = std::find(mProrertiesName.begin(), mProrertiesName.end(), a_name);
-    if (it != mProrertiesName.end()) SetProperty(TLayerParticlesProperties(it - mProrertiesName.begin()), a_value);
+    if (it != mProrertiesName.end())
+        SetProperty(TLayerParticlesProperties(it - mProrertiesName.begin()), a_value);
 }
 
 bool TLayerParticles::wasLoad(double, int32_t aGpuNum) {
@@ -219,7 +222,8 @@ bool TLayerParticles::LoadParticleMaskImage(const QString& aPath, TImage& aImage
         aImage.mColorNum = 3;
         aImage.mBytes.assign(size_t(rgb.width()) * rgb.height() * 3, 0);
         for (int y = 0; y < rgb.height(); ++y)
-            std::copy_n(rgb.constScanLine(y), size_t(rgb.width()) * 3, aImage.mBytes.data() + size_t(y) * rgb.width() * 3);
+            std::copy_n(rgb.constScanLine(y), size_t(rgb.width()) * 3,
+                        aImage.mBytes.data() + size_t(y) * rgb.width() * 3);
         return true;
     } catch (...) {
         return false;
@@ -266,7 +270,8 @@ void TLayerParticles::GenerateParticlePositionAndDirection(TVector2& outPosition
     const double cy = GetKeyFrameValue(KeyFrameValueTranslateY) + getCenter().y;
     const double rx = p.x - cx, ry = p.y - cy;
     outPosition = {Single(cx + rx * c - ry * s), Single(cy + rx * s + ry * c)};
-    outDirection = {Single(outDirection.x * c - outDirection.y * s), Single(outDirection.x * s + outDirection.y * c)};
+    outDirection = {Single(outDirection.x * c - outDirection.y * s),
+                    Single(outDirection.x * s + outDirection.y * c)};
     outAlpha = Single(GetKeyFrameValue(KeyFrameValueAlpha) * mGlobalAlpha);
 }
 
@@ -277,12 +282,14 @@ int32_t TLayerParticles::wantedCount(int32_t& factor) const {
         return base;
     }
     factor = 4;
-    const double scale = std::min(GetKeyFrameValue(KeyFrameValueScaleX) * GetKeyFrameValue(KeyFrameValueScaleY), 4.0);
+    const double scale =
+        std::min(GetKeyFrameValue(KeyFrameValueScaleX) * GetKeyFrameValue(KeyFrameValueScaleY), 4.0);
     return std::max(int32_t(std::trunc(base * scale)), 0);
 }
 
 void TLayerParticles::hideFrom(size_t firstVertex) {
-    for (size_t i = firstVertex; i < mGeometry.vertices.size(); ++i) mGeometry.vertices[i].color.w = 0;
+    for (size_t i = firstVertex; i < mGeometry.vertices.size(); ++i)
+        mGeometry.vertices[i].color.w = 0;
 }
 
 void TLayerParticles::createEffectGeometry(int32_t aGpuNum, Single aBeginTime) {
@@ -300,8 +307,8 @@ void TLayerParticles::createEffectGeometry(int32_t aGpuNum, Single aBeginTime) {
     const auto initFrom = [&](size_t from) {
         for (size_t i = from; i < mParticles.size(); ++i) {
             const Cardinal b = Cardinal(4 * i);
-            mParticles[i].Init(mGeometry.vertices, *this, int(mWidth), int(mHeight), int(mWidth2), int(mHeight2),
-                               {b, b + 1, b + 2, b + 3}, mProperties, aBeginTime);
+            mParticles[i].Init(mGeometry.vertices, *this, int(mWidth), int(mHeight), int(mWidth2),
+                               int(mHeight2), {b, b + 1, b + 2, b + 3}, mProperties, aBeginTime);
         }
     };
     const bool scrubbing = aGpuNum == 1 && ContextTimers[1] && ContextTimers[1]->isPause();
@@ -318,13 +325,17 @@ void TLayerParticles::createEffectGeometry(int32_t aGpuNum, Single aBeginTime) {
         const Cardinal q[6] = {b, b + 1, b + 3, b + 3, b + 1, b + 2};
         std::copy(q, q + 6, mGeometry.indices.begin() + std::ptrdiff_t(6 * i));
     }
-    for (TCustomVertex& v : mGeometry.vertices) v.position.z = -5;
+    for (TCustomVertex& v : mGeometry.vertices)
+        v.position.z = -5;
 }
 
-void TLayerParticles::upload() { UploadGeometry(mGeometry, mGeometryBatch, GL_TRIANGLES, GL_STREAM_DRAW); }
+void TLayerParticles::upload() {
+    UploadGeometry(mGeometry, mGeometryBatch, GL_TRIANGLES, GL_STREAM_DRAW);
+}
 
 void TLayerParticles::updateEffectGeometry(Single time) {
-    for (TParticle& p : mParticles) p.Update(mGeometry.vertices, time);
+    for (TParticle& p : mParticles)
+        p.Update(mGeometry.vertices, time);
     hideFrom(mParticles.size() * 4);
     upload();
 }
@@ -365,9 +376,13 @@ void TLayerParticles::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, S
     rebuild();
 }
 
-void TLayerParticles::beforeRenderParticles() { pushLayerTransform(); }
+void TLayerParticles::beforeRenderParticles() {
+    pushLayerTransform();
+}
 
-void TLayerParticles::afterRenderParticles() { glPopMatrix(); }
+void TLayerParticles::afterRenderParticles() {
+    glPopMatrix();
+}
 
 void TLayerParticles::render(int32_t aGpuNum) {
     if (mNotMaskShow || !IsGpu(aGpuNum)) return;

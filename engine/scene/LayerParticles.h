@@ -16,14 +16,47 @@
 #include <vector>
 
 enum TLayerParticlesProperties : uint8_t {
-    lpMinSizeX, lpMaxSizeX, lpMinSizeY, lpMaxSizeY, lpVelocityMin, lpVelocityMax, lpAccelirationMin,
-    lpAccelirationMax, lpTexNum, lpTexProc1, lpTexProc2, lpTexProc3, lpLifeTimeToShow, lpLifeTimeMin, lpLifeTimeMax,
-    lpDirectionAngleMin, lpDirectionAngleMax, lpRotateAngleMin, lpRotateAngleMax, lpRotateVelocityMin,
-    lpRotateVelocityMax, lpRotateAccelirationMin, lpRotateAccelirationMax, lpHideTimeMin, lpHideTimeMax,
-    lpColorRMin, lpColorRMax, lpColorGMin, lpColorGMax, lpColorBMin, lpColorBMax, lpNum
+    lpMinSizeX,
+    lpMaxSizeX,
+    lpMinSizeY,
+    lpMaxSizeY,
+    lpVelocityMin,
+    lpVelocityMax,
+    lpAccelirationMin,
+    lpAccelirationMax,
+    lpTexNum,
+    lpTexProc1,
+    lpTexProc2,
+    lpTexProc3,
+    lpLifeTimeToShow,
+    lpLifeTimeMin,
+    lpLifeTimeMax,
+    lpDirectionAngleMin,
+    lpDirectionAngleMax,
+    lpRotateAngleMin,
+    lpRotateAngleMax,
+    lpRotateVelocityMin,
+    lpRotateVelocityMax,
+    lpRotateAccelirationMin,
+    lpRotateAccelirationMax,
+    lpHideTimeMin,
+    lpHideTimeMax,
+    lpColorRMin,
+    lpColorRMax,
+    lpColorGMin,
+    lpColorGMax,
+    lpColorBMin,
+    lpColorBMax,
+    lpNum
 };
 
-enum TLayerParticlesOptions : uint8_t { poDirectionSingle, poDirectionIn, poDirectionOut, poPosionWhite, poPositionBlack };
+enum TLayerParticlesOptions : uint8_t {
+    poDirectionSingle,
+    poDirectionIn,
+    poDirectionOut,
+    poPosionWhite,
+    poPositionBlack
+};
 
 class TLayerParticles;
 
@@ -32,7 +65,8 @@ struct TParticle {
     std::array<TVector2, 4> mVertexSize{};
     std::vector<Single> mProperties;
     TLayerParticles* mParentLayer = nullptr;
-    Single mSizeX = 0, mSizeY = 0, mStartTime = 0, mLastTime = 0, mLifeTime = 0, mVelocity = 0, mAcceliration = 0;
+    Single mSizeX = 0, mSizeY = 0, mStartTime = 0, mLastTime = 0, mLifeTime = 0, mVelocity = 0,
+           mAcceliration = 0;
     TVector2 mPosition, mDirection, mDirectionStart;
     Single mDirectionAngle = 0, mRotateAngle = 0, mRotateVelocity = 0, mRotateAcceliration = 0, mHideTime = 0;
     TVector4 mColor;
@@ -41,9 +75,9 @@ struct TParticle {
     // A value in [p[i], p[j]) in steps of 0.001; equal bounds, or a max
     // below the min, give p[i].
     Single RandomValue(int i, int j) const;
-    void Init(TCustomVertexArray& vertices, TLayerParticles& layer, int texWidth, int texHeight, int texWidth2,
-              int texHeight2, const std::array<Cardinal, 4>& indices, const std::vector<Single>& properties,
-              Single x);
+    void Init(TCustomVertexArray& vertices, TLayerParticles& layer, int texWidth, int texHeight,
+              int texWidth2, int texHeight2, const std::array<Cardinal, 4>& indices,
+              const std::vector<Single>& properties, Single x);
     void Reset(TCustomVertexArray& vertices, Single x);
     void Update(TCustomVertexArray& vertices, Single x);
 };

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // A point at angle a (degrees; 0 is the top, y grows downwards) on radii
 // (rx, ry) around (cx, cy), with its shares (fx, fy) of the shape's extent.
 TCustomVertex at(double x, double y, double fx, double fy) {
@@ -14,8 +13,12 @@ TCustomVertex at(double x, double y, double fx, double fy) {
     return v;
 }
 
-double sinDeg(double a) { return std::sin(a * kDegToRad); }
-double cosDeg(double a) { return std::cos(a * kDegToRad); }
+double sinDeg(double a) {
+    return std::sin(a * kDegToRad);
+}
+double cosDeg(double a) {
+    return std::cos(a * kDegToRad);
+}
 
 // n points on the ellipse (rx, ry) from the top, clockwise on screen; a
 // closed outline spends its last point on repeating the first exactly.
@@ -36,7 +39,9 @@ TCustomVertexArray ellipse(int n, double rx, double ry, bool closed) {
 
 } // namespace
 
-TLayerShape::TLayerShape() { mSaveProportion = false; }
+TLayerShape::TLayerShape() {
+    mSaveProportion = false;
+}
 
 void TLayerShape::createGeometry(bool aFirstLoad) {
     init(aFirstLoad);
@@ -92,7 +97,9 @@ TLayerTriangle::TLayerTriangle() {
     radius1 = 1.0;
 }
 
-TCustomVertexArray TLayerTriangle::outline() const { return ellipse(numPoints, radius1, radius1, false); }
+TCustomVertexArray TLayerTriangle::outline() const {
+    return ellipse(numPoints, radius1, radius1, false);
+}
 
 TLayerEllipce::TLayerEllipce() {
     name = "ellipse";
@@ -101,7 +108,9 @@ TLayerEllipce::TLayerEllipce() {
     radius2 = 0.8;
 }
 
-TCustomVertexArray TLayerEllipce::outline() const { return ellipse(numPoints, radius1, radius2, true); }
+TCustomVertexArray TLayerEllipce::outline() const {
+    return ellipse(numPoints, radius1, radius2, true);
+}
 
 TLayerStar::TLayerStar() {
     name = "star";

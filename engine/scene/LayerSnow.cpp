@@ -14,14 +14,14 @@ namespace {
 
 int powerOfTwoAtLeast(int v) {
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
 } // namespace
 
-TLayerSnow::TLayerSnow()
-    : Effect(std::make_unique<TGeometryAnimationSnow>()) {
+TLayerSnow::TLayerSnow() : Effect(std::make_unique<TGeometryAnimationSnow>()) {
     SnowTexture.invalidate();
     blur = false;
     name = "snow";
@@ -32,10 +32,11 @@ TLayerSnow::TLayerSnow()
 TLayerSnow::~TLayerSnow() = default;
 
 void TLayerSnow::updateParameters(Single a_MinZ, Single a_MaxZ, Single a_MinVelocity, Single a_MaxVelocity,
-                                  Single a_MinAmplitude, Single a_MaxAmplitude, Single a_MinPeriod, Single a_MaxPeriod,
-                                  Single a_Size, Single a_WindAngle, Single a_MinRotVelocity, Single a_MaxRotVelocity,
-                                  Single a_MinMinRotAngle, Single a_MinMaxRotAngle, Single a_MaxMinRotAngle,
-                                  Single a_MaxMaxRotAngle, bool a_UseMinMaxRot, Single a_MinAlphaY, Single a_MaxAlphaY,
+                                  Single a_MinAmplitude, Single a_MaxAmplitude, Single a_MinPeriod,
+                                  Single a_MaxPeriod, Single a_Size, Single a_WindAngle,
+                                  Single a_MinRotVelocity, Single a_MaxRotVelocity, Single a_MinMinRotAngle,
+                                  Single a_MinMaxRotAngle, Single a_MaxMinRotAngle, Single a_MaxMaxRotAngle,
+                                  bool a_UseMinMaxRot, Single a_MinAlphaY, Single a_MaxAlphaY,
                                   int32_t a_NumParticles, Single a_Tex1Proc, Single a_Tex2Proc) {
     // The render thread copies these during its update under the same lock.
     std::lock_guard<TSceneLock> lock(SceneLock());
@@ -123,8 +124,8 @@ void TLayerSnow::Copy(const TLayer& el, bool ReleaseOldTexture) {
 
 bool TLayerSnow::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t aMagFilter, uint32_t aWrap,
                            uint32_t aBytesType, bool) {
-    loadBoth(SnowTexture, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, mWidth, mHeight, mWidth2,
-             mHeight2);
+    loadBoth(SnowTexture, aPath, aMinFilter, aMagFilter, aWrap, aBytesType, false, 0, mWidth, mHeight,
+             mWidth2, mHeight2);
     return SnowTexture.valid();
 }
 
@@ -233,7 +234,8 @@ void TLayerSnow::render(int32_t aGpuNum) {
         TTextureContainerGroup* g = group(aGpuNum);
         glext::glActiveTextureARB(GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
-        if (!g || !IsValidID(SnowTexture[aGpuNum]) || !g->bind(SnowTexture[aGpuNum])) glDisable(GL_TEXTURE_2D);
+        if (!g || !IsValidID(SnowTexture[aGpuNum]) || !g->bind(SnowTexture[aGpuNum]))
+            glDisable(GL_TEXTURE_2D);
         glext::glActiveTextureARB(GL_TEXTURE1);
         const std::array<int32_t, 2>& slot = mRenderingMode == rmShadow       ? mFrameRendererShadow
                                              : mRenderingMode == rmReflection ? mFrameRendererReflection

@@ -43,11 +43,12 @@ public:
 
     // Stores the parameters under the scene lock and asks for a rebuild.
     void updateParameters(Single a_MinZ, Single a_MaxZ, Single a_MinVelocity, Single a_MaxVelocity,
-                          Single a_MinAmplitude, Single a_MaxAmplitude, Single a_MinPeriod, Single a_MaxPeriod,
-                          Single a_Size, Single a_WindAngle, Single a_MinRotVelocity, Single a_MaxRotVelocity,
-                          Single a_MinMinRotAngle, Single a_MinMaxRotAngle, Single a_MaxMinRotAngle,
-                          Single a_MaxMaxRotAngle, bool a_UseMinMaxRot, Single a_MinAlphaY, Single a_MaxAlphaY,
-                          int32_t a_NumParticles, Single a_Tex1Proc, Single a_Tex2Proc);
+                          Single a_MinAmplitude, Single a_MaxAmplitude, Single a_MinPeriod,
+                          Single a_MaxPeriod, Single a_Size, Single a_WindAngle, Single a_MinRotVelocity,
+                          Single a_MaxRotVelocity, Single a_MinMinRotAngle, Single a_MinMaxRotAngle,
+                          Single a_MaxMinRotAngle, Single a_MaxMaxRotAngle, bool a_UseMinMaxRot,
+                          Single a_MinAlphaY, Single a_MaxAlphaY, int32_t a_NumParticles, Single a_Tex1Proc,
+                          Single a_Tex2Proc);
 
     std::unique_ptr<TLayer> Allocate() const override { return std::make_unique<TLayerSnow>(); }
     void Copy(const TLayer& el, bool ReleaseOldTexture) override;

@@ -22,12 +22,13 @@ constexpr Cardinal kAlphaFormat = GL_ALPHA;
 
 uint32_t powerOfTwoAtLeast(uint32_t v) {
     uint32_t p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
-TCustomVertex vertex(double x, double y, double z, double u, double v, double u2, double v2, const TVector3& c,
-                     double alpha) {
+TCustomVertex vertex(double x, double y, double z, double u, double v, double u2, double v2,
+                     const TVector3& c, double alpha) {
     TCustomVertex p{};
     p.position = {Single(x), Single(y), Single(z)};
     p.texCoord = {Single(u), Single(v)};
@@ -77,13 +78,16 @@ TVideoControlPlan PlanVideoControl(const TVideoControlInput& in) {
 
 // ---- video layer -----------------------------------------------------------------
 
-TLayerVideo::TLayerVideo() { name = "video"; }
+TLayerVideo::TLayerVideo() {
+    name = "video";
+}
 
 TLayerVideo::~TLayerVideo() {
     for (int gpu = 0; gpu < 2; ++gpu) {
         TTextureContainerGroup* g = group(gpu);
         if (!g) continue;
-        if (IsValidID(mTextureId[gpu])) g->destroyVideoThread(int(mTextureId[gpu].ID), int(mTextureId[gpu].group));
+        if (IsValidID(mTextureId[gpu]))
+            g->destroyVideoThread(int(mTextureId[gpu].ID), int(mTextureId[gpu].group));
         if (IsValidID(mMaskId[gpu]) && !TTextureContainerGroup::isImage(mMaskId[gpu].group))
             g->destroyVideoThread(int(mMaskId[gpu].ID), int(mMaskId[gpu].group));
     }
@@ -108,8 +112,8 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
     if (TTextureContainerGroup* g0 = group(0)) {
         double duration = 0;
         bool sound = true;
-        mTextureId[0] = g0->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent, 0, 0,
-                                             duration, mWidth, mHeight, mWidth2, mHeight2, sound);
+        mTextureId[0] = g0->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent,
+                                             0, 0, duration, mWidth, mHeight, mWidth2, mHeight2, sound);
         mIsSound = sound;
         if (!sound) mSound = false;
         mMaxLength = Single(duration);
@@ -120,8 +124,8 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
                 double d1 = duration;
                 Cardinal w1 = mWidth, h1 = mHeight, w21 = 0, h21 = 0;
                 bool s1 = sound;
-                mTextureId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, aTransparent,
-                                                     0, 0, d1, w1, h1, w21, h21, s1);
+                mTextureId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType,
+                                                     aTransparent, 0, 0, d1, w1, h1, w21, h21, s1);
             }
             mLength = mMaxLength;
             ok = true;
@@ -136,9 +140,10 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
 
 void TLayerVideo::showPlaceholder(const QString& aPath) {
     if (AppLog)
-        AppLog->LogW(QStringLiteral("GIF %1: the animated-picture player cannot decode it (%2); \"No image\" is shown")
-                         .arg(aPath, QFileInfo(aPath).isFile() ? QStringLiteral("damaged or not a GIF")
-                                                               : QStringLiteral("no such file")));
+        AppLog->LogW(
+            QStringLiteral("GIF %1: the animated-picture player cannot decode it (%2); \"No image\" is shown")
+                .arg(aPath, QFileInfo(aPath).isFile() ? QStringLiteral("damaged or not a GIF")
+                                                      : QStringLiteral("no such file")));
     mWidth = mHeight = mWidth2 = mHeight2 = 0;
     loadBoth(mPlaceholderId, PlaceholderPictureFile(), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
              GL_UNSIGNED_BYTE, false, 0, mWidth, mHeight, mWidth2, mHeight2);
@@ -175,8 +180,8 @@ bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
         bool sound = true;
         // An alpha source; the invert flag rides on the transparency argument.
         mMaskId[0] = g0->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, mMaskInvert, 0,
-                                          kAlphaFormat, duration, mMaskWidth, mMaskHeight, mMaskWidth2, mMaskHeight2,
-                                          sound);
+                                          kAlphaFormat, duration, mMaskWidth, mMaskHeight, mMaskWidth2,
+                                          mMaskHeight2, sound);
         if (!sound) mSound = false;
         mMaxLength = Single(duration);
         if (mMaskId.valid()) {
@@ -184,8 +189,8 @@ bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
                 double d1 = duration;
                 Cardinal w1 = mMaskWidth, h1 = mMaskHeight, w21 = 0, h21 = 0;
                 bool s1 = sound;
-                mMaskId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType, mMaskInvert, 0,
-                                                  kAlphaFormat, d1, w1, h1, w21, h21, s1);
+                mMaskId[1] = g1->loadVideoTexture(aPath, aMinFilter, aMagFilter, aWrap, aBytesType,
+                                                  mMaskInvert, 0, kAlphaFormat, d1, w1, h1, w21, h21, s1);
             }
             mLength = mMaxLength;
             ok = true;
@@ -213,7 +218,8 @@ void TLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     if (TTextureContainerGroup* g0 = group(0)) {
         if (src->mTextureId.valid()) {
             TID id = src->mTextureId[0];
-            loadImage(g0->getPath(id), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, mTransparent);
+            loadImage(g0->getPath(id), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE,
+                      mTransparent);
         }
         if (src->maskIsVideo()) {
             TID id = src->mMaskId[0];
@@ -249,7 +255,9 @@ bool TLayerVideo::wasLoad(double, int32_t aGpuNum) {
         else
             g->loadVideo(mask, aGpuNum, mStartPosition, mSoundVolume, playSpeed());
     }
-    const auto loaded = [&](const TContextTexture& t) { return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum); };
+    const auto loaded = [&](const TContextTexture& t) {
+        return !IsValidID(t[aGpuNum]) || g->load(t[aGpuNum], aGpuNum);
+    };
     ready = ready && loaded(mPlaceholderId);
     ready = ready && loaded(mBackgroundId);
     if (ready && ShowAnimationEnabled) ready = loaded(ShowGradient);
@@ -262,7 +270,8 @@ void TLayerVideo::pauseVideo(int32_t aGpuNum) {
     if (!IsGpu(aGpuNum)) return;
     try {
         const TID picture = mTextureId[aGpuNum];
-        if (IsValidID(picture)) VideoBackendStopGraph(picture.ID, picture.group, aGpuNum, mStartPosition, false);
+        if (IsValidID(picture))
+            VideoBackendStopGraph(picture.ID, picture.group, aGpuNum, mStartPosition, false);
         const TID mask = mMaskId[aGpuNum];
         if (IsValidID(mask) && !TTextureContainerGroup::isImage(mask.group))
             VideoBackendStopGraph(mask.ID, mask.group, aGpuNum, mStartPosition, false);
@@ -367,7 +376,8 @@ void TLayerVideo::calcCoordinates(TCustomVertexArray& vertices, int n) {
     }
     const auto point = [&](double fx, double fy) {
         vertices.push_back(vertex(px + pW * fx, py + pH * fy, z, BeginTexCoordX + BeginTexCoordWidth * fx,
-                                  BeginTexCoordY + BeginTexCoordHeight * fy, m0 + mW * fx, m1 + mH * fy, mColor, 1));
+                                  BeginTexCoordY + BeginTexCoordHeight * fy, m0 + mW * fx, m1 + mH * fy,
+                                  mColor, 1));
     };
     WalkRing(n, point);
 }
@@ -511,7 +521,8 @@ void TLayerVideoBackground::Copy(const TLayer& el, bool ReleaseOldTexture) {
     if (const auto* src = dynamic_cast<const TLayerImage*>(&el)) CopyScreenFields(*this, *src);
 }
 
-void TLayerVideoBackground::getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width, Single& Height) {
+void TLayerVideoBackground::getLayerCoordinates(Single& BeginX, Single& BeginY, Single& Width,
+                                                Single& Height) {
     BeginX = mScreenAabb.min.x;
     BeginY = mScreenAabb.min.y;
     Width = mScreenAabb.max.x - mScreenAabb.min.x;
@@ -559,8 +570,8 @@ void TLayerVideoBackground::createGeometry(bool) {
     const double us[4] = {uL, uR, uR, uL}, vs[4] = {vT, vT, vB, vB};
     TCustomVertexArray quad;
     for (size_t i = 0; i < 4; ++i)
-        quad.push_back(vertex(px[i], py[i], z, us[i] * w + offX, vs[i] * h + offY, us[i] * wm, vs[i] * hm, mColor,
-                              alpha));
+        quad.push_back(vertex(px[i], py[i], z, us[i] * w + offX, vs[i] * h + offY, us[i] * wm, vs[i] * hm,
+                              mColor, alpha));
     loading(quad);
     mWasCreate = false;
     mScreenAabb.clear();

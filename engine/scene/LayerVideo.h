@@ -15,11 +15,11 @@
 // the calls so it can be checked without a clip.
 struct TVideoControlPlan {
     enum TAction { None, Run, Pause };
-    bool newPass = false;   // a repeat pass began: pause on position first
-    int32_t pass = 0;       // the pass number then
-    TAction action = None;  // the control call of the frame
-    double position = 0;    // where it plays from or pauses on
-    double start = 0;       // the trimmed span handed with a pause
+    bool newPass = false;  // a repeat pass began: pause on position first
+    int32_t pass = 0;      // the pass number then
+    TAction action = None; // the control call of the frame
+    double position = 0;   // where it plays from or pauses on
+    double start = 0;      // the trimmed span handed with a pause
     double length = 0;
 };
 

@@ -38,13 +38,15 @@ TVector3 ParticlePosition(const TParticleForAnimation& p, double x) {
                Single(p.mStartPosition.y + b * p.mRadiusVelocity.y - p.mRotationCenter.y),
                Single(p.mStartPosition.z + b * p.mRadiusVelocity.z - p.mRotationCenter.z)};
     v = RotateAboutAxis(v, p.mRotationAxis, p.mMinusAngle * b * p.mRotationVelocity);
-    return {Single(v.x + p.mRotationCenter.x + b * p.mVelocity.x), Single(v.y + p.mRotationCenter.y + b * p.mVelocity.y),
+    return {Single(v.x + p.mRotationCenter.x + b * p.mVelocity.x),
+            Single(v.y + p.mRotationCenter.y + b * p.mVelocity.y),
             Single(v.z + p.mRotationCenter.z + b * p.mVelocity.z)};
 }
 
 std::array<TVector3, 4> PlaceParticleQuad(const TParticleForAnimation& p, double x) {
     const TVector3 c = ParticlePosition(p, x);
     std::array<TVector3, 4> corners;
-    for (size_t k = 0; k < 4; ++k) corners[k] = {c.x + p.mVertexSize[k].x, c.y + p.mVertexSize[k].y, c.z};
+    for (size_t k = 0; k < 4; ++k)
+        corners[k] = {c.x + p.mVertexSize[k].x, c.y + p.mVertexSize[k].y, c.z};
     return corners;
 }

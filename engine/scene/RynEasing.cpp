@@ -174,8 +174,7 @@ double elasticOutIn(double t) {
 }
 
 // The "out" half first, then the "in" half, each over half the span.
-template <typename Out, typename In>
-double outIn(double t, Out out, In in) {
+template <typename Out, typename In> double outIn(double t, Out out, In in) {
     if (t < 0.5) return out(2 * t) / 2;
     return in(2 * t - 1) / 2 + 0.5;
 }
@@ -192,13 +191,20 @@ double curveW(double x) {
 
 double RynEasingCurve(TRynEasingMode mode, double t) {
     switch (mode) {
-    case em_Linear: return t;
-    case em_BackIn: return backIn(t);
-    case em_BackOut: return backOut(t);
-    case em_BackInOut: return backInOut(t);
-    case em_BackOutIn: return outIn(t, backOut, backIn);
-    case em_BounceIn: return bounceIn(t);
-    case em_BounceOut: return bounceOut(t);
+    case em_Linear:
+        return t;
+    case em_BackIn:
+        return backIn(t);
+    case em_BackOut:
+        return backOut(t);
+    case em_BackInOut:
+        return backInOut(t);
+    case em_BackOutIn:
+        return outIn(t, backOut, backIn);
+    case em_BounceIn:
+        return bounceIn(t);
+    case em_BounceOut:
+        return bounceOut(t);
     case em_BounceInOut:
         if (t == 1) return 1;
         if (t < 0.5) return bounceIn(2 * t) / 2;
@@ -206,26 +212,34 @@ double RynEasingCurve(TRynEasingMode mode, double t) {
     case em_BounceOutIn:
         if (t < 0.5) return bounce(2 * t, 0.5);
         return 1 - bounce(2 - 2 * t, 0.5);
-    case em_CircIn: return circIn(t);
-    case em_CircOut: return circOut(t);
+    case em_CircIn:
+        return circIn(t);
+    case em_CircOut:
+        return circOut(t);
     case em_CircInOut: {
         const double u = 2 * t;
         if (u < 1) return -0.5 * (std::sqrt(1 - u * u) - 1);
         const double v = u - 2;
         return 0.5 * (std::sqrt(1 - v * v) + 1);
     }
-    case em_CircOutIn: return outIn(t, circOut, circIn);
-    case em_CubicIn: return cubicIn(t);
-    case em_CubicOut: return cubicOut(t);
+    case em_CircOutIn:
+        return outIn(t, circOut, circIn);
+    case em_CubicIn:
+        return cubicIn(t);
+    case em_CubicOut:
+        return cubicOut(t);
     case em_CubicInOut: {
         const double u = 2 * t;
         if (u < 1) return 0.5 * u * u * u;
         const double v = u - 2;
         return 0.5 * (v * v * v + 2);
     }
-    case em_CubicOutIn: return outIn(t, cubicOut, cubicIn);
-    case em_ExpoIn: return expoIn(t);
-    case em_ExpoOut: return expoOut(t);
+    case em_CubicOutIn:
+        return outIn(t, cubicOut, cubicIn);
+    case em_ExpoIn:
+        return expoIn(t);
+    case em_ExpoOut:
+        return expoOut(t);
     case em_ExpoInOut: {
         if (t == 0) return 0;
         if (t == 1) return 1;
@@ -233,47 +247,70 @@ double RynEasingCurve(TRynEasingMode mode, double t) {
         if (u < 1) return 0.5 * std::pow(2.0, 10 * (u - 1)) - 0.0005;
         return 0.50025 * (2 - std::pow(2.0, -10 * (u - 1)));
     }
-    case em_ExpoOutIn: return outIn(t, expoOut, expoIn);
-    case em_QuadIn: return quadIn(t);
-    case em_QuadOut: return quadOut(t);
+    case em_ExpoOutIn:
+        return outIn(t, expoOut, expoIn);
+    case em_QuadIn:
+        return quadIn(t);
+    case em_QuadOut:
+        return quadOut(t);
     case em_QuadInOut: {
         const double u = 2 * t;
         if (u < 1) return u * u / 2;
         const double v = u - 1;
         return -0.5 * ((v - 2) * v - 1);
     }
-    case em_QuadOutIn: return outIn(t, quadOut, quadIn);
-    case em_QuartIn: return quartIn(t);
-    case em_QuartOut: return quartOut(t);
+    case em_QuadOutIn:
+        return outIn(t, quadOut, quadIn);
+    case em_QuartIn:
+        return quartIn(t);
+    case em_QuartOut:
+        return quartOut(t);
     case em_QuartInOut: {
         const double u = 2 * t;
         if (u < 1) return 0.5 * u * u * u * u;
         const double v = u - 2;
         return -0.5 * (v * v * v * v - 2);
     }
-    case em_QuartOutIn: return outIn(t, quartOut, quartIn);
-    case em_QuintIn: return quintIn(t);
-    case em_QuintOut: return quintOut(t);
+    case em_QuartOutIn:
+        return outIn(t, quartOut, quartIn);
+    case em_QuintIn:
+        return quintIn(t);
+    case em_QuintOut:
+        return quintOut(t);
     case em_QuintInOut: {
         const double u = 2 * t;
         if (u < 1) return 0.5 * u * u * u * u * u;
         const double v = u - 2;
         return 0.5 * (v * v * v * v * v + 2);
     }
-    case em_QuintOutIn: return outIn(t, quintOut, quintIn);
-    case em_SineIn: return sineIn(t);
-    case em_SineOut: return sineOut(t);
-    case em_SineInOut: return -0.5 * (std::cos(kPi * t) - 1);
-    case em_SineOutIn: return outIn(t, sineOut, sineIn);
-    case em_ElasticIn: return elasticIn(t);
-    case em_ElasticOut: return elasticOut(t);
-    case em_ElasticInOut: return elasticInOut(t);
-    case em_ElasticOutIn: return elasticOutIn(t);
-    case em_CurveIn: return curveH(t) * curveW(t) + t * (1 - curveW(t));
-    case em_CurveOut: return curveH(t) * curveW(1 - t) + t * (1 - curveW(1 - t));
-    case em_CurveSine: return std::sin(kPi * t - kPi / 2) + 0.5;
-    case em_CurveCosine: return std::cos(kPi * t - kPi / 2) + 0.5;
-    default: return t;
+    case em_QuintOutIn:
+        return outIn(t, quintOut, quintIn);
+    case em_SineIn:
+        return sineIn(t);
+    case em_SineOut:
+        return sineOut(t);
+    case em_SineInOut:
+        return -0.5 * (std::cos(kPi * t) - 1);
+    case em_SineOutIn:
+        return outIn(t, sineOut, sineIn);
+    case em_ElasticIn:
+        return elasticIn(t);
+    case em_ElasticOut:
+        return elasticOut(t);
+    case em_ElasticInOut:
+        return elasticInOut(t);
+    case em_ElasticOutIn:
+        return elasticOutIn(t);
+    case em_CurveIn:
+        return curveH(t) * curveW(t) + t * (1 - curveW(t));
+    case em_CurveOut:
+        return curveH(t) * curveW(1 - t) + t * (1 - curveW(1 - t));
+    case em_CurveSine:
+        return std::sin(kPi * t - kPi / 2) + 0.5;
+    case em_CurveCosine:
+        return std::cos(kPi * t - kPi / 2) + 0.5;
+    default:
+        return t;
     }
 }
 
@@ -309,8 +346,9 @@ double TRynEasing::progress(TRynEasingMode aMode, TRynDirectionMode aDirection, 
     return RynEasingCurve(mMode, t);
 }
 
-double TRynEasing::CallValue(TRynEasingMode aMode, TRynDirectionMode aDirection, int32_t aDirectionMultiNumber,
-                             double Time, double StartTime, double EndTime, double StartValue, double EndValue) {
+double TRynEasing::CallValue(TRynEasingMode aMode, TRynDirectionMode aDirection,
+                             int32_t aDirectionMultiNumber, double Time, double StartTime, double EndTime,
+                             double StartValue, double EndValue) {
     if (!(Time > StartTime)) return StartValue;
     if (Time >= EndTime) return EndValue;
     if (EndValue - StartValue == 0) return StartValue;
@@ -348,8 +386,8 @@ void TRynPositionEasing::Copy(const TRynEasing& el) {
 }
 
 void TRynPositionEasing::CallValue(TRynEasingMode aMode, TRynDirectionMode aDirection,
-                                   int32_t aDirectionMultiNumber, double Time, double StartTime, double EndTime,
-                                   double& X, double& Y) {
+                                   int32_t aDirectionMultiNumber, double Time, double StartTime,
+                                   double EndTime, double& X, double& Y) {
     if (!(Time > StartTime)) {
         X = mX0;
         Y = mY0;

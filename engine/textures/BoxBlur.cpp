@@ -31,7 +31,8 @@ struct BoxDivider {
     int shift = 32;
     explicit BoxDivider(int count) : n(uint32_t(count)) {
         int log2n = 0;
-        while ((uint32_t(2) << log2n) <= n) ++log2n;
+        while ((uint32_t(2) << log2n) <= n)
+            ++log2n;
         shift = 32 + log2n;
         magic = uint32_t(((uint64_t(1) << shift) + n - 1) / n);
     }
@@ -43,7 +44,8 @@ struct BoxDivider {
 
 // A pixel's four channel bytes added into four sums, scaled.
 inline void addPixel(uint32_t* s, const uint8_t* p, uint32_t times = 1) {
-    for (int c = 0; c < 4; ++c) s[c] += uint32_t(p[c]) * times;
+    for (int c = 0; c < 4; ++c)
+        s[c] += uint32_t(p[c]) * times;
 }
 
 // The window sums of every pixel of one row (w pixels of bytes p) into s
@@ -52,13 +54,15 @@ void rowWindowSums(const uint8_t* p, int w, int r, uint32_t* s) {
     uint32_t sum[4] = {0, 0, 0, 0};
     const int inside = std::min(r, w - 1);
     addPixel(sum, p, uint32_t(r) + 1);
-    for (int k = 1; k <= inside; ++k) addPixel(sum, p + 4 * k);
+    for (int k = 1; k <= inside; ++k)
+        addPixel(sum, p + 4 * k);
     addPixel(sum, p + 4 * (w - 1), uint32_t(r - inside));
     for (int x = 0; x < w; ++x) {
         std::memcpy(s + 4 * x, sum, sizeof sum);
         const uint8_t* in = p + 4 * std::min(x + r + 1, w - 1);
         const uint8_t* out = p + 4 * std::max(x - r, 0);
-        for (int c = 0; c < 4; ++c) sum[c] += uint32_t(in[c]) - uint32_t(out[c]);
+        for (int c = 0; c < 4; ++c)
+            sum[c] += uint32_t(in[c]) - uint32_t(out[c]);
     }
 }
 
@@ -79,11 +83,11 @@ __attribute__((target("avx2"))) inline __m256i widenSixteen(const uint8_t* b) {
 // The same with one 128-bit register of four sums: the pixels entering and
 // leaving are taken in up to three runs, in each of which either end is fixed
 // at an edge pixel or steps along.
-__attribute__((target("avx2")))
-void rowWindowSumsAvx2(const uint8_t* p, int w, int r, uint32_t* s) {
+__attribute__((target("avx2"))) void rowWindowSumsAvx2(const uint8_t* p, int w, int r, uint32_t* s) {
     const int inside = std::min(r, w - 1);
     __m128i sum = _mm_mullo_epi32(widenPixel(p), _mm_set1_epi32(r + 1));
-    for (int k = 1; k <= inside; ++k) sum = _mm_add_epi32(sum, widenPixel(p + 4 * k));
+    for (int k = 1; k <= inside; ++k)
+        sum = _mm_add_epi32(sum, widenPixel(p + 4 * k));
     sum = _mm_add_epi32(sum, _mm_mullo_epi32(widenPixel(p + 4 * (w - 1)), _mm_set1_epi32(r - inside)));
     // out stays at the first pixel below x = r; in stays at the last from x = w - r - 1.
     const int outMoves = std::min(r, w), inFixed = std::clamp(w - r - 1, 0, w);
@@ -123,8 +127,8 @@ struct DivideAvx2 {
     }
 };
 
-__attribute__((target("avx2")))
-void divideRowAvx2(const uint32_t* s, uint8_t* out, size_t count, const BoxDivider& divider) {
+__attribute__((target("avx2"))) void divideRowAvx2(const uint32_t* s, uint8_t* out, size_t count,
+                                                   const BoxDivider& divider) {
     const DivideAvx2 divide(divider);
     size_t j = 0;
     for (; j + 16 <= count; j += 16) {
@@ -132,22 +136,25 @@ void divideRowAvx2(const uint32_t* s, uint8_t* out, size_t count, const BoxDivid
         const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + j + 8));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), divide.bytes(s0, s1));
     }
-    for (; j < count; ++j) out[j] = divider(s[j]);
+    for (; j < count; ++j)
+        out[j] = divider(s[j]);
 }
 
 // One target row from the column sums, then the sums moved down a row: the
 // bytes of row `in` enter, those of row `out` leave.
-__attribute__((target("avx2")))
-void verticalStepAvx2(uint32_t* s, uint8_t* target, const uint8_t* in, const uint8_t* out, size_t count,
-                      const BoxDivider& divider) {
+__attribute__((target("avx2"))) void verticalStepAvx2(uint32_t* s, uint8_t* target, const uint8_t* in,
+                                                      const uint8_t* out, size_t count,
+                                                      const BoxDivider& divider) {
     const DivideAvx2 divide(divider);
     size_t j = 0;
     for (; j + 16 <= count; j += 16) {
         __m256i* sp = reinterpret_cast<__m256i*>(s + j);
         const __m256i s0 = _mm256_loadu_si256(sp), s1 = _mm256_loadu_si256(sp + 1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target + j), divide.bytes(s0, s1));
-        _mm256_storeu_si256(sp, _mm256_add_epi32(s0, _mm256_sub_epi32(widenEight(in + j), widenEight(out + j))));
-        _mm256_storeu_si256(sp + 1, _mm256_add_epi32(s1, _mm256_sub_epi32(widenEight(in + j + 8), widenEight(out + j + 8))));
+        _mm256_storeu_si256(sp,
+                            _mm256_add_epi32(s0, _mm256_sub_epi32(widenEight(in + j), widenEight(out + j))));
+        _mm256_storeu_si256(
+            sp + 1, _mm256_add_epi32(s1, _mm256_sub_epi32(widenEight(in + j + 8), widenEight(out + j + 8))));
     }
     for (; j < count; ++j) {
         target[j] = divider(s[j]);
@@ -177,7 +184,8 @@ struct ShortDivider {
             const uint32_t m = uint32_t(((uint64_t(1) << k) + uint64_t(n) - 1) / uint64_t(n));
             if (m > 0xFFFF) return;
             bool exact = true;
-            for (uint32_t s = 0; s <= 255u * uint32_t(n) && exact; ++s) exact = (s * m) >> k == s / uint32_t(n);
+            for (uint32_t s = 0; s <= 255u * uint32_t(n) && exact; ++s)
+                exact = (s * m) >> k == s / uint32_t(n);
             if (exact) {
                 magic = uint16_t(m);
                 shift = k - 16;
@@ -193,8 +201,8 @@ struct ShortDivider {
 // so that the sum of pixel x is the first window's plus the prefix sum of
 // d[i] = q[i + 2 r + 1] - q[i] over i <= x (q[0] makes d[0] zero). `out`
 // takes up to three pixels past the row.
-__attribute__((target("avx2")))
-void rowBlurShortAvx2(const uint8_t* p, int w, int r, uint8_t* q, uint8_t* out, const ShortDivider& divider) {
+__attribute__((target("avx2"))) void rowBlurShortAvx2(const uint8_t* p, int w, int r, uint8_t* q,
+                                                      uint8_t* out, const ShortDivider& divider) {
     const uint32_t* px = reinterpret_cast<const uint32_t*>(p);
     uint32_t* padded = reinterpret_cast<uint32_t*>(q) + 1;
     std::fill_n(padded, r, px[0]);
@@ -202,7 +210,8 @@ void rowBlurShortAvx2(const uint8_t* p, int w, int r, uint8_t* q, uint8_t* out, 
     std::fill_n(padded + r + w, r + 4, px[w - 1]);
     padded[-1] = padded[2 * r];
     uint32_t first[4] = {0, 0, 0, 0};
-    for (int i = 0; i <= 2 * r; ++i) addPixel(first, reinterpret_cast<const uint8_t*>(padded + i));
+    for (int i = 0; i <= 2 * r; ++i)
+        addPixel(first, reinterpret_cast<const uint8_t*>(padded + i));
     const __m256i magic = _mm256_set1_epi16(int16_t(divider.magic));
     const __m128i shift = _mm_cvtsi32_si128(divider.shift);
     __m256i carry = _mm256_set1_epi64x(int64_t(uint64_t(first[0]) | uint64_t(first[1]) << 16 |
@@ -224,9 +233,9 @@ void rowBlurShortAvx2(const uint8_t* p, int w, int r, uint8_t* q, uint8_t* out, 
 }
 
 // The vertical step with 16-bit column sums, 32 bytes at a time.
-__attribute__((target("avx2")))
-void verticalStepShortAvx2(uint16_t* s, uint8_t* target, const uint8_t* in, const uint8_t* out, size_t count,
-                           const ShortDivider& divider, uint32_t n) {
+__attribute__((target("avx2"))) void verticalStepShortAvx2(uint16_t* s, uint8_t* target, const uint8_t* in,
+                                                           const uint8_t* out, size_t count,
+                                                           const ShortDivider& divider, uint32_t n) {
     const __m256i magic = _mm256_set1_epi16(int16_t(divider.magic));
     const __m128i shift = _mm_cvtsi32_si128(divider.shift);
     size_t j = 0;
@@ -237,8 +246,10 @@ void verticalStepShortAvx2(uint16_t* s, uint8_t* target, const uint8_t* in, cons
         const __m256i q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(s1, magic), shift);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + j),
                             _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xD8));
-        _mm256_storeu_si256(sp, _mm256_add_epi16(s0, _mm256_sub_epi16(widenSixteen(in + j), widenSixteen(out + j))));
-        _mm256_storeu_si256(sp + 1, _mm256_add_epi16(s1, _mm256_sub_epi16(widenSixteen(in + j + 16), widenSixteen(out + j + 16))));
+        _mm256_storeu_si256(
+            sp, _mm256_add_epi16(s0, _mm256_sub_epi16(widenSixteen(in + j), widenSixteen(out + j))));
+        _mm256_storeu_si256(sp + 1, _mm256_add_epi16(s1, _mm256_sub_epi16(widenSixteen(in + j + 16),
+                                                                          widenSixteen(out + j + 16))));
     }
     for (; j < count; ++j) {
         target[j] = uint8_t(s[j] / n);
@@ -250,7 +261,8 @@ void verticalStepShortAvx2(uint16_t* s, uint8_t* target, const uint8_t* in, cons
 // blurs a row across, step(column sums, target, in, out) makes a target row
 // and moves the column sums down. Ring rows have `slack` bytes past the row.
 template <class Sum, class MakeRow, class Step>
-void fusedBoxBlur(uint8_t* bits, int width, int height, int r, size_t slack, const MakeRow& makeRow, const Step& step) {
+void fusedBoxBlur(uint8_t* bits, int width, int height, int r, size_t slack, const MakeRow& makeRow,
+                  const Step& step) {
     const size_t count = size_t(width) * 4, stride = count + slack;
     auto row = [&](int y) { return bits + size_t(y) * count; };
     // The horizontally blurred rows by row number modulo the ring's size.
@@ -258,19 +270,22 @@ void fusedBoxBlur(uint8_t* bits, int width, int height, int r, size_t slack, con
     // Not cleared: a slot is written before it is read.
     const std::unique_ptr<uint8_t[]> blurred(new uint8_t[size_t(ring) * stride]);
     auto ringRow = [&](int y) { return blurred.get() + size_t(y % ring) * stride; };
-    int made = 0;  // rows [0, made) are in the ring (or have left it)
+    int made = 0; // rows [0, made) are in the ring (or have left it)
     auto makeUpTo = [&](int y) {
-        for (; made <= y; ++made) makeRow(row(made), ringRow(made));
+        for (; made <= y; ++made)
+            makeRow(row(made), ringRow(made));
     };
     // Column sums of the first window: row 0 r + 1 times, then rows 1..r.
     const int inside = std::min(r, height - 1);
     makeUpTo(inside);
     std::vector<Sum> column(count);
     auto addRow = [&](const uint8_t* b, uint32_t times) {
-        for (size_t j = 0; j < count; ++j) column[j] = Sum(column[j] + b[j] * times);
+        for (size_t j = 0; j < count; ++j)
+            column[j] = Sum(column[j] + b[j] * times);
     };
     addRow(ringRow(0), uint32_t(r) + 1);
-    for (int k = 1; k <= inside; ++k) addRow(ringRow(k), 1);
+    for (int k = 1; k <= inside; ++k)
+        addRow(ringRow(k), 1);
     if (inside < r) addRow(ringRow(height - 1), uint32_t(r - inside));
     for (int y = 0; y < height; ++y) {
         // The row entering is made before row y is written (it lies below y).
@@ -280,7 +295,7 @@ void fusedBoxBlur(uint8_t* bits, int width, int height, int r, size_t slack, con
     }
 }
 
-}  // namespace
+} // namespace
 
 void ApplyBoxBlur(TBitmap32& bitmap, int r) {
     if (bitmap.Empty()) return;
@@ -317,7 +332,8 @@ void ApplyBoxBlur(TBitmap32& bitmap, int r) {
                 if (fast)
                     divideRowAvx2(sums.data(), blurred, count, divider);
                 else
-                    for (size_t j = 0; j < count; ++j) blurred[j] = divider(sums[j]);
+                    for (size_t j = 0; j < count; ++j)
+                        blurred[j] = divider(sums[j]);
             },
             [&](uint32_t* column, uint8_t* target, const uint8_t* in, const uint8_t* out, size_t bytes) {
                 (fast ? verticalStepAvx2 : verticalStep)(column, target, in, out, bytes, divider);

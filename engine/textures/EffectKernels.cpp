@@ -4,31 +4,39 @@
 #include "Numbers.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-inline int Luma(int r, int g, int b) { return (61 * r + 174 * g + 21 * b) >> 8; }
+inline int Luma(int r, int g, int b) {
+    return (61 * r + 174 * g + 21 * b) >> 8;
+}
 
 // Visits every pixel of the clip rectangle.
-template <class F>
-void ForClip(TBitmap32& bitmap, F f) {
+template <class F> void ForClip(TBitmap32& bitmap, F f) {
     const TRect c = bitmap.ClipRect();
     for (int y = c.Top; y < c.Bottom; ++y) {
         TColor32* p = bitmap.ScanLine(y);
-        for (int x = c.Left; x < c.Right; ++x) f(p[x]);
+        for (int x = c.Left; x < c.Right; ++x)
+            f(p[x]);
     }
 }
 
-inline void SetRgb(TColor32& p, int r, int g, int b) { p = Color32(r, g, b, AlphaComponent(p)); }
+inline void SetRgb(TColor32& p, int r, int g, int b) {
+    p = Color32(r, g, b, AlphaComponent(p));
+}
 
-}  // namespace
+} // namespace
 
-int ClampInt(int low, int value, int high) { return value < low ? low : (value > high ? high : value); }
+int ClampInt(int low, int value, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
 
-TPoint PointDelta(const TPoint& a, const TPoint& b) { return TPoint{b.X - a.X, b.Y - a.Y}; }
+TPoint PointDelta(const TPoint& a, const TPoint& b) {
+    return TPoint{b.X - a.X, b.Y - a.Y};
+}
 
 TPoint MosaicRotatePoint(const TPoint& p, const TPoint& c, double angle) {
     const double a = angle * M_PI / 180.0;
@@ -45,7 +53,9 @@ void ApplyGrayScale(TBitmap32& bitmap) {
 }
 
 void ApplyNegative(TBitmap32& bitmap) {
-    ForClip(bitmap, [](TColor32& p) { SetRgb(p, 255 - RedComponent(p), 255 - GreenComponent(p), 255 - BlueComponent(p)); });
+    ForClip(bitmap, [](TColor32& p) {
+        SetRgb(p, 255 - RedComponent(p), 255 - GreenComponent(p), 255 - BlueComponent(p));
+    });
 }
 
 void ApplyOldPhoto(TBitmap32& bitmap, int amount) {
@@ -57,8 +67,10 @@ void ApplyOldPhoto(TBitmap32& bitmap, int amount) {
         const int l = Luma(RedComponent(p), GreenComponent(p), BlueComponent(p));
         int c[3] = {l > 206 ? 255 : l + 49, l > 13 ? l - 14 : 0, l > 55 ? l - 56 : 0};
         for (int& v : c) {
-            if (amount > 0) v = v + (((255 - v) * a) >> 8);
-            else if (amount < 0) v = v - ((v * a) >> 8);
+            if (amount > 0)
+                v = v + (((255 - v) * a) >> 8);
+            else if (amount < 0)
+                v = v - ((v * a) >> 8);
         }
         SetRgb(p, c[0], c[1], c[2]);
     });
@@ -72,7 +84,8 @@ void BlendMaskPixel(TColor32& pixel, TColor32 colour, int b) {
     }
     if (w == 0) return;
     auto mix = [&](int old, int c) { return (((255 - w) * old) >> 8) + ((w * c) >> 8); };
-    SetRgb(pixel, mix(RedComponent(pixel), RedComponent(colour)), mix(GreenComponent(pixel), GreenComponent(colour)),
+    SetRgb(pixel, mix(RedComponent(pixel), RedComponent(colour)),
+           mix(GreenComponent(pixel), GreenComponent(colour)),
            mix(BlueComponent(pixel), BlueComponent(colour)));
 }
 
@@ -130,13 +143,17 @@ void ApplyHsl(TBitmap32& bitmap, int H, int S, int L) {
         } else {
             s = l < 128 ? (d * 255) / sum : (d * 255) / (512 - sum);
             h = n / d + H + offset;
-            if (S > 0) s = s + ((s * S) >> 8);
-            else if (S < 0) s = s - ((s * -S) >> 8);
+            if (S > 0)
+                s = s + ((s * S) >> 8);
+            else if (S < 0)
+                s = s - ((s * -S) >> 8);
         }
         l = ClampInt(0, l, 255);
         s = ClampInt(0, s, 255);
-        if (h > 359) h -= 360;
-        else if (h < 0) h += 360;
+        if (h > 359)
+            h -= 360;
+        else if (h < 0)
+            h += 360;
         if (s == 0) {
             SetRgb(p, T[l], T[l], T[l]);
             return;
@@ -147,17 +164,29 @@ void ApplyHsl(TBitmap32& bitmap, int H, int S, int L) {
         auto q = [&](int x) { return (m1 * 60 + e * x) / 15300; };
         int r, g, b;
         if (h < 60) {
-            r = m2 / 255; g = q(h); b = m1 / 255;
+            r = m2 / 255;
+            g = q(h);
+            b = m1 / 255;
         } else if (h < 120) {
-            r = q(120 - h); g = m2 >> 8; b = m1 >> 8;
+            r = q(120 - h);
+            g = m2 >> 8;
+            b = m1 >> 8;
         } else if (h < 180) {
-            r = m1 >> 8; g = m2 >> 8; b = q(h - 120);
+            r = m1 >> 8;
+            g = m2 >> 8;
+            b = q(h - 120);
         } else if (h < 240) {
-            r = m1 >> 8; g = q(240 - h); b = m2 >> 8;
+            r = m1 >> 8;
+            g = q(240 - h);
+            b = m2 >> 8;
         } else if (h < 300) {
-            r = q(h - 240); g = m1 >> 8; b = m2 >> 8;
+            r = q(h - 240);
+            g = m1 >> 8;
+            b = m2 >> 8;
         } else {
-            r = m2 >> 8; g = m1 >> 8; b = q(360 - h);
+            r = m2 >> 8;
+            g = m1 >> 8;
+            b = q(360 - h);
         }
         SetRgb(p, T[ClampInt(0, r, 255)], T[ClampInt(0, g, 255)], T[ClampInt(0, b, 255)]);
     });
@@ -169,10 +198,12 @@ void BuildBcsTables(TBCSCorrectLut& lut, int b, int c, int s) {
     c = ClampInt(-99, c, 99);
     const double phi = c * M_PI / 200.0;
     const double f = c > 0 ? 1.0 / std::cos(phi) : std::cos(phi);
-    for (int i = 0; i < 256; ++i) lut.CLut[size_t(i)] = ClampInt(0, RoundInt((i - 170) * f + 170), 255);
+    for (int i = 0; i < 256; ++i)
+        lut.CLut[size_t(i)] = ClampInt(0, RoundInt((i - 170) * f + 170), 255);
     for (int j = 0; j < 256; ++j)
         lut.BCLut[size_t(j)] = lut.CLut[size_t(ClampInt(0, int((int64_t(kb) * j + 256 - kb) >> 8), 255))];
-    for (int v = 0; v < 256; ++v) lut.SLut[size_t(768 + v)] = int32_t((int64_t(ks) * (v + 1)) >> 8);
+    for (int v = 0; v < 256; ++v)
+        lut.SLut[size_t(768 + v)] = int32_t((int64_t(ks) * (v + 1)) >> 8);
     for (int k = 0; k < 256; ++k) {
         const int32_t val = k - lut.SLut[size_t(768 + k)];
         lut.SLut[size_t(3 * k)] = lut.SLut[size_t(3 * k + 1)] = lut.SLut[size_t(3 * k + 2)] = val;
@@ -180,14 +211,12 @@ void BuildBcsTables(TBCSCorrectLut& lut, int b, int c, int s) {
 }
 
 void ApplyBcs(TBitmap32& bitmap, const TBCSCorrectLut& table) {
-    const TBCSCorrectLut lut = table;  // private copy
+    const TBCSCorrectLut lut = table; // private copy
     const int32_t* S = &lut.SLut[768];
     ForClip(bitmap, [&](TColor32& p) {
         const int R = RedComponent(p), G = GreenComponent(p), B = BlueComponent(p);
         const int64_t base = lut.SLut[size_t(R + G + B)];
-        auto ch = [&](int v) {
-            return lut.BCLut[size_t(std::clamp<int64_t>(base + S[v], 0, 255))];
-        };
+        auto ch = [&](int v) { return lut.BCLut[size_t(std::clamp<int64_t>(base + S[v], 0, 255))]; };
         SetRgb(p, ch(R), ch(G), ch(B));
     });
 }
@@ -225,7 +254,8 @@ void ApplyPixelize(TBitmap32& bitmap, int bw, int bh) {
         }
         for (int y = top; y < bottom; ++y) {
             TColor32* p = bitmap.ScanLine(y);
-            for (int x = 0; x < W; ++x) p[c.Left + x] = means[size_t(x / bw)];
+            for (int x = 0; x < W; ++x)
+                p[c.Left + x] = means[size_t(x / bw)];
         }
     }
 }
@@ -237,14 +267,15 @@ int LabelMaskRegions(TBinaryMask& mask, TIndexMask& index) {
     const int w = mask.w, h = mask.h;
     index.ChangeResolution(w, h, 0);
     int label = 0;
-    int64_t seed = 0;  // row-major position of the previous seed
+    int64_t seed = 0; // row-major position of the previous seed
     const int64_t total = int64_t(w) * h;
     // The fronts grow as needed: a fixed cap would drop cells of large regions.
     std::vector<TPoint> a, b;
     while (true) {
         ++label;
         int64_t pos = seed + 1;
-        while (pos < total && !mask.ReadCell(int(pos % w), int(pos / w))) ++pos;
+        while (pos < total && !mask.ReadCell(int(pos % w), int(pos / w)))
+            ++pos;
         if (pos >= total) return label;
         seed = pos;
         std::vector<TPoint>* building = &a;
@@ -300,19 +331,27 @@ void AverageMosaicCells(int n, const TIndexMask& index, const TPixels& src, TPix
         for (int x = 0; x < dst.w; ++x) {
             int l = (y < index.h && x < index.w) ? index.cells[size_t(y)][size_t(x)] : 0;
             if (l < 0 || l > n) l = 0;
-            if (l == 0) dst.WritePixelAA(x, y, 0, 0, 0);
-            else dst.WritePixelAA(x, y, uint8_t(sr[size_t(l)]), uint8_t(sg[size_t(l)]), uint8_t(sb[size_t(l)]));
+            if (l == 0)
+                dst.WritePixelAA(x, y, 0, 0, 0);
+            else
+                dst.WritePixelAA(x, y, uint8_t(sr[size_t(l)]), uint8_t(sg[size_t(l)]),
+                                 uint8_t(sb[size_t(l)]));
         }
 }
 
 namespace {
 
-TPoint Add(const TPoint& a, const TPoint& b) { return TPoint{a.X + b.X, a.Y + b.Y}; }
-TPoint Mul(int k, const TPoint& a) { return TPoint{k * a.X, k * a.Y}; }
+TPoint Add(const TPoint& a, const TPoint& b) {
+    return TPoint{a.X + b.X, a.Y + b.Y};
+}
+TPoint Mul(int k, const TPoint& a) {
+    return TPoint{k * a.X, k * a.Y};
+}
 
 // Draws the segment p->q shifted by o, unless it lies wholly outside the grid.
 void Segment(TBinaryMask& mask, const TPoint& p, const TPoint& q, const TPoint& o, int width) {
-    const int64_t x1 = int64_t(p.X) + o.X, y1 = int64_t(p.Y) + o.Y, x2 = int64_t(q.X) + o.X, y2 = int64_t(q.Y) + o.Y;
+    const int64_t x1 = int64_t(p.X) + o.X, y1 = int64_t(p.Y) + o.Y, x2 = int64_t(q.X) + o.X,
+                  y2 = int64_t(q.Y) + o.Y;
     const int64_t pad = std::abs(int64_t(width)) + 1;
     if (std::max(x1, x2) + pad < 0 || std::min(x1, x2) - pad >= mask.w || std::max(y1, y2) + pad < 0 ||
         std::min(y1, y2) - pad >= mask.h)
@@ -320,7 +359,7 @@ void Segment(TBinaryMask& mask, const TPoint& p, const TPoint& q, const TPoint& 
     mask.DrawLine(int(x1), int(y1), int(x2), int(y2), width, false);
 }
 
-}  // namespace
+} // namespace
 
 void RenderMosaicCells(QImage& bmp, int count, double angle, int width, int type, bool smooth) {
     TPixels P;
@@ -358,7 +397,8 @@ void RenderMosaicCells(QImage& bmp, int count, double angle, int width, int type
         const int k = RoundInt(std::sqrt(3.0) * t / 2.0);
         const TPoint c{t + a / 2, k};
         TPoint V[6] = {{a, 0}, {a + t, 0}, {2 * t, k}, {a + t, 2 * k}, {a, 2 * k}, {0, k}};
-        for (auto& v : V) v = MosaicRotatePoint(v, c, angle);
+        for (auto& v : V)
+            v = MosaicRotatePoint(v, c, angle);
         const TPoint origin{-a, -k};
         const TPoint A = PointDelta(V[5], V[1]), B = PointDelta(V[0], V[4]);
         const int n = RoundInt(std::sqrt(2.0) * maxSide / t);
@@ -398,6 +438,7 @@ void ApplyMosaic(TBitmap32& bitmap, int count, double angle, int lineWidth, int 
     for (int y = 0; y < h; ++y) {
         const uchar* s = work.constScanLine(y);
         TColor32* d = bitmap.ScanLine(y);
-        for (int x = 0; x < w; ++x) d[x] = Color32(s[3 * x + 2], s[3 * x + 1], s[3 * x], 255);
+        for (int x = 0; x < w; ++x)
+            d[x] = Color32(s[3 * x + 2], s[3 * x + 1], s[3 * x], 255);
     }
 }

@@ -46,14 +46,15 @@ bool TFrameRenderer::BindTexture(int aNum) {
 
 void TFrameRenderer::PrepareTextures() {
     const size_t count = mTexNum.load();
-    while (mTextures.size() < count) mTextures.push_back(std::make_unique<TTexture>());
+    while (mTextures.size() < count)
+        mTextures.push_back(std::make_unique<TTexture>());
     for (size_t i = 0; i < count; ++i)
         if (!mTextures[i]->isValid()) mWasChange = 1;
     if (mWasChange.load() != 1) return;
     for (size_t i = 0; i < count; ++i) {
         mTextures[i]->deallocate();
-        mTextures[i]->allocate(mWidth2, mHeight2, mColorNum, mMinFilter, mMagFilter, mWrap, mBytesType, mFormat,
-                               false, 0);
+        mTextures[i]->allocate(mWidth2, mHeight2, mColorNum, mMinFilter, mMagFilter, mWrap, mBytesType,
+                               mFormat, false, 0);
     }
     if (!mFBO->isCreate() && TFrameBufferObject::isSupported()) {
         mFBO->clear();
@@ -79,7 +80,8 @@ void TFrameRenderer::AfterRenderToTexture(int aNum, bool /*Mips*/) {
 
 void TFrameRenderer::Frame() {
     if (active()) return;
-    for (auto& texture : mTextures) texture->deallocate();
+    for (auto& texture : mTextures)
+        texture->deallocate();
     if (mFBO->isCreate()) mFBO->clear();
 }
 
@@ -112,11 +114,14 @@ void TFrameRendererContainer::AfterRenderToTexture(int aID, int aNum, bool Mips)
     if (IsValid(aID)) GetItems(aID)->AfterRenderToTexture(aNum, Mips);
 }
 void TFrameRendererContainer::ReleaseAll() {
-    for (TFrameRenderer* target : *this) target->ReleaseAll();
+    for (TFrameRenderer* target : *this)
+        target->ReleaseAll();
 }
 void TFrameRendererContainer::canBind() {
-    for (TFrameRenderer* target : *this) target->canBind();
+    for (TFrameRenderer* target : *this)
+        target->canBind();
 }
 void TFrameRendererContainer::Frame() {
-    for (TFrameRenderer* target : *this) target->Frame();
+    for (TFrameRenderer* target : *this)
+        target->Frame();
 }

@@ -19,8 +19,8 @@ public:
     ~TFrameRenderer();
 
     void Change(Cardinal aTexNum, Cardinal aWidth, Cardinal aHeight, Cardinal aWidth2, Cardinal aHeight2,
-                Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType,
-                Cardinal aFormat);
+                Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
+                Cardinal aBytesType, Cardinal aFormat);
     void Resize(int aWidth, int aHeight, int aWidth2, int aHeight2);
     void AddRef() { ++mNumRef; }
     void Release();

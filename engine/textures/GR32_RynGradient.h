@@ -10,9 +10,30 @@
 #include <memory>
 
 enum TGR32_GradientStyle {
-    gsCustom, gsRadialC, gsRadialT, gsRadialB, gsRadialL, gsRadialR, gsRadialTL, gsRadialTR, gsRadialBL,
-    gsRadialBR, gsLinearH, gsLinearV, gsReflectedH, gsReflectedV, gsDiagonalLF, gsDiagonalLB, gsDiagonalRF,
-    gsDiagonalRB, gsArrowL, gsArrowR, gsArrowU, gsArrowD, gsDiamond, gsButterfly
+    gsCustom,
+    gsRadialC,
+    gsRadialT,
+    gsRadialB,
+    gsRadialL,
+    gsRadialR,
+    gsRadialTL,
+    gsRadialTR,
+    gsRadialBL,
+    gsRadialBR,
+    gsLinearH,
+    gsLinearV,
+    gsReflectedH,
+    gsReflectedV,
+    gsDiagonalLF,
+    gsDiagonalLB,
+    gsDiagonalRF,
+    gsDiagonalRB,
+    gsArrowL,
+    gsArrowR,
+    gsArrowU,
+    gsArrowD,
+    gsDiamond,
+    gsButterfly
 };
 // -100 .. 100, stored in one signed byte.
 using TGR32_GradientShift = int8_t;

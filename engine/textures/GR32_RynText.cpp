@@ -97,9 +97,11 @@ void blurPlane(std::vector<int>& plane, int w, int h, int radius) {
         const int n = 2 * radius + 1;
         for (int l = 0; l < lines; ++l) {
             int* base = plane.data() + size_t(l) * size_t(stride);
-            for (int i = 0; i < length; ++i) line[size_t(i)] = base[i * step];
+            for (int i = 0; i < length; ++i)
+                line[size_t(i)] = base[i * step];
             int sum = 0;
-            for (int k = -radius; k <= radius; ++k) sum += (k >= 0 && k < length) ? line[size_t(k)] : 0;
+            for (int k = -radius; k <= radius; ++k)
+                sum += (k >= 0 && k < length) ? line[size_t(k)] : 0;
             for (int i = 0; i < length; ++i) {
                 base[i * step] = (sum + n / 2) / n;
                 const int add = i + radius + 1, sub = i - radius;
@@ -136,14 +138,16 @@ void AddTextSoftShadow(TBitmap32& Buffer, TColor32 Color, int Offset, int Radius
     TBitmap32 result(W, H);
     for (int y = 0; y < H; ++y) {
         TColor32* dst = result.ScanLine(y);
-        for (int x = 0; x < W; ++x) dst[x] = SetAlpha(Color, std::clamp(alpha[size_t(y) * size_t(W) + size_t(x)], 0, 255));
+        for (int x = 0; x < W; ++x)
+            dst[x] = SetAlpha(Color, std::clamp(alpha[size_t(y) * size_t(W) + size_t(x)], 0, 255));
     }
     // The text over its shadow, then every alpha raised by one as the
     // shadow's hand-back does (255 stays 255).
     for (int y = 0; y < h; ++y) {
         const TColor32* src = Buffer.ScanLine(y);
         TColor32* dst = result.ScanLine(y);
-        for (int x = 0; x < w; ++x) dst[x] = MergeReg(src[x], dst[x]);
+        for (int x = 0; x < w; ++x)
+            dst[x] = MergeReg(src[x], dst[x]);
     }
     for (int y = 0; y < H; ++y) {
         TColor32* dst = result.ScanLine(y);
@@ -159,8 +163,7 @@ void AddTextSoftShadow(TBitmap32& Buffer, TColor32 Color, int Offset, int Radius
 }
 
 TGR32_Text::TGR32_Text()
-    : FFontHeight(GR32TextDefaultFontHeight),
-      FFillGradient(std::make_unique<TGR32_Gradient>()),
+    : FFontHeight(GR32TextDefaultFontHeight), FFillGradient(std::make_unique<TGR32_Gradient>()),
       FFillTexture(std::make_unique<TBitmap32>()) {
     StoreFontName(GR32TextDefaultFontName);
     StoreText(QStringLiteral("New Text"));
@@ -182,7 +185,9 @@ void TGR32_Text::StoreFontName(const QString& v) {
         FFontName = GR32TextDefaultFontName;
 }
 
-void TGR32_Text::StoreFontHeight(float v) { FFontHeight = std::min(v, 2999.0f); }
+void TGR32_Text::StoreFontHeight(float v) {
+    FFontHeight = std::min(v, 2999.0f);
+}
 
 void TGR32_Text::StoreText(const QString& v) {
     // Lines end at CR LF, LF or CR; a final line break adds no empty line.
@@ -224,11 +229,11 @@ bool TGR32_Text::EqualsEx(const TPersistent* Source) const {
     if (!s) return false;
     return FFontName == s->FFontName && FFontHeight == s->FFontHeight && FFontStyle == s->FFontStyle &&
            FCoreAngle == s->FCoreAngle && FCoreHAlign == s->FCoreHAlign && FCoreVAlign == s->FCoreVAlign &&
-           FFillMode == s->FFillMode && FFillSolid == s->FFillSolid && FFillTextureName == s->FFillTextureName &&
-           FFillTextureSize == s->FFillTextureSize && FContureEnable == s->FContureEnable &&
-           FContureLength == s->FContureLength && FContureColor == s->FContureColor &&
-           FShadowEnable == s->FShadowEnable && FText == s->FText && FFillGradient->EqualsEx(s->FFillGradient.get()) &&
-           FStringList == s->FStringList;
+           FFillMode == s->FFillMode && FFillSolid == s->FFillSolid &&
+           FFillTextureName == s->FFillTextureName && FFillTextureSize == s->FFillTextureSize &&
+           FContureEnable == s->FContureEnable && FContureLength == s->FContureLength &&
+           FContureColor == s->FContureColor && FShadowEnable == s->FShadowEnable && FText == s->FText &&
+           FFillGradient->EqualsEx(s->FFillGradient.get()) && FStringList == s->FStringList;
 }
 
 QFont TGR32_Text::MakeFont() const {
@@ -289,7 +294,9 @@ void TGR32_Text::Draw(TBitmap32& Buffer, const TFloatRect& Rect) {
     QBrush fill;
     const int bw = Buffer.Width(), bh = Buffer.Height();
     switch (FFillMode) {
-    case tfmSolid: fill = QBrush(QColor::fromRgba(FFillSolid)); break;
+    case tfmSolid:
+        fill = QBrush(QColor::fromRgba(FFillSolid));
+        break;
     case tfmGradient: {
         TBitmap32 gradient;
         FFillGradient->Draw(gradient, TRect{0, 0, bw, bh});
@@ -314,7 +321,8 @@ void TGR32_Text::Draw(TBitmap32& Buffer, const TFloatRect& Rect) {
         FFillTexture->Delete();
         break;
     }
-    default: return;
+    default:
+        return;
     }
 
     // 4-5. Layout.
@@ -347,15 +355,27 @@ void TGR32_Text::Draw(TBitmap32& Buffer, const TFloatRect& Rect) {
         y += q;
         qreal x = 0;
         switch (FCoreHAlign) {
-        case tahLeft: x = mirrored ? Rect.Left + lw : Rect.Left; break;
-        case tahRight: x = mirrored ? Rect.Right : Rect.Right - lw; break;
-        default: x = mirrored ? c.x() + lw / 2 : c.x() - lw / 2; break;
+        case tahLeft:
+            x = mirrored ? Rect.Left + lw : Rect.Left;
+            break;
+        case tahRight:
+            x = mirrored ? Rect.Right : Rect.Right - lw;
+            break;
+        default:
+            x = mirrored ? c.x() + lw / 2 : c.x() - lw / 2;
+            break;
         }
         qreal yy = 0;
         switch (FCoreVAlign) {
-        case tavTop: yy = Rect.Top + y; break;
-        case tavBottom: yy = y + Rect.Bottom - textH; break;
-        default: yy = y + c.y() - textH / 2; break;
+        case tavTop:
+            yy = Rect.Top + y;
+            break;
+        case tavBottom:
+            yy = y + Rect.Bottom - textH;
+            break;
+        default:
+            yy = y + c.y() - textH / 2;
+            break;
         }
         y += r.bottom;
 

@@ -27,9 +27,9 @@ enum TGR32_TextVAlign : int { tavTop, tavCenter, tavBottom };
 
 // Unit globals: the default font and height, and the right-to-left text mode
 // (set from the "App_RLTextMode" setting by the application shell).
-extern QString GR32TextDefaultFontName;   // "Arial"
-extern float GR32TextDefaultFontHeight;   // 96
-extern bool RightToLeftTextMode;          // false
+extern QString GR32TextDefaultFontName; // "Arial"
+extern float GR32TextDefaultFontHeight; // 96
+extern bool RightToLeftTextMode;        // false
 
 class TGR32_Text : public TPersistent {
 public:
@@ -40,41 +40,73 @@ public:
 
     // Property readers and writers; a writer stores only a changed value.
     const QString& FontName() const { return FFontName; }
-    void SetFontName(const QString& v) { if (v != FFontName) StoreFontName(v); }
+    void SetFontName(const QString& v) {
+        if (v != FFontName) StoreFontName(v);
+    }
     float FontHeight() const { return FFontHeight; }
-    void SetFontHeight(float v) { if (v != FFontHeight) StoreFontHeight(v); }
+    void SetFontHeight(float v) {
+        if (v != FFontHeight) StoreFontHeight(v);
+    }
     TFontStyles FontStyle() const { return FFontStyle; }
-    void SetFontStyle(TFontStyles v) { if (v != FFontStyle) StoreFontStyle(v); }
+    void SetFontStyle(TFontStyles v) {
+        if (v != FFontStyle) StoreFontStyle(v);
+    }
     TFloatPoint FontScale() const { return FFontScale; }
-    void SetFontScale(TFloatPoint v) { if (!(v == FFontScale)) StoreFontScale(v); }
+    void SetFontScale(TFloatPoint v) {
+        if (!(v == FFontScale)) StoreFontScale(v);
+    }
     TFloatPoint FontSkew() const { return FFontSkew; }
-    void SetFontSkew(TFloatPoint v) { if (!(v == FFontSkew)) StoreFontSkew(v); }
+    void SetFontSkew(TFloatPoint v) {
+        if (!(v == FFontSkew)) StoreFontSkew(v);
+    }
     float CoreAngle() const { return FCoreAngle; }
-    void SetCoreAngle(float v) { if (v != FCoreAngle) StoreCoreAngle(v); }
+    void SetCoreAngle(float v) {
+        if (v != FCoreAngle) StoreCoreAngle(v);
+    }
     TGR32_TextHAlign CoreHAlign() const { return FCoreHAlign; }
-    void SetCoreHAlign(TGR32_TextHAlign v) { if (v != FCoreHAlign) StoreCoreHAlign(v); }
+    void SetCoreHAlign(TGR32_TextHAlign v) {
+        if (v != FCoreHAlign) StoreCoreHAlign(v);
+    }
     TGR32_TextVAlign CoreVAlign() const { return FCoreVAlign; }
-    void SetCoreVAlign(TGR32_TextVAlign v) { if (v != FCoreVAlign) StoreCoreVAlign(v); }
+    void SetCoreVAlign(TGR32_TextVAlign v) {
+        if (v != FCoreVAlign) StoreCoreVAlign(v);
+    }
     TGR32_TextFillMode FillMode() const { return FFillMode; }
-    void SetFillMode(TGR32_TextFillMode v) { if (v != FFillMode) StoreFillMode(v); }
+    void SetFillMode(TGR32_TextFillMode v) {
+        if (v != FFillMode) StoreFillMode(v);
+    }
     TColor32 FillSolid() const { return FFillSolid; }
-    void SetFillSolid(TColor32 v) { if (v != FFillSolid) StoreFillSolid(v); }
+    void SetFillSolid(TColor32 v) {
+        if (v != FFillSolid) StoreFillSolid(v);
+    }
     TGR32_Gradient& FillGradient() const { return *FFillGradient; }
     TBitmap32& FillTexture() const { return *FFillTexture; }
     const QString& FillTextureName() const { return FFillTextureName; }
-    void SetFillTextureName(const QString& v) { if (v != FFillTextureName) StoreFillTextureName(v); }
+    void SetFillTextureName(const QString& v) {
+        if (v != FFillTextureName) StoreFillTextureName(v);
+    }
     int FillTextureSize() const { return FFillTextureSize; }
     void SetFillTextureSize(int v) { FFillTextureSize = v; }
     bool ContureEnable() const { return FContureEnable; }
-    void SetContureEnable(bool v) { if (v != FContureEnable) StoreContureEnable(v); }
+    void SetContureEnable(bool v) {
+        if (v != FContureEnable) StoreContureEnable(v);
+    }
     float ContureLength() const { return FContureLength; }
-    void SetContureLength(float v) { if (v != FContureLength) StoreContureLength(v); }
+    void SetContureLength(float v) {
+        if (v != FContureLength) StoreContureLength(v);
+    }
     TColor32 ContureColor() const { return FContureColor; }
-    void SetContureColor(TColor32 v) { if (v != FContureColor) StoreContureColor(v); }
+    void SetContureColor(TColor32 v) {
+        if (v != FContureColor) StoreContureColor(v);
+    }
     bool ShadowEnable() const { return FShadowEnable; }
-    void SetShadowEnable(bool v) { if (v != FShadowEnable) StoreShadowEnable(v); }
+    void SetShadowEnable(bool v) {
+        if (v != FShadowEnable) StoreShadowEnable(v);
+    }
     const QString& Text() const { return FText; }
-    void SetText(const QString& v) { if (v != FText) StoreText(v); }
+    void SetText(const QString& v) {
+        if (v != FText) StoreText(v);
+    }
     const QStringList& Lines() const { return FStringList; }
 
     // Only from another TGR32_Text; scale and skew are not copied.

@@ -38,8 +38,12 @@ QImage drawTextMask(const QString& str, int size) {
     return drawer ? drawer(str, size) : QImage();
 }
 
-constexpr Cardinal kMinFilters[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR,
-                                    GL_LINEAR_MIPMAP_LINEAR, GL_NEAREST, GL_LINEAR};
+constexpr Cardinal kMinFilters[] = {GL_NEAREST_MIPMAP_NEAREST,
+                                    GL_LINEAR_MIPMAP_NEAREST,
+                                    GL_NEAREST_MIPMAP_LINEAR,
+                                    GL_LINEAR_MIPMAP_LINEAR,
+                                    GL_NEAREST,
+                                    GL_LINEAR};
 constexpr Cardinal kWraps[] = {GL_CLAMP, GL_REPEAT, GL_CLAMP_TO_EDGE};
 constexpr Cardinal kTypes[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT, GL_FLOAT};
 constexpr Cardinal kFormats[] = {GL_COLOR_INDEX, GL_RED,  GL_GREEN, GL_BLUE,      GL_ALPHA,          GL_RGB,
@@ -60,13 +64,18 @@ int log2Exact(Cardinal size) {
 }
 Cardinal powerOfTwo(Cardinal size) {
     Cardinal result = 1;
-    while (result < size && result < 0x80000000u) result <<= 1;
+    while (result < size && result < 0x80000000u)
+        result <<= 1;
     return result;
 }
-int depthOf(const QImage& image) { return image.isNull() ? 0 : image.depth(); }
+int depthOf(const QImage& image) {
+    return image.isNull() ? 0 : image.depth();
+}
 
 // The back-end of a description: the GIF player for kind 2.
-bool isGif(uint32_t k2) { return TTextureContainerGroup::getKind(k2) == 2; }
+bool isGif(uint32_t k2) {
+    return TTextureContainerGroup::getKind(k2) == 2;
+}
 
 } // namespace
 
@@ -76,7 +85,8 @@ void SetTextMaskDrawer(TTextMaskDrawer Drawer) {
 }
 
 TTextureContainerGroup::TTextureContainerGroup() {
-    for (int i = 0; i < kVideoSlots; ++i) resetSlot(i);
+    for (int i = 0; i < kVideoSlots; ++i)
+        resetSlot(i);
 }
 
 TTextureContainerGroup::~TTextureContainerGroup() {
@@ -119,20 +129,31 @@ Cardinal TTextureContainerGroup::createGroup(Cardinal aWidth, Cardinal aHeight, 
     const int w = log2Exact(aWidth), h = log2Exact(aHeight);
     const int minCode = codeOf(kMinFilters, aMinFilter);
     const int magCode = aMagFilter == GL_NEAREST ? 1 : aMagFilter == GL_LINEAR ? 0 : -1;
-    const int wrap = codeOf(kWraps, aWrap), type = codeOf(kTypes, aBytesType), format = codeOf(kFormats, aFormat);
+    const int wrap = codeOf(kWraps, aWrap), type = codeOf(kTypes, aBytesType),
+              format = codeOf(kFormats, aFormat);
     if (w < 0 || h < 0 || minCode < 0 || magCode < 0 || wrap < 0 || type < 0 || format < 0 || aColorNum < 1 ||
         aColorNum > 4)
         return kInvalidGroup;
     return Cardinal(w) | (Cardinal(h) << 4) | ((aColorNum - 1) << 8) | (Cardinal(minCode) << 10) |
-           (Cardinal(magCode) << 14) | (Cardinal(wrap) << 16) | (Cardinal(type) << 18) | (Cardinal(format) << 20) |
-           (Cardinal(aTransparent) << 24) | (aAlias << 26) | (aVideoOrImage << 28);
+           (Cardinal(magCode) << 14) | (Cardinal(wrap) << 16) | (Cardinal(type) << 18) |
+           (Cardinal(format) << 20) | (Cardinal(aTransparent) << 24) | (aAlias << 26) | (aVideoOrImage << 28);
 }
 
-Cardinal TTextureContainerGroup::getMinFilter(Cardinal g) { return valueOf(kMinFilters, (g >> 10) & 0xF); }
-Cardinal TTextureContainerGroup::getMagFilter(Cardinal g) { return (g >> 14) & 1 ? GL_NEAREST : GL_LINEAR; }
-Cardinal TTextureContainerGroup::getWrap(Cardinal g) { return valueOf(kWraps, (g >> 16) & 3); }
-Cardinal TTextureContainerGroup::getBytesType(Cardinal g) { return valueOf(kTypes, (g >> 18) & 3); }
-Cardinal TTextureContainerGroup::getFormat(Cardinal g) { return valueOf(kFormats, (g >> 20) & 0xF); }
+Cardinal TTextureContainerGroup::getMinFilter(Cardinal g) {
+    return valueOf(kMinFilters, (g >> 10) & 0xF);
+}
+Cardinal TTextureContainerGroup::getMagFilter(Cardinal g) {
+    return (g >> 14) & 1 ? GL_NEAREST : GL_LINEAR;
+}
+Cardinal TTextureContainerGroup::getWrap(Cardinal g) {
+    return valueOf(kWraps, (g >> 16) & 3);
+}
+Cardinal TTextureContainerGroup::getBytesType(Cardinal g) {
+    return valueOf(kTypes, (g >> 18) & 3);
+}
+Cardinal TTextureContainerGroup::getFormat(Cardinal g) {
+    return valueOf(kFormats, (g >> 20) & 0xF);
+}
 
 // ---- containers ----
 
@@ -174,9 +195,9 @@ bool TTextureContainerGroup::isFailed(const TID& aID) {
 // ---- registration ----
 
 TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilter, Cardinal aMagFilter,
-                                        Cardinal aWrap, Cardinal aBytesType, bool aTransparent, Cardinal aAlias,
-                                        Cardinal aFormat, Cardinal& outWidth, Cardinal& outHeight,
-                                        Cardinal& outWidth2, Cardinal& outHeight2) {
+                                        Cardinal aWrap, Cardinal aBytesType, bool aTransparent,
+                                        Cardinal aAlias, Cardinal aFormat, Cardinal& outWidth,
+                                        Cardinal& outHeight, Cardinal& outWidth2, Cardinal& outHeight2) {
     TID result;
     InitID(result);
     if (aPath.isEmpty()) return result;
@@ -244,10 +265,17 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
     Cardinal format = 0, colorNum = 0;
     bool transparent = false;
     switch (depth) {
-    case 8: format = GL_ALPHA, colorNum = 1, transparent = true; break;
-    case 24: format = GL_BGR, colorNum = 3; break;
-    case 32: format = GL_BGRA, colorNum = 4, transparent = true; break;
-    default: break;
+    case 8:
+        format = GL_ALPHA, colorNum = 1, transparent = true;
+        break;
+    case 24:
+        format = GL_BGR, colorNum = 3;
+        break;
+    case 32:
+        format = GL_BGRA, colorNum = 4, transparent = true;
+        break;
+    default:
+        break;
     }
     if (aFormat != 0) {
         format = aFormat;
@@ -257,8 +285,8 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
     }
     if (aTransparent) transparent = true;
     outWidth = Cardinal(width), outHeight = Cardinal(height), outWidth2 = width2, outHeight2 = height2;
-    const Cardinal group = createGroup(width2, height2, colorNum, aMinFilter, aMagFilter, aWrap, aBytesType, format,
-                                       transparent, aAlias, 0);
+    const Cardinal group = createGroup(width2, height2, colorNum, aMinFilter, aMagFilter, aWrap, aBytesType,
+                                       format, transparent, aAlias, 0);
     result = mPathContainer.addPath(group, aPath);
     if (IsValidID(result)) {
         mPathContainer.AddRef(result);
@@ -268,10 +296,10 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
 }
 
 TID TTextureContainerGroup::loadVideoTexture(const QString& aPath, Cardinal aMinFilter, Cardinal aMagFilter,
-                                             Cardinal aWrap, Cardinal aBytesType, bool aTransparent, Cardinal aAlias,
-                                             Cardinal aFormat, double& outLength, Cardinal& outWidth,
-                                             Cardinal& outHeight, Cardinal& outWidth2, Cardinal& outHeight2,
-                                             bool& outSound) {
+                                             Cardinal aWrap, Cardinal aBytesType, bool aTransparent,
+                                             Cardinal aAlias, Cardinal aFormat, double& outLength,
+                                             Cardinal& outWidth, Cardinal& outHeight, Cardinal& outWidth2,
+                                             Cardinal& outHeight2, bool& outSound) {
     TID result;
     InitID(result);
     Cardinal kind = IsAnimatedFile(aPath) ? 2 : 1;
@@ -306,8 +334,8 @@ TID TTextureContainerGroup::loadVideoTexture(const QString& aPath, Cardinal aMin
     } else if (kind == 2 || aTransparent) {
         format = GL_BGRA, colorNum = 4, transparent = aTransparent;
     }
-    const Cardinal group = createGroup(outWidth2, outHeight2, colorNum, aMinFilter, aMagFilter, aWrap, aBytesType,
-                                       format, transparent, aAlias, kind);
+    const Cardinal group = createGroup(outWidth2, outHeight2, colorNum, aMinFilter, aMagFilter, aWrap,
+                                       aBytesType, format, transparent, aAlias, kind);
     result = mPathContainer.addPath(group, aPath);
     if (IsValidID(result)) mPathContainer.AddRef(result);
     const QString used = aPath.toLower();
@@ -315,9 +343,13 @@ TID TTextureContainerGroup::loadVideoTexture(const QString& aPath, Cardinal aMin
     return result;
 }
 
-QString TTextureContainerGroup::getPath(const TID& aID) { return mPathContainer.getPath(aID); }
+QString TTextureContainerGroup::getPath(const TID& aID) {
+    return mPathContainer.getPath(aID);
+}
 
-bool TTextureContainerGroup::isReleased(const TID& aID) { return mPathContainer.isRelease(aID); }
+bool TTextureContainerGroup::isReleased(const TID& aID) {
+    return mPathContainer.isRelease(aID);
+}
 
 void TTextureContainerGroup::AddRef(const TID& aID) {
     mPathContainer.AddRef(aID);
@@ -338,7 +370,9 @@ void TTextureContainerGroup::Release(const TID& aID) {
     if (!isImage(aID.group) && IsValidID(aID)) destroyVideoThread(int(aID.ID), int(aID.group));
 }
 
-bool TTextureContainerGroup::wasLoad(const TID& aID) { return findTexture(aID.group, aID.ID) != nullptr; }
+bool TTextureContainerGroup::wasLoad(const TID& aID) {
+    return findTexture(aID.group, aID.ID) != nullptr;
+}
 
 bool TTextureContainerGroup::bind(const TID& aID) {
     TTexture* texture = findTexture(aID.group, aID.ID);
@@ -384,7 +418,8 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                 std::lock_guard guard(mListLock);
                 if (aImageOrVideo) {
                     const Cardinal empty = container->findEmpty();
-                    if (empty != kInvalidGroup && int(empty) < container->Count()) texture = container->GetItems(int(empty));
+                    if (empty != kInvalidGroup && int(empty) < container->Count())
+                        texture = container->GetItems(int(empty));
                 } else {
                     texture = findTexture(waitingGroup, waitingId);
                     if (!texture) {
@@ -405,7 +440,8 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                 // component count: anything less would be read past its end.
                 const Cardinal c = getColorNum(waitingGroup);
                 const size_t need = aImageOrVideo ? TImage::chainSize(w2, h2, c) : size_t(w2) * h2 * c;
-                if (aImage.mColorNum != c || aImage.mWidth != w2 || aImage.mHeight != h2 || aImage.mBytes.size() < need) {
+                if (aImage.mColorNum != c || aImage.mWidth != w2 || aImage.mHeight != h2 ||
+                    aImage.mBytes.size() < need) {
                     aImageGroup = 0;
                     aImageState = 0;
                     return false;
@@ -413,22 +449,25 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                 auto fresh = std::make_unique<TTexture>();
                 if (aImageOrVideo)
                     fresh->allocate(w2, h2, c, getMinFilter(waitingGroup), getMagFilter(waitingGroup),
-                                    getWrap(waitingGroup), getBytesType(waitingGroup), getFormat(waitingGroup),
-                                    getTransparent(waitingGroup), getAlias(waitingGroup));
+                                    getWrap(waitingGroup), getBytesType(waitingGroup),
+                                    getFormat(waitingGroup), getTransparent(waitingGroup),
+                                    getAlias(waitingGroup));
                 else
                     fresh->allocateAndFill(w2, h2, c, getMinFilter(waitingGroup), getMagFilter(waitingGroup),
-                                           getWrap(waitingGroup), getBytesType(waitingGroup), getFormat(waitingGroup),
-                                           getTransparent(waitingGroup), getAlias(waitingGroup));
+                                           getWrap(waitingGroup), getBytesType(waitingGroup),
+                                           getFormat(waitingGroup), getTransparent(waitingGroup),
+                                           getAlias(waitingGroup));
                 // A chain of one level gets no storage from allocate (1-pixel
                 // sides); such a picture is given its one level here.
                 if (fresh->isValid() && getAlias(waitingGroup) == 0 && TTexture::chainLevels(w2, h2) == 1) {
                     fresh->bind();
-                    glTexImage2D(GL_TEXTURE_2D, 0, GLint(fresh->mIinternalFormat), GLsizei(w2), GLsizei(h2), 0,
-                                 getFormat(waitingGroup), getBytesType(waitingGroup), nullptr);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GLint(fresh->mIinternalFormat), GLsizei(w2), GLsizei(h2),
+                                 0, getFormat(waitingGroup), getBytesType(waitingGroup), nullptr);
                 }
                 const size_t length = aImageOrVideo ? aImage.mBytes.size() : size_t(w2) * h2 * c;
                 if (fresh->isValid() && fresh->update(waiting, aImage.mBytes.data(), length)) {
-                    if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT) glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
+                    if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT)
+                        glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
                     {
                         std::lock_guard guard(mListLock);
                         container->Add(std::move(fresh));
@@ -440,11 +479,14 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                 aImageGroup = 0;
                 aImageState = 0;
             } else {
-                const size_t length = aImageOrVideo ? aImage.mBytes.size()
-                                                    : std::min(aImage.mBytes.size(),
-                                                               size_t(aImage.mWidth) * aImage.mHeight * aImage.mColorNum);
-                if (aImage.mColorNum == texture->mColorNum && texture->update(waiting, aImage.mBytes.data(), length)) {
-                    if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT) glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
+                const size_t length =
+                    aImageOrVideo ? aImage.mBytes.size()
+                                  : std::min(aImage.mBytes.size(),
+                                             size_t(aImage.mWidth) * aImage.mHeight * aImage.mColorNum);
+                if (aImage.mColorNum == texture->mColorNum &&
+                    texture->update(waiting, aImage.mBytes.data(), length)) {
+                    if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT)
+                        glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
                     aImageState = 0;
                     return !aImageOrVideo;
                 }
@@ -458,7 +500,8 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
         // Waiting before the clip starts: its first frame may arrive (state 2)
         // before runVideoThread returns, and must not be marked waiting again.
         aImageState = 1;
-        if (!aImageOrVideo) runVideoThread(int(aID.ID), int(aID.group), aStartVideoTime, aVideoVolume, aVideoSpeed);
+        if (!aImageOrVideo)
+            runVideoThread(int(aID.ID), int(aID.group), aStartVideoTime, aVideoVolume, aVideoSpeed);
     }
     if (!aImageOrVideo) return findTexture(aID.group, aID.ID) != nullptr;
     return false;
@@ -520,18 +563,21 @@ QImage TTextureContainerGroup::readBitmapFromPath(QString& path) {
     }
     case TDataStringKind::Image: {
         TEffectsAndCropData data;
-        return data.LoadFromString(path) ? data.GetImage(SharedImageLoader.get(), limit, mIsVideoMode) : QImage();
+        return data.LoadFromString(path) ? data.GetImage(SharedImageLoader.get(), limit, mIsVideoMode)
+                                         : QImage();
     }
     case TDataStringKind::Mask: {
         TMaskData data;
-        return data.LoadFromString(path) ? data.GetImage(SharedImageLoader.get(), limit, mIsVideoMode) : QImage();
+        return data.LoadFromString(path) ? data.GetImage(SharedImageLoader.get(), limit, mIsVideoMode)
+                                         : QImage();
     }
     case TDataStringKind::AnimPath: {
         TAnimPathData data;
         return data.LoadFromString(path) ? data.GetImage(SharedImageLoader.get(), limit, mIsVideoMode, false)
                                          : QImage();
     }
-    case TDataStringKind::File: break;
+    case TDataStringKind::File:
+        break;
     }
     TEffectsAndCropData data;
     data.FileName = path;
@@ -580,7 +626,8 @@ bool TTextureContainerGroup::readImageThread() {
     else if (bitmap.depth() == 8)
         source = bitmap;
     else
-        source = bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_BGR888);
+        source =
+            bitmap.convertToFormat(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_BGR888);
     const size_t srcStep = size_t(source.depth() / 8);
     mImage.mWidth = w, mImage.mHeight = h, mImage.mColorNum = c;
     mImage2.mWidth = powerOfTwo(w), mImage2.mHeight = powerOfTwo(h), mImage2.mColorNum = c;
@@ -588,11 +635,13 @@ bool TTextureContainerGroup::readImageThread() {
     const size_t rowBytes = size_t(mImage2.mWidth) * c;
     for (Cardinal y = 0; y < h; ++y) {
         const uchar* src = source.constScanLine(int(y));
-        uint8_t* dst = mImage2.mBytes.data() + y * rowBytes; // top row first: the layers' coordinates expect it
+        uint8_t* dst =
+            mImage2.mBytes.data() + y * rowBytes; // top row first: the layers' coordinates expect it
         if (srcStep == c)
             std::memcpy(dst, src, size_t(w) * c);
         else
-            for (Cardinal x = 0; x < w; ++x) dst[x] = src[x * srcStep];
+            for (Cardinal x = 0; x < w; ++x)
+                dst[x] = src[x * srcStep];
     }
     mImage2.fastCalcLods(w, h);
     int expected = 1;
@@ -603,7 +652,8 @@ bool TTextureContainerGroup::readImageThread() {
 // ---- release ----
 
 bool TTextureContainerGroup::waitReleaseDone(int TimeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
     while (mReleaseAllIsDone.load() != 1) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -620,7 +670,8 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
     mPathContainer.ReleaseAll();
     std::lock_guard guard(mListLock);
     for (TTextureContainer* container : *this)
-        for (TTexture* texture : *container) texture->setEmpty();
+        for (TTexture* texture : *container)
+            texture->setEmpty();
     mFailed.clear();
     return true;
 }
@@ -653,7 +704,8 @@ void TTextureContainerGroup::Frame() {
     if (request == 1) {
         std::lock_guard guard(mListLock);
         for (TTextureContainer* container : *this) {
-            for (TTexture* texture : *container) texture->deallocate();
+            for (TTexture* texture : *container)
+                texture->deallocate();
             container->Clear();
         }
     }
@@ -695,8 +747,8 @@ bool TTextureContainerGroup::loadVideo(const TID& aID, int aGpuNum, double aStar
                          mVideoGroup[slot], mVideoState[slot], mVideoImage[slot]);
 }
 
-void TTextureContainerGroup::runVideoThread(int aImageID, int aImageGroup, double aStartTime, double aVideoVolume,
-                                            double aVideoSpeed) {
+void TTextureContainerGroup::runVideoThread(int aImageID, int aImageGroup, double aStartTime,
+                                            double aVideoVolume, double aVideoSpeed) {
     const uint32_t k1 = uint32_t(aImageID), k2 = uint32_t(aImageGroup);
     try {
         if (!VideoBackendCreateGraph(k1, k2, mThisGpuNum, VideoFrameReady)) return;
@@ -704,8 +756,8 @@ void TTextureContainerGroup::runVideoThread(int aImageID, int aImageGroup, doubl
         id.ID = k1;
         id.group = k2;
         mWidePath = getPath(id).toStdU16String();
-        if (!VideoBackendInitRenderer(k1, k2, mThisGpuNum, mWidePath.c_str(), aStartTime, mSound, aVideoVolume,
-                                      aVideoSpeed))
+        if (!VideoBackendInitRenderer(k1, k2, mThisGpuNum, mWidePath.c_str(), aStartTime, mSound,
+                                      aVideoVolume, aVideoSpeed))
             VideoBackendDestroyGraph(k1, k2, mThisGpuNum);
     } catch (const std::exception&) {
         destroyVideoThread(aImageID, aImageGroup);
@@ -730,7 +782,8 @@ bool TTextureContainerGroup::showVideoFrameAt(const TID& aID, int aGpuNum, doubl
     bool delivered = false;
     mFrameAtTimeThread = std::this_thread::get_id();
     try {
-        delivered = VideoBackendPauseGraph(aID.ID, aID.group, aGpuNum, aTime, true, 0, aLength, aStart, aSpeed);
+        delivered =
+            VideoBackendPauseGraph(aID.ID, aID.group, aGpuNum, aTime, true, 0, aLength, aStart, aSpeed);
     } catch (const std::exception&) {
         delivered = false;
     }
@@ -811,7 +864,9 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
                     const double u = p[1] - 128.0, v = p[3] - 128.0;
                     for (int k = 0; k < 2; ++k) {
                         const double yy = 1.164383 * ((k ? p[2] : p[0]) - 16.0);
-                        const auto clamp = [](double value) { return uint8_t(std::clamp(value, 0.0, 255.0)); };
+                        const auto clamp = [](double value) {
+                            return uint8_t(std::clamp(value, 0.0, 255.0));
+                        };
                         uint8_t* px = out + size_t(x + k) * 3;
                         px[0] = clamp(yy + 2.017232 * u);
                         px[1] = clamp(yy - 0.391762 * u - 0.812968 * v);
@@ -831,9 +886,11 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
                 if (!alphaOut) {
                     std::memcpy(out, src, size_t(cols) * c);
                 } else if (isInvertedGroup(k2)) {
-                    for (Cardinal x = 0; x < cols; ++x) out[x] = uint8_t(255 - src[x * srcStep]);
+                    for (Cardinal x = 0; x < cols; ++x)
+                        out[x] = uint8_t(255 - src[x * srcStep]);
                 } else {
-                    for (Cardinal x = 0; x < cols; ++x) out[x] = src[x * srcStep + 1];
+                    for (Cardinal x = 0; x < cols; ++x)
+                        out[x] = src[x * srcStep + 1];
                 }
             }
         }
@@ -866,7 +923,8 @@ bool VideoBackendDestroyGraph(uint32_t k1, uint32_t k2, int32_t slot) {
 bool VideoBackendInitRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, double StartTime,
                               bool Sound, double Volume, double Speed) {
     return isGif(k2) ? FreeImageWrapper::initTextureRenderer(k1, k2, slot, File, Sound)
-                     : FFMpegWrapper::initTextureRenderer(k1, k2, slot, File, StartTime, Sound, Volume, Speed, false);
+                     : FFMpegWrapper::initTextureRenderer(k1, k2, slot, File, StartTime, Sound, Volume, Speed,
+                                                          false);
 }
 bool VideoBackendRunGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sound, double Volume,
                           double Speed) {
@@ -875,8 +933,9 @@ bool VideoBackendRunGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, b
 }
 bool VideoBackendPauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, int Value,
                             float Length, float Start, double Speed) {
-    return isGif(k2) ? FreeImageWrapper::pauseGraph(k1, k2, slot, Time, Sync, uint32_t(Value), Length, Start)
-                     : FFMpegWrapper::pauseGraph(k1, k2, slot, Time, Sync, uint32_t(Value), Length, Start, Speed);
+    return isGif(k2)
+               ? FreeImageWrapper::pauseGraph(k1, k2, slot, Time, Sync, uint32_t(Value), Length, Start)
+               : FFMpegWrapper::pauseGraph(k1, k2, slot, Time, Sync, uint32_t(Value), Length, Start, Speed);
 }
 double VideoBackendGetCurPos(uint32_t k1, uint32_t k2, int32_t slot) {
     return isGif(k2) ? FreeImageWrapper::getCurPos(k1, k2, slot) : FFMpegWrapper::getCurPos(k1, k2, slot);
@@ -909,7 +968,8 @@ void CreateTextureGroups() {
     guarded(CurveWrapper::LoadCurveLibrary);
     if (!SharedImageLoader) SharedImageLoader = std::make_unique<TImageLoader>();
     for (int i = 0; i < 2; ++i) {
-        if (!TextureContainerGroups[size_t(i)]) TextureContainerGroups[size_t(i)] = new TTextureContainerGroup();
+        if (!TextureContainerGroups[size_t(i)])
+            TextureContainerGroups[size_t(i)] = new TTextureContainerGroup();
         TextureContainerGroups[size_t(i)]->mThisGpuNum = i;
         GpuWindowWidth[size_t(i)] = 640;
         GpuWindowHeight[size_t(i)] = 480;

@@ -71,8 +71,8 @@ public:
     static bool isInvertedGroup(Cardinal aGroup) { return getKind(aGroup) == 3; }
 
     TID loadTexture(const QString& aPath, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
-                    Cardinal aBytesType, bool aTransparent, Cardinal aAlias, Cardinal aFormat, Cardinal& outWidth,
-                    Cardinal& outHeight, Cardinal& outWidth2, Cardinal& outHeight2);
+                    Cardinal aBytesType, bool aTransparent, Cardinal aAlias, Cardinal aFormat,
+                    Cardinal& outWidth, Cardinal& outHeight, Cardinal& outWidth2, Cardinal& outHeight2);
     TID loadVideoTexture(const QString& aPath, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
                          Cardinal aBytesType, bool aTransparent, Cardinal aAlias, Cardinal aFormat,
                          double& outLength, Cardinal& outWidth, Cardinal& outHeight, Cardinal& outWidth2,
@@ -124,7 +124,8 @@ public:
     // From then on the clip's own thread delivers nothing into the slot (a
     // frame it decoded before the pause must not replace the one shown) until
     // resumeVideoFrames.
-    bool showVideoFrameAt(const TID& aID, int aGpuNum, double aTime, float aLength, float aStart, double aSpeed);
+    bool showVideoFrameAt(const TID& aID, int aGpuNum, double aTime, float aLength, float aStart,
+                          double aSpeed);
     void resumeVideoFrames(const TID& aID);
     double GetLastTimeForVideoID(const TID& aID);
     // The frame callback body for this group.

@@ -10,7 +10,8 @@ void TBinaryMask::ChangeResolution(int W, int H, bool state) {
 }
 
 void TBinaryMask::Clear(bool state) {
-    for (auto& row : cells) std::fill(row.begin(), row.end(), state ? -1 : 0);
+    for (auto& row : cells)
+        std::fill(row.begin(), row.end(), state ? -1 : 0);
 }
 
 void TBinaryMask::CopyRectFrom(const TBinaryMask& m, const TRectI& r) {
@@ -25,7 +26,8 @@ void TBinaryMask::CopyRectFrom(const TBinaryMask& m, const TRectI& r) {
 
 void TBinaryMask::DrawOnPos(const TBinaryMask& m, int x, int y) {
     for (int j = 0; j < m.h; ++j)
-        for (int i = 0; i < m.w; ++i) cells[size_t(y + j)][size_t(x + i)] = m.cells[size_t(j)][size_t(i)];
+        for (int i = 0; i < m.w; ++i)
+            cells[size_t(y + j)][size_t(x + i)] = m.cells[size_t(j)][size_t(i)];
 }
 
 void TBinaryMask::DrawLine(int x1, int y1, int x2, int y2, int width, bool state) {
@@ -33,7 +35,8 @@ void TBinaryMask::DrawLine(int x1, int y1, int x2, int y2, int width, bool state
 }
 
 void TBinaryMask::LoadBMP(const QImage& bmp) {
-    const QImage img = bmp.format() == QImage::Format_BGR888 ? bmp : bmp.convertToFormat(QImage::Format_BGR888);
+    const QImage img =
+        bmp.format() == QImage::Format_BGR888 ? bmp : bmp.convertToFormat(QImage::Format_BGR888);
     ChangeResolution(img.width(), img.height(), false);
     for (int y = 0; y < h; ++y) {
         const uchar* p = img.constScanLine(y);

@@ -10,5 +10,6 @@ void TIndexMask::ChangeResolution(int W, int H, int32_t index) {
 }
 
 void TIndexMask::Clear(int32_t index) {
-    for (auto& row : cells) std::fill(row.begin(), row.end(), index);
+    for (auto& row : cells)
+        std::fill(row.begin(), row.end(), index);
 }

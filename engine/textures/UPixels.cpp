@@ -18,11 +18,13 @@ void TPixels::CreateEmpty(int W, int H, uint8_t fillByte, uint8_t aa) {
     h = std::max(H, 0);
     RecalcSize();
     pix.assign(size_t(absH), std::vector<uint8_t>(size_t(absW3), 0));
-    for (int y = 0; y <= absH - AA; ++y) std::fill(pix[size_t(y)].begin(), pix[size_t(y)].end(), fillByte);
+    for (int y = 0; y <= absH - AA; ++y)
+        std::fill(pix[size_t(y)].begin(), pix[size_t(y)].end(), fillByte);
 }
 
 void TPixels::LoadBMP(const QImage& bmp, uint8_t aa) {
-    const QImage img = bmp.format() == QImage::Format_BGR888 ? bmp : bmp.convertToFormat(QImage::Format_BGR888);
+    const QImage img =
+        bmp.format() == QImage::Format_BGR888 ? bmp : bmp.convertToFormat(QImage::Format_BGR888);
     w = img.width();
     h = img.height();
     AA = aa;
@@ -109,18 +111,21 @@ void TPixels::DownSample() {
     };
     if (w >= 3 && h >= 2) {
         for (int y = 0; y <= h - 2; ++y) {
-            for (int x = 0; x <= w - 3; ++x) put(x, y, x, y);
+            for (int x = 0; x <= w - 3; ++x)
+                put(x, y, x, y);
             put(w - 2, y, w - 3, y);
             put(w - 1, y, w - 3, y);
         }
-        for (int x = 0; x <= w - 3; ++x) put(x, h - 1, x, h - 2);
+        for (int x = 0; x <= w - 3; ++x)
+            put(x, h - 1, x, h - 2);
         put(w - 2, h - 1, w - 3, h - 2);
         put(w - 1, h - 1, w - 3, h - 2);
     } else {
         // Too small for the edge repair (it reads column w - 3 and row h - 2):
         // every pixel takes its own smoothed value.
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(x, y, x, y);
+            for (int x = 0; x < w; ++x)
+                put(x, y, x, y);
     }
     AA = 1;
     RecalcSize();

@@ -17,10 +17,10 @@ public:
     TPixels() { RecalcSize(); }
 
     std::vector<std::vector<uint8_t>> pix;
-    int w = 0, h = 0;        // logical size
-    int absW = 0, absH = 0;  // stored size
-    int absW3 = 0;           // bytes of a stored row
-    int w3 = 0;              // bytes of a logical row
+    int w = 0, h = 0;       // logical size
+    int absW = 0, absH = 0; // stored size
+    int absW3 = 0;          // bytes of a stored row
+    int w3 = 0;             // bytes of a logical row
     uint8_t AA = 1;
 
     void RecalcSize();

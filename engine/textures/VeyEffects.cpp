@@ -118,8 +118,12 @@ void stretchLinear(TBitmap32& dst, const TRect& dstRect, TBitmap32& src) {
 class TValuesWriter final : public TEffectValues {
 public:
     TValuesWriter(TProjectFile& xml, TElementDocXML* e) : XML(xml), E(e) {}
-    void Int(const char* Key, int& Field, int) override { XML.WriteInteger(E, QString::fromLatin1(Key), Field); }
-    void Bool(const char* Key, bool& Field, bool) override { XML.WriteBoolean(E, QString::fromLatin1(Key), Field); }
+    void Int(const char* Key, int& Field, int) override {
+        XML.WriteInteger(E, QString::fromLatin1(Key), Field);
+    }
+    void Bool(const char* Key, bool& Field, bool) override {
+        XML.WriteBoolean(E, QString::fromLatin1(Key), Field);
+    }
     void MaskFile(const char* Key, QString& Field, const QString&) override {
         XML.WriteString(E, QString::fromLatin1(Key), storedMaskKey(Field));
     }
@@ -140,17 +144,12 @@ struct TValueRange {
     int Min, Max;
 };
 constexpr TValueRange kValueRanges[] = {
-    {"TBCSEffect", "B", -255, 255},   // −255 … 0 is the editor's darkening range
-    {"TBCSEffect", "C", -100, 100},
-    {"TBCSEffect", "S", -255, 255},
-    {"THSLEffect", "H", -180, 180},
-    {"THSLEffect", "S", -255, 255},
-    {"THSLEffect", "L", -255, 255},
-    {"TBlurEffect", "BC", 0, 100},
-    {"TPixelizedEffect", "BC", 4, 200},
-    {"TVignetteEffect", "Op", 10, 255},
-    {"TVignetteEffect", "Sc", 80, 120},
-    {"TMosaicEffect", "C", 20, 4000},
+    {"TBCSEffect", "B", -255, 255}, // −255 … 0 is the editor's darkening range
+    {"TBCSEffect", "C", -100, 100},     {"TBCSEffect", "S", -255, 255},
+    {"THSLEffect", "H", -180, 180},     {"THSLEffect", "S", -255, 255},
+    {"THSLEffect", "L", -255, 255},     {"TBlurEffect", "BC", 0, 100},
+    {"TPixelizedEffect", "BC", 4, 200}, {"TVignetteEffect", "Op", 10, 255},
+    {"TVignetteEffect", "Sc", 80, 120}, {"TMosaicEffect", "C", 20, 4000},
     {"TMosaicEffect", "L", 0, 70},
 };
 
@@ -169,8 +168,8 @@ public:
     TValuesReader(const TProjectFile& xml, TElementDocXML* e, const char* className)
         : XML(xml), E(e), ClassName(className) {}
     void Int(const char* Key, int& Field, int ReadDefault) override {
-        Field = clampStoredValue(ClassName, Key, E ? XML.ReadInteger(E, QString::fromLatin1(Key), ReadDefault)
-                                                   : ReadDefault);
+        Field = clampStoredValue(ClassName, Key,
+                                 E ? XML.ReadInteger(E, QString::fromLatin1(Key), ReadDefault) : ReadDefault);
     }
     void Bool(const char* Key, bool& Field, bool ReadDefault) override {
         Field = E ? XML.ReadBoolean(E, QString::fromLatin1(Key), ReadDefault) : ReadDefault;
@@ -232,7 +231,9 @@ void TImageEffect::CopyFrom(const TImageEffect* Effect) {
     ValuesChanged();
 }
 
-void TImageEffect::ClearValues() { Enabled = false; }
+void TImageEffect::ClearValues() {
+    Enabled = false;
+}
 
 void TImageEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
     TElementDocXML* e = XML.AddElementXML(QString::fromLatin1(ClassName()), RootElement);
@@ -243,7 +244,8 @@ void TImageEffect::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) con
 }
 
 void TImageEffect::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
-    TElementDocXML* e = RootElement ? XML.GetElementXML(QString::fromLatin1(ClassName()), RootElement) : nullptr;
+    TElementDocXML* e =
+        RootElement ? XML.GetElementXML(QString::fromLatin1(ClassName()), RootElement) : nullptr;
     TValuesReader reader(XML, e, ClassName());
     reader.Bool("E", Enabled, false);
     VisitValues(reader);
@@ -310,7 +312,9 @@ void THSLEffect::VisitValues(TEffectValues& v) {
     v.Int("L", FL, 0);
 }
 
-void THSLEffect::OnPaint32(TBitmap32& Bitmap) { ApplyHsl(Bitmap, FH, FS, FL); }
+void THSLEffect::OnPaint32(TBitmap32& Bitmap) {
+    ApplyHsl(Bitmap, FH, FS, FL);
+}
 
 // ---------------------------------------------------------------------------
 // Blur
@@ -326,7 +330,9 @@ void TBlurEffect::ClearValues() {
     FBlurValue = 20;
 }
 
-void TBlurEffect::VisitValues(TEffectValues& v) { v.Int("BC", FBlurValue, FBlurValue); }
+void TBlurEffect::VisitValues(TEffectValues& v) {
+    v.Int("BC", FBlurValue, FBlurValue);
+}
 
 void TBlurEffect::Init(TPoint ImageSize) {
     // The box blur itself bounds radii from stored data (negative, or beyond
@@ -334,7 +340,9 @@ void TBlurEffect::Init(TPoint ImageSize) {
     BlurRadius = RoundInt(double((ImageSize.X + ImageSize.Y) / 2 / 10) * FBlurValue / 100.0);
 }
 
-void TBlurEffect::OnPaint32(TBitmap32& Bitmap) { ApplyBoxBlur(Bitmap, BlurRadius); }
+void TBlurEffect::OnPaint32(TBitmap32& Bitmap) {
+    ApplyBoxBlur(Bitmap, BlurRadius);
+}
 
 // ---------------------------------------------------------------------------
 // Grey scale and negative
@@ -344,14 +352,18 @@ TGrayScaleEffect::TGrayScaleEffect() {
     TImageEffect::ClearValues();
 }
 
-void TGrayScaleEffect::OnPaint32(TBitmap32& Bitmap) { ApplyGrayScale(Bitmap); }
+void TGrayScaleEffect::OnPaint32(TBitmap32& Bitmap) {
+    ApplyGrayScale(Bitmap);
+}
 
 TNegativeEffect::TNegativeEffect() {
     Name = QStringLiteral("Негатив");
     TImageEffect::ClearValues();
 }
 
-void TNegativeEffect::OnPaint32(TBitmap32& Bitmap) { ApplyNegative(Bitmap); }
+void TNegativeEffect::OnPaint32(TBitmap32& Bitmap) {
+    ApplyNegative(Bitmap);
+}
 
 // ---------------------------------------------------------------------------
 // Old photo
@@ -367,7 +379,9 @@ void TOldPhotoEffect::ClearValues() {
     Mask->Delete();
 }
 
-void TOldPhotoEffect::VisitValues(TEffectValues& v) { v.MaskFile("F", FMaskFile, kOldPhotoFolder); }
+void TOldPhotoEffect::VisitValues(TEffectValues& v) {
+    v.MaskFile("F", FMaskFile, kOldPhotoFolder);
+}
 
 void TOldPhotoEffect::Init(TPoint ImageSize) {
     loadMaskPicture(*Mask, FMaskFile, kOldPhotoFolder, ImageSize);
@@ -436,7 +450,9 @@ void TPixelizedEffect::ClearValues() {
     FBlocksCount = 40;
 }
 
-void TPixelizedEffect::VisitValues(TEffectValues& v) { v.Int("BC", FBlocksCount, FBlocksCount); }
+void TPixelizedEffect::VisitValues(TEffectValues& v) {
+    v.Int("BC", FBlocksCount, FBlocksCount);
+}
 
 void TPixelizedEffect::Init(TPoint ImageSize) {
     // A count below 1 (only from stored data) counts as 1, never as a divisor.
@@ -444,7 +460,9 @@ void TPixelizedEffect::Init(TPoint ImageSize) {
     Px = Py = std::max(1, ((ImageSize.X + ImageSize.Y) / 2) / count);
 }
 
-void TPixelizedEffect::OnPaint32(TBitmap32& Bitmap) { ApplyPixelize(Bitmap, Px, Py); }
+void TPixelizedEffect::OnPaint32(TBitmap32& Bitmap) {
+    ApplyPixelize(Bitmap, Px, Py);
+}
 
 // ---------------------------------------------------------------------------
 // Mosaic
@@ -472,10 +490,17 @@ void TMosaicEffect::OnPaint32(TBitmap32& Bitmap) {
     if (FCountElements <= 20) return;
     const int width = RoundInt((double(Bitmap.Width()) + Bitmap.Height()) / 2.0 * FLineWidth / 4000.0);
     switch (FTypeCell) {
-    case 0: ApplyMosaic(Bitmap, FCountElements, 45, width, 0, true); break;  // rhombi
-    case 1: ApplyMosaic(Bitmap, FCountElements, 0, width, 0, true); break;   // squares
-    case 2: ApplyMosaic(Bitmap, FCountElements, 0, width, 1, true); break;   // hexagons
-    default: break;
+    case 0:
+        ApplyMosaic(Bitmap, FCountElements, 45, width, 0, true);
+        break; // rhombi
+    case 1:
+        ApplyMosaic(Bitmap, FCountElements, 0, width, 0, true);
+        break; // squares
+    case 2:
+        ApplyMosaic(Bitmap, FCountElements, 0, width, 1, true);
+        break; // hexagons
+    default:
+        break;
     }
 }
 
@@ -494,7 +519,9 @@ TEffectsManager::TEffectsManager() {
     FEffects.push_back(std::make_unique<TNegativeEffect>());
 }
 
-TEffectsManager::~TEffectsManager() { Clear(); }
+TEffectsManager::~TEffectsManager() {
+    Clear();
+}
 
 bool TEffectsManager::IsActive() const {
     return std::any_of(FEffects.begin(), FEffects.end(), [](const auto& e) { return e->Enabled; });
@@ -516,7 +543,8 @@ TImageEffect* TEffectsManager::FindEffectByName(const QString& ClassName) const 
 
 bool TEffectsManager::Prepare(TPoint ImageSize) {
     if (ImageSize.X < 1 || ImageSize.Y < 1) return false;
-    for (auto& e : FEffects) e->Init(ImageSize);
+    for (auto& e : FEffects)
+        e->Init(ImageSize);
     return !FEffects.empty();
 }
 
@@ -530,15 +558,19 @@ bool TEffectsManager::OnPaint(TBitmap32& Bitmap32) {
     return painted;
 }
 
-void TEffectsManager::Clear() { FEffects.clear(); }
+void TEffectsManager::Clear() {
+    FEffects.clear();
+}
 
 void TEffectsManager::ClearEffectsValues() {
-    for (auto& e : FEffects) e->ClearValues();
+    for (auto& e : FEffects)
+        e->ClearValues();
 }
 
 void TEffectsManager::CopyFrom(const TEffectsManager* Manager) {
     if (!Manager) {
-        for (auto& e : FEffects) e->Enabled = false;
+        for (auto& e : FEffects)
+            e->Enabled = false;
         return;
     }
     for (int p = 0; p < Manager->EffectsCount(); ++p) {
@@ -558,14 +590,16 @@ void TEffectsManager::CopyFrom(const TEffectsManager* Manager) {
 
 void TEffectsManager::SaveToXML(TProjectFile& XML, TElementDocXML* RootElement) const {
     TElementDocXML* e = XML.AddElementXML(QStringLiteral("Effects"), RootElement);
-    for (const auto& effect : FEffects) effect->SaveToXML(XML, e);
+    for (const auto& effect : FEffects)
+        effect->SaveToXML(XML, e);
 }
 
 void TEffectsManager::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement) {
     CopyFrom(nullptr);
     TElementDocXML* e = RootElement ? XML.GetElementXML(QStringLiteral("Effects"), RootElement) : nullptr;
     if (!e) return;
-    for (auto& effect : FEffects) effect->LoadFromXML(XML, e);
+    for (auto& effect : FEffects)
+        effect->LoadFromXML(XML, e);
 }
 
 QString TEffectsManager::SaveToString() const {

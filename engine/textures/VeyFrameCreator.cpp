@@ -26,8 +26,12 @@ constexpr int kMinFrameSizeScale = 10, kMaxFrameSizeScale = 400;
 // is for a maximum size, so a frame's bitmap stays bounded (1 GB at most).
 constexpr int kMaxFramedSide = 16384;
 
-int boundedFrameSize(int64_t v) { return int(std::clamp<int64_t>(v, kMinFrameSize, kMaxFrameSize)); }
-int boundedFrameSizeScale(int64_t v) { return int(std::clamp<int64_t>(v, kMinFrameSizeScale, kMaxFrameSizeScale)); }
+int boundedFrameSize(int64_t v) {
+    return int(std::clamp<int64_t>(v, kMinFrameSize, kMaxFrameSize));
+}
+int boundedFrameSizeScale(int64_t v) {
+    return int(std::clamp<int64_t>(v, kMinFrameSizeScale, kMaxFrameSizeScale));
+}
 
 void prepareTile(TBitmap32& tile) {
     tile.DrawMode = dmBlend;
@@ -47,7 +51,9 @@ void loadTile(TBitmap32& tile, const QString& path) {
     prepareTile(tile);
 }
 
-bool savePng(const TBitmap32& bitmap, const QString& path) { return SaveBitmap32ToFile(&bitmap, path); }
+bool savePng(const TBitmap32& bitmap, const QString& path) {
+    return SaveBitmap32ToFile(&bitmap, path);
+}
 
 QString relativeToProgramFolder(const QString& path) {
     const QString folder = ProgramFolder();
@@ -112,7 +118,8 @@ void drawCorner(TBitmap32& dst, const TBitmap32& corner, int quarter, int cw, in
 // the edge tile is), the corners by DrawCorners(cw, ch), then the edges
 // between them. Nothing for an empty frame or edge or a frame of no thickness.
 template <typename DrawCornersProc>
-void drawCornersAndEdges(TBitmap32& dst, const TBitmap32& sizing, TBitmap32& edge, int t, DrawCornersProc DrawCorners) {
+void drawCornersAndEdges(TBitmap32& dst, const TBitmap32& sizing, TBitmap32& edge, int t,
+                         DrawCornersProc DrawCorners) {
     if (dst.Empty() || edge.Empty() || t <= 0) return;
     int cw = 0, ch = 0;
     cornerSize(sizing, edge, t, cw, ch);
@@ -129,7 +136,8 @@ void drawCornersAndEdges(TBitmap32& dst, const TBitmap32& sizing, TBitmap32& edg
 void FillColorKeepAlpha(TBitmap32& Bitmap, TColor32 Color) {
     const int count = Bitmap.Width() * Bitmap.Height();
     TColor32* p = Bitmap.Bits();
-    for (int i = 0; i < count; ++i) p[i] = (p[i] & 0xFF000000u) | (Color & 0x00FFFFFFu);
+    for (int i = 0; i < count; ++i)
+        p[i] = (p[i] & 0xFF000000u) | (Color & 0x00FFFFFFu);
 }
 
 void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
@@ -157,7 +165,8 @@ void StretchBitmapTo(TBitmap32& Bitmap, int w, int h) {
         // Eight at a time: a photo's pixels are all opaque.
         const size_t n = std::min<size_t>(8, count - i);
         TColor32 all = 0xFF000000u;
-        for (size_t k = 0; k < n; ++k) all &= p[i + k];
+        for (size_t k = 0; k < n; ++k)
+            all &= p[i + k];
         if (all == 0xFF000000u) continue;
         for (size_t k = 0; k < n; ++k)
             if ((p[i + k] >> 24) != 0xFFu) {
@@ -205,8 +214,8 @@ void LoadFramePresetPreview(TBitmap32& Bitmap, const QString& Str) {
         TFrameCreator frame;
         frame.LoadFromString(Str, false);
         if (frame.PresetFileName.isEmpty()) return;
-        const QString preview =
-            QFileInfo(absoluteFromPreset(frame.PresetFileName)).absolutePath() + QStringLiteral("/Preview.png");
+        const QString preview = QFileInfo(absoluteFromPreset(frame.PresetFileName)).absolutePath() +
+                                QStringLiteral("/Preview.png");
         if (QFileInfo(preview).isFile()) loadPicture(Bitmap, preview);
     } catch (...) {
         Bitmap.Delete();
@@ -217,10 +226,10 @@ void LoadFramePresetPreview(TBitmap32& Bitmap, const QString& Str) {
 // TFrameCreator
 
 TFrameCreator::TFrameCreator()
-    : TopLeftBitmap(std::make_unique<TBitmap32>()),
-      TopCenterBitmap(std::make_unique<TBitmap32>()),
+    : TopLeftBitmap(std::make_unique<TBitmap32>()), TopCenterBitmap(std::make_unique<TBitmap32>()),
       TopRightBitmap(std::make_unique<TBitmap32>()) {
-    for (TBitmap32* tile : {TopLeftBitmap.get(), TopCenterBitmap.get(), TopRightBitmap.get()}) prepareTile(*tile);
+    for (TBitmap32* tile : {TopLeftBitmap.get(), TopCenterBitmap.get(), TopRightBitmap.get()})
+        prepareTile(*tile);
     Clear();
 }
 
@@ -254,7 +263,9 @@ int TFrameCreator::GetSizeFrame(TPoint SrcSize) const {
     return std::max(0, RoundInt(double((int64_t(SrcSize.X) + SrcSize.Y) / 2) * double(f) / 250.0));
 }
 
-int TFrameCreator::GetAddSizeFrame(TPoint SrcSize) const { return drawsAround() ? GetSizeFrame(SrcSize) : 0; }
+int TFrameCreator::GetAddSizeFrame(TPoint SrcSize) const {
+    return drawsAround() ? GetSizeFrame(SrcSize) : 0;
+}
 
 TPoint TFrameCreator::GetSizeFrameBitmap(TPoint SrcSize) const {
     const int64_t a = GetAddSizeFrame(SrcSize);
@@ -264,8 +275,10 @@ TPoint TFrameCreator::GetSizeFrameBitmap(TPoint SrcSize) const {
 
 void TFrameCreator::SetFrameElement(int Index, const QString& FileName) {
     if (!QFileInfo(FileName).isFile()) return;
-    TBitmap32* tile = Index == 1 ? TopLeftBitmap.get() : Index == 2 ? TopCenterBitmap.get()
-                    : Index == 3 ? TopRightBitmap.get() : nullptr;
+    TBitmap32* tile = Index == 1   ? TopLeftBitmap.get()
+                      : Index == 2 ? TopCenterBitmap.get()
+                      : Index == 3 ? TopRightBitmap.get()
+                                   : nullptr;
     if (!tile) return;
     loadTile(*tile, FileName);
 }
@@ -281,13 +294,19 @@ void TFrameCreator::DrawFrame(TBitmap32& DstBitmap, TPoint SrcSize) {
     if (tiled) DstBitmap.Clear((custom ? CustomFillColor : DefaultFillColor) & 0x00FFFFFFu);
     const int t = GetSizeFrame(SrcSize);
     switch (FrameCreatorStyle) {
-    case fcsType1SingleBitmap: DrawFrameEdges(DstBitmap, *TopCenterBitmap, t); break;
+    case fcsType1SingleBitmap:
+        DrawFrameEdges(DstBitmap, *TopCenterBitmap, t);
+        break;
     case fcsType2SameCorner:
-    case fcsType3InSameCorner: DrawFrameSameCorners(DstBitmap, *TopLeftBitmap, *TopCenterBitmap, t); break;
+    case fcsType3InSameCorner:
+        DrawFrameSameCorners(DstBitmap, *TopLeftBitmap, *TopCenterBitmap, t);
+        break;
     case fcsType4TwoCorner:
         DrawFrameTwoCorners(DstBitmap, *TopLeftBitmap, *TopRightBitmap, *TopCenterBitmap, t);
         break;
-    default: DstBitmap.Clear(clWhite32); break;
+    default:
+        DstBitmap.Clear(clWhite32);
+        break;
     }
     // The user's colour with the tiles' shape.
     if (custom) FillColorKeepAlpha(DstBitmap, CustomFillColor);
@@ -300,7 +319,9 @@ void TFrameCreator::DrawFrameToBitmap(TBitmap32& DstBitmap, int MaxSize) {
     // No limit still means a bounded bitmap.
     const int64_t limit = MaxSize > 0 ? std::min(MaxSize, kMaxFramedSide) : kMaxFramedSide;
     int64_t a = GetAddSizeFrame(TPoint{W, H});
-    auto tooLarge = [&](double w, double h) { return w + 2.0 * double(a) > double(limit) || h + 2.0 * double(a) > double(limit); };
+    auto tooLarge = [&](double w, double h) {
+        return w + 2.0 * double(a) > double(limit) || h + 2.0 * double(a) > double(limit);
+    };
     if (tooLarge(W, H)) {
         double w = W, h = H;
         // Never below one pixel: a maximum too small for any frame gives the
@@ -441,11 +462,14 @@ void TFrameCreator::LoadFromXML(TProjectFile& XML, TElementDocXML* RootElement, 
             if (QFileInfo(PresetFileName).isFile()) LoadPreset(PresetFileName, LoadBitmaps);
         }
     }
-    auto readInt = [&](const char* key, qint64 current) { return XML.ReadInteger(e, QString::fromLatin1(key), current); };
+    auto readInt = [&](const char* key, qint64 current) {
+        return XML.ReadInteger(e, QString::fromLatin1(key), current);
+    };
     Active = XML.ReadBoolean(e, QStringLiteral("AC"), Active);
     FrameSize = boundedFrameSize(readInt("FS", FrameSize));
     FrameSizeScale = boundedFrameSizeScale(readInt("FSS", FrameSizeScale));
-    FrameCreatorStyle = TFrameCreatorStyle(ClampToInt<int32_t>(double(readInt("FCS", int(FrameCreatorStyle)))));
+    FrameCreatorStyle =
+        TFrameCreatorStyle(ClampToInt<int32_t>(double(readInt("FCS", int(FrameCreatorStyle)))));
     CustomFillColor = TColor32(quint64(readInt("CFC", qint64(CustomFillColor))) & 0xFFFFFFFFu);
     DefaultFillColor = TColor32(quint64(readInt("DFC", qint64(DefaultFillColor))) & 0xFFFFFFFFu);
     FromRecentsPage = XML.ReadBoolean(e, QStringLiteral("FRP"), FromRecentsPage);

@@ -72,11 +72,11 @@ public:
     // under it ("/" separators in memory, "\" in stored settings).
     QString PresetFileName;
     bool FromRecentsPage = false;
-    int FrameSize = 20;        // thickness in 1/250 of the picture's mean side
-    int FrameSizeScale = 100;  // percent applied to FrameSize
+    int FrameSize = 20;       // thickness in 1/250 of the picture's mean side
+    int FrameSizeScale = 100; // percent applied to FrameSize
     TFrameCreatorStyle FrameCreatorStyle = fcsFill;
     TColor32 CustomFillColor = 0;                     // 0 = none
-    TColor32 DefaultFillColor = kFrameNoDefaultColor;  // none = $FFFFFFFF
+    TColor32 DefaultFillColor = kFrameNoDefaultColor; // none = $FFFFFFFF
 
 private:
     bool drawsAround() const;

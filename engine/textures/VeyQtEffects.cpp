@@ -15,16 +15,19 @@ namespace {
 const QString kPluginFolder = QStringLiteral("Resources/Filters/Tintwork/");
 const QString kPluginFile = QStringLiteral("libTintwork.so");
 
-template <typename T>
-T bindEntry(void* handle, const char* name) {
+template <typename T> T bindEntry(void* handle, const char* name) {
     return reinterpret_cast<T>(dlsym(handle, name));
 }
 
 } // namespace
 
-TVeyQtEffects::TVeyQtEffects() : BlurBitmap(std::make_unique<TBitmap32>()) { Clear(true, true, true); }
+TVeyQtEffects::TVeyQtEffects() : BlurBitmap(std::make_unique<TBitmap32>()) {
+    Clear(true, true, true);
+}
 
-TVeyQtEffects::~TVeyQtEffects() { FreePluginLibrary(); }
+TVeyQtEffects::~TVeyQtEffects() {
+    FreePluginLibrary();
+}
 
 void TVeyQtEffects::Clear(bool ClearAuto, bool ClearOthers, bool ClearLuts) {
     if (ClearAuto) {
@@ -51,7 +54,9 @@ bool TVeyQtEffects::IsActiveTintwork() const {
            Temperature != 0 || Tint != 0 || Exposition != 0 || Contrast != 0;
 }
 
-bool TVeyQtEffects::IsActive() const { return AutoEnhancement || IsActiveTintwork(); }
+bool TVeyQtEffects::IsActive() const {
+    return AutoEnhancement || IsActiveTintwork();
+}
 
 void TVeyQtEffects::CopyFrom(const TVeyQtEffects* src) {
     Clear(true, true, true);
@@ -128,9 +133,13 @@ void TVeyQtEffects::LoadFromString(const QString& Str) {
     LoadSettingsString(Str, [this](TProjectFile& XML, TElementDocXML* Root) { LoadFromXML(XML, Root); });
 }
 
-QString TVeyQtEffects::PluginFileName() { return ProgramFolder() + kPluginFolder + kPluginFile; }
+QString TVeyQtEffects::PluginFileName() {
+    return ProgramFolder() + kPluginFolder + kPluginFile;
+}
 
-QString TVeyQtEffects::LutFolder() { return ProgramFolder() + kPluginFolder + QStringLiteral("lut/"); }
+QString TVeyQtEffects::LutFolder() {
+    return ProgramFolder() + kPluginFolder + QStringLiteral("lut/");
+}
 
 QString TVeyQtEffects::LutFilePath(const QString& preset) {
     // A bare file name only: stored names never carry folders, and a name
@@ -196,7 +205,8 @@ bool TVeyQtEffects::Prepare(TBitmap32& Bitmap32) {
 }
 
 bool TVeyQtEffects::OnPaint(TBitmap32& Bitmap32) {
-    if (!AutoImproveProcDLL || !TintworkProcDLL || !BlurProcDLL || !AvrBrightProcDLL || !Lut3DProcDLL) return false;
+    if (!AutoImproveProcDLL || !TintworkProcDLL || !BlurProcDLL || !AvrBrightProcDLL || !Lut3DProcDLL)
+        return false;
     const int w = Bitmap32.Width(), h = Bitmap32.Height();
     if (Bitmap32.Empty()) return true;
     if (AutoEnhancement) AutoImproveProcDLL(w, h, Bitmap32.Bits(), AutoLight, AutoColor);
@@ -205,8 +215,8 @@ bool TVeyQtEffects::OnPaint(TBitmap32& Bitmap32) {
         // size would be read out of bounds, so the picture itself stands in.
         const bool blurFits = !BlurBitmap->Empty() && BlurBitmap->Width() == w && BlurBitmap->Height() == h;
         const void* blurred = blurFits ? static_cast<const void*>(BlurBitmap->Bits()) : Bitmap32.Bits();
-        TintworkProcDLL(w, h, Bitmap32.Bits(), blurred, Saturation, Vibrance, Clarity, Temperature, Tint, Exposition,
-                        Contrast, AvrBright, GrayscaleMode ? 1 : 0, NegativeMode ? 1 : 0);
+        TintworkProcDLL(w, h, Bitmap32.Bits(), blurred, Saturation, Vibrance, Clarity, Temperature, Tint,
+                        Exposition, Contrast, AvrBright, GrayscaleMode ? 1 : 0, NegativeMode ? 1 : 0);
     }
     if (Lut3DActive) {
         const QString path = LutFilePath(Lut3DPreset);

@@ -21,10 +21,12 @@
 class TProjectFile;
 class TElementDocXML;
 
-using TAutoImproveProcDLL = void (*)(int32_t inW, int32_t inH, void* data, int32_t lightValue, int32_t colorValue);
-using TTintworkProcDLL = void (*)(int32_t inW, int32_t inH, void* data, const void* bluredData, int32_t saturation,
-                                  int32_t vibrance, int32_t clarity, int32_t temp, int32_t tint, int32_t exposure,
-                                  int32_t contrast, int32_t avrBright, int32_t bw, int32_t invert);
+using TAutoImproveProcDLL = void (*)(int32_t inW, int32_t inH, void* data, int32_t lightValue,
+                                     int32_t colorValue);
+using TTintworkProcDLL = void (*)(int32_t inW, int32_t inH, void* data, const void* bluredData,
+                                  int32_t saturation, int32_t vibrance, int32_t clarity, int32_t temp,
+                                  int32_t tint, int32_t exposure, int32_t contrast, int32_t avrBright,
+                                  int32_t bw, int32_t invert);
 using TBlurProcDLL = void (*)(int32_t inW, int32_t inH, void* data);
 using TAvrBrightProcDLL = void (*)(int32_t inW, int32_t inH, const void* data, int32_t* outBright);
 using TLut3DProcDLL = void (*)(int32_t inW, int32_t inH, void* data, const char* path, int32_t opacity);

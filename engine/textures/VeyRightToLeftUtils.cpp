@@ -7,8 +7,10 @@ bool HasRightToLeftText(const QString& text) {
         case QChar::DirAL:
         case QChar::DirRLE:
         case QChar::DirRLO:
-        case QChar::DirRLI: return true;
-        default: break;
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
         }
     }
     return false;

@@ -24,11 +24,11 @@ private:
 };
 
 // Declares an exception class with its own class name, derived from Base.
-#define WC_DECLARE_EXCEPTION(Name, Base)                                           \
-    class Name : public Base {                                                     \
-    public:                                                                        \
-        using Base::Base;                                                          \
-        QString ClassName() const override { return QStringLiteral(#Name); }       \
+#define WC_DECLARE_EXCEPTION(Name, Base)                                                                     \
+    class Name : public Base {                                                                               \
+    public:                                                                                                  \
+        using Base::Base;                                                                                    \
+        QString ClassName() const override { return QStringLiteral(#Name); }                                 \
     };
 
 // A missing entry point or an unusable outside library.

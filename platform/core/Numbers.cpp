@@ -31,21 +31,37 @@ int64_t Round(double value) {
     return clampInt64(std::nearbyint(value));
 }
 
-int64_t Trunc(double value) { return clampInt64(std::trunc(value)); }
+int64_t Trunc(double value) {
+    return clampInt64(std::trunc(value));
+}
 
-int32_t RoundInt(double value) { return ClampToInt<int32_t>(std::nearbyint(value)); }
+int32_t RoundInt(double value) {
+    return ClampToInt<int32_t>(std::nearbyint(value));
+}
 
-int32_t TruncInt(double value) { return ClampToInt<int32_t>(value); }
+int32_t TruncInt(double value) {
+    return ClampToInt<int32_t>(value);
+}
 
-int64_t Floor(double value) { return clampInt64(std::floor(value)); }
+int64_t Floor(double value) {
+    return clampInt64(std::floor(value));
+}
 
-int64_t Ceil(double value) { return clampInt64(std::ceil(value)); }
+int64_t Ceil(double value) {
+    return clampInt64(std::ceil(value));
+}
 
-double Frac(double value) { return value - std::trunc(value); }
+double Frac(double value) {
+    return value - std::trunc(value);
+}
 
-int Sign(double value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
+int Sign(double value) {
+    return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
 
-int Sign(int64_t value) { return value > 0 ? 1 : (value < 0 ? -1 : 0); }
+int Sign(int64_t value) {
+    return value > 0 ? 1 : (value < 0 ? -1 : 0);
+}
 
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator) {
     if (denominator == 0) return -1;

@@ -23,8 +23,7 @@ int64_t Trunc(double value);
 
 // Float to a narrower integer type without undefined behaviour: NaN gives 0,
 // infinities and values out of range clamp to the limits of T. Truncates.
-template <typename T>
-T ClampToInt(double value) {
+template <typename T> T ClampToInt(double value) {
     if (value != value) return 0;
     if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
     if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();

@@ -21,12 +21,12 @@ WC_DECLARE_EXCEPTION(EListError, Exception)
 
 enum class TOwnership { Owns, References };
 
-template <typename T>
-class TObjectList {
+template <typename T> class TObjectList {
 public:
     using const_iterator = typename std::vector<T*>::const_iterator;
 
-    explicit TObjectList(TOwnership Ownership = TOwnership::Owns) : mOwnsObjects(Ownership == TOwnership::Owns) {}
+    explicit TObjectList(TOwnership Ownership = TOwnership::Owns)
+        : mOwnsObjects(Ownership == TOwnership::Owns) {}
     virtual ~TObjectList() { Clear(); }
     TObjectList(const TObjectList&) = delete;
     TObjectList& operator=(const TObjectList&) = delete;
@@ -36,8 +36,7 @@ public:
     T* GetItems(int index) const { return mItems[checked(index)]; }
     T* operator[](int index) const { return GetItems(index); }
     // The item at index as the derived type U the caller put there.
-    template <typename U>
-    U* ItemAs(int index) const {
+    template <typename U> U* ItemAs(int index) const {
         static_assert(std::is_base_of_v<T, U>);
         return static_cast<U*>(GetItems(index));
     }
@@ -50,7 +49,7 @@ public:
         std::unique_ptr<T> guard = adopt(item);
         T*& slot = mItems[checked(index)];
         if (slot == item) {
-            guard.release();  // the same object again: nothing to free
+            guard.release(); // the same object again: nothing to free
             return;
         }
         dispose(slot);
@@ -91,7 +90,8 @@ public:
     // list has nothing to hand over and throws.
     std::unique_ptr<T> Extract(int index) {
         const size_t at = checked(index);
-        if (!mOwnsObjects) throw EListError(QStringLiteral("Extract from a list that does not own its items"));
+        if (!mOwnsObjects)
+            throw EListError(QStringLiteral("Extract from a list that does not own its items"));
         std::unique_ptr<T> item(mItems[at]);
         mItems.erase(mItems.begin() + long(at));
         return item;
@@ -99,7 +99,8 @@ public:
     void Clear() {
         std::vector<T*> items;
         items.swap(mItems);
-        for (T* item : items) dispose(item);
+        for (T* item : items)
+            dispose(item);
     }
     int IndexOf(const T* item) const {
         for (size_t i = 0; i < mItems.size(); ++i)
@@ -112,16 +113,18 @@ public:
     void Move(int curIndex, int newIndex) {
         const size_t from = checked(curIndex), to = checked(newIndex);
         if (from < to)
-            std::rotate(mItems.begin() + long(from), mItems.begin() + long(from) + 1, mItems.begin() + long(to) + 1);
+            std::rotate(mItems.begin() + long(from), mItems.begin() + long(from) + 1,
+                        mItems.begin() + long(to) + 1);
         else
-            std::rotate(mItems.begin() + long(to), mItems.begin() + long(from), mItems.begin() + long(from) + 1);
+            std::rotate(mItems.begin() + long(to), mItems.begin() + long(from),
+                        mItems.begin() + long(from) + 1);
     }
     // Sorts by Less(const U*, const U*); items that compare equal keep their order.
-    template <typename U = T, typename Less>
-    void Sort(Less less) {
+    template <typename U = T, typename Less> void Sort(Less less) {
         static_assert(std::is_base_of_v<T, U>);
-        std::stable_sort(mItems.begin(), mItems.end(),
-                         [&less](T* a, T* b) { return less(static_cast<const U*>(a), static_cast<const U*>(b)); });
+        std::stable_sort(mItems.begin(), mItems.end(), [&less](T* a, T* b) {
+            return less(static_cast<const U*>(a), static_cast<const U*>(b));
+        });
     }
 
 private:
@@ -131,7 +134,8 @@ private:
     // A referencing list never takes ownership: giving it a unique_ptr is a
     // caller's mistake that would leave a dangling pointer.
     T* takeOwned(std::unique_ptr<T> item) const {
-        if (!mOwnsObjects) throw EListError(QStringLiteral("A list that does not own its items cannot take one"));
+        if (!mOwnsObjects)
+            throw EListError(QStringLiteral("A list that does not own its items cannot take one"));
         return item.release();
     }
     void dispose(T* item) const {

@@ -14,4 +14,5 @@ inline const QString ProductKeyName = QStringLiteral("PictavioPRO");
 // recent files, run counters, shown-once flags).
 inline const QString SharedRegistryKey = QStringLiteral("\\Software\\VEY Software\\PictavioPRO");
 // The transition editor's own settings key.
-inline const QString WipecrafterRegistryKey = QStringLiteral("\\Software\\VEY Software\\PictavioPROWipecrafter");
+inline const QString WipecrafterRegistryKey =
+    QStringLiteral("\\Software\\VEY Software\\PictavioPROWipecrafter");

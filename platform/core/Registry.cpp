@@ -61,7 +61,8 @@ public:
         QDir().mkpath(QFileInfo(TRegistry::StoreFileName()).absolutePath());
         mLock.setStaleLockTime(30000);
         if (!mLock.tryLock(10000))
-            throw ERegistryException(QStringLiteral("Settings file is locked: ") + TRegistry::StoreFileName());
+            throw ERegistryException(QStringLiteral("Settings file is locked: ") +
+                                     TRegistry::StoreFileName());
     }
 
 private:
@@ -133,7 +134,8 @@ bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
     QJsonObject keys = readStoreFileLocked();
     if (!change(keys)) return false;
     if (!writeStoreFile(keys))
-        throw ERegistryException(QStringLiteral("Failed to write the settings file ") + TRegistry::StoreFileName());
+        throw ERegistryException(QStringLiteral("Failed to write the settings file ") +
+                                 TRegistry::StoreFileName());
     return true;
 }
 
@@ -243,15 +245,17 @@ bool TRegistry::DeleteKey(const QString& key) {
     modifyStore([&](QJsonObject& keys) {
         const QString prefix = path + QLatin1Char('\\');
         for (const QString& name : keys.keys()) {
-            if (name.compare(path, Qt::CaseInsensitive) == 0 || name.startsWith(prefix, Qt::CaseInsensitive)) {
+            if (name.compare(path, Qt::CaseInsensitive) == 0 ||
+                name.startsWith(prefix, Qt::CaseInsensitive)) {
                 keys.remove(name);
                 deleted = true;
             }
         }
         return deleted;
     });
-    if (deleted && mOpen && (mCurrentPath.compare(path, Qt::CaseInsensitive) == 0 ||
-                             mCurrentPath.startsWith(path + QLatin1Char('\\'), Qt::CaseInsensitive)))
+    if (deleted && mOpen &&
+        (mCurrentPath.compare(path, Qt::CaseInsensitive) == 0 ||
+         mCurrentPath.startsWith(path + QLatin1Char('\\'), Qt::CaseInsensitive)))
         CloseKey();
     return deleted;
 }
@@ -327,9 +331,13 @@ void TRegistry::WriteString(const QString& name, const QString& value) {
     writeValue(mCurrentPath, name, QJsonObject{{kType, QStringLiteral("str")}, {kData, value}});
 }
 
-bool TRegistry::ReadBool(const QString& name) const { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const QString& name) const {
+    return ReadInteger(name) != 0;
+}
 
-void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const QString& name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
 
 QByteArray TRegistry::ReadBinaryData(const QString& name) const {
     requireOpen();
@@ -354,9 +362,13 @@ void TRegistry::WriteFloat(const QString& name, double value) {
     WriteBinaryData(name, bytes);
 }
 
-QDateTime TRegistry::ReadDateTime(const QString& name) const { return DaysToDateTime(ReadFloat(name)); }
+QDateTime TRegistry::ReadDateTime(const QString& name) const {
+    return DaysToDateTime(ReadFloat(name));
+}
 
-void TRegistry::WriteDateTime(const QString& name, const QDateTime& value) { WriteFloat(name, DateTimeToDays(value)); }
+void TRegistry::WriteDateTime(const QString& name, const QDateTime& value) {
+    WriteFloat(name, DateTimeToDays(value));
+}
 
 namespace {
 const QDate kEpoch(1899, 12, 30);

@@ -3,8 +3,8 @@
 //
 // Key paths are backslash-separated ("\Software\VEY Software\PictavioPRO" …)
 // and, like value names, compared without regard to letter case, so a path
-// spelt differently by another caller still finds its values. Everything is kept in one JSON file under the XDG config
-// folder ("VEY Software/Registry.json").
+// spelt differently by another caller still finds its values. Everything is kept in one JSON file under the
+// XDG config folder ("VEY Software/Registry.json").
 //
 // Every change is written at once: under a lock file (and a process-wide
 // mutex) the file is read again, the one change is applied to what is on disk

@@ -65,7 +65,8 @@ bool WriteHostWindowHandle(qint64 Handle) {
 bool DeleteHostWindowHandle() {
     try {
         TRegistry reg;
-        return OpenSharedSettingsKey(&reg) && (!reg.ValueExists(kHostHandleValue) || reg.DeleteValue(kHostHandleValue));
+        return OpenSharedSettingsKey(&reg) &&
+               (!reg.ValueExists(kHostHandleValue) || reg.DeleteValue(kHostHandleValue));
     } catch (const std::exception&) {
         return false;
     }

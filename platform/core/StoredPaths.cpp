@@ -19,7 +19,9 @@ QString withoutTrailingSeparator(QString folder) {
     return folder;
 }
 
-bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
 
 QString toNativeSeparators(QString path) {
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -60,7 +62,9 @@ QString AppDataPathBase() {
     return appDataBase;
 }
 
-QString ExePathBase() { return withoutTrailingSeparator(ProgramFolder()); }
+QString ExePathBase() {
+    return withoutTrailingSeparator(ProgramFolder());
+}
 
 bool PathIsUnder(const QString& path, const QString& folder) {
     const QString base = withoutTrailingSeparator(folder);
@@ -75,9 +79,11 @@ bool JoinStoredRelative(const QString& base, const QString& storedRelative, QStr
         return false; // network share
     if (!relativeParts(storedRelative, &parts)) return false;
     QString joined = withoutTrailingSeparator(toNativeSeparators(base));
-    for (const QString& part : parts) joined += QLatin1Char('/') + part;
+    for (const QString& part : parts)
+        joined += QLatin1Char('/') + part;
     // A stored folder ("…\Transitions\") stays a folder: callers append names to it.
-    if (!parts.isEmpty() && !storedRelative.isEmpty() && isSeparator(storedRelative.back())) joined += QLatin1Char('/');
+    if (!parts.isEmpty() && !storedRelative.isEmpty() && isSeparator(storedRelative.back()))
+        joined += QLatin1Char('/');
     if (result) *result = joined;
     return true;
 }

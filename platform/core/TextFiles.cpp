@@ -17,14 +17,18 @@ struct TLanguageCodePage {
 
 // Interface languages and the 8-bit code pages their older files are written in.
 constexpr TLanguageCodePage kLanguages[] = {
-    {"russian", "ru", "windows-1251"},   {"ukrainian", "uk", "windows-1251"}, {"belarusian", "be", "windows-1251"},
-    {"bulgarian", "bg", "windows-1251"}, {"serbian", "sr", "windows-1251"},   {"kazakh", "kk", "windows-1251"},
-    {"polish", "pl", "windows-1250"},    {"czech", "cs", "windows-1250"},     {"slovak", "sk", "windows-1250"},
-    {"hungarian", "hu", "windows-1250"}, {"romanian", "ro", "windows-1250"},  {"croatian", "hr", "windows-1250"},
-    {"slovenian", "sl", "windows-1250"}, {"greek", "el", "windows-1253"},     {"turkish", "tr", "windows-1254"},
-    {"hebrew", "he", "windows-1255"},    {"arabic", "ar", "windows-1256"},    {"lithuanian", "lt", "windows-1257"},
-    {"latvian", "lv", "windows-1257"},   {"estonian", "et", "windows-1257"},  {"vietnamese", "vi", "windows-1258"},
-    {"thai", "th", "windows-874"},       {"japanese", "ja", "Shift_JIS"},     {"chinese", "zh", "GBK"},
+    {"russian", "ru", "windows-1251"},    {"ukrainian", "uk", "windows-1251"},
+    {"belarusian", "be", "windows-1251"}, {"bulgarian", "bg", "windows-1251"},
+    {"serbian", "sr", "windows-1251"},    {"kazakh", "kk", "windows-1251"},
+    {"polish", "pl", "windows-1250"},     {"czech", "cs", "windows-1250"},
+    {"slovak", "sk", "windows-1250"},     {"hungarian", "hu", "windows-1250"},
+    {"romanian", "ro", "windows-1250"},   {"croatian", "hr", "windows-1250"},
+    {"slovenian", "sl", "windows-1250"},  {"greek", "el", "windows-1253"},
+    {"turkish", "tr", "windows-1254"},    {"hebrew", "he", "windows-1255"},
+    {"arabic", "ar", "windows-1256"},     {"lithuanian", "lt", "windows-1257"},
+    {"latvian", "lv", "windows-1257"},    {"estonian", "et", "windows-1257"},
+    {"vietnamese", "vi", "windows-1258"}, {"thai", "th", "windows-874"},
+    {"japanese", "ja", "Shift_JIS"},      {"chinese", "zh", "GBK"},
     {"korean", "ko", "EUC-KR"},
 };
 
@@ -33,7 +37,8 @@ constexpr TLanguageCodePage kLanguages[] = {
 QString CodePageForLanguage(const QString& language) {
     const QString key = language.trimmed().toLower();
     for (const TLanguageCodePage& entry : kLanguages) {
-        if (key == QLatin1String(entry.name) || key == QLatin1String(entry.iso)) return QString::fromLatin1(entry.codePage);
+        if (key == QLatin1String(entry.name) || key == QLatin1String(entry.iso))
+            return QString::fromLatin1(entry.codePage);
     }
     return QStringLiteral("windows-1252");
 }
@@ -97,6 +102,7 @@ bool WriteTextFile(const QString& fileName, const QString& text, TTextEncoding e
 
 bool WriteTextLines(const QString& fileName, const QStringList& lines, TTextEncoding encoding) {
     QString text;
-    for (const QString& line : lines) text += line + QLatin1String("\r\n");
+    for (const QString& line : lines)
+        text += line + QLatin1String("\r\n");
     return WriteTextFile(fileName, text, encoding);
 }

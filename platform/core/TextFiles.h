@@ -28,7 +28,8 @@ bool ReadTextFile(const QString& fileName, QString* text, const QString& codePag
 bool ReadTextLines(const QString& fileName, QStringList* lines, const QString& codePage = QString());
 
 // Writes text atomically (temporary file renamed over the target).
-bool WriteTextFile(const QString& fileName, const QString& text, TTextEncoding encoding = TTextEncoding::teUtf8);
+bool WriteTextFile(const QString& fileName, const QString& text,
+                   TTextEncoding encoding = TTextEncoding::teUtf8);
 // Writes the lines, each followed by CR LF, the line end the readers of these
 // files (and other programs sharing them) expect.
 bool WriteTextLines(const QString& fileName, const QStringList& lines,

@@ -39,7 +39,8 @@ void wakeWaiters() {
 void postToMainThread() {
     // The event loop of the user-interface thread runs the pending calls.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
 }
 
 void enqueue(const std::shared_ptr<TSyncCall>& call) {

@@ -46,7 +46,8 @@ std::string toUtf8(const char16_t* text) {
         } else if (c < 0x800) {
             out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+            out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)),
+                out += char(0x80 | (c & 0x3F));
         } else {
             out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
             out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
@@ -57,11 +58,15 @@ std::string toUtf8(const char16_t* text) {
 
 // A delay of 0 or 1 hundredth is what many GIFs carry to mean "as fast as
 // possible"; they are played at 10 hundredths.
-double delaySeconds(int64_t hundredths) { return (hundredths <= 1 ? 10 : hundredths) / 100.0; }
+double delaySeconds(int64_t hundredths) {
+    return (hundredths <= 1 ? 10 : hundredths) / 100.0;
+}
 
 // A time the caller gives: before the start, NaN or infinite is the start
 // (an infinite clock would never let the next frame fall due).
-double clipTime(double time) { return std::isfinite(time) && time > 0 ? time : 0; }
+double clipTime(double time) {
+    return std::isfinite(time) && time > 0 ? time : 0;
+}
 
 // Sequential decoder of one GIF file into BGRA frames.
 class TGifDecoder {
@@ -74,16 +79,17 @@ public:
         // Reading the stream information decodes a first frame: a header that
         // claims a huge canvas must not make it allocate the memory for it.
         std::vector<AVDictionary*> options(mFormat->nb_streams, nullptr);
-        for (AVDictionary*& o : options) av_dict_set_int(&o, "max_pixels", kMaxGifCanvasPixels, 0);
+        for (AVDictionary*& o : options)
+            av_dict_set_int(&o, "max_pixels", kMaxGifCanvasPixels, 0);
         const int found = avformat_find_stream_info(mFormat, options.empty() ? nullptr : options.data());
-        for (AVDictionary*& o : options) av_dict_free(&o);
+        for (AVDictionary*& o : options)
+            av_dict_free(&o);
         if (found < 0) return fail();
         mStream = av_find_best_stream(mFormat, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (mStream < 0) return fail();
         const AVCodecParameters* par = mFormat->streams[mStream]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-        if (!codec || !GifCanvasWithinBudget(par->width, par->height))
-            return fail();
+        if (!codec || !GifCanvasWithinBudget(par->width, par->height)) return fail();
         mCodec = avcodec_alloc_context3(codec);
         if (!mCodec || avcodec_parameters_to_context(mCodec, par) < 0) return fail();
         mCodec->max_pixels = kMaxGifCanvasPixels;
@@ -328,8 +334,8 @@ void stopThread(TClip& clip) {
 
 extern "C" {
 
-FRAMEDECK_EXPORT bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FramedeckFrameCallback callback,
-                                         uint8_t* created) {
+FRAMEDECK_EXPORT bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot,
+                                         FramedeckFrameCallback callback, uint8_t* created) {
     try {
         if (created) *created = 0;
         if (slot < 0 || slot > 1 || !callback) return false;
@@ -483,7 +489,9 @@ FRAMEDECK_EXPORT bool getDuration(uint32_t k1, uint32_t k2, int32_t slot, double
     }
 }
 
-FRAMEDECK_EXPORT bool getGraphSize(uint32_t, uint32_t, int32_t, uint32_t*, int32_t*) { return false; }
+FRAMEDECK_EXPORT bool getGraphSize(uint32_t, uint32_t, int32_t, uint32_t*, int32_t*) {
+    return false;
+}
 
 FRAMEDECK_EXPORT bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration,
                                    uint8_t* hasAudio) {
@@ -501,7 +509,11 @@ FRAMEDECK_EXPORT bool getVideoSize(const char16_t* file, uint32_t* width, int32_
     }
 }
 
-FRAMEDECK_EXPORT void disableLog() { logEnabled = false; }
-FRAMEDECK_EXPORT void enableLog() { logEnabled = true; }
+FRAMEDECK_EXPORT void disableLog() {
+    logEnabled = false;
+}
+FRAMEDECK_EXPORT void enableLog() {
+    logEnabled = true;
+}
 
 } // extern "C"

@@ -16,8 +16,8 @@ extern "C" {
 typedef bool (*FramedeckFrameCallback)(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels,
                                        uint32_t width, uint32_t height, uint32_t bitsPerPixel);
 
-FRAMEDECK_EXPORT bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, FramedeckFrameCallback callback,
-                                         uint8_t* created);
+FRAMEDECK_EXPORT bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot,
+                                         FramedeckFrameCallback callback, uint8_t* created);
 FRAMEDECK_EXPORT bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot);
 FRAMEDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* file,
                                           uint8_t sound);

@@ -86,7 +86,8 @@ EGLDisplay display(QString* error) {
                 if (d.display != EGL_NO_DISPLAY) d.platform = EglPlatform::Device;
             }
             if (d.display == EGL_NO_DISPLAY)
-                d.error = QStringLiteral("neither the surfaceless nor the device EGL platform gives a display");
+                d.error =
+                    QStringLiteral("neither the surfaceless nor the device EGL platform gives a display");
         }
     }
     if (d.display == EGL_NO_DISPLAY && error) *error = d.error;
@@ -94,12 +95,23 @@ EGLDisplay display(QString* error) {
 }
 
 EGLConfig chooseConfig(EGLDisplay dpy, bool pbuffer) {
-    const EGLint attribs[] = {
-        EGL_SURFACE_TYPE, pbuffer ? EGL_PBUFFER_BIT : 0,
-        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-        EGL_NONE};
+    const EGLint attribs[] = {EGL_SURFACE_TYPE,
+                              pbuffer ? EGL_PBUFFER_BIT : 0,
+                              EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_BIT,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_DEPTH_SIZE,
+                              24,
+                              EGL_STENCIL_SIZE,
+                              8,
+                              EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) return nullptr;
@@ -107,12 +119,16 @@ EGLConfig chooseConfig(EGLDisplay dpy, bool pbuffer) {
 }
 
 QString eglErrorText(const char* what) {
-    return QStringLiteral("%1 failed (EGL error 0x%2)").arg(QLatin1String(what)).arg(eglGetError(), 4, 16, QLatin1Char('0'));
+    return QStringLiteral("%1 failed (EGL error 0x%2)")
+        .arg(QLatin1String(what))
+        .arg(eglGetError(), 4, 16, QLatin1Char('0'));
 }
 
 } // namespace
 
-GLContext::~GLContext() { destroy(); }
+GLContext::~GLContext() {
+    destroy();
+}
 
 bool GLContext::create(int surfaceWidth, int surfaceHeight, QString* error) {
     if (isCreated()) {

@@ -15,12 +15,9 @@ struct Substitute {
 // Majestic, the face older styled texts fall back to, ships with no system:
 // without an entry the font matcher would pick an arbitrary face.
 constexpr Substitute kSubstitutes[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Courier", "Liberation Mono"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Majestic", "DejaVu Serif"},
+    {"Arial", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
+    {"Tahoma", "DejaVu Sans"},          {"Majestic", "DejaVu Serif"},
 };
 
 bool familyInstalled(const QString& family) {

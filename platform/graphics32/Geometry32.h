@@ -29,10 +29,18 @@ struct TFloatRect {
     friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
 
-inline TPoint Point(int x, int y) { return TPoint{x, y}; }
-inline TRect Rect(int l, int t, int r, int b) { return TRect{l, t, r, b}; }
-inline TFloatPoint FloatPoint(TFloat x, TFloat y) { return TFloatPoint{x, y}; }
-inline TFloatRect FloatRect(TFloat l, TFloat t, TFloat r, TFloat b) { return TFloatRect{l, t, r, b}; }
+inline TPoint Point(int x, int y) {
+    return TPoint{x, y};
+}
+inline TRect Rect(int l, int t, int r, int b) {
+    return TRect{l, t, r, b};
+}
+inline TFloatPoint FloatPoint(TFloat x, TFloat y) {
+    return TFloatPoint{x, y};
+}
+inline TFloatRect FloatRect(TFloat l, TFloat t, TFloat r, TFloat b) {
+    return TFloatRect{l, t, r, b};
+}
 // Intersection; an empty result is all zeros. Returns whether it is non-empty.
 bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
 TRect OffsetRectCopy(const TRect& r, int dx, int dy);

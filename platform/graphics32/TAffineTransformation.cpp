@@ -17,7 +17,7 @@ void Multiply(double (&m)[2][3], const double (&n)[2][3]) {
     std::copy(&r[0][0], &r[0][0] + 6, &m[0][0]);
 }
 
-}  // namespace
+} // namespace
 
 void TAffineTransformation::Clear() {
     const double id[2][3] = {{1, 0, 0}, {0, 1, 0}};
@@ -53,7 +53,8 @@ void TAffineTransformation::Skew(TFloat fx, TFloat fy) {
 }
 
 TFloatPoint TAffineTransformation::Transform(const TFloatPoint& p) const {
-    return FloatPoint(TFloat(M[0][0] * p.X + M[0][1] * p.Y + M[0][2]), TFloat(M[1][0] * p.X + M[1][1] * p.Y + M[1][2]));
+    return FloatPoint(TFloat(M[0][0] * p.X + M[0][1] * p.Y + M[0][2]),
+                      TFloat(M[1][0] * p.X + M[1][1] * p.Y + M[1][2]));
 }
 
 bool TAffineTransformation::IsInvertible() const {
@@ -70,7 +71,8 @@ TFloatPoint TAffineTransformation::ReverseTransform(const TFloatPoint& p) const 
 
 TFloatRect TAffineTransformation::GetTransformedBounds() const {
     const TFloatPoint c[4] = {Transform({SrcRect.Left, SrcRect.Top}), Transform({SrcRect.Right, SrcRect.Top}),
-                              Transform({SrcRect.Right, SrcRect.Bottom}), Transform({SrcRect.Left, SrcRect.Bottom})};
+                              Transform({SrcRect.Right, SrcRect.Bottom}),
+                              Transform({SrcRect.Left, SrcRect.Bottom})};
     TFloatRect r{c[0].X, c[0].Y, c[0].X, c[0].Y};
     for (const auto& p : c) {
         r.Left = std::min(r.Left, p.X);
@@ -95,8 +97,9 @@ void Transform(TBitmap32& Dst, const TBitmap32& Src, const TAffineTransformation
     const TFloatRect b = t.GetTransformedBounds();
     if (std::isnan(b.Left) || std::isnan(b.Top) || std::isnan(b.Right) || std::isnan(b.Bottom)) return;
     TRect area;
-    const TRect want{int(std::floor(std::max<TFloat>(b.Left, -1e6f))), int(std::floor(std::max<TFloat>(b.Top, -1e6f))),
-                     int(std::ceil(std::min<TFloat>(b.Right, 1e6f))), int(std::ceil(std::min<TFloat>(b.Bottom, 1e6f)))};
+    const TRect want{
+        int(std::floor(std::max<TFloat>(b.Left, -1e6f))), int(std::floor(std::max<TFloat>(b.Top, -1e6f))),
+        int(std::ceil(std::min<TFloat>(b.Right, 1e6f))), int(std::ceil(std::min<TFloat>(b.Bottom, 1e6f)))};
     if (!IntersectRect(area, want, Dst.ClipRect())) return;
     const bool nearest = dynamic_cast<const TNearestResampler*>(&Src.Resampler()) != nullptr;
     // Source pixels inside the source rectangle; the rest reads as transparent.

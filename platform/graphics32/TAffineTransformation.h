@@ -17,9 +17,9 @@ public:
     void Translate(TFloat dx, TFloat dy);
     void Scale(TFloat sx, TFloat sy);
     void Scale(TFloat s) { Scale(s, s); }
-    void Rotate(TFloat alpha);                    // about the origin
-    void Rotate(TFloat cx, TFloat cy, TFloat alpha);  // about (cx, cy)
-    void Skew(TFloat fx, TFloat fy);              // x' = x + fx·y, y' = y + fy·x
+    void Rotate(TFloat alpha);                       // about the origin
+    void Rotate(TFloat cx, TFloat cy, TFloat alpha); // about (cx, cy)
+    void Skew(TFloat fx, TFloat fy);                 // x' = x + fx·y, y' = y + fy·x
 
     TFloatPoint Transform(const TFloatPoint& p) const;
     // The inverse mapping; a singular matrix maps everything to (0, 0).

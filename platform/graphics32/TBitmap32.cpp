@@ -21,7 +21,8 @@
 // Geometry
 
 bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
     if (r.IsEmpty()) {
         dst = TRect{};
         return false;
@@ -39,9 +40,11 @@ TRect OffsetRectCopy(const TRect& r, int dx, int dy) {
 
 namespace {
 
-inline int Div255(int v) { return (v + 127) / 255; }  // v >= 0
+inline int Div255(int v) {
+    return (v + 127) / 255;
+} // v >= 0
 
-}  // namespace
+} // namespace
 
 TColor32 BlendReg(TColor32 F, TColor32 B) {
     const int fa = AlphaComponent(F);
@@ -68,8 +71,8 @@ TColor32 MergeReg(TColor32 F, TColor32 B) {
     if (ba == 0) return F;
     // Result alpha of "F over B", and the colour weighted by each layer's share.
     const int na = 255 - fa;
-    const int ra = 255 - Div255(na * (255 - ba));  // = fa + ba·(255 − fa)/255
-    const int wb = Div255(ba * na);                 // share of B in 0..255 units
+    const int ra = 255 - Div255(na * (255 - ba)); // = fa + ba·(255 − fa)/255
+    const int wb = Div255(ba * na);               // share of B in 0..255 units
     auto mix = [&](int f, int b) { return std::clamp((f * fa + b * wb + ra / 2) / ra, 0, 255); };
     return Color32(mix(RedComponent(F), RedComponent(B)), mix(GreenComponent(F), GreenComponent(B)),
                    mix(BlueComponent(F), BlueComponent(B)), ra);
@@ -92,11 +95,13 @@ TColor32 CombineReg(TColor32 X, TColor32 Y, int W) {
 }
 
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count) {
-    for (int i = 0; i < Count; ++i) Dst[i] = BlendReg(Src[i], Dst[i]);
+    for (int i = 0; i < Count; ++i)
+        Dst[i] = BlendReg(Src[i], Dst[i]);
 }
 
 void MergeLine(const TColor32* Src, TColor32* Dst, int Count) {
-    for (int i = 0; i < Count; ++i) Dst[i] = MergeReg(Src[i], Dst[i]);
+    for (int i = 0; i < Count; ++i)
+        Dst[i] = MergeReg(Src[i], Dst[i]);
 }
 
 // ---------------------------------------------------------------------------
@@ -107,7 +112,9 @@ double TLinearResampler::Filter(double x) const {
     return x < 1.0 ? 1.0 - x : 0.0;
 }
 
-double TDraftResampler::Filter(double x) const { return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0; }
+double TDraftResampler::Filter(double x) const {
+    return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0;
+}
 
 double TLinearKernel::Filter(double x) const {
     x = std::fabs(x);
@@ -128,7 +135,9 @@ double TMitchellKernel::Filter(double x) const {
     if (x < 1.0)
         return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
     if (x < 2.0)
-        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6.0;
+        return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
+                (8 * B + 24 * C)) /
+               6.0;
     return 0.0;
 }
 
@@ -153,13 +162,19 @@ std::unique_ptr<TCustomResampler> TKernelResampler::Clone() const {
 
 TBitmap32::TBitmap32() : mResampler(std::make_unique<TNearestResampler>()) {}
 
-TBitmap32::TBitmap32(int width, int height) : TBitmap32() { SetSize(width, height); }
+TBitmap32::TBitmap32(int width, int height) : TBitmap32() {
+    SetSize(width, height);
+}
 
 TBitmap32::~TBitmap32() = default;
 
-void TBitmap32::SetSize(int width, int height) { Resize(width, height, true); }
+void TBitmap32::SetSize(int width, int height) {
+    Resize(width, height, true);
+}
 
-void TBitmap32::SetSizeForOverwrite(int width, int height) { Resize(width, height, false); }
+void TBitmap32::SetSizeForOverwrite(int width, int height) {
+    Resize(width, height, false);
+}
 
 void TBitmap32::Resize(int width, int height, bool zeroed) {
     if (width < 1 || height < 1) {
@@ -180,8 +195,9 @@ void TBitmap32::Resize(int width, int height, bool zeroed) {
         mClipRect = TRect{};
         return;
     }
-    mImage = QImage(static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
-                    [](void* p) { std::free(p); }, pixels);
+    mImage = QImage(
+        static_cast<uchar*>(pixels), width, height, qsizetype(width) * 4, QImage::Format_ARGB32,
+        [](void* p) { std::free(p); }, pixels);
     mClipRect = BoundsRect();
     Changed();
 }
@@ -220,7 +236,8 @@ void TBitmap32::LoadFromImage(const QImage& image) {
 }
 
 TColor32 TBitmap32::PixelS(int x, int y) const {
-    if (x < mClipRect.Left || x >= mClipRect.Right || y < mClipRect.Top || y >= mClipRect.Bottom) return OuterColor;
+    if (x < mClipRect.Left || x >= mClipRect.Right || y < mClipRect.Top || y >= mClipRect.Bottom)
+        return OuterColor;
     return Pixel(x, y);
 }
 
@@ -263,7 +280,9 @@ TColor32 TBitmap32::CombinePixel(TColor32 src, TColor32 dst) const {
     return BlendRegEx(src, dst, MasterAlpha);
 }
 
-void TBitmap32::DrawTo(TBitmap32& dst, int dstX, int dstY) const { BlockTransfer(dst, dstX, dstY, *this, BoundsRect()); }
+void TBitmap32::DrawTo(TBitmap32& dst, int dstX, int dstY) const {
+    BlockTransfer(dst, dstX, dstY, *this, BoundsRect());
+}
 
 void TBitmap32::DrawTo(TBitmap32& dst, int dstX, int dstY, const TRect& srcRect) const {
     BlockTransfer(dst, dstX, dstY, *this, srcRect);
@@ -299,7 +318,8 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
             std::copy_n(sp, d.Width(), dp);
             continue;
         }
-        for (int x = 0; x < d.Width(); ++x) dp[x] = Src.CombinePixel(sp[x], dp[x]);
+        for (int x = 0; x < d.Width(); ++x)
+            dp[x] = Src.CombinePixel(sp[x], dp[x]);
     }
     Dst.Changed();
 }
@@ -331,15 +351,16 @@ struct Taps {
 // dstCount pixels that cover the source span [s0, s1) (in source pixels), for
 // a filter f. Only the visible target pixels get taps, so a huge target
 // rectangle clipped to a small bitmap costs no more than the bitmap.
-Taps MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi, const TCustomResampler& f) {
+Taps MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int hi,
+              const TCustomResampler& f) {
     Taps out(to - from);
-    const double scale = (s1 - s0) / dstCount;  // source pixels per target pixel
+    const double scale = (s1 - s0) / dstCount; // source pixels per target pixel
     const bool nearest = f.Width() <= 0.5 && !f.WidenOnShrink();
     const double widen = (f.WidenOnShrink() && scale > 1.0) ? scale : 1.0;
     const double radius = f.Width() * widen;
     std::vector<double> acc;
     for (int i = from; i < to; ++i) {
-        const double center = s0 + (i + 0.5) * scale;  // in source pixel space, pixel k covers [k, k+1)
+        const double center = s0 + (i + 0.5) * scale; // in source pixel space, pixel k covers [k, k+1)
         if (nearest) {
             out.add(std::clamp(int(std::floor(center)), lo, hi - 1), 1);
             out.w.push_back(1.0);
@@ -364,10 +385,13 @@ Taps MakeTaps(int dstCount, int from, int to, double s0, double s1, int lo, int 
             continue;
         }
         int a = 0, b = int(acc.size()) - 1;
-        while (a < b && acc[size_t(a)] == 0.0) ++a;
-        while (b > a && acc[size_t(b)] == 0.0) --b;
+        while (a < b && acc[size_t(a)] == 0.0)
+            ++a;
+        while (b > a && acc[size_t(b)] == 0.0)
+            --b;
         out.add(c0 + a, b - a + 1);
-        for (int k = a; k <= b; ++k) out.w.push_back(acc[size_t(k)] / sum);
+        for (int k = a; k <= b; ++k)
+            out.w.push_back(acc[size_t(k)] / sum);
     }
     return out;
 }
@@ -381,7 +405,7 @@ Taps MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int h
     const int64_t n = int64_t(s1) - s0;
     for (int i = from; i < to; ++i) {
         int a = int(s0 + n * i / dstCount), b = int(s0 + n * (i + 1) / dstCount);
-        if (b <= a) {  // growing: the pixel under the centre
+        if (b <= a) { // growing: the pixel under the centre
             a = int(s0 + (n * (2 * int64_t(i) + 1)) / (2 * int64_t(dstCount)));
             b = a + 1;
         }
@@ -393,7 +417,7 @@ Taps MakeDraftTaps(int dstCount, int from, int to, int s0, int s1, int lo, int h
     return out;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -406,7 +430,7 @@ typedef float V4 __attribute__((vector_size(16), may_alias));
 struct FlatTaps {
     std::vector<int> first, count, offset;
     std::vector<float> w;
-    int lo = 0, hi = 0;  // source range touched [lo, hi)
+    int lo = 0, hi = 0; // source range touched [lo, hi)
     explicit FlatTaps(const Taps& taps)
         : first(taps.first), count(taps.count), offset(taps.offset), w(taps.w.begin(), taps.w.end()) {
         lo = first.empty() ? 0 : first[0];
@@ -452,11 +476,13 @@ void accumulateRow(float* __restrict acc, const float* __restrict row, int count
     if (first) {
         for (; i + 8 <= count; i += 8)
             *reinterpret_cast<V8u*>(acc + i) = *reinterpret_cast<const V8u*>(row + i) * w;
-        for (; i < count; i += 4) *reinterpret_cast<V4u*>(acc + i) = *reinterpret_cast<const V4u*>(row + i) * w;
+        for (; i < count; i += 4)
+            *reinterpret_cast<V4u*>(acc + i) = *reinterpret_cast<const V4u*>(row + i) * w;
     } else {
         for (; i + 8 <= count; i += 8)
             *reinterpret_cast<V8u*>(acc + i) += *reinterpret_cast<const V8u*>(row + i) * w;
-        for (; i < count; i += 4) *reinterpret_cast<V4u*>(acc + i) += *reinterpret_cast<const V4u*>(row + i) * w;
+        for (; i < count; i += 4)
+            *reinterpret_cast<V4u*>(acc + i) += *reinterpret_cast<const V4u*>(row + i) * w;
     }
 }
 
@@ -464,8 +490,8 @@ void accumulateRow(float* __restrict acc, const float* __restrict row, int count
 // premultiplied source rows (each made once per band and kept in a small
 // ring) into one row of the source's width; the horizontal taps then make
 // the target pixels from it.
-void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
-                 bool self, const FlatTaps& xt, const FlatTaps& yt, int y0, int y1) {
+void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src,
+                 const QImage& snapshot, bool self, const FlatTaps& xt, const FlatTaps& yt, int y0, int y1) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
@@ -473,7 +499,8 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
     const int span = xt.hi - xt.lo;
     const size_t rowFloats = size_t(span) * 4;
     int maxTaps = 1;
-    for (int y = y0; y < y1; ++y) maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
+    for (int y = y0; y < y1; ++y)
+        maxTaps = std::max(maxTaps, yt.count[size_t(y)]);
     // Premultiplied rows are kept by source row modulo the ring size; a
     // target row's taps are consecutive source rows, so they never collide.
     const int ring = maxTaps;
@@ -493,7 +520,8 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
         const int n = yt.count[size_t(y)];
         const int first = yt.first[size_t(y)];
         const float* wy = yt.w.data() + yt.offset[size_t(y)];
-        for (int k = 0; k < n; ++k) accumulateRow(acc.data(), premultipliedRow(first + k), int(rowFloats), wy[k], k == 0);
+        for (int k = 0; k < n; ++k)
+            accumulateRow(acc.data(), premultipliedRow(first + k), int(rowFloats), wy[k], k == 0);
         const V4* p = reinterpret_cast<const V4*>(acc.data()) - xt.lo;
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
         for (int x = 0; x < cols; ++x) {
@@ -501,7 +529,8 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
             const V4* q = p + xt.first[size_t(x)];
             const float* wx = xt.w.data() + xt.offset[size_t(x)];
             V4 v = q[0] * wx[0];
-            for (int k = 1; k < m; ++k) v += q[k] * wx[k];
+            for (int k = 1; k < m; ++k)
+                v += q[k] * wx[k];
             TColor32 c = 0;
             if (v[3] > 1e-9f) {
                 const float inv = 1.0f / v[3];
@@ -512,7 +541,6 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
         }
     }
 }
-
 
 // ---- the fixed-point stretch
 //
@@ -526,7 +554,7 @@ void StretchBand(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap3
 // rounding could show in its colour it is worked out in floats from the
 // source instead.
 
-constexpr int kFixedOne = 1 << 14;  // weight 1.0
+constexpr int kFixedOne = 1 << 14; // weight 1.0
 constexpr int kFixedShift = 14;
 // Output alpha (in units of the horizontal sums) below which a pixel is
 // worked out exactly: 16 of 255.
@@ -536,10 +564,10 @@ constexpr int kExactBelow = 16 << (7 + kFixedShift);
 // pixel, in pairs (an odd count gets a zero weight); a weight that rounds to
 // nothing keeps one unit, so a contributing pixel is never dropped.
 struct FixedTaps {
-    std::vector<int> first, pairs, offset;  // offset in weight pairs
-    std::vector<int32_t> w;                 // two int16 weights a pair, low first
+    std::vector<int> first, pairs, offset; // offset in weight pairs
+    std::vector<int32_t> w;                // two int16 weights a pair, low first
     int maxPairs = 0;
-    bool usable = true;                     // false for negative weights
+    bool usable = true; // false for negative weights
     explicit FixedTaps(const Taps& taps) {
         std::vector<int> q;
         for (size_t i = 0; i < taps.size(); ++i) {
@@ -564,7 +592,8 @@ struct FixedTaps {
             first.push_back(taps.first[i]);
             pairs.push_back((n + 1) / 2);
             offset.push_back(int(w.size()));
-            for (int k = 0; k < n; k += 2) w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
+            for (int k = 0; k < n; k += 2)
+                w.push_back(int32_t(uint16_t(q[size_t(k)])) | int32_t(q[size_t(k) + 1] << 16));
             maxPairs = std::max(maxPairs, (n + 1) / 2);
         }
     }
@@ -575,12 +604,14 @@ bool rowOpaque(const TColor32* src, int count) {
     __m128i all4 = _mm_set1_epi32(-1);
     int i = 0;
     for (; i + 8 <= count; i += 8)
-        all4 = _mm_and_si128(all4, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
-                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4))));
+        all4 = _mm_and_si128(all4,
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4))));
     all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0x4E));
     all4 = _mm_and_si128(all4, _mm_shuffle_epi32(all4, 0xB1));
     uint32_t all = uint32_t(_mm_cvtsi128_si32(all4)) & 0xFF000000u;
-    for (; i < count; ++i) all &= src[i];
+    for (; i < count; ++i)
+        all &= src[i];
     return all == 0xFF000000u;
 }
 
@@ -592,16 +623,19 @@ void fixedRow(const TColor32* src, int count, int16_t* out, bool opaque) {
     if (opaque) {
         for (; i + 4 <= count; i += 4) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8), _mm_slli_epi16(_mm_unpackhi_epi8(v, zero), 7));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                             _mm_slli_epi16(_mm_unpacklo_epi8(v, zero), 7));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 8),
+                             _mm_slli_epi16(_mm_unpackhi_epi8(v, zero), 7));
         }
         for (; i < count; ++i)
-            for (int k = 0; k < 4; ++k) out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
+            for (int k = 0; k < 4; ++k)
+                out[4 * i + k] = int16_t(((src[i] >> (8 * k)) & 0xFF) << 7);
         return;
     }
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i scale = _mm_set1_epi16(int16_t(32897));  // 128/255 in 16 bits, rounded up
-    auto two = [&](__m128i p) {  // two pixels as 16-bit channels
+    const __m128i scale = _mm_set1_epi16(int16_t(32897)); // 128/255 in 16 bits, rounded up
+    auto two = [&](__m128i p) {                           // two pixels as 16-bit channels
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF);
         const __m128i c = _mm_mulhi_epu16(_mm_mullo_epi16(p, a), scale);
         return _mm_or_si128(_mm_andnot_si128(alphaLane, c), _mm_and_si128(alphaLane, _mm_slli_epi16(a, 7)));
@@ -613,7 +647,8 @@ void fixedRow(const TColor32* src, int count, int16_t* out, bool opaque) {
     }
     for (; i < count; ++i) {
         const uint32_t a = src[i] >> 24;
-        for (int k = 0; k < 3; ++k) out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
+        for (int k = 0; k < 3; ++k)
+            out[4 * i + k] = int16_t((((src[i] >> (8 * k)) & 0xFF) * a * 32897u) >> 16);
         out[4 * i + 3] = int16_t(a << 7);
     }
 }
@@ -634,14 +669,14 @@ struct HorizontalWeights {
     bool interleaved = false;
     int pairs = 1;
     std::vector<int> start;
-    struct Pair {  // (a vector type is no template argument without losing its alignment)
+    struct Pair { // (a vector type is no template argument without losing its alignment)
         __m128i v;
     };
     std::vector<Pair> pairWeights;
     HorizontalWeights() = default;
     HorizontalWeights(const FlatTaps& xt, const FixedTaps& xq) {
         const int cols = int(xt.first.size());
-        auto tap = [&](int x, int k) {  // the k-th 14-bit weight of target pixel x
+        auto tap = [&](int x, int k) { // the k-th 14-bit weight of target pixel x
             const uint32_t p = uint32_t(xq.w[size_t(xq.offset[size_t(x)] + k / 2)]);
             return uint32_t(k % 2 ? p >> 16 : p & 0xFFFFu);
         };
@@ -658,7 +693,8 @@ struct HorizontalWeights {
             const int shift = interleaved ? (rel & 1) : 0;
             start[size_t(x)] = rel - shift;
             std::fill(q.begin(), q.end(), 0u);
-            for (int k = 0; k < xt.count[size_t(x)]; ++k) q[size_t(k + shift)] = tap(x, k);
+            for (int k = 0; k < xt.count[size_t(x)]; ++k)
+                q[size_t(k + shift)] = tap(x, k);
             for (int j = 0; j < pairs; ++j)
                 pairWeights[(size_t(x / 2) * size_t(pairs) + size_t(j)) * 2 + size_t(x % 2)].v =
                     _mm_set1_epi32(int32_t(q[size_t(2 * j)] | (q[size_t(2 * j + 1)] << 16)));
@@ -669,19 +705,18 @@ struct HorizontalWeights {
 
 // Pair j of a target pixel's taps from the vertical row q, as the
 // multiply-add takes it (a channel of the first pixel, then of the second).
-template <bool I>
-inline __m128i tapPair(const int16_t* q, int j) {
+template <bool I> inline __m128i tapPair(const int16_t* q, int j) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 8 * j));
     return I ? v : _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
 }
 
 // Sum of the horizontal tap pairs of one target pixel (weights w[0], w[2],
 // …): 32-bit blue, green, red, alpha.
-template <int P, bool I>
-inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
+template <int P, bool I> inline __m128i horizontalSum(const int16_t* q, const __m128i* w, int pairs) {
     __m128i s = _mm_setzero_si128();
     const int n = P > 0 ? P : pairs;
-    for (int j = 0; j < n; ++j) s = _mm_add_epi32(s, _mm_madd_epi16(tapPair<I>(q, j), w[2 * j]));
+    for (int j = 0; j < n; ++j)
+        s = _mm_add_epi32(s, _mm_madd_epi16(tapPair<I>(q, j), w[2 * j]));
     return s;
 }
 
@@ -701,7 +736,7 @@ void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, 
         }
         lo = _mm_srai_epi32(lo, kFixedShift);
         hi = _mm_srai_epi32(hi, kFixedShift);
-        if (I) {  // lo holds the first pixel's channels, hi the second's
+        if (I) { // lo holds the first pixel's channels, hi the second's
             const __m128i t = _mm_unpacklo_epi32(lo, hi);
             hi = _mm_unpackhi_epi32(lo, hi);
             lo = t;
@@ -711,11 +746,11 @@ void fixedVerticalSse2(const int16_t* const* rows, const int32_t* w, int pairs, 
 }
 
 template <bool I>
-__attribute__((target("avx2")))
-void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, int count16, int16_t* out) {
+__attribute__((target("avx2"))) void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w,
+                                                       int pairs, int count16, int16_t* out) {
     const __m256i half = _mm256_set1_epi32(1 << (kFixedShift - 1));
     // Per 128-bit lane: channels 0, 4, 1, 5, 2, 6, 3, 7 (16-bit each).
-    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
                                             0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     for (int i = 0; i < count16; i += 16) {
         __m256i lo = half, hi = half;
@@ -727,7 +762,8 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
         }
         // Per 128-bit lane, so the pack puts the channels back in order.
-        __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift));
+        __m256i v =
+            _mm256_packs_epi32(_mm256_srai_epi32(lo, kFixedShift), _mm256_srai_epi32(hi, kFixedShift));
         if (I) v = _mm256_shuffle_epi8(v, pairUp);
         _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
@@ -738,17 +774,19 @@ void fixedVerticalAvx2(const int16_t* const* rows, const int32_t* w, int pairs, 
 // so Σ w·(c << 7) + 2^13 >> 14 equals Σ w·c + 2^6 >> 7, the very same
 // values without making the 16-bit rows first.
 template <bool I>
-__attribute__((target("avx2")))
-void bytesVerticalAvx2(const uint8_t* const* rows, const int32_t* w, int pairs, int bytes, int16_t* out) {
+__attribute__((target("avx2"))) void bytesVerticalAvx2(const uint8_t* const* rows, const int32_t* w,
+                                                       int pairs, int bytes, int16_t* out) {
     const __m256i half = _mm256_set1_epi32(1 << 6);
-    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,  //
+    const __m256i pairUp = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, //
                                             0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
     int i = 0;
     for (; i + 16 <= bytes; i += 16) {
         __m256i lo = half, hi = half;
         for (int j = 0; j < pairs; ++j) {
-            const __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i)));
-            const __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i)));
+            const __m256i a =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j] + i)));
+            const __m256i b =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2 * j + 1] + i)));
             const __m256i wj = _mm256_set1_epi32(w[j]);
             lo = _mm256_add_epi32(lo, _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), wj));
             hi = _mm256_add_epi32(hi, _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), wj));
@@ -762,8 +800,9 @@ void bytesVerticalAvx2(const uint8_t* const* rows, const int32_t* w, int pairs, 
     for (int c = i; c < bytes; ++c) {
         int sum = 1 << 6;
         for (int j = 0; j < pairs; ++j)
-            sum += int(int16_t(w[j] & 0xFFFF)) * rows[2 * j][c] + int(int16_t(uint32_t(w[j]) >> 16)) * rows[2 * j + 1][c];
-        const int px = (c - i) / 4, ch = c % 4;  // within the last group of four pixels
+            sum += int(int16_t(w[j] & 0xFFFF)) * rows[2 * j][c] +
+                   int(int16_t(uint32_t(w[j]) >> 16)) * rows[2 * j + 1][c];
+        const int px = (c - i) / 4, ch = c % 4; // within the last group of four pixels
         out[i + (I ? 8 * (px / 2) + 2 * ch + px % 2 : c - i)] = int16_t(sum >> 7);
     }
 }
@@ -796,8 +835,8 @@ void horizontalOpaque(const int16_t* vrow, const HorizontalWeights& hw, int cols
 // The sums of target pixels x and x + 1 (weights w, n pairs), one in each
 // 128-bit lane: the two pixels' pairs in one multiply-add.
 template <bool I>
-__attribute__((target("avx2")))
-inline __m256i twoSums(const int16_t* vrow, const HorizontalWeights& hw, int x, const __m128i* w, int n) {
+__attribute__((target("avx2"))) inline __m256i twoSums(const int16_t* vrow, const HorizontalWeights& hw,
+                                                       int x, const __m128i* w, int n) {
     const int16_t* q0 = vrow + size_t(hw.start[size_t(x)]) * 4;
     const int16_t* q1 = vrow + size_t(hw.start[size_t(x) + 1]) * 4;
     __m256i s = _mm256_setzero_si256();
@@ -805,15 +844,16 @@ inline __m256i twoSums(const int16_t* vrow, const HorizontalWeights& hw, int x, 
         __m256i v = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q1 + 8 * j),
                                         reinterpret_cast<const __m128i*>(q0 + 8 * j));
         if (!I) v = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
-        s = _mm256_add_epi32(s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
+        s = _mm256_add_epi32(
+            s, _mm256_madd_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 2 * j))));
     }
     return s;
 }
 
 // The opaque row with AVX2, two pixels at a time.
 template <int P, bool I>
-__attribute__((target("avx2")))
-void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* dp) {
+__attribute__((target("avx2"))) void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw,
+                                                          int cols, TColor32* dp) {
     const int pairs = hw.pairs;
     const int n = P > 0 ? P : pairs;
     const __m128i* w = hw.w();
@@ -834,8 +874,9 @@ void horizontalOpaqueAvx2(const int16_t* vrow, const HorizontalWeights& hw, int 
 // sums (alpha under kExactBelow, not 0) are left for exact work from the
 // source: their indices go to exact[m…]. Returns the new m.
 template <bool I>
-int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, int x1, TColor32* out, int* exact, int m) {
-    const int P = hw.pairs;  // the weights past a pixel's own pairs are zero
+int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, int x1, TColor32* out,
+                      int* exact, int m) {
+    const int P = hw.pairs; // the weights past a pixel's own pairs are zero
     for (int x = x0; x < x1; ++x) {
         const __m128i* wx = hw.w() + size_t(x / 2) * size_t(P) * 2 + size_t(x % 2);
         const __m128i s = horizontalSum<0, I>(vrow + size_t(hw.start[size_t(x)]) * 4, wx, P);
@@ -846,7 +887,8 @@ int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, 
                                         _mm_set1_ps(0.5f));
             const __m128i b = _mm_cvttps_epi32(f);
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(b, b), b);
-            const uint32_t alpha = uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
+            const uint32_t alpha =
+                uint32_t(std::min((sa + (1 << (6 + kFixedShift))) >> (7 + kFixedShift), 255));
             c = (uint32_t(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu) | (alpha << 24);
         } else if (sa > 0) {
             exact[m++] = x;
@@ -859,8 +901,8 @@ int translucentPixels(const int16_t* vrow, const HorizontalWeights& hw, int x0, 
 // The same two pixels at a time with AVX2, with the very same arithmetic
 // (one division for both).
 template <bool I>
-__attribute__((target("avx2")))
-int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw, int cols, TColor32* out, int* exact) {
+__attribute__((target("avx2"))) int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw,
+                                                          int cols, TColor32* out, int* exact) {
     const int pairs = hw.pairs;
     const __m128i* w = hw.w();
     const __m256i half = _mm256_set1_epi32(1 << (6 + kFixedShift));
@@ -869,13 +911,14 @@ int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw, int 
     for (; x + 2 <= cols; x += 2, w += 2 * pairs) {
         const __m256i s = twoSums<I>(vrow, hw, x, w, pairs);
         const __m256i sa = _mm256_shuffle_epi32(s, 0xFF);
-        const __m256 f = _mm256_add_ps(
-            _mm256_mul_ps(_mm256_cvtepi32_ps(s), _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(sa))),
-            _mm256_set1_ps(0.5f));
+        const __m256 f =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(s),
+                                        _mm256_div_ps(_mm256_set1_ps(255.0f), _mm256_cvtepi32_ps(sa))),
+                          _mm256_set1_ps(0.5f));
         const __m256i alpha = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(sa, half), 7 + kFixedShift),
                                                _mm256_set1_epi32(255));
         __m256i b = _mm256_blend_epi32(_mm256_cvttps_epi32(f), alpha, 0x88);
-        b = _mm256_packus_epi16(_mm256_packs_epi32(b, b), b);  // each lane's pixel in its low 32 bits
+        b = _mm256_packus_epi16(_mm256_packs_epi32(b, b), b); // each lane's pixel in its low 32 bits
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x),
                          _mm_unpacklo_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
         const int low = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(below, sa)));
@@ -897,13 +940,16 @@ int translucentPixelsAvx2(const int16_t* vrow, const HorizontalWeights& hw, int 
 
 // The opaque row loop for the pair count and layout at hand.
 using HorizontalRow = void (*)(const int16_t*, const HorizontalWeights&, int, TColor32*);
-template <bool I>
-HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
+template <bool I> HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
     switch (pairs) {
-    case 1: return avx2 ? horizontalOpaqueAvx2<1, I> : horizontalOpaque<1, I>;
-    case 2: return avx2 ? horizontalOpaqueAvx2<2, I> : horizontalOpaque<2, I>;
-    case 3: return avx2 ? horizontalOpaqueAvx2<3, I> : horizontalOpaque<3, I>;
-    default: return avx2 ? horizontalOpaqueAvx2<0, I> : horizontalOpaque<0, I>;
+    case 1:
+        return avx2 ? horizontalOpaqueAvx2<1, I> : horizontalOpaque<1, I>;
+    case 2:
+        return avx2 ? horizontalOpaqueAvx2<2, I> : horizontalOpaque<2, I>;
+    case 3:
+        return avx2 ? horizontalOpaqueAvx2<3, I> : horizontalOpaque<3, I>;
+    default:
+        return avx2 ? horizontalOpaqueAvx2<0, I> : horizontalOpaque<0, I>;
     }
 }
 
@@ -939,9 +985,9 @@ using RowRuns = std::function<bool(int& y0, int& y1)>;
 
 // The target rows handed out by next, with the fixed-point filter. True when
 // every pixel written came out opaque from opaque source rows.
-bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src, const QImage& snapshot,
-                      bool self, const FlatTaps& xt, const FlatTaps& yt, const HorizontalWeights& hw,
-                      const FixedTaps& yq, const RowRuns& next) {
+bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBitmap32& Src,
+                      const QImage& snapshot, bool self, const FlatTaps& xt, const FlatTaps& yt,
+                      const HorizontalWeights& hw, const FixedTaps& yq, const RowRuns& next) {
     auto srcLine = [&](int y) {
         return self ? reinterpret_cast<const TColor32*>(snapshot.constScanLine(y)) : Src.ScanLine(y);
     };
@@ -952,9 +998,10 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     // Sized for every target row: runs from anywhere share the ring, whose
     // slots know their source rows.
     int maxTaps = 1;
-    for (const int n : yt.count) maxTaps = std::max(maxTaps, n);
+    for (const int n : yt.count)
+        maxTaps = std::max(maxTaps, n);
     const int ring = maxTaps;
-    AlignedRows rows(ring + 1, channels);  // the ring, then the vertical result
+    AlignedRows rows(ring + 1, channels); // the ring, then the vertical result
     int16_t* vrow = rows.row(ring);
     const int count16 = int((size_t(span) * 4 + 15) / 16 * 16);
     static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -988,7 +1035,8 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
                                : (I ? fixedVerticalSse2<true> : fixedVerticalSse2<false>);
     const auto bytesVertical = I ? bytesVerticalAvx2<true> : bytesVerticalAvx2<false>;
     std::vector<const uint8_t*> byteRows;
-    const HorizontalRow opaqueRow = I ? opaqueRowLoop<true>(hw.pairs, avx2) : opaqueRowLoop<false>(hw.pairs, avx2);
+    const HorizontalRow opaqueRow =
+        I ? opaqueRowLoop<true>(hw.pairs, avx2) : opaqueRowLoop<false>(hw.pairs, avx2);
     // A pixel too transparent for the integer sums, in floats from the source.
     auto exactPixel = [&](int x, int y) {
         V4 v = {0, 0, 0, 0};
@@ -999,7 +1047,8 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
             V4 h = {0, 0, 0, 0};
             for (int kx = 0; kx < xt.count[size_t(x)]; ++kx) {
                 const float a = float(sp[kx] >> 24);
-                h += V4{float(sp[kx] & 0xFF) * a, float((sp[kx] >> 8) & 0xFF) * a, float((sp[kx] >> 16) & 0xFF) * a, a} *
+                h += V4{float(sp[kx] & 0xFF) * a, float((sp[kx] >> 8) & 0xFF) * a,
+                        float((sp[kx] >> 16) & 0xFF) * a, a} *
                      wx[kx];
             }
             v += h * wy[ky];
@@ -1014,7 +1063,7 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     const bool opaqueStays = Src.DrawMode == dmBlend && Src.MasterAlpha == 255;
     bool allOpaque = true;
     std::vector<const int16_t*> tapRows;
-    std::vector<TColor32> colours(opaque ? 0 : size_t(cols));  // a translucent row before it is combined
+    std::vector<TColor32> colours(opaque ? 0 : size_t(cols)); // a translucent row before it is combined
     std::vector<int> exact(static_cast<size_t>(cols));
     // At the end of a run the next one is asked for (it sets y and yEnd).
     for (int y = 0, yEnd = 0; y < yEnd || next(y, yEnd); ++y) {
@@ -1023,16 +1072,19 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         const int pairs = yq.pairs[size_t(y)];
         // An odd tap count repeats the last row under a zero weight.
         bool rowsOpaque = true;
-        for (int k = 0; k < n; ++k) rowsOpaque = slotOf(first + k).opaque && rowsOpaque;
+        for (int k = 0; k < n; ++k)
+            rowsOpaque = slotOf(first + k).opaque && rowsOpaque;
         const int32_t* wy = yq.w.data() + yq.offset[size_t(y)];
         if (avx2 && rowsOpaque) {
             byteRows.resize(size_t(2 * pairs));
             for (int k = 0; k < 2 * pairs; ++k)
-                byteRows[size_t(k)] = reinterpret_cast<const uint8_t*>(srcLine(first + std::min(k, n - 1)) + xt.lo);
+                byteRows[size_t(k)] =
+                    reinterpret_cast<const uint8_t*>(srcLine(first + std::min(k, n - 1)) + xt.lo);
             bytesVertical(byteRows.data(), wy, pairs, span * 4, vrow);
         } else {
             tapRows.resize(size_t(2 * pairs));
-            for (int k = 0; k < 2 * pairs; ++k) tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
+            for (int k = 0; k < 2 * pairs; ++k)
+                tapRows[size_t(k)] = sourceRow(first + std::min(k, n - 1));
             vertical(tapRows.data(), wy, pairs, count16, vrow);
         }
         TColor32* dp = dstBits + size_t(d.Top + y) * size_t(dstWidth) + size_t(d.Left);
@@ -1043,9 +1095,12 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
         }
         allOpaque = false;
         TColor32* out = opaque ? dp : colours.data();
-        const int m = avx2 ? (I ? translucentPixelsAvx2<true> : translucentPixelsAvx2<false>)(vrow, hw, cols, out, exact.data())
-                           : (I ? translucentPixels<true> : translucentPixels<false>)(vrow, hw, 0, cols, out, exact.data(), 0);
-        for (int k = 0; k < m; ++k) out[exact[size_t(k)]] = exactPixel(exact[size_t(k)], y);
+        const int m = avx2 ? (I ? translucentPixelsAvx2<true>
+                                : translucentPixelsAvx2<false>)(vrow, hw, cols, out, exact.data())
+                           : (I ? translucentPixels<true> : translucentPixels<false>)(vrow, hw, 0, cols, out,
+                                                                                      exact.data(), 0);
+        for (int k = 0; k < m; ++k)
+            out[exact[size_t(k)]] = exactPixel(exact[size_t(k)], y);
         if (opaque) continue;
         for (int x = 0; x < cols; ++x) {
             const TColor32 c = out[x];
@@ -1055,7 +1110,7 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
     return allOpaque;
 }
 
-}  // namespace
+} // namespace
 
 bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
     if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return false;
@@ -1069,16 +1124,14 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     if (!IntersectRect(d, DstRect, Dst.ClipRect())) return false;
     const TCustomResampler& f = Src.Resampler();
     const bool draft = dynamic_cast<const TDraftResampler*>(&f) != nullptr;
-    const Taps xTaps =
-        draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left,
-                              SrcRect.Right, s.Left, s.Right)
-              : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left, SrcRect.Left, SrcRect.Right,
-                         s.Left, s.Right, f);
-    const Taps yTaps =
-        draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top,
-                              SrcRect.Bottom, s.Top, s.Bottom)
-              : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top, SrcRect.Top, SrcRect.Bottom,
-                         s.Top, s.Bottom, f);
+    const Taps xTaps = draft ? MakeDraftTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left,
+                                             SrcRect.Left, SrcRect.Right, s.Left, s.Right)
+                             : MakeTaps(DstRect.Width(), d.Left - DstRect.Left, d.Right - DstRect.Left,
+                                        SrcRect.Left, SrcRect.Right, s.Left, s.Right, f);
+    const Taps yTaps = draft ? MakeDraftTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top,
+                                             SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom)
+                             : MakeTaps(DstRect.Height(), d.Top - DstRect.Top, d.Bottom - DstRect.Top,
+                                        SrcRect.Top, SrcRect.Bottom, s.Top, s.Bottom, f);
     const FlatTaps xt(xTaps), yt(yTaps);
     const FixedTaps xq(xTaps), yq(yTaps);
     const bool fixed = xq.usable && yq.usable;
@@ -1093,7 +1146,8 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
     const int rows = d.Height();
     QThreadPool* pool = QThreadPool::globalInstance();
     const int64_t work = int64_t(xt.hi - xt.lo) * int64_t(yt.hi - yt.lo);
-    int threads = int(std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16}));
+    int threads =
+        int(std::min<int64_t>({int64_t(pool->maxThreadCount()), work / (1 << 18), int64_t(rows) / 16}));
     if (pool->contains(QThread::currentThread())) threads = 1;
     // Taken here, on the calling thread: the threads must not each ask Qt for
     // writable rows (that detaches and counts, unsynchronised).
@@ -1116,7 +1170,8 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
         if (fixed)
             allOpaque = StretchBandFixed(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, hw, yq, next);
         else
-            for (int y0 = 0, y1 = 0; next(y0, y1);) StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
+            for (int y0 = 0, y1 = 0; next(y0, y1);)
+                StretchBand(dstBits, Dst.Width(), d, Src, snapshot, self, xt, yt, y0, y1);
         if (!allOpaque) opaque = false;
     };
     // Helpers the pool starts after the calling thread is through find the
@@ -1152,7 +1207,8 @@ bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src,
 void TBitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
     TRect r;
     if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
-    for (int y = r.Top; y < r.Bottom; ++y) std::fill_n(ScanLine(y) + r.Left, r.Width(), c);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        std::fill_n(ScanLine(y) + r.Left, r.Width(), c);
     Changed();
 }
 
@@ -1166,7 +1222,8 @@ void TBitmap32::FillRectT(int x1, int y1, int x2, int y2, TColor32 c) {
     TRect r;
     if (!IntersectRect(r, TRect{x1, y1, x2, y2}, BoundsRect())) return;
     for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) SetPixelT(x, y, c);
+        for (int x = r.Left; x < r.Right; ++x)
+            SetPixelT(x, y, c);
     Changed();
 }
 
@@ -1216,8 +1273,7 @@ void TBitmap32::VertLineTS(int x, int y1, int y2, TColor32 c) {
 namespace {
 
 // Bresenham walk from (x1, y1) to (x2, y2); the last point only when last.
-template <class Plot>
-void WalkLine(int x1, int y1, int x2, int y2, bool last, Plot plot) {
+template <class Plot> void WalkLine(int x1, int y1, int x2, int y2, bool last, Plot plot) {
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx - dy;
@@ -1230,12 +1286,18 @@ void WalkLine(int x1, int y1, int x2, int y2, bool last, Plot plot) {
         plot(x, y);
         if (end) break;
         const int e2 = 2 * err;
-        if (e2 > -dy) { err -= dy; x += sx; }
-        if (e2 < dx) { err += dx; y += sy; }
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
-}  // namespace
+} // namespace
 
 void TBitmap32::LineS(int x1, int y1, int x2, int y2, TColor32 c, bool L) {
     WalkLine(x1, y1, x2, y2, L, [&](int x, int y) {
@@ -1277,7 +1339,8 @@ void TBitmap32::Rotate90() {
     // Clockwise: source (x, y) goes to (h − 1 − y, x).
     for (int y = 0; y < h; ++y) {
         const TColor32* sp = ScanLine(y);
-        for (int x = 0; x < w; ++x) reinterpret_cast<TColor32*>(out.scanLine(x))[h - 1 - y] = sp[x];
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<TColor32*>(out.scanLine(x))[h - 1 - y] = sp[x];
     }
     mImage = out;
     mClipRect = BoundsRect();
@@ -1291,7 +1354,8 @@ void TBitmap32::Rotate270() {
     // Counter-clockwise: source (x, y) goes to (y, w − 1 − x).
     for (int y = 0; y < h; ++y) {
         const TColor32* sp = ScanLine(y);
-        for (int x = 0; x < w; ++x) reinterpret_cast<TColor32*>(out.scanLine(w - 1 - x))[y] = sp[x];
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<TColor32*>(out.scanLine(w - 1 - x))[y] = sp[x];
     }
     mImage = out;
     mClipRect = BoundsRect();
@@ -1306,12 +1370,14 @@ void TBitmap32::Rotate180() {
 }
 
 void TBitmap32::FlipHorz() {
-    for (int y = 0; y < Height(); ++y) std::reverse(ScanLine(y), ScanLine(y) + Width());
+    for (int y = 0; y < Height(); ++y)
+        std::reverse(ScanLine(y), ScanLine(y) + Width());
     Changed();
 }
 
 void TBitmap32::FlipVert() {
-    for (int y = 0; y < Height() / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + Width(), ScanLine(Height() - 1 - y));
+    for (int y = 0; y < Height() / 2; ++y)
+        std::swap_ranges(ScanLine(y), ScanLine(y) + Width(), ScanLine(Height() - 1 - y));
     Changed();
 }
 
@@ -1319,7 +1385,8 @@ void TBitmap32::ResetAlpha(int alpha) {
     if (Empty()) return;
     TColor32* b = Bits();
     const size_t n = size_t(Width()) * size_t(Height());
-    for (size_t i = 0; i < n; ++i) b[i] = SetAlpha(b[i], alpha);
+    for (size_t i = 0; i < n; ++i)
+        b[i] = SetAlpha(b[i], alpha);
     Changed();
 }
 
@@ -1388,9 +1455,13 @@ TColor32 TBitmap32::GetStippleColor() {
 }
 
 // Straight runs are lines with both ends: the same walk, the same counter.
-void TBitmap32::HorzLineTSP(int x1, int y, int x2) { LineTSP(x1, y, x2, y, true); }
+void TBitmap32::HorzLineTSP(int x1, int y, int x2) {
+    LineTSP(x1, y, x2, y, true);
+}
 
-void TBitmap32::VertLineTSP(int x, int y1, int y2) { LineTSP(x, y1, x, y2, true); }
+void TBitmap32::VertLineTSP(int x, int y1, int y2) {
+    LineTSP(x, y1, x, y2, true);
+}
 
 void TBitmap32::LineTSP(int x1, int y1, int x2, int y2, bool L) {
     WalkLine(x1, y1, x2, y2, L, [&](int x, int y) { SetPixelS(x, y, GetStippleColor()); });
@@ -1405,9 +1476,11 @@ void TBitmap32::LineFSP(TFloat x1, TFloat y1, TFloat x2, TFloat y2, bool L) {
 void TBitmap32::FrameRectTSP(int x1, int y1, int x2, int y2) {
     if (x2 <= x1 || y2 <= y1) return;
     const int r = x2 - 1, b = y2 - 1;
-    if (r == x1 || b == y1) {  // a single row or column: one pass
-        if (b == y1) HorzLineTSP(x1, y1, r);
-        else VertLineTSP(x1, y1, b);
+    if (r == x1 || b == y1) { // a single row or column: one pass
+        if (b == y1)
+            HorzLineTSP(x1, y1, r);
+        else
+            VertLineTSP(x1, y1, b);
         return;
     }
     BeginUpdate();

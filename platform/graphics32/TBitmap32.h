@@ -52,15 +52,28 @@ constexpr TColor32 clTransparent32 = 0x00000000u;
 constexpr TColor32 clSkyBlue32 = 0xFF87CEEBu;
 
 constexpr TColor32 Color32(int R, int G, int B, int A = 255) {
-    return (uint32_t(A & 0xFF) << 24) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) | uint32_t(B & 0xFF);
+    return (uint32_t(A & 0xFF) << 24) | (uint32_t(R & 0xFF) << 16) | (uint32_t(G & 0xFF) << 8) |
+           uint32_t(B & 0xFF);
 }
-constexpr TColor32 Gray32(int intensity, int alpha = 255) { return Color32(intensity, intensity, intensity, alpha); }
-constexpr uint8_t AlphaComponent(TColor32 c) { return uint8_t(c >> 24); }
-constexpr uint8_t RedComponent(TColor32 c) { return uint8_t(c >> 16); }
-constexpr uint8_t GreenComponent(TColor32 c) { return uint8_t(c >> 8); }
-constexpr uint8_t BlueComponent(TColor32 c) { return uint8_t(c); }
+constexpr TColor32 Gray32(int intensity, int alpha = 255) {
+    return Color32(intensity, intensity, intensity, alpha);
+}
+constexpr uint8_t AlphaComponent(TColor32 c) {
+    return uint8_t(c >> 24);
+}
+constexpr uint8_t RedComponent(TColor32 c) {
+    return uint8_t(c >> 16);
+}
+constexpr uint8_t GreenComponent(TColor32 c) {
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t BlueComponent(TColor32 c) {
+    return uint8_t(c);
+}
 // The colour with its alpha replaced.
-constexpr TColor32 SetAlpha(TColor32 c, int alpha) { return (c & 0x00FFFFFFu) | (uint32_t(alpha & 0xFF) << 24); }
+constexpr TColor32 SetAlpha(TColor32 c, int alpha) {
+    return (c & 0x00FFFFFFu) | (uint32_t(alpha & 0xFF) << 24);
+}
 // (61 R + 174 G + 21 B) >> 8: the luma used by the effects and masks.
 constexpr int Intensity(TColor32 c) {
     return (61 * RedComponent(c) + 174 * GreenComponent(c) + 21 * BlueComponent(c)) >> 8;
@@ -94,11 +107,21 @@ TColor32 BlendRegEx(TColor32 F, TColor32 B, int M);
 TColor32 MergeReg(TColor32 F, TColor32 B);
 TColor32 MergeRegEx(TColor32 F, TColor32 B, int M);
 TColor32 CombineReg(TColor32 X, TColor32 Y, int W);
-inline void BlendMem(TColor32 F, TColor32& B) { B = BlendReg(F, B); }
-inline void BlendMemEx(TColor32 F, TColor32& B, int M) { B = BlendRegEx(F, B, M); }
-inline void MergeMem(TColor32 F, TColor32& B) { B = MergeReg(F, B); }
-inline void MergeMemEx(TColor32 F, TColor32& B, int M) { B = MergeRegEx(F, B, M); }
-inline void CombineMem(TColor32 X, TColor32& Y, int W) { Y = CombineReg(X, Y, W); }
+inline void BlendMem(TColor32 F, TColor32& B) {
+    B = BlendReg(F, B);
+}
+inline void BlendMemEx(TColor32 F, TColor32& B, int M) {
+    B = BlendRegEx(F, B, M);
+}
+inline void MergeMem(TColor32 F, TColor32& B) {
+    B = MergeReg(F, B);
+}
+inline void MergeMemEx(TColor32 F, TColor32& B, int M) {
+    B = MergeRegEx(F, B, M);
+}
+inline void CombineMem(TColor32 X, TColor32& Y, int W) {
+    Y = CombineReg(X, Y, W);
+}
 // Blends Count words of Src over Dst (BlendReg each).
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count);
 void MergeLine(const TColor32* Src, TColor32* Dst, int Count);
@@ -132,7 +155,7 @@ class TFont32 {
 public:
     QString Name = QStringLiteral("Tahoma");
     TFontStyles Style = 0;
-    TColor32 Color = clBlack32;  // of Textout; RenderText takes its own
+    TColor32 Color = clBlack32; // of Textout; RenderText takes its own
 
     int Size() const { return (mPixels * 72 + 48) / 96; }
     void SetSize(int points) { mPixels = points > 0 ? (points * 96 + 36) / 72 : 1; }
@@ -145,7 +168,7 @@ public:
     QFont ToQFont(bool antialiased = true) const;
 
 private:
-    int mPixels = 11;  // 8 points
+    int mPixels = 11; // 8 points
 };
 
 // Alignment flags of Textout into a rectangle.
@@ -226,19 +249,19 @@ public:
     double Filter(double x) const override;
     double Width() const override { return 1.0; }
 };
-class TCubicKernel : public TCustomKernel {  // Catmull-Rom (a = -0.5)
+class TCubicKernel : public TCustomKernel { // Catmull-Rom (a = -0.5)
 public:
     std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TCubicKernel>(); }
     double Filter(double x) const override;
     double Width() const override { return 2.0; }
 };
-class TMitchellKernel : public TCustomKernel {  // B = C = 1/3
+class TMitchellKernel : public TCustomKernel { // B = C = 1/3
 public:
     std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TMitchellKernel>(); }
     double Filter(double x) const override;
     double Width() const override { return 2.0; }
 };
-class TLanczosKernel : public TCustomKernel {  // three lobes
+class TLanczosKernel : public TCustomKernel { // three lobes
 public:
     std::unique_ptr<TCustomKernel> Clone() const override { return std::make_unique<TLanczosKernel>(); }
     double Filter(double x) const override;
@@ -247,7 +270,7 @@ public:
 
 class TKernelResampler : public TCustomResampler {
 public:
-    TKernelResampler();  // Lanczos unless set otherwise
+    TKernelResampler(); // Lanczos unless set otherwise
     explicit TKernelResampler(std::unique_ptr<TCustomKernel> kernel);
     const char* ClassName() const override { return "TKernelResampler"; }
     std::unique_ptr<TCustomResampler> Clone() const override;
@@ -297,7 +320,9 @@ public:
     TColor32* Bits() { return reinterpret_cast<TColor32*>(mImage.bits()); }
     const TColor32* Bits() const { return reinterpret_cast<const TColor32*>(mImage.constBits()); }
     TColor32* ScanLine(int y) { return reinterpret_cast<TColor32*>(mImage.scanLine(y)); }
-    const TColor32* ScanLine(int y) const { return reinterpret_cast<const TColor32*>(mImage.constScanLine(y)); }
+    const TColor32* ScanLine(int y) const {
+        return reinterpret_cast<const TColor32*>(mImage.constScanLine(y));
+    }
     TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
     void SetPixel(int x, int y, TColor32 c) { ScanLine(y)[x] = c; }
     // Checked access: reading outside the clip rectangle gives the outer
@@ -308,7 +333,7 @@ public:
     void SetPixelT(int x, int y, TColor32 c);
 
     TRect ClipRect() const { return mClipRect; }
-    void SetClipRect(const TRect& r);  // limited to the bitmap
+    void SetClipRect(const TRect& r); // limited to the bitmap
     void ResetClipRect() { mClipRect = BoundsRect(); }
 
     TDrawMode DrawMode = dmOpaque;
@@ -318,8 +343,7 @@ public:
 
     TCustomResampler& Resampler() const { return *mResampler; }
     void SetResampler(std::unique_ptr<TCustomResampler> resampler);
-    template <class R, class... Args>
-    R* CreateResampler(Args&&... args) {
+    template <class R, class... Args> R* CreateResampler(Args&&... args) {
         auto r = std::make_unique<R>(std::forward<Args>(args)...);
         R* raw = r.get();
         SetResampler(std::move(r));
@@ -332,7 +356,7 @@ public:
     void DrawTo(TBitmap32& dst) const { DrawTo(dst, 0, 0); }
     void DrawTo(TBitmap32& dst, int dstX, int dstY) const;
     void DrawTo(TBitmap32& dst, int dstX, int dstY, const TRect& srcRect) const;
-    void DrawTo(TBitmap32& dst, const TRect& dstRect) const;  // whole source stretched
+    void DrawTo(TBitmap32& dst, const TRect& dstRect) const; // whole source stretched
     void DrawTo(TBitmap32& dst, const TRect& dstRect, const TRect& srcRect) const;
     // The same seen from the destination: draws src onto this bitmap.
     void Draw(int dstX, int dstY, const TBitmap32& src) { src.DrawTo(*this, dstX, dstY); }
@@ -368,9 +392,9 @@ public:
     void LineAS(int x1, int y1, int x2, int y2, TColor32 c, bool L = false);
 
     // Turning and mirroring in place.
-    void Rotate90();   // a quarter turn clockwise
+    void Rotate90(); // a quarter turn clockwise
     void Rotate180();
-    void Rotate270();  // a quarter turn counter-clockwise
+    void Rotate270(); // a quarter turn counter-clockwise
     void FlipHorz();
     void FlipVert();
 
@@ -395,7 +419,7 @@ public:
     void EndUpdate();
     void Changed();
     int UpdateCount() const { return mUpdateCount; }
-    int AddChangeListener(TNotifyEvent listener);  // returns a key for removal
+    int AddChangeListener(TNotifyEvent listener); // returns a key for removal
     void RemoveChangeListener(int key);
 
     // dmCustom draws every pixel through this; without it dmCustom blends.

@@ -64,7 +64,8 @@ QPainterPath TPolygon32::ToPath() const {
     for (const auto& line : Points) {
         if (line.empty()) continue;
         path.moveTo(line[0].X, line[0].Y);
-        for (size_t i = 1; i < line.size(); ++i) path.lineTo(line[i].X, line[i].Y);
+        for (size_t i = 1; i < line.size(); ++i)
+            path.lineTo(line[i].X, line[i].Y);
         if (Closed) path.closeSubpath();
     }
     return path;
@@ -76,7 +77,8 @@ void TPolygon32::FromPath(const QPainterPath& path) {
     for (const QPolygonF& poly : path.toSubpathPolygons()) {
         TArrayOfFloatPoint line;
         line.reserve(size_t(poly.size()));
-        for (const QPointF& p : poly) line.push_back(FloatPoint(TFloat(p.x()), TFloat(p.y())));
+        for (const QPointF& p : poly)
+            line.push_back(FloatPoint(TFloat(p.x()), TFloat(p.y())));
         // Closed subpaths repeat their first point at the end; drop it.
         if (line.size() > 1 && line.front() == line.back()) line.pop_back();
         if (!line.empty()) Points.push_back(std::move(line));
@@ -116,14 +118,17 @@ void CoverAndFill(TBitmap32& bitmap, bool antialiased, const TCustomPolygonFille
     bitmap.Changed();
 }
 
-}  // namespace
+} // namespace
 
-void FillPath(TBitmap32& bitmap, const QPainterPath& path, bool antialiased, const TCustomPolygonFiller& filler) {
+void FillPath(TBitmap32& bitmap, const QPainterPath& path, bool antialiased,
+              const TCustomPolygonFiller& filler) {
     if (path.isEmpty()) return;
     CoverAndFill(bitmap, antialiased, filler, [&](QPainter& p) { p.fillPath(path, QColor(0, 0, 0, 255)); });
 }
 
-void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color) const { DrawFill(bitmap, TSolidPolygonFiller(color)); }
+void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color) const {
+    DrawFill(bitmap, TSolidPolygonFiller(color));
+}
 
 void TPolygon32::DrawFill(TBitmap32& bitmap, const TCustomPolygonFiller& filler) const {
     // Filling always closes the outlines.

@@ -83,4 +83,5 @@ public:
 
 // Fills a path into bitmap with a filler; the shared worker of the polygon,
 // line and text drawing.
-void FillPath(TBitmap32& bitmap, const QPainterPath& path, bool antialiased, const TCustomPolygonFiller& filler);
+void FillPath(TBitmap32& bitmap, const QPainterPath& path, bool antialiased,
+              const TCustomPolygonFiller& filler);

@@ -49,7 +49,8 @@ void TCustomPaintBox32::paintEvent(QPaintEvent*) {
     if (vp.Width() < width() || vp.Height() < height()) {
         QRegion rest(rect());
         rest -= QRect(vp.Left, vp.Top, vp.Width(), vp.Height());
-        for (const QRect& r : rest) p.fillRect(r, palette().window());
+        for (const QRect& r : rest)
+            p.fillRect(r, palette().window());
     }
     if (!mBuffer->Empty()) {
         p.setCompositionMode(QPainter::CompositionMode_Source);

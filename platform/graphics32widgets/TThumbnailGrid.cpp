@@ -51,8 +51,7 @@ void TThumbnailGrid::SetGridWidth(int v) {
 }
 
 int TThumbnailGrid::Columns() const {
-    if (FGridWidth > 0)
-        return FGridWidth;
+    if (FGridWidth > 0) return FGridWidth;
     const int cell = ThumbWidth + FHorizBorder;
     return cell > 0 ? std::max(1, (viewport()->width() - FHorizBorder) / cell) : 1;
 }
@@ -64,11 +63,9 @@ void TThumbnailGrid::SetSelectedIndex(int index) {
 }
 
 void TThumbnailGrid::AddToSelection(int index) {
-    if (index < 0 || index >= Count())
-        return;
+    if (index < 0 || index >= Count()) return;
     FMultiSelected.insert(index);
-    if (FSelected < 0)
-        FSelected = index;
+    if (FSelected < 0) FSelected = index;
     viewport()->update();
 }
 
@@ -81,25 +78,27 @@ void TThumbnailGrid::ClearSelection() {
 QRect TThumbnailGrid::ItemRect(int index) const {
     const int cols = Columns();
     const int col = index % cols, row = index / cols;
-    return QRect(FHorizBorder + col * (ThumbWidth + FHorizBorder), VertBorder + row * (ThumbHeight + VertBorder),
-                 ThumbWidth, ThumbHeight);
+    return QRect(FHorizBorder + col * (ThumbWidth + FHorizBorder),
+                 VertBorder + row * (ThumbHeight + VertBorder), ThumbWidth, ThumbHeight);
 }
 
 int TThumbnailGrid::ContentHeight() const {
-    if (FItems.isEmpty())
-        return 0;
+    if (FItems.isEmpty()) return 0;
     return ItemRect(Count() - 1).bottom() + 1 + VertBorder;
 }
 
-int TThumbnailGrid::ViewY() const { return verticalScrollBar()->value(); }
+int TThumbnailGrid::ViewY() const {
+    return verticalScrollBar()->value();
+}
 
-void TThumbnailGrid::SetViewY(int y) { verticalScrollBar()->setValue(y); }
+void TThumbnailGrid::SetViewY(int y) {
+    verticalScrollBar()->setValue(y);
+}
 
 int TThumbnailGrid::ItemAt(const QPoint& p) const {
     const QPoint c = p + QPoint(0, ViewY());
     for (int i = 0; i < Count(); ++i)
-        if (ItemRect(i).contains(c))
-            return i;
+        if (ItemRect(i).contains(c)) return i;
     return -1;
 }
 
@@ -130,7 +129,7 @@ void BoxBlurAlpha(QImage& im, int r, bool columns) {
     }
 }
 
-}  // namespace
+} // namespace
 
 QImage TThumbnailGrid::ShadowOf(const QImage& picture, const QSize& size, QPoint& at) const {
     const int r = std::max(Shadow.Radius, 0);
@@ -248,15 +247,14 @@ QColor TThumbnailGrid::SelectedCaptionColor() const {
 }
 
 void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMetrics& fm) {
-    if (IsSelected(i))
-        p.fillRect(r, SelectionColor);
+    if (IsSelected(i)) p.fillRect(r, SelectionColor);
     const TThumbnailItem& item = FItems[i];
     const int captionH = item.Caption.isEmpty() ? 0 : fm.height() + 2;
     const QRect box = r.adjusted(4, 4, -4, -4 - captionH);
     if (!item.Picture.isNull() && box.width() > 0 && box.height() > 0) {
         const QSize s = item.Picture.size().scaled(box.size(), Qt::KeepAspectRatio);
-        const QRect pr(box.left() + (box.width() - s.width()) / 2, box.top() + (box.height() - s.height()) / 2,
-                       s.width(), s.height());
+        const QRect pr(box.left() + (box.width() - s.width()) / 2,
+                       box.top() + (box.height() - s.height()) / 2, s.width(), s.height());
         if (Shadow.On) {
             QPoint at;
             const QImage shadow = ShadowOf(item.Picture, pr.size(), at);
@@ -278,15 +276,11 @@ void TThumbnailGrid::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     for (int i = 0; i < Count(); ++i) {
         const QRect r = ItemRect(i);
-        if (r.bottom() < ViewY() || r.top() > ViewY() + viewport()->height())
-            continue;
+        if (r.bottom() < ViewY() || r.top() > ViewY() + viewport()->height()) continue;
         bool handled = false;
-        if (OnDrawItem)
-            OnDrawItem(p, i, r, handled);
-        if (!handled)
-            drawItem(p, i, r, fm);
-        if (OnAfterDrawItem)
-            OnAfterDrawItem(p, i, r);
+        if (OnDrawItem) OnDrawItem(p, i, r, handled);
+        if (!handled) drawItem(p, i, r, fm);
+        if (OnAfterDrawItem) OnAfterDrawItem(p, i, r);
     }
     const int focus = FocusIndex();
     if (hasFocus() && focus >= 0) {

@@ -38,7 +38,7 @@ struct GlyphMesh {
 
 struct Letter {
     const GlyphMesh* mesh = nullptr;
-    double x = 0, y = 0;                  // pen position of the glyph (pixels, y down)
+    double x = 0, y = 0;                           // pen position of the glyph (pixels, y down)
     double minX = 0, minY = 0, maxX = 0, maxY = 0; // bounds in text pixels
 };
 
@@ -90,7 +90,8 @@ Object* find(int32_t id) {
 
 uint32_t textSeed(const std::u16string& s) {
     uint32_t h = 2166136261u;
-    for (char16_t c : s) h = (h ^ c) * 16777619u;
+    for (char16_t c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
@@ -144,7 +145,8 @@ void generate(Object& o, int block, int index) {
 void generateAll(Object& o) {
     o.values.assign(o.letters.size(), std::vector<std::array<float, KinetraValueCount>>(o.blocks.size()));
     for (int b = 0; b < int(o.blocks.size()); ++b)
-        for (int i = 0; i < KinetraValueCount; ++i) generate(o, b, i);
+        for (int i = 0; i < KinetraValueCount; ++i)
+            generate(o, b, i);
 }
 
 void makeOrder(Object& o) {
@@ -157,7 +159,8 @@ void makeOrder(Object& o) {
         std::shuffle(seq.begin(), seq.end(), r);
     }
     o.order.assign(size_t(n), 0);
-    for (int k = 0; k < n; ++k) o.order[size_t(seq[size_t(k)])] = k;
+    for (int k = 0; k < n; ++k)
+        o.order[size_t(seq[size_t(k)])] = k;
 }
 
 // Lays the text out and caches the meshes of its glyphs; false without a
@@ -175,8 +178,9 @@ bool layout(Object& o) {
     const QRawFont raw = QRawFont::fromFont(qf);
     if (!raw.isValid()) return false;
     o.lineHeight = raw.ascent() + raw.descent() + raw.leading();
-    const QStringList lines =
-        QString::fromStdU16String(o.text).replace(QStringLiteral("\r\n"), QStringLiteral("\r")).split(QLatin1Char('\r'));
+    const QStringList lines = QString::fromStdU16String(o.text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\r"))
+                                  .split(QLatin1Char('\r'));
     for (int li = 0; li < lines.size(); ++li) {
         const QList<quint32> glyphs = raw.glyphIndexesForString(lines[li]);
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
@@ -214,11 +218,15 @@ bool layout(Object& o) {
     return true;
 }
 
-float number(QString s) { return s.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat(); }
+float number(QString s) {
+    return s.replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toFloat();
+}
 
 void readFloats(const QString& s, float* out, int count) {
-    const QStringList parts = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (int i = 0; i < count && i < parts.size(); ++i) out[i] = parts[i].toFloat();
+    const QStringList parts =
+        QString(s).replace(QLatin1Char(','), QLatin1Char('.')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < count && i < parts.size(); ++i)
+        out[i] = parts[i].toFloat();
 }
 
 bool parseKeyFrames(Object& o, const std::string& text) {
@@ -233,17 +241,25 @@ bool parseKeyFrames(Object& o, const std::string& text) {
             if (name.size() > 1 && name[0] == QLatin1Char('N') && name[1].isDigit()) {
                 blocks.push_back(defaultBlock(0));
                 cur = &blocks.back();
-            } else if (cur && name == QLatin1String("Time")) cur->time = number(xml.readElementText());
-            else if (cur && name == QLatin1String("MinValue")) target = cur->min;
-            else if (cur && name == QLatin1String("MaxValue")) target = cur->max;
-            else if (target && name == QLatin1String("Position")) readFloats(xml.readElementText(), target, 3);
-            else if (target && name == QLatin1String("Angles")) readFloats(xml.readElementText(), target + 3, 3);
-            else if (target && name == QLatin1String("Color")) readFloats(xml.readElementText(), target + 6, 4);
-            else if (target && name == QLatin1String("Scale")) readFloats(xml.readElementText(), target + 10, 1);
+            } else if (cur && name == QLatin1String("Time"))
+                cur->time = number(xml.readElementText());
+            else if (cur && name == QLatin1String("MinValue"))
+                target = cur->min;
+            else if (cur && name == QLatin1String("MaxValue"))
+                target = cur->max;
+            else if (target && name == QLatin1String("Position"))
+                readFloats(xml.readElementText(), target, 3);
+            else if (target && name == QLatin1String("Angles"))
+                readFloats(xml.readElementText(), target + 3, 3);
+            else if (target && name == QLatin1String("Color"))
+                readFloats(xml.readElementText(), target + 6, 4);
+            else if (target && name == QLatin1String("Scale"))
+                readFloats(xml.readElementText(), target + 10, 1);
         }
     }
     if (xml.hasError() || blocks.empty()) return false;
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.time < b.time; });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Block& a, const Block& b) { return a.time < b.time; });
     o.blocks = std::move(blocks);
     o.keyFrameText = text;
     generateAll(o);
@@ -284,7 +300,8 @@ template <typename Place> void valuesAt(const Object& o, int letter, float t, fl
     const auto& v = o.values[size_t(letter)];
     const size_t n = o.blocks.size();
     size_t k = 0;
-    while (k + 1 < n && o.blocks[k + 1].time <= t) ++k;
+    while (k + 1 < n && o.blocks[k + 1].time <= t)
+        ++k;
     float f = 0;
     size_t k2 = k;
     if (k + 1 < n && t > o.blocks[0].time) {
@@ -307,7 +324,9 @@ void placeLetter(const Object& o, const UpdateArgs& a, int idx, double& px, doub
     const int line = o.lineOf[size_t(idx)];
     const double width = *std::max_element(o.lineWidths.begin(), o.lineWidths.end());
     const double lw = o.lineWidths[size_t(line)] * spacing;
-    const double alignShift = o.align == AllignLeft ? 0 : o.align == AllignRight ? width * spacing - lw : (width * spacing - lw) / 2;
+    const double alignShift = o.align == AllignLeft    ? 0
+                              : o.align == AllignRight ? width * spacing - lw
+                                                       : (width * spacing - lw) / 2;
     const double totalW = width * spacing, totalH = o.lineHeight * lineSpacing * double(o.lineWidths.size());
     px = l.x * spacing + alignShift - totalW / 2;
     py = l.y + line * o.lineHeight * (lineSpacing - 1) - totalH / 2;
@@ -316,8 +335,12 @@ void placeLetter(const Object& o, const UpdateArgs& a, int idx, double& px, doub
     const double freq = a.form2 != 0 ? a.form2 : 1.0;
     const double cx = px + (l.maxX - l.minX) / 2, rel = totalW > 0 ? cx / (totalW / 2) : 0; // -1..1
     switch (o.form) {
-    case atfSin: py += amp * std::sin(rel * kPi * freq); break;
-    case atfVipukl: py -= amp * (1 - rel * rel); break;
+    case atfSin:
+        py += amp * std::sin(rel * kPi * freq);
+        break;
+    case atfVipukl:
+        py -= amp * (1 - rel * rel);
+        break;
     case atfIzgib:
         py += amp * rel * rel;
         turn = float(std::atan(2 * amp * rel / std::max(1.0, totalW / 2)) * 180 / kPi);
@@ -325,17 +348,21 @@ void placeLetter(const Object& o, const UpdateArgs& a, int idx, double& px, doub
     case atfVertikal: {
         // Letters stacked top to bottom, lines side by side.
         int k = 0;
-        for (int j = 0; j < idx; ++j) k += o.lineOf[size_t(j)] == line;
+        for (int j = 0; j < idx; ++j)
+            k += o.lineOf[size_t(j)] == line;
         int inLine = 0, maxInLine = 0;
-        for (size_t j = 0; j < o.letters.size(); ++j) inLine += o.lineOf[j] == line;
+        for (size_t j = 0; j < o.letters.size(); ++j)
+            inLine += o.lineOf[j] == line;
         for (size_t li = 0; li < o.lineWidths.size(); ++li)
             maxInLine = std::max(maxInLine, int(std::count(o.lineOf.begin(), o.lineOf.end(), int(li))));
         const double step = o.lineHeight * spacing;
-        px = (line - (double(o.lineWidths.size()) - 1) / 2) * o.fontSize * lineSpacing - (l.maxX - l.minX) / 2 - (l.minX - l.x);
+        px = (line - (double(o.lineWidths.size()) - 1) / 2) * o.fontSize * lineSpacing -
+             (l.maxX - l.minX) / 2 - (l.minX - l.x);
         py = k * step - maxInLine * step / 2 + (l.y - l.minY) - (inLine - maxInLine) * 0.0;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -360,8 +387,10 @@ bool fillMeshes(Object& o, const UpdateArgs& a, float* mv, uint32_t* mi, float* 
         auto place = [&](int axis, float value) {
             if (std::abs(value) < kOffScreen * 0.999f) return axis == 0 ? value : -value;
             if (axis == 0)
-                return (value < 0 ? -a.boxW / 2 - a.shiftX - halfW : a.boxW / 2 - a.shiftX + halfW) - float(px + cx) * unit;
-            return (value > 0 ? -a.boxH / 2 - a.shiftY - halfH : a.boxH / 2 - a.shiftY + halfH) - float(py + cy) * unit;
+                return (value < 0 ? -a.boxW / 2 - a.shiftX - halfW : a.boxW / 2 - a.shiftX + halfW) -
+                       float(px + cx) * unit;
+            return (value > 0 ? -a.boxH / 2 - a.shiftY - halfH : a.boxH / 2 - a.shiftY + halfH) -
+                   float(py + cy) * unit;
         };
         float val[KinetraValueCount];
         valuesAt(o, li, letterProgress(o, li, p), val, place);
@@ -379,10 +408,14 @@ bool fillMeshes(Object& o, const UpdateArgs& a, float* mv, uint32_t* mi, float* 
             out[7] = out[9] = float((l.y + q[1] - o.textMinY) / th);
             std::copy(val + 6, val + 10, out + 10);
         };
-        for (const auto& q : g.face ) put(q, mv + size_t(mvBase) * kFloats), ++mvBase;
-        for (const auto& q : g.outline ) put(q, ov + size_t(ovBase) * kFloats), ++ovBase;
-        for (uint32_t k : g.faceIndices) mi[miAt++] = mvBase - uint32_t(g.face.size()) + k;
-        for (uint32_t k : g.outlineIndices) oi[oiAt++] = ovBase - uint32_t(g.outline.size()) + k;
+        for (const auto& q : g.face)
+            put(q, mv + size_t(mvBase) * kFloats), ++mvBase;
+        for (const auto& q : g.outline)
+            put(q, ov + size_t(ovBase) * kFloats), ++ovBase;
+        for (uint32_t k : g.faceIndices)
+            mi[miAt++] = mvBase - uint32_t(g.face.size()) + k;
+        for (uint32_t k : g.outlineIndices)
+            oi[oiAt++] = ovBase - uint32_t(g.outline.size()) + k;
     }
     return true;
 }
@@ -461,7 +494,8 @@ KINETRA_EXPORT int32_t writeToFile(int32_t id, const char* path) {
         if (!o || !path) return 0;
         QFile f(QString::fromUtf8(path));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        return f.write(o->keyFrameText.data(), qint64(o->keyFrameText.size())) == qint64(o->keyFrameText.size());
+        return f.write(o->keyFrameText.data(), qint64(o->keyFrameText.size())) ==
+               qint64(o->keyFrameText.size());
     });
 }
 
@@ -514,7 +548,8 @@ KINETRA_EXPORT int32_t generateSymbolValuesAll(int32_t id) {
         Object* o = find(id);
         if (!o) return 0;
         for (int b = 0; b < int(o->blocks.size()); ++b)
-            for (int i = 0; i < KinetraValueCount; ++i) generate(*o, b, i);
+            for (int i = 0; i < KinetraValueCount; ++i)
+                generate(*o, b, i);
         return 1;
     });
 }
@@ -523,7 +558,8 @@ KINETRA_EXPORT int32_t generateSymbolValues(int32_t id, int32_t keyFrame) {
     return guarded(int32_t(0), [&]() -> int32_t {
         Object* o = find(id);
         if (!o || !validBlock(*o, keyFrame, 0)) return 0;
-        for (int i = 0; i < KinetraValueCount; ++i) generate(*o, keyFrame, i);
+        for (int i = 0; i < KinetraValueCount; ++i)
+            generate(*o, keyFrame, i);
         return 1;
     });
 }
@@ -563,7 +599,8 @@ KINETRA_EXPORT int32_t addSymbolKeyFrame(int32_t id, float time) {
         Object* o = find(id);
         if (!o || !(time >= 0 && time <= 1)) return -1;
         size_t at = 0;
-        while (at < o->blocks.size() && o->blocks[at].time <= time) ++at;
+        while (at < o->blocks.size() && o->blocks[at].time <= time)
+            ++at;
         Block b = o->blocks.empty() ? defaultBlock(time) : o->blocks[at == 0 ? 0 : at - 1];
         b.time = time;
         o->blocks.insert(o->blocks.begin() + std::ptrdiff_t(at), b);
@@ -581,7 +618,8 @@ KINETRA_EXPORT int32_t deleteSymbolKeyFrame(int32_t id, int32_t keyFrame) {
         // Interpolation needs two key frames.
         if (!o || !validBlock(*o, keyFrame, 0) || o->blocks.size() <= 2) return 0;
         o->blocks.erase(o->blocks.begin() + keyFrame);
-        for (auto& letter : o->values) letter.erase(letter.begin() + keyFrame);
+        for (auto& letter : o->values)
+            letter.erase(letter.begin() + keyFrame);
         return 1;
     });
 }
@@ -647,23 +685,25 @@ KINETRA_EXPORT int32_t getAllocatedSize(int32_t id, int32_t* mainIndices, int32_
 }
 
 KINETRA_EXPORT int32_t update(int32_t id, float pixelScale, void*, int32_t, float time, float beginTime,
-                              float endTime, float* mainVertices, uint32_t* mainIndices, float* outlineVertices,
-                              uint32_t* outlineIndices, float scale, float formValue1, float formValue2,
-                              float valueA, float valueB, float boxWidth, float boxHeight, float shiftX,
-                              float shiftY) {
+                              float endTime, float* mainVertices, uint32_t* mainIndices,
+                              float* outlineVertices, uint32_t* outlineIndices, float scale, float formValue1,
+                              float formValue2, float valueA, float valueB, float boxWidth, float boxHeight,
+                              float shiftX, float shiftY) {
     return guarded(int32_t(0), [&]() -> int32_t {
         Object* o = find(id);
         if (!o) return 0;
-        if (o->letters.empty()) return std::equal(std::begin(o->sizes), std::end(o->sizes), std::begin(o->reported));
+        if (o->letters.empty())
+            return std::equal(std::begin(o->sizes), std::end(o->sizes), std::begin(o->reported));
         if (!mainVertices || !mainIndices || !outlineVertices || !outlineIndices) return 0;
-        const UpdateArgs a{pixelScale, time, beginTime, endTime, scale, formValue1, formValue2,
-                           valueA, valueB, boxWidth, boxHeight, shiftX, shiftY};
+        const UpdateArgs a{pixelScale, time,   beginTime, endTime,   scale,  formValue1, formValue2,
+                           valueA,     valueB, boxWidth,  boxHeight, shiftX, shiftY};
         return fillMeshes(*o, a, mainVertices, mainIndices, outlineVertices, outlineIndices);
     });
 }
 
 // The exports must match the types the program binds them by.
-static_assert(std::is_same_v<decltype(&add), KinetraAdd> && std::is_same_v<decltype(&update), KinetraUpdate> &&
+static_assert(std::is_same_v<decltype(&add), KinetraAdd> &&
+              std::is_same_v<decltype(&update), KinetraUpdate> &&
               std::is_same_v<decltype(&set), KinetraSet> && std::is_same_v<decltype(&get), KinetraGet> &&
               std::is_same_v<decltype(&getAllocatedSize), KinetraGetAllocatedSize> &&
               std::is_same_v<decltype(&setSymbolMinValue), KinetraSetSymbolBound> &&

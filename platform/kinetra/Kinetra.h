@@ -26,7 +26,8 @@ typedef int32_t (*KinetraReadFromString)(int32_t id, const char* keyFrames, void
 typedef int32_t (*KinetraWriteToString)(int32_t id, char* buffer, int32_t bufferSize);
 typedef int32_t (*KinetraReadFromFile)(int32_t id, const char* path, void* dc);
 typedef int32_t (*KinetraWriteToFile)(int32_t id, const char* path);
-typedef int32_t (*KinetraSetSymbolUpdate)(int32_t id, int32_t mode, int32_t numSymbols, float percentIntersections);
+typedef int32_t (*KinetraSetSymbolUpdate)(int32_t id, int32_t mode, int32_t numSymbols,
+                                          float percentIntersections);
 typedef int32_t (*KinetraSetSymbolBound)(int32_t id, int32_t keyFrame, int32_t valueIndex, float value);
 typedef float (*KinetraGetSymbolBound)(int32_t id, int32_t keyFrame, int32_t valueIndex);
 typedef int32_t (*KinetraGenerateAll)(int32_t id);
@@ -44,24 +45,44 @@ typedef int32_t (*KinetraSetInterpolation)(int32_t id, int32_t mode);
 typedef int32_t (*KinetraGetInterpolation)(int32_t id);
 typedef int32_t (*KinetraSet)(int32_t id, void* dc, const char16_t* text, const char16_t* font, int32_t bold,
                               int32_t italic, int32_t fontSize, int32_t form, int32_t align, int32_t mode);
-// Copies the text (zero-terminated, when it fits) and the size; returns the text's length, -1 for an unknown id.
+// Copies the text (zero-terminated, when it fits) and the size; returns the text's length, -1 for an unknown
+// id.
 typedef int32_t (*KinetraGet)(int32_t id, char16_t* text, int32_t textCapacity, int32_t* fontSize);
 typedef int32_t (*KinetraGetAllocatedSize)(int32_t id, int32_t* mainIndices, int32_t* mainVertices,
                                            int32_t* outlineVertices, int32_t* outlineIndices);
-typedef int32_t (*KinetraUpdate)(int32_t id, float pixelScale, void* dc, int32_t playing, float time, float beginTime,
-                                 float endTime, float* mainVertices, uint32_t* mainIndices, float* outlineVertices,
-                                 uint32_t* outlineIndices, float scale, float formValue1, float formValue2,
-                                 float valueA, float valueB, float boxWidth, float boxHeight, float shiftX,
-                                 float shiftY);
+typedef int32_t (*KinetraUpdate)(int32_t id, float pixelScale, void* dc, int32_t playing, float time,
+                                 float beginTime, float endTime, float* mainVertices, uint32_t* mainIndices,
+                                 float* outlineVertices, uint32_t* outlineIndices, float scale,
+                                 float formValue1, float formValue2, float valueA, float valueB,
+                                 float boxWidth, float boxHeight, float shiftX, float shiftY);
 }
 
 // The export names, in binding order.
-inline constexpr const char* KinetraExports[25] = {
-    "add", "erase", "readFromString", "writeToString", "readFromFile", "writeToFile", "setSymbolUpdate",
-    "setSymbolMinValue", "getSymbolMinValue", "setSymbolMaxValue", "getSymbolMaxValue", "generateSymbolValuesAll",
-    "generateSymbolValues", "generateSymbolValuesName", "setSymbolValues", "getSymbolValues", "addSymbolKeyFrame",
-    "deleteSymbolKeyFrame", "getSymbolKeyFrameSize", "setSymbolInterpolation", "getSymbolInterpolation", "set",
-    "get", "getAllocatedSize", "update"};
+inline constexpr const char* KinetraExports[25] = {"add",
+                                                   "erase",
+                                                   "readFromString",
+                                                   "writeToString",
+                                                   "readFromFile",
+                                                   "writeToFile",
+                                                   "setSymbolUpdate",
+                                                   "setSymbolMinValue",
+                                                   "getSymbolMinValue",
+                                                   "setSymbolMaxValue",
+                                                   "getSymbolMaxValue",
+                                                   "generateSymbolValuesAll",
+                                                   "generateSymbolValues",
+                                                   "generateSymbolValuesName",
+                                                   "setSymbolValues",
+                                                   "getSymbolValues",
+                                                   "addSymbolKeyFrame",
+                                                   "deleteSymbolKeyFrame",
+                                                   "getSymbolKeyFrameSize",
+                                                   "setSymbolInterpolation",
+                                                   "getSymbolInterpolation",
+                                                   "set",
+                                                   "get",
+                                                   "getAllocatedSize",
+                                                   "update"};
 
 enum TAnimTextForm : int32_t { atfSimple = 0, atfSin = 1, atfVipukl = 2, atfIzgib = 3, atfVertikal = 4 };
 enum TAllign : int32_t { AllignLeft = 0, AllignCenter = 1, AllignRight = 2 };

@@ -79,7 +79,8 @@ HandlePtr openPrimary(const char16_t* fileName, ContextPtr& context) {
     if (path.empty()) return nullptr;
     context.reset(heif_context_alloc());
     if (!context) return nullptr;
-    if (heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok) return nullptr;
+    if (heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok)
+        return nullptr;
     heif_image_handle* handle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok) return nullptr;
     return HandlePtr(handle);
@@ -106,8 +107,8 @@ int32_t decodeInto(const char16_t* fileName, const PixbridgeTarget* target, int3
     if (!handle) return 0;
     heif_image* decoded = nullptr;
     // Rotations and mirrors stored in the file are applied by the decoder.
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
-        heif_error_Ok)
+    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
+            .code != heif_error_Ok)
         return 0;
     ImagePtr image(decoded);
     int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -116,7 +117,8 @@ int32_t decodeInto(const char16_t* fileName, const PixbridgeTarget* target, int3
     // A damaged file may declare no size, or another one than its coded
     // picture has; such a file is refused, so that LoadHeicToInfoBitmap
     // always gives the size a load produces.
-    if (width != heif_image_handle_get_width(handle.get()) || height != heif_image_handle_get_height(handle.get()))
+    if (width != heif_image_handle_get_width(handle.get()) ||
+        height != heif_image_handle_get_height(handle.get()))
         return 0;
     int outWidth, outHeight;
     fittedSize(width, height, maxSize, outWidth, outHeight);

@@ -29,21 +29,21 @@ typedef struct PixbridgeTarget {
 /* Decodes the primary picture of the file into the target, shrunk to fit a
  * square of maxSize pixels when maxSize > 0 and the picture is larger. */
 typedef int32_t (*PixbridgeLoadHeicToBitmap32)(const char16_t* fileName, const PixbridgeTarget* target,
-                                                int32_t maxSize);
+                                               int32_t maxSize);
 /* The same for the program's desktop bitmaps (same target form). */
 typedef int32_t (*PixbridgeLoadHeicToVclBitmap)(const char16_t* fileName, const PixbridgeTarget* target,
-                                                 int32_t maxSize);
+                                                int32_t maxSize);
 /* The size the picture would be loaded at with that maxSize, without decoding. */
 typedef int32_t (*PixbridgeLoadHeicToInfoBitmap)(const char16_t* fileName, int32_t maxSize, int32_t* width,
-                                                  int32_t* height);
+                                                 int32_t* height);
 /* Frees whatever the library keeps between calls. */
 typedef void (*PixbridgeClearHeicCacheImages)(void);
 
 #ifdef PIXBRIDGE_BUILDING
-__attribute__((visibility("default"))) int32_t LoadHeicToBitmap32(const char16_t* fileName,
-                                                                  const PixbridgeTarget* target, int32_t maxSize);
-__attribute__((visibility("default"))) int32_t LoadHeicToVclBitmap(const char16_t* fileName,
-                                                                   const PixbridgeTarget* target, int32_t maxSize);
+__attribute__((visibility("default"))) int32_t
+LoadHeicToBitmap32(const char16_t* fileName, const PixbridgeTarget* target, int32_t maxSize);
+__attribute__((visibility("default"))) int32_t
+LoadHeicToVclBitmap(const char16_t* fileName, const PixbridgeTarget* target, int32_t maxSize);
 __attribute__((visibility("default"))) int32_t LoadHeicToInfoBitmap(const char16_t* fileName, int32_t maxSize,
                                                                     int32_t* width, int32_t* height);
 __attribute__((visibility("default"))) void ClearHeicCacheImages(void);

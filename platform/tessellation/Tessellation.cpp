@@ -21,13 +21,17 @@ void flushRun(TessState& s) {
     const auto& r = s.run;
     auto& out = s.mesh->indices;
     if (s.type == GL_TRIANGLES) {
-        for (std::size_t i = 0; i + 2 < r.size(); i += 3) out.insert(out.end(), {r[i], r[i + 1], r[i + 2]});
+        for (std::size_t i = 0; i + 2 < r.size(); i += 3)
+            out.insert(out.end(), {r[i], r[i + 1], r[i + 2]});
     } else if (s.type == GL_TRIANGLE_FAN) {
-        for (std::size_t i = 1; i + 1 < r.size(); ++i) out.insert(out.end(), {r[0], r[i], r[i + 1]});
+        for (std::size_t i = 1; i + 1 < r.size(); ++i)
+            out.insert(out.end(), {r[0], r[i], r[i + 1]});
     } else if (s.type == GL_TRIANGLE_STRIP) {
         for (std::size_t i = 0; i + 2 < r.size(); ++i) {
-            if (i % 2 == 0) out.insert(out.end(), {r[i], r[i + 1], r[i + 2]});
-            else out.insert(out.end(), {r[i + 1], r[i], r[i + 2]});
+            if (i % 2 == 0)
+                out.insert(out.end(), {r[i], r[i + 1], r[i + 2]});
+            else
+                out.insert(out.end(), {r[i + 1], r[i], r[i + 2]});
         }
     }
     s.run.clear();
@@ -41,9 +45,13 @@ void GLAPIENTRY onBegin(GLenum type, void* data) {
 void GLAPIENTRY onVertex(void* vertex, void* data) {
     static_cast<TessState*>(data)->run.push_back(uint32_t(*static_cast<uintptr_t*>(vertex)));
 }
-void GLAPIENTRY onEnd(void* data) { flushRun(*static_cast<TessState*>(data)); }
-void GLAPIENTRY onError(GLenum, void* data) { static_cast<TessState*>(data)->failed = true; }
-void GLAPIENTRY onCombine(GLdouble coords[3], void*[4], GLfloat[4], void** outData, void* data) {
+void GLAPIENTRY onEnd(void* data) {
+    flushRun(*static_cast<TessState*>(data));
+}
+void GLAPIENTRY onError(GLenum, void* data) {
+    static_cast<TessState*>(data)->failed = true;
+}
+void GLAPIENTRY onCombine(GLdouble coords[3], void* [4], GLfloat[4], void** outData, void* data) {
     auto& s = *static_cast<TessState*>(data);
     s.ids.push_back(s.mesh->points.size());
     s.mesh->points.push_back({coords[0], coords[1]});
@@ -77,13 +85,15 @@ bool TessellateContours(const std::vector<TessContour>& contours, TessMesh& mesh
         }
     }
     coords.reserve(mesh.points.size());
-    for (const auto& p : mesh.points) coords.push_back({p[0], p[1], 0});
+    for (const auto& p : mesh.points)
+        coords.push_back({p[0], p[1], 0});
 
     gluTessBeginPolygon(tess, &s);
     std::size_t k = 0;
     for (const auto& c : contours) {
         gluTessBeginContour(tess);
-        for (std::size_t i = 0; i < c.size(); ++i, ++k) gluTessVertex(tess, coords[k].data(), &s.ids[k]);
+        for (std::size_t i = 0; i < c.size(); ++i, ++k)
+            gluTessVertex(tess, coords[k].data(), &s.ids[k]);
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);

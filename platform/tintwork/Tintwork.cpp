@@ -17,36 +17,49 @@ struct Image {
     size_t count;
 };
 
-bool valid(int32_t w, int32_t h, const void* data) { return data && w > 0 && h > 0; }
+bool valid(int32_t w, int32_t h, const void* data) {
+    return data && w > 0 && h > 0;
+}
 
 // Byte offsets inside one pixel (blue, green, red, alpha in memory).
 constexpr int B = 0, G = 1, R = 2;
 
-float luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+float luma(float r, float g, float b) {
+    return 0.299f * r + 0.587f * g + 0.114f * b;
+}
 
-uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
 
-float clampPercent(int32_t v, int32_t lo, int32_t hi) { return float(std::clamp(v, lo, hi)); }
+float clampPercent(int32_t v, int32_t lo, int32_t hi) {
+    return float(std::clamp(v, lo, hi));
+}
 
 // One horizontal box pass of radius r over the three colour channels, edge
 // pixels repeated; `stride` and `step` let the same routine run down columns.
-void boxPass(uint8_t* px, int length, int lines, ptrdiff_t step, ptrdiff_t stride, int r, std::vector<uint8_t>& line) {
+void boxPass(uint8_t* px, int length, int lines, ptrdiff_t step, ptrdiff_t stride, int r,
+             std::vector<uint8_t>& line) {
     line.resize(size_t(length) * 3);
     const int n = 2 * r + 1;
     for (int l = 0; l < lines; ++l) {
         uint8_t* base = px + l * stride;
         for (int i = 0; i < length; ++i)
-            for (int c = 0; c < 3; ++c) line[size_t(i) * 3 + c] = base[i * step + c];
+            for (int c = 0; c < 3; ++c)
+                line[size_t(i) * 3 + c] = base[i * step + c];
         int sum[3] = {0, 0, 0};
         for (int k = -r; k <= r; ++k) {
             const int i = std::clamp(k, 0, length - 1);
-            for (int c = 0; c < 3; ++c) sum[c] += line[size_t(i) * 3 + c];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += line[size_t(i) * 3 + c];
         }
         for (int i = 0; i < length; ++i) {
-            for (int c = 0; c < 3; ++c) base[i * step + c] = uint8_t((sum[c] + n / 2) / n);
+            for (int c = 0; c < 3; ++c)
+                base[i * step + c] = uint8_t((sum[c] + n / 2) / n);
             const int add = std::min(i + r + 1, length - 1);
             const int sub = std::max(i - r, 0);
-            for (int c = 0; c < 3; ++c) sum[c] += line[size_t(add) * 3 + c] - line[size_t(sub) * 3 + c];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += line[size_t(add) * 3 + c] - line[size_t(sub) * 3 + c];
         }
     }
 }
@@ -73,13 +86,16 @@ TINTWORK_API void autoImprove(int32_t inW, int32_t inH, void* data, int32_t ligh
     // Levels: black and white points from the 0.5 % tails of the luma histogram.
     const size_t tail = img.count / 200;
     int lo = 0, hi = 255;
-    for (size_t acc = 0; lo < 255 && (acc += histogram[lo]) <= tail;) ++lo;
-    for (size_t acc = 0; hi > 0 && (acc += histogram[hi]) <= tail;) --hi;
+    for (size_t acc = 0; lo < 255 && (acc += histogram[lo]) <= tail;)
+        ++lo;
+    for (size_t acc = 0; hi > 0 && (acc += histogram[hi]) <= tail;)
+        --hi;
     std::array<float, 256> levels;
     if (hi > lo) {
         // Mean luma after stretching, to pick a gamma that moves it toward 128.
         double mean = 0;
-        for (int v = 0; v < 256; ++v) mean += double(histogram[v]) * std::clamp((v - lo) / double(hi - lo), 0.0, 1.0);
+        for (int v = 0; v < 256; ++v)
+            mean += double(histogram[v]) * std::clamp((v - lo) / double(hi - lo), 0.0, 1.0);
         mean /= double(img.count);
         double gamma = 1.0;
         if (mean > 0.02 && mean < 0.98) gamma = std::clamp(std::log(0.5) / std::log(mean), 0.6, 1.6);
@@ -89,7 +105,8 @@ TINTWORK_API void autoImprove(int32_t inW, int32_t inH, void* data, int32_t ligh
             levels[v] = float(v + (255.0 * std::pow(x, gamma) - v) * light);
         }
     } else {
-        for (int v = 0; v < 256; ++v) levels[v] = float(v);
+        for (int v = 0; v < 256; ++v)
+            levels[v] = float(v);
     }
 
     // Grey-world gains toward the mean of the three channel means.
@@ -137,25 +154,30 @@ TINTWORK_API void tintwork(int32_t inW, int32_t inH, void* data, const void* blu
         const uint8_t* q = blurred + 4 * i;
         float c[3] = {float(p[R]), float(p[G]), float(p[B])};
         const float soft[3] = {float(q[R]), float(q[G]), float(q[B])};
-        for (int k = 0; k < 3; ++k) c[k] += clar * (c[k] - soft[k]);
+        for (int k = 0; k < 3; ++k)
+            c[k] += clar * (c[k] - soft[k]);
         c[0] *= gainR;
         c[1] *= gainG;
         c[2] *= gainB;
-        for (float& v : c) v = pivot + (std::clamp(v, 0.0f, 255.0f) - pivot) * contrastFactor;
+        for (float& v : c)
+            v = pivot + (std::clamp(v, 0.0f, 255.0f) - pivot) * contrastFactor;
         float y = luma(c[0], c[1], c[2]);
         if (sat != 0.0f)
-            for (float& v : c) v = y + (v - y) * (1.0f + sat);
+            for (float& v : c)
+                v = y + (v - y) * (1.0f + sat);
         if (vib != 0.0f) {
             const float hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
             const float s = std::clamp((hi - lo) / 255.0f, 0.0f, 1.0f);
             const float amount = vib * (1.0f - s);
             y = luma(c[0], c[1], c[2]);
-            for (float& v : c) v = y + (v - y) * (1.0f + amount);
+            for (float& v : c)
+                v = y + (v - y) * (1.0f + amount);
         }
         if (bw == 1) c[0] = c[1] = c[2] = luma(c[0], c[1], c[2]);
         uint8_t out[3] = {toByte(c[0]), toByte(c[1]), toByte(c[2])};
         if (invert == 1)
-            for (uint8_t& v : out) v = uint8_t(255 - v);
+            for (uint8_t& v : out)
+                v = uint8_t(255 - v);
         p[R] = out[0];
         p[G] = out[1];
         p[B] = out[2];
@@ -183,7 +205,8 @@ TINTWORK_API void avrBright(int32_t inW, int32_t inH, const void* data, int32_t*
     const uint8_t* px = static_cast<const uint8_t*>(data);
     const size_t count = size_t(inW) * size_t(inH);
     double sum = 0;
-    for (size_t i = 0; i < count; ++i) sum += luma(px[4 * i + R], px[4 * i + G], px[4 * i + B]);
+    for (size_t i = 0; i < count; ++i)
+        sum += luma(px[4 * i + R], px[4 * i + G], px[4 * i + B]);
     *outBright = int32_t(std::lround(std::clamp(sum / double(count), 0.0, 255.0)));
 }
 

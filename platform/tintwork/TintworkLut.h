@@ -21,8 +21,8 @@
 namespace twlut {
 
 struct Lut3D {
-    int size = 0;             // N
-    std::vector<float> data;  // N³ entries of red, green, blue in 0 … 1
+    int size = 0;            // N
+    std::vector<float> data; // N³ entries of red, green, blue in 0 … 1
     // The output colour of one lattice point.
     const float* at(int r, int g, int b) const { return &data[3 * (r + size * (g + size * b))]; }
 };

@@ -17,7 +17,9 @@ struct Rgb {
     float r, g, b;
 };
 
-float luma(const Rgb& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float luma(const Rgb& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 Rgb saturate(const Rgb& c, float k) {
     const float y = luma(c);
     return {y + (c.r - y) * k, y + (c.g - y) * k, y + (c.b - y) * k};
@@ -35,8 +37,14 @@ struct Look {
 };
 
 const Look kLooks[] = {
-    {"Warm", [](const Rgb& c) { return Rgb{c.r * 1.08f + 0.02f, c.g * 1.02f, c.b * 0.88f}; }},
-    {"Cool", [](const Rgb& c) { return Rgb{c.r * 0.90f, c.g, c.b * 1.08f + 0.02f}; }},
+    {"Warm",
+     [](const Rgb& c) {
+         return Rgb{c.r * 1.08f + 0.02f, c.g * 1.02f, c.b * 0.88f};
+     }},
+    {"Cool",
+     [](const Rgb& c) {
+         return Rgb{c.r * 0.90f, c.g, c.b * 1.08f + 0.02f};
+     }},
     {"Faded",
      [](const Rgb& c) {
          const Rgb s = saturate(c, 0.7f);
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
                 for (int r = 0; r < kLatticeSize; ++r) {
                     const float step = 1.0f / float(kLatticeSize - 1);
                     const Rgb out = look.map({r * step, g * step, b * step});
-                    for (float v : {out.r, out.g, out.b}) lut.data.push_back(std::clamp(v, 0.0f, 1.0f));
+                    for (float v : {out.r, out.g, out.b})
+                        lut.data.push_back(std::clamp(v, 0.0f, 1.0f));
                 }
         const std::vector<uint8_t> bytes = twlut::serializeLut(lut);
         const std::string path = folder + "/" + look.name + ".cube.bin";

@@ -48,7 +48,8 @@ bool allOnOneLine(const std::vector<Kernel::Point_2>& p, std::array<size_t, 3>& 
 }
 
 bool triangulate(const float* points, int32_t pointCount, int32_t* indices, int32_t& indexCount) {
-    if (!points || !indices || pointCount < 3 || indexCount < 0 || indexCount > VEILMOTION_MAX_INDICES) return false;
+    if (!points || !indices || pointCount < 3 || indexCount < 0 || indexCount > VEILMOTION_MAX_INDICES)
+        return false;
     if (pointCount > VEILMOTION_MAX_POINTS) return false;
     if (!allFinite(points, pointCount)) return false;
     for (int32_t e = 0; e + 1 < indexCount; e += 2)
@@ -116,8 +117,9 @@ bool triangulate(const float* points, int32_t pointCount, int32_t* indices, int3
 
 } // namespace
 
-extern "C" VEILMOTION_EXPORT bool createTriangulatedMask(float* points, float* /*colors*/, int32_t* pointCount,
-                                                         int32_t* indices, int32_t* indexCount) {
+extern "C" VEILMOTION_EXPORT bool createTriangulatedMask(float* points, float* /*colors*/,
+                                                         int32_t* pointCount, int32_t* indices,
+                                                         int32_t* indexCount) {
     try {
         if (!pointCount || !indexCount) return false;
         return triangulate(points, *pointCount, indices, *indexCount);
@@ -132,7 +134,8 @@ extern "C" VEILMOTION_EXPORT bool simplifyPolyline(float* points, int32_t* count
         if (*count < 3) return true;
         if (!allFinite(points, *count)) return false;
         std::vector<cv::Point2f> line(static_cast<size_t>(*count));
-        for (int32_t i = 0; i < *count; ++i) line[size_t(i)] = {points[2 * i], points[2 * i + 1]};
+        for (int32_t i = 0; i < *count; ++i)
+            line[size_t(i)] = {points[2 * i], points[2 * i + 1]};
         std::vector<cv::Point2f> kept;
         cv::approxPolyDP(line, kept, 1.0 / parameter, false);
         for (size_t i = 0; i < kept.size(); ++i) {

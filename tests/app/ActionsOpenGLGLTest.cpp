@@ -99,7 +99,8 @@ protected:
         form->PanelRight->resize(482, 400);
         form->PanelPlayerBottom->setGeometry(0, 360, 482, 40);
         gl->MainFormOnResize();
-        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated(wctest::waitBoundMs())) << "no headless OpenGL context";
+        ASSERT_TRUE(gl->RenderThread()->waitUntilCreated(wctest::waitBoundMs()))
+            << "no headless OpenGL context";
         ASSERT_TRUE(waitFor([&] {
             return gl->FramesToPanel() >= 1 && gl->RenderThread()->isStopped() &&
                    !form->TimerResize->isActive();

@@ -5,8 +5,8 @@
 
 #include "ActionsHistorySlideShow.h"
 #include "BackgroundData.h"
-#include "InterfaceTexts.h"
 #include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "SlideShowSettings.h"
@@ -14,14 +14,15 @@
 
 #include <QAction>
 
-using projecttest::ProjectFixture;
 using projecttest::pictureOf;
+using projecttest::ProjectFixture;
 
 class ProjectSlides : public ProjectFixture {
 protected:
     QStringList pictures() {
         QStringList list;
-        for (TSlide* slide : *SlideContainer) list << QFileInfo(pictureOf(slide)).fileName();
+        for (TSlide* slide : *SlideContainer)
+            list << QFileInfo(pictureOf(slide)).fileName();
         return list;
     }
 };
@@ -33,7 +34,8 @@ TEST_F(ProjectSlides, PasteLandsAfterTheSelectedFrameInClipboardOrder) {
     ASSERT_EQ(project().ClipboardSlides.size(), 3u);
     select({2});
     project().PasteClipboardSlide();
-    EXPECT_EQ(pictures(), (QStringList{"p0.png", "p1.png", "p2.png", "p0.png", "p1.png", "p2.png", "p3.png"}));
+    EXPECT_EQ(pictures(),
+              (QStringList{"p0.png", "p1.png", "p2.png", "p0.png", "p1.png", "p2.png", "p3.png"}));
     expectFramesInStep();
     // The same slides paste again.
     project().PasteClipboardSlide();
@@ -49,7 +51,8 @@ TEST_F(ProjectSlides, PasteLandsAfterTheSelectedFrameInClipboardOrder) {
 
     // A new copy frees the old clipboard; no frame shows one of its pictures.
     std::vector<const TBitmap32*> old;
-    for (TSlide* s : project().ClipboardSlides) old.push_back(s->PreviewBitmap32.get());
+    for (TSlide* s : project().ClipboardSlides)
+        old.push_back(s->PreviewBitmap32.get());
     select({3});
     project().CopySlideToClipboard();
     ASSERT_EQ(project().ClipboardSlides.size(), 1u);
@@ -122,7 +125,8 @@ TEST_F(ProjectSlides, ResetAnimationKeepsOrRebuildsBySlidesUserPhotos) {
     AddTextLayer(one, QStringLiteral("Title"), project().Settings.get());
     for (TSlide* slide : {two, one}) {
         slide->mIsEffectApply = true;
-        for (TLayer* layer : slide->Layers()) layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        for (TLayer* layer : slide->Layers())
+            layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
         slide->Modified = false;
     }
     const int twoLayers = two->Count();
@@ -139,7 +143,8 @@ TEST_F(ProjectSlides, ResetAnimationKeepsOrRebuildsBySlidesUserPhotos) {
     project().ClearAnimation();
     EXPECT_EQ(asked.last(), MSG_QUE_CLEAR_ANIMATION_2);
     EXPECT_EQ(two->Count(), twoLayers) << "two photos: every layer stays";
-    for (TLayer* layer : two->Layers()) EXPECT_EQ(layer->mKeyFrames.Count(), 1);
+    for (TLayer* layer : two->Layers())
+        EXPECT_EQ(layer->mKeyFrames.Count(), 1);
     EXPECT_TRUE(two->Modified);
     ASSERT_EQ(one->Count(), 2) << "one photo: back to it on the default background";
     auto* background = dynamic_cast<TVeyLayerBackground*>(one->GetItems(0));
@@ -183,7 +188,9 @@ TEST_F(ProjectSlides, AspectChangeRecordsOneUndoAndRemakesThePreviews) {
 TEST_F(ProjectSlides, PlacementChoiceStoredAndAppliedToAllWhenTicked) {
     QStringList placed;
     PageRefreshes().FitSlides = [&] { placed << QStringLiteral("fit"); };
-    PageRefreshes().StretchSlides = [&](bool OnlyHorz) { placed << QStringLiteral("stretch %1").arg(OnlyHorz); };
+    PageRefreshes().StretchSlides = [&](bool OnlyHorz) {
+        placed << QStringLiteral("stretch %1").arg(OnlyHorz);
+    };
     struct Case {
         bool ok;
         TFitPhotosMode mode;
@@ -258,12 +265,19 @@ TEST_F(ProjectSlides, UndoLadder) {
     auto state = [this] {
         QStringList s{QStringLiteral("aspect %1").arg(SlideContainer->GetAspectType())};
         for (TSlide* slide : *SlideContainer)
-            s << QStringLiteral("%1 %2 %3 %4").arg(slide->ID).arg(pictureOf(slide)).arg(slide->mTimeLength).arg(slide->Count());
+            s << QStringLiteral("%1 %2 %3 %4")
+                     .arg(slide->ID)
+                     .arg(pictureOf(slide))
+                     .arg(slide->mTimeLength)
+                     .arg(slide->Count());
         s << QStringLiteral("frames %1 empty %2").arg(frames().Count()).arg(board().FirstSlideEmpty);
         for (int i = 0; i < frames().Count(); ++i) {
             const TFrame* f = frames().GetFrame(i);
-            s << QStringLiteral("frame %1 %2 %3").arg(f->Duration).arg(f->EffectDuration).arg(
-                     f->DataPointer == (i < SlideContainer->Count() ? SlideContainer->GetItems(i) : nullptr));
+            s << QStringLiteral("frame %1 %2 %3")
+                     .arg(f->Duration)
+                     .arg(f->EffectDuration)
+                     .arg(f->DataPointer ==
+                          (i < SlideContainer->Count() ? SlideContainer->GetItems(i) : nullptr));
         }
         return s;
     };
@@ -287,7 +301,8 @@ TEST_F(ProjectSlides, UndoLadder) {
     };
     project().ShowSelectProportions();
     states.push_back(state());
-    for (size_t i = 1; i < states.size(); ++i) ASSERT_NE(states[i], states[i - 1]) << "step " << i;
+    for (size_t i = 1; i < states.size(); ++i)
+        ASSERT_NE(states[i], states[i - 1]) << "step " << i;
 
     for (size_t i = states.size() - 1; i > 0; --i) {
         ASSERT_TRUE(project().HistoryManager->UndoActive()) << i;

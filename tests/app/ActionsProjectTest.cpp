@@ -32,7 +32,8 @@ bool lastBackupFileSet() {
 }
 
 QString lastProjectBackup() {
-    return (AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder()) + QStringLiteral("LastProject.backup");
+    return (AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder()) +
+           QStringLiteral("LastProject.backup");
 }
 
 bool touch(const QString& File) {
@@ -50,8 +51,8 @@ class ProjectBackup : public ProjectFixture {};
 TEST_F(ProjectBackup, Matrix) {
     struct Case {
         const char* name;
-        int kind;          // 0 the project's own, 1 LastProject.backup, 2 LastBackupFile with .qvxp,
-                           // 3 LastBackupFile alone, 4 LastBackupFile naming no backup
+        int kind; // 0 the project's own, 1 LastProject.backup, 2 LastBackupFile with .qvxp,
+                  // 3 LastBackupFile alone, 4 LastBackupFile naming no backup
         int answer;
         bool projectOpen;  // ProjectFile set when asked
         const char* loads; // "asked", "backup", "project" (the .qvxp beside it)
@@ -163,7 +164,8 @@ TEST_F(ProjectBackup, HiddenHostWindowsFirstShowLeavesTheSlideshowProgramsBackup
 class ProjectRecent : public ProjectFixture {};
 
 TEST_F(ProjectRecent, NineEntriesMostRecentFirst) {
-    for (int i = 1; i <= 10; ++i) project().AddRecentProject(dir.file(QStringLiteral("P%1.qvxp").arg(i)));
+    for (int i = 1; i <= 10; ++i)
+        project().AddRecentProject(dir.file(QStringLiteral("P%1.qvxp").arg(i)));
     ASSERT_EQ(project().RecentProjects.size(), 9);
     EXPECT_EQ(project().RecentProjects.first(), dir.file(QStringLiteral("P10.qvxp")));
     EXPECT_EQ(project().RecentProjects.last(), dir.file(QStringLiteral("P2.qvxp")));

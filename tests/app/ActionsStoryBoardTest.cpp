@@ -16,8 +16,8 @@
 #include <chrono>
 #include <thread>
 
-using projecttest::ProjectFixture;
 using projecttest::pictureOf;
+using projecttest::ProjectFixture;
 
 class StoryBoard : public ProjectFixture {};
 
@@ -70,8 +70,8 @@ TEST_F(StoryBoard, TimingRuleChainsThroughTheShow) {
 
 TEST_F(StoryBoard, VideoLongerThanTheSlideLengthensIt) {
     const QString clip = dir.file(QStringLiteral("clip.mp4"));
-    ASSERT_TRUE(wctest::makeWithFfmpeg({"-f", "lavfi", "-i", "color=c=blue:s=32x32:r=2:d=12", "-pix_fmt", "yuv420p"},
-                                       clip));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        {"-f", "lavfi", "-i", "color=c=blue:s=32x32:r=2:d=12", "-pix_fmt", "yuv420p"}, clip));
     FFMpegWrapper::LoadVideoLibrary();
     ASSERT_TRUE(FFMpegWrapper::IsLoaded());
     addPictures(1);
@@ -90,7 +90,8 @@ TEST_F(StoryBoard, InsertedFilesStandInListOrder) {
     EXPECT_TRUE(board().InsertImages(2, files, nullptr));
     ASSERT_EQ(SlideContainer->Count(), 6);
     expectFramesInStep();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pictureOf(SlideContainer->GetItems(2 + i)), files[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pictureOf(SlideContainer->GetItems(2 + i)), files[i]);
     EXPECT_EQ(SlideContainer->GetItems(5), before[2]);
     EXPECT_EQ(SlideContainer->GetSelectedSlide(), 2) << "the preview stands on A";
     EXPECT_EQ(timeLine().FrameIndex(), 2);
@@ -184,7 +185,8 @@ TEST_F(StoryBoard, MissingFilesAreListedAndCut) {
     QStringList files{picture("there.png")};
     QString names;
     for (int i = 0; i < 40; ++i) {
-        files << dir.file(QStringLiteral("missing-%1-").arg(i, 2, 10, QLatin1Char('0')) + QString(4, QLatin1Char('x')));
+        files << dir.file(QStringLiteral("missing-%1-").arg(i, 2, 10, QLatin1Char('0')) +
+                          QString(4, QLatin1Char('x')));
     }
     board().AddImages(files, nullptr, saNum);
     EXPECT_EQ(SlideContainer->Count(), 1) << "the file that exists is still added";
@@ -225,14 +227,17 @@ TEST_F(StoryBoard, SeekingLandsAfterTheIncomingTransitionOrAtTheOwn) {
     EXPECT_EQ(board().TimePositionMs, qRound((second->mBeginTime + 2.0001) * 1000));
     EXPECT_EQ(SlideContainer->GetSelectedSlide(), 1);
     const TPosbar* bar = form->TrackBar;
-    EXPECT_EQ(bar->Position(), qRound(double(bar->Max()) * (second->mBeginTime + 2.0001) / SlideContainer->mAllTime));
+    EXPECT_EQ(bar->Position(),
+              qRound(double(bar->Max()) * (second->mBeginTime + 2.0001) / SlideContainer->mAllTime));
 
     ASSERT_TRUE(board().SeekToSlide(second, true, true, true));
-    EXPECT_DOUBLE_EQ(ContextTimers[0]->Get(), second->mBeginTime + second->mTimeLength - second->mAnimationLength);
+    EXPECT_DOUBLE_EQ(ContextTimers[0]->Get(),
+                     second->mBeginTime + second->mTimeLength - second->mAnimationLength);
     EXPECT_FALSE(board().SeekToSlide(nullptr, true, false, true));
 
     // A show of no length puts the bar at its start.
-    for (TSlide* slide : *SlideContainer) slide->mTimeLength = slide->mAnimationLength = 0;
+    for (TSlide* slide : *SlideContainer)
+        slide->mTimeLength = slide->mAnimationLength = 0;
     SlideContainer->updateSlideTime();
     ASSERT_EQ(SlideContainer->mAllTime, 0.0);
     ASSERT_TRUE(board().SeekToSlide(second, true, false, true));
@@ -258,8 +263,8 @@ TEST_F(StoryBoard, ProportionsFollowTheAspect) {
         double aspect;
         int x, y;
     };
-    for (const Case& c : {Case{0, 0, 4, 3}, Case{2, 0, 16, 9}, Case{6, 0, 1, 1}, Case{7, 0, 9, 16},
-                          Case{3, 1.85, 74, 40}}) {
+    for (const Case& c :
+         {Case{0, 0, 4, 3}, Case{2, 0, 16, 9}, Case{6, 0, 1, 1}, Case{7, 0, 9, 16}, Case{3, 1.85, 74, 40}}) {
         int x = 0, y = 0;
         StoryBoardRatioOf(c.type, c.aspect, x, y);
         EXPECT_EQ(QPoint(x, y), QPoint(c.x, c.y)) << c.type;

@@ -24,7 +24,10 @@ protected:
             int slideLayers = 0;
             for (TLayer* l : last->Layers())
                 slideLayers += dynamic_cast<TLayerSlide*>(l) ? 1 : 0;
-            seen << QStringLiteral("%1 slides, %2 slide layers, %3").arg(SlideContainer->Count()).arg(slideLayers).arg(transition);
+            seen << QStringLiteral("%1 slides, %2 slide layers, %3")
+                        .arg(SlideContainer->Count())
+                        .arg(slideLayers)
+                        .arg(transition);
             return 1;
         });
     }

@@ -9,8 +9,6 @@
 #include "Numbers.h"
 #include "ProgramFolder.h"
 #include "ProjectReader.h"
-#include "VeyOpenGLLayers.h"
-#include "VeyProjectFile.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
@@ -22,6 +20,8 @@
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyProjectFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +72,8 @@ TEST_F(TransitionCatalogue, WithoutFoldersFiveGroupsAndAnEmptyFourth) {
     EXPECT_EQ(groups[0].Count(), 53);
     EXPECT_EQ(groups[0].Animations.back(), saEmpty);
     EXPECT_EQ(groups[0].Animations[8], saBrushVersion1);
-    EXPECT_EQ(groups[0].AnimationsPaths[11], QStringLiteral("%ExePath%\\Resources\\Transitions\\Brush\\4.png"));
+    EXPECT_EQ(groups[0].AnimationsPaths[11],
+              QStringLiteral("%ExePath%\\Resources\\Transitions\\Brush\\4.png"));
     EXPECT_EQ(groups[1].Count(), 32);
     EXPECT_EQ(groups[1].Animations[31], saExplosionVersion4);
     ASSERT_EQ(groups[2].Count(), 60);
@@ -130,7 +131,8 @@ TEST_F(TransitionCatalogue, GroupNameFromTheLanguageSectionOfTransitionsConf) {
 
 TEST_F(TransitionCatalogue, ThousandAndOneEntriesKeepTheirIndexes) {
     for (int i = 0; i <= 1000; ++i)
-        makeTransition(QStringLiteral("User"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')), i == 1000);
+        makeTransition(QStringLiteral("User"), QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')),
+                       i == 1000);
     TActionsTransitions controller(nullptr);
     controller.FillTransitionGroups();
     const int user = controller.GetUserGroupIndex();
@@ -296,18 +298,21 @@ TEST_F(TransitionSlides, ShippedTransitionsReadBackAsTwoSlideLayersAndThePageHas
     ASSERT_GE(names.size(), 2);
     for (const QString& name : names) {
         TSlide slide;
-        EXPECT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &slide, shipped + name + QStringLiteral("/Template.tmpfs"),
-                                          false, true, false, false, true))
+        EXPECT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &slide,
+                                          shipped + name + QStringLiteral("/Template.tmpfs"), false, true,
+                                          false, false, true))
             << qPrintable(name);
         EXPECT_EQ(slide.Count(), 2) << qPrintable(name);
         EXPECT_FALSE(QImage(shipped + name + QStringLiteral("/Preview.jpg")).isNull()) << qPrintable(name);
     }
     // Deployed into the user's folder, the first one becomes the transition
     // of a slide and is found there again.
-    const QString deployed = TransitionsFolder() + QStringLiteral("Category001/") + names[0] + QLatin1Char('/');
+    const QString deployed =
+        TransitionsFolder() + QStringLiteral("Category001/") + names[0] + QLatin1Char('/');
     QDir().mkpath(deployed);
     for (const char* file : {"Template.tmpfs", "Preview.jpg"})
-        ASSERT_TRUE(QFile::copy(shipped + names[0] + QLatin1Char('/') + QLatin1String(file), deployed + QLatin1String(file)));
+        ASSERT_TRUE(QFile::copy(shipped + names[0] + QLatin1Char('/') + QLatin1String(file),
+                                deployed + QLatin1String(file)));
     BuildTransitionGroups(groups, false);
     TSlide* slide = new TSlide();
     SlideContainer->Add(slide, true);
@@ -326,9 +331,11 @@ TEST_F(TransitionSlides, ShippedTransitionsReadBackAsTwoSlideLayersAndThePageHas
         if (g == 3) continue;
         const int pictures = groups[size_t(g)].Count() - (g == 0 ? 1 : 0);
         for (int n = 1; n <= pictures; ++n)
-            EXPECT_FALSE(QImage(groups[size_t(g)].PathPreviewTransitions + QStringLiteral("%1.png").arg(n)).isNull())
+            EXPECT_FALSE(
+                QImage(groups[size_t(g)].PathPreviewTransitions + QStringLiteral("%1.png").arg(n)).isNull())
                 << g << " " << n;
-        EXPECT_FALSE(QFile::exists(groups[size_t(g)].PathPreviewTransitions + QStringLiteral("%1.png").arg(pictures + 1)));
+        EXPECT_FALSE(QFile::exists(groups[size_t(g)].PathPreviewTransitions +
+                                   QStringLiteral("%1.png").arg(pictures + 1)));
     }
 }
 
@@ -394,7 +401,8 @@ TEST_F(TransitionsPage, CategoryPanelListsTheGroupsAndMarksTheUserFolderInAnyCas
     }
     // All, the three built-in groups, the double group (the missing shipped
     // folder's empty group is no category), then the folders.
-    EXPECT_EQ(ids, (QStringList{"trans-all", "Group1", "Group2", "Group3", "Group5", "Group6", "trans-user"}));
+    EXPECT_EQ(ids,
+              (QStringList{"trans-all", "Group1", "Group2", "Group3", "Group5", "Group6", "trans-user"}));
     EXPECT_EQ(tags, (QList<int>{-1, 1, 2, 3, 5, 6, 7}));
     // Choosing a category shows its group on the page.
     form->CategorysTransitions->SetSelectionId(QStringLiteral("trans-user"));

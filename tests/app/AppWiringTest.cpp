@@ -37,7 +37,8 @@ TEST(AppWiring, UnboundCallsAreTheCheckedInList) {
         const QString name = line.trimmed();
         if (!name.isEmpty() && !name.startsWith(QLatin1Char('#'))) listed << name;
     }
-    EXPECT_EQ(UnboundCalls().join(QLatin1Char('\n')).toStdString(), listed.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(UnboundCalls().join(QLatin1Char('\n')).toStdString(),
+              listed.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {

@@ -8,8 +8,8 @@
 #include "DlgException.h"
 #include "DlgProgress.h"
 #include "ScreenGrab.h"
-#include "Waiting.h"
 #include "VeyMessageDialog.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,8 +32,8 @@ using wctest::onRealScreen;
 // margin px of what lies around it come along on a real screen (the grab
 // starts at -margin, -margin).
 QImage grab(QWidget& window, int margin, const std::function<bool(const QImage&)>& drawn) {
-    return wctest::grabWhen(window, drawn,
-                            QRect(-margin, -margin, window.width() + 2 * margin, window.height() + 2 * margin));
+    return wctest::grabWhen(
+        window, drawn, QRect(-margin, -margin, window.width() + 2 * margin, window.height() + 2 * margin));
 }
 
 void save(const QImage& shot, const char* name) {

@@ -72,7 +72,8 @@ protected:
         WipecrafterHooks().Arguments = [this] { return arguments; };
         // Which transition, and the folder of the template it names.
         WipecrafterHooks().EditTemplate = [this](TTemplateSender which, const QString& file, bool) {
-            const char* names[] = {"Controller", "NewTransition", "EditTransition", "EditTransitionFromParams",
+            const char* names[] = {"Controller",       "NewTransition",
+                                   "EditTransition",   "EditTransitionFromParams",
                                    "BrowserTemplates", "Other"};
             QString edit = QLatin1String(names[int(which)]);
             if (!file.isEmpty()) edit += QLatin1Char(' ') + QFileInfo(file).dir().dirName();
@@ -128,14 +129,19 @@ TEST_F(WipecrafterWindow, NameCheckRefusesTakenEmptyAndForbiddenNames) {
         const char* name;
         const QString* message; // null: accepted
     } cases[] = {
-        {"a/b", &MSG_ERR_NAME_TEMPLATE}, {"x?", &MSG_ERR_NAME_TEMPLATE},  {"it's", &MSG_ERR_NAME_TEMPLATE},
-        {"Wave", &MSG_ERR_FOUND_TEMPLATE}, {"", &MSG_ERR_FOUND_TEMPLATE}, {"..", &MSG_ERR_FOUND_TEMPLATE},
+        {"a/b", &MSG_ERR_NAME_TEMPLATE},
+        {"x?", &MSG_ERR_NAME_TEMPLATE},
+        {"it's", &MSG_ERR_NAME_TEMPLATE},
+        {"Wave", &MSG_ERR_FOUND_TEMPLATE},
+        {"", &MSG_ERR_FOUND_TEMPLATE},
+        {"..", &MSG_ERR_FOUND_TEMPLATE},
         {"Wave 2", nullptr},
     };
     auto form = makeForm();
     for (const auto& c : cases) {
         messages.clear();
-        EXPECT_EQ(form->CheckSaveTemplate(nullptr, QString::fromUtf8(c.name)), c.message == nullptr) << c.name;
+        EXPECT_EQ(form->CheckSaveTemplate(nullptr, QString::fromUtf8(c.name)), c.message == nullptr)
+            << c.name;
         EXPECT_EQ(messages, c.message ? QStringList{*c.message} : QStringList()) << c.name;
     }
 }
@@ -548,11 +554,13 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
         return !focused || shareNear(s, frameEdge, form->BrowserTransitions->FocusColor()) > 0.8;
     };
     QImage two = shoot(*form, "wipecrafter-two-transitions", [&](const QImage& s) {
-        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3 && framed(s);
+        return shareNear(s, cell(0), colours[0]) > 0.3 && shareNear(s, cell(1), colours[1]) > 0.3 &&
+               framed(s);
     });
     EXPECT_FALSE(form->LabelEmpty->isVisible());
     EXPECT_TRUE(form->ButtonDelete->isEnabled());
-    for (int i = 0; i < 2; ++i) EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
     EXPECT_GT(shareNear(two, caption, form->BrowserTransitions->SelectedCaptionColor()), 0.02);
     EXPECT_TRUE(framed(two));
 }

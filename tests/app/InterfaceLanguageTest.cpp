@@ -223,7 +223,8 @@ TEST(WebLinks, LanguageSectionsReplaceTheirPagesOnly) {
     EXPECT_TRUE(DefaultWebLinks(QString())[TWebLink::Support].isEmpty());
     // Every link has its page once.
     QSet<int> listed;
-    for (const TWebPage& page : WebPages) listed.insert(int(page.Link));
+    for (const TWebPage& page : WebPages)
+        listed.insert(int(page.Link));
     EXPECT_EQ(listed.size(), int(TWebLink::Count));
     TWebLinks links = DefaultWebLinks(kSite);
     ApplyLanguageWebLinks(links, 2); // German

@@ -14,10 +14,11 @@
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
-#include "ProgramFolder.h"
 #include "PosBar.h"
+#include "ProgramFolder.h"
 #include "ProgramStart.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -29,7 +30,6 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
-#include "ScreenGrab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,12 +43,12 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -139,15 +139,27 @@ TEST(MainForm, CreationAndDestructionOrder) {
     }
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(FormStart, nullptr);
-    const QStringList created = {
-        "ActionsLocalization.Create", "MainForm.FormCreate.Begin",  "MainForm.FormCreate",
-        "ActionsOpenGL.Create",       "ActionsOpenGL.CreateOpenGL", "ActionsProject.Create",
-        "ActionsStoryBoard.Create",   "ActionsTitles.Create",       "ActionsTransitions.Create",
-        "ActionsTransitions.FillTransitionGroups",                  "MainForm.StartPath",
-        "MainForm.ClearImagePreview", "CreateStartFrame",           "MainForm.FormCreate.End",
-        "ActionsTransitions.Free",    "ActionsTitles.Free",         "ActionsStoryBoard.Free",
-        "ActionsProject.Free",        "ActionsOpenGL.Free",         "ActionsLocalization.Free",
-        "FreeStartFrame"};
+    const QStringList created = {"ActionsLocalization.Create",
+                                 "MainForm.FormCreate.Begin",
+                                 "MainForm.FormCreate",
+                                 "ActionsOpenGL.Create",
+                                 "ActionsOpenGL.CreateOpenGL",
+                                 "ActionsProject.Create",
+                                 "ActionsStoryBoard.Create",
+                                 "ActionsTitles.Create",
+                                 "ActionsTransitions.Create",
+                                 "ActionsTransitions.FillTransitionGroups",
+                                 "MainForm.StartPath",
+                                 "MainForm.ClearImagePreview",
+                                 "CreateStartFrame",
+                                 "MainForm.FormCreate.End",
+                                 "ActionsTransitions.Free",
+                                 "ActionsTitles.Free",
+                                 "ActionsStoryBoard.Free",
+                                 "ActionsProject.Free",
+                                 "ActionsOpenGL.Free",
+                                 "ActionsLocalization.Free",
+                                 "FreeStartFrame"};
     EXPECT_EQ(steps, created);
 }
 
@@ -156,10 +168,11 @@ TEST(MainForm, PaintedControlsGetTheirPictures) {
     LayoutValues values;
     StandInRecorder rec;
     TMainForm form;
-    for (TVeyCategorysPanel* panel :
-         {form.CategorysTemplates, form.CategoriesEffects, form.CategoriesTracksList, form.CategorysTransitions}) {
+    for (TVeyCategorysPanel* panel : {form.CategorysTemplates, form.CategoriesEffects,
+                                      form.CategoriesTracksList, form.CategorysTransitions}) {
         ASSERT_TRUE(panel);
-        EXPECT_FALSE(panel->Picture(TVeyCategorysPanel::ItemImageTopNormal).isNull()) << qPrintable(panel->objectName());
+        EXPECT_FALSE(panel->Picture(TVeyCategorysPanel::ItemImageTopNormal).isNull())
+            << qPrintable(panel->objectName());
     }
     form.TrackBar->resize(300, 24);
     const QImage bar = form.TrackBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -169,7 +182,8 @@ TEST(MainForm, PaintedControlsGetTheirPictures) {
         for (int x = 0; x < 24; ++x) {
             const QColor c = bar.pixelColor(x, y);
             near += std::abs(c.red() - thumb.red()) + std::abs(c.green() - thumb.green()) +
-                        std::abs(c.blue() - thumb.blue()) < 40;
+                        std::abs(c.blue() - thumb.blue()) <
+                    40;
         }
     EXPECT_GT(near, 20) << "the position bar's thumb is drawn at its start";
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
@@ -245,7 +259,8 @@ TEST(MainForm, MessagesFromAnotherProcess) {
     groups->SetSelectionId(QString());
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"70", "0", "16"}), 0);
     EXPECT_EQ(sendFromOtherProcess(form.Handle(), {"1265", "0"}), 1);
-    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all")) << "the change notice after the refused one";
+    EXPECT_EQ(groups->SelectionId(), QStringLiteral("trans-all"))
+        << "the change notice after the refused one";
 }
 
 TEST(MainForm, MessageWorkThatRaisesIsSwallowed) {
@@ -315,7 +330,8 @@ TEST(MainForm, CloseQuery) {
         {true, "Cancel", false, false, false, asked},
         {true, "No", false, true, true, asked + QStringList{"EndCurrentProject(Cancel)"} + ended},
         {true, "Yes", false, false, false, asked + QStringList{"SaveProject"}},
-        {true, "Yes", true, true, true, asked + QStringList{"SaveProject", "EndCurrentProject(Cancel)"} + ended},
+        {true, "Yes", true, true, true,
+         asked + QStringList{"SaveProject", "EndCurrentProject(Cancel)"} + ended},
     };
     for (const Case& c : cases) {
         StandInRecorder rec;
@@ -332,7 +348,8 @@ TEST(MainForm, CloseQuery) {
         EXPECT_EQ(form.close(), c.closes) << c.modified << c.answer << c.saved;
         EXPECT_EQ(rec.calls.join(' ').toStdString(), c.calls.join(' ').toStdString())
             << c.modified << c.answer << c.saved;
-        EXPECT_EQ(!QFileInfo::exists(dir.file("Show.backup")), c.backupGone) << c.modified << c.answer << c.saved;
+        EXPECT_EQ(!QFileInfo::exists(dir.file("Show.backup")), c.backupGone)
+            << c.modified << c.answer << c.saved;
         EXPECT_EQ(QFileInfo::exists(dir.file("Show.qvxp")), c.saved);
         QFile::remove(dir.file("Show.qvxp"));
     }
@@ -357,7 +374,8 @@ TEST(MainForm, CloseQueryThatRaisesKeepsTheWindow) {
     form.ActionsProject->BackupFile = dir.file("Show.backup");
     ASSERT_TRUE(wctest::writeFileBytes(form.ActionsProject->BackupFile, "backup"));
     EXPECT_THROW(form.FormCloseQuery(), std::runtime_error);
-    EXPECT_FALSE(QFileInfo::exists(dir.file("Show.backup"))) << "the backup goes even when the question failed";
+    EXPECT_FALSE(QFileInfo::exists(dir.file("Show.backup")))
+        << "the backup goes even when the question failed";
     QCloseEvent event;
     EXPECT_THROW(QApplication::sendEvent(&form, &event), std::runtime_error);
     EXPECT_FALSE(event.isAccepted());
@@ -517,7 +535,8 @@ TEST(MainFormLayout, StoredValues) {
     {
         TMainForm form;
         EXPECT_EQ(form.StoredFitMode, 2);
-        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fmpStretchOnlyHorz) << "the placement of added pictures";
+        EXPECT_EQ(form.ActionsProject->FitPhotosMode, fmpStretchOnlyHorz)
+            << "the placement of added pictures";
         EXPECT_EQ(form.TimeLine->Mode(), TTimeLineV21::tlmTimeLine);
     }
 }
@@ -767,8 +786,9 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         rec.calls.clear();
         form.ActionsOpenGL->mUpdateSlides = 0;
         form.ActionsLocalization->SetLanguage(1, true);
-        const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)", "GenerateMainMenu",
-                                      "ReloadEffectsForChangeLang", "ShowTemplates", "ResizeCrossSalesPanel"};
+        const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)",
+                                      "GenerateMainMenu",   "ReloadEffectsForChangeLang",
+                                      "ShowTemplates",      "ResizeCrossSalesPanel"};
         EXPECT_EQ(rec.calls, expected);
         EXPECT_EQ(form.ActionsOpenGL->mUpdateSlides, 1) << "the slides are drawn again in the new language";
         // Sub-item offsets: French and Italian further left; transitions 3 more.

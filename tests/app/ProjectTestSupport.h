@@ -6,8 +6,8 @@
 
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
-#include "MainForm.h"
 #include "EffectsAndCropData.h"
+#include "MainForm.h"
 #include "MyTimer.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -86,14 +86,16 @@ protected:
     // Slides made from n pictures, appended through the storyboard.
     void addPictures(int n) {
         QStringList files;
-        for (int i = 0; i < n; ++i) files << picture(QStringLiteral("p%1.png").arg(added++));
+        for (int i = 0; i < n; ++i)
+            files << picture(QStringLiteral("p%1.png").arg(added++));
         board().AddImages(files, nullptr, saEmpty);
     }
 
     // Exactly these frames selected.
     void select(std::initializer_list<int> Indexes) {
         timeLine().DeselectAll(-1);
-        for (int i : Indexes) frames().GetFrame(i)->SetSelect(true);
+        for (int i : Indexes)
+            frames().GetFrame(i)->SetSelect(true);
     }
 
     // Frame i stands for slide i, with the slide's lengths in milliseconds
@@ -112,7 +114,8 @@ protected:
     // The slides' identities in container order.
     std::vector<TSlide*> slides() const {
         std::vector<TSlide*> list;
-        for (TSlide* s : *SlideContainer) list.push_back(s);
+        for (TSlide* s : *SlideContainer)
+            list.push_back(s);
         return list;
     }
 

@@ -3,14 +3,14 @@
 // the position bar's fill and the category panel's selected row must be.
 #include "ControlArt.h"
 #include "CutBar.h"
+#include "FormUtilsViews.h"
 #include "ImageButton.h"
 #include "ImagePanel.h"
 #include "ImageScrollBar.h"
 #include "PosBar.h"
+#include "TThumbnailGrid.h"
 #include "VeyCategorysPanel.h"
 #include "VeyLabelTime.h"
-#include "FormUtilsViews.h"
-#include "TThumbnailGrid.h"
 
 #include "ScreenGrab.h"
 
@@ -47,7 +47,8 @@ TVeyCategorysPanel* Window(QWidget& window, int width) {
 TVeyCategoryItem* AddCategories(TVeyCategorysPanel& panel) {
     panel.CaptionSubItemOther = QStringLiteral("Еще категории...");
     panel.VeyCategoryItems().Add(QStringLiteral("Titles"), QStringLiteral("titles"));
-    TVeyCategoryItem* effects = panel.VeyCategoryItems().Add(QStringLiteral("Effects"), QStringLiteral("effects"));
+    TVeyCategoryItem* effects =
+        panel.VeyCategoryItems().Add(QStringLiteral("Effects"), QStringLiteral("effects"));
     panel.VeyCategoryItems().Add(QStringLiteral("Transitions"), QStringLiteral("transitions"));
     for (const char* s : {"All", "Zoom", "Pan", "Blur", "Light", "Colour", "Glitch", "Film"})
         effects->SubItems.Add(QString::fromLatin1(s), QString::fromLatin1(s).toLower());
@@ -57,24 +58,28 @@ TVeyCategoryItem* AddCategories(TVeyCategorysPanel& panel) {
 // Shows the window and grabs it once drawn(shot) holds; saved as a screenshot.
 QImage Shoot(QWidget& window, const QString& name, const std::function<bool(const QImage&)>& drawn) {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()))
-        return QImage();
+    if (!QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs())) return QImage();
     const QImage shot = wctest::grabWhen(window, drawn);
     wctest::saveScreenshot(shot, name);
     return shot;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ControlsScreenshot, AWindowOfPaintedControls) {
     QWidget window;
     auto* panel = Window(window, 520);
     panel->Color = QColor(250, 250, 250);
-    panel->SetPicture(TVeyCategorysPanel::ItemImageMiddleNormal, Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
-    panel->SetPicture(TVeyCategorysPanel::ItemImageTopNormal, Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
-    panel->SetPicture(TVeyCategorysPanel::ItemImageBottomNormal, Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
-    panel->SetPicture(TVeyCategorysPanel::ItemImageMiddleSelectLong, Rounded(200, 44, QColor(70, 130, 220), Qt::darkBlue));
-    panel->SetPicture(TVeyCategorysPanel::SubItemImageMiddleSelect, Rounded(120, 34, QColor(200, 220, 250), Qt::gray));
+    panel->SetPicture(TVeyCategorysPanel::ItemImageMiddleNormal,
+                      Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
+    panel->SetPicture(TVeyCategorysPanel::ItemImageTopNormal,
+                      Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
+    panel->SetPicture(TVeyCategorysPanel::ItemImageBottomNormal,
+                      Rounded(184, 44, QColor(245, 245, 245), Qt::lightGray));
+    panel->SetPicture(TVeyCategorysPanel::ItemImageMiddleSelectLong,
+                      Rounded(200, 44, QColor(70, 130, 220), Qt::darkBlue));
+    panel->SetPicture(TVeyCategorysPanel::SubItemImageMiddleSelect,
+                      Rounded(120, 34, QColor(200, 220, 250), Qt::gray));
     TVeyCategoryItem* effects = AddCategories(*panel);
     panel->SetSelection(effects);
 
@@ -105,7 +110,8 @@ TEST(ControlsScreenshot, AWindowOfPaintedControls) {
 
     auto* scroll = new TImageScrollBar(&window);
     scroll->setGeometry(220, 176, 280, 16);
-    scroll->SetPicture(TImageScrollBar::BackgroundC, Rounded(10, 12, QColor(220, 220, 220), QColor(220, 220, 220)));
+    scroll->SetPicture(TImageScrollBar::BackgroundC,
+                       Rounded(10, 12, QColor(220, 220, 220), QColor(220, 220, 220)));
     scroll->SetPicture(TImageScrollBar::ThumbL, Rounded(6, 12, Qt::gray, Qt::gray));
     scroll->SetPicture(TImageScrollBar::ThumbC, Rounded(6, 12, Qt::gray, Qt::gray));
     scroll->SetPicture(TImageScrollBar::ThumbR, Rounded(6, 12, Qt::gray, Qt::gray));
@@ -227,9 +233,10 @@ TEST(ControlsScreenshot, ThumbnailsWithSoftShadowsAndCutCaptions) {
     SetThumbnailShadow(&grid);
     grid.Shadow.Radius = 3;
     grid.Shadow.Offset = QPoint(3, 3);
-    const QColor colours[] = {QColor(52, 120, 210), QColor(230, 150, 40), QColor(60, 170, 90), QColor(200, 70, 70)};
-    const char* names[] = {"beach.jpg", "holiday_in_the_mountains_2026_IMG_0042.jpg", "a_very_long_family_name_portrait.png",
-                           "dog.heic"};
+    const QColor colours[] = {QColor(52, 120, 210), QColor(230, 150, 40), QColor(60, 170, 90),
+                              QColor(200, 70, 70)};
+    const char* names[] = {"beach.jpg", "holiday_in_the_mountains_2026_IMG_0042.jpg",
+                           "a_very_long_family_name_portrait.png", "dog.heic"};
     for (int i = 0; i < 4; ++i) {
         QImage pic(i % 2 ? 90 : 120, i % 2 ? 120 : 80, QImage::Format_ARGB32);
         pic.fill(colours[i]);

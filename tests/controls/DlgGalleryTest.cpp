@@ -55,7 +55,8 @@ protected:
 
 QStringList namesOf(const QStringList& Files) {
     QStringList names;
-    for (const QString& f : Files) names << QFileInfo(f).fileName();
+    for (const QString& f : Files)
+        names << QFileInfo(f).fileName();
     return names;
 }
 
@@ -85,19 +86,21 @@ TEST_F(GalleryFixture, ClipartListsItsThemesWithMiscLastAndTheLeadingPicturesFir
 
     runCategory(QStringLiteral("clipart"), QString(), [](TFormGalleryCategory& g) {
         QStringList texts;
-        for (int i = 0; i < g.CategoryCount(); ++i) texts << g.CategoryText(i);
-        EXPECT_EQ(texts, (QStringList{QStringLiteral("Все темы"), QStringLiteral("Животные"), QStringLiteral("Travel"),
-                                      QStringLiteral("Зима"), QStringLiteral("Разное")}));
-        EXPECT_EQ(g.CategoryFolders,
-                  (QStringList{QStringLiteral("Animals"), QStringLiteral("Travel"), QStringLiteral("Winter"),
-                               QStringLiteral("misc")}));
+        for (int i = 0; i < g.CategoryCount(); ++i)
+            texts << g.CategoryText(i);
+        EXPECT_EQ(texts,
+                  (QStringList{QStringLiteral("Все темы"), QStringLiteral("Животные"),
+                               QStringLiteral("Travel"), QStringLiteral("Зима"), QStringLiteral("Разное")}));
+        EXPECT_EQ(g.CategoryFolders, (QStringList{QStringLiteral("Animals"), QStringLiteral("Travel"),
+                                                  QStringLiteral("Winter"), QStringLiteral("misc")}));
         // All themes in list order, each with its leading pictures first;
         // the damaged file is left out.
         EXPECT_EQ(g.SelectedCategory(), 0);
-        EXPECT_EQ(namesOf(g.Files()),
-                  (QStringList{QStringLiteral("Animals (1).png"), QStringLiteral("Animals (2).png"),
-                               QStringLiteral("Cat.png"), QStringLiteral("Dog.png"), QStringLiteral("Plane.png"),
-                               QStringLiteral("Snow.png"), QStringLiteral("Star.png")}));
+        EXPECT_EQ(
+            namesOf(g.Files()),
+            (QStringList{QStringLiteral("Animals (1).png"), QStringLiteral("Animals (2).png"),
+                         QStringLiteral("Cat.png"), QStringLiteral("Dog.png"), QStringLiteral("Plane.png"),
+                         QStringLiteral("Snow.png"), QStringLiteral("Star.png")}));
         EXPECT_EQ(g.View->SelectedIndex(), 0);
         g.SetSelectedCategory(4);
         EXPECT_EQ(namesOf(g.Files()), QStringList{QStringLiteral("Star.png")});
@@ -106,18 +109,20 @@ TEST_F(GalleryFixture, ClipartListsItsThemesWithMiscLastAndTheLeadingPicturesFir
 }
 
 TEST_F(GalleryFixture, TheBackgroundsGalleryRemembersTheConfirmedCategoryWithinTheRun) {
-    for (int c = 1; c <= 4; ++c) picture(QStringLiteral("Images/Background/Category %1/B%1.jpg").arg(c));
+    for (int c = 1; c <= 4; ++c)
+        picture(QStringLiteral("Images/Background/Category %1/B%1.jpg").arg(c));
     const QString folder = QStringLiteral("Images\\Background");
-    EXPECT_EQ(runCategory(folder, QString(), [](TFormGalleryCategory& g) {
-                  EXPECT_EQ(g.SelectedCategory(), 0);
-                  EXPECT_EQ(g.CategoryText(0), QStringLiteral("Все изображения"));
-                  EXPECT_EQ(g.View->ThumbWidth, 150);
-                  EXPECT_EQ(g.View->ThumbHeight, 100);
-                  g.SetSelectedCategory(4);
-                  EXPECT_EQ(g.CategoryText(4), QStringLiteral("Яркие"));
-                  g.ButtonOkClick();
-                  return g.result();
-              }),
+    EXPECT_EQ(runCategory(folder, QString(),
+                          [](TFormGalleryCategory& g) {
+                              EXPECT_EQ(g.SelectedCategory(), 0);
+                              EXPECT_EQ(g.CategoryText(0), QStringLiteral("Все изображения"));
+                              EXPECT_EQ(g.View->ThumbWidth, 150);
+                              EXPECT_EQ(g.View->ThumbHeight, 100);
+                              g.SetSelectedCategory(4);
+                              EXPECT_EQ(g.CategoryText(4), QStringLiteral("Яркие"));
+                              g.ButtonOkClick();
+                              return g.result();
+                          }),
               1);
     EXPECT_EQ(LastBackgroundCategory, 4);
     // Cancelling elsewhere in the list keeps it; the next opening starts there.
@@ -155,9 +160,8 @@ TEST_F(GalleryFixture, TheCurrentFileIsPreselectedIgnoringCaseAndAnOutsideFileSe
         QString File;
         int Picture, Category;
     };
-    const Case cases[] = {{b.toUpper().replace(dir.path().toUpper(), dir.path()), 1, 1},
-                          {outside, -1, 0},
-                          {QString(), -1, 0}};
+    const Case cases[] = {
+        {b.toUpper().replace(dir.path().toUpper(), dir.path()), 1, 1}, {outside, -1, 0}, {QString(), -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File.toStdString());
         TFormGallery gallery;
@@ -193,11 +197,12 @@ TEST_F(GalleryFixture, CaptionsComeFromNamesDatInTheInterfaceLanguage) {
         bool Names;
         QStringList Captions;
     };
-    const Case cases[] = {{5, true, {QStringLiteral("Сердце"), QStringLiteral("Moon")}},
-                          {2, true, {QStringLiteral("Heart"), QStringLiteral("Moon")}}, // no German section
-                          {-1, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}},
-                          {999, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}}, // a user's own
-                          {5, false, {QString(), QString()}}};
+    const Case cases[] = {
+        {5, true, {QStringLiteral("Сердце"), QStringLiteral("Moon")}},
+        {2, true, {QStringLiteral("Heart"), QStringLiteral("Moon")}}, // no German section
+        {-1, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}},
+        {999, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}}, // a user's own
+        {5, false, {QString(), QString()}}};
     for (const Case& c : cases) {
         LangIndex = c.Language;
         TFormGallery gallery;
@@ -262,13 +267,12 @@ TEST(GalleryColumns, ColumnsAndBorderFollowTheWidth) {
         bool Automatic;
     };
     const Case cases[] = {
-        {517, 17, 120, 4, 4, true},  // 500 px: 4 columns, 20 spare px over 5 gaps
-        {497, 17, 120, 4, 0, true},  // exactly 4
-        {137, 17, 120, 1, 0, true},  // exactly one
-        {136, 17, 119, 1, 0, true},
-        {136, 17, 120, 1, 0, false}, // one pixel short of a thumbnail
-        {100, 17, 120, 1, 0, false}, // narrower than a thumbnail
-        {10, 17, 120, 1, 0, false},  // narrower than the scroll bar
+        {517, 17, 120, 4, 4, true}, // 500 px: 4 columns, 20 spare px over 5 gaps
+        {497, 17, 120, 4, 0, true}, // exactly 4
+        {137, 17, 120, 1, 0, true}, // exactly one
+        {136, 17, 119, 1, 0, true},  {136, 17, 120, 1, 0, false}, // one pixel short of a thumbnail
+        {100, 17, 120, 1, 0, false},                              // narrower than a thumbnail
+        {10, 17, 120, 1, 0, false},                               // narrower than the scroll bar
         {500, 17, 0, 1, 0, false},
     };
     for (const Case& c : cases) {
@@ -280,7 +284,8 @@ TEST(GalleryColumns, ColumnsAndBorderFollowTheWidth) {
 }
 
 TEST_F(GalleryFixture, AViewNarrowerThanOneThumbnailShowsOneColumnWithoutBorder) {
-    for (int i = 0; i < 3; ++i) picture(QStringLiteral("Masks/%1.png").arg(i));
+    for (int i = 0; i < 3; ++i)
+        picture(QStringLiteral("Masks/%1.png").arg(i));
     TFormGallery gallery;
     gallery.GalleryFolderName = QStringLiteral("Masks");
     gallery.View->ThumbWidth = 500; // as large as a caller may make them
@@ -289,7 +294,8 @@ TEST_F(GalleryFixture, AViewNarrowerThanOneThumbnailShowsOneColumnWithoutBorder)
     // The form's resizing lays the view out again.
     gallery.resize(450, 300);
     QCoreApplication::processEvents();
-    ASSERT_LT(gallery.View->width() - gallery.View->verticalScrollBar()->sizeHint().width(), gallery.View->ThumbWidth);
+    ASSERT_LT(gallery.View->width() - gallery.View->verticalScrollBar()->sizeHint().width(),
+              gallery.View->ThumbWidth);
     EXPECT_EQ(gallery.View->GridWidth(), 1);
     EXPECT_EQ(gallery.View->HorizBorder(), 0);
     EXPECT_EQ(gallery.View->ItemRect(1).left(), gallery.View->ItemRect(0).left());
@@ -307,7 +313,8 @@ QString shipped(const QString& Relative) {
 
 TEST(GalleryContent, TheBuildDrawsEveryGalleryIntoTheProgramFolder) {
     auto pictures = [](const QString& Folder) {
-        return QDir(shipped(Folder)).entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files);
+        return QDir(shipped(Folder))
+            .entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files);
     };
     EXPECT_GE(pictures(QStringLiteral("Masks")).size(), 3);
     for (const char* theme : {"Animals", "Flowers", "Misc"})
@@ -338,20 +345,26 @@ TEST(GalleryContent, TheBuildDrawsEveryGalleryIntoTheProgramFolder) {
             EXPECT_TRUE(IsAnimatedGif(gif)) << gif.toStdString();
         }
     for (const char* shape : {"01", "02", "03", "04"})
-        EXPECT_FALSE(QImage(shipped(QStringLiteral("Resources/Shapes/Standard/%1.jpg").arg(QLatin1String(shape))))
-                         .isNull())
+        EXPECT_FALSE(
+            QImage(shipped(QStringLiteral("Resources/Shapes/Standard/%1.jpg").arg(QLatin1String(shape))))
+                .isNull())
             << shape;
     EXPECT_GE(pictures(QStringLiteral("Resources/Shapes")).size(), 2);
     // The pictures of the layer animation chooser and the transitions page.
     for (int n = 0; n < 60; ++n) {
         EXPECT_TRUE(QFileInfo::exists(shipped(QStringLiteral("Resources/Transitions/%1.jpg").arg(n)))) << n;
-        EXPECT_TRUE(QFileInfo::exists(shipped(QStringLiteral("Resources/Transitions/Gradient/%1.png").arg(n + 1))))
+        EXPECT_TRUE(
+            QFileInfo::exists(shipped(QStringLiteral("Resources/Transitions/Gradient/%1.png").arg(n + 1))))
             << n;
     }
     for (int n = 1; n <= 28; ++n)
-        EXPECT_TRUE(QFileInfo::exists(shipped(QStringLiteral("Resources/Transitions/Standard/%1.png").arg(n)))) << n;
+        EXPECT_TRUE(
+            QFileInfo::exists(shipped(QStringLiteral("Resources/Transitions/Standard/%1.png").arg(n))))
+            << n;
     for (int n = 1; n <= 4; ++n)
-        EXPECT_FALSE(QImage(shipped(QStringLiteral("Resources/Transitions/Particles/%1.png").arg(n))).isNull()) << n;
+        EXPECT_FALSE(
+            QImage(shipped(QStringLiteral("Resources/Transitions/Particles/%1.png").arg(n))).isNull())
+            << n;
 }
 
 TEST(GalleryContent, TheShippedClipartGalleryShowsMiscLastAsItsOwnName) {

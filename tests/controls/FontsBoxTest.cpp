@@ -13,8 +13,9 @@ const QString kKey = QStringLiteral("\\Software\\VEY Software\\FontsBoxTest");
 
 TFontLists Fixture() {
     TFontLists l;
-    l.All = {QStringLiteral("@Mincho"), QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Beta"),
-             QStringLiteral("Cyr"), QStringLiteral("Mincho"), QStringLiteral("Sym")};
+    l.All = {QStringLiteral("@Mincho"), QStringLiteral("Alpha"), QStringLiteral("Beta"),
+             QStringLiteral("Beta"),    QStringLiteral("Cyr"),   QStringLiteral("Mincho"),
+             QStringLiteral("Sym")};
     l.Ansi = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Cyr")};
     l.Symbols = {QStringLiteral("Sym")};
     l.Russians = {QStringLiteral("Cyr")};
@@ -31,17 +32,17 @@ protected:
     void TearDown() override { FreeLastFontsManager(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FontsBox, NinthFontDropsTheOldestAndNoNinthValueIsWritten) {
     LastFontsManager()->IsInstalled = [](const QString&) { return true; };
     LastFontsManager()->SetAppTransName(QStringLiteral("FontsBoxTest"));
     for (int i = 1; i <= 9; ++i)
         LastFontsManager()->AddLastFont(QStringLiteral("F%1").arg(i));
-    LastFontsManager()->AddLastFont(QStringLiteral("f5"));  // case ignored: moves to the front
+    LastFontsManager()->AddLastFont(QStringLiteral("f5")); // case ignored: moves to the front
     const QStringList expect{"F5", "F9", "F8", "F7", "F6", "F4", "F3", "F2"};
     EXPECT_EQ(LastFontsManager()->LastFonts(), expect);
-    FreeLastFontsManager();  // saves
+    FreeLastFontsManager(); // saves
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadString(QStringLiteral("LastFont1")), QStringLiteral("F5"));
@@ -64,7 +65,8 @@ TEST_F(FontsBox, UninstalledRecentFontIsSkippedAndItsValueKept) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
     EXPECT_EQ(reg.ReadString(QStringLiteral("LastFont1")), QStringLiteral("Beta"));
-    EXPECT_EQ(reg.ReadString(QStringLiteral("LastFont2")), QStringLiteral("Beta"));  // beyond the list: untouched
+    EXPECT_EQ(reg.ReadString(QStringLiteral("LastFont2")),
+              QStringLiteral("Beta")); // beyond the list: untouched
 }
 
 TEST_F(FontsBox, DoublesAndVerticalFontsAreRemoved) {
@@ -123,7 +125,7 @@ TEST_F(FontsBox, HeadingsOnlyWithRecentFontsAndHeightsFollowTheResolution) {
     EXPECT_EQ(box.ItemHeight(1), box.Heights().Heading);
     EXPECT_EQ(box.ItemHeight(2), box.Heights().Item);
     box.resize(300, 24);
-    box.grab();  // draws headings without trouble
+    box.grab(); // draws headings without trouble
 }
 
 TEST_F(FontsBox, ChoosingAFontKeepsItsGroup) {
@@ -131,15 +133,15 @@ TEST_F(FontsBox, ChoosingAFontKeepsItsGroup) {
     box.FontSource = &Fixture;
     box.UpdateFonts();
     box.showPopup();
-    box.setCurrentIndex(1);  // Beta in the all-fonts group
+    box.setCurrentIndex(1); // Beta in the all-fonts group
     box.hidePopup();
     EXPECT_EQ(LastFontsManager()->LastFonts(), QStringList{QStringLiteral("Beta")});
-    EXPECT_EQ(box.currentIndex(), 2);  // still in the all-fonts group, after one recent entry
+    EXPECT_EQ(box.currentIndex(), 2); // still in the all-fonts group, after one recent entry
     box.showPopup();
-    box.setCurrentIndex(4);  // Mincho
+    box.setCurrentIndex(4); // Mincho
     box.hidePopup();
     box.showPopup();
-    box.setCurrentIndex(1);  // Beta, from the recent group
+    box.setCurrentIndex(1); // Beta, from the recent group
     box.hidePopup();
     EXPECT_EQ(LastFontsManager()->LastFonts(), (QStringList{"Beta", "Mincho"}));
     EXPECT_EQ(box.currentIndex(), 0);

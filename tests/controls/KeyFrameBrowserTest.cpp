@@ -36,10 +36,9 @@ struct Strip {
     Strip(std::initializer_list<double> times) {
         b.resize(216, 56);
         b.SetImageKeyFrame(Marker());
-        bool first = true;  // a new list already holds one key frame
+        bool first = true; // a new list already holds one key frame
         for (double t : times) {
-            if (!first)
-                frames.Add(std::make_unique<TKeyFrame>());
+            if (!first) frames.Add(std::make_unique<TKeyFrame>());
             first = false;
             frames[frames.Count() - 1]->time = t;
         }
@@ -49,10 +48,12 @@ struct Strip {
     int Centre(int k) const { return b.KeyFrameRects()[k].center().x() + 1; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(KeyFrameBrowser, RulerStepsAndLabels) {
-    struct Row { int span, step; };
+    struct Row {
+        int span, step;
+    };
     for (Row r : {Row{999, 100}, Row{1000, 500}, Row{7999, 1000}, Row{16000, 2000}, Row{24000, 3000},
                   Row{31000, 4000}, Row{40000, 5000}, Row{48000, 6000}, Row{54999, 7000}, Row{60000, 7500}})
         EXPECT_EQ(TKeyFrameBrowser::RulerStep(r.span), r.step) << r.span;
@@ -66,15 +67,16 @@ TEST(KeyFrameBrowser, RulerStepsAndLabels) {
 // stay clear, and the last label ends inside the strip.
 TEST(KeyFrameBrowser, RulerLabelsAreNeitherCrossedNorClipped) {
     TKeyFrameBrowser b;
-    b.resize(416, 40);  // the bar from 8 to 408, its top at 10: ticks from 2 to 9
-    b.EndTime = 4000;   // a tick a second, 100 px apart
+    b.resize(416, 40); // the bar from 8 to 408, its top at 10: ticks from 2 to 9
+    b.EndTime = 4000;  // a tick a second, 100 px apart
     b.ColorLines = Qt::black;
     const QImage shot = b.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor background = shot.pixelColor(1, 1);
     auto ink = [&](int x, int y) {
         const QColor c = shot.pixelColor(x, y);
         return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                   std::abs(c.blue() - background.blue()) > 60;
+                   std::abs(c.blue() - background.blue()) >
+               60;
     };
     for (int x : {8, 108, 208, 308, 407}) {
         EXPECT_TRUE(ink(x, 5)) << "a tick at " << x;
@@ -96,7 +98,7 @@ TEST(KeyFrameBrowser, RulerLabelsAreNeitherCrossedNorClipped) {
 }
 
 TEST(KeyFrameBrowser, KeyFrameZeroNeverMovesButReportsThePointer) {
-    Strip s({0.5, 0.25, 0.75});  // key frame 0 is drawn at the left whatever its time
+    Strip s({0.5, 0.25, 0.75}); // key frame 0 is drawn at the left whatever its time
     EXPECT_EQ(s.Centre(0), 8);
     int begins = 0, changes = 0;
     s.b.OnBeginChangeKeyFrame = [&] { ++begins; };
@@ -113,7 +115,7 @@ TEST(KeyFrameBrowser, KeyFrameZeroNeverMovesButReportsThePointer) {
 }
 
 TEST(KeyFrameBrowser, NeighboursAreNeverPassedAndBeginFiresOncePerDrag) {
-    Strip s({0, 0.25, 0.255, 0.75});  // centres 58 and 59: one pixel apart
+    Strip s({0, 0.25, 0.255, 0.75}); // centres 58 and 59: one pixel apart
     int begins = 0;
     s.b.OnBeginChangeKeyFrame = [&] { ++begins; };
     Send(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
@@ -123,12 +125,12 @@ TEST(KeyFrameBrowser, NeighboursAreNeverPassedAndBeginFiresOncePerDrag) {
     Send(s.b, QEvent::MouseButtonRelease, 10, 40);
     EXPECT_GT(s.frames[2]->time, s.frames[1]->time);
     EXPECT_DOUBLE_EQ(s.frames[2]->time, (59 - 8) / 200.0);
-    EXPECT_EQ(begins, 0);  // held at its neighbour: nothing changed
+    EXPECT_EQ(begins, 0); // held at its neighbour: nothing changed
     s.b.grab();
     Send(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
     Send(s.b, QEvent::MouseMove, 200, 40);
     Send(s.b, QEvent::MouseButtonRelease, 200, 40);
-    EXPECT_DOUBLE_EQ(s.frames[2]->time, (158 - 8 - 1) / 200.0);  // one pixel left of key frame 3
+    EXPECT_DOUBLE_EQ(s.frames[2]->time, (158 - 8 - 1) / 200.0); // one pixel left of key frame 3
     EXPECT_EQ(begins, 1);
 }
 
@@ -149,7 +151,7 @@ TEST(KeyFrameBrowser, MarkersNeverOverlapAndTheAppearMarkerReachesTheEnd) {
     ASSERT_EQ(s.b.ActiveLayerShowHideMarker(), 0);
     Send(s.b, QEvent::MouseMove, 400, 12);
     Send(s.b, QEvent::MouseButtonRelease, 400, 12);
-    EXPECT_DOUBLE_EQ(layer.ShowAnimationStart, 1.0);  // only the appear animation: up to the end
+    EXPECT_DOUBLE_EQ(layer.ShowAnimationStart, 1.0); // only the appear animation: up to the end
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(keyChanges, 0);
@@ -157,7 +159,7 @@ TEST(KeyFrameBrowser, MarkersNeverOverlapAndTheAppearMarkerReachesTheEnd) {
     layer.ShowAnimationStart = 0;
     layer.HideAnimationEnabled = true;
     layer.HideAnimationStart = 0.8;
-    layer.HideAnimationLength = 0.2;  // its marker at the right end
+    layer.HideAnimationLength = 0.2; // its marker at the right end
     s.b.grab();
     Send(s.b, QEvent::MouseButtonPress, 8, 12);
     Send(s.b, QEvent::MouseMove, 400, 12);
@@ -192,8 +194,8 @@ TEST(KeyFrameBrowser, AWriteWaitsForTheSceneLock) {
 TEST(KeyFrameBrowser, EmptySpanAndBarChangeNothing) {
     Strip s({0, 0.5});
     s.b.EndTime = s.b.StartTime;
-    s.b.grab();  // no ruler, no division by zero
-    s.b.resize(12, 56);  // a bar of no width
+    s.b.grab();         // no ruler, no division by zero
+    s.b.resize(12, 56); // a bar of no width
     s.b.grab();
     EXPECT_EQ(s.Centre(1), 8);
     Send(s.b, QEvent::MouseButtonPress, 8, 40);

@@ -26,7 +26,9 @@ void Send(QWidget& w, QEvent::Type type, int x, int y, Qt::MouseButton button = 
     QApplication::sendEvent(&w, &e);
 }
 
-void Press(QWidget& w, int x, int y, Qt::MouseButton b = Qt::LeftButton) { Send(w, QEvent::MouseButtonPress, x, y, b, b); }
+void Press(QWidget& w, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
+    Send(w, QEvent::MouseButtonPress, x, y, b, b);
+}
 void Move(QWidget& w, int x, int y, Qt::MouseButtons held = Qt::LeftButton) {
     Send(w, QEvent::MouseMove, x, y, Qt::NoButton, held);
 }
@@ -34,7 +36,9 @@ void Release(QWidget& w, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
     Send(w, QEvent::MouseButtonRelease, x, y, b, Qt::NoButton);
 }
 
-QColor At(QWidget& w, int x, int y) { return w.grab().toImage().pixelColor(x, y); }
+QColor At(QWidget& w, int x, int y) {
+    return w.grab().toImage().pixelColor(x, y);
+}
 
 std::unique_ptr<TBitmap32> Handle(int w, int h) {
     auto b = std::make_unique<TBitmap32>(w, h);
@@ -42,7 +46,7 @@ std::unique_ptr<TBitmap32> Handle(int w, int h) {
     return b;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Image button ----------------------------------------------------------
 
@@ -64,16 +68,16 @@ TEST(ImageButton, PictureChoiceByStateAndDown) {
     // Dragging out shows it released; back in, pressed again.
     Move(b, 40, 16);
     EXPECT_FALSE(b.Downing());
-    Move(b, 32, 32);  // edges count as inside
+    Move(b, 32, 32); // edges count as inside
     EXPECT_TRUE(b.Downing());
     int clicks = 0;
     b.OnClick = [&] {
         ++clicks;
-        EXPECT_FALSE(b.Downing());  // cleared before the click fires
+        EXPECT_FALSE(b.Downing()); // cleared before the click fires
     };
     Release(b, 16, 16);
     EXPECT_EQ(clicks, 1);
-    EXPECT_FALSE(b.Down());  // a click never switches Down
+    EXPECT_FALSE(b.Down()); // a click never switches Down
     // Down without any *2 picture: no state picture at all.
     b.SetDown(true);
     EXPECT_EQ(At(b, 16, 16), QColor(Qt::blue));
@@ -87,7 +91,7 @@ TEST(ImageButton, MultiTextModeFollowsBothTexts) {
     EXPECT_TRUE(b.IsMultiTextMode());
     b.SetTextHint(QStringLiteral("a\rb"));
     b.SetText(QStringLiteral("one"));
-    EXPECT_TRUE(b.IsMultiTextMode());  // the hint still has a return
+    EXPECT_TRUE(b.IsMultiTextMode()); // the hint still has a return
     b.SetTextHint(QStringLiteral("ab"));
     EXPECT_FALSE(b.IsMultiTextMode());
 }
@@ -130,7 +134,7 @@ TEST(ImageButton, ColourFromCodeClearsItsDefaultFlagFromLoadingNot) {
     b.Loading = true;
     b.SetTextColorDown(Qt::red);
     EXPECT_TRUE(b.DefaultColor(1));
-    EXPECT_EQ(b.TextColorDown(), b.palette().color(QPalette::WindowText));  // the flag wins
+    EXPECT_EQ(b.TextColorDown(), b.palette().color(QPalette::WindowText)); // the flag wins
     b.Loading = false;
     b.SetTextColorMove(Qt::green);
     EXPECT_FALSE(b.DefaultColor(0));
@@ -157,17 +161,17 @@ TEST(ImageScrollBar, TrackPressWalksTowardsThePointer) {
     TImageScrollBar s;
     s.resize(200, 16);
     s.show();
-    s.SetPosition(45);  // thumb at 90..110
+    s.SetPosition(45); // thumb at 90..110
     Press(s, 40, 8);
     EXPECT_EQ(s.DragMode(), TImageScrollBar::sbdmLeft);
     EXPECT_TRUE(s.Timer().isActive());
     EXPECT_EQ(s.Timer().interval(), 55);
-    EXPECT_EQ(s.Position(), 45);  // nothing at the press itself
+    EXPECT_EQ(s.Position(), 45); // nothing at the press itself
     s.TimerTick();
     EXPECT_EQ(s.Position(), 43);
     for (int i = 0; i < 100; ++i)
         s.TimerTick();
-    EXPECT_LT(s.ThumbX(), 40);  // stopped one step (4 px) past the pointer
+    EXPECT_LT(s.ThumbX(), 40); // stopped one step (4 px) past the pointer
     EXPECT_GE(s.ThumbX(), 36);
     Release(s, 40, 8);
     EXPECT_FALSE(s.Timer().isActive());
@@ -188,10 +192,10 @@ TEST(ImageScrollBar, DragReachesMaxAndEqualValuesFireNothing) {
     s.show();
     int changes = 0;
     s.OnChange = [&] { ++changes; };
-    Press(s, 5, 8);  // on the thumb at 0..20
+    Press(s, 5, 8); // on the thumb at 0..20
     EXPECT_EQ(s.DragMode(), TImageScrollBar::sbdmThumb);
     Move(s, 400, 8);
-    EXPECT_EQ(s.Position(), 100);  // Max, not Max - PageSize
+    EXPECT_EQ(s.Position(), 100); // Max, not Max - PageSize
     Release(s, 400, 8);
     const int fired = changes;
     s.SetPosition(100);
@@ -210,7 +214,7 @@ TEST(ImageScrollBar, EmptyRangesDrawAtTheStartAndIgnoreDrags) {
         Move(s, 150, 8);
         Release(s, 150, 8);
         EXPECT_EQ(s.Position(), 0) << max << "/" << page;
-        s.grab();  // paints without dividing by zero
+        s.grab(); // paints without dividing by zero
     }
 }
 
@@ -219,18 +223,20 @@ TEST(ImageScrollBar, EmptyRangesDrawAtTheStartAndIgnoreDrags) {
 TEST(PosBar, ValueAndPixelMappingRoundsHalvesToEven) {
     TPosbar b;
     b.resize(150, 24);
-    struct Row { int64_t min, max, v, px; };
-    for (Row r : {Row{0, 100, 1, 2}, Row{0, 100, 3, 4}, Row{0, 300, 1, 0}, Row{0, 300, 5, 2}, Row{-50, 50, 0, 75}})
-    {
+    struct Row {
+        int64_t min, max, v, px;
+    };
+    for (Row r :
+         {Row{0, 100, 1, 2}, Row{0, 100, 3, 4}, Row{0, 300, 1, 0}, Row{0, 300, 5, 2}, Row{-50, 50, 0, 75}}) {
         b.SetMin(r.min), b.SetMax(r.max), b.SetMin(r.min);
         EXPECT_EQ(b.ValueToPixel(r.v), r.px) << r.min << ".." << r.max << " v " << r.v;
     }
     b.SetMin(0), b.SetMax(300);
-    EXPECT_EQ(b.PixelToValue(1), 2);    // 1/150*300 = 2
+    EXPECT_EQ(b.PixelToValue(1), 2); // 1/150*300 = 2
     b.SetMax(75);
-    EXPECT_EQ(b.PixelToValue(1), 0);    // 0.5 -> 0
-    EXPECT_EQ(b.PixelToValue(3), 2);    // 1.5 -> 2
-    EXPECT_EQ(b.PixelToValue(5), 2);    // 2.5 -> 2
+    EXPECT_EQ(b.PixelToValue(1), 0); // 0.5 -> 0
+    EXPECT_EQ(b.PixelToValue(3), 2); // 1.5 -> 2
+    EXPECT_EQ(b.PixelToValue(5), 2); // 2.5 -> 2
     EXPECT_EQ(b.PixelToValue(-9), 0);
     EXPECT_EQ(b.PixelToValue(999), 75);
 }
@@ -248,7 +254,7 @@ TEST(PosBar, LimitsOfPositionAndCut) {
     TPosbar c;
     c.SetMinCutSize(10);
     c.SetCutEnd(5);
-    EXPECT_EQ(c.CutEnd(), 10);  // raised to CutBegin + MinCutSize
+    EXPECT_EQ(c.CutEnd(), 10); // raised to CutBegin + MinCutSize
     c.SetCutEnd(5);
     c.SetCutBegin(3);
     EXPECT_EQ(c.CutBegin(), 0);
@@ -272,7 +278,7 @@ TEST(PosBar, DragEvents) {
     Press(b, 30, 12);
     EXPECT_EQ(begins.back(), (std::pair{msProgress, int64_t(30)}));
     Move(b, 30, 12);
-    EXPECT_EQ(moves, 0);  // the pointer has not moved
+    EXPECT_EQ(moves, 0); // the pointer has not moved
     Release(b, 30, 12);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends.back(), (std::pair{msProgress, int64_t(30)}));
@@ -291,12 +297,12 @@ TEST(PosBar, EmptyFillIsOnePixelWithoutTheExtension) {
     b.FullLineWidth = true;
     const int row = (24 - 10) / 2 + 5;
     const QImage img = b.grab().toImage();
-    EXPECT_EQ(img.pixelColor(5, row), QColor(Qt::red));  // s = thumb width div 2
+    EXPECT_EQ(img.pixelColor(5, row), QColor(Qt::red)); // s = thumb width div 2
     EXPECT_EQ(img.pixelColor(4, row), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(6, row), QColor(Qt::white));
     b.SetPosition(50);
     const QImage half = b.grab().toImage();
-    EXPECT_EQ(half.pixelColor(1, row), QColor(Qt::red));  // the extension of a real fill
+    EXPECT_EQ(half.pixelColor(1, row), QColor(Qt::red)); // the extension of a real fill
     EXPECT_EQ(half.pixelColor(5 + 70, row), QColor(Qt::red));
     EXPECT_EQ(half.pixelColor(5 + 71, row), QColor(Qt::white));
 }
@@ -313,7 +319,7 @@ TEST(PosBar, EmptyRangeMapsToTheStartAndDragsChangeNothing) {
     Release(b, 120, 12);
     EXPECT_EQ(b.Position(), 0);
     b.grab();
-    TPosbar tiny;  // a track of no length
+    TPosbar tiny; // a track of no length
     tiny.SetThumbImage(Filled(20, 10, Qt::red));
     tiny.resize(20, 24);
     EXPECT_EQ(tiny.ValueToPixel(50), 0);
@@ -326,19 +332,19 @@ TEST(PosBar, VerticalOrientationRunsUpTheHeight) {
     b.SetVerticalOrientation(true);
     b.resize(5, 150);
     b.SetSize(12);
-    EXPECT_EQ(b.width(), 12);  // the track's thickness is across the width
+    EXPECT_EQ(b.width(), 12); // the track's thickness is across the width
     b.resize(24, 150);
     b.SetForeColor(Qt::red);
-    b.SetPosition(50);  // filled from the bottom up to 75 px
+    b.SetPosition(50); // filled from the bottom up to 75 px
     const QImage img = b.grab().toImage();
     EXPECT_EQ(img.pixelColor(12, 149 - 10), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(12, 149 - 74), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(12, 149 - 80), QColor(Qt::white));
-    EXPECT_NE(img.pixelColor(3, 149 - 10), QColor(Qt::red));  // the track lies across at (24 - 12) div 2
+    EXPECT_NE(img.pixelColor(3, 149 - 10), QColor(Qt::red)); // the track lies across at (24 - 12) div 2
     b.show();
-    Press(b, 12, 30);  // 120 px up: 80 %
+    Press(b, 12, 30); // 120 px up: 80 %
     EXPECT_EQ(b.Position(), 80);
-    Move(b, 20, 30);   // across only: no step
+    Move(b, 20, 30); // across only: no step
     Release(b, 12, 135);
     EXPECT_EQ(b.Position(), 10);
 
@@ -351,11 +357,11 @@ TEST(PosBar, VerticalOrientationRunsUpTheHeight) {
     c.SetCutMode(true);
     c.show();
     const QImage cut = c.grab().toImage();
-    EXPECT_EQ(cut.pixelColor(20, 3), QColor(Qt::green));     // along 142..150, across 17..29
-    EXPECT_EQ(cut.pixelColor(20, 146), QColor(Qt::blue));    // along 0..8
-    Press(c, 20, 4);  // grabbed 4 px above the handle's lower edge
+    EXPECT_EQ(cut.pixelColor(20, 3), QColor(Qt::green));  // along 142..150, across 17..29
+    EXPECT_EQ(cut.pixelColor(20, 146), QColor(Qt::blue)); // along 0..8
+    Press(c, 20, 4);                                      // grabbed 4 px above the handle's lower edge
     EXPECT_EQ(c.Moving(), msRightCut);
-    Release(c, 20, 71);  // along 79: v(79 - 8 - 4) = 67 / 134
+    Release(c, 20, 71); // along 79: v(79 - 8 - 4) = 67 / 134
     EXPECT_EQ(c.CutEnd(), 50);
 }
 
@@ -363,7 +369,7 @@ TEST(PosBar, VerticalOrientationRunsUpTheHeight) {
 
 TEST(CutBar, DraggingTheLeftHandleOntoTheRightStopsAtMinCutSize) {
     TCutBar c;
-    c.resize(265, 24);  // track of 255 px with 10-px handles
+    c.resize(265, 24); // track of 255 px with 10-px handles
     c.show();
     const auto h = Handle(10, 10);
     c.SetCutLeftImage(h.get());
@@ -380,7 +386,7 @@ TEST(CutBar, DraggingTheLeftHandleOntoTheRightStopsAtMinCutSize) {
     Move(c, 250, 12);
     Release(c, 262, 12);
     EXPECT_EQ(c.CutBegin(), 255 - 16);
-    EXPECT_EQ(changes, 2);  // one move, one release
+    EXPECT_EQ(changes, 2); // one move, one release
 }
 
 TEST(CutBar, WritersNormalise) {
@@ -394,7 +400,7 @@ TEST(CutBar, WritersNormalise) {
     c.SetCutEnd(255);
     c.SetCutBegin(250);
     EXPECT_EQ(c.CutBegin(), 239);
-    c.SetMin(300);  // above Max: the pair is swapped
+    c.SetMin(300); // above Max: the pair is swapped
     EXPECT_EQ(c.Min(), 255);
     EXPECT_EQ(c.Max(), 300);
     EXPECT_EQ(c.CutBegin(), 255);
@@ -445,12 +451,12 @@ TEST(CutBar, SystemColoursAreResolvedWhenWritten) {
     TCutBar c;
     c.resize(40, 24);
     c.SetBackColor(clBtnFace);
-    EXPECT_EQ(c.BackColor(), 0x1E140A);  // read back as the colour in use
-    c.SetBorderColor(0x0000FF);          // ordinary colours: red in the low byte
+    EXPECT_EQ(c.BackColor(), 0x1E140A); // read back as the colour in use
+    c.SetBorderColor(0x0000FF);         // ordinary colours: red in the low byte
     EXPECT_EQ(c.BorderColor(), 0x0000FF);
     c.PaintToBuffer();
     EXPECT_EQ(c.Buffer().Pixel(0, 0), Color32(10, 20, 30));
-    EXPECT_EQ(c.Buffer().Pixel(0, (24 - 3) / 2 - 1), clRed32);  // the track's frame
+    EXPECT_EQ(c.Buffer().Pixel(0, (24 - 3) / 2 - 1), clRed32); // the track's frame
     TVeyKnob k;
     k.resize(20, 20);
     k.Color = clBtnFace;
@@ -462,7 +468,9 @@ TEST(CutBar, SystemColoursAreResolvedWhenWritten) {
 TEST(VeyKnob, PointerAngles) {
     TVeyKnob k;
     k.resize(100, 100);
-    struct Row { int x, y, angle; };
+    struct Row {
+        int x, y, angle;
+    };
     for (Row r : {Row{50, 0, 0}, Row{100, 50, 90}, Row{50, 100, 180}, Row{0, 50, 270}, Row{49, 0, 359}})
         EXPECT_EQ(k.PointerAngle(r.x, r.y), r.angle) << r.x << "," << r.y;
     // Just left of straight up, close to the centre row: 360 by rounding, never negative.
@@ -476,7 +484,7 @@ TEST(VeyKnob, AngleEventsAndTurningTheKnob) {
     k.show();
     TBitmap32 arrow(10, 30);
     arrow.Clear(clTransparent32);
-    arrow.FillRectS(3, 0, 7, 10, clRed32);  // points up
+    arrow.FillRectS(3, 0, 7, 10, clRed32); // points up
     k.SetBitmapKnob(&arrow);
     int changes = 0;
     k.OnChangeAngle = [&] { ++changes; };

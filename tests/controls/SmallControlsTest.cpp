@@ -41,14 +41,15 @@ TEST(VeyLabelTime, DigitCellsAreFixedSeparatorsTheirOwnWidth) {
 TEST(ImagePanel, TallCentreIsCentredAndOverflows) {
     TImagePanel p;
     p.resize(60, 20);
-    QImage l(10, 10, QImage::Format_ARGB32), c(1, 40, QImage::Format_ARGB32), r(10, 10, QImage::Format_ARGB32);
+    QImage l(10, 10, QImage::Format_ARGB32), c(1, 40, QImage::Format_ARGB32),
+        r(10, 10, QImage::Format_ARGB32);
     l.fill(Qt::red), r.fill(Qt::blue);
     c.fill(Qt::green);
     p.SetBackgroundL(l), p.SetBackgroundC(c), p.SetBackgroundR(r);
     const QImage img = p.grab().toImage();
     EXPECT_EQ(img.pixelColor(30, 0), QColor(Qt::green));
     EXPECT_EQ(img.pixelColor(30, 19), QColor(Qt::green));
-    EXPECT_EQ(img.pixelColor(5, 10), QColor(Qt::red));   // left at (0, 5)
+    EXPECT_EQ(img.pixelColor(5, 10), QColor(Qt::red)); // left at (0, 5)
     EXPECT_EQ(img.pixelColor(55, 10), QColor(Qt::blue));
 }
 
@@ -59,7 +60,7 @@ TEST(QZShape, DisabledCircleIsCentredAndGreyed) {
     EXPECT_EQ(s.ShapeRect(), QRect(5, 0, 30, 30));
     s.Shape = stRectangle;
     EXPECT_EQ(s.ShapeRect(), QRect(0, 0, 40, 30));
-    s.Pen.setWidth(0);  // no pen: the +1 is taken back
+    s.Pen.setWidth(0); // no pen: the +1 is taken back
     EXPECT_EQ(s.ShapeRect(), QRect(0, 0, 40, 30));
     s.Pen.setWidth(3);
     EXPECT_EQ(s.ShapeRect(), QRect(1, 1, 38, 28));
@@ -74,7 +75,7 @@ TEST(QZShape, DisabledCircleIsCentredAndGreyed) {
     const QImage img = s.grab().toImage();
     EXPECT_NE(img.pixelColor(20, 15), QColor(Qt::red));
     EXPECT_EQ(img.pixelColor(20, 15), s.palette().color(QPalette::Button));
-    EXPECT_EQ(img.pixelColor(2, 15), QColor(Qt::white));  // outside the circle
+    EXPECT_EQ(img.pixelColor(2, 15), QColor(Qt::white)); // outside the circle
     EXPECT_EQ(img.pixelColor(37, 15), QColor(Qt::white));
 }
 
@@ -97,7 +98,7 @@ TEST(PanelEngine3D, FirstPaintFillsLaterPaintsShowTheFrame) {
 TEST(PanelEngine3D, ArrowKeysGoToOnKeyDownWithoutShift) {
     TPanelEngine3D p;
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::ShiftModifier);
-    QApplication::sendEvent(&p, &left);  // no handler: ignored, no crash
+    QApplication::sendEvent(&p, &left); // no handler: ignored, no crash
     std::vector<std::pair<int, TShiftState>> keys;
     p.OnKeyDown = [&](int k, TShiftState s) { keys.push_back({k, s}); };
     QApplication::sendEvent(&p, &left);
@@ -115,7 +116,7 @@ TEST(VeyShellTreeView, GetFoldersInNode) {
     TVeyShellTreeView t;
     QStringList names{QStringLiteral("stale")}, paths{QStringLiteral("stale")};
     t.GetFoldersInNode(nullptr, &names, nullptr);
-    EXPECT_EQ(names.size(), 1);  // not both lists: nothing happens
+    EXPECT_EQ(names.size(), 1); // not both lists: nothing happens
     t.GetFoldersInNode(nullptr, &names, &paths);
     EXPECT_TRUE(names.isEmpty() && paths.isEmpty());
     const QModelIndex folder = t.Model()->index(dir.path() + QStringLiteral("/pics"));

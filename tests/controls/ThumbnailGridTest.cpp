@@ -21,13 +21,15 @@ void Fill(TThumbnailGrid& g, int n) {
         g.Add({pic, QStringLiteral("picture_%1.jpg").arg(i), i});
 }
 
-}  // namespace
+} // namespace
 
 TEST(ThumbnailGrid, AlignSpreadsTheSparePixelsAsBorders) {
     TThumbnailGrid g;
     g.ThumbWidth = 100;
     const int sb = g.verticalScrollBar()->sizeHint().width();
-    struct Row { int width, border, grid, columns; };
+    struct Row {
+        int width, border, grid, columns;
+    };
     // room = width - sb - 4: 350 -> 3 columns, 50 spare over 4 borders.
     for (Row r : {Row{sb + 4 + 350, 12, -1, 3}, Row{sb + 4 + 300, 0, -1, 3}, Row{sb + 4 + 99, 0, 1, 1}}) {
         g.resize(r.width, 300);
@@ -48,13 +50,13 @@ TEST(ThumbnailGrid, ScrollToThumbnailShowsItWhole) {
     g.SetGridWidth(2);
     g.resize(240, 150);
     g.show();
-    Fill(g, 10);  // rows at 4, 108, 212, 316, 420
+    Fill(g, 10); // rows at 4, 108, 212, 316, 420
     const int h = g.viewport()->height();
-    ScrollToThumbnail(&g, 5);  // row 2: bottom 312
+    ScrollToThumbnail(&g, 5); // row 2: bottom 312
     EXPECT_EQ(g.ViewY(), 312 - h);
     ScrollToThumbnail(&g, 0);
     EXPECT_EQ(g.ViewY(), 4);
-    ScrollToThumbnail(&g, 99);  // limited to the last
+    ScrollToThumbnail(&g, 99); // limited to the last
     EXPECT_EQ(g.ViewY(), 520 - h);
     ScrollToThumbnail(&g, -1);
     EXPECT_EQ(g.ViewY(), 520 - h);
@@ -74,7 +76,7 @@ TEST(ThumbnailGrid, MouseDownSelectionRules) {
     QPoint offset;
     bool drag = true;
     EXPECT_FALSE(ThumbnailMouseDown(&g, mbLeft, ssDouble, index, offset, drag, 10, 10));
-    EXPECT_EQ(index, 7);  // a double click changes nothing else
+    EXPECT_EQ(index, 7); // a double click changes nothing else
     EXPECT_FALSE(drag);
     ASSERT_TRUE(ThumbnailMouseDown(&g, mbLeft, 0, index, offset, drag, 120, 110));
     EXPECT_EQ(index, 3);
@@ -87,7 +89,7 @@ TEST(ThumbnailGrid, MouseDownSelectionRules) {
     EXPECT_EQ(g.SelectedIndex(), 3);
     g.AddToSelection(0);
     ThumbnailMouseDown(&g, mbRight, 0, index, offset, drag, 10, 10);
-    EXPECT_FALSE(drag);  // only the left button drags
+    EXPECT_FALSE(drag); // only the left button drags
     EXPECT_TRUE(g.InMultiSelection(0));
     EXPECT_EQ(g.SelectedIndex(), 3);
     // A miss clears the selection.
@@ -127,10 +129,10 @@ TEST(ThumbnailGrid, ShadowFollowsThePictureAndBlursOverItsRadius) {
     pic.fill(Qt::transparent);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 20; ++x)
-            pic.setPixelColor(x, y, Qt::red);  // only the left half is there
+            pic.setPixelColor(x, y, Qt::red); // only the left half is there
     g.Add({pic, QString(), 0});
     SetThumbnailShadow(&g);
-    const QRect pr = g.ItemRect(0).adjusted(4, 4, -4, -4);  // the picture, 92 x 92
+    const QRect pr = g.ItemRect(0).adjusted(4, 4, -4, -4); // the picture, 92 x 92
     const int edge = pr.left() + 46, mid = pr.center().y();
     QImage img = g.viewport()->grab().toImage();
     const QColor base = img.pixelColor(190, 190);
@@ -138,14 +140,14 @@ TEST(ThumbnailGrid, ShadowFollowsThePictureAndBlursOverItsRadius) {
     EXPECT_EQ(img.pixelColor(edge + 1, mid), base);
     EXPECT_EQ(img.pixelColor(pr.left() + 10, pr.bottom() + 1), QColor(128, 128, 128));
     EXPECT_EQ(img.pixelColor(pr.left() + 10, pr.bottom() + 2), base);
-    EXPECT_EQ(img.pixelColor(pr.left() + 70, pr.bottom() + 1), base);  // none under the empty half
+    EXPECT_EQ(img.pixelColor(pr.left() + 70, pr.bottom() + 1), base); // none under the empty half
 
     g.Shadow.Radius = 4;
     img = g.viewport()->grab().toImage();
     const int near = img.pixelColor(edge, mid).red(), far = img.pixelColor(edge + 3, mid).red();
-    EXPECT_LT(near, far);                  // fading outwards
+    EXPECT_LT(near, far); // fading outwards
     EXPECT_LT(far, base.red());
-    EXPECT_GT(near, 128);                  // softer than the hard shadow, never darker
+    EXPECT_GT(near, 128); // softer than the hard shadow, never darker
     EXPECT_EQ(img.pixelColor(edge + 14, mid), base);
 }
 

@@ -35,10 +35,12 @@ struct Panel {
     void Paint() { p.grab(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(VeyCategorysPanel, OtherSlotTakesTheLastRowWhenSubItemsDoNotFit) {
-    struct Row { int subItems, height, fit, rows, menu; };
+    struct Row {
+        int subItems, height, fit, rows, menu;
+    };
     // 300 px: (300 - 8 - 88 - 12) / 33 = 5 rows.
     for (Row r : {Row{7, 300, 5, 5, 3}, Row{5, 300, 5, 5, 0}, Row{3, 60, 1, 1, 3}}) {
         Panel t(r.subItems, r.height);
@@ -49,10 +51,11 @@ TEST(VeyCategorysPanel, OtherSlotTakesTheLastRowWhenSubItemsDoNotFit) {
         EXPECT_EQ(t.p.SubItemsForOtherMenu().size(), r.menu);
         EXPECT_EQ(t.p.SubItemsObjects().back() == nullptr, r.menu > 0);
         if (r.menu) {
-            EXPECT_EQ(t.p.SubItemsForOtherMenu().front()->Caption, QStringLiteral("s%1").arg(r.subItems - r.menu + 1));
+            EXPECT_EQ(t.p.SubItemsForOtherMenu().front()->Caption,
+                      QStringLiteral("s%1").arg(r.subItems - r.menu + 1));
             t.p.OtherMenuItemClick(1);
             EXPECT_EQ(t.p.Selection(), t.p.SubItemsForOtherMenu()[1]);
-            t.p.OtherMenuItemClick(99);  // out of range: nothing
+            t.p.OtherMenuItemClick(99); // out of range: nothing
         }
     }
     // The rows: 8 + 43 + 43 then the block's margin; no overlap between sub-items.
@@ -76,7 +79,7 @@ TEST(VeyCategorysPanel, AutoSelectFirstChildAndSelectionId) {
     EXPECT_EQ(t.p.SelectionId(), QStringLiteral("s1"));
     t.p.SetSelectionId(QStringLiteral("s3"));
     EXPECT_EQ(t.p.Selection(), t.b->SubItems.GetItem(2));
-    t.p.SetSelectionId(QStringLiteral("S3"));  // exact case only
+    t.p.SetSelectionId(QStringLiteral("S3")); // exact case only
     EXPECT_EQ(t.p.Selection(), nullptr);
     t.p.SetSelectionId(QString());
     EXPECT_EQ(t.p.Selection(), nullptr);
@@ -135,7 +138,7 @@ TEST(VeyCategorysPanel, FittingKeepsTheEndsAndLeavesNarrowPicturesAlone) {
     narrow.fill(Qt::green);
     TVeyCategorysPanel::FitPictureWidth(narrow, 200);
     EXPECT_EQ(narrow.width(), 48);
-    TVeyCategorysPanel::FitPictureWidth(pic, 40);  // target not above both ends
+    TVeyCategorysPanel::FitPictureWidth(pic, 40); // target not above both ends
     EXPECT_EQ(pic.width(), 60);
 }
 

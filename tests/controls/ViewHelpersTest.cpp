@@ -13,10 +13,14 @@ TEST(ViewHelpers, FitAndFillScales) {
     TImage32 view;
     view.resize(200, 100);
     view.SetScaleMode(smScale);
-    FitImage32Scale(&view, 0);  // empty picture: nothing
+    FitImage32Scale(&view, 0); // empty picture: nothing
     EXPECT_FLOAT_EQ(view.Scale(), 1.f);
     view.Bitmap().SetSize(100, 100);
-    struct Row { bool fill; int margin; float scale; };
+    struct Row {
+        bool fill;
+        int margin;
+        float scale;
+    };
     for (Row r : {Row{false, 0, 0.99f}, Row{false, 10, 0.9f}, Row{true, 0, 2.02f}, Row{true, 10, 1.9f}}) {
         (r.fill ? FillImage32Scale : FitImage32Scale)(&view, r.margin);
         EXPECT_FLOAT_EQ(view.Scale(), r.scale) << r.fill << " " << r.margin;
@@ -31,16 +35,16 @@ TEST(ViewHelpers, CentredModeCentresSmallAndCoversWithLarge) {
     view.SetBitmapAlign(baCenter);
     view.SetDrawWithOffsetVEY(true);
     view.Bitmap().SetSize(100, 100);
-    FillImage32Scale(&view, 0);  // 2.02: 202 x 202 over 200 x 100
+    FillImage32Scale(&view, 0); // 2.02: 202 x 202 over 200 x 100
     EXPECT_FLOAT_EQ(view.OffsetHorz(), -1.f);
     EXPECT_FLOAT_EQ(view.OffsetVert(), -51.f);
     EXPECT_FLOAT_EQ(view.CachedShiftX(), -1.f);
     EXPECT_FLOAT_EQ(view.CachedShiftY(), -51.f);
-    view.SetOffsetVert(40);  // would uncover the top: limited
+    view.SetOffsetVert(40); // would uncover the top: limited
     EXPECT_FLOAT_EQ(view.CachedShiftY(), 0.f);
     view.SetOffsetVert(-500);
     EXPECT_FLOAT_EQ(view.CachedShiftY(), 100.f - 202.f);
-    view.SetScale(0.5f);  // 50 x 50: centred whatever the offsets
+    view.SetScale(0.5f); // 50 x 50: centred whatever the offsets
     EXPECT_FLOAT_EQ(view.CachedShiftX(), 75.f);
     EXPECT_FLOAT_EQ(view.CachedShiftY(), 25.f);
     // A change of scale keeps the picture point at the centre in place.
@@ -76,5 +80,5 @@ TEST(ViewHelpers, FitImageButtonToTextKeepsTheEndCaps) {
         EXPECT_EQ(out.pixelColor(w - 10, 10), QColor(Qt::blue));
         EXPECT_EQ(out.pixelColor(w / 2, 10), QColor(Qt::green));
     }
-    EXPECT_TRUE(b.StatePicture(1)->isNull());  // empty pictures stay empty
+    EXPECT_TRUE(b.StatePicture(1)->isNull()); // empty pictures stay empty
 }

@@ -76,16 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, XmlEqual,
     ::testing::Values(
         EqualCase{"none against none", std::nullopt, std::nullopt, true},
-        EqualCase{"none against one", kLeaf, std::nullopt, false},
-        EqualCase{"same leaf", kLeaf, kLeaf, true},
+        EqualCase{"none against one", kLeaf, std::nullopt, false}, EqualCase{"same leaf", kLeaf, kLeaf, true},
         EqualCase{"other text", kLeaf, TTree{"x", "2", {}}, false},
         EqualCase{"text case counts", TTree{"x", "a", {}}, TTree{"x", "A", {}}, false},
         EqualCase{"other name", kLeaf, TTree{"y", "1", {}}, false},
         EqualCase{"payloads of other sizes", kPreview1, kPreview2, true},
         EqualCase{"payload against anything", kPreview1, kLeaf, true},
         EqualCase{"payload against none", kPreview1, std::nullopt, true},
-        EqualCase{"BeginPos beside another child",
-                  TTree{"p", "", {{"BeginPos", "1", {}}, {"q", "", {}}}},
+        EqualCase{"BeginPos beside another child", TTree{"p", "", {{"BeginPos", "1", {}}, {"q", "", {}}}},
                   TTree{"p", "", {{"BeginPos", "2", {}}, {"q", "", {}}}}, false},
         EqualCase{"child order", TTree{"s", "", {{"a", "", {}}, {"b", "", {}}}},
                   TTree{"s", "", {{"b", "", {}}, {"a", "", {}}}}, false},
@@ -105,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The show written as the whole-show snapshot writes it, without previews.
 QString ShowText(TTrackList& tracks, TTrackList& records, TSlideShowSettings& settings) {
     TProjectFile pf;
-    SaveSlideShowToXML(0, &pf, &tracks, &records, &settings, false, false, nullptr, nullptr, false, false, false,
-                       false);
+    SaveSlideShowToXML(0, &pf, &tracks, &records, &settings, false, false, nullptr, nullptr, false, false,
+                       false, false);
     return pf.SimploXML()->AsString();
 }
 

@@ -62,7 +62,8 @@ protected:
         auto layer = std::make_unique<TVeyLayerImage>();
         TVeyLayerImage* raw = layer.get();
         slide->Add(std::move(layer));
-        raw->EffectsAndCropData->FileName = file.isEmpty() ? picture(QStringLiteral("photo.png"), Qt::red) : file;
+        raw->EffectsAndCropData->FileName =
+            file.isEmpty() ? picture(QStringLiteral("photo.png"), Qt::red) : file;
         raw->UpdateTexture(SlideContainer.get(), true, false);
         return raw;
     }

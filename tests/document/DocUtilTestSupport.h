@@ -45,8 +45,8 @@ protected:
         constexpr uint32_t kLinear = 0x2601, kClamp = 0x2900, kUnsignedByte = 0x1401;
         for (int g = 0; g < 2; ++g) {
             Cardinal w, h, w2, h2;
-            texture[g] = groups[size_t(g)].loadTexture(path, kLinear, kLinear, kClamp, kUnsignedByte, false, 0, 0,
-                                                       w, h, w2, h2);
+            texture[g] = groups[size_t(g)].loadTexture(path, kLinear, kLinear, kClamp, kUnsignedByte, false,
+                                                       0, 0, w, h, w2, h2);
         }
         ASSERT_TRUE(texture.valid()) << path.toStdString();
     }

@@ -5,9 +5,9 @@
 
 #include "HostWindowLink.h"
 #include "LayerCamera.h"
-#include "SlideContainer.h"
 #include "SceneLock.h"
 #include "Slide.h"
+#include "SlideContainer.h"
 #include "SlideEditorLink.h"
 #include "SlideShowSettings.h"
 #include "TextureContainerGroup.h"
@@ -57,9 +57,9 @@ inline ::testing::AssertionResult SameText(const QString& actual, const QString&
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
         ++i;
     const qsizetype from = std::max<qsizetype>(0, i - 120);
-    return ::testing::AssertionFailure() << "texts part at " << i << ":\n  actual   ..."
-                                         << actual.mid(from, 200).toStdString() << "\n  expected ..."
-                                         << expected.mid(from, 200).toStdString();
+    return ::testing::AssertionFailure()
+           << "texts part at " << i << ":\n  actual   ..." << actual.mid(from, 200).toStdString()
+           << "\n  expected ..." << expected.mid(from, 200).toStdString();
 }
 
 class TFakeEditor : public TSlideEditorLink {
@@ -124,7 +124,9 @@ public:
     void UpdateRatio() override { Calls << QStringLiteral("UpdateRatio"); }
     int TimeLineFrameCount() const override { return int(Frames.size()); }
     bool TimeLineFrameSelected(int Index) const override { return Frames.at(size_t(Index)); }
-    void SetTimeLineFrameSelectedSilently(int Index, bool Value) override { Frames.at(size_t(Index)) = Value; }
+    void SetTimeLineFrameSelectedSilently(int Index, bool Value) override {
+        Frames.at(size_t(Index)) = Value;
+    }
     uint32_t TimeLineFrameIndex() const override { return FrameIndex; }
     void SetTimeLineFrameIndex(uint32_t Index) override { FrameIndex = Index; }
     int32_t TimeLineTrackIndex() const override { return TrackIndex; }
@@ -149,7 +151,9 @@ public:
     int64_t TrackBarMin() const override { return BarMin; }
     int64_t TrackBarMax() const override { return BarMax; }
     void SetTrackBarPosition(int64_t Position) override { BarPos = Position; }
-    TSlideShowSettings* ProjectSettings() const override { return const_cast<TSlideShowSettings*>(&Settings); }
+    TSlideShowSettings* ProjectSettings() const override {
+        return const_cast<TSlideShowSettings*>(&Settings);
+    }
     void UpdateProportions() override { Calls << QStringLiteral("UpdateProportions"); }
     void SetUpdateSlides() override { Calls << QStringLiteral("SetUpdateSlides"); }
     void UpdateBrowserAddedImage() override { Calls << QStringLiteral("UpdateBrowserAddedImage"); }

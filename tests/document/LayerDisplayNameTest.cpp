@@ -42,17 +42,20 @@ TEST_F(LayerDisplayNameTest, EveryClassHasItsOwn) {
         {"Треугольник", [&] { return plain(new TVeyLayerTriangle()); }},
         {"Овал", [&] { return plain(new TVeyLayerEllipse()); }},
         {"Звезда", [&] { return plain(new TVeyLayerStar()); }},
-        {"two lines", [&] {
+        {"two lines",
+         [&] {
              auto* t = new TVeyLayerText();
              t->TextData->SetText(QStringLiteral("two\r\nlines"));
              return plain(t);
          }},
-        {"a b c", [&] {
+        {"a b c",
+         [&] {
              auto* t = new TVeyLayer3DText();
              t->fText = QStringLiteral("a\nb\rc");
              return plain(t);
          }},
-        {"x y", [&] {
+        {"x y",
+         [&] {
              auto* t = new TVeyLayerAnimText();
              t->mText = QStringLiteral("x\r\ny");
              return plain(t);
@@ -60,7 +63,8 @@ TEST_F(LayerDisplayNameTest, EveryClassHasItsOwn) {
         {"Фигура", [&] { return plain(new TVeyLayerShape()); }},
         {"Эффект листопада - Зима", [&] { return snow(flake, "Зима"); }},
         {"Эффект слайда", [&] { return snow(otherFlake, ""); }},
-        {"photo.jpg", [&] {
+        {"photo.jpg",
+         [&] {
              auto* p = new TVeyLayerImage();
              p->EffectsAndCropData->FileName = QStringLiteral("/pictures/trip/photo.jpg");
              return plain(p);

@@ -57,10 +57,18 @@ TEST_F(LayerFactoriesGL, RenderLoopNeverSeesAHalfAddedLayer) {
             for (int i = 0; i < kAdds; ++i) {
                 TLayer* layer = nullptr;
                 switch (i % 4) {
-                case 0: layer = AddRectangleLayer(slide.get(), &settings); break;
-                case 1: layer = AddImageLayer(0, slide.get(), photo, false, fpmFit, &settings, 0.5f); break;
-                case 2: layer = AddMaskLayer(0, slide.get(), photo, &settings); break;
-                default: layer = AddEllipseLayer(slide.get(), &settings); break;
+                case 0:
+                    layer = AddRectangleLayer(slide.get(), &settings);
+                    break;
+                case 1:
+                    layer = AddImageLayer(0, slide.get(), photo, false, fpmFit, &settings, 0.5f);
+                    break;
+                case 2:
+                    layer = AddMaskLayer(0, slide.get(), photo, &settings);
+                    break;
+                default:
+                    layer = AddEllipseLayer(slide.get(), &settings);
+                    break;
                 }
                 if (!layer) ++failed;
                 added = i + 1;

@@ -50,7 +50,8 @@ TEST_F(LayerFactoriesTest, FitCoverAndCoverWhenWideWithTheDesktopMargin) {
     // On 1920 x 1080, widened by 1 % of the rectangle on every side.
     const double fitL = (420 - 10.8) / 1920, fitR = (1500 + 10.8) / 1920, fitT = -10.8 / 1080,
                  fitB = 1090.8 / 1080;
-    const double coverL = -19.2 / 1920, coverR = 1939.2 / 1920, coverT = -439.2 / 1080, coverB = 1519.2 / 1080;
+    const double coverL = -19.2 / 1920, coverR = 1939.2 / 1920, coverT = -439.2 / 1080,
+                 coverB = 1519.2 / 1080;
     struct Case {
         const char* name;
         uint32_t w, h;
@@ -75,8 +76,8 @@ TEST_F(LayerFactoriesTest, FitCoverAndCoverWhenWideWithTheDesktopMargin) {
     TLayerImage scaled;
     scaled.mWidth = scaled.mHeight = 1000;
     FitLayerToScreen(0, &scaled, 0.5f);
-    expectPlacement(scaled, (690 - 10.8) / 1920, (270 - 10.8) / 1080, (1230 + 10.8) / 1920, (810 + 10.8) / 1080,
-                    "half size");
+    expectPlacement(scaled, (690 - 10.8) / 1920, (270 - 10.8) / 1080, (1230 + 10.8) / 1920,
+                    (810 + 10.8) / 1080, "half size");
     // A cropped clip counts by its crop, not its frame.
     TVeyLayerVideo video;
     video.mWidth = 1000;

@@ -120,11 +120,31 @@ TEST_F(LayerOrderTest, StepsKeepAMaskAndTheLayersItHoldsTogether) {
     } cases[] = {
         {"over the block", "top", false, {"low", "top", "first", "second", "mask"}, {"first", "second"}},
         {"first held leaves back", "first", false, {"low", "first", "second", "mask", "top"}, {"second"}},
-        {"second held steps back", "second", false, {"low", "second", "first", "mask", "top"}, {"second", "first"}},
-        {"first held steps forward", "first", true, {"low", "second", "first", "mask", "top"}, {"second", "first"}},
-        {"last held leaves over the block", "second", true, {"low", "first", "mask", "second", "top"}, {"first"}},
-        {"passes the block forward", "low", true, {"first", "second", "mask", "low", "top"}, {"first", "second"}},
-        {"the block passes back", "mask", false, {"first", "second", "mask", "low", "top"}, {"first", "second"}},
+        {"second held steps back",
+         "second",
+         false,
+         {"low", "second", "first", "mask", "top"},
+         {"second", "first"}},
+        {"first held steps forward",
+         "first",
+         true,
+         {"low", "second", "first", "mask", "top"},
+         {"second", "first"}},
+        {"last held leaves over the block",
+         "second",
+         true,
+         {"low", "first", "mask", "second", "top"},
+         {"first"}},
+        {"passes the block forward",
+         "low",
+         true,
+         {"first", "second", "mask", "low", "top"},
+         {"first", "second"}},
+        {"the block passes back",
+         "mask",
+         false,
+         {"first", "second", "mask", "low", "top"},
+         {"first", "second"}},
         {"nothing above", "overlay", true, {"low", "first", "second", "mask", "top"}, {"first", "second"}},
         {"nothing below", "low", false, {"low", "first", "second", "mask", "top"}, {"first", "second"}},
     };
@@ -274,7 +294,8 @@ TEST_F(LayerOrderTest, MainPhotoIsTheOneLongestOnScreen) {
     // Opacity 0 to 1 is in 0.8 .. 1.1 for 21 of its 101 samples.
     EXPECT_EQ(MainPhotoScore(&slide, fading), 21 + 303 + 67);
     EXPECT_EQ(FindMainImageLayer(&slide, QString()), still);
-    EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("  ") + city.toUpper() + QStringLiteral(" ")), fading);
+    EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("  ") + city.toUpper() + QStringLiteral(" ")),
+              fading);
     EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("/elsewhere.png")), nullptr);
     // Equal scores keep the earlier layer.
     fading->mKeyFrames.Delete(1);

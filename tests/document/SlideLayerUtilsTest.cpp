@@ -60,7 +60,8 @@ TEST_F(SlideLayerUtilsTest, TransitionBackgroundIsUsedOnlyWhenEnabledAndNotPlain
         auto* layer = dynamic_cast<TVeyLayerBackground*>(compositor.mBackgroundLayer.get());
         ASSERT_EQ(layer != nullptr, c.layerAfter) << c.name;
         if (layer) {
-            EXPECT_TRUE(layer->BackgroundData->EqualsData(settings.DefaultBackgroundDataTrans.get())) << c.name;
+            EXPECT_TRUE(layer->BackgroundData->EqualsData(settings.DefaultBackgroundDataTrans.get()))
+                << c.name;
         }
         // The context-1 compositor is never touched.
         EXPECT_FALSE(SlideContainer->mSlideAnimation[1]->mBackgroundLayer) << c.name;
@@ -88,8 +89,7 @@ TEST_F(SlideLayerUtilsTest, MaskListsGroupHeldLayersUnderTheirMask) {
                                                  {camera, "camera"},         {shape, "shape"}};
     TLayerList list{{QStringLiteral("stale"), nullptr}};
     ListLayersWithMasks(&slide, list);
-    EXPECT_EQ(describe(list, names),
-              QStringList({"shape", "mask", "second *mask*", "first *mask_end*"}));
+    EXPECT_EQ(describe(list, names), QStringList({"shape", "mask", "second *mask*", "first *mask_end*"}));
     ListLayers(&slide, list);
     EXPECT_EQ(describe(list, names), QStringList({"shape", "second", "first"}));
 
@@ -225,8 +225,10 @@ TEST_F(SlideLayerUtilsTest, VisibleTimeFollowsTheKeyFramesAndTheShowAndHideAnima
         std::vector<Frame> frames;
         double begin, end;
     } cases[] = {
-        {"fades in, moves off", {{0, 0, 0, 1}, {0.25, 1, 0, 1}, {0.5, 1, 2, 1}, {0.75, 1, 0, 1}, {0.9, 1, 10, 1}},
-         0.25, 0.9},
+        {"fades in, moves off",
+         {{0, 0, 0, 1}, {0.25, 1, 0, 1}, {0.5, 1, 2, 1}, {0.75, 1, 0, 1}, {0.9, 1, 10, 1}},
+         0.25,
+         0.9},
         {"always visible", {{0, 1, 0, 1}, {0.5, 1, 1, 1}}, 0, 1},
         {"never visible", {{0, 0.4, 0, 1}, {0.5, 1, 0, 0.05}}, 0, 0},
         {"on the box edge is off", {{0, 1, 5, 1}, {0.6, 1, 0, 1}}, 0.6, 1},

@@ -22,7 +22,8 @@ QImage draw(const QString& data, int size) {
 }
 
 QString mask(const char* text, const char* flags) {
-    return QStringLiteral("*TEXTMASK*%1||||Arial||||%2").arg(QString::fromUtf8(text), QString::fromLatin1(flags));
+    return QStringLiteral("*TEXTMASK*%1||||Arial||||%2")
+        .arg(QString::fromUtf8(text), QString::fromLatin1(flags));
 }
 
 TEST(TextMask, FlagsChooseSpacingAndStyle) {
@@ -121,8 +122,8 @@ TEST(TextMask, TheTextureCacheDrawsThroughIt) {
     group.mMaxTextureSize = 4096;
     const auto measure = [&](const QString& key) {
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        const TID id = group.loadTexture(key, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0,
-                                         w, h, w2, h2);
+        const TID id = group.loadTexture(key, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false,
+                                         0, 0, w, h, w2, h2);
         return IsValidID(id) ? QSize(int(w), int(h)) : QSize();
     };
     RegisterTextMaskDrawer();

@@ -90,7 +90,8 @@ TEST_F(EffectLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
                  .arg(p.SpeedDispersion)
                  .arg(p.SizeDispersion);
          }},
-        {"snow", maker<TVeyLayerSnow>(), [](TLayer& l) { static_cast<TVeyLayerSnow&>(l).PresetName = "Leaves"; },
+        {"snow", maker<TVeyLayerSnow>(),
+         [](TLayer& l) { static_cast<TVeyLayerSnow&>(l).PresetName = "Leaves"; },
          [](const TLayer& l) { return static_cast<const TVeyLayerSnow&>(l).PresetName; }},
         {"mask", maker<TVeyLayerMask>(),
          [](TLayer& l) {
@@ -101,7 +102,9 @@ TEST_F(EffectLayers, CloneFactoryCopiesOwnFieldsOnlyFromTheSameClass) {
          [](const TLayer& l) { return static_cast<const TVeyLayerMask&>(l).MaskData->SaveToString(); }},
         {"route", maker<TVeyLayerAnimPath>(),
          [](TLayer& l) { static_cast<TVeyLayerAnimPath&>(l).AnimPathData->FileName2 = "/nowhere/dash.png"; },
-         [](const TLayer& l) { return static_cast<const TVeyLayerAnimPath&>(l).AnimPathData->SaveToString(); }},
+         [](const TLayer& l) {
+             return static_cast<const TVeyLayerAnimPath&>(l).AnimPathData->SaveToString();
+         }},
         {"living photo", maker<TVeyLayerAnimatedImage>(),
          [](TLayer& l) {
              auto& a = static_cast<TVeyLayerAnimatedImage&>(l);
@@ -155,7 +158,8 @@ TEST_F(EffectLayers, RowsNameAndCreateTheClasses) {
          std::make_unique<TVeyLayerSlide>()},
         {"TVeyLayerAnimPath", [](const TLayer* l) { return dynamic_cast<const TVeyLayerAnimPath*>(l); },
          std::make_unique<TVeyLayerAnimPath>()},
-        {"TVeyLayerAnimatedImage", [](const TLayer* l) { return dynamic_cast<const TVeyLayerAnimatedImage*>(l); },
+        {"TVeyLayerAnimatedImage",
+         [](const TLayer* l) { return dynamic_cast<const TVeyLayerAnimatedImage*>(l); },
          std::make_unique<TVeyLayerAnimatedImage>()},
     };
     for (const auto& c : cases) {
@@ -454,8 +458,7 @@ TEST_F(EffectLayers, DeletingARoutePointKeepsAtLeastTwo) {
         int count, index;
         std::vector<Single> xsLeft;
     } cases[] = {
-        {2, 0, {0, 1}},       {3, 0, {1, 2}}, {3, 2, {0, 1}},
-        {3, 3, {0, 1, 2}},    {3, -1, {0, 1, 2}},
+        {2, 0, {0, 1}}, {3, 0, {1, 2}}, {3, 2, {0, 1}}, {3, 3, {0, 1, 2}}, {3, -1, {0, 1, 2}},
     };
     for (const auto& c : cases) {
         TVeyLayerAnimPath route;

@@ -117,17 +117,19 @@ TEST(LivingPhotoGrid, DamagedOrForeignFilesAreRefusedWhole) {
         {"nothing", QByteArray()},
         {"N = 2^31 - 1", with([](Data2& d) { d.n = INT32_MAX; })},
         {"negative N", with([](Data2& d) { d.n = -1; })},
-        {"M != N", with([](Data2& d) {
-             d.colors.pop_back();
-         })},
+        {"M != N", with([](Data2& d) { d.colors.pop_back(); })},
         {"M claims more than is there", with([](Data2& d) { d.m = 1 << 30; })},
         {"index 7 with N 3", with([](Data2& d) {
              d.points.push_back({0, 0});
              d.colors.push_back({0, 0, 0});
              d.indices = {0, 1, 7};
          })},
-        {"negative index", with([](Data2& d) { d.indices = {0, -1, 1}; })},
-        {"K not a multiple of 3", with([](Data2& d) { d.indices = {0, 1, 1, 0}; })},
+        {"negative index", with([](Data2& d) {
+             d.indices = {0, -1, 1};
+         })},
+        {"K not a multiple of 3", with([](Data2& d) {
+             d.indices = {0, 1, 1, 0};
+         })},
         {"K claims more than is there", with([](Data2& d) { d.k = 6; })},
     };
     for (const auto& c : cases) {

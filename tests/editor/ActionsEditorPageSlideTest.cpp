@@ -34,7 +34,8 @@ TEST_F(LayerList, MaskGroupRowsAreTaggedAndOnlyTheLastMembersLineStopsHalfWay) {
     TFormEditor& e = openList();
     ASSERT_EQ(list()->count(), 5) << "the background is not listed";
     QStringList tags;
-    for (int i = 0; i < list()->count(); ++i) tags << list()->item(i)->text();
+    for (int i = 0; i < list()->count(); ++i)
+        tags << list()->item(i)->text();
     EXPECT_EQ(tags, (QStringList{QString(), QStringLiteral("*mask*"), QStringLiteral("*mask*"),
                                  QStringLiteral("*mask_end*"), QString()}))
         << qPrintable(tags.join(QLatin1Char('|')));
@@ -50,7 +51,8 @@ TEST_F(LayerList, MaskGroupRowsAreTaggedAndOnlyTheLastMembersLineStopsHalfWay) {
         const QRect r = page().RowRect(row);
         EXPECT_TRUE(lineAt(row, r.top() + 1)) << "row " << row << " starts its line at its top";
         EXPECT_TRUE(lineAt(row, r.center().y() - 4)) << "row " << row;
-        EXPECT_EQ(lineAt(row, r.bottom() - 1), row != 3) << "row " << row << ": only the last stops at its middle";
+        EXPECT_EQ(lineAt(row, r.bottom() - 1), row != 3)
+            << "row " << row << ": only the last stops at its middle";
     }
     EXPECT_FALSE(lineAt(0, page().RowRect(0).center().y())) << "the mask row has no line";
     EXPECT_FALSE(lineAt(4, page().RowRect(4).center().y())) << "nor has a free layer";
@@ -104,7 +106,8 @@ TEST_P(LayerListDrop, ChangesMembershipOrderAndLevelsTogether) {
         QStringList out;
         for (int i = 0; i < list()->count(); ++i) {
             const QString tag = list()->item(i)->text();
-            out << names.value(reinterpret_cast<TLayer*>(list()->item(i)->data(Qt::UserRole).value<quintptr>())) +
+            out << names.value(
+                       reinterpret_cast<TLayer*>(list()->item(i)->data(Qt::UserRole).value<quintptr>())) +
                        (tag.isEmpty() ? QString() : QStringLiteral("+"));
         }
         return out.join(QLatin1Char(' '));
@@ -135,28 +138,28 @@ TEST_P(LayerListDrop, ChangesMembershipOrderAndLevelsTogether) {
     // The levels follow the rows: every row is drawn behind the one above it.
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     for (int i = 1; i < list()->count(); ++i)
-        EXPECT_LT(page().RowLayer(i)->renderLevel, page().RowLayer(i - 1)->renderLevel) << c.Name << " row " << i;
+        EXPECT_LT(page().RowLayer(i)->renderLevel, page().RowLayer(i - 1)->renderLevel)
+            << c.Name << " row " << i;
     EXPECT_EQ(selected(), dragged) << c.Name << ": the dragged layer stays selected";
 }
 
 // Masks' lists hold the drawing order, back to front.
 INSTANTIATE_TEST_SUITE_P(
     Drops, LayerListDrop,
-    ::testing::Values(
-        TDropCase{"photo onto a mask's middle joins it", &TDropSlide::A, &TDropSlide::M1, dpMiddle, true,
-                  "Y X A", "", "Z", "B M1 A+ X+ Y+ M2 M3 Z+"},
-        TDropCase{"photo onto the lower half of an empty mask lands below it", &TDropSlide::A, &TDropSlide::M2,
-                  dpLower, true, "Y X", "", "Z", "B M1 X+ Y+ M2 A M3 Z+"},
-        TDropCase{"a mask into a mask changes nothing", &TDropSlide::M2, &TDropSlide::M1, dpMiddle, false,
-                  "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"},
-        TDropCase{"moving inside the group", &TDropSlide::X, &TDropSlide::Y, dpLower, true, "X Y", "",
-                  "Z", "A B M1 Y+ X+ M2 M3 Z+"},
-        TDropCase{"out of the group onto a free photo", &TDropSlide::X, &TDropSlide::A, dpUpper, true, "Y", "",
-                  "Z", "X A B M1 Y+ M2 M3 Z+"},
-        TDropCase{"into another group", &TDropSlide::X, &TDropSlide::Z, dpUpper, true, "Y", "", "Z X",
-                  "A B M1 Y+ M2 M3 X+ Z+"},
-        TDropCase{"a release within 4 pixels never reorders", &TDropSlide::B, &TDropSlide::B, dpNear, false,
-                  "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"}),
+    ::testing::Values(TDropCase{"photo onto a mask's middle joins it", &TDropSlide::A, &TDropSlide::M1,
+                                dpMiddle, true, "Y X A", "", "Z", "B M1 A+ X+ Y+ M2 M3 Z+"},
+                      TDropCase{"photo onto the lower half of an empty mask lands below it", &TDropSlide::A,
+                                &TDropSlide::M2, dpLower, true, "Y X", "", "Z", "B M1 X+ Y+ M2 A M3 Z+"},
+                      TDropCase{"a mask into a mask changes nothing", &TDropSlide::M2, &TDropSlide::M1,
+                                dpMiddle, false, "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"},
+                      TDropCase{"moving inside the group", &TDropSlide::X, &TDropSlide::Y, dpLower, true,
+                                "X Y", "", "Z", "A B M1 Y+ X+ M2 M3 Z+"},
+                      TDropCase{"out of the group onto a free photo", &TDropSlide::X, &TDropSlide::A, dpUpper,
+                                true, "Y", "", "Z", "X A B M1 Y+ M2 M3 Z+"},
+                      TDropCase{"into another group", &TDropSlide::X, &TDropSlide::Z, dpUpper, true, "Y", "",
+                                "Z X", "A B M1 Y+ M2 M3 X+ Z+"},
+                      TDropCase{"a release within 4 pixels never reorders", &TDropSlide::B, &TDropSlide::B,
+                                dpNear, false, "Y X", "", "Z", "A B M1 X+ Y+ M2 M3 Z+"}),
     [](const ::testing::TestParamInfo<TDropCase>& info) { return std::to_string(info.index); });
 
 // ---- the eye and selection ----------------------------------------------------------------
@@ -209,9 +212,10 @@ TEST_F(LayerList, NoToTheKeyFrameQuestionSelectsTheLayerAndLeavesItsKeyFrames) {
         if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return a->mKeyFrames.GetCurrent() == nullptr;
-    })) << "the render thread never evaluated the layer between its key frames: clock " << ContextTimers[1]->Get()
-        << " current " << a->mKeyFrames.mCurrentNum << " times " << a->mKeyFrames.GetItems(0)->time << " "
-        << a->mKeyFrames.GetItems(1)->time << " begin " << slide->mBeginTime << " length " << slide->mTimeLength;
+    })) << "the render thread never evaluated the layer between its key frames: clock "
+        << ContextTimers[1]->Get() << " current " << a->mKeyFrames.mCurrentNum << " times "
+        << a->mKeyFrames.GetItems(0)->time << " " << a->mKeyFrames.GetItems(1)->time << " begin "
+        << slide->mBeginTime << " length " << slide->mTimeLength;
     refill();
     const int before = snapshots();
     answers = {7};
@@ -295,7 +299,8 @@ TEST_F(LayerList, AMultiLineTextIsRenamedOnItsPage) {
 TEST_F(LayerList, ScrollingTheListEndsTheRenameAndAppliesIt) {
     TSlide* slide = slideWithBackground();
     std::vector<TLayer*> photos;
-    for (int i = 0; i < 12; ++i) photos.push_back(addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), Qt::red)));
+    for (int i = 0; i < 12; ++i)
+        photos.push_back(addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), Qt::red)));
     TFormEditor& e = openList();
     TLayer* top = photos.back();
     list()->setMaximumHeight(200);

@@ -52,11 +52,11 @@ protected:
     TPreviewLayerInfo* entry(const TLayer* Layer) { return worker().FindLayerInfo(Layer); }
     QString clip(const QString& Name, const char* Colour) {
         const QString file = dir.file(Name);
-        EXPECT_TRUE(wctest::makeWithFfmpeg(
-            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("color=c=%1:s=96x64:d=1:r=10").arg(QLatin1String(Colour)), QStringLiteral("-pix_fmt"),
-             QStringLiteral("yuv420p")},
-            file));
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("color=c=%1:s=96x64:d=1:r=10").arg(QLatin1String(Colour)),
+                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                   file));
         return file;
     }
     // Share of the row's picture zone near Colour, in a grab of the list.
@@ -88,8 +88,8 @@ TEST_F(LayerThumbnails, APhotoIsPicturedInTheFirstPassAVideoAndAShapeInTheSecond
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
         bool sound = false;
         video->mTextureId[1] = TextureContainerGroups[1]->loadVideoTexture(
-            clip(QStringLiteral("green.mp4"), "0x00ff00"), 0x2703, 0x2601, 0x2900, 0x1401, false, 0, 0, length, w,
-            h, w2, h2, sound);
+            clip(QStringLiteral("green.mp4"), "0x00ff00"), 0x2703, 0x2601, 0x2900, 0x1401, false, 0, 0,
+            length, w, h, w2, h2, sound);
         ASSERT_TRUE(IsValidID(video->mTextureId[1]));
     }
     EXPECT_EQ(page().ItemHeight(), 52);
@@ -196,7 +196,8 @@ TEST_F(LayerThumbnails, SwitchingToPlainModeInTheMiddleOfAPassWaitsForIt) {
     }));
     // Released only once the switch has asked the worker to stop.
     std::thread releaser([&] {
-        while (!running->Terminated()) std::this_thread::yield();
+        while (!running->Terminated())
+            std::this_thread::yield();
         std::lock_guard<std::mutex> guard(lock);
         released = true;
         changed.notify_all();
@@ -225,8 +226,9 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
         // running here.
         TextureContainerGroups[0]->mMaxTextureSize = 2048;
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        photo->mTextureId[0] = TextureContainerGroups[0]->loadTexture(
-            photo->EffectsAndCropData->SaveToString(), 0x2601, 0x2601, 0x812F, 0x1401, false, 0, 0x1908, w, h, w2, h2);
+        photo->mTextureId[0] =
+            TextureContainerGroups[0]->loadTexture(photo->EffectsAndCropData->SaveToString(), 0x2601, 0x2601,
+                                                   0x812F, 0x1401, false, 0, 0x1908, w, h, w2, h2);
         ASSERT_TRUE(IsValidID(photo->mTextureId[0]));
         photos.push_back(photo);
     }
@@ -242,7 +244,8 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
                 std::lock_guard<TSceneLock> hold(SlideContainer->lock());
                 std::vector<TLayer*> present;
                 for (int p = 0; p < slide->Count(); ++p)
-                    if (slide->GetItems(p)->UserName.startsWith(QLatin1Char('p'))) present.push_back(slide->GetItems(p));
+                    if (slide->GetItems(p)->UserName.startsWith(QLatin1Char('p')))
+                        present.push_back(slide->GetItems(p));
                 if (!present.empty()) {
                     victim = present[size_t(i / 2) % present.size()];
                     which = victim->UserName.mid(1).toInt();
@@ -265,7 +268,8 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
             // The rows still name the deleted layer until the next tick.
             const QImage shot = grabList();
             const QRect r = page().RowRect(row);
-            const QRect zone(r.left() + page().LayerIconColumnWidth(), r.top(), page().ItemHeight(), r.height());
+            const QRect zone(r.left() + page().LayerIconColumnWidth(), r.top(), page().ItemHeight(),
+                             r.height());
             int near = 0;
             for (int y = zone.top(); y <= zone.bottom(); ++y)
                 for (int x = zone.left(); x <= zone.right(); ++x)

@@ -12,9 +12,9 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
+#include "DlgShowHideLayers.h"
 #include "EditorLauncher.h"
 #include "EffectsAndCropData.h"
-#include "DlgShowHideLayers.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "KeyFrames.h"
@@ -63,9 +63,10 @@ protected:
     }
     QString gif(const QString& Name) {
         const QString file = dir.file(Name);
-        EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=s=32x32:d=0.4:r=10")},
-                                           file));
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x32:d=0.4:r=10")},
+                                   file));
         return file;
     }
     int layers(TSlide* Slide) const { return int(Slide->Layers().size()); }
@@ -99,7 +100,8 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
     ASSERT_EQ(layers(slide), before + 3);
     EXPECT_EQ(records(), recordsBefore + 1) << "one snapshot for the three";
     int gifs = 0;
-    for (TLayer* l : slide->Layers()) gifs += dynamic_cast<TVeyLayerGIF*>(l) != nullptr;
+    for (TLayer* l : slide->Layers())
+        gifs += dynamic_cast<TVeyLayerGIF*>(l) != nullptr;
     EXPECT_EQ(gifs, 1);
     TLayer* selected = slide->GetCurrentLayer();
     ASSERT_NE(selected, nullptr);
@@ -144,13 +146,14 @@ TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
     TSlide* slide = slideWithBackground();
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        for (int i = 0; i < 10; ++i) slide->Add(std::make_unique<TVeyLayerVideo>());
+        for (int i = 0; i < 10; ++i)
+            slide->Add(std::make_unique<TVeyLayerVideo>());
     }
     TFormEditor& e = open();
     const QString clip = dir.file(QStringLiteral("clip0.mp4"));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=64x48:d=0.5:r=10"), QStringLiteral("-pix_fmt"),
-                                        QStringLiteral("yuv420p")},
+                                        QStringLiteral("testsrc=s=64x48:d=0.5:r=10"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                        clip));
     QStringList clips{clip};
     for (int i = 1; i < 20; ++i) {
@@ -164,7 +167,8 @@ TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
     const int recordsBefore = records();
     e.AddArea.ItemAddVideo->trigger();
     int videos = 0;
-    for (TLayer* l : slide->Layers()) videos += dynamic_cast<TVeyLayerVideo*>(l) != nullptr;
+    for (TLayer* l : slide->Layers())
+        videos += dynamic_cast<TVeyLayerVideo*>(l) != nullptr;
     EXPECT_EQ(videos, 15);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Невозможно добавить на слайд более 15 слоев видео.")});
     EXPECT_EQ(records(), recordsBefore + 1);
@@ -248,12 +252,14 @@ TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
     const QString leak = picture(QStringLiteral("leak.png"), Qt::yellow);
     QStringList opened;
     GalleryCategoryAnswer() = [&](TFormGalleryCategory& Gallery) {
-        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        opened << Gallery.GalleryFolderName +
+                      (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
         Gallery.GalleryFile = leak;
         return 1;
     };
     GalleryAnswer() = [&](TFormGallery& Gallery) {
-        opened << Gallery.GalleryFolderName + (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
+        opened << Gallery.GalleryFolderName +
+                      (Gallery.ButtonOpenFile->isHidden() ? QString() : QStringLiteral(" +file"));
         return 2;
     };
     const auto reset = qScopeGuard([] {
@@ -278,7 +284,8 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
         AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::green), false, 0, nullptr, 0.4f);
     ASSERT_NE(source, nullptr);
     // The picture is fitted once its texture is in: its values are taken after.
-    ASSERT_TRUE(waitFor([&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return e.RenderThread->renderOneFrameAndWait() && e.RenderThread->mWasAllLoaded.load(); }));
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         auto second = std::make_unique<TKeyFrame>();
@@ -382,8 +389,9 @@ TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOne
             seen.SameFrame = FormLayerSlide == first;
             seen.OnItsPage = e->PageControlLayers->currentIndex() == lpLayerSlide &&
                              FormLayerSlide->parentWidget() == e->LayerPages[lpLayerSlide];
-            seen.Texts << QStringLiteral("%1 %2").arg(layer->mCurrentSlide ? 'A' : 'B').arg(
-                              FormLayerSlide->LabelLayerSlideNum->text());
+            seen.Texts << QStringLiteral("%1 %2")
+                              .arg(layer->mCurrentSlide ? 'A' : 'B')
+                              .arg(FormLayerSlide->LabelLayerSlideNum->text());
         }
         e->ButtonCancel->click();
     });
@@ -448,7 +456,8 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     // The same picture again records nothing; another one replaces it.
     const int recordsBefore = records();
     FormLayerSunlight->ButtonReplace->click();
-    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + leak) << "preselects the current file";
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + leak)
+        << "preselects the current file";
     EXPECT_EQ(records(), recordsBefore);
     const QString other = picture(QStringLiteral("other.png"), Qt::cyan);
     gallery(other);
@@ -485,7 +494,6 @@ TEST_F(AddLayers, RememberedOpacityKeepsOtherLinesAndStartsTheNextLayer) {
     TVeyLayerSunlight* layer = AddSunlightLayer(1, slide, leak, nullptr);
     ASSERT_NE(layer, nullptr);
     EXPECT_NEAR(layer->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueAlpha], 0.35, 1e-9);
-
 }
 
 TEST_F(AddLayers, RememberedOpacityLeavesTheOldFileWhenTheFolderCannotBeWritten) {
@@ -526,8 +534,10 @@ protected:
         return c;
     }
     void withThumbnails(TFormShowHideLayers& c) {
-        for (auto* list : {&c.AnimationCategoryClassic, &c.AnimationCategoryMasks, &c.AnimationCategoryParticles})
-            for (TLayerAnimationPreset& p : *list) p.PreviewPath = thumb;
+        for (auto* list :
+             {&c.AnimationCategoryClassic, &c.AnimationCategoryMasks, &c.AnimationCategoryParticles})
+            for (TLayerAnimationPreset& p : *list)
+                p.PreviewPath = thumb;
     }
     TSlide* slide = nullptr;
     TVeyLayerImage* layer = nullptr;
@@ -543,7 +553,8 @@ TEST_F(AnimationChooser, PresetTablesAndTheLayerOpensOnItsPreset) {
     EXPECT_EQ(masks.size(), 60u) << "each mask once";
     EXPECT_EQ(GradientMaskOrder()[4], 44);
     EXPECT_EQ(GradientMaskOrder()[59], 43);
-    EXPECT_TRUE(c->AnimationCategoryMasks[4].AnimationMask.endsWith(QStringLiteral("Resources/Transitions/44.jpg")));
+    EXPECT_TRUE(
+        c->AnimationCategoryMasks[4].AnimationMask.endsWith(QStringLiteral("Resources/Transitions/44.jpg")));
     EXPECT_TRUE(c->AnimationCategoryMasks[4].PreviewPath == thumb);
     EXPECT_EQ(c->AnimationCategoryParticles[2].AnimationParams,
               (std::array<double, 10>{0.09, 2, 1, 0, 0.4, -0.75, 0.75, 2.5, 10, 0}));
@@ -621,11 +632,12 @@ TEST_F(AnimationChooser, DisappearingAnimationStaysPinnedToTheSlideEnd) {
         double Value, Start;
     };
     const TStep steps[] = {
-        {c->EditStartTime, 4, 4},   {c->EditDurationTime, 1, 4}, {c->EditDurationTime, 2, 3},
-        {c->EditDurationTime, 1, 4}, {c->EditStartTime, 2, 2},  {c->EditDurationTime, 1.5, 2},
+        {c->EditStartTime, 4, 4},    {c->EditDurationTime, 1, 4}, {c->EditDurationTime, 2, 3},
+        {c->EditDurationTime, 1, 4}, {c->EditStartTime, 2, 2},    {c->EditDurationTime, 1.5, 2},
     };
     for (const TStep& s : steps) {
-        s.Edit->Edit()->setText(QString::number(s.Value).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
+        s.Edit->Edit()->setText(
+            QString::number(s.Value).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
         EXPECT_NEAR(c->EditStartTime->Value(), s.Start, 1e-9)
             << s.Edit->objectName().toStdString() << " := " << s.Value;
     }
@@ -643,7 +655,8 @@ TEST_F(AnimationChooser, OverlapOfAppearAndDisappearAsks) {
     for (const TCase& t : {TCase{2.6, false}, TCase{2.4, true}}) {
         auto c = chooser(false);
         c->SelectItem(1);
-        c->EditStartTime->Edit()->setText(QString::number(t.Start).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
+        c->EditStartTime->Edit()->setText(
+            QString::number(t.Start).replace(QLatin1Char('.'), TsBaseSpinEdit::DecimalSeparator()));
         c->EditDurationTime->Edit()->setText(QStringLiteral("1"));
         asked.clear();
         answers = {7};

@@ -35,12 +35,14 @@ protected:
     static void clearSettings() {
         TRegistry reg;
         ASSERT_TRUE(OpenSharedSettingsKey(&reg));
-        for (const char* suffix : {"WS", "W", "H", "KFP", "PV", "VHC", "LayersT", "WaveData", "HideButtonAudio"})
+        for (const char* suffix :
+             {"WS", "W", "H", "KFP", "PV", "VHC", "LayersT", "WaveData", "HideButtonAudio"})
             reg.DeleteValue(QStringLiteral("FormEditor") + QLatin1String(suffix));
     }
     static bool stored(const char* Suffix) {
         TRegistry reg;
-        return OpenSharedSettingsKey(&reg) && reg.ValueExists(QStringLiteral("FormEditor") + QLatin1String(Suffix));
+        return OpenSharedSettingsKey(&reg) &&
+               reg.ValueExists(QStringLiteral("FormEditor") + QLatin1String(Suffix));
     }
 };
 
@@ -51,9 +53,9 @@ enum TMode { mNormal, mSlideTemplate, mTransition, mPreview };
 struct TCloseCase {
     TMode Mode;
     bool Modified;
-    int Answer;          // the question's answer, 0 when none is expected
-    QString Question;    // the text asked, empty when none
-    int Result;          // the modal result, 0 when the window stays open
+    int Answer;       // the question's answer, 0 when none is expected
+    QString Question; // the text asked, empty when none
+    int Result;       // the modal result, 0 when the window stays open
 };
 
 class EditorCloseQuestion : public EditorForm, public ::testing::WithParamInterface<TCloseCase> {};
@@ -75,16 +77,15 @@ const QString kSlideQuestion = QStringLiteral("Слайд был изменен.
 const QString kTransitionQuestion = QStringLiteral("Переход был изменен. Сохранить изменения?");
 const QString kTemplateQuestion = QStringLiteral("Заставка была изменена. Сохранить изменения?");
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EditorCloseQuestion,
-    ::testing::Values(TCloseCase{mNormal, false, 0, QString(), erClosed},
-                      TCloseCase{mNormal, true, 7, kSlideQuestion, erClosed},
-                      TCloseCase{mNormal, true, 2, kSlideQuestion, 0},
-                      TCloseCase{mTransition, true, 7, kTransitionQuestion, erClosed},
-                      TCloseCase{mTransition, true, 2, kTransitionQuestion, 0},
-                      TCloseCase{mSlideTemplate, true, 7, kTemplateQuestion, erClosed},
-                      TCloseCase{mSlideTemplate, true, 2, kTemplateQuestion, 0},
-                      TCloseCase{mPreview, true, 0, QString(), erClosed}));
+INSTANTIATE_TEST_SUITE_P(Table, EditorCloseQuestion,
+                         ::testing::Values(TCloseCase{mNormal, false, 0, QString(), erClosed},
+                                           TCloseCase{mNormal, true, 7, kSlideQuestion, erClosed},
+                                           TCloseCase{mNormal, true, 2, kSlideQuestion, 0},
+                                           TCloseCase{mTransition, true, 7, kTransitionQuestion, erClosed},
+                                           TCloseCase{mTransition, true, 2, kTransitionQuestion, 0},
+                                           TCloseCase{mSlideTemplate, true, 7, kTemplateQuestion, erClosed},
+                                           TCloseCase{mSlideTemplate, true, 2, kTemplateQuestion, 0},
+                                           TCloseCase{mPreview, true, 0, QString(), erClosed}));
 
 TEST_F(EditorForm, CancelButtonClosesWithFiveWithoutAQuestion) {
     TFormEditor& e = open(false);
@@ -190,7 +191,8 @@ TEST_F(EditorForm, TemplateNameCheck) {
     if (!AppDataManager) InitAppDataManager();
     TFormEditor& e = open(false);
     const QString exists = QStringLiteral("Шаблон с таким именем уже существует.");
-    const QString forbidden = QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n\\ / : * ? \" > < | '");
+    const QString forbidden =
+        QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n\\ / : * ? \" > < | '");
     QDir(AppDataManager->AppDirectory).mkpath(UserTransitionsFolder() + QStringLiteral("Mine"));
     QDir(AppDataManager->AppDirectory).mkpath(UserSlidesFolder() + QStringLiteral("Ours"));
     struct TNameCase {
@@ -199,13 +201,19 @@ TEST_F(EditorForm, TemplateNameCheck) {
         QString Message; // empty: accepted
     };
     std::vector<TNameCase> cases = {
-        {true, QStringLiteral("Mine"), exists},     {false, QStringLiteral("Mine"), QString()},
-        {false, QStringLiteral("Ours"), exists},    {true, QStringLiteral("Ours"), QString()},
-        {true, QString(), exists},                  {true, QStringLiteral("."), forbidden},
-        {true, QStringLiteral(".."), forbidden},    {true, QStringLiteral("..."), forbidden},
-        {true, QStringLiteral("a\tb"), forbidden},  {true, QStringLiteral("New 1"), QString()},
+        {true, QStringLiteral("Mine"), exists},
+        {false, QStringLiteral("Mine"), QString()},
+        {false, QStringLiteral("Ours"), exists},
+        {true, QStringLiteral("Ours"), QString()},
+        {true, QString(), exists},
+        {true, QStringLiteral("."), forbidden},
+        {true, QStringLiteral(".."), forbidden},
+        {true, QStringLiteral("..."), forbidden},
+        {true, QStringLiteral("a\tb"), forbidden},
+        {true, QStringLiteral("New 1"), QString()},
     };
-    for (QChar c : QStringLiteral("\\/:*?\"><|'")) cases.push_back({true, QStringLiteral("a") + c + QStringLiteral("b"), forbidden});
+    for (QChar c : QStringLiteral("\\/:*?\"><|'"))
+        cases.push_back({true, QStringLiteral("a") + c + QStringLiteral("b"), forbidden});
     for (const TNameCase& c : cases) {
         asked.clear();
         e.IsTransitionTemplate = c.Transition;
@@ -242,7 +250,8 @@ TEST(EditorLayerPages, KindChoosesThePage) {
         r.emplace_back(std::make_unique<TVeyLayerBackground>(), lpEmptyLayer);
         return r;
     }();
-    for (const auto& [layer, page] : rows) EXPECT_EQ(LayerPageOf(layer.get()), page) << typeid(*layer).name();
+    for (const auto& [layer, page] : rows)
+        EXPECT_EQ(LayerPageOf(layer.get()), page) << typeid(*layer).name();
     EXPECT_EQ(LayerPageOf(nullptr), lpEmptyLayer);
 }
 

@@ -83,7 +83,9 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
             const int x = t.mX + t.mWidth * 6 / 100, y = frame.height() - t.mY - t.mHeight / 2;
             return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
         };
-        auto closeTo = [&](const QColor& c) { return waitFor([&] { return colourDistance(shown(), c) < 40; }); };
+        auto closeTo = [&](const QColor& c) {
+            return waitFor([&] { return colourDistance(shown(), c) < 40; });
+        };
         closeTo(a);
         seen.AtStart = colourDistance(shown(), a);
         e->TrackBar->SetPosition(e->TrackBar->Max());
@@ -142,7 +144,8 @@ TEST_F(EditorLife, HidingWaitsForAStalledRenderThreadOnlySoLong) {
         while (!(logged = gaveUp()) && bound.elapsed() < 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
-    while (!holding) std::this_thread::yield();
+    while (!holding)
+        std::this_thread::yield();
     e.hide();
     holder.join();
     EXPECT_TRUE(logged) << "the editor gave up waiting for the stalled thread";
@@ -219,7 +222,8 @@ TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
     e.IsModified = true;
     e.ButtonCancel->click();
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")});
+    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
+              QStringList{QStringLiteral("StartRenderAfterEditor 1 0")});
     editor.reset();
     TRegistry reg;
     ASSERT_TRUE(OpenSharedSettingsKey(&reg));
@@ -276,8 +280,8 @@ protected:
     // Registers a data string in context 1's cache: the id a layer would hold.
     TID registered(const QString& source) {
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        return TextureContainerGroups[1]->loadTexture(source, 0x2601, 0x2601, 0x812F, 0x1401, false, 0, 0x1908, w,
-                                                      h, w2, h2);
+        return TextureContainerGroups[1]->loadTexture(source, 0x2601, 0x2601, 0x812F, 0x1401, false, 0,
+                                                      0x1908, w, h, w2, h2);
     }
 };
 
@@ -354,7 +358,8 @@ TEST_F(EditorTick, TimeLabelsShowHoursPastAnHourAndAZeroLengthSlideKeepsTheBar) 
 
 TEST_F(EditorTick, UndoAndRedoWhilePlayingAlwaysListAWholeSlide) {
     TSlide* slide = slideWithBackground(3.0);
-    for (int i = 0; i < 2; ++i) addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), QColor(40 * i, 90, 200)));
+    for (int i = 0; i < 2; ++i)
+        addPhoto(slide, picture(QStringLiteral("p%1.png").arg(i), QColor(40 * i, 90, 200)));
     TFormEditor& e = open();
     e.HistoryManager->AddRecord();
     addPhoto(slide, picture(QStringLiteral("p2.png"), Qt::green));

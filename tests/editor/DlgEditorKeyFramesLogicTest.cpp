@@ -28,14 +28,16 @@ std::unique_ptr<TKeyFrames> listAt(const std::vector<double>& Times) {
 
 std::vector<double> timesOf(const TKeyFrames& List) {
     std::vector<double> t;
-    for (int i = 0; i < List.Count(); ++i) t.push_back(List.GetItems(i)->time);
+    for (int i = 0; i < List.Count(); ++i)
+        t.push_back(List.GetItems(i)->time);
     return t;
 }
 
 void expectTimes(const TKeyFrames& List, const std::vector<double>& Expected) {
     const auto got = timesOf(List);
     ASSERT_EQ(got.size(), Expected.size());
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], Expected[i], 1e-9) << "key frame " << i;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_NEAR(got[i], Expected[i], 1e-9) << "key frame " << i;
 }
 
 TEST(KeyFrameTimes, NewKeyFrameGoesToTheSecondPositionThenStepsByATenth) {
@@ -75,11 +77,11 @@ TEST(KeyFrameTimes, TypedTimesStayInsideTheirNeighbours) {
         int64_t Ms;
         double Expected;
     } cases[] = {
-        {2, 3000, 0.3},                 // 3 s of 10
-        {2, 9000, 0.8 - 0.0001},        // past the next one: just before it
-        {2, 500, 0.2 + 0.0001},         // before the previous one: just after it
-        {3, 60000, 1.0},                // past the end, last key frame: 1
-        {1, 0, 0.0001},                 // cannot reach the first key frame
+        {2, 3000, 0.3},          // 3 s of 10
+        {2, 9000, 0.8 - 0.0001}, // past the next one: just before it
+        {2, 500, 0.2 + 0.0001},  // before the previous one: just after it
+        {3, 60000, 1.0},         // past the end, last key frame: 1
+        {1, 0, 0.0001},          // cannot reach the first key frame
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(TypedKeyFrameTime(*list, c.Index, c.Ms, 10.0, t));
@@ -135,7 +137,8 @@ TEST(KeyFrameValueTable, ShownAndWrittenBack) {
 }
 
 TEST(KeyFrameEasing, ItemsAndModesBothWays) {
-    const TRynEasingMode modes[] = {em_Linear, em_SineInOut, em_BounceOut, em_BounceInOut, em_CubicOut, em_CubicInOut};
+    const TRynEasingMode modes[] = {em_Linear,      em_SineInOut, em_BounceOut,
+                                    em_BounceInOut, em_CubicOut,  em_CubicInOut};
     for (int i = 0; i < 6; ++i) {
         TRynEasingMode m = em_Linear;
         ASSERT_TRUE(EasingOfItem(i, m));
@@ -157,19 +160,20 @@ TEST(KeyFrameSpinEdits, StepsBlankTextsAndKeys) {
         bool Up, Negative;
         QString Expected;
     } steps[] = {
-        {"0%", 0, 100, false, false, "0%"},         // opacity stays at 0
-        {"0%", -100, 100, false, true, "-1%"},      // contrast may go below 0
+        {"0%", 0, 100, false, false, "0%"},    // opacity stays at 0
+        {"0%", -100, 100, false, true, "-1%"}, // contrast may go below 0
         {"0" + deg, -360, 360, false, true, "-1" + deg},
-        {"100%", 0, 100, true, false, "100%"},      // stops at the maximum
-        {"x%", 5, 100, true, false, "6%"},          // unreadable counts as the minimum
-        {"5", 0, 10, false, false, "4"},            // no unit sign
+        {"100%", 0, 100, true, false, "100%"}, // stops at the maximum
+        {"x%", 5, 100, true, false, "6%"},     // unreadable counts as the minimum
+        {"5", 0, 10, false, false, "4"},       // no unit sign
     };
     for (const auto& s : steps)
         EXPECT_EQ(SpinStepText(s.Text, s.Min, s.Max, s.Up, s.Negative), s.Expected) << s.Text.toStdString();
 
     for (const char* blank : {"", "-", "%", "-%", " . ", "°"})
         EXPECT_TRUE(IsBlankSpinText(QString::fromUtf8(blank))) << blank;
-    for (const char* typed : {"-5", "5%", "0"}) EXPECT_FALSE(IsBlankSpinText(QString::fromUtf8(typed))) << typed;
+    for (const char* typed : {"-5", "5%", "0"})
+        EXPECT_FALSE(IsBlankSpinText(QString::fromUtf8(typed))) << typed;
 
     const QChar sep = QLatin1Char(',');
     struct {
@@ -178,13 +182,20 @@ TEST(KeyFrameSpinEdits, StepsBlankTextsAndKeys) {
         int Min, Max;
         bool Passes;
     } keys[] = {
-        {QLatin1Char('7'), false, 0, 100, true},   {QChar(8), false, 0, 100, true},
-        {QChar(3), false, 0, 100, true},           {QChar(22), false, 0, 100, true},
-        {QChar(24), false, 0, 100, true},          {QLatin1Char('-'), false, 0, 100, false},
-        {QLatin1Char('-'), false, -100, 100, true}, {QLatin1Char('-'), false, 0, 0, true},
-        {QLatin1Char('a'), false, -100, 100, false}, {QLatin1Char(','), false, -100, 100, false},
-        {QLatin1Char(','), true, 0, 0, true},      {QLatin1Char('.'), true, 0, 0, false},
-        {QLatin1Char('-'), true, 0, 0, true},      {QLatin1Char('%'), true, 0, 0, false},
+        {QLatin1Char('7'), false, 0, 100, true},
+        {QChar(8), false, 0, 100, true},
+        {QChar(3), false, 0, 100, true},
+        {QChar(22), false, 0, 100, true},
+        {QChar(24), false, 0, 100, true},
+        {QLatin1Char('-'), false, 0, 100, false},
+        {QLatin1Char('-'), false, -100, 100, true},
+        {QLatin1Char('-'), false, 0, 0, true},
+        {QLatin1Char('a'), false, -100, 100, false},
+        {QLatin1Char(','), false, -100, 100, false},
+        {QLatin1Char(','), true, 0, 0, true},
+        {QLatin1Char('.'), true, 0, 0, false},
+        {QLatin1Char('-'), true, 0, 0, true},
+        {QLatin1Char('%'), true, 0, 0, false},
     };
     for (const auto& k : keys)
         EXPECT_EQ(!FilterSpinKey(k.Key, k.Decimal, k.Min, k.Max, sep).isNull(), k.Passes)

@@ -6,23 +6,23 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "BackgroundData.h"
 #include "ImageButton.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
 #include "LayerCamera.h"
 #include "PosBar.h"
-#include "RenderThread.h"
-#include "BackgroundData.h"
 #include "QzSpinEdit.h"
+#include "RenderThread.h"
 #include "SceneLock.h"
 #include "SpinEditValue.h"
 
 #include <QCheckBox>
 #include <QCursor>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -58,17 +58,13 @@ TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
 
 class EditorKeyFrames : public EditorFixture {
 protected:
-    template <class T>
-    T* add(TSlide* Slide, std::unique_ptr<T> Layer) {
+    template <class T> T* add(TSlide* Slide, std::unique_ptr<T> Layer) {
         T* p = Layer.get();
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         Slide->Add(std::move(Layer));
         return p;
     }
-    template <class T>
-    T* add(TSlide* Slide) {
-        return add(Slide, std::make_unique<T>());
-    }
+    template <class T> T* add(TSlide* Slide) { return add(Slide, std::make_unique<T>()); }
     void select(TSlide* Slide, TLayer* Layer) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         for (int i = 0; i < Slide->Count(); ++i)
@@ -81,11 +77,13 @@ protected:
         E.TimerOpenGLTimer();
     }
     void setBar(TFormEditor& E, double Fraction) {
-        E.TrackBar->SetPosition(E.TrackBar->Min() + int64_t((E.TrackBar->Max() - E.TrackBar->Min()) * Fraction));
+        E.TrackBar->SetPosition(E.TrackBar->Min() +
+                                int64_t((E.TrackBar->Max() - E.TrackBar->Min()) * Fraction));
     }
     std::vector<double> times(TLayer* L) {
         std::vector<double> t;
-        for (int i = 0; i < L->mKeyFrames.Count(); ++i) t.push_back(L->mKeyFrames.GetItems(i)->time);
+        for (int i = 0; i < L->mKeyFrames.Count(); ++i)
+            t.push_back(L->mKeyFrames.GetItems(i)->time);
         return t;
     }
 };
@@ -153,14 +151,16 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     const auto before = times(photo);
     e.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(10.0);
     EXPECT_DOUBLE_EQ(slide->mTimeLength, 20.0);
-    for (size_t i = 1; i < before.size(); ++i) EXPECT_NEAR(times(photo)[i], before[i] / 2, 1e-9);
+    for (size_t i = 1; i < before.size(); ++i)
+        EXPECT_NEAR(times(photo)[i], before[i] / 2, 1e-9);
     EXPECT_TRUE(e.IsModified);
 }
 
 TEST_F(EditorKeyFrames, MakingTheWindowSchedulesNoWrite) {
     slideWithBackground(2.0);
     TFormEditor& e = open(false);
-    for (QTimer* t : {e.TimerUpdateKeyFrame, e.TimerUpdateText, e.TimerUpdate3dText, e.TimerUpdateShape, e.TimerHelper})
+    for (QTimer* t :
+         {e.TimerUpdateKeyFrame, e.TimerUpdateText, e.TimerUpdate3dText, e.TimerUpdateShape, e.TimerHelper})
         EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
 }
 
@@ -201,7 +201,8 @@ TEST_F(EditorKeyFrames, PasteCorrectsByKind) {
     };
     // Camera to photo: rotation and X/Y translation only.
     copyFrom(camera, [](TKeyFrame& k) {
-        for (int i = 0; i < SizeOfKeyFrameState; ++i) k.KeyFrameValue[size_t(i)] = 7;
+        for (int i = 0; i < SizeOfKeyFrameState; ++i)
+            k.KeyFrameValue[size_t(i)] = 7;
     });
     const TKeyFrame& p = pasteTo(photo);
     for (int i = 0; i < SizeOfKeyFrameState; ++i)
@@ -226,7 +227,9 @@ TEST_F(EditorKeyFrames, PasteCorrectsByKind) {
     EXPECT_EQ(m.KeyFrameValue[KeyFrameValueMaskScaleY], 1);
     EXPECT_EQ(m.KeyFrameValue[KeyFrameValueAlpha], 0.25);
     // 2-D text to 3-D text halves the scale; the way back doubles it.
-    copyFrom(text, [](TKeyFrame& k) { k.KeyFrameValue[KeyFrameValueScaleX] = k.KeyFrameValue[KeyFrameValueScaleY] = 2; });
+    copyFrom(text, [](TKeyFrame& k) {
+        k.KeyFrameValue[KeyFrameValueScaleX] = k.KeyFrameValue[KeyFrameValueScaleY] = 2;
+    });
     const TKeyFrame& t3 = pasteTo(text3d);
     EXPECT_DOUBLE_EQ(t3.KeyFrameValue[KeyFrameValueScaleX], 1);
     EXPECT_DOUBLE_EQ(t3.KeyFrameValue[KeyFrameValueShadowContur], 1.2);
@@ -285,7 +288,8 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     for (int v : {10, 20, 30, 40, 50})
         e.KeyFrameArea.EditAlpha->Edit()->setText(QString::number(v) + QStringLiteral("%"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
-    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 1.0) << "nothing written yet";
+    EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 1.0)
+        << "nothing written yet";
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.5);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "one snapshot for the burst";
@@ -337,7 +341,8 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     e.RenderThread->renderOneFrameAndWait();
     EXPECT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
-    for (int i = 0; i < 3; ++i) EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
 }
 
 TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
@@ -349,7 +354,8 @@ TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
     TFormEditor& e = open();
     // Values the page can only show rounded survive being shown and written back.
     TKeyFrame& k = *photo->mKeyFrames.GetCurrent();
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) k.KeyFrameValue[size_t(i)] = 0.1234 * (i + 1);
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        k.KeyFrameValue[size_t(i)] = 0.1234 * (i + 1);
     k.KeyFrameValue[KeyFrameValueShadowColorW] = 0.4567;
     k.KeyFrameValue[KeyFrameValueAlpha] = 0.6789;
     k.KeyFrameValue[KeyFrameValueBorder] = 1.0777;
@@ -358,7 +364,8 @@ TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {
     const auto before = k.KeyFrameValue;
     show(e, slide, photo);
     e.KeyFrameArea.ComponentsToKeyFrame();
-    for (int i = 0; i < SizeOfKeyFrameState; ++i) EXPECT_EQ(k.KeyFrameValue[size_t(i)], before[size_t(i)]) << "value " << i;
+    for (int i = 0; i < SizeOfKeyFrameState; ++i)
+        EXPECT_EQ(k.KeyFrameValue[size_t(i)], before[size_t(i)]) << "value " << i;
     EXPECT_FLOAT_EQ(photo->mCenterPosX, 0.3333f);
     // An edited row takes the typed value; the rest stay.
     e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("30%"));
@@ -480,7 +487,8 @@ TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
     EXPECT_TRUE(waitFor([&] {
         e.RenderThread->renderOneFrameAndStop();
         return nextFrame() && redCentre() > before + width * 0.02;
-    })) << "moved right: " << before << " -> " << redCentre() << " of " << width;
+    })) << "moved right: "
+        << before << " -> " << redCentre() << " of " << width;
 }
 
 TEST_F(EditorKeyFrames, ToolState) {
@@ -515,7 +523,8 @@ TEST_F(EditorKeyFrames, ToolState) {
     EXPECT_TRUE(e.PageControl->isTabVisible(e.PageControl->indexOf(e.PageAnimation)));
     EXPECT_TRUE(e.PageControl->tabBar()->styleSheet().contains(QStringLiteral("150px")));
     // The caption, or its hint when the tool bar is too narrow for it.
-    const QString caption = e.ButtonCameraMode->text().isEmpty() ? e.ButtonCameraMode->toolTip() : e.ButtonCameraMode->text();
+    const QString caption =
+        e.ButtonCameraMode->text().isEmpty() ? e.ButtonCameraMode->toolTip() : e.ButtonCameraMode->text();
     EXPECT_EQ(caption, QStringLiteral("Управление слоями"));
     e.KeyFrameArea.UpdateButtonsState();
     EXPECT_FALSE(e.ButtonAddLayer->isEnabled());

@@ -50,8 +50,7 @@ protected:
         editortest::EditorFixture::TearDown();
     }
     // The open editor's slide with one more layer, selected; the pages show it.
-    template <class Make>
-    TLayer* addSelected(Make make) {
+    template <class Make> TLayer* addSelected(Make make) {
         TSlide* slide = SlideContainer->getCurrentSlide();
         TLayer* layer = make(slide);
         {
@@ -64,7 +63,8 @@ protected:
         return layer;
     }
     TLayer* addPhoto(const QString& File) {
-        return addSelected([&](TSlide* slide) { return AddImageLayer(1, slide, File, false, 0, nullptr, 0.4f); });
+        return addSelected(
+            [&](TSlide* slide) { return AddImageLayer(1, slide, File, false, 0, nullptr, 0.4f); });
     }
     TLayer* addPhoto() { return addPhoto(picture(QStringLiteral("photo.png"), QColor(200, 40, 40))); }
     QImage shoot(TFormEditor& e, const QString& Name) {
@@ -91,7 +91,8 @@ protected:
     }
     static QMenu* openPopup() {
         QMenu* menu = nullptr;
-        waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 3000);
+        waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; },
+                3000);
         return menu;
     }
     static QAction* item(QMenu* Menu, const char* Name) {
@@ -118,8 +119,8 @@ TEST_F(EditorLook, RightClickOnThePreviewOpensTheEditMenuEnabledForTheSelectedLa
     const struct {
         const char* Name;
         bool Enabled;
-    } items[] = {{"ItemCopyLayer", true},  {"ItemCutLayer", true},    {"ItemPasteLayer", false},
-                 {"ItemDelLayer", true},   {"ItemMoveLayer1", false}, {"ItemDoubleLayer", true}};
+    } items[] = {{"ItemCopyLayer", true}, {"ItemCutLayer", true},    {"ItemPasteLayer", false},
+                 {"ItemDelLayer", true},  {"ItemMoveLayer1", false}, {"ItemDoubleLayer", true}};
     for (const auto& row : items) {
         QAction* a = item(menu, row.Name);
         ASSERT_TRUE(a) << row.Name << " is in the menu";
@@ -206,7 +207,8 @@ TEST_F(EditorLook, ChoosingAPageWhilePlayingPausesThePreview) {
     e.ButtonPlayClick(e.ButtonPlay);
     ASSERT_TRUE(e.IsPlaying());
     QTabBar* tabs = e.PageControl->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(e.PageControl->indexOf(e.PageAnimation)).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(e.PageControl->indexOf(e.PageAnimation)).center());
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
     EXPECT_FALSE(e.IsPlaying()) << "the page change pauses the preview";
 }
@@ -321,9 +323,12 @@ TEST_F(EditorLook, TheAnimationPageFitsItsWidth) {
         const char* Kind;
         std::function<TLayer*(TSlide*)> Make;
     } kinds[] = {
-        {"photo", [&](TSlide* s) { return AddImageLayer(1, s, picture(QStringLiteral("p.png"), Qt::red), false, 0,
-                                                        nullptr, 0.4f); }},
-        {"3-D text", [](TSlide* s) {
+        {"photo",
+         [&](TSlide* s) {
+             return AddImageLayer(1, s, picture(QStringLiteral("p.png"), Qt::red), false, 0, nullptr, 0.4f);
+         }},
+        {"3-D text",
+         [](TSlide* s) {
              auto made = std::make_unique<TVeyLayer3DText>();
              TLayer* l = made.get();
              std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -349,10 +354,12 @@ TEST_F(EditorLook, TheAnimationPageFitsItsWidth) {
 TEST_F(EditorLook, TheLayerPageThumbnailShowsTheWholePicture) {
     // Four quarters of four colours, larger than the box.
     QImage quarters(400, 300, QImage::Format_RGB32);
-    const QColor colours[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220), QColor(230, 200, 20)};
+    const QColor colours[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
+                               QColor(230, 200, 20)};
     {
         QPainter p(&quarters);
-        for (int i = 0; i < 4; ++i) p.fillRect(QRect((i % 2) * 200, (i / 2) * 150, 200, 150), colours[i]);
+        for (int i = 0; i < 4; ++i)
+            p.fillRect(QRect((i % 2) * 200, (i / 2) * 150, 200, 150), colours[i]);
     }
     const QString file = dir.file(QStringLiteral("quarters.png"));
     ASSERT_TRUE(quarters.save(file));
@@ -413,7 +420,8 @@ TEST_F(EditorLook, TheSlidePageShowsTheLengthsAndTheLessonOnlyWithASite) {
         EXPECT_GT(edit->height(), 15);
         EXPECT_LT(edit->height(), 40) << "a spin edit keeps a line's height";
     }
-    for (QPushButton* plus : {e.ButtonAddSlideTime, e.ButtonAddAnimTime}) EXPECT_LE(plus->width(), 40);
+    for (QPushButton* plus : {e.ButtonAddSlideTime, e.ButtonAddAnimTime})
+        EXPECT_LE(plus->width(), 40);
     EXPECT_TRUE(e.PanelVideo->isHidden()) << "no site address: no lesson strip";
     editor.reset();
 

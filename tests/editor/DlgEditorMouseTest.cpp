@@ -23,8 +23,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QPushButton>
 #include <QImage>
+#include <QPushButton>
 #include <QRect>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -48,12 +48,42 @@ TEST(EditorMouseCursors, SizingCursorsTurnWithTheFrameBySector) {
         Qt::CursorShape Cursor;
     };
     const Row rows[] = {
-        {2, 0, F},      {5, 180, F},   {3, 0, B},     {4, -180, B},  {6, 0, V},    {7, 10, V},    {8, 0, H},
-        {9, -20, H},    {2, 45, V},    {3, 45, H},    {6, 45, B},    {8, 45, F},   {2, -135, V},  {2, -45, H},
-        {3, -45, V},    {6, 135, F},   {8, -45, B},   {2, 90, B},    {6, -90, H},  {8, 100, V},   {3, 90, F},
+        {2, 0, F},
+        {5, 180, F},
+        {3, 0, B},
+        {4, -180, B},
+        {6, 0, V},
+        {7, 10, V},
+        {8, 0, H},
+        {9, -20, H},
+        {2, 45, V},
+        {3, 45, H},
+        {6, 45, B},
+        {8, 45, F},
+        {2, -135, V},
+        {2, -45, H},
+        {3, -45, V},
+        {6, 135, F},
+        {8, -45, B},
+        {2, 90, B},
+        {6, -90, H},
+        {8, 100, V},
+        {3, 90, F},
         // The sector bounds themselves belong to no sector.
-        {2, 22, F},     {2, 67, F},    {2, 113, F},   {2, 157, F},   {2, -22, F},  {2, -67, F},   {2, -113, F},
-        {2, -157, F},   {2, 22.5, V},  {2, 66.9, V},  {2, 67.1, B},  {2, 112.9, B}, {2, 113.1, H}, {2, 156.9, H},
+        {2, 22, F},
+        {2, 67, F},
+        {2, 113, F},
+        {2, 157, F},
+        {2, -22, F},
+        {2, -67, F},
+        {2, -113, F},
+        {2, -157, F},
+        {2, 22.5, V},
+        {2, 66.9, V},
+        {2, 67.1, B},
+        {2, 112.9, B},
+        {2, 113.1, H},
+        {2, 156.9, H},
     };
     for (const Row& row : rows) {
         Qt::CursorShape cursor = Qt::BlankCursor;
@@ -80,8 +110,8 @@ protected:
     TVeyLayerImage* openWithPhoto(QColor Colour = Qt::red) {
         TSlide* slide = slideWithBackground(2.0);
         open();
-        TVeyLayerImage* photo =
-            AddImageLayer(1, slide, picture(QStringLiteral("photo.png"), Colour), false, fpmFit, nullptr, 0.3f);
+        TVeyLayerImage* photo = AddImageLayer(1, slide, picture(QStringLiteral("photo.png"), Colour), false,
+                                              fpmFit, nullptr, 0.3f);
         EXPECT_TRUE(photo);
         EXPECT_TRUE(waitFor([&] {
             redraw();
@@ -90,8 +120,7 @@ protected:
         return photo;
     }
     TSlide* slide() const { return SlideContainer->getCurrentSlide(); }
-    template <class T>
-    T* addLayer() {
+    template <class T> T* addLayer() {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         auto made = std::make_unique<T>();
         T* layer = made.get();
@@ -361,7 +390,8 @@ TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
     }
     QObject::disconnect(replace, nullptr, nullptr, nullptr);
     QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
-    e.Image32Photo->setToolTip(QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
+    e.Image32Photo->setToolTip(
+        QDir::toNativeSeparators(GetLangImagesPath() + QStringLiteral("DoubleClick.jpg")));
     e.PageControl->setCurrentWidget(e.PageAnimation);
     e.MouseArea.PanelPlayerDblClick(e.PanelPlayer);
     EXPECT_EQ(replaced, 1);
@@ -386,7 +416,8 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     e.MouseArea.ButtonPasteClick();
     EXPECT_EQ(records(), start) << "an empty clipboard";
     // A slide at its limit of video and GIF layers takes no more.
-    for (int i = 0; i < 15; ++i) addLayer<TVeyLayerGIF>();
+    for (int i = 0; i < 15; ++i)
+        addLayer<TVeyLayerGIF>();
     const int full = slide()->Count();
     LayerClipboard = std::make_unique<TVeyLayerGIF>();
     e.MouseArea.ButtonPasteClick();
@@ -546,7 +577,8 @@ TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
     struct Row {
         double From, Left, Right;
     };
-    const Row rows[] = {{45, -90, 90}, {-45, -90, 90}, {90, 0, 180}, {0, -90, 90}, {-135, -180, 0}, {179.6, 90, 270}};
+    const Row rows[] = {{45, -90, 90}, {-45, -90, 90},  {90, 0, 180},
+                        {0, -90, 90},  {-135, -180, 0}, {179.6, 90, 270}};
     double& angle = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueAngleOXY];
     for (const Row& row : rows) {
         angle = row.From;
@@ -579,9 +611,9 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
         found->SetValue(10.0);
         return found;
     };
-    TsQzDecimalSpinEdit *lx = edit("EditPosLayerX"), *ly = edit("EditPosLayerY"), *cx = edit("EditPosCameraX"),
-                        *cy = edit("EditPosCameraY"), *px = edit("EditParticlesLayerX"),
-                        *py = edit("EditParticlesLayerY");
+    TsQzDecimalSpinEdit *lx = edit("EditPosLayerX"), *ly = edit("EditPosLayerY"),
+                        *cx = edit("EditPosCameraX"), *cy = edit("EditPosCameraY"),
+                        *px = edit("EditParticlesLayerX"), *py = edit("EditParticlesLayerY");
     auto click = [&](const char* Name) {
         QObject sender;
         sender.setObjectName(QLatin1String(Name));
@@ -693,7 +725,8 @@ TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
     TKeyFrame* k = firstKeyFrame(text);
     const TFloatRect r = text->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
     ASSERT_GT(text->mHeight, 0u);
-    const float shown = float(std::abs(r.Bottom - r.Top)) * (text->TextData->GetFontHeigthSize() / float(text->mHeight)) * 120.0f;
+    const float shown = float(std::abs(r.Bottom - r.Top)) *
+                        (text->TextData->GetFontHeigthSize() / float(text->mHeight)) * 120.0f;
     ASSERT_GT(shown, 2.0f);
     const double sx = k->KeyFrameValue[KeyFrameValueScaleX];
     const auto choose = [&](int Size) {

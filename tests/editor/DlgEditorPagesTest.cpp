@@ -68,9 +68,9 @@ TEST(LayerPageValues, Text3DSizeChangesOnlyBeyondHalfAPoint) {
         double Scale;
     };
     const Case cases[] = {
-        {20.0, "20", 1}, {20.2, "20", 1}, {20.0, "abc", 1}, {20.0, "", 1}, {20.0, "40", 2}, {20.0, "10", 0.5},
-        {0.0, "30", 1}, // no size yet: nothing to scale by
-        {20.0, "0", 1}, // a size of 0 would collapse the text
+        {20.0, "20", 1}, {20.2, "20", 1},   {20.0, "abc", 1}, {20.0, "", 1},
+        {20.0, "40", 2}, {20.0, "10", 0.5}, {0.0, "30", 1}, // no size yet: nothing to scale by
+        {20.0, "0", 1},                                     // a size of 0 would collapse the text
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(layerpage::Text3DSizeScale(c.Old, QString::fromLatin1(c.Typed)), c.Scale)
@@ -93,8 +93,7 @@ protected:
         EditorFixture::TearDown();
     }
 
-    template <class T>
-    T* addLayer(TSlide* Slide, std::unique_ptr<T> Layer) {
+    template <class T> T* addLayer(TSlide* Slide, std::unique_ptr<T> Layer) {
         T* l = Layer.get();
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         Slide->Add(std::move(Layer));
@@ -105,8 +104,8 @@ protected:
     void select(TLayer* Layer) {
         EXPECT_TRUE(waitFor([this] {
             for (QTimer* t : {editor->TimerUpdateText, editor->TimerUpdate3dText, editor->TimerUpdatePhoto,
-                              editor->TimerUpdateVideo, editor->TimerUpdateClipart, editor->TimerUpdateRenderMode,
-                              editor->TimerUpdateShape})
+                              editor->TimerUpdateVideo, editor->TimerUpdateClipart,
+                              editor->TimerUpdateRenderMode, editor->TimerUpdateShape})
                 if (t->isActive()) return false;
             return true;
         }));
@@ -125,8 +124,8 @@ protected:
     int records() const { return editor->HistoryManager->Count(); }
     TID registered(int Gpu, const QString& File) {
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        return TextureContainerGroups[size_t(Gpu)]->loadTexture(File, 9987, 9729, 33071, 5121, false, 0, 6406, w, h,
-                                                                 w2, h2);
+        return TextureContainerGroups[size_t(Gpu)]->loadTexture(File, 9987, 9729, 33071, 5121, false, 0, 6406,
+                                                                w, h, w2, h2);
     }
     QString pathOf(const TID& Id) { return TextureContainerGroups[1]->getPath(Id); }
     TAABB2 box() const { return SlideContainer->mSlideAnimation[1]->mBox; }
@@ -135,8 +134,7 @@ protected:
 // A layer that notes, at each geometry build, whether another thread could
 // take the scene lock then (it must not: the render threads draw the same
 // layer).
-template <class Base>
-class TLockProbe : public Base {
+template <class Base> class TLockProbe : public Base {
 public:
     int Builds = 0, BuiltUnlocked = 0;
     void createGeometry(bool First) override {
@@ -172,7 +170,8 @@ TEST_F(EditorPages, WriteBacksBuildGeometryUnderTheSceneLock) {
         std::function<void()> Run;
     } writes[] = {
         {"photo", photo, &photo->Builds, &photo->BuiltUnlocked, [&] { e.PagesArea.ComponentsToPhoto(); }},
-        {"clipart", clipart, &clipart->Builds, &clipart->BuiltUnlocked, [&] { e.PagesArea.ComponentsToClipart(); }},
+        {"clipart", clipart, &clipart->Builds, &clipart->BuiltUnlocked,
+         [&] { e.PagesArea.ComponentsToClipart(); }},
         {"glow", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
          [&] { e.PagesArea.ComponentsToRenderMode(); }},
         {"rounding", rectangle, &rectangle->Builds, &rectangle->BuiltUnlocked,
@@ -425,7 +424,8 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
     auto rects = [&] {
         std::vector<TFloatRect> r;
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        for (int i = 0; i < text->mKeyFrames.Count(); ++i) r.push_back(text->GetPosition(i, box()));
+        for (int i = 0; i < text->mKeyFrames.Count(); ++i)
+            r.push_back(text->GetPosition(i, box()));
         return r;
     };
     ASSERT_TRUE(waitFor([&] { return rects()[0].Right - rects()[0].Left > 0; }))
@@ -439,8 +439,10 @@ TEST_F(EditorPages, TextBoxesScaleAboutTheirCentresAndAnEmptyTextKeepsThem) {
     e.PagesArea.TimerUpdateTextTimer();
     const std::vector<TFloatRect> longer = rects();
     for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_NEAR((longer[i].Left + longer[i].Right) / 2, (before[i].Left + before[i].Right) / 2, 1e-4) << i;
-        EXPECT_NEAR((longer[i].Top + longer[i].Bottom) / 2, (before[i].Top + before[i].Bottom) / 2, 1e-4) << i;
+        EXPECT_NEAR((longer[i].Left + longer[i].Right) / 2, (before[i].Left + before[i].Right) / 2, 1e-4)
+            << i;
+        EXPECT_NEAR((longer[i].Top + longer[i].Bottom) / 2, (before[i].Top + before[i].Bottom) / 2, 1e-4)
+            << i;
         EXPECT_GT(longer[i].Right - longer[i].Left, (before[i].Right - before[i].Left) * 2) << i;
     }
 
@@ -508,7 +510,7 @@ TEST_F(EditorPages, MaskZoomStopsAtItsLimitsAndClearRecentresEveryKeyFrame) {
         double WantX;
     };
     const Case cases[] = {
-        {79, 1, true, 79 * 1.08}, {80, 1, true, 80}, {1, 85, true, 1},
+        {79, 1, true, 79 * 1.08},      {80, 1, true, 80},      {1, 85, true, 1},
         {0.06, 1, false, 0.06 / 1.08}, {0.05, 1, false, 0.05}, {1, 0.04, false, 1},
     };
     for (const Case& c : cases) {
@@ -614,9 +616,12 @@ TEST_F(EditorPages, VideoAndGifLimitMessages) {
     TFormEditor& e = open(false);
     auto fill = [&](int Videos, int Gifs) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        for (int i = slide->Count() - 1; i >= 1; --i) slide->DeleteLayer(i);
-        for (int i = 0; i < Videos; ++i) slide->Add(std::make_unique<TVeyLayerVideo>());
-        for (int i = 0; i < Gifs; ++i) slide->Add(std::make_unique<TVeyLayerGIF>());
+        for (int i = slide->Count() - 1; i >= 1; --i)
+            slide->DeleteLayer(i);
+        for (int i = 0; i < Videos; ++i)
+            slide->Add(std::make_unique<TVeyLayerVideo>());
+        for (int i = 0; i < Gifs; ++i)
+            slide->Add(std::make_unique<TVeyLayerGIF>());
     };
     struct Case {
         int Videos, Gifs;

@@ -14,10 +14,10 @@
 #include "Layer.h"
 #include "PanelEngine3D.h"
 #include "ProjectWriter.h"
-#include "TestSupport.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
 #include "SlideContainer.h"
+#include "TestSupport.h"
 #include "VeyProjectFile.h"
 
 #include <QAction>
@@ -44,7 +44,8 @@ using editortest::distinctColours;
 using editortest::waitFor;
 
 int channelDistance(const QColor& A, const QColor& B) {
-    return std::max({std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
+    return std::max(
+        {std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
 }
 
 QColor shown(TFormEditor& e, const QPoint& At) {
@@ -106,11 +107,12 @@ bool frameAfter(TFormEditor& e, const std::function<void()>& Action) {
 // The bar moved to its start or end, and a frame drawn after that: one
 // that was under way may still show the time before.
 bool seek(TFormEditor& e, bool ToEnd) {
-    return frameAfter(e, [&] {
-               const int64_t position = ToEnd ? e.TrackBar->Max() : e.TrackBar->Min();
-               e.TrackBar->SetPosition(position);
-               e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
-           }) &&
+    return frameAfter(e,
+                      [&] {
+                          const int64_t position = ToEnd ? e.TrackBar->Max() : e.TrackBar->Min();
+                          e.TrackBar->SetPosition(position);
+                          e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
+                      }) &&
            frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); });
 }
 
@@ -136,7 +138,9 @@ struct TKeyFrameCopy {
 // Key-frame values compare to 1e-6, but the colours, which documents keep
 // as 8-bit channels, to half a step of 1/255.
 double toleranceOf(size_t Value) {
-    const auto in = [Value](TKeyFrameValues First, TKeyFrameValues Last) { return Value >= First && Value <= Last; };
+    const auto in = [Value](TKeyFrameValues First, TKeyFrameValues Last) {
+        return Value >= First && Value <= Last;
+    };
     const bool colour = in(KeyFrameValueShadowColorX, KeyFrameValueShadowColorZ) ||
                         in(KeyFrameValueConturColorX, KeyFrameValueConturColorZ) ||
                         in(KeyFrameValueColorX, KeyFrameValueColorZZ);
@@ -206,107 +210,114 @@ struct TSession {
 
 TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     TSession first;
-    const int saved = inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
-        // The editor at the default size of a common screen (the offscreen
-        // screen is smaller), so that the shapes are large in the preview.
-        e.resize(1300, 760);
-        ASSERT_TRUE(waitFor([&] {
-            e.RenderThread->renderOneFrameAndStop();
-            return e.PanelPlayer->Frame().size() == e.PanelPlayer->size() && e.PanelPlayer->width() > 600;
-        })) << "the preview follows the window's size";
-        // ---- "Прямоугольник" from the add-layer menu, at the start of the bar
-        QAction* rectangle = nullptr;
-        for (QAction* a : e.findChildren<QAction*>())
-            if (a->text() == QStringLiteral("Прямоугольник")) rectangle = a;
-        if (!rectangle) {
-            ADD_FAILURE() << "no \"Прямоугольник\" in the add-layer menu";
-            return;
-        }
-        ASSERT_TRUE(seek(e, false));
-        // The picture before the rectangle is one drawn with every texture of
-        // the slides loaded: one drawn earlier makes the whole view "change".
-        QImage bare;
-        ASSERT_TRUE(waitFor([&] {
-            if (!frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); })) return false;
-            bare = e.PanelPlayer->Frame();
-            return e.RenderThread->mWasAllLoaded.load();
-        })) << "the slides' pictures never loaded";
-        rectangle->trigger();
-        QRect changed;
-        ASSERT_TRUE(waitFor([&] {
-            changed = changedBounds(bare, e.PanelPlayer->Frame());
-            return changed.width() > 40 && changed.height() > 40;
-        })) << "the rectangle never showed";
-        TSlide* slide = e.GetCurrentSlide();
-        TLayer* layer = slide->GetCurrentLayer();
-        ASSERT_NE(layer, nullptr) << "the added layer is selected";
-        // The change holds the selection's handles too (the turning one above
-        // the layer and the centre's dot): the rectangle's own colour is the
-        // one most changed pixels show.
-        first.Rectangle = mostChanged(bare, e.PanelPlayer->Frame(), changed);
-        const QRect bounds = areaOf(e.PanelPlayer->Frame(), first.Rectangle);
-        ASSERT_TRUE(bounds.width() > 40 && bounds.height() > 30);
-        first.OldPlace = QPoint(bounds.left() + bounds.width() / 4, bounds.center().y());
-        first.NewPlace = first.OldPlace + QPoint(200, 0);
-        first.OldInShow = inShow(e, first.OldPlace);
-        first.NewInShow = inShow(e, first.NewPlace);
+    const int saved = inEditor(
+        [&] { form->ButtonNewClick(); },
+        [&](TFormEditor& e) {
+            // The editor at the default size of a common screen (the offscreen
+            // screen is smaller), so that the shapes are large in the preview.
+            e.resize(1300, 760);
+            ASSERT_TRUE(waitFor([&] {
+                e.RenderThread->renderOneFrameAndStop();
+                return e.PanelPlayer->Frame().size() == e.PanelPlayer->size() && e.PanelPlayer->width() > 600;
+            })) << "the preview follows the window's size";
+            // ---- "Прямоугольник" from the add-layer menu, at the start of the bar
+            QAction* rectangle = nullptr;
+            for (QAction* a : e.findChildren<QAction*>())
+                if (a->text() == QStringLiteral("Прямоугольник")) rectangle = a;
+            if (!rectangle) {
+                ADD_FAILURE() << "no \"Прямоугольник\" in the add-layer menu";
+                return;
+            }
+            ASSERT_TRUE(seek(e, false));
+            // The picture before the rectangle is one drawn with every texture of
+            // the slides loaded: one drawn earlier makes the whole view "change".
+            QImage bare;
+            ASSERT_TRUE(waitFor([&] {
+                if (!frameAfter(e, [&] { e.RenderThread->renderOneFrameAndStop(); })) return false;
+                bare = e.PanelPlayer->Frame();
+                return e.RenderThread->mWasAllLoaded.load();
+            })) << "the slides' pictures never loaded";
+            rectangle->trigger();
+            QRect changed;
+            ASSERT_TRUE(waitFor([&] {
+                changed = changedBounds(bare, e.PanelPlayer->Frame());
+                return changed.width() > 40 && changed.height() > 40;
+            })) << "the rectangle never showed";
+            TSlide* slide = e.GetCurrentSlide();
+            TLayer* layer = slide->GetCurrentLayer();
+            ASSERT_NE(layer, nullptr) << "the added layer is selected";
+            // The change holds the selection's handles too (the turning one above
+            // the layer and the centre's dot): the rectangle's own colour is the
+            // one most changed pixels show.
+            first.Rectangle = mostChanged(bare, e.PanelPlayer->Frame(), changed);
+            const QRect bounds = areaOf(e.PanelPlayer->Frame(), first.Rectangle);
+            ASSERT_TRUE(bounds.width() > 40 && bounds.height() > 30);
+            first.OldPlace = QPoint(bounds.left() + bounds.width() / 4, bounds.center().y());
+            first.NewPlace = first.OldPlace + QPoint(200, 0);
+            first.OldInShow = inShow(e, first.OldPlace);
+            first.NewInShow = inShow(e, first.NewPlace);
 
-        // ---- at the end: a press asks for a key frame (Yes), the next one drags
-        ASSERT_TRUE(seek(e, true));
-        ASSERT_TRUE(waitFor([&] {
-            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-            return !layer->mKeyFrames.GetCurrent();
-        })) << "the end of the bar has no key frame yet";
-        const QPoint grip = bounds.center() + QPoint(-bounds.width() / 4, bounds.height() / 5);
-        mouse(e, QEvent::MouseButtonPress, grip);
-        mouse(e, QEvent::MouseButtonRelease, grip);
-        first.Asked = editorMessages.contains(QStringLiteral("Добавить ключевой кадр для данного времени?"));
-        ASSERT_EQ(layer->mKeyFrames.Count(), 2) << "a key frame at the end";
-        // The preview shows the new key frame's handles before the next press.
-        const int64_t answered = e.FramesToPanel();
-        ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() > answered; }));
-        mouse(e, QEvent::MouseButtonPress, grip);
-        for (int dx = 20; dx <= 200; dx += 20)
-            ASSERT_TRUE(frameAfter(e, [&] { mouse(e, QEvent::MouseMove, grip + QPoint(dx, 0)); }));
-        ASSERT_TRUE(frameAfter(e, [&] { mouse(e, QEvent::MouseButtonRelease, grip + QPoint(200, 0)); }));
-        first.NewAtEnd = shown(e, first.NewPlace);
-        first.OldAtEnd = shown(e, first.OldPlace);
-        ASSERT_TRUE(seek(e, false));
-        first.OldAtStart = shown(e, first.OldPlace);
-        ASSERT_TRUE(seek(e, true));
+            // ---- at the end: a press asks for a key frame (Yes), the next one drags
+            ASSERT_TRUE(seek(e, true));
+            ASSERT_TRUE(waitFor([&] {
+                std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                return !layer->mKeyFrames.GetCurrent();
+            })) << "the end of the bar has no key frame yet";
+            const QPoint grip = bounds.center() + QPoint(-bounds.width() / 4, bounds.height() / 5);
+            mouse(e, QEvent::MouseButtonPress, grip);
+            mouse(e, QEvent::MouseButtonRelease, grip);
+            first.Asked =
+                editorMessages.contains(QStringLiteral("Добавить ключевой кадр для данного времени?"));
+            ASSERT_EQ(layer->mKeyFrames.Count(), 2) << "a key frame at the end";
+            // The preview shows the new key frame's handles before the next press.
+            const int64_t answered = e.FramesToPanel();
+            ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() > answered; }));
+            mouse(e, QEvent::MouseButtonPress, grip);
+            for (int dx = 20; dx <= 200; dx += 20)
+                ASSERT_TRUE(frameAfter(e, [&] { mouse(e, QEvent::MouseMove, grip + QPoint(dx, 0)); }));
+            ASSERT_TRUE(frameAfter(e, [&] { mouse(e, QEvent::MouseButtonRelease, grip + QPoint(200, 0)); }));
+            first.NewAtEnd = shown(e, first.NewPlace);
+            first.OldAtEnd = shown(e, first.OldPlace);
+            ASSERT_TRUE(seek(e, false));
+            first.OldAtStart = shown(e, first.OldPlace);
+            ASSERT_TRUE(seek(e, true));
 
-        // ---- the editor as a picture, after the drag
-        ASSERT_TRUE(
-            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
-        e.PageControl->setCurrentWidget(e.PageSlide); // the page with the layer list
-        QCoreApplication::processEvents();
-        const QImage shot = e.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QString path = wctest::screenshotPath(
-            QStringLiteral("slide-editor-road-%1.png").arg(QGuiApplication::platformName()));
-        EXPECT_TRUE(shot.save(path));
-        std::printf("screenshot: %s\n", qPrintable(path));
-        const QPoint inShot = e.PanelPlayer->mapTo(&e, first.NewPlace);
-        EXPECT_LT(colourDistance(shot.pixelColor(inShot), first.Rectangle), 40) << "the preview shows the rectangle";
-        for (const QWidget* part : {static_cast<const QWidget*>(e.LayerListArea.ListBoxLayers),
-                                    static_cast<const QWidget*>(e.KeyFrameArea.KeyFrameBrowser)}) {
-            ASSERT_NE(part, nullptr);
-            EXPECT_TRUE(part->isVisible()) << qPrintable(part->objectName());
-            EXPECT_GT(distinctColours(shot, rectIn(&e, part)), 8) << qPrintable(part->objectName()) << " looks empty";
-        }
+            // ---- the editor as a picture, after the drag
+            ASSERT_TRUE(waitFor(
+                [&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
+            e.PageControl->setCurrentWidget(e.PageSlide); // the page with the layer list
+            QCoreApplication::processEvents();
+            const QImage shot = e.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QString path = wctest::screenshotPath(
+                QStringLiteral("slide-editor-road-%1.png").arg(QGuiApplication::platformName()));
+            EXPECT_TRUE(shot.save(path));
+            std::printf("screenshot: %s\n", qPrintable(path));
+            const QPoint inShot = e.PanelPlayer->mapTo(&e, first.NewPlace);
+            EXPECT_LT(colourDistance(shot.pixelColor(inShot), first.Rectangle), 40)
+                << "the preview shows the rectangle";
+            for (const QWidget* part : {static_cast<const QWidget*>(e.LayerListArea.ListBoxLayers),
+                                        static_cast<const QWidget*>(e.KeyFrameArea.KeyFrameBrowser)}) {
+                ASSERT_NE(part, nullptr);
+                EXPECT_TRUE(part->isVisible()) << qPrintable(part->objectName());
+                EXPECT_GT(distinctColours(shot, rectIn(&e, part)), 8)
+                    << qPrintable(part->objectName()) << " looks empty";
+            }
 
-        first.Layers = layerRows(e);
-        const std::vector<TLayer*> layers = slide->Layers();
-        first.RectangleIndex = int(std::find(layers.begin(), layers.end(), layer) - layers.begin());
-        first.KeyFrames = keyFramesOf(layer);
+            first.Layers = layerRows(e);
+            const std::vector<TLayer*> layers = slide->Layers();
+            first.RectangleIndex = int(std::find(layers.begin(), layers.end(), layer) - layers.begin());
+            first.KeyFrames = keyFramesOf(layer);
 
-        // ---- Save, named in the dialog
-        answerNameDialog(QStringLiteral("Wave"));
-        e.ButtonSave->click();
-        first.ClosedBySave = !e.isVisible();
-    });
+            // ---- Save, named in the dialog
+            answerNameDialog(QStringLiteral("Wave"));
+            e.ButtonSave->click();
+            first.ClosedBySave = !e.isVisible();
+        });
     EXPECT_TRUE(first.Asked) << "the press at the end asked for a key frame";
-    EXPECT_LT(colourDistance(first.OldAtStart, first.Rectangle), 40) << "the rectangle at its old place at the start";
-    EXPECT_LT(colourDistance(first.NewAtEnd, first.Rectangle), 40) << "the rectangle at its new place at the end";
+    EXPECT_LT(colourDistance(first.OldAtStart, first.Rectangle), 40)
+        << "the rectangle at its old place at the start";
+    EXPECT_LT(colourDistance(first.NewAtEnd, first.Rectangle), 40)
+        << "the rectangle at its new place at the end";
     EXPECT_GT(colourDistance(first.OldAtEnd, first.Rectangle), 40) << "the old place is left at the end";
     ASSERT_EQ(saved, erSaved);
     EXPECT_TRUE(first.ClosedBySave);
@@ -328,21 +339,24 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
     TSession again;
     QString written;
     form->BrowserTransitions->SetSelectedIndex(0);
-    const int cancelled = inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) {
-        TSlide* slide = e.GetCurrentSlide();
-        ASSERT_TRUE(
-            waitFor([&] { return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size()); }));
-        again.Layers = layerRows(e);
-        const std::vector<TLayer*> layers = slide->Layers();
-        if (first.RectangleIndex >= 0 && first.RectangleIndex < int(layers.size()))
-            again.KeyFrames = keyFramesOf(layers[size_t(first.RectangleIndex)]);
-        written = templateDocumentOf(slide, e.TemplateAppVer, e.TemplateAppDate);
-        ASSERT_TRUE(seek(e, false));
-        again.OldAtStart = shown(e, inPanel(e, first.OldInShow));
-        ASSERT_TRUE(seek(e, true));
-        again.NewAtEnd = shown(e, inPanel(e, first.NewInShow));
-        e.ButtonCancel->click();
-    });
+    const int cancelled =
+        inEditor([&] { form->ButtonEditClick(); },
+                 [&](TFormEditor& e) {
+                     TSlide* slide = e.GetCurrentSlide();
+                     ASSERT_TRUE(waitFor([&] {
+                         return e.LayerListArea.ListBoxLayers->count() == int(slide->Layers().size());
+                     }));
+                     again.Layers = layerRows(e);
+                     const std::vector<TLayer*> layers = slide->Layers();
+                     if (first.RectangleIndex >= 0 && first.RectangleIndex < int(layers.size()))
+                         again.KeyFrames = keyFramesOf(layers[size_t(first.RectangleIndex)]);
+                     written = templateDocumentOf(slide, e.TemplateAppVer, e.TemplateAppDate);
+                     ASSERT_TRUE(seek(e, false));
+                     again.OldAtStart = shown(e, inPanel(e, first.OldInShow));
+                     ASSERT_TRUE(seek(e, true));
+                     again.NewAtEnd = shown(e, inPanel(e, first.NewInShow));
+                     e.ButtonCancel->click();
+                 });
     EXPECT_EQ(cancelled, erCancel);
     EXPECT_EQ(again.Layers, first.Layers);
     ASSERT_EQ(again.KeyFrames.size(), first.KeyFrames.size());
@@ -350,7 +364,8 @@ TEST_F(TransitionRoad, NewEditsSavesTellsTheHostAndEditShowsTheSameTransition) {
         EXPECT_NEAR(again.KeyFrames[i].Time, first.KeyFrames[i].Time, 1e-6) << i;
         ASSERT_EQ(again.KeyFrames[i].Values.size(), first.KeyFrames[i].Values.size());
         for (size_t v = 0; v < first.KeyFrames[i].Values.size(); ++v)
-            EXPECT_NEAR(again.KeyFrames[i].Values[v], first.KeyFrames[i].Values[v], toleranceOf(v)) << i << " value " << v;
+            EXPECT_NEAR(again.KeyFrames[i].Values[v], first.KeyFrames[i].Values[v], toleranceOf(v))
+                << i << " value " << v;
     }
     EXPECT_EQ(layersOf(written), layersOf(document)) << "the edited slide writes the layers that were saved";
     EXPECT_LE(channelDistance(again.OldAtStart, first.OldAtStart), 1);

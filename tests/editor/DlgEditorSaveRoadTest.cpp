@@ -7,8 +7,8 @@
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
 #include "SlideLayerUtils.h"
-#include "VeyOpenGLLayers.h"
 #include "TThumbnailGrid.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +20,8 @@ namespace {
 
 using editorsavetest::answerNameDialog;
 using editorsavetest::folderBytes;
-using editorsavetest::userTransitions;
 using editorsavetest::TransitionRoad;
+using editorsavetest::userTransitions;
 
 TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
     // A new transition whose folder name a plain file already takes.
@@ -65,15 +65,16 @@ TEST_F(TransitionRoad, SavesThatCannotBeWrittenTellNobodyAndLoseNothing) {
     editorMessages.clear();
     const QString file = userTransitions() + QStringLiteral("Wave/Template.tmpfs");
     form->BrowserTransitions->SetSelectedIndex(0);
-    const int result = inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) {
-        QFile::remove(file);
-        QDir().mkpath(file);
-        QFile inside(file + QStringLiteral("/keep"));
-        if (inside.open(QIODevice::WriteOnly)) inside.write("kept");
-        inside.close();
-        before = folderBytes(userTransitions());
-        failingSave(e);
-    });
+    const int result = inEditor([&] { form->ButtonEditClick(); },
+                                [&](TFormEditor& e) {
+                                    QFile::remove(file);
+                                    QDir().mkpath(file);
+                                    QFile inside(file + QStringLiteral("/keep"));
+                                    if (inside.open(QIODevice::WriteOnly)) inside.write("kept");
+                                    inside.close();
+                                    before = folderBytes(userTransitions());
+                                    failingSave(e);
+                                });
     EXPECT_EQ(result, erCancel);
     ASSERT_EQ(seen.Messages.size(), 1);
     EXPECT_TRUE(seen.Messages[0].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(seen.Messages[0]);
@@ -103,18 +104,20 @@ TEST_F(TransitionRoad, SaveAndEditKeepThePhotosName) {
         return QString();
     };
     QString before, after;
-    inEditor([&] { form->ButtonNewClick(); }, [&](TFormEditor& e) {
-        AddImageLayer(1, e.GetCurrentSlide(), file, false, 0, nullptr, 0.4f);
-        before = rowName(e);
-        answerNameDialog(QStringLiteral("Named"));
-        e.ButtonSave->click();
-    });
+    inEditor([&] { form->ButtonNewClick(); },
+             [&](TFormEditor& e) {
+                 AddImageLayer(1, e.GetCurrentSlide(), file, false, 0, nullptr, 0.4f);
+                 before = rowName(e);
+                 answerNameDialog(QStringLiteral("Named"));
+                 e.ButtonSave->click();
+             });
     ASSERT_EQ(before, QStringLiteral("photo2.jpg"));
     ASSERT_EQ(form->BrowserTransitions->Count(), 1);
     form->BrowserTransitions->SetSelectedIndex(0);
     inEditor([&] { form->ButtonEditClick(); }, [&](TFormEditor& e) { after = rowName(e); });
     EXPECT_EQ(after, before);
-    EXPECT_TRUE(QFileInfo(userTransitions() + QStringLiteral("Named/0.jpg")).isFile()) << "the copy is numbered";
+    EXPECT_TRUE(QFileInfo(userTransitions() + QStringLiteral("Named/0.jpg")).isFile())
+        << "the copy is numbered";
 }
 
 } // namespace

@@ -31,12 +31,13 @@ using editortest::EditorFixture;
     if (Size.width() <= Width && Size.height() <= Height && Size.width() > 0 && Size.height() > 0 &&
         (Size.width() == Width || Size.height() == Height))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Size.width() << " x " << Size.height() << " is not fitted into " << Width
-                                         << " x " << Height;
+    return ::testing::AssertionFailure()
+           << Size.width() << " x " << Size.height() << " is not fitted into " << Width << " x " << Height;
 }
 
 QSize previewSize(const TSlide* Slide) {
-    return Slide->PreviewBitmap32 ? QSize(Slide->PreviewBitmap32->Width(), Slide->PreviewBitmap32->Height()) : QSize();
+    return Slide->PreviewBitmap32 ? QSize(Slide->PreviewBitmap32->Width(), Slide->PreviewBitmap32->Height())
+                                  : QSize();
 }
 
 class EditorSave : public EditorFixture {
@@ -85,7 +86,8 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')));
     EXPECT_EQ(e.result(), erSaved);
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")}) << "a saved edit is kept";
+    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")})
+        << "a saved edit is kept";
 
     const QString folder = userTransitions() + QStringLiteral("Wave/");
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Template.tmpfs")).isFile());
@@ -164,7 +166,8 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
     answerNameDialog(QStringLiteral("Wave"));
     e.ButtonSave->click();
     // The message names the folder and the cause, and the log has them.
-    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(userTransitions() + QStringLiteral("Wave")));
+    const QString folder =
+        QDir::toNativeSeparators(QDir::cleanPath(userTransitions() + QStringLiteral("Wave")));
     const QString cause = QString::fromLocal8Bit(std::strerror(ENOTDIR));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].startsWith(MSG_ERR_SAVE_TEMPLATE));
@@ -184,7 +187,8 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
     EXPECT_EQ(TFormEditor::Tag(e.ButtonSave), 0);
     e.ButtonCancel->click();
     EXPECT_EQ(e.result(), erCancel);
-    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1")}) << "the slide is put back";
+    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1")})
+        << "the slide is put back";
 }
 
 TEST_F(EditorSave, ASlideOfTheShowKeepsItsThumbnailAndClosesWithoutATemplate) {
@@ -212,7 +216,8 @@ TEST_F(EditorSave, AddToTemplatesWritesAUserSlideTemplateAndShowsThePage) {
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Template.tmpfs")).isFile());
     EXPECT_TRUE(fitsInto(QImage(folder + QStringLiteral("Preview.jpg")).size(), 800, 800));
     EXPECT_TRUE(fitsInto(previewSize(slide), 200, 80));
-    EXPECT_EQ(host.calls(QStringLiteral("ShowTemplatesPage")), QStringList{QStringLiteral("ShowTemplatesPage screens-user")});
+    EXPECT_EQ(host.calls(QStringLiteral("ShowTemplatesPage")),
+              QStringList{QStringLiteral("ShowTemplatesPage screens-user")});
     EXPECT_EQ(slide->getSelected(), -1);
 
     // A name the dialog's check refuses keeps it open; cancelling then writes nothing.

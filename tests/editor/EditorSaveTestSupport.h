@@ -68,7 +68,8 @@ inline void clearUserTemplates() {
 // Every file under Folder (relative name → content) and every folder (→ "/").
 inline QMap<QString, QByteArray> folderBytes(const QString& Folder) {
     QMap<QString, QByteArray> all;
-    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString name = QDir(Folder).relativeFilePath(path);

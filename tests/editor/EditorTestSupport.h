@@ -18,9 +18,9 @@
 #include "SlideContainer.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
-#include "Waiting.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
+#include "Waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,7 +46,9 @@ public:
     void MusicPause() override { Calls << QStringLiteral("MusicPause"); }
     void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
     void StartRender() override { Calls << QStringLiteral("StartRender"); }
-    void ShowTemplatesPage(const QString& CategoryId) override { Calls << QStringLiteral("ShowTemplatesPage ") + CategoryId; }
+    void ShowTemplatesPage(const QString& CategoryId) override {
+        Calls << QStringLiteral("ShowTemplatesPage ") + CategoryId;
+    }
     // The storyboard's slide rules as the templates controller relies on them.
     TSlide* NewSlide(int, bool EditTemplateMode, int) override {
         auto* slide = new TSlide();
@@ -64,7 +66,9 @@ public:
         SlideContainer->DeleteSlide(Index);
         return true;
     }
-    QStringList calls(const QString& Prefix) const { return Calls.filter(QRegularExpression(QLatin1Char('^') + Prefix)); }
+    QStringList calls(const QString& Prefix) const {
+        return Calls.filter(QRegularExpression(QLatin1Char('^') + Prefix));
+    }
 };
 
 // Waits (serving events) until done() or the bound; whether done() held.
@@ -98,7 +102,8 @@ protected:
     void SetUp() override {
         if (!prepareDocument()) GTEST_SKIP() << "run through CTest";
         CreateTextureGroups();
-        for (auto& pool : GeometryContainers) pool = std::make_unique<TGeometryContainer>();
+        for (auto& pool : GeometryContainers)
+            pool = std::make_unique<TGeometryContainer>();
         SlideContainer = std::make_unique<TSlideContainer>();
         ContextTimers[0] = std::make_unique<TMyTimer>();
         loadThread = std::make_unique<TLoadThread>(true);
@@ -114,7 +119,8 @@ protected:
             loadThread.reset();
         }
         SlideContainer.reset();
-        for (auto& pool : GeometryContainers) pool.reset();
+        for (auto& pool : GeometryContainers)
+            pool.reset();
         DestroyTextureGroups();
         ContextTimers[0].reset();
     }
@@ -137,7 +143,8 @@ protected:
         };
         if (Show) {
             editor->show();
-            EXPECT_TRUE(waitFor([this] { return editor->FramesToPanel() > 0; })) << "no frame reached the panel";
+            EXPECT_TRUE(waitFor([this] { return editor->FramesToPanel() > 0; }))
+                << "no frame reached the panel";
         }
         return *editor;
     }

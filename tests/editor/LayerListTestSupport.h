@@ -25,8 +25,7 @@ class LayerListFixture : public editortest::EditorFixture {
 protected:
     // Adds a layer in front of the others (render levels grow in the order
     // of adding); a mask's members are given by HeldBy.
-    template <class T>
-    T* add(TSlide* Slide, TLayer* HeldBy = nullptr) {
+    template <class T> T* add(TSlide* Slide, TLayer* HeldBy = nullptr) {
         auto layer = std::make_unique<T>();
         T* p = layer.get();
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -73,7 +72,8 @@ protected:
     // lower parts (away from the middle for the halves).
     QPoint onName(const TLayer* Layer) { return {rect(Layer).center().x(), rect(Layer).center().y()}; }
     QPoint onEye(const TLayer* Layer) {
-        const int indent = page().RowText(rowOf(Layer)).contains(QLatin1String("*mask")) ? MaskMemberIndent : 0;
+        const int indent =
+            page().RowText(rowOf(Layer)).contains(QLatin1String("*mask")) ? MaskMemberIndent : 0;
         return {rect(Layer).left() + indent + page().LayerIconColumnWidth() / 2, rect(Layer).center().y()};
     }
     QPoint upper(const TLayer* Layer) { return {rect(Layer).center().x(), rect(Layer).top() + 2}; }

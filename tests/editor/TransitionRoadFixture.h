@@ -93,8 +93,9 @@ protected:
     void placeWave() {
         const QString folder = userTransitions() + QStringLiteral("Wave/");
         ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
-                                folder + QStringLiteral("Template.tmpfs")));
+        ASSERT_TRUE(
+            QFile::copy(ProgramFolder() + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
+                        folder + QStringLiteral("Template.tmpfs")));
         QImage preview(160, 90, QImage::Format_RGB32);
         preview.fill(Qt::darkCyan);
         ASSERT_TRUE(preview.save(folder + QStringLiteral("Preview.jpg")));

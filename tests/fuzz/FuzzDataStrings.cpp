@@ -14,8 +14,7 @@
 
 namespace {
 
-template <typename T>
-void readWriteRead(const QString& text) {
+template <typename T> void readWriteRead(const QString& text) {
     T data;
     QString error;
     if (!data.LoadFromString(text, &error)) {
@@ -40,10 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (background.LoadFromString(text)) (void)background.CreateBitmap(false, true);
         break;
     }
-    case 1: readWriteRead<TEffectsAndCropData>(text); break;
-    case 2: readWriteRead<TMaskData>(text); break;
-    case 3: readWriteRead<TAnimPathData>(text); break;
-    default: (void)CropInfoFromString(text); break;
+    case 1:
+        readWriteRead<TEffectsAndCropData>(text);
+        break;
+    case 2:
+        readWriteRead<TMaskData>(text);
+        break;
+    case 3:
+        readWriteRead<TAnimPathData>(text);
+        break;
+    default:
+        (void)CropInfoFromString(text);
+        break;
     }
     return 0;
 }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (manager.IsActive() && manager.Prepare(TPoint{width, height})) {
         TBitmap32 bitmap(width, height);
-        for (int i = 0; i < width * height; ++i) bitmap.Bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        for (int i = 0; i < width * height; ++i)
+            bitmap.Bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
         manager.OnPaint(bitmap);
     }
     return 0;

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (preset) {
         const QString path = wcfuzz::WriteInput(in.Rest(), in.RestSize(), QStringLiteral("Preset.dat"));
         const QDir folder = QFileInfo(path).absoluteDir();
-        for (const QString& tile : tiles) QFile::copy(tile, folder.filePath(QFileInfo(tile).fileName()));
+        for (const QString& tile : tiles)
+            QFile::copy(tile, folder.filePath(QFileInfo(tile).fileName()));
         frame.LoadPreset(path, true);
         frame.Active = true;
     } else {

@@ -30,9 +30,11 @@ std::atomic<uint32_t> gTouched{0};
 // Every byte of a frame is read, so a frame smaller than it claims shows.
 bool takeFrame(uint32_t, uint32_t, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
                uint32_t bits) {
-    if (slot != 0 || !pixels || bits != 32 || width != gWidth.load() || height != gHeight.load()) std::abort();
+    if (slot != 0 || !pixels || bits != 32 || width != gWidth.load() || height != gHeight.load())
+        std::abort();
     uint32_t sum = 0;
-    for (size_t i = 0, n = size_t(width) * height * 4; i < n; ++i) sum += pixels[i];
+    for (size_t i = 0, n = size_t(width) * height * 4; i < n; ++i)
+        sum += pixels[i];
     gTouched.fetch_add(sum | 1);
     return true;
 }
@@ -41,7 +43,8 @@ bool takeFrame(uint32_t, uint32_t, int32_t slot, const uint8_t* pixels, uint32_t
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {
-        FreeImageWrapper::LoadVideoLibrary(QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libFramedeck.so")));
+        FreeImageWrapper::LoadVideoLibrary(
+            QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libFramedeck.so")));
         FreeImageWrapper::disableLog();
         return FreeImageWrapper::IsLoaded();
     }();
@@ -49,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     wcfuzz::Input in(data, size);
     const uint8_t pick = in.Byte();
-    const double odd[] = {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-                          -1, 9.3e18};
+    const double odd[] = {1e300, std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN(), -1, 9.3e18};
     const double pauseAt = pick <= 250 ? pick / 10.0 : odd[pick - 251];
     if (in.RestSize() >= 10 && std::memcmp(in.Rest(), "GIF", 3) == 0) {
         const uint8_t* screen = in.Rest() + 6;

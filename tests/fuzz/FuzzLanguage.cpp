@@ -10,9 +10,12 @@
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    struct Language { int index; const char* file; };
+    struct Language {
+        int index;
+        const char* file;
+    };
     static const Language kLanguages[] = {{0, "English.ini"}, {2, "German.ini"}, {4, "Polish.ini"},
-                                          {5, "Russian.ini"}, {7, "Czech.ini"}, {999, "Custom.ini"}};
+                                          {5, "Russian.ini"}, {7, "Czech.ini"},  {999, "Custom.ini"}};
     wcfuzz::Input in(data, size);
     const Language& language = kLanguages[in.Byte() % std::size(kLanguages)];
     const QString program = wcfuzz::Home() + QStringLiteral("program/");

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QString path = wcfuzz::WriteInput(data, size, QStringLiteral("input.cube.bin"));
     uint32_t pixels[7 * 5];
-    for (int i = 0; i < 7 * 5; ++i) pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    for (int i = 0; i < 7 * 5; ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
     lut3d(7, 5, pixels, QFile::encodeName(path).constData(), 60);
     return 0;
 }

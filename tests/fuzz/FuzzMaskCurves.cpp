@@ -34,7 +34,8 @@ void triangulate(wcfuzz::Input& in) {
     const int32_t count = int32_t(xy.size() / 2);
     int32_t pointCount = count, indexCount = 2 * pairs;
     const std::vector<int32_t> before = indices;
-    if (!CurveWrapper::createTriangulatedMask(xy.data(), colours.data(), pointCount, indices.data(), indexCount)) {
+    if (!CurveWrapper::createTriangulatedMask(xy.data(), colours.data(), pointCount, indices.data(),
+                                              indexCount)) {
         // Refused: nothing written.
         if (indexCount != 2 * pairs || pointCount != count || indices != before) std::abort();
         return;
@@ -61,7 +62,8 @@ void simplify(wcfuzz::Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {
-        CurveWrapper::LoadCurveLibrary(QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
+        CurveWrapper::LoadCurveLibrary(
+            QDir(wcfuzz::ProgramDir()).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
         return CurveWrapper::IsLoaded();
     }();
     if (!loaded) std::abort(); // the library must be in the program folder

@@ -18,9 +18,9 @@ constexpr qint64 kRotatePixelBudget = qint64(4096) * 4096;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kExtensions[] = {"jpg", "png", "gif", "bmp", "webp", "tiff", "ico", "tga",
-                                              "ppm", "pbm", "xpm", "wbmp", "mng", "icns", "mask", "qvxp",
-                                              "jpeg", "xbm", "pgm", "cur", "wmf", "emf"};
+    static const char* const kExtensions[] = {"jpg",  "png", "gif", "bmp",  "webp", "tiff", "ico",  "tga",
+                                              "ppm",  "pbm", "xpm", "wbmp", "mng",  "icns", "mask", "qvxp",
+                                              "jpeg", "xbm", "pgm", "cur",  "wmf",  "emf"};
     static bool initialised = [] {
         InitImageIO();
         // The reader's own limit is raised for panoramas; the fuzzer runs
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = wcfuzz::WriteInput(bytes, QStringLiteral("input.") + ext);
 
     TBitmap32 bitmap;
-    const bool refused =
-        LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80) == QLatin1String("The picture is too large");
+    const bool refused = LoadPictureToBitmap32(&bitmap, path, width, height, choice & 0x80) ==
+                         QLatin1String("The picture is too large");
     (void)IsAnimatedGif(path);
     {
         QByteArray copy = bytes;

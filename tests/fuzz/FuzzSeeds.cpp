@@ -66,7 +66,8 @@ void put(const char* target, const QString& name, const QByteArray& bytes) {
 
 QByteArray prefixed(std::initializer_list<uint8_t> choices, const QByteArray& rest) {
     QByteArray bytes;
-    for (uint8_t c : choices) bytes.append(char(c));
+    for (uint8_t c : choices)
+        bytes.append(char(c));
     return bytes + rest;
 }
 
@@ -88,7 +89,8 @@ QList<QByteArray> extremeVariants(const QString& settings) {
         bool isInt = false;
         e->Text().toLongLong(&isInt);
         if (e->Elements().empty() && isInt) leaves.push_back(e);
-        for (TElementDocXML* child : e->Elements()) collect(child);
+        for (TElementDocXML* child : e->Elements())
+            collect(child);
     };
     if (xml.Root()) collect(xml.Root());
     for (TElementDocXML* leaf : leaves) {
@@ -107,7 +109,8 @@ void putSettings(const char* target, const QString& stem, std::initializer_list<
     put(target, stem + QStringLiteral(".txt"), prefixed(choices, settings.toUtf8()));
     int n = 0;
     for (const QByteArray& variant : extremeVariants(settings))
-        put(target, stem + QStringLiteral("-extreme%1.txt").arg(n++, 3, 10, QLatin1Char('0')), prefixed(choices, variant));
+        put(target, stem + QStringLiteral("-extreme%1.txt").arg(n++, 3, 10, QLatin1Char('0')),
+            prefixed(choices, variant));
 }
 
 void projectFileSeeds(const QString& scratch) {
@@ -156,17 +159,20 @@ void xmlSeeds() {
     put("xml", QStringLiteral("cdata.xml"),
         "<?xml version=\"1.0\"?><R><![CDATA[<raw> & text]]><C>1</C><![cdata[ unfinished <D/></R>");
     put("xml", QStringLiteral("unbalanced.xml"), "<R><A>1</B></A><C><D></R></C>&lt;&gt;<E/>");
-    put("xml", QStringLiteral("deep.xml"), QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600));
+    put("xml", QStringLiteral("deep.xml"),
+        QByteArray("<a>").repeated(600) + QByteArray("</a>").repeated(600));
 }
 
 void textSeeds(const QString& scratch) {
     const QString text = QStringLiteral("Первая строка\r\nzweite Zeile\rthird\n\nlast");
-    for (auto [encoding, name] : {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
+    for (auto [encoding, name] :
+         {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
         const QString path = scratch + QStringLiteral("/text.txt");
         WriteTextFile(path, text, encoding);
         put("text_files", QLatin1String(name) + QStringLiteral(".txt"), prefixed({1}, fileBytes(path)));
     }
-    put("text_files", QStringLiteral("cp1251.txt"), prefixed({1}, QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n")));
+    put("text_files", QStringLiteral("cp1251.txt"),
+        prefixed({1}, QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\r\n")));
     put("text_files", QStringLiteral("odd-utf16.txt"), prefixed({0}, QByteArray("\xFF\xFE\x41\x00\x42", 5)));
 }
 
@@ -190,12 +196,14 @@ void languageSeeds(const QString& scratch) {
     const QString text = QStringLiteral(
         "; comment\r\n[Main]\r\nCaption = Главное окно||вторая строка\r\nmain.Caption=again\r\n\r\n"
         "[Messages]\r\nA=b=c\r\n=no key\r\n[Empty]\r\n[Broken\r\nkey only\r\n");
-    for (auto [encoding, name] : {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
+    for (auto [encoding, name] :
+         {std::pair{TTextEncoding::teUtf8, "utf8"}, std::pair{TTextEncoding::teUtf16LE, "utf16"}}) {
         const QString path = scratch + QStringLiteral("/lang.ini");
         WriteTextFile(path, text, encoding);
         put("language", QLatin1String(name) + QStringLiteral(".ini"), prefixed({3}, fileBytes(path)));
     }
-    put("language", QStringLiteral("cp1251.ini"), prefixed({3}, QByteArray("[Main]\r\nCaption=\xcf\xf0\xe8\r\n")));
+    put("language", QStringLiteral("cp1251.ini"),
+        prefixed({3}, QByteArray("[Main]\r\nCaption=\xcf\xf0\xe8\r\n")));
 }
 
 QByteArray encoded(const QImage& image, const char* format) {
@@ -208,12 +216,12 @@ QByteArray encoded(const QImage& image, const char* format) {
 
 // A JPEG with an EXIF block holding only the orientation tag.
 QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray tiff("II*\x00\x08\x00\x00\x00", 8);        // header, first directory at 8
-    tiff += QByteArray("\x01\x00", 2);                     // one entry
+    QByteArray tiff("II*\x00\x08\x00\x00\x00", 8);             // header, first directory at 8
+    tiff += QByteArray("\x01\x00", 2);                         // one entry
     tiff += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8); // Orientation, SHORT, count 1
     tiff += char(orientation);
     tiff += QByteArray("\x00\x00\x00", 3);
-    tiff += QByteArray("\x00\x00\x00\x00", 4);              // no next directory
+    tiff += QByteArray("\x00\x00\x00\x00", 4); // no next directory
     const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
     QByteArray app1("\xFF\xE1", 2);
     app1 += char((payload.size() + 2) >> 8);
@@ -224,20 +232,23 @@ QByteArray jpegWithOrientation(const QByteArray& jpeg, int orientation) {
 void pictureSeeds(const QString& scratch) {
     QImage image(24, 16, QImage::Format_ARGB32);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) image.setPixel(x, y, qRgba(x * 10, y * 15, 128, x < 12 ? 255 : 100));
+        for (int x = 0; x < 24; ++x)
+            image.setPixel(x, y, qRgba(x * 10, y * 15, 128, x < 12 ? 255 : 100));
     // Choice byte = index of the extension in FuzzPicture.cpp.
-    const std::pair<const char*, uint8_t> formats[] = {{"jpg", 0}, {"png", 1}, {"gif", 2}, {"bmp", 3},
-                                                       {"webp", 4}, {"tiff", 5}, {"ico", 6}, {"tga", 7},
-                                                       {"ppm", 8}, {"pbm", 9}, {"xpm", 10}, {"wbmp", 11}};
+    const std::pair<const char*, uint8_t> formats[] = {{"jpg", 0},  {"png", 1},  {"gif", 2},  {"bmp", 3},
+                                                       {"webp", 4}, {"tiff", 5}, {"ico", 6},  {"tga", 7},
+                                                       {"ppm", 8},  {"pbm", 9},  {"xpm", 10}, {"wbmp", 11}};
     for (auto [format, choice] : formats) {
         const QByteArray bytes = encoded(image, format);
         if (bytes.isEmpty()) continue;
         put("picture", QLatin1String(format), prefixed({choice, 0, 0}, bytes));
-        put("picture", QLatin1String(format) + QStringLiteral("-hint"), prefixed({uint8_t(choice + 0x80), 1, 1}, bytes));
+        put("picture", QLatin1String(format) + QStringLiteral("-hint"),
+            prefixed({uint8_t(choice + 0x80), 1, 1}, bytes));
     }
     const QByteArray jpeg = encoded(image.convertToFormat(QImage::Format_RGB32), "jpg");
     for (int orientation = 1; orientation <= 8; ++orientation)
-        put("exif", QStringLiteral("orientation%1.jpg").arg(orientation), jpegWithOrientation(jpeg, orientation));
+        put("exif", QStringLiteral("orientation%1.jpg").arg(orientation),
+            jpegWithOrientation(jpeg, orientation));
     put("exif", QStringLiteral("plain.jpg"), jpeg);
     put("picture", QStringLiteral("jpg-orientation6"), prefixed({0, 2, 2}, jpegWithOrientation(jpeg, 6)));
     // Metafiles, drawn at their own size whatever the size asked.
@@ -248,11 +259,12 @@ void pictureSeeds(const QString& scratch) {
 
     const QString png = scratch + QStringLiteral("/heic-source.png");
     image.save(png);
-    for (auto [args, name, ext] : {std::tuple{QStringList{}, "picture.heic", 0}, std::tuple{QStringList{QStringLiteral("--avif")}, "picture.avif", 1}}) {
+    for (auto [args, name, ext] : {std::tuple{QStringList{}, "picture.heic", 0},
+                                   std::tuple{QStringList{QStringLiteral("--avif")}, "picture.avif", 1}}) {
         const QString out = scratch + QLatin1Char('/') + QLatin1String(name);
         QProcess enc;
-        enc.start(QStringLiteral("heif-enc"), args + QStringList{QStringLiteral("-q"), QStringLiteral("50"), png,
-                                                                  QStringLiteral("-o"), out});
+        enc.start(QStringLiteral("heif-enc"), args + QStringList{QStringLiteral("-q"), QStringLiteral("50"),
+                                                                 png, QStringLiteral("-o"), out});
         if (!enc.waitForFinished(60000) || enc.exitCode() != 0) continue;
         const QByteArray bytes = fileBytes(out);
         put("heic", QLatin1String(name), prefixed({0, uint8_t(ext)}, bytes));
@@ -262,7 +274,8 @@ void pictureSeeds(const QString& scratch) {
 
 void effectSeeds() {
     TEffectsManager manager;
-    for (int i = 0; i < manager.EffectsCount(); ++i) manager.GetEffect(i)->Enabled = true;
+    for (int i = 0; i < manager.EffectsCount(); ++i)
+        manager.GetEffect(i)->Enabled = true;
     auto* bcs = dynamic_cast<TBCSEffect*>(manager.FindEffectByName(QStringLiteral("TBCSEffect")));
     if (bcs) bcs->SetValues(TBCSValues{20, -30, 40});
     if (auto* hsl = dynamic_cast<THSLEffect*>(manager.FindEffectByName(QStringLiteral("THSLEffect")))) {
@@ -273,7 +286,8 @@ void effectSeeds() {
     putSettings("effects", QStringLiteral("all"), {40, 30}, manager.SaveToString());
     if (bcs) bcs->SetAutoValues(true);
     put("effects", QStringLiteral("auto.txt"), prefixed({20, 20}, manager.SaveToString().toUtf8()));
-    put("effects", QStringLiteral("cleared.txt"), prefixed({8, 8}, TEffectsManager().SaveToString().toUtf8()));
+    put("effects", QStringLiteral("cleared.txt"),
+        prefixed({8, 8}, TEffectsManager().SaveToString().toUtf8()));
 
     TVeyQtEffects colour;
     colour.AutoEnhancement = true;
@@ -290,7 +304,8 @@ void effectSeeds() {
     colour.Lut3DOpacity = 70;
     putSettings("colour_correction", QStringLiteral("all"), {20, 12}, colour.SaveToString());
     colour.Lut3DPreset = QStringLiteral("../lut/Vivid.cube.bin");
-    put("colour_correction", QStringLiteral("lut-climbing.txt"), prefixed({4, 4}, colour.SaveToString().toUtf8()));
+    put("colour_correction", QStringLiteral("lut-climbing.txt"),
+        prefixed({4, 4}, colour.SaveToString().toUtf8()));
 
     QDirIterator presets(ProgramFolder() + QStringLiteral("Resources/Frames"), {QStringLiteral("Preset.dat")},
                          QDir::Files, QDirIterator::Subdirectories);
@@ -310,7 +325,10 @@ void effectSeeds() {
         QString text = QString::fromLatin1(line) + QStringLiteral("\r\n");
         QByteArray bytes("\xFF\xFE", 2);
         bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        put("frame", QStringLiteral("dat-%1.dat").arg(QString::fromLatin1(line).replace(QRegularExpression(QStringLiteral("\\W")), QStringLiteral("_"))),
+        put("frame",
+            QStringLiteral("dat-%1.dat")
+                .arg(QString::fromLatin1(line).replace(QRegularExpression(QStringLiteral("\\W")),
+                                                       QStringLiteral("_"))),
             prefixed({1, 30, 20}, bytes));
     }
 }
@@ -322,7 +340,8 @@ void lutSeeds() {
         for (int b = 0; b < size; ++b)
             for (int g = 0; g < size; ++g)
                 for (int r = 0; r < size; ++r)
-                    for (int v : {r, g, b}) lut.data.push_back(float(v) / float(size - 1));
+                    for (int v : {r, g, b})
+                        lut.data.push_back(float(v) / float(size - 1));
         const std::vector<uint8_t> bytes = twlut::serializeLut(lut);
         const QByteArray file(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
         put("lut", QStringLiteral("identity%1.cube.bin").arg(size), file);
@@ -355,8 +374,15 @@ void keyFrameSeeds() {
         return doubleBytes(time) + u32(1) + QByteArray(1, char(index)) + doubleBytes(value) +
                QByteArray(1, sorted ? '\x01' : '\x00');
     };
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { const char* name; std::vector<double> times; uint8_t mode, direction; int32_t multi; double at, begin, end; };
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> times;
+        uint8_t mode, direction;
+        int32_t multi;
+        double at, begin, end;
+    };
     const Case cases[] = {
         {"plain", {0, 0.5, 1}, 13, 0, 3, 0.25, 0, 1},
         {"multi", {0, 0.3}, 40, 1, 5, 0.6, 0, 2},
@@ -369,9 +395,10 @@ void keyFrameSeeds() {
     };
     for (const Case& c : cases) {
         QByteArray bytes = u32(uint32_t(c.times.size()));
-        for (size_t i = 0; i < c.times.size(); ++i) bytes += frame(c.times[i], int(i) * 5, c.times[i] * 100, i % 2);
-        bytes += u32(1) + QByteArray(1, '\x03') + QByteArray(1, char(c.mode)) + QByteArray(1, char(c.direction)) +
-                 u32(uint32_t(c.multi));
+        for (size_t i = 0; i < c.times.size(); ++i)
+            bytes += frame(c.times[i], int(i) * 5, c.times[i] * 100, i % 2);
+        bytes += u32(1) + QByteArray(1, '\x03') + QByteArray(1, char(c.mode)) +
+                 QByteArray(1, char(c.direction)) + u32(uint32_t(c.multi));
         bytes += QByteArray(1, char(c.mode)) + u32(1) + u32(0) + doubleBytes(c.at) + doubleBytes(c.begin) +
                  doubleBytes(c.end) + QByteArray(2, '\0');
         put("key_frames", QLatin1String(c.name), bytes);
@@ -413,7 +440,8 @@ void vectorFontSeeds() {
         item.Symbol.PlusPolygons.push_back(outer);
         item.Symbol.MinusPolygons.push_back(hole);
         item.Symbol.Triangles.Vertices = outer.Vertices;
-        item.Symbol.Triangles.Indices = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+        item.Symbol.Triangles.Indices = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5,
+                                         2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
     }
     for (TVectorFont* style : {&full.SimpleFont, &full.BoldFont, &full.ItalicFont, &full.BoldItalicFont}) {
         style->Name = QStringLiteral("Seed Sans");
@@ -435,8 +463,8 @@ void gifSeeds(const QString& scratch) {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=s=24x16:r=10:d=0.4"), QStringLiteral("-loop"), QStringLiteral("0"), out});
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=s=24x16:r=10:d=0.4"),
+                  QStringLiteral("-loop"), QStringLiteral("0"), out});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg could not write the GIF seeds\n");
         std::exit(1);
@@ -459,7 +487,8 @@ void gifSeeds(const QString& scratch) {
         QByteArray delays = gif, frames = gif;
         for (int i = 0; (i = gif.indexOf(QByteArray("\x21\xF9\x04", 3), i)) >= 0; i += 3)
             qToLittleEndian<quint16>(value, delays.data() + i + 4);
-        for (int i = 0; (i = gif.indexOf(QByteArray("\x00\x2C", 2), i)) >= 0 && i + 10 <= gif.size(); i += 2) {
+        for (int i = 0; (i = gif.indexOf(QByteArray("\x00\x2C", 2), i)) >= 0 && i + 10 <= gif.size();
+             i += 2) {
             qToLittleEndian<quint16>(value, frames.data() + i + 6);
             qToLittleEndian<quint16>(value, frames.data() + i + 8);
         }
@@ -470,7 +499,8 @@ void gifSeeds(const QString& scratch) {
 
 QByteArray floatBytes(std::initializer_list<float> values) {
     QByteArray bytes;
-    for (float v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    for (float v : values)
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
     return bytes;
 }
 
@@ -479,22 +509,27 @@ QByteArray floatBytes(std::initializer_list<float> values) {
 void curveSeeds() {
     auto constraints = [](std::initializer_list<int16_t> indices) {
         QByteArray bytes(1, char(indices.size() / 2));
-        for (int16_t i : indices) bytes.append(reinterpret_cast<const char*>(&i), 2);
+        for (int16_t i : indices)
+            bytes.append(reinterpret_cast<const char*>(&i), 2);
         return bytes;
     };
     const QByteArray kite = floatBytes({0.1f, 0.5f, 0.5f, 0.4f, 0.9f, 0.5f, 0.5f, 0.6f});
     const QByteArray square = floatBytes({0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f});
     put("mask_curves", QStringLiteral("kite"), prefixed({0}, constraints({0, 2}) + kite));
-    put("mask_curves", QStringLiteral("outline"), prefixed({0}, constraints({0, 1, 1, 2, 2, 3, 3, 0}) + square));
+    put("mask_curves", QStringLiteral("outline"),
+        prefixed({0}, constraints({0, 1, 1, 2, 2, 3, 3, 0}) + square));
     put("mask_curves", QStringLiteral("crossing"), prefixed({0}, constraints({0, 2, 1, 3}) + square));
     put("mask_curves", QStringLiteral("repeated"), prefixed({0}, constraints({0, 3, 1, 2}) + kite + kite));
     put("mask_curves", QStringLiteral("index-out"), prefixed({0}, constraints({0, 9, -1, 2}) + square));
     QByteArray cloud;
-    for (int i = 0; i < 200; ++i) cloud += floatBytes({float(i * 37 % 101) / 100, float(i * 53 % 97) / 96});
+    for (int i = 0; i < 200; ++i)
+        cloud += floatBytes({float(i * 37 % 101) / 100, float(i * 53 % 97) / 96});
     put("mask_curves", QStringLiteral("cloud"), prefixed({0}, constraints({}) + cloud));
     QByteArray line;
-    for (int i = 0; i < 60; ++i) line += floatBytes({i / 59.0f, 0.5f + 0.01f * float(i % 3)});
-    for (int32_t parameter : {100, 1, 0, -1, 99999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    for (int i = 0; i < 60; ++i)
+        line += floatBytes({i / 59.0f, 0.5f + 0.01f * float(i % 3)});
+    for (int32_t parameter :
+         {100, 1, 0, -1, 99999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
         QByteArray head(1, '\x01');
         head.append(reinterpret_cast<const char*>(&parameter), 4);
         put("mask_curves", QStringLiteral("line%1").arg(parameter), head + line);
@@ -525,7 +560,8 @@ QByteArray withKeyText(const QString& container, const QString& key, const QStri
     if (!in.GetRoot()) return QByteArray();
     std::function<void(TElementDocXML*)> edit = [&](TElementDocXML* e) {
         if (e->Name() == key) e->SetText(value);
-        for (TElementDocXML* child : e->Elements()) edit(child);
+        for (TElementDocXML* child : e->Elements())
+            edit(child);
     };
     edit(in.GetRoot());
     const QString path = container + QStringLiteral(".edited");
@@ -558,8 +594,10 @@ void readerSeeds(const QString& scratch) {
         return raw;
     };
     add(std::make_unique<TVeyLayerBackground>());
-    static_cast<TVeyLayerImage*>(add(std::make_unique<TVeyLayerImage>()))->EffectsAndCropData->FileName = photo;
-    static_cast<TVeyLayerText*>(add(std::make_unique<TVeyLayerText>()))->TextData->SetText(QStringLiteral("Seed"));
+    static_cast<TVeyLayerImage*>(add(std::make_unique<TVeyLayerImage>()))->EffectsAndCropData->FileName =
+        photo;
+    static_cast<TVeyLayerText*>(add(std::make_unique<TVeyLayerText>()))
+        ->TextData->SetText(QStringLiteral("Seed"));
     TSlideShowSettings settings;
     TTrackList tracks, records;
     auto track = std::make_unique<TMusicTrack>(&tracks);
@@ -567,14 +605,16 @@ void readerSeeds(const QString& scratch) {
     track->VolumeMapControl.AddPoint(TVolumePoint{100, 50}, false);
     tracks.AddTrack(std::move(track), true);
     const QString project = scratch + QStringLiteral("/project.qvxp");
-    SaveSlideShowToFile(0, project, &tracks, &records, &settings, false, false, nullptr, nullptr, false, false,
-                        false, false);
+    SaveSlideShowToFile(0, project, &tracks, &records, &settings, false, false, nullptr, nullptr, false,
+                        false, false, false);
     put("project_reader", QStringLiteral("project.qvxp"), prefixed({0}, fileBytes(project)));
-    put("project_reader", QStringLiteral("project-template-mode.qvxp"), prefixed({2 | 4 | 32}, fileBytes(project)));
+    put("project_reader", QStringLiteral("project-template-mode.qvxp"),
+        prefixed({2 | 4 | 32}, fileBytes(project)));
     for (const char* key : {"SlideCount", "LayerCount", "KeyFrameCount", "TrackCount", "Count", "Transition",
                             "ShowPrm2", "Ver", "TimeLength"})
         for (const char* extreme : kExtremes)
-            put("project_reader", QStringLiteral("project-%1-%2.qvxp").arg(QLatin1String(key), QLatin1String(extreme)),
+            put("project_reader",
+                QStringLiteral("project-%1-%2.qvxp").arg(QLatin1String(key), QLatin1String(extreme)),
                 prefixed({0}, withKeyText(project, QLatin1String(key), QLatin1String(extreme))));
 
     // The template holds one layer of every other class.
@@ -651,13 +691,15 @@ void templateEditSeeds(const QString& scratch) {
 // The descriptors the site serves, as the online tests serve them.
 QByteArray utf16Text(const QString& text) {
     QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
 }
 
 void onlineSeeds() {
-    const QString news1 = QStringLiteral("Active=1\r\nNewsID=9\r\nTitle=Spring\r\nTestNameA=t1\r\nButtonsCountA=1\r\n"
-                                         "ButtonA1_URL=https://shop.test/offer\r\n");
+    const QString news1 =
+        QStringLiteral("Active=1\r\nNewsID=9\r\nTitle=Spring\r\nTestNameA=t1\r\nButtonsCountA=1\r\n"
+                       "ButtonA1_URL=https://shop.test/offer\r\n");
     const QString news2 = QStringLiteral("Active=1\r\nNewsID=3\r\nAB=1\r\nTestNameB=tb\r\nButtonsCountB=2\r\n"
                                          "ButtonB1_URL=http://one\r\nButtonB1_Rect=(0,0,100,50)\r\n"
                                          "ButtonB2_URL=file:///bin/sh\r\nButtonB2_Rect=(100,0,200,50)\r\n"
@@ -667,9 +709,10 @@ void onlineSeeds() {
     put("news_descriptor", QStringLiteral("huge-count.dat"),
         prefixed({50, 50, 0}, utf16Text(news1 + QStringLiteral("ButtonsCountA=2147483647\r\n"))));
     const QString update1 = QStringLiteral("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,100,40)\r\n");
-    const QString update2 = QStringLiteral("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,10,10)\r\nAB-Test\r\n"
-                                           "2\r\nButtonURL|||(0,0,20,20)|||Hint|||http://x\r\nButtonClose|||(10,20,30)\r\n"
-                                           "AB-UTM\r\nUTM1-A=utm_source=a\r\nUTM1-B=utm_source=b\r\n");
+    const QString update2 =
+        QStringLiteral("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,10,10)\r\nAB-Test\r\n"
+                       "2\r\nButtonURL|||(0,0,20,20)|||Hint|||http://x\r\nButtonClose|||(10,20,30)\r\n"
+                       "AB-UTM\r\nUTM1-A=utm_source=a\r\nUTM1-B=utm_source=b\r\n");
     put("update_descriptor", QStringLiteral("plain.txt"), prefixed({0}, utf16Text(update1)));
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
 }
@@ -692,11 +735,14 @@ void animDataSeeds() {
     const auto grid = [&](int32_t n) {
         QByteArray b = QByteArray("QXANIMLAYER2DATA") + "1000";
         i32(b, n);
-        for (float v : {0.25f, 0.5f, 0.75f, 0.5f}) f32(b, v);
+        for (float v : {0.25f, 0.5f, 0.75f, 0.5f})
+            f32(b, v);
         i32(b, 2);
-        for (float v : {1.0f, 0.0f, 0.5f, 0.0f, -1.0f, 1.0f}) f32(b, v);
+        for (float v : {1.0f, 0.0f, 0.5f, 0.0f, -1.0f, 1.0f})
+            f32(b, v);
         i32(b, 3);
-        for (int32_t v : {0, 1, 1}) i32(b, v);
+        for (int32_t v : {0, 1, 1})
+            i32(b, v);
         return b;
     };
     const QByteArray good = grid(2);

@@ -20,20 +20,27 @@ void walk(const QString& key, int depth, int& keys) {
     for (const QString& name : reg.GetValueNames()) {
         try {
             switch (reg.GetDataType(name)) {
-            case TRegDataType::rdString: (void)reg.ReadString(name); break;
-            case TRegDataType::rdInteger: (void)reg.ReadInteger(name); (void)reg.ReadBool(name); break;
+            case TRegDataType::rdString:
+                (void)reg.ReadString(name);
+                break;
+            case TRegDataType::rdInteger:
+                (void)reg.ReadInteger(name);
+                (void)reg.ReadBool(name);
+                break;
             case TRegDataType::rdBinary:
                 (void)reg.ReadBinaryData(name);
                 (void)reg.ReadFloat(name);
                 (void)reg.ReadDateTime(name);
                 break;
-            case TRegDataType::rdUnknown: break;
+            case TRegDataType::rdUnknown:
+                break;
             }
         } catch (const ERegistryException&) {
             // a binary value of another length than a double's is refused so
         }
     }
-    for (const QString& sub : reg.GetKeyNames()) walk(key + QLatin1Char('\\') + sub, depth + 1, keys);
+    for (const QString& sub : reg.GetKeyNames())
+        walk(key + QLatin1Char('\\') + sub, depth + 1, keys);
 }
 
 } // namespace

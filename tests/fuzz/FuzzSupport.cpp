@@ -25,7 +25,9 @@ void removeHome() {
     if (!gHome.isEmpty()) QDir(gHome).removeRecursively();
 }
 
-QString scratchDir() { return gHome + QStringLiteral("scratch/"); }
+QString scratchDir() {
+    return gHome + QStringLiteral("scratch/");
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ void Init() {
     QByteArray pattern = QByteArray(base && *base ? base : "/tmp") + "/wcfuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     gHome = QString::fromLocal8Bit(pattern) + QLatin1Char('/');
-    for (const char* sub : {"config", "data", "cache", "tmp", "scratch"}) QDir().mkpath(gHome + QLatin1String(sub));
+    for (const char* sub : {"config", "data", "cache", "tmp", "scratch"})
+        QDir().mkpath(gHome + QLatin1String(sub));
     const QByteArray home = pattern;
     setenv("HOME", home.constData(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").constData(), 1);
@@ -46,7 +49,8 @@ void Init() {
     std::atexit(removeHome);
     // Qt's warnings about hostile input ("Broken filename …") would bury the
     // fuzzer's own output; WCFUZZ_VERBOSE=1 keeps them.
-    if (!std::getenv("WCFUZZ_VERBOSE")) qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    if (!std::getenv("WCFUZZ_VERBOSE"))
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     // Qt's picture plug-ins and codecs are found through the application.
     static int argc = 1;
     static char name[] = "wcfuzz";
@@ -59,11 +63,17 @@ void Init() {
     SetProgramFolder(ProgramDir());
 }
 
-void SetApplicationFactory(TApplicationFactory factory) { gFactory = factory; }
+void SetApplicationFactory(TApplicationFactory factory) {
+    gFactory = factory;
+}
 
-const QString& Home() { return gHome; }
+const QString& Home() {
+    return gHome;
+}
 
-QString ProgramDir() { return QString::fromUtf8(wcbuild::ProgramDir) + QLatin1Char('/'); }
+QString ProgramDir() {
+    return QString::fromUtf8(wcbuild::ProgramDir) + QLatin1Char('/');
+}
 
 void ClearScratch() {
     QDir(scratchDir()).removeRecursively();
@@ -83,11 +93,14 @@ QString WriteInput(const uint8_t* data, size_t size, const QString& name) {
     return WriteInput(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), name);
 }
 
-uint8_t Input::Byte() { return mPos < mSize ? mData[mPos++] : 0; }
+uint8_t Input::Byte() {
+    return mPos < mSize ? mData[mPos++] : 0;
+}
 
 uint32_t Input::U32() {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(Byte()) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(Byte()) << (8 * i);
     return v;
 }
 

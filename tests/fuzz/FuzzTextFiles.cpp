@@ -8,8 +8,15 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const char* const kCodePages[] = {"", "windows-1251", "windows-1252", "windows-1250", "windows-1253",
-                                             "windows-1254", "windows-1257", "UTF-8", "no-such-code-page"};
+    static const char* const kCodePages[] = {"",
+                                             "windows-1251",
+                                             "windows-1252",
+                                             "windows-1250",
+                                             "windows-1253",
+                                             "windows-1254",
+                                             "windows-1257",
+                                             "UTF-8",
+                                             "no-such-code-page"};
     wcfuzz::Input in(data, size);
     const QString codePage = QString::fromLatin1(kCodePages[in.Byte() % std::size(kCodePages)]);
     const QByteArray bytes = in.RestBytes();

@@ -4,11 +4,11 @@
 // buttons and tabs fit at the windows' designed sizes; every language has its
 // own pictures; and screenshots of the transition list and the slide editor
 // (real X windows under the xvfb label).
+#include "LangWindows.h"
 #include "DlgEditor.h"
 #include "DlgWipecrafter.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
-#include "LangWindows.h"
 #include "Localization.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -20,8 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHash>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,7 +51,8 @@ struct TShownText {
 QString pathOf(const QObject* object, const QObject* window) {
     QStringList names;
     for (const QObject* o = object; o && o != window; o = o->parent())
-        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
+                                                : o->objectName());
     return names.join(QLatin1Char('/'));
 }
 
@@ -74,7 +75,8 @@ bool shownIn(const QWidget* widget, const QWidget* window) {
 QVector<TShownText> shownTexts(QWidget* window, const QString& state) {
     QVector<TShownText> texts;
     auto add = [&](const QObject* o, const QString& what, const QString& text) {
-        if (!text.trimmed().isEmpty()) texts.push_back({state + QLatin1Char(':') + pathOf(o, window) + what, text});
+        if (!text.trimmed().isEmpty())
+            texts.push_back({state + QLatin1Char(':') + pathOf(o, window) + what, text});
     };
     add(window, QStringLiteral("[title]"), window->windowTitle());
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -124,14 +126,14 @@ struct TMeasure {
 TMeasure measure(QWidget* w) {
     const QFontMetrics fm(w->font());
     if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ||
-            !label->pixmap().isNull())
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
             return {};
         const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                           -label->margin());
         if (label->wordWrap()) {
-            const QRect need = fm.boundingRect(room.left(), room.top(), room.width(), 100000, Qt::TextWordWrap,
-                                               label->text());
+            const QRect need = fm.boundingRect(room.left(), room.top(), room.width(), 100000,
+                                               Qt::TextWordWrap, label->text());
             // A wrapped label fits when its lines fit its height (and no word is wider than it).
             return {std::max(need.height(), 0), room.height()};
         }
@@ -190,14 +192,16 @@ QVector<TMisfit> misfits(QWidget* window, const QString& state) {
                 tabs << bar->tabText(i);
             const int need = bar->sizeHint().width();
             const int room = bar->parentWidget() ? bar->parentWidget()->width() : bar->width();
-            if (bar->count() && need > room) found.push_back({where, tabs.join(QLatin1Char('|')), need, room});
+            if (bar->count() && need > room)
+                found.push_back({where, tabs.join(QLatin1Char('|')), need, room});
             continue;
         }
         const TMeasure m = measure(w);
         if (m.Need > m.Room && m.Room > 0) {
-            const QString text = qobject_cast<QLabel*>(w)           ? static_cast<QLabel*>(w)->text()
-                                 : qobject_cast<QAbstractButton*>(w) ? static_cast<QAbstractButton*>(w)->text()
-                                                                     : static_cast<TImageButton*>(w)->Text();
+            const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text()
+                                 : qobject_cast<QAbstractButton*>(w)
+                                     ? static_cast<QAbstractButton*>(w)->text()
+                                     : static_cast<TImageButton*>(w)->Text();
             found.push_back({where, text, m.Need, m.Room});
         }
     }
@@ -232,7 +236,8 @@ TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
     {
         TRegistry reg;
         ASSERT_TRUE(OpenSharedSettingsKey(&reg));
-        EXPECT_EQ(reg.ReadInteger(QStringLiteral("Language")), LangIndex) << "the first start keeps the choice";
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("Language")), LangIndex)
+            << "the first start keeps the choice";
     }
 
     QStringList russian;
@@ -247,9 +252,9 @@ TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
         }
         // The transition list's button reads the language file's text.
         if (auto* button = window->findChild<QPushButton*>(QStringLiteral("ButtonNew")))
-            newButtonFromFile = button->text() == GetLangText(QStringLiteral("VERSION1000"),
-                                                              QStringLiteral("FormWipecrafter.ButtonNew.Caption"),
-                                                              QString());
+            newButtonFromFile =
+                button->text() == GetLangText(QStringLiteral("VERSION1000"),
+                                              QStringLiteral("FormWipecrafter.ButtonNew.Caption"), QString());
     });
     // The duplicate's proposed name keeps its space before the language's suffix.
     const QString copy = DuplicateNameOf(QStringLiteral("/data/User/Wave/"));
@@ -291,7 +296,8 @@ TEST_F(LanguageWindows, EveryLanguageFitsTheMainRoadWindows) {
     if (!design.isEmpty())
         std::printf("%d places too tight for the built-in texts already:\n%s\n", int(design.size()),
                     qPrintable(design.join(QLatin1Char('\n'))));
-    EXPECT_TRUE(found.isEmpty()) << found.size() << " texts do not fit:\n" << qPrintable(found.join(QLatin1Char('\n')));
+    EXPECT_TRUE(found.isEmpty()) << found.size() << " texts do not fit:\n"
+                                 << qPrintable(found.join(QLatin1Char('\n')));
 }
 
 // ---- as a person sees it ---------------------------------------------------------------------
@@ -307,21 +313,25 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
     langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
         const bool list = state == QLatin1String("FormWipecrafter");
         // The editor's four pages, the layer page with its first layer page.
-        const bool editor = state.startsWith(QLatin1String("FormEditor/")) &&
-                            (!state.contains(QLatin1String("/PageLayer/")) || state.endsWith(QLatin1String("/1")));
+        const bool editor =
+            state.startsWith(QLatin1String("FormEditor/")) &&
+            (!state.contains(QLatin1String("/PageLayer/")) || state.endsWith(QLatin1String("/1")));
         if (!list && !editor) return;
         present(window);
         QImage shot;
         if (realScreen) {
             const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-            shot = window->screen()->grabWindow(0, origin.x(), origin.y(), window->width(), window->height()).toImage();
+            shot = window->screen()
+                       ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
+                       .toImage();
         } else {
             shot = window->grab().toImage();
         }
         QString name = state;
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString path = wctest::screenshotPath(
-            QStringLiteral("lang-%1-%2-%3.png").arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
+        const QString path =
+            wctest::screenshotPath(QStringLiteral("lang-%1-%2-%3.png")
+                                       .arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
         EXPECT_TRUE(shot.save(path));
         std::printf("screenshot: %s\n", qPrintable(path));
         ++shots;
@@ -334,8 +344,8 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
 // Every language has each picture the program loads through its prefix, drawn
 // with its own words (so no two languages share a picture with words).
 TEST_F(LanguageWindows, EveryLanguageHasItsOwnPictures) {
-    const char* const pictures[] = {"NoImage.jpg",      "DoubleClick.jpg", "AddPhoto.png",
-                                    "EffectsStore.png", "Wipecrafter.png", "CollageAdd.png",
+    const char* const pictures[] = {"NoImage.jpg",         "DoubleClick.jpg", "AddPhoto.png",
+                                    "EffectsStore.png",    "Wipecrafter.png", "CollageAdd.png",
                                     "CollageAddVideo.png", "AfterMusic.png"};
     QHash<QString, QImage> english;
     for (const int language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
@@ -354,7 +364,8 @@ TEST_F(LanguageWindows, EveryLanguageHasItsOwnPictures) {
         }
         // The clip stands beside the picture when the build had ffmpeg.
         if (!QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()) {
-            EXPECT_GT(QFileInfo(prefix + QStringLiteral("DoubleClick.avi")).size(), 1000) << qPrintable(prefix);
+            EXPECT_GT(QFileInfo(prefix + QStringLiteral("DoubleClick.avi")).size(), 1000)
+                << qPrintable(prefix);
         }
     }
 }

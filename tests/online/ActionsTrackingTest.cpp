@@ -16,7 +16,8 @@ protected:
     std::vector<Recorded> events;
     TActionsTracking tracking{[this](const QString& name, const QStringList& values) {
         QStringList trimmed = values;
-        while (!trimmed.isEmpty() && trimmed.back().isEmpty()) trimmed.removeLast();
+        while (!trimmed.isEmpty() && trimmed.back().isEmpty())
+            trimmed.removeLast();
         events.push_back({name, trimmed});
     }};
 };
@@ -61,8 +62,11 @@ TEST_F(ActionsTrackingTest, FeatureListsSkipWordsTheyAlreadyContain) {
 }
 
 TEST_F(ActionsTrackingTest, PictureShapesAndTheAddFileEvent) {
-    struct Case { int w, h; } cases[] = {{1000, 950}, {1000, 900}, {0, 0}, {5, 0}, {400, 1000}, {7, 7}};
-    for (const Case& c : cases) tracking.AddImageSize(c.w, c.h);
+    struct Case {
+        int w, h;
+    } cases[] = {{1000, 950}, {1000, 900}, {0, 0}, {5, 0}, {400, 1000}, {7, 7}};
+    for (const Case& c : cases)
+        tracking.AddImageSize(c.w, c.h);
     EXPECT_EQ(tracking.CounterQuad, 3);
     EXPECT_EQ(tracking.CounterHorz, 2);
     EXPECT_EQ(tracking.CounterVert, 1);
@@ -86,7 +90,10 @@ TEST_F(ActionsTrackingTest, VideoOutputEvents) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].values, (QStringList{"Internet"}));
 
-    struct Case { const char* params; QStringList expected; } cases[] = {
+    struct Case {
+        const char* params;
+        QStringList expected;
+    } cases[] = {
         {"2;Phone", {"Devices", "", "Phone"}},
         {"1;MP4", {"Formats", "MP4"}},
         {"4;Disc", {"DVD", "", "", "", "Disc"}},
@@ -97,7 +104,8 @@ TEST_F(ActionsTrackingTest, VideoOutputEvents) {
         EXPECT_EQ(events.back().values, c.expected) << c.params;
     }
     const size_t before = events.size();
-    for (const char* refused : {"2", "-1;x", "x;y", "5;z", ";z"}) tracking.SendCreateVideo2Event(refused);
+    for (const char* refused : {"2", "-1;x", "x;y", "5;z", ";z"})
+        tracking.SendCreateVideo2Event(refused);
     EXPECT_EQ(events.size(), before);
 }
 

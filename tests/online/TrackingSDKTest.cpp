@@ -29,7 +29,8 @@ void setGateway(const QString& url) {
 
 QByteArray utf16Le(const QString& text) {
     QByteArray bytes;
-    for (QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
 }
 
@@ -79,13 +80,15 @@ Message parse(const HttpRequest& request) {
     static const QRegularExpression key(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\":"));
     auto it = key.globalMatch(QString::fromUtf8(json));
     it.next(); // the message name
-    while (it.hasNext()) message.keys << it.next().captured(1);
+    while (it.hasNext())
+        message.keys << it.next().captured(1);
     return message;
 }
 
 QStringList names(const std::vector<HttpRequest>& requests) {
     QStringList list;
-    for (const HttpRequest& r : requests) list << parse(r).name;
+    for (const HttpRequest& r : requests)
+        list << parse(r).name;
     return list;
 }
 
@@ -95,7 +98,8 @@ class TrackingSDKTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TRegistry registry;
-        if (registry.OpenKey(WipecrafterRegistryKey, false) && registry.ValueExists(TTrackingAPI::GatewaySetting))
+        if (registry.OpenKey(WipecrafterRegistryKey, false) &&
+            registry.ValueExists(TTrackingAPI::GatewaySetting))
             registry.DeleteValue(TTrackingAPI::GatewaySetting);
         TTrackingAPI().EnableAPIInRegistry();
     }
@@ -130,8 +134,8 @@ server.socket = context.wrap_socket(server.socket, server_side=True)
 print(server.server_address[1], flush=True)
 server.serve_forever()
 )";
-        mProcess.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), cert, key,
-                                                   requestLog, redirectTo});
+        mProcess.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), cert,
+                                                   key, requestLog, redirectTo});
         // The port line comes once the socket listens; python and its TLS
         // module may take long to load on a busy machine.
         const bool told = wctest::waitFor([this] {
@@ -215,8 +219,8 @@ TEST_F(TrackingSDKTest, ARunSendsItsMessagesInOrderAndLogsThem) {
     ASSERT_TRUE(api.FinalSDK());
 
     const std::vector<HttpRequest> requests = server.requests();
-    const QStringList expected{"Hello_Tracking", "SystemInfo", "Events", "Events", "Exception_Show",
-                               "Open_Window", "Close_Window", "GoodBye_Tracking"};
+    const QStringList expected{"Hello_Tracking", "SystemInfo",  "Events",       "Events",
+                               "Exception_Show", "Open_Window", "Close_Window", "GoodBye_Tracking"};
     EXPECT_EQ(names(requests), expected);
     ASSERT_EQ(requests.size(), 8u);
     EXPECT_EQ(requests[0].header("content-type"), "application/json");
@@ -272,9 +276,10 @@ TEST_F(TrackingSDKTest, AFailedSendStopsTheRunAndTheNextRunSendsItAgain) {
         EXPECT_EQ(log.count("[-][!] "), 5) << log.toStdString();
     }
     // A run that never ended, written by hand.
-    writeLog(logs.file("Log7.log"), "[+][ ] 01.02.2026 9:00:00 - BEGIN APP\r\n"
-                                    "[+][ ] 01.02.2026 9:00:00 - UserID\r\nID-Project=Old\r\nID-Version=0.9\r\n\r\n"
-                                    "[-][!] 01.02.2026 9:00:05 - Close_Window: Window=Main; Duration=3\r\n");
+    writeLog(logs.file("Log7.log"),
+             "[+][ ] 01.02.2026 9:00:00 - BEGIN APP\r\n"
+             "[+][ ] 01.02.2026 9:00:00 - UserID\r\nID-Project=Old\r\nID-Version=0.9\r\n\r\n"
+             "[-][!] 01.02.2026 9:00:05 - Close_Window: Window=Main; Duration=3\r\n");
 
     LocalHttpServer server;
     setGateway(server.url("/gate.php"));
@@ -283,9 +288,9 @@ TEST_F(TrackingSDKTest, AFailedSendStopsTheRunAndTheNextRunSendsItAgain) {
     api.FinalSDK();
 
     const std::vector<HttpRequest> requests = server.requests();
-    const QStringList expected{"Hello_Tracking", "SystemInfo", "Events", "Events", "GoodBye_Tracking",
-                               "Log_User", "Close_Window", "Log_User", "Hello_Tracking", "SystemInfo",
-                               "GoodBye_Tracking"};
+    const QStringList expected{"Hello_Tracking",   "SystemInfo", "Events",          "Events",
+                               "GoodBye_Tracking", "Log_User",   "Close_Window",    "Log_User",
+                               "Hello_Tracking",   "SystemInfo", "GoodBye_Tracking"};
     EXPECT_EQ(names(requests), expected);
     ASSERT_EQ(requests.size(), 11u);
     const Message resent = parse(requests[2]);
@@ -313,9 +318,9 @@ TEST_F(TrackingSDKTest, AFailedSendStopsTheRunAndTheNextRunSendsItAgain) {
 
 TEST_F(TrackingSDKTest, TlsIsVerifiedAndNeverDowngraded) {
     const QString cert = logs.file("cert.pem"), key = logs.file("key.pem");
-    ASSERT_TRUE(wctest::runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
-                                               cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                               "subjectAltName=IP:127.0.0.1"}));
+    ASSERT_TRUE(wctest::runProgram("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                                               key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                                               "-addext", "subjectAltName=IP:127.0.0.1"}));
     LocalHttpServer plain;
     const QString tlsLog = logs.file("tls-requests.txt");
     TlsServer tls(cert, key, tlsLog, plain.url("/gate.php"));
@@ -323,7 +328,8 @@ TEST_F(TrackingSDKTest, TlsIsVerifiedAndNeverDowngraded) {
     QString answer;
 
     // An untrusted certificate: nothing is sent, by the client either.
-    EXPECT_FALSE(TTrackingThread::SendMessageToWebEx(tls.url(), "Events", "EventName=x", "ID-Project=P", {}, answer));
+    EXPECT_FALSE(
+        TTrackingThread::SendMessageToWebEx(tls.url(), "Events", "EventName=x", "ID-Project=P", {}, answer));
     setGateway(tls.url());
     {
         wctest::TempDir runLogs;
@@ -337,17 +343,19 @@ TEST_F(TrackingSDKTest, TlsIsVerifiedAndNeverDowngraded) {
 
     // https to a plain listener: no fall-back to http.
     const QString onPlainPort = QStringLiteral("https://127.0.0.1:%1/gate.php").arg(plain.port());
-    EXPECT_FALSE(TTrackingThread::SendMessageToWebEx(onPlainPort, "Events", "EventName=x", "ID-Project=P", {}, answer));
+    EXPECT_FALSE(TTrackingThread::SendMessageToWebEx(onPlainPort, "Events", "EventName=x", "ID-Project=P", {},
+                                                     answer));
     EXPECT_TRUE(plain.requests().empty());
 
     // Trusted, the same server receives the message; its redirect to plain
     // http is refused.
     qputenv("CURL_CA_BUNDLE", cert.toUtf8());
-    EXPECT_TRUE(TTrackingThread::SendMessageToWebEx(tls.url(), "Events", "EventName=x", "ID-Project=P", {}, answer));
+    EXPECT_TRUE(
+        TTrackingThread::SendMessageToWebEx(tls.url(), "Events", "EventName=x", "ID-Project=P", {}, answer));
     EXPECT_EQ(answer, "ok");
     EXPECT_EQ(linesIn(tlsLog), 1);
-    EXPECT_FALSE(TTrackingThread::SendMessageToWebEx(tls.url("/moved.php"), "Events", "EventName=x", "ID-Project=P", {},
-                                                     answer));
+    EXPECT_FALSE(TTrackingThread::SendMessageToWebEx(tls.url("/moved.php"), "Events", "EventName=x",
+                                                     "ID-Project=P", {}, answer));
     EXPECT_EQ(linesIn(tlsLog), 2);
     qunsetenv("CURL_CA_BUNDLE");
     EXPECT_TRUE(plain.requests().empty());

@@ -57,7 +57,11 @@ TEST(TrackingUtils, MissingFilesGiveTheDefaults) {
 }
 
 TEST(TrackingUtils, CpuNamesAndLanguages) {
-    struct Case { const char* name; const char* vendor; const char* model; } cases[] = {
+    struct Case {
+        const char* name;
+        const char* vendor;
+        const char* model;
+    } cases[] = {
         {"AMD Ryzen 7 5800X 8-Core Processor", "AMD", "Ryzen 7 5800X 8-Core"},
         {"Intel(R) Xeon(R) CPU E5-2690 v4 @ 2.60GHz", "Intel", "Xeon E5-2690 v4 @ 2.60GHz"},
         {"Loongson", "Loongson", "Loongson"},

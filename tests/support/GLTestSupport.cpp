@@ -34,8 +34,10 @@ struct FboFunctions {
         bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFERPROC>(get("glBindRenderbuffer"));
         deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSPROC>(get("glDeleteRenderbuffers"));
         renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEPROC>(get("glRenderbufferStorage"));
-        framebufferRenderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(get("glFramebufferRenderbuffer"));
-        checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
+        framebufferRenderbuffer =
+            reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFERPROC>(get("glFramebufferRenderbuffer"));
+        checkFramebufferStatus =
+            reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(get("glCheckFramebufferStatus"));
     }
 };
 
@@ -60,7 +62,9 @@ Rgba GLTestContext::pixel(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
-unsigned GLTestContext::error() { return glGetError(); }
+unsigned GLTestContext::error() {
+    return glGetError();
+}
 
 void runOnGLThread(const std::function<void(GLTestContext&)>& fn, const GLRunOptions& options) {
     std::thread worker([&] {

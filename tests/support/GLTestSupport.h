@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include <ostream>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace wctest {

@@ -60,7 +60,8 @@ void LayerScene::camera() const {
 
 bool LayerScene::frame(TSlide& slide, int aGpuNum, double aTime, double aBeginTime, double aEndTime) {
     // The load thread's part, then the render thread's upkeep.
-    for (TTextureContainerGroup* group : TextureContainerGroups) group->readImageThread();
+    for (TTextureContainerGroup* group : TextureContainerGroups)
+        group->readImageThread();
     TextureContainerGroups[size_t(aGpuNum)]->Frame();
     GeometryContainers[size_t(aGpuNum)]->Frame();
     slide.Frame();
@@ -109,7 +110,8 @@ bool LayerScene::drawn(const std::vector<TLayer*>& layers, int aGpuNum, double a
 
 void LayerScene::release(const std::vector<TLayer*>& layers) {
     for (TLayer* layer : layers)
-        for (int i = 0; i < 2; ++i) layer->Release(i);
+        for (int i = 0; i < 2; ++i)
+            layer->Release(i);
 }
 
 void runLayerScene(const std::function<void(LayerScene&)>& fn, int w, int h) {

@@ -41,10 +41,11 @@ public:
     // aGpuNum; false when a layer was not loaded and context 0 drew nothing.
     bool frame(TSlide& slide, int aGpuNum, double aTime, double aBeginTime, double aEndTime);
     // The same for a slide holding just these layers (they stay the caller's).
-    bool frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime, double aEndTime);
+    bool frame(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,
+               double aEndTime);
     // Frames until one is drawn (at most maxFrames); whether one was.
-    bool drawn(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime, double aEndTime,
-               int maxFrames = 10);
+    bool drawn(const std::vector<TLayer*>& layers, int aGpuNum, double aTime, double aBeginTime,
+               double aEndTime, int maxFrames = 10);
     // Layers must be released before the groups go.
     void release(const std::vector<TLayer*>& layers);
 

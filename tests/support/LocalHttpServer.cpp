@@ -11,7 +11,8 @@ namespace wctest {
 QByteArray HttpRequest::header(const QByteArray& name) const {
     for (const QByteArray& line : headers.split('\n')) {
         const int colon = int(line.indexOf(':'));
-        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) return line.mid(colon + 1).trimmed();
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
     }
     return {};
 }
@@ -72,7 +73,8 @@ bool readMore(int connection, QByteArray& buffer) {
 void sendAll(int connection, const QByteArray& data) {
     qsizetype sent = 0;
     while (sent < data.size()) {
-        const ssize_t n = ::send(connection, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(connection, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
         if (n <= 0) return;
         sent += n;
     }
@@ -101,7 +103,8 @@ void LocalHttpServer::handle(int connection) {
     request.method = requestLine[0];
     request.target = requestLine[1];
     request.headers = lineEnd < 0 ? QByteArray() : head.mid(lineEnd + 2);
-    if (request.header("expect").toLower() == "100-continue") sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n");
+    if (request.header("expect").toLower() == "100-continue")
+        sendAll(connection, "HTTP/1.1 100 Continue\r\n\r\n");
     const qsizetype length = request.header("content-length").toLongLong();
     request.body = buffer.mid(headerEnd + 4);
     while (request.body.size() < length)
@@ -111,7 +114,8 @@ void LocalHttpServer::handle(int connection) {
         mRequests.push_back(request);
     }
     const HttpResponse response = mHandler ? mHandler(request) : HttpResponse();
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nConnection: close\r\n";
+    QByteArray answer =
+        "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nConnection: close\r\n";
     if (!response.location.isEmpty()) answer += "Location: " + response.location + "\r\n";
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
     sendAll(connection, answer);

@@ -18,7 +18,7 @@ namespace wctest {
 
 struct HttpRequest {
     QByteArray method;
-    QByteArray target; // path and query
+    QByteArray target;  // path and query
     QByteArray headers; // the raw header lines
     QByteArray body;
     QByteArray header(const QByteArray& name) const;

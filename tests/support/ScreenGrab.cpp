@@ -16,14 +16,17 @@
 
 namespace wctest {
 
-bool onRealScreen() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool onRealScreen() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 QImage grabShown(QWidget& window, const QRect& area) {
     const QRect wanted = area.isEmpty() ? window.rect() : area;
     QImage shot;
     if (onRealScreen() && window.screen()) {
         const QPoint origin = window.mapToGlobal(wanted.topLeft());
-        shot = window.screen()->grabWindow(0, origin.x(), origin.y(), wanted.width(), wanted.height()).toImage();
+        shot =
+            window.screen()->grabWindow(0, origin.x(), origin.y(), wanted.width(), wanted.height()).toImage();
     }
     if (shot.size() != wanted.size()) shot = window.grab(wanted & window.rect()).toImage();
     return shot.convertToFormat(QImage::Format_RGB32);
@@ -57,7 +60,8 @@ void whenModalShown(std::function<bool(QWidget*)> act) {
 }
 
 bool saveScreenshot(const QImage& shot, const QString& name) {
-    const QString path = screenshotPath(QStringLiteral("%1-%2.png").arg(name, QGuiApplication::platformName()));
+    const QString path =
+        screenshotPath(QStringLiteral("%1-%2.png").arg(name, QGuiApplication::platformName()));
     if (!shot.save(path)) return false;
     std::printf("screenshot: %s\n", qPrintable(path));
     return true;

@@ -29,7 +29,8 @@ QImage grabShown(QWidget& window, const QRect& area = QRect());
 
 // Grabs until ready(shot) holds or the patience of a wait runs out; the last
 // grab either way (the test's checks then tell what is missing).
-QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready, const QRect& area = QRect());
+QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready,
+                const QRect& area = QRect());
 
 // Calls act with the active modal window once one is shown (a dialog opened by
 // the code under test, late on a busy machine), polling from the event loop

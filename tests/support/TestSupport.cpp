@@ -17,13 +17,21 @@
 
 namespace wctest {
 
-QString programDir() { return QString::fromUtf8(wcbuild::ProgramDir); }
+QString programDir() {
+    return QString::fromUtf8(wcbuild::ProgramDir);
+}
 
-QString dataDir() { return QString::fromUtf8(wcbuild::TestDataDir); }
+QString dataDir() {
+    return QString::fromUtf8(wcbuild::TestDataDir);
+}
 
-QString sourceDir() { return QString::fromUtf8(wcbuild::SourceDir); }
+QString sourceDir() {
+    return QString::fromUtf8(wcbuild::SourceDir);
+}
 
-QString testsBinDir() { return QString::fromUtf8(wcbuild::TestsBinDir); }
+QString testsBinDir() {
+    return QString::fromUtf8(wcbuild::TestsBinDir);
+}
 
 TempDir::TempDir() {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wctest-XXXXXX"));
@@ -138,7 +146,9 @@ bool makeRgbGif(const QString& outputFile) {
     // frame, and the repeated one keeps the third colour in the file.
     for (const char* c : {"red", "lime", "blue"})
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("color=c=%1:s=64x48:r=2:d=%2").arg(QLatin1String(c)).arg(c[0] == 'b' ? 1.0 : 0.5);
+             << QStringLiteral("color=c=%1:s=64x48:r=2:d=%2")
+                    .arg(QLatin1String(c))
+                    .arg(c[0] == 'b' ? 1.0 : 0.5);
     args << QStringLiteral("-filter_complex") << QStringLiteral("[0][1][2]concat=n=3:v=1");
     return makeWithFfmpeg(args, outputFile);
 }

@@ -22,13 +22,17 @@ double patience() {
     return factor;
 }
 
-int patientMs(int ms) { return int(ms * patience()); }
+int patientMs(int ms) {
+    return int(ms * patience());
+}
 
 namespace {
 
 // The thread the test program started on: the user interface's, whether or
 // not an application object exists.
-bool onMainThread() { return ::syscall(SYS_gettid) == ::getpid(); }
+bool onMainThread() {
+    return ::syscall(SYS_gettid) == ::getpid();
+}
 
 } // namespace
 

@@ -18,7 +18,9 @@ int patientMs(int ms);
 constexpr int kWaitBoundMs = 30000;
 // The same, scaled: for the program's own waits that take a bound (a
 // thread's context, its close).
-inline int waitBoundMs() { return patientMs(kWaitBoundMs); }
+inline int waitBoundMs() {
+    return patientMs(kWaitBoundMs);
+}
 
 // What the waiting thread does between two looks at the condition.
 enum class WhileWaiting {

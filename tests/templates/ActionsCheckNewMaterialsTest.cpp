@@ -59,8 +59,9 @@ TEST_F(NewMaterials, TheFirstRunMarksEverythingUpToThisVersionForTwentyDays) {
     EXPECT_DOUBLE_EQ(reg.ReadFloat(QStringLiteral("NewMaterialsMinVer")), 1);
 
     marks.LoadNewMaterialsFromFile(listFile(), true);
-    EXPECT_EQ(marks.StringsPaths, (QStringList{QStringLiteral("old\\a\\"), QStringLiteral("glow\\sunrise\\"),
-                                               QStringLiteral("static\\night\\"), QStringLiteral("titles\\new\\")}));
+    EXPECT_EQ(marks.StringsPaths,
+              (QStringList{QStringLiteral("old\\a\\"), QStringLiteral("glow\\sunrise\\"),
+                           QStringLiteral("static\\night\\"), QStringLiteral("titles\\new\\")}));
 }
 
 TEST_F(NewMaterials, TheMinimumMovesOnlyOnceTheOldPeriodHasEnded) {
@@ -76,7 +77,7 @@ TEST_F(NewMaterials, TheMinimumMovesOnlyOnceTheOldPeriodHasEnded) {
     EXPECT_DOUBLE_EQ(ended.MinVersion, 25);
     EXPECT_DOUBLE_EQ(ended.MaxVersion, 26);
     ended.LoadNewMaterialsFromFile(listFile(), true);
-    EXPECT_FALSE(ended.IsNewMaterial(QStringLiteral("Old\\A\\")));  // 24.0: outside the window
+    EXPECT_FALSE(ended.IsNewMaterial(QStringLiteral("Old\\A\\"))); // 24.0: outside the window
     EXPECT_TRUE(ended.IsNewMaterial(QStringLiteral("GLOW\\Sunrise\\")));
     EXPECT_FALSE(ended.IsNewMaterial(QStringLiteral("After\\Gap\\"))); // after an empty key
     EXPECT_TRUE(ended.IsNewMaterial(QStringLiteral("Titles\\New\\")));

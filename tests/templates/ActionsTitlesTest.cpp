@@ -8,14 +8,14 @@
 
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
-#include "TemplateHostFake.h"
 #include "LayerSlide.h"
 #include "MyTimer.h"
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
+#include "TemplateHostFake.h"
 #include "TestSupport.h"
-#include "VeyMessageDialog.h"
 #include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,8 +170,8 @@ TEST_F(TemplatesController, EditingATransitionKeepsTheShowItsClockAndItsFlag) {
 }
 
 TEST_F(TemplatesController, ANamedTemplateThatDoesNotPasteOpensNothing) {
-    const QString tooNew = versionTemplate(QStringLiteral("new.tmpfs"), QStringLiteral("99.0"),
-                                           QStringLiteral("01.01.2030"));
+    const QString tooNew =
+        versionTemplate(QStringLiteral("new.tmpfs"), QStringLiteral("99.0"), QStringLiteral("01.01.2030"));
     const QString damaged = writeFile(QStringLiteral("damaged/Template.tmpfs"), QByteArray(64, 'x'));
     int dialogs = 0;
     OnPasteNewTemplateShown() = [&](TFormPasteNewTemplate* form) {
@@ -236,7 +236,8 @@ TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
     for (const char* name : {"Mine", "Other"}) {
         QDir().mkpath(users + QLatin1String(name));
         for (const char* file : {"Preview.jpg", "Template.tmpfs"})
-            QFile(users + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+            QFile(users + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file))
+                .open(QIODevice::WriteOnly);
     }
     const QString outside = writeFile(QStringLiteral("Outside/Preview.jpg"), "x");
     writeFile(QStringLiteral("Outside/Template.tmpfs"), "x");
@@ -266,8 +267,8 @@ TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
 TEST_F(TemplatesController, AnimatedTemplatesAndTheFirstTitle) {
     // The shipped transition fades over two key frames; the plain slide stands still.
     EXPECT_TRUE(TActionsTitles::IsAnimationTemplate(defaultTransition()));
-    EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(ProgramFolder() +
-                                                     QStringLiteral("Templates/Slides/Default/Template.tmpfs")));
+    EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(
+        ProgramFolder() + QStringLiteral("Templates/Slides/Default/Template.tmpfs")));
     EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(dir.file(QStringLiteral("missing.tmpfs"))));
     EXPECT_FALSE(TActionsTitles::IsAnimationTemplate(writeFile(QStringLiteral("junk.tmpfs"), "KeyFrame1")));
 
@@ -296,7 +297,8 @@ TEST_F(TemplatesController, VersionCheckUnderACommaLocale) {
     EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("a"), QStringLiteral("26.0"), date)));
     EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("b"), QStringLiteral("7.15"), date)));
     EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("c"), QString(), date)));
-    EXPECT_TRUE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("d"), QStringLiteral("26.1"), QString())));
+    EXPECT_TRUE(
+        CheckTemplateAppVersion(versionTemplate(QStringLiteral("d"), QStringLiteral("26.1"), QString())));
     EXPECT_TRUE(CheckTemplateAppVersion(writeFile(QStringLiteral("e"), "not a container")));
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("f"), QStringLiteral("26.1"), date)));
@@ -312,10 +314,12 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
     const QString title = form.windowTitle(), ok = form.ButtonOk->text();
     QStringList checked;
     bool accept = false;
-    form.Prepare([&](TFormSaveTemplateSlide*, const QString& text) {
-        checked << text;
-        return accept;
-    }, QString(), QString(), QString());
+    form.Prepare(
+        [&](TFormSaveTemplateSlide*, const QString& text) {
+            checked << text;
+            return accept;
+        },
+        QString(), QString(), QString());
     // Empty texts leave what the dialog had.
     EXPECT_FALSE(form.Edit->text().isEmpty());
     EXPECT_EQ(form.windowTitle(), title);
@@ -329,10 +333,12 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
     EXPECT_FALSE(form.ButtonOk->isEnabled());
     form.Edit->setText(QStringLiteral("  Dawn "));
     EXPECT_TRUE(form.ButtonOk->isEnabled());
-    form.Prepare([&](TFormSaveTemplateSlide*, const QString& text) {
-        checked << text;
-        return accept;
-    }, QString(), QString(), QString());
+    form.Prepare(
+        [&](TFormSaveTemplateSlide*, const QString& text) {
+            checked << text;
+            return accept;
+        },
+        QString(), QString(), QString());
     form.ButtonOk->click();
     EXPECT_EQ(form.result(), 0); // refused: stays open
     EXPECT_EQ(form.Edit->text(), QStringLiteral("Dawn"));
@@ -341,8 +347,11 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
     EXPECT_EQ(form.result(), 1);
     EXPECT_EQ(checked, (QStringList{QStringLiteral("Dawn"), QStringLiteral("Dawn")}));
 
-    const char* versions[][2] = {{"", ""}, {"7.0", "12.05.2015"}, {"7.15", "17.06.2015"},
-                                 {"8.0", "08.08.2015"}, {"19.0", "30.07.2021"}};
+    const char* versions[][2] = {{"", ""},
+                                 {"7.0", "12.05.2015"},
+                                 {"7.15", "17.06.2015"},
+                                 {"8.0", "08.08.2015"},
+                                 {"19.0", "30.07.2021"}};
     for (int i = 0; i < 5; ++i) {
         form.ComboBoxVersion->setCurrentIndex(i);
         EXPECT_EQ(form.GetSelectedVersion(), QString::fromLatin1(versions[i][0]));
@@ -355,11 +364,12 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
 
 TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
     const QString root = AppDataManager->AppDirectory + QStringLiteral("Templates/Collages/");
-    for (const char* name : {"Wedding_3", "Wedding", "Wedding_x", "Wedding_-1", "wedding_1", "Wedding_2",
-                             "Travel_1"}) {
+    for (const char* name :
+         {"Wedding_3", "Wedding", "Wedding_x", "Wedding_-1", "wedding_1", "Wedding_2", "Travel_1"}) {
         QDir().mkpath(root + QLatin1String(name));
         for (const char* file : {"Preview.jpg", "Template.tmpfs"})
-            QFile(root + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file)).open(QIODevice::WriteOnly);
+            QFile(root + QLatin1String(name) + QLatin1Char('/') + QLatin1String(file))
+                .open(QIODevice::WriteOnly);
     }
     QDir().mkpath(root + QStringLiteral("Party_1")); // no Preview.jpg: no template
     QFile(root + QStringLiteral("Party_1/Template.tmpfs")).open(QIODevice::WriteOnly);
@@ -373,7 +383,8 @@ TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
     EXPECT_EQ(titles->CategoryCollages[0], QStringLiteral("Travel"));
     EXPECT_EQ(titles->CategoryCollages[1].toLower(), QStringLiteral("wedding"));
 
-    EXPECT_EQ(titles->ShowTemplates(QStringLiteral("collages-subitem"), 0), QStringLiteral("Коллажи - Travel"));
+    EXPECT_EQ(titles->ShowTemplates(QStringLiteral("collages-subitem"), 0),
+              QStringLiteral("Коллажи - Travel"));
     EXPECT_EQ(titles->CurrentTemplates.size(), 1);
     EXPECT_EQ(titles->CountPhotosVideos, QStringList{QStringLiteral("5")});
     // An index out of range lists all collages under the title for all.

@@ -48,8 +48,8 @@ QByteArray bytesOf(const QString& path) {
 QString collectedText(TSlide* slide) {
     TProjectFile pf;
     QStringList sources, names;
-    SaveSlideToXML(0, slide, &pf, pf.AddElementXML(QStringLiteral("Slide")), false, false, &sources, &names, false,
-                   false, false, false);
+    SaveSlideToXML(0, slide, &pf, pf.AddElementXML(QStringLiteral("Slide")), false, false, &sources, &names,
+                   false, false, false, false);
     return pf.SimploXML()->AsString();
 }
 
@@ -86,8 +86,9 @@ protected:
         return appDir + UserTransitionsFolder() + name + QLatin1Char('/');
     }
     bool save(const QString& name, bool transition = true) {
-        return TActionsTitles::SaveAsTemplate(0, slide, name, transition, preview.get(), QStringLiteral("7.0"),
-                                              QStringLiteral("12.05.2015"), false, false, false);
+        return TActionsTitles::SaveAsTemplate(0, slide, name, transition, preview.get(),
+                                              QStringLiteral("7.0"), QStringLiteral("12.05.2015"), false,
+                                              false, false);
     }
     // What saves left in the user transitions' folder besides templates.
     QStringList stagingLeftovers() const {
@@ -124,8 +125,9 @@ protected:
 
 TEST_F(TemplateSave, NewFolderHoldsTheDocumentPreviewAndNumberedMediaAndReadsBack) {
     const QString folder = saveWave();
-    EXPECT_EQ(folderState(folder).keys(), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png"),
-                                                       QStringLiteral("Preview.jpg"), QStringLiteral("Template.tmpfs")}));
+    EXPECT_EQ(folderState(folder).keys(),
+              (QStringList{QStringLiteral("0.jpg"), QStringLiteral("1.png"), QStringLiteral("Preview.jpg"),
+                           QStringLiteral("Template.tmpfs")}));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("0.jpg")), bytesOf(a));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("1.png")), bytesOf(b));
     EXPECT_FALSE(QImage(folder + QStringLiteral("Preview.jpg")).isNull());
@@ -141,8 +143,8 @@ TEST_F(TemplateSave, NewFolderHoldsTheDocumentPreviewAndNumberedMediaAndReadsBac
     pf.CloseFile();
 
     TSlide back;
-    ASSERT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &back, folder + QStringLiteral("Template.tmpfs"), false,
-                                      false, false, true, false));
+    ASSERT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &back, folder + QStringLiteral("Template.tmpfs"),
+                                      false, false, false, true, false));
     back.ID = slide->ID; // a template carries no slide id
     EXPECT_TRUE(historytest::SameText(collectedText(&back), collectedText(slide)));
 }
@@ -162,8 +164,9 @@ TEST_F(TemplateSave, AnEditedTemplateKeepsItsOwnMediaAndLosesStaleNumberedFiles)
     slide = &edited;
     ASSERT_TRUE(save(folder + QStringLiteral("Template.tmpfs")));
 
-    EXPECT_EQ(folderState(folder).keys(), (QStringList{QStringLiteral("0.png"), QStringLiteral("1.jpg"),
-                                                       QStringLiteral("Preview.jpg"), QStringLiteral("Template.tmpfs")}));
+    EXPECT_EQ(folderState(folder).keys(),
+              (QStringList{QStringLiteral("0.png"), QStringLiteral("1.jpg"), QStringLiteral("Preview.jpg"),
+                           QStringLiteral("Template.tmpfs")}));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("0.png")), oldOne);
     EXPECT_EQ(bytesOf(folder + QStringLiteral("1.jpg")), bytesOf(c));
 }
@@ -174,7 +177,8 @@ TEST_F(TemplateSave, CollagesGetNoPreview) {
     QFile(folder + QStringLiteral("Template.tmpfs")).open(QIODevice::WriteOnly);
     addImage(slide, a);
     ASSERT_TRUE(save(folder + QStringLiteral("Template.tmpfs")));
-    EXPECT_EQ(folderState(folder).keys(), (QStringList{QStringLiteral("0.jpg"), QStringLiteral("Template.tmpfs")}));
+    EXPECT_EQ(folderState(folder).keys(),
+              (QStringList{QStringLiteral("0.jpg"), QStringLiteral("Template.tmpfs")}));
 }
 
 TEST_F(TemplateSave, NamesThatAreNoPlainFolderNameCreateNothing) {
@@ -185,8 +189,9 @@ TEST_F(TemplateSave, NamesThatAreNoPlainFolderNameCreateNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("keep");
     f.close();
-    for (const QString& name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
-                                QStringLiteral("a\\b"), QStringLiteral("x\ty"), QStringLiteral("/"), foreign}) {
+    for (const QString& name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+          QStringLiteral("x\ty"), QStringLiteral("/"), foreign}) {
         EXPECT_FALSE(save(name)) << name.toStdString();
         EXPECT_FALSE(save(name, false)) << name.toStdString();
     }
@@ -210,7 +215,7 @@ TEST_F(TemplateSave, AFailureAtAnyStepLeavesTheFolderAsItWas) {
     struct TCase {
         const char* What;
         TTemplateSaveStep Step;
-        int RefuseAt; // the n-th time that step is reached (0-based)
+        int RefuseAt;     // the n-th time that step is reached (0-based)
         bool InNewFolder; // also reached when the template is new
     };
     const TCase cases[] = {

@@ -6,9 +6,9 @@
 #include "ActionsTitles.h"
 
 #include "ActionsCheckNewMaterials.h"
-#include "TemplateHostFake.h"
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
+#include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
 #include "VeyAppDataUtils.h"
@@ -134,7 +134,8 @@ TEST_F(TemplatesPage, NewBadgeMarksOnlyNewTemplates) {
     ASSERT_EQ(page.Browser->Count(), 3);
     EXPECT_EQ(page.LabelTitle->text(), QStringLiteral("Все заставки"));
     const QImage img = drawn();
-    const int sunrise = int(titles->CurrentTemplates.indexOf(QRegularExpression(QStringLiteral(".*/Sunrise/.*"))));
+    const int sunrise =
+        int(titles->CurrentTemplates.indexOf(QRegularExpression(QStringLiteral(".*/Sunrise/.*"))));
     ASSERT_GE(sunrise, 0);
     for (int i = 0; i < page.Browser->Count(); ++i) {
         const QRect r = page.Browser->ItemRect(i).translated(0, -page.Browser->ViewY());
@@ -175,7 +176,8 @@ TEST_F(TemplatesPage, CollageCountIsWrittenOnlyWhereThereIsOne) {
     // A preview-only paste of a collage reads the pictures that fill it.
     const QString folder = appTemplates() + QStringLiteral("Collages/Travel_1");
     ASSERT_TRUE(WritePreviewNums(folder, {QStringLiteral("4"), QStringLiteral("9")}));
-    EXPECT_TRUE(titles->PasteTemplate(TTemplateSender::Other, folder + QStringLiteral("/Template.tmpfs"), -1, true, true));
+    EXPECT_TRUE(titles->PasteTemplate(TTemplateSender::Other, folder + QStringLiteral("/Template.tmpfs"), -1,
+                                      true, true));
     EXPECT_EQ(titles->LastPreviewNums, (QStringList{QStringLiteral("4"), QStringLiteral("9")}));
 }
 
@@ -278,8 +280,8 @@ TEST(TemplateDrop, BeyondTheShowOrIntoAnEmptyShowAppends) {
         int Drop, Slides;
         bool FirstEmpty;
         int Index;
-    } cases[] = {{1, 3, false, 1}, {0, 3, false, 0}, {3, 3, false, -1}, {7, 3, false, -1},
-                 {-1, 3, false, -1}, {0, 1, true, -1}};
+    } cases[] = {{1, 3, false, 1},  {0, 3, false, 0},   {3, 3, false, -1},
+                 {7, 3, false, -1}, {-1, 3, false, -1}, {0, 1, true, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(TemplateDropIndex(c.Drop, c.Slides, c.FirstEmpty), c.Index) << c.Drop << " " << c.Slides;
 }
@@ -309,7 +311,8 @@ TEST(TemplatePasteEvents, EventByTheFolderTheTemplateLiesIn) {
 TEST(TemplatePreviewNums, ReadBackWithoutBlankLines) {
     wctest::TempDir dir;
     EXPECT_TRUE(ReadPreviewNums(dir.path()).isEmpty()); // no file
-    ASSERT_TRUE(WritePreviewNums(dir.path(), {QStringLiteral("3"), QStringLiteral(""), QStringLiteral(" 17 ")}));
+    ASSERT_TRUE(
+        WritePreviewNums(dir.path(), {QStringLiteral("3"), QStringLiteral(""), QStringLiteral(" 17 ")}));
     QFile f(dir.file(QStringLiteral("PreviewNums.dat")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("3\r\n"));

@@ -46,7 +46,7 @@ TEST_F(TemplateSlides, PlaceholderGroupsBecomeConsecutiveAndAreCountedByGroup) {
     // Damaged groups index no bucket: left as they are.
     auto* high = add<TVeyLayerImage>(99);
     auto* negative = add<TVeyLayerImage>(-1);
-    auto* video = add<TVeyLayerVideo>(4); // videos are no photo placeholders
+    auto* video = add<TVeyLayerVideo>(4);            // videos are no photo placeholders
     EXPECT_EQ(CountTemplatePlaceholders(&slide), 3); // 3, 7 and 99
     RenumberTemplatePlaceholders(&slide);
     EXPECT_EQ(std::vector<int32_t>({a->GroupID, b->GroupID, c->GroupID, plain->GroupID, high->GroupID,
@@ -150,8 +150,8 @@ TEST(TemplateVersions, VersionTextsReadWithTheUsersSeparator) {
         double Expected;
     };
     const TCase cases[] = {
-        {"7.15", QLatin1Char(','), 7.15}, {"26.0", QLatin1Char(','), 26},   {"", QLatin1Char(','), 1},
-        {"abc", QLatin1Char(','), 1},     {"7,15", QLatin1Char('.'), 1},    {"19.0", QLatin1Char('.'), 19},
+        {"7.15", QLatin1Char(','), 7.15}, {"26.0", QLatin1Char(','), 26}, {"", QLatin1Char(','), 1},
+        {"abc", QLatin1Char(','), 1},     {"7,15", QLatin1Char('.'), 1},  {"19.0", QLatin1Char('.'), 19},
     };
     for (const TCase& c : cases) {
         TProjectFile::SetDecimalSeparator(c.Separator);
@@ -273,8 +273,8 @@ TEST(GenerateManagerFiles, WalksAndRandomDraws) {
     EXPECT_EQ(photos, (std::set<int>{0, 2, 3}));
 
     TGenerateManagerFiles videos;
-    videos.Fill({QStringLiteral("video=a"), QStringLiteral("video=b")}, {}, nullptr, nullptr, false, gofmDefault,
-                false, nullptr, nullptr, nullptr);
+    videos.Fill({QStringLiteral("video=a"), QStringLiteral("video=b")}, {}, nullptr, nullptr, false,
+                gofmDefault, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(videos.GetRandomPhoto(), -1);
     EXPECT_EQ(TGenerateManagerFiles().GetRandomVideo(), -1); // no draw from an empty list
 }

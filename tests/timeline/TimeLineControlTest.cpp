@@ -62,7 +62,9 @@ public:
     }
 
 private:
-    void Log(const char* what, int a, int b) { Calls.push_back(QStringLiteral("%1 %2 %3").arg(what).arg(a).arg(b)); }
+    void Log(const char* what, int a, int b) {
+        Calls.push_back(QStringLiteral("%1 %2 %3").arg(what).arg(a).arg(b));
+    }
 };
 
 // A control with a recording view for each mode, sized like a small strip.
@@ -84,7 +86,8 @@ struct Fixture {
         }
     }
     void AddFrames(int n) {
-        for (int i = 0; i < n; ++i) control->AddEmptyFrame()->Name = QString::number(i);
+        for (int i = 0; i < n; ++i)
+            control->AddEmptyFrame()->Name = QString::number(i);
     }
     QString Order() const {
         QStringList names;
@@ -95,11 +98,14 @@ struct Fixture {
         return names.join(QLatin1Char(' '));
     }
     void AddTracks(TTrackList& list, int n) {
-        for (int i = 0; i < n; ++i) list.AddTrack(std::make_unique<TMusicTrack>(&list), true);
+        for (int i = 0; i < n; ++i)
+            list.AddTrack(std::make_unique<TMusicTrack>(&list), true);
     }
 };
 
-TColor32 PixelAt(QWidget& w, int x, int y) { return w.grab().toImage().pixel(x, y); }
+TColor32 PixelAt(QWidget& w, int x, int y) {
+    return w.grab().toImage().pixel(x, y);
+}
 
 // One storyboard cell's hit areas: [icon 2][icon 1][duration] over the slide,
 // the transition's duration field further right.
@@ -225,13 +231,12 @@ TEST(TimeLineControl, DragNearAnEdgeScrolls) {
     struct Case {
         int x, y, delta;
     } cases[] = {
-        {390, 50, 26},  // 10 px left of the right edge
-        {400, 50, 39},  // at the edge and beyond
-        {360, 50, 6},   // 40 px in: half a step
-        {200, 50, 0},   // the middle
-        {390, 121, 0},  // below the control
-        {10, 50, -26},
-        {-4, 50, -39},
+        {390, 50, 26}, // 10 px left of the right edge
+        {400, 50, 39}, // at the edge and beyond
+        {360, 50, 6},  // 40 px in: half a step
+        {200, 50, 0},  // the middle
+        {390, 121, 0}, // below the control
+        {10, 50, -26}, {-4, 50, -39},
     };
     for (const Case& c : cases) {
         bar.SetPosition(500);
@@ -288,8 +293,8 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     f.control->CurrentFrames = {Cell(0, 0)};
     QTest::mousePress(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
     EXPECT_TRUE(f.control->IsMouseDown());
-    QMouseEvent drag(QEvent::MouseMove, QPointF(25, 30), f.control->mapToGlobal(QPointF(25, 30)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(25, 30), f.control->mapToGlobal(QPointF(25, 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.control, &drag);
     QTest::mouseRelease(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(25, 30));
     EXPECT_FALSE(f.control->IsMouseDown());
@@ -335,10 +340,7 @@ TEST(TimeLineControl, StopMovingGivesTheDropIndexByMode) {
         int drop, expected;
     } cases[] = {
         {mmFrame, 5, 5}, // past the last slide: append
-        {mmFrame, -1, 0},
-        {mmFrameFromComponent, -1, 0},
-        {mmEffect, -1, -1},
-        {mmFrameWithBorder, 2, 2},
+        {mmFrame, -1, 0}, {mmFrameFromComponent, -1, 0}, {mmEffect, -1, -1}, {mmFrameWithBorder, 2, 2},
         {mmTrack, 3, -1},
     };
     for (const Case& c : cases) {
@@ -375,7 +377,8 @@ TEST(TimeLineControl, MoveSelectionMovesTheSelectedFramesAsOneBlock) {
     for (const Case& c : cases) {
         Fixture f(false);
         f.AddFrames(8);
-        for (int i : c.selected) f.control->FrameList().GetFrame(i)->SetSelect(true);
+        for (int i : c.selected)
+            f.control->FrameList().GetFrame(i)->SetSelect(true);
         f.control->MoveSelection(c.oldIndex, c.newIndex);
         EXPECT_EQ(f.Order(), QString::fromLatin1(c.expected)) << c.oldIndex << " to " << c.newIndex;
     }
@@ -390,7 +393,8 @@ TEST(TimeLineControl, DeletingFramesKeepsTheSelectionIndexRight) {
         f.AddFrames(8);
         f.control->SetFrameIndex(c.selected);
         f.control->DelFrame(c.deleted);
-        EXPECT_EQ(f.control->FrameIndex(), c.expected) << "delete " << c.deleted << " of selected " << c.selected;
+        EXPECT_EQ(f.control->FrameIndex(), c.expected)
+            << "delete " << c.deleted << " of selected " << c.selected;
     }
     Fixture f(false);
     f.AddFrames(3);
@@ -666,7 +670,8 @@ TEST(TimeLineControl, PopupMenuChoice) {
 TEST(TimeLineControl, SkinSet) {
     Fixture f;
     TBitmap32List list;
-    for (int i = 0; i < 41; ++i) list.Add()->SetSize(i + 1, 1);
+    for (int i = 0; i < 41; ++i)
+        list.Add()->SetSize(i + 1, 1);
     TTimeLineBitmaps& skin = f.control->TimeLineBitmaps();
     skin.Bitmap32List = &list;
     skin.SetIndex(spThumbMove, 40);
@@ -687,7 +692,8 @@ TEST(TimeLineControl, SkinSet) {
     EXPECT_EQ(f.line->Skins, 1) << "applied once";
 
     TTimeLineBitmaps source(nullptr, nullptr);
-    for (int i = 0; i < spCount; ++i) source.SetIndex(TSkinPicture(i), 100 + i);
+    for (int i = 0; i < spCount; ++i)
+        source.SetIndex(TSkinPicture(i), 100 + i);
     source.ColorTrackWaveDown = TColor(1 | 2 << 8 | 3 << 16);
     skin.SetIndex(spMusicIcon, 7);
     f.control->SetTimeLineBitmaps(source);

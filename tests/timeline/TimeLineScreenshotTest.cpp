@@ -7,8 +7,8 @@
 #include "ImageScrollBar.h"
 #include "QzSpinEdit.h"
 #include "ScreenGrab.h"
-#include "Waiting.h"
 #include "TimeLineV21.h"
+#include "Waiting.h"
 
 #include <QPainter>
 #include <QTest>

@@ -23,8 +23,7 @@ TEST(ClipSoundSdlTest, ReferencesFromManyThreadsKeepAudioUpWhileHeld) {
                     ++failed;
                     continue;
                 }
-                if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
-                    ++downWhileHeld;
+                if (SDL_WasInit(SDL_INIT_AUDIO) == 0) ++downWhileHeld;
                 Clipdeck::releaseSdl();
             }
             SDL_TLSCleanup(); // as a playback thread does at its end

@@ -25,19 +25,21 @@ TEST(ClipSoundTest, UnusableSoundDriverFallsBackToTheDummyDriver) {
     ClipdeckLibrary& lib = ClipdeckLibrary::instance();
     ASSERT_TRUE(lib.handle) << lib.error;
     wctest::TempDir dir;
-    ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "color=c=red:s=160x120:r=25:d=2", "-f", "lavfi",
-                                               "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:v",
-                                               "libx264", "-c:a", "aac", "-shortest"}),
-                                       dir.file(QStringLiteral("clip.mp4"))));
+    ASSERT_TRUE(
+        wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "color=c=red:s=160x120:r=25:d=2", "-f", "lavfi",
+                                       "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:v",
+                                       "libx264", "-c:a", "aac", "-shortest"}),
+                               dir.file(QStringLiteral("clip.mp4"))));
     lib.enableLog();
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(1, 0, 0, countFrame, &created));
-    ASSERT_TRUE(
-        lib.initTextureRenderer(1, 0, 0, u16(dir.file(QStringLiteral("clip.mp4"))).c_str(), 0, 1, 1.0, 1.0, 0));
+    ASSERT_TRUE(lib.initTextureRenderer(1, 0, 0, u16(dir.file(QStringLiteral("clip.mp4"))).c_str(), 0, 1, 1.0,
+                                        1.0, 0));
     ASSERT_TRUE(lib.runGraph(1, 0, 0, 0.0, 1, 1.0, 1.0));
     // The clock and the frames move on.
     double position = 0;
-    wctest::waitFor([&] { return lib.getCurPos(1, 0, 0, &position) && position > 0.2 && gFrames.load() > 3; });
+    wctest::waitFor(
+        [&] { return lib.getCurPos(1, 0, 0, &position) && position > 0.2 && gFrames.load() > 3; });
     EXPECT_GT(position, 0.2);
     EXPECT_TRUE(lib.destroyGraphBuilder(1, 0, 0));
     EXPECT_GT(gFrames.load(), 3);

@@ -9,18 +9,21 @@
 #include <QString>
 #include <QStringList>
 #include <cstring>
-#include <initializer_list>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <string>
 
 // The built library, in the program folder next to the program.
-inline QString ClipdeckPath() { return wctest::programDir() + QStringLiteral("/libClipdeck.so"); }
+inline QString ClipdeckPath() {
+    return wctest::programDir() + QStringLiteral("/libClipdeck.so");
+}
 
 struct ClipdeckLibrary {
-#define CLIPDECK_EXPORT_LIST(X)                                                                                    \
-    X(changeVolume) X(createGraphBuilder) X(destroyGraphBuilder) X(detectBPM) X(disableLog) X(enableLog)         \
-        X(exportSound) X(getCurPos) X(getDuration) X(getGraphSize) X(getVideoSize) X(initTextureRenderer)         \
-            X(isExportSoundEnded) X(isSoundFound) X(pauseGraph) X(progressSound) X(runGraph) X(setCurPos)         \
+#define CLIPDECK_EXPORT_LIST(X)                                                                              \
+    X(changeVolume)                                                                                          \
+    X(createGraphBuilder) X(destroyGraphBuilder) X(detectBPM) X(disableLog) X(enableLog) X(exportSound)      \
+        X(getCurPos) X(getDuration) X(getGraphSize) X(getVideoSize) X(initTextureRenderer)                   \
+            X(isExportSoundEnded) X(isSoundFound) X(pauseGraph) X(progressSound) X(runGraph) X(setCurPos)    \
                 X(stopGraph) X(stopSoundExport) X(update)
 #define CLIPDECK_MEMBER(name) decltype(&::name) name = nullptr;
     CLIPDECK_EXPORT_LIST(CLIPDECK_MEMBER)
@@ -37,11 +40,11 @@ struct ClipdeckLibrary {
             error = dlerror();
             return false;
         }
-#define CLIPDECK_BIND(name)                                                                                        \
-    name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));                                                 \
-    if (!name) {                                                                                                   \
-        error = "missing export " #name;                                                                           \
-        return false;                                                                                              \
+#define CLIPDECK_BIND(name)                                                                                  \
+    name = reinterpret_cast<decltype(name)>(dlsym(handle, #name));                                           \
+    if (!name) {                                                                                             \
+        error = "missing export " #name;                                                                     \
+        return false;                                                                                        \
     }
         CLIPDECK_EXPORT_LIST(CLIPDECK_BIND)
 #undef CLIPDECK_BIND
@@ -103,7 +106,8 @@ inline QByteArray wavClaimingRate(uint32_t rate) {
 }
 // A YUV4MPEG2 stream claiming width x height pictures, with one short frame.
 inline QByteArray y4mClaimingSize(int width, int height) {
-    QByteArray b = QStringLiteral("YUV4MPEG2 W%1 H%2 F25:1 Ip A1:1 C420jpeg\nFRAME\n").arg(width).arg(height).toLatin1();
+    QByteArray b =
+        QStringLiteral("YUV4MPEG2 W%1 H%2 F25:1 Ip A1:1 C420jpeg\nFRAME\n").arg(width).arg(height).toLatin1();
     b.append(QByteArray(4096, '\x40'));
     return b;
 }

@@ -15,7 +15,9 @@
 
 namespace {
 
-bool takeFrame(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t) { return true; }
+bool takeFrame(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t) {
+    return true;
+}
 
 // The suite runs in its own process: the first clip created here is the
 // first clip of the library.
@@ -33,8 +35,8 @@ TEST(ClipdeckLogTest, FirstClipSetsUpAPrivateLogThatTakesStampedLines) {
     ASSERT_TRUE(QFile::exists(logFile));
     // Only the user may enter the folder; nothing lands in the shared temporary folder.
     EXPECT_EQ(QFileInfo(cache + QStringLiteral("/VEYSoftware")).permissions() &
-                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
-                   QFile::ExeOther),
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                   QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
     EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/VEYSoftware/ZIVOrodi.txt")));
 
@@ -54,7 +56,10 @@ TEST(ClipdeckLogTest, FirstClipSetsUpAPrivateLogThatTakesStampedLines) {
     {
         QFile out(damaged);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24) + QByteArray(2000, '\x11'));
+        out.write(QByteArray("\0\0\0\x18"
+                             "ftypisom\0\0\x02\0isomiso2",
+                             24) +
+                  QByteArray(2000, '\x11'));
     }
     const QString errFile = QDir::tempPath() + QStringLiteral("/stderr.txt");
     fflush(stderr);
@@ -78,7 +83,8 @@ TEST(ClipdeckLogTest, FirstClipSetsUpAPrivateLogThatTakesStampedLines) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString after = QString::fromUtf8(file.readAll());
     file.close();
-    EXPECT_TRUE(after.contains(QStringLiteral("[ffmpeg] ")) && after.contains(QStringLiteral("moov atom not found")))
+    EXPECT_TRUE(after.contains(QStringLiteral("[ffmpeg] ")) &&
+                after.contains(QStringLiteral("moov atom not found")))
         << after.toStdString();
 
     // Switched off, nothing more is written.

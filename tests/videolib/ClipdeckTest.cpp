@@ -21,8 +21,8 @@
 
 // The exports as the program's binding declares them: argument and result
 // types of every entry point. A change here breaks the binding.
-static_assert(std::is_same_v<FrameReadyCallback, bool (*)(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t,
-                                                          uint32_t, uint32_t)>);
+static_assert(std::is_same_v<FrameReadyCallback, bool (*)(uint32_t, uint32_t, int32_t, const uint8_t*,
+                                                          uint32_t, uint32_t, uint32_t)>);
 static_assert(std::is_same_v<decltype(&changeVolume), bool (*)()>);
 static_assert(std::is_same_v<decltype(&createGraphBuilder),
                              bool (*)(uint32_t, uint32_t, int32_t, FrameReadyCallback, uint8_t*)>);
@@ -34,18 +34,20 @@ static_assert(std::is_same_v<decltype(&exportSound),
                              bool (*)(const char16_t*, const char16_t*, double, double, double, double)>);
 static_assert(std::is_same_v<decltype(&getCurPos), bool (*)(uint32_t, uint32_t, int32_t, double*)>);
 static_assert(std::is_same_v<decltype(&getDuration), bool (*)(uint32_t, uint32_t, int32_t, double*)>);
-static_assert(std::is_same_v<decltype(&getGraphSize), bool (*)(uint32_t, uint32_t, int32_t, uint32_t*, int32_t*)>);
 static_assert(
-    std::is_same_v<decltype(&getVideoSize), bool (*)(const char16_t*, uint32_t*, int32_t*, double*, uint8_t*)>);
-static_assert(std::is_same_v<decltype(&initTextureRenderer), bool (*)(uint32_t, uint32_t, int32_t, const char16_t*,
-                                                                       double, uint8_t, double, double, uint8_t)>);
+    std::is_same_v<decltype(&getGraphSize), bool (*)(uint32_t, uint32_t, int32_t, uint32_t*, int32_t*)>);
+static_assert(std::is_same_v<decltype(&getVideoSize),
+                             bool (*)(const char16_t*, uint32_t*, int32_t*, double*, uint8_t*)>);
+static_assert(
+    std::is_same_v<decltype(&initTextureRenderer), bool (*)(uint32_t, uint32_t, int32_t, const char16_t*,
+                                                            double, uint8_t, double, double, uint8_t)>);
 static_assert(std::is_same_v<decltype(&isExportSoundEnded), bool (*)()>);
 static_assert(std::is_same_v<decltype(&isSoundFound), bool (*)()>);
-static_assert(std::is_same_v<decltype(&pauseGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t,
-                                                              float, float, double)>);
+static_assert(std::is_same_v<decltype(&pauseGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t,
+                                                             uint32_t, float, float, double)>);
 static_assert(std::is_same_v<decltype(&progressSound), void (*)(float*)>);
-static_assert(
-    std::is_same_v<decltype(&runGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, double, double)>);
+static_assert(std::is_same_v<decltype(&runGraph),
+                             bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, double, double)>);
 static_assert(std::is_same_v<decltype(&setCurPos), bool (*)(uint32_t, uint32_t, int32_t, double)>);
 static_assert(std::is_same_v<decltype(&stopGraph), bool (*)(uint32_t, uint32_t, int32_t, float, uint8_t)>);
 static_assert(std::is_same_v<decltype(&stopSoundExport), void (*)()>);
@@ -72,8 +74,8 @@ int frameIndexOf(const uint8_t* pixel) {
     return int(std::lround((red + (255 - blue)) / 10.0));
 }
 
-bool recordFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
-                 uint32_t bpp) {
+bool recordFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
+                 uint32_t height, uint32_t bpp) {
     const uint8_t* centre = pixels + (size_t(height / 2) * width + width / 2) * (bpp / 8);
     std::lock_guard lock(gMutex);
     gDelivered.push_back({k1, k2, slot, width, height, bpp, frameIndexOf(centre)});
@@ -82,10 +84,9 @@ bool recordFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, 
 
 // Refuses the first 25 offers (busy), then takes frames.
 std::atomic<int> gRefusals{0};
-bool busyAtFirst(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
-                 uint32_t bpp) {
-    if (gRefusals.fetch_add(1) < 25)
-        return false;
+bool busyAtFirst(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
+                 uint32_t height, uint32_t bpp) {
+    if (gRefusals.fetch_add(1) < 25) return false;
     return recordFrame(k1, k2, slot, pixels, width, height, bpp);
 }
 
@@ -116,10 +117,11 @@ protected:
     static void SetUpTestSuite() {
         sDir = new wctest::TempDir;
         const char* colours = "color=c=black:s=160x120:r=25:d=2,format=rgb24,geq=r='5*N':g='128':b='255-5*N'";
-        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours, "-f", "lavfi", "-i",
-                                            "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "libx264",
-                                            "-pix_fmt", "yuv420p", "-g", "10", "-c:a", "aac", "-shortest"}),
-                                           sDir->file("colours.mp4")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", colours, "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=44100:duration=2", "-c:v", "libx264", "-pix_fmt",
+                    "yuv420p", "-g", "10", "-c:a", "aac", "-shortest"}),
+            sDir->file("colours.mp4")));
         ASSERT_TRUE(wctest::makeWithFfmpeg(
             ffArgs({"-f", "lavfi", "-i", colours, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"}),
             sDir->file("silent.mp4")));
@@ -128,39 +130,42 @@ protected:
         // 50 frames at 60 frames per second: frame n holds [n/60, (n+1)/60).
         ASSERT_TRUE(wctest::makeWithFfmpeg(
             ffArgs({"-f", "lavfi", "-i",
-                    "color=c=black:s=160x120:r=60:d=1,format=rgb24,geq=r='5*N':g='128':b='255-5*N'", "-frames:v",
-                    "50", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15"}),
+                    "color=c=black:s=160x120:r=60:d=1,format=rgb24,geq=r='5*N':g='128':b='255-5*N'",
+                    "-frames:v", "50", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15"}),
             sDir->file("fast.mp4")));
         // Clips whose first frame is not at 0, and a raw stream without times
         // or duration: the same 50 colour-coded frames at 25 per second.
-        const char* colours2 = "color=c=black:s=160x120:r=25:d=2,format=rgb24,geq=r='5*N':g='128':b='255-5*N'";
-        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
-                                                   "yuv420p", "-g", "10", "-output_ts_offset", "600", "-f", "mpegts"}),
-                                           sDir->file("late.ts")));
-        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
-                                                   "yuv420p", "-g", "10", "-use_editlist", "0"}),
+        const char* colours2 =
+            "color=c=black:s=160x120:r=25:d=2,format=rgb24,geq=r='5*N':g='128':b='255-5*N'";
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10",
+                    "-output_ts_offset", "600", "-f", "mpegts"}),
+            sDir->file("late.ts")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264",
+                                                   "-pix_fmt", "yuv420p", "-g", "10", "-use_editlist", "0"}),
                                            sDir->file("noedit.mp4")));
         ASSERT_TRUE(wctest::makeWithFfmpeg(
             ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "10"}),
             sDir->file("raw.h264")));
         // 100 frames per second at 1280x720: the first frame holds only 10 ms.
-        ASSERT_TRUE(wctest::makeWithFfmpeg(
-            ffArgs({"-f", "lavfi", "-i",
-                    "color=c=black:s=160x90:r=100:d=0.5,format=rgb24,geq=r='5*N':g='128':b='255-5*N',scale=1280:720",
-                    "-c:v",
-                    "libx264", "-pix_fmt", "yuv420p", "-g", "50"}),
-            sDir->file("fast720.mp4")));
+        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i",
+                                                   "color=c=black:s=160x90:r=100:d=0.5,format=rgb24,geq=r='5*"
+                                                   "N':g='128':b='255-5*N',scale=1280:720",
+                                                   "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "50"}),
+                                           sDir->file("fast720.mp4")));
         // Moved to the front of the file, then cut in the middle of its data.
-        ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
-                                                   "yuv420p", "-g", "10", "-movflags", "+faststart"}),
-                                           sDir->file("whole.mp4")));
+        ASSERT_TRUE(
+            wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", colours2, "-c:v", "libx264", "-pix_fmt",
+                                           "yuv420p", "-g", "10", "-movflags", "+faststart"}),
+                                   sDir->file("whole.mp4")));
         {
             QFile whole(sDir->file("whole.mp4"));
             ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
             const QByteArray bytes = whole.readAll();
             const qsizetype data = bytes.indexOf("mdat");
             ASSERT_GT(data, 0);
-            ASSERT_TRUE(writeBytes(sDir->file("truncated.mp4"), bytes.left(data + (bytes.size() - data) / 2)));
+            ASSERT_TRUE(
+                writeBytes(sDir->file("truncated.mp4"), bytes.left(data + (bytes.size() - data) / 2)));
         }
         ASSERT_TRUE(writeBytes(sDir->file("empty.mp4"), QByteArray()));
         ASSERT_TRUE(writeBytes(sDir->file("text.mp4"), QByteArray("Not a clip at all.\n").repeated(50)));
@@ -245,7 +250,8 @@ TEST_F(ClipdeckTest, PlaybackDeliversFramesFromTheFirstInOrder) {
         return lib.getCurPos(10, 20, 0, &position) && position > 0.5 && indexes.size() >= 5;
     }));
     // Never ahead of the wall clock, however long the frames took.
-    EXPECT_LT(position, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() + 0.1);
+    EXPECT_LT(position,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() + 0.1);
     double duration = 0;
     EXPECT_TRUE(lib.getDuration(10, 20, 0, &duration));
     EXPECT_NEAR(duration, 2.0, 0.05);
@@ -328,9 +334,8 @@ TEST_F(ClipdeckTest, SpeedChangeRestartsThePlayer) {
     clearDelivered();
     ASSERT_TRUE(lib.runGraph(14, 0, 0, 0.3, 0, 1.0, 2.0));
     double position = 0;
-    EXPECT_TRUE(waitFor([&] {
-        return lib.getCurPos(14, 0, 0, &position) && position > 1.2 && deliveredCount() >= 3;
-    }));
+    EXPECT_TRUE(waitFor(
+        [&] { return lib.getCurPos(14, 0, 0, &position) && position > 1.2 && deliveredCount() >= 3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(14, 0, 0));
     int previous = 15;
     for (const Delivered& f : delivered()) {
@@ -423,8 +428,7 @@ TEST_F(ClipdeckTest, FrameAtTimeWhilePlayingUsesItsOwnDecoder) {
     EXPECT_TRUE(lib.destroyGraphBuilder(31, 0, 0));
     std::vector<int> synced;
     for (const Delivered& f : delivered())
-        if (f.slot == 1)
-            synced.push_back(f.index);
+        if (f.slot == 1) synced.push_back(f.index);
     ASSERT_EQ(synced.size(), 20u);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(synced[size_t(i)], int(std::floor((0.03 + i * 0.08) * 25))) << i;
@@ -477,11 +481,10 @@ TEST_F(ClipdeckTest, ClipAbove30FramesPerSecondKeepsItsOwnTiming) {
 // Calls back into the library from the frame callback, as a caller may do
 // while a synchronous pause holds the clip lock.
 std::atomic<int> gReentered{0};
-bool reenteringFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
-                     uint32_t bpp) {
+bool reenteringFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
+                     uint32_t height, uint32_t bpp) {
     double position = -1;
-    if (ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position))
-        ++gReentered;
+    if (ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position)) ++gReentered;
     return recordFrame(k1, k2, slot, pixels, width, height, bpp);
 }
 
@@ -498,10 +501,9 @@ TEST_F(ClipdeckTest, FrameCallbackMayCallTheLibrary) {
 
 // Destroys its clip from inside a frame-at-time decode on slot 1, then reads
 // the frame it was given, as a caller that drops a clip on its last frame.
-bool destroyingFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width, uint32_t height,
-                     uint32_t bpp) {
-    if (slot == 1)
-        ClipdeckLibrary::instance().destroyGraphBuilder(k1, k2, 0);
+bool destroyingFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, uint32_t width,
+                     uint32_t height, uint32_t bpp) {
+    if (slot == 1) ClipdeckLibrary::instance().destroyGraphBuilder(k1, k2, 0);
     return recordFrame(k1, k2, slot, pixels, width, height, bpp);
 }
 
@@ -516,28 +518,27 @@ TEST_F(ClipdeckTest, FrameCallbackMayDestroyItsPlayingClip) {
     // The delivery thread's frames (slot 0) may still come in meanwhile.
     std::vector<int> decoded;
     for (const Delivered& d : delivered())
-        if (d.slot == 1)
-            decoded.push_back(d.index);
+        if (d.slot == 1) decoded.push_back(d.index);
     EXPECT_EQ(decoded, std::vector<int>{12}); // 0.5 s at 25 frames per second
 }
 
 TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
     QString symbols;
     ASSERT_TRUE(wctest::runProgram(QStringLiteral("nm"),
-                                   {QStringLiteral("-D"), QStringLiteral("--defined-only"),
-                                    ClipdeckPath()},
+                                   {QStringLiteral("-D"), QStringLiteral("--defined-only"), ClipdeckPath()},
                                    &symbols));
     std::set<std::string> names;
     for (const QString& line : symbols.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() == 3)
-            names.insert(parts[2].toStdString());
+        if (parts.size() == 3) names.insert(parts[2].toStdString());
     }
-    const std::set<std::string> expected = {
-        "changeVolume", "createGraphBuilder", "destroyGraphBuilder", "detectBPM", "disableLog", "enableLog",
-        "exportSound", "getCurPos", "getDuration", "getGraphSize", "getVideoSize", "initTextureRenderer",
-        "isExportSoundEnded", "isSoundFound", "pauseGraph", "progressSound", "runGraph", "setCurPos", "stopGraph",
-        "stopSoundExport", "update"};
+    const std::set<std::string> expected = {"changeVolume",       "createGraphBuilder", "destroyGraphBuilder",
+                                            "detectBPM",          "disableLog",         "enableLog",
+                                            "exportSound",        "getCurPos",          "getDuration",
+                                            "getGraphSize",       "getVideoSize",       "initTextureRenderer",
+                                            "isExportSoundEnded", "isSoundFound",       "pauseGraph",
+                                            "progressSound",      "runGraph",           "setCurPos",
+                                            "stopGraph",          "stopSoundExport",    "update"};
     EXPECT_EQ(names, expected);
 }
 
@@ -547,7 +548,7 @@ TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
         bool ok;
         uint8_t hasAudio;
     };
-    const Case cases[] = {{"colours.mp4", true, 1}, {"silent.mp4", true, 0}, {"sound.wav", false, 0},
+    const Case cases[] = {{"colours.mp4", true, 1},  {"silent.mp4", true, 0},   {"sound.wav", false, 0},
                           {"missing.mp4", false, 0}, {"damaged.mp4", false, 0}, {"empty.mp4", false, 0},
                           {"text.mp4", false, 0},    {"huge.y4m", false, 0}};
     for (const Case& c : cases) {
@@ -555,7 +556,8 @@ TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
         int32_t height = 0;
         double duration = 0;
         uint8_t hasAudio = 7;
-        EXPECT_EQ(lib.getVideoSize(file(c.name).c_str(), &width, &height, &duration, &hasAudio), c.ok) << c.name;
+        EXPECT_EQ(lib.getVideoSize(file(c.name).c_str(), &width, &height, &duration, &hasAudio), c.ok)
+            << c.name;
         if (c.ok) {
             EXPECT_EQ(width, 160u) << c.name;
             EXPECT_EQ(height, 120) << c.name;
@@ -566,7 +568,8 @@ TEST_F(ClipdeckTest, VideoSizeWithAndWithoutSound) {
 }
 
 TEST_F(ClipdeckTest, MissingOrDamagedClipsFailWithoutACrash) {
-    for (const char* name : {"missing.mp4", "damaged.mp4", "sound.wav", "empty.mp4", "text.mp4", "huge.y4m"}) {
+    for (const char* name :
+         {"missing.mp4", "damaged.mp4", "sound.wav", "empty.mp4", "text.mp4", "huge.y4m"}) {
         uint8_t created = 0;
         ASSERT_TRUE(lib.createGraphBuilder(50, 1, 0, recordFrame, &created));
         EXPECT_FALSE(lib.initTextureRenderer(50, 1, 0, file(name).c_str(), 0, 0, 1, 1, 1)) << name;
@@ -640,8 +643,8 @@ TEST_F(ClipdeckTest, PlayingStartsWithTheFirstFrame) {
     ASSERT_TRUE(lib.initTextureRenderer(90, 0, 0, file("fast720.mp4").c_str(), 0, 0, 1, 1, 0));
     ASSERT_TRUE(lib.runGraph(90, 0, 0, 0.0, 0, 1.0, 1.0));
     double position = 0;
-    EXPECT_TRUE(
-        waitFor([&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
+    EXPECT_TRUE(waitFor(
+        [&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(90, 0, 0));
     ASSERT_FALSE(delivered().empty());
     EXPECT_EQ(delivered().front().index, 0);
@@ -663,7 +666,8 @@ TEST_F(ClipdeckTest, PlayingClipRestsBetweenFrames) {
     // Measured over a second of clip time once it plays: a loaded machine
     // stretches both the wall time and (less) the CPU time, never the share.
     double position = 0;
-    ASSERT_TRUE(waitFor([&] { return deliveredCount() > 0 && lib.getCurPos(91, 0, 0, &position) && position > 0.3; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return deliveredCount() > 0 && lib.getCurPos(91, 0, 0, &position) && position > 0.3; }));
     const double until = std::min(position + 1.0, 1.9); // the clip holds 2 s
     const double cpu = processCpuSeconds();
     const auto wall = std::chrono::steady_clock::now();

@@ -39,11 +39,11 @@ class ClipdeckThreadsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sDir = new wctest::TempDir;
-        ASSERT_TRUE(wctest::makeWithFfmpeg(
-            ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=44100:duration=3", "-c:v", "libx264", "-g", "12", "-c:a", "aac",
-                    "-shortest"}),
-            sDir->file(QStringLiteral("clip.mp4"))));
+        ASSERT_TRUE(
+            wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=3", "-f", "lavfi",
+                                           "-i", "sine=frequency=440:sample_rate=44100:duration=3", "-c:v",
+                                           "libx264", "-g", "12", "-c:a", "aac", "-shortest"}),
+                                   sDir->file(QStringLiteral("clip.mp4"))));
     }
     static void TearDownTestSuite() {
         delete sDir;
@@ -97,9 +97,9 @@ TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
 // destroyed, so that the call back into the library meets the destroy.
 std::atomic<bool> gDestroying{false}, gDestroyed{false};
 std::atomic<int> gInside{0}, gCallsAfterDestroy{0};
-bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t*, uint32_t, uint32_t, uint32_t) {
-    if (gDestroyed)
-        ++gCallsAfterDestroy;
+bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t*, uint32_t, uint32_t,
+                             uint32_t) {
+    if (gDestroyed) ++gCallsAfterDestroy;
     ++gInside;
     wctest::waitFor([] { return gDestroying.load(); });
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the destroy is under way

@@ -18,7 +18,8 @@ protected:
 TEST_F(DetectBPMTest, ClickTrackAt120BeatsPerMinute) {
     // A short, decaying 150 Hz click every 0.5 s.
     ASSERT_TRUE(wctest::makeWithFfmpeg(
-        ffArgs({"-f", "lavfi", "-i", "aevalsrc='sin(2*PI*150*t)*exp(-mod(t,0.5)*60)':s=44100:d=20"}), dir.file("clicks.wav")));
+        ffArgs({"-f", "lavfi", "-i", "aevalsrc='sin(2*PI*150*t)*exp(-mod(t,0.5)*60)':s=44100:d=20"}),
+        dir.file("clicks.wav")));
     const double bpm = lib.detectBPM(u16(dir.file("clicks.wav")).c_str(), 0.0, 20.0);
     EXPECT_NEAR(bpm, 120.0, 2.0);
 }
@@ -26,8 +27,9 @@ TEST_F(DetectBPMTest, ClickTrackAt120BeatsPerMinute) {
 TEST_F(DetectBPMTest, SilenceMissingAndSoundlessGiveZero) {
     ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "10"}),
                                        dir.file("silence.wav")));
-    ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25:d=1", "-c:v", "libx264"}),
-                                       dir.file("mute.mp4")));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        ffArgs({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25:d=1", "-c:v", "libx264"}),
+        dir.file("mute.mp4")));
     for (const char* name : {"silence.wav", "missing.wav", "mute.mp4"})
         EXPECT_EQ(lib.detectBPM(u16(dir.file(name)).c_str(), 0.0, 30.0), 0.0) << name;
 }

@@ -24,11 +24,9 @@ struct Wav {
 Wav readWav(const QString& path) {
     Wav wav;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return wav;
+    if (!file.open(QIODevice::ReadOnly)) return wav;
     const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return wav;
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return wav;
     auto u32 = [&](qsizetype at) {
         uint32_t v;
         std::memcpy(&v, bytes.constData() + at, 4);
@@ -72,8 +70,8 @@ protected:
         // 3 s of 440 Hz at amplitude 0.5 (RMS 0.5 / sqrt 2 of full scale).
         ASSERT_TRUE(wctest::makeWithFfmpeg(
             ffArgs({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25:d=3", "-f", "lavfi", "-i",
-             "aevalsrc='0.5*sin(2*PI*440*t)':s=44100:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-             "-b:a", "192k", "-shortest"}),
+                    "aevalsrc='0.5*sin(2*PI*440*t)':s=44100:d=3", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                    "-c:a", "aac", "-b:a", "192k", "-shortest"}),
             sDir->file("clip.mp4")));
     }
     static void TearDownTestSuite() {
@@ -85,8 +83,7 @@ protected:
     // Polls until the export reports its end; false when it never does.
     bool pollToEnd() {
         for (int i = 0; i < 100000; ++i)
-            if (lib.isExportSoundEnded())
-                return true;
+            if (lib.isExportSoundEnded()) return true;
         return false;
     }
 
@@ -140,14 +137,18 @@ TEST_F(ExportSoundTest, FormatFollowsTheExtension) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = sDir->file(QString::fromUtf8(c.name));
-        ASSERT_TRUE(lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.5, 1.0, 1.0, c.speed));
+        ASSERT_TRUE(
+            lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.5, 1.0, 1.0, c.speed));
         ASSERT_TRUE(pollToEnd());
         QString probe;
-        ASSERT_TRUE(wctest::runProgram(QStringLiteral("ffprobe"),
-                                       ffArgs({"-v", "error", "-show_entries", "format=format_name:stream=duration",
-                                               "-of", "default=noprint_wrappers=1"}) << out,
-                                       &probe));
-        EXPECT_TRUE(probe.contains(QStringLiteral("format_name=") + QString::fromUtf8(c.format))) << probe.toStdString();
+        ASSERT_TRUE(
+            wctest::runProgram(QStringLiteral("ffprobe"),
+                               ffArgs({"-v", "error", "-show_entries", "format=format_name:stream=duration",
+                                       "-of", "default=noprint_wrappers=1"})
+                                   << out,
+                               &probe));
+        EXPECT_TRUE(probe.contains(QStringLiteral("format_name=") + QString::fromUtf8(c.format)))
+            << probe.toStdString();
         const int at = probe.indexOf(QStringLiteral("duration="));
         ASSERT_GE(at, 0) << probe.toStdString();
         const double seconds = probe.mid(at + 9).section(QLatin1Char('\n'), 0, 0).toDouble();
@@ -175,8 +176,9 @@ TEST_F(ExportSoundTest, IntermediateFileNeverTouchesAUserFile) {
 }
 
 TEST_F(ExportSoundTest, SourceWithoutSoundReportsFailure) {
-    ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25:d=1", "-c:v", "libx264"}),
-                                       sDir->file("mute.mp4")));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        ffArgs({"-f", "lavfi", "-i", "color=c=gray:s=160x120:r=25:d=1", "-c:v", "libx264"}),
+        sDir->file("mute.mp4")));
     for (const char* name : {"missing.mp4", "mute.mp4"}) {
         const QString out = sDir->file(QStringLiteral("none.wav"));
         EXPECT_FALSE(lib.exportSound(u16(sDir->file(name)).c_str(), u16(out).c_str(), 0, 1, 1, 1)) << name;
@@ -211,7 +213,8 @@ TEST_F(ExportSoundTest, ExportedFileHasTheUsersPermissions) {
     for (double speed : {1.0, 1.5}) {
         SCOPED_TRACE(speed);
         const QString out = sDir->file(QStringLiteral("shared.wav"));
-        ASSERT_TRUE(lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 0.5, 1.0, speed));
+        ASSERT_TRUE(
+            lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 0.5, 1.0, speed));
         ASSERT_TRUE(pollToEnd());
         struct stat st {};
         ASSERT_EQ(stat(out.toLocal8Bit().constData(), &st), 0);
@@ -227,13 +230,16 @@ TEST_F(ExportSoundTest, DestinationThatCannotTakeSoundFailsAtOnce) {
     // reported as a success that writes nothing.
     const QString out = sDir->file(QStringLiteral("out.srt"));
     for (double speed : {1.0, 1.5}) {
-        EXPECT_FALSE(lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 1.0, 1.0, speed))
+        EXPECT_FALSE(
+            lib.exportSound(u16(sDir->file("clip.mp4")).c_str(), u16(out).c_str(), 0.0, 1.0, 1.0, speed))
             << speed;
         EXPECT_TRUE(lib.isExportSoundEnded());
         EXPECT_FALSE(QFile::exists(out));
     }
     // No intermediate file is left behind either.
-    EXPECT_EQ(QDir(sDir->path()).entryList({QStringLiteral("out.srt*"), QStringLiteral("out_1_*")}, QDir::Files), QStringList());
+    EXPECT_EQ(
+        QDir(sDir->path()).entryList({QStringLiteral("out.srt*"), QStringLiteral("out_1_*")}, QDir::Files),
+        QStringList());
 }
 
 TEST_F(ExportSoundTest, SampleRateBeyondAnyRealSoundIsRefused) {

@@ -22,8 +22,7 @@ bool holdUntilReleased(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, ui
     ++gCalls;
     gEntered = true;
     wctest::waitFor([] { return gRelease.load(); });
-    if (gClosing)
-        gClosing->close(true);
+    if (gClosing) gClosing->close(true);
     return true;
 }
 

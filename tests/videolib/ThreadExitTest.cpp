@@ -27,8 +27,7 @@ struct SlowCloser {
     }
     void afterThread() {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (FILE* f = std::fopen(marker.c_str(), "w"))
-            std::fclose(f);
+        if (FILE* f = std::fopen(marker.c_str(), "w")) std::fclose(f);
     }
 };
 
@@ -44,8 +43,7 @@ std::pair<int, bool> exitWhileThreadRuns(bool loopUntilStopped, bool stopFirst) 
         thread->object().marker = marker;
         thread->object().loopUntilStopped = loopUntilStopped;
         thread->start();
-        if (stopFirst)
-            thread->stop();
+        if (stopFirst) thread->stop();
         thread.reset();
         std::exit(7);
     }

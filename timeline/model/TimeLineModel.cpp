@@ -12,15 +12,13 @@ EListError listIndexError(int index) {
     return EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-template <typename T>
-int indexIn(const std::vector<std::unique_ptr<T>>& list, const T* item) {
+template <typename T> int indexIn(const std::vector<std::unique_ptr<T>>& list, const T* item) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == item) return int(i);
     return -1;
 }
 
-template <typename T>
-void moveItem(std::vector<std::unique_ptr<T>>& list, int from, int to) {
+template <typename T> void moveItem(std::vector<std::unique_ptr<T>>& list, int from, int to) {
     std::unique_ptr<T> item = std::move(list[size_t(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(item));
@@ -48,9 +46,13 @@ void TFrame::SetSelectEffect(bool value) {
 
 // ---- TFrameList ----
 
-int TFrameList::AddEmptyFrame() { return AddFrame(std::make_unique<TFrame>(this)); }
+int TFrameList::AddEmptyFrame() {
+    return AddFrame(std::make_unique<TFrame>(this));
+}
 
-int TFrameList::InsertEmptyFrame(int index) { return InsertFrame(index, std::make_unique<TFrame>(this)); }
+int TFrameList::InsertEmptyFrame(int index) {
+    return InsertFrame(index, std::make_unique<TFrame>(this));
+}
 
 int TFrameList::AddFrame(std::unique_ptr<TFrame> frame) {
     if (!frame) return -1;
@@ -72,7 +74,9 @@ bool TFrameList::DelFrame(int index) {
     return true;
 }
 
-bool TFrameList::DelFrame(const TFrame* frame) { return DelFrame(IndexOf(frame)); }
+bool TFrameList::DelFrame(const TFrame* frame) {
+    return DelFrame(IndexOf(frame));
+}
 
 bool TFrameList::MoveFrame(int oldIndex, int newIndex) {
     if (oldIndex < 0 || oldIndex >= Count() || oldIndex == newIndex) return false;
@@ -80,7 +84,9 @@ bool TFrameList::MoveFrame(int oldIndex, int newIndex) {
     return true;
 }
 
-int TFrameList::IndexOf(const TFrame* frame) const { return indexIn(mList, frame); }
+int TFrameList::IndexOf(const TFrame* frame) const {
+    return indexIn(mList, frame);
+}
 
 TFrame* TFrameList::GetFrame(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
@@ -94,7 +100,9 @@ void TFrameList::SetLastSelectIndex(int value) {
 
 // ---- TMusicTrack ----
 
-TMusicTrack::TMusicTrack(TTrackList* parent) : mParent(parent) { Clear(); }
+TMusicTrack::TMusicTrack(TTrackList* parent) : mParent(parent) {
+    Clear();
+}
 
 void TMusicTrack::Clear() {
     FileName.clear();
@@ -162,7 +170,8 @@ void TMusicTrack::SetSelect(bool value) {
     if (value != mSelect && mParent) {
         mParent->SetLastSelectIndex(-1);
         if (value)
-            for (int i = 0; i < mParent->Count(); ++i) mParent->GetTrack(i)->SetSelect(false);
+            for (int i = 0; i < mParent->Count(); ++i)
+                mParent->GetTrack(i)->SetSelect(false);
     }
     mSelect = value;
     if (mSelect && mParent) mParent->SetLastSelectIndex(mParent->IndexOf(this));
@@ -205,7 +214,9 @@ bool TTrackList::DelTrack(int index) {
     return true;
 }
 
-bool TTrackList::DelTrack(const TMusicTrack* track) { return DelTrack(IndexOf(track)); }
+bool TTrackList::DelTrack(const TMusicTrack* track) {
+    return DelTrack(IndexOf(track));
+}
 
 void TTrackList::Clear(bool clearParams, bool clearParamsForRecords) {
     mList.clear();
@@ -240,11 +251,14 @@ void TTrackList::Assign(const TTrackList* trackList, bool generateID) {
 
 int64_t TTrackList::GetAllTimeLength(bool withSilence) const {
     int64_t total = 0;
-    for (const auto& track : mList) total += track->GetCutDuration() + (withSilence ? track->SilenceDuration : 0);
+    for (const auto& track : mList)
+        total += track->GetCutDuration() + (withSilence ? track->SilenceDuration : 0);
     return total;
 }
 
-int TTrackList::IndexOf(const TMusicTrack* track) const { return indexIn(mList, track); }
+int TTrackList::IndexOf(const TMusicTrack* track) const {
+    return indexIn(mList, track);
+}
 
 TMusicTrack* TTrackList::GetTrack(int index) const {
     if (index < 0 || index >= Count()) return nullptr;

@@ -34,7 +34,7 @@ struct TFrameImageInfo {
 
 // One painted piece of a track bar in the storyboard.
 struct TStoryBoardWavePartInfo {
-    int32_t XBegin = 0, XEnd = 0;     // pixels
+    int32_t XBegin = 0, XEnd = 0;       // pixels
     int64_t TimeBegin = 0, TimeEnd = 0; // ms
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 struct TVolumePoint {
-    int64_t Time = 0;   // ms
+    int64_t Time = 0;     // ms
     int32_t Volume = 100; // percent; 100 plays unchanged, 0 is silent
 };
 using TVolumePoints = std::vector<TVolumePoint>;

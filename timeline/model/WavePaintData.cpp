@@ -38,15 +38,13 @@ void TWavePaintData::Init() {
         PixelsPerSecond = 882;
     else if (SamplaRate == 48000 || SamplaRate == 96000)
         PixelsPerSecond = 960;
-    if (PixelsPerSecond > 0)
-        SamplesPerPixels = RoundInt(double(SamplaRate) / PixelsPerSecond) * Channels;
+    if (PixelsPerSecond > 0) SamplesPerPixels = RoundInt(double(SamplaRate) / PixelsPerSecond) * Channels;
     WaveData.assign(peakBytesForSpan(), 0);
     WaveDataPos = 0;
 }
 
 void TWavePaintData::UpdateLenWaveData() {
-    if (PixelsPerSecond > 0)
-        SamplesPerPixels = RoundInt(double(SamplaRate) / PixelsPerSecond) * Channels;
+    if (PixelsPerSecond > 0) SamplesPerPixels = RoundInt(double(SamplaRate) / PixelsPerSecond) * Channels;
     WaveData.resize(peakBytesForSpan(), 0);
     const int32_t last = int32_t(WaveData.size()) - 1;
     if (WaveDataPos > last) WaveDataPos = std::max(0, last);
@@ -61,7 +59,8 @@ void TWavePaintData::ReadWaveData(const uint8_t* data, int count, int& value, in
         value = std::max(value, std::abs(int(sample)));
         if (countSamples >= SamplesPerPixels) {
             if (WaveDataPos >= 0 && size_t(WaveDataPos) < WaveData.size())
-                WaveData[size_t(WaveDataPos)] = uint8_t(std::min<int64_t>(255, Round(value / 32767.0 * 255.0)));
+                WaveData[size_t(WaveDataPos)] =
+                    uint8_t(std::min<int64_t>(255, Round(value / 32767.0 * 255.0)));
             value = 0;
             countSamples = 0;
             // Counted on past the end, so the caller sees how far decoding got.
@@ -71,7 +70,9 @@ void TWavePaintData::ReadWaveData(const uint8_t* data, int count, int& value, in
     }
 }
 
-bool TWavePaintData::IsEmpty() const { return FileName.isEmpty() || WaveData.empty(); }
+bool TWavePaintData::IsEmpty() const {
+    return FileName.isEmpty() || WaveData.empty();
+}
 
 bool TWavePaintData::EqualsTrack(const TMusicTrack* track) const {
     if (!track) return true;

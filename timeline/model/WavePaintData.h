@@ -24,8 +24,8 @@ public:
     int32_t PixelsPerSecond = 882; // peak bytes per second
     int32_t SamplesPerPixels = 50; // 16-bit values (all channels) per peak byte
     int32_t Channels = 2;
-    int32_t SamplaRate = 44100;    // Hz
-    int32_t WaveDataPos = 0;       // peak bytes written so far
+    int32_t SamplaRate = 44100; // Hz
+    int32_t WaveDataPos = 0;    // peak bytes written so far
     std::vector<uint8_t> WaveData;
     bool IsErrorOpen = false;        // the file failed to open
     bool EndTimeIsEndDecode = false; // decoding reached the file's end before EndTime

@@ -33,7 +33,8 @@ QString translatable(QObject* Component, const QString& Key, const QString& Curr
         Key.contains(QLatin1String(".items[")))
         return QString();
     if (auto* action = qobject_cast<QAction*>(Component))
-        if (Key.endsWith(QLatin1String(".Hint")) && Current == QString(action->text()).remove(QLatin1Char('&')))
+        if (Key.endsWith(QLatin1String(".Hint")) &&
+            Current == QString(action->text()).remove(QLatin1Char('&')))
             return QString();
     return Current;
 }
@@ -55,24 +56,25 @@ int main(int argc, char** argv) {
     }
     // The tool lies in tools-bin beside the program folder, unless told otherwise.
     QString programFolder = qEnvironmentVariable("WC_PROGRAM_DIR");
-    if (programFolder.isEmpty()) programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    if (programFolder.isEmpty())
+        programFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     SetProgramFolder(QDir(programFolder).absolutePath() + QLatin1Char('/'));
 
     QVector<TRow> rows;
     QHash<QString, int> seen; // folded key -> row, the first section wins
-    SetTranslateKeyObserver([&](const QString& Section, const QString& Key, QObject* Component,
-                                const QString& Shown) {
-        const QString Current = translatable(Component, Key, Shown);
-        const QString folded = Key.toCaseFolded();
-        if (seen.contains(folded)) {
-            // A later section of the same form may be the first with a text.
-            TRow& row = rows[seen.value(folded)];
-            if (row.Text.isEmpty() && hasLetter(Current)) row.Text = Current;
-            return;
-        }
-        seen.insert(folded, int(rows.size()));
-        rows.push_back({Section, Key, hasLetter(Current) ? Current : QString()});
-    });
+    SetTranslateKeyObserver(
+        [&](const QString& Section, const QString& Key, QObject* Component, const QString& Shown) {
+            const QString Current = translatable(Component, Key, Shown);
+            const QString folded = Key.toCaseFolded();
+            if (seen.contains(folded)) {
+                // A later section of the same form may be the first with a text.
+                TRow& row = rows[seen.value(folded)];
+                if (row.Text.isEmpty() && hasLetter(Current)) row.Text = Current;
+                return;
+            }
+            seen.insert(folded, int(rows.size()));
+            rows.push_back({Section, Key, hasLetter(Current) ? Current : QString()});
+        });
     langwindows::ForEachWindow([](QWidget*, const QString&) {});
     SetTranslateKeyObserver(nullptr);
 
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
     for (const TRow& row : rows) {
         if (row.Text.isEmpty()) continue;
         QString text = row.Text;
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("||")).replace(QLatin1Char('\n'), QStringLiteral("||"));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("||"))
+            .replace(QLatin1Char('\n'), QStringLiteral("||"));
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         stream << row.Section << '\t' << row.Key << '\t' << text << '\n';
         ++written;

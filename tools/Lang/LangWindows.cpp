@@ -113,7 +113,8 @@ void visitMessageDialogs(const TVisit& Visit) {
         {&MSG_QUE_SAVE_SLIDE, mtConfirmation, BtnSet(mbYes) | BtnSet(mbNo) | BtnSet(mbCancel)},
         {&MSG_ERR_NAME_TEMPLATE, mtError, BtnSet(mbOK)},
         {&MSG_ERR_FOUND_TEMPLATE, mtInformation, BtnSet(mbOK) | BtnSet(mbCancel)},
-        {&MSG_ERR_TRANS_NOT_FOUND, mtWarning, BtnSet(mbOK) | BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore)},
+        {&MSG_ERR_TRANS_NOT_FOUND, mtWarning,
+         BtnSet(mbOK) | BtnSet(mbAbort) | BtnSet(mbRetry) | BtnSet(mbIgnore)},
     };
     for (const auto& m : messages) {
         std::unique_ptr<TMessageForm> form(BuildMessageForm(*m.Text, m.Type, m.Buttons, QString(), mbOK));
@@ -122,8 +123,7 @@ void visitMessageDialogs(const TVisit& Visit) {
     }
 }
 
-template <typename T>
-void visitDialog(const TVisit& Visit) {
+template <typename T> void visitDialog(const TVisit& Visit) {
     T dialog;
     Visit(&dialog, dialog.objectName());
 }
@@ -148,8 +148,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitMessageDialogs(Visit);
     {
         TFormInput dialog;
-        dialog.Prepare(CAPTION_PARTIC_PARAMS_CAP, CAPTION_PARTIC_PARAMS_TITLE, CAPTION_PARTIC_DEF_PARAMS, CAPTION_SAVE,
-                       nullptr);
+        dialog.Prepare(CAPTION_PARTIC_PARAMS_CAP, CAPTION_PARTIC_PARAMS_TITLE, CAPTION_PARTIC_DEF_PARAMS,
+                       CAPTION_SAVE, nullptr);
         Visit(&dialog, dialog.objectName());
     }
     {

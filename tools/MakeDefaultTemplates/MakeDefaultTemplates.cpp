@@ -51,16 +51,20 @@ int main(int argc, char** argv) {
             TSlide transition;
             transition.Add(FadingSlideLayer(true, 1, 0, 1));
             transition.Add(FadingSlideLayer(false, 0, 1, 2));
-            ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"), transition) && ok;
+            ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
+                                   transition) &&
+                 ok;
         }
         {
             TSlide plain;
             auto background = std::make_unique<TVeyLayerBackground>();
             plain.Add(std::move(background));
-            ok = WriteToolTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) && ok;
+            ok = WriteToolTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) &&
+                 ok;
         }
         for (const char* folder : {"Collages", "Slides", "Titles"})
-            ok = writeNewMaterials(root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
+            ok = writeNewMaterials(
+                     root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
                  ok;
         if (!ok) {
             std::fprintf(stderr, "MakeDefaultTemplates: cannot write into %s\n", argv[1]);

@@ -24,7 +24,9 @@ namespace {
 
 constexpr int kMaskW = 640, kMaskH = 480;
 
-bool saveJpeg(const QImage& image, const QString& path) { return image.save(path, "JPG", 92); }
+bool saveJpeg(const QImage& image, const QString& path) {
+    return image.save(path, "JPG", 92);
+}
 
 // Vignette masks: white where the picture stays, black where it darkens.
 QImage vignette(int kind) {
@@ -72,10 +74,18 @@ QImage oldPhoto(int kind) {
         QLinearGradient g;
         const double d = (side < 2 ? kMaskW : kMaskH) * edge;
         switch (side) {
-        case 0: g = QLinearGradient(0, 0, d, 0); break;
-        case 1: g = QLinearGradient(kMaskW, 0, kMaskW - d, 0); break;
-        case 2: g = QLinearGradient(0, 0, 0, d); break;
-        default: g = QLinearGradient(0, kMaskH, 0, kMaskH - d); break;
+        case 0:
+            g = QLinearGradient(0, 0, d, 0);
+            break;
+        case 1:
+            g = QLinearGradient(kMaskW, 0, kMaskW - d, 0);
+            break;
+        case 2:
+            g = QLinearGradient(0, 0, 0, d);
+            break;
+        default:
+            g = QLinearGradient(0, kMaskH, 0, kMaskH - d);
+            break;
         }
         g.setColorAt(0, QColor(150, 150, 150));
         g.setColorAt(1, QColor(0, 0, 0, 0));
@@ -87,7 +97,8 @@ QImage oldPhoto(int kind) {
     for (int i = 0; i < 3 + 2 * kind; ++i) {
         const double x = uniform(0.05, 0.95) * kMaskW;
         p.setPen(QPen(QColor(255, 255, 255, int(uniform(120, 255))), uniform(0.8, 2.2)));
-        p.drawLine(QPointF(x, uniform(0, kMaskH * 0.3)), QPointF(x + uniform(-6, 6), uniform(kMaskH * 0.6, kMaskH)));
+        p.drawLine(QPointF(x, uniform(0, kMaskH * 0.3)),
+                   QPointF(x + uniform(-6, 6), uniform(kMaskH * 0.6, kMaskH)));
     }
     // Dust.
     p.setPen(Qt::NoPen);
@@ -153,83 +164,98 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString resources = QString::fromLocal8Bit(argv[1]);
-    bool ok = QDir().mkpath(resources + QStringLiteral("/Vignette")) && QDir().mkpath(resources + QStringLiteral("/OldPhoto"));
-    for (int i = 0; i < 3; ++i) ok = ok && saveJpeg(vignette(i), resources + QStringLiteral("/Vignette/%1.jpg").arg(i));
-    for (int i = 0; i < 6; ++i) ok = ok && saveJpeg(oldPhoto(i), resources + QStringLiteral("/OldPhoto/%1.jpg").arg(i));
+    bool ok = QDir().mkpath(resources + QStringLiteral("/Vignette")) &&
+              QDir().mkpath(resources + QStringLiteral("/OldPhoto"));
+    for (int i = 0; i < 3; ++i)
+        ok = ok && saveJpeg(vignette(i), resources + QStringLiteral("/Vignette/%1.jpg").arg(i));
+    for (int i = 0; i < 6; ++i)
+        ok = ok && saveJpeg(oldPhoto(i), resources + QStringLiteral("/OldPhoto/%1.jpg").arg(i));
 
     const QColor gold(176, 132, 40), goldLight(250, 222, 140);
     const QColor wood(92, 56, 28), woodLight(158, 108, 62);
     const Preset presets[] = {
         // A plain passe-partout whose colour the user chooses.
-        {"Category01/Passepartout", fcsType1SingleBitmap, kFrameNoDefaultColor, 100,
-         QImage(), tile(64, 64, [](QPainter& p, int w, int h) {
-             p.fillRect(0, 0, w, h, QColor(255, 255, 255));
-             p.fillRect(0, h - 3, w, 3, QColor(200, 200, 200));
-         }), QImage()},
+        {"Category01/Passepartout", fcsType1SingleBitmap, kFrameNoDefaultColor, 100, QImage(),
+         tile(64, 64,
+              [](QPainter& p, int w, int h) {
+                  p.fillRect(0, 0, w, h, QColor(255, 255, 255));
+                  p.fillRect(0, h - 3, w, 3, QColor(200, 200, 200));
+              }),
+         QImage()},
         // A gilded moulding with mitred corners.
         {"Category01/Gold", fcsType2SameCorner, 0xFF000000u, 100,
-         tile(64, 64, [&](QPainter& p, int w, int h) {
-             QPainterPath mitre;
-             mitre.moveTo(0, 0);
-             mitre.lineTo(w, 0);
-             mitre.lineTo(w, h);
-             mitre.closeSubpath();
-             p.setClipPath(mitre);
-             mouldingEdge(p, w, h, gold, goldLight);
-             p.setClipping(false);
-             QImage left(w, h, QImage::Format_ARGB32);
-             left.fill(Qt::transparent);
-             QPainter lp(&left);
-             QLinearGradient g(0, 0, w, 0);
-             g.setColorAt(0.0, gold);
-             g.setColorAt(0.35, goldLight);
-             g.setColorAt(0.7, gold);
-             g.setColorAt(0.85, goldLight.darker(120));
-             g.setColorAt(1.0, gold.darker(150));
-             QPainterPath lower;
-             lower.moveTo(0, 0);
-             lower.lineTo(w, h);
-             lower.lineTo(0, h);
-             lower.closeSubpath();
-             lp.fillPath(lower, g);
-             lp.end();
-             p.drawImage(0, 0, left);
-         }),
+         tile(64, 64,
+              [&](QPainter& p, int w, int h) {
+                  QPainterPath mitre;
+                  mitre.moveTo(0, 0);
+                  mitre.lineTo(w, 0);
+                  mitre.lineTo(w, h);
+                  mitre.closeSubpath();
+                  p.setClipPath(mitre);
+                  mouldingEdge(p, w, h, gold, goldLight);
+                  p.setClipping(false);
+                  QImage left(w, h, QImage::Format_ARGB32);
+                  left.fill(Qt::transparent);
+                  QPainter lp(&left);
+                  QLinearGradient g(0, 0, w, 0);
+                  g.setColorAt(0.0, gold);
+                  g.setColorAt(0.35, goldLight);
+                  g.setColorAt(0.7, gold);
+                  g.setColorAt(0.85, goldLight.darker(120));
+                  g.setColorAt(1.0, gold.darker(150));
+                  QPainterPath lower;
+                  lower.moveTo(0, 0);
+                  lower.lineTo(w, h);
+                  lower.lineTo(0, h);
+                  lower.closeSubpath();
+                  lp.fillPath(lower, g);
+                  lp.end();
+                  p.drawImage(0, 0, left);
+              }),
          tile(128, 64, [&](QPainter& p, int w, int h) { mouldingEdge(p, w, h, gold, goldLight); }), QImage()},
         // Dark wood, drawn over the picture's border.
         {"Category02/Wood", fcsType3InSameCorner, 0xFF000000u, 80,
-         tile(48, 48, [&](QPainter& p, int w, int h) {
-             p.fillRect(0, 0, w, h, wood.darker(130));
-             p.setPen(QPen(woodLight, 2));
-             p.drawRect(QRectF(4, 4, w - 8, h - 8));
-         }),
-         tile(96, 48, [&](QPainter& p, int w, int h) {
-             mouldingEdge(p, w, h, wood, woodLight);
-             p.setPen(QPen(wood.darker(160), 1));
-             for (int i = 0; i < 6; ++i) p.drawLine(QPointF(0, 6 + 7 * i), QPointF(w, 8 + 7 * i));
-         }), QImage()},
+         tile(48, 48,
+              [&](QPainter& p, int w, int h) {
+                  p.fillRect(0, 0, w, h, wood.darker(130));
+                  p.setPen(QPen(woodLight, 2));
+                  p.drawRect(QRectF(4, 4, w - 8, h - 8));
+              }),
+         tile(96, 48,
+              [&](QPainter& p, int w, int h) {
+                  mouldingEdge(p, w, h, wood, woodLight);
+                  p.setPen(QPen(wood.darker(160), 1));
+                  for (int i = 0; i < 6; ++i)
+                      p.drawLine(QPointF(0, 6 + 7 * i), QPointF(w, 8 + 7 * i));
+              }),
+         QImage()},
         // A film strip with two different corners.
         {"Category02/Film", fcsType4TwoCorner, 0xFF101010u, 100,
-         tile(40, 40, [](QPainter& p, int w, int h) {
-             p.fillRect(0, 0, w, h, QColor(16, 16, 16));
-             p.setBrush(QColor(230, 230, 230));
-             p.setPen(Qt::NoPen);
-             p.drawEllipse(QRectF(w * 0.3, h * 0.3, w * 0.4, h * 0.4));
-         }),
-         tile(80, 40, [](QPainter& p, int w, int h) {
-             p.fillRect(0, 0, w, h, QColor(16, 16, 16));
-             p.setBrush(QColor(240, 240, 240));
-             p.setPen(Qt::NoPen);
-             for (int x = 6; x < w; x += 20) p.drawRoundedRect(QRectF(x, h * 0.3, 9, h * 0.35), 2, 2);
-         }),
-         tile(40, 40, [](QPainter& p, int w, int h) {
-             p.fillRect(0, 0, w, h, QColor(16, 16, 16));
-             p.setBrush(QColor(200, 40, 40));
-             p.setPen(Qt::NoPen);
-             p.drawRect(QRectF(w * 0.3, h * 0.3, w * 0.4, h * 0.4));
-         })},
+         tile(40, 40,
+              [](QPainter& p, int w, int h) {
+                  p.fillRect(0, 0, w, h, QColor(16, 16, 16));
+                  p.setBrush(QColor(230, 230, 230));
+                  p.setPen(Qt::NoPen);
+                  p.drawEllipse(QRectF(w * 0.3, h * 0.3, w * 0.4, h * 0.4));
+              }),
+         tile(80, 40,
+              [](QPainter& p, int w, int h) {
+                  p.fillRect(0, 0, w, h, QColor(16, 16, 16));
+                  p.setBrush(QColor(240, 240, 240));
+                  p.setPen(Qt::NoPen);
+                  for (int x = 6; x < w; x += 20)
+                      p.drawRoundedRect(QRectF(x, h * 0.3, 9, h * 0.35), 2, 2);
+              }),
+         tile(40, 40,
+              [](QPainter& p, int w, int h) {
+                  p.fillRect(0, 0, w, h, QColor(16, 16, 16));
+                  p.setBrush(QColor(200, 40, 40));
+                  p.setPen(Qt::NoPen);
+                  p.drawRect(QRectF(w * 0.3, h * 0.3, w * 0.4, h * 0.4));
+              })},
     };
-    for (const Preset& preset : presets) ok = ok && writePreset(resources, preset);
+    for (const Preset& preset : presets)
+        ok = ok && writePreset(resources, preset);
     if (!ok) std::fprintf(stderr, "could not write every resource\n");
     return ok ? 0 : 1;
 }

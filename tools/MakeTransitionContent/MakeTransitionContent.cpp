@@ -43,7 +43,8 @@ struct TLayerChange {
     double From, To;
 };
 
-std::unique_ptr<TVeyLayerSlide> slideLayer(bool Outgoing, int Level, std::initializer_list<TLayerChange> Changes) {
+std::unique_ptr<TVeyLayerSlide> slideLayer(bool Outgoing, int Level,
+                                           std::initializer_list<TLayerChange> Changes) {
     auto layer = std::make_unique<TVeyLayerSlide>();
     layer->mCurrentSlide = Outgoing;
     layer->renderLevel = Level;
@@ -91,7 +92,9 @@ bool writeShipped(const QString& Root) {
          [](TSlide& s) {
              s.Add(slideLayer(true, 1, {}));
              s.Add(slideLayer(false, 2,
-                              {{KeyFrameValueScaleX, 0.05, 1}, {KeyFrameValueScaleY, 0.05, 1}, {KeyFrameValueAlpha, 0, 1}}));
+                              {{KeyFrameValueScaleX, 0.05, 1},
+                               {KeyFrameValueScaleY, 0.05, 1},
+                               {KeyFrameValueAlpha, 0, 1}}));
          },
          [](QPainter& p, const QRect& r) {
              p.drawRect(QRect(r.width() / 4, r.height() / 4, r.width() / 2, r.height() / 2));
@@ -100,7 +103,9 @@ bool writeShipped(const QString& Root) {
          [](TSlide& s) {
              s.Add(slideLayer(false, 1, {}));
              s.Add(slideLayer(true, 2,
-                              {{KeyFrameValueScaleX, 1, 0.05}, {KeyFrameValueScaleY, 1, 0.05}, {KeyFrameValueAlpha, 1, 0}}));
+                              {{KeyFrameValueScaleX, 1, 0.05},
+                               {KeyFrameValueScaleY, 1, 0.05},
+                               {KeyFrameValueAlpha, 1, 0}}));
          },
          [](QPainter& p, const QRect& r) {
              p.drawRect(r);
@@ -128,19 +133,33 @@ bool writeShipped(const QString& Root) {
 void drawFamily(QPainter& p, const QRect& r, int n) {
     const int w = r.width(), h = r.height();
     switch (n % 8) {
-    case 0: p.drawRect(0, 0, w / 2, h); break;                                        // wipe
-    case 1: p.drawEllipse(QPoint(w / 2, h / 2), w / 3, w / 3); break;                 // circle
+    case 0:
+        p.drawRect(0, 0, w / 2, h);
+        break; // wipe
+    case 1:
+        p.drawEllipse(QPoint(w / 2, h / 2), w / 3, w / 3);
+        break; // circle
     case 2:
-        for (int x = 0; x < w; x += 14) p.drawRect(x, 0, 7, h);                       // blinds
+        for (int x = 0; x < w; x += 14)
+            p.drawRect(x, 0, 7, h); // blinds
         break;
-    case 3: p.drawPolygon(QPolygon({{w / 2, 4}, {w - 12, h / 2}, {w / 2, h - 4}, {12, h / 2}})); break;
+    case 3:
+        p.drawPolygon(QPolygon({{w / 2, 4}, {w - 12, h / 2}, {w / 2, h - 4}, {12, h / 2}}));
+        break;
     case 4:
         for (int y = 0; y < h; y += 12)
-            for (int x = (y / 12) % 2 * 12; x < w; x += 24) p.drawRect(x, y, 12, 12); // mosaic
+            for (int x = (y / 12) % 2 * 12; x < w; x += 24)
+                p.drawRect(x, y, 12, 12); // mosaic
         break;
-    case 5: p.drawRect(0, 0, w, h / 2); break;                                        // from the top
-    case 6: p.drawPie(QRect(-w, -h, 3 * w, 3 * h), 90 * 16, -135 * 16); break;       // clock
-    default: p.drawRect(w / 4, 0, w / 2, h); break;                                   // barn doors
+    case 5:
+        p.drawRect(0, 0, w, h / 2);
+        break; // from the top
+    case 6:
+        p.drawPie(QRect(-w, -h, 3 * w, 3 * h), 90 * 16, -135 * 16);
+        break; // clock
+    default:
+        p.drawRect(w / 4, 0, w / 2, h);
+        break; // barn doors
     }
 }
 
@@ -201,7 +220,8 @@ bool writePagePictures(const QString& Root) {
     for (const auto& f : families) {
         QDir().mkpath(base + QLatin1String(f.Folder));
         for (int n = 1; n <= f.Count; ++n)
-            ok = pagePicture(n, f.Double).save(base + QStringLiteral("%1/%2.png").arg(QLatin1String(f.Folder)).arg(n)) &&
+            ok = pagePicture(n, f.Double)
+                     .save(base + QStringLiteral("%1/%2.png").arg(QLatin1String(f.Folder)).arg(n)) &&
                  ok;
     }
     QDir().mkpath(base + QStringLiteral("Gradient"));
@@ -212,7 +232,8 @@ bool writePagePictures(const QString& Root) {
             ok = false;
             continue;
         }
-        ok = maskPicture(picture, mask + 1).save(base + QStringLiteral("Gradient/%1.png").arg(mask + 1)) && ok;
+        ok =
+            maskPicture(picture, mask + 1).save(base + QStringLiteral("Gradient/%1.png").arg(mask + 1)) && ok;
     }
     QDir().mkpath(base + QStringLiteral("Particles"));
     for (int n = 1; n <= 4; ++n)

@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteHostWindowHandle(handle);
-    std::printf("PictavioPRO: stand-in of the host slideshow program, window %lld, waiting for change notices\n",
-                static_cast<long long>(handle));
+    std::printf(
+        "PictavioPRO: stand-in of the host slideshow program, window %lld, waiting for change notices\n",
+        static_cast<long long>(handle));
     std::fflush(stdout);
     const int code = app.exec();
     // Only our own handle is taken away: a newer host may have replaced it.

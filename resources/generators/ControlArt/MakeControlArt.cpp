@@ -308,7 +308,8 @@ void OnlineWindows() {
         return [fill, edge](QPainter& p, QRectF) {
             p.setPen(QPen(edge, 1.2));
             p.setBrush(fill);
-            for (int i = 0; i < 5; ++i) p.drawPath(Star(QPointF(15 + 30 * i, 14), 12.5, 5.2));
+            for (int i = 0; i < 5; ++i)
+                p.drawPath(Star(QPointF(15 + 30 * i, 14), 12.5, 5.2));
         };
     };
     Save("Online.StarsOff", 150, 28, stars(QColor(0, 0, 0, 0), QColor(170, 174, 180)));
@@ -330,7 +331,8 @@ void OnlineWindows() {
             p.drawPath(mouth);
         }
     });
-    Save("Online.CheckOff", 24, 24, [](QPainter& p, QRectF r) { Box(p, r.adjusted(2, 2, -2, -2), Qt::white, kFace, kEdge, 4); });
+    Save("Online.CheckOff", 24, 24,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(2, 2, -2, -2), Qt::white, kFace, kEdge, 4); });
     Save("Online.CheckOn", 24, 24, [](QPainter& p, QRectF r) {
         Box(p, r.adjusted(2, 2, -2, -2), kAccent.lighter(115), kAccent, kAccentDark, 4);
         p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -350,8 +352,10 @@ void OnlineWindows() {
         p.drawEllipse(g.adjusted(g.width() * 0.3, 0, -g.width() * 0.3, 0));
         p.drawLine(QPointF(g.center().x(), g.top()), QPointF(g.center().x(), g.bottom()));
         p.drawLine(QPointF(g.left(), g.center().y()), QPointF(g.right(), g.center().y()));
-        p.drawLine(QPointF(g.left() + 5, g.top() + g.height() * 0.28), QPointF(g.right() - 5, g.top() + g.height() * 0.28));
-        p.drawLine(QPointF(g.left() + 5, g.bottom() - g.height() * 0.28), QPointF(g.right() - 5, g.bottom() - g.height() * 0.28));
+        p.drawLine(QPointF(g.left() + 5, g.top() + g.height() * 0.28),
+                   QPointF(g.right() - 5, g.top() + g.height() * 0.28));
+        p.drawLine(QPointF(g.left() + 5, g.bottom() - g.height() * 0.28),
+                   QPointF(g.right() - 5, g.bottom() - g.height() * 0.28));
     });
 }
 
@@ -380,7 +384,8 @@ void ToolGlyphs() {
     Save("Tool.Layers", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         for (int i = 0; i < 3; ++i) {
-            const QPointF pts[] = {{10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
+            const QPointF pts[] = {
+                {10, 3.5 + i * 4.0}, {17, 7.0 + i * 4.0}, {10, 10.5 + i * 4.0}, {3, 7.0 + i * 4.0}};
             p.setBrush(i == 0 ? QBrush(kAccent.lighter(150)) : QBrush(kFace));
             p.drawPolygon(pts, 4);
         }
@@ -406,9 +411,12 @@ void ToolGlyphs() {
         p.drawPath(star);
     });
     Save("Tool.Up", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 17), QPointF(10, 3)); });
-    Save("Tool.Down", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
-    Save("Tool.Previous", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
-    Save("Tool.Next", 20, 20, [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
+    Save("Tool.Down", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(10, 3), QPointF(10, 17)); });
+    Save("Tool.Previous", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(17, 10), QPointF(3, 10)); });
+    Save("Tool.Next", 20, 20,
+         [&](QPainter& p, QRectF) { pen(p), arrow(p, QPointF(3, 10), QPointF(17, 10)); });
     Save("Tool.Copy", 20, 20, [&](QPainter& p, QRectF) {
         pen(p);
         p.setBrush(kFace);
@@ -484,9 +492,11 @@ void HelpPictures() {
             sky.setColorAt(0, QColor(90, 140, 200));
             sky.setColorAt(1, QColor(200, 220, 240));
             q.fillRect(r, sky);
-            const QPointF hill[] = {r.bottomLeft(), {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
+            const QPointF hill[] = {r.bottomLeft(),
+                                    {r.left() + r.width() * 0.35, r.top() + r.height() * 0.45},
                                     {r.left() + r.width() * 0.6, r.top() + r.height() * 0.7},
-                                    {r.right(), r.top() + r.height() * 0.5}, r.bottomRight()};
+                                    {r.right(), r.top() + r.height() * 0.5},
+                                    r.bottomRight()};
             q.setPen(Qt::NoPen);
             q.setBrush(QColor(70, 120, 60));
             q.drawPolygon(hill, 5);

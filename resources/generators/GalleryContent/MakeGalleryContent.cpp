@@ -170,8 +170,10 @@ void drawFlower(QPainter& p, const QColor& Petal, int Petals) {
 
 void drawClipart() {
     makeFolder(QStringLiteral("Clipart"));
-    save(clipart([](QPainter& p) { drawCat(p, QColor(240, 160, 60)); }), QStringLiteral("Clipart/Animals/Cat.png"));
-    save(clipart([](QPainter& p) { drawCat(p, QColor(150, 150, 160)); }), QStringLiteral("Clipart/Animals/Grey cat.png"));
+    save(clipart([](QPainter& p) { drawCat(p, QColor(240, 160, 60)); }),
+         QStringLiteral("Clipart/Animals/Cat.png"));
+    save(clipart([](QPainter& p) { drawCat(p, QColor(150, 150, 160)); }),
+         QStringLiteral("Clipart/Animals/Grey cat.png"));
     save(clipart([](QPainter& p) {
              p.setBrush(QColor(90, 170, 230));
              p.drawEllipse(QRectF(40, 90, 150, 90));
@@ -181,10 +183,14 @@ void drawClipart() {
          }),
          QStringLiteral("Clipart/Animals/Fish.png"));
     // Listed before the folder's own pictures.
-    save(clipart([](QPainter& p) { drawCat(p, QColor(60, 60, 60)); }), QStringLiteral("Clipart/Animals (1).png"));
-    save(clipart([](QPainter& p) { drawFlower(p, QColor(230, 70, 90), 6); }), QStringLiteral("Clipart/Flowers/Rose.png"));
-    save(clipart([](QPainter& p) { drawFlower(p, QColor(250, 250, 250), 12); }), QStringLiteral("Clipart/Flowers/Daisy.png"));
-    save(clipart([](QPainter& p) { drawFlower(p, QColor(150, 90, 220), 5); }), QStringLiteral("Clipart/Flowers/Violet.png"));
+    save(clipart([](QPainter& p) { drawCat(p, QColor(60, 60, 60)); }),
+         QStringLiteral("Clipart/Animals (1).png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(230, 70, 90), 6); }),
+         QStringLiteral("Clipart/Flowers/Rose.png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(250, 250, 250), 12); }),
+         QStringLiteral("Clipart/Flowers/Daisy.png"));
+    save(clipart([](QPainter& p) { drawFlower(p, QColor(150, 90, 220), 5); }),
+         QStringLiteral("Clipart/Flowers/Violet.png"));
     save(clipart([](QPainter& p) {
              p.setBrush(QColor(230, 50, 70));
              p.drawPath(heart(QRectF(28, 36, 200, 190)));
@@ -222,9 +228,15 @@ QImage backdrop(int Category, int N, int W = 640, int H = 360) {
         const double x = std::fmod(i * 97.0 + N * 53.0, W), y = std::fmod(i * 61.0 + N * 29.0, H);
         p.setBrush(QColor::fromRgbF(1, 1, 1, 0.08 + 0.02 * (i % 4)));
         switch ((Category + N) % 3) {
-        case 0: p.drawEllipse(QPointF(x, y), 20 + i * 4, 20 + i * 4); break;
-        case 1: p.drawRect(QRectF(x, y, 40 + i * 6, 12)); break;
-        default: p.drawPath(star(QPointF(x, y), 18 + i * 2, 8 + i, 5)); break;
+        case 0:
+            p.drawEllipse(QPointF(x, y), 20 + i * 4, 20 + i * 4);
+            break;
+        case 1:
+            p.drawRect(QRectF(x, y, 40 + i * 6, 12));
+            break;
+        default:
+            p.drawPath(star(QPointF(x, y), 18 + i * 2, 8 + i, 5));
+            break;
         }
     }
     return im.convertToFormat(QImage::Format_RGB32);
@@ -233,7 +245,8 @@ QImage backdrop(int Category, int N, int W = 640, int H = 360) {
 void drawBackgrounds() {
     for (int c = 1; c <= 4; ++c)
         for (int n = 1; n <= 3; ++n)
-            save(backdrop(c - 1, n), QStringLiteral("Images/Background/Category %1/Background %2.jpg").arg(c).arg(n));
+            save(backdrop(c - 1, n),
+                 QStringLiteral("Images/Background/Category %1/Background %2.jpg").arg(c).arg(n));
 }
 
 // A light leak: warm or coloured glows over black, or aged grain.
@@ -263,7 +276,8 @@ QImage lightLeak(int Category, int N) {
 void drawSunlight() {
     for (int c = 1; c <= 3; ++c) {
         const QString folder = QStringLiteral("Images/Sunlight/Category %1/").arg(c);
-        for (int n = 1; n <= 3; ++n) save(lightLeak(c - 1, n), folder + QStringLiteral("Leak %1.jpg").arg(n));
+        for (int n = 1; n <= 3; ++n)
+            save(lightLeak(c - 1, n), folder + QStringLiteral("Leak %1.jpg").arg(n));
         // Some leaks start less strong than fully opaque.
         saveText({QStringLiteral("Leak 2.jpg=%1").arg(50 + 10 * c), QStringLiteral("Leak 3.jpg=80")},
                  folder + QStringLiteral("Params.dat"));
@@ -392,7 +406,8 @@ void drawAnimations() {
     for (int theme = 0; theme < 4; ++theme)
         for (int item = 1; item <= 2; ++item) {
             QVector<QImage> frames;
-            for (int k = 0; k < 8; ++k) frames << animationFrame(theme, item, k);
+            for (int k = 0; k < 8; ++k)
+                frames << animationFrame(theme, item, k);
             const QString name = QStringLiteral("%1/%1 %2").arg(QLatin1String(kThemes[theme])).arg(item);
             save(frames[0].convertToFormat(QImage::Format_RGB32),
                  QStringLiteral("Images/Animation/Preview/%1.jpg").arg(name));
@@ -410,17 +425,20 @@ void drawShapes() {
     circle.addEllipse(QRectF(24, 24, 208, 208));
     // The standard shapes' pictures: rectangle, triangle, star, ellipse.
     save(maskOf(rect, s), QStringLiteral("Resources/Shapes/Standard/01.jpg"));
-    save(maskOf(polygon({{128, 16}, {244, 232}, {12, 232}}), s), QStringLiteral("Resources/Shapes/Standard/02.jpg"));
+    save(maskOf(polygon({{128, 16}, {244, 232}, {12, 232}}), s),
+         QStringLiteral("Resources/Shapes/Standard/02.jpg"));
     save(maskOf(star(QPointF(128, 136), 120, 50, 5), s), QStringLiteral("Resources/Shapes/Standard/03.jpg"));
     save(maskOf(ellipse, s), QStringLiteral("Resources/Shapes/Standard/04.jpg"));
     save(maskOf(heart(QRectF(24, 32, 208, 200)), s), QStringLiteral("Resources/Shapes/Heart.jpg"));
     save(maskOf(round, s), QStringLiteral("Resources/Shapes/Rounded.jpg"));
     save(maskOf(circle, s), QStringLiteral("Resources/Shapes/Circle.jpg"));
-    save(maskOf(polygon({{128, 12}, {244, 128}, {128, 244}, {12, 128}}), s), QStringLiteral("Resources/Shapes/Rhombus.jpg"));
-    saveText({QStringLiteral("[English]"), QStringLiteral("Heart=Heart"), QStringLiteral("Rounded=Rounded rectangle"),
-              QStringLiteral("Circle=Circle"), QStringLiteral("Rhombus=Rhombus"), QStringLiteral("[Russian]"),
-              QStringLiteral("Heart=Сердце"), QStringLiteral("Rounded=Скругленный прямоугольник"),
-              QStringLiteral("Circle=Круг"), QStringLiteral("Rhombus=Ромб")},
+    save(maskOf(polygon({{128, 12}, {244, 128}, {128, 244}, {12, 128}}), s),
+         QStringLiteral("Resources/Shapes/Rhombus.jpg"));
+    saveText({QStringLiteral("[English]"), QStringLiteral("Heart=Heart"),
+              QStringLiteral("Rounded=Rounded rectangle"), QStringLiteral("Circle=Circle"),
+              QStringLiteral("Rhombus=Rhombus"), QStringLiteral("[Russian]"), QStringLiteral("Heart=Сердце"),
+              QStringLiteral("Rounded=Скругленный прямоугольник"), QStringLiteral("Circle=Круг"),
+              QStringLiteral("Rhombus=Ромб")},
              QStringLiteral("Resources/Shapes/Names.dat"));
 }
 

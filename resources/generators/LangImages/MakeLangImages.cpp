@@ -45,19 +45,20 @@ struct TLangWords {
 
 const TLangWords kLanguages[] = {
     {"EN", "No image", "Double-click to choose a photo", "Double-click to choose a video", "Drag photos here",
-     "Effects store", "Create your own transitions", "Add a photo", "Add a video", "Right-click the timeline: Add volume point"},
+     "Effects store", "Create your own transitions", "Add a photo", "Add a video",
+     "Right-click the timeline: Add volume point"},
     {"FR", "Pas d'image", "Double-cliquez pour choisir une photo", "Double-cliquez pour choisir une vidéo",
      "Glissez les photos ici", "Boutique d'effets", "Créez vos propres transitions", "Ajouter une photo",
      "Ajouter une vidéo", "Clic droit sur la ligne de temps : Ajouter un point de volume"},
     {"GR", "Kein Bild", "Doppelklicken, um ein Foto zu wählen", "Doppelklicken, um ein Video zu wählen",
-     "Fotos hierher ziehen", "Effekte-Shop", "Eigene Übergänge erstellen", "Foto hinzufügen", "Video hinzufügen",
-     "Rechtsklick auf die Zeitleiste: Lautstärkepunkt hinzufügen"},
+     "Fotos hierher ziehen", "Effekte-Shop", "Eigene Übergänge erstellen", "Foto hinzufügen",
+     "Video hinzufügen", "Rechtsklick auf die Zeitleiste: Lautstärkepunkt hinzufügen"},
     {"IT", "Nessuna immagine", "Doppio clic per scegliere una foto", "Doppio clic per scegliere un video",
-     "Trascina qui le foto", "Negozio di effetti", "Crea le tue transizioni", "Aggiungi foto", "Aggiungi video",
-     "Clic destro sulla timeline: Aggiungi punto volume"},
+     "Trascina qui le foto", "Negozio di effetti", "Crea le tue transizioni", "Aggiungi foto",
+     "Aggiungi video", "Clic destro sulla timeline: Aggiungi punto volume"},
     {"PL", "Brak obrazu", "Kliknij dwukrotnie, aby wybrać zdjęcie", "Kliknij dwukrotnie, aby wybrać wideo",
-     "Przeciągnij zdjęcia tutaj", "Sklep z efektami", "Twórz własne przejścia", "Dodaj zdjęcie", "Dodaj wideo",
-     "Kliknij prawym przyciskiem oś czasu: Dodaj punkt głośności"},
+     "Przeciągnij zdjęcia tutaj", "Sklep z efektami", "Twórz własne przejścia", "Dodaj zdjęcie",
+     "Dodaj wideo", "Kliknij prawym przyciskiem oś czasu: Dodaj punkt głośności"},
     {"RU", "Нет изображения", "Дважды кликните, чтобы выбрать фото", "Дважды кликните, чтобы выбрать видео",
      "Перетащите фото сюда", "Магазин эффектов", "Создайте свои переходы", "Добавить фото", "Добавить видео",
      "Правый клик по шкале времени: Добавить точку громкости"},
@@ -68,14 +69,17 @@ const TLangWords kLanguages[] = {
      "Obchod s efekty", "Vytvořte si vlastní přechody", "Přidat fotku", "Přidat video",
      "Pravým tlačítkem na časovou osu: Přidat bod hlasitosti"},
     {"NL", "Geen afbeelding", "Dubbelklik om een foto te kiezen", "Dubbelklik om een video te kiezen",
-     "Sleep foto's hierheen", "Effectenwinkel", "Maak je eigen overgangen", "Foto toevoegen", "Video toevoegen",
-     "Rechtsklik op de tijdlijn: Volumepunt toevoegen"},
-    {"PT", "Sem imagem", "Clique duas vezes para escolher uma foto", "Clique duas vezes para escolher um vídeo",
-     "Arraste as fotos para aqui", "Loja de efeitos", "Crie as suas próprias transições", "Adicionar foto",
-     "Adicionar vídeo", "Clique direito na linha do tempo: Adicionar ponto de volume"},
+     "Sleep foto's hierheen", "Effectenwinkel", "Maak je eigen overgangen", "Foto toevoegen",
+     "Video toevoegen", "Rechtsklik op de tijdlijn: Volumepunt toevoegen"},
+    {"PT", "Sem imagem", "Clique duas vezes para escolher uma foto",
+     "Clique duas vezes para escolher um vídeo", "Arraste as fotos para aqui", "Loja de efeitos",
+     "Crie as suas próprias transições", "Adicionar foto", "Adicionar vídeo",
+     "Clique direito na linha do tempo: Adicionar ponto de volume"},
 };
 
-QString words(const char* utf8) { return QString::fromUtf8(utf8); }
+QString words(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QFont boldFont(int pixelSize) {
     QFont font;
@@ -85,7 +89,8 @@ QFont boldFont(int pixelSize) {
 }
 
 // Caption centred in Rect, its font shrunk until it fits on at most two lines.
-void drawCaption(QPainter& p, const QRect& rect, const QString& caption, int pixelSize, const QColor& colour) {
+void drawCaption(QPainter& p, const QRect& rect, const QString& caption, int pixelSize,
+                 const QColor& colour) {
     for (; pixelSize > 8; --pixelSize) {
         p.setFont(boldFont(pixelSize));
         const QRect need = p.boundingRect(rect, Qt::AlignCenter | Qt::TextWordWrap, caption);
@@ -104,9 +109,13 @@ void drawPictureIcon(QPainter& p, const QRect& frame, const QColor& colour, int 
     p.setBrush(colour);
     const int r = frame.height() / 8;
     p.drawEllipse(QPoint(frame.right() - frame.width() / 4, frame.top() + frame.height() / 4), r, r);
-    const int l = frame.left() + pen, b = frame.bottom() - pen, w = frame.width() - 2 * pen, h = frame.height();
-    const QPoint mountain[] = {{l, b}, {l + w * 3 / 10, b - h / 2}, {l + w * 55 / 100, b - h / 4},
-                               {l + w * 7 / 10, b - h * 2 / 5}, {l + w, b}};
+    const int l = frame.left() + pen, b = frame.bottom() - pen, w = frame.width() - 2 * pen,
+              h = frame.height();
+    const QPoint mountain[] = {{l, b},
+                               {l + w * 3 / 10, b - h / 2},
+                               {l + w * 55 / 100, b - h / 4},
+                               {l + w * 7 / 10, b - h * 2 / 5},
+                               {l + w, b}};
     p.drawPolygon(mountain, 5);
 }
 
@@ -204,7 +213,8 @@ QImage effectsStore(const TLangWords& l) {
                       QPainterPath star;
                       const QPointF c = QRectF(r).center();
                       for (int i = 0; i < 10; ++i) {
-                          const double a = -M_PI / 2 + i * M_PI / 5, rad = (i % 2 ? 0.4 : 1.0) * r.width() / 2;
+                          const double a = -M_PI / 2 + i * M_PI / 5,
+                                       rad = (i % 2 ? 0.4 : 1.0) * r.width() / 2;
                           const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
                           i ? star.lineTo(pt) : star.moveTo(pt);
                       }
@@ -276,11 +286,12 @@ bool saveClip(const QImage& picture, const QString& file) {
     const QString frame = temp.filePath(QStringLiteral("frame.png"));
     if (!temp.isValid() || !picture.save(frame, "PNG")) return false;
     QProcess run;
-    run.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-loop"),
-                       QStringLiteral("1"), QStringLiteral("-i"), frame, QStringLiteral("-t"), QStringLiteral("2"),
-                       QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
-                       QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-pix_fmt"),
-                       QStringLiteral("yuvj420p"), file + QStringLiteral(".part.avi")});
+    run.start(ffmpeg,
+              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-loop"),
+               QStringLiteral("1"), QStringLiteral("-i"), frame, QStringLiteral("-t"), QStringLiteral("2"),
+               QStringLiteral("-r"), QStringLiteral("25"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+               QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-pix_fmt"),
+               QStringLiteral("yuvj420p"), file + QStringLiteral(".part.avi")});
     if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg could not write %s: %s\n", qPrintable(file),
                      run.readAllStandardError().constData());
@@ -304,15 +315,17 @@ int main(int argc, char** argv) {
     for (const TLangWords& l : kLanguages) {
         const QString prefix = folder + QLatin1Char('/') + QLatin1String(l.code) + QLatin1Char('_');
         const QImage videoPlace = doubleClick(words(l.doubleClickVideo), true);
-        const bool ok = save(noImage(l), prefix + QStringLiteral("NoImage.jpg")) &&
-                        save(doubleClick(words(l.doubleClickPhoto), false), prefix + QStringLiteral("DoubleClick.jpg")) &&
-                        saveClip(videoPlace, prefix + QStringLiteral("DoubleClick.avi")) &&
-                        save(addPhoto(l), prefix + QStringLiteral("AddPhoto.png")) &&
-                        save(effectsStore(l), prefix + QStringLiteral("EffectsStore.png")) &&
-                        save(ownTransitions(l), prefix + QStringLiteral("Wipecrafter.png")) &&
-                        save(collageAdd(words(l.addCollagePhoto), false), prefix + QStringLiteral("CollageAdd.png")) &&
-                        save(collageAdd(words(l.addCollageVideo), true), prefix + QStringLiteral("CollageAddVideo.png")) &&
-                        save(afterMusic(l), prefix + QStringLiteral("AfterMusic.png"));
+        const bool ok =
+            save(noImage(l), prefix + QStringLiteral("NoImage.jpg")) &&
+            save(doubleClick(words(l.doubleClickPhoto), false), prefix + QStringLiteral("DoubleClick.jpg")) &&
+            saveClip(videoPlace, prefix + QStringLiteral("DoubleClick.avi")) &&
+            save(addPhoto(l), prefix + QStringLiteral("AddPhoto.png")) &&
+            save(effectsStore(l), prefix + QStringLiteral("EffectsStore.png")) &&
+            save(ownTransitions(l), prefix + QStringLiteral("Wipecrafter.png")) &&
+            save(collageAdd(words(l.addCollagePhoto), false), prefix + QStringLiteral("CollageAdd.png")) &&
+            save(collageAdd(words(l.addCollageVideo), true),
+                 prefix + QStringLiteral("CollageAddVideo.png")) &&
+            save(afterMusic(l), prefix + QStringLiteral("AfterMusic.png"));
         if (!ok) return 1;
     }
     return 0;

@@ -49,7 +49,9 @@ std::vector<TMask> masks() {
         const double lo = std::min(0.0, dx) + std::min(0.0, dy), hi = std::max(0.0, dx) + std::max(0.0, dy);
         m.push_back([=](double u, double v) { return (u * dx + v * dy - lo) / (hi - lo); });
     }
-    const auto radius = [](double u, double v) { return std::hypot(u - 0.5, v - 0.5) / std::hypot(0.5, 0.5); };
+    const auto radius = [](double u, double v) {
+        return std::hypot(u - 0.5, v - 0.5) / std::hypot(0.5, 0.5);
+    };
     m.push_back([=](double u, double v) { return 1 - radius(u, v); }); // from the centre out
     m.push_back([=](double u, double v) { return radius(u, v); });     // from the edges in
     m.push_back([](double u, double v) { return 1 - (std::fabs(u - 0.5) + std::fabs(v - 0.5)); });
@@ -84,16 +86,25 @@ std::vector<TMask> masks() {
     }
     // Waves across and down.
     for (int n : {2, 4}) {
-        m.push_back([=](double u, double v) { return std::clamp(u * 0.8 + 0.1 * std::sin(v * n * 2 * kPi), 0.0, 1.0); });
-        m.push_back([=](double u, double v) { return std::clamp(v * 0.8 + 0.1 * std::sin(u * n * 2 * kPi), 0.0, 1.0); });
+        m.push_back([=](double u, double v) {
+            return std::clamp(u * 0.8 + 0.1 * std::sin(v * n * 2 * kPi), 0.0, 1.0);
+        });
+        m.push_back([=](double u, double v) {
+            return std::clamp(v * 0.8 + 0.1 * std::sin(u * n * 2 * kPi), 0.0, 1.0);
+        });
     }
     // Soft noise at three scales, and noise over a ramp.
-    for (int s : {4, 8, 16}) m.push_back([=](double u, double v) { return noise(u * s, v * s * 0.75, s); });
-    m.push_back([](double u, double v) { return std::clamp(0.7 * u + 0.3 * noise(u * 8, v * 6, 3), 0.0, 1.0); });
-    m.push_back([](double u, double v) { return std::clamp(0.7 * v + 0.3 * noise(u * 8, v * 6, 5), 0.0, 1.0); });
+    for (int s : {4, 8, 16})
+        m.push_back([=](double u, double v) { return noise(u * s, v * s * 0.75, s); });
+    m.push_back(
+        [](double u, double v) { return std::clamp(0.7 * u + 0.3 * noise(u * 8, v * 6, 3), 0.0, 1.0); });
+    m.push_back(
+        [](double u, double v) { return std::clamp(0.7 * v + 0.3 * noise(u * 8, v * 6, 5), 0.0, 1.0); });
     // Stripes in diagonals, rings, a cross, corners, a plus and an hourglass.
-    for (int n : {6, 12}) m.push_back([=](double u, double v) { return 1 - frac((u + v) * n / 2); });
-    for (int n : {4, 8}) m.push_back([=](double u, double v) { return 1 - frac(radius(u, v) * n); });
+    for (int n : {6, 12})
+        m.push_back([=](double u, double v) { return 1 - frac((u + v) * n / 2); });
+    for (int n : {4, 8})
+        m.push_back([=](double u, double v) { return 1 - frac(radius(u, v) * n); });
     m.push_back([](double u, double v) { return 1 - 2 * std::min(std::fabs(u - 0.5), std::fabs(v - 0.5)); });
     m.push_back([](double u, double v) { return 2 * std::min(std::fabs(u - 0.5), std::fabs(v - 0.5)); });
     for (int corner = 0; corner < 4; ++corner)
@@ -104,14 +115,18 @@ std::vector<TMask> masks() {
     m.push_back([](double u, double v) { return std::fabs(v - 0.5) * 2 - std::fabs(u - 0.5); });
     m.push_back([](double u, double v) { return std::fabs(u - 0.5) * 2 - std::fabs(v - 0.5); });
     // Pixel blocks opening in a fixed random order.
-    for (int n : {4, 8, 16, 32}) m.push_back([=](double u, double v) { return hashAt(int(u * n), int(v * n), n); });
+    for (int n : {4, 8, 16, 32})
+        m.push_back([=](double u, double v) { return hashAt(int(u * n), int(v * n), n); });
     // A five-pointed star growing from the centre, square rings and a zigzag.
     m.push_back([=](double u, double v) {
         const double a = std::atan2(u - 0.5, 0.5 - v);
         return 1 - radius(u, v) * (1 + 0.35 * std::cos(5 * a));
     });
-    m.push_back([](double u, double v) { return 1 - frac(std::max(std::fabs(u - 0.5), std::fabs(v - 0.5)) * 8); });
-    m.push_back([](double u, double v) { return std::clamp(u * 0.8 + 0.2 * std::fabs(frac(v * 6) - 0.5) * 2, 0.0, 1.0); });
+    m.push_back(
+        [](double u, double v) { return 1 - frac(std::max(std::fabs(u - 0.5), std::fabs(v - 0.5)) * 8); });
+    m.push_back([](double u, double v) {
+        return std::clamp(u * 0.8 + 0.2 * std::fabs(frac(v * 6) - 0.5) * 2, 0.0, 1.0);
+    });
     return m;
 }
 

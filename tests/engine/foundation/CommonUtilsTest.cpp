@@ -39,7 +39,8 @@ TEST(CommonUtils, TextSplittingCleaningAndEscaping) {
 
     EXPECT_EQ(EscapeText(QStringLiteral("a\r\nb")), QStringLiteral("a||b"));
     EXPECT_EQ(EscapeText(QStringLiteral("say \"x\" a/b\\c\t")), QStringLiteral("say \\\"x\\\" a\\/b\\\\c"));
-    EXPECT_EQ(CollapseSeparators(QStringLiteral(u"  Film (2020) - part.1?\u25AA x ")), QStringLiteral("Film 2020 part 1 x"));
+    EXPECT_EQ(CollapseSeparators(QStringLiteral(u"  Film (2020) - part.1?\u25AA x ")),
+              QStringLiteral("Film 2020 part 1 x"));
 
     // Over many draws every character of the alphabet appears and no other.
     TRandomSeedScope seed(1);
@@ -55,7 +56,8 @@ TEST(CommonUtils, Crc32TableGivesTheStandardCheckValue) {
     const auto& table = BuildCrc32Table();
     EXPECT_EQ(table[1], 0x77073096u);
     uint32_t crc = 0xFFFFFFFFu;
-    for (char c : std::string("123456789")) crc = table[(crc ^ uint8_t(c)) & 0xFF] ^ (crc >> 8);
+    for (char c : std::string("123456789"))
+        crc = table[(crc ^ uint8_t(c)) & 0xFF] ^ (crc >> 8);
     EXPECT_EQ(crc ^ 0xFFFFFFFFu, 0xCBF43926u);
 }
 

@@ -100,7 +100,8 @@ TEST_F(FormUtils, CustomColoursAndSwatch) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\VEY Software\\") + kKey, true));
     reg.WriteString(QStringLiteral("Colors"), QStringLiteral("ColorA=FF0000||ColorB=00FF00||"));
-    EXPECT_EQ(LoadCustomColors(QStringLiteral("Colors"), kKey), (QStringList{QStringLiteral("FF0000"), QStringLiteral("00FF00")}));
+    EXPECT_EQ(LoadCustomColors(QStringLiteral("Colors"), kKey),
+              (QStringList{QStringLiteral("FF0000"), QStringLiteral("00FF00")}));
     EXPECT_EQ(LoadCustomColors(QStringLiteral("None"), kKey).size(), 16);
     SaveCustomColors(QStringLiteral("Colors"), {QStringLiteral("0000FF"), QStringLiteral("FFFFFF")}, kKey);
     EXPECT_EQ(reg.ReadString(QStringLiteral("Colors")), QStringLiteral("ColorA=0000FF||ColorB=FFFFFF||"));

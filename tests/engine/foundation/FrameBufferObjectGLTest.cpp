@@ -41,7 +41,8 @@ Rgba texel(const std::vector<uint8_t>& bytes, int width, int x, int y) {
 } // namespace
 
 TEST(FrameBufferObjectGLTest, ExtensionNameMustMatchWhole) {
-    EXPECT_TRUE(TFrameBufferObject::isSupportedBy("GL_ARB_multitexture GL_EXT_framebuffer_object GL_EXT_blend_color"));
+    EXPECT_TRUE(TFrameBufferObject::isSupportedBy(
+        "GL_ARB_multitexture GL_EXT_framebuffer_object GL_EXT_blend_color"));
     EXPECT_FALSE(TFrameBufferObject::isSupportedBy("GL_ARB_multitexture GL_EXT_framebuffer_objects"));
     EXPECT_FALSE(TFrameBufferObject::isSupportedBy("GL_EXT_framebuffer_blit"));
     runGL([](wctest::GLTestContext&) { EXPECT_TRUE(TFrameBufferObject::isSupported(true)); });
@@ -128,7 +129,8 @@ TEST(FrameBufferObjectGLTest, FallbackCopiesTheWindowIntoTheTexture) {
             [format](wctest::GLTestContext& t) {
                 TFrameBufferObject fbo; // never initialised
                 TTexture target;
-                target.allocate(16, 16, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, format, false, 0);
+                target.allocate(16, 16, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, format, false,
+                                0);
                 glDisable(GL_TEXTURE_2D);
                 fbo.beforeRenderToTexture(&target, 16, 16, true);
                 fillViewport(1, 0.5f, 0);

@@ -49,7 +49,8 @@ TEST(GeometryBufferGLTest, SizesFollowAcceptedWritesOnly) {
         EXPECT_EQ(indices.getSize(), 15u);
         std::vector<uint16_t> back(15, 0xFFFF);
         indices.read(back.data());
-        for (int i = 0; i < 10; ++i) EXPECT_EQ(back[size_t(5 + i)], uint16_t(i)) << i;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(back[size_t(5 + i)], uint16_t(i)) << i;
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
 
         TVertexBuffer vertices;
@@ -76,8 +77,9 @@ TEST(GeometryBufferGLTest, DrawsInterleavedVerticesWithColours) {
     runGL([](wctest::GLTestContext& t) {
         // Two quads: red on the left half, blue on the right half.
         TSmallGeometry mesh;
-        mesh.vertices = {vertex(0, 0, 1, 0, 0), vertex(32, 0, 1, 0, 0), vertex(32, 64, 1, 0, 0), vertex(0, 64, 1, 0, 0),
-                         vertex(32, 0, 0, 0, 1), vertex(64, 0, 0, 0, 1), vertex(64, 64, 0, 0, 1), vertex(32, 64, 0, 0, 1)};
+        mesh.vertices = {vertex(0, 0, 1, 0, 0),   vertex(32, 0, 1, 0, 0), vertex(32, 64, 1, 0, 0),
+                         vertex(0, 64, 1, 0, 0),  vertex(32, 0, 0, 0, 1), vertex(64, 0, 0, 0, 1),
+                         vertex(64, 64, 0, 0, 1), vertex(32, 64, 0, 0, 1)};
         mesh.indices = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
         TGeometryBuffer buffer;
         ASSERT_TRUE(buffer.load(mesh, GL_TRIANGLES, GL_STATIC_DRAW_ARB));
@@ -113,7 +115,8 @@ TEST(GeometryBufferGLTest, DrawsInterleavedVerticesWithColours) {
         EXPECT_EQ(t.pixel(5, 5), (Rgba{0, 0, 0, 0}));
 
         // Rewriting the colours of the first quad through update.
-        for (int i = 0; i < 4; ++i) mesh.vertices[size_t(i)].color = {0, 1, 0, 1};
+        for (int i = 0; i < 4; ++i)
+            mesh.vertices[size_t(i)].color = {0, 1, 0, 1};
         EXPECT_TRUE(buffer.update(mesh, 0, 0));
         glClear(GL_COLOR_BUFFER_BIT);
         buffer.render();

@@ -27,7 +27,8 @@ const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, 
 
 // An axis-aligned quad as two triangles.
 void addQuad(TGeometry& g, float x0, float y0, float x1, float y1, float r, float gr, float b) {
-    g.add(vertex(x0, y0, r, gr, b), vertex(x1, y0, r, gr, b), vertex(x1, y1, r, gr, b), vertex(x0, y1, r, gr, b));
+    g.add(vertex(x0, y0, r, gr, b), vertex(x1, y0, r, gr, b), vertex(x1, y1, r, gr, b),
+          vertex(x0, y1, r, gr, b));
 }
 
 using wctest::waitFor;
@@ -102,7 +103,8 @@ TEST(GeometryContainerGLTest, MeshesShareAPoolAndDrawThroughTheirBatches) {
         EXPECT_EQ(t.pixel(5, 5), kRed);
 
         // Rewriting the vertices reaches the GPU at the next draw.
-        for (auto& v : left.vertices) v.color = {0, 1, 0, 1};
+        for (auto& v : left.vertices)
+            v.color = {0, 1, 0, 1};
         container.Update(a, left);
         glClear(GL_COLOR_BUFFER_BIT);
         container.Render(a);
@@ -156,7 +158,8 @@ TEST(GeometryContainerGLTest, FrameWithoutARequestKeepsTheBuffers) {
         const TGeometryBuffer* before = container[0]->buffer.get();
         ASSERT_NE(before, nullptr);
 
-        for (int i = 0; i < 3; ++i) container.Frame();
+        for (int i = 0; i < 3; ++i)
+            container.Frame();
         EXPECT_EQ(container[0]->buffer.get(), before);
         EXPECT_FALSE(container.releasePending());
         glClear(GL_COLOR_BUFFER_BIT);
@@ -195,11 +198,13 @@ TEST(GeometryContainerGLTest, LargeTriangleMeshIsSplitAcrossPoolsAndDrawnWhole) 
 
         container.Render(batch);
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(t.pixel(4 * i + 2, 10), i % 2 ? kBlue : kRed) << "stripe " << i;
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(t.pixel(4 * i + 2, 10), i % 2 ? kBlue : kRed) << "stripe " << i;
         EXPECT_EQ(t.pixel(10, 50), kNone);
 
         // Updating a split mesh maps each pool back to its source vertices.
-        for (auto& v : stripes.vertices) v.color = {1, 1, 1, 1};
+        for (auto& v : stripes.vertices)
+            v.color = {1, 1, 1, 1};
         stripes.vertices[60].color = {0, 1, 0, 1}; // last stripe, in the last pool
         stripes.vertices[61].color = {0, 1, 0, 1};
         stripes.vertices[62].color = {0, 1, 0, 1};
@@ -207,13 +212,16 @@ TEST(GeometryContainerGLTest, LargeTriangleMeshIsSplitAcrossPoolsAndDrawnWhole) 
         container.Update(batch, stripes);
         glClear(GL_COLOR_BUFFER_BIT);
         container.Render(batch);
-        for (int i = 0; i < 15; ++i) EXPECT_EQ(t.pixel(4 * i + 2, 10), kWhite) << "stripe " << i;
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(t.pixel(4 * i + 2, 10), kWhite) << "stripe " << i;
         EXPECT_EQ(t.pixel(62, 10), kGreen);
 
         // Strips are never split, whatever their size.
         TGeometry strip;
-        for (int i = 0; i < 40; ++i) strip.vertices.push_back(vertex(float(i), float(i % 2)));
-        for (Cardinal i = 0; i < 40; ++i) strip.indices.push_back(i);
+        for (int i = 0; i < 40; ++i)
+            strip.vertices.push_back(vertex(float(i), float(i % 2)));
+        for (Cardinal i = 0; i < 40; ++i)
+            strip.indices.push_back(i);
         const TGeometryBatch s = container.Load(strip, GL_TRIANGLE_STRIP, kDynamic, none);
         EXPECT_TRUE(IsValidBatch(s));
         EXPECT_EQ(s.beginbuffer, s.endBuffer);
@@ -348,7 +356,8 @@ TEST(GeometryContainerGLTest, ReleaseHandshakeWithTheRenderThread) {
         std::lock_guard scene(SceneLock());
         TGeometryBatch none;
         InitBatch(none);
-        for (auto& v : quad.vertices) v.color = {0, 0, 1, 1};
+        for (auto& v : quad.vertices)
+            v.color = {0, 0, 1, 1};
         batch = container.Load(quad, GL_TRIANGLES, kDynamic, none);
     }
     EXPECT_TRUE(framesPass(3));
@@ -389,9 +398,10 @@ TEST(GeometryContainerGLTest, BothGpuContextsDrawAtOnce) {
                 glClear(GL_COLOR_BUFFER_BIT);
                 glPushMatrix();
                 glTranslatef(float(gpu * 32), 0, 0); // context 1 draws shifted
-                container.Render(batches[0]);       // context 0's batch serves both
+                container.Render(batches[0]);        // context 0's batch serves both
                 glPopMatrix();
-                ASSERT_EQ(t.pixel(10, 10), gpu == 0 ? (Rgba{255, 255, 0, 255}) : kNone) << gpu << " " << frame;
+                ASSERT_EQ(t.pixel(10, 10), gpu == 0 ? (Rgba{255, 255, 0, 255}) : kNone)
+                    << gpu << " " << frame;
                 ASSERT_EQ(t.pixel(40, 10), (Rgba{255, 255, 0, 255})) << gpu << " " << frame;
             }
             for (int i = 0; i < container.Count(); ++i)
@@ -457,14 +467,15 @@ TEST(GeometryContainerGLTest, ReleaseVEYKeepsTheBatchesOfSurvivingPools) {
         ASSERT_EQ(container.Count(), 2);
         EXPECT_EQ(container.SizeOfIndices(kept), 6);
         EXPECT_EQ(container.SizeOfIndices(freedBatch), 0);
-        container.Render(freedBatch);  // a freed pool draws nothing
+        container.Render(freedBatch); // a freed pool draws nothing
         container.Render(kept);
         EXPECT_EQ(t.pixel(5, 5), kNone);
         EXPECT_EQ(t.pixel(60, 60), kBlue);
         // New meshes never land in the freed slot, and the survivor still updates.
         const TGeometryBatch added = container.Load(green, GL_TRIANGLES, kDynamic, none);
         EXPECT_EQ(added.beginbuffer, 2u);
-        for (auto& v : blue.vertices) v.color = {1, 1, 1, 1};
+        for (auto& v : blue.vertices)
+            v.color = {1, 1, 1, 1};
         container.Update(kept, blue);
         container.Render(kept);
         EXPECT_EQ(t.pixel(60, 60), kWhite);

@@ -58,7 +58,8 @@ TEST(Geometry, PolygonIsAFanAndTwoVerticesGiveNoTriangle) {
     g.add(TCustomVertexArray{vertexAt(0, 0), vertexAt(1, 0)});
     EXPECT_EQ(g.sizeOfVertices(), 2u);
     EXPECT_EQ(g.sizeOfIndices(), 0u);
-    g.add(TCustomVertexArray{vertexAt(0, 0), vertexAt(1, 0), vertexAt(1, 1), vertexAt(0, 1), vertexAt(-1, 0)});
+    g.add(
+        TCustomVertexArray{vertexAt(0, 0), vertexAt(1, 0), vertexAt(1, 1), vertexAt(0, 1), vertexAt(-1, 0)});
     EXPECT_EQ(g.indices, (TArrayCardinal{2, 3, 4, 2, 4, 5, 2, 5, 6}));
 }
 
@@ -76,7 +77,8 @@ TEST(Geometry, ArraysAndMeshesAreRebased) {
 
 TEST(Geometry, ReferencedRangeTakesOnlyTheVerticesItUses) {
     TCustomVertexArray src;
-    for (int i = 0; i < 10; ++i) src.push_back(vertexAt(float(i), 0));
+    for (int i = 0; i < 10; ++i)
+        src.push_back(vertexAt(float(i), 0));
     const TArrayCardinal idx{9, 7, 3, 5, 5, 5, 5};
     TGeometry g;
     g.add(vertexAt(-1, -1));
@@ -145,8 +147,10 @@ TEST(Geometry, ContourShapeFadesOutAtItsEdge) {
     EXPECT_FLOAT_EQ(g.vertices[0].position.x, 0);
     EXPECT_FLOAT_EQ(g.vertices[0].texCoord.x, 0.5f);
     EXPECT_FLOAT_EQ(g.vertices[2].position.x, 0.5f); // inner ring: contour / factor
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.vertices[size_t(i)].color.w, 1.0f);
-    for (int i = 5; i < 9; ++i) EXPECT_EQ(g.vertices[size_t(i)].color.w, 0.0f);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g.vertices[size_t(i)].color.w, 1.0f);
+    for (int i = 5; i < 9; ++i)
+        EXPECT_EQ(g.vertices[size_t(i)].color.w, 0.0f);
     const TArrayCardinal firstFan{0, 1, 2};
     EXPECT_EQ(TArrayCardinal(g.indices.begin(), g.indices.begin() + 3), firstFan);
     EXPECT_EQ(TArrayCardinal(g.indices.begin() + 9, g.indices.begin() + 12), (TArrayCardinal{0, 4, 1}));
@@ -244,8 +248,8 @@ TEST(SmallGeometry, RefusesIndicesBeyondSixteenBits) {
     // Rebasing onto a full pool overflows just the same.
     TSmallGeometry full;
     ASSERT_TRUE(full.add(TCustomVertexArray(65535), TArrayWord{}));
-    EXPECT_TRUE(full.add(TCustomVertexArray{vertexAt(0, 0)}, TArrayWord{0}));   // index 65535
-    EXPECT_FALSE(full.add(TCustomVertexArray{vertexAt(0, 0)}, TArrayWord{0}));  // 65536
+    EXPECT_TRUE(full.add(TCustomVertexArray{vertexAt(0, 0)}, TArrayWord{0}));  // index 65535
+    EXPECT_FALSE(full.add(TCustomVertexArray{vertexAt(0, 0)}, TArrayWord{0})); // 65536
     EXPECT_FALSE(full.add(TCustomVertexArray{vertexAt(0, 0)}, TArrayCardinal{0}));
     EXPECT_EQ(full.sizeOfVertices(), 65536u);
     EXPECT_EQ(full.sizeOfIndices(), 1u);

@@ -16,7 +16,8 @@ namespace {
 QString makeHeic(const wctest::TempDir& dir) {
     QImage png(64, 32, QImage::Format_RGB32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) png.setPixel(x, y, x < 32 ? qRgb(220, 0, 0) : qRgb(0, 0, 220));
+        for (int x = 0; x < 64; ++x)
+            png.setPixel(x, y, x < 32 ? qRgb(220, 0, 0) : qRgb(0, 0, 220));
     if (!png.save(dir.file("source.png"))) return QString();
     const QString heic = dir.file("picture.heic");
     if (!wctest::runProgram(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("95"),
@@ -87,15 +88,17 @@ TEST_F(HeicLoaderTest, DamagedOrMissingFilesGiveFalse) {
     const QString source = makeHeic(dir);
     ASSERT_FALSE(source.isEmpty()) << "heif-enc could not make the test picture";
     const QString heic = dir.file("sizeless.avif");
-    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"), {QStringLiteral("--avif"), dir.file("source.png"),
-                                                                QStringLiteral("-o"), heic}));
+    ASSERT_TRUE(
+        wctest::runProgram(QStringLiteral("heif-enc"),
+                           {QStringLiteral("--avif"), dir.file("source.png"), QStringLiteral("-o"), heic}));
     QFile file(heic);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray bytes = file.readAll();
     // Every item's size box: width and height follow version and flags.
     qsizetype ispe = bytes.indexOf("ispe");
     ASSERT_GE(ispe, 0);
-    for (; ispe >= 0; ispe = bytes.indexOf("ispe", ispe + 1)) bytes.replace(ispe + 8, 8, QByteArray(8, '\0'));
+    for (; ispe >= 0; ispe = bytes.indexOf("ispe", ispe + 1))
+        bytes.replace(ispe + 8, 8, QByteArray(8, '\0'));
     file.seek(0);
     file.write(bytes);
     file.close();

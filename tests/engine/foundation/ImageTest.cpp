@@ -62,7 +62,8 @@ TEST(TImageTest, FastCalcLodsAveragesEachTwoByTwoBlock) {
     image.mHeight = 4;
     image.mColorNum = 1;
     image.mBytes.resize(16);
-    for (int i = 0; i < 16; ++i) image.mBytes[i] = uint8_t(4 * i); // value(x, y) = 4 (x + 4 y)
+    for (int i = 0; i < 16; ++i)
+        image.mBytes[i] = uint8_t(4 * i); // value(x, y) = 4 (x + 4 y)
     image.fastCalcLods(4, 4);
     ASSERT_EQ(image.mBytes.size(), 16u + 4 + 1);
     // Block (l, i): (4(2l + 8i) + 4(2l + 1 + 8i) + 4(2l + 4 + 8i) + 4(2l + 5 + 8i)) >> 2 = 8l + 32i + 10.
@@ -80,9 +81,11 @@ TEST(TImageTest, FastCalcLodsWritesOnlyTheUsedRegionAndPerChannel) {
     image.mColorNum = 2;
     image.mBytes.assign(16 * 2, 0);
     // Channel 0 = 100 everywhere, channel 1 = 7 on the top-left 2x2 block only.
-    for (int p = 0; p < 16; ++p) image.mBytes[p * 2] = 100;
+    for (int p = 0; p < 16; ++p)
+        image.mBytes[p * 2] = 100;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) image.mBytes[(y * 4 + x) * 2 + 1] = 7;
+        for (int x = 0; x < 2; ++x)
+            image.mBytes[(y * 4 + x) * 2 + 1] = 7;
     image.allocateMemory();
     std::fill(image.mBytes.begin() + 32, image.mBytes.end(), 0xEE);
     image.fastCalcLods(2, 2);
@@ -120,14 +123,16 @@ TEST(TImageTest, SaveAsBitmapTurnsRowsUprightAndKeepsByteOrder) {
     image.mHeight = 2;
     image.mColorNum = 3;
     image.allocateMemory();
-    for (size_t i = 0; i < 18; ++i) image.mBytes[i] = uint8_t(i + 1);
+    for (size_t i = 0; i < 18; ++i)
+        image.mBytes[i] = uint8_t(i + 1);
     image.saveAsBitmap(0, 0, 3, 2);
     ASSERT_TRUE(image.Bitmap);
     EXPECT_EQ(image.Bitmap->depth(), 24);
     EXPECT_EQ(image.Bitmap->width(), 3);
     // The top line is the image's last row (bytes 10..18), bytes unchanged.
     const uint8_t* top = image.Bitmap->constScanLine(0);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(top[i], 10 + i);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(top[i], 10 + i);
     EXPECT_EQ(image.Bitmap->constScanLine(1)[0], 1);
 
     image.saveAsBitmap(1, 1, 2, 1);
@@ -273,7 +278,8 @@ TEST(TImageWithGradientTest, DiagonalEdgeGivesAUnitGradient) {
     image.mColorNum = 1;
     image.allocateMemory();
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 7; ++x) image.mBytes[y * 7 + x] = (x + y <= 5) ? 255 : 0;
+        for (int x = 0; x < 7; ++x)
+            image.mBytes[y * 7 + x] = (x + y <= 5) ? 255 : 0;
     image.analize(100);
     // Pixel (3, 3): gx = gy = 3*255 + 10*255 = 3315 -> (1/sqrt 2, 1/sqrt 2).
     TVector2 g;
@@ -290,8 +296,8 @@ TEST(TImageWithGradientTest, DiagonalEdgeGivesAUnitGradient) {
     const TVector2 r = image.getRandomGradient(x, y);
     ASSERT_GE(x, 1);
     EXPECT_NEAR(std::hypot(r.x, r.y), 1.0, 1e-5);
-    EXPECT_EQ(std::find(image.mGradientPositions.begin(), image.mGradientPositions.end(), Cardinal(x + y * 7)) !=
-                  image.mGradientPositions.end(),
+    EXPECT_EQ(std::find(image.mGradientPositions.begin(), image.mGradientPositions.end(),
+                        Cardinal(x + y * 7)) != image.mGradientPositions.end(),
               true);
 }
 
@@ -302,7 +308,8 @@ TEST(TImageWithGradientTest, GradientPointingLeftIsNotReportedByGetGradient) {
     image.mColorNum = 1;
     image.allocateMemory();
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) image.mBytes[y * 6 + x] = x < 3 ? 0 : 255;
+        for (int x = 0; x < 6; ++x)
+            image.mBytes[y * 6 + x] = x < 3 ? 0 : 255;
     image.analize(100);
     // Left column minus right column: dark on the left gives (-1, 0).
     ASSERT_FALSE(image.mGradientPositions.empty());

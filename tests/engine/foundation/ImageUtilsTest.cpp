@@ -29,7 +29,8 @@ const QRgb kBlue = qRgb(20, 20, 230);
 QImage halves(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? kRed : kBlue);
     return image;
 }
 
@@ -91,7 +92,8 @@ TEST_F(ImageUtilsTest, MissingFileAndNoBitmap) {
 // it used to decode for seconds. The fuzzer found it.
 TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {
     TBitmap32 bitmap(3, 3);
-    const QString file = wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/jpeg-claiming-26000-square");
+    const QString file =
+        wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/jpeg-claiming-26000-square");
     ASSERT_TRUE(QFileInfo::exists(file));
     QFile input(file);
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
@@ -102,9 +104,11 @@ TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {
     EXPECT_TRUE(bitmap.Empty());
     QBuffer stream;
     stream.setData(jpeg);
-    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 1920, 1080), QStringLiteral("The picture is too large"));
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 1920, 1080),
+              QStringLiteral("The picture is too large"));
     QImage picture;
-    EXPECT_EQ(LoadPictureToIEBitmap(&picture, copy, false, 1920, 1080), QStringLiteral("The picture is too large"));
+    EXPECT_EQ(LoadPictureToIEBitmap(&picture, copy, false, 1920, 1080),
+              QStringLiteral("The picture is too large"));
 }
 
 // A GIF of one 1 x 1 frame at (left, top) on a canvas of width x height,
@@ -177,7 +181,8 @@ TEST_F(ImageUtilsTest, GifCanvasAboveTheBudgetIsRefusedBeforeTheReader) {
 TEST_F(ImageUtilsTest, FileNamedGifIsReadByWhatItsBytesAre) {
     for (const char* input : {"gif-named-bytes-claiming-9004x7196", "gif-named-bytes-claiming-53852x93"}) {
         SCOPED_TRACE(input);
-        QFile file(wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/") + QLatin1String(input));
+        QFile file(wctest::dataDir() + QStringLiteral("/../fuzz/regressions/picture/") +
+                   QLatin1String(input));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString copy = dir.file("garbage.gif");
         ASSERT_TRUE(wctest::writeFileBytes(copy, file.readAll().mid(3))); // the first bytes pick the call
@@ -195,7 +200,8 @@ TEST_F(ImageUtilsTest, FileNamedGifIsReadByWhatItsBytesAre) {
     unsignedGif.replace(0, 3, "XYZ");
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("unsigned.gif"), unsignedGif));
     TBitmap32 none;
-    EXPECT_EQ(LoadPictureToBitmap32(&none, dir.file("unsigned.gif"), 0, 0), QStringLiteral("Invalid image format"));
+    EXPECT_EQ(LoadPictureToBitmap32(&none, dir.file("unsigned.gif"), 0, 0),
+              QStringLiteral("Invalid image format"));
     const QString photo = dir.file("photo.gif");
     ASSERT_TRUE(wctest::writeFileBytes(photo, jpegBytes(halves(32, 16))));
     TBitmap32 bitmap;
@@ -217,7 +223,8 @@ TEST_P(ImageUtilsFormatTest, LoadsEveryFormatQtWrites) {
     const FormatCase k = GetParam();
     const QString name = dir.file(QStringLiteral("picture.") + QLatin1String(k.suffix));
     if (QByteArray(k.writerFormat) == "tga") {
-        ASSERT_TRUE(wctest::writeFileBytes(name, tgaBytes(halves(16, 8)))); // Qt reads TGA but does not write it
+        ASSERT_TRUE(
+            wctest::writeFileBytes(name, tgaBytes(halves(16, 8)))); // Qt reads TGA but does not write it
     } else {
         QImageWriter writer(name, k.writerFormat);
         if (QByteArray(k.writerFormat) == "webp") writer.setQuality(100); // lossless
@@ -259,7 +266,8 @@ struct OrientationCase {
     QPoint redAt, blueAt;
 };
 
-class ImageUtilsOrientationTest : public ImageUtilsTest, public ::testing::WithParamInterface<OrientationCase> {};
+class ImageUtilsOrientationTest : public ImageUtilsTest,
+                                  public ::testing::WithParamInterface<OrientationCase> {};
 
 TEST_P(ImageUtilsOrientationTest, JpegIsTurnedOnlyForThePureTurns) {
     const OrientationCase k = GetParam();
@@ -285,10 +293,11 @@ TEST_P(ImageUtilsOrientationTest, JpegIsTurnedOnlyForThePureTurns) {
 INSTANTIATE_TEST_SUITE_P(
     Orientations, ImageUtilsOrientationTest,
     ::testing::Values(OrientationCase{1, QSize(32, 16), QPoint(4, 8), QPoint(28, 8)},
-                      OrientationCase{3, QSize(32, 16), QPoint(28, 8), QPoint(4, 8)},   // 180 degrees
-                      OrientationCase{6, QSize(16, 32), QPoint(8, 4), QPoint(8, 28)},   // 90 clockwise: left on top
-                      OrientationCase{8, QSize(16, 32), QPoint(8, 28), QPoint(8, 4)},   // 90 counter-clockwise
-                      OrientationCase{5, QSize(32, 16), QPoint(4, 8), QPoint(28, 8)}),  // mirrored: left alone
+                      OrientationCase{3, QSize(32, 16), QPoint(28, 8), QPoint(4, 8)}, // 180 degrees
+                      OrientationCase{6, QSize(16, 32), QPoint(8, 4),
+                                      QPoint(8, 28)}, // 90 clockwise: left on top
+                      OrientationCase{8, QSize(16, 32), QPoint(8, 28), QPoint(8, 4)},  // 90 counter-clockwise
+                      OrientationCase{5, QSize(32, 16), QPoint(4, 8), QPoint(28, 8)}), // mirrored: left alone
     [](const auto& info) { return "Orientation" + std::to_string(info.param.orientation); });
 
 TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
@@ -297,7 +306,7 @@ TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
     struct {
         int w, h;
         QSize expected;
-    } cases[] = {{100, 50, QSize(100, 50)},  {101, 50, QSize(200, 100)}, {50, 25, QSize(50, 25)},
+    } cases[] = {{100, 50, QSize(100, 50)},  {101, 50, QSize(200, 100)},  {50, 25, QSize(50, 25)},
                  {10, 10, QSize(50, 25)},    {400, 200, QSize(400, 200)}, {0, 50, QSize(400, 200)},
                  {900, 900, QSize(400, 200)}};
     for (const auto& c : cases) {
@@ -312,7 +321,8 @@ TEST_F(ImageUtilsTest, JpegSizeHintPicksTheSmallestCoveringScale) {
 
 TEST_F(ImageUtilsTest, DamagedAndUnreadablePicturesGiveInvalidImageFormat) {
     QByteArray jpeg = jpegBytes(halves(32, 16));
-    for (int i = 2; i < 160 && i < jpeg.size(); ++i) jpeg[i] = char(0x5A); // headers gone
+    for (int i = 2; i < 160 && i < jpeg.size(); ++i)
+        jpeg[i] = char(0x5A); // headers gone
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("damaged.jpg"), jpeg));
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("drawing.wmf"), QByteArray("\xD7\xCD\xC6\x9A\0\0", 6)));
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("empty.png"), QByteArray()));
@@ -334,9 +344,9 @@ TEST_F(ImageUtilsTest, DamagedAndUnreadablePicturesGiveInvalidImageFormat) {
 TEST_F(ImageUtilsTest, HeicGoesThroughTheLibraryAndWaitsForIt) {
     ASSERT_TRUE(halves(64, 32).save(dir.file("source.png")));
     const QString heic = dir.file("photo.heic");
-    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"),
-                                   {QStringLiteral("-q"), QStringLiteral("95"), dir.file("source.png"),
-                                    QStringLiteral("-o"), heic}));
+    ASSERT_TRUE(
+        wctest::runProgram(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("95"),
+                                                        dir.file("source.png"), QStringLiteral("-o"), heic}));
     TBitmap32 bitmap;
     ASSERT_EQ(LoadPictureToBitmap32(&bitmap, heic, 32, 10), QString());
     EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(32, 16)); // largest side 32
@@ -368,7 +378,8 @@ TEST_F(ImageUtilsTest, HeicLibraryGivingUpHalfWayLeavesNoPicture) {
     SetProgramFolder(wctest::testsBinDir() + QStringLiteral("/pixbridge-stub"));
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("x.heic"), QByteArray("heic bytes")));
     TBitmap32 bitmap;
-    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("x.heic"), 0, 0), QStringLiteral("Invalid image format"));
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("x.heic"), 0, 0),
+              QStringLiteral("Invalid image format"));
     EXPECT_TRUE(bitmap.Empty());
     UnloadHeicLibrary();
     SetProgramFolder(wctest::programDir());
@@ -379,8 +390,9 @@ TEST_F(ImageUtilsTest, EmbeddedColourProfileIsConvertedToSrgb) {
     image.fill(qRgb(40, 160, 90));
     image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     ASSERT_TRUE(image.save(dir.file("adobe.png")));
-    const QRgb expected =
-        QColorSpace(QColorSpace::AdobeRgb).transformationToColorSpace(QColorSpace::SRgb).map(qRgb(40, 160, 90));
+    const QRgb expected = QColorSpace(QColorSpace::AdobeRgb)
+                              .transformationToColorSpace(QColorSpace::SRgb)
+                              .map(qRgb(40, 160, 90));
     ASSERT_NE(expected, qRgb(40, 160, 90));
     TBitmap32 bitmap;
     ASSERT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("adobe.png"), 0, 0), QString());
@@ -396,7 +408,8 @@ TEST_F(ImageUtilsTest, IEBitmapMessagesAndNoOrientation) {
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("bad.png"), QByteArray("garbage")));
     EXPECT_EQ(LoadPictureToIEBitmap(&ie, dir.file("bad.png"), false, 0, 0),
               QStringLiteral("Invalid image format for LoadPictureToBitmap32"));
-    ASSERT_TRUE(wctest::writeFileBytes(dir.file("o.jpg"), wctest::withExifOrientation(jpegBytes(halves(32, 16)), 6)));
+    ASSERT_TRUE(
+        wctest::writeFileBytes(dir.file("o.jpg"), wctest::withExifOrientation(jpegBytes(halves(32, 16)), 6)));
     ASSERT_EQ(LoadPictureToIEBitmap(&ie, dir.file("o.jpg"), false, 0, 0), QString());
     EXPECT_EQ(ie.size(), QSize(32, 16));
 }
@@ -442,10 +455,11 @@ TEST_F(ImageUtilsTest, FileKinds) {
     EXPECT_FALSE(IsJpegFile(QStringLiteral("b.jpe")));
 
     // One frame without the looping block, then several frames with it.
-    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=16x16:r=10:d=0.1"), QStringLiteral("-frames:v"),
-                                        QStringLiteral("1"), QStringLiteral("-loop"), QStringLiteral("-1")},
-                                       dir.file("still.gif")));
+    ASSERT_TRUE(
+        wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=s=16x16:r=10:d=0.1"), QStringLiteral("-frames:v"),
+                                QStringLiteral("1"), QStringLiteral("-loop"), QStringLiteral("-1")},
+                               dir.file("still.gif")));
     EXPECT_FALSE(IsAnimatedGif(dir.file("still.gif")));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                         QStringLiteral("testsrc=s=16x16:r=10:d=0.3"), QStringLiteral("-loop"),
@@ -508,13 +522,24 @@ TEST_F(ImageUtilsTest, RotateKeepsWholeBlockSidesAndTrimsOnlyPartialBlocks) {
 TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
     QByteArray bmp("BM", 2);
     auto le32 = [&bmp](quint32 v) {
-        for (int i = 0; i < 4; ++i) bmp.append(char((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            bmp.append(char((v >> (8 * i)) & 0xFF));
     };
     auto le16 = [&bmp](quint16 v) { bmp.append(char(v & 0xFF)).append(char(v >> 8)); };
-    le32(229); le32(0); le32(54);                 // file size, reserved, pixel offset
-    le32(40); le32(16121832); le32(16);           // header size, width, height
-    le16(1); le16(32); le32(0); le32(0);          // planes, bits, no compression, image size
-    le32(2835); le32(2835); le32(0); le32(0);
+    le32(229);
+    le32(0);
+    le32(54); // file size, reserved, pixel offset
+    le32(40);
+    le32(16121832);
+    le32(16); // header size, width, height
+    le16(1);
+    le16(32);
+    le32(0);
+    le32(0); // planes, bits, no compression, image size
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
     bmp.append(QByteArray(229 - bmp.size(), '\x7f'));
     const QString name = dir.file("huge.bmp");
     ASSERT_TRUE(wctest::writeFileBytes(name, bmp));
@@ -533,14 +558,16 @@ TEST_F(ImageUtilsTest, RotateRefusesPicturesAboveThePixelBudget) {
         jpeg[at + 1] = char(0x60);
     }
     ASSERT_TRUE(wctest::writeFileBytes(dir.file("huge.jpg"), jpeg));
-    EXPECT_TRUE(RotateImageFile(dir.file("huge.jpg"), 6).endsWith(QStringLiteral("The picture is too large")));
+    EXPECT_TRUE(
+        RotateImageFile(dir.file("huge.jpg"), 6).endsWith(QStringLiteral("The picture is too large")));
     EXPECT_EQ(QFileInfo(dir.file("huge.jpg")).size(), jpeg.size());
 }
 
 TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {
     const QString name = dir.file("r.png");
     ASSERT_TRUE(halves(4, 2).save(name));
-    ASSERT_TRUE(wctest::writeFileBytes(name + QStringLiteral(".tmp"), QByteArray("someone else's"))); // is not taken
+    ASSERT_TRUE(
+        wctest::writeFileBytes(name + QStringLiteral(".tmp"), QByteArray("someone else's"))); // is not taken
     EXPECT_EQ(RotateImageFile(name, 8), QString());
     const QImage turned(name);
     ASSERT_EQ(turned.size(), QSize(2, 4));
@@ -554,10 +581,11 @@ TEST_F(ImageUtilsTest, RotateOtherPicturesInTheirOwnFormat) {
 }
 
 TEST_F(ImageUtilsTest, LoadsOnSeveralThreadsAtOnce) {
-    ASSERT_TRUE(wctest::writeFileBytes(dir.file("t.jpg"), wctest::withExifOrientation(jpegBytes(halves(64, 32)), 6)));
+    ASSERT_TRUE(
+        wctest::writeFileBytes(dir.file("t.jpg"), wctest::withExifOrientation(jpegBytes(halves(64, 32)), 6)));
     ASSERT_TRUE(halves(64, 32).save(dir.file("source.png")));
-    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"), {dir.file("source.png"), QStringLiteral("-o"),
-                                                                dir.file("t.heic")}));
+    ASSERT_TRUE(wctest::runProgram(QStringLiteral("heif-enc"),
+                                   {dir.file("source.png"), QStringLiteral("-o"), dir.file("t.heic")}));
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
@@ -571,7 +599,8 @@ TEST_F(ImageUtilsTest, LoadsOnSeveralThreadsAtOnce) {
                     ++failures;
             }
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(failures.load(), 0);
 }
 
@@ -583,7 +612,7 @@ TEST(ImageUtilsGeometryTest, FitAndCoverRectangles) {
     EXPECT_EQ(GetFitRect(Rect(0, 0, 100, 100), 200, 100, 2, 1), Rect(0, 50, 100, 100));
     EXPECT_EQ(GetFitRect(Rect(0, 0, 100, 100), 200, 100, 2, 0), Rect(0, 0, 100, 50));
     EXPECT_EQ(GetFitRect(Rect(10, 0, 110, 100), 100, 200, 1, 2), Rect(60, 0, 110, 100));
-    EXPECT_EQ(GetFitRect(Rect(1, 2, 3, 4), 0, 100), Rect(1, 2, 3, 4));  // no picture size
+    EXPECT_EQ(GetFitRect(Rect(1, 2, 3, 4), 0, 100), Rect(1, 2, 3, 4)); // no picture size
     EXPECT_EQ(GetCoverRect(Rect(0, 0, 100, 100), 200, 100), Rect(-50, 0, 150, 100));
     EXPECT_EQ(GetCoverRect(Rect(0, 0, 100, 100), 100, 200), Rect(0, -50, 100, 150));
 
@@ -622,7 +651,7 @@ TEST(ImageUtilsGeometryTest, CropAndResize) {
     CropBitmap32Relative(&b, FloatRect(0.25f, 0.25f, 0.75f, 0.75f));
     ASSERT_EQ(b.Width(), 50);
     ASSERT_EQ(b.Height(), 50);
-    EXPECT_EQ(b.Pixel(0, 0), 0x80123456u);  // alpha kept
+    EXPECT_EQ(b.Pixel(0, 0), 0x80123456u); // alpha kept
     EXPECT_EQ(b.Pixel(49, 49), clBlue32);
     // Damaged rectangles leave the picture alone.
     CropBitmap32Relative(&b, FloatRect(0.5f, 0.5f, 0.5f, 0.9f));
@@ -667,8 +696,8 @@ TEST(ImageUtilsGeometryTest, Masks) {
     EXPECT_EQ(gray.Pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(gray.Pixel(1, 0), 0xFFBFBFBFu);
     LumaToAlphaMask(&alpha, &src, 0xFF112233u);
-    EXPECT_EQ(alpha.Pixel(0, 0), 0x00112233u);  // white: alpha 0
-    EXPECT_EQ(alpha.Pixel(1, 0), 0xFF112233u);  // black: alpha 255
+    EXPECT_EQ(alpha.Pixel(0, 0), 0x00112233u); // white: alpha 0
+    EXPECT_EQ(alpha.Pixel(1, 0), 0xFF112233u); // black: alpha 255
 
     QImage v(1, 1, QImage::Format_RGB32);
     v.setPixel(0, 0, qRgb(10, 200, 255));
@@ -681,7 +710,8 @@ TEST(ImageUtilsGeometryTest, NineSliceKeepsCornersUnscaled) {
     // 6 x 3 picture: left part 2 columns red, middle 2 green, right 2 blue.
     QImage pic(6, 3, QImage::Format_ARGB32);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 6; ++x) pic.setPixel(x, y, x < 2 ? 0xFFFF0000u : x < 4 ? 0xFF00FF00u : 0xFF0000FFu);
+        for (int x = 0; x < 6; ++x)
+            pic.setPixel(x, y, x < 2 ? 0xFFFF0000u : x < 4 ? 0xFF00FF00u : 0xFF0000FFu);
     ResizePicture9Slice(&pic, 2, 2, 20, 3);
     ASSERT_EQ(pic.size(), QSize(20, 3));
     EXPECT_EQ(pic.pixel(1, 1), 0xFFFF0000u);
@@ -697,7 +727,8 @@ TEST(ImageUtilsGeometryTest, NineSliceKeepsCornersUnscaled) {
     // the bottom, green between. Both keep their height when it grows.
     QImage bubble(4, 8, QImage::Format_ARGB32);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 4; ++x) bubble.setPixel(x, y, y < 2 ? 0xFFFF0000u : y >= 5 ? 0xFF0000FFu : 0xFF00FF00u);
+        for (int x = 0; x < 4; ++x)
+            bubble.setPixel(x, y, y < 2 ? 0xFFFF0000u : y >= 5 ? 0xFF0000FFu : 0xFF00FF00u);
     ResizePicture9Slice(&bubble, 1, 1, 2, 3, 4, 20);
     ASSERT_EQ(bubble.size(), QSize(4, 20));
     for (int y = 0; y < 20; ++y) {

@@ -46,7 +46,8 @@ protected:
         f.write(bytes);
     }
     static QByteArray utf16WithBom(const QString& text) {
-        return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        return QByteArray("\xFF\xFE", 2) +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     }
     wctest::TempDir program;
     QString mOldProgram;
@@ -54,11 +55,13 @@ protected:
 
 TEST_F(LocalizationTest, LanguageFilesInEachEncoding) {
     // UTF-16 LE with mark.
-    writeLang(QStringLiteral("English.ini"), utf16WithBom(QStringLiteral("[VERSION1]\r\nHello=Hello, Ω\r\n")));
+    writeLang(QStringLiteral("English.ini"),
+              utf16WithBom(QStringLiteral("[VERSION1]\r\nHello=Hello, Ω\r\n")));
     // Russian without mark: Windows-1251 ("Привет" byte by byte).
     writeLang(QStringLiteral("Russian.ini"), QByteArray("[VERSION1]\r\nHello=\xCF\xF0\xE8\xE2\xE5\xF2\r\n"));
     // UTF-8 with mark.
-    writeLang(QStringLiteral("German.ini"), QByteArray("\xEF\xBB\xBF[VERSION1]\nHello=Gr\xC3\xBC\xC3\x9F" "e\n"));
+    writeLang(QStringLiteral("German.ini"), QByteArray("\xEF\xBB\xBF[VERSION1]\nHello=Gr\xC3\xBC\xC3\x9F"
+                                                       "e\n"));
     // French without mark: Windows-1252 ("é" is E9, "œ" is 9C).
     writeLang(QStringLiteral("French.ini"), QByteArray("[VERSION1]\nHello=All\xE9 c\x9Cur\n"));
 
@@ -105,29 +108,32 @@ TEST_F(LocalizationTest, IndexesCodesAndMissingFiles) {
     EXPECT_EQ(LangFileName, QString());
     EXPECT_EQ(GetLangCode(), QStringLiteral("EN"));
     EXPECT_EQ(GetLangImagesPath(), program.path() + QStringLiteral("/Lang/Images/EN_"));
-    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral(" def ")), QStringLiteral(" def "));
+    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral(" def ")),
+              QStringLiteral(" def "));
 }
 
 TEST_F(LocalizationTest, TextLookups) {
-    writeLang(QStringLiteral("English.ini"),
-              "; comment\r\n"
-              "[Messages]\r\n"
-              "  Two = A||B||  \r\n"
-              "Blank=   \r\n"
-              "Eq=a=b\r\n"
-              "two=second definition\r\n"
-              "NoEquals\r\n"
-              "[messages]\r\n"
-              "Late=hidden by the first section\r\n");
+    writeLang(QStringLiteral("English.ini"), "; comment\r\n"
+                                             "[Messages]\r\n"
+                                             "  Two = A||B||  \r\n"
+                                             "Blank=   \r\n"
+                                             "Eq=a=b\r\n"
+                                             "two=second definition\r\n"
+                                             "NoEquals\r\n"
+                                             "[messages]\r\n"
+                                             "Late=hidden by the first section\r\n");
     LoadLanguage(0);
     const QString S = QStringLiteral("MESSAGES");
-    EXPECT_EQ(GetLangText(S, QStringLiteral("two"), QString()), QStringLiteral("A") + CRLF + QStringLiteral("B"));
+    EXPECT_EQ(GetLangText(S, QStringLiteral("two"), QString()),
+              QStringLiteral("A") + CRLF + QStringLiteral("B"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Blank"), QStringLiteral("  dflt ")), QStringLiteral("dflt"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Eq"), QString()), QStringLiteral("a=b"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Late"), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(GetLangText(QStringLiteral("Other"), QStringLiteral("Two"), QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(PrepareLangText(QStringLiteral("  ||A||B||  ")), CRLF + QStringLiteral("A") + CRLF + QStringLiteral("B") + CRLF);
+    EXPECT_EQ(GetLangText(QStringLiteral("Other"), QStringLiteral("Two"), QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(PrepareLangText(QStringLiteral("  ||A||B||  ")),
+              CRLF + QStringLiteral("A") + CRLF + QStringLiteral("B") + CRLF);
 }
 
 TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
@@ -182,34 +188,33 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
     TranslateForm(&form);
     EXPECT_EQ(label->text(), QStringLiteral("label"));
 
-    const QString ini = QStringLiteral(
-        "[FormMain]\r\n"
-        "FormMain.Caption= Главное окно||\r\n"
-        "FormMain.Label1.Caption=A||B||\r\n"
-        "FormMain.Label1.Hint=Подсказка\r\n"
-        "FormMain.ButtonOK.Caption=Хорошо\r\n"
-        "FormMain.ButtonOK.Text=not a property of buttons\r\n"
-        "FormMain.Group1.Caption=Группа\r\n"
-        "FormMain.Edit1.Text=edited\r\n"
-        "FormMain.Edit1.TextHint=type here\r\n"
-        "FormMain.Edit1.AddChar=ignored\r\n"
-        "FormMain.Link1.CommandLinkHint=new description\r\n"
-        "FormMain.Combo1.items[0]=first\r\n"
-        "FormMain.Combo1.items[2]=\r\n"
-        "FormMain.Combo1.items[5]=sixth\r\n"
-        "FormMain.List1.items[1]=second\r\n"
-        "FormMain.Memo1.lines[0]=\r\n"
-        "FormMain.Memo1.lines[2]=new last\r\n"
-        "FormMain.Tabs1.tabs[1]=Вкладка\r\n"
-        "FormMain.Page2.Caption=Страница\r\n"
-        "FormMain.BoxPage1.Caption=Раздел\r\n"
-        "FormMain.Status1.panels[1].text=ready\r\n"
-        "formmain.actionsave.caption=Сохранить\r\n"
-        "FormMain.ActionSave.Hint=Save the project\r\n"
-        "FormMain.FrameLabel.Caption=not mine\r\n"
-        "FormMain.Frame1.Hint=frame hint\r\n"
-        "[Frame1]\r\n"
-        "Frame1.FrameLabel.Caption=frame text\r\n");
+    const QString ini = QStringLiteral("[FormMain]\r\n"
+                                       "FormMain.Caption= Главное окно||\r\n"
+                                       "FormMain.Label1.Caption=A||B||\r\n"
+                                       "FormMain.Label1.Hint=Подсказка\r\n"
+                                       "FormMain.ButtonOK.Caption=Хорошо\r\n"
+                                       "FormMain.ButtonOK.Text=not a property of buttons\r\n"
+                                       "FormMain.Group1.Caption=Группа\r\n"
+                                       "FormMain.Edit1.Text=edited\r\n"
+                                       "FormMain.Edit1.TextHint=type here\r\n"
+                                       "FormMain.Edit1.AddChar=ignored\r\n"
+                                       "FormMain.Link1.CommandLinkHint=new description\r\n"
+                                       "FormMain.Combo1.items[0]=first\r\n"
+                                       "FormMain.Combo1.items[2]=\r\n"
+                                       "FormMain.Combo1.items[5]=sixth\r\n"
+                                       "FormMain.List1.items[1]=second\r\n"
+                                       "FormMain.Memo1.lines[0]=\r\n"
+                                       "FormMain.Memo1.lines[2]=new last\r\n"
+                                       "FormMain.Tabs1.tabs[1]=Вкладка\r\n"
+                                       "FormMain.Page2.Caption=Страница\r\n"
+                                       "FormMain.BoxPage1.Caption=Раздел\r\n"
+                                       "FormMain.Status1.panels[1].text=ready\r\n"
+                                       "formmain.actionsave.caption=Сохранить\r\n"
+                                       "FormMain.ActionSave.Hint=Save the project\r\n"
+                                       "FormMain.FrameLabel.Caption=not mine\r\n"
+                                       "FormMain.Frame1.Hint=frame hint\r\n"
+                                       "[Frame1]\r\n"
+                                       "Frame1.FrameLabel.Caption=frame text\r\n");
     writeLang(QStringLiteral("Russian.ini"), utf16WithBom(ini));
     LoadLanguage(5);
     TranslateForm(&form);
@@ -287,11 +292,12 @@ TEST_F(LocalizationTest, KeyObserverSeesEveryKeyWithItsCurrentText) {
 
     QHash<QString, QString> seen;
     QObject* comboSeenFor = nullptr;
-    SetTranslateKeyObserver([&](const QString& Section, const QString& Key, QObject* Component, const QString& Current) {
-        EXPECT_EQ(Section, QStringLiteral("VERSION9"));
-        if (Key == QLatin1String("FormX.Combo.items[1]")) comboSeenFor = Component;
-        seen.insert(Key, Current);
-    });
+    SetTranslateKeyObserver(
+        [&](const QString& Section, const QString& Key, QObject* Component, const QString& Current) {
+            EXPECT_EQ(Section, QStringLiteral("VERSION9"));
+            if (Key == QLatin1String("FormX.Combo.items[1]")) comboSeenFor = Component;
+            seen.insert(Key, Current);
+        });
     ASSERT_FALSE(LangIni);
     TranslateForm(&form, QStringLiteral("VERSION9"));
     SetTranslateKeyObserver(nullptr);

@@ -75,8 +75,10 @@ TEST(PathContainerTest, ThreadsRegisterAndCountConcurrently) {
                 reg.addPath(2 | (1u << 28), QStringLiteral("t%1").arg(n));
             }
         });
-    for (auto& t : threads) t.join();
-    for (int i = 0; i < 2000; ++i) reg.Release(shared);
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < 2000; ++i)
+        reg.Release(shared);
     EXPECT_TRUE(reg.isRelease(shared));
     EXPECT_EQ(reg.addPath(2, QStringLiteral("p49")).ID, reg.addPath(2, QStringLiteral("p49")).ID);
     EXPECT_EQ(reg.Items(0)->Count(), 51); // "shared" and p0 .. p49

@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
-extern "C" __attribute__((visibility("default"))) int32_t LoadHeicToInfoBitmap(const char16_t*, int32_t,
-                                                                               int32_t* width, int32_t* height) {
+extern "C" __attribute__((visibility("default"))) int32_t
+LoadHeicToInfoBitmap(const char16_t*, int32_t, int32_t* width, int32_t* height) {
     *width = 7;
     *height = 5;
     return 1;
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t LoadHeicToBitmap32(const char16_t*,
-                                                                             const PixbridgeTarget* target, int32_t) {
+extern "C" __attribute__((visibility("default"))) int32_t
+LoadHeicToBitmap32(const char16_t*, const PixbridgeTarget* target, int32_t) {
     int32_t stride = 0;
     if (target && target->resize) target->resize(target->bitmap, 3, 2, &stride);
     return 0;

@@ -5,8 +5,8 @@
 #include "GLContext.h"
 #include "ProgramFolder.h"
 #include "Shader.h"
-#include "Texture.h"
 #include "TestSupport.h"
+#include "Texture.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +25,15 @@ int liveObjects() {
     auto isProgram = reinterpret_cast<PFNGLISPROGRAMPROC>(wc::gl::GetProcAddress("glIsProgram"));
     auto isShader = reinterpret_cast<PFNGLISSHADERPROC>(wc::gl::GetProcAddress("glIsShader"));
     int n = 0;
-    for (GLuint name = 1; name < 512; ++name) n += (isProgram(name) ? 1 : 0) + (isShader(name) ? 1 : 0);
+    for (GLuint name = 1; name < 512; ++name)
+        n += (isProgram(name) ? 1 : 0) + (isShader(name) ? 1 : 0);
     return n;
 }
 
 // A w x h RGBA texture (nearest, clamp) from a per-texel function.
 void makeTexture(TTexture& tex, int w, int h, const std::function<Rgba(int, int)>& texel) {
-    tex.allocateAndFill(Cardinal(w), Cardinal(h), 4, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                        GL_RGBA, false, 0);
+    tex.allocateAndFill(Cardinal(w), Cardinal(h), 4, GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE,
+                        GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
     std::vector<uint8_t> bytes;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -96,15 +97,18 @@ TEST(ShaderGLTest, ProgramsUseEveryUniformTheirCallersSet) {
             std::vector<const char*> uniforms;
         } programs[] = {
             {"vertexblur.dat", "fragmentblur.dat", {"dir", "resolution", "radius"}},
-            {"vertex_animating.dat", "fragment_animating.dat",
+            {"vertex_animating.dat",
+             "fragment_animating.dat",
              {"u_max", "v_max", "uv_size", "speed", "time", "u_texture", "dir_texture"}},
-            {"vertex_vibrance.dat", "fragment_vibrance.dat",
+            {"vertex_vibrance.dat",
+             "fragment_vibrance.dat",
              {"vibranceValue", "expositionValue", "contrastValue", "valuesUp", "valuesDown", "u_texture",
               "mask_texture"}},
         };
         for (const auto& program : programs) {
             TShader shader;
-            ASSERT_TRUE(shader.CreateProgram(QString::fromLatin1(program.vertex), QString::fromLatin1(program.fragment)))
+            ASSERT_TRUE(shader.CreateProgram(QString::fromLatin1(program.vertex),
+                                             QString::fromLatin1(program.fragment)))
                 << program.vertex;
             for (const char* name : program.uniforms)
                 EXPECT_NE(glext::glGetUniformLocationARB(shader.m_shader_program, name), -1)
@@ -139,7 +143,8 @@ TEST(ShaderGLTest, FailedBuildsLeaveNoProgramBehind) {
         EXPECT_FALSE(shader.CreateProgram(QStringLiteral("good.vert"), QStringLiteral("missing.frag")));
         EXPECT_FALSE(shader.CreateProgram(QStringLiteral("good.vert"), QStringLiteral("broken.frag")));
         EXPECT_FALSE(shader.lastLog().isEmpty());
-        EXPECT_FALSE(shader.CreateProgram(QStringLiteral("nomain.vert"), QStringLiteral("good.frag"))); // link fails
+        EXPECT_FALSE(
+            shader.CreateProgram(QStringLiteral("nomain.vert"), QStringLiteral("good.frag"))); // link fails
         EXPECT_EQ(shader.m_shader_program, 0u);
         EXPECT_EQ(liveObjects(), before);
 
@@ -160,9 +165,12 @@ TEST(ShaderGLTest, BlurSpreadsAColumnWithGaussianWeights) {
     runGL(
         [](wctest::GLTestContext& t) {
             TTexture picture;
-            makeTexture(picture, 32, 32, [](int x, int) { return x == 16 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; });
+            makeTexture(picture, 32, 32, [](int x, int) {
+                return x == 16 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+            });
             TShader blur;
-            ASSERT_TRUE(blur.CreateProgram(QStringLiteral("vertexblur.dat"), QStringLiteral("fragmentblur.dat")));
+            ASSERT_TRUE(
+                blur.CreateProgram(QStringLiteral("vertexblur.dat"), QStringLiteral("fragmentblur.dat")));
             picture.bind();
             blur.Bind();
             // One tap per texel: radius 1 over a resolution of the texture's width.
@@ -204,7 +212,8 @@ TEST(ShaderGLTest, VibranceKeepsThePictureAtZeroAndAppliesExposure) {
             TTexture picture;
             makeTexture(picture, 8, 8, [](int, int) { return Rgba{200, 100, 50, 255}; });
             TShader vibrance;
-            ASSERT_TRUE(vibrance.CreateProgram(QStringLiteral("vertex_vibrance.dat"), QStringLiteral("fragment_vibrance.dat")))
+            ASSERT_TRUE(vibrance.CreateProgram(QStringLiteral("vertex_vibrance.dat"),
+                                               QStringLiteral("fragment_vibrance.dat")))
                 << vibrance.lastLog().toStdString();
             picture.bind();
             vibrance.Bind();
@@ -217,13 +226,15 @@ TEST(ShaderGLTest, VibranceKeepsThePictureAtZeroAndAppliesExposure) {
             vibrance.setUniformi("u_texture", 0);
             vibrance.setUniformi("mask_texture", 1); // no mask bound: alpha 1
             drawFullQuad(8, 8);
-            EXPECT_TRUE(wctest::nearRgba(t.pixel(4, 4), Rgba{200, 100, 50, 255})) << ::testing::PrintToString(t.pixel(4, 4));
+            EXPECT_TRUE(wctest::nearRgba(t.pixel(4, 4), Rgba{200, 100, 50, 255}))
+                << ::testing::PrintToString(t.pixel(4, 4));
 
             // Exposure 0.2 with a flat curve of 0.5 adds 0.1 (25.5) to every channel.
             vibrance.setUniformf("expositionValue", 0.2f);
             drawFullQuad(8, 8);
             const Rgba p = t.pixel(4, 4);
-            EXPECT_TRUE(wctest::nearRgba(p, Rgba{226, 126, 76, 255}) || wctest::nearRgba(p, Rgba{225, 125, 75, 255}))
+            EXPECT_TRUE(wctest::nearRgba(p, Rgba{226, 126, 76, 255}) ||
+                        wctest::nearRgba(p, Rgba{225, 125, 75, 255}))
                 << ::testing::PrintToString(p);
             vibrance.Unbind();
             vibrance.Release();
@@ -237,11 +248,14 @@ TEST(ShaderGLTest, AnimatingMovesThePictureAlongTheFlow) {
     runGL(
         [](wctest::GLTestContext& t) {
             TTexture picture, still, flow;
-            makeTexture(picture, 32, 32, [](int x, int) { return x < 16 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; });
+            makeTexture(picture, 32, 32, [](int x, int) {
+                return x < 16 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+            });
             makeTexture(still, 2, 2, [](int, int) { return Rgba{128, 128, 0, 255}; });
             makeTexture(flow, 2, 2, [](int, int) { return Rgba{255, 128, 255, 255}; }); // +x at full strength
             TShader animating;
-            ASSERT_TRUE(animating.CreateProgram(QStringLiteral("vertex_animating.dat"), QStringLiteral("fragment_animating.dat")))
+            ASSERT_TRUE(animating.CreateProgram(QStringLiteral("vertex_animating.dat"),
+                                                QStringLiteral("fragment_animating.dat")))
                 << animating.lastLog().toStdString();
             animating.Bind();
             animating.setUniformf("u_max", 1);
@@ -273,7 +287,8 @@ TEST(ShaderGLTest, AnimatingMovesThePictureAlongTheFlow) {
             EXPECT_EQ(t.pixel(1, 5), (Rgba{255, 0, 0, 255}));
             animating.Unbind();
             animating.Release();
-            for (TTexture* tex : {&picture, &still, &flow}) tex->deallocate();
+            for (TTexture* tex : {&picture, &still, &flow})
+                tex->deallocate();
             EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
         },
         32, 32);

@@ -1,5 +1,5 @@
-#include "IO.h"
 #include "SimpleTypes.h"
+#include "IO.h"
 
 #include "Exception.h"
 
@@ -55,8 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Ordinal{saSdvigLeft, 42}, Ordinal{sa3DBarabanLeft, 50}, Ordinal{saPageTop, 66},
                       Ordinal{saExplosionVersion1, 70}, Ordinal{saAlpha, 74}, Ordinal{saParticles, 77},
                       Ordinal{saWave, 93}, Ordinal{saTurn, 102}, Ordinal{saShaderBlur1, 107},
-                      Ordinal{saBrushVersion1, 111}, Ordinal{saVideoMask, 115}, Ordinal{saVideoMaskInvert, 116},
-                      Ordinal{saNum, 117}, Ordinal{rmSimple, 0}, Ordinal{rmReflection, 2}, Ordinal{rmNum, 4}));
+                      Ordinal{saBrushVersion1, 111}, Ordinal{saVideoMask, 115},
+                      Ordinal{saVideoMaskInvert, 116}, Ordinal{saNum, 117}, Ordinal{rmSimple, 0},
+                      Ordinal{rmReflection, 2}, Ordinal{rmNum, 4}));
 
 // ---- TAABB2 -------------------------------------------------------------------
 
@@ -170,7 +171,8 @@ TEST(Curves, BezierAndCatmullRomPassTheirEnds) {
     expectNear(CatmullRomPoint(p[0], p[1], p[2], p[3], 0), 1, 2);
     expectNear(CatmullRomPoint(p[0], p[1], p[2], p[3], 1), 2, -1);
     // Midpoint: 0.5·(2·P1 + (P2 − P0)/2 + (2P0 − 5P1 + 4P2 − P3)/4 + (P3 + 3P1 − P0 − 3P2)/8).
-    expectNear(CatmullRomPoint(p[0], p[1], p[2], p[3], 0.5f), 1.5, 0.5 * (4 + (-1) / 2.0 + (-10 - 4 - 5) / 4.0 + (5 + 6 + 3) / 8.0));
+    expectNear(CatmullRomPoint(p[0], p[1], p[2], p[3], 0.5f), 1.5,
+               0.5 * (4 + (-1) / 2.0 + (-10 - 4 - 5) / 4.0 + (5 + 6 + 3) / 8.0));
     // Evenly spaced collinear points: a straight, evenly paced span.
     expectNear(CatmullRomPoint({0, 0}, {1, 1}, {2, 2}, {3, 3}, 0.25f), 1.25, 1.25);
     expectNear(CatmullRomTangent({0, 0}, {1, 1}, {2, 2}, {3, 3}, 0.25f), std::sqrt(0.5), std::sqrt(0.5));
@@ -368,7 +370,8 @@ TEST(Curves, SplineByStepBendsBetweenPointsAndClosesOnTheFirst) {
     // A closed square: 4 spans of 10 samples, then the first point again.
     const TArrayVector2 sq{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
     TArrayVector4 sqData;
-    for (const TVector2& p : sq) sqData.push_back({p.x, p.y, 3, 4});
+    for (const TVector2& p : sq)
+        sqData.push_back({p.x, p.y, 3, 4});
     sqData[0].z = 7;
     ASSERT_TRUE(BuildSplineByStep(sq, sqData, 1, outPts, outTan, widths));
     ASSERT_EQ(outPts.size(), 41u);

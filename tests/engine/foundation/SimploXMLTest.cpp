@@ -27,7 +27,9 @@ QString dump(const TElementDocXML* e) {
     return s;
 }
 
-QString dumpDoc(const TSimploXML& xml) { return xml.Root() ? dump(xml.Root()) : QStringLiteral("<empty>"); }
+QString dumpDoc(const TSimploXML& xml) {
+    return xml.Root() ? dump(xml.Root()) : QStringLiteral("<empty>");
+}
 
 struct ReadCase {
     const char* what;
@@ -35,7 +37,9 @@ struct ReadCase {
     const char16_t* expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SimploXMLRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -83,7 +87,10 @@ TEST(SimploXML, EmptyTextFailsAndReportsTheError) {
     xml.CreateRoot(QStringLiteral("Old"));
     int calls = 0;
     TSimploXML* sender = nullptr;
-    xml.OnXMLError = [&](TSimploXML* s) { ++calls; sender = s; };
+    xml.OnXMLError = [&](TSimploXML* s) {
+        ++calls;
+        sender = s;
+    };
     EXPECT_FALSE(xml.LoadFromString(QString()));
     EXPECT_EQ(xml.Root(), nullptr);
     EXPECT_EQ(calls, 1);
@@ -98,8 +105,9 @@ TEST(SimploXML, WriterOutput) {
     root->SetText(QStringLiteral("a<b>&\"c\"\r\nd"));
     root->AddElement(QStringLiteral("B<1>"))->SetText(QStringLiteral("x"));
     root->AddElement(QStringLiteral("C"));
-    EXPECT_EQ(xml.AsString(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
-                                             "<A>a&lt;b&gt;&\"c\"\r\nd<B&lt;1&gt;>x</B&lt;1&gt;><C></C></A>"));
+    EXPECT_EQ(xml.AsString(),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>"
+                             "<A>a&lt;b&gt;&\"c\"\r\nd<B&lt;1&gt;>x</B&lt;1&gt;><C></C></A>"));
 }
 
 TEST(SimploXML, ReadOfWriteGivesTheSameTree) {
@@ -113,7 +121,8 @@ TEST(SimploXML, ReadOfWriteGivesTheSameTree) {
     slide->AddElement(QStringLiteral("Empty"));
     slide->AddElement(QStringLiteral("Name"))->SetText(QStringLiteral("second"));
     TElementDocXML* deep = slide;
-    for (int i = 0; i < 40; ++i) deep = deep->AddElement(QStringLiteral("L%1").arg(i));
+    for (int i = 0; i < 40; ++i)
+        deep = deep->AddElement(QStringLiteral("L%1").arg(i));
     deep->SetText(QStringLiteral("bottom"));
     root->AddElement(QStringLiteral("Tail"))->SetText(QStringLiteral("1.5"));
 
@@ -160,9 +169,11 @@ TEST(SimploXML, ElementOperations) {
 TEST(SimploXML, NestingDepthIsBounded) {
     auto nested = [](int depth) {
         QString s;
-        for (int i = 0; i < depth; ++i) s += QStringLiteral("<e>");
+        for (int i = 0; i < depth; ++i)
+            s += QStringLiteral("<e>");
         s += QStringLiteral("x");
-        for (int i = 0; i < depth; ++i) s += QStringLiteral("</e>");
+        for (int i = 0; i < depth; ++i)
+            s += QStringLiteral("</e>");
         return s;
     };
     TSimploXML xml;
@@ -177,7 +188,8 @@ TEST(SimploXML, NestingDepthIsBounded) {
 
     // A hostile document far beyond any stack: a clear error, not a crash.
     QString hostile;
-    for (int i = 0; i < 1000000; ++i) hostile += QStringLiteral("<a>");
+    for (int i = 0; i < 1000000; ++i)
+        hostile += QStringLiteral("<a>");
     try {
         xml.LoadFromString(hostile);
         FAIL() << "no error";
@@ -192,7 +204,8 @@ TEST(SimploXML, ManyUnfinishedCDataMarkersReadAsText) {
     // them must still be read in one pass.
     const int markers = 100000;
     QString input = QStringLiteral("<A>");
-    for (int i = 0; i < markers; ++i) input += QStringLiteral("<![CDATA[");
+    for (int i = 0; i < markers; ++i)
+        input += QStringLiteral("<![CDATA[");
     input += QStringLiteral("</A>");
     TSimploXML xml;
     ASSERT_TRUE(xml.LoadFromString(input));
@@ -207,7 +220,8 @@ TEST(SimploXML, TokenListRoomFollowsTheInput) {
     EXPECT_EQ(small.size(), 5u);
     EXPECT_LE(small.capacity(), 16u);
     QString big;
-    for (int i = 0; i < 1000; ++i) big += QStringLiteral("<A>x</A>");
+    for (int i = 0; i < 1000; ++i)
+        big += QStringLiteral("<A>x</A>");
     const TTagList tokens = TokenizeXml(big);
     EXPECT_EQ(tokens.size(), 3000u);
     EXPECT_LE(tokens.capacity(), 4001u);
@@ -243,7 +257,8 @@ TEST(SimploXMLTest, TextInPiecesEqualsTheWholeText) {
     TSimploXML xml;
     TElementDocXML* root = xml.CreateRoot(QStringLiteral("R<"));
     for (int i = 0; i < 60000; ++i)
-        root->AddElement(QStringLiteral("Item%1").arg(i))->SetText(i % 7 ? QStringLiteral("v<%1>").arg(i) : QString());
+        root->AddElement(QStringLiteral("Item%1").arg(i))
+            ->SetText(i % 7 ? QStringLiteral("v<%1>").arg(i) : QString());
     const QString whole = xml.AsString();
     QString joined;
     int pieces = 0;

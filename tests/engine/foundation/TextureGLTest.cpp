@@ -2,9 +2,9 @@
 // modes, failures that must not mark a texture filled, and the empty-slot list.
 #include "FoundationGLTestUtil.h"
 #include "Image.h"
+#include "TBitmap32.h"
 #include "TestSupport.h"
 #include "TextureContainer.h"
-#include "TBitmap32.h"
 
 #include <QColor>
 #include <QImage>
@@ -56,7 +56,8 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
         EXPECT_EQ(TTexture::chainLevels(1, 1), 1u);
 
         TTexture full;
-        full.allocate(256, 128, 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        full.allocate(256, 128, 4, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA,
+                      false, 0);
         EXPECT_EQ(full.error, unsigned(GL_NO_ERROR));
         EXPECT_TRUE(full.isValid());
         EXPECT_TRUE(full.isEmpty());
@@ -75,7 +76,8 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
         // Any wrap other than repeat becomes clamp-to-edge; the filled form keeps it.
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
         TTexture filled;
-        filled.allocateAndFill(8, 8, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+        filled.allocateAndFill(8, 8, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_RGBA, false,
+                               0);
         EXPECT_EQ(textureParameter(GL_TEXTURE_WRAP_T), GL_CLAMP);
         std::vector<uint8_t> zeros(8 * 8 * 4, 0xAB);
         filled.read(zeros.data());
@@ -99,7 +101,8 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
 TEST(TextureGLTest, UpdateUploadsEveryLevelAndReadsBack) {
     runGL([](wctest::GLTestContext&) {
         TTexture tex;
-        tex.allocate(16, 8, 4, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 1);
+        tex.allocate(16, 8, 4, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA,
+                     false, 1);
         const std::vector<uint8_t> data = chain(16, 8);
         ASSERT_TRUE(tex.update(someId(3), data.data(), data.size()));
         EXPECT_FALSE(tex.isEmpty());
@@ -146,10 +149,14 @@ TEST(TextureGLTest, UpdateOfLevelZeroOnlyAndFromAnImage) {
         tex.bind();
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glBegin(GL_QUADS);
-        glTexCoord2f(0, 0); glVertex2f(0, 0);
-        glTexCoord2f(1, 0); glVertex2f(64, 0);
-        glTexCoord2f(1, 1); glVertex2f(64, 64);
-        glTexCoord2f(0, 1); glVertex2f(0, 64);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(64, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(64, 64);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 64);
         glEnd();
         EXPECT_EQ(t.pixel(56, 40), (wctest::Rgba{7 * 30, 7, 200, 255})); // column 3, row 1: picture pixel 7
         tex.bindEmpty();
@@ -203,8 +210,10 @@ TEST(TextureGLTest, SavesLevelZeroAsBitmapFile) {
         tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
         // Bottom row red, top row blue (rows bottom first, as OpenGL keeps them).
         std::vector<uint8_t> bytes;
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {255, 0, 0, 255});
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {255, 0, 0, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 0, 255, 255});
         ASSERT_TRUE(tex.update(someId(9), bytes.data(), bytes.size()));
         EXPECT_TRUE(tex.saveAsBMP(dir.file(QStringLiteral("level0.bmp"))));
         TTexture never;
@@ -228,15 +237,18 @@ TEST(TextureGLTest, VideoFrameReadBackIntoBitmapKeepsItsBuffer) {
         TTexture tex;
         tex.allocate(4, 2, 4, GL_NEAREST, GL_NEAREST, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
         std::vector<uint8_t> bytes;
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 0, 255, 255});
-        for (int i = 0; i < 4; ++i) bytes.insert(bytes.end(), {0, 255, 0, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 0, 255, 255});
+        for (int i = 0; i < 4; ++i)
+            bytes.insert(bytes.end(), {0, 255, 0, 255});
         ASSERT_TRUE(tex.update(someId(4), bytes.data(), bytes.size()));
 
         TBitmap32 bitmap;
         tex.saveAsBMPVideo(&bitmap, 4, 2);
         ASSERT_EQ(bitmap.Width(), 4);
         ASSERT_EQ(bitmap.Height(), 2);
-        EXPECT_EQ(bitmap.Pixel(0, 1), TColor32(0xFFFF0000)); // the bottom texture row is the bottom bitmap row
+        EXPECT_EQ(bitmap.Pixel(0, 1),
+                  TColor32(0xFFFF0000)); // the bottom texture row is the bottom bitmap row
         EXPECT_EQ(bitmap.Pixel(3, 0), TColor32(0xFF00FF00));
         const TImage* buffer = tex.mVideoImage.get();
         ASSERT_NE(buffer, nullptr);

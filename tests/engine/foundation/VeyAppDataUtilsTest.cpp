@@ -106,7 +106,8 @@ TEST_F(AppData, RelativeFoldersMayNotLeaveTheApplicationDataFolder) {
     EXPECT_EQ(manager.AddFile(QStringLiteral("..\\..\\"), QStringLiteral("x.txt"), false), QString());
     EXPECT_EQ(manager.AddFile(QStringLiteral("A\\"), QStringLiteral("../x.txt"), false), QString());
     EXPECT_EQ(manager.AddPath(QStringLiteral("..\\Other\\")), manager.AppDirectory);
-    EXPECT_EQ(manager.AddPath(QStringLiteral("Music\\Covers\\")), manager.AppDirectory + QStringLiteral("Music/Covers/"));
+    EXPECT_EQ(manager.AddPath(QStringLiteral("Music\\Covers\\")),
+              manager.AppDirectory + QStringLiteral("Music/Covers/"));
     EXPECT_EQ(manager.AddFile(QStringLiteral("Music\\"), QStringLiteral("t.dat"), false),
               manager.AppDirectory + QStringLiteral("Music/t.dat"));
 }
@@ -133,8 +134,8 @@ TEST_F(AppData, DeleteAppPathKeepsFilesWithoutDeleteAllAndNeverFollowsLinks) {
 }
 
 struct VersionCase {
-    const char* shipped;  // nullptr: no Version.dat
-    const char* user;     // nullptr: no Version.dat; "-": no user folder
+    const char* shipped; // nullptr: no Version.dat
+    const char* user;    // nullptr: no Version.dat; "-": no user folder
     bool outdated;
 };
 
@@ -165,8 +166,9 @@ TEST_P(VersionTable, ShippedFolderIsDeployedWhenItsVersionDiffers) {
 
 INSTANTIATE_TEST_SUITE_P(AppData, VersionTable,
                          ::testing::Values(VersionCase{"1.5", "1.4", true}, VersionCase{"1.4", "1.5", false},
-                                           VersionCase{"1.5", "1.5\r\n", false}, VersionCase{"1.0", "-", true},
-                                           VersionCase{"beta", "alpha", true}, VersionCase{nullptr, nullptr, false},
+                                           VersionCase{"1.5", "1.5\r\n", false},
+                                           VersionCase{"1.0", "-", true}, VersionCase{"beta", "alpha", true},
+                                           VersionCase{nullptr, nullptr, false},
                                            VersionCase{"2", nullptr, true}));
 
 } // namespace

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <list>
 #include <chrono>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,12 +52,15 @@ TEST(FilesUtils, NaturalOrder) {
         const char* b;
         int result;
     };
-    const Case cases[] = {{"a07", "a7", 1},    {"A1", "a1", 0},          {"abc", "abcd", -1}, {"img_3", "img2", -1},
-                          {"img2", "img10", -1}, {"", "a", -1},           {"a", "", 1},        {" x ", "x", 0},
-                          {"a99999999999999999999999", "a1", 1}};
+    const Case cases[] = {
+        {"a07", "a7", 1},      {"A1", "a1", 0},       {"abc", "abcd", -1},
+        {"img_3", "img2", -1}, {"img2", "img10", -1}, {"", "a", -1},
+        {"a", "", 1},          {" x ", "x", 0},       {"a99999999999999999999999", "a1", 1}};
     for (const Case& c : cases) {
-        EXPECT_EQ(CompareNatural(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.result) << c.a << " " << c.b;
-        EXPECT_EQ(CompareNatural(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), -c.result) << c.b << " " << c.a;
+        EXPECT_EQ(CompareNatural(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.result)
+            << c.a << " " << c.b;
+        EXPECT_EQ(CompareNatural(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), -c.result)
+            << c.b << " " << c.a;
     }
     QStringList names{QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("img_3")};
     EXPECT_EQ(CompareNaturalItems(names, 0, 1), 1); // img10 after img2
@@ -67,7 +70,8 @@ TEST(FilesUtils, NaturalOrder) {
 
 TEST(FilesUtils, FolderContentFiltersLimitsAndSorts) {
     wctest::TempDir dir;
-    for (int i = 1; i <= 12; ++i) touch(dir.file(QStringLiteral("p%1.jpg").arg(i)));
+    for (int i = 1; i <= 12; ++i)
+        touch(dir.file(QStringLiteral("p%1.jpg").arg(i)));
     touch(dir.file(QStringLiteral("v.mp4")));
     touch(dir.file(QStringLiteral("notes.txt")));
     touch(dir.file(QStringLiteral("Sub2/x")));
@@ -94,20 +98,25 @@ TEST(FilesUtils, FolderContentFiltersLimitsAndSorts) {
 
 TEST(FilesUtils, UniqueFileNames) {
     wctest::TempDir dir;
-    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), false), dir.file(QStringLiteral("a.png")));
+    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), false),
+              dir.file(QStringLiteral("a.png")));
     touch(dir.file(QStringLiteral("a.png")));
-    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), false), dir.file(QStringLiteral("a_0.png")));
-    EXPECT_EQ(GetUniqueFileName(dir.path() + QLatin1Char('/'), QStringLiteral("a"), QStringLiteral(".png"), true),
-              dir.file(QStringLiteral("a_1.png")));
+    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), false),
+              dir.file(QStringLiteral("a_0.png")));
+    EXPECT_EQ(
+        GetUniqueFileName(dir.path() + QLatin1Char('/'), QStringLiteral("a"), QStringLiteral(".png"), true),
+        dir.file(QStringLiteral("a_1.png")));
     touch(dir.file(QStringLiteral("a_1.png")));
-    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), true), dir.file(QStringLiteral("a_2.png")));
+    EXPECT_EQ(GetUniqueFileName(dir.path(), QStringLiteral("a"), QStringLiteral(".png"), true),
+              dir.file(QStringLiteral("a_2.png")));
 }
 
 TEST(FilesUtils, PathAndTextHelpers) {
     EXPECT_EQ(ExtractParentDir(QStringLiteral("C:\\A\\B\\")), QStringLiteral("C:\\A\\"));
     EXPECT_EQ(ExtractParentDir(QStringLiteral("/a/b/c.png")), QStringLiteral("/a/b/"));
     EXPECT_EQ(ExtractParentDir(QStringLiteral("name")), QString());
-    EXPECT_EQ(ReplaceFileExt(QStringLiteral("/a.b/c.png"), QStringLiteral(".jpg")), QStringLiteral("/a.b/c.jpg"));
+    EXPECT_EQ(ReplaceFileExt(QStringLiteral("/a.b/c.png"), QStringLiteral(".jpg")),
+              QStringLiteral("/a.b/c.jpg"));
     EXPECT_EQ(ReplaceFileExt(QStringLiteral("/a.b/c"), QStringLiteral(".jpg")), QStringLiteral("/a.b/c.jpg"));
     EXPECT_EQ(ReplaceFileExt(QString(), QStringLiteral(".jpg")), QString());
     EXPECT_TRUE(StartsWithText(QStringLiteral("Hello"), QStringLiteral("hE")));
@@ -125,14 +134,18 @@ TEST(FilesUtils, PathPlaceholdersMatchWholeFolders) {
     SetAppDataPathBase(QStringLiteral("/home/u/data/PictavioPRO"));
     EXPECT_EQ(CollapsePathMacros(QStringLiteral("/opt/P/Res/a.png")), QStringLiteral("%ExePath%/Res/a.png"));
     EXPECT_EQ(CollapsePathMacros(QStringLiteral("/opt/PX/a.png")), QStringLiteral("/opt/PX/a.png"));
-    EXPECT_EQ(CollapsePathMacros(QStringLiteral("/home/u/data/PictavioPRO/T/1")), QStringLiteral("%AppDataPath%/T/1"));
+    EXPECT_EQ(CollapsePathMacros(QStringLiteral("/home/u/data/PictavioPRO/T/1")),
+              QStringLiteral("%AppDataPath%/T/1"));
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%ExePath%\\Res\\a.png")), QStringLiteral("/opt/P/Res/a.png"));
-    EXPECT_EQ(ExpandPathMacros(QStringLiteral("%AppDataPath%\\T\\1")), QStringLiteral("/home/u/data/PictavioPRO/T/1"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("%AppDataPath%\\T\\1")),
+              QStringLiteral("/home/u/data/PictavioPRO/T/1"));
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("%ExePath%\\..\\secret")), QString());
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("/x/y")), QStringLiteral("/x/y"));
     // The first placeholder is expanded wherever it stands; the text in front stays.
-    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%AppDataPath%\\T\\1")), QStringLiteral("F=/home/u/data/PictavioPRO/T/1"));
-    EXPECT_EQ(ExpandPathMacros(QStringLiteral("\"%ExePath%\\Res\\a.png")), QStringLiteral("\"/opt/P/Res/a.png"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%AppDataPath%\\T\\1")),
+              QStringLiteral("F=/home/u/data/PictavioPRO/T/1"));
+    EXPECT_EQ(ExpandPathMacros(QStringLiteral("\"%ExePath%\\Res\\a.png")),
+              QStringLiteral("\"/opt/P/Res/a.png"));
     EXPECT_EQ(ExpandPathMacros(QStringLiteral("F=%ExePath%\\..\\..\\etc")), QString());
     SetProgramFolder(saved);
     SetAppDataPathBase(QString());
@@ -142,7 +155,8 @@ TEST(FilesUtils, PathPlaceholdersMatchWholeFolders) {
 // numbered from 0 in the order they were added; a removed one has no family.
 QStringList applicationFamilies() {
     QStringList families;
-    for (int id = 0; id < 64; ++id) families += QFontDatabase::applicationFontFamilies(id);
+    for (int id = 0; id < 64; ++id)
+        families += QFontDatabase::applicationFontFamilies(id);
     return families;
 }
 
@@ -186,13 +200,17 @@ public:
     ~TTestHttpServer() {
         mStop = true;
         mThread.join();
-        for (std::thread& t : mConnections) t.join();
+        for (std::thread& t : mConnections)
+            t.join();
         close(mSocket);
     }
-    QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(mPort).arg(QLatin1String(path)); }
+    QString url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(mPort).arg(QLatin1String(path));
+    }
     static QByteArray body(int size) {
         QByteArray bytes(size, '\0');
-        for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 % 251);
         return bytes;
     }
 
@@ -226,7 +244,8 @@ private:
         const std::string path = request.substr(4, request.find(' ', 4) - 4);
         if (path == "/file") {
             const QByteArray data = body(200000);
-            sendAll(client, "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(data.size()) + "\r\n\r\n");
+            sendAll(client,
+                    "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(data.size()) + "\r\n\r\n");
             for (int i = 0; i < data.size(); i += 20000) {
                 sendAll(client, data.mid(i, 20000));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -238,7 +257,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         } else if (path == "/to-file") {
-            sendAll(client, "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
+            sendAll(client,
+                    "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
         } else if (path == "/to-file-ok") {
             sendAll(client, "HTTP/1.0 302 Found\r\nLocation: /file\r\nContent-Length: 0\r\n\r\n");
         } else {
@@ -317,10 +337,10 @@ TEST(DownloadFileThread, DownloadsWithProgressOnTheUserInterfaceThread) {
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(readAll(target), TTestHttpServer::body(200000));
     ASSERT_FALSE(bar.positions.empty());
-    EXPECT_EQ(bar.positions.front(), 10);   // the constructor puts the bar at MinProgress
-    EXPECT_EQ(bar.positions.back(), 60);    // 100 % maps to MaxProgress
+    EXPECT_EQ(bar.positions.front(), 10); // the constructor puts the bar at MinProgress
+    EXPECT_EQ(bar.positions.back(), 60);  // 100 % maps to MaxProgress
     EXPECT_TRUE(std::is_sorted(bar.positions.begin(), bar.positions.end()));
-    EXPECT_GT(bar.positions.size(), 3u);    // it moved in between
+    EXPECT_GT(bar.positions.size(), 3u); // it moved in between
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
 }
 
@@ -332,7 +352,8 @@ TEST(DownloadFileThread, ProgressRoundsHalvesToEvenAndStopsOnCancel) {
     data.ProgressBar = &bar;
     data.MaxProgress = 50;
     // Never started: the events are driven by hand on this thread.
-    TDownloadFileThread thread(true, QStringLiteral("http://127.0.0.1:1/x"), QStringLiteral("/nonexistent/x"), data);
+    TDownloadFileThread thread(true, QStringLiteral("http://127.0.0.1:1/x"), QStringLiteral("/nonexistent/x"),
+                               data);
     struct Case {
         int64_t count;
         int percent; // count / 8 bytes, halves to even
@@ -356,7 +377,8 @@ TEST(DownloadFileThread, FollowsRedirectsToHttp) {
     TTestHttpServer server;
     wctest::TempDir dir;
     TTestBar bar;
-    const TDownloadResult result = download(server.url("/to-file-ok"), dir.file(QStringLiteral("r.bin")), bar);
+    const TDownloadResult result =
+        download(server.url("/to-file-ok"), dir.file(QStringLiteral("r.bin")), bar);
     EXPECT_EQ(result.error, QString());
     EXPECT_EQ(readAll(dir.file(QStringLiteral("r.bin"))).size(), 200000);
 }
@@ -382,7 +404,8 @@ TEST(DownloadFileThread, ErrorsLeaveNoFile) {
         const char* errorStart;
     };
     // A redirect to a file: address is refused, never read.
-    const Case cases[] = {{"/missing", "EHTTPProtocolException: HTTP/1.1 404"}, {"/to-file", "EDownloadException: "}};
+    const Case cases[] = {{"/missing", "EHTTPProtocolException: HTTP/1.1 404"},
+                          {"/to-file", "EDownloadException: "}};
     for (const Case& c : cases) {
         const QString target = dir.file(QStringLiteral("e.bin"));
         QFile old(target);
@@ -396,10 +419,13 @@ TEST(DownloadFileThread, ErrorsLeaveNoFile) {
     }
     // Nothing listens on port 1.
     TTestBar bar;
-    const TDownloadResult refused = download(QStringLiteral("http://127.0.0.1:1/x"), dir.file(QStringLiteral("n.bin")), bar);
-    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("EDownloadException: "))) << qPrintable(refused.error);
+    const TDownloadResult refused =
+        download(QStringLiteral("http://127.0.0.1:1/x"), dir.file(QStringLiteral("n.bin")), bar);
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("EDownloadException: ")))
+        << qPrintable(refused.error);
     // Only http and https are fetched at all.
-    const TDownloadResult scheme = download(QStringLiteral("file:///etc/passwd"), dir.file(QStringLiteral("p.bin")), bar);
+    const TDownloadResult scheme =
+        download(QStringLiteral("file:///etc/passwd"), dir.file(QStringLiteral("p.bin")), bar);
     EXPECT_FALSE(scheme.error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("p.bin"))));
 }
@@ -412,20 +438,22 @@ TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
     const QString cert = dir.file(QStringLiteral("cert.pem")), key = dir.file(QStringLiteral("key.pem"));
     QProcess make;
     make.start(QStringLiteral("openssl"),
-               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert,
-                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(make.waitForFinished(wctest::patientMs(60000))) << "the openssl tool (package openssl) is needed";
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(make.waitForFinished(wctest::patientMs(60000)))
+        << "the openssl tool (package openssl) is needed";
     ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
 
     // "-www" answers every request with a status page, so only the
     // certificate stands between the download and a file.
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-accept"),
-                                             QStringLiteral("127.0.0.1:0"), QStringLiteral("-cert"), cert,
-                                             QStringLiteral("-key"), key, QStringLiteral("-www")});
+    server.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
+                  QStringLiteral("-cert"), cert, QStringLiteral("-key"), key, QStringLiteral("-www")});
     struct Kill {
         QProcess& p;
         ~Kill() {
@@ -450,7 +478,8 @@ TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
     const TDownloadResult result =
         download(QStringLiteral("https://127.0.0.1:%1/").arg(match.captured(1)), target, bar);
     EXPECT_TRUE(result.error.startsWith(QLatin1String("EDownloadException: "))) << qPrintable(result.error);
-    EXPECT_TRUE(result.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << qPrintable(result.error);
+    EXPECT_TRUE(result.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << qPrintable(result.error);
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
 }

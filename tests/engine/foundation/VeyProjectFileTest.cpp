@@ -95,7 +95,8 @@ TEST_F(ProjectFileTest, ContainerRoundTripWithEmbeddedFilesAndStream) {
     writeAll(work.file(QStringLiteral("photo.png")), pictureBytes);
     writeAll(work.file(QStringLiteral("clip.tar.mp4")), clipBytes);
     QByteArray streamBytes;
-    for (int i = 0; i < 5000; ++i) streamBytes.append(char(i * 7));
+    for (int i = 0; i < 5000; ++i)
+        streamBytes.append(char(i * 7));
     const QString container = work.file(QStringLiteral("Template.tmpfs"));
 
     {
@@ -206,11 +207,14 @@ TEST_F(ProjectFileTest, FilesUnderTheProgramFolderAreStoredByRelativePath) {
     pf.SetFileName(path);
     pf.OpenFile(true);
     const QString read = pf.ReadFile(nullptr, QStringLiteral("pic"), QStringLiteral("def"));
-    EXPECT_EQ(QFileInfo(read).canonicalFilePath(), QFileInfo(program.file(QStringLiteral("Res/a.png"))).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(read).canonicalFilePath(),
+              QFileInfo(program.file(QStringLiteral("Res/a.png"))).canonicalFilePath());
     EXPECT_EQ(readAll(read), QByteArray("png"));
     EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Climb"), QStringLiteral("def")), QStringLiteral("def"));
-    EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Drive"), QStringLiteral("def")), QStringLiteral("C:\\Users\\u\\b.jpg"));
-    EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Abs"), QStringLiteral("def")), QStringLiteral("/home/u/c.jpg"));
+    EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Drive"), QStringLiteral("def")),
+              QStringLiteral("C:\\Users\\u\\b.jpg"));
+    EXPECT_EQ(pf.ReadFile(nullptr, QStringLiteral("Abs"), QStringLiteral("def")),
+              QStringLiteral("/home/u/c.jpg"));
     EXPECT_EQ(QFileInfo(pf.ReadFile(nullptr, QStringLiteral("Rel"), QString())).canonicalFilePath(),
               QFileInfo(program.file(QStringLiteral("Res/a.png"))).canonicalFilePath());
     EXPECT_EQ(QFileInfo(pf.ReadFile(nullptr, QStringLiteral("Upper"), QString())).canonicalFilePath(),
@@ -276,8 +280,8 @@ TEST_F(ProjectFileTest, TypedValueTexts) {
     root->Delete(int(root->Elements().size()) - 1);
 
     const BoolCase bools[] = {{u"true", false, true}, {u"TRUE", false, true}, {u"1", false, true},
-                              {u"-1", false, true},   {u"0", true, false},     {u"False", true, false},
-                              {u"yes", true, true},   {u"yes", false, false},  {u"", true, true}};
+                              {u"-1", false, true},   {u"0", true, false},    {u"False", true, false},
+                              {u"yes", true, true},   {u"yes", false, false}, {u"", true, true}};
     for (const BoolCase& c : bools) {
         TElementDocXML* e = root->AddElement(QStringLiteral("B"));
         e->SetText(QString::fromUtf16(c.text));
@@ -289,24 +293,30 @@ TEST_F(ProjectFileTest, TypedValueTexts) {
     struct DoubleCase {
         const char16_t* text;
         double expected;
-    } doubles[] = {{u"1.5", 1.5}, {u"1,5", 1.5}, {u"-2.25E-3", -0.00225}, {u"abc", 99}, {u"", 99}, {u"1.2.3", 99}};
+    } doubles[] = {{u"1.5", 1.5}, {u"1,5", 1.5}, {u"-2.25E-3", -0.00225},
+                   {u"abc", 99},  {u"", 99},     {u"1.2.3", 99}};
     for (const DoubleCase& c : doubles) {
         root->AddElement(QStringLiteral("D"))->SetText(QString::fromUtf16(c.text));
-        EXPECT_DOUBLE_EQ(pf.ReadDouble(root, QStringLiteral("D"), 99), c.expected) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_DOUBLE_EQ(pf.ReadDouble(root, QStringLiteral("D"), 99), c.expected)
+            << QString::fromUtf16(c.text).toStdString();
         root->Delete(int(root->Elements().size()) - 1);
     }
 
     struct DateCase {
         const char16_t* text;
         QDate expected; // invalid: the default itself
-    } dates[] = {{u"5.3.2024 9:7:5", QDate(2024, 3, 5)}, {u"29.2.2024", QDate(2024, 2, 29)},
-                 {u"31.2.2024", QDate()},              {u"12", QDate()},
-                 {u"7.x.2023", QDate(2023, 1, 7)},     {u"15.", QDate(2000, 1, 15)}};
+    } dates[] = {{u"5.3.2024 9:7:5", QDate(2024, 3, 5)},
+                 {u"29.2.2024", QDate(2024, 2, 29)},
+                 {u"31.2.2024", QDate()},
+                 {u"12", QDate()},
+                 {u"7.x.2023", QDate(2023, 1, 7)},
+                 {u"15.", QDate(2000, 1, 15)}};
     const QDateTime def(QDate(2000, 1, 1), QTime(13, 0, 0));
     for (const DateCase& c : dates) {
         root->AddElement(QStringLiteral("W"))->SetText(QString::fromUtf16(c.text));
         const QDateTime expected = c.expected.isValid() ? QDateTime(c.expected, QTime(0, 0)) : def;
-        EXPECT_EQ(pf.ReadDateTime(root, QStringLiteral("W"), def), expected) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(pf.ReadDateTime(root, QStringLiteral("W"), def), expected)
+            << QString::fromUtf16(c.text).toStdString();
         root->Delete(int(root->Elements().size()) - 1);
     }
 }
@@ -315,9 +325,16 @@ TEST_F(ProjectFileTest, DoublesCrossRegionalSeparators) {
     struct Case {
         double value;
         const char16_t* dotText;
-    } cases[] = {{0.1, u"0.1"},           {-2.5, u"-2.5"},        {1e20, u"1E20"},     {1.5e-6, u"1.5E-6"},
-                 {123456.789, u"123456.789"}, {0.00001, u"0.00001"}, {100, u"100"},       {1.0 / 3, u"0.333333333333333"},
-                 {999999999999999.0, u"999999999999999"}, {1e15, u"1E15"}};
+    } cases[] = {{0.1, u"0.1"},
+                 {-2.5, u"-2.5"},
+                 {1e20, u"1E20"},
+                 {1.5e-6, u"1.5E-6"},
+                 {123456.789, u"123456.789"},
+                 {0.00001, u"0.00001"},
+                 {100, u"100"},
+                 {1.0 / 3, u"0.333333333333333"},
+                 {999999999999999.0, u"999999999999999"},
+                 {1e15, u"1E15"}};
     for (const Case& c : cases) {
         for (QChar writer : {QLatin1Char('.'), QLatin1Char(',')}) {
             TProjectFile pf;
@@ -429,10 +446,10 @@ TEST_F(ProjectFileTest, SavingReplacesTheOldFileOnlyWhenComplete) {
     // a symbolic link stays a link to the file that gets the new content.
     const QFileDevice::Permissions privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     // The mode bits only (Qt also reports the current user's view of them).
-    const QFileDevice::Permissions modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                              QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions modeBits =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+        QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(path, privateMode));
     save(5, true);
     EXPECT_EQ(QFile::permissions(path) & modeBits, privateMode);
@@ -496,7 +513,8 @@ TEST_F(ProjectFileTest, DamagedContainersGiveTheErrorAndWriteNothing) {
     };
 
     // Truncated at every length.
-    for (int n = 0; n < good.size(); ++n) expectRejected(good.left(n), "truncated");
+    for (int n = 0; n < good.size(); ++n)
+        expectRejected(good.left(n), "truncated");
     // Oversized lengths and positions.
     const QString doc = QStringLiteral("<?xml?><R></R>");
     expectRejected(handContainer(QByteArray(), doc, 0x7FFFFFFF), "document length huge");
@@ -510,7 +528,8 @@ TEST_F(ProjectFileTest, DamagedContainersGiveTheErrorAndWriteNothing) {
     std::mt19937 rng(1234);
     for (int i = 0; i < 50; ++i) {
         QByteArray junk(int(rng() % 200), '\0');
-        for (char& c : junk) c = char(rng());
+        for (char& c : junk)
+            c = char(rng());
         expectRejected(junk, "garbage");
     }
     EXPECT_EQ(filesUnder(tmp), filesBefore);
@@ -520,16 +539,17 @@ TEST_F(ProjectFileTest, HostilePayloadReferencesGiveReadErrors) {
     const QString path = work.file(QStringLiteral("h.qvxp"));
     const QByteArray payload = fileRecord(QStringLiteral("..\\..\\evil.sh"), "evil");
     const int recordSize = payload.size();
-    writeAll(path, handContainer(payload, QStringLiteral(
-        "<?xml?><R>"
-        "<Ok>x<BeginPos>0</BeginPos></Ok>"
-        "<FarFile>x<BeginPos>999999</BeginPos></FarFile>"
-        "<NegFile>x<BeginPos>-7</BeginPos></NegFile>"
-        "<MidFile>x<BeginPos>%1</BeginPos></MidFile>"
-        "<FarStream>1000000<BeginPos>0</BeginPos></FarStream>"
-        "<NegStream>-3<BeginPos>0</BeginPos></NegStream>"
-        "<PosStream>2<BeginPos>9999999999</BeginPos></PosStream>"
-        "</R>").arg(recordSize - 6)));
+    writeAll(path,
+             handContainer(payload, QStringLiteral("<?xml?><R>"
+                                                   "<Ok>x<BeginPos>0</BeginPos></Ok>"
+                                                   "<FarFile>x<BeginPos>999999</BeginPos></FarFile>"
+                                                   "<NegFile>x<BeginPos>-7</BeginPos></NegFile>"
+                                                   "<MidFile>x<BeginPos>%1</BeginPos></MidFile>"
+                                                   "<FarStream>1000000<BeginPos>0</BeginPos></FarStream>"
+                                                   "<NegStream>-3<BeginPos>0</BeginPos></NegStream>"
+                                                   "<PosStream>2<BeginPos>9999999999</BeginPos></PosStream>"
+                                                   "</R>")
+                                        .arg(recordSize - 6)));
     const int filesBefore = filesUnder(extractionFolder());
     TProjectFile pf;
     pf.SetFileName(path);
@@ -553,7 +573,8 @@ TEST_F(ProjectFileTest, HostilePayloadReferencesGiveReadErrors) {
 
 TEST_F(ProjectFileTest, DeeplyNestedDocumentIsAClearError) {
     QString doc = QStringLiteral("<?xml?>");
-    for (int i = 0; i < 100000; ++i) doc += QStringLiteral("<a>");
+    for (int i = 0; i < 100000; ++i)
+        doc += QStringLiteral("<a>");
     QByteArray bytes = handContainer(QByteArray(), doc);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -7,9 +7,9 @@
 #include "FakeSlide.h"
 #include "GLExtensions.h"
 #include "GLTestSupport.h"
-#include "SceneFrame.h"
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
+#include "SceneFrame.h"
 #include "SlideAnimation.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ inline void runCompositor(const std::function<void(TSlidesAnimation&, GLTestCont
         [&](GLTestContext& gl) {
             LoadGLExtensions();
             EnableGeometryClientArrays();
-            for (auto& c : GeometryContainers) c->Init();
+            for (auto& c : GeometryContainers)
+                c->Init();
             {
                 TSlidesAnimation sa;
                 sa.mScreenWidth = kW;
@@ -73,8 +74,8 @@ struct Slides {
 };
 
 // One frame of kind at progress p (the slide lasts 3 s, its transition 1 s).
-inline bool frame(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind, double p, int mode = 0,
-           int slideCount = 2) {
+inline bool frame(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind, double p,
+                  int mode = 0, int slideCount = 2) {
     s.out.kind = kind;
     camera(gl);
     sa.resizeScene();

@@ -37,7 +37,8 @@ public:
 
     int count(const std::string& what) const {
         int n = 0;
-        for (const SlideCall& c : calls) n += c.what == what;
+        for (const SlideCall& c : calls)
+            n += c.what == what;
         return n;
     }
 

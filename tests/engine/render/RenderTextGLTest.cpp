@@ -51,5 +51,6 @@ TEST(RenderTextGLTest, TextBecomesATextureFileUnderTheTemporaryFolder) {
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_FALSE(editor->renderTextToTexture(font, QStringLiteral("late"), 64, 64, path));
     EXPECT_TRUE(path.isEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(TRenderThread::kTextWaitMs / 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin,
+              std::chrono::milliseconds(TRenderThread::kTextWaitMs / 2));
 }

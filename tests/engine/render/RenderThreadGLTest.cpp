@@ -95,7 +95,8 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     ASSERT_TRUE(waitFor([&] { return sink.frames() - frames >= 12; }));
     const int played = sink.frames() - frames;
     const auto playedMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - playing).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - playing)
+            .count();
     EXPECT_LE(played, 4 + playedMs * 80 / 1000) << played << " frames in " << playedMs << " ms";
     EXPECT_FALSE(thread->isStopped());
     thread->Stop();
@@ -183,7 +184,8 @@ TEST(RenderThreadGLTest, FramesArriveUprightOpaqueAndUnchangedWhileHeld) {
         EXPECT_EQ(translucent, 0) << i;
         // The scene's letterbox leaves rows 7 to 42; red follows the clock.
         for (int x : {32, 64}) {
-            EXPECT_TRUE(nearColour(word(x, 12), qRed(word(x, 12)), 100, 0)) << i << ": " << describe(word(x, 12));
+            EXPECT_TRUE(nearColour(word(x, 12), qRed(word(x, 12)), 100, 0))
+                << i << ": " << describe(word(x, 12));
             EXPECT_TRUE(nearColour(word(x, 36), 0, 0, 100)) << i << ": " << describe(word(x, 36));
         }
     }

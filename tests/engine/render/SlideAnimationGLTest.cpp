@@ -62,7 +62,8 @@ TEST(SlideAnimationFrame, CrossFadeAtHalfIsTheAverageInEveryChannel) {
         EXPECT_EQ(sa.mFirstRenderTexture.mWidth, 128u);
         EXPECT_EQ(sa.mFirstRenderTexture.mHeight, 64u);
         const Rgba mid{100, 50, 90, 255};
-        for (double f : {0.1, 0.5, 0.9}) EXPECT_TRUE(wctest::nearRgba(at(gl, f, f), mid)) << f;
+        for (double f : {0.1, 0.5, 0.9})
+            EXPECT_TRUE(wctest::nearRgba(at(gl, f, f), mid)) << f;
         // A slide that is not loaded makes the frame's result false.
         s.in.loaded = false;
         EXPECT_FALSE(frame(sa, gl, s, saAlphaNew, 0.5));
@@ -76,7 +77,8 @@ TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
         ASSERT_EQ(s.out.count("before"), 1);
         EXPECT_NEAR(s.out.calls[0].alpha, 0.5, 1e-9); // saAlpha at p 0.5
         EXPECT_TRUE(s.in.calls.empty());
-        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {100, 20, 0, 255}, 2)) << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {100, 20, 0, 255}, 2))
+            << ::testing::PrintToString(at(gl, 0.5, 0.5));
         EXPECT_EQ(s.out.globalAlpha, 1);
 
         s.clear();
@@ -85,7 +87,8 @@ TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
         ASSERT_EQ(s.in.count("before"), 1);
         EXPECT_NEAR(s.in.calls[0].alpha, 0.5, 1e-9);
         EXPECT_EQ(s.in.calls[0].time, 0.75); // its own time: the transition began at its begin time
-        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {0, 30, 90, 255}, 2)) << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), {0, 30, 90, 255}, 2))
+            << ::testing::PrintToString(at(gl, 0.5, 0.5));
         EXPECT_EQ(s.in.globalAlpha, 1);
     });
 }
@@ -127,8 +130,14 @@ std::vector<EdgeCase> spatialCases() {
         {sa3DBarabanLeft, 0.5, {{0.27, 0.5, 'O'}, {0.36, 0.5, '0'}, {0.64, 0.5, '0'}, {0.73, 0.5, 'I'}}},
         {sa3DOborotLeft, 0.25, {{0.25, 0.5, '0'}, {0.35, 0.5, 'O'}, {0.85, 0.5, 'O'}, {0.96, 0.5, '0'}}},
         {sa3DOborotLeft, 0.5, {{0.3, 0.5, '0'}, {0.7, 0.5, '0'}}},
-        {sa3DMoveLeft, 0.25,
-         {{0.05, 0.5, 'O'}, {0.14, 0.5, '0'}, {0.6, 0.5, '0'}, {0.69, 0.5, 'I'}, {0.83, 0.5, 'I'}, {0.91, 0.5, '0'}}},
+        {sa3DMoveLeft,
+         0.25,
+         {{0.05, 0.5, 'O'},
+          {0.14, 0.5, '0'},
+          {0.6, 0.5, '0'},
+          {0.69, 0.5, 'I'},
+          {0.83, 0.5, 'I'},
+          {0.91, 0.5, '0'}}},
         {sa3DMoveLeft, 0.5, {{0.09, 0.5, 'O'}, {0.17, 0.5, '0'}, {0.83, 0.5, '0'}, {0.91, 0.5, 'I'}}},
     };
 }
@@ -136,7 +145,8 @@ std::vector<EdgeCase> spatialCases() {
 TEST(SlideAnimationFrame, DirectDrawFamiliesPlaceTheSlideEdges) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         std::vector<EdgeCase> cases = straightCases();
-        for (EdgeCase& c : spatialCases()) cases.push_back(c);
+        for (EdgeCase& c : spatialCases())
+            cases.push_back(c);
         for (const EdgeCase& c : cases) {
             Slides s;
             frame(sa, gl, s, c.kind, c.p);
@@ -178,9 +188,10 @@ TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
 }
 
 TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
-    const TSlideAnimation kinds[] = {saAlphaNew, saAlphaNewBackground, saAlpha, saRulonTop, saPageBottomLeft,
-                                     saExplosionVersion1, saExplosionVersion3, saSdvigLeft, saVitesnenieDown,
-                                     sa3DBarabanUp, sa3DOborotRight, sa3DMoveDown, saTransitionSlide};
+    const TSlideAnimation kinds[] = {
+        saAlphaNew,          saAlphaNewBackground, saAlpha,          saRulonTop,       saPageBottomLeft,
+        saExplosionVersion1, saExplosionVersion3,  saSdvigLeft,      saVitesnenieDown, sa3DBarabanUp,
+        sa3DOborotRight,     sa3DMoveDown,         saTransitionSlide};
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
         for (TSlideAnimation kind : kinds) {
             for (double p : {0.3, 0.7}) {
@@ -197,7 +208,8 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
                 const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
                 ASSERT_EQ(normal.size(), composed.size());
                 int worst = 0;
-                for (size_t i = 0; i < normal.size(); ++i) worst = std::max(worst, std::abs(normal[i] - composed[i]));
+                for (size_t i = 0; i < normal.size(); ++i)
+                    worst = std::max(worst, std::abs(normal[i] - composed[i]));
                 EXPECT_LE(worst, 1) << "kind " << int(kind) << " p " << p;
             }
         }
@@ -213,7 +225,8 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
             return double(n) / (kW * kH);
         };
         Slides s;
-        for (int i = 0; i < 4; ++i) s.out.params[size_t(i)] = sa.mAnimations.GetItems(17)->mParam[size_t(i)];
+        for (int i = 0; i < 4; ++i)
+            s.out.params[size_t(i)] = sa.mAnimations.GetItems(17)->mParam[size_t(i)];
         frame(sa, gl, s, saExplosionVersion1, 0.95);
         EXPECT_GT(share(kIn), 0.5);
         frame(sa, gl, s, saExplosionVersion3, 0.05);

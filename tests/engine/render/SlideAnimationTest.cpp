@@ -82,7 +82,8 @@ const KindRange kExpected[] = {
 TEST(SlideAnimationDispatch, EveryKindHasItsFamilyAndMesh) {
     std::map<int, std::pair<F, int>> expected;
     for (const KindRange& r : kExpected)
-        for (int k = r.first; k <= r.last; ++k) expected[k] = {r.family, r.mesh};
+        for (int k = r.first; k <= r.last; ++k)
+            expected[k] = {r.family, r.mesh};
     int variants = 0;
     for (int k = 0; k < int(saNum); ++k) {
         const TSlideAnimation kind = TSlideAnimation(k);
@@ -223,8 +224,8 @@ TEST_F(SlideAnimationMasks, EachContextKeepsTheIdentityItsCacheGave) {
     // Context 1's cache has seen another picture of the same kind first: its
     // numbering drifts from context 0's.
     Cardinal w, h, w2, h2;
-    groups[1].loadTexture(picture(QStringLiteral("other"), 16, 16), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP,
-                          GL_UNSIGNED_BYTE, false, 0, GL_ALPHA, w, h, w2, h2);
+    groups[1].loadTexture(picture(QStringLiteral("other"), 16, 16), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
+                          GL_CLAMP, GL_UNSIGNED_BYTE, false, 0, GL_ALPHA, w, h, w2, h2);
     TSlidesAnimation sa;
     wctest::FakeSlide slide(0, 0, 0);
     sa.loadGradientMask(&slide, picture(QStringLiteral("mask"), 16, 16));
@@ -280,8 +281,8 @@ TEST_F(SlideAnimationMasks, AMaskClipPausedOnOneContextIsPausedAgainOnTheOther) 
     TGradientMask clip;
     for (int gpu = 0; gpu < 2; ++gpu) {
         clip.ID[size_t(gpu)].ID = 40u + Cardinal(gpu); // a drifted register on context 1
-        clip.ID[size_t(gpu)].group = TTextureContainerGroup::createGroup(64, 64, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR,
-                                                                         GL_CLAMP, GL_UNSIGNED_BYTE, GL_ALPHA, false, 0, 1);
+        clip.ID[size_t(gpu)].group = TTextureContainerGroup::createGroup(
+            64, 64, 1, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_ALPHA, false, 0, 1);
     }
     ASSERT_FALSE(TTextureContainerGroup::isImage(clip.ID[0].group));
     clip.length = 4;
@@ -337,7 +338,8 @@ TEST(SlideAnimationFrameFallback, ZeroLengthTransitionAndUnknownMaskDrawPlainly)
         EXPECT_EQ(current.calls[0].time, 2.999);
         EXPECT_EQ(current.calls[0].end, 3);
         EXPECT_TRUE(next.calls.empty());
-        for (const auto& call : current.calls) EXPECT_FALSE(std::isnan(call.time));
+        for (const auto& call : current.calls)
+            EXPECT_FALSE(std::isnan(call.time));
     }
     // A mask number past the list grows no mesh list.
     EXPECT_EQ(sa.mAnimations.Count(), PrebuiltAnimationCount);

@@ -23,16 +23,18 @@ using namespace wctest;
 
 enum class Who { Out, In, None };
 
-void expectAt(const GLTestContext& gl, double fx, double fy, Who who, const std::string& what, int tolerance = 3) {
+void expectAt(const GLTestContext& gl, double fx, double fy, Who who, const std::string& what,
+              int tolerance = 3) {
     const Rgba want = who == Who::Out ? kOut : who == Who::In ? kIn : kBlack;
     const Rgba got = at(gl, fx, fy);
-    EXPECT_TRUE(nearRgb(got, want, tolerance)) << what << " at " << fx << ", " << fy << ": "
-                                               << ::testing::PrintToString(got);
+    EXPECT_TRUE(nearRgb(got, want, tolerance))
+        << what << " at " << fx << ", " << fy << ": " << ::testing::PrintToString(got);
 }
 
 void expectWhole(const GLTestContext& gl, Who who, const std::string& what) {
     for (double fx : {0.1, 0.5, 0.9})
-        for (double fy : {0.15, 0.5, 0.85}) expectAt(gl, fx, fy, who, what);
+        for (double fy : {0.15, 0.5, 0.85})
+            expectAt(gl, fx, fy, who, what);
 }
 
 // The screen fraction of the point at `angle` degrees (0 up, clockwise on
@@ -178,7 +180,7 @@ TEST(TransitionFamilies, DirectionalBlurBlursAlongItsDirection) {
 
         TTextureContainerGroup group;
         ASSERT_TRUE(group.GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"),
-                                                                 QStringLiteral("fragmentblur.dat")))
+                                                                QStringLiteral("fragmentblur.dat")))
             << group.GetGaussianBlurShader().lastLog().toStdString();
         TextureContainerGroups[0] = &group;
         StripedSlide out, in;
@@ -250,7 +252,8 @@ TEST(TransitionFamilies, BrushShowsTheIncomingSlideInPlace) {
         sa.resizeScene();
         sa.animation(nullptr, &s.out, &striped, 2, 0, 0, 3);
         EXPECT_EQ(GLTestContext::error(), 0u);
-        for (int x = 0; x < kW; ++x) EXPECT_NEAR(gl.pixel(x, kH / 2).r, x % 8 < 4 ? 0 : kOut.r, 2) << x;
+        for (int x = 0; x < kW; ++x)
+            EXPECT_NEAR(gl.pixel(x, kH / 2).r, x % 8 < 4 ? 0 : kOut.r, 2) << x;
     });
 }
 
@@ -298,7 +301,8 @@ TEST(TransitionFamilies, MeshFamiliesRunFromOutgoingToIncoming) {
             Slides s;
             const int mesh = TransitionRow(kind).meshIndex;
             ASSERT_GE(mesh, 0);
-            for (int i = 0; i < 4; ++i) s.out.params[size_t(i)] = sa.mAnimations.GetItems(mesh)->mParam[size_t(i)];
+            for (int i = 0; i < 4; ++i)
+                s.out.params[size_t(i)] = sa.mAnimations.GetItems(mesh)->mParam[size_t(i)];
             frame(sa, gl, s, kind, 0);
             expectWhole(gl, Who::Out, "kind " + std::to_string(int(kind)) + " p 0");
             frame(sa, gl, s, kind, 1);
@@ -407,9 +411,20 @@ TEST(TransitionFamilies, BlurShowsTheIncomingSlideAtATenthMidway) {
 }
 
 TEST(TransitionFamilies, TexturePassThenComposePassGivesTheNormalPicture) {
-    const TSlideAnimation kinds[] = {saRadarVersion1, saRoundPartitionsVersion1, saPartsPartitionsVersion1,
-                                     saHalfTurn1, saShaderBlur1, saBrushVersion1, saBookVersion1,
-                                     saSegmentsVersion1, saLine, saCircle, saWave, saWave2Version3, saTurn, saBlur};
+    const TSlideAnimation kinds[] = {saRadarVersion1,
+                                     saRoundPartitionsVersion1,
+                                     saPartsPartitionsVersion1,
+                                     saHalfTurn1,
+                                     saShaderBlur1,
+                                     saBrushVersion1,
+                                     saBookVersion1,
+                                     saSegmentsVersion1,
+                                     saLine,
+                                     saCircle,
+                                     saWave,
+                                     saWave2Version3,
+                                     saTurn,
+                                     saBlur};
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
         for (TSlideAnimation kind : kinds) {
             for (double p : {0.3, 0.7}) {
@@ -425,7 +440,8 @@ TEST(TransitionFamilies, TexturePassThenComposePassGivesTheNormalPicture) {
                 frame(sa, gl, s, kind, p, 2);
                 const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
                 int worst = 0;
-                for (size_t i = 0; i < normal.size(); ++i) worst = std::max(worst, std::abs(normal[i] - composed[i]));
+                for (size_t i = 0; i < normal.size(); ++i)
+                    worst = std::max(worst, std::abs(normal[i] - composed[i]));
                 EXPECT_LE(worst, 1) << "kind " << int(kind) << " p " << p;
             }
         }
@@ -463,7 +479,8 @@ struct TestCaches {
         }
     }
     ~TestCaches() {
-        for (auto& g : groups) g.ReleaseAll(0);
+        for (auto& g : groups)
+            g.ReleaseAll(0);
         TextureContainerGroups = {nullptr, nullptr};
     }
     // Context 0's cache driven until it holds the picture of id, as the
@@ -482,7 +499,8 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
     // A left-to-right ramp: column x has grey level x.
     QImage ramp(256, 4, QImage::Format_Grayscale8);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 256; ++x) ramp.scanLine(y)[x] = uchar(x);
+        for (int x = 0; x < 256; ++x)
+            ramp.scanLine(y)[x] = uchar(x);
     const QString path = dir.file(QStringLiteral("ramp.png"));
     ASSERT_TRUE(ramp.save(path));
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
@@ -509,7 +527,8 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
         frame(sa, gl, s, saGradientMask, 0.5, 2);
         const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
         int worst = 0;
-        for (size_t i = 0; i < normal.size(); ++i) worst = std::max(worst, std::abs(normal[i] - composed[i]));
+        for (size_t i = 0; i < normal.size(); ++i)
+            worst = std::max(worst, std::abs(normal[i] - composed[i]));
         EXPECT_LE(worst, 1);
         // No mask: the slide plays plainly.
         s.out.gradient = -1;
@@ -543,7 +562,8 @@ TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
         const struct {
             int width, height, alpha;
             Who at1;
-        } cases[] = {{16, 64, 255, Who::In}, {16, 64, 0, Who::Out}, {256, 512, 255, Who::In}, {256, 512, 0, Who::Out}};
+        } cases[] = {
+            {16, 64, 255, Who::In}, {16, 64, 0, Who::Out}, {256, 512, 255, Who::In}, {256, 512, 0, Who::Out}};
         for (const auto& c : cases) {
             const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + " alpha " +
                                      std::to_string(c.alpha);
@@ -562,14 +582,16 @@ TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
             GLint brush = 0;
             glGetIntegerv(GL_TEXTURE_BINDING_2D, &brush);
             frame(sa, gl, s, saBrushVersion1, 0.4);
-            const auto brushOwn = filtering(GLuint(brush)), renderOwn = filtering(sa.mFirstRenderTexture.getId());
+            const auto brushOwn = filtering(GLuint(brush)),
+                       renderOwn = filtering(sa.mFirstRenderTexture.getId());
             frame(sa, gl, s, saBrushVersion1, 1);
             expectWhole(gl, c.at1, "brush " + what + " at p 1");
             EXPECT_EQ(filtering(GLuint(brush)), brushOwn) << what;
             EXPECT_GT(brushOwn.first, 1.f) << what;
             EXPECT_EQ(brushOwn.second, GL_LINEAR_MIPMAP_LINEAR) << what;
             EXPECT_GT(renderOwn.first, 1.f) << what;
-            for (const TTexture* t : {&sa.mFirstRenderTexture, &sa.mSecondRenderTexture, &sa.mThirdRenderTexture})
+            for (const TTexture* t :
+                 {&sa.mFirstRenderTexture, &sa.mSecondRenderTexture, &sa.mThirdRenderTexture})
                 EXPECT_EQ(filtering(t->getId()), renderOwn) << what;
         }
         sa.mBrushTextures.clear();
@@ -579,13 +601,13 @@ TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
 TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
     // One second black, then one second white.
     const QString clip = dir.file(QStringLiteral("mask.mp4"));
-    ASSERT_TRUE(makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=c=black:s=128x96:r=25:d=1"), QStringLiteral("-f"),
-                                QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("color=c=white:s=128x96:r=25:d=1"), QStringLiteral("-filter_complex"),
-                                QStringLiteral("[0][1]concat=n=2:v=1"), QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                               clip));
+    ASSERT_TRUE(makeWithFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=black:s=128x96:r=25:d=1"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("color=c=white:s=128x96:r=25:d=1"),
+         QStringLiteral("-filter_complex"), QStringLiteral("[0][1]concat=n=2:v=1"), QStringLiteral("-c:v"),
+         QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+        clip));
     FFMpegWrapper::LoadVideoLibrary(QDir(programDir()).absoluteFilePath(QStringLiteral("libClipdeck.so")));
     ASSERT_TRUE(FFMpegWrapper::IsLoaded());
     FFMpegWrapper::disableLog();
@@ -608,7 +630,8 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         // like the white half: black is awaited first, so that white later
         // means the mask moved on to its second half.
         const auto settle = [&](double p, const Rgba& want) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wctest::patientMs(60000));
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(wctest::patientMs(60000));
             Rgba now{};
             for (int seen = 0; seen < 3 && std::chrono::steady_clock::now() < deadline;) {
                 sa.wasLoad(2 + p, &s.out, 0);
@@ -662,7 +685,8 @@ TEST(TransitionResources, ShippedMasksAndBrushesHaveTheirLayout) {
         for (int s = 0; s < 8; ++s) {
             double sum = 0;
             for (int y = s * stage; y < (s + 1) * stage; ++y)
-                for (int x = 0; x < im.width(); ++x) sum += qAlpha(im.pixel(x, y));
+                for (int x = 0; x < im.width(); ++x)
+                    sum += qAlpha(im.pixel(x, y));
             EXPECT_GT(sum, previous) << k << " stage " << s;
             previous = sum;
         }

@@ -13,10 +13,13 @@
 namespace {
 
 // A library of the right name lacking one export, built next to the tests.
-QString kinetraStubDir() { return wctest::testsBinDir() + QStringLiteral("/kinetra-stub"); }
+QString kinetraStubDir() {
+    return wctest::testsBinDir() + QStringLiteral("/kinetra-stub");
+}
 
 TEST(AnimTextLibrary, ALibraryLackingAnExportIsFreedAndStartUpGoesOn) {
-    EXPECT_THROW(LoadTextAnimationLibrary(kinetraStubDir() + QStringLiteral("/libKinetra.so")), ENOutputFatalException);
+    EXPECT_THROW(LoadTextAnimationLibrary(kinetraStubDir() + QStringLiteral("/libKinetra.so")),
+                 ENOutputFatalException);
     EXPECT_FALSE(IsTextAnimationLibraryLoaded());
 
     wctest::TempDir logDir;
@@ -30,7 +33,8 @@ TEST(AnimTextLibrary, ALibraryLackingAnExportIsFreedAndStartUpGoesOn) {
     QFile log(AppLog->LogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("E: ENOutputFatalException - Method get is not found in VideoLibrary.")))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("E: ENOutputFatalException - Method get is not found in VideoLibrary.")))
         << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("ENOutputFatalException")), 1);
     AppLog->AppDataPath.clear();

@@ -84,11 +84,14 @@ TEST(AnimTextPreset, KeyFrameTextUsesPointsAndTheKindsTable) {
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
     EXPECT_FALSE(text.contains(QLatin1Char(',')));
     EXPECT_TRUE(text.contains(QStringLiteral("<Time>0.3500</Time>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<MinValue>\r\n<Position>0 2.5000 0</Position>\r\n<Angles>-30 0 0</Angles>"
-                                             "\r\n<Color>0.0000 0.25 1.00 1</Color>\r\n<Scale>0.5000</Scale>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<MaxValue>\r\n<Position>0 5.0000 0</Position>\r\n<Angles>45 0 0</Angles>"
-                                             "\r\n<Color>1.0000 0.25 1.00 1</Color>\r\n<Scale>2.0000</Scale>")));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<KeyFrames>\r\n<N0>")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<MinValue>\r\n<Position>0 2.5000 0</Position>\r\n<Angles>-30 0 0</Angles>"
+                       "\r\n<Color>0.0000 0.25 1.00 1</Color>\r\n<Scale>0.5000</Scale>")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<MaxValue>\r\n<Position>0 5.0000 0</Position>\r\n<Angles>45 0 0</Angles>"
+                       "\r\n<Color>1.0000 0.25 1.00 1</Color>\r\n<Scale>2.0000</Scale>")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<KeyFrames>\r\n<N0>")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("</N1>\r\n</KeyFrames>")));
 }
 
@@ -102,7 +105,9 @@ TEST(AnimTextPreset, EveryBlockLayoutReadsBackInTheLibrary) {
         bool intro, outro;
         std::vector<float> times;
     };
-    const Row rows[] = {{false, false, {0, 1}}, {true, true, {0, 0.2f, 0.6f, 1}}, {true, false, {0, 0.2f}},
+    const Row rows[] = {{false, false, {0, 1}},
+                        {true, true, {0, 0.2f, 0.6f, 1}},
+                        {true, false, {0, 0.2f}},
                         {false, true, {0, 0.6f, 1}}};
     for (const Row& r : rows) {
         TAnimTextPreset p;
@@ -111,7 +116,8 @@ TEST(AnimTextPreset, EveryBlockLayoutReadsBackInTheLibrary) {
         const QByteArray text = p.KeyFrameText({1, 1, 1});
         ASSERT_TRUE(AnimTextReadFromString(id, text));
         for (size_t n = 0; n < r.times.size(); ++n)
-            EXPECT_TRUE(text.contains(QStringLiteral("<N%1>\r\n<Time>%2</Time>").arg(n).arg(r.times[n], 0, 'f', 4).toUtf8()))
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("<N%1>\r\n<Time>%2</Time>").arg(n).arg(r.times[n], 0, 'f', 4).toUtf8()))
                 << n;
         EXPECT_FALSE(text.contains(QStringLiteral("<N%1>").arg(r.times.size()).toUtf8()));
         // The library keeps one key frame per block: the last block takes bounds, one past it does not.

@@ -31,8 +31,8 @@ private:
 double transitionProgress(const TAnimatableSlide& slide, double aTime) {
     TRynEasing easing;
     const double begin = slide.GetBeginTime();
-    return easing.CallValue(slide.GetMode(), slide.GetDirection(), slide.GetDirectionMultiNumber(), aTime, begin,
-                            begin + slide.GetAnimationLength(), 0, 1);
+    return easing.CallValue(slide.GetMode(), slide.GetDirection(), slide.GetDirectionMultiNumber(), aTime,
+                            begin, begin + slide.GetAnimationLength(), 0, 1);
 }
 
 } // namespace
@@ -53,7 +53,8 @@ TEST(AnimatableSlide, TheBaseHasNothingToDraw) {
     EXPECT_EQ(s.GetDirection(), em_DirectionForward);
     EXPECT_FALSE(s.useClipPlanes());
     for (int gpu : {0, 1})
-        for (double t : {0.0, 1.5, 100.0}) EXPECT_FALSE(s.wasLoad(t, gpu));
+        for (double t : {0.0, 1.5, 100.0})
+            EXPECT_FALSE(s.wasLoad(t, gpu));
     const TRenderPass pass{.time = 1, .endTime = 2};
     EXPECT_FALSE(s.beforeRender(pass));
     EXPECT_FALSE(s.renderSlide(pass));

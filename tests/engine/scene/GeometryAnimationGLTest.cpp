@@ -3,7 +3,6 @@
 // with the pixels read back.
 #include "GLExtensions.h"
 #include "GLTestSupport.h"
-#include "SceneFrame.h"
 #include "GeometryAnimationParalax.h"
 #include "GeometryAnimationQuads.h"
 #include "GeometryAnimationSheets.h"
@@ -12,6 +11,7 @@
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "Numbers.h"
+#include "SceneFrame.h"
 
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -45,7 +45,6 @@ void clearScene() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
-
 
 // Runs fn on a render-thread-like context with both geometry containers
 // (as the two GPU contexts have) and the scene camera set.
@@ -100,7 +99,8 @@ GLuint solidTexture(const Rgba& c) {
 // The pixel showing the box-relative point (fx, fy) of the screen box; fy
 // grows downwards in the scene, upwards in OpenGL's rows.
 Rgba at(const wctest::GLTestContext& t, double fx, double fy) {
-    return t.pixel(std::min(t.width() - 1, int(fx * t.width())), std::min(t.height() - 1, int((1 - fy) * t.height())));
+    return t.pixel(std::min(t.width() - 1, int(fx * t.width())),
+                   std::min(t.height() - 1, int((1 - fy) * t.height())));
 }
 
 } // namespace
@@ -191,7 +191,12 @@ TEST(GeometryAnimationGLTest, ParallaxAtTheEndLooksLikeTheFlatPicture) {
         TRandomSeedScope seed(8);
         const TAABB2 b = screenBox(t.width(), t.height());
         // A gentle gradient: the smoothed outlines sample it half a texel aside.
-        const GLuint tex = makeTexture(64, 64, [](int x, int y) { return Rgba{x * 2, y * 2, 128, 255}; }, GL_LINEAR);
+        const GLuint tex = makeTexture(
+            64, 64,
+            [](int x, int y) {
+                return Rgba{x * 2, y * 2, 128, 255};
+            },
+            GL_LINEAR);
         TGeometryAnimationBlur flat;
         flat.createGeometry(b, 1, 1, 0, 0, 0);
         flat.updateGeometry(0, 0, b, 1, 1);
@@ -202,7 +207,8 @@ TEST(GeometryAnimationGLTest, ParallaxAtTheEndLooksLikeTheFlatPicture) {
         p.createGeometry(b, 1, 1, 0, 0, 0);
         EXPECT_GT(p.mGeometry.indices.size(), 4u); // panels besides the background
         bool panelsAtDepth = false;
-        for (const TCustomVertex& v : p.mGeometry.vertices) panelsAtDepth |= v.position.z < -5.5;
+        for (const TCustomVertex& v : p.mGeometry.vertices)
+            panelsAtDepth |= v.position.z < -5.5;
         EXPECT_TRUE(panelsAtDepth);
         for (const auto& [progress, equal] : {std::pair{0.0, false}, {1.0, true}}) {
             clearScene();
@@ -235,7 +241,8 @@ TEST(GeometryAnimationGLTest, AlphaQuadSectorsFromTheCentre) {
             a.renderAngle(0, 0, 360);
             const std::vector<uint8_t> all = t.readRgba(0, 0, t.width(), t.height());
             size_t white = 0;
-            for (size_t i = 0; i < all.size(); i += 4) white += all[i] == 255 && all[i + 1] == 255 && all[i + 3] == 255;
+            for (size_t i = 0; i < all.size(); i += 4)
+                white += all[i] == 255 && all[i + 1] == 255 && all[i + 3] == 255;
             EXPECT_EQ(white, all.size() / 4); // the whole view
 
             clearScene();
@@ -262,7 +269,8 @@ TEST(GeometryAnimationGLTest, ContextZeroBatchDrawsAlikeOnContextOne) {
         const TGeometryBatch first = circle.mBatch;
         const Cardinal placed = (*GeometryContainers[0])[int(first.beginbuffer)]->Geometry->sizeOfVertices();
         // Same counts: frames and rebuilds rewrite the placed vertices in place.
-        for (int frame = 0; frame < 5; ++frame) circle.updateGeometry(0, frame / 5.0, b, 1, 1);
+        for (int frame = 0; frame < 5; ++frame)
+            circle.updateGeometry(0, frame / 5.0, b, 1, 1);
         circle.createGeometry(b, 1, 1, 1, 1, 0);
         EXPECT_EQ(circle.mBatch.indexBegin, first.indexBegin);
         EXPECT_EQ(circle.mBatch.vertexEnd, first.vertexEnd);
@@ -324,7 +332,8 @@ TEST(GeometryAnimationGLTest, HexagonExplosionBeyondSixteenBitsDrawsEveryPiece) 
             gluProject(last.mCenterVert.x, last.mCenterVert.y, -5, mv, pr, vp, &wx, &wy, &wz);
             int lit = 0;
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) lit += t.pixel(int(wx) + dx, int(wy) + dy) == kWhite;
+                for (int dx = -1; dx <= 1; ++dx)
+                    lit += t.pixel(int(wx) + dx, int(wy) + dy) == kWhite;
             EXPECT_GT(lit, 0);
         },
         160, 160);

@@ -40,14 +40,16 @@ bool finiteMesh(const TGeometry& g) {
     return true;
 }
 
-void build(TGeometryAnimation& a, const TAABB2& b, double time = 0) { a.createGeometry(b, 1, 1, 1, 1, time); }
+void build(TGeometryAnimation& a, const TAABB2& b, double time = 0) {
+    a.createGeometry(b, 1, 1, 1, 1, time);
+}
 
 } // namespace
 
 TEST(GeometryAnimationBase, RandomBetweenTakesTheSecondBoundForAnEmptyRange) {
     TRandomSeedScope seed(7);
     EXPECT_EQ(RandomBetween(2, 2), 2);
-    EXPECT_EQ(RandomBetween(1, 3), 3); // a < b: r is drawn from an empty range
+    EXPECT_EQ(RandomBetween(1, 3), 3);      // a < b: r is drawn from an empty range
     EXPECT_EQ(RandomBetween(1.0005, 1), 1); // trunc(0.5) = 0
     for (int i = 0; i < 200; ++i) {
         const double v = RandomBetween(1.1, 0.9);
@@ -82,7 +84,8 @@ TEST(GeometryAnimationBase, DefaultParametersOfTheKinds) {
     for (const auto& c : cases) {
         const auto& animation = *c.a;
         SCOPED_TRACE(typeid(animation).name());
-        for (size_t i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(c.a->mParam[i], c.expected[i]) << i;
+        for (size_t i = 0; i < 10; ++i)
+            EXPECT_DOUBLE_EQ(c.a->mParam[i], c.expected[i]) << i;
         EXPECT_EQ(c.a->mSourceAlphaFactor, 770u);
         EXPECT_EQ(c.a->mDestAlphaFactor, 771u);
         EXPECT_FALSE(c.a->wasCreated());
@@ -105,7 +108,8 @@ TEST(GeometryAnimationBase, AnEmptyBoxBuildsAnEmptyMeshInEveryKind) {
             TGeometryAnimation& a = *list[i];
             SCOPED_TRACE(typeid(a).name());
             // The parallax needs a GL context; the alpha quad fills the view whatever the box.
-            if (dynamic_cast<TGeometryAnimationParalax*>(&a) || dynamic_cast<TGeometryAnimationAlpha*>(&a)) continue;
+            if (dynamic_cast<TGeometryAnimationParalax*>(&a) || dynamic_cast<TGeometryAnimationAlpha*>(&a))
+                continue;
             build(a, b, 1);
             a.updateGeometry(0, 0.5, b, 1, 1);
             EXPECT_TRUE(a.wasCreated());
@@ -181,7 +185,7 @@ TEST(GeometryAnimationLine, CompositesScaleTheProgressSoTheWipesMeet) {
     EXPECT_TRUE(pair.mGeometry.vertices.empty()); // no mesh of its own
     EXPECT_DOUBLE_EQ(pair.mLine1->mWidth, 0.2);
     pair.updateGeometry(0, 1, b, 1, 1); // each wipe at (0.2 + 0.5) / 1.2 of its way
-    const double s = 0.7 * 1.2;          // (W + 1) t of the sub-wipe
+    const double s = 0.7 * 1.2;         // (W + 1) t of the sub-wipe
     EXPECT_NEAR(pair.mLine1->mGeometry.vertices[7].position.x, (s - 0.5) * 4, 1e-5);
     EXPECT_NEAR(pair.mLine2->mGeometry.vertices[7].position.x, 2 - (s - 0.5) * 4, 1e-5);
 
@@ -215,7 +219,8 @@ TEST(GeometryAnimationJaluze, SlatsTurnEdgeOnAtTheMiddleAndVanishAfter) {
             EXPECT_NEAR(v.color.x, 0.25, 1e-6);
         }
     vert.updateGeometry(0, 0.51, b, 1, 1);
-    for (const TCustomVertex& v : vert.mGeometry.vertices) EXPECT_EQ(v.color.w, 0);
+    for (const TCustomVertex& v : vert.mGeometry.vertices)
+        EXPECT_EQ(v.color.w, 0);
     vert.updateGeometry(0, 0, b, 1, 1);
     EXPECT_FLOAT_EQ(vert.mGeometry.vertices[5].position.x, 4);
     EXPECT_FLOAT_EQ(vert.mGeometry.vertices[5].position.y, 1);
@@ -330,7 +335,8 @@ TEST(GeometryAnimationMozaik, TilesShowInOrderUpAndDown) {
     std::vector<int> order = m.mOrder;
     std::vector<int> sorted = order;
     std::sort(sorted.begin(), sorted.end());
-    for (int i = 0; i < N; ++i) EXPECT_EQ(sorted[size_t(i)], i); // a permutation
+    for (int i = 0; i < N; ++i)
+        EXPECT_EQ(sorted[size_t(i)], i); // a permutation
     m.updateGeometry(0, 0.5, b, 1, 1);
     EXPECT_EQ(shown(), 20); // k / 40 <= 0.499
     m.updateGeometry(0, 0.9, b, 1, 1);
@@ -440,7 +446,8 @@ TEST(GeometryAnimationExplosion, PiecesLeaveFromTheCentreAndReturnWhenReversed) 
     EXPECT_EQ(0, std::memcmp(e.mGeometry.vertices.data(), reversed.mGeometry.vertices.data(),
                              rest.size() * sizeof(TCustomVertex))); // same seed, same flight
     reversed.updateGeometry(0, 1, b, 1, 1);
-    EXPECT_EQ(0, std::memcmp(rest.data(), reversed.mGeometry.vertices.data(), rest.size() * sizeof(TCustomVertex)));
+    EXPECT_EQ(
+        0, std::memcmp(rest.data(), reversed.mGeometry.vertices.data(), rest.size() * sizeof(TCustomVertex)));
 }
 
 TEST(GeometryAnimationExplosion, PieceSizesFromADocumentAreGuarded) {
@@ -565,7 +572,8 @@ TEST(GeometryAnimationTurn, GridAxesAndMirror) {
     EXPECT_NEAR(corner.texCoord.x, 1, 1e-5);
     EXPECT_NEAR(v.mGeometries[0].vertices[0].texCoord.x, 0, 1e-6);
     v.updateGeometry(0, 0.5, b, 1, 1);
-    for (int c : {0, fx / 3, fx - 1}) EXPECT_NEAR(v.mGeometries[0].vertices[size_t(c)].position.x, 2, 1e-5);
+    for (int c : {0, fx / 3, fx - 1})
+        EXPECT_NEAR(v.mGeometries[0].vertices[size_t(c)].position.x, 2, 1e-5);
     EXPECT_EQ(v.mGeometries[0].vertices[0].color.w, 1); // the border is opaque again at g = 1
     v.updateGeometry(0, 0.25, b, 1, 1);
     EXPECT_EQ(v.mGeometries[0].vertices[0].color.w, 0);
@@ -587,10 +595,12 @@ TEST(GeometryAnimationWave, FlatAtTheStartAndTransparentAtTheEnd) {
     }
     w.updateGeometry(0, 0.5, b, 1, 1);
     bool rippled = false;
-    for (const TCustomVertex& v : w.mGeometry.vertices) rippled |= std::abs(v.position.z + 5) > 0.1;
+    for (const TCustomVertex& v : w.mGeometry.vertices)
+        rippled |= std::abs(v.position.z + 5) > 0.1;
     EXPECT_TRUE(rippled);
     w.updateGeometry(0, 1, b, 1, 1);
-    for (const TCustomVertex& v : w.mGeometry.vertices) ASSERT_EQ(v.color.w, 0);
+    for (const TCustomVertex& v : w.mGeometry.vertices)
+        ASSERT_EQ(v.color.w, 0);
 
     TGeometryAnimationWave2 front;
     build(front, b); // start position 10: the middle of the edge y = minY
@@ -598,19 +608,21 @@ TEST(GeometryAnimationWave, FlatAtTheStartAndTransparentAtTheEnd) {
     EXPECT_EQ(front.mCenterY, 0);
     front.updateGeometry(0, 0, b, 1, 1);
     size_t shown = 0;
-    for (const TCustomVertex& v : front.mGeometry.vertices) shown += v.color.w == 1;
+    for (const TCustomVertex& v : front.mGeometry.vertices)
+        shown += v.color.w == 1;
     EXPECT_GT(shown, front.mGeometry.vertices.size() * 9 / 10);
     size_t lastHidden = 0;
     for (double t : {0.0, 0.5, 1.0}) {
         front.updateGeometry(0, t, b, 1, 1);
         size_t hidden = 0;
-        for (const TCustomVertex& v : front.mGeometry.vertices) hidden += v.color.w == 0;
+        for (const TCustomVertex& v : front.mGeometry.vertices)
+            hidden += v.color.w == 0;
         EXPECT_GE(hidden, lastHidden) << t; // spreading from the start position
         lastHidden = hidden;
     }
     const size_t fx = size_t(front.mNumPointsFigureX);
-    EXPECT_EQ(front.mGeometry.vertices[fx / 2].color.w, 0);   // the start: the middle of y = minY
-    EXPECT_EQ(front.mGeometry.vertices.back().color.w, 1);    // the far corner: not reached
+    EXPECT_EQ(front.mGeometry.vertices[fx / 2].color.w, 0); // the start: the middle of y = minY
+    EXPECT_EQ(front.mGeometry.vertices.back().color.w, 1);  // the far corner: not reached
     EXPECT_GT(lastHidden, front.mGeometry.vertices.size() / 3);
     EXPECT_TRUE(finiteMesh(front.mGeometry));
 }
@@ -667,7 +679,8 @@ TEST(GeometryAnimationParticles, FromStartPointsIntoTheCellsForEveryEdge) {
             EXPECT_TRUE(p.mCanRecreate == false);
             p.updateGeometry(0, 0.5, b, 1, 1);
             EXPECT_TRUE(p.mCanRecreate);
-            for (const TGeometry& g : p.mGeometries) EXPECT_TRUE(finiteMesh(g));
+            for (const TGeometry& g : p.mGeometries)
+                EXPECT_TRUE(finiteMesh(g));
         }
 }
 
@@ -705,7 +718,8 @@ TEST(GeometryAnimationParticles, RandomEdgeReplaysAndDegenerateValuesRest) {
         EXPECT_GE(p.mNumPointsFigureX, 1);
         EXPECT_GE(p.mNumPointsFigureY, 1);
         p.updateGeometry(0, 0.5, thin, 1, 1);
-        for (const TGeometry& g : p.mGeometries) EXPECT_TRUE(finiteMesh(g));
+        for (const TGeometry& g : p.mGeometries)
+            EXPECT_TRUE(finiteMesh(g));
     }
 }
 
@@ -754,7 +768,8 @@ TEST(GeometryAnimationQuads, GradientFadesToTheMiddleAndBack) {
     EXPECT_NEAR(g.mGeometry.vertices[2].texCoord.y, 0, 1e-6);
     for (const auto& [t, alpha] : {std::pair{0.0, 1.0}, {0.25, 0.5}, {0.5, 0.0}, {1.0, 1.0}}) {
         g.updateGeometry(0, t, b, 1, 1);
-        for (const TCustomVertex& v : g.mGeometry.vertices) EXPECT_NEAR(v.color.w, alpha, 1e-6) << t;
+        for (const TCustomVertex& v : g.mGeometry.vertices)
+            EXPECT_NEAR(v.color.w, alpha, 1e-6) << t;
         EXPECT_NEAR(g.mGeometry.vertices[2].texCoord2.x, 0.6, 1e-6);
     }
 
@@ -785,7 +800,10 @@ TEST(GeometryAnimationQuads, AlphaBorderPointsOfAngles) {
     const struct {
         Single angle;
         Single x, y, u, v;
-    } cases[] = {{0, 0, -2, 0.5, 1}, {90, 4, 0, 1, 0.5}, {180, 0, 2, 0.5, 0}, {270, -4, 0, 0, 0.5},
+    } cases[] = {{0, 0, -2, 0.5, 1},
+                 {90, 4, 0, 1, 0.5},
+                 {180, 0, 2, 0.5, 0},
+                 {270, -4, 0, 0, 0.5},
                  {45, 2, -2, 0.75, 1}};
     for (const auto& c : cases) {
         Single x, y, u, v;
@@ -808,7 +826,8 @@ TEST(GeometryAnimationSnow, TilesSizesAndFade) {
     ASSERT_EQ(snow.mParticles.size(), 100u);
     EXPECT_EQ(snow.mGeometry.vertices.size(), 400u);
     EXPECT_EQ(snow.mGeometry.indices.size(), 600u);
-    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(snow.mGeometry.vertices[4 * i].texCoord.x, 0); // tile 0
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(snow.mGeometry.vertices[4 * i].texCoord.x, 0);    // tile 0
     EXPECT_NEAR(snow.mGeometry.vertices[1].texCoord.x, 0.25, 1e-6); // W2 256, H2 64: k = 4
     EXPECT_FLOAT_EQ(snow.mParticles[0].mSize, 0.075f); // the farthest flake is raised to the floor
     EXPECT_NEAR(snow.mParticles[99].mSize, 0.7 - 25 * (1 - 0.99 * 0.99) * 0.7 / 25, 1e-5);
@@ -816,7 +835,8 @@ TEST(GeometryAnimationSnow, TilesSizesAndFade) {
     TGeometryAnimationSnow narrow;
     narrow._Tex1Proc = narrow._Tex2Proc = 0; // every flake asks for tile 2
     narrow.createGeometry(b, 1, 1, 64, 64, 0);
-    for (size_t i = 0; i < 100; ++i) EXPECT_EQ(narrow.mGeometry.vertices[4 * i].texCoord.x, 1); // the last tile
+    for (size_t i = 0; i < 100; ++i)
+        EXPECT_EQ(narrow.mGeometry.vertices[4 * i].texCoord.x, 1); // the last tile
 
     TSnowParticle p;
     p._GlobalAlpha = 0.8f;
@@ -847,14 +867,16 @@ TEST(GeometryAnimationSnow, FallWrapsAndReplays) {
                 EXPECT_GE(py, -U - 2 * p.mSize - 1e-3) << x;
                 EXPECT_LE(py, U + 2 * p.mSize + 1e-3) << x;
             }
-            for (const TCustomVertex& v : snow.mGeometry.vertices) EXPECT_EQ(v.color.w, v.position.y < 0 ? 1 : 0);
+            for (const TCustomVertex& v : snow.mGeometry.vertices)
+                EXPECT_EQ(v.color.w, v.position.y < 0 ? 1 : 0);
         }
         return frames;
     };
     const auto first = run(), second = run();
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(0, std::memcmp(first[i].data(), second[i].data(), first[i].size() * sizeof(TCustomVertex))) << i;
+        EXPECT_EQ(0, std::memcmp(first[i].data(), second[i].data(), first[i].size() * sizeof(TCustomVertex)))
+            << i;
     TGeometryAnimationSnow many;
     many._NumParticles = 1 << 30;
     many.createGeometry(b, 1, 1, 64, 64, 0);
@@ -882,13 +904,27 @@ TEST(GeometryAnimationLists, EntriesOfBothListsAndTheKindTables) {
     const struct {
         TSlideAnimation kind;
         int layerIndex, transitionIndex;
-    } cases[] = {{saLine, 0, 0},          {saLine3Background, -1, 2}, {saCircle2, 8, 8},
-                 {saMozaikaBackground, -1, 11}, {saJaluseHor, 13, 13}, {saAlpha, 15, -1},
-                 {saAlphaNew, -1, 15},    {saRadarVersion2, -1, 15}, {saHalfTurn3, -1, 15},
-                 {saBrushVersion4, -1, 15}, {saBlur, -1, 14},        {saPageBottomLeft, -1, 16},
-                 {saExplosionVersion3, -1, 17}, {saParticles, 18, -1}, {saParalax, 20, -1},
-                 {saWave, -1, 20},        {saWave2Version8, -1, 21}, {saTurn, -1, 22},
-                 {saGradientMask, 19, 23}, {saVideoMaskInvert, -1, 23}, {sa3DMoveUp, -1, -1},
+    } cases[] = {{saLine, 0, 0},
+                 {saLine3Background, -1, 2},
+                 {saCircle2, 8, 8},
+                 {saMozaikaBackground, -1, 11},
+                 {saJaluseHor, 13, 13},
+                 {saAlpha, 15, -1},
+                 {saAlphaNew, -1, 15},
+                 {saRadarVersion2, -1, 15},
+                 {saHalfTurn3, -1, 15},
+                 {saBrushVersion4, -1, 15},
+                 {saBlur, -1, 14},
+                 {saPageBottomLeft, -1, 16},
+                 {saExplosionVersion3, -1, 17},
+                 {saParticles, 18, -1},
+                 {saParalax, 20, -1},
+                 {saWave, -1, 20},
+                 {saWave2Version8, -1, 21},
+                 {saTurn, -1, 22},
+                 {saGradientMask, 19, 23},
+                 {saVideoMaskInvert, -1, 23},
+                 {sa3DMoveUp, -1, -1},
                  {saTransitionSlide, -1, -1}};
     for (const auto& c : cases) {
         EXPECT_EQ(LayerAnimationIndex(c.kind), c.layerIndex) << int(c.kind);

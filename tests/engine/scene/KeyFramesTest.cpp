@@ -15,7 +15,8 @@ std::unique_ptr<TKeyFrame> frameAt(double time) {
 // Key frames at the given times, each value left at its default.
 void setTimes(TKeyFrames& list, std::initializer_list<double> times) {
     list.Clear();
-    for (double t : times) list.TObjectList::Add(frameAt(t));
+    for (double t : times)
+        list.TObjectList::Add(frameAt(t));
 }
 
 void setMode(TKeyFrames& list, TKeyFrameValues id, TRynEasingMode mode) {
@@ -35,20 +36,34 @@ TEST(KeyFrame, DefaultsOfEveryValue) {
     const struct {
         TKeyFrameValues id;
         double value;
-    } expected[] = {{KeyFrameValueAngleOXY, 0},        {KeyFrameValueTranslateX, 0},
-                    {KeyFrameValueScaleX, 1},          {KeyFrameValueScaleZ, 1},
-                    {KeyFrameValueAlpha, 1},           {KeyFrameValueAlphaImage, 1},
-                    {KeyFrameValueShadowVecX, 0.16},   {KeyFrameValueShadowVecY, 0.16},
-                    {KeyFrameValueShadowVecZ, 0},      {KeyFrameValueConturX, 1},
-                    {KeyFrameValueBorder, 1},          {KeyFrameValueShadowContur, 1.2},
-                    {KeyFrameValueShadowColorW, 0},    {KeyFrameValueLightDirPhi, 30},
-                    {KeyFrameValueLightDirTheta, -50}, {KeyFrameValueConturColorZ, 1},
-                    {KeyFrameValueMaskPosX, 0.5},      {KeyFrameValueMaskPosY, 0.5},
-                    {KeyFrameValueMaskScaleY, 1},      {KeyFrameValueColorZ, 1},
-                    {KeyFrameValueColorZX, 0.7},       {KeyFrameValueColorZZ, 0.7},
-                    {KeyFrameValueFormValue1, 2 * M_PI}, {KeyFrameValueFormValue2, 0},
-                    {KeyFrameValueBlur, 0},            {KeyFrameValueContrast, 0}};
-    for (const auto& e : expected) EXPECT_DOUBLE_EQ(f.KeyFrameValue[e.id], e.value) << int(e.id);
+    } expected[] = {{KeyFrameValueAngleOXY, 0},
+                    {KeyFrameValueTranslateX, 0},
+                    {KeyFrameValueScaleX, 1},
+                    {KeyFrameValueScaleZ, 1},
+                    {KeyFrameValueAlpha, 1},
+                    {KeyFrameValueAlphaImage, 1},
+                    {KeyFrameValueShadowVecX, 0.16},
+                    {KeyFrameValueShadowVecY, 0.16},
+                    {KeyFrameValueShadowVecZ, 0},
+                    {KeyFrameValueConturX, 1},
+                    {KeyFrameValueBorder, 1},
+                    {KeyFrameValueShadowContur, 1.2},
+                    {KeyFrameValueShadowColorW, 0},
+                    {KeyFrameValueLightDirPhi, 30},
+                    {KeyFrameValueLightDirTheta, -50},
+                    {KeyFrameValueConturColorZ, 1},
+                    {KeyFrameValueMaskPosX, 0.5},
+                    {KeyFrameValueMaskPosY, 0.5},
+                    {KeyFrameValueMaskScaleY, 1},
+                    {KeyFrameValueColorZ, 1},
+                    {KeyFrameValueColorZX, 0.7},
+                    {KeyFrameValueColorZZ, 0.7},
+                    {KeyFrameValueFormValue1, 2 * M_PI},
+                    {KeyFrameValueFormValue2, 0},
+                    {KeyFrameValueBlur, 0},
+                    {KeyFrameValueContrast, 0}};
+    for (const auto& e : expected)
+        EXPECT_DOUBLE_EQ(f.KeyFrameValue[e.id], e.value) << int(e.id);
 }
 
 TEST(KeyFrame, AssignFromAKeyFrameAndFromTheClipboard) {
@@ -224,7 +239,8 @@ TEST(KeyFrames, EachValueUsesItsOwnEasingAcrossFrames) {
 TEST(KeyFrames, PicturesAroundThePlayhead) {
     TKeyFrames list;
     setTimes(list, {0, 0.5, 1});
-    for (int i = 0; i < 3; ++i) list.GetItems(i)->KeyFrameImage = TID{Cardinal(i), 1, {}};
+    for (int i = 0; i < 3; ++i)
+        list.GetItems(i)->KeyFrameImage = TID{Cardinal(i), 1, {}};
     list.update(0, 0, 1);
     EXPECT_EQ(list.LayerCurrentImage.ID, 0u);
     EXPECT_EQ(list.LayerNextImage.ID, 1u);
@@ -303,7 +319,8 @@ TEST(KeyFrames, CurrentSelectionAndMaxima) {
     list.SetKeyFrameValue(KeyFrameValueAngleOXY, 90); // no current key frame: nothing
     EXPECT_EQ(list.GetKeyFrameMaxValue(KeyFrameValueAngleOXY), 45);
 
-    for (int i = 0; i < 3; ++i) list.GetItems(i)->KeyFrameValue[KeyFrameValueLightDirTheta] = -10 * (i + 1);
+    for (int i = 0; i < 3; ++i)
+        list.GetItems(i)->KeyFrameValue[KeyFrameValueLightDirTheta] = -10 * (i + 1);
     EXPECT_EQ(list.GetKeyFrameMaxValue(KeyFrameValueLightDirTheta), 0);
 }
 

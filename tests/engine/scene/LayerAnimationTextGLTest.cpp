@@ -64,7 +64,8 @@ TEST(LayerAnimationTextGLTest, WithoutTheLibraryNothingIsDrawn) {
             EXPECT_TRUE(layer.geom.indices.empty());
             const auto& t = s.gl();
             for (int y = 0; y < t.height(); ++y)
-                for (int x = 0; x < t.width(); ++x) ASSERT_LT(t.pixel(x, y).r, 16) << x << "," << y;
+                for (int x = 0; x < t.width(); ++x)
+                    ASSERT_LT(t.pixel(x, y).r, 16) << x << "," << y;
             s.release({&layer});
         },
         64, 48);

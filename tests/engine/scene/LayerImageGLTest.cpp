@@ -24,9 +24,13 @@ std::unique_ptr<TLayerImage> solidLayer(const QString& name, const Rgba& color, 
     return layer;
 }
 
-void setValue(TLayer& layer, TKeyFrameValues id, double value) { layer.SetKeyFrameValue(id, value); }
+void setValue(TLayer& layer, TKeyFrameValues id, double value) {
+    layer.SetKeyFrameValue(id, value);
+}
 
-int redChannel(const wctest::GLTestContext& t, double fx, double fy) { return screenPixel(t, fx, fy).r; }
+int redChannel(const wctest::GLTestContext& t, double fx, double fy) {
+    return screenPixel(t, fx, fy).r;
+}
 
 } // namespace
 
@@ -42,7 +46,8 @@ TEST(LayerImageGLTest, PictureLandsWhereItsKeyFramesPutIt) {
         ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
         const auto& t = s.gl();
         // The picture spans x 0.65 +- 0.343 and y 0.65 +- 0.257 of the screen.
-        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.65, 0.65), kRed, 2)) << ::testing::PrintToString(screenPixel(t, 0.65, 0.65));
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.65, 0.65), kRed, 2))
+            << ::testing::PrintToString(screenPixel(t, 0.65, 0.65));
         EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.40, 0.50), kRed, 2));
         EXPECT_EQ(screenPixel(t, 0.2, 0.2), Rgba{});
         EXPECT_EQ(screenPixel(t, 0.5, 0.30), Rgba{});
@@ -51,7 +56,8 @@ TEST(LayerImageGLTest, PictureLandsWhereItsKeyFramesPutIt) {
         const int y = int((1 - 0.65) * t.height());
         EXPECT_GE(t.pixel(56, y).r, 250);
         int partial = 0;
-        for (int x = 57; x < 64; ++x) partial += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
+        for (int x = 57; x < 64; ++x)
+            partial += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
         EXPECT_GE(partial, 2);
         EXPECT_EQ(wctest::GLTestContext::error(), 0u);
     });
@@ -62,9 +68,10 @@ TEST(LayerImageGLTest, BlendModesOverAKnownBackground) {
     const struct {
         int mode;
         Rgba expected;
-    } cases[] = {{0, {255, 0, 0, 0}},     {1, {255, 150, 200, 0}}, {2, {155, 0, 0, 0}},    {3, {100, 0, 0, 0}},
-                 {4, {100, 0, 0, 0}},     {5, {255, 150, 200, 0}}, {6, {255, 150, 200, 0}}, {7, {255, 150, 200, 0}},
-                 {8, {200, 0, 0, 0}},     {9, {139, 88, 157, 0}},  {10, {255, 150, 200, 0}}, {11, {155, 150, 200, 0}}};
+    } cases[] = {{0, {255, 0, 0, 0}},     {1, {255, 150, 200, 0}},  {2, {155, 0, 0, 0}},
+                 {3, {100, 0, 0, 0}},     {4, {100, 0, 0, 0}},      {5, {255, 150, 200, 0}},
+                 {6, {255, 150, 200, 0}}, {7, {255, 150, 200, 0}},  {8, {200, 0, 0, 0}},
+                 {9, {139, 88, 157, 0}},  {10, {255, 150, 200, 0}}, {11, {155, 150, 200, 0}}};
     wctest::runLayerScene([&](LayerScene& s) {
         auto layer = solidLayer("blend", kRed);
         setValue(*layer, KeyFrameValueScaleX, 2);
@@ -79,8 +86,8 @@ TEST(LayerImageGLTest, BlendModesOverAKnownBackground) {
             ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
             Rgba got = screenPixel(s.gl(), 0.5, 0.5);
             got.a = 0;
-            EXPECT_TRUE(wctest::nearRgba(got, c.expected, 3)) << "mode " << c.mode << " got "
-                                                               << ::testing::PrintToString(got);
+            EXPECT_TRUE(wctest::nearRgba(got, c.expected, 3))
+                << "mode " << c.mode << " got " << ::testing::PrintToString(got);
             GLint equation = 0, source = 0, dest = 0;
             glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
             glGetIntegerv(GL_BLEND_SRC_RGB, &source);
@@ -105,8 +112,8 @@ TEST(LayerImageGLTest, ShadowIsOffsetAndColoured) {
         setValue(*layer, KeyFrameValueShadowVecY, 0.8);
         ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
         const auto& t = s.gl();
-        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 2));          // picture over shadow
-        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.2, 0.3), kRed, 2));          // picture alone
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 2)); // picture over shadow
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.2, 0.3), kRed, 2)); // picture alone
         EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.92, 0.85), Rgba{0, 0, 255, 255}, 2)); // shadow alone
         EXPECT_EQ(screenPixel(t, 0.08, 0.92), Rgba{});
         EXPECT_EQ(screenPixel(t, 0.1, 0.1), Rgba{});
@@ -128,10 +135,11 @@ TEST(LayerImageGLTest, ReflectionFadesBelowThePicture) {
         // Picture: y 0.33 +- 0.19; below it the reflection, faint and fading.
         EXPECT_GE(redChannel(t, 0.5, 0.33), 250);
         int strongest = 0;
-        for (double fy = 0.56; fy < 0.95; fy += 0.02) strongest = std::max(strongest, redChannel(t, 0.5, fy));
+        for (double fy = 0.56; fy < 0.95; fy += 0.02)
+            strongest = std::max(strongest, redChannel(t, 0.5, fy));
         EXPECT_GT(strongest, 20);
         EXPECT_LT(strongest, 120);
-        EXPECT_EQ(screenPixel(t, 0.5, 0.05), Rgba{}); // nothing above
+        EXPECT_EQ(screenPixel(t, 0.5, 0.05), Rgba{});  // nothing above
         EXPECT_EQ(screenPixel(t, 0.05, 0.75), Rgba{}); // nor beside
     });
 }
@@ -149,7 +157,8 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
         const int y = t.height() / 2;
         const auto soft = [&] {
             int count = 0;
-            for (int x = 0; x < t.width(); ++x) count += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
+            for (int x = 0; x < t.width(); ++x)
+                count += t.pixel(x, y).r > 10 && t.pixel(x, y).r < 245;
             return count;
         };
         const int sharpSoft = soft();
@@ -157,7 +166,8 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
         // Blur 0.5: not loaded until both passes have run for the context.
         setValue(*blurred, KeyFrameValueBlur, 0.5);
         int frames = 0;
-        while (!s.frame({blurred.get()}, 0, 0, 0, 10) && frames < 10) ++frames;
+        while (!s.frame({blurred.get()}, 0, 0, 0, 10) && frames < 10)
+            ++frames;
         EXPECT_GE(frames, 1);
         EXPECT_FLOAT_EQ(blurred->mLastBlurValue[0], 0.5f);
         EXPECT_EQ(blurred->mLastBlurValue[1], 0.f);
@@ -198,7 +208,8 @@ TEST(LayerImageGLTest, LineWipeShowsThePictureHalfWay) {
         const auto redCount = [&] {
             int count = 0;
             for (int y = 0; y < t.height(); ++y)
-                for (int x = 0; x < t.width(); ++x) count += t.pixel(x, y).r > 128;
+                for (int x = 0; x < t.width(); ++x)
+                    count += t.pixel(x, y).r > 128;
             return count;
         };
         // A 10 s slide from 20 s: hidden until 23 s, wiping in until 25 s.
@@ -219,17 +230,20 @@ TEST(LayerImageGLTest, EachContextDrawsItsOwnPictureWhenRegistersDrift) {
     wctest::runLayerScene([](LayerScene& s) {
         // Context 1's register gets a picture of the same description first,
         // so the layer's picture has another id there than on context 0.
-        const QString decoy = wctest::writePicture("decoy", 64, 48, [](int, int) { return Rgba{0, 0, 255, 255}; });
+        const QString decoy = wctest::writePicture("decoy", 64, 48, [](int, int) {
+            return Rgba{0, 0, 255, 255};
+        });
         Cardinal w, h, w2, h2;
-        const TID decoyId = TextureContainerGroups[1]->loadTexture(decoy, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                                                   GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
+        const TID decoyId = TextureContainerGroups[1]->loadTexture(
+            decoy, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
         ASSERT_TRUE(IsValidID(decoyId));
         auto layer = solidLayer("own", kRed);
         setValue(*layer, KeyFrameValueScaleX, 2);
         setValue(*layer, KeyFrameValueScaleY, 2);
         EXPECT_FALSE(layer->mTextureId[0] == layer->mTextureId[1]);
         for (int gpu : {0, 1}) {
-            for (int i = 0; i < 10 && !layer->wasLoad(0, gpu); ++i) s.frame({layer.get()}, gpu, 0, 0, 10);
+            for (int i = 0; i < 10 && !layer->wasLoad(0, gpu); ++i)
+                s.frame({layer.get()}, gpu, 0, 0, 10);
             ASSERT_TRUE(s.frame({layer.get()}, gpu, 0, 0, 10));
             EXPECT_TRUE(wctest::nearRgba(screenPixel(s.gl(), 0.5, 0.5), kRed, 2)) << "context " << gpu;
         }

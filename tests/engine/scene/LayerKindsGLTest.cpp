@@ -1,12 +1,12 @@
 // Layer kinds driven frame by frame in the slide renderer's order on
 // headless EGL (tests/support/LayerSceneDriver.h), with the pixels read back.
+#include "GeometryAnimationSnow.h"
 #include "LayerAnimatedImage.h"
 #include "LayerBackground.h"
 #include "LayerCamera.h"
 #include "LayerMask.h"
 #include "LayerParticles.h"
 #include "LayerSceneDriver.h"
-#include "GeometryAnimationSnow.h"
 #include "LayerSnow.h"
 #include "LayerVideo.h"
 #include "MyTimer.h"
@@ -35,15 +35,16 @@ QString solidPicture(const QString& name, const Rgba& color, int w = 64, int h =
     return wctest::writePicture(name, w, h, [&](int, int) { return color; });
 }
 
-template <class Layer>
-std::unique_ptr<Layer> loaded(const QString& path) {
+template <class Layer> std::unique_ptr<Layer> loaded(const QString& path) {
     auto layer = std::make_unique<Layer>();
     EXPECT_TRUE(layer->loadImage(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false));
     layer->createGeometry(true);
     return layer;
 }
 
-bool near(const Rgba& a, const Rgba& b) { return wctest::nearRgba(a, b, 3); }
+bool near(const Rgba& a, const Rgba& b) {
+    return wctest::nearRgba(a, b, 3);
+}
 
 // Frames of the layers at aTime on context 0 until the middle of the screen
 // shows want (a clip's frame comes from its own thread).
@@ -83,7 +84,8 @@ TEST(LayerKindsGLTest, MaskShowsItsLayersOnlyInsideItsPicture) {
         ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
         ASSERT_TRUE(s.frame(layers, 0, 0, 0, 10));
         const auto& t = s.gl();
-        EXPECT_TRUE(near(screenPixel(t, 0.35, 0.5), kRed)) << ::testing::PrintToString(screenPixel(t, 0.35, 0.5));
+        EXPECT_TRUE(near(screenPixel(t, 0.35, 0.5), kRed))
+            << ::testing::PrintToString(screenPixel(t, 0.35, 0.5));
         const Rgba right = screenPixel(t, 0.65, 0.5);
         EXPECT_LT(right.r, 20) << ::testing::PrintToString(right);
         // Outside the mask's box nothing of the red layer shows.
@@ -99,8 +101,15 @@ TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
     const QString clip = dir.file(QStringLiteral("rgb.mp4"));
     QStringList args;
     for (const char* c : {"red", "lime", "blue"})
-        args << "-f" << "lavfi" << "-i" << QStringLiteral("color=c=%1:s=64x48:r=25:d=1").arg(c);
-    args << "-filter_complex" << "[0][1][2]concat=n=3:v=1" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p";
+        args << "-f"
+             << "lavfi"
+             << "-i" << QStringLiteral("color=c=%1:s=64x48:r=25:d=1").arg(c);
+    args << "-filter_complex"
+         << "[0][1][2]concat=n=3:v=1"
+         << "-c:v"
+         << "libx264"
+         << "-pix_fmt"
+         << "yuv420p";
     ASSERT_TRUE(wctest::makeWithFfmpeg(args, clip));
     // The player's clock stands still: the layer pauses on the wanted time.
     ContextTimers[0] = std::make_unique<TMyTimer>();
@@ -114,7 +123,9 @@ TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
         video->SetKeyFrameValue(KeyFrameValueScaleX, 2);
         video->SetKeyFrameValue(KeyFrameValueScaleY, 2);
         const std::vector<TLayer*> layers{video.get()};
-        const auto colourAt = [&](double time, const Rgba& want) { return showsColourAt(s, layers, time, want); };
+        const auto colourAt = [&](double time, const Rgba& want) {
+            return showsColourAt(s, layers, time, want);
+        };
         EXPECT_TRUE(colourAt(1.5, Rgba{0, 255, 0, 255}));
         EXPECT_TRUE(colourAt(2.5, Rgba{0, 0, 255, 255}));
         EXPECT_TRUE(colourAt(0.5, kRed));
@@ -163,8 +174,8 @@ TEST(LayerKindsGLTest, SnowRebuildsOnlyOnAParameterOrBoxChange) {
         s.frame(layers, 0, 2, 0, 10);
         EXPECT_EQ(snow->mRebuildCount, built);
         // A parameter change rebuilds once.
-        snow->updateParameters(-5, 20, 10, 13, 0.1f, 0.2f, 0.9f, 3, 1, 30, 0, 2.2f, -30, -30, 30, 30, false, 0.5f, 1,
-                               500, 33.3f, 33.3f);
+        snow->updateParameters(-5, 20, 10, 13, 0.1f, 0.2f, 0.9f, 3, 1, 30, 0, 2.2f, -30, -30, 30, 30, false,
+                               0.5f, 1, 500, 33.3f, 33.3f);
         s.frame(layers, 0, 2, 0, 10);
         s.frame(layers, 0, 3, 0, 10);
         EXPECT_EQ(snow->mRebuildCount, built + 1);
@@ -201,7 +212,8 @@ namespace {
 // The screen's middle row.
 std::vector<Rgba> middleRow(const wctest::GLTestContext& t) {
     std::vector<Rgba> row;
-    for (int x = 0; x < t.width(); ++x) row.push_back(t.pixel(x, t.height() / 2));
+    for (int x = 0; x < t.width(); ++x)
+        row.push_back(t.pixel(x, t.height() / 2));
     return row;
 }
 
@@ -259,12 +271,14 @@ TEST(LayerKindsGLTest, BackgroundCoversTheScreenAtEveryAspect) {
                 ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
                 const auto& t = s.gl();
                 // Full cover inside the picture layer's edge smoothing (about five pixels)...
-                for (const auto& [fx, fy] : {std::pair{0.12, 0.12}, {0.88, 0.12}, {0.5, 0.5}, {0.12, 0.88}, {0.88, 0.88}})
+                for (const auto& [fx, fy] :
+                     {std::pair{0.12, 0.12}, {0.88, 0.12}, {0.5, 0.5}, {0.12, 0.88}, {0.88, 0.88}})
                     EXPECT_TRUE(near(screenPixel(t, fx, fy), kBlue))
                         << t.width() << "x" << t.height() << " at " << fx << "," << fy;
                 // ...and still some at the very corners.
                 for (const auto& [fx, fy] : {std::pair{0.0, 0.0}, {0.99, 0.0}, {0.0, 0.99}, {0.99, 0.99}})
-                    EXPECT_GT(screenPixel(t, fx, fy).b, 30) << t.width() << "x" << t.height() << " at " << fx << "," << fy;
+                    EXPECT_GT(screenPixel(t, fx, fy).b, 30)
+                        << t.width() << "x" << t.height() << " at " << fx << "," << fy;
                 s.release(layers);
             },
             size.first, size.second);
@@ -282,8 +296,8 @@ TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
         // The scene's frame picture: registered once, as the scene does.
         Cardinal w, h, w2, h2;
         const TID id = TextureContainerGroups[0]->loadTexture(solidPicture("frame", kRed, 32, 32), GL_LINEAR,
-                                                              GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0,
-                                                              0, w, h, w2, h2);
+                                                              GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
+                                                              false, 0, 0, w, h, w2, h2);
         ASSERT_TRUE(IsValidID(id));
         TSceneState& st = SceneState();
         st.mLayerBorderImage = id;
@@ -293,8 +307,10 @@ TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
         st.mLayerBorderHeight2 = h2;
         // The id is mirrored at the update after the frame's load check: the
         // next frames load and draw it.
-        for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed)) << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed))
+            << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.98), kRed));
         s.release(layers);
         SceneState().Reset();
@@ -310,10 +326,12 @@ TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
         ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
         // Unmoved: the red picture sits in the middle over the blue background.
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed));
-        // A camera shift of 1.4 units (0.3 of the screen) to the right moves the red layer, not the background.
+        // A camera shift of 1.4 units (0.3 of the screen) to the right moves the red layer, not the
+        // background.
         cam.SetKeyFrameValue(KeyFrameValueTranslateX, 1.4);
         ASSERT_TRUE(s.frame(layers, 0, 0, 0, 10));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kBlue)) << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kBlue))
+            << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.02), kBlue));
         // A second camera composes inside the first: a quarter turn about z
@@ -357,7 +375,8 @@ TEST(LayerKindsGLTest, GifLayerShowsTheFrameOfTheWantedTimeWhilePaused) {
     ContextTimers[0]->Pause();
     wctest::runLayerScene([&](LayerScene& s) {
         auto layer = std::make_unique<TLayerVideo>();
-        ASSERT_TRUE(layer->loadImage(gif, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
+        ASSERT_TRUE(
+            layer->loadImage(gif, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false));
         EXPECT_NEAR(layer->mMaxLength, 1.5, 0.01);
         layer->createGeometry(true);
         layer->SetKeyFrameValue(KeyFrameValueScaleX, 2);

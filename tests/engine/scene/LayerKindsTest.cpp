@@ -33,7 +33,8 @@ void frameUpdate(TLayer& layer, const TAABB2& screen, int gpu = 0) {
 
 TAABB2 extentOf(const TCustomVertexArray& vs) {
     TAABB2 e;
-    for (const TCustomVertex& v : vs) e.expandBy(v.position);
+    for (const TCustomVertex& v : vs)
+        e.expandBy(v.position);
     return e;
 }
 
@@ -104,8 +105,8 @@ protected:
     }
     TID reg(const char* n) {
         Cardinal w, h, w2, h2;
-        return group.loadTexture(dir.file(n), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0,
-                                 w, h, w2, h2);
+        return group.loadTexture(dir.file(n), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false,
+                                 0, 0, w, h, w2, h2);
     }
     // How many references are held on id beyond one: releases until gone.
     static int extraRefs(TTextureContainerGroup& g, const TID& id) {
@@ -143,7 +144,8 @@ TEST_F(FrameLayerTest, MirrorsTheSceneFrameWithOneReferencePerId) {
         s.mLayerBorderImage = a;
         s.mLayerBorderMask = m;
         s.mLayerBorderClientBeginX = 0.1;
-        for (int i = 0; i < 3; ++i) frameUpdate(frame, box(-2, -1, 2, 1), i % 2);
+        for (int i = 0; i < 3; ++i)
+            frameUpdate(frame, box(-2, -1, 2, 1), i % 2);
         EXPECT_EQ(frame.mTextureId[0], a);
         EXPECT_EQ(frame.mMaskId[0], m);
         EXPECT_DOUBLE_EQ(frame.mClientBeginX, 0.1);
@@ -160,7 +162,8 @@ TEST_F(FrameLayerTest, MirrorsTheSceneFrameWithOneReferencePerId) {
         // The layer still holds b and m (one each), besides the registrations.
         EXPECT_EQ(extraRefs(group, b), 2);
         EXPECT_EQ(extraRefs(group, m), 2);
-        for (const TID& id : {b, b, m, m}) group.AddRef(id); // the registration and the layer's again
+        for (const TID& id : {b, b, m, m})
+            group.AddRef(id); // the registration and the layer's again
     }
     // The layer gone: its references went with it, only the registrations stay.
     EXPECT_EQ(extraRefs(group, b), 0);
@@ -184,7 +187,8 @@ TEST(LayerKindsTest, ShapeOutlines) {
     for (const auto& c : cases) {
         const TCustomVertexArray o = c.shape->outline();
         ASSERT_EQ(o.size(), c.count) << c.shape->name.toStdString();
-        const bool closed = o.front().position.x == o.back().position.x && o.front().position.y == o.back().position.y;
+        const bool closed =
+            o.front().position.x == o.back().position.x && o.front().position.y == o.back().position.y;
         EXPECT_EQ(closed, c.closed) << c.shape->name.toStdString();
         const TAABB2 e = extentOf(o);
         EXPECT_NEAR(e.max.x, c.halfW, 1e-3) << c.shape->name.toStdString();
@@ -221,7 +225,8 @@ TEST(LayerKindsTest, ShapeOutlines) {
 TEST(LayerKindsTest, CameraTransform) {
     TLayerCamera cam;
     const auto m0 = cam.transform();
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m0[size_t(i)], i % 5 == 0 ? 1 : 0, 1e-12) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m0[size_t(i)], i % 5 == 0 ? 1 : 0, 1e-12) << i;
     // Turning about z keeps the depth pivot: a point on the axis at depth z stays.
     cam.SetKeyFrameValue(KeyFrameValueAngleOXY, 90);
     cam.SetKeyFrameValue(KeyFrameValueTranslateX, 1);
@@ -268,7 +273,7 @@ TEST(LayerKindsTest, MaskIdLists) {
         uint32_t src, dst;
         bool bottom;
         std::vector<uint32_t> expected;
-    } moves[] = {{3, 1, false, {1, 3, 2}}, {3, 1, true, {3, 1, 2}}, {1, 3, false, {2, 3, 1}},
+    } moves[] = {{3, 1, false, {1, 3, 2}}, {3, 1, true, {3, 1, 2}},  {1, 3, false, {2, 3, 1}},
                  {1, 3, true, {2, 1, 3}},  {2, 2, false, {1, 2, 3}}, {4, 1, false, {1, 2, 3}}};
     for (const auto& m : moves) {
         mask.mLayersIds = {1, 2, 3};

@@ -27,7 +27,9 @@ TEST(LayerParticlesTest, CountFollowsTheScaleCappedAtFourAndTheDocumentBound) {
         double sx, sy;
         bool increase;
         int32_t base, expected;
-    } cases[] = {{3, 2, true, 300, 1200}, {0.5, 0.5, true, 300, 75}, {3, 2, false, 300, 300},
+    } cases[] = {{3, 2, true, 300, 1200},
+                 {0.5, 0.5, true, 300, 75},
+                 {3, 2, false, 300, 300},
                  {1, 1, false, 1000000000, TLayerParticles::kMaxParticles}};
     for (const auto& c : cases) {
         TLayerParticles layer;
@@ -109,7 +111,8 @@ TEST(LayerParticlesTest, BornOnlyOnTheWhiteOfTheMaskPicture) {
     wctest::TempDir dir;
     QImage mask(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) mask.setPixel(x, y, x < 16 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        for (int x = 0; x < 64; ++x)
+            mask.setPixel(x, y, x < 16 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     ASSERT_TRUE(mask.save(dir.file("mask.png")));
     TLayerParticles layer;
     layer.mIncreaseParticles = false;

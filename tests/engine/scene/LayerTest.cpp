@@ -49,7 +49,8 @@ TEST(LayerTest, AngleOXYIsCorrectedOnceEachWay) {
     auto layer = std::make_unique<TLayerImage>();
     for (const auto& c : cases) {
         layer->SetKeyFrameValue(KeyFrameValueAngleOXY, c.in);
-        EXPECT_DOUBLE_EQ(layer->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAngleOXY], c.stored) << c.in;
+        EXPECT_DOUBLE_EQ(layer->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAngleOXY], c.stored)
+            << c.in;
     }
     // Other values are stored as given.
     layer->SetKeyFrameValue(KeyFrameValueAngleOYZ, 190);
@@ -64,7 +65,8 @@ TEST(LayerTest, OutlineSpansTheHalfExtentsWithFourOrTwentyEightPoints) {
         const TCustomVertexArray& outline = layer->mGeomDirka.beginVertices;
         ASSERT_EQ(outline.size(), reflection ? 28u : 4u);
         TAABB2 extent;
-        for (const TCustomVertex& v : outline) extent.expandBy(v.position);
+        for (const TCustomVertex& v : outline)
+            extent.expandBy(v.position);
         EXPECT_NEAR(extent.min.x, -0.8, 1e-6);
         EXPECT_NEAR(extent.min.y, -0.6, 1e-6);
         EXPECT_NEAR(extent.max.x, 0.8, 1e-6);
@@ -85,9 +87,12 @@ TEST(LayerTest, RoundedShapeHasCornerArcsOfRadius3AndCloses) {
     // The first quarter turns about the corner (+radius1/2, -radius2/2).
     const double cx = layer->radius1 / 2, cy = -layer->radius2 / 2;
     for (int i = 0; i < 25; ++i)
-        EXPECT_NEAR(std::hypot(shape[size_t(i)].position.x - cx, shape[size_t(i)].position.y - cy), 0.05, 1e-5) << i;
+        EXPECT_NEAR(std::hypot(shape[size_t(i)].position.x - cx, shape[size_t(i)].position.y - cy), 0.05,
+                    1e-5)
+            << i;
     TAABB2 extent;
-    for (const TCustomVertex& v : shape) extent.expandBy(v.position);
+    for (const TCustomVertex& v : shape)
+        extent.expandBy(v.position);
     EXPECT_NEAR(extent.max.x, 0.8, 1e-4);
     EXPECT_NEAR(extent.max.y, 0.6, 1e-4);
 }
@@ -154,8 +159,8 @@ TEST(LayerTest, OnlyAnOutlineChangeDoesNotRebuild) {
     const auto pass = [&] {
         layer->update(0, 0, 1);
         return layer->updateGeometryDirkaAndBorder(layer->aabb, false, 0, 5, 1.5f, 1.5f, layer->mDirkaBatch,
-                                                   layer->mBorderBatch, layer->mGeomDirka, layer->mGeomBorder, 0,
-                                                   screen, 0, 0, 1);
+                                                   layer->mBorderBatch, layer->mGeomDirka, layer->mGeomBorder,
+                                                   0, screen, 0, 0, 1);
     };
     EXPECT_TRUE(pass()); // new smoothing factors
     EXPECT_FALSE(pass());
@@ -254,7 +259,8 @@ TEST(LayerIdsTest, LiveLayersNeverShareAnId) {
         layers.push_back(std::make_unique<TLayerImage>());
     }
     EXPECT_NE(layers[0]->mUniqueId, layers[1]->mUniqueId);
-    for (int i = 0; i < 2000; ++i) layers.push_back(std::make_unique<TLayerImage>());
+    for (int i = 0; i < 2000; ++i)
+        layers.push_back(std::make_unique<TLayerImage>());
     std::set<uint32_t> ids;
     for (const auto& l : layers) {
         EXPECT_LT(l->mUniqueId, 1000000000u);

@@ -20,7 +20,8 @@ TVideoControlInput clip(double start, double length, double maxLength, bool repe
 
 TAABB2 extentOf(const TCustomVertexArray& vs) {
     TAABB2 e;
-    for (const TCustomVertex& v : vs) e.expandBy(v.position);
+    for (const TCustomVertex& v : vs)
+        e.expandBy(v.position);
     return e;
 }
 
@@ -38,22 +39,67 @@ TEST(LayerVideoTest, ClipControlOfAFrame) {
     } cases[] = {
         // Start 1.0 s, length 2.0 s: 3.5 s in, the wanted 4.5 s wraps to 2.5 s in pass 1.
         {"wrap", clip(1, 2, 10, true, 3.5), true, 1, P::Run, 2.5},
-        {"same pass again", [] { auto c = clip(1, 2, 10, true, 3.6); c.lastPass = 1; return c; }(), false, 1, P::Run,
-         2.6},
-        {"second pass", [] { auto c = clip(1, 2, 10, true, 5.25); c.lastPass = 1; return c; }(), true, 2, P::Run, 2.25},
+        {"same pass again",
+         [] {
+             auto c = clip(1, 2, 10, true, 3.6);
+             c.lastPass = 1;
+             return c;
+         }(),
+         false, 1, P::Run, 2.6},
+        {"second pass",
+         [] {
+             auto c = clip(1, 2, 10, true, 5.25);
+             c.lastPass = 1;
+             return c;
+         }(),
+         true, 2, P::Run, 2.25},
         // Zero span with repeat: pass 1, paused on the stop.
         {"zero span", clip(1, 0, 10, true, 3), true, 1, P::Pause, 1},
-        {"zero span later", [] { auto c = clip(1, 0, 10, true, 5); c.lastPass = 1; return c; }(), false, 1, P::Pause,
-         1},
+        {"zero span later",
+         [] {
+             auto c = clip(1, 0, 10, true, 5);
+             c.lastPass = 1;
+             return c;
+         }(),
+         false, 1, P::Pause, 1},
         // A length beyond the clip ends at the clip's end.
         {"clamped", clip(1, 5, 3, false, 2.5), false, 0, P::Pause, 3},
-        {"before start", [] { auto c = clip(1, 2, 10, false, 0); c.begin = 0.5; return c; }(), false, 0, P::Pause, 1},
-        {"paused clock", [] { auto c = clip(0, 2, 10, false, 1.25); c.clockPaused = true; return c; }(), false, 0,
-         P::Pause, 1.25},
+        {"before start",
+         [] {
+             auto c = clip(1, 2, 10, false, 0);
+             c.begin = 0.5;
+             return c;
+         }(),
+         false, 0, P::Pause, 1},
+        {"paused clock",
+         [] {
+             auto c = clip(0, 2, 10, false, 1.25);
+             c.clockPaused = true;
+             return c;
+         }(),
+         false, 0, P::Pause, 1.25},
         // Speed 0 plays at 1 (no division by zero): 1 s in is position 1.
-        {"speed 0", [] { auto c = clip(0, 4, 10, false, 1); c.speed = 0; return c; }(), false, 0, P::Run, 1},
-        {"speed 2", [] { auto c = clip(0, 4, 10, false, 2.5); c.speed = 2; return c; }(), false, 0, P::Pause, 2},
-        {"no end time", [] { auto c = clip(0, 4, 10, false, 1); c.endTime = 0; return c; }(), false, 0, P::None, 0},
+        {"speed 0",
+         [] {
+             auto c = clip(0, 4, 10, false, 1);
+             c.speed = 0;
+             return c;
+         }(),
+         false, 0, P::Run, 1},
+        {"speed 2",
+         [] {
+             auto c = clip(0, 4, 10, false, 2.5);
+             c.speed = 2;
+             return c;
+         }(),
+         false, 0, P::Pause, 2},
+        {"no end time",
+         [] {
+             auto c = clip(0, 4, 10, false, 1);
+             c.endTime = 0;
+             return c;
+         }(),
+         false, 0, P::None, 0},
     };
     for (const auto& c : cases) {
         const P p = PlanVideoControl(c.in);
@@ -63,7 +109,11 @@ TEST(LayerVideoTest, ClipControlOfAFrame) {
         EXPECT_NEAR(p.position, c.position, 1e-9) << c.what;
     }
     // A pause hands the start and the longer of the slide and the span.
-    const P p = PlanVideoControl([] { auto c = clip(1, 2, 10, false, 0); c.begin = 0.5; return c; }());
+    const P p = PlanVideoControl([] {
+        auto c = clip(1, 2, 10, false, 0);
+        c.begin = 0.5;
+        return c;
+    }());
     EXPECT_DOUBLE_EQ(p.start, 1);
     EXPECT_DOUBLE_EQ(p.length, 10);
 }
@@ -75,11 +125,11 @@ TEST(LayerVideoTest, CropModesFitTheFrameIntoTheBox) {
         float bx, by, ex, ey;
         double width, height;
     } cases[] = {
-        {1, 100, 90, 300, 210, 0.8, 0.48},  // crop at its own relative size
+        {1, 100, 90, 300, 210, 0.8, 0.48},    // crop at its own relative size
         {1, 100, 60, 300, 240, 4.0 / 3, 1.2}, // taller than the box at its aspect: fitted to the height
-        {2, 100, 90, 300, 210, 1.6, 0.96},  // fitted to the width
-        {2, 150, 0, 250, 300, 0.4, 1.2},    // fitted to the height
-        {0, 100, 90, 300, 210, 1.6, 1.2},   // the whole frame
+        {2, 100, 90, 300, 210, 1.6, 0.96},    // fitted to the width
+        {2, 150, 0, 250, 300, 0.4, 1.2},      // fitted to the height
+        {0, 100, 90, 300, 210, 1.6, 1.2},     // the whole frame
     };
     for (const auto& c : cases) {
         TLayerVideo v;

@@ -151,13 +151,14 @@ TEST_P(MultiSweep, OddSweepsRunBackwards) {
         << "time " << c.time;
 }
 INSTANTIATE_TEST_SUITE_P(RynEasing, MultiSweep,
-                         ::testing::Values(SweepCase{5, 0.1, 0.25},      // phase 0.5, forward
-                                           SweepCase{5, 0.25, 0.9375},   // phase 1.25, backward from the end
-                                           SweepCase{5, 0.3, 0.75},      // phase 1.5, backward
-                                           SweepCase{5, 0.5, 0.25},      // phase 2.5, forward
-                                           SweepCase{5, 0.95, 0.5625},   // phase 4.75, forward again
-                                           SweepCase{4, 0.99, 1 - 0.9216}, // an even count ends near the start
-                                           SweepCase{4, 1.0, 1.0}));     // until the end time
+                         ::testing::Values(SweepCase{5, 0.1, 0.25},    // phase 0.5, forward
+                                           SweepCase{5, 0.25, 0.9375}, // phase 1.25, backward from the end
+                                           SweepCase{5, 0.3, 0.75},    // phase 1.5, backward
+                                           SweepCase{5, 0.5, 0.25},    // phase 2.5, forward
+                                           SweepCase{5, 0.95, 0.5625}, // phase 4.75, forward again
+                                           SweepCase{4, 0.99,
+                                                     1 - 0.9216},    // an even count ends near the start
+                                           SweepCase{4, 1.0, 1.0})); // until the end time
 
 // A span shorter than a thousandth has no whole thousandths to count sweeps
 // in: the sweep is the whole part of the phase instead of a division by zero.

@@ -23,7 +23,6 @@ QString fontGenerator() {
     return QDir(wctest::testsBinDir()).absoluteFilePath(QStringLiteral("../tools-bin/MakeVectorFonts"));
 }
 
-
 const QString kFontDir = QStringLiteral("Resources/3D Fonts/");
 
 QByteArray ReadAll(const QString& path) {

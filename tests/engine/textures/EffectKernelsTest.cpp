@@ -19,7 +19,7 @@ TColor32 Apply1(TColor32 c, const std::function<void(TBitmap32&)>& f) {
     return b.Pixel(0, 0);
 }
 
-}  // namespace
+} // namespace
 
 TEST(EffectKernelsTest, SimpleTonesTable) {
     // (100, 150, 200): luma (6100 + 26100 + 4200) >> 8 = 142; sepia (191, 128, 86).
@@ -35,7 +35,8 @@ TEST(EffectKernelsTest, SimpleTonesTable) {
         {"old photo +100", [](TBitmap32& b) { ApplyOldPhoto(b, 100); }, 0x40D8B198u},
         {"old photo -100", [](TBitmap32& b) { ApplyOldPhoto(b, -100); }, 0x40754E35u},
     };
-    for (const auto& c : cases) EXPECT_EQ(Apply1(px, c.f), c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(Apply1(px, c.f), c.want) << c.what;
     // Bright luma: R = 255, G = l - 14, B = l - 56.
     // Amount above 255 counts as 255: G 241 + (14·255 >> 8), B 199 + (56·255 >> 8).
     EXPECT_EQ(Apply1(0xFFFFFFFFu, [](TBitmap32& b) { ApplyOldPhoto(b, 1000); }), 0xFFFFFEFEu);
@@ -51,11 +52,11 @@ TEST(EffectKernelsTest, MaskBlendTable) {
         int b;
         TColor32 want;
     } cases[] = {
-        {0x40C86432u, 0xFF000000u, 0, 0xFF000000u},      // weight 255: the colour, alpha too
-        {0x40C86432u, 0xFF000000u, 255, 0x40C86432u},    // weight 0: unchanged
-        {0x40C86432u, 0x80000000u, 28, 0x40793C1Eu},     // w 100: 155·(200,100,50) >> 8
-        {0xFF000000u, 0xFFFFFFFFu, 55, 0xFFC7C7C7u},     // w 200: 200·255 >> 8 = 199
-        {0xFF000000u, 0x10FFFFFFu, 100, 0xFF000000u},    // negative weight clamps to 0
+        {0x40C86432u, 0xFF000000u, 0, 0xFF000000u},   // weight 255: the colour, alpha too
+        {0x40C86432u, 0xFF000000u, 255, 0x40C86432u}, // weight 0: unchanged
+        {0x40C86432u, 0x80000000u, 28, 0x40793C1Eu},  // w 100: 155·(200,100,50) >> 8
+        {0xFF000000u, 0xFFFFFFFFu, 55, 0xFFC7C7C7u},  // w 200: 200·255 >> 8 = 199
+        {0xFF000000u, 0x10FFFFFFu, 100, 0xFF000000u}, // negative weight clamps to 0
     };
     for (const auto& c : cases) {
         TColor32 p = c.pixel;
@@ -66,11 +67,11 @@ TEST(EffectKernelsTest, MaskBlendTable) {
     mask.SetPixel(0, 0, clWhite32);
     mask.SetPixel(1, 0, clBlack32);
     bmp.Clear(0xFF646464u);
-    ApplyVignette(bmp, mask, clBlack32, 1);  // vignette: dark mask darkens
+    ApplyVignette(bmp, mask, clBlack32, 1); // vignette: dark mask darkens
     EXPECT_EQ(bmp.Pixel(0, 0), 0xFF646464u);
     EXPECT_EQ(bmp.Pixel(1, 0), clBlack32);
     bmp.Clear(0xFF646464u);
-    ApplyVignette(bmp, mask, clBlack32, 0);  // old photo: bright mask darkens
+    ApplyVignette(bmp, mask, clBlack32, 0); // old photo: bright mask darkens
     EXPECT_EQ(bmp.Pixel(0, 0), clBlack32);
     EXPECT_EQ(bmp.Pixel(1, 0), 0xFF646464u);
     TBitmap32 empty;
@@ -84,15 +85,15 @@ TEST(EffectKernelsTest, HslTable) {
         int h, s, l;
         TColor32 want;
     } cases[] = {
-        {0xFF4D4D4Du, 0, 0, 0, 0xFF4D4D4Du},     // grey unchanged
-        {0xFFC86432u, 0, 0, 0, 0xFFC86432u},     // (200,100,50): h 20, s 153, l 125 and back
-        {0xFFC86432u, 60, 0, 0, 0xFF96C732u},    // h 80: (q(40), m2 >> 8, m1 >> 8) = (150, 199, 50)
-        {0xFFC86432u, 0, 1, 0, 0xFFCB632Eu},     // S 1 becomes 15: s 161 -> (203, 99, 46)
-        {0xFFC86432u, 0, -255, 0, 0xFF7D7D7Du},  // s 153 -> 1: (125, 125, 125)
-        {0xFFFF0000u, -180, 0, 0, 0xFF00FEFDu},  // red turned to h 180: (0, 254, 253)
-        {0xFF646464u, 0, 0, 100, 0xFFA0A0A0u},   // T[100] = 100 + (155·100 >> 8) = 160
-        {0xFF646464u, 0, 0, -100, 0xFF3D3D3Du},  // T[100] = 100 - (100·100 >> 8) = 61
-        {0x7F646464u, 999, 999, 999, 0x7FFEFEFEu},  // L held to 255: T[100] = 100 + (155·255 >> 8); alpha kept
+        {0xFF4D4D4Du, 0, 0, 0, 0xFF4D4D4Du},       // grey unchanged
+        {0xFFC86432u, 0, 0, 0, 0xFFC86432u},       // (200,100,50): h 20, s 153, l 125 and back
+        {0xFFC86432u, 60, 0, 0, 0xFF96C732u},      // h 80: (q(40), m2 >> 8, m1 >> 8) = (150, 199, 50)
+        {0xFFC86432u, 0, 1, 0, 0xFFCB632Eu},       // S 1 becomes 15: s 161 -> (203, 99, 46)
+        {0xFFC86432u, 0, -255, 0, 0xFF7D7D7Du},    // s 153 -> 1: (125, 125, 125)
+        {0xFFFF0000u, -180, 0, 0, 0xFF00FEFDu},    // red turned to h 180: (0, 254, 253)
+        {0xFF646464u, 0, 0, 100, 0xFFA0A0A0u},     // T[100] = 100 + (155·100 >> 8) = 160
+        {0xFF646464u, 0, 0, -100, 0xFF3D3D3Du},    // T[100] = 100 - (100·100 >> 8) = 61
+        {0x7F646464u, 999, 999, 999, 0x7FFEFEFEu}, // L held to 255: T[100] = 100 + (155·255 >> 8); alpha kept
     };
     for (const auto& c : cases)
         EXPECT_EQ(Apply1(c.in, [&](TBitmap32& b) { ApplyHsl(b, c.h, c.s, c.l); }), c.want)
@@ -105,7 +106,8 @@ TEST(EffectKernelsTest, NeutralSettingsKeepEveryColour) {
     TBitmap32 b(18, 18 * 18);
     for (int r = 0; r < 18; ++r)
         for (int g = 0; g < 18; ++g)
-            for (int bl = 0; bl < 18; ++bl) b.SetPixel(bl, r * 18 + g, Color32(r * 15, g * 15, bl * 15, 200));
+            for (int bl = 0; bl < 18; ++bl)
+                b.SetPixel(bl, r * 18 + g, Color32(r * 15, g * 15, bl * 15, 200));
     TBitmap32 orig;
     orig.Assign(b);
     ApplyHsl(b, 0, 0, 0);
@@ -131,7 +133,8 @@ TEST(EffectKernelsTest, NeutralSettingsKeepEveryColour) {
     BuildBcsTables(lut, 0, 0, 0);
     ApplyBcs(b, lut);
     for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) ASSERT_EQ(b.Pixel(x, y), orig.Pixel(x, y));
+        for (int x = 0; x < b.Width(); ++x)
+            ASSERT_EQ(b.Pixel(x, y), orig.Pixel(x, y));
 }
 
 TEST(EffectKernelsTest, BcsTables) {
@@ -142,7 +145,8 @@ TEST(EffectKernelsTest, BcsTables) {
         EXPECT_EQ(lut.BCLut[size_t(i)], i);
         EXPECT_EQ(lut.SLut[size_t(768 + i)], i + 1);
     }
-    for (int s = 0; s < 768; ++s) EXPECT_EQ(lut.SLut[size_t(s)], -1);
+    for (int s = 0; s < 768; ++s)
+        EXPECT_EQ(lut.SLut[size_t(s)], -1);
     EXPECT_EQ(Apply1(0x80C86432u, [&](TBitmap32& b) { ApplyBcs(b, lut); }), 0x80C86432u);
 
     BuildBcsTables(lut, -100, 0, 0);
@@ -158,8 +162,8 @@ TEST(EffectKernelsTest, BcsTables) {
     BuildBcsTables(lut, 0, -50, 0);
     EXPECT_EQ(lut.CLut[0], 50);
     EXPECT_EQ(lut.CLut[255], 230);
-    BuildBcsTables(lut, 0, 500, 0);  // limited to 99
-    EXPECT_EQ(lut.CLut[171], 170 + 64);  // rnd(1 / cos(99 pi / 200)) = rnd(63.66)
+    BuildBcsTables(lut, 0, 500, 0);     // limited to 99
+    EXPECT_EQ(lut.CLut[171], 170 + 64); // rnd(1 / cos(99 pi / 200)) = rnd(63.66)
 
     // Saturation 100: S[v] = 2 (v + 1); (200,100,50) sums to 350, base -118.
     BuildBcsTables(lut, 0, 0, 100);
@@ -170,7 +174,8 @@ TEST(EffectKernelsTest, BcsTables) {
 TEST(EffectKernelsTest, PixelizeBlocksAndGuards) {
     TBitmap32 b(10, 10);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) b.SetPixel(x, y, Color32(10 * x + y, y, x, 255));
+        for (int x = 0; x < 10; ++x)
+            b.SetPixel(x, y, Color32(10 * x + y, y, x, 255));
     TBitmap32 orig;
     orig.Assign(b);
     ApplyPixelize(b, 4, 4);
@@ -189,7 +194,8 @@ TEST(EffectKernelsTest, PixelizeBlocksAndGuards) {
     b.Assign(orig);
     ApplyPixelize(b, 0, -3);
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(b.Pixel(x, y), orig.Pixel(x, y));
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(b.Pixel(x, y), orig.Pixel(x, y));
 }
 
 TEST(EffectKernelsTest, BoxBlurWindowsAndGuards) {
@@ -198,7 +204,7 @@ TEST(EffectKernelsTest, BoxBlurWindowsAndGuards) {
     b.SetPixel(2, 0, clWhite32);
     ApplyBoxBlur(b, 0);
     EXPECT_EQ(b.Pixel(2, 0), clWhite32);
-    ApplyBoxBlur(b, -5);  // from a damaged document: no change
+    ApplyBoxBlur(b, -5); // from a damaged document: no change
     EXPECT_EQ(b.Pixel(2, 0), clWhite32);
     // Radius 1 over [0, 0, 255]: windows {0,0,0}, {0,0,255}, {0,255,255}.
     ApplyBoxBlur(b, 1);
@@ -238,7 +244,8 @@ TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
             for (int x = 0; x < w; ++x)
                 for (int c = 0; c < 4; ++c) {
                     int s = 0;
-                    for (int k = -r; k <= r; ++k) s += int((src.Pixel(std::clamp(x + k, 0, w - 1), y) >> (8 * c)) & 0xFF);
+                    for (int k = -r; k <= r; ++k)
+                        s += int((src.Pixel(std::clamp(x + k, 0, w - 1), y) >> (8 * c)) & 0xFF);
                     across[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] = uint8_t(s / n);
                 }
         std::vector<TColor32> out(size_t(w) * size_t(h));
@@ -248,7 +255,8 @@ TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
                 for (int c = 0; c < 4; ++c) {
                     int s = 0;
                     for (int k = -r; k <= r; ++k)
-                        s += across[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 4 + size_t(c)];
+                        s += across[(size_t(std::clamp(y + k, 0, h - 1)) * size_t(w) + size_t(x)) * 4 +
+                                    size_t(c)];
                     v |= TColor32(s / n) << (8 * c);
                 }
                 out[size_t(y) * size_t(w) + size_t(x)] = v;
@@ -258,10 +266,19 @@ TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
     struct Case {
         int w, h, r;
     } cases[] = {
-        {37, 23, 1}, {37, 23, 7},  {37, 23, 18}, {37, 23, 36}, {37, 23, 500},
-        {3, 50, 30}, {70, 2, 20},  {1, 1, 3},    {16, 16, 5},  {5, 9, 4},
+        {37, 23, 1},
+        {37, 23, 7},
+        {37, 23, 18},
+        {37, 23, 36},
+        {37, 23, 500},
+        {3, 50, 30},
+        {70, 2, 20},
+        {1, 1, 3},
+        {16, 16, 5},
+        {5, 9, 4},
         // Windows of 203 and 301 pixels: 32-bit sums.
-        {210, 5, 101}, {150, 4, 150},
+        {210, 5, 101},
+        {150, 4, 150},
     };
     uint32_t noise = 99;
     for (const Case& c : cases) {
@@ -275,7 +292,8 @@ TEST(EffectKernelsTest, BoxBlurMatchesWindowMeans) {
         ApplyBoxBlur(b, c.r);
         int wrong = 0;
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) wrong += b.Pixel(x, y) != want[size_t(y) * size_t(c.w) + size_t(x)];
+            for (int x = 0; x < c.w; ++x)
+                wrong += b.Pixel(x, y) != want[size_t(y) * size_t(c.w) + size_t(x)];
         EXPECT_EQ(wrong, 0) << c.w << " x " << c.h << " r " << c.r;
     }
     // Window sums that are exact multiples of the window are where a quotient
@@ -296,21 +314,22 @@ TEST(EffectKernelsTest, RotatePointAndHelpers) {
     EXPECT_EQ(ClampInt(0, 14, 9), 9);
     EXPECT_EQ(PointDelta(Point(1, 2), Point(4, 8)), Point(3, 6));
     EXPECT_EQ(MosaicRotatePoint(Point(10, 0), Point(5, 5), 90), Point(10, 10));
-    EXPECT_EQ(MosaicRotatePoint(Point(0, 0), Point(5, 5), 45), Point(5, -2));  // rnd(-7.07) = -7
+    EXPECT_EQ(MosaicRotatePoint(Point(0, 0), Point(5, 5), 45), Point(5, -2)); // rnd(-7.07) = -7
 }
 
 TEST(EffectKernelsTest, LabelRegionsAndAverage) {
     TBinaryMask m;
     m.ChangeResolution(6, 3, true);
-    for (int y = 0; y < 3; ++y) m.WriteCell(2, y, false);  // a wall at column 2
+    for (int y = 0; y < 3; ++y)
+        m.WriteCell(2, y, false); // a wall at column 2
     TIndexMask idx;
     const int last = LabelMaskRegions(m, idx);
-    EXPECT_EQ(last, 3);  // two regions, one more than found
+    EXPECT_EQ(last, 3); // two regions, one more than found
     EXPECT_EQ(idx.cells[0][0], 1);
     EXPECT_EQ(idx.cells[2][1], 1);
     EXPECT_EQ(idx.cells[0][2], 0);
     EXPECT_EQ(idx.cells[1][4], 2);
-    EXPECT_TRUE(m.cells[1][4] == 0);  // filled cells are cleared
+    EXPECT_TRUE(m.cells[1][4] == 0); // filled cells are cleared
 
     // A large region fills completely under one label. (The fronts are
     // growable arrays; a front beyond 10,001 points needs a grid over 10,000
@@ -331,9 +350,9 @@ TEST(EffectKernelsTest, LabelRegionsAndAverage) {
     AverageMosaicCells(last, idx, src, dst);
     uint8_t r, g, b;
     dst.ReadPixel(0, 2, r, g, b);
-    EXPECT_EQ(r, 31 / 6);  // region 1 has 6 cells
+    EXPECT_EQ(r, 31 / 6); // region 1 has 6 cells
     dst.ReadPixel(2, 1, r, g, b);
-    EXPECT_EQ(r, 0);  // border: black
+    EXPECT_EQ(r, 0); // border: black
     EXPECT_EQ(g, 0);
 }
 
@@ -342,7 +361,7 @@ TEST(EffectKernelsTest, MosaicSquareCellsWithBorders) {
     b.Clear(0x80FF0000u);
     // count 4: area 100, t 10; borders on rows and columns 0 and 10.
     ApplyMosaic(b, 4, 0, 1, 0, false);
-    EXPECT_EQ(b.Pixel(5, 5), clRed32);  // alpha becomes 255
+    EXPECT_EQ(b.Pixel(5, 5), clRed32); // alpha becomes 255
     EXPECT_EQ(b.Pixel(15, 15), clRed32);
     EXPECT_EQ(b.Pixel(5, 10), clBlack32);
     EXPECT_EQ(b.Pixel(10, 5), clBlack32);
@@ -361,9 +380,10 @@ TEST(EffectKernelsTest, MosaicSquareCellsWithBorders) {
 TEST(EffectKernelsTest, MosaicWithoutBordersAndBadCounts) {
     TBitmap32 b(9, 7);
     b.Clear(0x40123456u);
-    ApplyMosaic(b, 30, 0, 3, 2, true);  // no border: one region of the one colour
+    ApplyMosaic(b, 30, 0, 3, 2, true); // no border: one region of the one colour
     for (int y = 0; y < 7; ++y)
-        for (int x = 0; x < 9; ++x) ASSERT_EQ(b.Pixel(x, y), 0xFF123456u) << x << "," << y;
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(b.Pixel(x, y), 0xFF123456u) << x << "," << y;
     // Hexagonal cells on a one-colour picture keep the colour inside the cells.
     TBitmap32 h(60, 60);
     h.Clear(0xFF00FF00u);
@@ -382,7 +402,8 @@ TEST(EffectKernelsTest, MosaicWithoutBordersAndBadCounts) {
     n.Clear(0xFF00FF00u);
     ApplyMosaic(n, 4, 0, std::numeric_limits<int>::min(), 0, false);
     for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) ASSERT_EQ(n.Pixel(x, y), 0xFF00FF00u) << x << "," << y;
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(n.Pixel(x, y), 0xFF00FF00u) << x << "," << y;
     // No cells, or a picture too small for a cell: the picture stays, opaque.
     for (int count : {0, -5, 1000000}) {
         TBitmap32 p(3, 3);

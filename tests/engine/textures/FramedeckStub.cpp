@@ -2,7 +2,7 @@
 #include <cstdint>
 
 extern "C" __attribute__((visibility("default"))) bool createGraphBuilder(uint32_t, uint32_t, int32_t, void*,
-                                                                         uint8_t* created) {
+                                                                          uint8_t* created) {
     if (created) *created = 0;
     return false;
 }

@@ -11,23 +11,41 @@ namespace {
 
 // With black to white the ramp is the identity (T[i] has every channel i), so a
 // pixel's red byte is the ramp index the style chose.
-int Index(const TGR32_Gradient& g, int x, int y) { return RedComponent(g.Bitmap().Pixel(x, y)); }
+int Index(const TGR32_Gradient& g, int x, int y) {
+    return RedComponent(g.Bitmap().Pixel(x, y));
+}
 
 class CountingGradient : public TGR32_Gradient {
 public:
     int stores = 0;
 
 protected:
-    void StoreColor1(TColor32 v) override { ++stores; TGR32_Gradient::StoreColor1(v); }
-    void StoreShift(TGR32_GradientShift v) override { ++stores; TGR32_Gradient::StoreShift(v); }
-    void StoreRotation(TGR32_GradientRotation v) override { ++stores; TGR32_Gradient::StoreRotation(v); }
-    void StoreStyle(TGR32_GradientStyle v) override { ++stores; TGR32_Gradient::StoreStyle(v); }
+    void StoreColor1(TColor32 v) override {
+        ++stores;
+        TGR32_Gradient::StoreColor1(v);
+    }
+    void StoreShift(TGR32_GradientShift v) override {
+        ++stores;
+        TGR32_Gradient::StoreShift(v);
+    }
+    void StoreRotation(TGR32_GradientRotation v) override {
+        ++stores;
+        TGR32_Gradient::StoreRotation(v);
+    }
+    void StoreStyle(TGR32_GradientStyle v) override {
+        ++stores;
+        TGR32_Gradient::StoreStyle(v);
+    }
 };
 
-int Radial(int dx, int dy) { return int(std::nearbyint(std::sqrt(double(dx * dx + dy * dy)))); }
-int M(int v) { return v <= 180 ? 180 - v : v - 181; }
+int Radial(int dx, int dy) {
+    return int(std::nearbyint(std::sqrt(double(dx * dx + dy * dy))));
+}
+int M(int v) {
+    return v <= 180 ? 180 - v : v - 181;
+}
 
-}  // namespace
+} // namespace
 
 TEST(GR32_RynGradientTest, DefaultsAndRamp) {
     TGR32_Gradient g;
@@ -75,9 +93,17 @@ TEST(GR32_RynGradientTest, StylesAtChosenPixels) {
     struct Case {
         TGR32_GradientStyle style;
         int w, h;
-        std::vector<std::array<int, 3>> px;  // x, y, expected ramp index
+        std::vector<std::array<int, 3>> px; // x, y, expected ramp index
     } cases[] = {
-        {gsRadialC, 362, 362, {{0, 0, 255}, {361, 361, 255}, {180, 180, 0}, {181, 181, 0}, {1, 0, Radial(179, 180)}, {200, 30, Radial(M(200), M(30))}}},
+        {gsRadialC,
+         362,
+         362,
+         {{0, 0, 255},
+          {361, 361, 255},
+          {180, 180, 0},
+          {181, 181, 0},
+          {1, 0, Radial(179, 180)},
+          {200, 30, Radial(M(200), M(30))}}},
         {gsRadialT, 362, 181, {{180, 0, 0}, {0, 180, 255}, {300, 50, Radial(M(300), 50)}}},
         {gsRadialB, 362, 181, {{181, 180, 0}, {10, 20, Radial(M(10), 160)}}},
         {gsRadialL, 181, 362, {{0, 180, 0}, {50, 300, Radial(50, M(300))}}},
@@ -100,7 +126,10 @@ TEST(GR32_RynGradientTest, StylesAtChosenPixels) {
         {gsArrowU, 256, 129, {{0, 0, 255}, {127, 128, 0}, {200, 0, 200}, {128, 128, 0}}},
         {gsArrowD, 256, 129, {{127, 0, 0}, {0, 128, 255}, {255, 128, 255}, {200, 10, 82}}},
         {gsDiamond, 256, 256, {{0, 0, 255}, {127, 127, 1}, {200, 10, 190}, {10, 200, 190}, {255, 255, 255}}},
-        {gsButterfly, 256, 256, {{0, 0, 128}, {127, 127, 128}, {128, 0, 255}, {0, 255, 127}, {255, 128, 1}, {10, 200, 82}}},
+        {gsButterfly,
+         256,
+         256,
+         {{0, 0, 128}, {127, 127, 128}, {128, 0, 255}, {0, 255, 127}, {255, 128, 1}, {10, 200, 82}}},
     };
     for (const auto& c : cases) {
         TGR32_Gradient g;
@@ -111,7 +140,8 @@ TEST(GR32_RynGradientTest, StylesAtChosenPixels) {
         ASSERT_EQ(g.Bitmap().Width(), c.w) << int(c.style);
         ASSERT_EQ(g.Bitmap().Height(), c.h) << int(c.style);
         for (const auto& p : c.px)
-            EXPECT_EQ(Index(g, p[0], p[1]), p[2]) << "style " << int(c.style) << " at " << p[0] << "," << p[1];
+            EXPECT_EQ(Index(g, p[0], p[1]), p[2])
+                << "style " << int(c.style) << " at " << p[0] << "," << p[1];
     }
 }
 
@@ -122,7 +152,8 @@ TEST(GR32_RynGradientTest, RadialEndColourOnlyInTheCorners) {
     const TColor32 end = g.BuildRamp()[255];
     int count = 0;
     for (int y = 0; y < 362; ++y)
-        for (int x = 0; x < 362; ++x) count += g.Bitmap().Pixel(x, y) == end;
+        for (int x = 0; x < 362; ++x)
+            count += g.Bitmap().Pixel(x, y) == end;
     EXPECT_EQ(count, 4);
 }
 
@@ -132,7 +163,7 @@ TEST(GR32_RynGradientTest, WritersStoreOnlyChanges) {
     EXPECT_EQ(g.Shift(), 100);
     EXPECT_EQ(g.stores, 1);
     g.SetShift(100);
-    g.SetShift(300);  // also 100 once limited
+    g.SetShift(300); // also 100 once limited
     g.SetColor1(g.Color1());
     g.SetStyle(gsLinearV);
     EXPECT_EQ(g.stores, 1);
@@ -160,7 +191,7 @@ TEST(GR32_RynGradientTest, AssignEqualsAndStretch) {
     v.Draw(dest, Rect(0, 0, 10, 20));
     ASSERT_EQ(dest.Width(), 10);
     ASSERT_EQ(dest.Height(), 20);
-    EXPECT_EQ(dest.Pixel(0, 0), dest.Pixel(9, 0));  // rows of one colour
+    EXPECT_EQ(dest.Pixel(0, 0), dest.Pixel(9, 0)); // rows of one colour
     EXPECT_NE(dest.Pixel(0, 0), dest.Pixel(0, 19));
-    EXPECT_EQ(dest.Pixel(0, 0), v.Bitmap().Pixel(0, 6));  // nearest: row 0 samples 0.5 · 12.8
+    EXPECT_EQ(dest.Pixel(0, 0), v.Bitmap().Pixel(0, 6)); // nearest: row 0 samples 0.5 · 12.8
 }

@@ -29,11 +29,14 @@ TRect opaqueBox(const TBitmap32& b, int threshold = 128) {
 int count(const TBitmap32& b, const std::function<bool(TColor32)>& pred) {
     int n = 0;
     for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) n += pred(b.Pixel(x, y)) ? 1 : 0;
+        for (int x = 0; x < b.Width(); ++x)
+            n += pred(b.Pixel(x, y)) ? 1 : 0;
     return n;
 }
 
-bool isOpaque(TColor32 c, TColor32 rgb) { return AlphaComponent(c) == 255 && (c & 0xFFFFFF) == (rgb & 0xFFFFFF); }
+bool isOpaque(TColor32 c, TColor32 rgb) {
+    return AlphaComponent(c) == 255 && (c & 0xFFFFFF) == (rgb & 0xFFFFFF);
+}
 
 TEST(FontSubstitution, StoredNamesMapToPackagedFonts) {
     EXPECT_EQ(SubstituteFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
@@ -334,18 +337,23 @@ TEST(GR32_RynText, TextureFillRepeatsThePictureOrFallsBackToTheColour) {
     QImage texture(8, 8, QImage::Format_ARGB32);
     texture.fill(QColor(255, 0, 0));
     for (int y = 0; y < 8; ++y)
-        for (int x = 4; x < 8; ++x) texture.setPixel(x, y, qRgb(0, 0, 255));
+        for (int x = 4; x < 8; ++x)
+            texture.setPixel(x, y, qRgb(0, 0, 255));
     ASSERT_TRUE(texture.save(dir.file(QStringLiteral("t.png"))));
     TGR32_Text t;
     t.SetContureEnable(false);
     t.SetFillMode(tfmTexture);
     t.SetFillSolid(0xFF00FF00u);
     t.SetFillTextureName(dir.file(QStringLiteral("t.png")));
-    t.SetFillTextureSize(40);  // tiles of rnd(((600 + 200) div 2) / 40) = 10 pixels
+    t.SetFillTextureSize(40); // tiles of rnd(((600 + 200) div 2) / 40) = 10 pixels
     TBitmap32 buffer(600, 200);
     t.Draw(buffer, TFloatRect{0, 0, 600, 200});
-    const int reds = count(buffer, [](TColor32 c) { return AlphaComponent(c) == 255 && RedComponent(c) > 200 && BlueComponent(c) < 50; });
-    const int blues = count(buffer, [](TColor32 c) { return AlphaComponent(c) == 255 && BlueComponent(c) > 200 && RedComponent(c) < 50; });
+    const int reds = count(buffer, [](TColor32 c) {
+        return AlphaComponent(c) == 255 && RedComponent(c) > 200 && BlueComponent(c) < 50;
+    });
+    const int blues = count(buffer, [](TColor32 c) {
+        return AlphaComponent(c) == 255 && BlueComponent(c) > 200 && RedComponent(c) < 50;
+    });
     EXPECT_GT(reds, 200);
     EXPECT_GT(blues, 200);
     EXPECT_TRUE(t.FillTexture().Empty()) << "emptied after drawing";
@@ -361,7 +369,7 @@ TEST(GR32_RynText, ShadowFallsBelowRightAndGrowsTheBuffer) {
     t.SetContureEnable(false);
     t.SetShadowEnable(true);
     t.SetText(QStringLiteral("I"));
-    t.SetFontHeight(150);  // offset rnd(150 / 30) = 5, radius 3
+    t.SetFontHeight(150); // offset rnd(150 / 30) = 5, radius 3
     TBitmap32 buffer(200, 200);
     t.Draw(buffer, TFloatRect{0, 0, 200, 200});
     EXPECT_EQ(buffer.Width(), 208);
@@ -400,11 +408,11 @@ TEST(GR32_RynText, RightToLeftLinesAreShapedAndOthersKept) {
     EXPECT_EQ(count(kept, [](TColor32 c) { return AlphaComponent(c) > 128; }), ltrPixels);
 
     // Hebrew: the first logical letter (alef) is drawn at the right end.
-    r.SetText(QString::fromUtf8("\xD7\x90\xD7\x91\xD7\x91\xD7\x91"));  // אבבב
+    r.SetText(QString::fromUtf8("\xD7\x90\xD7\x91\xD7\x91\xD7\x91")); // אבבב
     TBitmap32 hebrew(500, 150);
     r.SetCoreHAlign(tahLeft);
     r.Draw(hebrew, TFloatRect{0, 0, 500, 150});
-    r.SetText(QString::fromUtf8("\xD7\x91\xD7\x91\xD7\x91\xD7\x90"));  // בבבא
+    r.SetText(QString::fromUtf8("\xD7\x91\xD7\x91\xD7\x91\xD7\x90")); // בבבא
     TBitmap32 reversed(500, 150);
     r.Draw(reversed, TFloatRect{0, 0, 500, 150});
     RightToLeftTextMode = false;
@@ -416,7 +424,8 @@ TEST(GR32_RynText, RightToLeftLinesAreShapedAndOthersKept) {
     int differing = 0;
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 500; ++x)
-            differing += (AlphaComponent(hebrew.Pixel(x, y)) > 128) != (AlphaComponent(reversed.Pixel(x, y)) > 128);
+            differing +=
+                (AlphaComponent(hebrew.Pixel(x, y)) > 128) != (AlphaComponent(reversed.Pixel(x, y)) > 128);
     EXPECT_GT(differing, 100);
     EXPECT_NEAR(a.Width(), b.Width(), 3);
 }

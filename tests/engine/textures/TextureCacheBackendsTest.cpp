@@ -40,9 +40,10 @@ TEST(TextureCacheStartUp, ALibraryLackingAnExportIsLeftOutAndStartUpGoesOn) {
 
     QFile log(AppLog->LogFileName());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll())
-                    .contains(QStringLiteral("E: ENOutputFatalException - Method destroyGraphBuilder is not found "
-                                             "in VideoLibrary.")));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll())
+            .contains(QStringLiteral("E: ENOutputFatalException - Method destroyGraphBuilder is not found "
+                                     "in VideoLibrary.")));
     AppLog->AppDataPath.clear();
 }
 
@@ -65,11 +66,12 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
     wctest::TempDir dir;
     const QString clip = dir.file(QStringLiteral("red.mp4"));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("color=c=red:s=1280x720:r=25:d=2"), QStringLiteral("-c:v"),
-                                        QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
-                                        QStringLiteral("yuv420p")},
+                                        QStringLiteral("color=c=red:s=1280x720:r=25:d=2"),
+                                        QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                        clip));
-    FFMpegWrapper::LoadVideoLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libClipdeck.so")));
+    FFMpegWrapper::LoadVideoLibrary(
+        QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libClipdeck.so")));
     ASSERT_TRUE(FFMpegWrapper::IsLoaded());
     FFMpegWrapper::disableLog();
     TTextureContainerGroup group;
@@ -82,8 +84,8 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
         double length = 0;
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
         bool sound = true;
-        const TID id = group.loadVideoTexture(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false,
-                                              0, 0, length, w, h, w2, h2, sound);
+        const TID id = group.loadVideoTexture(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
+                                              false, 0, 0, length, w, h, w2, h2, sound);
         ASSERT_TRUE(IsValidID(id));
         EXPECT_EQ((std::array{w, h, w2, h2}), (std::array<Cardinal, 4>{1280, 720, 2048, 1024}));
         EXPECT_NEAR(length, 2.0, 0.1);
@@ -119,12 +121,13 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
         EXPECT_EQ(group.GetLastTimeForVideoID(id), -1.0);
 
         // A clip released before its first frame takes its decoder with it.
-        const TID other = group.loadVideoTexture(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                                                 false, 0, 0, length, w, h, w2, h2, sound);
-        ASSERT_NE(other.ID, id.ID); // every video registration is its own clip
+        const TID other = group.loadVideoTexture(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                                 GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
+        ASSERT_NE(other.ID, id.ID);                       // every video registration is its own clip
         EXPECT_FALSE(group.loadVideo(other, 1, 0, 0, 1)); // creates the decoder
         group.Release(other);
-        EXPECT_TRUE(FFMpegWrapper::createGraphBuilder(other.ID, other.group, 1, VideoFrameReady)); // gone: made anew
+        EXPECT_TRUE(
+            FFMpegWrapper::createGraphBuilder(other.ID, other.group, 1, VideoFrameReady)); // gone: made anew
         FFMpegWrapper::destroyGraphBuilder(other.ID, other.group, 1);
     });
     TextureContainerGroups[1] = nullptr;

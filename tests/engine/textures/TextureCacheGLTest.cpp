@@ -37,8 +37,8 @@ protected:
     void SetUp() override { MaxTextureType = 1; }
     TID reg(TTextureContainerGroup& group, const QString& path) {
         Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-        return group.loadTexture(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0, w, h,
-                                 w2, h2);
+        return group.loadTexture(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0,
+                                 w, h, w2, h2);
     }
     // One picture through the whole handshake, as the living-photo editor
     // does it on its own thread.

@@ -28,24 +28,29 @@ struct TGroupCase {
 
 TEST(TextureCacheGroup, PacksAndUnpacksDescriptions) {
     const TGroupCase cases[] = {
-        {"mipmapped BGR", 2048, 1024, 3, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGR,
-         false, 0, 0, true},
-        {"nearest alpha video", 1, 16384, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_FLOAT, GL_ALPHA, true, 1, 3, true},
+        {"mipmapped BGR", 2048, 1024, 3, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+         GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0, true},
+        {"nearest alpha video", 1, 16384, 1, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_FLOAT, GL_ALPHA, true, 1,
+         3, true},
         {"gif BGRA", 256, 128, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_INT, GL_BGRA, true, 0, 2, true},
-        {"width 32768", 32768, 16, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0, false},
-        {"width 600", 600, 16, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0, false},
-        {"mirrored wrap", 16, 16, 3, GL_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0,
+        {"width 32768", 32768, 16, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0,
          false},
-        {"no components", 16, 16, 0, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0, false},
-        {"five components", 16, 16, 5, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0, false},
-        {"mipmap as mag filter", 16, 16, 3, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR,
+        {"width 600", 600, 16, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0,
+         false},
+        {"mirrored wrap", 16, 16, 3, GL_LINEAR, GL_LINEAR, GL_MIRRORED_REPEAT, GL_UNSIGNED_BYTE, GL_BGR,
          false, 0, 0, false},
+        {"no components", 16, 16, 0, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0,
+         false},
+        {"five components", 16, 16, 5, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0,
+         false},
+        {"mipmap as mag filter", 16, 16, 3, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE,
+         GL_BGR, false, 0, 0, false},
         {"no format", 16, 16, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, 0, false, 0, 0, false},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
-        const Cardinal g = G::createGroup(t.w, t.h, t.c, t.minF, t.magF, t.wrap, t.type, t.format, t.transparent,
-                                          t.alias, t.kind);
+        const Cardinal g = G::createGroup(t.w, t.h, t.c, t.minF, t.magF, t.wrap, t.type, t.format,
+                                          t.transparent, t.alias, t.kind);
         if (!t.valid) {
             EXPECT_EQ(g, kInvalidGroup);
             continue;
@@ -84,8 +89,8 @@ protected:
         ASSERT_TRUE(alpha.save(dir.file("alpha.png")));
     }
     TID reg(const QString& path, Cardinal format = 0) {
-        return group.loadTexture(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, format, w,
-                                 h, w2, h2);
+        return group.loadTexture(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0,
+                                 format, w, h, w2, h2);
     }
     wctest::TempDir dir;
     TTextureContainerGroup group;
@@ -158,15 +163,18 @@ TEST(TextureCacheContainers, LookupsWhileTheRenderThreadAddsContainers) {
         for (Cardinal h = 1; h <= 16384; h *= 2) {
             TID id;
             id.ID = 0;
-            id.group = G::createGroup(w, h, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR, false, 0, 0);
+            id.group = G::createGroup(w, h, 3, GL_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGR,
+                                      false, 0, 0);
             ids.push_back(id);
         }
     std::atomic<bool> done{false};
     std::thread ui([&] {
         while (!done)
-            for (const TID& id : ids) EXPECT_FALSE(group.wasLoad(id));
+            for (const TID& id : ids)
+                EXPECT_FALSE(group.wasLoad(id));
     });
-    for (const TID& id : ids) EXPECT_FALSE(group.load(id, 1)); // each request adds its container
+    for (const TID& id : ids)
+        EXPECT_FALSE(group.load(id, 1)); // each request adds its container
     done = true;
     ui.join();
     EXPECT_EQ(group.Count(), int(ids.size()));
@@ -181,18 +189,21 @@ TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     double length = 0;
     Cardinal w = 40, h = 20, w2 = 0, h2 = 0;
     bool sound = false;
-    const TID clip = group.loadVideoTexture(QStringLiteral("/nonexistent/clip.mp4"), GL_LINEAR, GL_LINEAR,
-                                            GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2,
-                                            sound);
+    const TID clip =
+        group.loadVideoTexture(QStringLiteral("/nonexistent/clip.mp4"), GL_LINEAR, GL_LINEAR,
+                               GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
     ASSERT_TRUE(IsValidID(clip));
     ASSERT_EQ((std::array{w2, h2}), (std::array<Cardinal, 2>{64, 32}));
     // No back-end is bound: the slot is claimed and requested all the same.
     EXPECT_FALSE(group.loadVideo(clip, 0, 0, 1, 1));
     ASSERT_EQ(group.mVideoState[0].load(), 1);
 
-    struct TFrame { uint32_t w, h, bits; bool taken; };
-    const TFrame frames[] = {{40, 20, 24, true}, {300, 200, 24, true}, {64, 500, 24, true}, {500, 2, 16, true},
-                             {40, 20, 32, false}, {40, 20, 12, false}};
+    struct TFrame {
+        uint32_t w, h, bits;
+        bool taken;
+    };
+    const TFrame frames[] = {{40, 20, 24, true}, {300, 200, 24, true}, {64, 500, 24, true},
+                             {500, 2, 16, true}, {40, 20, 32, false},  {40, 20, 12, false}};
     for (const auto& f : frames) {
         SCOPED_TRACE(testing::Message() << f.w << "x" << f.h << "x" << f.bits);
         group.mVideoState[0] = 1;
@@ -227,16 +238,17 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     double length = 0;
     bool sound = false;
     Cardinal w = 16, h = 16, w2 = 0, h2 = 0;
-    const TID gif = group.loadVideoTexture(dir.file(QStringLiteral("a.gif")), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                           GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
+    const TID gif =
+        group.loadVideoTexture(dir.file(QStringLiteral("a.gif")), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                               GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
     ASSERT_TRUE(IsValidID(gif));
     EXPECT_TRUE(G::isAnimatedGroup(gif.group));
     EXPECT_EQ(G::getColorNum(gif.group), 4u);
     EXPECT_EQ(G::getFormat(gif.group), Cardinal(GL_BGRA));
 
-    const TID mask = group.loadVideoTexture(QStringLiteral("/clips/mask.mp4"), GL_LINEAR, GL_LINEAR,
-                                            GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, true, 0, GL_ALPHA, length, w, h, w2,
-                                            h2, sound);
+    const TID mask =
+        group.loadVideoTexture(QStringLiteral("/clips/mask.mp4"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                               GL_UNSIGNED_BYTE, true, 0, GL_ALPHA, length, w, h, w2, h2, sound);
     ASSERT_TRUE(IsValidID(mask));
     EXPECT_TRUE(G::isInvertedGroup(mask.group));
     EXPECT_FALSE(G::getTransparent(mask.group));
@@ -253,12 +265,13 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
 TEST(TextureCacheVideoFrames, FileNamesReachTheBackEndWhole) {
     TTextureContainerGroup group;
     group.mMaxTextureSize = 4096;
-    const QString longName = QStringLiteral("/tmp/") + QString(400, QLatin1Char('a')) + QStringLiteral(".mp4");
+    const QString longName =
+        QStringLiteral("/tmp/") + QString(400, QLatin1Char('a')) + QStringLiteral(".mp4");
     double length = 0;
     Cardinal w = 16, h = 16, w2 = 0, h2 = 0;
     bool sound = false;
-    const TID clip = group.loadVideoTexture(longName, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                                            false, 0, 0, length, w, h, w2, h2, sound);
+    const TID clip = group.loadVideoTexture(longName, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                            GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2, h2, sound);
     ASSERT_TRUE(IsValidID(clip));
     EXPECT_EQ(QString::fromStdU16String(group.mWidePath), longName);
 }

@@ -10,13 +10,17 @@ namespace {
 std::string gLog;
 }
 
-TINTWORK_API const char* TintworkRecorderLog() { return gLog.c_str(); }
+TINTWORK_API const char* TintworkRecorderLog() {
+    return gLog.c_str();
+}
 
-TINTWORK_API void autoImprove(int32_t, int32_t, void*, int32_t, int32_t) { gLog += "autoImprove;"; }
+TINTWORK_API void autoImprove(int32_t, int32_t, void*, int32_t, int32_t) {
+    gLog += "autoImprove;";
+}
 
 TINTWORK_API void tintwork(int32_t, int32_t, void*, const void*, int32_t saturation, int32_t vibrance,
-                           int32_t clarity, int32_t temp, int32_t tint, int32_t exposure, int32_t contrast, int32_t,
-                           int32_t bw, int32_t invert) {
+                           int32_t clarity, int32_t temp, int32_t tint, int32_t exposure, int32_t contrast,
+                           int32_t, int32_t bw, int32_t invert) {
     for (int32_t v : {saturation, vibrance, clarity, temp, tint, exposure, contrast, bw, invert})
         gLog += (gLog.empty() || gLog.back() == ';' ? "tintwork " : " ") + std::to_string(v);
     gLog += ';';

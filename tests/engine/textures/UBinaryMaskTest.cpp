@@ -27,26 +27,27 @@ std::set<std::pair<int, int>> Line(int x1, int y1, int x2, int y2, int width, in
     return Cells(m, true);
 }
 
-}  // namespace
+} // namespace
 
 TEST(TBinaryMaskTest, LineTable) {
     // Horizontal, width 3: rows 4..6 of columns -1..11 that lie inside.
     std::set<std::pair<int, int>> horiz;
     for (int y = 4; y <= 6; ++y)
-        for (int x = 0; x <= 11; ++x) horiz.emplace(x, y);
+        for (int x = 0; x <= 11; ++x)
+            horiz.emplace(x, y);
     EXPECT_EQ(Line(0, 5, 10, 5, 3), horiz);
     // Width 0 and width 1 are the same single-cell line.
     EXPECT_EQ(Line(1, 1, 9, 6, 0), Line(1, 1, 9, 6, 1));
     // Vertical (dx = 0), given bottom to top, width 2: brush -0..+1.
     std::set<std::pair<int, int>> vert;
     for (int y = 2; y <= 9; ++y)
-        for (int x = 3; x <= 4; ++x) vert.emplace(x, y);
+        for (int x = 3; x <= 4; ++x)
+            vert.emplace(x, y);
     EXPECT_EQ(Line(3, 8, 3, 2, 2), vert);
     // (0,0)-(4,2), width 1: y = rnd(x / 2) with halves to even.
     EXPECT_EQ(Line(0, 0, 4, 2, 1), (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}}));
     // Steep: (1,0)-(2,4): x = rnd(1 + y / 4).
-    EXPECT_EQ(Line(2, 4, 1, 0, 1),
-              (std::set<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}}));
+    EXPECT_EQ(Line(2, 4, 1, 0, 1), (std::set<std::pair<int, int>>{{1, 0}, {1, 1}, {2, 2}, {2, 3}, {2, 4}}));
 }
 
 TEST(TBinaryMaskTest, HugeBrushFromDamagedDataFinishesQuickly) {
@@ -76,13 +77,17 @@ TEST(TBinaryMaskTest, HugeBrushFromDamagedDataFinishesQuickly) {
 TEST(TBinaryMaskTest, PictureExchangeAndCopies) {
     QImage img(2, 1, QImage::Format_BGR888);
     uchar* s = img.scanLine(0);
-    s[0] = 127; s[1] = 127; s[2] = 127;  // 381: false
-    s[3] = 128; s[4] = 127; s[5] = 127;  // 382: true
+    s[0] = 127;
+    s[1] = 127;
+    s[2] = 127; // 381: false
+    s[3] = 128;
+    s[4] = 127;
+    s[5] = 127; // 382: true
     TBinaryMask m;
     m.LoadBMP(img);
     EXPECT_FALSE(m.ReadCell(0, 0));
     EXPECT_TRUE(m.ReadCell(1, 0));
-    EXPECT_EQ(m.cells[0][1], -1);  // true is stored as -1
+    EXPECT_EQ(m.cells[0][1], -1); // true is stored as -1
     m.InverseCell(0, 0);
     m.SaveBMP(img);
     EXPECT_EQ(img.constScanLine(0)[0], 255);
@@ -91,7 +96,7 @@ TEST(TBinaryMaskTest, PictureExchangeAndCopies) {
     TBinaryMask big;
     big.ChangeResolution(5, 4, false);
     big.WriteCell(2, 1, true);
-    big.WriteCellSafe(9, 9, true);  // ignored
+    big.WriteCellSafe(9, 9, true); // ignored
     TBinaryMask part;
     part.CopyRectFrom(big, {1, 1, 4, 3});
     EXPECT_EQ(part.w, 3);

@@ -12,7 +12,7 @@ int R(const TPixels& p, int absX, int absY) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TPixelsTest, CreateEmptyLeavesTheLastStoredRowsZero) {
     TPixels p;
@@ -22,24 +22,26 @@ TEST(TPixelsTest, CreateEmptyLeavesTheLastStoredRowsZero) {
     EXPECT_EQ(p.absW3, 18);
     EXPECT_EQ(p.w3, 9);
     for (int y = 0; y < 3; ++y)
-        for (uint8_t v : p.pix[size_t(y)]) EXPECT_EQ(v, 255);
-    for (uint8_t v : p.pix[3]) EXPECT_EQ(v, 0);
+        for (uint8_t v : p.pix[size_t(y)])
+            EXPECT_EQ(v, 255);
+    for (uint8_t v : p.pix[3])
+        EXPECT_EQ(v, 0);
 }
 
 TEST(TPixelsTest, WritePixelAAStopsAtTheLastStoredRowAndColumn) {
     TPixels p;
     p.CreateEmpty(3, 2, 0, 2);
-    p.WritePixelAA(2, 0, 9, 9, 9);  // block columns 4, 5; column 5 is the last
+    p.WritePixelAA(2, 0, 9, 9, 9); // block columns 4, 5; column 5 is the last
     EXPECT_EQ(R(p, 4, 0), 9);
     EXPECT_EQ(R(p, 5, 0), 0);
-    EXPECT_EQ(R(p, 4, 1), 0);  // the call ended at (5, 0)
-    p.WritePixelAA(0, 1, 7, 7, 7);  // block rows 2, 3; row 3 is the last
+    EXPECT_EQ(R(p, 4, 1), 0);      // the call ended at (5, 0)
+    p.WritePixelAA(0, 1, 7, 7, 7); // block rows 2, 3; row 3 is the last
     EXPECT_EQ(R(p, 0, 2), 7);
     EXPECT_EQ(R(p, 1, 2), 7);
     EXPECT_EQ(R(p, 0, 3), 0);
-    p.WritePixelAA(-1, 0, 1, 1, 1);  // outside: nothing
+    p.WritePixelAA(-1, 0, 1, 1, 1); // outside: nothing
     p.AA = 0;
-    p.WritePixelAA(0, 0, 5, 5, 5);  // AA 0 writes nothing
+    p.WritePixelAA(0, 0, 5, 5, 5); // AA 0 writes nothing
     EXPECT_EQ(R(p, 0, 0), 0);
 }
 
@@ -47,14 +49,15 @@ TEST(TPixelsTest, ReadPixelAAIsTheMeanOfFourLogicalNeighbours) {
     TPixels p;
     p.CreateEmpty(4, 4, 0, 2);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) p.WritePixelAA(x, y, uint8_t(10 * x + 50 * y + (x == 1 && y == 1)), 0, 0);
+        for (int x = 0; x < 4; ++x)
+            p.WritePixelAA(x, y, uint8_t(10 * x + 50 * y + (x == 1 && y == 1)), 0, 0);
     uint8_t r = 99, g = 99, b = 99;
     p.ReadPixelAA(0, 0, r, g, b);
-    EXPECT_EQ(r, (0 + 10 + 50 + 61) / 4);  // 30, truncated
+    EXPECT_EQ(r, (0 + 10 + 50 + 61) / 4); // 30, truncated
     p.ReadPixelAA(1, 0, r, g, b);
     EXPECT_EQ(r, (10 + 20 + 61 + 70) / 4);
     r = 99;
-    p.ReadPixelAA(4, 0, r, g, b);  // outside: untouched
+    p.ReadPixelAA(4, 0, r, g, b); // outside: untouched
     EXPECT_EQ(r, 99);
     // The last logical column: the window is held inside the stored grid
     // (column 7 twice instead of 7, 8) rather than reading past the row; the
@@ -67,7 +70,8 @@ TEST(TPixelsTest, DownSampleRepeatsTheEdges) {
     TPixels p;
     p.CreateEmpty(5, 4, 0, 2);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x) p.WritePixelAA(x, y, uint8_t(20 * x), uint8_t(40 * y), 0);
+        for (int x = 0; x < 5; ++x)
+            p.WritePixelAA(x, y, uint8_t(20 * x), uint8_t(40 * y), 0);
     uint8_t r11, g11, b11;
     p.ReadPixelAA(1, 1, r11, g11, b11);
     p.DownSample();
@@ -87,7 +91,7 @@ TEST(TPixelsTest, DownSampleOfNarrowGridsStaysInside) {
     for (int w : {0, 1, 2}) {
         TPixels p;
         p.CreateEmpty(w, 3, 100, 2);
-        p.DownSample();  // reads column w - 3 in the general rule; must not here
+        p.DownSample(); // reads column w - 3 in the general rule; must not here
         EXPECT_EQ(p.AA, 1);
         EXPECT_EQ(p.w3, 3 * w);
         EXPECT_EQ(p.pix.size(), 3u);
@@ -101,11 +105,12 @@ TEST(TPixelsTest, DownSampleOfNarrowGridsStaysInside) {
 TEST(TPixelsTest, LoadUpSampleAndSaveRoundTrip) {
     QImage img(3, 2, QImage::Format_BGR888);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) img.setPixel(x, y, qRgb(10 * x + y, 2 * x, 3 * y));
+        for (int x = 0; x < 3; ++x)
+            img.setPixel(x, y, qRgb(10 * x + y, 2 * x, 3 * y));
     TPixels p;
     p.LoadBMP(img, 2);
     EXPECT_EQ(p.absW, 6);
-    EXPECT_EQ(R(p, 5, 3), 21);  // block of logical (2, 1)
+    EXPECT_EQ(R(p, 5, 3), 21); // block of logical (2, 1)
     EXPECT_EQ(R(p, 4, 2), 21);
     TPixels q;
     q.LoadBMP(img, 1);

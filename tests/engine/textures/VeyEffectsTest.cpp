@@ -16,7 +16,9 @@ struct Rgb {
     int r, g, b;
 };
 
-TColor32 rgb(int r, int g, int b) { return Color32(r, g, b); }
+TColor32 rgb(int r, int g, int b) {
+    return Color32(r, g, b);
+}
 
 void expectRgb(TColor32 c, Rgb want, int tol = 0, const char* what = "") {
     EXPECT_NEAR(RedComponent(c), want.r, tol) << what;
@@ -33,7 +35,8 @@ std::unique_ptr<TBitmap32> solid(int w, int h, TColor32 c) {
 int count_if_opaque(const TBitmap32& b) {
     int n = 0;
     for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) n += AlphaComponent(b.Pixel(x, y)) == 255;
+        for (int x = 0; x < b.Width(); ++x)
+            n += AlphaComponent(b.Pixel(x, y)) == 255;
     return n;
 }
 
@@ -52,8 +55,9 @@ std::unique_ptr<TProjectFile> parse(const QString& settings) {
 
 TEST(VeyEffects, ManagerHoldsTheNineEffectsInPaintingOrder) {
     TEffectsManager m;
-    const char* classes[] = {"TBCSEffect",       "THSLEffect",       "TBlurEffect",   "TGrayScaleEffect", "TOldPhotoEffect",
-                             "TVignetteEffect", "TPixelizedEffect", "TMosaicEffect", "TNegativeEffect"};
+    const char* classes[] = {"TBCSEffect",       "THSLEffect",      "TBlurEffect",
+                             "TGrayScaleEffect", "TOldPhotoEffect", "TVignetteEffect",
+                             "TPixelizedEffect", "TMosaicEffect",   "TNegativeEffect"};
     const char* names[] = {"BCSHEffect",     "Цветовой тон", "Размытие",     "Оттенки серого", "Старое кино",
                            "Виньетирование", "Пикселизация", "MosaicEffect", "Негатив"};
     ASSERT_EQ(m.EffectsCount(), 9);
@@ -124,7 +128,8 @@ void changeEveryValue(TEffectsManager& a) {
     hsl->Enabled = true;
     static_cast<TBlurEffect*>(a.GetEffect(2))->FBlurValue = 77;
     a.GetEffect(3)->Enabled = true;
-    static_cast<TOldPhotoEffect*>(a.GetEffect(4))->FMaskFile = ProgramFolder() + QStringLiteral("Resources/OldPhoto/4.jpg");
+    static_cast<TOldPhotoEffect*>(a.GetEffect(4))->FMaskFile =
+        ProgramFolder() + QStringLiteral("Resources/OldPhoto/4.jpg");
     auto* vig = static_cast<TVignetteEffect*>(a.GetEffect(5));
     vig->FMaskFile = ProgramFolder() + QStringLiteral("Resources/Vignette/2.jpg");
     vig->FOpacity = 99;
@@ -165,16 +170,18 @@ TEST(VeyEffects, SettingsStringRoundTrip) {
 TEST(VeyEffects, MaskKeysNameOnlyShippedPictures) {
     auto load = [](const char* f) {
         TEffectsManager m;
-        m.LoadFromString(QStringLiteral("<Settings><Effects><TVignetteEffect><E>-1</E><F>%1</F></TVignetteEffect>"
-                                        "<TOldPhotoEffect><E>0</E></TOldPhotoEffect></Effects></Settings>")
-                             .arg(QString::fromUtf8(f)));
+        m.LoadFromString(
+            QStringLiteral("<Settings><Effects><TVignetteEffect><E>-1</E><F>%1</F></TVignetteEffect>"
+                           "<TOldPhotoEffect><E>0</E></TOldPhotoEffect></Effects></Settings>")
+                .arg(QString::fromUtf8(f)));
         return std::make_pair(static_cast<TVignetteEffect*>(m.GetEffect(5))->FMaskFile,
                               static_cast<TOldPhotoEffect*>(m.GetEffect(4))->FMaskFile);
     };
     EXPECT_EQ(load("2").first, ProgramFolder() + QStringLiteral("Resources/Vignette/2.jpg"));
     EXPECT_EQ(load("ab").first, QStringLiteral("ab"));
     // Folders in a stored name are dropped: the name cannot leave the mask folder.
-    EXPECT_EQ(load("..\\..\\..\\etc\\1.jpg").first, ProgramFolder() + QStringLiteral("Resources/Vignette/1.jpg"));
+    EXPECT_EQ(load("..\\..\\..\\etc\\1.jpg").first,
+              ProgramFolder() + QStringLiteral("Resources/Vignette/1.jpg"));
     EXPECT_EQ(load("/etc/passwd").first, QStringLiteral("passwd"));
     // A missing key reads as the first shipped picture.
     EXPECT_EQ(load("2").second, ProgramFolder() + QStringLiteral("Resources/OldPhoto/0.jpg"));
@@ -240,7 +247,7 @@ TEST(VeyEffects, BrightnessContrastSaturation) {
     auto bmp = solid(4, 4, rgb(200, 100, 50));
     paint(e, *bmp);
     expectRgb(bmp->Pixel(1, 1), {200, 100, 50}, 0, "defaults change nothing");
-    e.SetValues({-255, 0, 0});  // brightness −255 is the tables' −100
+    e.SetValues({-255, 0, 0}); // brightness −255 is the tables' −100
     paint(e, *bmp);
     expectRgb(bmp->Pixel(1, 1), {1, 1, 1}, 0, "brightness -100");
     EXPECT_EQ(AlphaComponent(bmp->Pixel(1, 1)), 255);
@@ -251,7 +258,7 @@ TEST(VeyEffects, HueSaturationLightness) {
     auto bmp = solid(3, 3, rgb(100, 100, 100));
     paint(e, *bmp);
     expectRgb(bmp->Pixel(0, 0), {100, 100, 100});
-    e.FL = 255;  // T[i] = i + ((255 − i)·255 >> 8)
+    e.FL = 255; // T[i] = i + ((255 − i)·255 >> 8)
     paint(e, *bmp);
     expectRgb(bmp->Pixel(0, 0), {254, 254, 254});
 }
@@ -281,7 +288,7 @@ TEST(VeyEffects, GreyScaleNegativeAndSepia) {
     auto bmp = solid(2, 2, rgb(200, 100, 50));
     TGrayScaleEffect grey;
     paint(grey, *bmp);
-    expectRgb(bmp->Pixel(0, 0), {119, 119, 119});  // (61·200 + 174·100 + 21·50) >> 8
+    expectRgb(bmp->Pixel(0, 0), {119, 119, 119}); // (61·200 + 174·100 + 21·50) >> 8
     TNegativeEffect neg;
     paint(neg, *bmp);
     expectRgb(bmp->Pixel(0, 0), {136, 136, 136});
@@ -316,7 +323,7 @@ TEST(VeyEffects, OldPhotoMaskDarkensWhereTheMaskIsBright) {
 TEST(VeyEffects, VignetteDarkensTheEdgesByTheOpacity) {
     TVignetteEffect v;
     auto bmp = solid(64, 48, rgb(200, 200, 200));
-    paint(v, *bmp);  // cleared: bare name "0", no mask, nothing happens
+    paint(v, *bmp); // cleared: bare name "0", no mask, nothing happens
     expectRgb(bmp->Pixel(0, 0), {200, 200, 200});
 
     v.FMaskFile = ProgramFolder() + QStringLiteral("Resources/Vignette/0.jpg");
@@ -338,14 +345,15 @@ TEST(VeyEffects, PixelationBlocks) {
     p.Init(TPoint{4000, 3000});
     EXPECT_EQ(p.Px, 87);
     EXPECT_EQ(p.Py, 87);
-    p.FBlocksCount = 0;  // stored nonsense is not a divisor
+    p.FBlocksCount = 0; // stored nonsense is not a divisor
     p.Init(TPoint{10, 10});
     EXPECT_EQ(p.Px, 10);
 
     // 8 × 8 with BlocksCount 4: blocks of 2 × 2; the last column and row stay.
     auto bmp = std::make_unique<TBitmap32>(8, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) bmp->SetPixel(x, y, rgb(x * 30, y * 30, 0));
+        for (int x = 0; x < 8; ++x)
+            bmp->SetPixel(x, y, rgb(x * 30, y * 30, 0));
     p.FBlocksCount = 4;
     paint(p, *bmp);
     expectRgb(bmp->Pixel(0, 0), {15, 15, 0});
@@ -364,7 +372,8 @@ TEST(VeyEffects, MosaicDrawsBordersOnlyWithEnoughCellsAndAKnownType) {
     m.FTypeCell = 3;
     paint(m, *bmp);
     for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 60; ++x) ASSERT_EQ(bmp->Pixel(x, y), rgb(10, 200, 30));
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(bmp->Pixel(x, y), rgb(10, 200, 30));
 
     // The defaults (1000 hexagonal cells, width 10) run and keep the picture opaque.
     TMosaicEffect defaults;
@@ -373,7 +382,7 @@ TEST(VeyEffects, MosaicDrawsBordersOnlyWithEnoughCellsAndAKnownType) {
     EXPECT_EQ(count_if_opaque(*other), 60 * 60);
 
     m.FTypeCell = 1;
-    m.FLineWidth = 70;  // border rnd(60 · 70 / 4000) = 1
+    m.FLineWidth = 70; // border rnd(60 · 70 / 4000) = 1
     paint(m, *bmp);
     int dark = 0, kept = 0;
     for (int y = 0; y < 60; ++y)
@@ -391,8 +400,8 @@ TEST(VeyEffects, ManagerPaintsEnabledEffectsInListOrderAndCopiesOrder) {
     auto bmp = solid(2, 2, rgb(200, 100, 50));
     EXPECT_FALSE(m.OnPaint(*bmp));
     expectRgb(bmp->Pixel(0, 0), {200, 100, 50});
-    m.GetEffect(3)->Enabled = true;  // grey
-    m.GetEffect(8)->Enabled = true;  // negative
+    m.GetEffect(3)->Enabled = true; // grey
+    m.GetEffect(8)->Enabled = true; // negative
     ASSERT_TRUE(m.Prepare(TPoint{2, 2}));
     EXPECT_TRUE(m.OnPaint(*bmp));
     expectRgb(bmp->Pixel(0, 0), {136, 136, 136});
@@ -406,7 +415,8 @@ TEST(VeyEffects, ManagerPaintsEnabledEffectsInListOrderAndCopiesOrder) {
     static_cast<TBlurEffect*>(src.FindEffectByName(QStringLiteral("TBlurEffect")))->FBlurValue = 55;
     TEffectsManager dst;
     dst.CopyFrom(&src);
-    for (int i = 0; i < 9; ++i) EXPECT_STREQ(dst.GetEffect(i)->ClassName(), src.GetEffect(i)->ClassName());
+    for (int i = 0; i < 9; ++i)
+        EXPECT_STREQ(dst.GetEffect(i)->ClassName(), src.GetEffect(i)->ClassName());
     EXPECT_TRUE(dst.GetEffect(0)->Enabled);
     EXPECT_EQ(static_cast<TBlurEffect*>(dst.FindEffectByName(QStringLiteral("TBlurEffect")))->FBlurValue, 55);
     dst.CopyFrom(nullptr);
@@ -477,27 +487,20 @@ TEST(VeyEffects, ExtremeStoredValuesAreHeldToTheControlsRanges) {
         const char* stored;
         int expected;
     } cases[] = {
-        {"TMosaicEffect", "L", "2147483647", 70},
-        {"TMosaicEffect", "L", "-5", 0},
-        {"TMosaicEffect", "C", "2147483647", 4000},
-        {"TMosaicEffect", "C", "0", 20},
-        {"TMosaicEffect", "C", "777", 777},
-        {"TBCSEffect", "C", "2147483647", 100},
-        {"TBCSEffect", "S", "-2147483648", -255},
-        {"TBCSEffect", "S", "99999999999", 255},
-        {"TBCSEffect", "B", "-2147483648", -255},
-        {"TVignetteEffect", "Sc", "-2147483648", 80},
-        {"TVignetteEffect", "Sc", "2147483647", 120},
-        {"TVignetteEffect", "Op", "0", 10},
-        {"TBlurEffect", "BC", "100000", 100},
-        {"TPixelizedEffect", "BC", "1", 4},
-        {"THSLEffect", "H", "-100000", -180},
-        {"THSLEffect", "L", "300", 255},
+        {"TMosaicEffect", "L", "2147483647", 70},     {"TMosaicEffect", "L", "-5", 0},
+        {"TMosaicEffect", "C", "2147483647", 4000},   {"TMosaicEffect", "C", "0", 20},
+        {"TMosaicEffect", "C", "777", 777},           {"TBCSEffect", "C", "2147483647", 100},
+        {"TBCSEffect", "S", "-2147483648", -255},     {"TBCSEffect", "S", "99999999999", 255},
+        {"TBCSEffect", "B", "-2147483648", -255},     {"TVignetteEffect", "Sc", "-2147483648", 80},
+        {"TVignetteEffect", "Sc", "2147483647", 120}, {"TVignetteEffect", "Op", "0", 10},
+        {"TBlurEffect", "BC", "100000", 100},         {"TPixelizedEffect", "BC", "1", 4},
+        {"THSLEffect", "H", "-100000", -180},         {"THSLEffect", "L", "300", 255},
     };
     for (const auto& c : cases) {
-        const QString settings = QStringLiteral("<Settings><Effects><%1><E>-1</E><A>-1</A><%2>%3</%2></%1>"
-                                                "</Effects></Settings>")
-                                     .arg(QLatin1String(c.effect), QLatin1String(c.key), QLatin1String(c.stored));
+        const QString settings =
+            QStringLiteral("<Settings><Effects><%1><E>-1</E><A>-1</A><%2>%3</%2></%1>"
+                           "</Effects></Settings>")
+                .arg(QLatin1String(c.effect), QLatin1String(c.key), QLatin1String(c.stored));
         TEffectsManager m;
         m.LoadFromString(settings);
         auto saved = parse(m.SaveToString());
@@ -505,8 +508,8 @@ TEST(VeyEffects, ExtremeStoredValuesAreHeldToTheControlsRanges) {
         ASSERT_NE(effects, nullptr);
         TElementDocXML* e = saved->GetElementXML(QLatin1String(c.effect), effects);
         ASSERT_NE(e, nullptr);
-        EXPECT_EQ(saved->ReadInteger(e, QLatin1String(c.key), -12345), c.expected) << c.effect << " " << c.key
-                                                                                     << " " << c.stored;
+        EXPECT_EQ(saved->ReadInteger(e, QLatin1String(c.key), -12345), c.expected)
+            << c.effect << " " << c.key << " " << c.stored;
     }
 
     // All of them at once paint a picture in moments and without overflow.

@@ -25,9 +25,11 @@ QImage solidImage(int w, int h, TColor32 c) {
 // A preset folder with solid tiles: top-left green, top edge red, top-right magenta.
 void writeTiles(const QString& folder, QSize corner = QSize(10, 10), QSize edge = QSize(10, 10)) {
     QDir().mkpath(folder);
-    ASSERT_TRUE(solidImage(corner.width(), corner.height(), kGreen).save(folder + QStringLiteral("/TopL.png")));
+    ASSERT_TRUE(
+        solidImage(corner.width(), corner.height(), kGreen).save(folder + QStringLiteral("/TopL.png")));
     ASSERT_TRUE(solidImage(edge.width(), edge.height(), kRed).save(folder + QStringLiteral("/TopC.png")));
-    ASSERT_TRUE(solidImage(corner.width(), corner.height(), kMagenta).save(folder + QStringLiteral("/TopR.png")));
+    ASSERT_TRUE(
+        solidImage(corner.width(), corner.height(), kMagenta).save(folder + QStringLiteral("/TopR.png")));
 }
 
 void writePresetDat(const QString& folder, const QString& text) {
@@ -79,7 +81,8 @@ TEST(VeyFrameCreator, PresetFileRoundTrip) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_EQ(text, QStringLiteral("Style=2\r\nDefColor=4294967295\r\nScale=80\r\n"));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("TopC.png"))));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("TopL.png"))));
@@ -134,14 +137,21 @@ TEST(VeyFrameCreator, PresetDrawnAroundAPicture) {
         const char* what;
     };
     const Sample samples[] = {
-        {1, 1, kGreen, "top-left corner"},      {114, 1, kGreen, "top-right corner"},
-        {114, 114, kGreen, "bottom-right corner"}, {1, 114, kGreen, "bottom-left corner"},
-        {58, 1, kRed, "top edge"},              {58, 6, kRed, "top edge, inner side"},
-        {1, 58, kRed, "left edge"},             {114, 58, kRed, "right edge"},
-        {58, 114, kRed, "bottom edge"},         {8, 8, kBlue, "picture corner"},
-        {58, 58, kBlue, "picture"},             {107, 107, kBlue, "picture, far corner"},
+        {1, 1, kGreen, "top-left corner"},
+        {114, 1, kGreen, "top-right corner"},
+        {114, 114, kGreen, "bottom-right corner"},
+        {1, 114, kGreen, "bottom-left corner"},
+        {58, 1, kRed, "top edge"},
+        {58, 6, kRed, "top edge, inner side"},
+        {1, 58, kRed, "left edge"},
+        {114, 58, kRed, "right edge"},
+        {58, 114, kRed, "bottom edge"},
+        {8, 8, kBlue, "picture corner"},
+        {58, 58, kBlue, "picture"},
+        {107, 107, kBlue, "picture, far corner"},
     };
-    for (const Sample& s : samples) EXPECT_EQ(bmp->Pixel(s.x, s.y), s.c) << s.what;
+    for (const Sample& s : samples)
+        EXPECT_EQ(bmp->Pixel(s.x, s.y), s.c) << s.what;
 
     // Two corners, over the picture: the top-left tile goes top-left and,
     // turned, bottom-right; the top-right tile top-right and bottom-left.
@@ -207,11 +217,12 @@ TEST(VeyFrameCreator, TilesAreTurnedToFaceThePicture) {
     for (TFrameCreatorStyle style : {fcsType2SameCorner, fcsType4TwoCorner}) {
         TFrameCreator f;
         for (int i = 1; i <= 3; ++i)
-            f.SetFrameElement(i, dir.file(i == 1 ? QStringLiteral("TopL.png") : i == 2 ? QStringLiteral("TopC.png")
-                                                                               : QStringLiteral("TopR.png")));
+            f.SetFrameElement(i, dir.file(i == 1   ? QStringLiteral("TopL.png")
+                                          : i == 2 ? QStringLiteral("TopC.png")
+                                                   : QStringLiteral("TopR.png")));
         f.Active = true;
         f.FrameCreatorStyle = style;
-        f.FrameSize = 50;  // t = rnd(200 · 50 / 250) = 40: tiles drawn at twice their size
+        f.FrameSize = 50; // t = rnd(200 · 50 / 250) = 40: tiles drawn at twice their size
         auto bmp = picture(200, 200);
         f.DrawFrameToBitmap(*bmp, 0);
         // Style 2 goes around the picture, style 4 over its border.
@@ -223,17 +234,26 @@ TEST(VeyFrameCreator, TilesAreTurnedToFaceThePicture) {
             const char* what;
         };
         const Sample samples[] = {
-            {M, 5, kYellow, "top edge, outer"},    {M, 35, kRed, "top edge, inner"},
-            {5, M, kYellow, "left edge, outer"},   {35, M, kRed, "left edge, inner"},
-            {W - 5, M, kYellow, "right edge, outer"}, {W - 35, M, kRed, "right edge, inner"},
-            {M, W - 5, kYellow, "bottom edge, outer"}, {M, W - 35, kRed, "bottom edge, inner"},
-            {5, 5, kYellow, "top-left corner, outer"},   {35, 35, kGreen, "top-left corner, inner"},
-            {W - 5, 5, kYellow, "top-right corner, outer"}, {W - 35, 35, kGreen, "top-right corner, inner"},
-            {W - 5, W - 5, kYellow, "bottom-right corner, outer"}, {W - 35, W - 35, kGreen, "bottom-right, inner"},
-            {5, W - 5, kYellow, "bottom-left corner, outer"},  {35, W - 35, kGreen, "bottom-left, inner"},
+            {M, 5, kYellow, "top edge, outer"},
+            {M, 35, kRed, "top edge, inner"},
+            {5, M, kYellow, "left edge, outer"},
+            {35, M, kRed, "left edge, inner"},
+            {W - 5, M, kYellow, "right edge, outer"},
+            {W - 35, M, kRed, "right edge, inner"},
+            {M, W - 5, kYellow, "bottom edge, outer"},
+            {M, W - 35, kRed, "bottom edge, inner"},
+            {5, 5, kYellow, "top-left corner, outer"},
+            {35, 35, kGreen, "top-left corner, inner"},
+            {W - 5, 5, kYellow, "top-right corner, outer"},
+            {W - 35, 35, kGreen, "top-right corner, inner"},
+            {W - 5, W - 5, kYellow, "bottom-right corner, outer"},
+            {W - 35, W - 35, kGreen, "bottom-right, inner"},
+            {5, W - 5, kYellow, "bottom-left corner, outer"},
+            {35, W - 35, kGreen, "bottom-left, inner"},
             {M, M, kBlue, "picture"},
         };
-        for (const Sample& s : samples) EXPECT_EQ(bmp->Pixel(s.x, s.y), s.c) << s.what << ", style " << int(style);
+        for (const Sample& s : samples)
+            EXPECT_EQ(bmp->Pixel(s.x, s.y), s.c) << s.what << ", style " << int(style);
         // Drawing turns the tiles back to where they were.
         EXPECT_EQ(f.TopCenterBitmap->Pixel(0, 0), kYellow);
         EXPECT_EQ(f.TopCenterBitmap->Pixel(0, 19), kRed);
@@ -251,7 +271,7 @@ TEST(VeyFrameCreator, ZeroThicknessDrawsNoEdges) {
         f.LoadPreset(dir.file(QStringLiteral("Preset.dat")), true);
         f.FrameCreatorStyle = TFrameCreatorStyle(style);
         f.Active = true;
-        f.FrameSize = 0;  // the tile length would be 0 and the tile count infinite
+        f.FrameSize = 0; // the tile length would be 0 and the tile count infinite
         auto bmp = picture(40, 30);
         f.DrawFrameToBitmap(*bmp, 0);
         ASSERT_EQ(bmp->Width(), 40) << style;
@@ -259,7 +279,7 @@ TEST(VeyFrameCreator, ZeroThicknessDrawsNoEdges) {
         EXPECT_EQ(bmp->Pixel(20, 15), kBlue) << style;
     }
     TFrameCreator f;
-    f.FrameSize = -50;  // stored nonsense
+    f.FrameSize = -50; // stored nonsense
     EXPECT_EQ(f.GetSizeFrame(TPoint{100, 100}), 0);
 }
 
@@ -279,10 +299,11 @@ TEST(VeyFrameCreator, StoredSizesAreBoundedAndAFrameNeverEmptiesThePicture) {
     };
     for (const auto& c : cases) {
         TFrameCreator f;
-        f.LoadFromString(EscapeSettingsString(QStringLiteral("<Settings><FramesData><AC>-1</AC><FS>%1</FS>"
-                                                             "<FSS>%2</FSS><FCS>0</FCS></FramesData></Settings>")
-                                                  .arg(QLatin1String(c.fs), QLatin1String(c.fss))),
-                         false);
+        f.LoadFromString(
+            EscapeSettingsString(QStringLiteral("<Settings><FramesData><AC>-1</AC><FS>%1</FS>"
+                                                "<FSS>%2</FSS><FCS>0</FCS></FramesData></Settings>")
+                                     .arg(QLatin1String(c.fs), QLatin1String(c.fss))),
+            false);
         EXPECT_EQ(f.FrameSize, c.frameSize) << c.fs;
         EXPECT_EQ(f.FrameSizeScale, c.scale) << c.fss;
         auto bmp = picture(400, 300);
@@ -313,7 +334,7 @@ TEST(VeyFrameCreator, StoredSizesAreBoundedAndAFrameNeverEmptiesThePicture) {
     }
     TFrameCreator huge;
     huge.Active = true;
-    huge.FrameSize = 2000000000;  // set by code: not held to the stored range
+    huge.FrameSize = 2000000000; // set by code: not held to the stored range
     huge.FrameSizeScale = 2000000000;
     EXPECT_GE(huge.GetSizeFrameBitmap(TPoint{400, 300}).X, 400);
     auto bmp = picture(400, 300);
@@ -340,7 +361,8 @@ TEST(VeyFrameCreator, SettingsStringRoundTripAndPresetPaths) {
     ASSERT_NE(e, nullptr);
     const char* keys[] = {"AC", "FS", "FSS", "FCS", "CFC", "DFC", "PRST", "FRP"};
     ASSERT_EQ(e->Elements().size(), 8u);
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(e->Elements()[i]->Name(), QLatin1String(keys[i]));
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(e->Elements()[i]->Name(), QLatin1String(keys[i]));
     EXPECT_EQ(xml.ReadString(e, QStringLiteral("DFC"), QString()), QStringLiteral("4294967295"));
     EXPECT_EQ(xml.ReadString(e, QStringLiteral("CFC"), QString()), QStringLiteral("2148676694"));
 
@@ -365,12 +387,12 @@ TEST(VeyFrameCreator, SettingsStringRoundTripAndPresetPaths) {
     EXPECT_FALSE(back.TopCenterBitmap->Empty());
     auto bmp = picture(200, 150);
     back.DrawFrameToBitmap(*bmp, 4096);
-    EXPECT_EQ(bmp->Width(), 200 + 2 * 14);  // rnd(175 · 20 / 250) = 14
+    EXPECT_EQ(bmp->Width(), 200 + 2 * 14); // rnd(175 · 20 / 250) = 14
     EXPECT_EQ(AlphaComponent(bmp->Pixel(100, 2)), 255) << "the moulding covers the top edge";
 
     TBitmap32 preview;
     LoadFramePresetPreview(preview, stored);
-    EXPECT_EQ(preview.Width(), (512 + 2 * 41) / 4);  // around: the 594-pixel sample's quarter
+    EXPECT_EQ(preview.Width(), (512 + 2 * 41) / 4); // around: the 594-pixel sample's quarter
 
     // An absolute preset path that exists stays absolute; a relative one may
     // not climb out of the program folder.
@@ -378,16 +400,17 @@ TEST(VeyFrameCreator, SettingsStringRoundTripAndPresetPaths) {
     writeTiles(dir.path());
     writePresetDat(dir.path(), QStringLiteral("Style=1\r\n"));
     auto withPrst = [](const QString& prst) {
-        return EscapeSettingsString(QStringLiteral("<Settings><FramesData><AC>-1</AC><PRST>%1</PRST></FramesData></Settings>")
-                                        .arg(prst));
+        return EscapeSettingsString(
+            QStringLiteral("<Settings><FramesData><AC>-1</AC><PRST>%1</PRST></FramesData></Settings>")
+                .arg(prst));
     };
     TFrameCreator abs;
     abs.LoadFromString(withPrst(dir.file(QStringLiteral("Preset.dat"))), false);
     EXPECT_EQ(abs.PresetFileName, dir.file(QStringLiteral("Preset.dat")));
     EXPECT_EQ(abs.FrameCreatorStyle, fcsType1SingleBitmap);
     TFrameCreator climb;
-    climb.LoadFromString(withPrst(QStringLiteral("..\\..\\..\\..\\..\\..") + QString(dir.path()).replace('/', '\\') +
-                                  QStringLiteral("\\Preset.dat")),
+    climb.LoadFromString(withPrst(QStringLiteral("..\\..\\..\\..\\..\\..") +
+                                  QString(dir.path()).replace('/', '\\') + QStringLiteral("\\Preset.dat")),
                          false);
     EXPECT_TRUE(climb.PresetFileName.isEmpty());
     EXPECT_EQ(climb.FrameCreatorStyle, fcsFill);

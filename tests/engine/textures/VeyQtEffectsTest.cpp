@@ -16,7 +16,9 @@
 
 namespace {
 
-TColor32 rgb(int r, int g, int b) { return Color32(r, g, b); }
+TColor32 rgb(int r, int g, int b) {
+    return Color32(r, g, b);
+}
 
 void expectRgb(TColor32 c, int r, int g, int b, int tol, const char* what) {
     EXPECT_NEAR(RedComponent(c), r, tol) << what;
@@ -64,9 +66,9 @@ TEST(VeyQtEffects, NewObjectSavesItsFifteenKeys) {
     TElementDocXML* e = xml.GetElementXML(QStringLiteral("QtEff"), xml.GetRoot());
     ASSERT_NE(e, nullptr);
     const std::pair<const char*, const char*> keys[] = {
-        {"AutoEn", "0"}, {"AutoLg", "50"}, {"AutoCl", "50"}, {"GryMode", "0"}, {"NgMode", "0"},
-        {"Sat", "0"},    {"Vibrance", "0"}, {"Clar", "0"},  {"Temp", "0"},    {"Tint", "0"},
-        {"Expo", "0"},   {"Cont", "0"},     {"Lt3DAc", "0"}, {"Lt3DPr", ""},  {"Lt3DOp", "100"}};
+        {"AutoEn", "0"}, {"AutoLg", "50"},  {"AutoCl", "50"}, {"GryMode", "0"}, {"NgMode", "0"},
+        {"Sat", "0"},    {"Vibrance", "0"}, {"Clar", "0"},    {"Temp", "0"},    {"Tint", "0"},
+        {"Expo", "0"},   {"Cont", "0"},     {"Lt3DAc", "0"},  {"Lt3DPr", ""},   {"Lt3DOp", "100"}};
     ASSERT_EQ(e->Elements().size(), 15u);
     for (size_t i = 0; i < 15; ++i) {
         EXPECT_EQ(e->Elements()[i]->Name(), QLatin1String(keys[i].first));
@@ -98,9 +100,10 @@ TEST(VeyQtEffects, SettingsStringRoundTripAndStoredAutoValues) {
     EXPECT_EQ(b.Tint, 70);
 
     // "AutoLg" and "AutoCl" count only with the enhancement on.
-    b.LoadFromString(QStringLiteral("&#EM60;Settings&#EM62;&#EM60;QtEff&#EM62;&#EM60;AutoEn&#EM62;0&#EM60;/AutoEn&#EM62;"
-                                    "&#EM60;AutoLg&#EM62;5&#EM60;/AutoLg&#EM62;&#EM60;AutoCl&#EM62;6&#EM60;/AutoCl&#EM62;"
-                                    "&#EM60;/QtEff&#EM62;&#EM60;/Settings&#EM62;"));
+    b.LoadFromString(
+        QStringLiteral("&#EM60;Settings&#EM62;&#EM60;QtEff&#EM62;&#EM60;AutoEn&#EM62;0&#EM60;/AutoEn&#EM62;"
+                       "&#EM60;AutoLg&#EM62;5&#EM60;/AutoLg&#EM62;&#EM60;AutoCl&#EM62;6&#EM60;/AutoCl&#EM62;"
+                       "&#EM60;/QtEff&#EM62;&#EM60;/Settings&#EM62;"));
     EXPECT_EQ(b.AutoLight, 50);
     EXPECT_EQ(b.AutoColor, 50);
     b.LoadFromString(QString());
@@ -123,7 +126,7 @@ TEST(VeyQtEffects, PluginIsBoundFromTheProgramFolder) {
     EXPECT_EQ(q.AvrBright, kAvrBrightNotComputed) << "contrast 0 needs no average";
     q.Contrast = 10;
     q.Prepare(*bmp);
-    EXPECT_EQ(q.AvrBright, 124);  // 0.299·200 + 0.587·100 + 0.114·50
+    EXPECT_EQ(q.AvrBright, 124); // 0.299·200 + 0.587·100 + 0.114·50
     q.AvrBright = 42;
     q.Prepare(*bmp);
     EXPECT_EQ(q.AvrBright, 42) << "computed once";
@@ -183,7 +186,8 @@ TEST(VeyQtEffects, LookupTableAppliesToKnownColours) {
 TEST(VeyQtEffects, LookupTableNameCannotLeaveTheTableFolder) {
     // A table outside the folder that would turn everything black.
     wctest::TempDir dir;
-    QFile::copy(TVeyQtEffects::LutFolder() + QStringLiteral("BlackWhite.cube.bin"), dir.file(QStringLiteral("x.cube.bin")));
+    QFile::copy(TVeyQtEffects::LutFolder() + QStringLiteral("BlackWhite.cube.bin"),
+                dir.file(QStringLiteral("x.cube.bin")));
     const QString names[] = {dir.file(QStringLiteral("x.cube.bin")),
                              QStringLiteral("../lut/BlackWhite.cube.bin"),
                              QStringLiteral("..\\lut\\BlackWhite.cube.bin"),
@@ -227,9 +231,10 @@ TEST(VeyQtEffects, BrokenPluginsPaintNothing) {
     ASSERT_NE(info.dli_fname, nullptr);
     struct Case {
         const char* what;
-        QByteArray content;  // empty: copy the maths library
+        QByteArray content; // empty: copy the maths library
     };
-    const Case cases[] = {{"damaged file", QByteArray("\x7f" "ELF not really a library")},
+    const Case cases[] = {{"damaged file", QByteArray("\x7f"
+                                                      "ELF not really a library")},
                           {"no entry points", QByteArray()}};
     for (const Case& c : cases) {
         wctest::TempDir program;
@@ -265,7 +270,8 @@ TEST(VeyQtEffects, LookupTableAloneRunsTheCorrectionsAtZeroFirst) {
     wctest::TempDir program;
     ProgramFolderScope scope(program.path());
     ASSERT_TRUE(QDir().mkpath(TVeyQtEffects::LutFolder()));
-    ASSERT_TRUE(QFile::copy(wctest::testsBinDir() + QStringLiteral("/tintwork-recorder/libTintwork.so"), TVeyQtEffects::PluginFileName()));
+    ASSERT_TRUE(QFile::copy(wctest::testsBinDir() + QStringLiteral("/tintwork-recorder/libTintwork.so"),
+                            TVeyQtEffects::PluginFileName()));
     ASSERT_TRUE(QFile::copy(table, TVeyQtEffects::LutFolder() + QStringLiteral("Warm.cube.bin")));
 
     TVeyQtEffects q;
@@ -278,7 +284,8 @@ TEST(VeyQtEffects, LookupTableAloneRunsTheCorrectionsAtZeroFirst) {
     EXPECT_TRUE(q.OnPaint(*bmp));
 
     // The plug-in the effects bound is already loaded: this only finds it.
-    void* handle = dlopen(QFile::encodeName(TVeyQtEffects::PluginFileName()).constData(), RTLD_NOW | RTLD_NOLOAD);
+    void* handle =
+        dlopen(QFile::encodeName(TVeyQtEffects::PluginFileName()).constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
     auto log = reinterpret_cast<const char* (*)()>(dlsym(handle, "TintworkRecorderLog"));
     ASSERT_NE(log, nullptr);

@@ -54,13 +54,13 @@ TEST(Numbers, FracKeepsTheSignAndSignIsThreeWay) {
 }
 
 TEST(Numbers, MulDivRoundsHalvesAwayFromZeroAndRefusesDivisionByZero) {
-    EXPECT_EQ(MulDiv(10, 3, 4), 8);     // 7.5 -> 8
-    EXPECT_EQ(MulDiv(-10, 3, 4), -8);   // -7.5 -> -8
+    EXPECT_EQ(MulDiv(10, 3, 4), 8);   // 7.5 -> 8
+    EXPECT_EQ(MulDiv(-10, 3, 4), -8); // -7.5 -> -8
     EXPECT_EQ(MulDiv(10, 3, -4), -8);
-    EXPECT_EQ(MulDiv(5, 1, 3), 2);      // 1.67
-    EXPECT_EQ(MulDiv(4, 1, 3), 1);      // 1.33
+    EXPECT_EQ(MulDiv(5, 1, 3), 2); // 1.67
+    EXPECT_EQ(MulDiv(4, 1, 3), 1); // 1.33
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
-    EXPECT_EQ(MulDiv(0x40000000, 4, 1), -1); // does not fit in 32 bits
+    EXPECT_EQ(MulDiv(0x40000000, 4, 1), -1);         // does not fit in 32 bits
     EXPECT_EQ(MulDiv(0x40000000, 4, 8), 0x20000000); // intermediate needs 64 bits
 }
 
@@ -68,7 +68,7 @@ TEST(Numbers, RandomIsOneSeedableSequence) {
     {
         TRandomSeedScope seed(0);
         // The generator's documented first steps from seed 0.
-        EXPECT_EQ(Random(100), 0);          // seed 1
+        EXPECT_EQ(Random(100), 0); // seed 1
         EXPECT_EQ(GetRandSeed(), 1u);
         Random(100);
         EXPECT_EQ(GetRandSeed(), 1u * 0x08088405u + 1u);

@@ -14,7 +14,8 @@ struct Tracked {
 
 std::vector<int> values(const TObjectList<Tracked>& list) {
     std::vector<int> out;
-    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]->value);
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]->value);
     return out;
 }
 
@@ -69,7 +70,8 @@ TEST(ObjectList, IndicesOutsideTheListRaiseTheListError) {
 TEST(ObjectList, AReferencingListFreesNothingAndHandsNothingOver) {
     int freed = 0;
     TObjectList<Tracked> owner;
-    for (int v : {1, 2, 3}) owner.Add(std::make_unique<Tracked>(v, &freed));
+    for (int v : {1, 2, 3})
+        owner.Add(std::make_unique<Tracked>(v, &freed));
     {
         TObjectList<Tracked> selection(TOwnership::References);
         EXPECT_FALSE(selection.OwnsObjects());
@@ -110,7 +112,8 @@ TEST(ObjectList, ReordersAndReachesDerivedItemsWithoutCasts) {
     int freed = 0;
     TObjectList<Tracked> list;
     const int levels[] = {5, 1, 5, 0, 1};
-    for (int i = 0; i < 5; ++i) list.Add(std::make_unique<Layer>(i, levels[i], &freed));
+    for (int i = 0; i < 5; ++i)
+        list.Add(std::make_unique<Layer>(i, levels[i], &freed));
 
     // Stable: equal levels keep their order.
     list.Sort<Layer>([](const Layer* a, const Layer* b) { return a->renderLevel < b->renderLevel; });
@@ -129,7 +132,8 @@ TEST(ObjectList, ReordersAndReachesDerivedItemsWithoutCasts) {
     EXPECT_THROW(list.Exchange(-1, 0), EListError);
 
     int sum = 0;
-    for (Tracked* item : list) sum += item->value;
+    for (Tracked* item : list)
+        sum += item->value;
     EXPECT_EQ(sum, 10);
     EXPECT_EQ(freed, 0);
 }

@@ -81,7 +81,7 @@ TEST_F(RegistryStore, DamagedFileIsSetAsideAndSettingsStartEmpty) {
     {
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{\"keys\": {\"Software\": {\"x\": {\"t\":\"int\",\"v\":1}");  // cut short
+        file.write("{\"keys\": {\"Software\": {\"x\": {\"t\":\"int\",\"v\":1}"); // cut short
     }
     TRegistry reg;
     EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software")));
@@ -114,7 +114,8 @@ constexpr int kWritesPerWriter = 40;
 void writeMany(const QString& prefix) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
-    for (int i = 0; i < kWritesPerWriter; ++i) reg.WriteInteger(prefix + QString::number(i), i);
+    for (int i = 0; i < kWritesPerWriter; ++i)
+        reg.WriteInteger(prefix + QString::number(i), i);
 }
 
 void expectAll(const QStringList& prefixes) {
@@ -149,7 +150,8 @@ TEST_F(RegistryStore, ConcurrentProcessesLoseNoValue) {
         env.insert(QStringLiteral("WC_REGISTRY_CHILD"), QString::fromLatin1(prefix));
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChild.*")});
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--gtest_filter=RegistryChild.*")});
     }
     for (QProcess* process : {&first, &second}) {
         ASSERT_TRUE(process->waitForFinished(wctest::patientMs(120000)));

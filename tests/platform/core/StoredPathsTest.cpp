@@ -30,10 +30,12 @@ TEST_F(StoredPaths, StoredAndNativeFormsConvertBothWays) {
     };
     const Case cases[] = {
         {"%ExePath%\\Resources\\a.png", "/opt/P/Resources/a.png"},
-        {"%AppDataPath%\\Templates\\Transitions\\User\\1", "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/User/1"},
+        {"%AppDataPath%\\Templates\\Transitions\\User\\1",
+         "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/User/1"},
         {"\\home\\u\\pic.jpg", "/home/u/pic.jpg"},
         // A stored folder keeps its trailing separator: callers append file names.
-        {"%AppDataPath%\\Templates\\Transitions\\", "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/"},
+        {"%AppDataPath%\\Templates\\Transitions\\",
+         "/home/u/.local/share/VEY Software/PictavioPRO/Templates/Transitions/"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(StoredToNative(QString::fromUtf8(c.stored)), QString::fromUtf8(c.native)) << c.stored;
@@ -75,7 +77,8 @@ TEST_F(StoredPaths, ShippedContentIsFoundWithoutRegardToCase) {
     EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("Resources\\Shaders\\VertexBlur.dat")),
               dir.file(QStringLiteral("resources/shaders/vertexblur.dat")));
     EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("Resources\\Shaders\\Missing.dat")), QString());
-    EXPECT_EQ(FindCaseInsensitive(dir.path() + QStringLiteral("/resources"), QStringLiteral("..\\..\\x")), QString());
+    EXPECT_EQ(FindCaseInsensitive(dir.path() + QStringLiteral("/resources"), QStringLiteral("..\\..\\x")),
+              QString());
 }
 
 } // namespace

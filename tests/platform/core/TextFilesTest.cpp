@@ -29,10 +29,14 @@ TEST(TextFiles, ReadsEachEncoding) {
         QString codePage;
     };
     const Case cases[] = {
-        {"utf16", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(kRussian.utf16()), kRussian.size() * 2), {}},
+        {"utf16",
+         QByteArray("\xFF\xFE", 2) +
+             QByteArray(reinterpret_cast<const char*>(kRussian.utf16()), kRussian.size() * 2),
+         {}},
         {"utf8", QByteArray("\xEF\xBB\xBF") + kRussian.toUtf8(), QStringLiteral("windows-1252")},
         // "Привет, мир" in code page 1251, no mark.
-        {"cp1251", QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"), CodePageForLanguage(QStringLiteral("Russian"))},
+        {"cp1251", QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"),
+         CodePageForLanguage(QStringLiteral("Russian"))},
     };
     for (const Case& c : cases) {
         const QString file = dir.file(QString::fromLatin1(c.name));

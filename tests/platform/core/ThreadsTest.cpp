@@ -46,7 +46,8 @@ TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
         self.ReturnValue = self.Terminated() ? 7 : 1;
     });
     worker.Start();
-    while (!entering.load()) std::this_thread::yield();
+    while (!entering.load())
+        std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(ran.load()); // still waiting for the user-interface thread
     EXPECT_FALSE(worker.Finished());
@@ -60,10 +61,12 @@ TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
 TEST(Threads, StoppingAWorkerThatSynchronizesInALoop) {
     std::atomic<int> calls{0};
     TLambdaThread worker([&](TLambdaThread& self) {
-        while (!self.Terminated()) TThread::Synchronize([&] { ++calls; });
+        while (!self.Terminated())
+            TThread::Synchronize([&] { ++calls; });
     });
     worker.Start();
-    while (calls.load() < 3) CheckSynchronize();
+    while (calls.load() < 3)
+        CheckSynchronize();
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Finished());
@@ -93,7 +96,8 @@ TEST(Threads, QueueDoesNotWaitAndRunsInOrder) {
     std::vector<int> order;
     std::atomic<bool> queued{false};
     TLambdaThread worker([&](TLambdaThread&) {
-        for (int i = 0; i < 3; ++i) TThread::Queue([&order, i] { order.push_back(i); });
+        for (int i = 0; i < 3; ++i)
+            TThread::Queue([&order, i] { order.push_back(i); });
         queued = true;
     });
     worker.Start();

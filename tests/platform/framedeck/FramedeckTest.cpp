@@ -38,8 +38,8 @@ bool record(uint32_t, uint32_t, int32_t slot, const uint8_t* px, uint32_t w, uin
     std::lock_guard guard(recordLock);
     // BGRA, top row first: the colour of the top-left pixel.
     const char colour = px[2] > 128 ? 'r' : px[1] > 128 ? 'g' : px[0] > 128 ? 'b' : '?';
-    delivered.push_back(
-        {colour, std::chrono::duration<double>(Clock::now() - recordStart).count(), slot, std::this_thread::get_id()});
+    delivered.push_back({colour, std::chrono::duration<double>(Clock::now() - recordStart).count(), slot,
+                         std::this_thread::get_id()});
     lastWidth = w, lastHeight = h, lastBits = bits;
     return answer;
 }
@@ -58,20 +58,23 @@ std::vector<TDelivered> recorded() {
 
 std::string colours(const std::vector<TDelivered>& list) {
     std::string out;
-    for (const auto& d : list) out += d.colour;
+    for (const auto& d : list)
+        out += d.colour;
     return out;
 }
 
 class Framedeck : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        FreeImageWrapper::LoadVideoLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libFramedeck.so")));
+        FreeImageWrapper::LoadVideoLibrary(
+            QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libFramedeck.so")));
         sDir = new wctest::TempDir;
         // Three frames of 10 hundredths: red, green, blue.
-        const QString frames = QStringLiteral(
-            "color=c=black:s=32x16:r=10:d=0.3,format=rgb24,geq=r='255*eq(N\\,0)':g='255*eq(N\\,1)':b='255*eq(N\\,2)'");
-        ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), frames},
-                                           sDir->file(QStringLiteral("rgb.gif"))));
+        const QString frames = QStringLiteral("color=c=black:s=32x16:r=10:d=0.3,format=rgb24,geq=r='255*eq("
+                                              "N\\,0)':g='255*eq(N\\,1)':b='255*eq(N\\,2)'");
+        ASSERT_TRUE(wctest::makeWithFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), frames},
+            sDir->file(QStringLiteral("rgb.gif"))));
         // The same with every delay set to 0.
         QFile in(sDir->file(QStringLiteral("rgb.gif")));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
@@ -88,13 +91,16 @@ protected:
         // than the player decodes.
         for (auto [w, h, file] : {std::tuple{4096, 16, "wide.gif"}, std::tuple{4097, 4097, "huge.gif"}}) {
             QByteArray canvas = bytes;
-            canvas[6] = char(w & 0xFF), canvas[7] = char(w >> 8), canvas[8] = char(h & 0xFF), canvas[9] = char(h >> 8);
+            canvas[6] = char(w & 0xFF), canvas[7] = char(w >> 8), canvas[8] = char(h & 0xFF),
+            canvas[9] = char(h >> 8);
             ASSERT_TRUE(wctest::writeFileBytes(sDir->file(QLatin1String(file)), canvas));
         }
     }
     static void TearDownTestSuite() { delete sDir; }
     void SetUp() override { ASSERT_TRUE(FreeImageWrapper::IsLoaded()); }
-    static std::u16string name(const char* file) { return sDir->file(QString::fromLatin1(file)).toStdU16String(); }
+    static std::u16string name(const char* file) {
+        return sDir->file(QString::fromLatin1(file)).toStdU16String();
+    }
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Waits until a frame of that colour came.
     static bool waitForColour(char colour) {

@@ -44,7 +44,8 @@ TEST(GLContextGLTest, CompatibilityContextDrawsWithFixedPipeline) {
 
         drawFullQuad(1.0f, 0.5f, 0.0f);
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
-        EXPECT_TRUE(wctest::nearRgba(t.pixel(0, 0), Rgba{255, 128, 0, 255})) << ::testing::PrintToString(t.pixel(0, 0));
+        EXPECT_TRUE(wctest::nearRgba(t.pixel(0, 0), Rgba{255, 128, 0, 255}))
+            << ::testing::PrintToString(t.pixel(0, 0));
         EXPECT_TRUE(wctest::nearRgba(t.pixel(t.width() - 1, t.height() - 1), Rgba{255, 128, 0, 255}));
     });
 }

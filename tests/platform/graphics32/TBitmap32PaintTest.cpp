@@ -14,7 +14,8 @@ TEST(TBitmap32Colours, IntensityToAlphaOnARamp) {
     TBitmap32 src(6, 1), dst(6, 1);
     const TColor32 in[] = {Gray32(0), Gray32(128), Gray32(255), clRed32, clGreen32, clBlue32};
     const int want[] = {0, 128, 255, 60, 173, 20};
-    for (int x = 0; x < 6; ++x) src.SetPixel(x, 0, in[x]);
+    for (int x = 0; x < 6; ++x)
+        src.SetPixel(x, 0, in[x]);
     dst.Clear(0x00123456u);
     IntensityToAlpha(dst, src);
     for (int x = 0; x < 6; ++x) {
@@ -37,7 +38,7 @@ TEST(TBitmap32Colours, PlatformColoursAndSystemFallbacks) {
     // No application here: the fixed light scheme.
     EXPECT_EQ(Color32(clWindow), 0xFFFFFFFFu);
     EXPECT_EQ(Color32(clBtnFace), 0xFFF0F0F0u);
-    EXPECT_EQ(Color32(TColor(clSystemColor | 200)), clBlack32);  // unknown index
+    EXPECT_EQ(Color32(TColor(clSystemColor | 200)), clBlack32); // unknown index
 }
 
 TEST(TBitmap32Custom, CombineCallbackRunsOncePerPixel) {
@@ -51,7 +52,7 @@ TEST(TBitmap32Custom, CombineCallbackRunsOncePerPixel) {
         ++calls;
         EXPECT_EQ(F, 0x40102030u);
         EXPECT_EQ(M, 77u);
-        B = B + 1;  // counts how often a pixel was combined
+        B = B + 1; // counts how often a pixel was combined
     };
     src.DrawTo(dst, 1, 1);
     EXPECT_EQ(calls, 6);
@@ -78,7 +79,7 @@ std::string Row(const TBitmap32& b, int y, int x0, int x1) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TBitmap32Stipple, DashedLinesFollowThePattern) {
     TBitmap32 b(12, 6);
@@ -125,7 +126,7 @@ TEST(TLine32Arrows, HeadsAndEdgeColour) {
     line.ArrowStart.Style = asCircle;
     line.ArrowStart.Size = 10.5f;
     const TColor32 fill = 0xFFFF0000u, edge = 0xFF00FF00u;
-    line.Draw(b, 3, fill, edge);  // the shaft covers y 13.5 to 16.5
+    line.Draw(b, 3, fill, edge); // the shaft covers y 13.5 to 16.5
     // The head is wide near its back (16 px across at x 39), the line thin.
     EXPECT_EQ(b.Pixel(42, 10), fill);
     EXPECT_EQ(b.Pixel(42, 20), fill);
@@ -190,7 +191,7 @@ TEST(TBitmap32Draft, BoxAveragesAndFlatAreasStayFlat) {
     src.Clear(clBlack32);
     src.SetPixel(0, 0, clWhite32);
     src.SetPixel(1, 1, clWhite32);
-    src.SetPixel(2, 0, 0x00FFFFFFu);  // transparent white adds no colour
+    src.SetPixel(2, 0, 0x00FFFFFFu); // transparent white adds no colour
     src.SetResampler(std::make_unique<TDraftResampler>());
     src.DrawTo(dst, dst.BoundsRect());
     EXPECT_EQ(dst.Pixel(0, 0), 0xFF808080u);

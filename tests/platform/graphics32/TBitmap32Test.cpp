@@ -1,8 +1,8 @@
 // The bitmap layer: blending arithmetic, block and stretched drawing, clipping,
 // turning, lines and the affine transformation, checked at chosen pixels
 // against values worked out by hand.
-#include "TAffineTransformation.h"
 #include "TBitmap32.h"
+#include "TAffineTransformation.h"
 #include "Waiting.h"
 
 #include <QSemaphore>
@@ -35,7 +35,7 @@ void Noise(TBitmap32& b, int w, int h, uint32_t seed, TColor32 set = 0) {
     b.SetResampler(std::make_unique<TLinearResampler>());
 }
 
-}  // namespace
+} // namespace
 
 TEST(TBitmap32Blend, RegistersMatchHandValues) {
     struct Case {
@@ -53,7 +53,8 @@ TEST(TBitmap32Blend, RegistersMatchHandValues) {
         {"combine white and clear at 128", CombineReg(0xFFFFFFFFu, 0x00000000u, 128), 0x80808080u},
         {"combine weight 255 is X", CombineReg(0x11223344u, 0x55667788u, 255), 0x11223344u},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
     TColor32 b = 0xFF000000u;
     BlendMem(0x80FFFFFFu, b);
     EXPECT_EQ(b, 0xFF808080u);
@@ -63,7 +64,7 @@ TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
     TBitmap32 b;
     EXPECT_TRUE(b.Empty());
     b.SetSize(4, 3);
-    EXPECT_EQ(b.Pixel(3, 2), 0u);  // new pixels are transparent black
+    EXPECT_EQ(b.Pixel(3, 2), 0u); // new pixels are transparent black
     b.Clear(clRed32);
     // Memory order blue, green, red, alpha.
     const auto* e = reinterpret_cast<const TColor32Entry*>(b.Bits());
@@ -73,9 +74,9 @@ TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
     b.SetClipRect(Rect(1, 1, 3, 3));
     b.OuterColor = 0x01020304u;
     EXPECT_EQ(b.PixelS(0, 0), 0x01020304u);
-    b.SetPixelS(0, 0, clBlue32);  // outside the clip: ignored
+    b.SetPixelS(0, 0, clBlue32); // outside the clip: ignored
     EXPECT_EQ(b.Pixel(0, 0), clRed32);
-    b.SetPixelS(1, 1, 0x800000FFu);  // blended
+    b.SetPixelS(1, 1, 0x800000FFu); // blended
     EXPECT_EQ(b.Pixel(1, 1), BlendReg(0x800000FFu, clRed32));
     b.DrawMode = dmBlend;
     b.MasterAlpha = 77;
@@ -88,7 +89,7 @@ TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
     EXPECT_EQ(c.MasterAlpha, 77);
     EXPECT_STREQ(c.Resampler().ClassName(), "TLinearResampler");
     c.SetPixel(0, 0, 0);
-    EXPECT_EQ(b.Pixel(0, 0), clRed32);  // a deep copy
+    EXPECT_EQ(b.Pixel(0, 0), clRed32); // a deep copy
     b.SetSize(0, 5);
     EXPECT_TRUE(b.Empty());
 
@@ -96,11 +97,12 @@ TEST(TBitmap32Basics, SizeClearAssignAndCheckedAccess) {
     // still lie end to end, as Bits() promises.
     std::vector<uint32_t> memory(4 * 2, 0xDEADBEEFu);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) memory[size_t(4 * y + x)] = Color32(10 * x, y, 0, 255);
+        for (int x = 0; x < 3; ++x)
+            memory[size_t(4 * y + x)] = Color32(10 * x, y, 0, 255);
     TBitmap32 p;
     p.LoadFromImage(QImage(reinterpret_cast<uchar*>(memory.data()), 3, 2, 16, QImage::Format_ARGB32));
     ASSERT_EQ(p.Width(), 3);
-    EXPECT_EQ(p.Bits()[3], Color32(0, 1, 0, 255));  // row 1, column 0 right after row 0
+    EXPECT_EQ(p.Bits()[3], Color32(0, 1, 0, 255)); // row 1, column 0 right after row 0
     p.Clear(clWhite32);
     EXPECT_EQ(p.Pixel(2, 1), clWhite32);
 }
@@ -176,7 +178,8 @@ TEST(TBitmap32Draw, StretchDoesNotWaitForABusyPool) {
             ++blocking;
             hold.acquire();
         });
-    while (blocking < 4) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (blocking < 4)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TBitmap32 four(700, 500);
     std::atomic<bool> finished{false};
     std::thread stretching([&] {
@@ -199,7 +202,8 @@ TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
     const struct {
         int sw, sh, dw, dh;
         bool opaque;
-    } cases[] = {{83, 61, 40, 29, true}, {83, 61, 40, 29, false}, {90, 45, 30, 15, true}, {60, 33, 40, 22, false}};
+    } cases[] = {
+        {83, 61, 40, 29, true}, {83, 61, 40, 29, false}, {90, 45, 30, 15, true}, {60, 33, 40, 22, false}};
     for (const auto& c : cases) {
         TBitmap32 src;
         Noise(src, c.sw, c.sh, 5u, c.opaque ? 0xFF000000u : 0u);
@@ -222,9 +226,7 @@ TEST(TBitmap32Draw, ClippedStretchKeepsThePixels) {
 // the very same pixels. One translucent pixel at the left edge sends the
 // rows around it the other way; every pixel beyond its reach must not move.
 TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
-    const struct {
-        int sw, sh, dw, dh;
-    } cases[] = {{83, 61, 40, 29}, {90, 45, 30, 15}, {37, 20, 50, 9}};
+    const struct { int sw, sh, dw, dh; } cases[] = {{83, 61, 40, 29}, {90, 45, 30, 15}, {37, 20, 50, 9}};
     for (const auto& c : cases) {
         TBitmap32 src;
         Noise(src, c.sw, c.sh, 11u, 0xFF000000u);
@@ -233,7 +235,7 @@ TEST(TBitmap32Draw, OpaqueAndTranslucentRowsAgree) {
         src.DrawTo(opaque, opaque.BoundsRect());
         src.SetPixel(0, c.sh / 2, 0x80FFFFFFu);
         src.DrawTo(marked, marked.BoundsRect());
-        const int reach = c.dw * 4 / c.sw + 2;  // target columns the marked pixel can reach
+        const int reach = c.dw * 4 / c.sw + 2; // target columns the marked pixel can reach
         int moved = 0;
         for (int y = 0; y < c.dh; ++y)
             for (int x = 0; x < c.dw; ++x) {
@@ -278,12 +280,14 @@ TEST(TBitmap32Draw, LinearStretchMatchesDoubleReference) {
         const double center = (i + 0.5) * scale;
         std::vector<double> w(size_t(srcCount), 0.0);
         double sum = 0;
-        for (int k = int(std::floor(center - 0.5 - widen)) + 1; k <= int(std::floor(center - 0.5 + widen)); ++k) {
+        for (int k = int(std::floor(center - 0.5 - widen)) + 1; k <= int(std::floor(center - 0.5 + widen));
+             ++k) {
             const double v = std::max(0.0, 1.0 - std::fabs(k + 0.5 - center) / widen);
             w[size_t(std::clamp(k, 0, srcCount - 1))] += v;
             sum += v;
         }
-        for (double& v : w) v /= sum;
+        for (double& v : w)
+            v /= sum;
         return w;
     };
     uint32_t noise = 99u;
@@ -294,8 +298,8 @@ TEST(TBitmap32Draw, LinearStretchMatchesDoubleReference) {
     const struct {
         int sw, sh, dw, dh;
         bool opaque;
-    } cases[] = {{37, 23, 17, 11, false}, {41, 29, 9, 5, false}, {13, 9, 31, 20, false},
-                 {40, 30, 19, 30, false}, {64, 48, 31, 23, true},  {25, 31, 60, 12, true}};
+    } cases[] = {{37, 23, 17, 11, false}, {41, 29, 9, 5, false},  {13, 9, 31, 20, false},
+                 {40, 30, 19, 30, false}, {64, 48, 31, 23, true}, {25, 31, 60, 12, true}};
     for (const auto& c : cases) {
         TBitmap32 src(c.sw, c.sh);
         const int alphas[] = {0, 1, 3, 9, 40, 128, 254, 255};
@@ -312,24 +316,27 @@ TEST(TBitmap32Draw, LinearStretchMatchesDoubleReference) {
             const std::vector<double> wy = weights(c.dh, c.sh, y);
             for (int x = 0; x < c.dw; ++x) {
                 const std::vector<double> wx = weights(c.dw, c.sw, x);
-                double sum[4] = {0, 0, 0, 0};  // alpha-weighted blue, green, red; alpha
+                double sum[4] = {0, 0, 0, 0}; // alpha-weighted blue, green, red; alpha
                 for (int sy = 0; sy < c.sh; ++sy)
                     for (int sx = 0; sx < c.sw; ++sx) {
                         const double w = wy[size_t(sy)] * wx[size_t(sx)];
                         if (w == 0) continue;
                         const TColor32 p = src.Pixel(sx, sy);
                         const double a = double(p >> 24) * w;
-                        for (int k = 0; k < 3; ++k) sum[k] += a * double((p >> (8 * k)) & 0xFF);
+                        for (int k = 0; k < 3; ++k)
+                            sum[k] += a * double((p >> (8 * k)) & 0xFF);
                         sum[3] += a;
                     }
                 TColor32 want = 0;
                 if (sum[3] > 1e-9) {
-                    for (int k = 0; k < 3; ++k) want |= TColor32(std::lround(sum[k] / sum[3])) << (8 * k);
+                    for (int k = 0; k < 3; ++k)
+                        want |= TColor32(std::lround(sum[k] / sum[3])) << (8 * k);
                     want |= TColor32(std::lround(sum[3])) << 24;
                 }
                 const TColor32 got = dst.Pixel(x, y);
                 for (int k = 0; k < 4; ++k)
-                    worst = std::max(worst, std::abs(int((got >> (8 * k)) & 0xFF) - int((want >> (8 * k)) & 0xFF)));
+                    worst = std::max(worst,
+                                     std::abs(int((got >> (8 * k)) & 0xFF) - int((want >> (8 * k)) & 0xFF)));
             }
         }
         EXPECT_LE(worst, 1) << c.sw << "x" << c.sh << " -> " << c.dw << "x" << c.dh;
@@ -365,7 +372,10 @@ TEST(TBitmap32Draw, StretchNearestAndLinear) {
 
     // A target rectangle reaching past the bitmap, and the clip rectangle.
     TBitmap32 q(2, 2);
-    q.SetPixel(0, 0, clRed32); q.SetPixel(1, 0, clGreen32); q.SetPixel(0, 1, clBlue32); q.SetPixel(1, 1, clWhite32);
+    q.SetPixel(0, 0, clRed32);
+    q.SetPixel(1, 0, clGreen32);
+    q.SetPixel(0, 1, clBlue32);
+    q.SetPixel(1, 1, clWhite32);
     TBitmap32 t(2, 2);
     q.DrawTo(t, Rect(-1, -1, 3, 3));
     EXPECT_EQ(t.Pixel(0, 0), clRed32);
@@ -406,8 +416,11 @@ TEST(TBitmap32Draw, StretchNearestAndLinear) {
 TEST(TBitmap32Draw, TurnsAndFlips) {
     const TColor32 A = 0xFF000001u, B = 0xFF000002u, C = 0xFF000003u, D = 0xFF000004u;
     TBitmap32 b(2, 2);
-    b.SetPixel(0, 0, A); b.SetPixel(1, 0, B); b.SetPixel(0, 1, C); b.SetPixel(1, 1, D);
-    b.Rotate90();  // clockwise: [[C, A], [D, B]]
+    b.SetPixel(0, 0, A);
+    b.SetPixel(1, 0, B);
+    b.SetPixel(0, 1, C);
+    b.SetPixel(1, 1, D);
+    b.Rotate90(); // clockwise: [[C, A], [D, B]]
     EXPECT_EQ(b.Pixel(0, 0), C);
     EXPECT_EQ(b.Pixel(1, 0), A);
     EXPECT_EQ(b.Pixel(0, 1), D);
@@ -425,7 +438,7 @@ TEST(TBitmap32Draw, TurnsAndFlips) {
     wide.Rotate90();
     ASSERT_EQ(wide.Width(), 1);
     ASSERT_EQ(wide.Height(), 3);
-    EXPECT_EQ(wide.Pixel(0, 0), A);  // the left end goes to the top
+    EXPECT_EQ(wide.Pixel(0, 0), A); // the left end goes to the top
     EXPECT_EQ(wide.Pixel(0, 2), C);
     wide.FlipVert();
     EXPECT_EQ(wide.Pixel(0, 0), C);
@@ -436,21 +449,22 @@ TEST(TBitmap32Draw, RectanglesAndLines) {
     Fill(b, 6, 6, clBlack32);
     b.FillRectS(1, 1, 3, 3, clRed32);
     EXPECT_EQ(b.Pixel(2, 2), clRed32);
-    EXPECT_EQ(b.Pixel(3, 3), clBlack32);  // right and bottom excluded
+    EXPECT_EQ(b.Pixel(3, 3), clBlack32); // right and bottom excluded
     b.FillRectTS(0, 0, 6, 1, 0x80FFFFFFu);
     EXPECT_EQ(b.Pixel(5, 0), 0xFF808080u);
-    b.FillRect(-5, -5, 100, 100, clBlue32);  // held inside the bitmap
+    b.FillRect(-5, -5, 100, 100, clBlue32); // held inside the bitmap
     EXPECT_EQ(b.Pixel(5, 5), clBlue32);
 
     Fill(b, 6, 6, clBlack32);
     b.LineS(0, 2, 3, 2, clWhite32);
     EXPECT_EQ(b.Pixel(2, 2), clWhite32);
-    EXPECT_EQ(b.Pixel(3, 2), clBlack32);  // the last point only on request
+    EXPECT_EQ(b.Pixel(3, 2), clBlack32); // the last point only on request
     b.LineS(0, 4, 3, 4, clWhite32, true);
     EXPECT_EQ(b.Pixel(3, 4), clWhite32);
     b.LineS(0, 0, 5, 5, clRed32, true);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(b.Pixel(i, i), clRed32);
-    b.LineS(-100, 1, 100, 1, clGreen32);  // clipped, no writes outside
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b.Pixel(i, i), clRed32);
+    b.LineS(-100, 1, 100, 1, clGreen32); // clipped, no writes outside
     EXPECT_EQ(b.Pixel(5, 1), clGreen32);
     b.FrameRectS(0, 0, 6, 6, clBlue32);
     EXPECT_EQ(b.Pixel(5, 3), clBlue32);
@@ -473,7 +487,10 @@ TEST(TAffineTransformationTest, MapsAndDraws) {
 
     TBitmap32 src(2, 2), dst(8, 8);
     const TColor32 A = 0xFF0000A0u, B = 0xFF0000B0u, C = 0xFF0000C0u, D = 0xFF0000D0u;
-    src.SetPixel(0, 0, A); src.SetPixel(1, 0, B); src.SetPixel(0, 1, C); src.SetPixel(1, 1, D);
+    src.SetPixel(0, 0, A);
+    src.SetPixel(1, 0, B);
+    src.SetPixel(0, 1, C);
+    src.SetPixel(1, 1, D);
     dst.Clear(clBlack32);
     TAffineTransformation m;
     m.SrcRect = FloatRect(0, 0, 2, 2);
@@ -496,8 +513,10 @@ TEST(TAffineTransformationTest, MapsAndDraws) {
     // Nor does one whose placement is not a number (a damaged document).
     for (int which = 0; which < 2; ++which) {
         TAffineTransformation n;
-        if (which == 0) n.Translate(std::nanf(""), 0);
-        else n.SrcRect = FloatRect(0, 0, std::nanf(""), 2);
+        if (which == 0)
+            n.Translate(std::nanf(""), 0);
+        else
+            n.SrcRect = FloatRect(0, 0, std::nanf(""), 2);
         dst.Clear(clBlack32);
         Transform(dst, src, n);
         EXPECT_EQ(dst.Pixel(0, 0), clBlack32) << which;

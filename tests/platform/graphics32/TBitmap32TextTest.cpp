@@ -29,12 +29,12 @@ TRect InkBox(const TBitmap32& b, TColor32 bg) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TBitmap32Text, ExtentsMatchTheSubstitutedFamily) {
     TBitmap32 b(10, 10);
     b.Font.Name = "Arial";
-    b.Font.SetSize(20);  // 20 points at 96 dpi: 27 pixels
+    b.Font.SetSize(20); // 20 points at 96 dpi: 27 pixels
     EXPECT_EQ(b.Font.PixelSize(), 27);
     EXPECT_EQ(b.Font.Height(), -27);
     EXPECT_EQ(QFontInfo(b.Font.ToQFont()).family(), QString("Liberation Sans"));
@@ -69,7 +69,7 @@ TEST(TBitmap32Text, RenderTextInkStaysInsideItsExtent) {
         ASSERT_FALSE(ink.IsEmpty()) << level;
         EXPECT_GE(ink.Left, 20) << level;
         EXPECT_GE(ink.Top, 15) << level;
-        EXPECT_LE(ink.Right, 20 + e.cx + 1) << level;  // one pixel for a glyph's overhang
+        EXPECT_LE(ink.Right, 20 + e.cx + 1) << level; // one pixel for a glyph's overhang
         EXPECT_LE(ink.Bottom, 15 + e.cy) << level;
         // The ink fills most of the box's width (the text really is there).
         EXPECT_GT(ink.Width(), e.cx * 3 / 4) << level;
@@ -82,8 +82,10 @@ TEST(TBitmap32Text, RenderTextInkStaysInsideItsExtent) {
                 ASSERT_EQ(RedComponent(c), BlueComponent(c)) << level;
                 greys.insert(RedComponent(c));
             }
-        if (level == 0) EXPECT_EQ(greys, (std::set<int>{0, 255}));
-        else EXPECT_GT(greys.size(), 8u) << level;
+        if (level == 0)
+            EXPECT_EQ(greys, (std::set<int>{0, 255}));
+        else
+            EXPECT_GT(greys.size(), 8u) << level;
     }
     // The clip rectangle holds: nothing left of x 40.
     b.Clear(clBlack32);
@@ -107,7 +109,8 @@ TEST(TBitmap32Text, TextoutUsesFontColourAndAlignsInRectangles) {
     // The darkest ink is the font's colour.
     int darkest = 255;
     for (int y = ink.Top; y < ink.Bottom; ++y)
-        for (int x = ink.Left; x < ink.Right; ++x) darkest = std::min<int>(darkest, RedComponent(b.Pixel(x, y)));
+        for (int x = ink.Left; x < ink.Right; ++x)
+            darkest = std::min<int>(darkest, RedComponent(b.Pixel(x, y)));
     EXPECT_NEAR(darkest, 68, 2);
     // The point form with a clip rectangle draws nothing outside it.
     b.Clear(clWhite32);
@@ -124,6 +127,7 @@ TEST(TBitmap32Text, SystemColoursComeFromThePalette) {
     QGuiApplication::setPalette(pal);
     EXPECT_EQ(Color32(clHighlight), 0xFF0A141Eu);
     EXPECT_EQ(Color32(clBtnFace), 0xFFC8C9CAu);
-    EXPECT_EQ(Color32(clWindow), QGuiApplication::palette().color(QPalette::Active, QPalette::Base).rgb() | 0xFF000000u);
+    EXPECT_EQ(Color32(clWindow),
+              QGuiApplication::palette().color(QPalette::Active, QPalette::Base).rgb() | 0xFF000000u);
     QGuiApplication::setPalette(QPalette());
 }

@@ -1,6 +1,6 @@
 // Polygons and thick lines filled into a bitmap, checked at pixel centres.
-#include "TLine32.h"
 #include "TPolygon32.h"
+#include "TLine32.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ TEST(TPolygon32Test, FillRulesAndPatternFiller) {
     filler.OffsetX = 1;
     b.Clear(clBlack32);
     p.DrawFill(b, filler);
-    EXPECT_EQ(b.Pixel(1, 4), clRed32);  // (1 - 1) mod 2 = 0
+    EXPECT_EQ(b.Pixel(1, 4), clRed32); // (1 - 1) mod 2 = 0
     EXPECT_EQ(b.Pixel(2, 4), clBlue32);
-    EXPECT_EQ(b.Pixel(0, 4), clBlue32);  // negative offsets wrap
+    EXPECT_EQ(b.Pixel(0, 4), clBlue32); // negative offsets wrap
 }
 
 TEST(TPolygon32Test, AntialiasedEdgesAreHalfCovered) {
@@ -71,7 +71,7 @@ TEST(TLine32Test, ThickLineCoversItsStroke) {
     TLine32 line;
     line.Antialiased = false;
     line.SetPoints({{1, 5}, {9, 5}});
-    line.Draw(b, 2, clWhite32);  // y 4 .. 6, x 1 .. 9
+    line.Draw(b, 2, clWhite32); // y 4 .. 6, x 1 .. 9
     EXPECT_EQ(b.Pixel(1, 4), clWhite32);
     EXPECT_EQ(b.Pixel(8, 5), clWhite32);
     EXPECT_EQ(b.Pixel(9, 5), clBlack32);
@@ -82,6 +82,6 @@ TEST(TLine32Test, ThickLineCoversItsStroke) {
     EXPECT_FLOAT_EQ(r.Top, 4);
     EXPECT_FLOAT_EQ(r.Bottom, 6);
     b.Clear(clBlack32);
-    line.Draw(b, 0, clWhite32);  // no width, nothing drawn
+    line.Draw(b, 0, clWhite32); // no width, nothing drawn
     EXPECT_EQ(b.Pixel(5, 5), clBlack32);
 }

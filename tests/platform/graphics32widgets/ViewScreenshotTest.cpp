@@ -3,10 +3,10 @@
 // is shown, grabbed from the screen and saved as a PNG (under a real X server
 // when run with the xvfb label), then the grab is checked where the picture,
 // the layer and the band's dashed frame must be.
+#include "ScreenGrab.h"
 #include "TImage32.h"
 #include "TLayers.h"
 #include "TLine32.h"
-#include "ScreenGrab.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,12 +14,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-
 namespace {
 
 constexpr TColor32 kLayerFill = 0xFFF0A030u;
 
-}  // namespace
+} // namespace
 
 TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     TImgView32 view;
@@ -29,12 +28,13 @@ TEST(ViewScreenshot, ImgViewWithBitmapLayerAndRubberband) {
     // The picture: a vertical gradient with a caption.
     TBitmap32& pic = view.Bitmap();
     pic.SetSize(320, 200);
-    for (int y = 0; y < 200; ++y) pic.HorzLineS(0, y, 319, Color32(20, 60 + y / 2, 120 + y / 2));
+    for (int y = 0; y < 200; ++y)
+        pic.HorzLineS(0, y, 319, Color32(20, 60 + y / 2, 120 + y / 2));
     pic.Font.Name = "Arial";
     pic.Font.SetHeight(-28);
     pic.RenderText(12, 150, "Wipecrafter", 2, clWhite32);
     view.SetScaleMode(smScale);
-    view.SetScale(1.5f);  // zooms about the centre: scroll back to the top left
+    view.SetScale(1.5f); // zooms about the centre: scroll back to the top left
     view.HorzScroll()->setValue(0);
     view.VertScroll()->setValue(0);
 

@@ -19,7 +19,9 @@ namespace {
 
 constexpr TColor32 kBack = 0xFF404040u, kPicture = 0xFF0000FFu, kLayer = 0xFFFF0000u;
 
-QImage Render(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Render(QWidget& w) {
+    return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // Whether the rendered rectangle r (view pixels) is exactly where colour c is:
 // all of r's pixels are c and the ring one pixel outside is not.
@@ -27,7 +29,8 @@ QImage Render(QWidget& w) { return w.grab().toImage().convertToFormat(QImage::Fo
     for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x)
             if (img.pixel(x, y) != c)
-                return ::testing::AssertionFailure() << "(" << x << "," << y << ") is " << std::hex << img.pixel(x, y);
+                return ::testing::AssertionFailure()
+                       << "(" << x << "," << y << ") is " << std::hex << img.pixel(x, y);
     for (int x = r.Left; x < r.Right; ++x)
         for (int y : {r.Top - 1, r.Bottom})
             if (y >= 0 && y < img.height() && img.pixel(x, y) == c)
@@ -49,12 +52,14 @@ TBitmapLayer* AddRedLayer(TCustomImage32& view, const TFloatRect& where) {
     return layer;
 }
 
-void Press(QWidget& w, int x, int y, Qt::KeyboardModifiers m = {}) { QTest::mousePress(&w, Qt::LeftButton, m, QPoint(x, y)); }
+void Press(QWidget& w, int x, int y, Qt::KeyboardModifiers m = {}) {
+    QTest::mousePress(&w, Qt::LeftButton, m, QPoint(x, y));
+}
 void Release(QWidget& w, int x, int y, Qt::KeyboardModifiers m = {}) {
     QTest::mouseRelease(&w, Qt::LeftButton, m, QPoint(x, y));
 }
 
-}  // namespace
+} // namespace
 
 TEST(ViewsLayout, BitmapLayerShowsAtTheMappedPositionInEveryScaleMode) {
     struct Case {
@@ -64,11 +69,12 @@ TEST(ViewsLayout, BitmapLayerShowsAtTheMappedPositionInEveryScaleMode) {
         TFloat scale;
         int bw, bh;
         TFloat offsetX;
-        TRect picture, layer;  // expected, in view pixels
+        TRect picture, layer; // expected, in view pixels
     } cases[] = {
         {"normal, top left", smNormal, baTopLeft, 3, 100, 50, 0, Rect(0, 0, 100, 50), Rect(20, 10, 40, 30)},
         {"normal, centred", smNormal, baCenter, 3, 100, 50, 0, Rect(50, 50, 150, 100), Rect(70, 60, 90, 80)},
-        {"scale 1.5 with offset", smScale, baTopLeft, 1.5f, 100, 50, 5, Rect(5, 0, 155, 75), Rect(35, 15, 65, 45)},
+        {"scale 1.5 with offset", smScale, baTopLeft, 1.5f, 100, 50, 5, Rect(5, 0, 155, 75),
+         Rect(35, 15, 65, 45)},
         {"stretch", smStretch, baTopLeft, 1, 100, 50, 0, Rect(0, 0, 200, 150), Rect(40, 30, 80, 90)},
         {"optimal, larger picture fitted", smOptimal, baCenter, 1, 400, 100, 0, Rect(0, 50, 200, 100),
          Rect(10, 55, 20, 65)},
@@ -145,7 +151,7 @@ TEST(ViewsPaint, PictureAndLayerChangesRepaint) {
     view.Bitmap().SetSize(60, 40);
     view.Bitmap().Clear(kPicture);
     EXPECT_EQ(Render(view).pixel(5, 5), kPicture);
-    view.Bitmap().FillRectS(0, 0, 10, 10, clGreen32);  // no explicit invalidation
+    view.Bitmap().FillRectS(0, 0, 10, 10, clGreen32); // no explicit invalidation
     EXPECT_EQ(Render(view).pixel(5, 5), clGreen32);
     TBitmapLayer* layer = AddRedLayer(view, FloatRect(0, 0, 10, 10));
     EXPECT_EQ(Render(view).pixel(5, 5), kLayer);
@@ -204,12 +210,12 @@ struct BandFixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ViewsRubberband, ResizesFromEveryHandle) {
     struct Case {
         const char* what;
-        int x, y;  // where the drag starts (view pixels)
+        int x, y; // where the drag starts (view pixels)
         TRBDragState state;
         TFloatRect want;
     } cases[] = {
@@ -231,7 +237,7 @@ TEST(ViewsRubberband, ResizesFromEveryHandle) {
         f.band->OnUserChange = [&] { ++changes; };
         f.Drag(c.x, c.y, 10, 7);
         EXPECT_EQ(f.band->Location(), c.want);
-        EXPECT_EQ(f.child->Location(), c.want);  // the child follows
+        EXPECT_EQ(f.child->Location(), c.want); // the child follows
         EXPECT_EQ(changes, 1);
         EXPECT_FALSE(f.band->IsDragging());
         // The child shows at its new place.
@@ -249,7 +255,14 @@ TEST(ViewsRubberband, ProportionsLimitsAndScaledViews) {
         TFloatRect want;
     } cases[] = {
         // 100 x 80: ratio 1.25 kept.
-        {"corner follows the larger change", roProportional, {}, 150, 130, 20, 0, FloatRect(50, 50, 170, 146)},
+        {"corner follows the larger change",
+         roProportional,
+         {},
+         150,
+         130,
+         20,
+         0,
+         FloatRect(50, 50, 170, 146)},
         {"side centres the other way", roProportional, {}, 150, 90, 20, 0, FloatRect(50, 42, 170, 138)},
         {"shift asks for proportions", 0, Qt::ShiftModifier, 150, 130, 20, 0, FloatRect(50, 50, 170, 146)},
         {"never below the minimum", 0, {}, 50, 50, 200, 200, FloatRect(130, 110, 150, 130)},
@@ -313,15 +326,14 @@ TEST(ViewsMouse, ClicksReachTheLayerUnderThemOrNone) {
         {20, 20, a},         // inside the band round a: the band takes it, a stays selected
         {80, 80, b},         // b's opaque part
         {150, 150, nullptr}, // outside every layer: none
-        {95, 95, b},
-        {5, 195, nullptr},
+        {95, 95, b},         {5, 195, nullptr},
     };
     for (const Click& c : clicks) {
         Press(view, c.x, c.y);
         Release(view, c.x, c.y);
         EXPECT_EQ(selected, c.want) << c.x << "," << c.y;
         EXPECT_EQ(band->Visible(), c.want != nullptr);
-        EXPECT_EQ(view.Layers().MouseListener(), nullptr);  // released
+        EXPECT_EQ(view.Layers().MouseListener(), nullptr); // released
     }
     EXPECT_EQ(layerDowns, 1);
     // Freeing the selected layer clears the band's child.
@@ -345,7 +357,7 @@ TEST(ViewsPaintBox, PaintsItsBufferAndPassesMouseEvents) {
     EXPECT_TRUE(ShowsAt(img, Rect(10, 10, 20, 20), kLayer));
     EXPECT_EQ(paints, 1);
     Render(box);
-    EXPECT_EQ(paints, 1);  // the buffer is kept until invalidated
+    EXPECT_EQ(paints, 1); // the buffer is kept until invalidated
     box.Invalidate();
     Render(box);
     EXPECT_EQ(paints, 2);

@@ -47,7 +47,8 @@ protected:
         Api& a = api();
         if (a.lib.IsOpen()) return;
         ASSERT_TRUE(a.lib.Open(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so"))));
-        for (const char* name : KinetraExports) ASSERT_NE(a.lib.Symbol(name), nullptr) << name;
+        for (const char* name : KinetraExports)
+            ASSERT_NE(a.lib.Symbol(name), nullptr) << name;
         a.add = a.lib.Bind<KinetraAdd>("add");
         a.erase = a.lib.Bind<KinetraErase>("erase");
         a.readFromString = a.lib.Bind<KinetraReadFromString>("readFromString");
@@ -71,28 +72,34 @@ protected:
         int32_t n[4]{};
         EXPECT_TRUE(api().sizes(id, &n[0], &n[1], &n[2], &n[3]));
         Mesh m;
-        m.i.resize(size_t(n[0])), m.v.resize(size_t(n[1]) * 14), m.ov.resize(size_t(n[2]) * 14), m.oi.resize(size_t(n[3]));
+        m.i.resize(size_t(n[0])), m.v.resize(size_t(n[1]) * 14), m.ov.resize(size_t(n[2]) * 14),
+            m.oi.resize(size_t(n[3]));
         return m;
     }
     // Box 8 x 4.8 (pixel scale 0.01), layer centred.
     static bool draw(int32_t id, Mesh& m, float time, float boxW = 8, float boxH = 4.8f) {
-        return api().update(id, boxH / 480, nullptr, 1, time, 0, 1, m.v.data(), m.i.data(), m.ov.data(), m.oi.data(),
-                            1, 0, 0, 1, 1, boxW, boxH, 0, 0);
+        return api().update(id, boxH / 480, nullptr, 1, time, 0, 1, m.v.data(), m.i.data(), m.ov.data(),
+                            m.oi.data(), 1, 0, 0, 1, 1, boxW, boxH, 0, 0);
     }
     // Centre x of letter k of a text whose letters are all the same glyph.
     static float letterX(const Mesh& m, size_t k, size_t letters) {
         const size_t per = m.vertices() / letters;
         float lo = 1e9f, hi = -1e9f;
-        for (size_t j = k * per; j < (k + 1) * per; ++j) lo = std::min(lo, m.x(j)), hi = std::max(hi, m.x(j));
+        for (size_t j = k * per; j < (k + 1) * per; ++j)
+            lo = std::min(lo, m.x(j)), hi = std::max(hi, m.x(j));
         return (lo + hi) / 2;
     }
     static std::string intro(const char* x, float introTime) {
-        const std::string block = std::string("<MinValue><Position>") + x + " 0 0</Position><Angles>0 0 0</Angles>"
-                                  "<Color>1 1 1 1</Color><Scale>1</Scale></MinValue><MaxValue><Position>" + x +
-                                  " 0 0</Position><Angles>0 0 0</Angles><Color>1 1 1 1</Color><Scale>1</Scale></MaxValue>";
-        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<KeyFrames>\r\n<N0>\r\n<Time>0,0000</Time>\r\n" + block +
-               "\r\n</N0>\r\n<N1>\r\n<Time>" + std::to_string(introTime) + "</Time>\r\n" +
-               "<MinValue><Position>0 0 0</Position></MinValue><MaxValue><Position>0 0 0</Position></MaxValue>\r\n"
+        const std::string block =
+            std::string("<MinValue><Position>") + x +
+            " 0 0</Position><Angles>0 0 0</Angles>"
+            "<Color>1 1 1 1</Color><Scale>1</Scale></MinValue><MaxValue><Position>" +
+            x + " 0 0</Position><Angles>0 0 0</Angles><Color>1 1 1 1</Color><Scale>1</Scale></MaxValue>";
+        return "<?xml version=\"1.0\" "
+               "encoding=\"utf-8\"?>\r\n<KeyFrames>\r\n<N0>\r\n<Time>0,0000</Time>\r\n" +
+               block + "\r\n</N0>\r\n<N1>\r\n<Time>" + std::to_string(introTime) + "</Time>\r\n" +
+               "<MinValue><Position>0 0 0</Position></MinValue><MaxValue><Position>0 0 "
+               "0</Position></MaxValue>\r\n"
                "</N1>\r\n</KeyFrames>";
     }
 };
@@ -108,9 +115,11 @@ TEST_F(Kinetra, MeshGrowsWithTheFontSizeAndOutlinesLieOnTheFaces) {
         ASSERT_GT(m.oi.size(), 0u);
         ASSERT_TRUE(draw(id, m, 1));
         float lo = 1e9f, hi = -1e9f;
-        for (size_t k = 0; k < m.vertices(); ++k) lo = std::min(lo, m.x(k)), hi = std::max(hi, m.x(k));
+        for (size_t k = 0; k < m.vertices(); ++k)
+            lo = std::min(lo, m.x(k)), hi = std::max(hi, m.x(k));
         widths[s] = hi - lo;
-        for (uint32_t k : m.i) ASSERT_LT(k, m.vertices());
+        for (uint32_t k : m.i)
+            ASSERT_LT(k, m.vertices());
         // Every outline point is a point of the face triangles.
         for (size_t k = 0; k < m.ov.size() / 14; ++k) {
             const float* p = &m.ov[k * 14];
@@ -121,7 +130,8 @@ TEST_F(Kinetra, MeshGrowsWithTheFontSizeAndOutlinesLieOnTheFaces) {
         }
         // Texture coordinates span the text.
         float umax = 0;
-        for (size_t k = 0; k < m.vertices(); ++k) umax = std::max(umax, m.v[k * 14 + 6]);
+        for (size_t k = 0; k < m.vertices(); ++k)
+            umax = std::max(umax, m.v[k * 14 + 6]);
         EXPECT_NEAR(umax, 1.0f, 1e-4f);
         EXPECT_TRUE(api().erase(id));
     }
@@ -146,9 +156,12 @@ TEST_F(Kinetra, LetterValuesStayInTheirBoundsAndRepeatWithTheSeed) {
             got.push_back(v[6]);
         }
         EXPECT_EQ(got.size(), 8u); // the space has no letter
-        EXPECT_GT(*std::max_element(got.begin(), got.end()) - *std::min_element(got.begin(), got.end()), 0.0f);
-        if (run == 0) first = got;
-        else EXPECT_EQ(got, first);
+        EXPECT_GT(*std::max_element(got.begin(), got.end()) - *std::min_element(got.begin(), got.end()),
+                  0.0f);
+        if (run == 0)
+            first = got;
+        else
+            EXPECT_EQ(got, first);
         api().erase(id);
     }
 }
@@ -158,12 +171,14 @@ TEST_F(Kinetra, OffScreenLettersStartLeftOfTheBoxAndArriveAtTheIntroTime) {
     ASSERT_TRUE(api().readFromString(id, intro("-100000", 0.3f).c_str(), nullptr));
     Mesh m = sized(id);
     ASSERT_TRUE(draw(id, m, 0));
-    for (size_t k = 0; k < m.vertices(); ++k) ASSERT_LE(m.x(k), -4.0f + 1e-4f);
+    for (size_t k = 0; k < m.vertices(); ++k)
+        ASSERT_LE(m.x(k), -4.0f + 1e-4f);
     Mesh end = m;
     ASSERT_TRUE(draw(id, end, 1));
     ASSERT_TRUE(draw(id, m, 0.3f));
     EXPECT_EQ(m.v, end.v);
-    for (size_t k = 0; k < m.vertices(); ++k) ASSERT_GT(m.x(k), -4.0f);
+    for (size_t k = 0; k < m.vertices(); ++k)
+        ASSERT_GT(m.x(k), -4.0f);
     // A comma decimal separator in the key-frame text reads too.
     std::vector<char> text(size_t(api().writeToString(id, nullptr, 0)) + 1);
     ASSERT_EQ(api().writeToString(id, text.data(), int32_t(text.size())), int32_t(text.size()) - 1);
@@ -181,7 +196,8 @@ TEST_F(Kinetra, ForwardRunsLettersOneAfterAnotherAndRandomInAnotherOrder) {
         draw(id, start, 0);
         draw(id, now, 0.4f);
         std::vector<bool> out;
-        for (size_t k = 0; k < n; ++k) out.push_back(letterX(now, k, n) > letterX(start, k, n) + 1e-4f);
+        for (size_t k = 0; k < n; ++k)
+            out.push_back(letterX(now, k, n) > letterX(start, k, n) + 1e-4f);
         api().erase(id);
         return out;
     };
@@ -194,7 +210,8 @@ TEST_F(Kinetra, ForwardRunsLettersOneAfterAnotherAndRandomInAnotherOrder) {
     const auto backward = moved(SymbolUpdateBackward);
     EXPECT_EQ(backward, std::vector<bool>(forward.rbegin(), forward.rend()));
     const auto random = moved(SymbolUpdateRandom);
-    EXPECT_EQ(std::count(random.begin(), random.end(), true), std::count(forward.begin(), forward.end(), true));
+    EXPECT_EQ(std::count(random.begin(), random.end(), true),
+              std::count(forward.begin(), forward.end(), true));
     EXPECT_NE(random, forward);
 }
 

@@ -1,6 +1,6 @@
 #include "Tintwork.h"
-#include "TintworkLut.h"
 #include "TestSupport.h"
+#include "TintworkLut.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,13 @@ struct Px {
 // Pixel memory as the program passes it: blue, green, red, alpha per pixel.
 std::vector<uint8_t> pixels(const std::vector<Px>& list) {
     std::vector<uint8_t> out;
-    for (const Px& p : list) out.insert(out.end(), {uint8_t(p.b), uint8_t(p.g), uint8_t(p.r), uint8_t(p.a)});
+    for (const Px& p : list)
+        out.insert(out.end(), {uint8_t(p.b), uint8_t(p.g), uint8_t(p.r), uint8_t(p.a)});
     return out;
 }
-Px at(const std::vector<uint8_t>& mem, size_t i) { return {mem[4 * i + 2], mem[4 * i + 1], mem[4 * i], mem[4 * i + 3]}; }
+Px at(const std::vector<uint8_t>& mem, size_t i) {
+    return {mem[4 * i + 2], mem[4 * i + 1], mem[4 * i], mem[4 * i + 3]};
+}
 
 void expectNear(const Px& got, const Px& want, int tolerance, const char* what) {
     EXPECT_NEAR(got.r, want.r, tolerance) << what;
@@ -34,7 +37,9 @@ void expectNear(const Px& got, const Px& want, int tolerance, const char* what) 
     EXPECT_EQ(got.a, want.a) << what << ": alpha must not change";
 }
 
-QString shippedLutDir() { return wctest::sourceDir() + QStringLiteral("/resources/Resources/Filters/Tintwork/lut"); }
+QString shippedLutDir() {
+    return wctest::sourceDir() + QStringLiteral("/resources/Resources/Filters/Tintwork/lut");
+}
 
 std::string shippedLut(const char* name) {
     // Appended in place: g++ 12 at -O1 mistakes the temporary of a + chain for an overflow.
@@ -72,7 +77,8 @@ TEST_P(TintworkSettings, ChangesAKnownPixelAsDocumented) {
     const TintCase& c = GetParam();
     auto mem = pixels({{200, 100, 50, 77}});
     auto soft = pixels({c.blurred});
-    tintwork(1, 1, mem.data(), soft.data(), c.sat, c.vib, c.clar, c.temp, c.tint, c.expo, c.cont, c.avr, c.bw, c.inv);
+    tintwork(1, 1, mem.data(), soft.data(), c.sat, c.vib, c.clar, c.temp, c.tint, c.expo, c.cont, c.avr, c.bw,
+             c.inv);
     Px want = c.expected;
     want.a = 77;
     expectNear(at(mem, 0), want, 1, c.what);
@@ -80,21 +86,22 @@ TEST_P(TintworkSettings, ChangesAKnownPixelAsDocumented) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tintwork, TintworkSettings,
-    ::testing::Values(TintCase{"neutral", 0, 0, 0, 0, 0, 0, 0, INT_MIN, 0, 0, {0, 0, 0}, {200, 100, 50}},
-                      TintCase{"saturation -100", -100, 0, 0, 0, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {124, 124, 124}},
-                      TintCase{"grey mode", 0, 0, 0, 0, 0, 0, 0, 128, 1, 0, {0, 0, 0}, {124, 124, 124}},
-                      TintCase{"negative mode", 0, 0, 0, 0, 0, 0, 0, 128, 0, 1, {0, 0, 0}, {55, 155, 205}},
-                      TintCase{"exposure +1 stop", 0, 0, 0, 0, 0, 100, 0, 128, 0, 0, {0, 0, 0}, {255, 200, 100}},
-                      TintCase{"warm", 0, 0, 0, 100, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {240, 100, 40}},
-                      TintCase{"magenta", 0, 0, 0, 0, 100, 0, 0, 128, 0, 0, {0, 0, 0}, {220, 80, 55}},
-                      TintCase{"contrast up", 0, 0, 0, 0, 0, 0, 100, 100, 0, 0, {0, 0, 0}, {255, 100, 0}},
-                      TintCase{"contrast flat", 0, 0, 0, 0, 0, 0, -100, 100, 0, 0, {0, 0, 0}, {100, 100, 100}},
-                      TintCase{"contrast, mean not computed", 0, 0, 0, 0, 0, 0, -100, INT_MIN, 0, 0, {0, 0, 0},
-                               {128, 128, 128}},
-                      TintCase{"clarity", 0, 0, 100, 0, 0, 0, 0, 128, 0, 0, {150, 100, 100}, {250, 100, 0}},
-                      TintCase{"vibrance", 0, 100, 0, 0, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {231, 90, 19}},
-                      TintCase{"out-of-range values clamp", 0, 0, 0, 0, 0, 0, -1000000, 100, 0, 0, {0, 0, 0},
-                               {100, 100, 100}}));
+    ::testing::Values(
+        TintCase{"neutral", 0, 0, 0, 0, 0, 0, 0, INT_MIN, 0, 0, {0, 0, 0}, {200, 100, 50}},
+        TintCase{"saturation -100", -100, 0, 0, 0, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {124, 124, 124}},
+        TintCase{"grey mode", 0, 0, 0, 0, 0, 0, 0, 128, 1, 0, {0, 0, 0}, {124, 124, 124}},
+        TintCase{"negative mode", 0, 0, 0, 0, 0, 0, 0, 128, 0, 1, {0, 0, 0}, {55, 155, 205}},
+        TintCase{"exposure +1 stop", 0, 0, 0, 0, 0, 100, 0, 128, 0, 0, {0, 0, 0}, {255, 200, 100}},
+        TintCase{"warm", 0, 0, 0, 100, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {240, 100, 40}},
+        TintCase{"magenta", 0, 0, 0, 0, 100, 0, 0, 128, 0, 0, {0, 0, 0}, {220, 80, 55}},
+        TintCase{"contrast up", 0, 0, 0, 0, 0, 0, 100, 100, 0, 0, {0, 0, 0}, {255, 100, 0}},
+        TintCase{"contrast flat", 0, 0, 0, 0, 0, 0, -100, 100, 0, 0, {0, 0, 0}, {100, 100, 100}},
+        TintCase{
+            "contrast, mean not computed", 0, 0, 0, 0, 0, 0, -100, INT_MIN, 0, 0, {0, 0, 0}, {128, 128, 128}},
+        TintCase{"clarity", 0, 0, 100, 0, 0, 0, 0, 128, 0, 0, {150, 100, 100}, {250, 100, 0}},
+        TintCase{"vibrance", 0, 100, 0, 0, 0, 0, 0, 128, 0, 0, {0, 0, 0}, {231, 90, 19}},
+        TintCase{
+            "out-of-range values clamp", 0, 0, 0, 0, 0, 0, -1000000, 100, 0, 0, {0, 0, 0}, {100, 100, 100}}));
 
 TEST(Tintwork, ClarityAgainstItselfChangesNothing) {
     auto mem = pixels({{200, 100, 50}, {10, 20, 30}});
@@ -107,21 +114,24 @@ TEST(Tintwork, BlurSoftensAnEdgeAndKeepsFlatAreas) {
     constexpr int w = 20, h = 4;
     std::vector<Px> list;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) list.push_back(x < w / 2 ? Px{0, 0, 0, 9} : Px{250, 250, 250, 9});
+        for (int x = 0; x < w; ++x)
+            list.push_back(x < w / 2 ? Px{0, 0, 0, 9} : Px{250, 250, 250, 9});
     auto mem = pixels(list);
     blur(w, h, mem.data());
     EXPECT_EQ(at(mem, 0).r, 0);
     EXPECT_EQ(at(mem, w - 1).r, 250);
     EXPECT_GT(at(mem, w / 2 - 1).r, 0);
     EXPECT_LT(at(mem, w / 2).r, 250);
-    for (int x = 1; x < w; ++x) EXPECT_GE(at(mem, x).r, at(mem, x - 1).r) << "monotone at " << x;
+    for (int x = 1; x < w; ++x)
+        EXPECT_GE(at(mem, x).r, at(mem, x - 1).r) << "monotone at " << x;
     EXPECT_EQ(at(mem, 5).a, 9);
 }
 
 TEST(Tintwork, AutoImproveStretchesLevelsAndBalancesColour) {
     // A dull grey ramp 100 … 150.
     std::vector<Px> ramp;
-    for (int i = 0; i <= 50; ++i) ramp.push_back({100 + i, 100 + i, 100 + i});
+    for (int i = 0; i <= 50; ++i)
+        ramp.push_back({100 + i, 100 + i, 100 + i});
     auto mem = pixels(ramp);
     autoImprove(51, 1, mem.data(), 100, 0);
     EXPECT_LE(at(mem, 0).r, 2);
@@ -199,7 +209,8 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
     lut.size = 2;
     for (int b = 0; b < 2; ++b)
         for (int g = 0; g < 2; ++g)
-            for (int r = 0; r < 2; ++r) lut.data.insert(lut.data.end(), {float(r), float(g), float(b)});
+            for (int r = 0; r < 2; ++r)
+                lut.data.insert(lut.data.end(), {float(r), float(g), float(b)});
     const auto bytes = twlut::serializeLut(lut);
     twlut::Lut3D back;
     ASSERT_TRUE(twlut::parseLut(bytes, back));
@@ -207,7 +218,8 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
 
     wctest::TempDir dir;
     const std::string path = dir.file("Id.cube.bin").toStdString();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     auto mem = pixels({{12, 34, 56}, {250, 128, 3}});
     const auto before = mem;
     lut3d(2, 1, mem.data(), path.c_str(), 100);
@@ -235,7 +247,8 @@ TEST(Tintwork, IdentityTableInterpolatesExactly) {
 TEST(Tintwork, ShippedTablesMatchTheGenerator) {
     wctest::TempDir dir;
     ASSERT_TRUE(wctest::runProgram(wctest::testsBinDir() + QStringLiteral("/TintworkLutGen"), {dir.path()}));
-    const QStringList made = QDir(dir.path()).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
+    const QStringList made =
+        QDir(dir.path()).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
     const QStringList shipped =
         QDir(shippedLutDir()).entryList({QStringLiteral("*.cube.bin")}, QDir::Files, QDir::Name);
     EXPECT_EQ(made, shipped);

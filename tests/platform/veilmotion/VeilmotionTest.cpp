@@ -18,7 +18,8 @@ namespace {
 class Veilmotion : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CurveWrapper::LoadCurveLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
+        CurveWrapper::LoadCurveLibrary(
+            QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libVeilmotion.so")));
     }
     void SetUp() override { ASSERT_TRUE(CurveWrapper::IsLoaded()); }
 };
@@ -30,8 +31,8 @@ TEST_F(Veilmotion, KeepsTheConstraintDiagonalAndWritesCountsBack) {
     std::vector<int32_t> indices(CurveWrapper::kMaxIndices, -7);
     indices[0] = 0, indices[1] = 2;
     int32_t pointCount = 4, indexCount = 2;
-    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount, indices.data(),
-                                                     indexCount));
+    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                     indices.data(), indexCount));
     EXPECT_EQ(pointCount, 4);
     ASSERT_EQ(indexCount, 6);
     for (int t = 0; t < 2; ++t) {
@@ -43,8 +44,8 @@ TEST_F(Veilmotion, KeepsTheConstraintDiagonalAndWritesCountsBack) {
 
     // Without the constraint the short diagonal wins.
     indexCount = 0;
-    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount, indices.data(),
-                                                     indexCount));
+    ASSERT_TRUE(CurveWrapper::createTriangulatedMask(points.data(), colours.data(), pointCount,
+                                                     indices.data(), indexCount));
     for (int t = 0; t < 2; ++t) {
         const std::vector<int32_t> tri(indices.begin() + 3 * t, indices.begin() + 3 * t + 3);
         EXPECT_NE(std::find(tri.begin(), tri.end(), 1), tri.end());
@@ -59,19 +60,20 @@ TEST_F(Veilmotion, RefusesWhatWouldNotFitOrNeedNewPoints) {
     std::vector<int32_t> indices(CurveWrapper::kMaxIndices, -7);
     indices[0] = 0, indices[1] = 2, indices[2] = 1, indices[3] = 3;
     int32_t pointCount = 4, indexCount = 4;
-    EXPECT_FALSE(CurveWrapper::createTriangulatedMask(square.data(), colours.data(), pointCount, indices.data(),
-                                                      indexCount));
+    EXPECT_FALSE(CurveWrapper::createTriangulatedMask(square.data(), colours.data(), pointCount,
+                                                      indices.data(), indexCount));
     EXPECT_EQ(indexCount, 4);
     // A constraint naming a point that does not exist.
     indices[3] = 9;
-    EXPECT_FALSE(CurveWrapper::createTriangulatedMask(square.data(), colours.data(), pointCount, indices.data(),
-                                                      indexCount));
+    EXPECT_FALSE(CurveWrapper::createTriangulatedMask(square.data(), colours.data(), pointCount,
+                                                      indices.data(), indexCount));
 
     // 40,000 scattered points make about 80,000 triangles: far beyond the room.
     std::mt19937 random(5);
     std::uniform_real_distribution<float> unit(0, 1);
     std::vector<float> cloud(80000);
-    for (float& v : cloud) v = unit(random);
+    for (float& v : cloud)
+        v = unit(random);
     std::vector<float> cloudColours(120000, 0);
     std::fill(indices.begin(), indices.end(), -7);
     pointCount = 40000, indexCount = 0;
@@ -166,7 +168,8 @@ TEST_F(Veilmotion, SimplifiesANoisyStraightLineToItsEnds) {
     std::mt19937 random(3);
     std::uniform_real_distribution<float> noise(-0.001f, 0.001f);
     std::vector<float> line;
-    for (int i = 0; i < 100; ++i) line.insert(line.end(), {i / 99.0f, 0.5f + noise(random)});
+    for (int i = 0; i < 100; ++i)
+        line.insert(line.end(), {i / 99.0f, 0.5f + noise(random)});
     const float endX = line[198], endY = line[199], startY = line[1];
     int32_t count = 100;
     ASSERT_TRUE(CurveWrapper::simplifyPolyline(line.data(), count, 100));

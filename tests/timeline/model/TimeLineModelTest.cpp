@@ -21,7 +21,8 @@ void fill(TTrackList& list, int count) {
 
 std::vector<bool> selection(const TTrackList& list) {
     std::vector<bool> flags;
-    for (int i = 0; i < list.Count(); ++i) flags.push_back(list.GetTrack(i)->Select());
+    for (int i = 0; i < list.Count(); ++i)
+        flags.push_back(list.GetTrack(i)->Select());
     return flags;
 }
 
@@ -38,7 +39,10 @@ TEST(MusicTrack, EmptyWhenTooShortOrMissing) {
     TMusicTrack track(nullptr);
     EXPECT_TRUE(track.IsEmpty()); // no file name
     track.FileName = file;
-    struct Case { int64_t begin, end; bool empty; } cases[] = {{100, 103, true}, {100, 104, false}, {500, 100, true}};
+    struct Case {
+        int64_t begin, end;
+        bool empty;
+    } cases[] = {{100, 103, true}, {100, 104, false}, {500, 100, true}};
     for (const Case& c : cases) {
         track.CutBegin = c.begin;
         track.CutEnd = c.end;
@@ -197,7 +201,8 @@ TEST(TrackList, ClearAndAssign) {
 
 TEST(FrameList, AddInsertMoveDelete) {
     TFrameList list;
-    for (int i = 0; i < 4; ++i) list.GetFrame(list.AddEmptyFrame())->Name = QString::number(i);
+    for (int i = 0; i < 4; ++i)
+        list.GetFrame(list.AddEmptyFrame())->Name = QString::number(i);
     EXPECT_TRUE(list.MoveFrame(2, 99));
     EXPECT_EQ(list.GetFrame(3)->Name, "2");
     EXPECT_FALSE(list.MoveFrame(1, 1));

@@ -8,7 +8,8 @@ namespace {
 
 TVolumeMapControl envelope(std::initializer_list<TVolumePoint> points) {
     TVolumeMapControl map;
-    for (const TVolumePoint& p : points) map.AddPoint(p, false);
+    for (const TVolumePoint& p : points)
+        map.AddPoint(p, false);
     return map;
 }
 
@@ -23,8 +24,12 @@ int uncachedVolume(const TVolumeMapControl& map, int64_t time) {
 
 TEST(VolumeMapControl, InterpolatesBetweenPointsAndIsFlatOutside) {
     TVolumeMapControl map = envelope({{0, 100}, {1000, 0}});
-    struct Case { int64_t time; int volume; } cases[] = {{250, 75}, {500, 50}, {2000, 0}, {0, 100}, {1000, 0}};
-    for (const Case& c : cases) EXPECT_EQ(map.GetVolume(c.time), c.volume) << c.time;
+    struct Case {
+        int64_t time;
+        int volume;
+    } cases[] = {{250, 75}, {500, 50}, {2000, 0}, {0, 100}, {1000, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(map.GetVolume(c.time), c.volume) << c.time;
 
     TVolumeMapControl late = envelope({{500, 40}, {1500, 90}});
     EXPECT_EQ(late.GetVolume(100), 40);
@@ -42,7 +47,8 @@ TEST(VolumeMapControl, HalvesRoundToEven) {
 TEST(VolumeMapControl, CachedSweepAnswersLikeAnUncachedSearch) {
     RandSeed(20261213);
     TVolumeMapControl map;
-    for (int i = 0; i < 40; ++i) map.AddPoint({int64_t(i) * 250 + Random(200), Random(101)}, true);
+    for (int i = 0; i < 40; ++i)
+        map.AddPoint({int64_t(i) * 250 + Random(200), Random(101)}, true);
     for (int pass = 0; pass < 3; ++pass) {
         int64_t time = -100;
         for (int step = 0; step < 400; ++step) {
@@ -96,7 +102,8 @@ TEST(VolumeMapControl, SortIsStableAndAssignCopiesEverything) {
     TVolumeMapControl map = envelope({{300, 1}, {100, 2}, {300, 3}, {100, 4}});
     map.Sort();
     const int expected[] = {2, 4, 1, 3};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(map.GetPoint(i).Volume, expected[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(map.GetPoint(i).Volume, expected[i]);
     map.SetMaxDuration(777);
     TVolumeMapControl copy;
     copy.Assign(&map);

@@ -20,9 +20,13 @@ std::vector<uint8_t> samples(std::initializer_list<int16_t> values) {
 } // namespace
 
 TEST(WavePaintData, InitTakesItsRatesFromTheSampleRate) {
-    struct Case { int rate, channels, pixelsPerSecond, samplesPerPixel; size_t bytesFor10s; } cases[] = {
-        {44100, 2, 882, 100, 8820}, {48000, 6, 960, 300, 9600}, {96000, 2, 960, 200, 9600},
-        {22050, 2, 882, 50, 8820} /* other rates keep the current rate */};
+    struct Case {
+        int rate, channels, pixelsPerSecond, samplesPerPixel;
+        size_t bytesFor10s;
+    } cases[] = {{44100, 2, 882, 100, 8820},
+                 {48000, 6, 960, 300, 9600},
+                 {96000, 2, 960, 200, 9600},
+                 {22050, 2, 882, 50, 8820} /* other rates keep the current rate */};
     for (const Case& c : cases) {
         TWavePaintData data;
         data.SamplaRate = c.rate;
@@ -97,11 +101,15 @@ TEST(WavePaintData, EqualsTrackRules) {
     data.StartTime = 1000;
     data.EndTime = 5000;
     EXPECT_TRUE(data.EqualsTrack(nullptr));
-    struct Case { const char* file; int64_t begin, end; bool decodedToEnd, expected; } cases[] = {
+    struct Case {
+        const char* file;
+        int64_t begin, end;
+        bool decodedToEnd, expected;
+    } cases[] = {
         {"/music/song.MP3", 1000, 5000, false, true}, // names compare ignoring case
         {"/music/Song.mp3", 999, 5000, false, false}, // cut starts before the peaks
         {"/music/Song.mp3", 1000, 5001, false, false},
-        {"/music/Song.mp3", 1000, 9000, true, true},  // the file ended before EndTime
+        {"/music/Song.mp3", 1000, 9000, true, true}, // the file ended before EndTime
         {"/music/Other.mp3", 2000, 3000, false, false},
     };
     for (const Case& c : cases) {
