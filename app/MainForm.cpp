@@ -249,6 +249,19 @@ void TMainForm::lifeStep(const QString& Step) {
 }
 
 void TMainForm::buildComponents() {
+    buildFrameAndPages();
+    buildFilesPage();
+    buildTitlesPage();
+    buildEffectsPage();
+    buildMusicPage();
+    buildTransitionsPage();
+    buildPreviewAndTimeline();
+    buildFileDialogs();
+    buildMenuItems();
+    buildTimers();
+}
+
+void TMainForm::buildFrameAndPages() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     PanelClient = named<QWidget>(this, "PanelClient");
@@ -283,6 +296,9 @@ void TMainForm::buildComponents() {
         connect(b, &QPushButton::clicked, this, [this, i] { ButtonPageClick(i); });
         *pageButtons[i].first = b;
     }
+}
+
+void TMainForm::buildFilesPage() {
     // Files: the folder tree beside the thumbnails, a title bar over them.
     ShellTreeView = named<TVeyShellTreeView>(PageAdd, "ShellTreeView");
     ShellTreeView->resize(kDesignShellWidth, 400);
@@ -300,6 +316,9 @@ void TMainForm::buildComponents() {
     BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
     PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+}
+
+void TMainForm::buildTitlesPage() {
     // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
     DressCategorysPanel(*CategorysTemplates);
@@ -311,6 +330,9 @@ void TMainForm::buildComponents() {
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
     ButtonPlayTemplate = named<QPushButton>(PageTemplates, "ButtonPlayTemplate");
     ButtonPlayTemplate->setProperty("Tag", 0);
+}
+
+void TMainForm::buildEffectsPage() {
     // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
     DressCategorysPanel(*CategoriesEffects);
@@ -320,6 +342,9 @@ void TMainForm::buildComponents() {
     ButtonRandomEffects = named<QPushButton>(PanelEffectsBottom, "ButtonRandomEffects");
     ButtonApplyEffect = named<QPushButton>(PanelEffectsBottom, "ButtonApplyEffect");
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
+}
+
+void TMainForm::buildMusicPage() {
     // Music: the category panel over a page control of the two lists.
     CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
     DressCategorysPanel(*CategoriesTracksList);
@@ -348,6 +373,9 @@ void TMainForm::buildComponents() {
     ButtonAddRecordBig->setText(QStringLiteral("Записать с микрофона..."));
     ButtonAddRecordBig->resize(220, 40);
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
+}
+
+void TMainForm::buildTransitionsPage() {
     // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
     DressCategorysPanel(*CategorysTransitions);
@@ -384,6 +412,9 @@ void TMainForm::buildComponents() {
         *slot = named<QLabel>(PageTransitions, name);
         (*slot)->hide();
     }
+}
+
+void TMainForm::buildPreviewAndTimeline() {
     PanelMainTop = named<QWidget>(PanelMain, "PanelMainTop");
     SplitterTimeLine = named<QWidget>(PanelMain, "SplitterTimeLine");
 
@@ -430,7 +461,9 @@ void TMainForm::buildComponents() {
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
     LabelMenuExample->setProperty("Tag", 0);
+}
 
+void TMainForm::buildFileDialogs() {
     OpenDialogMusic = makeDialog(this, "OpenDialogMusic", false);
     SaveDialogStopFrame = makeDialog(this, "SaveDialogStopFrame", true);
     OpenDialogImages = makeDialog(this, "OpenDialogImages", false);
@@ -442,7 +475,9 @@ void TMainForm::buildComponents() {
     OpenDialogVideo = makeDialog(this, "OpenDialogVideo", false);
     OpenDialogVideo->setFileMode(QFileDialog::ExistingFiles);
     SaveImageDialog = makeDialog(this, "SaveImageDialog", true);
+}
 
+void TMainForm::buildMenuItems() {
     ItemLang = makeItem(this, "ItemLang", QStringLiteral("Язык"));
     ItemLangSeparator = makeItem(this, "ItemLangSeparator", QString());
     ItemLangSeparator->setSeparator(true);
@@ -469,7 +504,9 @@ void TMainForm::buildComponents() {
     ItemOpenProject = makeItem(this, "ItemOpenProject", QStringLiteral("Открыть проект"));
     ItemWizardProject = makeItem(this, "ItemWizardProject", QStringLiteral("Слайд-шоу за 5 минут"));
     ItemNewProject = makeItem(this, "ItemNewProject", QStringLiteral("Новый проект"));
+}
 
+void TMainForm::buildTimers() {
     // The preview's tick. A 1 ms interval would only ever run at the system
     // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the
     // labels smooth and lets an idle program sleep between ticks.

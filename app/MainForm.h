@@ -349,6 +349,17 @@ protected:
 
 private:
     void buildComponents();
+    // The groups buildComponents makes, in this order.
+    void buildFrameAndPages();
+    void buildFilesPage();
+    void buildTitlesPage();
+    void buildEffectsPage();
+    void buildMusicPage();
+    void buildTransitionsPage();
+    void buildPreviewAndTimeline();
+    void buildFileDialogs();
+    void buildMenuItems();
+    void buildTimers();
     void lifeStep(const QString& Step);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

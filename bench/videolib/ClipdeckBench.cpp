@@ -13,12 +13,10 @@
 // Runs alternate between the two peers and the medians are compared, so
 // that a busy machine weighs on both alike.
 #include "BenchPaths.h"
+#include "ProcessUsage.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,42 +28,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct Usage {
-    bool ok = false;
-    double wall = 0; // seconds
-    double cpu = 0;  // user + system seconds of the process
-};
-
-// Runs a program (no shell) and measures it; ok when it exited 0.
-Usage measure(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(extraEnv);
-    for (char** e = environ; *e; ++e)
-        envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    Usage usage;
-    const auto begin = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return usage;
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) < 0) return usage;
-    usage.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    usage.cpu = double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
-                ru.ru_stime.tv_usec / 1e6;
-    usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return usage;
-}
 
 std::string benchFolder() {
     const auto folder =
@@ -107,12 +70,6 @@ int allowedCpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
 std::map<std::string, double> gRatios;
