@@ -6,7 +6,7 @@
 // folder) is left out.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
-#include "ProcessUsage.h"
+#include "ProcessRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,6 +16,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using benchruns::measure;
+using benchruns::Usage;
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 // Runs alternate between the two, so a busy machine weighs on both alike.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
-#include "ProcessUsage.h"
+#include "ProcessRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,6 +18,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using benchruns::measure;
+using benchruns::Usage;
 
 namespace fs = std::filesystem;
 

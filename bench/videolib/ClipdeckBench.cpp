@@ -13,41 +13,23 @@
 // Runs alternate between the two peers and the medians are compared, so
 // that a busy machine weighs on both alike.
 #include "BenchPaths.h"
-#include "ProcessUsage.h"
+#include "ProcessRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string benchFolder() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("wc-clipdeck-bench-" + std::to_string(getuid()));
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+using benchruns::compare;
+using benchruns::measure;
+using benchruns::Usage;
 
-// Made once with the ffmpeg tool and kept between runs.
 std::string makeClip(const std::string& name, const std::vector<std::string>& inputAndCodecs) {
-    const std::string clip = benchFolder() + "/" + name;
-    if (!std::filesystem::exists(clip)) {
-        const std::string partial = benchFolder() + "/part-" + name;
-        std::vector<std::string> args = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error"};
-        args.insert(args.end(), inputAndCodecs.begin(), inputAndCodecs.end());
-        args.push_back(partial);
-        if (measure(args).ok) std::filesystem::rename(partial, clip);
-    }
-    return clip;
+    return benchruns::makeMedia(benchruns::benchFolder("wc-clipdeck-bench"), name, inputAndCodecs);
 }
 
 std::string clip1080() {
@@ -70,33 +52,6 @@ int allowedCpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
-std::map<std::string, double> gRatios;
-
-// Runs ours and the peer `repetitions` times each, alternating, and reports
-// the medians of what `pick` takes from each run (wall or CPU seconds) as
-// the benchmark's time, its counters and a ratio printed at the end.
-template <class Pick>
-void compare(benchmark::State& state, int repetitions, const std::function<Usage()>& ours,
-             const std::function<Usage()>& peer, Pick pick, const std::string& what) {
-    std::vector<double> a, b;
-    for (auto _ : state) {
-        for (int i = 0; i < repetitions; ++i) {
-            const Usage x = ours();
-            const Usage y = peer();
-            if (!x.ok || !y.ok) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            a.push_back(pick(x));
-            b.push_back(pick(y));
-        }
-    }
-    state.SetIterationTime(median(a));
-    state.counters["library_s"] = median(a);
-    state.counters["ffmpeg_s"] = median(b);
-    gRatios[what] = median(a) / median(b);
 }
 
 // Decodes every frame of the 1080p clip with both peers, `repetitions` times
@@ -147,7 +102,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [what, ratio] : gRatios)
-        std::printf("ratio %s: %.2f\n", what.c_str(), ratio);
+    benchruns::printRatios();
     return 0;
 }
