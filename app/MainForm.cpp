@@ -10,6 +10,7 @@
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -18,6 +19,7 @@
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
 #include "ProgramFolder.h"
@@ -880,6 +882,11 @@ void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
     if (ActionsOpenGL) ActionsOpenGL->SetFullscreenMode(on, false);
+}
+
+void TMainForm::ItemUpdatesClick() {
+    QWidget* main = OnlineMainWindow();
+    ShowUpdateDialog(main ? main : this);
 }
 
 void TMainForm::ButtonPlayClick() {

@@ -133,6 +133,9 @@ public:
     void ButtonFullscreenClick();
     // The play button: toggles playback with music.
     void ButtonPlayClick();
+    // "Проверить обновление...": frees an earlier update dialog and shows a
+    // new one modally over the program's main window.
+    void ItemUpdatesClick();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
