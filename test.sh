@@ -7,6 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
+# The layout first: it takes seconds, and a build would only hide it.
+./scripts/check-format.sh
 
 jobs=$(nproc)
 werror=OFF

@@ -16,6 +16,7 @@
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
 #include "MainForm.h"
+#include "OnlineHost.h"
 #include "PosBar.h"
 #include "ProgramStart.h"
 #include "ProjectHost.h"
@@ -208,6 +209,7 @@ public:
     void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
     void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
     void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
+    TBassPlayer* BassPlayerSimple() const override { return MainForm->BassPlayerSimple; }
 
     // ---- templates and the slide editor ----
     TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int DefaultAnimation) override {
@@ -471,6 +473,8 @@ void WireProgram() {
 
 void WireMainWindow(QWidget* Window) {
     SetMessageBoxMainForm(Window);
+    // The news and the update result wait for this window to be active.
+    OnlineHost().MainWindow = Window ? std::function<QWidget*()>([Window] { return Window; }) : nullptr;
 }
 
 void WireHostWindow(TMainForm& Form) {
@@ -486,6 +490,13 @@ void WireHostWindow(TMainForm& Form) {
     wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);
     wireTemplates(Form);
+    // The rating window names the show template the show was made from.
+    bindSlot(OnlineHost().ActiveShowTemplate, [] {
+        return SlideContainer ? TActiveShowTemplate{SlideContainer->ActiveTemplateShow,
+                                                    SlideContainer->ActiveTemplateShowId,
+                                                    SlideContainer->ActiveTemplateShowUserName}
+                              : TActiveShowTemplate{};
+    });
     // The galleries' "another file" opens a picture dialog with the program's
     // own filter conversion.
     bindSlot(GalleryOpenFileDialog(), [](QWidget* Owner, const QString& Filter) {

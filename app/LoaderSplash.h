@@ -69,6 +69,6 @@ void ShowLoaderSplash();
 // frees it; nothing without a splash. Raises nothing.
 void CloseLoaderSplash();
 
-// Step 11: loads the vector fonts of the 3-D text (LoadVectorFonts); tests
-// that need no fonts put a no-op here.
+// Step 11: lists the vector fonts of the 3-D text, read when first used
+// (LoadVectorFonts); tests that need no fonts put a no-op here.
 extern std::function<void()> VectorFontsLoader;

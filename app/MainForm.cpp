@@ -9,8 +9,10 @@
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "AppWiring.h"
+#include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -20,8 +22,10 @@
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
+#include "ProgramFolder.h"
 #include "ProgramStart.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -223,6 +227,9 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     // own position messages carry an address and stay inside the process.
     FHandle = AllocateWindowHandle([this](TMessage& m) { WndProc(m); },
                                    {WM_WIPECRAFTER_CHANGED, WM_SHOW_GUI_MENU, WM_VIDEO_CREATED, WM_COPYDATA});
+    BassPlayerSimple = new TBassPlayer(this);
+    BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
+    BassPlayerSimple->Init(FHandle);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -265,6 +272,19 @@ void TMainForm::lifeStep(const QString& Step) {
 }
 
 void TMainForm::buildComponents() {
+    buildFrameAndPages();
+    buildFilesPage();
+    buildTitlesPage();
+    buildEffectsPage();
+    buildMusicPage();
+    buildTransitionsPage();
+    buildPreviewAndTimeline();
+    buildFileDialogs();
+    buildMenuItems();
+    buildTimers();
+}
+
+void TMainForm::buildFrameAndPages() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     PanelClient = named<QWidget>(this, "PanelClient");
@@ -299,6 +319,9 @@ void TMainForm::buildComponents() {
         connect(b, &QPushButton::clicked, this, [this, i] { ButtonPageClick(i); });
         *pageButtons[i].first = b;
     }
+}
+
+void TMainForm::buildFilesPage() {
     // Files: the folder tree beside the thumbnails, a title bar over them.
     ShellTreeView = named<TVeyShellTreeView>(PageAdd, "ShellTreeView");
     ShellTreeView->resize(kDesignShellWidth, 400);
@@ -316,6 +339,9 @@ void TMainForm::buildComponents() {
     BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
     PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+}
+
+void TMainForm::buildTitlesPage() {
     // Titles.
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
     DressCategorysPanel(*CategorysTemplates);
@@ -327,6 +353,9 @@ void TMainForm::buildComponents() {
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
     ButtonPlayTemplate = named<QPushButton>(PageTemplates, "ButtonPlayTemplate");
     ButtonPlayTemplate->setProperty("Tag", 0);
+}
+
+void TMainForm::buildEffectsPage() {
     // Effects.
     CategoriesEffects = named<TVeyCategorysPanel>(PageEffects, "CategoriesEffects");
     DressCategorysPanel(*CategoriesEffects);
@@ -336,6 +365,9 @@ void TMainForm::buildComponents() {
     ButtonRandomEffects = named<QPushButton>(PanelEffectsBottom, "ButtonRandomEffects");
     ButtonApplyEffect = named<QPushButton>(PanelEffectsBottom, "ButtonApplyEffect");
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
+}
+
+void TMainForm::buildMusicPage() {
     // Music: the category panel over a page control of the two lists.
     CategoriesTracksList = named<TVeyCategorysPanel>(PageMusic, "CategoriesTracksList");
     DressCategorysPanel(*CategoriesTracksList);
@@ -364,6 +396,9 @@ void TMainForm::buildComponents() {
     ButtonAddRecordBig->setText(QStringLiteral("Записать с микрофона..."));
     ButtonAddRecordBig->resize(220, 40);
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
+}
+
+void TMainForm::buildTransitionsPage() {
     // Transitions.
     CategorysTransitions = named<TVeyCategorysPanel>(PageTransitions, "CategorysTransitions");
     DressCategorysPanel(*CategorysTransitions);
@@ -400,6 +435,9 @@ void TMainForm::buildComponents() {
         *slot = named<QLabel>(PageTransitions, name);
         (*slot)->hide();
     }
+}
+
+void TMainForm::buildPreviewAndTimeline() {
     PanelMainTop = named<QWidget>(PanelMain, "PanelMainTop");
     SplitterTimeLine = named<QWidget>(PanelMain, "SplitterTimeLine");
 
@@ -446,7 +484,9 @@ void TMainForm::buildComponents() {
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
     LabelMenuExample->setProperty("Tag", 0);
+}
 
+void TMainForm::buildFileDialogs() {
     OpenDialogMusic = makeDialog(this, "OpenDialogMusic", false);
     SaveDialogStopFrame = makeDialog(this, "SaveDialogStopFrame", true);
     OpenDialogImages = makeDialog(this, "OpenDialogImages", false);
@@ -458,7 +498,9 @@ void TMainForm::buildComponents() {
     OpenDialogVideo = makeDialog(this, "OpenDialogVideo", false);
     OpenDialogVideo->setFileMode(QFileDialog::ExistingFiles);
     SaveImageDialog = makeDialog(this, "SaveImageDialog", true);
+}
 
+void TMainForm::buildMenuItems() {
     ItemLang = makeItem(this, "ItemLang", QStringLiteral("Язык"));
     ItemLangSeparator = makeItem(this, "ItemLangSeparator", QString());
     ItemLangSeparator->setSeparator(true);
@@ -533,7 +575,9 @@ void TMainForm::buildComponents() {
     topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
     topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"),
             {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
+}
 
+void TMainForm::buildTimers() {
     // The preview's tick. A 1 ms interval would only ever run at the system
     // timer's grain; 16 ms (one frame at 60 Hz) on a coarse timer keeps the
     // labels smooth and lets an idle program sleep between ticks.
@@ -904,6 +948,11 @@ void TMainForm::ButtonFullscreenClick() {
     const bool on = !IsFullscreen();
     ButtonFullscreen->setProperty("ImageIndex", on ? kFullscreenOnPicture : kFullscreenOffPicture);
     if (ActionsOpenGL) ActionsOpenGL->SetFullscreenMode(on, false);
+}
+
+void TMainForm::ItemUpdatesClick() {
+    QWidget* main = OnlineMainWindow();
+    ShowUpdateDialog(main ? main : this);
 }
 
 void TMainForm::ButtonPlayClick() {

@@ -26,6 +26,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
 class TActionsTitles;
@@ -134,6 +135,9 @@ public:
     void ButtonFullscreenClick();
     // The play button: toggles playback with music.
     void ButtonPlayClick();
+    // "Проверить обновление...": frees an earlier update dialog and shows a
+    // new one modally over the program's main window.
+    void ItemUpdatesClick();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -285,6 +289,8 @@ public:
     TVeyLabelTime* LabelTime2 = nullptr;
     QWidget* ButtonProportions = nullptr;
     TTimeLineV21* TimeLine = nullptr;
+    // The one player of single tracks, owned by the window.
+    TBassPlayer* BassPlayerSimple = nullptr;
     QStatusBar* StatusBar = nullptr;
     TImage32* Image32Preview = nullptr;
     TVeyCategorysPanel* CategorysTemplates = nullptr;
@@ -372,6 +378,17 @@ protected:
 
 private:
     void buildComponents();
+    // The groups buildComponents makes, in this order.
+    void buildFrameAndPages();
+    void buildFilesPage();
+    void buildTitlesPage();
+    void buildEffectsPage();
+    void buildMusicPage();
+    void buildTransitionsPage();
+    void buildPreviewAndTimeline();
+    void buildFileDialogs();
+    void buildMenuItems();
+    void buildTimers();
     void lifeStep(const QString& Step);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

@@ -136,6 +136,10 @@ int StartProgram(const TProgramStartHooks& Hooks) {
 }
 
 int RunProgram(int& argc, char** argv) {
+    return RunProgram(argc, argv, {});
+}
+
+int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
@@ -146,10 +150,10 @@ int RunProgram(int& argc, char** argv) {
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
     // The document's layer classes, before any show is read or written.
     WireProgram();
-    TProgramStartHooks hooks;
-    hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
-        return ShowMessageBox(text, flags, caption);
-    };
+    if (!hooks.MessageBox)
+        hooks.MessageBox = [](const QString& text, int flags, const QString& caption) {
+            return ShowMessageBox(text, flags, caption);
+        };
     // A start step that fails (other than the template deployment, which
     // goes on without) ends the program with the reason logged and shown.
     try {

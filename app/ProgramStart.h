@@ -51,3 +51,5 @@ int StartProgram(const TProgramStartHooks& Hooks);
 // StartProgram. Returns the exit code: 1 also when a start step raised (the
 // exception hook has reported it).
 int RunProgram(int& argc, char** argv);
+// The same with the caller's hooks (an unset message box shows the program's own).
+int RunProgram(int& argc, char** argv, TProgramStartHooks Hooks);

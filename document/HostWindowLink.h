@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class QWidget;
+class TBassPlayer;
 class THistorySlideShowManager;
 class TRenderThread;
 class TSlide;
@@ -86,6 +87,10 @@ public:
     // The audio page's lists and components.
     virtual void UpdateMusicListBoxs() = 0;
     virtual void UpdateMusicComponents(bool Flag) = 0;
+    // The window's single-track player, shared by every window that plays
+    // one file (the audio page, the catalogue, recording, cutting, the slide
+    // editor); never nullptr.
+    virtual TBassPlayer* BassPlayerSimple() const = 0;
 
     // ---- templates and the slide editor ----
     // What the templates controller needs to paste a template as a slide and

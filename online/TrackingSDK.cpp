@@ -1,9 +1,9 @@
 #include "TrackingSDK.h"
 
 #include "Exception.h"
+#include "HttpClient.h"
 #include "ProductNames.h"
 #include "Registry.h"
-#include "SecureTransfer.h"
 #include "SharedSettingsKey.h"
 
 #include <QDir>
@@ -47,61 +47,6 @@ QString fromUtf16Le(const QByteArray& bytes) {
 QString jsonString(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-struct TFormPart {
-    const char* name;
-    const char* type;
-    QByteArray data;
-    QByteArray fileName; // empty: no file name
-};
-
-size_t collectAnswer(char* data, size_t size, size_t count, void* answer) {
-    static_cast<QByteArray*>(answer)->append(data, qsizetype(size * count));
-    return size * count;
-}
-
-// One POST to url: the JSON text alone, or a multipart form of parts.
-bool post(const QString& url, const QByteArray& json, const std::vector<TFormPart>& parts, long timeoutMs,
-          QString& answer) {
-    answer.clear();
-    const QByteArray address = url.toUtf8();
-    // Identities and logs never travel in clear because TLS is missing.
-    if (address.trimmed().toLower().startsWith("https:") && !SecureTransferAvailable()) return false;
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    QByteArray body;
-    curl_slist* headers = nullptr;
-    curl_mime* mime = nullptr;
-    SetSecureTransferOptions(curl, address);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collectAnswer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    if (parts.empty()) {
-        headers = curl_slist_append(headers, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(json.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, json.constData());
-    } else {
-        mime = curl_mime_init(curl);
-        for (const TFormPart& part : parts) {
-            curl_mimepart* field = curl_mime_addpart(mime);
-            curl_mime_name(field, part.name);
-            curl_mime_type(field, part.type);
-            curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
-            if (!part.fileName.isEmpty()) curl_mime_filename(field, part.fileName.constData());
-        }
-        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-    }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) return false;
-    answer = QString::fromUtf8(body);
-    return true;
 }
 
 QString withFormQuery(const QString& gateway) {
@@ -186,11 +131,12 @@ bool TTrackingThread::SendMessageToWebEx(const QString& gateway, const QString& 
         }
         const QByteArray json = MakeJson(name, header, values);
         if (json.isEmpty()) return false;
-        if (log.isEmpty()) return post(gateway, json, {}, 10000, answerSaver);
-        return post(withFormQuery(gateway), json,
-                    {{"json", "application/json; charset=utf-8", json, {}},
-                     {"filename", "application/octet-stream", log, QFileInfo(logFile).fileName().toUtf8()}},
-                    5000, answerSaver);
+        if (log.isEmpty()) return HttpPost(gateway, json, {}, 10000, &answerSaver);
+        return HttpPost(
+            withFormQuery(gateway), json,
+            {{"json", "application/json; charset=utf-8", json, {}},
+             {"filename", "application/octet-stream", log, QFileInfo(logFile).fileName().toUtf8()}},
+            5000, &answerSaver);
     } catch (...) {
         return false;
     }
@@ -252,10 +198,10 @@ bool TTrackingThread::SendLogUser(const QString& name, const QStringList& lines,
     const QByteArray json = MakeJson(name, QString(), values);
     QString answer;
     FoundConnection =
-        !json.isEmpty() && post(withFormQuery(Gateway), json,
-                                {{"json", "application/json; charset=utf-8", json, {}},
-                                 {"log", "application/octet-stream; charset=utf-8", text.toUtf8(), {}}},
-                                10000, answer);
+        !json.isEmpty() && HttpPost(withFormQuery(Gateway), json,
+                                    {{"json", "application/json; charset=utf-8", json, {}},
+                                     {"log", "application/octet-stream; charset=utf-8", text.toUtf8(), {}}},
+                                    10000, &answer);
     return FoundConnection;
 }
 

@@ -6,7 +6,7 @@ set -euo pipefail
 # The one list of packages this project needs (Debian 12 names).
 PACKAGES=(
     g++ cmake ninja-build pkg-config ccache lld
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
     qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
     libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev

@@ -1,5 +1,7 @@
 #include "TimeLineV21.h"
 
+#include "ExtractWaves.h"
+
 #include "BalloonHint.h"
 #include "ControlArt.h"
 #include "ImageButton.h"
@@ -84,6 +86,9 @@ TTimeLineV21::TTimeLineV21(QWidget* parent)
     // Nothing scrolls until a view gives the content its width.
     FScrollBar->hide();
 
+    FThreadExtractWaves = std::make_unique<TThreadExtractWaves>(this, &FTrackList, &FRecordsTrackList);
+    FThreadExtractWaves->Start();
+
     FTimerHelper.setSingleShot(false);
     FTimerHelper.setInterval(kTimerRepeatMs);
     FTimerHelper.Tag = kTagDragScroll;
@@ -101,6 +106,8 @@ TTimeLineV21::TTimeLineV21(QWidget* parent)
 }
 
 TTimeLineV21::~TTimeLineV21() {
+    // The waveform thread reads the track lists: it ends before they go.
+    FThreadExtractWaves.reset();
     // The editor's focus-out must not reach a half-destroyed control, nor
     // the form's buttons call into it afterwards.
     FEditor->Edit()->removeEventFilter(this);
@@ -686,6 +693,8 @@ void TTimeLineV21::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     }
     FMouseDown = !(shift & ssDouble);
     FBallonHint->HideHint();
+    // No new waveform is started while the user drags.
+    if (FMouseDown && FThreadExtractWaves) FThreadExtractWaves->PauseExtract();
     InvalidateComponent(true);
 }
 
@@ -711,6 +720,7 @@ void TTimeLineV21::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
         CheckClickIcon3(p, FClickIcon[2]);
     }
     FMouseDown = false;
+    if (FThreadExtractWaves) FThreadExtractWaves->ResumeExtract();
     InvalidateComponent(true);
 }
 

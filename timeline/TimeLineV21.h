@@ -27,6 +27,7 @@ class QMenu;
 class TBalloonHint;
 class TImageButton;
 class TImageScrollBar;
+class TThreadExtractWaves;
 class TsDurationSpinEdit;
 
 // A timer carrying the tag that says what its tick does.
@@ -63,6 +64,8 @@ public:
     TFrameList& FrameList() { return FFrameList; }
     TTrackList& TrackList() { return FTrackList; }
     TTrackList& RecordsTrackList() { return FRecordsTrackList; }
+    // Keeps the tracks' waveforms up to date; paused while a mouse button is held.
+    TThreadExtractWaves* ThreadExtractWaves() const { return FThreadExtractWaves.get(); }
     int TrackIndex() const { return FTrackList.LastSelectIndex(); }
     int RecordIndex() const { return FRecordsTrackList.LastSelectIndex(); }
     int FrameIndex() const { return FFrameList.LastSelectIndex(); }
@@ -269,6 +272,7 @@ private:
     std::unique_ptr<TTimeLineView> FStoryBoardBlock;
     std::unique_ptr<TTimeLineView> FTimeLineBlock;
     std::unique_ptr<TTimeLineBitmaps> FTimeLineBitmaps;
+    std::unique_ptr<TThreadExtractWaves> FThreadExtractWaves;
     bool FChangeBitmaps = false;
 
     TTimeLineMode FMode = tlmStoryBoard;

@@ -6,9 +6,11 @@
 // into a frame buffer object of the same size and reading it back. The ratio
 // takes the editor unpaced (the live preview is held to 60 frames a second,
 // measured beside it). Also the time of one idle synchronisation tick of the
-// paused editor. Mesa llvmpipe, headless EGL, Qt's offscreen platform.
+// paused editor, and what a picture layer added and deleted leaves behind.
+// Mesa llvmpipe, headless EGL, Qt's offscreen platform.
 #include "DlgEditor.h"
 
+#include "ActionsHistorySlide.h"
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "FadingSlideLayer.h"
@@ -35,13 +37,18 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QTimer>
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,10 +157,98 @@ void BM_EditorIdleTick(benchmark::State& state) {
         gEditor->TimerOpenGLTimer();
 }
 
+// Bytes the geometry pools of both contexts hold on the CPU.
+double poolBytes() {
+    double bytes = 0;
+    for (const auto& container : GeometryContainers) {
+        if (!container) continue;
+        for (int i = 0; i < container->Count(); ++i) {
+            const TSmallGeometry& g = *(*container)[i]->Geometry;
+            bytes += double(g.vertices.capacity()) * sizeof(TCustomVertex) + double(g.indices.capacity()) * 2;
+        }
+    }
+    return bytes;
+}
+
+double residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+double processCpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
+           ru.ru_stime.tv_usec / 1e6;
+}
+
+// The editor open, paused and left alone for 30 s (its event loop running,
+// its render threads alive): the process's CPU time as a share of one core.
+// The target is under 1 %.
+void BM_EditorPausedCpu(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    const auto idle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(2000); // the last frames of the change settle
+    double share = 0;
+    for (auto _ : state) {
+        const double cpu = processCpuSeconds();
+        const auto begin = std::chrono::steady_clock::now();
+        idle(30000);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        share = (processCpuSeconds() - cpu) / wall;
+    }
+    state.counters["core_percent"] = 100 * share;
+}
+
+// A picture layer added through the editor's command, drawn, deleted through
+// its command and the deletion drawn, with the undo history locked (so no
+// record keeps the layer). Reported per cycle: the growth of the geometry
+// pools and of the process's resident memory; the target is under 10 kB.
+void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
+    if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
+    TSlide* slide = SlideContainer->GetItems(0);
+    gEditor->HistoryManager->Lock();
+    const auto cycle = [&] {
+        TLayer* layer = gEditor->AddArea.addLayersFromFiles(
+            {gPictures[2]}, "a picture", [&](const QString& file, const TSlideShowSettings* settings) {
+                return AddImageLayer(1, slide, file, false, 0, settings, 0.4f);
+            });
+        gEditor->AddArea.SelectAddedLayer(layer);
+        nextFrame();
+        gEditor->MouseArea.ButtonDeleteClick(nullptr);
+        nextFrame();
+    };
+    for (int k = 0; k < 10; ++k)
+        cycle(); // the pools and caches reach their working size
+    constexpr int kCycles = 100;
+    double poolGrowth = 0, residentGrowth = 0;
+    for (auto _ : state) {
+        const double pools = poolBytes(), resident = residentBytes();
+        for (int k = 0; k < kCycles; ++k)
+            cycle();
+        poolGrowth += (poolBytes() - pools) / kCycles;
+        residentGrowth += (residentBytes() - resident) / kCycles;
+    }
+    gEditor->HistoryManager->Unlock();
+    const double runs = double(state.iterations());
+    state.counters["pool_B_per_cycle"] = runs > 0 ? poolGrowth / runs : 0;
+    state.counters["resident_B_per_cycle"] = runs > 0 ? residentGrowth / runs : 0;
+}
+
 BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorPlayingFramePaced)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_BareGLThreeQuads)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_EditorIdleTick)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_EditorPausedCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EditorAddDeletePictureLayer)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

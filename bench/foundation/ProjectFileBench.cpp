@@ -3,7 +3,8 @@
 // temporary folder) against two peers doing plain work on the same bytes:
 // - the whole container read into a buffer reused from run to run (a fresh
 //   32 MB buffer each time would measure the kernel's page faults, not the
-//   reading);
+//   reading), and the embedded files' bytes written from it into the same
+//   temporary files the container extracts to, so it writes what ours writes;
 // - the embedded files' bytes copied from the container in 1 MB chunks into
 //   the same temporary files the container extracts to.
 // Prints both ratios.
@@ -93,7 +94,15 @@ void BM_PlainReadIntoReusedBuffer(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(containerFile);
         if (!in.open(QIODevice::ReadOnly) || in.read(bytes.data(), size) != size) std::abort();
-        benchmark::DoNotOptimize(bytes.data());
+        for (int f = 0; f < kFiles; ++f) {
+            QFile out(TempManager->AddFile(QStringLiteral(".jpg")));
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(bytes.constData() + embeddedAt[f], kFileBytes) != kFileBytes)
+                std::abort();
+        }
+        state.PauseTiming();
+        TempManager->ClearFiles();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
@@ -134,8 +143,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_PlainReadIntoReusedBuffer",
-                        "TProjectFile read with extraction / plain read into a reused buffer");
+    reporter.printRatio(
+        "BM_ReadContainerWithEmbeddedFiles", "BM_PlainReadIntoReusedBuffer",
+        "TProjectFile read with extraction / plain read into a reused buffer, files written from it");
     reporter.printRatio("BM_ReadContainerWithEmbeddedFiles", "BM_ChunkedCopyIntoFiles",
                         "TProjectFile read with extraction / chunked copy into the same files");
     TempManager.reset();

@@ -1,40 +1,39 @@
 #pragma once
-// The bare-GL peer of the cross-fade benchmarks: the two pictures from the
-// cache as two quads drawn into two textures of the power-of-two size, then
-// mixed on one quad by the interpolating combiner into the bound target.
+// The bare-GL peer of the cross-fade benchmarks, independent of the engine's
+// texture cache: it decodes the two pictures itself into textures of their own
+// size, sampled as the engine samples a picture layer on this context (linear
+// both ways, the anisotropy the context gives textures), draws them as two
+// quads into two textures of the frame's size, then mixes those on one quad by
+// the interpolating combiner into the bound target.
 
+#include "BareTexture.h"
 #include "GLExtensions.h"
 #include "SceneBench.h"
-#include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
 
 class TBareCrossFade {
 public:
-    // Loads both pictures into context 0's cache; `loaded` tells whether they came.
+    // Uploads both pictures; `loaded` tells whether they could be read.
     TBareCrossFade(const QString (&pictures)[2], int width, int height) : mWidth(width), mHeight(height) {
-        TTextureContainerGroup* group = TextureContainerGroups[0];
         loaded = true;
         for (int i = 0; i < 2; ++i) {
-            Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-            mPictures[i] = group->loadTexture(pictures[i], GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                              GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
-            for (int k = 0; k < 100 && !group->load(mPictures[i], 0); ++k)
-                group->readImageThread();
-            loaded = loaded && group->load(mPictures[i], 0);
+            mPictures[i] = BarePictureTexture(pictures[i]);
+            loaded = loaded && mPictures[i] != 0;
         }
         glGenTextures(2, mTargets);
         for (GLuint t : mTargets) {
             glBindTexture(GL_TEXTURE_2D, t);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kW2, kH2, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            BareSampleLinearly(1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, mWidth, mHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         }
+        glBindTexture(GL_TEXTURE_2D, 0);
         glext::glGenFramebuffersEXT(1, &mFbo);
     }
     ~TBareCrossFade() {
         glext::glDeleteFramebuffersEXT(1, &mFbo);
         glDeleteTextures(2, mTargets);
+        glDeleteTextures(2, mPictures);
     }
     TBareCrossFade(const TBareCrossFade&) = delete;
     TBareCrossFade& operator=(const TBareCrossFade&) = delete;
@@ -43,8 +42,6 @@ public:
 
     // One frame into the frame buffer `window` (0: the context's own window).
     void draw(GLuint window) {
-        TTextureContainerGroup* group = TextureContainerGroups[0];
-        const float tw = float(mWidth) / kW2, th = float(mHeight) / kH2;
         const TAABB2 box = SceneScreenBox(mWidth, mHeight);
         const auto quad = [&](float u, float v, double scale, double z) {
             glBegin(GL_QUADS);
@@ -74,7 +71,7 @@ public:
             glext::glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
                                              mTargets[i], 0);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            group->bind(mPictures[i]);
+            glBindTexture(GL_TEXTURE_2D, mPictures[i]);
             quad(1, 1, 1, -5);
             glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, window);
         }
@@ -97,7 +94,7 @@ public:
         glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE2_ALPHA, GL_CONSTANT);
         const GLfloat half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, half);
-        quad(tw, th, 2, 0); // at depth 0 twice the box fills the view
+        quad(1, 1, 2, 0); // at depth 0 twice the box fills the view
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         glDisable(GL_TEXTURE_2D);
         glext::glActiveTextureARB(GL_TEXTURE0);
@@ -105,9 +102,8 @@ public:
     }
 
 private:
-    static constexpr int kW2 = 2048, kH2 = 1024;
     int mWidth, mHeight;
-    TID mPictures[2];
+    GLuint mPictures[2] = {0, 0};
     GLuint mTargets[2] = {0, 0};
     GLuint mFbo = 0;
 };

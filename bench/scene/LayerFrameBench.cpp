@@ -2,7 +2,8 @@
 // meshes rebuilt for the new key-frame values and uploaded) and
 // renderAllLayer of each — against a bare-GL loop on the same context that
 // draws the same 100 textured quads, each under its own transform, with the
-// same blending and the same texture of the cache. Both draw inside the scene camera into a 512 x 288 pbuffer
+// same blending and a texture of its own made from the same picture and
+// sampled the same way. Both draw inside the scene camera into a 512 x 288 pbuffer
 // and end with glFinish (Mesa llvmpipe, headless EGL). Prints the ratio.
 #include "GLContext.h"
 #include "GLExtensions.h"
@@ -11,6 +12,7 @@
 #include "LayerImage.h"
 #include "TextureContainerGroup.h"
 
+#include "BareTexture.h"
 #include "BenchRatio.h"
 #include "SceneBench.h"
 
@@ -91,17 +93,15 @@ void BM_PictureLayersFrame(benchmark::State& state) {
 
 // The same 100 pictures as plain textured quads, each moved by hand.
 void BM_BareGLQuadsFrame(benchmark::State& state) {
-    // The very texture the layers draw, from the cache, with its sampling state.
-    TTextureContainerGroup* group = TextureContainerGroups[0];
-    Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
-    const TID texture = group->loadTexture(gPicture, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                                           false, 0, 0, w, h, w2, h2);
-    for (int k = 0; k < 100 && !group->load(texture, 0); ++k)
-        group->readImageThread();
-    if (!group->load(texture, 0)) state.SkipWithError("the picture did not load");
+    // The same picture in a texture of its own, sampled as the layers sample theirs.
+    const GLuint texture = BarePictureTexture(gPicture);
+    if (!texture) state.SkipWithError("the picture did not load");
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     const double d = std::hypot(double(w), double(h));
-    const double pw = w / d, ph = h / d;
-    const float tw = float(w) / float(w2), th = float(h) / float(h2);
+    const double pw = d > 0 ? w / d : 0, ph = d > 0 ? h / d : 0;
+    const float tw = 1, th = 1;
     int64_t frame = 0;
     for (auto _ : state) {
         sceneFrame();
@@ -113,7 +113,7 @@ void BM_BareGLQuadsFrame(benchmark::State& state) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glEnable(GL_TEXTURE_2D);
-        group->bind(texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         for (int i = 0; i < kLayers; ++i) {
             glPushMatrix();
@@ -136,10 +136,11 @@ void BM_BareGLQuadsFrame(benchmark::State& state) {
         glDepthMask(GL_TRUE);
         glFinish();
     }
+    glDeleteTextures(1, &texture);
 }
 
-BENCHMARK(BM_PictureLayersFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareGLQuadsFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PictureLayersFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareGLQuadsFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

@@ -118,8 +118,8 @@ void BM_BareGLWaveFrame(benchmark::State& state) {
     state.counters["vertices"] = double(vertices.size());
 }
 
-BENCHMARK(BM_WaveAnimationFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareGLWaveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WaveAnimationFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareGLWaveFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 

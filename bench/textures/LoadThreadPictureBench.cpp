@@ -1,11 +1,15 @@
 // The picture work the load thread does on a 12 MP photo (4000 x 3000), each
 // against OpenCV doing the same operation on the same pixels in the same run:
-// - StretchBitmapTo to 1920 x 1440 (linear) against cv::resize INTER_LINEAR
-//   (and against Qt's smooth scaling of the premultiplied picture);
+// - StretchBitmapTo to 1920 x 1440 against cv::resize INTER_AREA (our linear
+//   resampler widens its kernel when it shrinks, so every source pixel
+//   counts, as in an area average; INTER_LINEAR reads only 2 x 2 of them)
+//   and against Qt's smooth scaling of the premultiplied picture;
 // - the box blur of radius 50 against cv::blur with a 101 x 101 box;
 // - a photo frame at the 4096 limit (shrink, frame border, picture blended
 //   over it) against cv::resize INTER_LINEAR (our draft resampler is plain
-//   bilinear too), cv::copyMakeBorder and the same per-pixel alpha blend.
+//   bilinear too), cv::copyMakeBorder and the same per-pixel alpha blend,
+//   written so that the compiler vectorises it (rounding by shifts, not a
+//   division by 255).
 // Every case runs on one thread and then on four (the shared thread pool for
 // ours and Qt, cv::setNumThreads for OpenCV). Prints the ratios.
 #include "EffectKernels.h"
@@ -51,11 +55,11 @@ void BM_StretchBitmapTo(benchmark::State& state) {
     }
 }
 
-void BM_CvResizeLinear(benchmark::State& state) {
+void BM_CvResizeArea(benchmark::State& state) {
     setThreads(int(state.range(0)));
     for (auto _ : state) {
         cv::Mat out; // a new picture each time, as ours and Qt's
-        cv::resize(*photoMat, out, cv::Size(1920, 1440), 0, 0, cv::INTER_LINEAR);
+        cv::resize(*photoMat, out, cv::Size(1920, 1440), 0, 0, cv::INTER_AREA);
         benchmark::DoNotOptimize(out.data);
     }
 }
@@ -120,12 +124,18 @@ void BM_CvFrameAt4096(benchmark::State& state) {
         cv::parallel_for_(cv::Range(0, inner.rows), [&](const cv::Range& rows) {
             for (int y = rows.start; y < rows.end; ++y) {
                 uint8_t* p = inner.ptr<uint8_t>(y);
-                for (int x = 0; x < inner.cols; ++x, p += 4) {
-                    const int a = p[3];
-                    p[0] = uint8_t((p[0] * a + 0x99 * (255 - a) + 127) / 255);
-                    p[1] = uint8_t((p[1] * a + 0x66 * (255 - a) + 127) / 255);
-                    p[2] = uint8_t((p[2] * a + 0x33 * (255 - a) + 127) / 255);
-                    p[3] = 255;
+                const int n = inner.cols * 4;
+                // v / 255 rounded, for v up to 255 * 255, as (t + (t >> 8)) >> 8 with t = v + 128.
+                const auto mix = [](uint32_t c, uint32_t a, uint32_t under) {
+                    const uint32_t t = c * a + under * (255 - a) + 128;
+                    return uint8_t((t + (t >> 8)) >> 8);
+                };
+                for (int i = 0; i < n; i += 4) {
+                    const uint32_t a = p[i + 3];
+                    p[i] = mix(p[i], a, 0x99);
+                    p[i + 1] = mix(p[i + 1], a, 0x66);
+                    p[i + 2] = mix(p[i + 2], a, 0x33);
+                    p[i + 3] = 255;
                 }
             }
         });
@@ -134,10 +144,10 @@ void BM_CvFrameAt4096(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StretchBitmapTo)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CvResizeLinear)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CvResizeArea)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtSmoothScaled)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BoxBlur50)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CvBlur101)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoxBlur50)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CvBlur101)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FrameAt4096)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CvFrameAt4096)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -165,8 +175,8 @@ int main(int argc, char** argv) {
     for (const char* threads : {"1", "4"}) {
         auto name = [threads](const char* bm) { return std::string(bm) + "/" + threads; };
         const std::string t = std::string(" (") + threads + " thread" + (threads[0] == '1' ? "" : "s") + ")";
-        reporter.printRatio(name("BM_StretchBitmapTo"), name("BM_CvResizeLinear"),
-                            ("StretchBitmapTo / cv::resize INTER_LINEAR" + t).c_str());
+        reporter.printRatio(name("BM_StretchBitmapTo"), name("BM_CvResizeArea"),
+                            ("StretchBitmapTo / cv::resize INTER_AREA" + t).c_str());
         reporter.printRatio(name("BM_StretchBitmapTo"), name("BM_QtSmoothScaled"),
                             ("StretchBitmapTo / Qt smooth scaling" + t).c_str());
         reporter.printRatio(name("BM_BoxBlur50"), name("BM_CvBlur101"),

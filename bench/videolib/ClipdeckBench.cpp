@@ -13,78 +13,23 @@
 // Runs alternate between the two peers and the medians are compared, so
 // that a busy machine weighs on both alike.
 #include "BenchPaths.h"
+#include "ProcessRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-struct Usage {
-    bool ok = false;
-    double wall = 0; // seconds
-    double cpu = 0;  // user + system seconds of the process
-};
+using benchruns::compare;
+using benchruns::measure;
+using benchruns::Usage;
 
-// Runs a program (no shell) and measures it; ok when it exited 0.
-Usage measure(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(extraEnv);
-    for (char** e = environ; *e; ++e)
-        envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    Usage usage;
-    const auto begin = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return usage;
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) < 0) return usage;
-    usage.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    usage.cpu = double(ru.ru_utime.tv_sec) + ru.ru_utime.tv_usec / 1e6 + double(ru.ru_stime.tv_sec) +
-                ru.ru_stime.tv_usec / 1e6;
-    usage.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return usage;
-}
-
-std::string benchFolder() {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("wc-clipdeck-bench-" + std::to_string(getuid()));
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
-// Made once with the ffmpeg tool and kept between runs.
 std::string makeClip(const std::string& name, const std::vector<std::string>& inputAndCodecs) {
-    const std::string clip = benchFolder() + "/" + name;
-    if (!std::filesystem::exists(clip)) {
-        const std::string partial = benchFolder() + "/part-" + name;
-        std::vector<std::string> args = {"ffmpeg", "-y", "-nostdin", "-loglevel", "error"};
-        args.insert(args.end(), inputAndCodecs.begin(), inputAndCodecs.end());
-        args.push_back(partial);
-        if (measure(args).ok) std::filesystem::rename(partial, clip);
-    }
-    return clip;
+    return benchruns::makeMedia(benchruns::benchFolder("wc-clipdeck-bench"), name, inputAndCodecs);
 }
 
 std::string clip1080() {
@@ -107,39 +52,6 @@ int allowedCpus() {
     cpu_set_t set;
     CPU_ZERO(&set);
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
-std::map<std::string, double> gRatios;
-
-// Runs ours and the peer `repetitions` times each, alternating, and reports
-// the medians of what `pick` takes from each run (wall or CPU seconds) as
-// the benchmark's time, its counters and a ratio printed at the end.
-template <class Pick>
-void compare(benchmark::State& state, int repetitions, const std::function<Usage()>& ours,
-             const std::function<Usage()>& peer, Pick pick, const std::string& what) {
-    std::vector<double> a, b;
-    for (auto _ : state) {
-        for (int i = 0; i < repetitions; ++i) {
-            const Usage x = ours();
-            const Usage y = peer();
-            if (!x.ok || !y.ok) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            a.push_back(pick(x));
-            b.push_back(pick(y));
-        }
-    }
-    state.SetIterationTime(median(a));
-    state.counters["library_s"] = median(a);
-    state.counters["ffmpeg_s"] = median(b);
-    gRatios[what] = median(a) / median(b);
 }
 
 // Decodes every frame of the 1080p clip with both peers, `repetitions` times
@@ -190,7 +102,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [what, ratio] : gRatios)
-        std::printf("ratio %s: %.2f\n", what.c_str(), ratio);
+    benchruns::printRatios();
     return 0;
 }

@@ -91,3 +91,8 @@ WC_GL_EXTENSION_FUNCTIONS(WC_GL_DECLARE_FUNCTION)
 void LoadGLExtensions();
 // True once LoadGLExtensions ran on the calling thread.
 bool GLExtensionsLoaded();
+// The anisotropy the calling thread's context makes textures with, decided by
+// LoadGLExtensions: the driver's largest, or 1 (none) where the driver has no
+// anisotropic filtering, or on a software rasteriser unless the program's
+// setting asks for it (DriverQuirks.h). 1 before LoadGLExtensions.
+float TextureAnisotropy();

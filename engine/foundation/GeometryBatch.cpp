@@ -6,6 +6,7 @@ void InitBatch(TGeometryBatch& aBatch) {
     aBatch.indexBegin = 10000;
     aBatch.vertexEnd = 0;
     aBatch.indexEnd = 0;
+    aBatch.owners[0] = aBatch.owners[1] = 0;
 }
 
 bool IsValidBatch(const TGeometryBatch& aBatch) {

@@ -35,7 +35,17 @@ TGeometryMemory::TGeometryMemory() : Geometry(std::make_unique<TSmallGeometry>()
 
 TGeometryMemory::~TGeometryMemory() = default;
 
-TGeometryContainer::TGeometryContainer() {
+namespace {
+std::atomic<Cardinal> gContainers{0};
+
+// The positions of two batches agree (whoever placed them).
+bool samePlace(const TGeometryBatch& a, const TGeometryBatch& b) {
+    return a.beginbuffer == b.beginbuffer && a.vertexBegin == b.vertexBegin && a.indexBegin == b.indexBegin &&
+           a.endBuffer == b.endBuffer && a.vertexEnd == b.vertexEnd && a.indexEnd == b.indexEnd;
+}
+} // namespace
+
+TGeometryContainer::TGeometryContainer() : mIdentity(++gContainers) {
     InitWithLimits(wc::gl::quirks::kMinElementsIndicesHint, wc::gl::quirks::kMinElementsVerticesHint);
 }
 
@@ -68,17 +78,17 @@ void TGeometryContainer::InitWithLimits(Cardinal maxIndices, Cardinal maxVertice
 
 int TGeometryContainer::FindOrAddPool(Cardinal vertices, Cardinal indices, bool mayReuse, Cardinal typeUpdate,
                                       Cardinal typeGeometry) {
-    if (mayReuse) {
-        for (int i = 0; i < Count(); ++i) {
-            TGeometryMemory* pool = GetItems(i);
-            if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
-                pool->typeUpdate != typeUpdate)
-                continue;
-            const TSmallGeometry& g = *pool->Geometry;
-            const int64_t freeIndices = int64_t(g.sizeOfAllocatedIndices()) - int64_t(g.sizeOfIndices());
-            const int64_t freeVertices = int64_t(g.sizeOfAllocatedVertices()) - int64_t(g.sizeOfVertices());
-            if (freeIndices >= int64_t(indices) && freeVertices >= int64_t(vertices)) return i;
-        }
+    for (int i = 0; i < Count(); ++i) {
+        TGeometryMemory* pool = GetItems(i);
+        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
+            pool->typeUpdate != typeUpdate)
+            continue;
+        const TSmallGeometry& g = *pool->Geometry;
+        // Without reuse a pool must be as good as new: one emptied by Free is.
+        if (!mayReuse && (g.sizeOfIndices() > 0 || g.sizeOfVertices() > 0)) continue;
+        const int64_t freeIndices = int64_t(g.sizeOfAllocatedIndices()) - int64_t(g.sizeOfIndices());
+        const int64_t freeVertices = int64_t(g.sizeOfAllocatedVertices()) - int64_t(g.sizeOfVertices());
+        if (freeIndices >= int64_t(indices) && freeVertices >= int64_t(vertices)) return i;
     }
     auto pool = std::make_unique<TGeometryMemory>();
     pool->typeGeometry = typeGeometry;
@@ -101,9 +111,123 @@ void TGeometryContainer::AllocateBatch(Cardinal vertices, Cardinal indices, TGeo
     batch.vertexEnd = batch.vertexBegin + vertices - 1;
 }
 
-TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry,
-                                        Cardinal aTypeUpdate, const TGeometryBatch& /*aOldBatch*/) {
+bool TGeometryContainer::PlaceInFreeRange(Cardinal vertices, Cardinal indices, TGeometryBatch& batch,
+                                          Cardinal typeUpdate, Cardinal typeGeometry) {
+    for (int i = 0; i < Count(); ++i) {
+        TGeometryMemory* pool = GetItems(i);
+        if (pool->freed || pool->splitChunk || pool->typeGeometry != typeGeometry ||
+            pool->typeUpdate != typeUpdate)
+            continue;
+        for (auto r = pool->freeMemory.begin(); r != pool->freeMemory.end(); ++r) {
+            if (r->EndIndex - r->BeginIndex < indices || r->EndVertex - r->BeginVertex < vertices) continue;
+            batch.beginbuffer = batch.endBuffer = Cardinal(i);
+            batch.indexBegin = r->BeginIndex;
+            batch.vertexBegin = r->BeginVertex;
+            batch.indexEnd = batch.indexBegin + indices - 1;
+            batch.vertexEnd = batch.vertexBegin + vertices - 1;
+            r->BeginIndex += indices;
+            r->BeginVertex += vertices;
+            if (r->BeginIndex == r->EndIndex && r->BeginVertex == r->EndVertex) pool->freeMemory.erase(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TGeometryContainer::Place(TGeometryMemory& pool, const TGeometryBatch& batch,
+                               const TGeometry& aGeometry) {
+    TSmallGeometry& target = *pool.Geometry;
+    if (batch.indexBegin == target.sizeOfIndices() && batch.vertexBegin == target.sizeOfVertices())
+        return target.add(aGeometry);
+    // Inside a free range every index of the mesh must name one of its own
+    // vertices, or it would reach the neighbouring meshes.
+    const Cardinal vertexCount = aGeometry.sizeOfVertices();
+    for (Cardinal i : aGeometry.indices)
+        if (i >= vertexCount) return false;
+    std::copy(aGeometry.vertices.begin(), aGeometry.vertices.end(),
+              target.vertices.begin() + long(batch.vertexBegin));
+    for (size_t i = 0; i < aGeometry.indices.size(); ++i)
+        target.indices[batch.indexBegin + i] = uint16_t(aGeometry.indices[i] + batch.vertexBegin);
+    return true;
+}
+
+void TGeometryContainer::GiveBack(TGeometryMemory& pool, TMemory range) {
+    TSmallGeometry& g = *pool.Geometry;
+    std::vector<TMemory>& free = pool.freeMemory;
+    // Meshes are placed in the same order in both arrays, so a range and its
+    // neighbours are neighbours in the indices and in the vertices alike.
+    for (auto r = free.begin(); r != free.end();) {
+        if (r->EndIndex == range.BeginIndex && r->EndVertex == range.BeginVertex) {
+            range.BeginIndex = r->BeginIndex;
+            range.BeginVertex = r->BeginVertex;
+            r = free.erase(r);
+        } else if (r->BeginIndex == range.EndIndex && r->BeginVertex == range.EndVertex) {
+            range.EndIndex = r->EndIndex;
+            range.EndVertex = r->EndVertex;
+            r = free.erase(r);
+        } else {
+            ++r;
+        }
+    }
+    if (range.EndIndex >= g.sizeOfIndices() && range.EndVertex >= g.sizeOfVertices()) {
+        g.indices.resize(range.BeginIndex);
+        g.vertices.resize(range.BeginVertex);
+    } else {
+        free.push_back(range);
+    }
+    if (g.sizeOfIndices() == 0 && g.sizeOfVertices() == 0) {
+        free.clear();
+        pool.splitChunk = false;
+        pool.cpuVertexBegin = 0;
+    }
+    pool.shouldUpdate.store(1);
+}
+
+void TGeometryContainer::Retain(const TGeometryBatch& aBatch) {
     std::lock_guard lock(mCs);
+    if (!placedHere(aBatch)) return;
+    const auto found = mHolders.find({aBatch.beginbuffer, aBatch.indexBegin});
+    if (found != mHolders.end() && samePlace(found->second.batch, aBatch)) ++found->second.count;
+}
+
+void TGeometryContainer::Free(const TGeometryBatch& aBatch) {
+    std::lock_guard lock(mCs);
+    FreeLocked(aBatch);
+}
+
+void TGeometryContainer::FreeLocked(const TGeometryBatch& aBatch) {
+    if (!IsValidBatch(aBatch) || !placedHere(aBatch)) return;
+    const auto found = mHolders.find({aBatch.beginbuffer, aBatch.indexBegin});
+    if (found == mHolders.end() || !samePlace(found->second.batch, aBatch) || --found->second.count > 0)
+        return;
+    mHolders.erase(found);
+    if (!isPool(aBatch.beginbuffer) || !isPool(aBatch.endBuffer)) return;
+    for (Cardinal b = aBatch.beginbuffer; b <= aBatch.endBuffer; ++b) {
+        TGeometryMemory& pool = *GetItems(int(b));
+        if (pool.splitChunk) {
+            // A chunk pool holds nothing but its chunk of this mesh.
+            const TSmallGeometry& g = *pool.Geometry;
+            GiveBack(pool, {0, g.sizeOfIndices(), 0, g.sizeOfVertices()});
+        } else {
+            GiveBack(pool,
+                     {aBatch.indexBegin, aBatch.indexEnd + 1, aBatch.vertexBegin, aBatch.vertexEnd + 1});
+        }
+    }
+}
+
+TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTypeGeometry,
+                                        Cardinal aTypeUpdate, const TGeometryBatch& aOldBatch) {
+    std::lock_guard lock(mCs);
+    FreeLocked(aOldBatch);
+    TGeometryBatch result = LoadLocked(aGeometry, aTypeGeometry, aTypeUpdate);
+    result.owners[0] = mIdentity;
+    result.owners[1] = 0;
+    if (IsValidBatch(result)) mHolders[{result.beginbuffer, result.indexBegin}] = {result, 1};
+    return result;
+}
+
+TGeometryBatch TGeometryContainer::LoadLocked(const TGeometry& aGeometry, Cardinal aTypeGeometry,
+                                              Cardinal aTypeUpdate) {
     TGeometryBatch result;
     InitBatch(result);
     const Cardinal vertexCount = aGeometry.sizeOfVertices();
@@ -117,13 +241,20 @@ TGeometryBatch TGeometryContainer::Load(const TGeometry& aGeometry, Cardinal aTy
         // Strips, fans and quads cannot be cut; one that 16-bit indices cannot
         // address is refused rather than drawn with wrapped indices.
         if (vertexCount > kMaxPoolVertices) return result;
-        AllocateBatch(vertexCount, indexCount, result, true, aTypeUpdate, aTypeGeometry);
+        const bool inFreeRange =
+            PlaceInFreeRange(vertexCount, indexCount, result, aTypeUpdate, aTypeGeometry);
+        if (!inFreeRange) AllocateBatch(vertexCount, indexCount, result, true, aTypeUpdate, aTypeGeometry);
         if (IsValidBatch(result)) {
             TGeometryMemory* pool = GetItems(int(result.beginbuffer));
-            if (pool->Geometry->add(aGeometry))
+            if (Place(*pool, result, aGeometry)) {
                 pool->shouldUpdate.store(1);
-            else
-                InitBatch(result); // an index that the pool's 16-bit indices cannot hold
+            } else {
+                // An index that the pool's 16-bit indices (or the range) cannot hold.
+                if (inFreeRange)
+                    GiveBack(*pool, {result.indexBegin, result.indexEnd + 1, result.vertexBegin,
+                                     result.vertexEnd + 1});
+                InitBatch(result);
+            }
         }
         return result;
     }
@@ -367,6 +498,8 @@ void TGeometryContainer::ReleaseVEY() {
         pool->freeMemory.clear();
         pool->freed = true;
     }
+    for (auto h = mHolders.begin(); h != mHolders.end();)
+        h = isPool(h->second.batch.beginbuffer) ? std::next(h) : mHolders.erase(h);
     while (Count() > 0 && GetItems(Count() - 1)->freed)
         Delete(Count() - 1);
 }

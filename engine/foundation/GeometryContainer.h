@@ -7,8 +7,10 @@
 // pools, each with one CPU copy (16-bit indices) and one GPU buffer pair that
 // is created and refreshed on the render thread when the pool is first drawn
 // after a change. Triangle and line meshes that exceed the pool limits are cut
-// into chunks across several pools. Space in a pool is only appended to; pools
-// are freed as a whole.
+// into chunks across several pools. A batch counts its holders (layers copied
+// from one another share their batches): the last `Free`, or a `Load` that
+// replaces the batch, gives its space back to the pool, and later meshes of
+// the pool's kind fill it before the pool grows. Pools are freed as a whole.
 //
 // Threads: `Init`, `Render*` and `Frame` run on the render thread of the
 // context; `Load`, `Update` and the size queries on any thread that builds a
@@ -23,11 +25,13 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
-// A free range of a pool (kept for the stored layout; the container never
-// frees a range inside a pool).
+// A free range of a pool: indices [BeginIndex, EndIndex) and vertices
+// [BeginVertex, EndVertex), both within the pool's used part.
 struct TMemory {
     Cardinal BeginIndex = 0;
     Cardinal EndIndex = 0;
@@ -76,10 +80,17 @@ public:
     // to drive the split path with small limits.
     void InitWithLimits(Cardinal maxIndices, Cardinal maxVertices);
 
-    // Places a mesh drawn as aTypeGeometry with usage aTypeUpdate; aOldBatch is
-    // not used. An invalid batch when nothing could be placed.
+    // Places a mesh drawn as aTypeGeometry with usage aTypeUpdate, with one
+    // holder; aOldBatch (the batch the mesh had, or an invalid one) loses one
+    // holder first, as by Free. An invalid batch when nothing could be placed.
     TGeometryBatch Load(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate,
                         const TGeometryBatch& aOldBatch);
+    // One more holder of a placed batch (a copy of the object that holds it).
+    void Retain(const TGeometryBatch& aBatch);
+    // One holder less; the last one gives the batch's space back. A batch this
+    // container did not place (invalid, already freed, of a pool freed by
+    // ReleaseVEY) is ignored. The batch must not be drawn afterwards.
+    void Free(const TGeometryBatch& aBatch);
     // Rewrites the placed vertices from a mesh of the same shape; the GPU copy
     // follows at the next draw. Vertices beyond the batch are not written.
     void Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry);
@@ -114,6 +125,8 @@ public:
     // positions, so their batches stay valid; a freed pool draws nothing.
     void ReleaseVEY();
 
+    // Unique among the containers of the process (never 0).
+    Cardinal identity() const { return mIdentity; }
     Cardinal maxNumIndices() const { return mMaxNumIndices; }
     int maxNumVertices() const { return mMaxNumVertices; }
     Cardinal allocatedNumIndices() const { return mAllocatedNumIndices; }
@@ -122,6 +135,18 @@ public:
 private:
     int FindOrAddPool(Cardinal vertices, Cardinal indices, bool mayReuse, Cardinal typeUpdate,
                       Cardinal typeGeometry);
+    // A free range of a pool of the kind that holds the request: the range is
+    // taken (what is left of it stays free) and the batch placed at its start.
+    bool PlaceInFreeRange(Cardinal vertices, Cardinal indices, TGeometryBatch& batch, Cardinal typeUpdate,
+                          Cardinal typeGeometry);
+    // Writes the mesh at the batch's position: appended at the pool's end, or
+    // over a free range. False when an index would not fit 16 bits.
+    bool Place(TGeometryMemory& pool, const TGeometryBatch& batch, const TGeometry& aGeometry);
+    void FreeLocked(const TGeometryBatch& aBatch);
+    TGeometryBatch LoadLocked(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
+    // Gives a range back to its pool, merging it with its free neighbours; a
+    // range that ends the used part shortens the pool instead.
+    static void GiveBack(TGeometryMemory& pool, TMemory range);
     void AllocateBatch(Cardinal vertices, Cardinal indices, TGeometryBatch& batch, bool mayReuse,
                        Cardinal typeUpdate, Cardinal typeGeometry);
     TGeometryBuffer* GetRenderBuffer(int num);
@@ -130,12 +155,23 @@ private:
     TGeometryBatch LoadSplit(const TGeometry& aGeometry, Cardinal aTypeGeometry, Cardinal aTypeUpdate);
     bool isPool(Cardinal num) const { return num < Cardinal(Count()) && !GetItems(int(num))->freed; }
 
+    bool placedHere(const TGeometryBatch& aBatch) const {
+        return aBatch.owners[0] == mIdentity || aBatch.owners[1] == mIdentity;
+    }
+
+    const Cardinal mIdentity;
     TCriticalSection mCs;
     Cardinal mMaxNumIndices = 0;
     int mMaxNumVertices = 0;
     Cardinal mAllocatedNumIndices = 0;
     std::atomic<int> mShouldRelease{0};
     std::atomic<int> mWasRelease{0};
+    // Every placed batch and its holders, by its first pool and first index.
+    struct THolders {
+        TGeometryBatch batch;
+        int count = 0;
+    };
+    std::map<std::pair<Cardinal, Cardinal>, THolders> mHolders;
 };
 
 // One container per GPU context (0 the main window's player, 1 the slide

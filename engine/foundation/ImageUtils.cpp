@@ -203,6 +203,10 @@ QString temporaryNameFor(const QString& fileName) {
 
 } // namespace
 
+bool GifCanvasTooLarge(QIODevice& Device) {
+    return gifCanvasTooLarge(Device);
+}
+
 void InitImageIO() {
     colorManagement = true;
     // Large panoramas are ordinary material here; Qt's default limit is 256 MB.

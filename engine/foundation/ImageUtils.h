@@ -38,6 +38,10 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
                               int Height, bool Thumbnail);
 // Loads a picture from the start of a stream (format from its content).
 QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, int Height);
+// Whether the bytes at the device's position are a GIF whose stated canvas is
+// beyond the decoding budget (GifCanvas.h): such bytes must not reach Qt's
+// GIF reader, not even to ask its size. The device stays where it was.
+bool GifCanvasTooLarge(QIODevice& Device);
 // Loads a picture into a desktop bitmap through the shared reader, without
 // orientation correction (user-interface thread only).
 QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width,

@@ -49,9 +49,10 @@ size_t TTexture::componentBytes(Cardinal bytesType) {
     return bytesType == GL_UNSIGNED_INT ? 4 : 1;
 }
 
-void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
-                       Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
-                       Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias) {
+void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, TLevels levels, Cardinal aWidth,
+                       Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter,
+                       Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent,
+                       Cardinal aAlias) {
     clearErrors();
     mWidth = aWidth;
     mHeight = aHeight;
@@ -75,17 +76,19 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal a
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(aMinFilter));
     const bool nearest =
         aMagFilter == GL_NEAREST && (aMinFilter == GL_NEAREST || aMinFilter == GL_NEAREST_MIPMAP_NEAREST);
-    if (anisotropy && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest)) {
-        GLfloat largest = 1.0f;
-        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, largest);
-    }
+    // The context decides the anisotropy (none on a software rasteriser).
+    if (anisotropy && TextureAnisotropy() > 1 && !(nearest && wc::gl::quirks::kAnisotropyOverridesNearest))
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, TextureAnisotropy());
     const GLint wrap = wrapAsPassed ? GLint(aWrap) : (aWrap == GL_REPEAT ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
     const Cardinal n = chainLevels(aWidth, aHeight);
-    if (aAlias + 1 < n) {
+    if (levels == TLevels::Level0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(mIinternalFormat), GLsizei(aWidth), GLsizei(aHeight), 0, aFormat,
+                     aBytesType, nullptr);
+    } else if (aAlias + 1 < n) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(n - aAlias - 1));
         std::vector<uint8_t> zeros;
         for (Cardinal i = aAlias; i < n; ++i) {
@@ -101,15 +104,21 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal a
 void TTexture::allocate(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
                         Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
                         bool aTransparent, Cardinal aAlias) {
-    specify(false, true, false, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType,
-            aFormat, aTransparent, aAlias);
+    specify(false, true, false, TLevels::Chain, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap,
+            aBytesType, aFormat, aTransparent, aAlias);
+}
+
+void TTexture::allocateLevel0(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aFilter,
+                              Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat) {
+    specify(false, false, true, TLevels::Level0, aWidth, aHeight, aColorNum, aFilter, aFilter, aWrap,
+            aBytesType, aFormat, false, 0);
 }
 
 void TTexture::allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
                                Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
                                bool aTransparent, Cardinal aAlias) {
-    specify(true, false, true, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap, aBytesType, aFormat,
-            aTransparent, aAlias);
+    specify(true, false, true, TLevels::Chain, aWidth, aHeight, aColorNum, aMinFilter, aMagFilter, aWrap,
+            aBytesType, aFormat, aTransparent, aAlias);
 }
 
 bool TTexture::update(const TID& aDataId, const void* data, size_t length) {
@@ -226,8 +235,8 @@ void TTexture::Copy(const TTexture& el) {
     // therefore gets a texture of its own with the same levels.
     if (mId != 0) deallocate();
     if (el.mId != 0) {
-        specify(false, true, false, el.mWidth, el.mHeight, el.mColorNum, el.mMinFilter, el.mMagFilter,
-                el.mWrap, el.mBytesType, el.mFormat, el.mTransparent, el.mAlias);
+        specify(false, true, false, TLevels::Chain, el.mWidth, el.mHeight, el.mColorNum, el.mMinFilter,
+                el.mMagFilter, el.mWrap, el.mBytesType, el.mFormat, el.mTransparent, el.mAlias);
         const size_t pixelBytes = size_t(el.mColorNum) * componentBytes(el.mBytesType);
         std::vector<uint8_t> level;
         const Cardinal n = chainLevels(el.mWidth, el.mHeight);

@@ -56,6 +56,11 @@ public:
     void allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter,
                          Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat,
                          bool aTransparent, Cardinal aAlias);
+    // A render target: storage for level 0 alone (maximum level 0), no
+    // anisotropy, filtered and wrapped as passed. Drawn into and read back,
+    // never sampled shrunk, so a chain would only cost its storage.
+    void allocateLevel0(Cardinal aWidth, Cardinal aHeight, Cardinal aColorNum, Cardinal aFilter,
+                        Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat);
     // Uploads a picture's mip chain (`length` bytes) into the texture. True when
     // OpenGL reported no error; only then does the texture hold aDataId and
     // count as filled. Data too short for level 0 uploads nothing (false);
@@ -94,9 +99,10 @@ public:
     static size_t componentBytes(Cardinal bytesType);
 
 private:
-    void specify(bool fill, bool anisotropy, bool wrapAsPassed, Cardinal aWidth, Cardinal aHeight,
-                 Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter, Cardinal aWrap,
-                 Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias);
+    enum class TLevels { Chain, Level0 };
+    void specify(bool fill, bool anisotropy, bool wrapAsPassed, TLevels levels, Cardinal aWidth,
+                 Cardinal aHeight, Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter,
+                 Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent, Cardinal aAlias);
     // Reads level 0 as bytes into `image`, which is (re)sized to mWidth x
     // mHeight with the components of mFormat when it differs.
     void readLevel0(TImage& image);

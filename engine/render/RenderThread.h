@@ -228,6 +228,8 @@ private:
     // Export.
     void exportStep();
     void RenderVideo();
+    // The drawn export frame (the target still bound) into Frame, upright.
+    void readExportFrame();
     bool renderUntilLoaded(int32_t mode, bool clearBetween);
     void finishNotification();
     // Text.

@@ -20,7 +20,9 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -82,8 +84,10 @@ void TRenderThread::exportStep() {
         mVideoWidth2 = PowerOfTwoAtLeast(mVideoWidth);
         mVideoHeight2 = PowerOfTwoAtLeast(mVideoHeight);
         if (mVideoTexture.isValid()) mVideoTexture.deallocate();
-        mVideoTexture.allocate(Cardinal(mVideoWidth2), Cardinal(mVideoHeight2), 4, GL_LINEAR_MIPMAP_LINEAR,
-                               GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, GL_BGRA, false, 0);
+        // Only drawn into and read back, never sampled: one level of the
+        // frame's own size, so no chain and no padding to clear each frame.
+        mVideoTexture.allocateLevel0(Cardinal(mVideoWidth), Cardinal(mVideoHeight), 4, GL_LINEAR,
+                                     GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGRA);
         if (TFrameBufferObject::isSupported()) {
             mFBO.clear();
             mFBO.init();
@@ -141,6 +145,7 @@ void TRenderThread::RenderVideo() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         setCamera(0, 0, mVideoWidth, mVideoHeight);
         loaded = renderUntilLoaded(2, true);
+        if (loaded) readExportFrame();
         mFBO.afterRenderToTexture(&mVideoTexture);
     }
     sa.mJustRenderToTexture = 0;
@@ -156,8 +161,30 @@ void TRenderThread::RenderVideo() {
         mSaveVideo = false;
         return;
     }
-    mVideoTexture.saveAsBMPVideo(Frame.get(), mVideoWidth, mVideoHeight);
     if (OnVideoFrameEvent) OnVideoFrameEvent(*Frame);
+}
+
+void TRenderThread::readExportFrame() {
+    // Read where it was drawn, at the size drawn (not the whole texture
+    // level), straight into the frame; then the rows are turned upright.
+    if (Frame->Width() != mVideoWidth || Frame->Height() != mVideoHeight)
+        Frame->SetSizeForOverwrite(mVideoWidth, mVideoHeight);
+    if (Frame->Empty()) return;
+    GLint readBuffer = GL_NONE;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    if (mFBO.isCreate()) glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, mVideoWidth, mVideoHeight, GL_BGRA, GL_UNSIGNED_BYTE, Frame->Bits());
+    glReadBuffer(GLenum(readBuffer));
+    const size_t rowBytes = size_t(mVideoWidth) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = mVideoHeight - 1; top < bottom; ++top, --bottom) {
+        auto* a = reinterpret_cast<uint8_t*>(Frame->ScanLine(top));
+        auto* b = reinterpret_cast<uint8_t*>(Frame->ScanLine(bottom));
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
 }
 
 void TRenderThread::finishNotification() {

@@ -3,6 +3,7 @@
 list(APPEND WC_RENDER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SlideContainerRender.cpp)
 list(APPEND WC_RENDER_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FrameFileWriter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderThread.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RenderThreadExport.cpp)
 

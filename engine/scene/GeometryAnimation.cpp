@@ -42,7 +42,9 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
     }
     const TGeometryBatch old = batch;
     batch = c0->Load(geometry, primitive, usage, old);
-    if (c1) c1->Load(geometry, primitive, usage, old);
+    // Context 1 places the same mesh at the same positions and draws it
+    // through this batch too, so it is one of the batch's owners.
+    if (c1) batch.owners[1] = c1->Load(geometry, primitive, usage, old).owners[0];
 }
 
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
@@ -50,8 +52,25 @@ void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
     if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
 }
 
+void FreeGeometryBatch(TGeometryBatch& batch) {
+    if (!IsValidBatch(batch)) return;
+    for (const auto& c : GeometryContainers)
+        if (c) c->Free(batch);
+    InitBatch(batch);
+}
+
+void RetainGeometryBatch(const TGeometryBatch& batch) {
+    if (!IsValidBatch(batch)) return;
+    for (const auto& c : GeometryContainers)
+        if (c) c->Retain(batch);
+}
+
 TGeometryAnimation::TGeometryAnimation() {
     InitBatch(mBatch);
+}
+
+TGeometryAnimation::~TGeometryAnimation() {
+    FreeGeometryBatch(mBatch);
 }
 
 void TGeometryAnimation::setBlendAndAlphaTest() const {

@@ -42,11 +42,16 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
                     Cardinal usage = 35040);
 // Draws a batch on the container of context aGpuNum (nothing when it is missing).
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch);
+// An object that drops a batch (destroyed, or building its mesh anew) gives up
+// its hold on both contexts' containers and the batch becomes invalid; one that
+// copies a batch from another object holds it too.
+void FreeGeometryBatch(TGeometryBatch& batch);
+void RetainGeometryBatch(const TGeometryBatch& batch);
 
 class TGeometryAnimation {
 public:
     TGeometryAnimation();
-    virtual ~TGeometryAnimation() = default;
+    virtual ~TGeometryAnimation();
     TGeometryAnimation(const TGeometryAnimation&) = delete;
     TGeometryAnimation& operator=(const TGeometryAnimation&) = delete;
 

@@ -46,6 +46,10 @@ TGeometryAnimationParalax::TGeometryAnimationParalax() {
     std::copy(defaults, defaults + 7, mParam.begin());
 }
 
+TGeometryAnimationParalax::~TGeometryAnimationParalax() {
+    FreeGeometryBatch(mAliasBatch);
+}
+
 void TGeometryAnimationParalax::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
                                                double) {
     mWasCreated = true;

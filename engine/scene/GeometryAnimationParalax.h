@@ -13,6 +13,7 @@
 class TGeometryAnimationParalax : public TGeometryAnimation {
 public:
     TGeometryAnimationParalax();
+    ~TGeometryAnimationParalax() override;
     int mNumBoxX = 0;
     int mNumBoxY = 0;
     TGeometry mBeginGeometry; // flat (x, y) and the placed depth per vertex

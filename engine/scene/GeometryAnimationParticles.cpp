@@ -15,6 +15,11 @@ TGeometryAnimationParticles::TGeometryAnimationParticles() {
     mParam[8] = 10;
 }
 
+TGeometryAnimationParticles::~TGeometryAnimationParticles() {
+    for (TGeometryBatch& b : mBatches)
+        FreeGeometryBatch(b);
+}
+
 void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
                                                  double time) {
     mCanRecreate = false;
@@ -68,6 +73,8 @@ void TGeometryAnimationParticles::createGeometry(const TAABB2& aabb, double tw, 
     const double WX = mWidthX, WY = mWidthY;
 
     mGeometries.resize(size_t(B));
+    for (TGeometryBatch& b : mBatches)
+        FreeGeometryBatch(b);
     mBatches.resize(size_t(B));
     for (TGeometryBatch& b : mBatches)
         InitBatch(b);

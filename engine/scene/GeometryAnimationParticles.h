@@ -11,6 +11,7 @@
 class TGeometryAnimationParticles : public TGeometryAnimation {
 public:
     TGeometryAnimationParticles();
+    ~TGeometryAnimationParticles() override;
     double mWidth = 0, mWidthX = 0, mWidthY = 0, mHeight = 0;
     int mNumVert = 4;
     int mNumPointsFigureX = 0; // cells across (after batching) and down

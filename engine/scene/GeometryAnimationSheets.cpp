@@ -211,6 +211,11 @@ TGeometryAnimationTurn::TGeometryAnimationTurn() {
     mEndPoint = {1, 1};
 }
 
+TGeometryAnimationTurn::~TGeometryAnimationTurn() {
+    for (TGeometryBatch& b : mBatches)
+        FreeGeometryBatch(b);
+}
+
 void TGeometryAnimationTurn::createGeometry(const TAABB2& aabb, double tw, double th, double, double,
                                             double) {
     mWasCreated = true;

@@ -44,6 +44,7 @@ private:
 class TGeometryAnimationTurn : public TGeometryAnimation {
 public:
     TGeometryAnimationTurn();
+    ~TGeometryAnimationTurn() override;
     int mNumPointsFigureX = 0;
     int mNumPointsFigureY = 0;
     Single mWidth = 0;

@@ -1,5 +1,6 @@
 #include "Layer.h"
 
+#include "GeometryAnimation.h"
 #include "LayerIds.h"
 
 #include <GL/gl.h>
@@ -33,17 +34,37 @@ TFloatRect reexpressed(TFloatRect r, const TPoint& size, const TAABB2& screenBox
 
 } // namespace
 
+std::span<TGeometryBatch TLayer::*const> TLayer::batchMembers() {
+    static constexpr TGeometryBatch TLayer::*kBatches[] = {&TLayer::mShadowBatch,
+                                                           &TLayer::mShadowBatchAlias,
+                                                           &TLayer::mBorderBatch,
+                                                           &TLayer::mBorderShadowBatch,
+                                                           &TLayer::mBorderReflectionBatch,
+                                                           &TLayer::mBackgroundBatch,
+                                                           &TLayer::mBackgroundShadowBatch,
+                                                           &TLayer::mBackgroundReflectionBatch,
+                                                           &TLayer::mGeometryBatch,
+                                                           &TLayer::mGeometryBatchAlias,
+                                                           &TLayer::mDirkaBatch,
+                                                           &TLayer::mDirkaShadowBatch,
+                                                           &TLayer::mDirkaReflectionBatch,
+                                                           &TLayer::mGeometryZBatch,
+                                                           &TLayer::mGeometryZAliasBatch,
+                                                           &TLayer::mBorderAliasBatch,
+                                                           &TLayer::mBackgroundAliasBatch};
+    return kBatches;
+}
+
 TLayer::TLayer() {
     mUniqueId = LayerIds::Acquire();
-    for (TGeometryBatch* b :
-         {&mShadowBatch, &mShadowBatchAlias, &mBorderBatch, &mBorderShadowBatch, &mBorderReflectionBatch,
-          &mBackgroundBatch, &mBackgroundShadowBatch, &mBackgroundReflectionBatch, &mGeometryBatch,
-          &mGeometryBatchAlias, &mDirkaBatch, &mDirkaShadowBatch, &mDirkaReflectionBatch, &mGeometryZBatch,
-          &mGeometryZAliasBatch, &mBorderAliasBatch, &mBackgroundAliasBatch})
-        InitBatch(*b);
+    for (auto member : batchMembers())
+        InitBatch(this->*member);
 }
 
 TLayer::~TLayer() {
+    // The meshes' space in the pools goes back for later layers.
+    for (auto member : batchMembers())
+        FreeGeometryBatch(this->*member);
     LayerIds::Release(mUniqueId);
 }
 
@@ -124,23 +145,13 @@ void TLayer::init(bool aFirstLoad) {
 }
 
 void TLayer::CopyBatches(const TLayer& el) {
-    mShadowBatch = el.mShadowBatch;
-    mShadowBatchAlias = el.mShadowBatchAlias;
-    mBorderBatch = el.mBorderBatch;
-    mBorderShadowBatch = el.mBorderShadowBatch;
-    mBorderReflectionBatch = el.mBorderReflectionBatch;
-    mBackgroundBatch = el.mBackgroundBatch;
-    mBackgroundShadowBatch = el.mBackgroundShadowBatch;
-    mBackgroundReflectionBatch = el.mBackgroundReflectionBatch;
-    mGeometryBatch = el.mGeometryBatch;
-    mGeometryBatchAlias = el.mGeometryBatchAlias;
-    mDirkaBatch = el.mDirkaBatch;
-    mDirkaShadowBatch = el.mDirkaShadowBatch;
-    mDirkaReflectionBatch = el.mDirkaReflectionBatch;
-    mGeometryZBatch = el.mGeometryZBatch;
-    mGeometryZAliasBatch = el.mGeometryZAliasBatch;
-    mBorderAliasBatch = el.mBorderAliasBatch;
-    mBackgroundAliasBatch = el.mBackgroundAliasBatch;
+    for (auto member : batchMembers()) {
+        TGeometryBatch& mine = this->*member;
+        if (mine == el.*member) continue;
+        FreeGeometryBatch(mine);
+        mine = el.*member;
+        RetainGeometryBatch(mine);
+    }
 }
 
 void TLayer::updateScreen(const TAABB2& screenBox) {

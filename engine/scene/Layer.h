@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // Transition kind names, indexed by TSlideAnimation. Nothing fills it:
@@ -132,7 +133,10 @@ public:
     // box, recomputes the used texture shares and half extents; aFirstLoad
     // also takes key frame 0's values as current and as built on both contexts.
     void init(bool aFirstLoad);
+    // Shares el's batches (each held once more); the layer's own are given up.
     void CopyBatches(const TLayer& el);
+    // Every geometry batch member, for the code that treats them alike.
+    static std::span<TGeometryBatch TLayer::*const> batchMembers();
     // Applies pending editor placements for a screen box in scene units.
     void updateScreen(const TAABB2& screenBox);
     // The layer's rectangle in fractions 0..1 of the screen; an index outside

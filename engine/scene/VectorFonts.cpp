@@ -220,20 +220,53 @@ bool TFontContainer::LoadFontFile(const QString& fileName) {
     return true;
 }
 
-void TFontContainer::LoadFontsFrom(const QString& folder) {
-    Clear();
-    QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+void TFontContainer::Clear() {
+    std::lock_guard lock(mPendingLock);
+    mPending.clear();
+    mHasPending = false;
+    Fonts.clear();
+}
+
+QStringList TFontContainer::fontFiles(const QString& folder) {
+    QStringList files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& info : entries)
         if (info.fileName().endsWith(QLatin1String(".bvf"), Qt::CaseInsensitive))
-            LoadFontFile(info.absoluteFilePath());
+            files.append(info.absoluteFilePath());
+    return files;
+}
+
+void TFontContainer::LoadFontsFrom(const QString& folder) {
+    Clear();
+    for (const QString& file : fontFiles(folder))
+        LoadFontFile(file);
 }
 
 void TFontContainer::LoadFonts() {
     LoadFontsFrom(ProgramFolder() + QStringLiteral("Resources/3D Fonts/"));
 }
 
+void TFontContainer::LoadFontsWhenUsed(const QString& folder) {
+    Clear();
+    std::lock_guard lock(mPendingLock);
+    mPending = fontFiles(folder);
+    mHasPending = !mPending.isEmpty();
+}
+
+void TFontContainer::readPending() const {
+    if (!mHasPending.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(mPendingLock);
+    if (!mHasPending.load(std::memory_order_relaxed)) return;
+    auto* self = const_cast<TFontContainer*>(this);
+    for (const QString& file : mPending)
+        self->LoadFontFile(file);
+    self->mPending.clear();
+    mHasPending.store(false, std::memory_order_release);
+}
+
 void TFontContainer::GetFont(const QString& name, bool bold, bool italic, TVectorFont& font) const {
+    readPending();
     for (const TVectorFontFull& f : Fonts) {
         if (f.SimpleFont.Name != name) continue;
         font = bold ? (italic ? f.BoldItalicFont : f.BoldFont) : (italic ? f.ItalicFont : f.SimpleFont);
@@ -242,6 +275,7 @@ void TFontContainer::GetFont(const QString& name, bool bold, bool italic, TVecto
 }
 
 void TFontContainer::CorrectFontName(QString& name) const {
+    readPending();
     QString wanted = name.toLower();
     if (wanted == QLatin1String("betinascriptc")) wanted = QStringLiteral("betina script");
     const QString substitute = SubstituteFontFamily(name).toLower();
@@ -255,6 +289,7 @@ void TFontContainer::CorrectFontName(QString& name) const {
 }
 
 void TFontContainer::GetFontNames(QStringList* names) const {
+    readPending();
     if (!names) return;
     names->clear();
     for (const TVectorFontFull& f : Fonts)
@@ -262,9 +297,10 @@ void TFontContainer::GetFontNames(QStringList* names) const {
 }
 
 QString TFontContainer::DefaultFontName() const {
+    readPending();
     return Fonts.empty() ? QString() : Fonts.front().SimpleFont.Name;
 }
 
 void LoadVectorFonts() {
-    VectorFonts.LoadFonts();
+    VectorFonts.LoadFontsWhenUsed(ProgramFolder() + QStringLiteral("Resources/3D Fonts/"));
 }

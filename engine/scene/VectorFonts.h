@@ -2,8 +2,9 @@
 // Vector fonts for the extruded 3-D text: per character a triangulated face
 // and the outline contours, in glyph units (y up, baseline 0). They ship as
 // "*.bvf" files in "Resources/3D Fonts/" of the program folder, one family in
-// four styles per file, and are loaded once at start-up into `VectorFonts`;
-// afterwards the container is only read, from any thread, without a lock.
+// four styles per file. Start-up lists the files into `VectorFonts`; they are
+// read (11 MB) when a font is first asked for, once, by whichever thread asks
+// first; afterwards the container is only read, from any thread, without a lock.
 //
 // Styles share their glyph table through a reference-counted pointer, so a
 // copied TVectorFont costs no glyph copy.
@@ -12,9 +13,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QtContainerFwd>
@@ -82,12 +86,17 @@ class TFontContainer {
 public:
     std::vector<TVectorFontFull> Fonts; // load order; the first is the default
 
-    void Clear() { Fonts.clear(); }
+    // Drops the fonts and any files still waiting to be read.
+    void Clear();
     // Every *.bvf (extension in any letter case) of `folder`, sorted by file
     // name so the default font does not depend on the directory's order.
     void LoadFontsFrom(const QString& folder);
     // "Resources/3D Fonts/" of the program folder.
     void LoadFonts();
+    // As LoadFontsFrom, but only the file names are taken now; the files are
+    // read by the first GetFont, CorrectFontName, GetFontNames or
+    // DefaultFontName (a file that cannot be read is logged then).
+    void LoadFontsWhenUsed(const QString& folder);
     // Appends the file's family; a file that cannot be read or is damaged is
     // logged and left out. True when it was added.
     bool LoadFontFile(const QString& fileName);
@@ -102,9 +111,19 @@ public:
     void GetFontNames(QStringList* names) const;
     // The first font's name, or empty.
     QString DefaultFontName() const;
+
+private:
+    // Reads the files LoadFontsWhenUsed listed, once (the queries are const:
+    // what they see is the same whether the files were read before or now).
+    void readPending() const;
+    static QStringList fontFiles(const QString& folder);
+    mutable std::mutex mPendingLock;
+    mutable std::atomic<bool> mHasPending{false};
+    QStringList mPending;
 };
 
 extern TFontContainer VectorFonts;
 
-// Fills VectorFonts from the program folder (start-up, user-interface thread).
+// Lists the program folder's fonts into VectorFonts, read when first used
+// (start-up, user-interface thread).
 void LoadVectorFonts();

@@ -4,6 +4,7 @@
 // depends on a quirk names its constant here instead of repeating the reason.
 
 #include <cstdint>
+#include <cstring>
 
 namespace wc::gl::quirks {
 
@@ -34,5 +35,23 @@ inline constexpr bool kSurfacelessHasNoDefaultFramebuffer = true;
 // even for GL_NEAREST textures, which then blur between texels. A texture
 // asked to be sampled nearest in both directions gets no anisotropy.
 inline constexpr bool kAnisotropyOverridesNearest = true;
+
+// A software rasteriser (Mesa's llvmpipe, softpipe, swrast) filters an
+// anisotropic texture on a slow path for every fragment, even where the
+// texture is seen face-on, which more than doubles the time of a frame of
+// picture layers. Textures there are made without anisotropy unless the
+// setting kAnisotropySettingName (an integer, 1) asks for it; a texture seen
+// at a slant (a 3-D layer tilted far) then blurs a little more along the
+// slant. A GPU filters anisotropically at little cost and keeps it.
+inline constexpr const char* kSoftwareRasterisers[] = {"llvmpipe", "softpipe", "swrast"};
+inline constexpr const char* kAnisotropySettingName = "AnisotropicFiltering";
+
+// True when a GL_RENDERER string names one of kSoftwareRasterisers.
+inline bool IsSoftwareRasteriser(const char* renderer) {
+    if (!renderer) return false;
+    for (const char* name : kSoftwareRasterisers)
+        if (std::strstr(renderer, name)) return true;
+    return false;
+}
 
 } // namespace wc::gl::quirks

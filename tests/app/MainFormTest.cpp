@@ -6,10 +6,14 @@
 #include "ActionsLocalization.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "AppWiring.h"
+#include "AudioOutput.h"
+#include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
+#include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
@@ -164,6 +168,19 @@ TEST(MainForm, CreationAndDestructionOrder) {
                                  "ActionsGUI.Free",
                                  "FreeStartFrame"};
     EXPECT_EQ(steps, created);
+}
+
+TEST(MainForm, SingleTrackPlayerIsTheWindowsAndReachesTheLayersBelow) {
+    LayoutValues values;
+    StandInRecorder rec;
+    {
+        TMainForm form;
+        ASSERT_NE(form.BassPlayerSimple, nullptr);
+        EXPECT_TRUE(form.BassPlayerSimple->IsBassLoaded());
+        EXPECT_EQ(form.BassPlayerSimple->LastWindowForInit, form.Handle());
+        EXPECT_EQ(MakeHostWindowLink()->BassPlayerSimple(), form.BassPlayerSimple);
+    }
+    EXPECT_EQ(Audio::Holds(), 0) << "the window's player gives its hold back";
 }
 
 // The window's painted controls are made with their pictures.

@@ -164,6 +164,7 @@ public:
     void UpdateMusicComponents(bool Flag) override {
         Calls << QStringLiteral("UpdateMusicComponents %1").arg(Flag ? 1 : 0);
     }
+    TBassPlayer* BassPlayerSimple() const override { return nullptr; }
     // The templates' and the slide editor's calls do nothing here; the
     // fakes of those suites override what they watch.
     TSlide* NewSlide(int, bool, int) override { return nullptr; }

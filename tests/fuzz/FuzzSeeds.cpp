@@ -455,6 +455,28 @@ void vectorFontSeeds() {
     put("vector_fonts", QStringLiteral("count-1000.bvf"), tooMany);
 }
 
+// Small tones as ffmpeg writes them (WAV, MP3, FLAC), whole and cut short.
+// The choice byte is the seek and the extracted range's start in tenths.
+void audioSeeds(const QString& scratch) {
+    for (const char* suffix : {"wav", "mp3", "flac"}) {
+        const QString out = scratch + QStringLiteral("/tone.") + QLatin1String(suffix);
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=0.5:sample_rate=22050"), out});
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "ffmpeg could not write the audio seeds\n");
+            std::exit(1);
+        }
+        const QByteArray tone = fileBytes(out);
+        const QString name = QStringLiteral("tone.") + QLatin1String(suffix);
+        put("audio_file", name, prefixed({0}, tone));
+        put("audio_file", QStringLiteral("seek-") + name, prefixed({3}, tone));
+        put("audio_file", QStringLiteral("cut-") + name, prefixed({0}, tone.left(tone.size() / 2)));
+    }
+}
+
 // Animated GIFs as ffmpeg writes them (sub-rectangles, transparency, one
 // palette per frame), then with the sizes and delays of their headers at the
 // extremes and cut short. The choice byte is the pause time in tenths.
@@ -688,6 +710,35 @@ void templateEditSeeds(const QString& scratch) {
     SlideContainer.reset();
 }
 
+// The descriptors the site serves, as the online tests serve them.
+QByteArray utf16Text(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
+void onlineSeeds() {
+    const QString news1 =
+        QStringLiteral("Active=1\r\nNewsID=9\r\nTitle=Spring\r\nTestNameA=t1\r\nButtonsCountA=1\r\n"
+                       "ButtonA1_URL=https://shop.test/offer\r\n");
+    const QString news2 = QStringLiteral("Active=1\r\nNewsID=3\r\nAB=1\r\nTestNameB=tb\r\nButtonsCountB=2\r\n"
+                                         "ButtonB1_URL=http://one\r\nButtonB1_Rect=(0,0,100,50)\r\n"
+                                         "ButtonB2_URL=file:///bin/sh\r\nButtonB2_Rect=(100,0,200,50)\r\n"
+                                         "GIF_B_Pos=(10,10,60,60)\r\nIgnoreApp1=Other,full\r\n");
+    put("news_descriptor", QStringLiteral("one-button.dat"), prefixed({200, 100, 0}, utf16Text(news1)));
+    put("news_descriptor", QStringLiteral("ab-two-buttons.dat"), prefixed({200, 100, 3}, utf16Text(news2)));
+    put("news_descriptor", QStringLiteral("huge-count.dat"),
+        prefixed({50, 50, 0}, utf16Text(news1 + QStringLiteral("ButtonsCountA=2147483647\r\n"))));
+    const QString update1 = QStringLiteral("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,100,40)\r\n");
+    const QString update2 =
+        QStringLiteral("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,10,10)\r\nAB-Test\r\n"
+                       "2\r\nButtonURL|||(0,0,20,20)|||Hint|||http://x\r\nButtonClose|||(10,20,30)\r\n"
+                       "AB-UTM\r\nUTM1-A=utm_source=a\r\nUTM1-B=utm_source=b\r\n");
+    put("update_descriptor", QStringLiteral("plain.txt"), prefixed({0}, utf16Text(update1)));
+    put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -809,10 +860,12 @@ int main(int argc, char** argv) {
     dataStringSeeds();
     vectorFontSeeds();
     gifSeeds(scratch);
+    audioSeeds(scratch);
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
     templateEditSeeds(scratch);
     windowMessageSeeds();
+    onlineSeeds();
     return 0;
 }

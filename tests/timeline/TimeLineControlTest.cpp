@@ -2,6 +2,7 @@
 // place of the storyboard and timeline views, and the hit areas the
 // storyboard would record when it paints filled in by the tests.
 #include "BalloonHint.h"
+#include "ExtractWaves.h"
 #include "ImageButton.h"
 #include "ImageScrollBar.h"
 #include "QzSpinEdit.h"
@@ -291,13 +292,17 @@ TEST(TimeLineControl, Keys) {
 TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     Fixture f;
     f.control->CurrentFrames = {Cell(0, 0)};
+    ASSERT_NE(f.control->ThreadExtractWaves(), nullptr);
     QTest::mousePress(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
     EXPECT_TRUE(f.control->IsMouseDown());
+    EXPECT_TRUE(f.control->ThreadExtractWaves()->IsPauseExtract)
+        << "no waveform starts while a button is held";
     QMouseEvent drag(QEvent::MouseMove, QPointF(25, 30), f.control->mapToGlobal(QPointF(25, 30)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.control, &drag);
     QTest::mouseRelease(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(25, 30));
     EXPECT_FALSE(f.control->IsMouseDown());
+    EXPECT_FALSE(f.control->ThreadExtractWaves()->IsPauseExtract);
     EXPECT_EQ(f.story->Calls, (std::vector<QString>{"down 20 30", "move 25 30", "up 25 30"}));
     QTest::mouseDClick(f.control, Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
     EXPECT_FALSE(f.control->IsMouseDown()) << "a double click is no single press";

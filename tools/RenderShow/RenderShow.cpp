@@ -3,7 +3,7 @@
 //   RenderShow [--open FILE] OUTPUT_FOLDER [FRAMES [WIDTH HEIGHT]]
 //
 // Without --open the show has three slides of made-up pictures (a gradient
-// with the slide's number) joined by cross-fades. With --open it is the
+// with the slide's number as white bars) joined by cross-fades. With --open it is the
 // project FILE, or, when FILE is a slide template (Template.tmpfs), that
 // template read into a slide of its own as the transition editor opens a
 // transition (template editing: its slide layers keep their borders). A
@@ -12,6 +12,7 @@
 // 640 x 360), as frame_0000.png, frame_0001.png, ...
 // Exit code 0 when every frame was written, 1 otherwise (2 for a wrong
 // command line or a file that does not open).
+#include "FrameFileWriter.h"
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "LoadThread.h"
@@ -51,13 +52,16 @@ QString makePicture(const QDir& folder, int number, QColor from, QColor to) {
     gradient.setColorAt(0, from);
     gradient.setColorAt(1, to);
     painter.fillRect(picture.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(160);
-    painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter, QString::number(number));
+    // The slide's number as that many white bars: no font needed, so a run
+    // does not wait for the font configuration to be read.
+    constexpr int kBar = 24, kGap = 24, kBarHeight = 160;
+    const int left = (picture.width() - number * kBar - (number - 1) * kGap) / 2;
+    for (int i = 0; i < number; ++i)
+        painter.fillRect(left + i * (kBar + kGap), (picture.height() - kBarHeight) / 2, kBar, kBarHeight,
+                         Qt::white);
     painter.end();
-    const QString path = folder.filePath(QStringLiteral("slide%1.png").arg(number));
+    // BMP: nothing to compress, so the pictures cost no time before the export.
+    const QString path = folder.filePath(QStringLiteral("slide%1.bmp").arg(number));
     picture.save(path);
     return path;
 }
@@ -156,7 +160,10 @@ int main(int argc, char** argv) {
     }
     auto loader = std::make_unique<TLoadThread>(false);
 
-    std::atomic<int> written{0}, failed{0};
+    // PNG at Qt's default compression, encoded on every core while the
+    // render thread draws the next frames.
+    TFrameFileWriter writer("png", -1, QImage::Format_RGB32);
+    int given = 0;
     std::atomic<bool> finished{false}, succeeded{false};
     {
         TRenderThread thread(true, true);
@@ -165,12 +172,8 @@ int main(int argc, char** argv) {
         thread.setGpu(TGpu::Player);
         thread.Resize(width, height);
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
-            const QString name =
-                out.filePath(QStringLiteral("frame_%1.png").arg(written.load(), 4, 10, QLatin1Char('0')));
-            if (frame.ToImage().convertToFormat(QImage::Format_RGB32).save(name))
-                ++written;
-            else
-                ++failed;
+            writer.add(out.filePath(QStringLiteral("frame_%1.png").arg(given++, 4, 10, QLatin1Char('0'))),
+                       frame.ToImage());
         };
         thread.OnFinishEvent = [&](TRenderThread*, bool ok) {
             succeeded = ok;
@@ -190,12 +193,14 @@ int main(int argc, char** argv) {
         }
         thread.Close();
     }
+    writer.finish();
+    const int written = writer.written(), failed = writer.failed();
     loader->Close();
     loader.reset();
     SlideContainer.reset();
     GeometryContainers[0].reset();
     GeometryContainers[1].reset();
     DestroyTextureGroups();
-    std::printf("%d frames written to %s\n", written.load(), qPrintable(out.absolutePath()));
+    std::printf("%d frames written to %s\n", written, qPrintable(out.absolutePath()));
     return succeeded && failed == 0 && written > 0 ? 0 : 1;
 }

@@ -495,6 +495,93 @@ void PromptPictures() {
     }
 }
 
+// The online windows: close crosses, the rating stars (five in a row, 30
+// pixels each), the smiley row under them, the survey's check boxes and the
+// globe of the update check.
+QPainterPath Star(QPointF c, qreal outer, qreal inner) {
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const qreal r = i % 2 ? inner : outer;
+        const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+        if (i == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void OnlineWindows() {
+    const auto cross = [](QColor back, QColor ink) {
+        return [back, ink](QPainter& p, QRectF r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(back);
+            p.drawEllipse(r.adjusted(6, 6, -6, -6));
+            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+            const QRectF x = r.adjusted(11, 11, -11, -11);
+            p.drawLine(x.topLeft(), x.bottomRight());
+            p.drawLine(x.topRight(), x.bottomLeft());
+        };
+    };
+    Save("Online.CloseSmall", 32, 32, cross(QColor(0, 0, 0, 0), QColor(200, 204, 210)));
+    Save("Online.CloseSmallMove", 32, 32, cross(QColor(210, 60, 50), Qt::white));
+    const auto stars = [](QColor fill, QColor edge) {
+        return [fill, edge](QPainter& p, QRectF) {
+            p.setPen(QPen(edge, 1.2));
+            p.setBrush(fill);
+            for (int i = 0; i < 5; ++i)
+                p.drawPath(Star(QPointF(15 + 30 * i, 14), 12.5, 5.2));
+        };
+    };
+    Save("Online.StarsOff", 150, 28, stars(QColor(0, 0, 0, 0), QColor(170, 174, 180)));
+    Save("Online.StarsOn", 150, 28, stars(QColor(255, 190, 30), QColor(220, 150, 10)));
+    Save("Online.Smiles", 150, 24, [](QPainter& p, QRectF) {
+        for (int i = 0; i < 5; ++i) {
+            const QPointF c(15 + 30 * i, 12);
+            p.setPen(QPen(kText, 1.2));
+            p.setBrush(QColor(255, 225, 120));
+            p.drawEllipse(c, 9, 9);
+            p.setBrush(kText);
+            p.drawEllipse(c + QPointF(-3, -2.5), 1.2, 1.2);
+            p.drawEllipse(c + QPointF(3, -2.5), 1.2, 1.2);
+            // From a frown (one star) to a wide smile (five).
+            const qreal bend = -4 + 2 * i;
+            QPainterPath mouth(c + QPointF(-4.5, 3.5));
+            mouth.quadTo(c + QPointF(0, 3.5 + bend), c + QPointF(4.5, 3.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(mouth);
+        }
+    });
+    Save("Online.CheckOff", 24, 24,
+         [](QPainter& p, QRectF r) { Box(p, r.adjusted(2, 2, -2, -2), Qt::white, kFace, kEdge, 4); });
+    Save("Online.CheckOn", 24, 24, [](QPainter& p, QRectF r) {
+        Box(p, r.adjusted(2, 2, -2, -2), kAccent.lighter(115), kAccent, kAccentDark, 4);
+        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF pts[] = {{6.5, 12.5}, {10.5, 16.5}, {17.5, 8}};
+        p.drawPolyline(pts, 3);
+    });
+    Save("Online.Web", 72, 72, [](QPainter& p, QRectF r) {
+        const QRectF g = r.adjusted(6, 6, -6, -6);
+        QRadialGradient shade(g.center() - QPointF(10, 10), g.width());
+        shade.setColorAt(0, kAccent.lighter(150));
+        shade.setColorAt(1, kAccentDark);
+        p.setPen(QPen(kAccentDark, 1.5));
+        p.setBrush(shade);
+        p.drawEllipse(g);
+        p.setPen(QPen(QColor(255, 255, 255, 170), 1.3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(g.adjusted(g.width() * 0.3, 0, -g.width() * 0.3, 0));
+        p.drawLine(QPointF(g.center().x(), g.top()), QPointF(g.center().x(), g.bottom()));
+        p.drawLine(QPointF(g.left(), g.center().y()), QPointF(g.right(), g.center().y()));
+        p.drawLine(QPointF(g.left() + 5, g.top() + g.height() * 0.28),
+                   QPointF(g.right() - 5, g.top() + g.height() * 0.28));
+        p.drawLine(QPointF(g.left() + 5, g.bottom() - g.height() * 0.28),
+                   QPointF(g.right() - 5, g.bottom() - g.height() * 0.28));
+    });
+}
+
 // The tool bars' glyphs, 20 x 20, one line weight, for the buttons that show
 // only a picture when the window is narrow.
 void ToolGlyphs() {
@@ -682,6 +769,7 @@ int main(int argc, char** argv) {
     MusicButtons();
     ImageLists();
     PromptPictures();
+    OnlineWindows();
     ToolGlyphs();
     HelpPictures();
     return gFailures == 0 ? 0 : 1;

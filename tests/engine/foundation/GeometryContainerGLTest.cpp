@@ -142,6 +142,100 @@ TEST(GeometryContainerGLTest, MeshesShareAPoolAndDrawThroughTheirBatches) {
     });
 }
 
+// Released space is filled by later meshes of the kind before the pool grows:
+// a hole in the middle takes a mesh that fits, a hole at the end shortens the
+// pool, a batch with two holders lives until both let go, and a replaced batch
+// (Load with the old one) gives its space up. Every mesh still draws its own.
+TEST(GeometryContainerGLTest, ReleasedSpaceIsReusedAndHeldBatchesStay) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+        const auto quad = [](float x0, float x1, float r, float g, float b) {
+            TGeometry q;
+            addQuad(q, x0, 0, x1, 64, r, g, b);
+            return q;
+        };
+        const auto drawn = [&](const TGeometryBatch& batch, int x) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            container.Render(batch);
+            return t.pixel(x, 32);
+        };
+        container.Load(quad(0, 1, 0, 0, 0), GL_TRIANGLES, kDynamic, none); // stays for good
+        const TSmallGeometry& pool = *container[0]->Geometry;
+        const TGeometryBatch a = container.Load(quad(0, 16, 1, 0, 0), GL_TRIANGLES, kDynamic, none);
+        const TGeometryBatch b = container.Load(quad(16, 32, 0, 1, 0), GL_TRIANGLES, kDynamic, none);
+        const TGeometryBatch c = container.Load(quad(32, 48, 0, 0, 1), GL_TRIANGLES, kDynamic, none);
+        ASSERT_EQ(pool.sizeOfVertices(), 16u);
+
+        container.Free(b); // a hole between a and c
+        EXPECT_EQ(pool.sizeOfVertices(), 16u);
+        const TGeometryBatch d = container.Load(quad(48, 64, 1, 1, 1), GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(d.vertexBegin, b.vertexBegin);
+        EXPECT_EQ(d.indexBegin, b.indexBegin);
+        EXPECT_EQ(pool.sizeOfVertices(), 16u);
+        EXPECT_EQ(drawn(d, 56), kWhite);
+        EXPECT_EQ(drawn(d, 24), kNone);
+        EXPECT_EQ(drawn(a, 8), kRed);
+        EXPECT_EQ(drawn(c, 40), kBlue);
+
+        // Two holders: the first Free keeps the mesh; the second frees it.
+        container.Retain(c);
+        container.Free(c);
+        EXPECT_EQ(drawn(c, 40), kBlue);
+        EXPECT_EQ(pool.sizeOfVertices(), 16u);
+        container.Free(c); // at the end: the pool shortens
+        EXPECT_EQ(pool.sizeOfVertices(), 12u);
+        EXPECT_EQ(pool.sizeOfIndices(), 18u);
+        container.Free(c); // once more: ignored
+        EXPECT_EQ(drawn(d, 56), kWhite);
+
+        // A hole too small for a mesh is passed over; freeing its neighbour
+        // joins them; a replaced batch gives its space up.
+        TGeometry two = quad(0, 32, 0, 1, 0);
+        addQuad(two, 32, 0, 64, 64, 0, 1, 0);
+        container.Free(a);
+        const TGeometryBatch e = container.Load(two, GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(e.vertexBegin, 12u);
+        const TGeometryBatch f = container.Load(two, GL_TRIANGLES, kDynamic, d);
+        EXPECT_EQ(f.vertexBegin, a.vertexBegin);
+        EXPECT_EQ(pool.sizeOfVertices(), 20u);
+        EXPECT_EQ(drawn(f, 8), kGreen);
+        EXPECT_EQ(drawn(f, 56), kGreen);
+        EXPECT_EQ(drawn(e, 40), kGreen);
+
+        // A batch of another container (one made before this one, gone
+        // since) never frees the mesh this one placed at the same positions.
+        TGeometryBatch stale = f;
+        {
+            TGeometryContainer earlier;
+            earlier.Init();
+            stale = earlier.Load(two, GL_TRIANGLES, kDynamic, none);
+        }
+        stale.beginbuffer = f.beginbuffer, stale.indexBegin = f.indexBegin, stale.indexEnd = f.indexEnd;
+        stale.vertexBegin = f.vertexBegin, stale.vertexEnd = f.vertexEnd;
+        container.Free(stale);
+        container.Retain(stale);
+        const TGeometryBatch g = container.Load(quad(0, 64, 0, 0, 1), GL_TRIANGLES, kDynamic, none);
+        EXPECT_NE(g.vertexBegin, f.vertexBegin);
+        EXPECT_EQ(drawn(f, 8), kGreen);
+        container.Free(g);
+
+        // Load and free over and over: the pool does not grow.
+        TGeometryBatch cycle = none;
+        for (int i = 0; i < 100; ++i) {
+            cycle = container.Load(quad(0, 64, 0, 0, 1), GL_TRIANGLES, kDynamic, none);
+            container.Free(cycle);
+        }
+        EXPECT_EQ(pool.sizeOfVertices(), 20u);
+        EXPECT_EQ(container.Count(), 1);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+        for (int i = 0; i < container.Count(); ++i)
+            if (container[i]->buffer) container[i]->buffer->release();
+    });
+}
+
 // The render thread calls Frame every frame; only a pending release request
 // may cost the pools their GPU buffers.
 TEST(GeometryContainerGLTest, FrameWithoutARequestKeepsTheBuffers) {
@@ -215,6 +309,18 @@ TEST(GeometryContainerGLTest, LargeTriangleMeshIsSplitAcrossPoolsAndDrawnWhole) 
         for (int i = 0; i < 15; ++i)
             EXPECT_EQ(t.pixel(4 * i + 2, 10), kWhite) << "stripe " << i;
         EXPECT_EQ(t.pixel(62, 10), kGreen);
+
+        // A freed split mesh empties its chunk pools; placed again it takes
+        // them instead of new ones, and still draws whole.
+        const int pools = container.Count();
+        container.Free(batch);
+        const TGeometryBatch again = container.Load(stripes, GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(container.Count(), pools);
+        EXPECT_EQ(again.beginbuffer, batch.beginbuffer);
+        glClear(GL_COLOR_BUFFER_BIT);
+        container.Render(again);
+        EXPECT_EQ(t.pixel(62, 10), kGreen);
+        EXPECT_EQ(t.pixel(2, 10), kWhite);
 
         // Strips are never split, whatever their size.
         TGeometry strip;

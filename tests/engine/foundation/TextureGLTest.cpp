@@ -1,7 +1,10 @@
 // Textures: storage of the mip chain, uploads level by level, read-back, wrap
 // modes, failures that must not mark a texture filled, and the empty-slot list.
+#include "DriverQuirks.h"
 #include "FoundationGLTestUtil.h"
 #include "Image.h"
+#include "ProductNames.h"
+#include "Registry.h"
 #include "TBitmap32.h"
 #include "TestSupport.h"
 #include "TextureContainer.h"
@@ -11,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using glfixture::runGL;
@@ -95,6 +100,76 @@ TEST(TextureGLTest, AllocateSpecifiesTheChainFromTheSkippedLevelOn) {
             EXPECT_FALSE(tex->isValid());
         }
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+    });
+}
+
+TEST(TextureGLTest, SoftwareRasterisersAreToldByTheirRendererName) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {{"llvmpipe (LLVM 15.0.7, 256 bits)", true},
+                 {"softpipe", true},
+                 {"Mesa DRI swrast", true},
+                 {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7, DRM 3.49)", false},
+                 {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                 {"", false},
+                 {nullptr, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wc::gl::quirks::IsSoftwareRasteriser(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "null");
+}
+
+// The context decides the anisotropy when its entry points are loaded: none
+// on a software rasteriser unless the program's setting asks for it, the
+// driver's largest otherwise; nearest textures never get it.
+TEST(TextureGLTest, AnisotropyFollowsTheRasteriserAndTheSetting) {
+    runGL([](wctest::GLTestContext&) {
+        const bool software =
+            wc::gl::quirks::IsSoftwareRasteriser(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        GLfloat largest = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+        const auto anisotropyOf = [](Cardinal filter) {
+            TTexture t;
+            t.allocate(64, 64, 4, filter, filter, GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGBA, false, 0);
+            GLfloat value = 0;
+            glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+            t.deallocate();
+            return value;
+        };
+        EXPECT_EQ(TextureAnisotropy(), software ? 1.f : largest);
+        EXPECT_EQ(anisotropyOf(GL_LINEAR), TextureAnisotropy());
+
+        const QString setting = QString::fromLatin1(wc::gl::quirks::kAnisotropySettingName);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(WipecrafterRegistryKey, true));
+        reg.WriteInteger(setting, 1);
+        LoadGLExtensions();
+        EXPECT_EQ(TextureAnisotropy(), largest);
+        EXPECT_EQ(anisotropyOf(GL_LINEAR), largest);
+        EXPECT_EQ(anisotropyOf(GL_NEAREST), 1.f);
+        reg.WriteInteger(setting, 0); // any other value asks for nothing
+        LoadGLExtensions();
+        EXPECT_EQ(TextureAnisotropy(), software ? 1.f : largest);
+        reg.DeleteValue(setting);
+        LoadGLExtensions();
+    });
+}
+
+// A render target has level 0 alone, sized as asked, and no anisotropy.
+TEST(TextureGLTest, RenderTargetHasLevelZeroAlone) {
+    runGL([](wctest::GLTestContext&) {
+        TTexture target;
+        target.allocateLevel0(300, 200, 4, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGRA);
+        EXPECT_EQ(target.error, unsigned(GL_NO_ERROR));
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MAX_LEVEL), 0);
+        EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 300);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 200);
+        EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 0);
+        GLfloat anisotropy = 0;
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        EXPECT_EQ(anisotropy, 1.f);
+        target.deallocate();
     });
 }
 
@@ -278,4 +353,84 @@ TEST(TextureGLTest, ContainerFindsTheFirstEmptySlot) {
     list[1]->setEmpty();
     list[2]->setEmpty();
     EXPECT_EQ(list.findEmpty(), 1u);
+}
+
+// How the software rasteriser's plain sampling looks where anisotropy matters:
+// a floor of fine stripes seen at a steep slant, once without anisotropy (what
+// a software rasteriser now draws) and once with the driver's largest (what a
+// GPU, or the setting, gives). Far away the stripes blur to grey without it
+// and keep more of their contrast with it. With WC_ANISOTROPY_SHOTS set to a
+// folder the two pictures are written there.
+TEST(TextureGLTest, AnisotropyKeepsASlantedTextureSharper) {
+    constexpr int kSize = 256;
+    runGL(
+        [](wctest::GLTestContext& t) {
+            GLfloat largest = 1;
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+            if (largest <= 1) GTEST_SKIP() << "the driver has no anisotropic filtering";
+            std::vector<uint8_t> stripes(size_t(kSize) * kSize * 4);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const uint8_t v = (x / 2) % 2 ? 255 : 0; // stripes across the floor
+                    uint8_t* p = &stripes[(size_t(y) * kSize + x) * 4];
+                    p[0] = p[1] = p[2] = v;
+                    p[3] = 255;
+                }
+            const auto draw = [&](float anisotropy) {
+                GLuint id = 0;
+                glGenTextures(1, &id);
+                glBindTexture(GL_TEXTURE_2D, id);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             stripes.data());
+                glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glMatrixMode(GL_PROJECTION);
+                glPushMatrix();
+                glLoadIdentity();
+                glFrustum(-1, 1, -1, 1, 1, 100);
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                glLoadIdentity();
+                glEnable(GL_TEXTURE_2D);
+                glColor4f(1, 1, 1, 1);
+                glBegin(GL_QUADS); // a floor running from the viewer into the distance
+                glTexCoord2f(0, 0), glVertex3f(-4, -1, -1);
+                glTexCoord2f(1, 0), glVertex3f(4, -1, -1);
+                glTexCoord2f(1, 40), glVertex3f(4, -1, -60);
+                glTexCoord2f(0, 40), glVertex3f(-4, -1, -60);
+                glEnd();
+                glDisable(GL_TEXTURE_2D);
+                glPopMatrix();
+                glMatrixMode(GL_PROJECTION);
+                glPopMatrix();
+                glMatrixMode(GL_MODELVIEW);
+                glDeleteTextures(1, &id);
+                return t.readRgba(0, 0, kSize, kSize);
+            };
+            const std::vector<uint8_t> plain = draw(1), sharp = draw(largest);
+            // Contrast of a band far up the floor: the spread of its grey values.
+            const auto spread = [](const std::vector<uint8_t>& rgba, int row) {
+                int lo = 255, hi = 0;
+                for (int x = kSize / 4; x < 3 * kSize / 4; ++x) {
+                    const int v = rgba[(size_t(row) * kSize + x) * 4];
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                return hi - lo;
+            };
+            // Four units away (a quarter of the way down from the middle): a
+            // row there covers some 20 texels along the floor, one across it.
+            const int far = kSize * 3 / 8;
+            EXPECT_GT(spread(sharp, far), spread(plain, far) + 20)
+                << "plain " << spread(plain, far) << ", anisotropic " << spread(sharp, far);
+            if (const QString shots = qEnvironmentVariable("WC_ANISOTROPY_SHOTS"); !shots.isEmpty())
+                for (const auto& [name, rgba] :
+                     {std::pair{"plain", &plain}, std::pair{"anisotropic", &sharp}})
+                    QImage(rgba->data(), kSize, kSize, QImage::Format_RGBA8888)
+                        .mirrored()
+                        .save(shots + QStringLiteral("/slant-%1.png").arg(QLatin1String(name)));
+        },
+        kSize, kSize);
 }

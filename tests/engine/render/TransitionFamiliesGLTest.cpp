@@ -2,10 +2,14 @@
 // incoming solid slides (or patterned ones where a family filters), probed
 // where each family puts one slide or the other.
 #include "CompositorFrame.h"
+#include "DriverQuirks.h"
+#include "GLExtensions.h"
 #include "GeometryAnimation.h"
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "OutputLibraries.h"
+#include "ProductNames.h"
+#include "Registry.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
 
@@ -546,9 +550,15 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
 // Brush pictures of one alpha in the shapes the brush has: eight stages
 // stacked vertically. The strokes carry the brush's alpha, whether the brush
 // shows magnified (16 x 64 on a grid of 4) or shrunk (256 x 512), and every
-// texture the frame samples keeps its own filtering afterwards.
+// texture the frame samples keeps its own filtering afterwards (anisotropy
+// asked for by the setting, so that a software rasteriser has some too).
 TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
+        const QString anisotropySetting = QString::fromLatin1(wc::gl::quirks::kAnisotropySettingName);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(WipecrafterRegistryKey, true));
+        reg.WriteInteger(anisotropySetting, 1);
+        LoadGLExtensions();
         TestCaches caches;
         const auto filtering = [](GLuint id) {
             GLfloat anisotropy = 0;
@@ -595,6 +605,8 @@ TEST_F(TransitionMasks, BrushStrokesCarryTheBrushAlpha) {
                 EXPECT_EQ(filtering(t->getId()), renderOwn) << what;
         }
         sa.mBrushTextures.clear();
+        reg.DeleteValue(anisotropySetting);
+        LoadGLExtensions();
     });
 }
 

@@ -276,9 +276,13 @@ TEST(GeometryAnimationGLTest, ContextZeroBatchDrawsAlikeOnContextOne) {
         EXPECT_EQ(circle.mBatch.vertexEnd, first.vertexEnd);
         for (auto& container : GeometryContainers)
             EXPECT_EQ((*container)[int(first.beginbuffer)]->Geometry->sizeOfVertices(), placed);
-        circle.mNumPoints = 40; // other counts: placed anew on both
+        circle.mNumPoints = 40; // other counts: placed anew on both, where the old mesh was
         circle.createGeometry(b, 1, 1, 1, 1, 0);
-        EXPECT_NE(circle.mBatch.vertexBegin, first.vertexBegin);
+        EXPECT_EQ(circle.mBatch.vertexBegin, first.vertexBegin);
+        EXPECT_NE(circle.mBatch.vertexEnd, first.vertexEnd);
+        for (auto& container : GeometryContainers)
+            EXPECT_EQ((*container)[int(first.beginbuffer)]->Geometry->sizeOfVertices(),
+                      circle.mBatch.vertexEnd + 1);
         circle.updateGeometry(0, 0.5, b, 1, 1);
         line.updateGeometry(0, 0.3, b, 1, 1);
         std::vector<uint8_t> images[2];

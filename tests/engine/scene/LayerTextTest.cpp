@@ -36,8 +36,9 @@ protected:
 } // namespace
 
 TEST_F(LayerTextTest, DefaultFontIsTheFirstLoaded) {
-    ASSERT_FALSE(VectorFonts.Fonts.empty());
+    // Asking for the default reads the fonts the start-up listed.
     EXPECT_EQ(TLayerText().fFont, QStringLiteral("Liberation Sans"));
+    EXPECT_FALSE(VectorFonts.Fonts.empty());
 }
 
 TEST_F(LayerTextTest, EmptyTextOrUnknownFontBuildsNothing) {

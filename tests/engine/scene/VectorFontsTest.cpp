@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,4 +168,36 @@ TEST(VectorFonts, BetinaScriptAliasFindsItsFont) {
     QString name = QStringLiteral("BetinaScriptC");
     fonts.CorrectFontName(name);
     EXPECT_EQ(name, QStringLiteral("Betina Script"));
+}
+
+// Listed at start-up, read on first use: nothing is read until a query, the
+// first query (from any of several threads at once) reads every listed file
+// once, a file gone since is logged and left out, and Clear forgets the list.
+TEST(VectorFonts, FontsListedNowAreReadWhenFirstAsked) {
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/");
+    WriteFile(folder + QStringLiteral("a.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("First"))));
+    WriteFile(folder + QStringLiteral("b.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("Second"))));
+    WriteFile(folder + QStringLiteral("c.bvf"), WriteVectorFontFile(MakeFamily(QStringLiteral("Gone"))));
+
+    TFontContainer fonts;
+    fonts.LoadFontsWhenUsed(folder);
+    EXPECT_TRUE(fonts.Fonts.empty());
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("c.bvf")));
+    std::vector<QString> defaults(4);
+    std::vector<std::thread> askers;
+    for (QString& d : defaults)
+        askers.emplace_back([&fonts, &d] { d = fonts.DefaultFontName(); });
+    for (std::thread& t : askers)
+        t.join();
+    for (const QString& d : defaults)
+        EXPECT_EQ(d, QStringLiteral("First"));
+    QStringList names;
+    fonts.GetFontNames(&names);
+    EXPECT_EQ(names, QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
+
+    fonts.LoadFontsWhenUsed(folder);
+    fonts.Clear();
+    fonts.GetFontNames(&names);
+    EXPECT_TRUE(names.isEmpty());
 }

@@ -1,0 +1,46 @@
+#include "OnlineHost.h"
+
+#include "CommonUtils.h"
+#include "OnlineDescriptors.h"
+#include "VeyLog.h"
+
+#include <QApplication>
+#include <QWidget>
+
+TOnlineHost& OnlineHost() {
+    static TOnlineHost host;
+    return host;
+}
+
+QWidget* OnlineMainWindow() {
+    return OnlineHost().MainWindow ? OnlineHost().MainWindow() : nullptr;
+}
+
+QDateTime OnlineNow() {
+    return OnlineHost().Now ? OnlineHost().Now() : QDateTime::currentDateTime();
+}
+
+bool OnlineMainWindowReady(const QWidget* Also) {
+    QWidget* main = OnlineMainWindow();
+    if (!main || main->isMinimized()) return false;
+    QWidget* active = QApplication::activeWindow();
+    return active && (active == main || (Also && active == Also));
+}
+
+void OpenOwnLink(const QString& Link) {
+    if (OnlineHost().ShellOpen)
+        OnlineHost().ShellOpen(Link);
+    else
+        ShellOpen(Link);
+}
+
+bool OpenLinkFromServer(const QString& Link) {
+    if (!IsWebAddress(Link)) {
+        if (AppLog)
+            AppLog->LogW(QStringLiteral("A link from the site that is no web address was not opened: ") +
+                         Link);
+        return false;
+    }
+    OpenOwnLink(Link.trimmed());
+    return true;
+}
