@@ -19,12 +19,13 @@ inline QString ClipdeckPath() {
 }
 
 struct ClipdeckLibrary {
-#define CLIPDECK_EXPORT_LIST(X)                                                                              \
-    X(changeVolume)                                                                                          \
-    X(createGraphBuilder) X(destroyGraphBuilder) X(detectBPM) X(disableLog) X(enableLog) X(exportSound)      \
-        X(getCurPos) X(getDuration) X(getGraphSize) X(getVideoSize) X(initTextureRenderer)                   \
-            X(isExportSoundEnded) X(isSoundFound) X(pauseGraph) X(progressSound) X(runGraph) X(setCurPos)    \
+// clang-format off
+#define CLIPDECK_EXPORT_LIST(X)                                                                                    \
+    X(changeVolume) X(createGraphBuilder) X(destroyGraphBuilder) X(detectBPM) X(disableLog) X(enableLog)         \
+        X(exportSound) X(getCurPos) X(getDuration) X(getGraphSize) X(getVideoSize) X(initTextureRenderer)         \
+            X(isExportSoundEnded) X(isSoundFound) X(pauseGraph) X(progressSound) X(runGraph) X(setCurPos)         \
                 X(stopGraph) X(stopSoundExport) X(update)
+// clang-format on
 #define CLIPDECK_MEMBER(name) decltype(&::name) name = nullptr;
     CLIPDECK_EXPORT_LIST(CLIPDECK_MEMBER)
 #undef CLIPDECK_MEMBER
