@@ -8,10 +8,11 @@
 // wrapper, so the object outlives the thread even when the owner lets go
 // after a bounded wait.
 //
-// The threads are detached, so at process exit (or when the library is
-// unloaded) one may still be closing its decoder while the library's statics
-// are destroyed. LiveThreads counts them, and its destructor, which runs
-// before those statics go, waits for the last one to finish.
+// At process exit (or when the library is unloaded) a thread may still be
+// closing its decoder while the library's statics are destroyed. LiveThreads
+// counts them, and its destructor, which runs before those statics go, waits
+// for the last one to finish and joins it, so that no thread still runs the
+// library's code when it is unmapped.
 
 #include "Log.h"
 
@@ -48,10 +49,22 @@ public:
     }
 
     // Notifies under the lock: once the destructor sees zero it may free
-    // the mutex, and a thread past its unlock no longer touches it.
-    void leave() {
+    // the mutex, and a thread past its unlock no longer touches it. `left`
+    // marks the thread as past all of its work.
+    void leave(const std::shared_ptr<std::atomic<bool>>& left) {
         std::lock_guard lock(mMutex);
+        left->store(true);
         if (--mCount == 0) mIdle.notify_all();
+    }
+
+    // A thread that has left still returns through the standard library,
+    // which destroys the thread's state with this library's code: such a
+    // thread is joined (at the next start, or before the library goes), never
+    // left running while the library is unloaded.
+    void adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> left) {
+        std::lock_guard lock(mMutex);
+        joinLeftLocked();
+        mThreads.push_back({std::move(thread), std::move(left)});
     }
 
     ~LiveThreads() {
@@ -61,6 +74,10 @@ public:
         for (std::atomic<int32_t>* running : mRunning)
             running->store(0);
         mIdle.wait_for(lock, std::chrono::seconds(10), [this] { return mCount == 0; });
+        joinLeftLocked();
+        // A wedged one (it never left) is let go, as before.
+        for (Record& r : mThreads)
+            r.thread.detach();
     }
 
 private:
@@ -68,9 +85,27 @@ private:
     // destroyed after the wait.
     LiveThreads() { CTimer::instance(); }
 
+    struct Record {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> left;
+    };
+
+    // Joins the threads that have left; none of them takes the mutex again.
+    void joinLeftLocked() {
+        for (auto it = mThreads.begin(); it != mThreads.end();) {
+            if (it->left->load()) {
+                it->thread.join();
+                it = mThreads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     std::mutex mMutex;
     std::condition_variable mIdle;
     std::vector<std::atomic<int32_t>*> mRunning;
+    std::vector<Record> mThreads;
     int mCount = 0;
 };
 
@@ -94,20 +129,22 @@ public:
         mRunning = 1;
         LiveThreads& live = LiveThreads::instance();
         live.enter(&mRunning);
+        auto left = std::make_shared<std::atomic<bool>>(false);
         try {
             auto self = this->shared_from_this();
-            std::thread([self, &live]() mutable {
-                self->threadProc();
-                live.forgetFlag(&self->mRunning);
-                // The last reference may be this one: the object's own
-                // clean-up belongs inside the wait too.
-                self.reset();
-                live.leave();
-            }).detach();
+            live.adopt(std::thread([self, &live, left]() mutable {
+                           self->threadProc();
+                           live.forgetFlag(&self->mRunning);
+                           // The last reference may be this one: the object's own
+                           // clean-up belongs inside the wait too.
+                           self.reset();
+                           live.leave(left);
+                       }),
+                       left);
             return true;
         } catch (...) {
             live.forgetFlag(&mRunning);
-            live.leave();
+            live.leave(left);
             mRunning = 0;
             std::lock_guard lock(mMutex);
             mFinished = true;
