@@ -44,16 +44,6 @@
 #include <cstring>
 #include <mutex>
 
-QString TActionsPageSlide::KindIconText(int Number) {
-    // 0 photo, 1 texts, 2 video, 3 clipart, 4 rectangle and shape, 5 glow,
-    // snow and light leaks, 6 masks, 7 travel map, 8 GIF, 9 and 10 the
-    // starting and the final slide, 11 triangle, 12 oval, 13 star.
-    static const char16_t* const kSigns[] = {u"P", u"T", u"V", u"C", u"■", u"✶", u"M",
-                                             u"R", u"G", u"1", u"2", u"▲", u"●", u"★"};
-    if (Number < 0 || Number >= int(std::size(kSigns))) return QStringLiteral("•");
-    return QString::fromUtf16(kSigns[Number]);
-}
-
 namespace layerlist {
 
 const QColor kTreeLineColor(0x6D, 0x73, 0x85);

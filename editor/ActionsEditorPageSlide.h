@@ -83,9 +83,6 @@ public:
     int ItemHeight() const;
     // The list's tag is 1 (thumbnails).
     bool Thumbnails() const;
-    // The sign on the kind tile of an icon number (a layer's UserIcon, the
-    // final slide's one more): every kind has its own, an unknown number a dot.
-    static QString KindIconText(int Number);
 
     TFormEditor* FormEditor = nullptr;
     std::unique_ptr<TPreviewLayersThread> PreviewLayersThread;

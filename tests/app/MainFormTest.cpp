@@ -232,9 +232,13 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
     EXPECT_FALSE(form.PanelMain->isHidden());
+    // The timer stopped itself, and a later activation does not start it
+    // again: nothing can make a second empty project.
     form.ActionsProject->ProjectFile = QStringLiteral("after.qvxp");
-    QTest::qWait(form.TimerOnActivate->interval() * 3);
-    EXPECT_EQ(form.ActionsProject->ProjectFile, QStringLiteral("after.qvxp")) << "a second empty project";
+    form.FormActivate();
+    EXPECT_FALSE(form.TimerOnActivate->isActive()) << "a second empty project";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.ActionsProject->ProjectFile, QStringLiteral("after.qvxp"));
 }
 
 TEST(MainForm, ResizeIsDebounced) {

@@ -10,6 +10,7 @@
 #include "ActionsHistorySlide.h"
 #include "ControlArt.h"
 #include "ImageButton.h"
+#include "ImageLists.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
@@ -458,12 +459,12 @@ TEST_F(EditorLook, EveryLayerKindHasItsOwnBadge) {
         QString name;
         int32_t icon = -1;
         GetLayerDisplayName(layer.get(), name, icon);
-        const QString sign = TActionsPageSlide::KindIconText(icon);
-        EXPECT_NE(sign, QStringLiteral("•")) << typeid(*layer).name() << " icon " << icon;
-        EXPECT_NE(sign, QStringLiteral("?")) << typeid(*layer).name();
+        EXPECT_FALSE(ImageListPicture(TImageList::ImageListLayerIcons, icon).isNull())
+            << typeid(*layer).name() << " icon " << icon;
     }
-    // The final slide counts one more than the starting one.
-    EXPECT_NE(TActionsPageSlide::KindIconText(9), TActionsPageSlide::KindIconText(10));
+    // The final slide has a picture of its own, not the starting one's.
+    EXPECT_NE(ImageListPicture(TImageList::ImageListLayerIcons, 9),
+              ImageListPicture(TImageList::ImageListLayerIcons, 10));
 }
 
 // ---- screenshots -----------------------------------------------------------------------------

@@ -360,7 +360,9 @@ TEST_F(EditorPages, TypingABurstMakesOneSnapshotAndAFillChangeNone) {
     EXPECT_EQ(records(), before + 1) << "one snapshot for the burst";
     EXPECT_EQ(text->TextData->Text(), QStringLiteral("Hiabcde"));
     EXPECT_NE(pathOf(text->mTextureId[1]), oldTexture) << "the texture was rebuilt";
-    QTest::qWait(500);
+    // The timer stopped itself: nothing is left to write a second record.
+    EXPECT_FALSE(e.TimerUpdateText->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(records(), before + 1) << "and only one";
 
     // A change while the page fills starts no timer and writes nothing.
