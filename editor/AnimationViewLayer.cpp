@@ -24,6 +24,11 @@ QString resourceFile(const char* name) {
     return ProgramFolder() + QStringLiteral("Resources/") + QLatin1String(name);
 }
 
+// A view pixel of a model point; far beyond any view it stays far beyond.
+int toPixel(double v) {
+    return std::isfinite(v) ? int(std::nearbyint(std::clamp(v, -1e8, 1e8))) : -100000000;
+}
+
 template <class T> void eraseAt(std::vector<T>& v, int i) {
     v.erase(v.begin() + i);
 }
@@ -229,7 +234,7 @@ bool TAnimationViewLayer::HitTestObjects(int X, int Y, int& ObjectIndex, int& Ty
     const TRect r = DisplayRect();
     const QPoint p(X - r.Left, Y - r.Top);
     auto scaled = [&](const TVector2& v) {
-        return QPoint(int(std::nearbyint(v.x * r.Width())), int(std::nearbyint(v.y * r.Height())));
+        return QPoint(toPixel(double(v.x) * r.Width()), toPixel(double(v.y) * r.Height()));
     };
     const int mw = AnchorMarker.Width(), mh = AnchorMarker.Height();
     for (size_t i = 0; i < AnchorPoints.size(); ++i) {
@@ -330,7 +335,7 @@ void TAnimationViewLayer::DrawAnchorMarker(const TRect& R, const TVector2& Point
     const QSize size = PictureSize();
     if (AnchorMarker.Empty() || size.isEmpty()) return;
     const double k = double(R.Width()) / size.width();
-    const int cx = int(std::nearbyint(R.Left + Point.x * size.width() * k));
-    const int cy = int(std::nearbyint(R.Top + Point.y * size.height() * k));
+    const int cx = toPixel(R.Left + Point.x * size.width() * k);
+    const int cy = toPixel(R.Top + Point.y * size.height() * k);
     AnchorMarker.DrawTo(Bitmap, cx - AnchorMarker.Width() / 2, cy - AnchorMarker.Height() / 2);
 }

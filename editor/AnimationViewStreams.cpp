@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -96,6 +97,11 @@ bool readInts(TAnimDataReader& r, std::vector<int32_t>& out) {
     for (int32_t& v : out)
         r.int32(v);
     return true;
+}
+
+bool allFinite(const TArrayVector2& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const TVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
 // The whole of a stream from position 0 (at most kMaxDataBytes).
@@ -191,6 +197,15 @@ TAnimationViewLayer::TReadResult TAnimationViewLayer::ReadStreamData1(QIODevice&
     if (m.anchorIds.size() != m.anchors.size()) return TReadResult::Damaged;
     for (const TArrayArrayVector2& l : m.lists)
         if (l.size() != m.pathIds.size()) return TReadResult::Damaged;
+    // The model never holds an infinite or undefined number; the field, the
+    // overlay and the mesh would turn one into nonsense.
+    if (!allFinite(m.anchors)) return TReadResult::Damaged;
+    for (const TArrayArrayVector2& l : m.lists)
+        for (const TArrayVector2& points : l)
+            if (!allFinite(points)) return TReadResult::Damaged;
+    for (const TForce& f : m.forces)
+        if (!allFinite({f.Segment.ray.Point, f.Segment.ray.Vec, {f.Segment.Length, 0}}))
+            return TReadResult::Damaged;
 
     IdVectorCounter = m.counter;
     AnchorPoints = std::move(m.anchors);

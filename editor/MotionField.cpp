@@ -18,6 +18,8 @@ int sectorGap(int i, int m) {
 int sectorOf(TVector2 v) {
     Vec2Normalize(v);
     const double deg = AngleFromCosSin2Pi(v.y, v.x) * 180.0 / M_PI;
+    // A force of a damaged model so far away that its direction overflows.
+    if (!std::isfinite(deg)) return 0;
     const int s = int(std::nearbyint(deg));
     return ((s % kSectors) + kSectors) % kSectors;
 }

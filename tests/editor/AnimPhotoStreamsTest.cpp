@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 using namespace animphoto_test;
 
 namespace {
@@ -86,6 +88,9 @@ TEST_F(AnimPhotoStreams, StreamsOfAnotherKindOrDamagedAreRefusedWithTheModelUnch
     for (int k = 0; k < 6; ++k)
         unpaired += Bytes().i32(k == 0 ? 1 : 0).b + (k == 0 ? Bytes().i32(0).b : QByteArray());
     unpaired += Bytes().i32(0).i32(0).b;
+    // An anchor at no number at all.
+    QByteArray notANumber = one;
+    notANumber.replace(28, 4, Bytes().f32(std::nanf("")).b);
     // A triangle naming a point that does not exist.
     QByteArray badIndex = two;
     badIndex.replace(badIndex.size() - 4, 4, Bytes().i32(3).b);
@@ -101,6 +106,7 @@ TEST_F(AnimPhotoStreams, StreamsOfAnotherKindOrDamagedAreRefusedWithTheModelUnch
         {"count beyond the bytes left", hugeCount, true},
         {"cut short", one.left(one.size() - 3), true},
         {"lists not paired with the paths", unpaired, true},
+        {"a real that is no number", notANumber, true},
         {"index beyond the points", badIndex, false},
         {"index count cut short", two.left(two.size() - 4), false},
         {"empty", QByteArray(), true},

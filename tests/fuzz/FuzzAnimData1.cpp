@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -50,9 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QByteArray again = written(layer, second);
         TAnimationViewLayer copy;
         if (!read(copy, again, second) || written(copy, second) != again) std::abort();
-        // Removing objects and evaluating the field never step outside the model.
+        // Evaluating the field, hitting and removing objects never step
+        // outside the model.
         Single distance = 0;
-        layer.EvaluateFlowAtPoint({0.5f, 0.5f}, distance);
+        for (const TVector2 p : {TVector2{0.5f, 0.5f}, TVector2{0, 0}, TVector2{1, 1}}) {
+            const TVector3 flow = layer.EvaluateFlowAtPoint(p, distance);
+            if (!std::isfinite(flow.x) || !std::isfinite(flow.y) || !std::isfinite(flow.z)) std::abort();
+        }
+        int index = 0, type = 0;
+        layer.HitTestObjects(0, 0, index, type);
         layer.RemoveObject(TAnimationViewLayer::otPath, 0);
         layer.RemoveObject(TAnimationViewLayer::otAnchor, 0);
         checkWhole(layer);
