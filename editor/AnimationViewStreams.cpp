@@ -104,12 +104,11 @@ bool allFinite(const TArrayVector2& points) {
                        [](const TVector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
-// The whole of a stream from position 0 (at most kMaxDataBytes).
+// The whole of a file or memory stream from position 0 (at most kMaxDataBytes).
 bool readAll(QIODevice& stream, QByteArray& bytes) {
-    if (!stream.seek(0)) return false;
-    if (!stream.isSequential() && stream.size() > kMaxDataBytes) return false;
-    bytes = stream.read(kMaxDataBytes + 1);
-    return bytes.size() <= kMaxDataBytes;
+    if (stream.isSequential() || !stream.seek(0) || stream.size() > kMaxDataBytes) return false;
+    bytes = stream.readAll();
+    return bytes.size() == stream.size();
 }
 
 // Data written whole to a new temporary file.

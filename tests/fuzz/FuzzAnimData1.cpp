@@ -25,7 +25,7 @@ bool read(TAnimationViewLayer& l, const QByteArray& bytes, bool second) {
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
-    return second ? l.LoadFromStreamData2(b, false) : l.LoadFromStreamData1(b, false);
+    return second ? l.LoadFromStreamData2(b, true) : l.LoadFromStreamData1(b, true);
 }
 
 void checkWhole(const TAnimationViewLayer& l) {
@@ -44,12 +44,13 @@ void checkWhole(const TAnimationViewLayer& l) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    // Made once: a layer loads its marker and brush pictures when made; each
+    // read clears the model first.
+    static TAnimationViewLayer layer, copy;
     for (const bool second : {false, true}) {
-        TAnimationViewLayer layer;
         if (!read(layer, bytes, second)) continue;
         checkWhole(layer);
         const QByteArray again = written(layer, second);
-        TAnimationViewLayer copy;
         if (!read(copy, again, second) || written(copy, second) != again) std::abort();
         // Evaluating the field, hitting and removing objects never step
         // outside the model.
