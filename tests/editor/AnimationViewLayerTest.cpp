@@ -106,6 +106,26 @@ TEST_F(AnimationViewLayerTest, AFastDragStampsAlongTheWholeLine) {
     EXPECT_GT(freezAlpha(150, 50), 200u);
 }
 
+TEST_F(AnimationViewLayerTest, StampsLieASixthOfTheBrushApart) {
+    // A 12-pixel brush that marks only its middle pixel: every stamp shows.
+    TBitmap32 dot;
+    dot.SetSize(12, 12);
+    dot.Clear(0xFFFFFFFFu);
+    dot.SetPixel(6, 6, 0xFF000000u);
+    layer->FreezBrush.SetMask(dot);
+    layer->BeginPaintBrush(false, 40, 100);
+    layer->PaintPoint(140, 100); // picture x 20..70 in one move
+    layer->EndPaint(140, 100, false);
+    std::vector<int> stamped;
+    for (int x = 0; x < 240; ++x)
+        if (freezAlpha(x, 50) != 0) stamped.push_back(x);
+    std::vector<int> expected;
+    for (int x = 20; x <= 70; x += 2)
+        expected.push_back(x);
+    EXPECT_EQ(stamped, expected);
+    EXPECT_EQ(layer->LastBrushPoint.X, 70);
+}
+
 TEST_F(AnimationViewLayerTest, AStrokeBeyondThePicturePaintsOnlyInside) {
     layer->BeginPaintBrush(false, 470, 350);
     layer->PaintPoint(700, 600);
