@@ -1,0 +1,2 @@
+# Area "watermark": the watermark's layers, string and editor.
+wc_add_test(WatermarkTest.cpp GUI LIBS wc_templates)
