@@ -259,6 +259,7 @@ TImageLayer::TImageLayer()
         b->SetResampler(std::make_unique<TDraftResampler>());
     SetScaled(true);
     Cropped = true;
+    SetMouseEvents(true); // picked and dragged in the editor
 }
 
 TImageLayer::~TImageLayer() = default;
@@ -509,6 +510,7 @@ void TImageLayer::SaveToFile(TProjectFile& F, TElementDocXML* Root, TSize Canvas
 
 TTextLayer::TTextLayer() : FText(std::make_unique<TGR32_Text>()) {
     AlphaHit = false; // the whole rectangle answers
+    SetMouseEvents(true);
     SetScaled(true);
     Cropped = true;
     Bitmap().SetResampler(std::make_unique<TLinearResampler>());
