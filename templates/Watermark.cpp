@@ -18,6 +18,8 @@ namespace {
 // and no grown canvas (frame, border) beyond the picture loader's budget.
 constexpr int kMaxLayerSide = 16384;
 constexpr int64_t kMaxGrownPixels = int64_t(1) << 28;
+// A layer picture read from a string: eight times a 4K canvas at most.
+constexpr int64_t kMaxReadPixels = int64_t(1) << 26;
 
 const QString kImageTag = QStringLiteral("TImageLayer");
 const QString kTextTag = QStringLiteral("TTextLayer");
@@ -433,7 +435,16 @@ void TImageLayer::LoadFromElement(TProjectFile& F, TElementDocXML* E, TSize Canv
         const double v = Finite(F.ReadDouble(E, QLatin1String(key), 0.1), 0.1) * canvas;
         return int(std::clamp<int64_t>(Round(v), 1, kMaxLayerSide));
     };
-    Bitmap().SetSize(side("W", Canvas.cx), side("H", Canvas.cy));
+    int w = side("W", Canvas.cx), h = side("H", Canvas.cy);
+    // Only its proportions and size against the frame matter here (the
+    // repaint that follows replaces it): a damaged string's huge picture is
+    // made smaller, keeping both.
+    if (int64_t(w) * h > kMaxReadPixels) {
+        const double k = std::sqrt(double(kMaxReadPixels) / (double(w) * h));
+        w = std::max(1, int(w * k));
+        h = std::max(1, int(h * k));
+    }
+    Bitmap().SetSize(w, h);
     SetLocation(ReadLocation(F, E, Canvas));
     FFileName = F.ReadString(E, QStringLiteral("FileName"), QString());
     SetMaskFileName(F.ReadString(E, QStringLiteral("MaskFileName"), QString()));

@@ -15,10 +15,12 @@
 #include "VeyMessageDialog.h"
 #include "Watermark.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
@@ -182,6 +184,30 @@ TEST(WatermarkEditor, MouseSelectsAndDeleteRemovesOnlyASelectedLayer) {
     EXPECT_EQ(e.layers(), 0);
     EXPECT_EQ(e.form.Selection(), nullptr);
     EXPECT_FALSE(e.form.ButtonDeleteLayer->isEnabled());
+}
+
+TEST(WatermarkEditor, DraggingACaptionsFrameScalesItsFont) {
+    Editor e(640, 360);
+    e.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e.form, wctest::waitBoundMs()));
+    TTextLayer* caption = e.form.AddTextClick();
+    const float before = caption->Text().FontHeight();
+    const TFloatRect r = caption->Location();
+    const QPoint corner = e.at(r.Right, r.Bottom), to = corner + QPoint(30, 30);
+    QTest::mousePress(&e.view(), Qt::LeftButton, {}, corner);
+    for (const QPoint& p : {corner + QPoint(15, 15), to}) {
+        QMouseEvent move(QEvent::MouseMove, p, e.view().mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&e.view(), &move);
+    }
+    QTest::mouseRelease(&e.view(), Qt::LeftButton, {}, to);
+    EXPECT_GT(caption->Text().FontHeight(), before * 1.2f);
+    // Still one canvas pixel per picture pixel, from the same top left, the band round it.
+    const TFloatRect after = caption->Location();
+    EXPECT_FLOAT_EQ(after.Left, r.Left);
+    EXPECT_FLOAT_EQ(after.Top, r.Top);
+    EXPECT_FLOAT_EQ(after.Width(), TFloat(caption->Bitmap().Width()));
+    EXPECT_TRUE(e.form.SelectionBand()->Location() == after);
+    EXPECT_EQ(e.form.Selection(), caption);
 }
 
 TEST(WatermarkEditor, LogoButtonNeedsTheDockedPictureDialog) {

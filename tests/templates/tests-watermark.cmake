@@ -2,3 +2,4 @@
 wc_add_test(WatermarkTest.cpp GUI LIBS wc_templates)
 wc_add_test(DlgWatermarkSettingsTest.cpp GUI LIBS wc_templates)
 wc_add_xvfb_run(DlgWatermarkSettingsTest FILTER "WatermarkScreens.*")
+wc_add_test(DlgWatermarkSettingsGLTest.cpp GUI LIBS wc_templates wc_test_gl LABELS gl)
