@@ -207,6 +207,20 @@ TEST(WatermarkLogo, CropAndAutomaticCropping) {
     auto_->SetAngle(0);
     auto_->RepaintBitmap();
     EXPECT_FALSE(auto_->AutoCrop);
+    // The soft shadow: offset 2 and radius 1 for a 100-pixel picture, the
+    // canvas grown to hold it, and no pixel left fully clear.
+    auto* shadowed = AddLogo(c.view, Picture(dir, QStringLiteral("sq.png"), 100, 100, Qt::white),
+                             FloatRect(0, 0, 100, 100));
+    shadowed->ShadowEnabled = true;
+    shadowed->RepaintBitmap();
+    ASSERT_EQ(shadowed->Bitmap().Width(), 103);
+    int least = 255;
+    for (int y = 0; y < 103; ++y)
+        for (int x = 0; x < 103; ++x)
+            least = std::min(least, int(AlphaComponent(shadowed->Bitmap().Pixel(x, y))));
+    EXPECT_GE(least, 1);
+    EXPECT_GT(AlphaComponent(shadowed->Bitmap().Pixel(101, 101)), 100);
+    EXPECT_EQ(shadowed->Bitmap().Pixel(50, 50), clWhite32);
     // A picture that cannot be read becomes 5 x 5 black.
     auto* missing = c.view.Layers().Add<TImageLayer>();
     missing->SetFileName(dir.file(QStringLiteral("none.png")));
