@@ -228,8 +228,10 @@ void TFormWatermarkSettings::BuildControls() {
     };
     connect(TrackBarImageAlpha, &QSlider::valueChanged, this, logoBars);
     connect(TrackBarImageAngle, &QSlider::valueChanged, this, logoBars);
-    for (auto [edit, bar] :
+    for (const auto& pair :
          {std::pair{EditImageAlpha, TrackBarImageAlpha}, {EditImageAngle, TrackBarImageAngle}}) {
+        TsQzSpinEdit* edit = pair.first;
+        QSlider* bar = pair.second;
         connect(edit->Edit(), &QLineEdit::textChanged, this, [this, edit, bar] {
             if (UpdatingImage) return;
             const QSignalBlocker quiet(bar);

@@ -300,8 +300,10 @@ TEST(WatermarkScreens, EditorAndNoteAtTheirSizes) {
     Editor e(1280, 720);
     e.form.AddImageFile(Square(dir, 300));
     e.form.AddTextClick();
-    for (const auto& [size, name] :
+    for (const auto& shotCase :
          {std::pair{e.form.minimumSize(), "watermark-editor-min"}, {QSize(720, 600), "watermark-editor"}}) {
+        const QSize size = shotCase.first;
+        const char* name = shotCase.second;
         e.form.resize(size);
         e.form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&e.form, wctest::waitBoundMs()));
