@@ -30,6 +30,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "Watermark.h"
 #include "WindowMessages.h"
 
 #include <QBuffer>
@@ -869,6 +870,36 @@ void windowMessageSeeds() {
         prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
 }
 
+// Watermark strings as the watermark's writer makes them: a logo (framed,
+// bordered, turned, cropped) and captions, one with brackets in its text.
+void watermarkSeeds(const QString& scratch) {
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    const QString file = scratch + QStringLiteral("/logo.png");
+    logo.save(file);
+    TLayerCollection layers;
+    const TSize canvas{640, 360};
+    auto* image = layers.Add<TImageLayer>();
+    image->SetFileName(file);
+    image->ContureEnabled = image->BorderEnabled = image->ShadowEnabled = true;
+    image->SetBorderFileName(file);
+    image->Brightness = 20;
+    image->RepaintBitmap();
+    image->SetLocation(FloatRect(100, 100, 300, 200));
+    image->SetAngle(30);
+    image->SetCropLocation(FloatRect(0.1f, 0.1f, 0.9f, 0.8f));
+    image->RepaintBitmap();
+    auto* text = layers.Add<TTextLayer>();
+    text->OriginalText = QStringLiteral("<b>Seed & co</b>");
+    text->Text().SetCoreAngle(90);
+    text->RepaintText();
+    put("watermark_string", QStringLiteral("logo-and-caption.txt"),
+        prefixed({80, 45}, WatermarkToString(layers, canvas).toUtf8()));
+    layers.Delete(0);
+    put("watermark_string", QStringLiteral("caption.txt"),
+        prefixed({0, 200}, WatermarkToString(layers, canvas).toUtf8()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -900,6 +931,7 @@ int main(int argc, char** argv) {
     animData1Seeds();
     templateEditSeeds(scratch);
     windowMessageSeeds();
+    watermarkSeeds(scratch);
     onlineSeeds();
     return 0;
 }

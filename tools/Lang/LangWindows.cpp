@@ -7,6 +7,7 @@
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
+#include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
@@ -14,6 +15,7 @@
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
+#include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
@@ -174,6 +176,8 @@ void ForEachWindow(const TVisit& Visit) {
         TFormFitSettings dialog(nullptr, mode);
         Visit(&dialog, dialog.objectName());
     }
+    visitDialog<TFormWatermarkSettings>(Visit);
+    visitDialog<TFormFirstWatermark>(Visit);
 }
 
 } // namespace langwindows
