@@ -113,22 +113,22 @@ void TSlidesImageViewer::UpdateRects() {
     EnsureLayout();
 }
 
-int TSlidesImageViewer::MaximumViewY() {
-    UpdateRects();
+int TSlidesImageViewer::ContentBottom() const {
     int bottom = 0;
     if (!ImagesRects.empty()) bottom = ImagesRects.back().ImageTitleRect.Bottom + FThumbBorders;
     if (!TitleRects.empty() && !TitleRects.back().empty())
         bottom = std::max(bottom, TitleRects.back().back().Rect.Bottom + FThumbBorders);
-    return std::max(0, bottom - height());
+    return bottom;
+}
+
+int TSlidesImageViewer::MaximumViewY() {
+    UpdateRects();
+    return std::max(0, ContentBottom() - height());
 }
 
 void TSlidesImageViewer::UpdateScrollBar() {
     // Called inside the layout: the maximum from the current rectangles.
-    int bottom = 0;
-    if (!ImagesRects.empty()) bottom = ImagesRects.back().ImageTitleRect.Bottom + FThumbBorders;
-    if (!TitleRects.empty() && !TitleRects.back().empty())
-        bottom = std::max(bottom, TitleRects.back().back().Rect.Bottom + FThumbBorders);
-    const int m = std::max(0, bottom - height());
+    const int m = std::max(0, ContentBottom() - height());
     const QSignalBlocker block(FScrollBar);
     if (m > 0) {
         const int small = std::min(ThumbHeight / 3, m);

@@ -98,6 +98,8 @@ protected:
 private:
     void UpdateScrollBar();
     void EnsureLayout();
+    // The bottom of the laid-out content with the space below it.
+    int ContentBottom() const;
     void PaintBuffer();
     void PaintSlideBackground(class QPainter& P, const QRect& R, bool CutBegin, bool CutEnd, bool Faded);
     void PaintSelectionFrames(class QPainter& P, int Index, QColor Colour);

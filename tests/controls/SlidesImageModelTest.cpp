@@ -6,29 +6,25 @@
 
 #include "Numbers.h"
 
+#include "SlideTemplates.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 namespace {
 
-TSlideImagesInfo slide(uint8_t Type, int Count, std::vector<double> Proportions = {}) {
-    TSlideImagesInfo info;
-    info.SlideType = Type;
-    info.CountPhotos = Count;
-    info.Proportions = Proportions.empty() ? std::vector<double>(size_t(Count), 0.0) : Proportions;
-    return info;
-}
+using wctest::templateSlide;
 
 // A template: first slide First slots, repeating slides Repeating, last
 // slide Last slots.
 void setTemplate(TSlidesImageModel& M, int First, std::vector<int> Repeating, int Last) {
-    M.SetFirstSlideImagesInfo(slide(1, First));
+    M.SetFirstSlideImagesInfo(templateSlide(1, First));
     TSlideShowImagesInfo show;
     for (int n : Repeating)
-        show.push_back(slide(0, n));
+        show.push_back(templateSlide(0, n));
     M.SetSlideShowImagesInfo(show);
-    M.SetLastSlideImagesInfo(slide(2, Last));
+    M.SetLastSlideImagesInfo(templateSlide(2, Last));
 }
 
 // Main entries 0..N-1 each holding a slot tagged with its index.
@@ -284,7 +280,7 @@ TEST(SlidesImageSlot, QuarterTurnIsAnticlockwise) {
 }
 
 TEST(SlidesImageInfo, InitAndLargeProportions) {
-    TSlideImagesInfo info = slide(2, 3, {1.5, 100000, 99000});
+    TSlideImagesInfo info = templateSlide(2, 3, {1.5, 100000, 99000});
     ClearLargeProportions(info);
     EXPECT_EQ(info.Proportions, (std::vector<double>{1.5, -1, 99000}));
     InitSlideImagesInfo(info);

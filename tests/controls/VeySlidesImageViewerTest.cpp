@@ -14,17 +14,13 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "SlideTemplates.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-TSlideImagesInfo slide(uint8_t Type, int Count, std::vector<double> Proportions = {}) {
-    TSlideImagesInfo info;
-    info.SlideType = Type;
-    info.CountPhotos = Count;
-    info.Proportions = Proportions.empty() ? std::vector<double>(size_t(Count), 0.0) : Proportions;
-    return info;
-}
+using wctest::templateSlide;
 
 // The wizard's settings: first slide 1 slot, repeating slides of Repeating
 // slots, last slide 1 slot.
@@ -34,9 +30,9 @@ void wizardStrip(TSlidesImageViewer& V, int Repeating = 3, int Width = 760, int 
     V.CaptionLastSlide = QStringLiteral("Финальный слайд");
     V.CaptionSlidePart = QStringLiteral("- продолжение");
     V.Caption = QStringLiteral("Слайд %d");
-    V.SetFirstSlideImagesInfo(slide(1, 1));
-    V.SetSlideShowImagesInfo({slide(0, Repeating)});
-    V.SetLastSlideImagesInfo(slide(2, 1));
+    V.SetFirstSlideImagesInfo(templateSlide(1, 1));
+    V.SetSlideShowImagesInfo({templateSlide(0, Repeating)});
+    V.SetLastSlideImagesInfo(templateSlide(2, 1));
     DressSlidesImageViewer(V);
     V.resize(Width, Height);
 }
@@ -130,8 +126,8 @@ TEST(SlidesImageViewer, AWideGroupGoesOnWithCutEnds) {
 TEST(SlidesImageViewer, CellWidths) {
     TSlidesImageViewer v;
     wizardStrip(v);
-    v.SetSlideShowImagesInfo({slide(0, 3, {1.5, 0, 0.5})});
-    v.SetFirstSlideImagesInfo(slide(1, 1, {1.0}));
+    v.SetSlideShowImagesInfo({templateSlide(0, 3, {1.5, 0, 0.5})});
+    v.SetFirstSlideImagesInfo(templateSlide(1, 1, {1.0}));
     v.UpdateRects();
     EXPECT_EQ(v.ImagesRects[1].ImageRect.Width(), 150);      // proportion 1.5
     EXPECT_EQ(v.ImagesRects[2].ImageRect.Width(), 133);      // empty, the photo's own: 4:3
@@ -163,7 +159,7 @@ TEST(SlidesImageViewer, APortraitPhotoCoversItsCellAndFollowsItsBestPoint) {
     // Drawn: the red top band reaches the cell's top row, blue below.
     TSlidesImageViewer v;
     wizardStrip(v);
-    v.SetSlideShowImagesInfo({slide(0, 3, {1.5, 1.5, 1.5})});
+    v.SetSlideShowImagesInfo({templateSlide(0, 3, {1.5, 1.5, 1.5})});
     TSlidesImageView* s = v.AddImageTo(1);
     s->SetBitmap32(picture(100, 300, 0xFFFF0000, 0xFF0000FF));
     s->SetBestPoint(TFloatPoint{0.5f, 0.02f});
