@@ -3,4 +3,5 @@
 list(APPEND WC_CONTROLS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SlidesImageModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecentFrames.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VeySlidesImageViewer.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/VeySlidesImageViewer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VeyPickColor.cpp)

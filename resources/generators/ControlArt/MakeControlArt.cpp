@@ -777,6 +777,16 @@ void StripPictures() {
         p.drawPolygon(hill, 5);
         p.drawEllipse(QPointF(21, 12), 2, 2);
     });
+    Save("Tool.Eyedropper", 20, 20, [](QPainter& p, QRectF) {
+        // A pipette leaning right, its bulb at the top right.
+        p.setPen(QPen(QColor(70, 76, 86), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(244, 245, 247));
+        const QPointF tube[] = {{12, 6}, {14, 8}, {6, 16}, {3.5, 17}, {4, 14.5}};
+        p.drawPolygon(tube, 5);
+        p.setBrush(QColor(52, 120, 210));
+        p.drawEllipse(QPointF(15, 5), 2.6, 2.6);
+        p.drawLine(QPointF(11, 5), QPointF(15, 9));
+    });
     Save("Strip.FindFaces", 18, 18, [](QPainter& p, QRectF r) {
         p.setPen(QPen(QColor(255, 255, 255), 1));
         p.setBrush(QColor(40, 120, 220, 220));
