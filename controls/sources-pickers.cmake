@@ -4,4 +4,5 @@ list(APPEND WC_CONTROLS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SlidesImageModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecentFrames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VeySlidesImageViewer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VeyPickColor.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/VeyPickColor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryVideoBackground.cpp)
