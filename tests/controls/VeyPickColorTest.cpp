@@ -64,7 +64,9 @@ TEST_F(Eyedropper, APressPicksTheColourUnderIt) {
     EXPECT_TRUE(picked);
     // Only a real screen shows the block (the offscreen platform's capture is
     // blank); the _xvfb run checks the colour.
-    if (wctest::onRealScreen()) EXPECT_EQ(colour, QColor(200, 40, 90));
+    if (wctest::onRealScreen()) {
+        EXPECT_EQ(colour, QColor(200, 40, 90));
+    }
 }
 
 TEST_F(Eyedropper, EscapeAndEnterCancelLeavingWhite) {
