@@ -353,16 +353,18 @@ void TSlidesImageViewer::PaintBuffer() {
         p.setOpacity(128 / 255.0);
         p.drawImage(x, y, FMovingPreviewBitmap);
         p.setOpacity(1.0);
-        if (rect().contains(FMousePos)) {
-            const int target = ImageAtPos(FMousePos.x(), FMousePos.y());
-            if (target >= 0 && target != SelectedImage())
-                PaintSelectionFrames(p, target, QColor::fromRgb(FColorSelectedGray));
-        }
+    }
+    if (FMovingImage && rect().contains(FMousePos)) {
+        const int target = ImageAtPos(FMousePos.x(), FMousePos.y());
+        if (target >= 0 && target != SelectedImage())
+            PaintSelectionFrames(p, target, QColor::fromRgb(FColorSelectedGray));
     }
 }
 
 void TSlidesImageViewer::MakeMovingPreview() {
     FMovingPreviewBitmap = QImage();
+    // The preview is cut from what the strip shows: paint once if it never did.
+    if (FBuffer.isNull()) PaintBuffer();
     const QRect cell = GetImageRect(SelectedImage());
     if (cell.isNull()) return;
     const QRect r = cell.adjusted(-1, -1, 1, 1).intersected(QRect(0, 0, FBuffer.width(), FBuffer.height()));

@@ -233,6 +233,26 @@ TEST_F(Drag, OntoAnotherSlotSwapsTheTwoPhotos) {
     EXPECT_EQ(moved, 2);
 }
 
+TEST_F(Drag, WhileDraggingThePreviewFollowsAndTheTargetIsFramed) {
+    v.SetSelectedImage(1);
+    const QPoint start = centreOf(v, 0), target = centreOf(v, 2);
+    send(v, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(v, QEvent::MouseMove, target + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(v.IsDragging());
+    // The target's grey frame: left of its cell, half the cell margin out.
+    const QRect cell = v.GetImageRect(2);
+    const QPoint frame(v.ImagesRects[2].ImageTitleRect.Left - 12 - 1, cell.center().y());
+    const QImage shot = wctest::grabWhen(
+        v, [&](const QImage& s) { return QColor(s.pixel(frame)) == QColor(0xC0, 0xC0, 0xC0); });
+    EXPECT_EQ(QColor(shot.pixel(frame)), QColor(0xC0, 0xC0, 0xC0));
+    // The selected slot's frames are blue.
+    const QPoint selected(v.ImagesRects[0].ImageTitleRect.Left - 12 - 1, centreOf(v, 0).y());
+    EXPECT_EQ(QColor(shot.pixel(selected)), QColor(0, 0, 255));
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("SlidesImageViewer-drag")));
+    send(v, QEvent::MouseButtonRelease, QPoint(-50, -50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(moved, 0);
+}
+
 TEST_F(Drag, OutsideOrOntoItselfChangesNothing) {
     drag(0, QPoint(v.width() + 40, 10));
     drag(1, centreOf(v, 1) + QPoint(6, 6));
