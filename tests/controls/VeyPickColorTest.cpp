@@ -47,11 +47,20 @@ protected:
 
 TEST_F(Eyedropper, APressPicksTheColourUnderIt) {
     QColor colour;
-    const QPoint at = block.mapToGlobal(QPoint(120, 90));
+    // Near the block's corner, so the swatch beside the cursor lies outside it.
+    const QPoint at = block.mapToGlobal(QPoint(232, 172));
     const bool picked = pick(colour, [at](QWidget* w) {
         const QPointF local = w->mapFromGlobal(QPointF(at));
         QMouseEvent move(QEvent::MouseMove, local, QPointF(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &move);
+        if (wctest::onRealScreen()) {
+            // The swatch beside the cursor shows the colour under it.
+            const QPoint swatch = local.toPoint() + QPoint(18, 18);
+            const QImage shot = wctest::grabWhen(
+                *w, [&](const QImage& s) { return QColor(s.pixel(swatch)) == QColor(200, 40, 90); });
+            EXPECT_EQ(QColor(shot.pixel(swatch)), QColor(200, 40, 90));
+            wctest::saveScreenshot(shot, QStringLiteral("Eyedropper"));
+        }
         QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(w, &press);
