@@ -10,6 +10,7 @@
 namespace {
 const QString kSeparator = QStringLiteral("||");
 const QString kRecentsFile = QStringLiteral("Recents.dat");
+constexpr qint64 kMaxFileBytes = 1 << 20;
 } // namespace
 
 TRecentFrame TRecentFrames::DecodeRecentStr(const QString& Str) {
@@ -68,6 +69,8 @@ void TRecentFrames::LoadFromFolder(const QString& Folder) {
     RecentList.clear();
     const QString file = QDir(Folder).filePath(kRecentsFile);
     if (Folder.isEmpty() || !QFileInfo(file).isFile()) return;
+    // Twelve short lines: a file far larger is not ours (read nothing).
+    if (QFileInfo(file).size() > kMaxFileBytes) return;
     QStringList lines;
     if (!ReadTextLines(file, &lines)) return;
     for (const QString& line : lines)

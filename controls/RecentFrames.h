@@ -41,7 +41,8 @@ public:
     // Nothing for an empty text; a known entry moves to the top, a new one is
     // inserted there; entries beyond 12 go.
     void AddRecentStr(const QString& Str);
-    // Clears the list, then reads Folder/Recents.dat when it exists; silent.
+    // Clears the list, then reads Folder/Recents.dat when it exists (and is
+    // not over 1 MiB, far beyond twelve entries); silent.
     void LoadFromFolder(const QString& Folder);
     // Writes Folder/Recents.dat when the folder exists; false on a failure.
     bool SaveToFolder(const QString& Folder) const;

@@ -8,17 +8,21 @@
 #include "EffectsAndCropData.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
+#include "Registry.h"
 #include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
 #include "StoredPaths.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "VeyOpenGLLayers.h"
 #include "Waiting.h"
+#include "WebLinks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -229,6 +233,25 @@ TEST_F(FramesGallery, TheLayersFrameOpensOnItsPageAndItsPreset) {
     auto plain = layer();
     fresh.LoadFromLayer(plain.get());
     EXPECT_EQ(fresh.PageControl->currentIndex(), 1);
+}
+
+TEST_F(FramesGallery, TheTutorialPanelNeedsTheSiteAndStaysClosed) {
+    const TWebLinks links = *CurrentWebLinks();
+    const auto restoreLinks = qScopeGuard([&] { SetWebLinks(links); });
+    SetWebLinks(DefaultWebLinks(QString()));
+    EXPECT_TRUE(TFormGalleryFrames().PanelVideo->isHidden()); // no site, no lesson
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    {
+        TFormGalleryFrames d;
+        ASSERT_FALSE(d.PanelVideo->isHidden());
+        d.ButtonCloseVideo->click();
+        EXPECT_TRUE(d.PanelVideo->isHidden());
+    }
+    EXPECT_TRUE(TFormGalleryFrames().PanelVideo->isHidden()); // "FormGalleryFramesPV" remembered
+    TRegistry reg;
+    ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("FormGalleryFramesPV")));
+    reg.DeleteValue(QStringLiteral("FormGalleryFramesPV"));
 }
 
 TEST_F(FramesGallery, Screenshot) {

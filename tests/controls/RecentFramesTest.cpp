@@ -94,6 +94,14 @@ TEST(RecentFrames, RecentsFileIsUtf16WithAMarkAndCrLf) {
     TRecentFrames back;
     back.LoadFromFolder(dir.path());
     EXPECT_EQ(back.RecentList, r.RecentList);
+    // A file far larger than twelve entries is not read.
+    {
+        QFile big(dir.file(QStringLiteral("Recents.dat")));
+        ASSERT_TRUE(big.open(QIODevice::Append));
+        big.write(QByteArray(2 << 20, 'x'));
+    }
+    back.LoadFromFolder(dir.path());
+    EXPECT_TRUE(back.RecentList.isEmpty());
     // A missing folder or file leaves an empty list and saves nothing.
     back.LoadFromFolder(dir.file(QStringLiteral("none")));
     EXPECT_TRUE(back.RecentList.isEmpty());
