@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,13 @@ TEST(VideoGalleryShipped, Screenshot) {
         };
         const QImage shot = wctest::grabWhen(g, drawn);
         EXPECT_TRUE(drawn(shot));
+        // As many columns as fit: laid out for the view's own size (not one
+        // it had before the layout placed it), with a border that leaves
+        // room for them.
+        const int client = g.View->width() - 2 * g.View->frameWidth();
+        EXPECT_EQ(g.View->Columns(), (client - g.View->verticalScrollBar()->sizeHint().width()) / 150)
+            << size.width();
+        EXPECT_GE(g.View->Columns(), 2);
         EXPECT_TRUE(
             wctest::saveScreenshot(shot, QStringLiteral("VideoBackgroundGallery-%1").arg(size.width())));
     }
