@@ -6,6 +6,7 @@
 // dragging; and a screenshot of the strip.
 #include "VeySlidesImageViewer.h"
 
+#include "ControlArt.h"
 #include "ScreenGrab.h"
 #include "Waiting.h"
 
@@ -96,6 +97,16 @@ TEST(SlidesImageViewer, GroupsTitlesAndTheFadedGroup) {
     EXPECT_GT(count(shot, plainTitle, dark), 20);
     EXPECT_EQ(count(shot, fadedTitle, dark), 0);
     EXPECT_GT(count(shot, fadedTitle, silver), 20);
+}
+
+TEST(SlidesImageViewer, ItsPicturesAreShipped) {
+    TSlidesImageViewer v;
+    DressSlidesImageViewer(v);
+    for (const TBitmap32* b :
+         {&v.BitmapSlideBg, &v.BitmapSlideCutBg, &v.BitmapSlideEmpty, &v.BitmapFindFacesProcess})
+        EXPECT_FALSE(b->Empty());
+    EXPECT_GE(v.BitmapSlideBg.Width(), 24); // two 10-pixel ends and a middle
+    EXPECT_TRUE(MissingControlArt().isEmpty()) << MissingControlArt().join(' ').toStdString();
 }
 
 TEST(SlidesImageViewer, AWideGroupGoesOnWithCutEnds) {
