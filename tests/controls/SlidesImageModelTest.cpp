@@ -131,8 +131,8 @@ TEST(SlidesImageOrder, SwapWithALastSlideSlotKeepsTheCount) {
     fillMain(m, 7); // 7 entries: 7 main slots (3 slides + last)
     const int mm = m.CalcMaxImages();
     m.AddImageTo(mm)->Tag = 50;
-    // The last main photo goes to the last slide: without the frozen count
-    // the main list would shrink mid-swap and the photos land elsewhere.
+    // The last main photo and the last slide's photo change places; each
+    // lands in the other's slot and the slot count stays.
     m.SwapImages(6, mm);
     EXPECT_EQ(m.CalcMaxImages(), mm);
     EXPECT_EQ(tagAt(m, 6), 50);
@@ -141,6 +141,13 @@ TEST(SlidesImageOrder, SwapWithALastSlideSlotKeepsTheCount) {
     // An index that cannot hold a slot changes nothing (and frees nothing).
     m.SwapImages(0, mm + 3);
     EXPECT_EQ(tagAt(m, 0), 0);
+    EXPECT_EQ(m.FoundNotEmptyImages(), 8);
+    // A last-slide photo into an empty main slot past the list's end: the
+    // main list grows mid-swap and the count with it, yet the photo lands
+    // where it was dropped and the last slide's slot is left empty.
+    m.SwapImages(mm, 8);
+    EXPECT_EQ(tagAt(m, 8), 6);
+    EXPECT_EQ(m.GetImages(m.CalcMaxImages()), nullptr);
     EXPECT_EQ(m.FoundNotEmptyImages(), 8);
 }
 
