@@ -14,6 +14,7 @@
 #include "MaskData.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
+#include "RecentFrames.h"
 #include "Registry.h"
 #include "SimploXML.h"
 #include "Slide.h"
@@ -41,6 +42,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -741,6 +743,24 @@ void onlineSeeds() {
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
 }
 
+// Recent frames as the frame gallery saves them: a usual list, an entry
+// whose preset climbs out of the program folder, a short line and a name
+// with letters outside ASCII.
+void frameRecentsSeeds() {
+    QTemporaryDir dir;
+    TRecentFrames recents;
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category01\\Frame1\\Preset.dat"), -1, 20));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category02\\Frame2\\Preset.dat"), -16777216, 70));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("two.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(QStringLiteral("..\\..\\etc\\passwd"), 255, 5));
+    recents.AddRecentStr(QStringLiteral("Resources\\Frames\\Кадр\\Preset.dat||-1"));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("odd.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -933,5 +953,6 @@ int main(int argc, char** argv) {
     windowMessageSeeds();
     watermarkSeeds(scratch);
     onlineSeeds();
+    frameRecentsSeeds();
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryFrames.h"
+#include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
 #include "DlgProgress.h"
@@ -168,6 +170,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TDragDropForm>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
+    visitDialog<TFormGalleryVideoBackground>(Visit);
+    visitDialog<TFormGalleryFrames>(Visit);
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);

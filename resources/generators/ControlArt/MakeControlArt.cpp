@@ -747,6 +747,59 @@ void HelpPictures() {
     });
 }
 
+// The wizards' photo strip: a slide group's background (10-pixel rounded
+// ends, a middle that stretches), the torn ends where a row break cuts a
+// group, the empty cell's picture sign and the sign on photos whose faces
+// are still looked for.
+void StripPictures() {
+    const QColor panel(236, 240, 246), panelEdge(206, 214, 226);
+    Save("Strip.SlideBg", 40, 172,
+         [&](QPainter& p, QRectF r) { Box(p, r, panel, panel.darker(104), panelEdge, 8); });
+    Save("Strip.SlideCutBg", 40, 172, [&](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(panel);
+        p.drawRect(r);
+        // Dashed ends: the group goes on in another row.
+        p.setPen(QPen(panelEdge, 1, Qt::DashLine));
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(QPen(panelEdge, 1));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    });
+    Save("Strip.SlideEmpty", 32, 32, [](QPainter& p, QRectF) {
+        const QRectF frame(4.5, 7.5, 23, 18);
+        p.setPen(QPen(QColor(150, 156, 166), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame, 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 156, 166));
+        const QPointF hill[] = {{7, 23}, {14, 15}, {19, 20}, {22, 17}, {26, 23}};
+        p.drawPolygon(hill, 5);
+        p.drawEllipse(QPointF(21, 12), 2, 2);
+    });
+    Save("Tool.Eyedropper", 20, 20, [](QPainter& p, QRectF) {
+        // A pipette leaning right, its bulb at the top right.
+        p.setPen(QPen(QColor(70, 76, 86), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(244, 245, 247));
+        const QPointF tube[] = {{12, 6}, {14, 8}, {6, 16}, {3.5, 17}, {4, 14.5}};
+        p.drawPolygon(tube, 5);
+        p.setBrush(QColor(52, 120, 210));
+        p.drawEllipse(QPointF(15, 5), 2.6, 2.6);
+        p.drawLine(QPointF(11, 5), QPointF(15, 9));
+    });
+    Save("Strip.FindFaces", 18, 18, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.setBrush(QColor(40, 120, 220, 220));
+        p.drawEllipse(r);
+        p.setPen(QPen(QColor(255, 255, 255), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5.5, 4.5, 7, 8));
+        p.drawPoint(QPointF(7.5, 7.5));
+        p.drawPoint(QPointF(10.5, 7.5));
+    });
+}
+
 // The living-photo editor's brush and anchor marker, which it loads from
 // Resources/ itself (one folder above the controls' artwork).
 void LivingPhotoPictures() {
@@ -825,5 +878,6 @@ int main(int argc, char** argv) {
     HelpPictures();
     LivingPhotoPictures();
     SelectionMarkers();
+    StripPictures();
     return gFailures == 0 ? 0 : 1;
 }
