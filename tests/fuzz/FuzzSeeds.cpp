@@ -918,6 +918,8 @@ void faceSeeds() {
             huge[at + 1] = char(0x30);
         }
     put("faces", QStringLiteral("claims-30000.jpg"), prefixed({3}, huge));
+}
+
 // Watermark strings as the watermark's writer makes them: a logo (framed,
 // bordered, turned, cropped) and captions, one with brackets in its text.
 void watermarkSeeds(const QString& scratch) {
