@@ -10,8 +10,7 @@ bool FaceRectCounts(float Left, float Top, float Right, float Bottom) {
 }
 
 TThreadFindFaces::TThreadFindFaces(TSlidesImageModel* Strip, std::function<void()> Repaint)
-    : mStrip(Strip), mRepaint(std::move(Repaint)) {
-}
+    : mStrip(Strip), mRepaint(std::move(Repaint)) {}
 
 TThreadFindFaces::~TThreadFindFaces() {
     Stop();

@@ -13,8 +13,7 @@ const QString kFindFacesValue = QStringLiteral("FormWizardFindFaces");
 
 TWizardFindFaces::TWizardFindFaces(TSlidesImageViewer* Strip, QCheckBox* CheckBoxFindFaces,
                                    std::function<bool()> PhotosPageActive)
-    : mStrip(Strip), mCheckBox(CheckBoxFindFaces), mPhotosPageActive(std::move(PhotosPageActive)) {
-}
+    : mStrip(Strip), mCheckBox(CheckBoxFindFaces), mPhotosPageActive(std::move(PhotosPageActive)) {}
 
 TWizardFindFaces::~TWizardFindFaces() {
     // Stops and waits here, while the strip still exists: a search under way

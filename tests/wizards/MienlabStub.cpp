@@ -26,8 +26,7 @@ __attribute__((visibility("default"))) int32_t InitImageEn(void) {
     return 1;
 }
 
-__attribute__((visibility("default"))) void FinalImageEn(void) {
-}
+__attribute__((visibility("default"))) void FinalImageEn(void) {}
 
 __attribute__((visibility("default"))) void GetAllFacesRect(const char16_t* fileName, float* left, float* top,
                                                             float* right, float* bottom) {

@@ -1,10 +1,10 @@
 // The wizard's face search over the real photo strip, with a stand-in face
 // library that answers by file name and can hold a search.
+#include "ThreadFindFaces.h"
 #include "FacesLibrary.h"
 #include "ProgramFolder.h"
 #include "SlidesImageModel.h"
 #include "TestSupport.h"
-#include "ThreadFindFaces.h"
 #include "VeySlidesImageViewer.h"
 #include "Waiting.h"
 #include "WizardFindFaces.h"
@@ -27,11 +27,12 @@ TEST(FaceRect, CountsOnlyInsideThePicture) {
         bool Counts;
     };
     const TCase cases[] = {
-        {0.2f, 0.3f, 0.6f, 0.7f, true}, {0, 0.3f, 0.6f, 0.7f, false},     {0.2f, 0, 0.6f, 0.7f, false},
+        {0.2f, 0.3f, 0.6f, 0.7f, true},  {0, 0.3f, 0.6f, 0.7f, false},    {0.2f, 0, 0.6f, 0.7f, false},
         {0.6f, 0.3f, 0.6f, 0.7f, false}, {0.2f, 0.7f, 0.6f, 0.7f, false}, {0, 0, 0, 0, false},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(FaceRectCounts(c.L, c.T, c.R, c.B), c.Counts) << c.L << "," << c.T << "," << c.R << "," << c.B;
+        EXPECT_EQ(FaceRectCounts(c.L, c.T, c.R, c.B), c.Counts)
+            << c.L << "," << c.T << "," << c.R << "," << c.B;
 }
 
 // The stand-in's controls, reached through the library the binding loaded.
@@ -49,9 +50,14 @@ struct TStub {
         waiting = reinterpret_cast<int32_t (*)()>(dlsym(handle, "MienlabStubWaiting"));
         return hold && calls && waiting;
     }
-    ~TStub() {
+    void detach() {
         if (handle) dlclose(handle);
+        handle = nullptr;
+        hold = nullptr;
+        calls = nullptr;
+        waiting = nullptr;
     }
+    ~TStub() { detach(); }
 };
 
 class FaceSearch : public ::testing::Test {
@@ -74,7 +80,7 @@ protected:
     void TearDown() override {
         faces.reset();
         if (stub.hold) stub.hold(0);
-        stub = TStub();
+        stub.detach();
         FreeFacesLibrary();
         ForgetFacesLibraryFailure();
         SetProgramFolder(oldFolder);
@@ -144,6 +150,7 @@ TEST_F(FaceSearch, CheckBoxAndPagesDecideWhetherItRuns) {
 
 TEST_F(FaceSearch, PointsFromTheLibraryAndFromTheHistory) {
     placeStub();
+    const int callsBefore = stub.calls();
     TSlidesImageView* face = addPhoto(QStringLiteral("face-20-40-60-80.jpg"));
     TSlidesImageView* edge = addPhoto(QStringLiteral("face-0-40-60-80.jpg"));
     TSlidesImageView* none = addPhoto(QStringLiteral("landscape.jpg"));
@@ -155,7 +162,7 @@ TEST_F(FaceSearch, PointsFromTheLibraryAndFromTheHistory) {
     EXPECT_TRUE(pointIs(edge, -1, -1));
     EXPECT_TRUE(pointIs(none, -1, -1));
     const int callsAfterFirstRound = stub.calls();
-    EXPECT_EQ(callsAfterFirstRound, 3);
+    EXPECT_EQ(callsAfterFirstRound - callsBefore, 3);
 
     // The face photo removed and added again: its point from the history.
     strip.DeleteImage(strip.IndexOf(face));
@@ -170,6 +177,7 @@ TEST_F(FaceSearch, PointsFromTheLibraryAndFromTheHistory) {
 
 TEST_F(FaceSearch, SlotGivenAnotherPhotoDuringItsSearchKeepsNoOldPoint) {
     placeStub();
+    const int callsBefore = stub.calls();
     stub.hold(1);
     TSlidesImageView* slot = addPhoto(QStringLiteral("face-10-10-30-30.jpg"));
     faces->CheckThreadFindFaces();
@@ -179,7 +187,7 @@ TEST_F(FaceSearch, SlotGivenAnotherPhotoDuringItsSearchKeepsNoOldPoint) {
     // The old result is dropped; the slot is searched again under its new photo.
     ASSERT_TRUE(wctest::waitFor([&] { return slot->FoundBestPoint(); }));
     EXPECT_TRUE(pointIs(slot, 0.7f, 0.7f));
-    EXPECT_EQ(stub.calls(), 2);
+    EXPECT_EQ(stub.calls() - callsBefore, 2);
 }
 
 TEST_F(FaceSearch, WizardGoingDuringASlowSearch) {
