@@ -10,6 +10,7 @@
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
 #include "DlgProjectPrompts.h"
+#include "DlgTimeLineV21.h"
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
@@ -315,7 +316,7 @@ void wireStandIns() {
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
     leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
-    leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");

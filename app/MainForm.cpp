@@ -32,6 +32,8 @@
 #include "SourceDataUtils.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "StoryBoardBlockV21.h"
+#include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 #include "VeyLabelTime.h"
@@ -467,6 +469,21 @@ void TMainForm::buildPreviewAndTimeline() {
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
+    // Its two views; the storyboard's pieces are the window's own pictures.
+    TimeLine->SetViews(std::make_unique<TStoryBoardBlock>(TimeLine), std::make_unique<TTimeLineBlock>(TimeLine));
+    TimeLine->StoryBoardLeftRight = 8;
+    TimeLine->StoryBoardTop = 8;
+    TimeLine->StoryBoardOutBorder = 11;
+    TimeLine->StoryboardMusicBorder = 3;
+    TimeLine->StoryBoardTracksOffset = 11;
+    TimeLine->SetStoryBoardRatioX(16);
+    TimeLine->SetStoryBoardRatioY(9);
+    for (int i = int(TStoryBoardPicture::Hint); i < int(TStoryBoardPicture::Count); ++i) {
+        const auto which = TStoryBoardPicture(i);
+        TBitmap32 picture;
+        picture.LoadFromImage(ControlArt(QStringLiteral("StoryBoard.") + StoryBoardPictureName(which)));
+        if (!picture.Empty()) TimeLine->SetStoryBoardPicture(which, &picture);
+    }
     // The mode buttons stand at the timeline's bottom left, before its scroll bar.
     const QString modeCaptions[] = {QStringLiteral("СЛАЙДЫ"), QStringLiteral("ШКАЛА ВРЕМЕНИ")};
     TImageButton** modeButtons[] = {&ButtonModeTimeLine1, &ButtonModeTimeLine2};
@@ -1131,6 +1148,8 @@ void TMainForm::LoadMainFormSettings() {
         TimeLine->SetMode(mode);
         if (reg.ValueExists(QStringLiteral("MainForm_TimeLine_Scale")))
             TimeLineScale = reg.ReadFloat(QStringLiteral("MainForm_TimeLine_Scale"));
+        if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock()); block && TimeLineScale > 0)
+            block->SetScale(float(TimeLineScale));
         if (reg.ValueExists(QStringLiteral("App_RLTextMode")))
             RLTextMode = reg.ReadBool(QStringLiteral("App_RLTextMode"));
     } catch (...) {
