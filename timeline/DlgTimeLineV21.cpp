@@ -30,7 +30,6 @@ void TFormTimeLineMoving::FitToPicture() {
 void TFormTimeLineMoving::ShowOverlay() {
     ParentForm = QApplication::activeWindow();
     show();
-    raise();
     // Showing never activates: the window that had the focus keeps it.
     if (ParentForm && !ParentForm->isActiveWindow()) ParentForm->activateWindow();
 }

@@ -34,7 +34,6 @@ void TFormHintPointVolume::ShowAt(const QString& text, QPoint screenPos) {
     LabelVolume->setText(text);
     move(screenPos.x() - width() / 2, screenPos.y());
     show();
-    raise();
 }
 
 void TFormHintPointVolume::paintEvent(QPaintEvent*) {

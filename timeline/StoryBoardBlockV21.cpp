@@ -28,10 +28,6 @@ int64_t CellTime(const TFrameList& frames, int i) {
     return int64_t(f->Duration) - (prev ? prev->EffectDuration : 0);
 }
 
-QString TwoDigits(int n) {
-    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
-}
-
 } // namespace
 
 QString StoryBoardPictureName(TStoryBoardPicture which) {
@@ -391,7 +387,7 @@ void TStoryBoardBlock::PaintFrame(int index, TBitmap32& bitmap, TFrameImageInfo&
     bitmap.RenderText(timeR.Right - lt.cx, c.Top + (c.Height() - lt.cy) / 2, lengthText, 1,
                       Color32(27, 27, 27));
 
-    const QString number = TwoDigits(index + 1);
+    const QString number = tldraw::SlideNumberText(index);
     const TSize nt = bitmap.TextExtent(number);
     const int pillMin = Pic(P::FramePanL).Width() + Pic(P::FramePanC).Width() + Pic(P::FramePanR).Width();
     const TRect pill{c.Left, c.Top, c.Left + std::max(nt.cx + 6, pillMin), c.Bottom};
@@ -698,20 +694,8 @@ void TStoryBoardBlock::PaintTracksBar(int bar, int y, TBitmap32& buffer) {
             buffer.Font.Style = 0;
             buffer.Font.SetSize(10);
             QString title = tldraw::TrackTitle(track);
-            TSize ts = buffer.TextExtent(title);
-            int left = r.Left, right = r.Right - 2, tx;
-            if (ts.cx > right - left - 80) {
-                if (right - left < ts.cx + 4) {
-                    title = tldraw::Shorten(buffer, title, right - left - 8);
-                    ts = buffer.TextExtent(title);
-                }
-                tx = left + (right - left - ts.cx) / 2;
-            } else {
-                left = std::max(r.Left + 40, 0);
-                right = std::min(right - 40, buffer.Width());
-                tx = left + (std::max(right - left, ts.cx) - ts.cx) / 2;
-                if (tx >= right - ts.cx && q < 0) tx = right - ts.cx;
-            }
+            const int tx = tldraw::StoryBoardTitleX(buffer, title, r.Left, r.Right, buffer.Width(), q < 0);
+            const TSize ts = buffer.TextExtent(title);
             const int ty = ct + (chh - ts.cy) / 2;
             buffer.Font.SetSize(9);
             const TColor32 outline = selected                 ? ColorBorderTextDown

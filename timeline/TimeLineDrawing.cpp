@@ -86,6 +86,29 @@ QString Shorten(const TBitmap32& canvas, const QString& text, int maxWidth) {
     return body + QStringLiteral("...");
 }
 
+QString SlideNumberText(int index) {
+    const int n = index + 1;
+    return n < 10 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
+}
+
+int StoryBoardTitleX(const TBitmap32& canvas, QString& title, int trackLeft, int trackRight, int bufferWidth,
+                     bool startScrolledOut) {
+    int width = canvas.TextWidth(title);
+    int left = trackLeft, right = trackRight - 2;
+    if (width > right - left - 80) {
+        if (right - left < width + 4) {
+            title = Shorten(canvas, title, right - left - 8);
+            width = canvas.TextWidth(title);
+        }
+        return left + (right - left - width) / 2;
+    }
+    left = std::max(trackLeft + 40, 0);
+    right = std::min(right - 40, bufferWidth);
+    int x = left + (std::max(right - left, width) - width) / 2;
+    if (x >= right - width && startScrolledOut) x = right - width;
+    return x;
+}
+
 QString TrackTitle(const TMusicTrack& track) {
     return track.Title.isEmpty() ? QFileInfo(track.FileName).fileName() : track.Title;
 }

@@ -56,6 +56,17 @@ QString SecondsText(int64_t ms);
 // trimmed.
 QString Shorten(const TBitmap32& canvas, const QString& text, int maxWidth);
 
+// A slide's number label: index + 1 with a leading "0" below 10.
+QString SlideNumberText(int index);
+
+// Where a storyboard track's title starts in the canvas' font: centred
+// between 40-pixel margins of the track [trackLeft, trackRight), or in the
+// whole track when it is wider than the track less 80 pixels, shortened with
+// "..." (title is changed) when it is wider than the track less 4; a title
+// whose track starts left of the view keeps to the right margin.
+int StoryBoardTitleX(const TBitmap32& canvas, QString& title, int trackLeft, int trackRight, int bufferWidth,
+                     bool startScrolledOut);
+
 // Text with a one-pixel outline (outline first at the four neighbours).
 void OutlinedText(TBitmap32& dst, int x, int y, const QString& text, TColor32 outline, TColor32 color);
 
