@@ -70,7 +70,7 @@ void TStretchDrawer::ResizeBitmaps(int newHeight, int topBorder, int bottomBorde
         TBitmap32* s = *original[k];
         if (!s || !FOwned[k]) continue;
         TBitmap32& d = *FOwned[k];
-        if (topBorder + bottomBorder < newHeight && s->Height() > topBorder + bottomBorder) {
+        if (topBorder + bottomBorder < newHeight) {
             d.SetSize(s->Width(), newHeight);
             d.Clear(clTransparent32);
             d.DrawMode = s->DrawMode;
@@ -78,8 +78,10 @@ void TStretchDrawer::ResizeBitmaps(int newHeight, int topBorder, int bottomBorde
             const TDrawMode mode = s->DrawMode;
             s->DrawMode = dmOpaque; // copied as they are, alpha included
             const int w = s->Width(), h = s->Height();
-            s->DrawTo(d, TRect{0, topBorder, w, newHeight - bottomBorder},
-                      TRect{0, topBorder, w, h - bottomBorder});
+            // A picture no higher than its borders has no middle to stretch.
+            if (h - bottomBorder > topBorder)
+                s->DrawTo(d, TRect{0, topBorder, w, newHeight - bottomBorder},
+                          TRect{0, topBorder, w, h - bottomBorder});
             s->DrawTo(d, 0, 0, TRect{0, 0, w, topBorder});
             s->DrawTo(d, 0, newHeight - bottomBorder, TRect{0, h - bottomBorder, w, h});
             s->DrawMode = mode;
