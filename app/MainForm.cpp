@@ -30,9 +30,9 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
+#include "StoryBoardBlockV21.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
-#include "StoryBoardBlockV21.h"
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
@@ -470,20 +470,7 @@ void TMainForm::buildPreviewAndTimeline() {
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
     // Its two views; the storyboard's pieces are the window's own pictures.
-    TimeLine->SetViews(std::make_unique<TStoryBoardBlock>(TimeLine), std::make_unique<TTimeLineBlock>(TimeLine));
-    TimeLine->StoryBoardLeftRight = 8;
-    TimeLine->StoryBoardTop = 8;
-    TimeLine->StoryBoardOutBorder = 11;
-    TimeLine->StoryboardMusicBorder = 3;
-    TimeLine->StoryBoardTracksOffset = 11;
-    TimeLine->SetStoryBoardRatioX(16);
-    TimeLine->SetStoryBoardRatioY(9);
-    for (int i = int(TStoryBoardPicture::Hint); i < int(TStoryBoardPicture::Count); ++i) {
-        const auto which = TStoryBoardPicture(i);
-        TBitmap32 picture;
-        picture.LoadFromImage(ControlArt(QStringLiteral("StoryBoard.") + StoryBoardPictureName(which)));
-        if (!picture.Empty()) TimeLine->SetStoryBoardPicture(which, &picture);
-    }
+    InstallTimeLineViews(*TimeLine);
     // The mode buttons stand at the timeline's bottom left, before its scroll bar.
     const QString modeCaptions[] = {QStringLiteral("СЛАЙДЫ"), QStringLiteral("ШКАЛА ВРЕМЕНИ")};
     TImageButton** modeButtons[] = {&ButtonModeTimeLine1, &ButtonModeTimeLine2};
@@ -1148,7 +1135,8 @@ void TMainForm::LoadMainFormSettings() {
         TimeLine->SetMode(mode);
         if (reg.ValueExists(QStringLiteral("MainForm_TimeLine_Scale")))
             TimeLineScale = reg.ReadFloat(QStringLiteral("MainForm_TimeLine_Scale"));
-        if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock()); block && TimeLineScale > 0)
+        if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock());
+            block && TimeLineScale > 0)
             block->SetScale(float(TimeLineScale));
         if (reg.ValueExists(QStringLiteral("App_RLTextMode")))
             RLTextMode = reg.ReadBool(QStringLiteral("App_RLTextMode"));

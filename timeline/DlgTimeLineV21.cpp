@@ -34,6 +34,14 @@ void TFormTimeLineMoving::ShowOverlay() {
     if (ParentForm && !ParentForm->isActiveWindow()) ParentForm->activateWindow();
 }
 
+bool TFormTimeLineMoving::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && ParentForm && ParentForm != this) {
+        ParentForm->activateWindow();
+        update();
+    }
+    return QWidget::event(e);
+}
+
 void TFormTimeLineMoving::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -31,6 +31,9 @@ public:
     void ShowOverlay();
 
 protected:
+    // Activated all the same (a window system that ignores the hint): the
+    // focus goes back to ParentForm at once.
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 };

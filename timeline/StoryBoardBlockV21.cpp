@@ -1,7 +1,9 @@
 #include "StoryBoardBlockV21.h"
 
+#include "ControlArt.h"
 #include "DlgTimeLineV21.h"
 #include "ImageScrollBar.h"
+#include "TimeLineBlock.h"
 #include "TimeLineDrawing.h"
 #include "TimeLineV21.h"
 #include "WavePaint.h"
@@ -88,6 +90,25 @@ QString StoryBoardPictureName(TStoryBoardPicture which) {
                                         "IconOnEffects"};
     static_assert(std::size(names) == size_t(TStoryBoardPicture::Count));
     return which == TStoryBoardPicture::Count ? QString() : QLatin1String(names[size_t(which)]);
+}
+
+void InstallTimeLineViews(TTimeLineV21& control) {
+    control.SetViews(std::make_unique<TStoryBoardBlock>(&control),
+                     std::make_unique<TTimeLineBlock>(&control));
+    control.StoryBoardLeftRight = 8;
+    control.StoryBoardTop = 8;
+    control.StoryBoardOutBorder = 11;
+    control.StoryboardMusicBorder = 3;
+    control.StoryBoardTracksOffset = 11;
+    control.SetStoryBoardRatioX(16);
+    control.SetStoryBoardRatioY(9);
+    // No background picture: the control's colour shows.
+    for (int i = int(TStoryBoardPicture::Hint); i < int(TStoryBoardPicture::Count); ++i) {
+        const auto which = TStoryBoardPicture(i);
+        TBitmap32 picture;
+        picture.LoadFromImage(ControlArt(QStringLiteral("StoryBoard.") + StoryBoardPictureName(which)));
+        if (!picture.Empty()) control.SetStoryBoardPicture(which, &picture);
+    }
 }
 
 TStoryBoardBlock::TStoryBoardBlock(TTimeLineV21* parent) : TTimeLineView(parent) {

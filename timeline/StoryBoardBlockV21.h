@@ -31,6 +31,11 @@ enum TStoryBoardMouseMode {
 // The piece's name ("FrameL", "TrackAddDown"), as the host's pictures are named.
 QString StoryBoardPictureName(TStoryBoardPicture which);
 
+// Hands the control both views with the host window's storyboard geometry
+// (LR 8, Top 8, OB 11, MB 3, TO 11, 16:9) and its storyboard pictures, drawn
+// at build time; a missing picture leaves its piece empty.
+void InstallTimeLineViews(TTimeLineV21& control);
+
 class TStoryBoardBlock : public TTimeLineView {
 public:
     explicit TStoryBoardBlock(TTimeLineV21* parent);

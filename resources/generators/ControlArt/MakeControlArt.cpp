@@ -775,20 +775,21 @@ void ThreeSlices(const char* base, int cap, int h, QColor top, QColor bottom, QC
     }
 }
 
-// The storyboard's pieces: slide cells 124 pixels high (a 16:9 picture over a
+// The storyboard's pieces: slide cells 110 pixels high (a 16:9 picture over a
 // 22-pixel caption with 8-pixel borders), transition cells, the caption pill,
-// the track bars 26 pixels high, their add button and end marks, the icons;
+// the track bars 22 pixels high (both bars fit above the scroll bar's strip
+// of a strip 200 pixels high), their add button and end marks, the icons;
 // the hint picture of the first empty cell; the volume window's frame.
 void StoryBoardPieces() {
     const QColor cell(236, 238, 241), cellEdge(176, 180, 188);
-    ThreeSlices("Frame", 10, 124, cell, QColor(222, 225, 230), cellEdge, 7);
-    ThreeSlices("FrameSel", 10, 124, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 7);
-    ThreeSlices("FrameMove", 10, 124, QColor(246, 248, 251), QColor(232, 236, 242), cellEdge.darker(110), 7);
-    ThreeSlices("FrameEmpty", 10, 124, QColor(250, 250, 250, 160), QColor(240, 240, 240, 160), cellEdge, 7);
+    ThreeSlices("Frame", 10, 110, cell, QColor(222, 225, 230), cellEdge, 7);
+    ThreeSlices("FrameSel", 10, 110, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 7);
+    ThreeSlices("FrameMove", 10, 110, QColor(246, 248, 251), QColor(232, 236, 242), cellEdge.darker(110), 7);
+    ThreeSlices("FrameEmpty", 10, 110, QColor(250, 250, 250, 160), QColor(240, 240, 240, 160), cellEdge, 7);
     ThreeSlices("FramePan", 8, 22, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 8);
-    ThreeSlices("Effect", 10, 84, QColor(226, 229, 234), QColor(214, 218, 224), cellEdge, 6);
-    ThreeSlices("EffectSel", 10, 84, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 6);
-    ThreeSlices("EffectMove", 10, 84, QColor(240, 243, 247), QColor(228, 232, 238), cellEdge.darker(110), 6);
+    ThreeSlices("Effect", 10, 74, QColor(226, 229, 234), QColor(214, 218, 224), cellEdge, 6);
+    ThreeSlices("EffectSel", 10, 74, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 6);
+    ThreeSlices("EffectMove", 10, 74, QColor(240, 243, 247), QColor(228, 232, 238), cellEdge.darker(110), 6);
     ThreeSlices("EffectPan", 8, 18, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 6);
     struct Track {
         const char* Name;
@@ -798,39 +799,37 @@ void StoryBoardPieces() {
                             {"Down", QColor(190, 214, 240), QColor(160, 194, 232), kAccentDark},
                             {"Move", QColor(212, 228, 212), QColor(188, 212, 188), QColor(110, 140, 110)}};
     for (const Track& t : tracks) {
-        QImage whole(21, 26, QImage::Format_ARGB32);
+        QImage whole(21, 22, QImage::Format_ARGB32);
         whole.fill(Qt::transparent);
         {
             QPainter p(&whole);
             p.setRenderHint(QPainter::Antialiasing);
-            Box(p, QRectF(0.5, 0.5, 20, 25), t.Top, t.Bottom, t.Edge, 6);
+            Box(p, QRectF(0.5, 0.5, 20, 21), t.Top, t.Bottom, t.Edge, 6);
         }
-        QImage split = whole.copy(10, 0, 10, 26);
+        QImage split = whole.copy(10, 0, 10, 22);
         {
             // The seam between two tracks that follow each other directly.
             QPainter p(&split);
             p.setPen(t.Edge);
-            p.drawLine(8, 1, 8, 24);
+            p.drawLine(8, 1, 8, 20);
         }
         const QString base = gFolder + QStringLiteral("/StoryBoard.Track");
-        const QString parts[][2] = {{QStringLiteral("Left"), QString()},
-                                    {QStringLiteral("Center"), QString()},
-                                    {QStringLiteral("Right"), QString()},
-                                    {QStringLiteral("Split"), QString()}};
-        const QImage images[] = {whole.copy(0, 0, 10, 26), whole.copy(10, 0, 1, 26),
-                                 whole.copy(11, 0, 10, 26), split};
+        const char* const parts[] = {"Left", "Center", "Right", "Split"};
+        const QImage images[] = {whole.copy(0, 0, 10, 22), whole.copy(10, 0, 1, 22),
+                                 whole.copy(11, 0, 10, 22), split};
         for (int i = 0; i < 4; ++i) {
-            const QString path = base + parts[i][0] + QLatin1String(t.Name) + QStringLiteral(".png");
+            const QString path =
+                base + QLatin1String(parts[i]) + QLatin1String(t.Name) + QStringLiteral(".png");
             if (!images[i].save(path)) ++gFailures;
         }
     }
-    Save("StoryBoard.TrackEnd1", 12, 26, [](QPainter& p, QRectF r) {
+    Save("StoryBoard.TrackEnd1", 12, 22, [](QPainter& p, QRectF r) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(200, 70, 60));
         const QPointF pts[] = {r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()};
         p.drawPolygon(pts, 3);
     });
-    Save("StoryBoard.TrackEnd2", 10, 26, [](QPainter& p, QRectF r) {
+    Save("StoryBoard.TrackEnd2", 10, 22, [](QPainter& p, QRectF r) {
         p.setPen(QColor(150, 150, 150));
         p.setBrush(QColor(200, 200, 200));
         p.drawRoundedRect(r.adjusted(-10, 0, 0, 0), 6, 6);
@@ -838,13 +837,13 @@ void StoryBoardPieces() {
     for (const auto& [name, fill] :
          {std::pair{"StoryBoard.TrackAdd", kFace}, std::pair{"StoryBoard.TrackAddMove", kHover},
           std::pair{"StoryBoard.TrackAddDown", QColor(196, 218, 246)}})
-        Save(name, 24, 24, [fill = fill](QPainter& p, QRectF r) {
+        Save(name, 20, 20, [fill = fill](QPainter& p, QRectF r) {
             p.setPen(kEdge);
             p.setBrush(fill);
             p.drawEllipse(r);
             p.setPen(QPen(kAccentDark, 2));
-            p.drawLine(QPointF(r.center().x(), r.top() + 6), QPointF(r.center().x(), r.bottom() - 6));
-            p.drawLine(QPointF(r.left() + 6, r.center().y()), QPointF(r.right() - 6, r.center().y()));
+            p.drawLine(QPointF(r.center().x(), r.top() + 5), QPointF(r.center().x(), r.bottom() - 5));
+            p.drawLine(QPointF(r.left() + 5, r.center().y()), QPointF(r.right() - 5, r.center().y()));
         });
     // The music note and the microphone of the two bars.
     Save("StoryBoard.Tracks1Icon", 16, 16, [](QPainter& p, QRectF r) {
