@@ -324,8 +324,8 @@ void TStoryBoardBlock::Paint(TBitmap32& buffer) {
         EffectNormal.MasterAlpha = 255;
     }
     // 7.-8. The track bars.
-    CalcTracksLayout(false);
-    CalcTracksLayout(true);
+    UpdateTracksLayout(false);
+    UpdateTracksLayout(true);
     PaintTracksBar(1, TrackBarY(1), buffer);
     PaintTracksBar(2, TrackBarY(2), buffer);
     // 9. The strip under the scroll bar and the frame.
@@ -456,6 +456,44 @@ void TStoryBoardBlock::PaintFrameToBitmap(int index, TBitmap32& bitmap) {
 
 // ---------------------------------------------------------------------------
 // Track bars
+
+uint64_t TStoryBoardBlock::TracksLayoutKey(bool isRecord) const {
+    // FNV-1a over every value the layout reads.
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](int64_t v) {
+        for (int b = 0; b < 8; ++b) {
+            h ^= uint64_t(v >> (8 * b)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    const TFrameList& frames = FParent->FrameList();
+    const TTrackList& list = isRecord ? FParent->RecordsTrackList() : FParent->TrackList();
+    mix(GetCellWidth());
+    mix(FParent->StoryBoardTracksOffset);
+    mix(frames.Count());
+    for (int i = 0; i < frames.Count(); ++i) {
+        const TFrame* f = frames.GetFrame(i);
+        mix(f->Duration);
+        mix(f->EffectDuration);
+    }
+    mix(list.Count());
+    for (int k = 0; k < list.Count(); ++k) {
+        const TMusicTrack* t = list.GetTrack(k);
+        mix(t->CutBegin);
+        mix(t->CutEnd);
+        mix(t->Duration);
+        mix(t->SilenceDuration);
+        mix(reinterpret_cast<intptr_t>(t));
+    }
+    return h;
+}
+
+void TStoryBoardBlock::UpdateTracksLayout(bool isRecord) {
+    const uint64_t key = TracksLayoutKey(isRecord);
+    if (key == FLayoutKey[isRecord ? 1 : 0]) return;
+    CalcTracksLayout(isRecord);
+    FLayoutKey[isRecord ? 1 : 0] = key;
+}
 
 void TStoryBoardBlock::CalcTracksLayout(bool isRecord) {
     TFrameList& frames = FParent->FrameList();

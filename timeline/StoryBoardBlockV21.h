@@ -8,6 +8,7 @@
 // are painted. Coordinates are the control's client pixels; P is the scroll
 // bar's position. User-interface thread.
 
+#include "TBitmap32.h"
 #include "TimeLineView.h"
 
 #include <QPoint>
@@ -84,6 +85,9 @@ public:
     void PaintFrameToBitmap(int index, TBitmap32& bitmap);
     // Lays the voice list (true) or the music list over the cells.
     void CalcTracksLayout(bool isRecord);
+    // The same, skipped when nothing it reads changed since the last layout
+    // (painting does it on every frame).
+    void UpdateTracksLayout(bool isRecord);
     // One bar (1 music, 2 voice) with its top at y.
     void PaintTracksBar(int bar, int y, TBitmap32& buffer);
 
@@ -119,7 +123,10 @@ private:
     void FrameSelected(int index) override { MouseFrameLast = index; }
     bool RecordClearsMusic() const override { return true; }
 
+    uint64_t TracksLayoutKey(bool isRecord) const;
+
     std::array<TBitmap32, size_t(TStoryBoardPicture::Count)> FPictures;
+    uint64_t FLayoutKey[2] = {0, 0};
     QPoint FMouseDown;
     int FMouseScrollPos = 0;
     int FMouseIndex = -1;
