@@ -484,6 +484,25 @@ void TMainForm::buildPreviewAndTimeline() {
         b->setGeometry(i * 100, 0, 64, 28);
         *modeButtons[i] = b;
     }
+    // The scroll arrows and the zoom buttons with their label: the control
+    // lays its views out only once it has both arrows.
+    const char* const chrome[] = {"SmallArrowButton1", "SmallArrowButton2", "ButtonScaleDown",
+                                  "ButtonScaleUp"};
+    const QString signs[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("-"),
+                             QStringLiteral("+")};
+    TImageButton* chromeButtons[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* b = named<TImageButton>(TimeLine, chrome[i]);
+        DressImageButton(*b);
+        b->SetText(signs[i]);
+        b->setGeometry(0, 200, 16, 16);
+        chromeButtons[i] = b;
+    }
+    TimeLine->SetSmallArrowButton1(chromeButtons[0]);
+    TimeLine->SetSmallArrowButton2(chromeButtons[1]);
+    TimeLine->SetButtonScaleDown(chromeButtons[2]);
+    TimeLine->SetButtonScaleUp(chromeButtons[3]);
+    TimeLine->SetLabelScaleValue(named<QLabel>(TimeLine, "LabelScaleValue"));
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
