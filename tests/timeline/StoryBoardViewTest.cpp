@@ -234,6 +234,7 @@ TEST(StoryBoardMouse, DropsFromElsewhere) {
         {mmFrame, kOB + kW + 10, 1},            // left half of cell 1
         {mmFrame, kOB + 2, 0},                  // painted start of cell 0 (the OB offset counts)
         {mmFrameWithBorder, kOB + kW + 200, 1}, // a slide receives
+        {mmFrameWithBorder, kOB + kW - 5, 0},   // the painted end of cell 0
         {mmEffect, kOB + 2 * kW + kFW + 5, 2},  // a transition receives
         {mmFrameWithBorder, kOB + 3 * kW + 100, -1},
     };
@@ -255,18 +256,27 @@ TEST(StoryBoardMouse, DoubleClicksOnTheEmptyCells) {
 }
 
 TEST(StoryBoardMouse, WhatIsPaintedIsWhatIsHit) {
-    // The first 11 pixels of a painted slide used to select its left neighbour.
+    // The cells used to be hit 11 pixels (OB) left of where they are painted:
+    // the end of a slide's picture answered as its transition, the end of a
+    // transition as the next slide.
     Mouse m(3);
     m.Click(QPoint(kOB + kW + 5, kTop + 50));
     EXPECT_EQ(m.Selected(), QStringLiteral("1"));
-    // The bars' hit bands follow the painted bars: the music bar's top row.
+    m.Click(QPoint(kOB + kW + kFW - 5, kTop + 50));
+    EXPECT_EQ(m.Selected(), QStringLiteral("1")) << "the picture's last pixels";
+    m.Click(QPoint(kOB + 2 * kW - 5, kTop + 50));
+    EXPECT_EQ(m.Selected(), QStringLiteral("e1")) << "the transition's last pixels";
+    // The bars' hit bands follow the painted bars (they lay 3 pixels above
+    // the music bar and 2 below the voice bar's top): their edges.
     int index;
     TStoryBoardMouseMode mode;
     QPoint point;
-    m.story->GetMouseInfo(300, m.story->TrackBarY(1), index, mode, point);
+    m.story->GetMouseInfo(300, m.story->TrackBarY(1) + 25, index, mode, point);
     EXPECT_EQ(mode, sbmTracks1);
-    m.story->GetMouseInfo(300, m.story->TrackBarY(2) + 25, index, mode, point);
+    m.story->GetMouseInfo(300, m.story->TrackBarY(2), index, mode, point);
     EXPECT_EQ(mode, sbmTracks2);
+    m.story->GetMouseInfo(300, m.story->TrackBarY(1) - 2, index, mode, point);
+    EXPECT_EQ(mode, sbmNone);
 }
 
 TEST(StoryBoardMouse, SelectMusicClampsAndABarPressOffersItsList) {

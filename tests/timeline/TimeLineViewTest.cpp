@@ -471,3 +471,18 @@ TEST(TimeLineTracks, AnEmptyCutPlacesItsPointsAtItsLeftEdge) {
     EXPECT_EQ(time, 1000);
     v.PaintLine();
 }
+
+TEST(TimeLineTracks, TheEmptyRowsHintNeedsAShow) {
+    for (const bool slides : {false, true}) {
+        Line v;
+        v.control->HintMusic = QStringLiteral("Add music here");
+        if (slides) v.AddSlides(1);
+        TBitmap32& b = v.PaintLine();
+        const TTimeLineLayerTracks& row = v.Music();
+        int text = 0;
+        for (int y = row.Top(); y < row.Bottom(); ++y)
+            for (int x = 400; x < 1200; ++x)
+                text += RedComponent(b.Pixel(x, y)) < 130 ? 1 : 0;
+        EXPECT_EQ(text > 0, slides) << text;
+    }
+}
