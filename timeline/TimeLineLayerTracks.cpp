@@ -17,6 +17,26 @@ namespace {
 
 constexpr int64_t kMinTrackMs = 300;
 
+// Where a title starts in a track row's region (the cell): centred between
+// 40-pixel margins (kept right of the axis and inside the bitmap), or in the
+// whole region when it is wider than the region less 80 pixels, shortened
+// with "..." when it does not fit the region less 32.
+int TitleX(const TBitmap32& bitmap, QString& title, const TRect& region) {
+    int tw = bitmap.TextWidth(title);
+    if (region.Width() - 80 < tw) {
+        if (region.Width() < tw + 32) {
+            title = tldraw::Shorten(bitmap, title, region.Width() - 32);
+            tw = bitmap.TextWidth(title);
+        }
+        return region.Left + (region.Width() - tw) / 2;
+    }
+    const int left = std::max(region.Left + 40, kTimeAxisLeft);
+    const int right = std::min(region.Right - 40, bitmap.Width());
+    int x = left + (std::max(right - left, tw) - tw) / 2;
+    if (x + tw > right && region.Left < 0) x = right - tw;
+    return x;
+}
+
 } // namespace
 
 TTimeLineLayerTracks::TTimeLineLayerTracks(TTimeLineBlock* parent, int top, TTrackList* tracks)
@@ -527,27 +547,30 @@ void TTimeLineLayerTracks::Paint(TBitmap32& bitmap) {
             bitmap.Font.Style = 0;
             bitmap.Font.SetSize(9);
             QString title = tldraw::TrackTitle(*track);
-            int tw = bitmap.TextWidth(title);
             const int th = bitmap.TextHeight(title.isEmpty() ? QStringLiteral("X") : title);
-            int tx;
-            if (cell.Width() - 80 < tw) {
-                if (cell.Width() < tw + 32) {
-                    title = tldraw::Shorten(bitmap, title, cell.Width() - 32);
-                    tw = bitmap.TextWidth(title);
+            int tx = TitleX(bitmap, title, cell);
+            const int tw = bitmap.TextWidth(title);
+            if (FCutIndex == info.Index && !FCutRect.IsEmpty()) {
+                // During a trim the title first keeps the place it had when the
+                // trim began, then keeps 32 pixels from the moved end.
+                QString kept = tldraw::TrackTitle(*track);
+                const int kx = TitleX(bitmap, kept, FCutRect);
+                const int kw = bitmap.TextWidth(kept);
+                const bool inside = kx >= cell.Left && kx + kw <= cell.Right;
+                const bool nearEdge = kx - cell.Left < 32 || cell.Right - (kx + kw) < 32;
+                if (inside && (!nearEdge || cell.Width() >= FCutRect.Width())) {
+                    tx = kx;
+                    title = kept;
+                } else if (cell.Width() >= tw + 64) {
+                    tx = FLastHitTestInfo.IsLeftCut ? cell.Left + 32 : cell.Right - 32 - tw;
                 }
-                tx = cell.Left + (cell.Width() - tw) / 2;
-            } else {
-                const int left = std::max(cell.Left + 40, kTimeAxisLeft);
-                const int right = std::min(cell.Right - 40, bitmap.Width());
-                tx = left + (std::max(right - left, tw) - tw) / 2;
-                if (tx + tw > right && cell.Left < 0) tx = right - tw;
             }
             const int ty = cell.Top + (cell.Height() - th) / 2 - 4;
             const TColor32 outline = state == 2   ? ColorBorderTextDown
                                      : state == 1 ? ColorBorderTextMove
                                                   : ColorBorderTextNormal;
             const TColor32 text = state == 1 ? Color32(68, 68, 68) : Color32(34, 34, 34);
-            tldraw::OutlinedText(bitmap, tx, ty + 4, title, outline, text);
+            tldraw::OutlinedText(bitmap, tx, ty, title, outline, text);
         }
     }
     // The trim arrows.
