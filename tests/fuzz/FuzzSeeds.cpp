@@ -6,6 +6,7 @@
 
 #include "../support/MetafileBytes.h"
 
+#include "AnimationViewLayer.h"
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
 #include "EffectsAndCropData.h"
@@ -773,6 +774,38 @@ void animDataSeeds() {
     put("anim_data", QStringLiteral("huge-count.dat"), grid(0x7FFFFFFF));
 }
 
+// The living-photo editor's streams as its model writes them: an anchor and
+// a path with their forces and a small mesh, and a model of anchors only.
+void animData1Seeds() {
+    TAnimationViewLayer l;
+    l.SetPictureSize(QSize(100, 100));
+    l.BeginPaintAnchor(30, 40);
+    l.EndPaint(30, 40, false);
+    const auto both = [&](const QString& stem) {
+        for (const bool second : {false, true}) {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            second ? l.SaveToStreamData2(b) : l.SaveToStreamData1(b);
+            put("anim_data1", stem + (second ? QStringLiteral("-2.dat") : QStringLiteral("-1.dat")),
+                b.data());
+        }
+    };
+    both(QStringLiteral("anchor"));
+    ++l.IdVectorCounter;
+    const TArrayVector2 path{{0.1f, 0.5f}, {0.5f, 0.45f}, {0.9f, 0.5f}};
+    for (TArrayArrayVector2* list :
+         {&l.VectorPointsArray, &l.VectorPointsArrayNormals, &l.VectorPointsArrayPlus,
+          &l.VectorPointsArrayMinus, &l.VectorPointsArrayPlusPlus, &l.VectorPointsArrayMinusMinus})
+        list->push_back(path);
+    l.VectorPointsArrayIds.push_back(l.IdVectorCounter);
+    l.AddForce(path[0], path[1], l.IdVectorCounter, 1);
+    l.AddForce(path[1], path[2], l.IdVectorCounter, 1);
+    l.TriPoints = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    l.TriColors = {{1, 0, 1}, {0, 1, 0.5f}, {0, 0, 0}, {-1, 0, 0.25f}};
+    l.TriIndices = {0, 1, 2, 1, 3, 2};
+    both(QStringLiteral("anchor-and-path"));
+}
+
 // What our own sender writes to a window of another process, caught by a
 // socket listening in that window's place. Handles name a process id above
 // any the system gives, so no live window is reached.
@@ -864,6 +897,7 @@ int main(int argc, char** argv) {
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
+    animData1Seeds();
     templateEditSeeds(scratch);
     windowMessageSeeds();
     onlineSeeds();

@@ -2,7 +2,8 @@
 //   MakeControlArt FOLDER
 // writes one PNG per picture (names as the controls ask for them, see
 // controls/ControlArt.cpp) into FOLDER. The build runs it into the program
-// folder's Resources/Controls/; nothing it makes is committed.
+// folder's Resources/Controls/ (and the living-photo brush and marker into
+// Resources/); nothing it makes is committed.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -751,6 +752,35 @@ void HelpPictures() {
     });
 }
 
+// The living-photo editor's brush and anchor marker, which it loads from
+// Resources/ itself (one folder above the controls' artwork).
+void LivingPhotoPictures() {
+    const QString saved = gFolder;
+    gFolder = QDir(gFolder).absoluteFilePath(QStringLiteral(".."));
+    // A soft round brush. The brushes read blue 0 as the full effect and 255
+    // as none: black in the middle, fading to white at the rim.
+    Save("Brush", 64, 64, [](QPainter& p, QRectF) {
+        p.fillRect(QRectF(0, 0, 64, 64), Qt::white);
+        QRadialGradient g(QPointF(32, 32), 32);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(0.35, Qt::black);
+        g.setColorAt(1, Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(0, 0, 64, 64));
+    });
+    // A pin ring: white with a dark edge and a dark centre point.
+    Save("Marker4", 16, 16, [](QPainter& p, QRectF) {
+        p.setPen(QPen(QColor(20, 20, 20), 1.5));
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    });
+    gFolder = saved;
+}
+
 } // namespace
 
 // A rounded box cut into its left cap, one centre column and its right cap:
@@ -926,6 +956,7 @@ int main(int argc, char** argv) {
     OnlineWindows();
     ToolGlyphs();
     HelpPictures();
+    LivingPhotoPictures();
     StoryBoardPieces();
     return gFailures == 0 ? 0 : 1;
 }
