@@ -378,3 +378,35 @@ TEST(StoryBoardTracks, TitlePlacement) {
     EXPECT_TRUE(longer.endsWith(QStringLiteral("...")));
     EXPECT_LE(canvas.TextWidth(longer), ww / 2 - 2 - 8);
 }
+
+TEST(StoryBoardMouse, ScrollingToSlidesAndTracks) {
+    Mouse m(20, 1000); // 20 cells of 243 in a 1000-pixel view
+    m.control->UpdateScrollBar();
+    TImageScrollBar& bar = *m.control->ScrollBar();
+    m.story->MoveToFrame(10);
+    EXPECT_EQ(bar.Position(), 11 * kW - 1000) << "its right end at the view's right";
+    m.story->MoveToFrame(2);
+    EXPECT_EQ(bar.Position(), 2 * kW) << "its left end at the view's left";
+    m.story->MoveToFrame(3);
+    EXPECT_EQ(bar.Position(), 2 * kW) << "already in view";
+    m.story->MoveToFrame(19);
+    EXPECT_EQ(bar.Position(), bar.Max() - bar.PageSize()) << "the last slide: the end";
+    // A track under cells 14 and 15 (28 s after the start).
+    Views::AddTrack(m.control->TrackList(), 4000, 14 * 2000 + 2000 * 2);
+    bar.SetPosition(0);
+    m.control->SelectMusic(0);
+    const TMusicTrack& t = *m.control->TrackList().GetTrack(0);
+    EXPECT_EQ(bar.Position(), tldraw::RoundEven(t.PaintX) + tldraw::RoundEven(t.PaintW) - 1000);
+}
+
+TEST(StoryBoardMouse, TheAddButtonAfterAWholeTrackAsksForTracks) {
+    Mouse m(3);
+    Views::AddTrack(m.control->TrackList(), 2000);
+    TTrackList* asked = nullptr;
+    m.control->OnAddTrackClick = [&](TTimeLineV21*, TTrackList* list) { asked = list; };
+    m.PaintStory();
+    const QRect add = m.story->TrackAddButtonRect(1);
+    ASSERT_GT(add.width(), 0) << "the track fits the show: the add button follows it";
+    m.Click(add.center());
+    EXPECT_EQ(asked, &m.control->TrackList());
+}

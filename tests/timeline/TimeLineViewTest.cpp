@@ -486,3 +486,37 @@ TEST(TimeLineTracks, TheEmptyRowsHintNeedsAShow) {
         EXPECT_EQ(text > 0, slides) << text;
     }
 }
+
+TEST(TimeLineView, ScrollingToSlidesAndTracks) {
+    Line v(1046);             // 1000 pixels of axis
+    v.AddSlides(40, 4000, 0); // 128 pixels each
+    v.PaintLine();
+    v.line->MoveToFrame(20);
+    EXPECT_EQ(v.line->Pos(), 2560 + 128 - 1000) << "its right end at the border";
+    v.line->MoveToFrame(19);
+    EXPECT_EQ(v.line->Pos(), 2560 + 128 - 1000) << "already in view";
+    v.SetPos(3000);
+    v.line->MoveToFrame(5);
+    EXPECT_EQ(v.line->Pos(), 640) << "a slide left of the view: its left end at the axis' start";
+    Views::AddTrack(v.control->TrackList(), 5000, 60000);
+    v.Layout();
+    v.SetPos(0);
+    v.line->MoveToTrack(0, false);
+    EXPECT_EQ(v.line->Pos(), 1920 + 160 - 1000 - 40);
+    v.line->MoveToTrack(3, false);
+    EXPECT_EQ(v.line->Pos(), 1920 + 160 - 1000 - 40) << "no such track";
+}
+
+TEST(TimeLineView, TheThumbFollowsTheMouseFromWhereItWasGrabbed) {
+    Line v;
+    v.AddSlides(3);
+    v.line->SetTimePosition(2000); // thumb centre at 46 + 64
+    int moves = 0;
+    v.control->OnMoveChangeTime = [&](TTimeLineV21*) { ++moves; };
+    QTest::mousePress(v.control, Qt::LeftButton, {}, QPoint(46 + 64 + 3, 25));
+    QTest::mouseMove(v.control, QPoint(46 + 64 + 3 + 32, 25));
+    EXPECT_EQ(v.line->TimePosition(), 3000) << "grabbed 3 pixels right of its centre";
+    QTest::mouseRelease(v.control, Qt::LeftButton, {}, QPoint(46 + 64 + 3 + 32, 25));
+    EXPECT_GE(moves, 2);
+    EXPECT_FALSE(v.line->LayerThumb->IsMoving());
+}
