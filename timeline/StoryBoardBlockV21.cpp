@@ -458,13 +458,12 @@ void TStoryBoardBlock::PaintFrameToBitmap(int index, TBitmap32& bitmap) {
 // Track bars
 
 uint64_t TStoryBoardBlock::TracksLayoutKey(bool isRecord) const {
-    // FNV-1a over every value the layout reads.
+    // A hash of every value the layout reads, a word at a time (it runs on
+    // every paint over the whole show).
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](int64_t v) {
-        for (int b = 0; b < 8; ++b) {
-            h ^= uint64_t(v >> (8 * b)) & 0xFF;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ uint64_t(v)) * 1099511628211ull;
+        h ^= h >> 29;
     };
     const TFrameList& frames = FParent->FrameList();
     const TTrackList& list = isRecord ? FParent->RecordsTrackList() : FParent->TrackList();
@@ -473,8 +472,7 @@ uint64_t TStoryBoardBlock::TracksLayoutKey(bool isRecord) const {
     mix(frames.Count());
     for (int i = 0; i < frames.Count(); ++i) {
         const TFrame* f = frames.GetFrame(i);
-        mix(f->Duration);
-        mix(f->EffectDuration);
+        mix(int64_t(f->Duration) << 32 | uint32_t(f->EffectDuration));
     }
     mix(list.Count());
     for (int k = 0; k < list.Count(); ++k) {
@@ -483,7 +481,7 @@ uint64_t TStoryBoardBlock::TracksLayoutKey(bool isRecord) const {
         mix(t->CutEnd);
         mix(t->Duration);
         mix(t->SilenceDuration);
-        mix(reinterpret_cast<intptr_t>(t));
+        mix(int64_t(reinterpret_cast<intptr_t>(t)));
     }
     return h;
 }
