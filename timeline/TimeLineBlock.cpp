@@ -525,6 +525,12 @@ TTrackList* TTimeLineBlock::TracksMenuTarget(QPoint clientPos) {
     return nullptr;
 }
 
+TTimeLineLayerTracks* TTimeLineBlock::RowOf(const TTrackList* list) const {
+    for (TTimeLineLayerTracks* row : {LayerMusic.get(), LayerRecords.get()})
+        if (row->Tracks() == list) return row;
+    return nullptr;
+}
+
 void TTimeLineBlock::ClearLastSoundMarkers(const TTrackList* keep) {
     for (TTimeLineLayerTracks* row : {LayerMusic.get(), LayerRecords.get()})
         if (row->Tracks() != keep) row->ClearLastSoundMarkerInfo();

@@ -188,6 +188,10 @@ public:
     void MoveToTrack(int index, bool isRecord) override;
     TTrackList* TracksMenuTarget(QPoint clientPos) override;
     void ClearLastSoundMarkers(const TTrackList* keep) override;
+    // The track row over list (the control's TrackList or RecordsTrackList),
+    // nullptr for another: where the tracks menu's list answers
+    // GetTrackFromPos and its last sound marker.
+    TTimeLineLayerTracks* RowOf(const TTrackList* list) const;
     void ScaleUp() override;
     void ScaleDown() override;
     void SetLastHeight(int height) override { LastHeight = height; }

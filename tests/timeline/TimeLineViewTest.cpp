@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
 
 using namespace tlfix;
@@ -361,6 +362,15 @@ TEST(TimeLineTracks, AVolumePointIsDraggedWithinItsLimits) {
     QTest::mouseRelease(v.control, Qt::LeftButton, {}, p + QPoint(500, -100));
     EXPECT_EQ(v.events.back(), QStringLiteral("tracks"));
     EXPECT_EQ(v.Music().LastSoundMarkerTrack, 0) << "kept for the context menu";
+    // The tracks menu opened over the music row keeps it; the other row's goes.
+    v.line->LayerRecords->LastSoundMarkerIndex = 4;
+    v.control->PopupTracksMenu = new QMenu(v.control);
+    EXPECT_EQ(v.control->GetPopupMenu(QPoint(300, v.Music().Top() + 5)), v.control->PopupTracksMenu);
+    ASSERT_EQ(v.control->SenderTracksMenu(), &v.control->TrackList());
+    TTimeLineLayerTracks* row = v.line->RowOf(v.control->SenderTracksMenu());
+    ASSERT_EQ(row, &v.Music());
+    EXPECT_EQ(row->LastSoundMarkerIndex, 0);
+    EXPECT_EQ(v.line->LayerRecords->LastSoundMarkerIndex, -1);
 }
 
 TEST(TimeLineTracks, TrimsKeepTheRestOfTheShowInPlace) {
