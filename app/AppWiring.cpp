@@ -11,6 +11,7 @@
 #include "DlgGalleryBase.h"
 #include "DlgGalleryVideoBackground.h"
 #include "DlgProjectPrompts.h"
+#include "DlgTimeLineV21.h"
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
@@ -316,7 +317,7 @@ void wireStandIns() {
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
     leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
-    leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
