@@ -43,7 +43,7 @@ QLineEdit* cutTimeEdit(QWidget* parent, const char* name) {
 
 TFormCutVideo::TFormCutVideo(QWidget* Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("FormCutVideo"));
-    setMinimumSize(560, 420);
+    setMinimumSize(660, 420);
     resize(720, 560);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -137,7 +137,7 @@ void TVideoPreviewBar::UpdateTimeTexts() {
         DurationLabel1->setText(CAPTION_CUT_VIDEO_TIME_1 + QStringLiteral("   ") +
                                 MsToTimeText(length / 1000, false, true, true));
         DurationLabel2->setText(CAPTION_CUT_VIDEO_TIME_2 + QStringLiteral("   ") +
-                                MsToTimeText((bar.CutEnd() - bar.CutBegin()) / 1000, false, true, true));
+                                MsToTimeText((bar.CutEnd() - bar.CutBegin() + 500) / 1000, false, true, true));
     } else {
         DurationLabel1->setText(MsToTimeText(bar.Position() / 1000, true, true, true));
         DurationLabel2->setText(MsToTimeText(FPlayer->Duration() / 1000, true, true, true));

@@ -2,7 +2,9 @@
 // Clips and pictures for the trim and crop window tests, and the answer to a
 // modal window the code under test opens.
 
+#include "Registry.h"
 #include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
 #include "TestSupport.h"
 
 #include <QDialog>
@@ -23,6 +25,15 @@ inline QString makeClip(const wctest::TempDir& dir, const QString& name, const Q
                             QStringLiteral("yuv420p")},
                            file);
     return file;
+}
+
+// Drops a window's stored placement (Form + each suffix), so that the next
+// one opens at its default size.
+inline void forgetPlacement(const QString& Form) {
+    TRegistry registry;
+    if (!OpenSharedSettingsKey(&registry)) return;
+    for (const char* suffix : {"_WS", "_L", "_T", "_W", "_H"})
+        registry.DeleteValue(Form + QLatin1String(suffix));
 }
 
 // Runs act on the modal window of type T once it is shown.

@@ -222,6 +222,7 @@ TEST(CropScreens, ThePhotoWindowWithA16x9FrameAndItsShade) {
     wctest::TempDir dir;
     const QString white = picture(dir, QStringLiteral("white.png"), 1000, 1000, [](QPainter&) {});
     for (const bool smallest : {true, false}) {
+        croptest::forgetPlacement(QStringLiteral("FormCrop"));
         TFormCropPhoto form;
         if (smallest) form.resize(form.minimumSize());
         form.LoadBitmap(white, FloatRect(-1, -1, -1, -1), 0);
@@ -247,6 +248,7 @@ TEST(CropScreens, TheTrimWindowOnAFrameOfTheClip) {
     wctest::TempDir dir;
     const QString clip = croptest::makeClip(dir, QStringLiteral("clip.mp4"), QStringLiteral("red"));
     for (const bool smallest : {true, false}) {
+        croptest::forgetPlacement(QStringLiteral("FormCutVideo"));
         TFormCutVideo form;
         if (smallest) form.resize(form.minimumSize());
         form.Controls->OpenVideo(clip, 0, 0, 0);
@@ -271,6 +273,7 @@ TEST(CropScreens, TheVideoCropWindowWithItsShade) {
     wctest::TempDir dir;
     const QString clip = croptest::makeClip(dir, QStringLiteral("clip.mp4"), QStringLiteral("white"));
     for (const bool smallest : {true, false}) {
+        croptest::forgetPlacement(QStringLiteral("FormCropVideo"));
         TFloatRect rect = FloatRect(0.25f, 0.25f, 0.75f, 0.75f);
         float proportion = -1;
         int index = cpFree;
