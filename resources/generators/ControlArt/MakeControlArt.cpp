@@ -805,6 +805,25 @@ void CropDialogPictures() {
         p.setBrush(QColor(32, 36, 44, 235));
         p.drawRoundedRect(r, 8, 8);
     });
+// The selection markers of the picture views, which read them from outside
+// Resources/Controls: the sizing band's handle (Resources/Marker1.png) and the
+// corner of a selected picture (Resources/Images/Marker2.png).
+void SelectionMarkers() {
+    const QString controls = gFolder;
+    gFolder = controls + QStringLiteral("/..");
+    Save("Marker1", 9, 9, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(kAccentDark, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+    });
+    gFolder = controls + QStringLiteral("/../Images");
+    if (!QDir().mkpath(gFolder)) ++gFailures;
+    Save("Marker2", 7, 7, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(kAccent);
+        p.drawEllipse(r);
+    });
+    gFolder = controls;
 }
 
 } // namespace
@@ -834,5 +853,6 @@ int main(int argc, char** argv) {
     ToolGlyphs();
     HelpPictures();
     CropDialogPictures();
+    SelectionMarkers();
     return gFailures == 0 ? 0 : 1;
 }
