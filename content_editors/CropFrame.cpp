@@ -1,6 +1,7 @@
 #include "CropFrame.h"
 
 #include "ImageUtils.h"
+#include "QzBitmapLayer.h"
 #include "TImage32.h"
 
 #include <cmath>
@@ -148,7 +149,7 @@ TCropFrameView::TCropFrameView(TCustomImage32* View, int ShadeAlpha) : FView(Vie
     BlackLayer = FView->Layers().Add<TBitmapLayer>();
     BlackLayer->SetScaled(true);
     BlackLayer->Bitmap().DrawMode = dmBlend;
-    RBLayer = FView->Layers().Add<TRubberbandLayer>();
+    RBLayer = FView->Layers().Add<TQzRubberbandLayer>();
     RBLayer->SetScaled(true);
     RBLayer->SetVisible(true);
     RBLayer->OnResizing = [this](const TFloatRect& Old, TFloatRect& New, TRBDragState State, TShiftState) {

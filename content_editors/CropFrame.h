@@ -13,6 +13,7 @@
 
 class TBitmapLayer;
 class TCustomImage32;
+class TQzRubberbandLayer;
 
 // The proportions list: 0 free, 1 keep the current frame's proportion, 2..6
 // the fixed ones.
@@ -43,7 +44,7 @@ public:
     TCropFrameView(TCustomImage32* View, int ShadeAlpha);
 
     TBitmapLayer* BlackLayer = nullptr;
-    TRubberbandLayer* RBLayer = nullptr;
+    TQzRubberbandLayer* RBLayer = nullptr;
 
     TFloat PictureWidth() const;
     TFloat PictureHeight() const;

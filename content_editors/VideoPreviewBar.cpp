@@ -136,8 +136,9 @@ void TVideoPreviewBar::UpdateTimeTexts() {
         const int64_t length = std::min(FPlayer->Duration(), bar.Max());
         DurationLabel1->setText(CAPTION_CUT_VIDEO_TIME_1 + QStringLiteral("   ") +
                                 MsToTimeText(length / 1000, false, true, true));
-        DurationLabel2->setText(CAPTION_CUT_VIDEO_TIME_2 + QStringLiteral("   ") +
-                                MsToTimeText((bar.CutEnd() - bar.CutBegin() + 500) / 1000, false, true, true));
+        DurationLabel2->setText(
+            CAPTION_CUT_VIDEO_TIME_2 + QStringLiteral("   ") +
+            MsToTimeText((bar.CutEnd() - bar.CutBegin() + 500) / 1000, false, true, true));
     } else {
         DurationLabel1->setText(MsToTimeText(bar.Position() / 1000, true, true, true));
         DurationLabel2->setText(MsToTimeText(FPlayer->Duration() / 1000, true, true, true));

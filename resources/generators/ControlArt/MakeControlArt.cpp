@@ -805,6 +805,8 @@ void CropDialogPictures() {
         p.setBrush(QColor(32, 36, 44, 235));
         p.drawRoundedRect(r, 8, 8);
     });
+}
+
 // The selection markers of the picture views, which read them from outside
 // Resources/Controls: the sizing band's handle (Resources/Marker1.png) and the
 // corner of a selected picture (Resources/Images/Marker2.png).
