@@ -1,6 +1,7 @@
 #include "DlgAfterCutVideo.h"
 
 #include "ActionsSkins.h"
+#include "DialogFit.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "SharedValues.h"
@@ -69,7 +70,7 @@ TFormAfterCutVideo::TFormAfterCutVideo(QWidget* Owner) : QDialog(Owner) {
     ButtonOK = noteButton(this, "ButtonOK", QStringLiteral("Установить новую длительность"));
     ButtonOK->setDefault(true);
     ButtonCancel = noteButton(this, "ButtonCancel", QStringLiteral("Не менять длительность"));
-    row->addWidget(CheckBoxNoShow);
+    column->addWidget(CheckBoxNoShow);
     row->addStretch(1);
     row->addWidget(ButtonOK);
     row->addWidget(ButtonCancel);
@@ -77,6 +78,7 @@ TFormAfterCutVideo::TFormAfterCutVideo(QWidget* Owner) : QDialog(Owner) {
     connect(ButtonOK, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     TranslateForm(this, QStringLiteral("VERSION715"));
+    FitButtonsToTexts(this);
     ApplySkinIfAny(this);
 }
 
@@ -122,6 +124,7 @@ TFormAfter3dText::TFormAfter3dText(QWidget* Owner) : QDialog(Owner) {
     column->addLayout(row);
     connect(ButtonEdit, &QPushButton::clicked, this, [this] { done(IDOK); });
     TranslateForm(this, objectName());
+    FitButtonsToTexts(this);
     // Spanish runs longer.
     setMinimumWidth(LangIndex == 6 ? 528 : 480);
     ApplySkinIfAny(this);

@@ -2,6 +2,7 @@
 
 #include "ActionsSkins.h"
 #include "ControlArt.h"
+#include "DialogFit.h"
 #include "ImageUtils.h"
 #include "Localization.h"
 #include "SharedValues.h"
@@ -40,6 +41,7 @@ TFormCropPhoto::TFormCropPhoto(QWidget* Owner)
     TranslateForm(this, QStringLiteral("VERSION600"));
     TranslateForm(this, QStringLiteral("VERSION715"));
     TranslateForm(this, QStringLiteral("VERSION1400"));
+    FitButtonsToTexts(this);
     ApplySkinIfAny(this);
     FormCropPhoto = this;
 }

@@ -1,6 +1,7 @@
 #include "DlgCropVideo.h"
 
 #include "ActionsSkins.h"
+#include "DialogFit.h"
 #include "Localization.h"
 #include "TBitmap32.h"
 #include "TImage32.h"
@@ -38,6 +39,7 @@ TFormCropVideo::TFormCropVideo(QWidget* Owner)
         TimerPreview->start();
     });
     TranslateForm(this, QStringLiteral("VERSION1400"));
+    FitButtonsToTexts(this);
     ApplySkinIfAny(this);
 }
 

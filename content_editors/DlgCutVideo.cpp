@@ -2,6 +2,7 @@
 
 #include "ActionsSkins.h"
 #include "ControlArt.h"
+#include "DialogFit.h"
 #include "FormUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -117,6 +118,7 @@ TFormCutVideo::TFormCutVideo(QWidget* Owner) : QDialog(Owner) {
 
     LoadFormPlacement(this, ProductKeyName);
     TranslateForm(this, QStringLiteral("VERSION715"));
+    FitButtonsToTexts(this);
     ApplySkinIfAny(this);
 }
 

@@ -31,10 +31,7 @@ constexpr int64_t kDefaultFrameTime = 40000;
 constexpr double kEndTolerance = 0.02;
 
 std::atomic<uint32_t> gNextKey{kFirstPreviewKey};
-QString& libraryFile() {
-    static QString file;
-    return file;
-}
+std::atomic<bool> gLibraryLoading{true};
 std::function<void(const QString&)>& openErrorSink() {
     static std::function<void(const QString&)> sink;
     return sink;
@@ -130,8 +127,8 @@ void TMyFFPlayer::SetOpenErrorSink(std::function<void(const QString&)> Sink) {
     openErrorSink() = std::move(Sink);
 }
 
-void TMyFFPlayer::SetLibraryFile(const QString& File) {
-    libraryFile() = File;
+void TMyFFPlayer::SetLibraryLoading(bool On) {
+    gLibraryLoading = On;
 }
 
 void TMyFFPlayer::SetVideoPanel(QWidget* Panel) {
@@ -151,8 +148,9 @@ bool TMyFFPlayer::OpenFile(const QString& FileName, bool Play) {
         ~TClear() { Flag = false; }
     } clear{FOpening};
     if (!FFileName.isEmpty() && FileName.compare(FFileName, Qt::CaseInsensitive) == 0) return false;
-    // The libraries: loaded once, from the program folder only.
-    if (!FFMpegWrapper::IsLoaded()) FFMpegWrapper::LoadVideoLibrary(libraryFile());
+    // The library: loaded once, from the program folder only (no copy of it or
+    // of anything it uses is made or loaded from a writable folder).
+    if (!FFMpegWrapper::IsLoaded() && gLibraryLoading) FFMpegWrapper::LoadVideoLibrary();
     CloseFile();
     FFrameSize = QPoint(-1, -1);
     if (!FFMpegWrapper::IsLoaded()) {

@@ -92,9 +92,10 @@ public:
 
     // Where a failing open's message goes; the message box unless set (tests).
     static void SetOpenErrorSink(std::function<void(const QString&)> Sink);
-    // The video library file the players load when none is loaded; empty: the
-    // program folder's libClipdeck.so.
-    static void SetLibraryFile(const QString& File);
+    // Off: a player never loads the video library itself (the program folder's
+    // libClipdeck.so, by absolute path), so with none loaded every open fails
+    // as without the library. On by default; tests turn it off.
+    static void SetLibraryLoading(bool On);
 
     // What the library's delivery thread shares with the player (internal).
     struct TShared;

@@ -7,6 +7,7 @@ list(APPEND WC_CONTENT_EDITORS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CropFrame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CropDialogBase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SharedValues.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogFit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgCutVideo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgCropVideo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgAfterCutVideo.cpp

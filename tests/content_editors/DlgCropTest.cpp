@@ -3,6 +3,7 @@
 // turned picture, the wizard's hint and the wider window of some languages;
 // and their screenshots (also as real X windows), probed where the shade
 // darkens and where the frame leaves the picture clear.
+#include "DlgAfterCutVideo.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -211,6 +213,15 @@ QColor atPicture(const QImage& shot, QWidget& window, TImage32& view, float x, f
     return shot.pixelColor(at);
 }
 
+// Every push button of the shown window as wide as its caption needs.
+void expectCaptionsFit(QWidget& window) {
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (b->isVisible()) {
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        }
+    }
+}
+
 bool grey(const QColor& c, int level) {
     return std::abs(c.red() - level) < 12 && std::abs(c.green() - level) < 12 &&
            std::abs(c.blue() - level) < 12;
@@ -289,10 +300,58 @@ TEST(CropScreens, TheVideoCropWindowWithItsShade) {
             });
             wctest::saveScreenshot(shot, smallest ? QStringLiteral("crop-video-smallest")
                                                   : QStringLiteral("crop-video"));
+            expectCaptionsFit(f);
             f.ButtonCancel->click();
         });
         EXPECT_EQ(ShowCropVideoDialog(clip, true, rect, 0, proportion, index), IDCANCEL);
         EXPECT_TRUE(grey(clear, 255)) << "inside the frame: " << clear.name().toStdString();
         EXPECT_TRUE(grey(dark, 175)) << "the shade at 80 of 255: " << dark.name().toStdString();
     }
+}
+
+// The two notes and the wizard's hint, at their smallest and their default
+// size: each must show its title (dark text) where its label lies.
+TEST(CropScreens, TheNotesAndTheHint) {
+    auto darkIn = [](const QImage& shot, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (shot.valid(x, y) && qGray(shot.pixel(x, y)) < 90) return true;
+        return false;
+    };
+    auto shoot = [&](QWidget& window, QLabel* title, const QString& name, bool smallest) {
+        window.adjustSize();
+        if (smallest) window.resize(window.minimumSizeHint().expandedTo(window.minimumSize()));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()));
+        const QRect area(title->mapTo(&window, QPoint(0, 0)), title->size());
+        const QImage shot = wctest::grabWhen(window, [&](const QImage& s) { return darkIn(s, area); });
+        wctest::saveScreenshot(shot, name + (smallest ? QStringLiteral("-smallest") : QString()));
+        expectCaptionsFit(window);
+        EXPECT_TRUE(darkIn(shot, area)) << name.toStdString();
+        window.hide();
+    };
+    for (const bool smallest : {true, false}) {
+        TFormAfterCutVideo note;
+        shoot(note, note.LabelTitle, QStringLiteral("after-trim-note"), smallest);
+        TFormAfter3dText text;
+        shoot(text, text.LabelTitle, QStringLiteral("3d-text-note"), smallest);
+    }
+    // The hint: white text on its dark background, fully faded in.
+    TFormHintWizardCrop hint;
+    hint.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hint, wctest::waitBoundMs()));
+    hint.setWindowOpacity(1);
+    const QRect text(hint.LabelText->mapTo(&hint, QPoint(0, 0)), hint.LabelText->size());
+    auto lightText = [&](const QImage& s) {
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (s.valid(x, y) && qGray(s.pixel(x, y)) > 200) return true;
+        return false;
+    };
+    const QPoint background(4, hint.height() / 2);
+    const QImage shot = wctest::grabWhen(
+        hint, [&](const QImage& s) { return lightText(s) && qGray(s.pixel(background)) < 90; });
+    wctest::saveScreenshot(shot, QStringLiteral("crop-wizard-hint"));
+    EXPECT_TRUE(lightText(shot)) << "the white text";
+    EXPECT_LT(qGray(shot.pixel(background)), 90) << "on the dark background";
 }

@@ -171,7 +171,7 @@ TEST_F(Player, AFileThatIsNoVideoGivesOneMessageAndNoFile) {
 TEST_F(Player, WithoutTheLibraryTheSameMessageAndNoCrash) {
     const QString clip = makeClip(dir, QStringLiteral("clip.mp4"), QStringLiteral("red"));
     FFMpegWrapper::UnloadVideoLibrary();
-    TMyFFPlayer::SetLibraryFile(dir.file(QStringLiteral("missing/libClipdeck.so")));
+    TMyFFPlayer::SetLibraryLoading(false);
     {
         TMyFFPlayer player;
         EXPECT_FALSE(player.OpenFile(clip, true));
@@ -181,7 +181,7 @@ TEST_F(Player, WithoutTheLibraryTheSameMessageAndNoCrash) {
         player.Seek(1000000, true);
         EXPECT_EQ(player.Time(), 0);
     }
-    TMyFFPlayer::SetLibraryFile(QString());
+    TMyFFPlayer::SetLibraryLoading(true);
     TMyFFPlayer player;
     EXPECT_TRUE(player.OpenFile(clip, false)) << "the program folder's library once it is back";
 }
