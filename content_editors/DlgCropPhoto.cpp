@@ -116,7 +116,15 @@ bool ShowWizardCropHint() {
     const int next = count.value_or(0) + 1;
     WriteSharedInteger(kHintCount, next);
     if (next > kMaxHintShowings) return false;
-    if (!gWizardCropHint) gWizardCropHint = std::make_unique<TFormHintWizardCrop>();
+    if (!gWizardCropHint) {
+        gWizardCropHint = std::make_unique<TFormHintWizardCrop>();
+        // Never outlives the application object.
+        static const bool freedAtExit = [] {
+            qAddPostRoutine(FreeWizardCropHint);
+            return true;
+        }();
+        (void)freedAtExit;
+    }
     TFormHintWizardCrop& hint = *gWizardCropHint;
     if (FormCropPhoto) {
         QWidget* view = FormCropPhoto->Image32;

@@ -55,8 +55,7 @@ int TFormCropVideo::Execute(const QString& FileName, bool Mute, TFloatRect& Rect
     Controls->UpdateTimeTexts();
     Player->SetMute(Mute);
     ALayerLocation = Rect;
-    FProportionIndex = std::clamp(ProportionIndex, 0, int(cpCount) - 1);
-    ComboBoxProportions->setCurrentIndex(FProportionIndex);
+    ComboBoxProportions->setCurrentIndex(std::clamp(ProportionIndex, 0, int(cpCount) - 1));
     CheckBoxAutoCrop->setChecked(Proportion > 0);
     // Nothing to divide the crop by until a frame has come (Cancel always works).
     ButtonSave->setEnabled(false);
@@ -90,7 +89,8 @@ void TFormCropVideo::TimerPreviewTimer() {
     picture.Changed();
     FitPicture();
     Crop->SetRelativeFrame(ALayerLocation);
-    Crop->SetProportional(FProportionIndex >= cpKeepCurrent);
+    // The list as it stands now (the user may have changed it before).
+    Crop->SetProportional(ComboBoxProportions->currentIndex() >= cpKeepCurrent);
     Crop->UpdateCropDarkening();
     ButtonSave->setEnabled(true);
 }

@@ -38,9 +38,6 @@ public:
 
 protected:
     void ButtonSaveClick() override;
-
-private:
-    int FProportionIndex = 0;
 };
 
 // Runs the crop window on a video (or video-mask) layer's clip. Rect: the

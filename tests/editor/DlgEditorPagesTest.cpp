@@ -828,10 +828,11 @@ TEST_F(EditorPages, PhotoAndGifPagesAndTheClipartUseToggle) {
     EXPECT_FALSE(e.IsModified) << "other kinds are left alone";
 }
 
-// The window's own note answers the offer: a 12-s clip on a 4-s slide.
+// The window's own note answers the offer: a 12-s clip on a 16-s slide (the
+// offer is made only when the slide is the longer).
 TEST_F(EditorPages, VideoLengthOfferAsksThroughTheAfterTrimNote) {
     WriteSharedBool(QStringLiteral("NoShowCutVideo"), false);
-    TSlide* slide = slideWithBackground(4.0);
+    TSlide* slide = slideWithBackground(16.0);
     auto* video = addLayer(slide, std::make_unique<TVeyLayerVideo>());
     video->mMaxLength = 12;
     video->mLength = 12;
@@ -853,15 +854,15 @@ TEST_F(EditorPages, VideoLengthOfferAsksThroughTheAfterTrimNote) {
     e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_NEAR(slide->mTimeLength, 12.0, 0.01) << "the slide takes the clip's length";
     // Ticked: the offer stops for the rest of the session, and the note stays away.
-    slide->mTimeLength = 4;
+    slide->mTimeLength = 16;
     answer(true, 1);
     e.PagesArea.ShowChangeDurationFromVideo();
     EXPECT_NEAR(slide->mTimeLength, 12.0, 0.01);
-    slide->mTimeLength = 4;
+    slide->mTimeLength = 16;
     e.DontShowAskVideoDuration = false;
     e.PagesArea.ShowChangeDurationFromVideo(); // nobody answers: returns only as nothing shows
     EXPECT_TRUE(e.DontShowAskVideoDuration);
-    EXPECT_NEAR(slide->mTimeLength, 4.0, 0.01);
+    EXPECT_NEAR(slide->mTimeLength, 16.0, 0.01);
     WriteSharedBool(QStringLiteral("NoShowCutVideo"), false);
 }
 
