@@ -18,9 +18,11 @@
 #include "CropTestSupport.h"
 #include "Waiting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -144,6 +146,39 @@ TEST_F(CropPhoto, OpensOnTheWholePictureAndTakesTheProportions) {
     EXPECT_EQ(form.ComboBoxProportions->currentIndex(), cpFree);
     EXPECT_FALSE(form.Crop->Proportional());
     EXPECT_EQ(form.Crop->Frame(), FloatRect(0, 0, 1000, 1000));
+}
+
+// The frame dragged with the mouse past the picture's right edge, its
+// proportion held: it stops at the edge and the shade follows.
+TEST_F(CropPhoto, ADraggedCornerStopsAtThePicturesEdge) {
+    TFormCropPhoto form;
+    form.resize(900, 700);
+    ASSERT_TRUE(form.LoadBitmap(square, FloatRect(0.2f, 0.2f, 0.6f, 0.5f), 0));
+    form.ComboBoxProportions->setCurrentIndex(cpKeepCurrent);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+    form.FitPicture();
+    ASSERT_TRUE(form.Crop->Proportional()) << "the show event sets the mode from the list";
+    ASSERT_EQ(form.Crop->Frame(), FloatRect(200, 200, 600, 500));
+    TImage32& view = *form.Image32;
+    auto at = [&](float x, float y) {
+        const TFloatPoint p = view.BitmapToControl(FloatPoint(x, y));
+        return QPoint(int(std::lround(p.X)), int(std::lround(p.Y)));
+    };
+    const QPoint corner = at(600, 500);
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, corner);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at(1300, 1000)), view.mapToGlobal(QPointF(at(1300, 1000))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(1300, 1000));
+    const TFloatRect f = form.Crop->Frame();
+    EXPECT_EQ(f.Right, 1000) << "stopped at the picture's width";
+    EXPECT_EQ(f.Left, 200);
+    EXPECT_EQ(f.Top, 200);
+    EXPECT_NEAR(f.Width() / f.Height(), 4.0 / 3.0, 0.01) << "the proportion kept";
+    const TBitmap32& shade = form.Crop->BlackLayer->Bitmap();
+    EXPECT_EQ(shade.Pixel(500, 500) >> 24, 0u) << "clear inside the new frame";
+    EXPECT_EQ(shade.Pixel(100, 100) >> 24, 255u) << "dark outside";
 }
 
 TEST_F(CropPhoto, ApplyGivesTheFrameAsFractionsAndTheCroppedPicture) {

@@ -110,6 +110,36 @@ TEST_F(Trim, AnEndTypedTooCloseShowsWhatTheBarAcceptedOnceLeft) {
     EXPECT_EQ(end, 0);
 }
 
+// A drag of the end handle while playing: the player pauses, the play
+// position follows the handle, and it plays on from there once released.
+TEST_F(Trim, DraggingACutHandlePausesFollowsAndResumes) {
+    int64_t begin = 0, end = 0;
+    bool pausedInDrag = true, resumed = false, modified = false;
+    int64_t position = 0, seekedTo = 0;
+    const int result = trim(begin, end, [&](TFormCutVideo& f) {
+        TPosbar* bar = f.ProgressBar;
+        f.Player->PlayPause();
+        ASSERT_TRUE(f.Player->Playing());
+        bar->OnChangePosBegin(bar, msRightCut, bar->Position());
+        pausedInDrag = !f.Player->Playing();
+        bar->SetCutEnd(2000000);
+        bar->OnChangePosMoving(bar, msRightCut, bar->Position());
+        position = bar->Position();
+        modified = f.CutModified();
+        bar->OnChangePosEnd(bar, msRightCut, bar->Position());
+        seekedTo = f.Player->Time();
+        resumed = f.Player->Playing();
+        f.ButtonSave->click();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(pausedInDrag);
+    EXPECT_EQ(position, 2000000) << "the play position on the handle";
+    EXPECT_TRUE(modified);
+    EXPECT_NEAR(double(seekedTo), 2e6, 1e5);
+    EXPECT_TRUE(resumed) << "it was playing before the drag";
+    EXPECT_EQ(end, 2000000);
+}
+
 TEST_F(Trim, PreviewModePlaysAndItsAddButtonAnswers10) {
     TFormCutVideo form;
     bool played = false, cutHidden = false;
