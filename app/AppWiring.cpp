@@ -9,6 +9,7 @@
 #include "ActionsTransitions.h"
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
+#include "DlgGalleryVideoBackground.h"
 #include "DlgProjectPrompts.h"
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
@@ -506,6 +507,14 @@ void WireHostWindow(TMainForm& Form) {
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().first()
                    : QString();
+    });
+    // The video-background gallery's "another file" opens videos (several
+    // may be marked; the gallery takes the first).
+    bindSlot(GalleryOpenVideoDialog(), [](QWidget* Owner, const QString& Filter) {
+        QFileDialog dialog(Owner);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        SetDialogFilter(&dialog, Filter);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     });
 }
 

@@ -11,13 +11,17 @@
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
+#include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryFrames.h"
+#include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
+#include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
@@ -170,6 +174,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TDragDropForm>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
+    visitDialog<TFormGalleryVideoBackground>(Visit);
+    visitDialog<TFormGalleryFrames>(Visit);
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);
@@ -184,6 +190,8 @@ void ForEachWindow(const TVisit& Visit) {
         TFormFitSettings dialog(nullptr, mode);
         Visit(&dialog, dialog.objectName());
     }
+    visitDialog<TFormWatermarkSettings>(Visit);
+    visitDialog<TFormFirstWatermark>(Visit);
 }
 
 } // namespace langwindows

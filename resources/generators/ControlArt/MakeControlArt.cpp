@@ -2,7 +2,8 @@
 //   MakeControlArt FOLDER
 // writes one PNG per picture (names as the controls ask for them, see
 // controls/ControlArt.cpp) into FOLDER. The build runs it into the program
-// folder's Resources/Controls/; nothing it makes is committed.
+// folder's Resources/Controls/ (and the living-photo brush and marker into
+// Resources/); nothing it makes is committed.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -807,6 +808,88 @@ void CropDialogPictures() {
     });
 }
 
+// The wizards' photo strip: a slide group's background (10-pixel rounded
+// ends, a middle that stretches), the torn ends where a row break cuts a
+// group, the empty cell's picture sign and the sign on photos whose faces
+// are still looked for.
+void StripPictures() {
+    const QColor panel(236, 240, 246), panelEdge(206, 214, 226);
+    Save("Strip.SlideBg", 40, 172,
+         [&](QPainter& p, QRectF r) { Box(p, r, panel, panel.darker(104), panelEdge, 8); });
+    Save("Strip.SlideCutBg", 40, 172, [&](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(panel);
+        p.drawRect(r);
+        // Dashed ends: the group goes on in another row.
+        p.setPen(QPen(panelEdge, 1, Qt::DashLine));
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(QPen(panelEdge, 1));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    });
+    Save("Strip.SlideEmpty", 32, 32, [](QPainter& p, QRectF) {
+        const QRectF frame(4.5, 7.5, 23, 18);
+        p.setPen(QPen(QColor(150, 156, 166), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame, 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 156, 166));
+        const QPointF hill[] = {{7, 23}, {14, 15}, {19, 20}, {22, 17}, {26, 23}};
+        p.drawPolygon(hill, 5);
+        p.drawEllipse(QPointF(21, 12), 2, 2);
+    });
+    Save("Tool.Eyedropper", 20, 20, [](QPainter& p, QRectF) {
+        // A pipette leaning right, its bulb at the top right.
+        p.setPen(QPen(QColor(70, 76, 86), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(244, 245, 247));
+        const QPointF tube[] = {{12, 6}, {14, 8}, {6, 16}, {3.5, 17}, {4, 14.5}};
+        p.drawPolygon(tube, 5);
+        p.setBrush(QColor(52, 120, 210));
+        p.drawEllipse(QPointF(15, 5), 2.6, 2.6);
+        p.drawLine(QPointF(11, 5), QPointF(15, 9));
+    });
+    Save("Strip.FindFaces", 18, 18, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.setBrush(QColor(40, 120, 220, 220));
+        p.drawEllipse(r);
+        p.setPen(QPen(QColor(255, 255, 255), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5.5, 4.5, 7, 8));
+        p.drawPoint(QPointF(7.5, 7.5));
+        p.drawPoint(QPointF(10.5, 7.5));
+    });
+}
+
+// The living-photo editor's brush and anchor marker, which it loads from
+// Resources/ itself (one folder above the controls' artwork).
+void LivingPhotoPictures() {
+    const QString saved = gFolder;
+    gFolder = QDir(gFolder).absoluteFilePath(QStringLiteral(".."));
+    // A soft round brush. The brushes read blue 0 as the full effect and 255
+    // as none: black in the middle, fading to white at the rim.
+    Save("Brush", 64, 64, [](QPainter& p, QRectF) {
+        p.fillRect(QRectF(0, 0, 64, 64), Qt::white);
+        QRadialGradient g(QPointF(32, 32), 32);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(0.35, Qt::black);
+        g.setColorAt(1, Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(0, 0, 64, 64));
+    });
+    // A pin ring: white with a dark edge and a dark centre point.
+    Save("Marker4", 16, 16, [](QPainter& p, QRectF) {
+        p.setPen(QPen(QColor(20, 20, 20), 1.5));
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    });
+    gFolder = saved;
+}
+
 // The selection markers of the picture views, which read them from outside
 // Resources/Controls: the sizing band's handle (Resources/Marker1.png) and the
 // corner of a selected picture (Resources/Images/Marker2.png).
@@ -855,6 +938,8 @@ int main(int argc, char** argv) {
     ToolGlyphs();
     HelpPictures();
     CropDialogPictures();
+    LivingPhotoPictures();
     SelectionMarkers();
+    StripPictures();
     return gFailures == 0 ? 0 : 1;
 }
