@@ -3,7 +3,11 @@
 #include "ActionsProject.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
+#include "DlgCropPhoto.h"
+#include "DlgCropVideo.h"
+#include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -175,6 +179,12 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);
+    visitDialog<TFormCutVideo>(Visit);
+    visitDialog<TFormCropVideo>(Visit);
+    visitDialog<TFormCropPhoto>(Visit);
+    visitDialog<TFormHintWizardCrop>(Visit);
+    visitDialog<TFormAfterCutVideo>(Visit);
+    visitDialog<TFormAfter3dText>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);

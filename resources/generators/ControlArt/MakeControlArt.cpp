@@ -752,6 +752,67 @@ void HelpPictures() {
     });
 }
 
+// The video preview's buttons, the crop windows' reset link and tutorial
+// close box, and the background of the crop hint.
+void CropDialogPictures() {
+    const QColor ink(70, 76, 86);
+    auto pen = [&](QPainter& p) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    Save("Player.Play", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{6, 4}, {16, 10}, {6, 16}};
+        p.drawPolygon(tri, 3);
+    });
+    Save("Player.Stop", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        p.drawRect(QRectF(5, 5, 10, 10));
+    });
+    Save("Player.Sound", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        const QPointF cone[] = {{3, 8}, {7, 8}, {11, 4}, {11, 16}, {7, 12}, {3, 12}};
+        p.drawPolygon(cone, 6);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(9, 6, 6, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 3, 9, 14), -60 * 16, 120 * 16);
+    });
+    auto bracket = [&](QPainter& p, bool begin) {
+        pen(p);
+        const double x = begin ? 6 : 14, tip = begin ? 9 : 11;
+        p.drawLine(QPointF(x, 3), QPointF(x, 17));
+        p.drawLine(QPointF(x, 3), QPointF(tip, 3));
+        p.drawLine(QPointF(x, 17), QPointF(tip, 17));
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{begin ? 10.0 : 10.0, 7}, {begin ? 15.0 : 5.0, 10}, {10, 13}};
+        p.drawPolygon(tri, 3);
+    };
+    Save("Player.CutBegin", 20, 20, [&](QPainter& p, QRectF) { bracket(p, true); });
+    Save("Player.CutEnd", 20, 20, [&](QPainter& p, QRectF) { bracket(p, false); });
+    Save("Crop.Reset", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(6, 2), QPointF(6, 14));
+        p.drawLine(QPointF(2, 6), QPointF(14, 6));
+        p.drawLine(QPointF(14, 6), QPointF(14, 18));
+        p.drawLine(QPointF(6, 14), QPointF(18, 14));
+        p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 9, 10, 10), 90 * 16, 270 * 16);
+    });
+    Save("Crop.Close", 14, 14, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(3, 3), QPointF(11, 11));
+        p.drawLine(QPointF(11, 3), QPointF(3, 11));
+    });
+    Save("Crop.HintBackground", 64, 32, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(32, 36, 44, 235));
+        p.drawRoundedRect(r, 8, 8);
+    });
+}
+
 // The wizards' photo strip: a slide group's background (10-pixel rounded
 // ends, a middle that stretches), the torn ends where a row break cuts a
 // group, the empty cell's picture sign and the sign on photos whose faces
@@ -1030,6 +1091,7 @@ int main(int argc, char** argv) {
     OnlineWindows();
     ToolGlyphs();
     HelpPictures();
+    CropDialogPictures();
     LivingPhotoPictures();
     SelectionMarkers();
     StripPictures();
