@@ -28,17 +28,17 @@ const QString kInternalHistoryFile = QStringLiteral("internal_history.dat");
 const QString kDeleteHistoryFile = QStringLiteral("delete_history.dat");
 
 // Whole days, cut towards zero.
-qint64 wholeDays(double Date) {
+qint64 eventWholeDays(double Date) {
     return qint64(std::trunc(Date));
 }
 
-int readInteger(const QString& Value, int Default) {
+int eventInteger(const QString& Value, int Default) {
     bool ok = false;
     const int v = Value.trimmed().toInt(&ok);
     return ok ? v : Default;
 }
 
-bool readBool(const QString& Value) {
+bool eventBool(const QString& Value) {
     const QString v = Value.trimmed();
     if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
@@ -47,7 +47,7 @@ bool readBool(const QString& Value) {
     return ok && n != 0;
 }
 
-QString boolText(bool Value) {
+QString eventBoolText(bool Value) {
     return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
@@ -55,7 +55,7 @@ bool isEventLine(const QString& Line) {
     return Line.compare(QLatin1String("[event]"), Qt::CaseInsensitive) == 0;
 }
 
-QStringList readLinesIfAny(const QString& FileName) {
+QStringList eventLinesIfAny(const QString& FileName) {
     QStringList lines;
     if (QFileInfo::exists(FileName) && !ReadTextLines(FileName, &lines)) lines.clear();
     return lines;
@@ -172,8 +172,8 @@ bool TVeyEvent::Init(const std::vector<TVeyEvent*>* ListEvents) const {
     if (ListEvents)
         for (const TVeyEvent* e : *ListEvents)
             if (e && e->EventID == EventID) return false;
-    const qint64 today = wholeDays(EventsNow());
-    if (wholeDays(DateEnd) < today || wholeDays(DateStart) > today) return false;
+    const qint64 today = eventWholeDays(EventsNow());
+    if (eventWholeDays(DateEnd) < today || eventWholeDays(DateStart) > today) return false;
     return EventAvailable != eaNone;
 }
 
@@ -197,17 +197,17 @@ int TVeyEvent::LoadEvent(const QStringList* Strings, int FromIndexStr, const QSt
     EventID = value("ID");
     DateStart = StrToEventDate(value("DateStart"));
     DateEnd = StrToEventDate(value("DateEnd"));
-    EventType = uint8_t(readInteger(value("Type"), 1) - 1);
-    EventPriority = uint8_t(readInteger(value("Priority"), 1) - 1);
-    EventAvailable = uint8_t(readInteger(value("Available"), 1) - 1);
+    EventType = uint8_t(eventInteger(value("Type"), 1) - 1);
+    EventPriority = uint8_t(eventInteger(value("Priority"), 1) - 1);
+    EventAvailable = uint8_t(eventInteger(value("Available"), 1) - 1);
     Title = DecodeEventText(value("Title"));
     Text = DecodeEventText(value("Text"));
     EventURL = value("URL");
     ImageFileName = value("ImageFileName");
-    IsInternalEvent = readBool(value("Internal"));
-    UserIsSee = readBool(value("UserSee"));
-    UserIsClicked = readBool(value("UserClicked"));
-    CountRuns = readInteger(value("CountRuns"), 0) + 1;
+    IsInternalEvent = eventBool(value("Internal"));
+    UserIsSee = eventBool(value("UserSee"));
+    UserIsClicked = eventBool(value("UserClicked"));
+    CountRuns = eventInteger(value("CountRuns"), 0) + 1;
     // A name from the site is joined to the folder only when it stays in it.
     if (IsPlainEventFileName(ImageFileName) && QFileInfo::exists(Folder + ImageFileName)) {
         QImageReader reader(Folder + ImageFileName, "png");
@@ -227,9 +227,9 @@ void TVeyEvent::SaveEvent(QStringList* Strings, const QString& Folder) const {
              << QStringLiteral("Title=") + EncodeEventText(Title)
              << QStringLiteral("Text=") + EncodeEventText(Text) << QStringLiteral("URL=") + EventURL
              << QStringLiteral("ImageFileName=") + ImageFileName
-             << QStringLiteral("Internal=") + boolText(IsInternalEvent)
-             << QStringLiteral("UserSee=") + boolText(UserIsSee)
-             << QStringLiteral("UserClicked=") + boolText(UserIsClicked)
+             << QStringLiteral("Internal=") + eventBoolText(IsInternalEvent)
+             << QStringLiteral("UserSee=") + eventBoolText(UserIsSee)
+             << QStringLiteral("UserClicked=") + eventBoolText(UserIsClicked)
              << QStringLiteral("CountRuns=%1").arg(CountRuns);
     if (PngImage.width() > 0 && PngImage.height() > 0 && IsPlainEventFileName(ImageFileName)) {
         QSaveFile file(Folder + ImageFileName);
@@ -306,7 +306,7 @@ void TVeyEventList::Change() {
 void TVeyEventList::AddFromFolder(const QString& Folder) {
     try {
         ForceFolders(Folder);
-        const QStringList lines = readLinesIfAny(Folder + kEventsFile);
+        const QStringList lines = eventLinesIfAny(Folder + kEventsFile);
         std::vector<TVeyEvent*> kept;
         int p = 0;
         while (p < lines.size()) {
@@ -340,8 +340,8 @@ void TVeyEventList::CheckMaxCountEvents() {
 
 void TVeyEventList::LoadFromAppData() {
     Clear();
-    FInternalEventsHistory = readLinesIfAny(AppDataFolder + kInternalHistoryFile);
-    EventListDeleted = readLinesIfAny(AppDataFolder + kDeleteHistoryFile);
+    FInternalEventsHistory = eventLinesIfAny(AppDataFolder + kInternalHistoryFile);
+    EventListDeleted = eventLinesIfAny(AppDataFolder + kDeleteHistoryFile);
     AddFromFolder(AppDataFolder);
 }
 
@@ -384,7 +384,7 @@ TVeyEventsDownloadThread::~TVeyEventsDownloadThread() {
 void TVeyEventsDownloadThread::CollectImageNames(QStringList& Names) const {
     Names.clear();
     const QString prefix = QStringLiteral("imagefilename=");
-    for (const QString& line : readLinesIfAny(DstFolder + kEventsFile))
+    for (const QString& line : eventLinesIfAny(DstFolder + kEventsFile))
         if (line.toLower().startsWith(prefix)) Names << line.mid(prefix.size());
 }
 

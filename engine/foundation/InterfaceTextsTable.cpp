@@ -746,8 +746,16 @@ QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохран
 QString MSG_ERR_OPEN_PICTURE =
     QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
+QString CAPTION_PRODUCT_NAME = QStringLiteral("Pictavio PRO");
+QString EVENT_NEW_TEMPLATES_TITLE = QStringLiteral("Доступны новые шаблоны и эффекты!");
+QString EVENT_NEW_TEMPLATES_TEXT = QStringLiteral(
+    "Свыше 100 коллекций стильных шаблонов слайд-шоу и спецэффектов. Посмотрите каталог на сайте!");
+QString EVENT_SOCIAL_TITLE = QStringLiteral("Подпишитесь на нашу группу ВКонтакте");
+QString EVENT_SOCIAL_TEXT =
+    QStringLiteral("Хотите первыми узнавать о новых версиях Pictavio, смотреть полезные видеоуроки и "
+                   "участвовать в конкурсах с ценными призами? Подписывайтесь!");
 
-const TInterfaceTextRead InterfaceTextReads[730] = {
+const TInterfaceTextRead InterfaceTextReads[735] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1478,4 +1486,9 @@ const TInterfaceTextRead InterfaceTextReads[730] = {
     {"VERSION2600", "MSG_ERR_SAVE_TEMPLATE", &MSG_ERR_SAVE_TEMPLATE},
     {"VERSION2600", "MSG_ERR_OPEN_PICTURE", &MSG_ERR_OPEN_PICTURE},
     {"VERSION2600", "MSG_ERR_PREVIEW_FRAME", &MSG_ERR_PREVIEW_FRAME},
+    {"VERSION400", "CAPTION_PRODUCT_NAME", &CAPTION_PRODUCT_NAME},
+    {"VERSION400", "EVENT_NEW_TEMPLATES_TITLE", &EVENT_NEW_TEMPLATES_TITLE},
+    {"VERSION400", "EVENT_NEW_TEMPLATES_TEXT", &EVENT_NEW_TEMPLATES_TEXT},
+    {"VERSION400", "EVENT_SOCIAL_TITLE", &EVENT_SOCIAL_TITLE},
+    {"VERSION400", "EVENT_SOCIAL_TEXT", &EVENT_SOCIAL_TEXT},
 };

@@ -10,13 +10,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QMutex>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 using wctest::HttpRequest;
 using wctest::HttpResponse;
@@ -35,11 +30,7 @@ QByteArray pngBytes(QColor colour) {
 }
 
 QByteArray utf16Lines(const QStringList& lines) {
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QString& line : lines)
-        for (QChar c : line + QStringLiteral("\r\n"))
-            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    return bytes;
+    return wctest::utf16LeWithMark(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 // One block as the site writes it; the first line of a key counts, so Extra
@@ -250,32 +241,13 @@ TEST(VeyEventsLinks, NoticeLinksGetTheirTags) {
     EXPECT_TRUE(IsPlainEventFileName("sale 1.png"));
 }
 
-// The site: path -> answer; other paths get 404. A request may be held
-// until the test lets it go.
-struct EventsSite {
-    QMutex lock;
-    QHash<QByteArray, QByteArray> files;
-    std::atomic<bool> hold{false};
-    std::atomic<bool> held{false};
-    HttpResponse answer(const HttpRequest& r) {
-        if (hold) {
-            held = true;
-            while (hold)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        QMutexLocker guard(&lock);
-        if (!files.contains(r.target)) return {404, "missing", {}};
-        return {200, files[r.target], {}};
-    }
-};
-
 TEST_F(VeyEventsFeed, ADownloadMergesAndFetchesOnlyPlainPictureNames) {
-    EventsSite site;
+    wctest::FileSite site;
     LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
-    site.files["/events/events.dat"] = utf16Lines(block("Sale", {"Type=3", "ImageFileName=sale.png"}) +
-                                                  block("Escape", {"ImageFileName=../x.png"}));
-    site.files["/events/sale.png"] = pngBytes(Qt::green);
-    site.files["/x.png"] = pngBytes(Qt::blue);
+    site.set("/events/events.dat", utf16Lines(block("Sale", {"Type=3", "ImageFileName=sale.png"}) +
+                                              block("Escape", {"ImageFileName=../x.png"})));
+    site.set("/events/sale.png", pngBytes(Qt::green));
+    site.set("/x.png", pngBytes(Qt::blue));
     int inits = 0;
     {
         auto list =
@@ -297,7 +269,7 @@ TEST_F(VeyEventsFeed, ADownloadMergesAndFetchesOnlyPlainPictureNames) {
 }
 
 TEST_F(VeyEventsFeed, AFailedDownloadLeavesNoPartialFile) {
-    EventsSite site;
+    wctest::FileSite site;
     LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
     writeEvents(folder + "Sessions/", block("Earlier"));
     writeEvents(folder, block("Kept"));
@@ -311,9 +283,9 @@ TEST_F(VeyEventsFeed, AFailedDownloadLeavesNoPartialFile) {
 }
 
 TEST_F(VeyEventsFeed, AListFreedDuringItsDownloadIsLeftAlone) {
-    EventsSite site;
+    wctest::FileSite site;
     LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
-    site.files["/events/events.dat"] = utf16Lines(block("Late"));
+    site.set("/events/events.dat", utf16Lines(block("Late")));
     writeEvents(folder, block("Kept"));
     site.hold = true;
     auto list =
