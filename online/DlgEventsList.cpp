@@ -1,5 +1,6 @@
 #include "DlgEventsList.h"
 
+#include "ActionsSkins.h"
 #include "ControlArt.h"
 #include "Localization.h"
 #include "OnlineHost.h"
@@ -163,6 +164,8 @@ TFormEventsList::TFormEventsList(QWidget* Owner) : QWidget(Owner, Qt::Tool | Qt:
     for (size_t i = 0; i < TypeImages.size(); ++i)
         TypeImages[i] = ControlArt(QLatin1String(kTypePictures[i]));
     TranslateForm(this, QStringLiteral("VERSION1400"));
+    ApplySkinIfAny(this);
+    // The notices' own colours over the skin's.
     applyColours();
 }
 

@@ -1,10 +1,12 @@
 #include "StartupOffers.h"
 
+#include "ActionsSkins.h"
 #include "ControlArt.h"
 #include "DlgVeyNews2.h"
 #include "HttpClient.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "OnlineDescriptors.h"
 #include "OnlineHost.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
@@ -173,6 +175,7 @@ TFormBookSecrets::TFormBookSecrets(QWidget* Owner) : QDialog(Owner) {
     ButtonURL->setGeometry(376, 332, 240, 40);
     connect(ButtonURL, &QPushButton::clicked, this, [] { OpenOwnLink(WebLink(TWebLink::GetGuide)); });
     TranslateForm(this, QStringLiteral("VERSION400"));
+    ApplySkinIfAny(this);
 }
 
 void TFormBookSecrets::keyPressEvent(QKeyEvent* Event) {
@@ -197,15 +200,6 @@ bool ShowBookSecretsOnce() {
 
 // ---------------------------------------------------------------- the template poll
 
-int ReadTemplateCount(const QByteArray& Body) {
-    QString text;
-    for (qsizetype i = 2; i + 1 < Body.size(); i += 2)
-        text.append(QChar(char16_t(uchar(Body[i]) | (uchar(Body[i + 1]) << 8))));
-    bool ok = false;
-    const int count = text.trimmed().toInt(&ok, 10);
-    return ok ? count : 0;
-}
-
 TFormBuyTemplates::TFormBuyTemplates(QWidget* Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("FormBuyTemplates"));
     setWindowTitle(offerProductName());
@@ -226,6 +220,7 @@ TFormBuyTemplates::TFormBuyTemplates(QWidget* Owner) : QDialog(Owner) {
     connect(ButtonURL, &QPushButton::clicked, this, [] { OpenOwnLink(WebLink(TWebLink::NewTemplates3Run)); });
     TranslateForm(this, QStringLiteral("VERSION400"));
     setWindowTitle(offerProductName());
+    ApplySkinIfAny(this);
 }
 
 TThreadCheckNewTemplates::TThreadCheckNewTemplates(bool CreateSuspended)
@@ -389,6 +384,7 @@ TFormSocial::TFormSocial(QWidget* Owner) : QDialog(Owner, Qt::Dialog | Qt::Frame
         w->installEventFilter(this);
     TranslateForm(this, QStringLiteral("VERSION1400"));
     setWindowTitle(offerProductName());
+    ApplySkinIfAny(this);
     layoutTitle();
 }
 

@@ -48,10 +48,6 @@ protected:
 
 // ---- the template poll --------------------------------------------------
 
-// The count the site's counter file gives: UTF-16 LE after a two-byte mark,
-// trimmed, a decimal number; 0 for anything else.
-int ReadTemplateCount(const QByteArray& Body);
-
 class TFormBuyTemplates : public QDialog {
     Q_OBJECT
 public:

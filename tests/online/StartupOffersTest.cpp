@@ -120,19 +120,6 @@ protected:
 
 } // namespace
 
-TEST(TemplateCounter, CountsAreReadFromUtf16Text) {
-    const struct {
-        QByteArray body;
-        int count;
-    } cases[] = {
-        {counterBody(" 120\r\n"), 120}, {counterBody("37") + "x", 37}, // an odd last byte is dropped
-        {counterBody("12a"), 0},        {counterBody(""), 0},
-        {QByteArray("\xFF"), 0},        {QByteArray(), 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadTemplateCount(c.body), c.count) << c.body.toHex().constData();
-}
-
 TEST_F(StartupOffers, TheFirstRunOnlyChecksTheNews) {
     EXPECT_EQ(RunStartupOffers(true, &button), "CheckNewsOnStart");
     EXPECT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));

@@ -4,6 +4,7 @@
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
 #include "DlgAfterTitles.h"
+#include "DlgEventsList.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -23,6 +24,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -169,6 +171,10 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);
+    visitDialog<TFormEventsList>(Visit);
+    visitDialog<TFormBookSecrets>(Visit);
+    visitDialog<TFormBuyTemplates>(Visit);
+    visitDialog<TFormSocial>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);
