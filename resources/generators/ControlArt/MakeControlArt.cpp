@@ -612,9 +612,10 @@ void EventsPictures() {
         QColor colour;
         int glyph;
     };
-    const Kind kinds[] = {{"Events.Article", QColor(52, 120, 210), 0},   {"Events.Lesson", QColor(40, 150, 90), 1},
-                          {"Events.Sale", QColor(220, 80, 60), 2},       {"Events.News", QColor(240, 160, 30), 3},
-                          {"Events.Templates", QColor(130, 80, 200), 4}, {"Events.Others", QColor(110, 120, 130), 5}};
+    const Kind kinds[] = {
+        {"Events.Article", QColor(52, 120, 210), 0},   {"Events.Lesson", QColor(40, 150, 90), 1},
+        {"Events.Sale", QColor(220, 80, 60), 2},       {"Events.News", QColor(240, 160, 30), 3},
+        {"Events.Templates", QColor(130, 80, 200), 4}, {"Events.Others", QColor(110, 120, 130), 5}};
     for (const Kind& k : kinds)
         Save(k.name, 32, 32, [k](QPainter& p, QRectF r) {
             p.setPen(Qt::NoPen);
@@ -669,7 +670,8 @@ void EventsPictures() {
         p.drawRoundedRect(QRectF(r.left() + 40, r.top() + 60, r.width() - 70, 70), 6, 6);
         p.setBrush(Qt::white);
         for (int i = 0; i < 4; ++i)
-            p.drawRect(QRectF(r.left() + 40, r.top() + 160 + i * 18, (r.width() - 70) * (i % 2 ? 0.7 : 1), 6));
+            p.drawRect(
+                QRectF(r.left() + 40, r.top() + 160 + i * 18, (r.width() - 70) * (i % 2 ? 0.7 : 1), 6));
     });
     Save("Offers.Templates", 560, 170, [](QPainter& p, QRectF r) {
         QLinearGradient g(r.topLeft(), r.bottomRight());
