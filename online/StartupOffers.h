@@ -10,13 +10,14 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 #include "Threads.h"
+#include "VeyEventsButton.h"
 
 class QLabel;
 class QPushButton;
-class TVeyEventsButton;
 
 // ---- the chain ----------------------------------------------------------
 
@@ -68,7 +69,8 @@ public:
     QDateTime LastCheckDate;
     QDateTime FirstCheckDate;
     bool Showing3DaysDialog = false;
-    TVeyEventsButton* EventsButton = nullptr;
+    // Read only on the user-interface thread; null once the button is gone.
+    QPointer<TVeyEventsButton> EventsButton;
 
 protected:
     void Execute() override;
