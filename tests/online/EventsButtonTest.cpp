@@ -163,6 +163,12 @@ TEST_F(EventsButton, WithoutNoticesThePanelSaysSo) {
     EXPECT_EQ(form->height(), form->PanelEvents->geometry().bottom() + 1 + 2);
     QTest::mouseClick(form->LabelEmpty, Qt::LeftButton);
     EXPECT_TRUE(wctest::waitFor([] { return CurrentEventsListForm() == nullptr; }));
+    // A click elsewhere: another window becomes active and the pop-up goes.
+    button->click();
+    ASSERT_TRUE(wctest::waitFor(
+        [] { return CurrentEventsListForm() && QApplication::activeWindow() == CurrentEventsListForm(); }));
+    host.activateWindow();
+    EXPECT_TRUE(wctest::waitFor([] { return CurrentEventsListForm() == nullptr; }));
 }
 
 TEST_F(EventsButton, AtTheMonitorsRightEdgeThePopUpShiftsWithItsArrowUnderTheButton) {
