@@ -29,7 +29,7 @@ if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang'
     grep -q '^WC_FUZZ:BOOL=ON' build-asan/CMakeCache.txt; }; then
     rm -rf build-asan
 fi
-tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest"
+tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
 setsid bash -c '
     set -euo pipefail
     tsan=$1
@@ -44,7 +44,7 @@ setsid bash -c '
     nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
-        -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui
+        -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
 ' sanitizer-builds "$tsan" "$tsan_suites" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
 # They stop with this script, however it ends (a failed suite, Ctrl-C); before

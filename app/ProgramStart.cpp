@@ -4,6 +4,7 @@
 #include "DlgDragDrop.h"
 #include "DlgWipecrafter.h"
 #include "Exception.h"
+#include "FacesLibrary.h"
 #include "FontsBox.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
@@ -132,6 +133,8 @@ int StartProgram(const TProgramStartHooks& Hooks) {
     }
     DestroyTextureGroups();
     FreeLastFontsManager();
+    // While the libraries it uses are still whole (not from a static's destructor).
+    FreeFacesLibrary();
     return exitCode;
 }
 

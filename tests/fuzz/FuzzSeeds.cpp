@@ -42,6 +42,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -914,6 +915,35 @@ void windowMessageSeeds() {
         prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
 }
 
+// Pictures for the face search: a drawn face-like pattern, a plain picture,
+// a turned JPEG and one whose header claims a huge size. Choice byte: the
+// classifier (0..4) plus 5 x the JPEG scale (0..2).
+void faceSeeds() {
+    QImage image(96, 96, QImage::Format_RGB32);
+    image.fill(QColor(200, 170, 150));
+    QPainter painter(&image);
+    painter.setBrush(QColor(40, 30, 30));
+    painter.drawEllipse(QRect(26, 32, 12, 8));
+    painter.drawEllipse(QRect(58, 32, 12, 8));
+    painter.drawRect(QRect(40, 66, 16, 5));
+    painter.end();
+    const QByteArray jpeg = encoded(image, "jpg");
+    put("faces", QStringLiteral("pattern-alt.jpg"), prefixed({0}, jpeg));
+    put("faces", QStringLiteral("pattern-default-half.jpg"), prefixed({3 + 5}, jpeg));
+    put("faces", QStringLiteral("pattern-profile-quarter.jpg"), prefixed({4 + 10}, jpeg));
+    put("faces", QStringLiteral("pattern-alt2.png"), prefixed({1}, encoded(image, "png")));
+    put("faces", QStringLiteral("pattern-tree.bmp"), prefixed({2}, encoded(image, "bmp")));
+    put("faces", QStringLiteral("turned6.jpg"), prefixed({3}, jpegWithOrientation(jpeg, 6)));
+    QByteArray huge = jpeg;
+    const qsizetype sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof > 0)
+        for (qsizetype at : {sof + 5, sof + 7}) {
+            huge[at] = char(0x75);
+            huge[at + 1] = char(0x30);
+        }
+    put("faces", QStringLiteral("claims-30000.jpg"), prefixed({3}, huge));
+}
+
 // Watermark strings as the watermark's writer makes them: a logo (framed,
 // bordered, turned, cropped) and captions, one with brackets in its text.
 void watermarkSeeds(const QString& scratch) {
@@ -977,6 +1007,7 @@ int main(int argc, char** argv) {
     windowMessageSeeds();
     watermarkSeeds(scratch);
     onlineSeeds();
+    faceSeeds();
     frameRecentsSeeds();
     return 0;
 }
