@@ -570,6 +570,8 @@ QString MSG_INF_NOT_LOAD_BIN_ANIMDATA = QStringLiteral("Не удалось за
 QString MSG_QUE_SAVE_CHANGES_ANIM_PHOTO = QStringLiteral("Анимация фото изменена. Сохранить изменения?");
 QString MSG_QUE_ANIM_PHOTO_REPLACE_1 = QStringLiteral("Заменить фото?");
 QString MSG_QUE_ANIM_PHOTO_REPLACE_2 = QStringLiteral("Анимация текущего фото будет удалена.");
+QString MSG_ERR_ANIM_GENERATE = QStringLiteral("Не удалось построить анимацию.");
+QString MSG_ERR_ANIM_PREVIEW = QStringLiteral("Предпросмотр недоступен.");
 QString CAPTION_VW_MONO = QStringLiteral("Моно");
 QString CAPTION_VW_STEREO = QStringLiteral("Стерео");
 QString CAPTION_VW_KBIT = QStringLiteral("кбит/с");
@@ -747,7 +749,7 @@ QString MSG_ERR_OPEN_PICTURE =
     QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 
-const TInterfaceTextRead InterfaceTextReads[730] = {
+const TInterfaceTextRead InterfaceTextReads[732] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1305,6 +1307,8 @@ const TInterfaceTextRead InterfaceTextReads[730] = {
     {"VERSION1950", "MSG_QUE_SAVE_CHANGES_ANIM_PHOTO", &MSG_QUE_SAVE_CHANGES_ANIM_PHOTO},
     {"VERSION1950", "MSG_QUE_ANIM_PHOTO_REPLACE_1", &MSG_QUE_ANIM_PHOTO_REPLACE_1},
     {"VERSION1950", "MSG_QUE_ANIM_PHOTO_REPLACE_2", &MSG_QUE_ANIM_PHOTO_REPLACE_2},
+    {"VERSION1950", "MSG_ERR_ANIM_GENERATE", &MSG_ERR_ANIM_GENERATE},
+    {"VERSION1950", "MSG_ERR_ANIM_PREVIEW", &MSG_ERR_ANIM_PREVIEW},
     {"VERSION2000", "CAPTION_VW_MONO", &CAPTION_VW_MONO},
     {"VERSION2000", "CAPTION_VW_STEREO", &CAPTION_VW_STEREO},
     {"VERSION2000", "CAPTION_VW_KBIT", &CAPTION_VW_KBIT},

@@ -4,6 +4,7 @@
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
 #include "DlgAfterTitles.h"
+#include "DlgAnimPhotoEditor.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -17,6 +18,7 @@
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FrameAnimPhotoLayers.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -93,6 +95,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormHelpRenderMode dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormLayerAnimPhoto frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormAnimPhotoEditor dialog(&editor);
         Visit(&dialog, dialog.objectName());
     }
 }

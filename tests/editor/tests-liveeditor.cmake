@@ -1,0 +1,17 @@
+# Area "liveeditor": the living-photo editor window offscreen with the real
+# model and curve library (its demo photos made by the test); its entries and
+# the living-photo layer frame in the real slide editor; the preview on
+# headless EGL with its pixels read back (label gl).
+wc_add_test(AnimPhotoEditorTest.cpp GUI LIBS wc_editor)
+wc_add_test(AnimPhotoEntriesTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(AnimPhotoEntriesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_test(AnimPhotoPreviewGLTest.cpp GUI LIBS wc_editor LABELS gl)
+# The shaders, the brush and the anchor marker are made at build time; the
+# mesh needs libVeilmotion.so in the program folder.
+foreach(exe AnimPhotoEditorTest AnimPhotoEntriesTest AnimPhotoPreviewGLTest wctests_editor_gui)
+    foreach(dep wc_control_art wc_resources Veilmotion)
+        if(TARGET ${exe} AND TARGET ${dep})
+            add_dependencies(${exe} ${dep})
+        endif()
+    endforeach()
+endforeach()
