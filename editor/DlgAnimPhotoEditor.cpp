@@ -9,6 +9,7 @@
 #include "InterfaceTextsList.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
+#include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -53,10 +54,6 @@ int roundEven(double v) {
     return int(std::nearbyint(v));
 }
 
-QString programFolder() {
-    return QCoreApplication::applicationDirPath();
-}
-
 } // namespace
 
 int AnimSpeedToTrackBar(int v) {
@@ -88,7 +85,7 @@ TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
             this, QStringLiteral("Открыть фото"), QString(),
             QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.tif *.tiff)"));
     };
-    DemoFolder = QDir(programFolder()).absoluteFilePath(QStringLiteral("Images/AnimPhotoDemo"));
+    DemoFolder = ProgramFolder() + QStringLiteral("Images/AnimPhotoDemo");
     createControls();
     TranslateForm(this, QStringLiteral("VERSION1950"));
     ImageFileName.clear();

@@ -228,20 +228,16 @@ QImage LoadDemoPreviewThumb(const QString& FileName, const QImage& Mask, const Q
 
 namespace {
 
-QImage demoMask() {
-    return QImage(QDir(QCoreApplication::applicationDirPath())
-                      .absoluteFilePath(QStringLiteral("Images/AnimPhotoDemo/PreviewMask.png")));
-}
-
-QImage demoFrame() {
-    return QImage(QDir(QCoreApplication::applicationDirPath())
-                      .absoluteFilePath(QStringLiteral("Images/AnimPhotoDemo/PreviewFrame.png")));
+// The strip's pictures lie beside the demos.
+QImage demoPicture(const QString& DemoFolder, const char* Name) {
+    return QImage(QDir(DemoFolder).absoluteFilePath(QLatin1String(Name)));
 }
 
 } // namespace
 
 void TFormAnimPhotoEditor::SetDemoThumb(QToolButton* Button, const QString& FileName) {
-    QImage mask = demoMask(), frame = demoFrame();
+    QImage mask = demoPicture(DemoFolder, "PreviewMask.png"),
+           frame = demoPicture(DemoFolder, "PreviewFrame.png");
     if (mask.isNull()) {
         mask = QImage(120, 80, QImage::Format_ARGB32);
         mask.fill(Qt::white);

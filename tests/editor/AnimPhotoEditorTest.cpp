@@ -397,6 +397,28 @@ TEST_F(AnimPhotoEditorTest, ApplyingADemoAsksFirstAndNoKeepsTheWindowOpen) {
     EXPECT_TRUE(form->ButtonSaveClick());
 }
 
+TEST_F(AnimPhotoEditorTest, TheShippedDemosOpenWithTheirDataMasksAndSpeeds) {
+    openWithPicture();
+    form->DemoFolder = QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("Images/AnimPhotoDemo"));
+    const struct {
+        int Index;
+        bool Mask;
+        int Speed;
+    } demos[] = {{1, true, 100}, {2, true, 150}, {3, false, 70}, {4, true, 100}};
+    for (const auto& d : demos) {
+        ASSERT_TRUE(form->OpenDemoPhoto(d.Index)) << d.Index;
+        EXPECT_FALSE(form->AnimationLayer->IsEmpty()) << d.Index;
+        EXPECT_FALSE(form->AnimationLayer->TriIndices.empty()) << d.Index;
+        EXPECT_EQ(!form->MaskFileName.isEmpty(), d.Mask) << d.Index;
+        EXPECT_EQ(form->EditorSpeedPercent(), d.Speed) << d.Index;
+    }
+    form->LoadDemoPhotosPreview();
+    for (QToolButton* demo : form->ButtonDemo)
+        EXPECT_FALSE(demo->icon().isNull());
+    form->CloseDemoPhoto();
+    EXPECT_EQ(form->ImageFileName, picture);
+}
+
 TEST(AnimPhotoDemoThumb, TheMaskShapesThePictureAndAMissingPictureShowsTheFrameAlone) {
     wctest::TempDir dir;
     QImage mask(40, 30, QImage::Format_RGB32);

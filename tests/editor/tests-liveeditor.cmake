@@ -15,3 +15,11 @@ foreach(exe AnimPhotoEditorTest AnimPhotoEntriesTest AnimPhotoPreviewGLTest wcte
         endif()
     endforeach()
 endforeach()
+# The editor as screenshots at its minimum and default size, also under Xvfb.
+wc_add_test(AnimPhotoScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
+wc_add_xvfb_run(AnimPhotoScreenshotTest)
+foreach(dep wc_control_art wc_resources Veilmotion)
+    if(TARGET AnimPhotoScreenshotTest AND TARGET ${dep})
+        add_dependencies(AnimPhotoScreenshotTest ${dep})
+    endif()
+endforeach()
