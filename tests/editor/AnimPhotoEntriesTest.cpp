@@ -4,6 +4,7 @@
 // transfer both ways. The modal editor is run by a script (its window shown,
 // a path drawn with the mouse pipeline, Apply) instead of a modal loop.
 #include "EditorTestSupport.h"
+#include "ImageButton.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
@@ -108,6 +109,43 @@ TEST_F(AnimPhotoEntries, TheAddMenuItemMakesASelectedLivingPhotoUndoneInOneStep)
     EXPECT_EQ(FormLayerAnimPhoto->ButtonEditAnimation->text(), QStringLiteral("Редактор анимации"));
     e.HistoryManager->Undo();
     EXPECT_EQ(int(SlideContainer->GetItems(0)->Layers().size()), before);
+}
+
+TEST_F(AnimPhotoEntries, TheAddedLivingPhotoFlowsInTheEditorsPlayback) {
+    slideWithBackground(3.0);
+    TFormEditor& e = open();
+    QImage stripes(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 3) % 2 ? qRgb(240, 240, 40) : qRgb(20, 40, 200));
+    const QString file = dir.file(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(stripes.save(file));
+    script([this, file](TFormAnimPhotoEditor& Form) {
+        EXPECT_TRUE(Form.LoadImageToEditor(file));
+        drawPath(Form);
+        Form.ShowRestoredSpeed(300);
+        return Form.ButtonSaveClick() ? int(QDialog::Accepted) : 2;
+    });
+    e.AddArea.ItemAddAnimImage->trigger();
+    ASSERT_NE(dynamic_cast<TVeyLayerAnimatedImage*>(e.GetCurrentSlide()->GetCurrentLayer()), nullptr);
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.IsPlaying());
+    // A playing frame (no selection marks, the key frames still), then over
+    // the next second of the editor's clock some frame moves inside the layer.
+    ASSERT_TRUE(waitFor([&] { return clockTime() > 0.1; }));
+    ASSERT_TRUE(nextFrame());
+    const QImage first = e.PanelPlayer->Frame();
+    ASSERT_FALSE(first.isNull());
+    int moved = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage frame = e.PanelPlayer->Frame();
+        if (frame.size() == first.size())
+            for (int y = 0; y < frame.height(); y += 2)
+                for (int x = 0; x < frame.width(); x += 2)
+                    moved = std::max(moved, colourDistance(frame.pixelColor(x, y), first.pixelColor(x, y)));
+        return moved > 24 || clockTime() > 1.2;
+    }));
+    EXPECT_GT(moved, 24) << "the living photo stood still";
 }
 
 TEST_F(AnimPhotoEntries, AddingAndCancellingAddsNoLayerAndNoRecord) {
