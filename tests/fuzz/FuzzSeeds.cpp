@@ -14,6 +14,7 @@
 #include "MaskData.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
+#include "RecentFrames.h"
 #include "Registry.h"
 #include "SimploXML.h"
 #include "Slide.h"
@@ -30,6 +31,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "Watermark.h"
 #include "WindowMessages.h"
 
 #include <QBuffer>
@@ -40,6 +42,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -740,6 +743,24 @@ void onlineSeeds() {
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
 }
 
+// Recent frames as the frame gallery saves them: a usual list, an entry
+// whose preset climbs out of the program folder, a short line and a name
+// with letters outside ASCII.
+void frameRecentsSeeds() {
+    QTemporaryDir dir;
+    TRecentFrames recents;
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category01\\Frame1\\Preset.dat"), -1, 20));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category02\\Frame2\\Preset.dat"), -16777216, 70));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("two.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(QStringLiteral("..\\..\\etc\\passwd"), 255, 5));
+    recents.AddRecentStr(QStringLiteral("Resources\\Frames\\Кадр\\Preset.dat||-1"));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("odd.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -869,6 +890,36 @@ void windowMessageSeeds() {
         prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
 }
 
+// Watermark strings as the watermark's writer makes them: a logo (framed,
+// bordered, turned, cropped) and captions, one with brackets in its text.
+void watermarkSeeds(const QString& scratch) {
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    const QString file = scratch + QStringLiteral("/logo.png");
+    logo.save(file);
+    TLayerCollection layers;
+    const TSize canvas{640, 360};
+    auto* image = layers.Add<TImageLayer>();
+    image->SetFileName(file);
+    image->ContureEnabled = image->BorderEnabled = image->ShadowEnabled = true;
+    image->SetBorderFileName(file);
+    image->Brightness = 20;
+    image->RepaintBitmap();
+    image->SetLocation(FloatRect(100, 100, 300, 200));
+    image->SetAngle(30);
+    image->SetCropLocation(FloatRect(0.1f, 0.1f, 0.9f, 0.8f));
+    image->RepaintBitmap();
+    auto* text = layers.Add<TTextLayer>();
+    text->OriginalText = QStringLiteral("<b>Seed & co</b>");
+    text->Text().SetCoreAngle(90);
+    text->RepaintText();
+    put("watermark_string", QStringLiteral("logo-and-caption.txt"),
+        prefixed({80, 45}, WatermarkToString(layers, canvas).toUtf8()));
+    layers.Delete(0);
+    put("watermark_string", QStringLiteral("caption.txt"),
+        prefixed({0, 200}, WatermarkToString(layers, canvas).toUtf8()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -900,6 +951,8 @@ int main(int argc, char** argv) {
     animData1Seeds();
     templateEditSeeds(scratch);
     windowMessageSeeds();
+    watermarkSeeds(scratch);
     onlineSeeds();
+    frameRecentsSeeds();
     return 0;
 }
