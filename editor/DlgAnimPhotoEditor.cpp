@@ -4,6 +4,7 @@
 #include "AnimPhotoPreview.h"
 #include "AnimationViewLayer.h"
 #include "CommonUtils.h"
+#include "DlgAnimPhotoEditorVideo.h"
 #include "FormUtils.h"
 #include "ImageUtils.h"
 #include "InterfaceTextsList.h"
@@ -86,6 +87,7 @@ TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
             QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.tif *.tiff)"));
     };
     DemoFolder = ProgramFolder() + QStringLiteral("Images/AnimPhotoDemo");
+    OfferTutorial = [](QWidget* Editor) { ShowAnimPhotoEditorVideo(Editor); };
     createControls();
     TranslateForm(this, QStringLiteral("VERSION1950"));
     ImageFileName.clear();

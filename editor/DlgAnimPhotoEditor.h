@@ -125,8 +125,8 @@ public:
     // The picture to open (the slide editor's open-picture dialog when the
     // owner is the slide editor, else a plain file dialog); empty: none.
     std::function<QString()> OpenPictureDialog;
-    // Offers the tutorial video 400 ms after the first activation (tests
-    // leave it empty).
+    // Offers the tutorial video 400 ms after the first activation
+    // (ShowAnimPhotoEditorVideo; tests empty it).
     std::function<void(QWidget* Editor)> OfferTutorial;
     // The folder of the demo photos (the program's Images/AnimPhotoDemo).
     QString DemoFolder;

@@ -4,4 +4,5 @@ list(APPEND WC_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AnimPhotoPreview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPhotoEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPhotoEditorEntries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPhotoEditorVideo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameAnimPhotoLayers.cpp)

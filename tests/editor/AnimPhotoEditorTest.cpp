@@ -67,6 +67,7 @@ protected:
     TFormAnimPhotoEditor& open() {
         form = std::make_unique<TFormAnimPhotoEditor>(nullptr);
         form->DemoFolder = dir.file(QStringLiteral("demos"));
+        form->OfferTutorial = nullptr;
         form->MessageBox = [this](const QString& Text, int) {
             asked << Text;
             return answers.isEmpty() ? IDNO : answers.takeFirst();

@@ -52,6 +52,7 @@ protected:
     void script(std::function<int(TFormAnimPhotoEditor&)> Script) {
         AnimPhotoEditorRunner() = [this, Script](TFormAnimPhotoEditor& Form) {
             ++runs;
+            Form.OfferTutorial = nullptr;
             Form.MessageBox = [this](const QString& Text, int) {
                 editorAsked << Text;
                 return IDYES;

@@ -198,6 +198,7 @@ TEST(AnimPhotoPreviewNoContext, PlaySaysThePreviewIsUnavailableAndDrawingGoesOn)
     wctest::TempDir dir;
     const QString picture = stripes(dir, 200, 150);
     TFormAnimPhotoEditor form(nullptr);
+    form.OfferTutorial = nullptr;
     QStringList asked;
     form.MessageBox = [&](const QString& Text, int) {
         asked << Text;

@@ -4,6 +4,10 @@
 // shipped demo photos, and the preview playing over the picture.
 #include "DlgAnimPhotoEditor.h"
 
+#include "DlgAnimPhotoEditorVideo.h"
+#include "SharedValues.h"
+#include "VeyFFPlayer.h"
+
 #include "AnimPhotoPreview.h"
 #include "AnimPhotoTestSupport.h"
 #include "InterfaceTextsList.h"
@@ -59,6 +63,7 @@ TEST_P(AnimPhotoScreenshot, PathsAnchorsTheDemoStripAndThePreviewPlaying) {
     const bool minimum = GetParam();
     TFormAnimPhotoEditor form(nullptr);
     form.MessageBox = [](const QString&, int) { return 2; };
+    form.OfferTutorial = nullptr;
     if (minimum) form.resize(form.minimumSize());
     const QString size = minimum ? QStringLiteral("minimum") : QStringLiteral("default");
     form.show();
@@ -113,6 +118,23 @@ TEST_P(AnimPhotoScreenshot, PathsAnchorsTheDemoStripAndThePreviewPlaying) {
     // The panel shows frames of the picture's size.
     const QImage frame = form.PanelOpenGL->Frame();
     ASSERT_EQ(frame.size(), shown.size());
+}
+
+// The tutorial window (one size: it is not resizable) with its clip playing.
+TEST(AnimPhotoVideoScreenshot, TheClipPlaysBetweenTitleAndButtons) {
+    WriteSharedInteger(QStringLiteral("FormAnimPhotoEditorVideoCount"), 1);
+    WriteSharedBool(QStringLiteral("FormAnimPhotoEditorVideoHide"), false);
+    TFormAnimPhotoEditorVideo form(nullptr);
+    ASSERT_NE(form.FFPlayer, nullptr);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form.FFPlayer->FramesShown() > 5; })) << "the clip did not play";
+    const QRect video = inWindow(form.PanelVideo, &form);
+    const QImage shot =
+        wctest::grabWhen(form, [&](const QImage& s) { return distinctColours(s, video) > 50; });
+    ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("anim-photo-tutorial")));
+    EXPECT_GT(distinctColours(shot, video), 50) << "the clip is not on the window";
+    EXPECT_GT(distinctColours(shot, inWindow(form.PanelBottom, &form)), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AnimPhotoScreenshot, ::testing::Values(true, false),

@@ -18,8 +18,16 @@ endforeach()
 # The editor as screenshots at its minimum and default size, also under Xvfb.
 wc_add_test(AnimPhotoScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
 wc_add_xvfb_run(AnimPhotoScreenshotTest)
-foreach(dep wc_control_art wc_resources Veilmotion)
+foreach(dep wc_control_art wc_resources Veilmotion Clipdeck)
     if(TARGET AnimPhotoScreenshotTest AND TARGET ${dep})
         add_dependencies(AnimPhotoScreenshotTest ${dep})
+    endif()
+endforeach()
+# The tutorial window with the clips the build encodes, played by the video
+# library of the program folder.
+wc_add_test(AnimPhotoVideoTest.cpp GUI LIBS wc_editor)
+foreach(dep wc_resources Clipdeck)
+    if(TARGET AnimPhotoVideoTest AND TARGET ${dep})
+        add_dependencies(AnimPhotoVideoTest ${dep})
     endif()
 endforeach()

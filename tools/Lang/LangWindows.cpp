@@ -6,6 +6,7 @@
 #include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
 #include "DlgAnimPhotoEditor.h"
+#include "DlgAnimPhotoEditorVideo.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
@@ -111,6 +112,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormAnimPhotoEditor dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormAnimPhotoEditorVideo dialog(&editor);
         Visit(&dialog, dialog.objectName());
     }
 }
