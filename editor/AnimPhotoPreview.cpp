@@ -103,6 +103,8 @@ TAnimPhotoPreview::~TAnimPhotoPreview() {
 void TAnimPhotoPreview::InitOpenGLVariables() {
     mPlay = false;
     mWidth = mHeight = 0;
+    mImageFile.clear();
+    mMaskFile.clear();
 }
 
 void TAnimPhotoPreview::OnShowOpenGL(TPanelEngine3D* Panel) {
@@ -114,6 +116,10 @@ void TAnimPhotoPreview::OnShowOpenGL(TPanelEngine3D* Panel) {
     mThread = std::thread([this] { run(); });
     mPlay = false;
     if (mPanel) mPanel->hide();
+    // Shown again after a hide: the new context gets the picture back.
+    if (mWidth > 0 && mHeight > 0) OnResizeOpenGL(mWidth, mHeight);
+    if (!mImageFile.isEmpty()) LoadImageToOpenGL(mImageFile);
+    if (!mMaskFile.isEmpty()) LoadFreezToOpenGL(mMaskFile);
 }
 
 void TAnimPhotoPreview::run() {
@@ -226,6 +232,7 @@ void TAnimPhotoPreview::OnResizeOpenGL(int Width, int Height) {
 }
 
 void TAnimPhotoPreview::LoadImageToOpenGL(const QString& FileName) {
+    mImageFile = FileName;
     post([FileName](TGL& G) {
         if (IsValidID(G.Image)) G.TextureContainer->Release(G.Image);
         G.Image = loadNow(*G.TextureContainer, FileName, G.ImageWidth, G.ImageHeight, G.ImageWidth2,
@@ -235,6 +242,7 @@ void TAnimPhotoPreview::LoadImageToOpenGL(const QString& FileName) {
 }
 
 void TAnimPhotoPreview::LoadFreezToOpenGL(const QString& FileName) {
+    mMaskFile = FileName;
     post([FileName](TGL& G) {
         if (IsValidID(G.Background)) G.TextureContainer->Release(G.Background);
         G.Background = TID();

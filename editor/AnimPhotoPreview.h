@@ -106,5 +106,7 @@ private:
     std::atomic<TContextState> mState{TContextState::None};
     std::atomic<bool> mPlay{false};
     QImage mLastMap, mLastFrame;
+    // What the thread must be given again when the preview is shown again.
     int mWidth = 0, mHeight = 0;
+    QString mImageFile, mMaskFile;
 };

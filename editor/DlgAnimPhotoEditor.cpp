@@ -342,10 +342,7 @@ void TFormAnimPhotoEditor::createControls() {
     connect(ButtonSave, &QPushButton::clicked, this, [this] {
         if (ButtonSaveClick()) done(QDialog::Accepted);
     });
-    connect(ButtonCancel, &QPushButton::clicked, this, [this] {
-        FClosingAsked = true;
-        done(IDIGNORE);
-    });
+    connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(IDIGNORE); });
     connect(ButtonUndo, &QToolButton::clicked, this, [this] { ButtonUndoClick(); });
     connect(ButtonRedo, &QToolButton::clicked, this, [this] { ButtonRedoClick(); });
     connect(ButtonCloseDemo, &QToolButton::clicked, this, [this] {
@@ -763,7 +760,6 @@ void TFormAnimPhotoEditor::SaveFormSettings() {
 void TFormAnimPhotoEditor::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     if (!Preview) return;
-    static_cast<void>(Event);
     Preview->OnShowOpenGL(PanelOpenGL);
     FormResize();
     if (EditLayer && !property("LayerLoaded").toBool()) {

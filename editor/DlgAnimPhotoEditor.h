@@ -150,8 +150,6 @@ private:
     void ForwardFreezMask(const QString& FileName);
     bool FDemoPanelFolded = false;
     bool FActivated = false;
-    bool FClosingAsked = false;
-    int FCloseResult = 0;
 };
 
 // The map between the speed edit (40 to 300 %) and the track bar (-100 to

@@ -122,7 +122,9 @@ int ApplyAnimPhotoEffect(QWidget* MainForm, TSlideRender* Slide, const TSlideSho
         }
     }
     // Other user photos give way to the living one; copies of the same
-    // picture (a blurred background of it, say) stay.
+    // picture (a blurred background of it, say) stay. Without a living photo
+    // (the picture could not make one) nobody's photos are taken away.
+    if (!living) return result;
     SlideContainer->beginLock();
     try {
         for (TLayer* layer : Slide->Layers()) {

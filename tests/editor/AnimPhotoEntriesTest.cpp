@@ -311,6 +311,23 @@ TEST_F(AnimPhotoEntries, TheEffectEditsAnExistingLivingPhotoInPlaceAndCancelChan
     EXPECT_FLOAT_EQ(living->mAnimationSpeed, 0.08f);
 }
 
+TEST_F(AnimPhotoEntries, WhenThePictureCannotBecomeALivingPhotoNoPhotoIsTakenAway) {
+    TSlide* slide = slideWithBackground();
+    open();
+    const QString a = photo(QStringLiteral("a.png"), Qt::darkCyan);
+    ASSERT_NE(addPhoto(slide, a), nullptr);
+    ASSERT_NE(addPhoto(slide, photo(QStringLiteral("b.png"), Qt::yellow)), nullptr);
+    const size_t layers = slide->Layers().size();
+    script([&](TFormAnimPhotoEditor& Form) {
+        const int result = applyWith(QString())(Form);
+        QFile::remove(a); // gone before the layer is made
+        return result;
+    });
+    EXPECT_EQ(ApplyAnimPhotoEffect(nullptr, slide, nullptr, a), int(QDialog::Accepted));
+    EXPECT_EQ(slide->Layers().size(), layers);
+    EXPECT_FALSE(slide->mIsEffectApply);
+}
+
 TEST_F(AnimPhotoEntries, NoUsablePictureOpensNothing) {
     TSlide* slide = slideWithBackground();
     open();

@@ -181,6 +181,16 @@ TEST_F(AnimPhotoPreviewGL, ViewUnitsFollowTheViewportsShape) {
     }
 }
 
+TEST_F(AnimPhotoPreviewGL, ShownAgainTheNewContextGetsThePictureBack) {
+    preview.OnHideOpenGL();
+    preview.OnShowOpenGL(&panel);
+    ASSERT_EQ(preview.WaitContext(), TAnimPhotoPreview::TContextState::Ready);
+    ASSERT_TRUE(preview.PlayAnimation());
+    const QImage frame = tick();
+    ASSERT_EQ(frame.size(), QSize(128, 96));
+    EXPECT_EQ(differing(frame, inner), 0);
+}
+
 TEST_F(AnimPhotoPreviewGL, NothingIsDrawnWhileStopped) {
     tick();
     EXPECT_EQ(preview.FramesDrawn.load(), 0);
