@@ -4,6 +4,7 @@
 #include "AnimPhotoPreview.h"
 #include "AnimationViewLayer.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "DlgAnimPhotoEditorVideo.h"
 #include "FormUtils.h"
 #include "ImageUtils.h"
@@ -218,7 +219,7 @@ void TFormAnimPhotoEditor::createControls() {
     tools->addStretch(1);
     auto* toolsBox = new QWidget(this);
     toolsBox->setLayout(tools);
-    toolsBox->setFixedWidth(220);
+    toolsBox->setFixedWidth(250);
     middle->addWidget(toolsBox);
 
     auto* centre = new QVBoxLayout();
@@ -363,6 +364,31 @@ void TFormAnimPhotoEditor::createControls() {
         TimerOnActivate->stop();
         if (OfferTutorial) OfferTutorial(this);
     });
+    // The glyphs the build draws (Resources/Controls/AnimPhoto.*.png).
+    const std::pair<QAbstractButton*, const char*> glyphs[] = {{ButtonToolVector, "Path"},
+                                                               {ButtonToolAnchor, "Anchor"},
+                                                               {ButtonToolFreez, "Freeze"},
+                                                               {ButtonToolDefrost, "Defrost"},
+                                                               {ButtonDeleteObjects, "Delete"},
+                                                               {ButtonUndo, "Undo"},
+                                                               {ButtonRedo, "Redo"},
+                                                               {ButtonPlay, "Play"}};
+    for (const auto& [button, name] : glyphs) {
+        const QImage art = ControlArt(QStringLiteral("AnimPhoto.") + QLatin1String(name));
+        if (!art.isNull()) button->setIcon(QIcon(QPixmap::fromImage(art)));
+    }
+    for (QToolButton* b :
+         {ButtonToolVector, ButtonToolAnchor, ButtonToolFreez, ButtonToolDefrost, ButtonDeleteObjects})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ButtonUndo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ButtonRedo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QImage clear = ControlArt(QStringLiteral("AnimPhoto.Clear"));
+    ImageClear = new QLabel(this);
+    ImageClear->setObjectName(QStringLiteral("ImageClear"));
+    if (!clear.isNull()) ImageClear->setPixmap(QPixmap::fromImage(clear));
+    ImageClear->setCursor(Qt::PointingHandCursor);
+    ImageClear->installEventFilter(this);
+    top->insertWidget(top->indexOf(LabelClear), ImageClear);
     Image32Editor->OnMouseDown = [this](TMouseButton Button, TShiftState Shift, int X, int Y, TCustomLayer*) {
         ImageMouseDown(Button == mbLeft ? Qt::LeftButton : Qt::RightButton, X, Y, (Shift & ssDouble) != 0);
     };
@@ -451,6 +477,9 @@ void TFormAnimPhotoEditor::UpdateComponents() {
     }
     const bool playing = IsPreviewPlaying();
     ButtonPlay->setText(playing ? CAPTION_ANIM_EDITOR_STOP : CAPTION_ANIM_EDITOR_PLAY);
+    const QImage glyph =
+        ControlArt(playing ? QStringLiteral("AnimPhoto.Stop") : QStringLiteral("AnimPhoto.Play"));
+    if (!glyph.isNull()) ButtonPlay->setIcon(QIcon(QPixmap::fromImage(glyph)));
     PanelPlayer->setVisible(picture);
     LabelClear->setEnabled(picture &&
                            (AnimationLayer->CountObjects() > 0 || !AnimationLayer->IsEmptyFreezMask()));
@@ -813,7 +842,8 @@ bool TFormAnimPhotoEditor::eventFilter(QObject* Watched, QEvent* Event) {
         OpenPicture();
         return Watched != Image32Editor;
     }
-    if (Event->type() == QEvent::MouseButtonRelease && Watched == LabelClear) ClearAllClick();
+    if (Event->type() == QEvent::MouseButtonRelease && (Watched == LabelClear || Watched == ImageClear))
+        ClearAllClick();
     if (Event->type() == QEvent::Resize && Watched == Image32Editor) FormResize();
     return QDialog::eventFilter(Watched, Event);
 }

@@ -51,8 +51,8 @@ public:
     TAnimationViewLayer* AnimationLayer = nullptr;
     QWidget *PanelSelectPhoto = nullptr, *PanelPlayer = nullptr, *PanelLoad = nullptr, *PanelDemos = nullptr,
             *PanelDemosClient = nullptr;
-    QLabel *LabelSelectPhoto = nullptr, *LabelClear = nullptr, *LabelDemoTitle = nullptr,
-           *LabelLoad = nullptr;
+    QLabel *LabelSelectPhoto = nullptr, *LabelClear = nullptr, *ImageClear = nullptr,
+           *LabelDemoTitle = nullptr, *LabelLoad = nullptr;
     QLabel *sLabel1 = nullptr, *sLabel2 = nullptr, *sLabel3 = nullptr;
     TPanelEngine3D* PanelOpenGL = nullptr;
     QPushButton *ButtonSelectPhoto = nullptr, *ButtonPlay = nullptr, *ButtonSave = nullptr,
