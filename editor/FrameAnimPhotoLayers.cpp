@@ -51,6 +51,8 @@ TFormLayerAnimPhoto::TFormLayerAnimPhoto(TFormEditor* Editor) : QWidget(Editor),
     LabelTitle1 = new QLabel(QStringLiteral("Фото с оживлением:"), this);
     LabelTitle1->setObjectName(QStringLiteral("LabelTitle1"));
     root->addWidget(LabelTitle1);
+    auto* header = new QHBoxLayout();
+    root->addLayout(header);
     auto* row = new QHBoxLayout();
     Image32Texture = new TImage32(this);
     Image32Texture->setObjectName(QStringLiteral("Image32Texture"));
@@ -84,10 +86,10 @@ TFormLayerAnimPhoto::TFormLayerAnimPhoto(TFormEditor* Editor) : QWidget(Editor),
     ButtonFit = push("ButtonFit", QStringLiteral("Уместить"));
     ButtonReplace = push("ButtonReplace", QStringLiteral("Заменить"));
     ButtonDelete = push("ButtonDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить слой со слайда"));
-    auto* tools = new QHBoxLayout();
+    // The zoom and turn buttons in a row of their own under the title.
     for (QToolButton* b : {ButtonZoomIn, ButtonZoomOut, ButtonRotate1, ButtonRotate2})
-        tools->addWidget(b);
-    buttons->addLayout(tools);
+        header->addWidget(b);
+    header->addStretch(1);
     auto* fits = new QHBoxLayout();
     fits->addWidget(ButtonFill);
     fits->addWidget(ButtonFit);

@@ -17,6 +17,7 @@
 #include "KeyFrames.h"
 #include "LayerClasses.h"
 #include "LayerFactories.h"
+#include "ScreenGrab.h"
 #include "TImage32.h"
 #include "VeyMessageDialog.h"
 
@@ -147,6 +148,34 @@ TEST_F(AnimPhotoEntries, TheAddedLivingPhotoFlowsInTheEditorsPlayback) {
         return moved > 24 || clockTime() > 1.2;
     }));
     EXPECT_GT(moved, 24) << "the living photo stood still";
+}
+
+TEST_F(AnimPhotoEntries, TheLayerFrameAsAScreenshot) {
+    slideWithBackground();
+    TFormEditor& e = open();
+    e.resize(1000, 740);
+    script(applyWith(photo(QStringLiteral("a.png"), Qt::darkCyan)));
+    e.AddArea.ItemAddAnimImage->trigger();
+    ASSERT_TRUE(waitFor([] { return FormLayerAnimPhoto != nullptr && FormLayerAnimPhoto->isVisible(); }));
+    const QRect frame(FormLayerAnimPhoto->mapTo(&e, QPoint(0, 0)), FormLayerAnimPhoto->size());
+    // The preview shows the living photo (teal) while paused, too.
+    const QRect player(e.PanelPlayer->mapTo(&e, QPoint(0, 0)), e.PanelPlayer->size());
+    auto tealIn = [](const QImage& Shot, const QRect& Area) {
+        int n = 0;
+        for (int y = Area.top(); y <= Area.bottom(); y += 4)
+            for (int x = Area.left(); x <= Area.right(); x += 4)
+                n += Shot.valid(x, y) && colourDistance(Shot.pixelColor(x, y), QColor(Qt::darkCyan)) < 30;
+        return n;
+    };
+    const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+        return !FormLayerAnimPhoto->Image32Texture->Bitmap().Empty() && distinctColours(s, frame) > 20 &&
+               tealIn(s, player) > 20;
+    });
+    ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("anim-photo-layer-frame")));
+    EXPECT_FALSE(FormLayerAnimPhoto->Image32Texture->Bitmap().Empty()) << "no thumbnail";
+    EXPECT_GT(distinctColours(shot, frame), 20);
+    EXPECT_GT(tealIn(shot, player), 20) << "the living photo is not in the preview";
+    EXPECT_TRUE(FormLayerAnimPhoto->ButtonEditAnimation->isVisible());
 }
 
 TEST_F(AnimPhotoEntries, AddingAndCancellingAddsNoLayerAndNoRecord) {
