@@ -168,6 +168,8 @@ void TFormAnimPhotoEditor::createControls() {
     LabelClear->installEventFilter(this);
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
+    // The lesson page exists only where a site address is set.
+    ButtonVideo->setVisible(!WebLink(TWebLink::AnimPhotoVideo).isEmpty());
     top->addWidget(ButtonCloseDemo);
     top->addStretch(1);
     top->addWidget(ButtonUndo);
@@ -352,7 +354,6 @@ void TFormAnimPhotoEditor::createControls() {
     });
     connect(ButtonClosePanelDemos, &QToolButton::clicked, this, [this] { ButtonClosePanelDemosClick(); });
     connect(ButtonVideo, &QPushButton::clicked, this, [] {
-        // The lesson page exists only where a site address is set.
         const QString page = WebLink(TWebLink::AnimPhotoVideo);
         if (!page.isEmpty()) ShellOpen(page);
     });

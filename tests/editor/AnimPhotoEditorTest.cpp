@@ -14,11 +14,13 @@
 #include "TImage32.h"
 #include "VeyMessageDialog.h"
 #include "Waiting.h"
+#include "WebLinks.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +164,17 @@ TEST_F(AnimPhotoEditorTest, AnchorsWithoutPathsMakePlayAndApplyRefuseAndTheWindo
     EXPECT_EQ(asked, QStringList({MSG_INF_NOT_FOUND_VECTORS, MSG_INF_NOT_FOUND_VECTORS}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->IsPreviewPlaying());
+}
+
+TEST_F(AnimPhotoEditorTest, TheLessonButtonShowsOnlyWithASiteAddress) {
+    open();
+    EXPECT_TRUE(form->ButtonVideo->isHidden());
+    const auto links = CurrentWebLinks();
+    const auto restore = qScopeGuard([&] { SetWebLinks(*links); });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    open();
+    EXPECT_FALSE(form->ButtonVideo->isHidden());
+    EXPECT_TRUE(WebLink(TWebLink::AnimPhotoVideo).contains(QStringLiteral("anim-photo-video")));
 }
 
 TEST_F(AnimPhotoEditorTest, DoubleClickOpensAPictureOnlyWhileThereIsNone) {
