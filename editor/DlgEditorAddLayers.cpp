@@ -7,6 +7,7 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
+#include "FrameAnimPhotoLayers.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "HostWindowLink.h"
@@ -91,7 +92,7 @@ void TEditorAddArea::createAddLayerArea() {
     };
     QMenu* m = W.PopupMenuLayers;
     ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
-    ItemAddAnimImage = hidden(item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением")));
+    ItemAddAnimImage = item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением"));
     ItemAddAnimPathLayer = hidden(item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия")));
     ItemAddVideo = item(m, "ItemAddVideo", QStringLiteral("Видео"));
     ItemAddVideoAlpha = item(m, "ItemAddVideoAlpha", QStringLiteral("Видео с прозрачностью"));
@@ -142,6 +143,7 @@ void TEditorAddArea::createAddLayerArea() {
     connect(ItemAddVideoAlpha, &QAction::triggered, this, [this] { ItemAddVideoClick(ItemAddVideoAlpha); });
     connect(ItemAddGIF, &QAction::triggered, this, [this] { ItemAddGIFClick(); });
     connect(ItemAddClipart, &QAction::triggered, this, [this] { ItemAddClipartClick(); });
+    connect(ItemAddAnimImage, &QAction::triggered, this, [this] { ItemAddAnimImageClick(); });
     connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
     QAction* shapes[5] = {ItemAddShape1, ItemAddShape2, ItemAddShape3, ItemAddShape4, ItemAddShape5};
     for (int i = 0; i < 5; ++i)
@@ -311,6 +313,10 @@ void TEditorAddArea::ItemAddClipartClick() {
     W.IsModified = true;
 }
 
+void TEditorAddArea::ItemAddAnimImageClick() {
+    AddAnimPhotoLayerFromEditor(&W);
+}
+
 void TEditorAddArea::ItemAddSunlightLayerClick() {
     if (AddSunlightLayerFromGallery(1, &W)) addFeature("AddTextures");
 }
@@ -416,9 +422,17 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearFrameLayerSunlight();
     }
+    if (dynamic_cast<TVeyLayerAnimatedImage*>(layer)) {
+        ShowLayerAnimPhotoFrame(&W);
+        ClearLayerAnimPhotoFrame();
+        FormLayerAnimPhoto->LayerAnimPhotoToComponents();
+    } else {
+        ClearLayerAnimPhotoFrame();
+    }
 }
 
 void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSlide();
     FreeFrameLayerSunlight();
+    FreeLayerAnimPhotoFrame();
 }

@@ -2,6 +2,7 @@
 #include "EditorLauncher.h"
 
 #include "ActionsTitles.h"
+#include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 
 #include <QPointer>
@@ -33,10 +34,12 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
             if (OnlyPreview) editor->SetOnlyPreviewMode(true);
             return runModal(editor);
         });
+    SetAnimPhotoEffectRunner(&ApplyAnimPhotoEffect);
 }
 
 void UnregisterSlideEditor() {
     SetTemplateEditorLauncher(nullptr);
+    SetAnimPhotoEffectRunner(nullptr);
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {

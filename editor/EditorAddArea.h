@@ -42,6 +42,7 @@ public:
     void ItemAddVideoClick(QObject* Sender);
     void ItemAddGIFClick();
     void ItemAddClipartClick();
+    void ItemAddAnimImageClick();
     void ItemAddSunlightLayerClick();
     // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
     void ItemAddShapeClick(int Shape);

@@ -67,6 +67,21 @@ bool namesTemplate(TTemplateSender s) {
 
 } // namespace
 
+namespace {
+TAnimPhotoEffectRunner& animPhotoEffectRunner() {
+    static TAnimPhotoEffectRunner runner;
+    return runner;
+}
+} // namespace
+
+void SetAnimPhotoEffectRunner(TAnimPhotoEffectRunner Runner) {
+    animPhotoEffectRunner() = std::move(Runner);
+}
+
+const TAnimPhotoEffectRunner& AnimPhotoEffectRunner() {
+    return animPhotoEffectRunner();
+}
+
 void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher) {
     launcherSlot() = std::move(Launcher);
 }

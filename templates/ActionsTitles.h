@@ -52,6 +52,17 @@ using TTemplateEditorLauncher =
 void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher);
 const TTemplateEditorLauncher& TemplateEditorLauncher();
 
+// The effects controller's living-photo runner: turns the slide's main photo
+// of FileName into a living photo (or edits its living photo) in the
+// living-photo editor owned by Owner; the editor's modal result, 2 when
+// nothing was opened. The application registers the editor here; unset, the
+// effect changes nothing.
+using TAnimPhotoEffectRunner =
+    std::function<int(QWidget* Owner, class TSlideRender* Slide, const class TSlideShowSettings* Settings,
+                      const QString& FileName)>;
+void SetAnimPhotoEffectRunner(TAnimPhotoEffectRunner Runner);
+const TAnimPhotoEffectRunner& AnimPhotoEffectRunner();
+
 // Steps of a template save that tests can refuse (file operations that
 // otherwise fail only on a full or broken disk): the document, each file of
 // the new folder made aside, the commit that puts it in place, and the

@@ -16,6 +16,51 @@ void activeUnit(int unit) {
 
 } // namespace
 
+void DrawDirectionMesh(const std::vector<TVector2>& Points, const std::vector<TVector3>& Colors,
+                       const std::vector<int32_t>& Indices, const std::function<bool()>& BindMask,
+                       const std::function<void(const TVector2&)>& Vertex) {
+    // Zero flow and no weight where the mesh does not reach.
+    glClearColor(0.5f, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    const GLfloat constant[4] = {1, 1, 0, 0};
+    for (int unit = 0; unit < 2; ++unit) {
+        activeUnit(unit);
+        if (BindMask())
+            glEnable(GL_TEXTURE_2D);
+        else
+            glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        if (unit == 0) {
+            // Red and green saturate, blue is the mask's.
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
+        } else {
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        }
+    }
+    activeUnit(0);
+    glBegin(GL_TRIANGLES);
+    for (int32_t e : Indices) {
+        if (e < 0 || size_t(e) >= Points.size() || size_t(e) >= Colors.size()) continue;
+        const TVector3& c = Colors[size_t(e)];
+        glColor4f((c.x + 1) / 2, (c.y + 1) / 2, c.z, 1);
+        Vertex(Points[size_t(e)]);
+    }
+    glEnd();
+    for (int unit = 1; unit >= 0; --unit) {
+        activeUnit(unit);
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+}
+
 TLayerAnimatedImage::TLayerAnimatedImage() {
     name = "animated";
     mScreenAabb.min = {0, 0};
@@ -93,48 +138,12 @@ void TLayerAnimatedImage::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
             }
             loading(quad, quad);
             mUpdateAfterCreate = {true, true};
-            // Zero flow and no weight where the mesh does not reach.
-            glClearColor(0.5f, 0.5f, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_BLEND);
             TTextureContainerGroup* g = group(aGpuNum);
             const bool mask = IsValidID(mBackgroundId[aGpuNum]);
-            const GLfloat constant[4] = {1, 1, 0, 0};
-            for (int unit = 0; unit < 2; ++unit) {
-                activeUnit(unit);
-                if (mask && g->bind(mBackgroundId[aGpuNum]))
-                    glEnable(GL_TEXTURE_2D);
-                else
-                    glDisable(GL_TEXTURE_2D);
-                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-                if (unit == 0) {
-                    // Red and green saturate, blue is the mask's.
-                    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_CONSTANT);
-                } else {
-                    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-                    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-                }
-            }
-            activeUnit(0);
-            glBegin(GL_TRIANGLES);
-            for (int32_t e : mIndicesArray) {
-                if (e < 0 || size_t(e) >= mPointsArray.size() || size_t(e) >= mColorsArray.size()) continue;
-                const TVector3& c = mColorsArray[size_t(e)];
-                glColor4f((c.x + 1) / 2, (c.y + 1) / 2, c.z, 1);
-                Vertex(mPointsArray[size_t(e)]);
-            }
-            glEnd();
-            for (int unit = 1; unit >= 0; --unit) {
-                activeUnit(unit);
-                glDisable(GL_TEXTURE_2D);
-                glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            }
+            DrawDirectionMesh(
+                mPointsArray, mColorsArray, mIndicesArray,
+                [&] { return mask && g->bind(mBackgroundId[aGpuNum]); },
+                [this](const TVector2& v) { Vertex(v); });
         }
         afterRenderInTextureSimple(mFrameRenderer[gpu], aGpuNum);
         activeUnit(0);

@@ -8,6 +8,8 @@
 
 #include "LayerImage.h"
 
+#include <functional>
+
 using TBezie = std::array<TVector2, 5>;
 
 class TLayerAnimatedImage : public TLayerImage {
@@ -36,3 +38,13 @@ public:
     // The point at k on `current` (0..1), on `minus` at k + 1 (k < 0), on `plus` at k - 1 (k > 1).
     static TVector2 Point(const TBezie& current, const TBezie& minus, const TBezie& plus, Single k);
 };
+
+// The direction-map pass shared by the living-photo layer and the editor's
+// preview: clears the bound target to no flow (0.5, 0.5, 0) and draws the mesh
+// with red and green the flow mapped from [-1, 1] to [0, 1] and blue its
+// strength times the freeze mask's grey. BindMask binds the mask on the
+// active unit (called for units 0 and 1); false leaves the unit untextured.
+// Vertex issues one vertex's texture coordinates and position.
+void DrawDirectionMesh(const std::vector<TVector2>& Points, const std::vector<TVector3>& Colors,
+                       const std::vector<int32_t>& Indices, const std::function<bool()>& BindMask,
+                       const std::function<void(const TVector2&)>& Vertex);

@@ -5,6 +5,8 @@
 #include "DlgAbout.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
+#include "DlgAnimPhotoEditor.h"
+#include "DlgAnimPhotoEditorVideo.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
@@ -26,6 +28,7 @@
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FrameAnimPhotoLayers.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -103,6 +106,18 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormHelpRenderMode dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormLayerAnimPhoto frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormAnimPhotoEditor dialog(&editor);
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormAnimPhotoEditorVideo dialog(&editor);
         Visit(&dialog, dialog.objectName());
     }
 }

@@ -1009,6 +1009,81 @@ void StripPictures() {
     });
 }
 
+// The living-photo editor's tool and player glyphs, 24 x 24 (AnimPhoto.*).
+void AnimPhotoEditorGlyphs() {
+    const QColor ink(45, 50, 58), accent = kAccent;
+    auto glyph = [](const char* name, const std::function<void(QPainter&)>& draw) {
+        Save(name, 24, 24, [&](QPainter& p, QRectF) { draw(p); });
+    };
+    glyph("AnimPhoto.Play", [&](QPainter& p) { Triangle(p, {7, 4}, {20, 12}, {7, 20}, accent); });
+    glyph("AnimPhoto.Stop", [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(QRectF(6, 6, 12, 12), 2, 2);
+    });
+    glyph("AnimPhoto.Path", [&](QPainter& p) {
+        QPainterPath path(QPointF(3, 17));
+        path.cubicTo(QPointF(8, 6), QPointF(14, 20), QPointF(19, 8));
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(path);
+        Triangle(p, {21, 4}, {21, 11}, {15, 8}, ink);
+    });
+    glyph("AnimPhoto.Anchor", [&](QPainter& p) {
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(5, 5, 14, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QRectF(9.5, 9.5, 5, 5));
+    });
+    glyph("AnimPhoto.Freeze", [&](QPainter& p) {
+        p.setPen(QPen(QColor(60, 130, 210), 2, Qt::SolidLine, Qt::RoundCap));
+        for (int k = 0; k < 3; ++k) {
+            const double a = k * M_PI / 3;
+            p.drawLine(QPointF(12 - 8 * std::cos(a), 12 - 8 * std::sin(a)),
+                       QPointF(12 + 8 * std::cos(a), 12 + 8 * std::sin(a)));
+        }
+    });
+    glyph("AnimPhoto.Defrost", [&](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(240, 150, 40));
+        p.drawEllipse(QRectF(7, 7, 10, 10));
+        p.setPen(QPen(QColor(240, 150, 40), 2, Qt::SolidLine, Qt::RoundCap));
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * M_PI / 4;
+            p.drawLine(QPointF(12 + 8 * std::cos(a), 12 + 8 * std::sin(a)),
+                       QPointF(12 + 10.5 * std::cos(a), 12 + 10.5 * std::sin(a)));
+        }
+    });
+    glyph("AnimPhoto.Delete", [&](QPainter& p) {
+        p.setPen(QPen(QColor(200, 50, 50), 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    });
+    for (const char* name : {"AnimPhoto.Undo", "AnimPhoto.Redo"}) {
+        const bool undo = name[10] == 'U';
+        glyph(name, [&](QPainter& p) {
+            QPainterPath arc;
+            arc.moveTo(undo ? QPointF(7, 10) : QPointF(17, 10));
+            arc.cubicTo(undo ? QPointF(14, 4) : QPointF(10, 4), QPointF(20, 12),
+                        undo ? QPointF(15, 19) : QPointF(9, 19));
+            p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawPath(arc);
+            if (undo)
+                Triangle(p, {3, 10}, {10, 6}, {10, 14}, ink);
+            else
+                Triangle(p, {21, 10}, {14, 6}, {14, 14}, ink);
+        });
+    }
+    glyph("AnimPhoto.Clear", [&](QPainter& p) {
+        p.setPen(QPen(ink, 1.5));
+        p.setBrush(QColor(235, 235, 235));
+        p.drawRect(QRectF(7, 8, 10, 12));
+        p.drawLine(QPointF(5, 7), QPointF(19, 7));
+        p.drawLine(QPointF(10, 5), QPointF(14, 5));
+    });
+}
+
 // The living-photo editor's brush and anchor marker, which it loads from
 // Resources/ itself (one folder above the controls' artwork).
 void LivingPhotoPictures() {
@@ -1237,6 +1312,7 @@ int main(int argc, char** argv) {
     HelpPictures();
     CropDialogPictures();
     LivingPhotoPictures();
+    AnimPhotoEditorGlyphs();
     SelectionMarkers();
     StripPictures();
     StoryBoardPieces();
