@@ -12,6 +12,7 @@
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgSettings.h"
 #include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -27,12 +28,14 @@
 #include "PosBar.h"
 #include "ProgramFolder.h"
 #include "ProgramStart.h"
+#include "ProjectHost.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
+#include "TrackingSDK.h"
 #include "VeyCategorysPanel.h"
 #include "VeyLabelTime.h"
 #include "VeyLog.h"
@@ -550,6 +553,7 @@ void TMainForm::buildMenuItems() {
     ItemRedo1 = makeItem(this, "ItemRedo1", QStringLiteral("Повторить"));
     ItemRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     ItemProjectSettings = makeItem(this, "ItemProjectSettings", QStringLiteral("Настройки проекта"));
+    connect(ItemProjectSettings, &QAction::triggered, this, &TMainForm::ButtonProjectSettingsClick);
     ItemAddSlide = makeItem(this, "ItemAddSlide", QStringLiteral("Добавить пустой слайд"));
     ItemAbout = makeItem(this, "ItemAbout", QStringLiteral("О программе"));
     // The window's menu: the menu bar's labels and popups are made from it.
@@ -953,6 +957,23 @@ void TMainForm::ButtonFullscreenClick() {
 void TMainForm::ItemUpdatesClick() {
     QWidget* main = OnlineMainWindow();
     ShowUpdateDialog(main ? main : this);
+}
+
+void TMainForm::ButtonProjectSettingsClick() {
+    if (FFormSettingsOpen || !ActionsProject || !ActionsProject->HostLink) return;
+    FFormSettingsOpen = true;
+    struct TOpenFlag {
+        bool& Flag;
+        ~TOpenFlag() { Flag = false; }
+    } openFlag{FFormSettingsOpen};
+    ProjectHost::PauseIfPlaying();
+    int result = QDialog::Rejected;
+    {
+        TFormSettings form(this, ActionsProject->HostLink.get());
+        result = form.exec();
+    }
+    TrackingAPI->SendEvent(QStringLiteral("EdProjectSettings"),
+                           {result == QDialog::Accepted ? QStringLiteral("Save") : QStringLiteral("Cancel")});
 }
 
 void TMainForm::ButtonPlayClick() {

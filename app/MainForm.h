@@ -138,6 +138,11 @@ public:
     // "Проверить обновление...": frees an earlier update dialog and shows a
     // new one modally over the program's main window.
     void ItemUpdatesClick();
+    // "Настройки проекта": playback paused, the project settings dialog
+    // modally (one at a time: ignored while it is open), then the usage
+    // event with "Save" or "Cancel".
+    void ButtonProjectSettingsClick();
+    bool FormSettingsOpen() const { return FFormSettingsOpen; }
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -377,6 +382,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    bool FFormSettingsOpen = false;
     void buildComponents();
     // The groups buildComponents makes, in this order.
     void buildFrameAndPages();
