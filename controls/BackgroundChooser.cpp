@@ -78,6 +78,7 @@ TBackgroundChooser::TBackgroundChooser(const QString& Prefix, bool WithVideo, QW
 
     SwatchColor = makeSwatch(Row[kColor], QStringLiteral("Shape") + Prefix + QStringLiteral("Color"));
     rowLine(kColor)->addWidget(SwatchColor);
+    rowLine(kColor)->addStretch(1);
     connect(SwatchColor, &QPushButton::clicked, this, [this] { SwatchClick(0); });
 
     SwatchGradient1 =

@@ -16,6 +16,7 @@
 #include "GR32_RynText.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
+#include "LoadThread.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,11 +55,12 @@ public:
     ~TAnswers() override { qApp->removeEventFilter(this); }
     std::function<void(QDialog*)> Handler;
     QStringList Shown;
+    bool Enabled = true;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         auto* dialog = qobject_cast<QDialog*>(Watched);
-        if (Event->type() == QEvent::Show && dialog && dialog->isWindow() &&
+        if (Enabled && Event->type() == QEvent::Show && dialog && dialog->isWindow() &&
             !qobject_cast<TFormSettings*>(dialog)) {
             Shown << (qobject_cast<TMessageForm*>(dialog) ? QStringLiteral("MessageBox")
                                                           : dialog->objectName());
@@ -130,6 +133,11 @@ protected:
         if (thread) {
             EXPECT_TRUE(thread->Close());
         }
+        if (loader) {
+            loader->Close();
+            loader->Terminate();
+            loader->WaitFor();
+        }
         RightToLeftTextMode = false;
         MaxTextureType = 1;
         GalleryAnswer() = nullptr;
@@ -151,6 +159,9 @@ protected:
     // timeline's frames made, then the dialog.
     void open() {
         host.UpdateAttachSlides(true);
+        // The decoding thread serves the picture backgrounds' textures.
+        loader = std::make_unique<TLoadThread>(true);
+        loader->Start();
         thread = startRenderThread(0, &sink, {0, 0, 0}, 96, 54);
         thread->Start();
         ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
@@ -185,6 +196,7 @@ protected:
     SceneGlobals globals;
     TestSink sink;
     TSettingsHost host;
+    std::unique_ptr<TLoadThread> loader;
     std::unique_ptr<TRenderThread> thread;
     std::unique_ptr<TFormSettings> form;
     TAnswers answers;
@@ -567,6 +579,55 @@ TEST_F(SettingsDialogGL, ScreenshotsOfTheMainPageWithTheGradientRowOpen) {
         EXPECT_EQ(QColor(shot.pixel(centre(swatch1))), QColor(255, 0, 0));
         EXPECT_EQ(QColor(shot.pixel(centre(swatch2))), QColor(0, 0, 255));
         EXPECT_EQ(form->Background->ComboBoxGradient->count(), 24);
+    }
+    // The other two pages at the default size: the docked watermark editor
+    // and the transitions' chooser with its colour swatch.
+    form->resize(form->minimumSize().width(), form->height());
+    form->BackgroundTrans->Data.SingleColor = 0x00FF00; // green
+    form->BackgroundTrans->ToComponents();
+    form->SetPage(2);
+    QPushButton* transSwatch = form->BackgroundTrans->SwatchColor;
+    auto transCentre = transSwatch->mapTo(form.get(), transSwatch->rect().center());
+    const QImage trans = grabWhen(
+        *form, [&](const QImage& img) { return QColor(img.pixel(transCentre)) == QColor(0, 255, 0); });
+    saveScreenshot(trans, QStringLiteral("FormSettings-transitions"));
+    EXPECT_EQ(QColor(trans.pixel(transCentre)), QColor(0, 255, 0));
+    form->SetPage(1);
+    ASSERT_TRUE(FormWatermarkSettings->isVisibleTo(form.get()));
+    const QRect logoArea(FormWatermarkSettings->mapTo(form.get(), QPoint(0, 0)),
+                         FormWatermarkSettings->size());
+    const QImage logo = grabWhen(*form, [&](const QImage& img) {
+        return img.copy(logoArea).pixel(logoArea.width() / 2, logoArea.height() / 3) !=
+               img.pixel(2, img.height() - 2);
+    });
+    saveScreenshot(logo, QStringLiteral("FormSettings-logo"));
+
+    // The lengths question at its smallest and at its default size.
+    form->hide();
+    answers.Enabled = false;
+    TFormAfterSlideTime question;
+    question.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&question, waitBoundMs()));
+    for (const auto& [name, size] :
+         {std::pair{"minimum", question.minimumSizeHint()}, std::pair{"default", question.sizeHint()}}) {
+        SCOPED_TRACE(name);
+        question.resize(size);
+        ASSERT_TRUE(waitFor([&] { return question.size() == size.expandedTo(question.minimumSize()); }));
+        const QRect button(question.ButtonAll->mapTo(&question, QPoint(0, 0)), question.ButtonAll->size());
+        const QRect text(question.LabelText->mapTo(&question, QPoint(0, 0)), question.LabelText->size());
+        // Drawn once the question's text shows dark letters.
+        auto lettered = [&](const QImage& img) {
+            if (QColor(img.pixel(1, img.height() - 2)) != question.palette().window().color()) return false;
+            const QImage part = img.copy(text);
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    if (qGray(part.pixel(x, y)) < 90) return true;
+            return false;
+        };
+        const QImage shot = grabWhen(question, lettered);
+        EXPECT_TRUE(lettered(shot));
+        saveScreenshot(shot, QStringLiteral("FormAfterSlideTime-%1").arg(QLatin1String(name)));
+        EXPECT_TRUE(QRect(QPoint(0, 0), shot.size()).contains(button)) << "the buttons fit";
     }
 }
 
