@@ -236,16 +236,32 @@ TEST_F(SettingsDialogGL, NewSlideLengthForAllSlidesLeavesTheFirstItsTransitionSh
     EXPECT_EQ(host.Settings.DefaultTimeLength, 5.0f);
 }
 
-TEST_F(SettingsDialogGL, StoredAnswerAppliesAOnlyChangedTransitionWithoutAskingAndKeepsSlideLengths) {
-    storeAnswer(kApplyTimeToAll);
+// A stored answer of "all" applies an only changed transition without asking
+// and keeps every slide length; a stored value the question never gives (a
+// cancel) asks again rather than refusing every save.
+TEST_F(SettingsDialogGL, StoredAnswerAppliesAOnlyChangedTransitionAndAnUnknownOneAsks) {
     addSlides({colour(0), colour(0)});
     open();
-    form->EditAnimationLength->SetValue(1);
-    form->ButtonSaveClick();
-    EXPECT_TRUE(answers.Shown.isEmpty()) << answers.Shown.join(QLatin1Char(',')).toStdString();
-    EXPECT_EQ(lengths(), (std::vector<double>{5, 5}));
-    EXPECT_EQ(transitions(), (std::vector<double>{1, 1}));
-    EXPECT_EQ(host.Settings.DefaultAnimationLength, 1.0f);
+    answers.Handler = [](QDialog* d) { click(d, "ButtonAll"); };
+    const struct {
+        int stored;
+        double transition;
+        QStringList asked;
+    } cases[] = {{kApplyTimeToAll, 1, {}},
+                 {kApplyTimeCancelled, 1.5, {QStringLiteral("FormAfterSlideTime")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeAnswer(c.stored);
+        answers.Shown.clear();
+        form = std::make_unique<TFormSettings>(nullptr, &host);
+        form->EditAnimationLength->SetValue(c.transition);
+        form->ButtonSaveClick();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(answers.Shown, c.asked);
+        EXPECT_EQ(lengths(), (std::vector<double>{5, 5}));
+        EXPECT_EQ(transitions(), (std::vector<double>{c.transition, c.transition}));
+        EXPECT_EQ(host.Settings.DefaultAnimationLength, float(c.transition));
+    }
 }
 
 TEST_F(SettingsDialogGL, OnlyNewSlidesOrAnEmptyTimelineKeepTheSlidesAsTheyAre) {
