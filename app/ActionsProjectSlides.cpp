@@ -18,6 +18,7 @@
 #include "Slide.h"
 #include "SlideAudio.h"
 #include "SlideContainer.h"
+#include "SlideLayerUtils.h"
 #include "SlideShowSettings.h"
 #include "TBitmap32.h"
 #include "TextureContainerGroup.h"
@@ -358,15 +359,7 @@ void TActionsProject::ShowSelectProportions() {
             TUndoStep step(this);
             SlideContainer->SetAspect(pressed);
             if (TActionsStoryBoard* board = storyBoard()) board->UpdateRatio();
-            for (TSlide* slide : *SlideContainer) {
-                slide->Modified = true;
-                for (TLayer* layer : slide->Layers())
-                    if (auto* background = dynamic_cast<TVeyLayerBackground*>(layer);
-                        background && background->BackgroundData &&
-                        (background->BackgroundData->BackgroundType == btTexture ||
-                         background->BackgroundData->BackgroundType == btPhoto))
-                        background->UpdateTexture(SlideContainer.get(), true);
-            }
+            RefreshSlidesForAspect(SlideContainer.get());
             if (TTimeLineV21* line = timeLine()) line->InvalidateComponent(false);
             ProjectHost::MainFormOnResize();
             IsModified = true;

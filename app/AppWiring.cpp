@@ -303,6 +303,14 @@ public:
         if (TActionsOpenGL* p = hostPreview()) p->Links.FillVolumeMapAll();
     }
     QWidget* MainWindow() const override { return MainForm; }
+
+    // ---- the project settings dialog ----
+    TRenderThread* PreviewRenderThread() const override { return ProjectHost::RenderThread(); }
+    QFileDialog* OpenPictureDialog() const override {
+        return MainForm ? MainForm->OpenDialogImages : nullptr;
+    }
+    void ReleaseShownPair() override { ProjectHost::ReleaseShownPair(); }
+    void TakeShownPair() override { ProjectHost::TakeShownPair(); }
 };
 
 // ---- the host window's slots ----------------------------------------------------------

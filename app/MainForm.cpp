@@ -13,6 +13,7 @@
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgSettings.h"
 #include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
@@ -28,6 +29,7 @@
 #include "PosBar.h"
 #include "ProgramFolder.h"
 #include "ProgramStart.h"
+#include "ProjectHost.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
@@ -37,6 +39,7 @@
 #include "TThumbnailGrid.h"
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
+#include "TrackingSDK.h"
 #include "VeyCategorysPanel.h"
 #include "VeyEventsButton.h"
 #include "VeyLabelTime.h"
@@ -648,6 +651,7 @@ void TMainForm::buildMenuItems() {
     ItemRedo1 = makeItem(this, "ItemRedo1", QStringLiteral("Повторить"));
     ItemRedo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
     ItemProjectSettings = makeItem(this, "ItemProjectSettings", QStringLiteral("Настройки проекта"));
+    connect(ItemProjectSettings, &QAction::triggered, this, &TMainForm::ButtonProjectSettingsClick);
     ItemAddSlide = makeItem(this, "ItemAddSlide", QStringLiteral("Добавить пустой слайд"));
     ItemAbout = makeItem(this, "ItemAbout", QStringLiteral("О программе"));
     ItemVideoCourse = makeItem(this, "ItemVideoCourse", QStringLiteral("Видеокурс по созданию слайд-шоу"));
@@ -1053,6 +1057,23 @@ void TMainForm::ButtonFullscreenClick() {
 void TMainForm::ItemUpdatesClick() {
     QWidget* main = OnlineMainWindow();
     ShowUpdateDialog(main ? main : this);
+}
+
+void TMainForm::ButtonProjectSettingsClick() {
+    if (FFormSettingsOpen || !ActionsProject || !ActionsProject->HostLink) return;
+    FFormSettingsOpen = true;
+    struct TOpenFlag {
+        bool& Flag;
+        ~TOpenFlag() { Flag = false; }
+    } openFlag{FFormSettingsOpen};
+    ProjectHost::PauseIfPlaying();
+    int result = QDialog::Rejected;
+    {
+        TFormSettings form(this, ActionsProject->HostLink.get());
+        result = form.exec();
+    }
+    TrackingAPI->SendEvent(QStringLiteral("EdProjectSettings"),
+                           {result == QDialog::Accepted ? QStringLiteral("Save") : QStringLiteral("Cancel")});
 }
 
 void TMainForm::ButtonPlayClick() {

@@ -147,6 +147,11 @@ public:
     void ButtonCrossSalesCloseClick();
     // Once, after the first activation's project: the start-up offers.
     void RunStartupOffersOnce();
+    // "Настройки проекта": playback paused, the project settings dialog
+    // modally (one at a time: ignored while it is open), then the usage
+    // event with "Save" or "Cancel".
+    void ButtonProjectSettingsClick();
+    bool FormSettingsOpen() const { return FFormSettingsOpen; }
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -400,6 +405,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    bool FFormSettingsOpen = false;
     void buildComponents();
     // The groups buildComponents makes, in this order.
     void buildFrameAndPages();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class QFileDialog;
 class QWidget;
 class TBassPlayer;
 class THistorySlideShowManager;
@@ -160,4 +161,16 @@ public:
     virtual void FillVolumeMapAll() = 0;
     // The window the editor is centred over; null when none.
     virtual QWidget* MainWindow() const = 0;
+
+    // ---- the project settings dialog ----
+    // The render thread of context 0 (the main preview); null before it exists.
+    virtual TRenderThread* PreviewRenderThread() const = 0;
+    // The window's open-picture dialog, shared by the windows that add
+    // pictures; null when none.
+    virtual QFileDialog* OpenPictureDialog() const = 0;
+    // Context 0's texture references on the slide it drew last and the one
+    // after it: given back before the slides' textures change, taken again
+    // after (app/ProjectHost.h's shown-pair rule).
+    virtual void ReleaseShownPair() = 0;
+    virtual void TakeShownPair() = 0;
 };

@@ -11,6 +11,7 @@
 #include "ProductNames.h"
 #include "ProgramFolder.h"
 #include "SceneLock.h"
+#include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "SlideImagesInfo.h"
@@ -290,4 +291,21 @@ void GetLayerVisibleTime(const TLayer* Layer, TSlideContainer* SlideShow, double
             Begin = std::max(Begin, image->ShowAnimationStart + image->ShowAnimationLength);
         if (image->HideAnimationEnabled) End = std::min(End, image->HideAnimationStart);
     }
+}
+
+int RefreshSlidesForAspect(TSlideContainer* SlideShow) {
+    if (!SlideShow) return 0;
+    std::lock_guard guard(SlideShow->lock());
+    int counted = 0;
+    for (TSlideRender* slide : *SlideShow) {
+        slide->Modified = true;
+        ++counted;
+        for (TLayer* layer : slide->Layers())
+            if (auto* background = dynamic_cast<TVeyLayerBackground*>(layer);
+                background && background->BackgroundData &&
+                (background->BackgroundData->BackgroundType == btTexture ||
+                 background->BackgroundData->BackgroundType == btPhoto))
+                background->UpdateTexture(SlideShow, true);
+    }
+    return counted;
 }

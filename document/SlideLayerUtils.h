@@ -66,3 +66,8 @@ void AddLayerToSlideImagesInfo(TSlideImagesInfo& Info, const TLayer* Layer);
 // by its key frames (opaque enough, inside context 0's output box, not
 // shrunk away), narrowed by its show and hide animations.
 void GetLayerVisibleTime(const TLayer* Layer, TSlideContainer* SlideShow, double& Begin, double& End);
+
+// After the show's aspect changed: every slide is marked modified, and the
+// texture and photo backgrounds, whose textures are made for one aspect, are
+// made again. The number of slides marked. Takes the scene lock.
+int RefreshSlidesForAspect(TSlideContainer* SlideShow);

@@ -2,6 +2,7 @@
 // form, text and 3-D text, video) and the connections of their events.
 #include "DlgEditor.h"
 
+#include "BackgroundData.h"
 #include "ControlArt.h"
 #include "DlgEditorKeyFramesUi.h"
 #include "ImageButton.h"
@@ -49,30 +50,7 @@ QWidget* swatch(QWidget* Parent, const char* Name) {
 }
 
 const QStringList& gradientStyles() {
-    static const QStringList names = {QStringLiteral("Диагональный двусторонний"),
-                                      QStringLiteral("Радиальный центральный"),
-                                      QStringLiteral("Радиальный верхний"),
-                                      QStringLiteral("Радиальный нижний"),
-                                      QStringLiteral("Радиальный левый"),
-                                      QStringLiteral("Радиальный правый"),
-                                      QStringLiteral("Радиальный угловой 1"),
-                                      QStringLiteral("Радиальный угловой 2"),
-                                      QStringLiteral("Радиальный угловой 3"),
-                                      QStringLiteral("Радиальный угловой 4"),
-                                      QStringLiteral("Горизонтальный"),
-                                      QStringLiteral("Вертикальный"),
-                                      QStringLiteral("Отражённый горизонтальный"),
-                                      QStringLiteral("Отражённый вертикальный"),
-                                      QStringLiteral("Диагональный линейный 1"),
-                                      QStringLiteral("Диагональный линейный 2"),
-                                      QStringLiteral("Диагональный отражённый 1"),
-                                      QStringLiteral("Диагональный отражённый 2"),
-                                      QStringLiteral("Стрела направо"),
-                                      QStringLiteral("Стрела налево"),
-                                      QStringLiteral("Стрела вверх"),
-                                      QStringLiteral("Стрела вниз"),
-                                      QStringLiteral("В форме алмаза"),
-                                      QStringLiteral("В форме бабочки")};
+    static const QStringList names = BackgroundGradientNames();
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -288,3 +288,30 @@ QByteArray TBackgroundData::GetPngImage(TImageLoader* ImageLoader, int MaxSize) 
         return QByteArray();
     }
 }
+
+QStringList BackgroundGradientNames() {
+    return {QStringLiteral("Диагональный двусторонний"),
+            QStringLiteral("Радиальный центральный"),
+            QStringLiteral("Радиальный верхний"),
+            QStringLiteral("Радиальный нижний"),
+            QStringLiteral("Радиальный левый"),
+            QStringLiteral("Радиальный правый"),
+            QStringLiteral("Радиальный угловой 1"),
+            QStringLiteral("Радиальный угловой 2"),
+            QStringLiteral("Радиальный угловой 3"),
+            QStringLiteral("Радиальный угловой 4"),
+            QStringLiteral("Горизонтальный"),
+            QStringLiteral("Вертикальный"),
+            QStringLiteral("Отражённый горизонтальный"),
+            QStringLiteral("Отражённый вертикальный"),
+            QStringLiteral("Диагональный линейный 1"),
+            QStringLiteral("Диагональный линейный 2"),
+            QStringLiteral("Диагональный отражённый 1"),
+            QStringLiteral("Диагональный отражённый 2"),
+            QStringLiteral("Стрела направо"),
+            QStringLiteral("Стрела налево"),
+            QStringLiteral("Стрела вверх"),
+            QStringLiteral("Стрела вниз"),
+            QStringLiteral("В форме алмаза"),
+            QStringLiteral("В форме бабочки")};
+}

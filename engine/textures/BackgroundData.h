@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,10 @@ private:
     // white underlay and the tile and stretch rules of masked fills.
     void drawContent(TBitmap32& Bitmap, bool Masked) const;
 };
+
+// The names of the 24 gradient kinds in list order (index = GradientType), as
+// the built-in interface texts.
+QStringList BackgroundGradientNames();
 
 // The tile side of a texture background: 1024 div TextureSize, with the count
 // limited to 1..1024 so no value divides by zero.

@@ -11,6 +11,8 @@
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgSettings.h"
+#include "DlgWatermarkSettings.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "HostWindowLink.h"
@@ -183,6 +185,32 @@ TEST(MainForm, SingleTrackPlayerIsTheWindowsAndReachesTheLayersBelow) {
         EXPECT_EQ(MakeHostWindowLink()->BassPlayerSimple(), form.BassPlayerSimple);
     }
     EXPECT_EQ(Audio::Holds(), 0) << "the window's player gives its hold back";
+}
+
+// "Настройки проекта" pauses, opens the project settings dialog modally over
+// the window and ignores a second command while it is open.
+TEST(MainForm, ProjectSettingsCommandOpensOneDialogAtATime) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    int dialogs = 0;
+    bool secondIgnored = false;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* settings = qobject_cast<TFormSettings*>(w);
+        if (!settings) return false;
+        ++dialogs;
+        EXPECT_TRUE(form.FormSettingsOpen());
+        EXPECT_EQ(settings->parentWidget(), &form);
+        form.ItemProjectSettings->trigger();
+        secondIgnored = QApplication::activeModalWidget() == settings;
+        settings->ButtonCancel->click();
+        return true;
+    });
+    form.ItemProjectSettings->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(secondIgnored);
+    EXPECT_FALSE(form.FormSettingsOpen());
+    EXPECT_EQ(FormWatermarkSettings, nullptr) << "the dialog and its watermark editor are gone";
 }
 
 // The window's painted controls are made with their pictures.

@@ -191,6 +191,10 @@ public:
     void MusicPause() override {}
     void FillVolumeMapAll() override {}
     QWidget* MainWindow() const override { return nullptr; }
+    TRenderThread* PreviewRenderThread() const override { return nullptr; }
+    QFileDialog* OpenPictureDialog() const override { return nullptr; }
+    void ReleaseShownPair() override { Calls << QStringLiteral("ReleaseShownPair"); }
+    void TakeShownPair() override { Calls << QStringLiteral("TakeShownPair"); }
 };
 
 inline void TFakeHost::UpdateAttachSlides(bool) {

@@ -23,6 +23,7 @@
 #include "DlgInput.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
+#include "DlgSettings.h"
 #include "DlgShowHideLayers.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
@@ -213,6 +214,14 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormWatermarkSettings>(Visit);
     visitDialog<TFormFirstWatermark>(Visit);
+    {
+        TFormSettings dialog(nullptr, mainForm.ActionsProject->HostLink.get());
+        for (int page = 0; page < 3; ++page) {
+            dialog.SetPage(page);
+            Visit(&dialog, dialog.objectName() + QLatin1Char('/') + QString::number(page));
+        }
+    }
+    visitDialog<TFormAfterSlideTime>(Visit);
 }
 
 } // namespace langwindows

@@ -10,6 +10,8 @@
 //     and Images/Animation/Anim/<theme>/ the matching animated GIFs
 // Resources/Shapes/                   shape masks with a Names.dat, and
 //     Standard/01..04.jpg the rectangle, triangle, star and ellipse
+// Textures/                          tileable textures for texture
+//     backgrounds: woods, papers, fabrics and stones (each repeats seamlessly)
 // Images/VideoBackground/            video backgrounds: <name>.jpg previews,
 //     each beside its clip <name>.qxprovdt (H.264 in MP4, encoded by ffmpeg
 //     from frames drawn here)
@@ -24,6 +26,7 @@
 #include <QProcess>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -536,6 +539,119 @@ void drawVideoBackgrounds() {
     }
 }
 
+// ---- tileable textures ----------------------------------------------------------------------
+
+// A value in 0..1 for grid point (x, y), wrapped at Period so the noise tiles.
+double lattice(int X, int Y, int Period, uint32_t Seed) {
+    X = ((X % Period) + Period) % Period;
+    Y = ((Y % Period) + Period) % Period;
+    uint32_t h = uint32_t(X) * 374761393u + uint32_t(Y) * 668265263u + Seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double(h ^ (h >> 16)) / 4294967295.0;
+}
+
+// Smooth value noise of Period cells across the tile; u, v in 0..1.
+double tileNoise(double U, double V, int Period, uint32_t Seed) {
+    const double x = U * Period, y = V * Period;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const double fx = x - x0, fy = y - y0;
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double a = lattice(x0, y0, Period, Seed), b = lattice(x0 + 1, y0, Period, Seed);
+    const double c = lattice(x0, y0 + 1, Period, Seed), d = lattice(x0 + 1, y0 + 1, Period, Seed);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+
+// Noise of four octaves, each tiling, in about 0..1.
+double tileFractal(double U, double V, int Period, uint32_t Seed) {
+    double sum = 0, weight = 0.5, total = 0;
+    for (int octave = 0; octave < 4; ++octave) {
+        sum += weight * tileNoise(U, V, Period << octave, Seed + uint32_t(octave));
+        total += weight;
+        weight /= 2;
+    }
+    return sum / total;
+}
+
+QColor mix(const QColor& A, const QColor& B, double T) {
+    T = std::clamp(T, 0.0, 1.0);
+    return QColor::fromRgbF(float(A.redF() + (B.redF() - A.redF()) * T),
+                            float(A.greenF() + (B.greenF() - A.greenF()) * T),
+                            float(A.blueF() + (B.blueF() - A.blueF()) * T));
+}
+
+// Shade(u, v) over a Side x Side tile.
+QImage tile(int Side, const std::function<QColor(double, double)>& Shade) {
+    QImage image(Side, Side, QImage::Format_RGB32);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            image.setPixel(x, y, Shade(double(x) / Side, double(y) / Side).rgb());
+    return image;
+}
+
+void drawTextures() {
+    if (!makeFolder(QStringLiteral("Textures"))) return;
+    constexpr int side = 256;
+    constexpr double pi2 = 2 * M_PI;
+    // Woods: rings along the tile bent by noise.
+    const struct {
+        const char* name;
+        QColor light, dark;
+        int rings;
+    } woods[] = {{"Wood light", QColor(222, 184, 135), QColor(160, 112, 64), 7},
+                 {"Wood dark", QColor(128, 80, 44), QColor(70, 40, 20), 9}};
+    for (const auto& w : woods)
+        save(tile(side,
+                  [&](double u, double v) {
+                      const double bend = tileFractal(u, v, 4, 11) * 2.5;
+                      const double ring = 0.5 + 0.5 * std::sin(pi2 * (w.rings * v + bend));
+                      return mix(w.light, w.dark, 0.7 * ring + 0.3 * tileFractal(u, v, 32, 5));
+                  }),
+             QStringLiteral("Textures/%1.jpg").arg(QLatin1String(w.name)));
+    // Papers: a pale sheet with fine fibres.
+    const struct {
+        const char* name;
+        QColor sheet;
+    } papers[] = {{"Paper white", QColor(246, 243, 236)}, {"Paper old", QColor(228, 210, 170)}};
+    for (const auto& p : papers)
+        save(tile(side,
+                  [&](double u, double v) {
+                      const double fibre = tileFractal(u, v, 16, 21);
+                      return mix(p.sheet, p.sheet.darker(125), 0.8 * fibre);
+                  }),
+             QStringLiteral("Textures/%1.jpg").arg(QLatin1String(p.name)));
+    // Fabrics: a weave of crossing threads.
+    const struct {
+        const char* name;
+        QColor warp, weft;
+    } fabrics[] = {{"Fabric linen", QColor(214, 200, 170), QColor(190, 176, 146)},
+                   {"Fabric denim", QColor(60, 84, 130), QColor(180, 190, 210)}};
+    for (const auto& f : fabrics)
+        save(tile(side,
+                  [&](double u, double v) {
+                      const int threads = 32;
+                      const bool over = (int(u * threads) + int(v * threads)) % 2 == 0;
+                      const double across = std::abs(std::sin(M_PI * (over ? u : v) * threads));
+                      const QColor thread = over ? f.warp : f.weft;
+                      return mix(thread.darker(140), thread, 0.6 * across + 0.4 * tileFractal(u, v, 8, 31));
+                  }),
+             QStringLiteral("Textures/%1.jpg").arg(QLatin1String(f.name)));
+    // Stones: cells of grey with darker joints.
+    const struct {
+        const char* name;
+        QColor stone;
+    } stones[] = {{"Stone grey", QColor(150, 150, 146)}, {"Stone sand", QColor(196, 170, 128)}};
+    for (const auto& st : stones)
+        save(tile(side,
+                  [&](double u, double v) {
+                      const double n = tileFractal(u, v, 4, 41);
+                      const double joint = std::abs(std::sin(pi2 * 6 * n));
+                      const double grain = tileFractal(u, v, 32, 43);
+                      return mix(st.stone.darker(190), st.stone.lighter(110),
+                                 std::min(1.0, joint * 3) * (0.6 + 0.4 * grain));
+                  }),
+             QStringLiteral("Textures/%1.jpg").arg(QLatin1String(st.name)));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -552,5 +668,6 @@ int main(int argc, char** argv) {
     drawAnimations();
     drawShapes();
     drawVideoBackgrounds();
+    drawTextures();
     return gFailures ? 1 : 0;
 }
