@@ -3,3 +3,5 @@
 list(APPEND WC_TEMPLATES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionsEffectsCatalogue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsEffectsTracking.cpp)
+list(APPEND WC_TEMPLATES_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DlgCropPhotoEffects.cpp)

@@ -2,3 +2,5 @@
 # effect's proportions.
 wc_add_test(EffectsCatalogueTest.cpp PURE LIBS wc_templates
     SOURCES ${CMAKE_SOURCE_DIR}/tests/support/LocalHttpServer.cpp)
+wc_add_test(DlgCropPhotoEffectsTest.cpp GUI LIBS wc_templates)
+wc_add_xvfb_run(DlgCropPhotoEffectsTest FILTER "CropFrame.Screens*")

@@ -4,6 +4,7 @@
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
 #include "DlgAfterTitles.h"
+#include "DlgCropPhotoEffects.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -182,6 +183,7 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormWatermarkSettings>(Visit);
     visitDialog<TFormFirstWatermark>(Visit);
+    visitDialog<TFormCropPhotoEffects>(Visit);
 }
 
 } // namespace langwindows

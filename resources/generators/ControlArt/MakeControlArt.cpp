@@ -852,6 +852,25 @@ void SelectionMarkers() {
 
 } // namespace
 
+// The crop dialog's reset link: a crop frame's corner marks round a circular
+// arrow.
+void CropPictures() {
+    Save("CropClear", 24, 24, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(3, 8), QPointF(3, 3));
+        p.drawLine(QPointF(3, 3), QPointF(8, 3));
+        p.drawLine(QPointF(21, 16), QPointF(21, 21));
+        p.drawLine(QPointF(21, 21), QPointF(16, 21));
+        p.setPen(QPen(kAccent, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(7, 7, 10, 10), 60 * 16, 280 * 16);
+        const QPointF head[] = {{15.5, 5.5}, {16.5, 9.5}, {12.5, 9.0}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawPolygon(head, 3);
+    });
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -879,5 +898,6 @@ int main(int argc, char** argv) {
     LivingPhotoPictures();
     SelectionMarkers();
     StripPictures();
+    CropPictures();
     return gFailures == 0 ? 0 : 1;
 }
