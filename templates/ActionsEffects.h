@@ -129,6 +129,10 @@ private:
     QString FavoriteEntry(int Tag) const;
 };
 
+// Whether the effect folder's Params.dat holds the line "ReplaceTime=True"
+// (letter case ignored): the slide then takes the effect slide's duration.
+bool ReadEffectReplaceTime(const QString& EffectFolder);
+
 // Reads the key=value lines of an Info.txt: keys without regard to letter
 // case, the first line of a key counts. Exposed for the fuzz harness.
 class TInfoText {

@@ -86,6 +86,14 @@ void ClearEffectInfo(TEffectSlideInfo& Info) {
     Info.Version = firstTier();
 }
 
+bool ReadEffectReplaceTime(const QString& EffectFolder) {
+    QStringList lines;
+    if (!ReadTextLines(EffectsFolder(EffectFolder) + QStringLiteral("Params.dat"), &lines)) return false;
+    for (const QString& line : lines)
+        if (line.compare(QLatin1String("ReplaceTime=True"), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 // ---- Info.txt ----
 
 bool TInfoText::Load(const QString& FileName, const QString& Language) {

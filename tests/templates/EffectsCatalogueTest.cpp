@@ -303,6 +303,22 @@ TEST_F(Catalogue, ACacheIsReadOnlyAsFarAsItsElementsGoAndNamesNoFolderOutside) {
     EXPECT_EQ(m.EffectsCategorys[0].DateFirstLoad, QDateTime(QDate(2010, 3, 1), QTime(0, 0)));
 }
 
+TEST_F(Catalogue, ReplaceTimeOnlyForItsWholeLine) {
+    const struct {
+        const char* text;
+        bool replace;
+    } cases[] = {{"ReplaceTime=True\r\n", true},
+                 {"x=1\r\nreplacetime=TRUE", true},
+                 {"ReplaceTime=True1\r\n", false},
+                 {"ReplaceTime=False", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        writeFile(root + QStringLiteral("Params.dat"), c.text);
+        EXPECT_EQ(ReadEffectReplaceTime(root), c.replace) << c.text;
+    }
+    EXPECT_FALSE(ReadEffectReplaceTime(root + QStringLiteral("missing")));
+}
+
 TEST(EffectsSearch, TheSpellingsOfYoSeparatorsAndParentheses) {
     TEffectsSlideManager m;
     auto add = [&](const QString& name, const QString& tags) {
