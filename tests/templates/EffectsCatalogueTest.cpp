@@ -6,6 +6,7 @@
 // gateway.
 #include "ActionsEffects.h"
 
+#include "BuildFolders.h"
 #include "CommonUtils.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -301,6 +303,59 @@ TEST_F(Catalogue, ACacheIsReadOnlyAsFarAsItsElementsGoAndNamesNoFolderOutside) {
     EXPECT_TRUE(m.EffectsCategorys[0].Path.isEmpty());
     EXPECT_TRUE(m.EffectsCategorys[0].Icon.isNull());
     EXPECT_EQ(m.EffectsCategorys[0].DateFirstLoad, QDateTime(QDate(2010, 3, 1), QTime(0, 0)));
+}
+
+// The catalogue the build ships, copied in as the start-up deploys it.
+TEST_F(Catalogue, TheShippedCatalogueLoadsWhole) {
+    const QString shipped = QString::fromUtf8(wcbuild::ProgramDir) + QStringLiteral("/Templates/Effects2");
+    ASSERT_TRUE(QFileInfo(shipped + QStringLiteral("/Version.dat")).isFile());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), shipped, dir.path()}), 0);
+    TEffectsSlideManager m;
+    m.LoadEffects(root, false);
+    ASSERT_EQ(m.EffectsCategorys.size(), 3u);
+    ASSERT_EQ(m.Effects.size(), 10u);
+    for (const TEffectsSlideCategory& c : m.EffectsCategorys)
+        EXPECT_FALSE(c.Icon.isNull()) << c.Name.toStdString();
+    int photoEffectsOnly = 0, withPreviewPhoto = 0, replaceTime = 0, twoPlaces = 0;
+    for (const TEffectSlideInfo& e : m.Effects) {
+        EXPECT_EQ(e.ID.size(), 35);
+        EXPECT_FALSE(e.Categorys.isEmpty());
+        const QString folder = root + e.Path;
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Preview.jpg")).isFile());
+        TProjectFile pf;
+        pf.SetFileName(folder + QStringLiteral("Template.tmpfs"));
+        pf.OpenFile(true, 0, true);
+        ASSERT_NE(pf.GetRoot(), nullptr) << e.Path.toStdString();
+        photoEffectsOnly += e.ApplyMode == QLatin1String("PhotoEffectsOnly");
+        if (!e.PreviewPhoto.isEmpty()) {
+            ++withPreviewPhoto;
+            EXPECT_TRUE(QFileInfo(QString::fromUtf8(wcbuild::ProgramDir) +
+                                  QStringLiteral("/Resources/Previews/") + e.PreviewPhoto)
+                            .isFile());
+        }
+        replaceTime += ReadEffectReplaceTime(folder);
+        QFile tmpfs(folder + QStringLiteral("Template.tmpfs"));
+        ASSERT_TRUE(tmpfs.open(QIODevice::ReadOnly));
+        const QByteArray bytes = tmpfs.readAll();
+        // The document is UTF-16 text: the photo places of group 1.
+        const QByteArray utf16(reinterpret_cast<const char*>(QStringLiteral("GroupID>1<").utf16()), 20);
+        twoPlaces += bytes.count(utf16) == 2;
+        EXPECT_GE(bytes.count(utf16), 1) << e.Path.toStdString();
+    }
+    EXPECT_EQ(photoEffectsOnly, 1);
+    EXPECT_EQ(withPreviewPhoto, 1);
+    EXPECT_EQ(replaceTime, 1);
+    EXPECT_EQ(twoPlaces, 1);
+    // A tag spelt with "ё" is found by its "е" spelling; one effect is in two categories.
+    EXPECT_EQ(m.GetEffectsFromSearch(QStringLiteral("звезды")).size(), 1u);
+    const size_t inNature = m.GetEffectsFromCategory(m.EffectsCategorys[0].Name, QString()).size();
+    EXPECT_EQ(inNature, 6u); // its four and two that name it second
+    m.SaveEffects(root);
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("Effects.dat")));
+    m.Language = QStringLiteral("English");
+    m.LoadEffects(root, true);
+    EXPECT_EQ(m.EffectsCategorys[0].Name, QStringLiteral("Nature"));
+    EXPECT_EQ(m.GetEffectsFromCategory(QStringLiteral("nature"), QString()).size(), inNature);
 }
 
 TEST_F(Catalogue, ReplaceTimeOnlyForItsWholeLine) {

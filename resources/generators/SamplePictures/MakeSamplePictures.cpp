@@ -31,7 +31,8 @@ void save(const QImage& image, const QString& path) {
     }
 }
 
-QImage canvas(int w, int h, const std::function<void(QPainter&, QRandomGenerator&, QSizeF)>& draw, quint32 seed) {
+QImage canvas(int w, int h, const std::function<void(QPainter&, QRandomGenerator&, QSizeF)>& draw,
+              quint32 seed) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
@@ -82,7 +83,8 @@ void sun(QPainter& p, QPointF c, double radius, QColor color) {
 void landscape(QPainter& p, QRandomGenerator& r, QSizeF s, QColor skyTop, QColor skyBottom, QColor sunColor,
                std::initializer_list<QColor> layers) {
     sky(p, s, skyTop, skyBottom, 0.7);
-    sun(p, QPointF(s.width() * (0.2 + 0.6 * r.generateDouble()), s.height() * 0.3), s.height() * 0.05, sunColor);
+    sun(p, QPointF(s.width() * (0.2 + 0.6 * r.generateDouble()), s.height() * 0.3), s.height() * 0.05,
+        sunColor);
     double level = 0.5;
     for (const QColor& c : layers) {
         hills(p, r, s, level, 0.15, c);
@@ -142,22 +144,23 @@ void flowers(QPainter& p, QRandomGenerator& r, QSizeF s, QColor ground, QColor p
     for (int i = 0; i < 14; ++i) {
         const QPointF c(s.width() * r.generateDouble(), s.height() * r.generateDouble());
         const double radius = std::min(s.width(), s.height()) * (0.06 + 0.12 * r.generateDouble());
-        flower(p, c, radius, QColor::fromHsv((petal.hue() + int(r.bounded(40))) % 360, 170, 240), 5 + int(r.bounded(4)),
-               r.generateDouble() * 90);
+        flower(p, c, radius, QColor::fromHsv((petal.hue() + int(r.bounded(40))) % 360, 170, 240),
+               5 + int(r.bounded(4)), r.generateDouble() * 90);
     }
 }
 
 // A tall scene: a lighthouse on a cliff, or a tree, under a sky.
 void tallScene(QPainter& p, QRandomGenerator& r, QSizeF s, bool lighthouse) {
-    sky(p, s, lighthouse ? QColor(60, 120, 200) : QColor(250, 170, 110), lighthouse ? QColor(190, 220, 245)
-                                                                                    : QColor(255, 230, 170),
-        0.75);
+    sky(p, s, lighthouse ? QColor(60, 120, 200) : QColor(250, 170, 110),
+        lighthouse ? QColor(190, 220, 245) : QColor(255, 230, 170), 0.75);
     hills(p, r, s, 0.72, 0.05, lighthouse ? QColor(80, 90, 70) : QColor(70, 110, 50));
     p.setPen(Qt::NoPen);
     if (lighthouse) {
         const double w = s.width() * 0.14, h = s.height() * 0.45, x = s.width() * 0.55;
-        const QPointF tower[] = {{x, s.height() * 0.75}, {x + w * 0.15, s.height() * 0.75 - h},
-                                 {x + w * 0.85, s.height() * 0.75 - h}, {x + w, s.height() * 0.75}};
+        const QPointF tower[] = {{x, s.height() * 0.75},
+                                 {x + w * 0.15, s.height() * 0.75 - h},
+                                 {x + w * 0.85, s.height() * 0.75 - h},
+                                 {x + w, s.height() * 0.75}};
         p.setBrush(QColor(240, 240, 235));
         p.drawPolygon(tower, 4);
         p.setBrush(QColor(200, 40, 40));
@@ -196,36 +199,44 @@ int main(int argc, char** argv) {
         int w, h;
         Draw draw;
     } previews[] = {
-        {1280, 853, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1280, 853,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              landscape(p, r, s, QColor(90, 150, 220), QColor(200, 225, 245), QColor(255, 250, 220),
                        {QColor(110, 150, 90), QColor(80, 125, 60), QColor(55, 95, 45)});
          }},
-        {1280, 720, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1280, 720,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              landscape(p, r, s, QColor(250, 120, 70), QColor(255, 210, 140), QColor(255, 230, 120),
                        {QColor(120, 70, 90), QColor(80, 50, 70), QColor(45, 30, 45)});
          }},
         {1280, 720, [](QPainter& p, QRandomGenerator& r, QSizeF s) { cityLights(p, r, s); }},
-        {1200, 900, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1200, 900,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              flowers(p, r, s, QColor(40, 90, 40), QColor(230, 80, 120));
          }},
         {720, 1080, [](QPainter& p, QRandomGenerator& r, QSizeF s) { tallScene(p, r, s, true); }},
         {900, 1200, [](QPainter& p, QRandomGenerator& r, QSizeF s) { tallScene(p, r, s, false); }},
-        {1280, 853, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1280, 853,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              landscape(p, r, s, QColor(40, 60, 120), QColor(150, 160, 210), QColor(240, 240, 255),
                        {QColor(200, 210, 230), QColor(160, 175, 200), QColor(120, 135, 160)});
          }},
-        {1080, 1080, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1080, 1080,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              flowers(p, r, s, QColor(30, 60, 90), QColor(250, 200, 60));
          }},
-        {1280, 720, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1280, 720,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              cityLights(p, r, s);
              p.fillRect(QRectF(0, s.height() * 0.85, s.width(), s.height() * 0.15), QColor(20, 30, 60, 200));
          }},
-        {800, 1200, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {800, 1200,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              flowers(p, r, s, QColor(60, 100, 50), QColor(180, 90, 220));
          }},
         {1200, 800, [](QPainter& p, QRandomGenerator& r, QSizeF s) { tallScene(p, r, s, true); }},
-        {1280, 960, [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+        {1280, 960,
+         [](QPainter& p, QRandomGenerator& r, QSizeF s) {
              landscape(p, r, s, QColor(120, 180, 230), QColor(230, 240, 250), QColor(255, 255, 230),
                        {QColor(210, 190, 120), QColor(180, 150, 90), QColor(140, 110, 70)});
          }},
@@ -236,12 +247,13 @@ int main(int argc, char** argv) {
         save(canvas(preview.w, preview.h, preview.draw, quint32(n)),
              root + QStringLiteral("Previews/%1.jpg").arg(n));
     }
-    save(canvas(1280, 720,
-                [](QPainter& p, QRandomGenerator& r, QSizeF s) {
-                    landscape(p, r, s, QColor(70, 130, 210), QColor(190, 220, 245), QColor(255, 245, 200),
-                              {QColor(100, 150, 80), QColor(70, 120, 60), QColor(50, 90, 40)});
-                },
-                100),
+    save(canvas(
+             1280, 720,
+             [](QPainter& p, QRandomGenerator& r, QSizeF s) {
+                 landscape(p, r, s, QColor(70, 130, 210), QColor(190, 220, 245), QColor(255, 245, 200),
+                           {QColor(100, 150, 80), QColor(70, 120, 60), QColor(50, 90, 40)});
+             },
+             100),
          root + QStringLiteral("Effects.jpg"));
     QImage gray(800, 600, QImage::Format_RGB32);
     gray.fill(QColor(128, 128, 128));
