@@ -532,13 +532,28 @@ void TEffectsSlideManager::LoadFavorites(const QString& FileName) {
 }
 
 void TEffectsSlideManager::SaveFavorites(const QString& FileName) {
-    // Plain text in the code page, as the file has always been: entries are
-    // identities of our own alphabet and the pseudo-effect names.
-    QByteArray bytes;
-    for (const QString& entry : FavoritesEffects)
-        if (!entry.isEmpty()) bytes += entry.toLatin1() + "\r\n";
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Plain 8-bit text as the file has always been (identities of our own
+    // alphabet and the pseudo-effect names); an identity an author wrote
+    // outside Latin-1 makes it UTF-8 with its mark, which reads back the same.
+    QStringList entries;
+    bool latin1 = true;
+    for (const QString& entry : FavoritesEffects) {
+        if (entry.isEmpty()) continue;
+        entries << entry;
+        for (QChar c : entry)
+            latin1 = latin1 && c.unicode() < 256;
+    }
+    bool written = false;
+    if (latin1) {
+        QByteArray bytes;
+        for (const QString& entry : entries)
+            bytes += entry.toLatin1() + "\r\n";
+        QSaveFile file(FileName);
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    } else {
+        written = WriteTextLines(FileName, entries, TTextEncoding::teUtf8);
+    }
+    if (written)
         IsModifiedFavorites = false;
     else
         logWarning(QStringLiteral("Effects: cannot write %1").arg(FileName));

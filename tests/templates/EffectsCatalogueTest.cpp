@@ -429,6 +429,24 @@ TEST_F(Catalogue, FavouritesByTagKeepTheirOrderAndPseudoEffects) {
                                                     QStringLiteral("LIGHTS"), QStringLiteral("FOREST")}));
 }
 
+TEST(EffectsFavorites, AnIdentityOutsideLatin1ReadsBackTheSame) {
+    wctest::TempDir dir;
+    TEffectsSlideManager m;
+    m.Language = QStringLiteral("Russian");
+    TEffectSlideInfo e;
+    ClearEffectInfo(e);
+    e.ID = QStringLiteral("Эффект-1");
+    m.Effects.push_back(e);
+    m.AddFavorite(0);
+    m.AddFavorite(kEffectTagPanZoom);
+    m.SaveFavorites(dir.file(QStringLiteral("Favorites.dat")));
+    TEffectsSlideManager again;
+    again.Language = QStringLiteral("English");
+    again.LoadFavorites(dir.file(QStringLiteral("Favorites.dat")));
+    EXPECT_EQ(again.FavoritesEffects,
+              (QStringList{QStringLiteral("Эффект-1"), QStringLiteral("PanZoomDialog")}));
+}
+
 // ---- usage counters ----
 
 class Counters : public ::testing::Test {
