@@ -160,6 +160,27 @@ TEST_F(CropFrame, DraggingStaysInsideThePicture) {
     }
 }
 
+TEST_F(CropFrame, AMouseDragAgainstTheLeftBorderStopsThereKeepingTheSize) {
+    form->SetFrameRect(TFloatRect{50, 25, 150, 75});
+    form->resize(form->minimumSize());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    TImgView32& view = *form->Image32;
+    auto at = [&](int x, int y) {
+        const TPoint p = view.BitmapToControl(TPoint{x, y});
+        return QPoint(p.X, p.Y);
+    };
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(100, 50));
+    QTest::mouseMove(&view, at(60, 50));
+    QTest::mouseMove(&view, at(-60, 40));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(-60, 40));
+    const TFloatRect f = form->FrameRect();
+    EXPECT_EQ(f.Left, 0);
+    EXPECT_EQ(f.Width(), 100);
+    EXPECT_EQ(f.Height(), 50);
+    EXPECT_GE(f.Top, 0);
+}
+
 TEST_F(CropFrame, ProportionsAndTheResetLink) {
     form->SetFrameRect(TFloatRect{150, 0, 200, 50});
     form->SetProportions(1.0);
