@@ -527,10 +527,11 @@ TEST_F(Counters, TheFirstRunsSendAndLaterOnlyEverySecondDay) {
 
 TEST_F(Counters, CountsPerListAndFavouritesOnce) {
     TMiniTrackingEffects t;
+    // A longer name that begins with another is a line of its own.
+    t.AddViewEffect(QStringLiteral("ID1"), QStringLiteral("Cat"), QStringLiteral("One2"));
     t.AddViewEffect(QStringLiteral("ID1"), QStringLiteral("Cat"), QStringLiteral("One"));
     t.AddViewEffect(QStringLiteral("id1"), QStringLiteral("CAT"), QStringLiteral("one"));
     t.AddApplyEffect(QStringLiteral("ID1"), QStringLiteral("Cat"), QStringLiteral("One"));
-    t.AddViewEffect(QStringLiteral("ID1"), QStringLiteral("Cat"), QStringLiteral("One2"));
     t.AddFavoritesEffect(QStringLiteral("PanZoomDialog"), QStringLiteral("Special"),
                          QStringLiteral("PanZoom"));
     t.AddFavoritesEffect(QStringLiteral("PanZoomDialog"), QStringLiteral("Special"),
@@ -538,7 +539,7 @@ TEST_F(Counters, CountsPerListAndFavouritesOnce) {
     t.AddFavoritesEffect(QStringLiteral("X"), QStringLiteral("C"), QStringLiteral("N"));
     t.DelFavoritesEffect(QStringLiteral("X"), QStringLiteral("C"), QStringLiteral("N"));
     EXPECT_EQ(t.ViewEffectsList,
-              (QStringList{QStringLiteral("ID1||Cat||One=2"), QStringLiteral("ID1||Cat||One2=1")}));
+              (QStringList{QStringLiteral("ID1||Cat||One2=1"), QStringLiteral("ID1||Cat||One=2")}));
     EXPECT_EQ(t.ApplyEffectsList, QStringList{QStringLiteral("ID1||Cat||One=1")});
     EXPECT_EQ(t.FavoritesEffectsList, QStringList{QStringLiteral("PanZoomDialog||Special||PanZoom=1")});
     // A count that is no number counts as 1.
