@@ -3,10 +3,15 @@
 #include "ActionsProject.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
+#include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
+#include "DlgCropVideo.h"
+#include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
+#include "DlgEventsList.h"
 #include "DlgException.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -28,6 +33,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -176,6 +182,16 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);
+    visitDialog<TFormCutVideo>(Visit);
+    visitDialog<TFormCropVideo>(Visit);
+    visitDialog<TFormCropPhoto>(Visit);
+    visitDialog<TFormHintWizardCrop>(Visit);
+    visitDialog<TFormAfterCutVideo>(Visit);
+    visitDialog<TFormAfter3dText>(Visit);
+    visitDialog<TFormEventsList>(Visit);
+    visitDialog<TFormBookSecrets>(Visit);
+    visitDialog<TFormBuyTemplates>(Visit);
+    visitDialog<TFormSocial>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -367,6 +368,20 @@ void KindIcon(int number) {
     });
 }
 
+// A five-pointed star in the favourites' yellow.
+void Star(QPainter& p, QPointF c, double inner, double outer) {
+    QPainterPath star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? inner : outer;
+        const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
+        k ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(QColor(190, 140, 20));
+    p.setBrush(QColor(255, 204, 51));
+    p.drawPath(star);
+}
+
 void ImageLists() {
     const char* small = "AlphaImageList16x16";
     ListPicture(small, 3, 16, 16, [](QPainter& p, QRectF r) {
@@ -389,17 +404,7 @@ void ImageLists() {
     ListPicture(small, 24, 16, 16, [](QPainter& p, QRectF r) { Diamond(p, r, QColor(255, 200, 60)); });
     ListPicture("AlphaImageList24x24", 26, 24, 24, [](QPainter& p, QRectF r) {
         // A star: the favourites.
-        QPainterPath star;
-        const QPointF c = r.center();
-        for (int k = 0; k < 10; ++k) {
-            const double a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? 4.5 : 10.5;
-            const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
-            k ? star.lineTo(pt) : star.moveTo(pt);
-        }
-        star.closeSubpath();
-        p.setPen(QColor(190, 140, 20));
-        p.setBrush(QColor(255, 204, 51));
-        p.drawPath(star);
+        Star(p, r.center(), 4.5, 10.5);
     });
     ListPicture("TimeLineBitmaps32", 41, 9, 9, [](QPainter& p, QRectF r) {
         p.setPen(QColor(30, 30, 30));
@@ -583,6 +588,149 @@ void OnlineWindows() {
     });
 }
 
+// The events button (a bell, with a badge when notices are new), the six
+// kinds of notice, the cross-sales picture and the pictures of the start-up
+// offers. The social notice's picture goes to Resources/Events/.
+void EventsPictures() {
+    const auto bell = [](QPainter& p, QRectF r, QColor ink) {
+        const QPointF c = r.center() + QPointF(0, 1);
+        QPainterPath body;
+        body.moveTo(c + QPointF(-8, 6));
+        body.cubicTo(c + QPointF(-6, 3), c + QPointF(-7, -8), c + QPointF(0, -8));
+        body.cubicTo(c + QPointF(7, -8), c + QPointF(6, 3), c + QPointF(8, 6));
+        body.closeSubpath();
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(body);
+        p.drawLine(c + QPointF(-9, 6), c + QPointF(9, 6));
+        p.drawEllipse(c + QPointF(0, 8.5), 2, 2);
+    };
+    Save("Events.ButtonNormal", 30, 30, [&](QPainter& p, QRectF r) { bell(p, r, QColor(220, 224, 230)); });
+    Save("Events.ButtonWithEvents", 30, 30, [&](QPainter& p, QRectF r) {
+        bell(p, r, Qt::white);
+        // The count is written over this badge (its rectangle 11, 0 - 29, 16).
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 60, 50));
+        p.drawRoundedRect(QRectF(12, 0.5, 16, 15), 7.5, 7.5);
+    });
+    struct Kind {
+        const char* name;
+        QColor colour;
+        int glyph;
+    };
+    const Kind kinds[] = {
+        {"Events.Article", QColor(52, 120, 210), 0},   {"Events.Lesson", QColor(40, 150, 90), 1},
+        {"Events.Sale", QColor(220, 80, 60), 2},       {"Events.News", QColor(240, 160, 30), 3},
+        {"Events.Templates", QColor(130, 80, 200), 4}, {"Events.Others", QColor(110, 120, 130), 5}};
+    for (const Kind& k : kinds)
+        Save(k.name, 32, 32, [k](QPainter& p, QRectF r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(k.colour);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            switch (k.glyph) {
+            case 0: // lines of text
+                for (int i = 0; i < 3; ++i)
+                    p.drawLine(QPointF(9, 11 + i * 5), QPointF(i == 2 ? 18 : 23, 11 + i * 5));
+                break;
+            case 1: { // a play sign
+                const QPointF pts[] = {{12, 9}, {23, 16}, {12, 23}};
+                p.setBrush(Qt::white);
+                p.drawPolygon(pts, 3);
+                break;
+            }
+            case 2: // a percent sign
+                p.drawLine(QPointF(10, 23), QPointF(22, 9));
+                p.drawEllipse(QPointF(11, 11), 2, 2);
+                p.drawEllipse(QPointF(21, 21), 2, 2);
+                break;
+            case 3: // a star
+                p.setBrush(Qt::white);
+                p.drawPath(Star(QPointF(16, 16.5), 8, 3.5));
+                break;
+            case 4: // two frames
+                p.drawRect(QRectF(8, 10, 11, 9));
+                p.drawRect(QRectF(13, 14, 11, 9));
+                break;
+            default: // three dots
+                p.setBrush(Qt::white);
+                for (int i = 0; i < 3; ++i)
+                    p.drawEllipse(QPointF(10 + i * 6, 16), 1.6, 1.6);
+                break;
+            }
+        });
+    Save("Events.CrossSales", 32, 32, [](QPainter& p, QRectF r) {
+        Box(p, r.adjusted(1, 1, -1, -1), kAccent.lighter(120), kAccentDark, kAccentDark, 6);
+        const QPointF pts[] = {{12, 9}, {23, 16}, {12, 23}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(pts, 3);
+    });
+    Save("Offers.BookCover", 200, 280, [](QPainter& p, QRectF r) {
+        Box(p, r.adjusted(6, 4, -6, -4), QColor(40, 90, 170), QColor(20, 50, 110), QColor(15, 35, 80), 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawRect(QRectF(r.left() + 14, r.top() + 4, 6, r.height() - 8));
+        p.setBrush(QColor(255, 200, 60));
+        p.drawRoundedRect(QRectF(r.left() + 40, r.top() + 60, r.width() - 70, 70), 6, 6);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(
+                QRectF(r.left() + 40, r.top() + 160 + i * 18, (r.width() - 70) * (i % 2 ? 0.7 : 1), 6));
+    });
+    Save("Offers.Templates", 560, 170, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, QColor(60, 40, 140));
+        g.setColorAt(1, QColor(30, 110, 200));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        const QColor tiles[] = {QColor(255, 190, 60), QColor(240, 90, 80), QColor(90, 200, 140),
+                                QColor(120, 170, 255), QColor(250, 250, 250)};
+        for (int i = 0; i < 5; ++i) {
+            p.setBrush(tiles[i]);
+            p.drawRoundedRect(QRectF(40 + i * 100, 40 + (i % 2) * 14, 80, 80), 8, 8);
+        }
+    });
+    Save("Offers.Social", 832, 602, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(34, 44, 70));
+        g.setColorAt(1, QColor(20, 24, 36));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        p.setBrush(QColor(255, 255, 255, 14));
+        for (int i = 0; i < 8; ++i)
+            p.drawEllipse(QPointF(60 + i * 100, 560 - (i % 3) * 40), 40 + (i % 4) * 10, 40 + (i % 4) * 10);
+    });
+    Save("Offers.SocialBadge", 160, 160, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 200, 60));
+        p.drawEllipse(r.adjusted(8, 8, -8, -8));
+        p.setBrush(QColor(220, 60, 50));
+        p.drawRect(QRectF(44, 70, 72, 52));
+        p.setBrush(QColor(240, 90, 80));
+        p.drawRect(QRectF(38, 56, 84, 16));
+        p.setBrush(QColor(255, 220, 120));
+        p.drawRect(QRectF(74, 56, 12, 66));
+    });
+    const QString own = gFolder;
+    gFolder = QDir(own + QStringLiteral("/../Events")).absolutePath();
+    if (!QDir().mkpath(gFolder)) ++gFailures;
+    Save("social32", 32, 32, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 120, 190));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 13), 4, 4);
+        p.drawEllipse(QPointF(21, 13), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(6, 18, 12, 8), 4, 4);
+        p.drawRoundedRect(QRectF(17, 18, 9, 7), 3.5, 3.5);
+    });
+    gFolder = own;
+}
+
 // The tool bars' glyphs, 20 x 20, one line weight, for the buttons that show
 // only a picture when the window is narrow.
 void ToolGlyphs() {
@@ -747,6 +895,67 @@ void HelpPictures() {
     });
 }
 
+// The video preview's buttons, the crop windows' reset link and tutorial
+// close box, and the background of the crop hint.
+void CropDialogPictures() {
+    const QColor ink(70, 76, 86);
+    auto pen = [&](QPainter& p) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    Save("Player.Play", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{6, 4}, {16, 10}, {6, 16}};
+        p.drawPolygon(tri, 3);
+    });
+    Save("Player.Stop", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        p.drawRect(QRectF(5, 5, 10, 10));
+    });
+    Save("Player.Sound", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        const QPointF cone[] = {{3, 8}, {7, 8}, {11, 4}, {11, 16}, {7, 12}, {3, 12}};
+        p.drawPolygon(cone, 6);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(9, 6, 6, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 3, 9, 14), -60 * 16, 120 * 16);
+    });
+    auto bracket = [&](QPainter& p, bool begin) {
+        pen(p);
+        const double x = begin ? 6 : 14, tip = begin ? 9 : 11;
+        p.drawLine(QPointF(x, 3), QPointF(x, 17));
+        p.drawLine(QPointF(x, 3), QPointF(tip, 3));
+        p.drawLine(QPointF(x, 17), QPointF(tip, 17));
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{begin ? 10.0 : 10.0, 7}, {begin ? 15.0 : 5.0, 10}, {10, 13}};
+        p.drawPolygon(tri, 3);
+    };
+    Save("Player.CutBegin", 20, 20, [&](QPainter& p, QRectF) { bracket(p, true); });
+    Save("Player.CutEnd", 20, 20, [&](QPainter& p, QRectF) { bracket(p, false); });
+    Save("Crop.Reset", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(6, 2), QPointF(6, 14));
+        p.drawLine(QPointF(2, 6), QPointF(14, 6));
+        p.drawLine(QPointF(14, 6), QPointF(14, 18));
+        p.drawLine(QPointF(6, 14), QPointF(18, 14));
+        p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 9, 10, 10), 90 * 16, 270 * 16);
+    });
+    Save("Crop.Close", 14, 14, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(3, 3), QPointF(11, 11));
+        p.drawLine(QPointF(11, 3), QPointF(3, 11));
+    });
+    Save("Crop.HintBackground", 64, 32, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(32, 36, 44, 235));
+        p.drawRoundedRect(r, 8, 8);
+    });
+}
+
 // The wizards' photo strip: a slide group's background (10-pixel rounded
 // ends, a middle that stretches), the torn ends where a row break cuts a
 // group, the empty cell's picture sign and the sign on photos whose faces
@@ -871,6 +1080,155 @@ void CropPictures() {
     });
 }
 
+// A rounded box cut into its left cap, one centre column and its right cap:
+// "<base>L", "<base>C", "<base>R" (the storyboard composes them again).
+void ThreeSlices(const char* base, int cap, int h, QColor top, QColor bottom, QColor edge, qreal radius) {
+    QImage whole(2 * cap + 1, h, QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        Box(p, QRectF(0.5, 0.5, whole.width() - 1, h - 1), top, bottom, edge, radius);
+    }
+    const QRect parts[] = {QRect(0, 0, cap, h), QRect(cap, 0, 1, h), QRect(cap + 1, 0, cap, h)};
+    const char* const suffix[] = {"L", "C", "R"};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = gFolder + QStringLiteral("/StoryBoard.") + QLatin1String(base) +
+                             QLatin1String(suffix[i]) + QStringLiteral(".png");
+        if (!whole.copy(parts[i]).save(path)) {
+            std::fprintf(stderr, "MakeControlArt: cannot write %s\n", qPrintable(path));
+            ++gFailures;
+        }
+    }
+}
+
+// The storyboard's pieces: slide cells 110 pixels high (a 16:9 picture over a
+// 22-pixel caption with 8-pixel borders), transition cells, the caption pill,
+// the track bars 22 pixels high (both bars fit above the scroll bar's strip
+// of a strip 200 pixels high), their add button and end marks, the icons;
+// the hint picture of the first empty cell; the volume window's frame.
+void StoryBoardPieces() {
+    const QColor cell(236, 238, 241), cellEdge(176, 180, 188);
+    ThreeSlices("Frame", 10, 110, cell, QColor(222, 225, 230), cellEdge, 7);
+    ThreeSlices("FrameSel", 10, 110, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 7);
+    ThreeSlices("FrameMove", 10, 110, QColor(246, 248, 251), QColor(232, 236, 242), cellEdge.darker(110), 7);
+    ThreeSlices("FrameEmpty", 10, 110, QColor(250, 250, 250, 160), QColor(240, 240, 240, 160), cellEdge, 7);
+    ThreeSlices("FramePan", 8, 22, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 8);
+    ThreeSlices("Effect", 10, 74, QColor(226, 229, 234), QColor(214, 218, 224), cellEdge, 6);
+    ThreeSlices("EffectSel", 10, 74, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 6);
+    ThreeSlices("EffectMove", 10, 74, QColor(240, 243, 247), QColor(228, 232, 238), cellEdge.darker(110), 6);
+    ThreeSlices("EffectPan", 8, 18, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 6);
+    struct Track {
+        const char* Name;
+        QColor Top, Bottom, Edge;
+    };
+    const Track tracks[] = {{"", QColor(196, 214, 196), QColor(170, 196, 170), QColor(120, 150, 120)},
+                            {"Down", QColor(190, 214, 240), QColor(160, 194, 232), kAccentDark},
+                            {"Move", QColor(212, 228, 212), QColor(188, 212, 188), QColor(110, 140, 110)}};
+    for (const Track& t : tracks) {
+        QImage whole(21, 22, QImage::Format_ARGB32);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            Box(p, QRectF(0.5, 0.5, 20, 21), t.Top, t.Bottom, t.Edge, 6);
+        }
+        QImage split = whole.copy(10, 0, 10, 22);
+        {
+            // The seam between two tracks that follow each other directly.
+            QPainter p(&split);
+            p.setPen(t.Edge);
+            p.drawLine(8, 1, 8, 20);
+        }
+        const QString base = gFolder + QStringLiteral("/StoryBoard.Track");
+        const char* const parts[] = {"Left", "Center", "Right", "Split"};
+        const QImage images[] = {whole.copy(0, 0, 10, 22), whole.copy(10, 0, 1, 22),
+                                 whole.copy(11, 0, 10, 22), split};
+        for (int i = 0; i < 4; ++i) {
+            const QString path =
+                base + QLatin1String(parts[i]) + QLatin1String(t.Name) + QStringLiteral(".png");
+            if (!images[i].save(path)) ++gFailures;
+        }
+    }
+    Save("StoryBoard.TrackEnd1", 12, 22, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 70, 60));
+        const QPointF pts[] = {r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()};
+        p.drawPolygon(pts, 3);
+    });
+    Save("StoryBoard.TrackEnd2", 10, 22, [](QPainter& p, QRectF r) {
+        p.setPen(QColor(150, 150, 150));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRoundedRect(r.adjusted(-10, 0, 0, 0), 6, 6);
+    });
+    for (const auto& [name, fill] :
+         {std::pair{"StoryBoard.TrackAdd", kFace}, std::pair{"StoryBoard.TrackAddMove", kHover},
+          std::pair{"StoryBoard.TrackAddDown", QColor(196, 218, 246)}})
+        Save(name, 20, 20, [fill = fill](QPainter& p, QRectF r) {
+            p.setPen(kEdge);
+            p.setBrush(fill);
+            p.drawEllipse(r);
+            p.setPen(QPen(kAccentDark, 2));
+            p.drawLine(QPointF(r.center().x(), r.top() + 5), QPointF(r.center().x(), r.bottom() - 5));
+            p.drawLine(QPointF(r.left() + 5, r.center().y()), QPointF(r.right() - 5, r.center().y()));
+        });
+    // The music note and the microphone of the two bars.
+    Save("StoryBoard.Tracks1Icon", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.6));
+        p.setBrush(QColor(70, 70, 70));
+        p.drawEllipse(QRectF(r.left() + 1, r.bottom() - 5, 6, 5));
+        p.drawLine(QPointF(r.left() + 6.5, r.bottom() - 3), QPointF(r.left() + 6.5, r.top() + 1));
+        p.drawLine(QPointF(r.left() + 6.5, r.top() + 1), QPointF(r.right() - 2, r.top() + 4));
+    });
+    Save("StoryBoard.Tracks2Icon", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.4));
+        p.setBrush(QColor(70, 70, 70));
+        p.drawRoundedRect(QRectF(r.center().x() - 3, r.top() + 1, 6, 9), 3, 3);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(r.center().x() - 5, r.top() + 3, 10, 10), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(r.center().x(), r.bottom() - 2), QPointF(r.center().x(), r.bottom()));
+    });
+    // Icon 1 a star (favourite), icon 2 a "T" (text), icon 3 a dot.
+    Save("StoryBoard.Icon1", 16, 16, [](QPainter& p, QRectF r) { Star(p, r.center(), 3.0, 7.0); });
+    Save("StoryBoard.Icon2", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(60, 64, 70), 2));
+        p.drawLine(QPointF(r.left() + 3, r.top() + 3), QPointF(r.right() - 3, r.top() + 3));
+        p.drawLine(QPointF(r.center().x(), r.top() + 3), QPointF(r.center().x(), r.bottom() - 2));
+    });
+    Save("StoryBoard.Icon3", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120));
+        p.drawEllipse(r.adjusted(5, 5, -5, -5));
+    });
+    for (const auto& [name, fill] : {std::pair{"StoryBoard.IconButtonNormal", QColor(0, 0, 0, 0)},
+                                     std::pair{"StoryBoard.IconButtonMove", kHover},
+                                     std::pair{"StoryBoard.IconButtonDown", QColor(196, 218, 246)}})
+        Save(name, 20, 20, [fill = fill](QPainter& p, QRectF r) {
+            p.setPen(fill.alpha() ? kEdge : Qt::transparent);
+            p.setBrush(fill);
+            p.drawRoundedRect(r, 4, 4);
+        });
+    Save("StoryBoard.IconOnEffects", 12, 12, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 70, 70));
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+    });
+    // The first empty cell: a plus over a faint picture frame.
+    Save("StoryBoard.Hint", 56, 56, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(150, 156, 166), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
+        p.setPen(QPen(kAccent, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.center().x(), r.top() + 14), QPointF(r.center().x(), r.bottom() - 14));
+        p.drawLine(QPointF(r.left() + 14, r.center().y()), QPointF(r.right() - 14, r.center().y()));
+    });
+    Save("TimeLine.VolumeHint", 48, 28, [](QPainter& p, QRectF r) {
+        p.setPen(QColor(140, 140, 140));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+    });
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -893,11 +1251,14 @@ int main(int argc, char** argv) {
     ImageLists();
     PromptPictures();
     OnlineWindows();
+    EventsPictures();
     ToolGlyphs();
     HelpPictures();
+    CropDialogPictures();
     LivingPhotoPictures();
     SelectionMarkers();
     StripPictures();
     CropPictures();
+    StoryBoardPieces();
     return gFailures == 0 ? 0 : 1;
 }
