@@ -6,6 +6,7 @@
 
 #include "../support/MetafileBytes.h"
 
+#include "ActionsEffects.h"
 #include "AnimationViewLayer.h"
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
@@ -974,6 +975,50 @@ void watermarkSeeds(const QString& scratch) {
         prefixed({0, 200}, WatermarkToString(layers, canvas).toUtf8()));
 }
 
+// The effects catalogue's files as its writers make them: a folder scan that
+// gives an effect its identity and Info.txt, the cache and favourites it
+// saves, the counter files, and Params.dat.
+void effectsCatalogueSeeds(const QString& scratch) {
+    const QString root = scratch + QStringLiteral("/Effects2/");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + QStringLiteral("Nature/Sunset"));
+    QFile info(root + QStringLiteral("Nature/Sunset/Info.txt"));
+    if (info.open(QIODevice::WriteOnly))
+        info.write("Name=Sunset\r\nName-Russian=\xd0\x97\xd0\xb0\xd0\xba\xd0\xb0\xd1\x82\r\nTags=sky\r\n"
+                   "Cat1=Nature\r\nSubCat1=Sky\r\nCat2=Evening\r\n");
+    info.close();
+    QFile category(root + QStringLiteral("Nature/Info.txt"));
+    if (category.open(QIODevice::WriteOnly)) category.write("Name=Nature\r\nName-English=Nature\r\n");
+    category.close();
+    TEffectsSlideManager m;
+    m.LoadEffects(root, false);
+    m.AddFavorite(0);
+    m.AddFavorite(-997);
+    m.SaveEffects(root);
+    put("effects_catalogue", QStringLiteral("effects-dat.bin"),
+        prefixed({0}, fileBytes(root + QStringLiteral("Effects.dat"))));
+    put("effects_catalogue", QStringLiteral("effect-info.txt"),
+        prefixed({1}, fileBytes(root + QStringLiteral("Nature/Sunset/Info.txt"))));
+    put("effects_catalogue", QStringLiteral("category-info.txt"),
+        prefixed({2}, fileBytes(root + QStringLiteral("Nature/Info.txt"))));
+    put("effects_catalogue", QStringLiteral("favorites.txt"),
+        prefixed({3}, fileBytes(root + QStringLiteral("Favorites.dat"))));
+    TMiniTrackingEffects t;
+    t.AddViewEffect(m.Effects.front().ID, QStringLiteral("Nature"), QStringLiteral("Sunset"));
+    t.AddApplyEffect(QStringLiteral("AnimPhotoDialog"), QStringLiteral("Special"),
+                     QStringLiteral("AnimPhoto"));
+    t.AddFavoritesEffect(QStringLiteral("PanZoomDialog"), QStringLiteral("Special"),
+                         QStringLiteral("PanZoom"));
+    t.SaveEffects(root);
+    put("effects_catalogue", QStringLiteral("track-view.txt"),
+        prefixed({4}, fileBytes(root + QStringLiteral("TrackView.dat"))));
+    put("effects_catalogue", QStringLiteral("track-apply.txt"),
+        prefixed({5}, fileBytes(root + QStringLiteral("TrackApply.dat"))));
+    put("effects_catalogue", QStringLiteral("track-favorites.txt"),
+        prefixed({6}, fileBytes(root + QStringLiteral("TrackFavorites.dat"))));
+    put("effects_catalogue", QStringLiteral("params.txt"), prefixed({7}, "ReplaceTime=True\r\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -1009,5 +1054,6 @@ int main(int argc, char** argv) {
     onlineSeeds();
     faceSeeds();
     frameRecentsSeeds();
+    effectsCatalogueSeeds(scratch);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
 #include "DlgCropPhoto.h"
+#include "DlgCropPhotoEffects.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
@@ -222,6 +223,7 @@ void ForEachWindow(const TVisit& Visit) {
         }
     }
     visitDialog<TFormAfterSlideTime>(Visit);
+    visitDialog<TFormCropPhotoEffects>(Visit);
 }
 
 } // namespace langwindows

@@ -1136,6 +1136,25 @@ void SelectionMarkers() {
 
 } // namespace
 
+// The crop dialog's reset link: a crop frame's corner marks round a circular
+// arrow.
+void CropPictures() {
+    Save("CropClear", 24, 24, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(3, 8), QPointF(3, 3));
+        p.drawLine(QPointF(3, 3), QPointF(8, 3));
+        p.drawLine(QPointF(21, 16), QPointF(21, 21));
+        p.drawLine(QPointF(21, 21), QPointF(16, 21));
+        p.setPen(QPen(kAccent, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(7, 7, 10, 10), 60 * 16, 280 * 16);
+        const QPointF head[] = {{15.5, 5.5}, {16.5, 9.5}, {12.5, 9.0}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawPolygon(head, 3);
+    });
+}
+
 // A rounded box cut into its left cap, one centre column and its right cap:
 // "<base>L", "<base>C", "<base>R" (the storyboard composes them again).
 void ThreeSlices(const char* base, int cap, int h, QColor top, QColor bottom, QColor edge, qreal radius) {
@@ -1315,6 +1334,7 @@ int main(int argc, char** argv) {
     AnimPhotoEditorGlyphs();
     SelectionMarkers();
     StripPictures();
+    CropPictures();
     StoryBoardPieces();
     return gFailures == 0 ? 0 : 1;
 }
