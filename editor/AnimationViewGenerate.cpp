@@ -22,10 +22,6 @@ TArrayVector2 offsetLine(const TArrayVector2& points, Single distance) {
     return resampled;
 }
 
-void logWarning(const QString& text) {
-    if (AppLog) AppLog->LogW(text);
-}
-
 } // namespace
 
 void TAnimationViewLayer::AddForce(const TVector2& PointA, const TVector2& PointB, int32_t IdVector,
@@ -113,7 +109,7 @@ bool TAnimationViewLayer::Triangulate() {
         if (!std::all_of(indices.begin(), indices.begin() + indexCount,
                          [pointCount](int32_t i) { return i >= 0 && i < pointCount; }))
             continue;
-        if (!withEdges) logWarning(QStringLiteral("Living-photo mesh made without the paths' edges"));
+        if (!withEdges) LogWarning(QStringLiteral("Living-photo mesh made without the paths' edges"));
         TriPoints.resize(size_t(pointCount));
         TriColors.resize(size_t(pointCount));
         TriIndices.assign(indices.begin(), indices.begin() + indexCount);
@@ -149,7 +145,7 @@ bool TAnimationViewLayer::GenerateFinalArrays() {
             }
         }
     if (Triangulate()) return true;
-    logWarning(QStringLiteral("Living-photo mesh of %1 points not triangulated").arg(TriPoints.size()));
+    LogWarning(QStringLiteral("Living-photo mesh of %1 points not triangulated").arg(TriPoints.size()));
     TriIndices.clear();
     return false;
 }

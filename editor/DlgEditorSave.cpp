@@ -91,16 +91,12 @@ void clearSelection(TSlide* Slide) {
     Slide->setSelected(-1);
 }
 
-void logWarning(const QString& Text) {
-    if (AppLog) AppLog->LogW(Text);
-}
-
 enum class TSaveOutcome { Saved, Cancelled, Failed };
 
 // A failed template save: logged with its folder and cause, and told to
 // the user with them.
 void saveFailed(TFormEditor& Editor, const QString& Step, const QString& Failure) {
-    logWarning(QStringLiteral("DlgEditor - %1: the template was not saved: %2")
+    LogWarning(QStringLiteral("DlgEditor - %1: the template was not saved: %2")
                    .arg(Step, Failure.isEmpty()
                                   ? QStringLiteral("no cause known")
                                   : QString(Failure).replace(QLatin1Char('\n'), QLatin1String("; "))));
@@ -181,7 +177,7 @@ void TEditorSaveArea::ButtonSaveClick() {
             slide->UseCamera = false;
             if (frame.Empty()) {
                 failure = MSG_ERR_PREVIEW_FRAME;
-                logWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
+                LogWarning(QStringLiteral("DlgEditor - Save: no frame came from the preview"));
                 // A slide of the show keeps its old thumbnail and its edits.
                 return W.IsEditTemplateMode ? TSaveOutcome::Failed : TSaveOutcome::Saved;
             }
@@ -243,7 +239,7 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
             W.RenderThread->saveFrame(&preview, true);
             if (preview.Empty()) {
                 failure = MSG_ERR_PREVIEW_FRAME;
-                logWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
+                LogWarning(QStringLiteral("DlgEditor - AddTemplate: no frame came from the preview"));
             } else {
                 thumbnail.Assign(preview);
                 ResizeBitmap32(&preview, kTemplatePreviewSide, kTemplatePreviewSide, true);

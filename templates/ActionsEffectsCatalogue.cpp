@@ -18,10 +18,6 @@
 
 namespace {
 
-void logWarning(const QString& Text) {
-    if (AppLog) AppLog->LogW(Text);
-}
-
 const QString kCacheName = QStringLiteral("Effects.dat");
 const QString kNotCheckName = QStringLiteral("EffectsNotCheck.dat");
 const QString kFavoritesName = QStringLiteral("Favorites.dat");
@@ -280,7 +276,7 @@ void TEffectsSlideManager::LoadEffectsFromFolders(const QString& Path) {
                 info.Categorys << category.Name;
                 info.SubCategorys << QString();
                 if (!WriteEffectInfo(infoName, info))
-                    logWarning(QStringLiteral("Effects: cannot write %1").arg(infoName));
+                    LogWarning(QStringLiteral("Effects: cannot write %1").arg(infoName));
                 ClearEffectInfo(info);
                 read();
             }
@@ -381,7 +377,7 @@ void TEffectsSlideManager::LoadFastFile(const QString& FileName) {
             Effects.push_back(info);
         }
     } catch (const std::exception& e) {
-        logWarning(QStringLiteral("Effects: the cache %1 is damaged: %2")
+        LogWarning(QStringLiteral("Effects: the cache %1 is damaged: %2")
                        .arg(FileName, QString::fromUtf8(e.what())));
     }
 }
@@ -428,7 +424,7 @@ bool TEffectsSlideManager::SaveFastFile(const QString& FileName) {
         pf.FlushXML();
         pf.CloseFile();
     } catch (const std::exception& e) {
-        logWarning(QStringLiteral("Effects: cannot write the cache %1: %2")
+        LogWarning(QStringLiteral("Effects: cannot write the cache %1: %2")
                        .arg(FileName, QString::fromUtf8(e.what())));
         return false;
     }
@@ -556,5 +552,5 @@ void TEffectsSlideManager::SaveFavorites(const QString& FileName) {
     if (written)
         IsModifiedFavorites = false;
     else
-        logWarning(QStringLiteral("Effects: cannot write %1").arg(FileName));
+        LogWarning(QStringLiteral("Effects: cannot write %1").arg(FileName));
 }

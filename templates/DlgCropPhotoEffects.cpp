@@ -37,11 +37,6 @@ constexpr uint8_t kDimAlpha = 60;
 // is asked.
 constexpr int kAskAboveDifference = 45;
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 // The largest rectangle of the aspect p (to 1/10000) centred in Rect.
 TFloatRect fitAspect(const TFloatRect& Rect, double p) {
     return GetFitRectF(Rect, int(std::lround(p * 10000)), 10000);
@@ -88,14 +83,14 @@ TFormCropPhotoEffects::TFormCropPhotoEffects(QWidget* parent) : QDialog(parent) 
     resize(784, 543);
 
     auto* root = new QVBoxLayout(this);
-    LabelEffectsTitle = named(new QLabel(QStringLiteral("Выберите область фото для показа эффекта:"), this),
+    LabelEffectsTitle = Named(new QLabel(QStringLiteral("Выберите область фото для показа эффекта:"), this),
                               "LabelEffectsTitle");
     root->addWidget(LabelEffectsTitle);
 
-    PanelClient = named(new QWidget(this), "PanelClient");
+    PanelClient = Named(new QWidget(this), "PanelClient");
     auto* client = new QVBoxLayout(PanelClient);
     client->setContentsMargins(0, 0, 0, 0);
-    Image32 = named(new TImgView32(PanelClient), "Image32");
+    Image32 = Named(new TImgView32(PanelClient), "Image32");
     Image32->SetCentered(true);
     Image32->SetScaleMode(smScale);
     Image32->Bitmap().DrawMode = dmBlend;
@@ -104,17 +99,17 @@ TFormCropPhotoEffects::TFormCropPhotoEffects(QWidget* parent) : QDialog(parent) 
     Image32->installEventFilter(this);
     client->addWidget(Image32, 1);
 
-    PanelBottomCrop = named(new QWidget(PanelClient), "PanelBottomCrop");
+    PanelBottomCrop = Named(new QWidget(PanelClient), "PanelBottomCrop");
     auto* bottomCrop = new QHBoxLayout(PanelBottomCrop);
-    PanelClearCrop = named(new QWidget(PanelBottomCrop), "PanelClearCrop");
+    PanelClearCrop = Named(new QWidget(PanelBottomCrop), "PanelClearCrop");
     auto* clear = new QHBoxLayout(PanelClearCrop);
     clear->setContentsMargins(0, 0, 0, 0);
-    ImageClearCrop = named(new QLabel(PanelClearCrop), "ImageClearCrop");
+    ImageClearCrop = Named(new QLabel(PanelClearCrop), "ImageClearCrop");
     ImageClearCrop->setFixedSize(24, 24);
     const QPixmap resetPicture(ProgramFolder() + QStringLiteral("Resources/Controls/CropClear.png"));
     if (!resetPicture.isNull()) ImageClearCrop->setPixmap(resetPicture);
     LabelCropClear =
-        named(new QLabel(QStringLiteral("Сбросить кадрирование"), PanelClearCrop), "LabelCropClear");
+        Named(new QLabel(QStringLiteral("Сбросить кадрирование"), PanelClearCrop), "LabelCropClear");
     QFont link = LabelCropClear->font();
     link.setUnderline(true);
     LabelCropClear->setFont(link);
@@ -131,13 +126,13 @@ TFormCropPhotoEffects::TFormCropPhotoEffects(QWidget* parent) : QDialog(parent) 
     client->addWidget(PanelBottomCrop);
     root->addWidget(PanelClient, 1);
 
-    PanelBottom = named(new QWidget(this), "PanelBottom");
+    PanelBottom = Named(new QWidget(this), "PanelBottom");
     auto* bottom = new QHBoxLayout(PanelBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     CheckBoxNoShow =
-        named(new QCheckBox(QStringLiteral("Больше не показывать"), PanelBottom), "CheckBoxNoShow");
-    ButtonSave = named(new QPushButton(QStringLiteral("Применить"), PanelBottom), "ButtonSave");
-    ButtonCancel = named(new QPushButton(QStringLiteral("Отмена"), PanelBottom), "ButtonCancel");
+        Named(new QCheckBox(QStringLiteral("Больше не показывать"), PanelBottom), "CheckBoxNoShow");
+    ButtonSave = Named(new QPushButton(QStringLiteral("Применить"), PanelBottom), "ButtonSave");
+    ButtonCancel = Named(new QPushButton(QStringLiteral("Отмена"), PanelBottom), "ButtonCancel");
     ButtonSave->setDefault(true);
     bottom->addWidget(CheckBoxNoShow);
     bottom->addStretch(1);

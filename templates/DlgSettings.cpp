@@ -6,6 +6,7 @@
 #include "BackgroundData.h"
 #include "DlgFirstWatermark.h"
 #include "DlgWatermarkSettings.h"
+#include "FormUtils.h"
 #include "GR32_RynText.h"
 #include "HostWindowLink.h"
 #include "LayerOrder.h"
@@ -52,17 +53,8 @@ constexpr double kDefaultAnimationLength = 2;
 constexpr int kDefaultKeyFrame = 80;
 constexpr int kDefaultQuality = 1;
 
-template <class W> W* named(W* Widget, const char* Name) {
-    Widget->setObjectName(QLatin1String(Name));
-    return Widget;
-}
-
 QLabel* label(QWidget* Parent, const char* Name, const QString& Text) {
-    return named(new QLabel(Text, Parent), Name);
-}
-
-void logWarning(const QString& Text) {
-    if (AppLog) AppLog->LogW(Text);
+    return Named(new QLabel(Text, Parent), Name);
 }
 
 // Equal lengths as the settings keep them (single precision).
@@ -78,17 +70,17 @@ TFormAfterSlideTime::TFormAfterSlideTime(QWidget* Parent) : QDialog(Parent) {
     setObjectName(QStringLiteral("FormAfterSlideTime"));
     setWindowTitle(QStringLiteral("Настройки слайд-шоу"));
     auto* root = new QVBoxLayout(this);
-    LabelText = named(new QLabel(QStringLiteral("Применить новое время ко всем слайдам или только к "
+    LabelText = Named(new QLabel(QStringLiteral("Применить новое время ко всем слайдам или только к "
                                                 "вновь добавляемым?"),
                                  this),
                       "LabelText");
     LabelText->setWordWrap(true);
     root->addWidget(LabelText);
-    CheckBoxRemember = named(new QCheckBox(QStringLiteral("Запомнить выбор"), this), "CheckBoxRemember");
+    CheckBoxRemember = Named(new QCheckBox(QStringLiteral("Запомнить выбор"), this), "CheckBoxRemember");
     root->addWidget(CheckBoxRemember);
     auto* buttons = new QHBoxLayout;
-    ButtonAll = named(new QPushButton(QStringLiteral("Применить ко всем"), this), "ButtonAll");
-    ButtonNew = named(new QPushButton(QStringLiteral("Применять только к новым"), this), "ButtonNew");
+    ButtonAll = Named(new QPushButton(QStringLiteral("Применить ко всем"), this), "ButtonAll");
+    ButtonNew = Named(new QPushButton(QStringLiteral("Применять только к новым"), this), "ButtonNew");
     ButtonAll->setDefault(true);
     buttons->addStretch(1);
     buttons->addWidget(ButtonAll);
@@ -152,7 +144,7 @@ void TFormSettings::BuildControls() {
                                      QStringLiteral("Фон переходов")};
     const char* pageNames[3] = {"ButtonPageMain", "ButtonPageLogo", "ButtonPageTrans"};
     for (int tag = 0; tag < 3; ++tag) {
-        auto* button = named(new QPushButton(pageCaptions[tag], this), pageNames[tag]);
+        auto* button = Named(new QPushButton(pageCaptions[tag], this), pageNames[tag]);
         button->setProperty("Tag", tag);
         button->setMinimumSize(150, 34);
         connect(button, &QPushButton::clicked, this, [this, tag] { SetPage(tag); });
@@ -163,12 +155,12 @@ void TFormSettings::BuildControls() {
     root->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    PageControl = named(new QStackedWidget(this), "PageControl");
+    PageControl = Named(new QStackedWidget(this), "PageControl");
     right->addWidget(PageControl, 1);
     root->addLayout(right, 1);
 
     // ---- "Основное" ----
-    PageMain = named(new QWidget(PageControl), "TabSheetMain");
+    PageMain = Named(new QWidget(PageControl), "TabSheetMain");
     auto* main = new QGridLayout(PageMain);
     int row = 0;
     auto addRow = [&](QLabel* Label, QWidget* Control) {
@@ -176,7 +168,7 @@ void TFormSettings::BuildControls() {
         main->addWidget(Control, row, 1);
         ++row;
     };
-    EditTimeLength = named(new TLengthEdit(PageMain), "EditTimeLength");
+    EditTimeLength = Named(new TLengthEdit(PageMain), "EditTimeLength");
     EditTimeLength->SetMinValue(0.5);
     EditTimeLength->SetMaxValue(99999);
     EditTimeLength->Increment = 0.5;
@@ -186,7 +178,7 @@ void TFormSettings::BuildControls() {
     };
     EditTimeLength->OnExit = [this] { EditTimeLengthExit(); };
     addRow(label(PageMain, "LabelTimeLength", QStringLiteral("Длительность слайдов:")), EditTimeLength);
-    EditAnimationLength = named(new TLengthEdit(PageMain), "EditAnimationLength");
+    EditAnimationLength = Named(new TLengthEdit(PageMain), "EditAnimationLength");
     EditAnimationLength->SetMinValue(0.3);
     EditAnimationLength->SetMaxValue(999);
     EditAnimationLength->Increment = 0.5;
@@ -206,7 +198,7 @@ void TFormSettings::BuildControls() {
     const QString aspectCaptions[4] = {QStringLiteral("16:9"), QStringLiteral("4:3"), QStringLiteral("1:1"),
                                        QStringLiteral("9:16")};
     for (int i = 0; i < 4; ++i) {
-        auto* button = named(new QToolButton(aspects), aspectNames[i]);
+        auto* button = Named(new QToolButton(aspects), aspectNames[i]);
         button->setText(aspectCaptions[i]);
         button->setCheckable(true);
         button->setAutoExclusive(true);
@@ -220,23 +212,23 @@ void TFormSettings::BuildControls() {
     Background = new TBackgroundChooser(QStringLiteral("Bg"), true, PageMain);
     main->addWidget(Background, row++, 0, 1, 2);
 
-    EditTimeKeyFrame = named(new TsQzSpinEdit(PageMain), "EditTimeKeyFrame");
+    EditTimeKeyFrame = Named(new TsQzSpinEdit(PageMain), "EditTimeKeyFrame");
     EditTimeKeyFrame->SetMinValue(10);
     EditTimeKeyFrame->SetMaxValue(100);
     EditTimeKeyFrame->AllowNegative = false;
     addRow(
         label(PageMain, "LabelTimeKeyFrame", QStringLiteral("Позиция второго ключевого кадра по умолчанию:")),
         EditTimeKeyFrame);
-    ComboBoxAnimation = named(new QComboBox(PageMain), "ComboBoxAnimation");
+    ComboBoxAnimation = Named(new QComboBox(PageMain), "ComboBoxAnimation");
     ComboBoxAnimation->addItems({QStringLiteral("Постоянная скорость"), QStringLiteral("Плавное движение"),
                                  QStringLiteral("Плавное ускорение"), QStringLiteral("Плавное замедление")});
     addRow(label(PageMain, "LabelAnimation", QStringLiteral("Тип анимации по умолчанию:")),
            ComboBoxAnimation);
-    ComboBoxQuality = named(new QComboBox(PageMain), "ComboBoxQuality");
+    ComboBoxQuality = Named(new QComboBox(PageMain), "ComboBoxQuality");
     ComboBoxQuality->addItems(
         {QStringLiteral("Обычное"), QStringLiteral("Высокое"), QStringLiteral("Максимальное")});
     addRow(label(PageMain, "LabelQuality", QStringLiteral("Качество фото для видео:")), ComboBoxQuality);
-    CheckBoxRigthLeftText = named(
+    CheckBoxRigthLeftText = Named(
         new QCheckBox(QStringLiteral("Включить режим правостороннего показа текста для слоев"), PageMain),
         "CheckBoxRigthLeftText");
     main->addWidget(CheckBoxRigthLeftText, row++, 0, 1, 2);
@@ -245,14 +237,14 @@ void TFormSettings::BuildControls() {
     PageControl->addWidget(PageMain);
 
     // ---- "Логотип": the watermark editor docks here ----
-    PageLogo = named(new QWidget(PageControl), "TabSheetLogo");
+    PageLogo = Named(new QWidget(PageControl), "TabSheetLogo");
     PageControl->addWidget(PageLogo);
 
     // ---- "Фон переходов" ----
-    PageTrans = named(new QWidget(PageControl), "TabSheetTrans");
+    PageTrans = Named(new QWidget(PageControl), "TabSheetTrans");
     auto* trans = new QVBoxLayout(PageTrans);
     CheckBoxBgTransEnabled =
-        named(new QCheckBox(QStringLiteral("Использовать другой фон"), PageTrans), "CheckBoxBgTransEnabled");
+        Named(new QCheckBox(QStringLiteral("Использовать другой фон"), PageTrans), "CheckBoxBgTransEnabled");
     trans->addWidget(CheckBoxBgTransEnabled);
     BackgroundTrans = new TBackgroundChooser(QStringLiteral("BgTrans"), false, PageTrans);
     BackgroundTrans->OnChanged = [this] { CheckBoxBgTransEnabled->setChecked(true); };
@@ -261,9 +253,9 @@ void TFormSettings::BuildControls() {
     PageControl->addWidget(PageTrans);
 
     auto* bottom = new QHBoxLayout;
-    ButtonDefault = named(new QPushButton(QStringLiteral("Стандартные"), this), "ButtonDefault");
-    ButtonSave = named(new QPushButton(QStringLiteral("Сохранить"), this), "ButtonSave");
-    ButtonCancel = named(new QPushButton(QStringLiteral("Отмена"), this), "ButtonCancel");
+    ButtonDefault = Named(new QPushButton(QStringLiteral("Стандартные"), this), "ButtonDefault");
+    ButtonSave = Named(new QPushButton(QStringLiteral("Сохранить"), this), "ButtonSave");
+    ButtonCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "ButtonCancel");
     ButtonSave->setDefault(true);
     bottom->addWidget(ButtonDefault);
     bottom->addStretch(1);
@@ -395,7 +387,7 @@ int TFormSettings::AskApplySlideTime() {
             if (stored == kApplyTimeToAll || stored == kApplyTimeToNew) return stored;
         }
     } catch (const std::exception& e) {
-        logWarning(QStringLiteral("ShowAfterSlideTime unreadable: %1").arg(QString::fromUtf8(e.what())));
+        LogWarning(QStringLiteral("ShowAfterSlideTime unreadable: %1").arg(QString::fromUtf8(e.what())));
     }
     TFormAfterSlideTime question(this);
     int answer = question.exec();
@@ -404,7 +396,7 @@ int TFormSettings::AskApplySlideTime() {
         try {
             reg.WriteInteger(name, answer);
         } catch (const std::exception& e) {
-            logWarning(QStringLiteral("ShowAfterSlideTime not written: %1").arg(QString::fromUtf8(e.what())));
+            LogWarning(QStringLiteral("ShowAfterSlideTime not written: %1").arg(QString::fromUtf8(e.what())));
         }
     }
     return answer;
@@ -564,7 +556,7 @@ bool TFormSettings::ComponentsToSettings() {
         try {
             reg.WriteInteger(QStringLiteral("OpenGLMaxTextureType"), quality);
         } catch (const std::exception& e) {
-            logWarning(
+            LogWarning(
                 QStringLiteral("OpenGLMaxTextureType not written: %1").arg(QString::fromUtf8(e.what())));
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ActionsSkins.h"
 #include "FontsBox.h"
+#include "FormUtils.h"
 #include "GR32_RynText.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
@@ -39,19 +40,14 @@ namespace {
 
 constexpr TColor32 kSilver = 0xFFC0C0C0u;
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QSlider* trackBar(QWidget* parent, const char* name, int lo, int hi) {
-    auto* bar = named(new QSlider(Qt::Horizontal, parent), name);
+    auto* bar = Named(new QSlider(Qt::Horizontal, parent), name);
     bar->setRange(lo, hi);
     return bar;
 }
 
 TsQzSpinEdit* spinEdit(QWidget* parent, const char* name, int lo, int hi, const QString& suffix) {
-    auto* edit = named(new TsQzSpinEdit(parent), name);
+    auto* edit = Named(new TsQzSpinEdit(parent), name);
     edit->SetMinValue(lo);
     edit->SetMaxValue(hi);
     edit->SetAddChar(suffix);
@@ -101,7 +97,7 @@ void TFormWatermarkSettings::BuildControls() {
     resize(720, 600);
     setMinimumSize(560, 440);
     auto* root = new QVBoxLayout(this);
-    LabelTitle = named(new QLabel(QStringLiteral("Логотип и текст на финальном видео"), this), "LabelTitle");
+    LabelTitle = Named(new QLabel(QStringLiteral("Логотип и текст на финальном видео"), this), "LabelTitle");
     QFont big = LabelTitle->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     big.setBold(true);
@@ -109,9 +105,9 @@ void TFormWatermarkSettings::BuildControls() {
     root->addWidget(LabelTitle);
 
     auto* tools = new QHBoxLayout;
-    ButtonAddImage = named(new QPushButton(QStringLiteral("Добавить логотип"), this), "ButtonAddImage");
-    ButtonAddText = named(new QPushButton(QStringLiteral("Добавить текст"), this), "ButtonAddText");
-    ButtonDeleteLayer = named(new QPushButton(QStringLiteral("Удалить слой"), this), "ButtonDeleteLayer");
+    ButtonAddImage = Named(new QPushButton(QStringLiteral("Добавить логотип"), this), "ButtonAddImage");
+    ButtonAddText = Named(new QPushButton(QStringLiteral("Добавить текст"), this), "ButtonAddText");
+    ButtonDeleteLayer = Named(new QPushButton(QStringLiteral("Удалить слой"), this), "ButtonDeleteLayer");
     for (QPushButton* b : {ButtonAddImage, ButtonAddText, ButtonDeleteLayer}) {
         b->setAutoDefault(false);
         tools->addWidget(b);
@@ -119,7 +115,7 @@ void TFormWatermarkSettings::BuildControls() {
     tools->addStretch(1);
     root->addLayout(tools);
 
-    Image32Watermark = named(new TImgView32(this), "Image32Watermark");
+    Image32Watermark = Named(new TImgView32(this), "Image32Watermark");
     Image32Watermark->SetScaleMode(smOptimal);
     Image32Watermark->SetCentered(true);
     Image32Watermark->SetColor(kSilver);
@@ -129,46 +125,46 @@ void TFormWatermarkSettings::BuildControls() {
     Image32Watermark->installEventFilter(this);
     root->addWidget(Image32Watermark, 1);
 
-    PageControlParams = named(new QStackedWidget(this), "PageControlParams");
-    PageWMEmpty = named(new QWidget, "PageWMEmpty");
-    PageWMImage = named(new QWidget, "PageWMImage");
-    PageWMText = named(new QWidget, "PageWMText");
-    LabelEmpty = named(new QLabel(QStringLiteral("(добавьте или выделите слой)"), PageWMEmpty), "LabelEmpty");
+    PageControlParams = Named(new QStackedWidget(this), "PageControlParams");
+    PageWMEmpty = Named(new QWidget, "PageWMEmpty");
+    PageWMImage = Named(new QWidget, "PageWMImage");
+    PageWMText = Named(new QWidget, "PageWMText");
+    LabelEmpty = Named(new QLabel(QStringLiteral("(добавьте или выделите слой)"), PageWMEmpty), "LabelEmpty");
     LabelEmpty->setAlignment(Qt::AlignCenter);
     (new QVBoxLayout(PageWMEmpty))->addWidget(LabelEmpty);
 
     auto* image = new QGridLayout(PageWMImage);
-    image->addWidget(named(new QLabel(QStringLiteral("Прозрачность:"), PageWMImage), "LabelImageAlpha"), 0,
+    image->addWidget(Named(new QLabel(QStringLiteral("Прозрачность:"), PageWMImage), "LabelImageAlpha"), 0,
                      0);
     TrackBarImageAlpha = trackBar(PageWMImage, "TrackBarImageAlpha", 0, 100);
     EditImageAlpha = spinEdit(PageWMImage, "EditImageAlpha", 0, 100, QStringLiteral("%"));
     image->addWidget(TrackBarImageAlpha, 0, 1);
     image->addWidget(EditImageAlpha, 0, 2);
-    image->addWidget(named(new QLabel(QStringLiteral("Угол поворота:"), PageWMImage), "LabelImageAngle"), 1,
+    image->addWidget(Named(new QLabel(QStringLiteral("Угол поворота:"), PageWMImage), "LabelImageAngle"), 1,
                      0);
     TrackBarImageAngle = trackBar(PageWMImage, "TrackBarImageAngle", -90, 90);
     EditImageAngle = spinEdit(PageWMImage, "EditImageAngle", -90, 90, QStringLiteral("°"));
     image->addWidget(TrackBarImageAngle, 1, 1);
     image->addWidget(EditImageAngle, 1, 2);
     CheckBoxImageShadow =
-        named(new QCheckBox(QStringLiteral("Показывать тень"), PageWMImage), "CheckBoxImageShadow");
+        Named(new QCheckBox(QStringLiteral("Показывать тень"), PageWMImage), "CheckBoxImageShadow");
     CheckBoxImageProp =
-        named(new QCheckBox(QStringLiteral("Сохранять пропорции"), PageWMImage), "CheckBoxImageProp");
+        Named(new QCheckBox(QStringLiteral("Сохранять пропорции"), PageWMImage), "CheckBoxImageProp");
     image->addWidget(CheckBoxImageShadow, 2, 0);
     image->addWidget(CheckBoxImageProp, 2, 1);
 
     auto* text = new QGridLayout(PageWMText);
-    EditText = named(new QLineEdit(PageWMText), "EditText");
+    EditText = Named(new QLineEdit(PageWMText), "EditText");
     EditText->setMaxLength(300);
-    FontsBoxText = named(new TFontsBox(PageWMText), "FontsBoxText");
+    FontsBoxText = Named(new TFontsBox(PageWMText), "FontsBoxText");
     text->addWidget(EditText, 0, 0, 1, 3);
     text->addWidget(FontsBoxText, 0, 3, 1, 3);
-    text->addWidget(named(new QLabel(QStringLiteral("Размер:"), PageWMText), "LabelTextFontSize"), 1, 0);
+    text->addWidget(Named(new QLabel(QStringLiteral("Размер:"), PageWMText), "LabelTextFontSize"), 1, 0);
     EditTextFontSize = spinEdit(PageWMText, "EditTextFontSize", 1, 999, QStringLiteral("%"));
     text->addWidget(EditTextFontSize, 1, 1);
-    ButtonTextBold = named(new QToolButton(PageWMText), "ButtonTextBold");
+    ButtonTextBold = Named(new QToolButton(PageWMText), "ButtonTextBold");
     ButtonTextBold->setText(QStringLiteral("Ж"));
-    ButtonTextItalic = named(new QToolButton(PageWMText), "ButtonTextItalic");
+    ButtonTextItalic = Named(new QToolButton(PageWMText), "ButtonTextItalic");
     ButtonTextItalic->setText(QStringLiteral("К"));
     for (QToolButton* b : {ButtonTextBold, ButtonTextItalic})
         b->setCheckable(true);
@@ -180,13 +176,13 @@ void TFormWatermarkSettings::BuildControls() {
     ButtonTextItalic->setFont(italic);
     text->addWidget(ButtonTextBold, 1, 2);
     text->addWidget(ButtonTextItalic, 1, 3);
-    ButtonTextColor = named(new QPushButton(QStringLiteral("Выбрать цвет"), PageWMText), "ButtonTextColor");
+    ButtonTextColor = Named(new QPushButton(QStringLiteral("Выбрать цвет"), PageWMText), "ButtonTextColor");
     ButtonTextColor->setAutoDefault(false);
     text->addWidget(ButtonTextColor, 1, 4, 1, 2);
     CheckBoxTextShadow =
-        named(new QCheckBox(QStringLiteral("Показывать тень"), PageWMText), "CheckBoxTextShadow");
+        Named(new QCheckBox(QStringLiteral("Показывать тень"), PageWMText), "CheckBoxTextShadow");
     text->addWidget(CheckBoxTextShadow, 2, 0, 1, 2);
-    text->addWidget(named(new QLabel(QStringLiteral("Прозрачность:"), PageWMText), "LabelTextAlpha"), 2, 2, 1,
+    text->addWidget(Named(new QLabel(QStringLiteral("Прозрачность:"), PageWMText), "LabelTextAlpha"), 2, 2, 1,
                     2);
     TrackBarTextAlpha = trackBar(PageWMText, "TrackBarTextAlpha", 0, 100);
     EditTextAlpha = spinEdit(PageWMText, "EditTextAlpha", 0, 100, QStringLiteral("%"));
@@ -196,12 +192,12 @@ void TFormWatermarkSettings::BuildControls() {
         PageControlParams->addWidget(page);
     root->addWidget(PageControlParams);
 
-    PanelBottom = named(new QWidget(this), "PanelBottom");
+    PanelBottom = Named(new QWidget(this), "PanelBottom");
     auto* bottom = new QHBoxLayout(PanelBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch(1);
-    ButtonSave = named(new QPushButton(QStringLiteral("Сохранить"), PanelBottom), "ButtonSave");
-    ButtonCancel = named(new QPushButton(QStringLiteral("Отмена"), PanelBottom), "ButtonCancel");
+    ButtonSave = Named(new QPushButton(QStringLiteral("Сохранить"), PanelBottom), "ButtonSave");
+    ButtonCancel = Named(new QPushButton(QStringLiteral("Отмена"), PanelBottom), "ButtonCancel");
     bottom->addWidget(ButtonSave);
     bottom->addWidget(ButtonCancel);
     root->addWidget(PanelBottom);

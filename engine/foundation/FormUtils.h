@@ -23,6 +23,13 @@ void SetPlacementScreenOverride(const QRect* Screen);
 QRect PlacementScreenRect(QWidget* Form);
 QRect PlacementWorkArea(QWidget* Form);
 
+// A widget made in code, given its object name (the language file and the
+// skin find it by that name), returned for chaining.
+template <class W> W* Named(W* Widget, const char* Name) {
+    Widget->setObjectName(QLatin1String(Name));
+    return Widget;
+}
+
 void LoadFormPlacement(QWidget* Form, const QString& KeyName);
 void SaveFormPlacement(QWidget* Form, const QString& KeyName);
 void CenterFormOver(QWidget* Form, QWidget* Over);

@@ -109,3 +109,7 @@ void LogUnboundCall(const char* Name) {
     }
     if (AppLog) AppLog->LogW(QStringLiteral("unbound: ") + name);
 }
+
+void LogWarning(const QString& Text) {
+    if (AppLog) AppLog->LogW(Text);
+}

@@ -48,6 +48,8 @@ private:
 
 // The one log; exists from program start to program end.
 extern std::unique_ptr<TAppLog> AppLog;
+// A warning into the one log, when there is one (tools and some tests run without).
+void LogWarning(const QString& Text);
 // Ends the current log ("APPEND") and starts a new one ("APPBEGIN").
 void RecreateAppLog();
 // A call that goes up to a part of the program nothing answers yet: logs
