@@ -26,6 +26,8 @@
 #include "VeyEffectLayers.h"
 #include "VeyEffects.h"
 #include "VeyFrameCreator.h"
+#include "VeyMusicLibrary.h"
+#include "VeyMusicLibraryUtils.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
@@ -739,6 +741,40 @@ void onlineSeeds() {
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
 }
 
+// The catalogue as its own writer leaves it: a shipped track, a user's track
+// with the texts that needed care, the category file's two sections.
+void musicCatalogueSeeds() {
+    const QString folder = gOut + QStringLiteral("/.music-seed/");
+    QDir().mkpath(folder);
+    TVeyMusicLibrary library;
+    auto shipped = std::make_unique<TLibraryTrack>();
+    shipped->LoadFromString(QStringLiteral("\"a.mp3\",\"Band\",\"Morning\",\"183000\",\"sun\",\"genre=rock;"
+                                           "mood=calm\",\"a.png\",\"3\",\"True\",\"False\",\"False\""));
+    library.AddTrack(std::move(shipped));
+    auto user = std::make_unique<TLibraryTrack>();
+    user->FileName = QStringLiteral("mine.mp3");
+    user->Title = QStringLiteral("Say \"hi\",\"there\"");
+    user->Duration = 5000;
+    user->IsUserTrack = true;
+    library.AddTrack(std::move(user));
+    library.SaveToFolder(folder);
+    const QByteArray tracks = fileBytes(folder + QStringLiteral("Tracks.dat"));
+    const QByteArray genres =
+        QStringLiteral("[english]\r\nrock=Rock\r\npop=Pop\r\n[russian]\r\nrock=Рок\r\n").toUtf8();
+    QByteArray category = genres.leftJustified(128, ' ');
+    put("music_catalogue", QStringLiteral("two-tracks.dat"),
+        prefixed({0, 2, 1}, category + QByteArray("2.1").leftJustified(64, ' ') + tracks));
+    put("music_catalogue", QStringLiteral("russian-no-version.dat"), prefixed({1, 2, 0}, category + tracks));
+    QDir(folder).removeRecursively();
+    TMusicScrambler scrambler;
+    QByteArray audio("ID3 a short track body");
+    scrambler.Apply(audio.data(), audio.size());
+    put("music_download", QStringLiteral("marked.dat"),
+        QByteArray(kMusicLibraryMark, kMusicLibraryMarkSize) + audio);
+    put("music_download", QStringLiteral("unmarked.dat"), QByteArray("<html>not found</html>"));
+    put("music_download", QStringLiteral("short.dat"), QByteArray("VEYMU"));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -867,5 +903,6 @@ int main(int argc, char** argv) {
     templateEditSeeds(scratch);
     windowMessageSeeds();
     onlineSeeds();
+    musicCatalogueSeeds();
     return 0;
 }

@@ -27,7 +27,8 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 200;
     QByteArray body = "ok";
-    QByteArray location; // sent as Location when not empty
+    QByteArray location;          // sent as Location when not empty
+    QByteArray reason = "Status"; // the status line's text after the code
 };
 
 class LocalHttpServer {
