@@ -1,6 +1,7 @@
 #include "InterfaceTexts.h"
 #include "LocalHttpServer.h"
 #include "MusicTestCatalogue.h"
+#include "SelfSignedTlsServer.h"
 #include "TestSupport.h"
 #include "VeyMusicLibrary.h"
 #include "VeyMusicLibraryUtils.h"
@@ -9,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -170,39 +169,9 @@ TEST_F(MusicDownloadTest, TemporaryNamesAndUnpacking) {
 // A TLS server whose certificate nobody vouches for is refused: no file, and
 // the no-access message names the certificate.
 TEST_F(MusicDownloadTest, RefusesASelfSignedServer) {
-    const QString cert = dir.file(QStringLiteral("cert.pem")), key = dir.file(QStringLiteral("key.pem"));
-    QProcess make;
-    make.start(QStringLiteral("openssl"),
-               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(make.waitForFinished(wctest::patientMs(60000)));
-    ASSERT_EQ(make.exitCode(), 0);
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("openssl"),
-                 {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
-                  QStringLiteral("-cert"), cert, QStringLiteral("-key"), key, QStringLiteral("-www")});
-    struct Kill {
-        QProcess& p;
-        ~Kill() {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-    } kill{server};
-    ASSERT_TRUE(server.waitForStarted(wctest::waitBoundMs()));
-    const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
-    QByteArray said;
-    QRegularExpressionMatch match;
-    wctest::waitFor([&] {
-        server.waitForReadyRead(20);
-        said += server.readAll();
-        return (match = accept.match(QString::fromLatin1(said))).hasMatch();
-    });
-    ASSERT_TRUE(match.hasMatch()) << said.constData();
-    musictest::setCatalogueAddress(QStringLiteral("https://127.0.0.1:%1/get.php").arg(match.captured(1)));
+    const wctest::SelfSignedTlsServer server(dir);
+    ASSERT_NE(server.port(), 0) << server.error().constData();
+    musictest::setCatalogueAddress(QStringLiteral("https://127.0.0.1:%1/get.php").arg(server.port()));
     const Result r = fetch(track);
     EXPECT_EQ(r.outcome, TOutcome::Failure);
     EXPECT_TRUE(r.failure.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
