@@ -6,7 +6,7 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/InterfaceLanguage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoaderSplash.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.cpp)
-list(APPEND WC_APP_LIBS wc_scene wc_document ZLIB::ZLIB)
+list(APPEND WC_APP_LIBS wc_scene wc_document ZLIB::ZLIB wc_audio_windows)
 
 foreach(standin PictavioPRO Castmill)
     add_executable(${standin} ${CMAKE_SOURCE_DIR}/tools/StandIns/${standin}.cpp)
