@@ -63,7 +63,8 @@ private:
 TFormAudioCollection::TFormAudioCollection(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormAudioCollection"));
     setWindowTitle(QStringLiteral("Звуки"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(470, 360);
     QFont font(QStringLiteral("Open Sans"));
     font.setPixelSize(13);

@@ -92,7 +92,8 @@ TEST_F(DlgMusicCollectionTest, PlaysFromThePlayColumn) {
         ASSERT_EQ(player.Mode(), bsmPlay);
         EXPECT_TRUE(form.RowPlaying(0));
         const QRect row = form.ListBoxAudio->visualItemRect(form.ListBoxAudio->item(0));
-        const QPoint picture = form.ListBoxAudio->viewport()->mapTo(&form, row.topLeft() + QPoint(6 + 12, 3 + 12));
+        const QPoint picture =
+            form.ListBoxAudio->viewport()->mapTo(&form, row.topLeft() + QPoint(6 + 12, 3 + 12));
         auto pictureIs = [&](const QImage& want) {
             return [&form, picture, want](const QImage& shot) {
                 return QColor(shot.pixel(picture)) == QColor(want.pixel(12, 12));
