@@ -1,6 +1,7 @@
 #include "DlgCutMusic.h"
 
 #include "ActionsSkins.h"
+#include "AudioWindowParts.h"
 #include "BassPlayer.h"
 #include "BassPlaylist.h"
 #include "ControlArt.h"
@@ -49,11 +50,7 @@ QString CutMusicBoxText(int64_t Ms) {
 }
 
 QString CutMusicLabelText(int64_t Ms) {
-    const int64_t s = std::max<int64_t>(0, Ms) / 1000;
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return AudioTimeText(Ms);
 }
 
 QPoint PlaceCutMusicWindow(const QPoint& Reference, bool FromListItem, const QSize& WindowSize,
@@ -94,21 +91,15 @@ void ApplyCutKeepingPlaces(TMusicTrack& Track, TTrackList* TrackList, int64_t Ne
 
 namespace {
 
-template <typename T> T* make(QWidget* parent, const char* name) {
-    auto* w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& r) {
-    auto* l = make<QLabel>(parent, name);
+QLabel* cutLabel(QWidget* parent, const char* name, const QString& text, const QRect& r) {
+    auto* l = MakeNamed<QLabel>(parent, name);
     l->setText(text);
     l->setGeometry(r);
     return l;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& r) {
-    auto* b = make<QPushButton>(parent, name);
+QPushButton* cutButton(QWidget* parent, const char* name, const QString& text, const QRect& r) {
+    auto* b = MakeNamed<QPushButton>(parent, name);
     b->setText(text);
     b->setGeometry(r);
     b->setAutoDefault(false);
@@ -132,17 +123,17 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
     setPalette(pal);
 
     LabelFileName =
-        label(this, "LabelFileName", QStringLiteral("Для обрезки музыки передвигайте чёрные маркеры:"),
-              QRect(12, 8, 330, 18));
-    ButtonPlay = make<TImageButton>(this, "ButtonPlay");
+        cutLabel(this, "LabelFileName", QStringLiteral("Для обрезки музыки передвигайте чёрные маркеры:"),
+                 QRect(12, 8, 330, 18));
+    ButtonPlay = MakeNamed<TImageButton>(this, "ButtonPlay");
     DressImageButton(*ButtonPlay);
     ButtonPlay->setGeometry(12, 30, 36, 36);
     ButtonPlay->SetNormalImage(ControlArt(QStringLiteral("Audio.Play")));
     ButtonPlay->SetNormalImage2(ControlArt(QStringLiteral("Audio.Pause")));
-    PaintBoxWaveData = make<QWidget>(this, "PaintBoxWaveData");
+    PaintBoxWaveData = MakeNamed<QWidget>(this, "PaintBoxWaveData");
     PaintBoxWaveData->setGeometry(56, 60, 283, 33);
     PaintBoxWaveData->installEventFilter(this);
-    ProgressBar = make<TPosbar>(this, "ProgressBar");
+    ProgressBar = MakeNamed<TPosbar>(this, "ProgressBar");
     DressPosbar(*ProgressBar);
     ProgressBar->setGeometry(52, 32, 291, 26);
     ProgressBar->SetCutMode(true);
@@ -152,22 +143,22 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
     ProgressBar->SetBorderColor(QColor(0xA0, 0xA0, 0xA0));
     ProgressBar->setCursor(Qt::PointingHandCursor);
     ProgressBar->setAttribute(Qt::WA_TranslucentBackground);
-    LabelTime1 = label(this, "LabelTime1", QStringLiteral("Исходное время:"), QRect(352, 30, 130, 16));
-    LabelDuration = label(this, "LabelDuration", QStringLiteral("0:00:00"), QRect(352, 46, 130, 16));
-    LabelTime2 = label(this, "LabelTime2", QStringLiteral("После обрезки:"), QRect(352, 64, 130, 16));
-    LabelCutTime = label(this, "LabelCutTime", QStringLiteral("0:00:00"), QRect(352, 80, 130, 16));
+    LabelTime1 = cutLabel(this, "LabelTime1", QStringLiteral("Исходное время:"), QRect(352, 30, 130, 16));
+    LabelDuration = cutLabel(this, "LabelDuration", QStringLiteral("0:00:00"), QRect(352, 46, 130, 16));
+    LabelTime2 = cutLabel(this, "LabelTime2", QStringLiteral("После обрезки:"), QRect(352, 64, 130, 16));
+    LabelCutTime = cutLabel(this, "LabelCutTime", QStringLiteral("0:00:00"), QRect(352, 80, 130, 16));
     for (QLabel* l : {LabelDuration, LabelCutTime}) {
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
     }
-    ButtonClear = button(this, "ButtonClear", QStringLiteral("Сброс"), QRect(12, 100, 56, 26));
-    ButtonCutLeft = button(this, "ButtonCutLeft", QString(), QRect(72, 100, 28, 26));
+    ButtonClear = cutButton(this, "ButtonClear", QStringLiteral("Сброс"), QRect(12, 100, 56, 26));
+    ButtonCutLeft = cutButton(this, "ButtonCutLeft", QString(), QRect(72, 100, 28, 26));
     ButtonCutLeft->setToolTip(QStringLiteral("Обрезать по текущей позиции слева"));
     ButtonCutLeft->setIcon(QIcon(QPixmap::fromImage(ControlArt(QStringLiteral("Audio.CutLeft")))));
-    EditBeginTime = make<QLineEdit>(this, "EditBeginTime");
-    LabelDash = label(this, "LabelDash", QStringLiteral("-"), QRect(170, 104, 8, 18));
-    EditEndTime = make<QLineEdit>(this, "EditEndTime");
+    EditBeginTime = MakeNamed<QLineEdit>(this, "EditBeginTime");
+    LabelDash = cutLabel(this, "LabelDash", QStringLiteral("-"), QRect(170, 104, 8, 18));
+    EditEndTime = MakeNamed<QLineEdit>(this, "EditEndTime");
     EditBeginTime->setGeometry(104, 101, 64, 24);
     EditEndTime->setGeometry(180, 101, 64, 24);
     for (QLineEdit* edit : {EditBeginTime, EditEndTime}) {
@@ -175,12 +166,12 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
         edit->setMaxLength(8);
         connect(edit, &QLineEdit::textChanged, this, [this] { editTimeChange(); });
     }
-    ButtonCutRight = button(this, "ButtonCutRight", QString(), QRect(248, 100, 28, 26));
+    ButtonCutRight = cutButton(this, "ButtonCutRight", QString(), QRect(248, 100, 28, 26));
     ButtonCutRight->setToolTip(QStringLiteral("Обрезать по текущей позиции справа"));
     ButtonCutRight->setIcon(QIcon(QPixmap::fromImage(ControlArt(QStringLiteral("Audio.CutRight")))));
-    ButtonSave = button(this, "ButtonSave", QStringLiteral("Сохранить"), QRect(292, 100, 100, 26));
+    ButtonSave = cutButton(this, "ButtonSave", QStringLiteral("Сохранить"), QRect(292, 100, 100, 26));
     ButtonSave->setDefault(true);
-    ButtonCancel = button(this, "ButtonCancel", QStringLiteral("Отмена"), QRect(398, 100, 85, 26));
+    ButtonCancel = cutButton(this, "ButtonCancel", QStringLiteral("Отмена"), QRect(398, 100, 85, 26));
     ButtonSave->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel->setProperty("SkinSection", QStringLiteral("BUTTON"));
     TimerProgress = new QTimer(this);
