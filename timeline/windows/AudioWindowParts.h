@@ -1,6 +1,8 @@
 #pragma once
 // What the audio windows share in building themselves.
 
+#include <QDialog>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -21,4 +23,16 @@ inline QString AudioTimeText(int64_t Ms) {
         .arg(s / 3600)
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A fixed-size dialog of the audio windows: its name, a title bar with a
+// close box only, the 13-pixel Open Sans face.
+inline void DressAudioDialog(QDialog* Dialog, const char* Name, int Width, int Height) {
+    Dialog->setObjectName(QLatin1String(Name));
+    Dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    QFont font(QStringLiteral("Open Sans"));
+    font.setPixelSize(13);
+    Dialog->setFont(font);
+    Dialog->setFixedSize(Width, Height);
 }

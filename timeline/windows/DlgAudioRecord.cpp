@@ -47,14 +47,8 @@ int recordLeadingNumber(const QString& item, int fallback) {
 } // namespace
 
 TFormAudioRecord::TFormAudioRecord(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("FormAudioRecord"));
+    DressAudioDialog(this, "FormAudioRecord", 484, 273);
     setWindowTitle(QStringLiteral("Запись звука"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Open Sans"));
-    font.setPixelSize(13);
-    setFont(font);
-    setFixedSize(484, 273);
 
     PanelInfo = recordPanel(this, "PanelInfo", QRect(0, 0, 484, 40));
     LabelInfo = recordControl<QLabel>(

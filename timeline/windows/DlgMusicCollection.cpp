@@ -1,6 +1,7 @@
 #include "DlgMusicCollection.h"
 
 #include "ActionsSkins.h"
+#include "AudioWindowParts.h"
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "Localization.h"
@@ -61,14 +62,8 @@ private:
 } // namespace
 
 TFormAudioCollection::TFormAudioCollection(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("FormAudioCollection"));
+    DressAudioDialog(this, "FormAudioCollection", 470, 360);
     setWindowTitle(QStringLiteral("Звуки"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(470, 360);
-    QFont font(QStringLiteral("Open Sans"));
-    font.setPixelSize(13);
-    setFont(font);
     LabelTitle = new QLabel(QStringLiteral("Коллекция звуков:"), this);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setGeometry(12, 10, 446, 20);

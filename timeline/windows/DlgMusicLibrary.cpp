@@ -184,13 +184,7 @@ QLabel* libraryLabel(QWidget* parent, const char* name, const QString& text = QS
 // ---- the window -------------------------------------------------------------------------------
 
 TFormMusicLibrary::TFormMusicLibrary(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("FormMusicLibrary"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Open Sans"));
-    font.setPixelSize(13);
-    setFont(font);
-    setFixedSize(914, 612);
+    DressAudioDialog(this, "FormMusicLibrary", 914, 612);
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96;
     CategoryItemHeight = int(std::lround(28 * dpi / 96));
 

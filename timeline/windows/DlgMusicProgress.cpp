@@ -21,14 +21,8 @@
 // ---- the error window ------------------------------------------------------------------------
 
 TFormMusicError::TFormMusicError(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("FormMusicError"));
+    DressAudioDialog(this, "FormMusicError", 440, 170);
     setWindowTitle(CAPTION_MUSIC_LIB_MAIN);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Open Sans"));
-    font.setPixelSize(13);
-    setFont(font);
-    setFixedSize(440, 170);
     ImageIcon = MakeNamed<QLabel>(this, "ImageIcon");
     const QPixmap icon = style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
     ImageIcon->setPixmap(icon);
@@ -81,13 +75,7 @@ void ReportMusicError(QWidget* Owner, const QString& Text) {
 // ---- the progress window ---------------------------------------------------------------------
 
 TFormMusicProgress::TFormMusicProgress(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("FormMusicProgress"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    QFont font(QStringLiteral("Open Sans"));
-    font.setPixelSize(13);
-    setFont(font);
-    setFixedSize(420, 130);
+    DressAudioDialog(this, "FormMusicProgress", 420, 130);
     GroupBox = MakeNamed<QGroupBox>(this, "GroupBox");
     GroupBox->setTitle(QStringLiteral("Загрузка музыки, пожалуйста, подождите..."));
     GroupBox->setGeometry(12, 8, 396, 66);
