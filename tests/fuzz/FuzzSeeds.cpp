@@ -766,6 +766,17 @@ void musicCatalogueSeeds() {
         prefixed({0, 2, 1}, category + QByteArray("2.1").leftJustified(64, ' ') + tracks));
     put("music_catalogue", QStringLiteral("russian-no-version.dat"), prefixed({1, 2, 0}, category + tracks));
     QDir(folder).removeRecursively();
+    // The catalogue the build ships, as the generator wrote it.
+    const QString built = wcfuzz::ProgramDir() + QStringLiteral("Audio/MusicLibrary/");
+    const QByteArray shippedGenres = fileBytes(built + QStringLiteral("Genres.dat"));
+    if (!shippedGenres.isEmpty()) {
+        const int blocks = int((shippedGenres.size() + 63) / 64);
+        put("music_catalogue", QStringLiteral("shipped.dat"),
+            prefixed({1, uint8_t(blocks), 1},
+                     shippedGenres.leftJustified(blocks * 64, ' ') +
+                         fileBytes(built + QStringLiteral("Version.dat")).leftJustified(64, ' ') +
+                         fileBytes(built + QStringLiteral("Tracks.dat"))));
+    }
     TMusicScrambler scrambler;
     QByteArray audio("ID3 a short track body");
     scrambler.Apply(audio.data(), audio.size());

@@ -1,4 +1,5 @@
 #include "DlgMusicLibrary.h"
+#include "ActionsCheckNewMaterials.h"
 #include "AudioTestMedia.h"
 #include "BassPlayer.h"
 #include "DlgMusicProgress.h"
@@ -393,6 +394,43 @@ TEST(MusicErrorWindow, ShowsTheTextAndTheSupportLine) {
     progress.show();
     wctest::saveScreenshot(grabDrawn(progress, {progress.ButtonCancel->geometry().center(), QPoint(5, 5)}),
                            QStringLiteral("DlgMusicProgress"));
+}
+
+} // namespace
+
+namespace {
+
+// The catalogue the build ships opens when the window is given no folder:
+// every track listed, one of them left for the download, every cover
+// decodes, the category files in both languages.
+TEST(ShippedMusicCatalogue, OpensWithItsCoversAndCategories) {
+    TFormMusicLibrary form;
+    form.MusicLibraryLanguage = QStringLiteral("english");
+    form.InitLibraryView();
+    ASSERT_EQ(form.MusicLibraryPath, wctest::programDir() + QStringLiteral("/Audio/MusicLibrary/"));
+    ASSERT_EQ(form.VeyMusicLibrary.Count(), 12);
+    int missing = 0;
+    for (int i = 0; i < form.VeyMusicLibrary.Count(); ++i) {
+        const TLibraryTrack* t = form.VeyMusicLibrary.Tracks(i);
+        missing += !QFileInfo(form.TrackFile(t)).isFile();
+        EXPECT_FALSE(QImage(form.MusicLibraryPath + QStringLiteral("Cover/") + t->Cover).isNull())
+            << qPrintable(t->Cover);
+        for (TLibraryCategory* c :
+             {&form.VeyMusicLibrary.CategoryGenres(), &form.VeyMusicLibrary.CategoryMoods(),
+              &form.VeyMusicLibrary.CategoryTempo(), &form.VeyMusicLibrary.CategoryTimes(),
+              &form.VeyMusicLibrary.CategoryCategories(), &form.VeyMusicLibrary.CategoryVocal()})
+            for (const QString& value : t->GetCategoryValues(c->Tag()))
+                EXPECT_GE(c->IndexOf(value), 0) << qPrintable(t->FileName) << " " << qPrintable(value);
+    }
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(form.VeyMusicLibrary.CategoryGenres().GetGUIValue(QStringLiteral("rock")),
+              QStringLiteral("Rock"));
+    TVeyMusicLibrary russian;
+    russian.LoadFromFolder(form.MusicLibraryPath, QStringLiteral("russian"), false);
+    EXPECT_EQ(russian.CategoryGenres().GetGUIValue(QStringLiteral("rock")), QStringLiteral("Рок"));
+    EXPECT_TRUE(form.ActionsNewMusics->IsNewMaterial(QStringLiteral("vows.mp3")));
+    // The window saves its folder when it goes: the shipped one must stay as built.
+    form.MusicLibraryPath.clear();
 }
 
 } // namespace
