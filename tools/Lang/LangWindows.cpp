@@ -4,6 +4,8 @@
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
 #include "DlgAfterTitles.h"
+#include "DlgAudioRecord.h"
+#include "DlgCutMusic.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
@@ -11,6 +13,9 @@
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
+#include "DlgMusicCollection.h"
+#include "DlgMusicLibrary.h"
+#include "DlgMusicProgress.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
@@ -125,6 +130,38 @@ void visitMessageDialogs(const TVisit& Visit) {
     }
 }
 
+// The audio windows: the cut window as StartCutMusic translates it, the
+// recording window with its settings panel shown, the catalogue and its
+// download windows.
+void visitAudioWindows(const TVisit& Visit) {
+    {
+        TFormCutMusic window;
+        TranslateForm(&window);
+        Visit(&window, window.objectName());
+    }
+    {
+        TFormAudioRecord dialog;
+        dialog.ToggleCodecPanel();
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormAudioCollection dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicLibrary dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicProgress dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicError dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+}
+
 template <typename T> void visitDialog(const TVisit& Visit) {
     T dialog;
     Visit(&dialog, dialog.objectName());
@@ -174,6 +211,7 @@ void ForEachWindow(const TVisit& Visit) {
         TFormFitSettings dialog(nullptr, mode);
         Visit(&dialog, dialog.objectName());
     }
+    visitAudioWindows(Visit);
 }
 
 } // namespace langwindows
