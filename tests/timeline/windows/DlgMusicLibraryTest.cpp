@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,19 @@ TEST_F(DlgMusicLibraryTest, PlayingAMissingTrackDownloadsIt) {
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Audio/e.mp3")));
     EXPECT_TRUE(server.requests()[0].target.endsWith("&playing=1"));
     EXPECT_EQ(player.Mode(), bsmPlay);
+    // The track's end closes the player, on the user-interface thread.
+    QThread* endThread = nullptr;
+    const auto closePlayer = player.OnEndPlaying;
+    player.OnEndPlaying = [&](TBassPlayer* p) {
+        endThread = QThread::currentThread();
+        closePlayer(p);
+    };
+    ASSERT_TRUE(wctest::waitFor([&] { return !form->PanelPlayer->isVisible(); }));
+    EXPECT_EQ(endThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(form->LastBassTrack, nullptr);
+    form->TrackClick(cardPoint(*form, 4, hkCover), false);
+    ASSERT_TRUE(form->PanelPlayer->isVisible()); // the file is there now: no second download
+    EXPECT_EQ(server.requests().size(), 1u);
     form->ButtonClosePlayer->OnClick();
     EXPECT_FALSE(form->PanelPlayer->isVisible());
 }
