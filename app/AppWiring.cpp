@@ -9,7 +9,9 @@
 #include "ActionsTransitions.h"
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
+#include "DlgGalleryVideoBackground.h"
 #include "DlgProjectPrompts.h"
+#include "DlgTimeLineV21.h"
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
@@ -315,7 +317,7 @@ void wireStandIns() {
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
     leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
-    leaveUnbound(s.HideTimeLineDragOverlay, "StandIns.HideTimeLineDragOverlay");
+    bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
@@ -506,6 +508,14 @@ void WireHostWindow(TMainForm& Form) {
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                    ? dialog.selectedFiles().first()
                    : QString();
+    });
+    // The video-background gallery's "another file" opens videos (several
+    // may be marked; the gallery takes the first).
+    bindSlot(GalleryOpenVideoDialog(), [](QWidget* Owner, const QString& Filter) {
+        QFileDialog dialog(Owner);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        SetDialogFilter(&dialog, Filter);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     });
 }
 

@@ -30,8 +30,10 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
+#include "StoryBoardBlockV21.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 #include "VeyLabelTime.h"
@@ -467,6 +469,8 @@ void TMainForm::buildPreviewAndTimeline() {
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
+    // Its two views; the storyboard's pieces are the window's own pictures.
+    InstallTimeLineViews(*TimeLine);
     // The mode buttons stand at the timeline's bottom left, before its scroll bar.
     const QString modeCaptions[] = {QStringLiteral("СЛАЙДЫ"), QStringLiteral("ШКАЛА ВРЕМЕНИ")};
     TImageButton** modeButtons[] = {&ButtonModeTimeLine1, &ButtonModeTimeLine2};
@@ -480,6 +484,25 @@ void TMainForm::buildPreviewAndTimeline() {
         b->setGeometry(i * 100, 0, 64, 28);
         *modeButtons[i] = b;
     }
+    // The scroll arrows and the zoom buttons with their label: the control
+    // lays its views out only once it has both arrows.
+    const char* const chrome[] = {"SmallArrowButton1", "SmallArrowButton2", "ButtonScaleDown",
+                                  "ButtonScaleUp"};
+    const QString signs[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("-"),
+                             QStringLiteral("+")};
+    TImageButton* chromeButtons[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* b = named<TImageButton>(TimeLine, chrome[i]);
+        DressImageButton(*b);
+        b->SetText(signs[i]);
+        b->setGeometry(0, 200, 16, 16);
+        chromeButtons[i] = b;
+    }
+    TimeLine->SetSmallArrowButton1(chromeButtons[0]);
+    TimeLine->SetSmallArrowButton2(chromeButtons[1]);
+    TimeLine->SetButtonScaleDown(chromeButtons[2]);
+    TimeLine->SetButtonScaleUp(chromeButtons[3]);
+    TimeLine->SetLabelScaleValue(named<QLabel>(TimeLine, "LabelScaleValue"));
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
@@ -1131,6 +1154,9 @@ void TMainForm::LoadMainFormSettings() {
         TimeLine->SetMode(mode);
         if (reg.ValueExists(QStringLiteral("MainForm_TimeLine_Scale")))
             TimeLineScale = reg.ReadFloat(QStringLiteral("MainForm_TimeLine_Scale"));
+        if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock());
+            block && TimeLineScale > 0)
+            block->SetScale(float(TimeLineScale));
         if (reg.ValueExists(QStringLiteral("App_RLTextMode")))
             RLTextMode = reg.ReadBool(QStringLiteral("App_RLTextMode"));
     } catch (...) {

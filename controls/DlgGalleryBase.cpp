@@ -41,8 +41,12 @@ TGalleryColumns GalleryColumnsOf(int ClientWidth, int ScrollBarWidth, int ThumbW
 
 void AlignGalleryView(TThumbnailGrid* View) {
     if (!View) return;
+    // The client width is inside the view's frame; counted with the frame, the
+    // border came out a pixel or two too wide for the columns it was made for
+    // and the grid dropped one.
     const TGalleryColumns c =
-        GalleryColumnsOf(View->width(), View->verticalScrollBar()->sizeHint().width(), View->ThumbWidth);
+        GalleryColumnsOf(View->width() - 2 * View->frameWidth(),
+                         View->verticalScrollBar()->sizeHint().width(), View->ThumbWidth);
     View->SetHorizBorder(c.Border);
     View->SetGridWidth(c.Automatic ? -1 : 1);
 }
@@ -64,6 +68,7 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     View->setObjectName(QStringLiteral("ImageEnMView1"));
     SetThumbnailShadow(View);
     View->viewport()->installEventFilter(this);
+    View->installEventFilter(this);
 
     ButtonOpenFile = new QPushButton(QStringLiteral("Выбрать другой файл"), this);
     ButtonOpenFile->setObjectName(QStringLiteral("ButtonOpenFile"));
@@ -146,8 +151,11 @@ void TGalleryForm::resizeEvent(QResizeEvent* Event) {
 }
 
 // A press on the view selects the thumbnail under it (or none); a double
-// click on one confirms.
+// click on one confirms. The columns follow the view's own size: the form's
+// resize comes before its layout has sized the view (at the first show the
+// view is still at its default size, which gave one column).
 bool TGalleryForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == View && Event->type() == QEvent::Resize) AlignGalleryView(View);
     if (Watched != View->viewport() ||
         (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick))
         return QDialog::eventFilter(Watched, Event);

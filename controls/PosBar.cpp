@@ -41,17 +41,19 @@ void TPosbar::SetCutMode(bool v) {
 }
 
 void TPosbar::SetCutBegin(int64_t v) {
-    if (v == FCutBegin) return;
+    // Limited first: a value equal to the stored one may still lie outside
+    // the range (a cut point set before the minimum was).
     v = std::min(std::min(std::max(v, FMin), FMax), FCutEnd);
     if (v > FCutEnd - FMinCutSize) v = FCutEnd - FMinCutSize;
+    if (v == FCutBegin) return;
     FCutBegin = v;
     RepaintUnlessDragging();
 }
 
 void TPosbar::SetCutEnd(int64_t v) {
-    if (v == FCutEnd) return;
     v = std::max(std::max(std::min(v, FMax), FMin), FCutBegin);
     if (v < FCutBegin + FMinCutSize) v = FCutBegin + FMinCutSize;
+    if (v == FCutEnd) return;
     FCutEnd = v;
     RepaintUnlessDragging();
 }

@@ -1,4 +1,5 @@
 #include "QzSpinEdit.h"
+#include "SpinEditValue.h"
 
 #include "Numbers.h"
 
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -487,4 +489,20 @@ void TsDurationSpinEdit::wheelEvent(QWheelEvent* event) {
             UpClick();
     }
     event->accept();
+}
+
+int GetSpinEditValue(TsQzSpinEdit* Edit, int Default) {
+    if (!Edit) return Default;
+    QString text = Edit->Text();
+    if (text.isEmpty())
+        text = QString::number(Edit->LastGoodValue());
+    else if (!text.back().isDigit() || text.back().unicode() > '9')
+        text.chop(1);
+    bool ok = false;
+    int result = text.trimmed().toInt(&ok);
+    if (!ok) result = Default;
+    const int lo = std::min(Edit->MinValue(), Edit->MaxValue()),
+              hi = std::max(Edit->MinValue(), Edit->MaxValue());
+    if (lo != hi) result = std::clamp(result, lo, hi);
+    return result;
 }

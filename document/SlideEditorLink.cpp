@@ -10,6 +10,10 @@ TSlideEditorLink* OpenSlideEditor() {
     return openSlideEditorLink;
 }
 
+void SetCurrentSlideEditor(TSlideEditorLink* Editor) {
+    openSlideEditorLink = Editor;
+}
+
 TOpenSlideEditorScope::TOpenSlideEditorScope(TSlideEditorLink* Editor) : FPrevious(openSlideEditorLink) {
     openSlideEditorLink = Editor;
 }

@@ -61,6 +61,15 @@ public:
 // opens for as long as it runs.
 TSlideEditorLink* OpenSlideEditor();
 
+// The same slide editor as the content editors name it: the editor window
+// registers itself (SetCurrentSlideEditor(this)) when it shows and clears it
+// when it hides or goes, so a content editor opened from it finds it here.
+// One registration with OpenSlideEditor: both read and write the same editor.
+inline TSlideEditorLink* CurrentSlideEditor() {
+    return OpenSlideEditor();
+}
+void SetCurrentSlideEditor(TSlideEditorLink* Editor);
+
 // Registers Editor as the open slide editor for the scope's life; the one
 // registered before comes back at its end.
 class TOpenSlideEditorScope {

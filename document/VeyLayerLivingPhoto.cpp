@@ -2,6 +2,7 @@
 // its document block.
 #include "VeyEffectLayers.h"
 
+#include "AnimDataBytes.h"
 #include "SceneLock.h"
 #include "SlideContainer.h"
 #include "TextureContainerGroup.h"
@@ -12,10 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
-#include <bit>
-#include <cstring>
 #include <mutex>
 
 namespace {
@@ -25,39 +23,6 @@ constexpr char kData2Magic[] = "QXANIMLAYER2DATA";
 constexpr char kData2Version[] = "1000";
 // Far beyond any grid the editor makes; a larger file is not read into memory.
 constexpr qint64 kMaxData2Bytes = qint64(256) << 20;
-
-// Little-endian reads from a byte array that never pass its end.
-class TByteReader {
-public:
-    explicit TByteReader(const QByteArray& bytes) : mBytes(bytes) {}
-    qint64 left() const { return mBytes.size() - mPos; }
-    bool expect(const char* text, qsizetype n) {
-        if (left() < n || std::memcmp(mBytes.constData() + mPos, text, size_t(n)) != 0) return false;
-        mPos += n;
-        return true;
-    }
-    bool int32(int32_t& v) {
-        if (left() < 4) return false;
-        v = qFromLittleEndian<qint32>(mBytes.constData() + mPos);
-        mPos += 4;
-        return true;
-    }
-    // Only after the caller checked the room.
-    float float32() {
-        const quint32 bits = qFromLittleEndian<quint32>(mBytes.constData() + mPos);
-        mPos += 4;
-        return std::bit_cast<float>(bits);
-    }
-
-private:
-    const QByteArray& mBytes;
-    qint64 mPos = 0;
-};
-
-// A count whose items (ItemBytes each) fit in what is left.
-bool readCount(TByteReader& r, qint64 ItemBytes, int32_t& count) {
-    return r.int32(count) && count >= 0 && qint64(count) * ItemBytes <= r.left();
-}
 
 // One value per point, whole triangles, every index a point's.
 bool isConsistentGrid(size_t points, size_t colors, const std::vector<int32_t>& indices) {
@@ -70,24 +35,24 @@ bool isConsistentGrid(size_t points, size_t colors, const std::vector<int32_t>& 
 } // namespace
 
 bool ParseAnimData2(const QByteArray& Bytes, TAnimGrid& Grid) {
-    TByteReader r(Bytes);
+    TAnimDataReader r(Bytes);
     if (!r.expect(kData2Magic, 16) || !r.expect(kData2Version, 4)) return false;
     TAnimGrid grid;
     int32_t n = 0, m = 0, k = 0;
-    if (!readCount(r, 8, n)) return false;
+    if (!r.count(8, n)) return false;
     grid.Points.resize(size_t(n));
     for (TVector2& p : grid.Points) {
         p.x = r.float32();
         p.y = r.float32();
     }
-    if (!readCount(r, 12, m) || m != n) return false;
+    if (!r.count(12, m) || m != n) return false;
     grid.Colors.resize(size_t(m));
     for (TVector3& c : grid.Colors) {
         c.x = r.float32();
         c.y = r.float32();
         c.z = r.float32();
     }
-    if (!readCount(r, 4, k)) return false;
+    if (!r.count(4, k)) return false;
     grid.Indices.resize(size_t(k));
     for (int32_t& i : grid.Indices)
         r.int32(i);

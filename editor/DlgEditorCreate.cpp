@@ -8,6 +8,7 @@
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "ControlArt.h"
+#include "DlgAfterCutVideo.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "HostWindowLink.h"
@@ -154,6 +155,8 @@ void TFormEditor::createControls() {
     // window's own controls exist.
     KeyFrameArea.createKeyFrameArea();
     PagesArea.createPropertyArea();
+    // The video-length offer asks through the content editors' note.
+    PagesArea.VideoLengthNote = [] { return ShowAfterCutVideoNote(false); };
     LayerListArea.createLayerListArea();
     MouseArea.createManipulationArea();
     AddArea.createAddLayerArea();
@@ -564,6 +567,7 @@ TFormEditor::~TFormEditor() {
     if (HistoryManager) HistoryManager->Clear();
     HistoryManager.reset();
     if (FormEditor == this) FormEditor = nullptr;
+    if (CurrentSlideEditor() == this) SetCurrentSlideEditor(nullptr);
 }
 
 // ---- remembered settings ----------------------------------------------------------------

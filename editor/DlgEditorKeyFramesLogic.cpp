@@ -1,6 +1,5 @@
 // The key-frame area's rules that need no window.
 #include "DlgEditorKeyFramesLogic.h"
-#include "SpinEditValue.h"
 
 #include "KeyFrames.h"
 #include "LayerCamera.h"
@@ -11,22 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-int GetSpinEditValue(TsQzSpinEdit* Edit, int Default) {
-    if (!Edit) return Default;
-    QString text = Edit->Text();
-    if (text.isEmpty())
-        text = QString::number(Edit->LastGoodValue());
-    else if (!text.back().isDigit() || text.back().unicode() > '9')
-        text.chop(1);
-    bool ok = false;
-    int result = text.trimmed().toInt(&ok);
-    if (!ok) result = Default;
-    const int lo = std::min(Edit->MinValue(), Edit->MaxValue()),
-              hi = std::max(Edit->MinValue(), Edit->MaxValue());
-    if (lo != hi) result = std::clamp(result, lo, hi);
-    return result;
-}
 
 namespace keyframeedit {
 

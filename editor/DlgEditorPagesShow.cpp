@@ -765,7 +765,7 @@ void TEditorPagesArea::ShowChangeDurationFromVideo() {
         if (TVeyLayerVideo* video = FindSlideDurationVideo(slide)) length = video->GetLengthWithSpeed();
     }
     if (length < 5) return;
-    // The note that asks is not part of this build: without it the offer is skipped.
+    // Without a note to ask (a window built without one), no offer.
     if (!VideoLengthNote) return;
     if (VideoLengthNote() == 1) {
         W.EditDurationSlide->SetValue(length);

@@ -48,13 +48,17 @@ int64_t TFormEditor::FramesToPanel() const {
 
 void TFormEditor::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
+    SetCurrentSlideEditor(this);
     FormShow();
 }
 
 void TFormEditor::hideEvent(QHideEvent* Event) {
     QDialog::hideEvent(Event);
     // A window that is only minimised keeps its preview.
-    if (!isMinimized()) FormHide();
+    if (!isMinimized()) {
+        FormHide();
+        if (CurrentSlideEditor() == this) SetCurrentSlideEditor(nullptr);
+    }
 }
 
 void TFormEditor::closeEvent(QCloseEvent* Event) {

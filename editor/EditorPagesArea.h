@@ -111,8 +111,8 @@ public:
     std::function<QString()> PictureFileDialog;
     // The recording window, shown modally (tests answer it); its result.
     std::function<int(class TFormAudioRecord&)> RecordDialog;
-    // The note offering a video's length as the slide's (1 = take it); none
-    // in this build, which skips the offer.
+    // The note offering a video's length as the slide's (1 = take it); the
+    // window binds the content editors' after-trim note, tests answer.
     std::function<int()> VideoLengthNote;
     // The scene container the pages write into (SlideContainer).
     class TSlideContainer* Scene() const;

@@ -21,6 +21,7 @@ PACKAGES=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
     stress-ng
+    xcompmgr
 )
 
 # One query for the whole list (one per package took seconds at every start).

@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=$(sed -n 's/^ *"\([a-z_]*\)|.*/\1/p' tests/fuzz/CMakeLists.txt)
+targets=$(sed -n 's/^ *"\([a-z0-9_]*\)|.*/\1/p' tests/fuzz/CMakeLists.txt)
 if [ "${1:-}" = "--list" ]; then echo "$targets"; exit 0; fi
 target=${1:?"usage: scripts/fuzz.sh TARGET [minutes] (--list for the targets, --build-all)"}
 minutes=${2:-10}

@@ -225,6 +225,8 @@ public:
     TOnFrameEvent OnStarClick, OnTextClick, OnMiniButton3Click;
     TOnAddTracksEvent OnAddTrackClick;
     TNotifyEvent OnTracksDblClick, OnChangeTracks, OnDeleteDown;
+    // A double click on a track of the timeline view.
+    TNotifyEvent OnDblClick;
     TNotifyEvent OnBeginChangeTime, OnMoveChangeTime, OnEndChangeTime;
     TOnGetTransitionBitmap32 OnGetTransitionBitmap32;
     // The platform's key events, for keys the control leaves alone.

@@ -186,7 +186,7 @@ void TGR32_Text::StoreFontName(const QString& v) {
 }
 
 void TGR32_Text::StoreFontHeight(float v) {
-    FFontHeight = std::min(v, 2999.0f);
+    FFontHeight = std::min(v, GR32TextMaxFontHeight);
 }
 
 void TGR32_Text::StoreText(const QString& v) {

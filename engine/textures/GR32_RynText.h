@@ -31,6 +31,9 @@ extern QString GR32TextDefaultFontName; // "Arial"
 extern float GR32TextDefaultFontHeight; // 96
 extern bool RightToLeftTextMode;        // false
 
+// The largest font height the writer stores (larger ones are cut to it).
+constexpr float GR32TextMaxFontHeight = 2999;
+
 class TGR32_Text : public TPersistent {
 public:
     TGR32_Text();

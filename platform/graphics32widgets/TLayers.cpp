@@ -293,18 +293,14 @@ TRBDragState TRubberbandLayer::GetDragState(int X, int Y) const {
     const bool nearT = std::fabs(Y - r.Top) <= h, nearB = std::fabs(Y - r.Bottom) <= h;
     const TFloat cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
     const bool inX = X > r.Left - h && X<r.Right + h, inY = Y> r.Top - h && Y < r.Bottom + h;
-    if (Handles & rhCorners) {
-        if (nearL && nearT) return dsSizeTL;
-        if (nearR && nearT) return dsSizeTR;
-        if (nearL && nearB) return dsSizeBL;
-        if (nearR && nearB) return dsSizeBR;
-    }
-    if (Handles & rhSides) {
-        if (nearL && std::fabs(Y - cy) <= h) return dsSizeL;
-        if (nearR && std::fabs(Y - cy) <= h) return dsSizeR;
-        if (nearT && std::fabs(X - cx) <= h) return dsSizeT;
-        if (nearB && std::fabs(X - cx) <= h) return dsSizeB;
-    }
+    if (HasHandle(rhCorners, rhNotTLCorner) && nearL && nearT) return dsSizeTL;
+    if (HasHandle(rhCorners, rhNotTRCorner) && nearR && nearT) return dsSizeTR;
+    if (HasHandle(rhCorners, rhNotBLCorner) && nearL && nearB) return dsSizeBL;
+    if (HasHandle(rhCorners, rhNotBRCorner) && nearR && nearB) return dsSizeBR;
+    if (HasHandle(rhSides, rhNotLeftSide) && nearL && std::fabs(Y - cy) <= h) return dsSizeL;
+    if (HasHandle(rhSides, rhNotRightSide) && nearR && std::fabs(Y - cy) <= h) return dsSizeR;
+    if (HasHandle(rhSides, rhNotTopSide) && nearT && std::fabs(X - cx) <= h) return dsSizeT;
+    if (HasHandle(rhSides, rhNotBottomSide) && nearB && std::fabs(X - cx) <= h) return dsSizeB;
     if (Handles & rhFrame) {
         if ((nearL || nearR) && inY) return nearL ? dsSizeL : dsSizeR;
         if ((nearT || nearB) && inX) return nearT ? dsSizeT : dsSizeB;
@@ -330,18 +326,14 @@ void TRubberbandLayer::Paint(TBitmap32& Buffer) {
     }
     const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
     const int R = r.Right - 1, B = r.Bottom - 1;
-    if (Handles & rhCorners) {
-        DrawHandle(Buffer, r.Left, r.Top);
-        DrawHandle(Buffer, R, r.Top);
-        DrawHandle(Buffer, r.Left, B);
-        DrawHandle(Buffer, R, B);
-    }
-    if (Handles & rhSides) {
-        DrawHandle(Buffer, cx, r.Top);
-        DrawHandle(Buffer, cx, B);
-        DrawHandle(Buffer, r.Left, cy);
-        DrawHandle(Buffer, R, cy);
-    }
+    if (HasHandle(rhCorners, rhNotTLCorner)) DrawHandle(Buffer, r.Left, r.Top);
+    if (HasHandle(rhCorners, rhNotTRCorner)) DrawHandle(Buffer, R, r.Top);
+    if (HasHandle(rhCorners, rhNotBLCorner)) DrawHandle(Buffer, r.Left, B);
+    if (HasHandle(rhCorners, rhNotBRCorner)) DrawHandle(Buffer, R, B);
+    if (HasHandle(rhSides, rhNotTopSide)) DrawHandle(Buffer, cx, r.Top);
+    if (HasHandle(rhSides, rhNotBottomSide)) DrawHandle(Buffer, cx, B);
+    if (HasHandle(rhSides, rhNotLeftSide)) DrawHandle(Buffer, r.Left, cy);
+    if (HasHandle(rhSides, rhNotRightSide)) DrawHandle(Buffer, R, cy);
     if (Handles & rhCenter) DrawHandle(Buffer, cx, cy);
     Buffer.EndUpdate();
     TPositionedLayer::Paint(Buffer);

@@ -201,8 +201,23 @@ enum TRBDragState {
     dsSizeBL,
     dsSizeBR
 };
-// Which handles a rubber band offers and draws.
-enum : unsigned { rhCenter = 1, rhSides = 2, rhCorners = 4, rhFrame = 8 };
+// Which handles a rubber band offers and draws. The rhNot... bits take single
+// corners or side middles out of rhCorners and rhSides (a crop band pinned to
+// one edge offers no handle there).
+enum : unsigned {
+    rhCenter = 1,
+    rhSides = 2,
+    rhCorners = 4,
+    rhFrame = 8,
+    rhNotTLCorner = 0x10,
+    rhNotTRCorner = 0x20,
+    rhNotBLCorner = 0x40,
+    rhNotBRCorner = 0x80,
+    rhNotTopSide = 0x100,
+    rhNotLeftSide = 0x200,
+    rhNotRightSide = 0x400,
+    rhNotBottomSide = 0x800
+};
 // roProportional keeps the band's width to height ratio while sizing (the
 // shift key asks the same); roConstrained keeps it within the view's picture.
 enum : unsigned { roProportional = 1, roConstrained = 2 };
@@ -229,6 +244,12 @@ public:
     TFloat FrameStippleCounter = 0;
     // Limits of the size while dragging, in location units; 0 = no maximum.
     TFloat MinWidth = 10, MinHeight = 10, MaxWidth = 0, MaxHeight = 0;
+
+    // Whether the handles of group (rhCorners or rhSides) include the one
+    // that exclusion (an rhNot... bit) names.
+    bool HasHandle(unsigned group, unsigned exclusion) const {
+        return (Handles & group) && !(Handles & exclusion);
+    }
 
     TRBDragState DragState() const { return mDragState; }
     bool IsDragging() const { return mDragState != dsNone; }

@@ -7,6 +7,7 @@
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "DlgGalleryBase.h"
+#include "DlgTimeLineV21.h"
 #include "DlgWipecrafter.h"
 #include "MainForm.h"
 #include "TestSupport.h"
@@ -53,6 +54,17 @@ TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {
     const int otherBefore = logLinesWith(other);
     EXPECT_FALSE(form.ActionsOpenGL->Links.SimplePlayerPlaying());
     EXPECT_EQ(logLinesWith(other), otherBefore + 1);
+}
+
+TEST(AppWiring, EscapeHidesTheTimelinesDragOverlay) {
+    TMainForm form;
+    TFormTimeLineMoving& overlay = EnsureTimeLineMovingForm();
+    overlay.Picture.SetSize(20, 20);
+    overlay.ShowOverlay();
+    ASSERT_TRUE(bool(TMainForm::StandIns().HideTimeLineDragOverlay));
+    TMainForm::StandIns().HideTimeLineDragOverlay();
+    EXPECT_TRUE(overlay.isHidden());
+    EXPECT_TRUE(overlay.Picture.Empty());
 }
 
 TEST(AppWiring, WhatATestBoundStaysAndTheWiringGoesWithTheWindow) {

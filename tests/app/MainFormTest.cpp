@@ -29,6 +29,7 @@
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 #include "VeyMessageDialog.h"
@@ -59,10 +60,10 @@
 namespace {
 
 // Shared-key values the tests set, removed again so each test starts clean.
-const QStringList kLayoutValues = {"MainForm_PageW_2",      "MainForm_ShellW",       "MainForm_ShellPath",
-                                   "MainForm_PreviewCount", "MainForm_AfterCollage", "MainForm_AfterTitles",
-                                   "MainForm_FitMode",      "MainForm_TimeLine",     "MainForm_TimeLine_H2",
-                                   "App_RLTextMode"};
+const QStringList kLayoutValues = {"MainForm_PageW_2",      "MainForm_ShellW",        "MainForm_ShellPath",
+                                   "MainForm_PreviewCount", "MainForm_AfterCollage",  "MainForm_AfterTitles",
+                                   "MainForm_FitMode",      "MainForm_TimeLine",      "MainForm_TimeLine_H2",
+                                   "App_RLTextMode",        "MainForm_TimeLine_Scale"};
 
 struct LayoutValues {
     LayoutValues() { clear(); }
@@ -556,8 +557,20 @@ TEST(MainFormLayout, StoredValues) {
     }
     values.reg.WriteInteger(QStringLiteral("MainForm_FitMode"), 2);
     values.reg.WriteInteger(QStringLiteral("MainForm_TimeLine"), 1);
+    values.reg.WriteFloat(QStringLiteral("MainForm_TimeLine_Scale"), 2.5);
     {
         TMainForm form;
+        // Both views are installed, the storyboard with the window's pictures,
+        // and the saved zoom reaches the timeline view.
+        auto* line = dynamic_cast<TTimeLineBlock*>(form.TimeLine->TimeLineBlock());
+        ASSERT_NE(line, nullptr);
+        EXPECT_FLOAT_EQ(line->Scale(), 2.5f);
+        ASSERT_NE(form.TimeLine->StoryBoard(), nullptr);
+        EXPECT_FALSE(form.TimeLine->StoryBoardPicture(TStoryBoardPicture::FrameC)->Empty());
+        // With its scroll arrows the control lays the active view out.
+        form.TimeLine->resize(800, 230);
+        form.TimeLine->Resize();
+        EXPECT_EQ(line->LayerScroll->Top(), 230 - 26);
         EXPECT_EQ(form.StoredFitMode, 2);
         EXPECT_EQ(form.ActionsProject->FitPhotosMode, fmpStretchOnlyHorz)
             << "the placement of added pictures";

@@ -258,6 +258,15 @@ TEST(PosBar, LimitsOfPositionAndCut) {
     c.SetCutEnd(5);
     c.SetCutBegin(3);
     EXPECT_EQ(c.CutBegin(), 0);
+    // A cut point written with the value it holds is still brought into the
+    // range: 0 with a minimum of 40 reads 40.
+    TPosbar d;
+    d.SetMax(3000000);
+    d.SetMin(40);
+    d.SetMinCutSize(500000);
+    d.SetCutEnd(3000000);
+    d.SetCutBegin(0);
+    EXPECT_EQ(d.CutBegin(), 40);
 }
 
 TEST(PosBar, DragEvents) {

@@ -1,6 +1,7 @@
 // The spin edits: value fallbacks, clamping, the caret-dependent steps of
 // the duration edit, the suffix and typing.
 #include "QzSpinEdit.h"
+#include "SpinEditValue.h"
 #include "Waiting.h"
 
 #include <QApplication>
@@ -151,4 +152,24 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     decimal->Edit()->selectAll();
     QTest::keyClicks(decimal->Edit(), QStringLiteral("3.5"));
     EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
+}
+
+TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
+    TsQzSpinEdit edit;
+    edit.SetMinValue(0);
+    edit.SetMaxValue(300);
+    edit.SetValue(42);
+    edit.SetAddChar(QStringLiteral("%"));
+    struct {
+        QString Text;
+        int Expected;
+    } cases[] = {{"25%", 25}, {"", 42}, {"abc", 7}, {"1000%", 300}, {"-5", 0}};
+    for (const auto& c : cases) {
+        edit.SetText(c.Text);
+        EXPECT_EQ(GetSpinEditValue(&edit, 7), c.Expected) << c.Text.toStdString();
+    }
+    TsQzSpinEdit open; // minimum equals maximum: no range
+    open.SetText(QStringLiteral("1000%"));
+    EXPECT_EQ(GetSpinEditValue(&open, 7), 1000);
+    EXPECT_EQ(GetSpinEditValue(nullptr, 7), 7);
 }

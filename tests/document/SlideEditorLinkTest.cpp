@@ -21,3 +21,19 @@ TEST(OpenSlideEditor, RegisteredForTheScopeAndTheOuterOneComesBack) {
     }
     EXPECT_EQ(OpenSlideEditor(), nullptr);
 }
+
+// The editor window registers itself while shown; the content editors read
+// the same registration by their name for it.
+TEST(OpenSlideEditor, TheShownEditorIsTheContentEditorsCurrentOne) {
+    historytest::TFakeEditor shown;
+    EXPECT_EQ(CurrentSlideEditor(), nullptr);
+    SetCurrentSlideEditor(&shown);
+    EXPECT_EQ(CurrentSlideEditor(), &shown);
+    EXPECT_EQ(OpenSlideEditor(), &shown);
+    SetCurrentSlideEditor(nullptr);
+    EXPECT_EQ(CurrentSlideEditor(), nullptr);
+    {
+        TOpenSlideEditorScope run(&shown);
+        EXPECT_EQ(CurrentSlideEditor(), &shown) << "the launcher's registration is the same one";
+    }
+}

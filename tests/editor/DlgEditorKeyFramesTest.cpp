@@ -15,7 +15,6 @@
 #include "QzSpinEdit.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
-#include "SpinEditValue.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -35,26 +34,6 @@ using editortest::EditorFixture;
 using editortest::waitFor;
 
 constexpr int kYes = 6, kNo = 7;
-
-TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
-    TsQzSpinEdit edit;
-    edit.SetMinValue(0);
-    edit.SetMaxValue(300);
-    edit.SetValue(42);
-    edit.SetAddChar(QStringLiteral("%"));
-    struct {
-        QString Text;
-        int Expected;
-    } cases[] = {{"25%", 25}, {"", 42}, {"abc", 7}, {"1000%", 300}, {"-5", 0}};
-    for (const auto& c : cases) {
-        edit.SetText(c.Text);
-        EXPECT_EQ(GetSpinEditValue(&edit, 7), c.Expected) << c.Text.toStdString();
-    }
-    TsQzSpinEdit open; // minimum equals maximum: no range
-    open.SetText(QStringLiteral("1000%"));
-    EXPECT_EQ(GetSpinEditValue(&open, 7), 1000);
-    EXPECT_EQ(GetSpinEditValue(nullptr, 7), 7);
-}
 
 class EditorKeyFrames : public EditorFixture {
 protected:

@@ -6,6 +6,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "BackgroundData.h"
+#include "DlgAfterCutVideo.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "EffectsAndCropData.h"
@@ -15,6 +16,8 @@
 #include "LayerPageValues.h"
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
+#include "ScreenGrab.h"
+#include "SharedValues.h"
 #include "SlideAnimation.h"
 #include "SlideLayerUtils.h"
 #include "TextData.h"
@@ -823,6 +826,44 @@ TEST_F(EditorPages, PhotoAndGifPagesAndTheClipartUseToggle) {
     e.IsModified = false;
     e.PagesArea.ItemImageLayerAsClipartClick();
     EXPECT_FALSE(e.IsModified) << "other kinds are left alone";
+}
+
+// The window's own note answers the offer: a 12-s clip on a 16-s slide (the
+// offer is made only when the slide is the longer).
+TEST_F(EditorPages, VideoLengthOfferAsksThroughTheAfterTrimNote) {
+    WriteSharedBool(QStringLiteral("NoShowCutVideo"), false);
+    TSlide* slide = slideWithBackground(16.0);
+    auto* video = addLayer(slide, std::make_unique<TVeyLayerVideo>());
+    video->mMaxLength = 12;
+    video->mLength = 12;
+    video->mSpeed = 1;
+    TFormEditor& e = open();
+    select(video);
+    ASSERT_NE(FindSlideDurationVideo(slide), nullptr);
+    auto answer = [](bool tick, int result) {
+        wctest::whenModalShown([=](QWidget* w) {
+            auto* note = qobject_cast<TFormAfterCutVideo*>(w);
+            if (!note) return false;
+            note->CheckBoxNoShow->setChecked(tick);
+            note->done(result);
+            return true;
+        });
+    };
+    e.FoundChangeVideoParams = true;
+    answer(false, 1);
+    e.PagesArea.ShowChangeDurationFromVideo();
+    EXPECT_NEAR(slide->mTimeLength, 12.0, 0.01) << "the slide takes the clip's length";
+    // Ticked: the offer stops for the rest of the session, and the note stays away.
+    slide->mTimeLength = 16;
+    answer(true, 1);
+    e.PagesArea.ShowChangeDurationFromVideo();
+    EXPECT_NEAR(slide->mTimeLength, 12.0, 0.01);
+    slide->mTimeLength = 16;
+    e.DontShowAskVideoDuration = false;
+    e.PagesArea.ShowChangeDurationFromVideo(); // nobody answers: returns only as nothing shows
+    EXPECT_TRUE(e.DontShowAskVideoDuration);
+    EXPECT_NEAR(slide->mTimeLength, 16.0, 0.01);
+    WriteSharedBool(QStringLiteral("NoShowCutVideo"), false);
 }
 
 TEST_F(EditorPages, VideoLengthOfferAppliesTheDurationOnceAccepted) {

@@ -6,6 +6,7 @@
 
 #include "../support/MetafileBytes.h"
 
+#include "AnimationViewLayer.h"
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
 #include "EffectsAndCropData.h"
@@ -13,6 +14,7 @@
 #include "MaskData.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
+#include "RecentFrames.h"
 #include "Registry.h"
 #include "SimploXML.h"
 #include "Slide.h"
@@ -31,6 +33,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "Watermark.h"
 #include "WindowMessages.h"
 
 #include <QBuffer>
@@ -41,6 +44,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <sys/socket.h>
@@ -741,6 +745,24 @@ void onlineSeeds() {
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
 }
 
+// Recent frames as the frame gallery saves them: a usual list, an entry
+// whose preset climbs out of the program folder, a short line and a name
+// with letters outside ASCII.
+void frameRecentsSeeds() {
+    QTemporaryDir dir;
+    TRecentFrames recents;
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category01\\Frame1\\Preset.dat"), -1, 20));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(
+        QStringLiteral("Resources\\Frames\\Category02\\Frame2\\Preset.dat"), -16777216, 70));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("two.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+    recents.AddRecentStr(TRecentFrames::EncodeRecentStr(QStringLiteral("..\\..\\etc\\passwd"), 255, 5));
+    recents.AddRecentStr(QStringLiteral("Resources\\Frames\\Кадр\\Preset.dat||-1"));
+    recents.SaveToFolder(dir.path());
+    put("frame_recents", QStringLiteral("odd.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
+}
+
 // The catalogue as its own writer leaves it: a shipped track, a user's track
 // with the texts that needed care, the category file's two sections.
 void musicCatalogueSeeds() {
@@ -820,6 +842,38 @@ void animDataSeeds() {
     put("anim_data", QStringLiteral("huge-count.dat"), grid(0x7FFFFFFF));
 }
 
+// The living-photo editor's streams as its model writes them: an anchor and
+// a path with their forces and a small mesh, and a model of anchors only.
+void animData1Seeds() {
+    TAnimationViewLayer l;
+    l.SetPictureSize(QSize(100, 100));
+    l.BeginPaintAnchor(30, 40);
+    l.EndPaint(30, 40, false);
+    const auto both = [&](const QString& stem) {
+        for (const bool second : {false, true}) {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            second ? l.SaveToStreamData2(b) : l.SaveToStreamData1(b);
+            put("anim_data1", stem + (second ? QStringLiteral("-2.dat") : QStringLiteral("-1.dat")),
+                b.data());
+        }
+    };
+    both(QStringLiteral("anchor"));
+    ++l.IdVectorCounter;
+    const TArrayVector2 path{{0.1f, 0.5f}, {0.5f, 0.45f}, {0.9f, 0.5f}};
+    for (TArrayArrayVector2* list :
+         {&l.VectorPointsArray, &l.VectorPointsArrayNormals, &l.VectorPointsArrayPlus,
+          &l.VectorPointsArrayMinus, &l.VectorPointsArrayPlusPlus, &l.VectorPointsArrayMinusMinus})
+        list->push_back(path);
+    l.VectorPointsArrayIds.push_back(l.IdVectorCounter);
+    l.AddForce(path[0], path[1], l.IdVectorCounter, 1);
+    l.AddForce(path[1], path[2], l.IdVectorCounter, 1);
+    l.TriPoints = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    l.TriColors = {{1, 0, 1}, {0, 1, 0.5f}, {0, 0, 0}, {-1, 0, 0.25f}};
+    l.TriIndices = {0, 1, 2, 1, 3, 2};
+    both(QStringLiteral("anchor-and-path"));
+}
+
 // What our own sender writes to a window of another process, caught by a
 // socket listening in that window's place. Handles name a process id above
 // any the system gives, so no live window is reached.
@@ -883,6 +937,36 @@ void windowMessageSeeds() {
         prefixed({3}, sentFrame(foreign, true, 0x46, 0, 0x7fff0000)));
 }
 
+// Watermark strings as the watermark's writer makes them: a logo (framed,
+// bordered, turned, cropped) and captions, one with brackets in its text.
+void watermarkSeeds(const QString& scratch) {
+    QImage logo(40, 20, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    const QString file = scratch + QStringLiteral("/logo.png");
+    logo.save(file);
+    TLayerCollection layers;
+    const TSize canvas{640, 360};
+    auto* image = layers.Add<TImageLayer>();
+    image->SetFileName(file);
+    image->ContureEnabled = image->BorderEnabled = image->ShadowEnabled = true;
+    image->SetBorderFileName(file);
+    image->Brightness = 20;
+    image->RepaintBitmap();
+    image->SetLocation(FloatRect(100, 100, 300, 200));
+    image->SetAngle(30);
+    image->SetCropLocation(FloatRect(0.1f, 0.1f, 0.9f, 0.8f));
+    image->RepaintBitmap();
+    auto* text = layers.Add<TTextLayer>();
+    text->OriginalText = QStringLiteral("<b>Seed & co</b>");
+    text->Text().SetCoreAngle(90);
+    text->RepaintText();
+    put("watermark_string", QStringLiteral("logo-and-caption.txt"),
+        prefixed({80, 45}, WatermarkToString(layers, canvas).toUtf8()));
+    layers.Delete(0);
+    put("watermark_string", QStringLiteral("caption.txt"),
+        prefixed({0, 200}, WatermarkToString(layers, canvas).toUtf8()));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -911,9 +995,12 @@ int main(int argc, char** argv) {
     curveSeeds();
     readerSeeds(scratch);
     animDataSeeds();
+    animData1Seeds();
     templateEditSeeds(scratch);
     windowMessageSeeds();
+    watermarkSeeds(scratch);
     onlineSeeds();
+    frameRecentsSeeds();
     musicCatalogueSeeds();
     return 0;
 }

@@ -3,14 +3,21 @@
 #include "ActionsProject.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
 #include "DlgAudioRecord.h"
+#include "DlgCropPhoto.h"
+#include "DlgCropVideo.h"
 #include "DlgCutMusic.h"
+#include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
+#include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryFrames.h"
+#include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
 #include "DlgMusicCollection.h"
@@ -19,6 +26,7 @@
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
+#include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
@@ -203,14 +211,24 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TDragDropForm>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
+    visitDialog<TFormGalleryVideoBackground>(Visit);
+    visitDialog<TFormGalleryFrames>(Visit);
     visitDialog<TFormFirstSaveNew>(Visit);
     visitDialog<TFormRatio>(Visit);
     visitDialog<TFormAfterTitles>(Visit);
+    visitDialog<TFormCutVideo>(Visit);
+    visitDialog<TFormCropVideo>(Visit);
+    visitDialog<TFormCropPhoto>(Visit);
+    visitDialog<TFormHintWizardCrop>(Visit);
+    visitDialog<TFormAfterCutVideo>(Visit);
+    visitDialog<TFormAfter3dText>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);
         Visit(&dialog, dialog.objectName());
     }
+    visitDialog<TFormWatermarkSettings>(Visit);
+    visitDialog<TFormFirstWatermark>(Visit);
     visitAudioWindows(Visit);
 }
 

@@ -2,7 +2,8 @@
 //   MakeControlArt FOLDER
 // writes one PNG per picture (names as the controls ask for them, see
 // controls/ControlArt.cpp) into FOLDER. The build runs it into the program
-// folder's Resources/Controls/; nothing it makes is committed.
+// folder's Resources/Controls/ (and the living-photo brush and marker into
+// Resources/); nothing it makes is committed.
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -366,6 +368,20 @@ void KindIcon(int number) {
     });
 }
 
+// A five-pointed star in the favourites' yellow.
+void Star(QPainter& p, QPointF c, double inner, double outer) {
+    QPainterPath star;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? inner : outer;
+        const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
+        k ? star.lineTo(pt) : star.moveTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(QColor(190, 140, 20));
+    p.setBrush(QColor(255, 204, 51));
+    p.drawPath(star);
+}
+
 void ImageLists() {
     const char* small = "AlphaImageList16x16";
     ListPicture(small, 3, 16, 16, [](QPainter& p, QRectF r) {
@@ -388,17 +404,7 @@ void ImageLists() {
     ListPicture(small, 24, 16, 16, [](QPainter& p, QRectF r) { Diamond(p, r, QColor(255, 200, 60)); });
     ListPicture("AlphaImageList24x24", 26, 24, 24, [](QPainter& p, QRectF r) {
         // A star: the favourites.
-        QPainterPath star;
-        const QPointF c = r.center();
-        for (int k = 0; k < 10; ++k) {
-            const double a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? 4.5 : 10.5;
-            const QPointF pt(c.x() + rad * std::cos(a), c.y() + rad * std::sin(a));
-            k ? star.lineTo(pt) : star.moveTo(pt);
-        }
-        star.closeSubpath();
-        p.setPen(QColor(190, 140, 20));
-        p.setBrush(QColor(255, 204, 51));
-        p.drawPath(star);
+        Star(p, r.center(), 4.5, 10.5);
     });
     ListPicture("TimeLineBitmaps32", 41, 9, 9, [](QPainter& p, QRectF r) {
         p.setPen(QColor(30, 30, 30));
@@ -746,7 +752,169 @@ void HelpPictures() {
     });
 }
 
-} // namespace
+// The video preview's buttons, the crop windows' reset link and tutorial
+// close box, and the background of the crop hint.
+void CropDialogPictures() {
+    const QColor ink(70, 76, 86);
+    auto pen = [&](QPainter& p) {
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    Save("Player.Play", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{6, 4}, {16, 10}, {6, 16}};
+        p.drawPolygon(tri, 3);
+    });
+    Save("Player.Stop", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kAccent);
+        p.drawRect(QRectF(5, 5, 10, 10));
+    });
+    Save("Player.Sound", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.setBrush(kFace);
+        const QPointF cone[] = {{3, 8}, {7, 8}, {11, 4}, {11, 16}, {7, 12}, {3, 12}};
+        p.drawPolygon(cone, 6);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(9, 6, 6, 8), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(9, 3, 9, 14), -60 * 16, 120 * 16);
+    });
+    auto bracket = [&](QPainter& p, bool begin) {
+        pen(p);
+        const double x = begin ? 6 : 14, tip = begin ? 9 : 11;
+        p.drawLine(QPointF(x, 3), QPointF(x, 17));
+        p.drawLine(QPointF(x, 3), QPointF(tip, 3));
+        p.drawLine(QPointF(x, 17), QPointF(tip, 17));
+        p.setBrush(kAccent);
+        const QPointF tri[] = {{begin ? 10.0 : 10.0, 7}, {begin ? 15.0 : 5.0, 10}, {10, 13}};
+        p.drawPolygon(tri, 3);
+    };
+    Save("Player.CutBegin", 20, 20, [&](QPainter& p, QRectF) { bracket(p, true); });
+    Save("Player.CutEnd", 20, 20, [&](QPainter& p, QRectF) { bracket(p, false); });
+    Save("Crop.Reset", 20, 20, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(6, 2), QPointF(6, 14));
+        p.drawLine(QPointF(2, 6), QPointF(14, 6));
+        p.drawLine(QPointF(14, 6), QPointF(14, 18));
+        p.drawLine(QPointF(6, 14), QPointF(18, 14));
+        p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(9, 9, 10, 10), 90 * 16, 270 * 16);
+    });
+    Save("Crop.Close", 14, 14, [&](QPainter& p, QRectF) {
+        pen(p);
+        p.drawLine(QPointF(3, 3), QPointF(11, 11));
+        p.drawLine(QPointF(11, 3), QPointF(3, 11));
+    });
+    Save("Crop.HintBackground", 64, 32, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(32, 36, 44, 235));
+        p.drawRoundedRect(r, 8, 8);
+    });
+}
+
+// The wizards' photo strip: a slide group's background (10-pixel rounded
+// ends, a middle that stretches), the torn ends where a row break cuts a
+// group, the empty cell's picture sign and the sign on photos whose faces
+// are still looked for.
+void StripPictures() {
+    const QColor panel(236, 240, 246), panelEdge(206, 214, 226);
+    Save("Strip.SlideBg", 40, 172,
+         [&](QPainter& p, QRectF r) { Box(p, r, panel, panel.darker(104), panelEdge, 8); });
+    Save("Strip.SlideCutBg", 40, 172, [&](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(panel);
+        p.drawRect(r);
+        // Dashed ends: the group goes on in another row.
+        p.setPen(QPen(panelEdge, 1, Qt::DashLine));
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(QPen(panelEdge, 1));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+    });
+    Save("Strip.SlideEmpty", 32, 32, [](QPainter& p, QRectF) {
+        const QRectF frame(4.5, 7.5, 23, 18);
+        p.setPen(QPen(QColor(150, 156, 166), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(frame, 2, 2);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 156, 166));
+        const QPointF hill[] = {{7, 23}, {14, 15}, {19, 20}, {22, 17}, {26, 23}};
+        p.drawPolygon(hill, 5);
+        p.drawEllipse(QPointF(21, 12), 2, 2);
+    });
+    Save("Tool.Eyedropper", 20, 20, [](QPainter& p, QRectF) {
+        // A pipette leaning right, its bulb at the top right.
+        p.setPen(QPen(QColor(70, 76, 86), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(244, 245, 247));
+        const QPointF tube[] = {{12, 6}, {14, 8}, {6, 16}, {3.5, 17}, {4, 14.5}};
+        p.drawPolygon(tube, 5);
+        p.setBrush(QColor(52, 120, 210));
+        p.drawEllipse(QPointF(15, 5), 2.6, 2.6);
+        p.drawLine(QPointF(11, 5), QPointF(15, 9));
+    });
+    Save("Strip.FindFaces", 18, 18, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(255, 255, 255), 1));
+        p.setBrush(QColor(40, 120, 220, 220));
+        p.drawEllipse(r);
+        p.setPen(QPen(QColor(255, 255, 255), 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(5.5, 4.5, 7, 8));
+        p.drawPoint(QPointF(7.5, 7.5));
+        p.drawPoint(QPointF(10.5, 7.5));
+    });
+}
+
+// The living-photo editor's brush and anchor marker, which it loads from
+// Resources/ itself (one folder above the controls' artwork).
+void LivingPhotoPictures() {
+    const QString saved = gFolder;
+    gFolder = QDir(gFolder).absoluteFilePath(QStringLiteral(".."));
+    // A soft round brush. The brushes read blue 0 as the full effect and 255
+    // as none: black in the middle, fading to white at the rim.
+    Save("Brush", 64, 64, [](QPainter& p, QRectF) {
+        p.fillRect(QRectF(0, 0, 64, 64), Qt::white);
+        QRadialGradient g(QPointF(32, 32), 32);
+        g.setColorAt(0, Qt::black);
+        g.setColorAt(0.35, Qt::black);
+        g.setColorAt(1, Qt::white);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(0, 0, 64, 64));
+    });
+    // A pin ring: white with a dark edge and a dark centre point.
+    Save("Marker4", 16, 16, [](QPainter& p, QRectF) {
+        p.setPen(QPen(QColor(20, 20, 20), 1.5));
+        p.setBrush(QColor(255, 255, 255, 230));
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(210, 40, 40));
+        p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+    });
+    gFolder = saved;
+}
+
+// The selection markers of the picture views, which read them from outside
+// Resources/Controls: the sizing band's handle (Resources/Marker1.png) and the
+// corner of a selected picture (Resources/Images/Marker2.png).
+void SelectionMarkers() {
+    const QString controls = gFolder;
+    gFolder = controls + QStringLiteral("/..");
+    Save("Marker1", 9, 9, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(kAccentDark, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+    });
+    gFolder = controls + QStringLiteral("/../Images");
+    if (!QDir().mkpath(gFolder)) ++gFailures;
+    Save("Marker2", 7, 7, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(kAccent);
+        p.drawEllipse(r);
+    });
+    gFolder = controls;
+}
 
 // The audio windows: the play, pause, stop, record and close glyphs of their
 // buttons (24 x 24), the cut markers' buttons, and the catalogue's cards: the
@@ -862,6 +1030,157 @@ void AudioWindows() {
         }
 }
 
+} // namespace
+
+// A rounded box cut into its left cap, one centre column and its right cap:
+// "<base>L", "<base>C", "<base>R" (the storyboard composes them again).
+void ThreeSlices(const char* base, int cap, int h, QColor top, QColor bottom, QColor edge, qreal radius) {
+    QImage whole(2 * cap + 1, h, QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    {
+        QPainter p(&whole);
+        p.setRenderHint(QPainter::Antialiasing);
+        Box(p, QRectF(0.5, 0.5, whole.width() - 1, h - 1), top, bottom, edge, radius);
+    }
+    const QRect parts[] = {QRect(0, 0, cap, h), QRect(cap, 0, 1, h), QRect(cap + 1, 0, cap, h)};
+    const char* const suffix[] = {"L", "C", "R"};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = gFolder + QStringLiteral("/StoryBoard.") + QLatin1String(base) +
+                             QLatin1String(suffix[i]) + QStringLiteral(".png");
+        if (!whole.copy(parts[i]).save(path)) {
+            std::fprintf(stderr, "MakeControlArt: cannot write %s\n", qPrintable(path));
+            ++gFailures;
+        }
+    }
+}
+
+// The storyboard's pieces: slide cells 110 pixels high (a 16:9 picture over a
+// 22-pixel caption with 8-pixel borders), transition cells, the caption pill,
+// the track bars 22 pixels high (both bars fit above the scroll bar's strip
+// of a strip 200 pixels high), their add button and end marks, the icons;
+// the hint picture of the first empty cell; the volume window's frame.
+void StoryBoardPieces() {
+    const QColor cell(236, 238, 241), cellEdge(176, 180, 188);
+    ThreeSlices("Frame", 10, 110, cell, QColor(222, 225, 230), cellEdge, 7);
+    ThreeSlices("FrameSel", 10, 110, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 7);
+    ThreeSlices("FrameMove", 10, 110, QColor(246, 248, 251), QColor(232, 236, 242), cellEdge.darker(110), 7);
+    ThreeSlices("FrameEmpty", 10, 110, QColor(250, 250, 250, 160), QColor(240, 240, 240, 160), cellEdge, 7);
+    ThreeSlices("FramePan", 8, 22, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 8);
+    ThreeSlices("Effect", 10, 74, QColor(226, 229, 234), QColor(214, 218, 224), cellEdge, 6);
+    ThreeSlices("EffectSel", 10, 74, QColor(214, 230, 250), QColor(196, 218, 246), kAccent, 6);
+    ThreeSlices("EffectMove", 10, 74, QColor(240, 243, 247), QColor(228, 232, 238), cellEdge.darker(110), 6);
+    ThreeSlices("EffectPan", 8, 18, QColor(255, 255, 255), QColor(240, 242, 245), cellEdge, 6);
+    struct Track {
+        const char* Name;
+        QColor Top, Bottom, Edge;
+    };
+    const Track tracks[] = {{"", QColor(196, 214, 196), QColor(170, 196, 170), QColor(120, 150, 120)},
+                            {"Down", QColor(190, 214, 240), QColor(160, 194, 232), kAccentDark},
+                            {"Move", QColor(212, 228, 212), QColor(188, 212, 188), QColor(110, 140, 110)}};
+    for (const Track& t : tracks) {
+        QImage whole(21, 22, QImage::Format_ARGB32);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::Antialiasing);
+            Box(p, QRectF(0.5, 0.5, 20, 21), t.Top, t.Bottom, t.Edge, 6);
+        }
+        QImage split = whole.copy(10, 0, 10, 22);
+        {
+            // The seam between two tracks that follow each other directly.
+            QPainter p(&split);
+            p.setPen(t.Edge);
+            p.drawLine(8, 1, 8, 20);
+        }
+        const QString base = gFolder + QStringLiteral("/StoryBoard.Track");
+        const char* const parts[] = {"Left", "Center", "Right", "Split"};
+        const QImage images[] = {whole.copy(0, 0, 10, 22), whole.copy(10, 0, 1, 22),
+                                 whole.copy(11, 0, 10, 22), split};
+        for (int i = 0; i < 4; ++i) {
+            const QString path =
+                base + QLatin1String(parts[i]) + QLatin1String(t.Name) + QStringLiteral(".png");
+            if (!images[i].save(path)) ++gFailures;
+        }
+    }
+    Save("StoryBoard.TrackEnd1", 12, 22, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 70, 60));
+        const QPointF pts[] = {r.topLeft(), QPointF(r.right(), r.center().y()), r.bottomLeft()};
+        p.drawPolygon(pts, 3);
+    });
+    Save("StoryBoard.TrackEnd2", 10, 22, [](QPainter& p, QRectF r) {
+        p.setPen(QColor(150, 150, 150));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRoundedRect(r.adjusted(-10, 0, 0, 0), 6, 6);
+    });
+    for (const auto& [name, fill] :
+         {std::pair{"StoryBoard.TrackAdd", kFace}, std::pair{"StoryBoard.TrackAddMove", kHover},
+          std::pair{"StoryBoard.TrackAddDown", QColor(196, 218, 246)}})
+        Save(name, 20, 20, [fill = fill](QPainter& p, QRectF r) {
+            p.setPen(kEdge);
+            p.setBrush(fill);
+            p.drawEllipse(r);
+            p.setPen(QPen(kAccentDark, 2));
+            p.drawLine(QPointF(r.center().x(), r.top() + 5), QPointF(r.center().x(), r.bottom() - 5));
+            p.drawLine(QPointF(r.left() + 5, r.center().y()), QPointF(r.right() - 5, r.center().y()));
+        });
+    // The music note and the microphone of the two bars.
+    Save("StoryBoard.Tracks1Icon", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.6));
+        p.setBrush(QColor(70, 70, 70));
+        p.drawEllipse(QRectF(r.left() + 1, r.bottom() - 5, 6, 5));
+        p.drawLine(QPointF(r.left() + 6.5, r.bottom() - 3), QPointF(r.left() + 6.5, r.top() + 1));
+        p.drawLine(QPointF(r.left() + 6.5, r.top() + 1), QPointF(r.right() - 2, r.top() + 4));
+    });
+    Save("StoryBoard.Tracks2Icon", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.4));
+        p.setBrush(QColor(70, 70, 70));
+        p.drawRoundedRect(QRectF(r.center().x() - 3, r.top() + 1, 6, 9), 3, 3);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(r.center().x() - 5, r.top() + 3, 10, 10), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(r.center().x(), r.bottom() - 2), QPointF(r.center().x(), r.bottom()));
+    });
+    // Icon 1 a star (favourite), icon 2 a "T" (text), icon 3 a dot.
+    Save("StoryBoard.Icon1", 16, 16, [](QPainter& p, QRectF r) { Star(p, r.center(), 3.0, 7.0); });
+    Save("StoryBoard.Icon2", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(60, 64, 70), 2));
+        p.drawLine(QPointF(r.left() + 3, r.top() + 3), QPointF(r.right() - 3, r.top() + 3));
+        p.drawLine(QPointF(r.center().x(), r.top() + 3), QPointF(r.center().x(), r.bottom() - 2));
+    });
+    Save("StoryBoard.Icon3", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120));
+        p.drawEllipse(r.adjusted(5, 5, -5, -5));
+    });
+    for (const auto& [name, fill] : {std::pair{"StoryBoard.IconButtonNormal", QColor(0, 0, 0, 0)},
+                                     std::pair{"StoryBoard.IconButtonMove", kHover},
+                                     std::pair{"StoryBoard.IconButtonDown", QColor(196, 218, 246)}})
+        Save(name, 20, 20, [fill = fill](QPainter& p, QRectF r) {
+            p.setPen(fill.alpha() ? kEdge : Qt::transparent);
+            p.setBrush(fill);
+            p.drawRoundedRect(r, 4, 4);
+        });
+    Save("StoryBoard.IconOnEffects", 12, 12, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 70, 70));
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+    });
+    // The first empty cell: a plus over a faint picture frame.
+    Save("StoryBoard.Hint", 56, 56, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(150, 156, 166), 2, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 8, 8);
+        p.setPen(QPen(kAccent, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(r.center().x(), r.top() + 14), QPointF(r.center().x(), r.bottom() - 14));
+        p.drawLine(QPointF(r.left() + 14, r.center().y()), QPointF(r.right() - 14, r.center().y()));
+    });
+    Save("TimeLine.VolumeHint", 48, 28, [](QPainter& p, QRectF r) {
+        p.setPen(QColor(140, 140, 140));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+    });
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -886,6 +1205,11 @@ int main(int argc, char** argv) {
     OnlineWindows();
     ToolGlyphs();
     HelpPictures();
+    CropDialogPictures();
+    LivingPhotoPictures();
+    SelectionMarkers();
+    StripPictures();
+    StoryBoardPieces();
     AudioWindows();
     return gFailures == 0 ? 0 : 1;
 }

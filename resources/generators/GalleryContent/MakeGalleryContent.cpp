@@ -10,6 +10,9 @@
 //     and Images/Animation/Anim/<theme>/ the matching animated GIFs
 // Resources/Shapes/                   shape masks with a Names.dat, and
 //     Standard/01..04.jpg the rectangle, triangle, star and ellipse
+// Images/VideoBackground/            video backgrounds: <name>.jpg previews,
+//     each beside its clip <name>.qxprovdt (H.264 in MP4, encoded by ffmpeg
+//     from frames drawn here)
 // Everything is drawn here (no fonts needed); the build runs it and nothing
 // it makes is committed.
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QtMath>
 
 #include <cmath>
@@ -442,6 +446,96 @@ void drawShapes() {
              QStringLiteral("Resources/Shapes/Names.dat"));
 }
 
+// One frame of a video background: T runs from 0 to 1 over the clip.
+QImage videoBackgroundFrame(int Kind, double T, QSize Size) {
+    QImage im(Size, QImage::Format_ARGB32);
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = Size.width(), h = Size.height(), phase = T * 2 * M_PI;
+    if (Kind == 0) { // slow colour waves
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, QColor::fromHsvF(std::fmod(0.55 + 0.1 * std::sin(phase), 1.0), 0.7, 0.8));
+        g.setColorAt(1, QColor::fromHsvF(std::fmod(0.8 + 0.1 * std::cos(phase), 1.0), 0.6, 0.5));
+        p.fillRect(im.rect(), g);
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 3; ++k) {
+            QPainterPath wave;
+            wave.moveTo(0, h);
+            for (int x = 0; x <= int(w); x += 8)
+                wave.lineTo(x, h * (0.55 + 0.1 * k) + 14 * std::sin(x / w * 2 * M_PI * (k + 1) + phase));
+            wave.lineTo(w, h);
+            p.setBrush(QColor(255, 255, 255, 40 + 20 * k));
+            p.drawPath(wave);
+        }
+    } else if (Kind == 1) { // drifting bokeh lights
+        p.fillRect(im.rect(), QColor(20, 24, 48));
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 14; ++k) {
+            const double x = std::fmod(k * 0.173 * w + T * w * (0.2 + 0.03 * k), w);
+            const double y = h * (0.15 + 0.7 * std::fmod(k * 0.37, 1.0)) + 10 * std::sin(phase + k);
+            const double r = 10 + (k % 4) * 6;
+            QRadialGradient g(QPointF(x, y), r);
+            g.setColorAt(0, QColor::fromHsvF(std::fmod(0.1 + k * 0.07, 1.0), 0.5, 1.0, 0.8));
+            g.setColorAt(1, QColor(255, 255, 255, 0));
+            p.setBrush(g);
+            p.drawEllipse(QPointF(x, y), r, r);
+        }
+    } else { // turning rays
+        p.fillRect(im.rect(), QColor(250, 200, 90));
+        p.translate(w / 2, h / 2);
+        p.rotate(T * 30);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 240, 200, 120));
+        for (int k = 0; k < 12; ++k) {
+            p.rotate(30);
+            const QPointF ray[] = {{0, 0}, {w, -40}, {w, 40}};
+            if (k % 2 == 0) p.drawPolygon(ray, 3);
+        }
+    }
+    return im;
+}
+
+// The shipped video backgrounds: a preview (the first frame) and a
+// two-second clip of the same name.
+void drawVideoBackgrounds() {
+    if (!makeFolder(QStringLiteral("Images/VideoBackground"))) return;
+    const char* const names[] = {"Waves", "Bokeh", "Rays"};
+    const QSize clipSize(320, 180);
+    const int frames = 50;
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString base = QStringLiteral("Images/VideoBackground/") + QLatin1String(names[kind]);
+        save(videoBackgroundFrame(kind, 0, QSize(300, 169)), base + QStringLiteral(".jpg"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-y",       "-loglevel",
+                                                "error",    "-f",
+                                                "rawvideo", "-pix_fmt",
+                                                "bgra",     "-s",
+                                                "320x180",  "-r",
+                                                "25",       "-i",
+                                                "-",        "-c:v",
+                                                "libx264",  "-preset",
+                                                "veryfast", "-pix_fmt",
+                                                "yuv420p",  "-f",
+                                                "mp4",      gRoot + base + QStringLiteral(".qxprovdt")});
+        if (!ffmpeg.waitForStarted()) {
+            std::fprintf(stderr, "MakeGalleryContent: ffmpeg does not start\n");
+            ++gFailures;
+            return;
+        }
+        for (int f = 0; f < frames; ++f) {
+            const QImage frame = videoBackgroundFrame(kind, double(f) / frames, clipSize);
+            ffmpeg.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+            ffmpeg.waitForBytesWritten(-1);
+        }
+        ffmpeg.closeWriteChannel();
+        if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "MakeGalleryContent: ffmpeg failed for %s: %s\n", names[kind],
+                         ffmpeg.readAllStandardError().constData());
+            ++gFailures;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -457,5 +551,6 @@ int main(int argc, char** argv) {
     drawSunlight();
     drawAnimations();
     drawShapes();
+    drawVideoBackgrounds();
     return gFailures ? 1 : 0;
 }
