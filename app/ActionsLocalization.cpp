@@ -1,6 +1,7 @@
 #include "ActionsLocalization.h"
 
 #include "ActionsGUI.h"
+#include "ActionsMarketing.h"
 #include "ActionsSkins.h"
 
 #include "DlgGalleryBase.h"
@@ -85,7 +86,7 @@ void TActionsLocalization::SetLanguage(int Index, bool FromMenu) {
         FForm->PanelRightResize();
         FForm->PageControlMainChange();
         FForm->PageControlMainResize();
-        if (s.ResizeCrossSalesPanel) s.ResizeCrossSalesPanel();
+        if (FForm->ActionsMarketing) FForm->ActionsMarketing->ResizeCrossSalesPanel();
         if (FForm->TimeLine) FForm->TimeLine->update();
     } catch (...) {
         FForm->setUpdatesEnabled(true);

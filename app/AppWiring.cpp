@@ -81,7 +81,7 @@ template <class Sig> void leaveUnbound(std::function<Sig>& Slot, const char* Nam
 template <class T> constexpr bool slotCount(size_t Count) {
     return sizeof(T) == Count * sizeof(std::function<void()>);
 }
-static_assert(slotCount<TMainForm::TStandIns>(17), "a stand-in was added or removed: wire it below");
+static_assert(slotCount<TMainForm::TStandIns>(16), "a stand-in was added or removed: wire it below");
 static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added or removed: wire it below");
 static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
 static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
@@ -326,7 +326,6 @@ void wireStandIns() {
     leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
     leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
     leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
-    leaveUnbound(s.ResizeCrossSalesPanel, "StandIns.ResizeCrossSalesPanel");
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});
 }

@@ -1,5 +1,6 @@
 #include "FormStart.h"
 
+#include "ActionsProject.h"
 #include "Localization.h"
 #include "MainForm.h"
 #include "VeyProjectFile.h"

@@ -2,6 +2,7 @@
 
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
+#include "ActionsMarketing.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsSkins.h"
@@ -30,12 +31,14 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SourceDataUtils.h"
+#include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
+#include "VeyEventsButton.h"
 #include "VeyLabelTime.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
@@ -207,6 +210,9 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     };
     ActionsTransitions = new TActionsTransitions(this);
     lifeStep(QStringLiteral("ActionsTransitions.Create"));
+    ActionsMarketing = new TActionsMarketing(TCrossSalesPanel{
+        PanelCrossSales, ImageCrossSales, LabelCrossSales, ButtonCrossSales, ButtonCrossSalesClose});
+    lifeStep(QStringLiteral("ActionsMarketing.Create"));
     // Every call the controllers and the layers below make upwards.
     WireHostWindow(*this);
     ControllersCreated = true;
@@ -223,6 +229,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     // 9.
     CreateStartFrame(this);
     lifeStep(QStringLiteral("CreateStartFrame"));
+    // 10. The file browser's preview shows the panel in a run that offers it.
+    if (IsShowCrossSales()) PanelCrossSales->setProperty("Tag", 1);
     lifeStep(QStringLiteral("MainForm.FormCreate.End"));
 
     // Other processes send only the messages that carry values; the window's
@@ -253,6 +261,7 @@ TMainForm::~TMainForm() {
         delete controller;
         lifeStep(QLatin1String(Step));
     };
+    release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsTitles, "ActionsTitles.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
@@ -284,6 +293,72 @@ void TMainForm::buildComponents() {
     buildFileDialogs();
     buildMenuItems();
     buildTimers();
+    buildMarketing();
+}
+
+void TMainForm::buildMarketing() {
+    VeyEventsButton = named<TVeyEventsButton>(PanelMainTop, "VeyEventsButton");
+    VeyEventsButton->resize(34, 36);
+    VeyEventsButton->setToolTip(QStringLiteral("Новости Pictavio PRO"));
+    QFont font(QStringLiteral("Open Sans"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    VeyEventsButton->setFont(font);
+    VeyEventsButton->FontColor = Qt::white;
+    VeyEventsButton->ProgrammCompanyName = QStringLiteral("VEY Software");
+    VeyEventsButton->ProgrammNameTrans = QStringLiteral("EventsDemoCheck");
+    VeyEventsButton->PictureWithEventsRectL = 11;
+    VeyEventsButton->PictureWithEventsRectT = 0;
+    VeyEventsButton->PictureWithEventsRectR = 29;
+    VeyEventsButton->PictureWithEventsRectB = 16;
+    VeyEventsButton->PictureNormal = ControlArt(QStringLiteral("Events.ButtonNormal"));
+    VeyEventsButton->PictureWithEvents = ControlArt(QStringLiteral("Events.ButtonWithEvents"));
+    // No events link: the button makes no list.
+    VeyEventsButton->Loaded();
+
+    PanelCrossSales = named<QWidget>(PanelRight, "PanelCrossSales");
+    PanelCrossSales->setGeometry(0, 0, 560, 48);
+    PanelCrossSales->hide();
+    PanelCrossSales->setProperty("Tag", 0);
+    ImageCrossSales = named<QLabel>(PanelCrossSales, "ImageCrossSales");
+    ImageCrossSales->setGeometry(8, 8, 32, 32);
+    ImageCrossSales->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("Events.CrossSales"))));
+    ImageCrossSales->setCursor(Qt::PointingHandCursor);
+    LabelCrossSales = named<QLabel>(PanelCrossSales, "LabelCrossSales");
+    LabelCrossSales->setText(QStringLiteral("Попробуйте нашу программу для создания видео"));
+    LabelCrossSales->setGeometry(48, 0, 300, 48);
+    LabelCrossSales->setCursor(Qt::PointingHandCursor);
+    ButtonCrossSales = named<QPushButton>(PanelCrossSales, "ButtonCrossSales");
+    ButtonCrossSales->setText(QStringLiteral("Узнать больше"));
+    ButtonCrossSales->setGeometry(560 - 32 - 130, 8, 122, 32);
+    ButtonCrossSalesClose = named<QPushButton>(PanelCrossSales, "ButtonCrossSalesClose");
+    ButtonCrossSalesClose->setGeometry(560 - 32, 8, 32, 32);
+    ButtonCrossSalesClose->setToolTip(CAPTION_CLOSE);
+    connect(ButtonCrossSales, &QPushButton::clicked, this, &TMainForm::ButtonCrossSalesClick);
+    connect(ButtonCrossSalesClose, &QPushButton::clicked, this, &TMainForm::ButtonCrossSalesCloseClick);
+    // The presses on the picture and the text, and the panel's resizes, reach
+    // the window's application-wide event filter.
+}
+
+void TMainForm::ItemVideoCourseClick() {
+    if (ActionsMarketing) ActionsMarketing->OpenVideoCoursePage(true);
+}
+
+void TMainForm::ButtonCrossSalesClick() {
+    OpenCrossSalesPage();
+}
+
+void TMainForm::ButtonCrossSalesCloseClick() {
+    PanelCrossSales->hide();
+    PanelCrossSales->setProperty("Tag", 0);
+    CloseCrossSales();
+}
+
+void TMainForm::RunStartupOffersOnce() {
+    if (StartupOffersDone) return;
+    StartupOffersDone = true;
+    lifeStep(QStringLiteral("StartupOffers"));
+    StartupOfferShown = RunStartupOffers(IsFirstRun, VeyEventsButton);
 }
 
 void TMainForm::buildFrameAndPages() {
@@ -575,6 +650,8 @@ void TMainForm::buildMenuItems() {
     ItemProjectSettings = makeItem(this, "ItemProjectSettings", QStringLiteral("Настройки проекта"));
     ItemAddSlide = makeItem(this, "ItemAddSlide", QStringLiteral("Добавить пустой слайд"));
     ItemAbout = makeItem(this, "ItemAbout", QStringLiteral("О программе"));
+    ItemVideoCourse = makeItem(this, "ItemVideoCourse", QStringLiteral("Видеокурс по созданию слайд-шоу"));
+    connect(ItemVideoCourse, &QAction::triggered, this, &TMainForm::ItemVideoCourseClick);
     // The window's menu: the menu bar's labels and popups are made from it.
     MainMenu = named<QMenuBar>(this, "MainMenu");
     MainMenu->hide();
@@ -597,7 +674,7 @@ void TMainForm::buildMenuItems() {
     ItemLang->setMenu(langMenu);
     topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
     topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"),
-            {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
+            {ItemVideoCourse, ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
 }
 
 void TMainForm::buildTimers() {
@@ -998,6 +1075,10 @@ void TMainForm::ApplicationActivate() {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
+        // The cross-sales panel's picture and text open the product page.
+        if ((Watched == ImageCrossSales || Watched == LabelCrossSales) &&
+            static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+            ButtonCrossSalesClick();
         // Once per press: at its window, before it goes (and propagates) to a widget.
         if (Watched->isWindowType() && StandIns().MousePressed) {
             const auto* press = static_cast<QMouseEvent*>(Event);
@@ -1018,6 +1099,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         break;
     case QEvent::Resize:
         // The panels' own resize handlers.
+        if (Watched == PanelCrossSales && ActionsMarketing) ActionsMarketing->ResizeCrossSalesPanel();
         if (Watched == PageControlMain)
             PageControlMainResize();
         else if (Watched == PanelRight)
@@ -1046,6 +1128,7 @@ void TMainForm::TimerOnActivateTimer() {
         throw;
     }
     PanelMain->setEnabled(true);
+    RunStartupOffersOnce();
 }
 
 void TMainForm::FormResize(QObject* Sender) {

@@ -26,6 +26,7 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class TActionsLocalization;
+class TActionsMarketing;
 class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
@@ -41,6 +42,7 @@ class TTimeLineV21;
 class TVeyCategorysPanel;
 class TVeyLabelTime;
 class TVeyShellTreeView;
+class TVeyEventsButton;
 
 constexpr quint32 WM_WIPECRAFTER_CHANGED = WM_USER + 241; // 1265
 constexpr quint32 WM_SHOW_GUI_MENU = 0x4F2;
@@ -104,7 +106,6 @@ public:
         std::function<void()> ReloadEffectsForChangeLang;
         std::function<void(bool)> UpdateStatusBar;
         std::function<void()> ShowTemplates;
-        std::function<void()> ResizeCrossSalesPanel;
         // Sees every life step, the destruction's included.
         std::function<void(const QString&)> OnLifeStep;
     };
@@ -138,6 +139,14 @@ public:
     // "Проверить обновление...": frees an earlier update dialog and shows a
     // new one modally over the program's main window.
     void ItemUpdatesClick();
+    // "Видеокурс по созданию слайд-шоу": the video-course page.
+    void ItemVideoCourseClick();
+    // The cross-sales panel's picture, text and learn-more button: the
+    // product page. Its close button: the panel hidden for good.
+    void ButtonCrossSalesClick();
+    void ButtonCrossSalesCloseClick();
+    // Once, after the first activation's project: the start-up offers.
+    void RunStartupOffersOnce();
     bool IsFullscreen() const;
     // The application regained focus: the folder tree is refreshed soon.
     void ApplicationActivate();
@@ -207,6 +216,8 @@ public:
     // The transition catalogue and its page (also the transition editor
     // window's list of the user's transitions).
     TActionsTransitions* ActionsTransitions = nullptr;
+    // The cross-sales panel, the video-course page and the events button's set-up.
+    TActionsMarketing* ActionsMarketing = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 
@@ -278,6 +289,18 @@ public:
     QAction* ItemHelpSocial1 = nullptr;
     QAction* ItemHelpSocial2 = nullptr;
     QAction* ItemHelpSocial3 = nullptr;
+    QAction* ItemVideoCourse = nullptr;
+    // The top bar's events button (no notices list in this program: it has
+    // no events link) and the cross-sales panel (Tag 1: offered in this run).
+    TVeyEventsButton* VeyEventsButton = nullptr;
+    QWidget* PanelCrossSales = nullptr;
+    QLabel* ImageCrossSales = nullptr;
+    QLabel* LabelCrossSales = nullptr;
+    QPushButton* ButtonCrossSales = nullptr;
+    QPushButton* ButtonCrossSalesClose = nullptr;
+    // The offer that ended the start-up chain (empty: none) once it ran.
+    QString StartupOfferShown;
+    bool StartupOffersDone = false;
     QWidget* SplitterLeft = nullptr;
     QWidget* PanelRight = nullptr;
     TPanelEngine3D* PanelPlayer = nullptr;
@@ -389,6 +412,7 @@ private:
     void buildFileDialogs();
     void buildMenuItems();
     void buildTimers();
+    void buildMarketing();
     void lifeStep(const QString& Step);
     void windowPosChanging(TWindowPos& Pos);
     // Runs WM_WINDOWPOSCHANGING for the current bounds and applies its answer.

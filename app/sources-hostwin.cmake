@@ -7,5 +7,6 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionsLocalization.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsGUI.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormStart.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FileDialogFilter.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FileDialogFilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ActionsMarketing.cpp)
 list(APPEND WC_APP_LIBS wc_timeline)

@@ -197,3 +197,12 @@ QString DownloadLinkWithUtm(const QString& Link, const QString& UTMMarkAB) {
     if (UTMMarkAB.isEmpty()) return Link;
     return Link + (Link.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + UTMMarkAB;
 }
+
+int ReadTemplateCount(const QByteArray& Body) {
+    QString text;
+    for (qsizetype i = 2; i + 1 < Body.size(); i += 2)
+        text.append(QChar(char16_t(uchar(Body[i]) | (uchar(Body[i + 1]) << 8))));
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok, 10);
+    return ok ? count : 0;
+}

@@ -32,6 +32,11 @@ QString DescriptorValue(const QStringList& Lines, const QString& Name);
 // http and https addresses are.
 bool IsWebAddress(const QString& Link);
 
+// The number of templates the site's counter file gives: UTF-16 LE after a
+// two-byte mark (an odd last byte dropped), trimmed, a decimal number; 0 for
+// anything else.
+int ReadTemplateCount(const QByteArray& Body);
+
 // ---- news ------------------------------------------------------------------
 
 // "(left,top,right,bottom)": the area, or Default when the text is anything else.

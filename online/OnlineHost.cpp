@@ -2,6 +2,7 @@
 
 #include "CommonUtils.h"
 #include "OnlineDescriptors.h"
+#include "VeyEvents.h"
 #include "VeyLog.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ QWidget* OnlineMainWindow() {
 }
 
 QDateTime OnlineNow() {
-    return OnlineHost().Now ? OnlineHost().Now() : QDateTime::currentDateTime();
+    // Without a clock of its own the online windows keep the feed's time.
+    return OnlineHost().Now ? OnlineHost().Now() : EventsNowDateTime();
 }
 
 bool OnlineMainWindowReady(const QWidget* Also) {

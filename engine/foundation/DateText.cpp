@@ -4,7 +4,10 @@
 #include <QStringList>
 
 QDateTime ReadDateFromText(const QString& Text) {
-    const QDateTime now = QDateTime::currentDateTime();
+    return ReadDateFromText(Text, QDateTime::currentDateTime());
+}
+
+QDateTime ReadDateFromText(const QString& Text, const QDateTime& Fallback) {
     try {
         const QStringList lines = Text.trimmed().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
         for (const QString& raw : lines) {
@@ -16,5 +19,5 @@ QDateTime ReadDateFromText(const QString& Text) {
         }
     } catch (...) {
     }
-    return now;
+    return Fallback;
 }

@@ -9,3 +9,5 @@
 // characters that reads as "dd.MM.yyyy"; the current date and time when no
 // line does (an empty text too). Raises nothing.
 QDateTime ReadDateFromText(const QString& Text);
+// The same with Fallback in place of the current moment.
+QDateTime ReadDateFromText(const QString& Text, const QDateTime& Fallback);

@@ -273,6 +273,14 @@ QString MSG_INF_NOT_FOUND_IN_DIR = QStringLiteral("Не удалось найт�
 QString MSG_QUE_CLEAR_WIZARD_PHOTOS = QStringLiteral("Очистить весь список фотографий?");
 QString MSG_QUE_DEL_PART_PARAMS = QStringLiteral("Удалить выбранный пресет?");
 QString MSG_QUE_PART_REPLACE_PARAMS = QStringLiteral("Пресет с таким именем уже существует. Заменить?");
+QString CAPTION_PRODUCT_NAME = QStringLiteral("Pictavio PRO");
+QString EVENT_NEW_TEMPLATES_TITLE = QStringLiteral("Доступны новые шаблоны и эффекты!");
+QString EVENT_NEW_TEMPLATES_TEXT = QStringLiteral(
+    "Свыше 100 коллекций стильных шаблонов слайд-шоу и спецэффектов. Посмотрите каталог на сайте!");
+QString EVENT_SOCIAL_TITLE = QStringLiteral("Подпишитесь на нашу группу ВКонтакте");
+QString EVENT_SOCIAL_TEXT =
+    QStringLiteral("Хотите первыми узнавать о новых версиях Pictavio, смотреть полезные видеоуроки и "
+                   "участвовать в конкурсах с ценными призами? Подписывайтесь!");
 QString CAPTION_CLEAR_MUSIC = QStringLiteral("Очистить всю музыку");
 QString CAPTION_CLEAR_RECORDS = QStringLiteral("Очистить комментарии");
 QString CAPTION_MUSIC_ALL_LENGTH = QStringLiteral("Общая длительность музыки");
@@ -750,7 +758,7 @@ QString MSG_ERR_OPEN_PICTURE =
     QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 
-const TInterfaceTextRead InterfaceTextReads[732] = {
+const TInterfaceTextRead InterfaceTextReads[737] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1002,6 +1010,11 @@ const TInterfaceTextRead InterfaceTextReads[732] = {
     {"VERSION400", "MSG_QUE_CLEAR_WIZARD_PHOTOS", &MSG_QUE_CLEAR_WIZARD_PHOTOS},
     {"VERSION400", "MSG_QUE_DEL_PART_PARAMS", &MSG_QUE_DEL_PART_PARAMS},
     {"VERSION400", "MSG_QUE_PART_REPLACE_PARAMS", &MSG_QUE_PART_REPLACE_PARAMS},
+    {"VERSION400", "CAPTION_PRODUCT_NAME", &CAPTION_PRODUCT_NAME},
+    {"VERSION400", "EVENT_NEW_TEMPLATES_TITLE", &EVENT_NEW_TEMPLATES_TITLE},
+    {"VERSION400", "EVENT_NEW_TEMPLATES_TEXT", &EVENT_NEW_TEMPLATES_TEXT},
+    {"VERSION400", "EVENT_SOCIAL_TITLE", &EVENT_SOCIAL_TITLE},
+    {"VERSION400", "EVENT_SOCIAL_TEXT", &EVENT_SOCIAL_TEXT},
     {"VERSION600", "CAPTION_CLEAR_MUSIC", &CAPTION_CLEAR_MUSIC},
     {"VERSION600", "CAPTION_CLEAR_RECORDS", &CAPTION_CLEAR_RECORDS},
     {"VERSION600", "CAPTION_MUSIC_ALL_LENGTH", &CAPTION_MUSIC_ALL_LENGTH},

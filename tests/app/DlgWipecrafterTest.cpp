@@ -86,6 +86,7 @@ protected:
             messages << text;
             return IDYES;
         };
+        markStartupOffersMade();
         mainForm = std::make_unique<TMainForm>();
     }
     void TearDown() override {
@@ -101,6 +102,19 @@ protected:
         ASSERT_TRUE(OpenProgramSettingsKey(&reg));
         for (const char* name : {"WipecrafterFirst", "WipecrafterVideo"})
             if (reg.ValueExists(QLatin1String(name))) reg.DeleteValue(QLatin1String(name));
+    }
+    // The host window's start-up offers as a user who has seen them all
+    // leaves them: with a site address set, its first activation then opens
+    // no offer window of its own.
+    static void markStartupOffersMade() {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        const QDateTime now = QDateTime::currentDateTime();
+        reg.WriteBool(QStringLiteral("FormBookShow"), true);
+        reg.WriteDateTime(QStringLiteral("VeyNews2Last"), now);
+        reg.WriteDateTime(QStringLiteral("LastCheckNewTemplates"), now);
+        reg.WriteDateTime(QStringLiteral("FirstCheckNewTemplates"), now);
+        reg.WriteInteger(QStringLiteral("FormSocialRuns"), 4);
     }
     static bool programValue(const char* name) {
         TRegistry reg;

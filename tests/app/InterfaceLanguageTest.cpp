@@ -134,7 +134,7 @@ TEST_F(Language, MissingFileKeepsEveryTextAndNewerSectionsWin) {
 
 TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
     const std::vector<std::pair<const char*, int>> sections = {
-        {"VERSION235", 205}, {"VERSION400", 46},  {"VERSION600", 23},  {"VERSION715", 22},
+        {"VERSION235", 205}, {"VERSION400", 51},  {"VERSION600", 23},  {"VERSION715", 22},
         {"VERSION800", 30},  {"VERSION825", 4},   {"VERSION950", 15},  {"VERSION1000", 58},
         {"VERSION1400", 68}, {"VERSION1470", 11}, {"VERSION1500", 7},  {"VERSION1470_2", 1},
         {"VERSION1600", 10}, {"VERSION1700", 34}, {"VERSION1950", 25}, {"VERSION2000", 87},
@@ -159,7 +159,7 @@ TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
         EXPECT_EQ(runs[i].first, sections[i].first);
         EXPECT_EQ(runs[i].second, sections[i].second) << sections[i].first;
     }
-    EXPECT_EQ(variables.size(), 700);
+    EXPECT_EQ(variables.size(), 705);
     EXPECT_EQ(InterfaceTextReads[0].Variable, &CAPTION_CLOSE);
     EXPECT_EQ(InterfaceTextReads[InterfaceTextReadCount - 1].Variable, &MSG_ERR_PREVIEW_FRAME);
     // The telling defaults the program relies on.

@@ -101,7 +101,6 @@ struct StandInRecorder {
             {&TStandIns::OnResizeAudioPage, "OnResizeAudioPage"},
             {&TStandIns::ReloadEffectsForChangeLang, "ReloadEffectsForChangeLang"},
             {&TStandIns::ShowTemplates, "ShowTemplates"},
-            {&TStandIns::ResizeCrossSalesPanel, "ResizeCrossSalesPanel"},
         };
         for (const auto& [member, name] : plain)
             s.*member = record(name);
@@ -154,11 +153,13 @@ TEST(MainForm, CreationAndDestructionOrder) {
                                  "ActionsStoryBoard.Create",
                                  "ActionsTitles.Create",
                                  "ActionsTransitions.Create",
+                                 "ActionsMarketing.Create",
                                  "ActionsTransitions.FillTransitionGroups",
                                  "MainForm.StartPath",
                                  "MainForm.ClearImagePreview",
                                  "CreateStartFrame",
                                  "MainForm.FormCreate.End",
+                                 "ActionsMarketing.Free",
                                  "ActionsTransitions.Free",
                                  "ActionsTitles.Free",
                                  "ActionsStoryBoard.Free",
@@ -822,7 +823,7 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         form.ActionsOpenGL->mUpdateSlides = 0;
         form.ActionsLocalization->SetLanguage(1, true);
         const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)",
-                                      "ReloadEffectsForChangeLang", "ShowTemplates", "ResizeCrossSalesPanel"};
+                                      "ReloadEffectsForChangeLang", "ShowTemplates"};
         EXPECT_EQ(rec.calls, expected);
         EXPECT_EQ(form.ActionsOpenGL->mUpdateSlides, 1) << "the slides are drawn again in the new language";
         // Sub-item offsets: French and Italian further left; transitions 3 more.

@@ -27,6 +27,7 @@
 #include "VectorFonts.h"
 #include "VeyEffectLayers.h"
 #include "VeyEffects.h"
+#include "VeyEvents.h"
 #include "VeyFrameCreator.h"
 #include "VeyMusicLibrary.h"
 #include "VeyMusicLibraryUtils.h"
@@ -743,6 +744,29 @@ void onlineSeeds() {
                        "AB-UTM\r\nUTM1-A=utm_source=a\r\nUTM1-B=utm_source=b\r\n");
     put("update_descriptor", QStringLiteral("plain.txt"), prefixed({0}, utf16Text(update1)));
     put("update_descriptor", QStringLiteral("ab-test.txt"), prefixed({1}, utf16Text(update2)));
+
+    // The notices feed: blocks as the program writes them, with the site's
+    // variations (a repeated ID, dates, a picture name leaving the folder),
+    // and the template counter's body.
+    QStringList notices;
+    for (int i = 0; i < 3; ++i) {
+        TVeyEvent e;
+        e.EventID = QStringLiteral("Notice%1").arg(i);
+        e.DateEnd = i == 1 ? kLatestEventDate : 47000.0;
+        e.EventType = uint8_t(i * 3);
+        e.EventPriority = uint8_t(i % 2);
+        e.Title = QStringLiteral("Title\r\nsecond line");
+        e.Text = QStringLiteral("Text || with | bars");
+        e.EventURL = QStringLiteral("https://site.test/page.php?x=%1").arg(i);
+        e.ImageFileName = i == 2 ? QStringLiteral("../x.png") : QStringLiteral("n%1.png").arg(i);
+        e.CountRuns = i;
+        e.SaveEvent(&notices, QString());
+    }
+    notices << QStringLiteral("[EVENT]") << QStringLiteral("id=Notice0") << QStringLiteral("DateStart=min")
+            << QStringLiteral("DateEnd=-") << QStringLiteral("Type=9") << QStringLiteral("UserSee=1");
+    put("events_feed", QStringLiteral("written.dat"),
+        utf16Text(notices.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    put("events_feed", QStringLiteral("counter.txt"), utf16Text(QStringLiteral(" 120\r\n")));
 }
 
 // Recent frames as the frame gallery saves them: a usual list, an entry

@@ -1,5 +1,6 @@
 #include "OnlineDescriptors.h"
 #include "FeedbackPosts.h"
+#include "TestSupport.h"
 
 #include <QLocale>
 
@@ -215,4 +216,20 @@ TEST(FeedbackPosts, RatingOfferTable) {
         EXPECT_EQ(offer.N, c.n) << c.before << c.vidEnc << c.fromVideo;
         EXPECT_EQ(offer.Show, c.show) << c.before << c.vidEnc << c.fromVideo;
     }
+}
+
+TEST(TemplateCounter, CountsAreReadFromUtf16Text) {
+    const struct {
+        QByteArray body;
+        int count;
+    } cases[] = {
+        {wctest::utf16LeWithMark(" 120\r\n"), 120},
+        {wctest::utf16LeWithMark("37") + "x", 37}, // an odd last byte is dropped
+        {wctest::utf16LeWithMark("12a"), 0},
+        {wctest::utf16LeWithMark(""), 0},
+        {QByteArray("\xFF"), 0},
+        {QByteArray(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadTemplateCount(c.body), c.count) << c.body.toHex().constData();
 }

@@ -10,6 +10,7 @@
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TImage32.h"
+#include "TestSupport.h"
 #include "VeyAppDataUtils.h"
 #include "Waiting.h"
 #include "WebLinks.h"
@@ -37,10 +38,7 @@ using wctest::LocalHttpServer;
 namespace {
 
 QByteArray utf16(const QString& text) {
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text)
-        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-    return bytes;
+    return wctest::utf16LeWithMark(text);
 }
 
 QByteArray png(int w, int h) {
@@ -52,23 +50,6 @@ QByteArray png(int w, int h) {
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// The site: path -> answer; other paths get 404.
-struct Site {
-    QMutex lock;
-    QHash<QByteArray, QByteArray> files;
-    void set(const QByteArray& path, const QByteArray& body) {
-        QMutexLocker guard(&lock);
-        files[path] = body;
-    }
-    HttpResponse answer(const HttpRequest& r) {
-        QMutexLocker guard(&lock);
-        const QByteArray path = r.target.split('?').front();
-        if (r.method == "POST") return {};
-        if (!files.contains(path)) return {404, "missing", {}};
-        return {200, files[path], {}};
-    }
-};
 
 class OnlineWindows : public ::testing::Test {
 protected:
@@ -111,7 +92,7 @@ protected:
     }
 
     QWidget main;
-    Site site;
+    wctest::FileSite site;
     LocalHttpServer server{[this](const HttpRequest& r) { return site.answer(r); }};
     QStringList opened;
     QDateTime now = QDateTime(QDate(2027, 3, 1), QTime(10, 4));

@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include <chrono>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -119,6 +121,29 @@ void LocalHttpServer::handle(int connection) {
     if (!response.location.isEmpty()) answer += "Location: " + response.location + "\r\n";
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
     sendAll(connection, answer);
+}
+
+void FileSite::set(const QByteArray& path, const QByteArray& body) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mFiles[path] = body;
+}
+
+void FileSite::remove(const QByteArray& path) {
+    std::lock_guard<std::mutex> guard(mLock);
+    mFiles.remove(path);
+}
+
+HttpResponse FileSite::answer(const HttpRequest& request) {
+    if (hold) {
+        held = true;
+        while (hold)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (request.method == "POST") return {};
+    const QByteArray path = request.target.split('?').front();
+    std::lock_guard<std::mutex> guard(mLock);
+    if (!mFiles.contains(path)) return {404, "missing", {}};
+    return {200, mFiles[path], {}};
 }
 
 } // namespace wctest

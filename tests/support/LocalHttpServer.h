@@ -5,6 +5,7 @@
 // time on the server's own thread.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,21 @@ struct HttpResponse {
     QByteArray body = "ok";
     QByteArray location;          // sent as Location when not empty
     QByteArray reason = "Status"; // the status line's text after the code
+};
+
+// A site of files for a server's handler: a GET of a path (the query is
+// ignored) answers its bytes, any other path 404; a POST is answered 200.
+// While hold is set, a request waits in the server (held then tells it came).
+struct FileSite {
+    void set(const QByteArray& path, const QByteArray& body);
+    void remove(const QByteArray& path);
+    HttpResponse answer(const HttpRequest& request);
+    std::atomic<bool> hold{false};
+    std::atomic<bool> held{false};
+
+private:
+    std::mutex mLock;
+    QHash<QByteArray, QByteArray> mFiles;
 };
 
 class LocalHttpServer {

@@ -74,5 +74,7 @@ bool makeRgbGif(const QString& outputFile);
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
 // Writes bytes to a file; true when all were written.
 bool writeFileBytes(const QString& name, const QByteArray& bytes);
+// text as UTF-16 LE bytes after their byte-order mark, as the site serves its texts.
+QByteArray utf16LeWithMark(const QString& text);
 
 } // namespace wctest

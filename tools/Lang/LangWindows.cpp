@@ -12,6 +12,7 @@
 #include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
+#include "DlgEventsList.h"
 #include "DlgException.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -36,6 +37,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -222,6 +224,10 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormHintWizardCrop>(Visit);
     visitDialog<TFormAfterCutVideo>(Visit);
     visitDialog<TFormAfter3dText>(Visit);
+    visitDialog<TFormEventsList>(Visit);
+    visitDialog<TFormBookSecrets>(Visit);
+    visitDialog<TFormBuyTemplates>(Visit);
+    visitDialog<TFormSocial>(Visit);
     {
         TFitPhotosMode mode = fpmFit;
         TFormFitSettings dialog(nullptr, mode);

@@ -588,6 +588,149 @@ void OnlineWindows() {
     });
 }
 
+// The events button (a bell, with a badge when notices are new), the six
+// kinds of notice, the cross-sales picture and the pictures of the start-up
+// offers. The social notice's picture goes to Resources/Events/.
+void EventsPictures() {
+    const auto bell = [](QPainter& p, QRectF r, QColor ink) {
+        const QPointF c = r.center() + QPointF(0, 1);
+        QPainterPath body;
+        body.moveTo(c + QPointF(-8, 6));
+        body.cubicTo(c + QPointF(-6, 3), c + QPointF(-7, -8), c + QPointF(0, -8));
+        body.cubicTo(c + QPointF(7, -8), c + QPointF(6, 3), c + QPointF(8, 6));
+        body.closeSubpath();
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(body);
+        p.drawLine(c + QPointF(-9, 6), c + QPointF(9, 6));
+        p.drawEllipse(c + QPointF(0, 8.5), 2, 2);
+    };
+    Save("Events.ButtonNormal", 30, 30, [&](QPainter& p, QRectF r) { bell(p, r, QColor(220, 224, 230)); });
+    Save("Events.ButtonWithEvents", 30, 30, [&](QPainter& p, QRectF r) {
+        bell(p, r, Qt::white);
+        // The count is written over this badge (its rectangle 11, 0 - 29, 16).
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(220, 60, 50));
+        p.drawRoundedRect(QRectF(12, 0.5, 16, 15), 7.5, 7.5);
+    });
+    struct Kind {
+        const char* name;
+        QColor colour;
+        int glyph;
+    };
+    const Kind kinds[] = {
+        {"Events.Article", QColor(52, 120, 210), 0},   {"Events.Lesson", QColor(40, 150, 90), 1},
+        {"Events.Sale", QColor(220, 80, 60), 2},       {"Events.News", QColor(240, 160, 30), 3},
+        {"Events.Templates", QColor(130, 80, 200), 4}, {"Events.Others", QColor(110, 120, 130), 5}};
+    for (const Kind& k : kinds)
+        Save(k.name, 32, 32, [k](QPainter& p, QRectF r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(k.colour);
+            p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            switch (k.glyph) {
+            case 0: // lines of text
+                for (int i = 0; i < 3; ++i)
+                    p.drawLine(QPointF(9, 11 + i * 5), QPointF(i == 2 ? 18 : 23, 11 + i * 5));
+                break;
+            case 1: { // a play sign
+                const QPointF pts[] = {{12, 9}, {23, 16}, {12, 23}};
+                p.setBrush(Qt::white);
+                p.drawPolygon(pts, 3);
+                break;
+            }
+            case 2: // a percent sign
+                p.drawLine(QPointF(10, 23), QPointF(22, 9));
+                p.drawEllipse(QPointF(11, 11), 2, 2);
+                p.drawEllipse(QPointF(21, 21), 2, 2);
+                break;
+            case 3: // a star
+                p.setBrush(Qt::white);
+                p.drawPath(Star(QPointF(16, 16.5), 8, 3.5));
+                break;
+            case 4: // two frames
+                p.drawRect(QRectF(8, 10, 11, 9));
+                p.drawRect(QRectF(13, 14, 11, 9));
+                break;
+            default: // three dots
+                p.setBrush(Qt::white);
+                for (int i = 0; i < 3; ++i)
+                    p.drawEllipse(QPointF(10 + i * 6, 16), 1.6, 1.6);
+                break;
+            }
+        });
+    Save("Events.CrossSales", 32, 32, [](QPainter& p, QRectF r) {
+        Box(p, r.adjusted(1, 1, -1, -1), kAccent.lighter(120), kAccentDark, kAccentDark, 6);
+        const QPointF pts[] = {{12, 9}, {23, 16}, {12, 23}};
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(pts, 3);
+    });
+    Save("Offers.BookCover", 200, 280, [](QPainter& p, QRectF r) {
+        Box(p, r.adjusted(6, 4, -6, -4), QColor(40, 90, 170), QColor(20, 50, 110), QColor(15, 35, 80), 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 40));
+        p.drawRect(QRectF(r.left() + 14, r.top() + 4, 6, r.height() - 8));
+        p.setBrush(QColor(255, 200, 60));
+        p.drawRoundedRect(QRectF(r.left() + 40, r.top() + 60, r.width() - 70, 70), 6, 6);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 4; ++i)
+            p.drawRect(
+                QRectF(r.left() + 40, r.top() + 160 + i * 18, (r.width() - 70) * (i % 2 ? 0.7 : 1), 6));
+    });
+    Save("Offers.Templates", 560, 170, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomRight());
+        g.setColorAt(0, QColor(60, 40, 140));
+        g.setColorAt(1, QColor(30, 110, 200));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        const QColor tiles[] = {QColor(255, 190, 60), QColor(240, 90, 80), QColor(90, 200, 140),
+                                QColor(120, 170, 255), QColor(250, 250, 250)};
+        for (int i = 0; i < 5; ++i) {
+            p.setBrush(tiles[i]);
+            p.drawRoundedRect(QRectF(40 + i * 100, 40 + (i % 2) * 14, 80, 80), 8, 8);
+        }
+    });
+    Save("Offers.Social", 832, 602, [](QPainter& p, QRectF r) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(34, 44, 70));
+        g.setColorAt(1, QColor(20, 24, 36));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        p.setBrush(QColor(255, 255, 255, 14));
+        for (int i = 0; i < 8; ++i)
+            p.drawEllipse(QPointF(60 + i * 100, 560 - (i % 3) * 40), 40 + (i % 4) * 10, 40 + (i % 4) * 10);
+    });
+    Save("Offers.SocialBadge", 160, 160, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 200, 60));
+        p.drawEllipse(r.adjusted(8, 8, -8, -8));
+        p.setBrush(QColor(220, 60, 50));
+        p.drawRect(QRectF(44, 70, 72, 52));
+        p.setBrush(QColor(240, 90, 80));
+        p.drawRect(QRectF(38, 56, 84, 16));
+        p.setBrush(QColor(255, 220, 120));
+        p.drawRect(QRectF(74, 56, 12, 66));
+    });
+    const QString own = gFolder;
+    gFolder = QDir(own + QStringLiteral("/../Events")).absolutePath();
+    if (!QDir().mkpath(gFolder)) ++gFailures;
+    Save("social32", 32, 32, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(70, 120, 190));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(12, 13), 4, 4);
+        p.drawEllipse(QPointF(21, 13), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(6, 18, 12, 8), 4, 4);
+        p.drawRoundedRect(QRectF(17, 18, 9, 7), 3.5, 3.5);
+    });
+    gFolder = own;
+}
+
 // The tool bars' glyphs, 20 x 20, one line weight, for the buttons that show
 // only a picture when the window is narrow.
 void ToolGlyphs() {
@@ -1203,6 +1346,7 @@ int main(int argc, char** argv) {
     ImageLists();
     PromptPictures();
     OnlineWindows();
+    EventsPictures();
     ToolGlyphs();
     HelpPictures();
     CropDialogPictures();

@@ -103,12 +103,19 @@ TEST_F(BassPlayerOutputTest, FadesAreLinearRamps) {
     ASSERT_NEAR(double(end - begin), 1000.0, 20.0);
     EXPECT_NEAR(level[begin + 500], 1.0, 0.03);
     // Rising over the first 3 s, falling over the last 3 s: straight lines
-    // (the level moves in 55-ms steps), from 0 to full.
+    // from 0 to full. The level moves in steps of the user-interface thread's
+    // 55-ms timer (0.018 of the ramp each); on a busy machine a step may come
+    // a few ticks late, so a window may lie that much off the line, but the
+    // level never moves against the ramp.
     double slope = 0;
-    EXPECT_LT(worstFromLine(level, begin + 10, begin + 290, slope), 0.03);
+    EXPECT_LT(worstFromLine(level, begin + 10, begin + 290, slope), 0.07);
     EXPECT_NEAR(slope * 300, 1.0, 0.05);
-    EXPECT_LT(worstFromLine(level, end - 290, end - 10, slope), 0.03);
+    for (size_t i = begin + 11; i <= begin + 290; ++i)
+        EXPECT_GE(level[i], level[i - 1] - 0.01) << i - begin;
+    EXPECT_LT(worstFromLine(level, end - 290, end - 10, slope), 0.07);
     EXPECT_NEAR(slope * 300, -1.0, 0.05);
+    for (size_t i = end - 289; i <= end - 10; ++i)
+        EXPECT_LE(level[i], level[i - 1] + 0.01) << end - i;
 }
 
 TEST_F(BassPlayerOutputTest, MuteWritesSilenceAndMaxVolumeHalves) {

@@ -1,0 +1,428 @@
+#include "VeyEvents.h"
+
+#include "DateText.h"
+#include "HttpClient.h"
+#include "OnlineDescriptors.h"
+#include "Registry.h"
+#include "TextFiles.h"
+#include "VeyAppDataUtils.h"
+#include "VeyLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+QMutex gClockLock;
+std::function<QDateTime()> gClock;
+std::atomic<int> gDownloads{0};
+
+const QString kEventsFile = QStringLiteral("events.dat");
+const QString kInternalHistoryFile = QStringLiteral("internal_history.dat");
+const QString kDeleteHistoryFile = QStringLiteral("delete_history.dat");
+
+// Whole days, cut towards zero.
+qint64 eventWholeDays(double Date) {
+    return qint64(std::trunc(Date));
+}
+
+int eventInteger(const QString& Value, int Default) {
+    bool ok = false;
+    const int v = Value.trimmed().toInt(&ok);
+    return ok ? v : Default;
+}
+
+bool eventBool(const QString& Value) {
+    const QString v = Value.trimmed();
+    if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok && n != 0;
+}
+
+QString eventBoolText(bool Value) {
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool isEventLine(const QString& Line) {
+    return Line.compare(QLatin1String("[event]"), Qt::CaseInsensitive) == 0;
+}
+
+QStringList eventLinesIfAny(const QString& FileName) {
+    QStringList lines;
+    if (QFileInfo::exists(FileName) && !ReadTextLines(FileName, &lines)) lines.clear();
+    return lines;
+}
+
+} // namespace
+
+void SetEventsClock(std::function<QDateTime()> Clock) {
+    const QMutexLocker lock(&gClockLock);
+    gClock = std::move(Clock);
+}
+
+QDateTime EventsNowDateTime() {
+    std::function<QDateTime()> clock;
+    {
+        const QMutexLocker lock(&gClockLock);
+        clock = gClock;
+    }
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+double EventsNow() {
+    return DateTimeToDays(EventsNowDateTime());
+}
+
+// ---------------------------------------------------------------- routines
+
+QString GetNoticeURL(const QString& URL, const QString& TYPE, const QString& NAME) {
+    QString link = URL;
+    const int php = link.toLower().indexOf(QLatin1String(".php?"));
+    if (php >= 0) link = link.left(php + 4);
+    QString tags = QStringLiteral("?utm_source=notice&utm_medium=[TYPE]&utm_campaign=[NAME]");
+    tags.replace(QLatin1String("[TYPE]"), TYPE);
+    tags.replace(QLatin1String("[NAME]"), NAME);
+    return link + tags;
+}
+
+double StrToEventDate(const QString& Text) {
+    if (Text == QLatin1String("max") || Text == QLatin1String("-")) return kLatestEventDate;
+    if (Text == QLatin1String("min")) return kEarliestEventDate;
+    return DateTimeToDays(ReadDateFromText(Text, EventsNowDateTime()));
+}
+
+QString EventDateToStr(double Date) {
+    if (Date == kLatestEventDate) return QStringLiteral("max");
+    if (Date == kEarliestEventDate) return QStringLiteral("min");
+    return DaysToDateTime(Date).date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString DecodeEventText(const QString& Text) {
+    QString t = Text;
+    return t.replace(QLatin1String("||"), QLatin1String("\r\n"));
+}
+
+QString EncodeEventText(const QString& Text) {
+    QString t = Text;
+    t.remove(QLatin1Char('\n'));
+    return t.replace(QLatin1Char('\r'), QLatin1String("||"));
+}
+
+bool IsPlainEventFileName(const QString& Name) {
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
+           !Name.contains(QLatin1Char('/')) && !Name.contains(QLatin1Char('\\')) &&
+           !Name.contains(QChar(0)) && Name.trimmed() == Name;
+}
+
+bool DownloadFileToPath(const QString& URL, const QString& FileName) {
+    bool stored = false;
+    try {
+        QByteArray body;
+        if (IsWebAddress(URL) && HttpGetToStream(URL, body)) {
+            QSaveFile file(FileName);
+            stored = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
+        }
+    } catch (...) {
+        stored = false;
+    }
+    if (!stored) QFile::remove(FileName);
+    return stored;
+}
+
+// ---------------------------------------------------------------- a notice
+
+TVeyEvent::TVeyEvent() {
+    Clear();
+}
+
+TVeyEvent::~TVeyEvent() {
+    Clear();
+}
+
+void TVeyEvent::Clear() {
+    EventID.clear();
+    DateStart = kEarliestEventDate;
+    DateEnd = kLatestEventDate;
+    EventType = etTemplates;
+    EventPriority = epNormal;
+    EventAvailable = eaAll;
+    Title.clear();
+    Text.clear();
+    EventURL.clear();
+    ImageFileName.clear();
+    IsInternalEvent = UserIsSee = UserIsClicked = false;
+    CountRuns = 0;
+    PngImage = QImage();
+}
+
+bool TVeyEvent::IsActive() const {
+    return !UserIsSee || (EventPriority == epCritical && !UserIsClicked && CountRuns < kCriticalEventRuns);
+}
+
+bool TVeyEvent::Init(const std::vector<TVeyEvent*>* ListEvents) const {
+    if (EventID.isEmpty()) return false;
+    if (ListEvents)
+        for (const TVeyEvent* e : *ListEvents)
+            if (e && e->EventID == EventID) return false;
+    const qint64 today = eventWholeDays(EventsNow());
+    if (eventWholeDays(DateEnd) < today || eventWholeDays(DateStart) > today) return false;
+    return EventAvailable != eaNone;
+}
+
+int TVeyEvent::LoadEvent(const QStringList* Strings, int FromIndexStr, const QString& Folder) {
+    Clear();
+    if (!Strings || FromIndexStr < 0 || FromIndexStr >= Strings->size()) return 0;
+    int next = FromIndexStr + 1;
+    QList<QPair<QString, QString>> values;
+    while (next < Strings->size() && !isEventLine(Strings->at(next))) {
+        const QString& line = Strings->at(next);
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) values.append({line.left(eq), line.mid(eq + 1)});
+        ++next;
+    }
+    // The first line of a key counts; a missing key reads as an empty value.
+    auto value = [&values](const char* Key) {
+        for (const auto& [k, v] : values)
+            if (k.compare(QLatin1String(Key), Qt::CaseInsensitive) == 0) return v;
+        return QString();
+    };
+    EventID = value("ID");
+    DateStart = StrToEventDate(value("DateStart"));
+    DateEnd = StrToEventDate(value("DateEnd"));
+    EventType = uint8_t(eventInteger(value("Type"), 1) - 1);
+    EventPriority = uint8_t(eventInteger(value("Priority"), 1) - 1);
+    EventAvailable = uint8_t(eventInteger(value("Available"), 1) - 1);
+    Title = DecodeEventText(value("Title"));
+    Text = DecodeEventText(value("Text"));
+    EventURL = value("URL");
+    ImageFileName = value("ImageFileName");
+    IsInternalEvent = eventBool(value("Internal"));
+    UserIsSee = eventBool(value("UserSee"));
+    UserIsClicked = eventBool(value("UserClicked"));
+    CountRuns = eventInteger(value("CountRuns"), 0) + 1;
+    // A name from the site is joined to the folder only when it stays in it.
+    if (IsPlainEventFileName(ImageFileName) && QFileInfo::exists(Folder + ImageFileName)) {
+        QImageReader reader(Folder + ImageFileName, "png");
+        PngImage = reader.read();
+    }
+    return next;
+}
+
+void TVeyEvent::SaveEvent(QStringList* Strings, const QString& Folder) const {
+    if (!Strings) return;
+    *Strings << QString() << QStringLiteral("[Event]") << QStringLiteral("ID=") + EventID
+             << QStringLiteral("DateStart=") + EventDateToStr(DateStart)
+             << QStringLiteral("DateEnd=") + EventDateToStr(DateEnd)
+             << QStringLiteral("Type=%1").arg(int(EventType) + 1)
+             << QStringLiteral("Priority=%1").arg(int(EventPriority) + 1)
+             << QStringLiteral("Available=%1").arg(int(EventAvailable) + 1)
+             << QStringLiteral("Title=") + EncodeEventText(Title)
+             << QStringLiteral("Text=") + EncodeEventText(Text) << QStringLiteral("URL=") + EventURL
+             << QStringLiteral("ImageFileName=") + ImageFileName
+             << QStringLiteral("Internal=") + eventBoolText(IsInternalEvent)
+             << QStringLiteral("UserSee=") + eventBoolText(UserIsSee)
+             << QStringLiteral("UserClicked=") + eventBoolText(UserIsClicked)
+             << QStringLiteral("CountRuns=%1").arg(CountRuns);
+    if (PngImage.width() > 0 && PngImage.height() > 0 && IsPlainEventFileName(ImageFileName)) {
+        QSaveFile file(Folder + ImageFileName);
+        if (file.open(QIODevice::WriteOnly) && PngImage.save(&file, "PNG")) file.commit();
+    }
+}
+
+// ---------------------------------------------------------------- the list
+
+TVeyEventList::TVeyEventList(const QString& CompanyNameTrans, const QString& ProgrammNameTrans,
+                             const QString& EventsURLFolder)
+    : AppDataFolder(GetAppDataFolder(CompanyNameTrans, ProgrammNameTrans) + QStringLiteral("Events/")),
+      AppEventsFolderURL(EventsURLFolder) {
+    LoadFromAppData();
+    StartCheckEventsOnSite();
+}
+
+TVeyEventList::~TVeyEventList() {
+    *FAlive = false;
+    try {
+        SaveToAppData();
+    } catch (...) {
+    }
+    Clear();
+}
+
+void TVeyEventList::Clear() {
+    for (TVeyEvent* e : List)
+        delete e;
+    List.clear();
+    FInternalEventsHistory.clear();
+}
+
+int TVeyEventList::CountActive() const {
+    int n = 0;
+    for (const TVeyEvent* e : List)
+        if (e->IsActive()) ++n;
+    return n;
+}
+
+TVeyEvent* TVeyEventList::GetEvent(int Index) const {
+    return Index >= 0 && Index < Count() ? List[size_t(Index)] : nullptr;
+}
+
+int TVeyEventList::IndexOfEvent(const QString& EventID) const {
+    for (int i = 0; i < Count(); ++i)
+        if (List[size_t(i)]->EventID == EventID) return i;
+    return -1;
+}
+
+bool TVeyEventList::AddEvent(TVeyEvent* VeyEvent) {
+    if (!VeyEvent || VeyEvent->EventID.isEmpty()) return false;
+    const int old = IndexOfEvent(VeyEvent->EventID);
+    if (old >= 0) {
+        TVeyEvent* previous = List[size_t(old)];
+        List.erase(List.begin() + old);
+        if (previous != VeyEvent) delete previous;
+    }
+    if (!VeyEvent->Init(&List)) return false;
+    List.insert(List.begin(), VeyEvent);
+    if (VeyEvent->IsInternalEvent && !FoundInternalEventInHistory(VeyEvent->EventID))
+        FInternalEventsHistory << VeyEvent->EventID;
+    return true;
+}
+
+bool TVeyEventList::FoundInternalEventInHistory(const QString& EventID) const {
+    return !EventID.isEmpty() && FInternalEventsHistory.contains(EventID, Qt::CaseInsensitive);
+}
+
+void TVeyEventList::Change() {
+    if (OnChangeEvents) OnChangeEvents(this);
+}
+
+void TVeyEventList::AddFromFolder(const QString& Folder) {
+    try {
+        ForceFolders(Folder);
+        const QStringList lines = eventLinesIfAny(Folder + kEventsFile);
+        std::vector<TVeyEvent*> kept;
+        int p = 0;
+        while (p < lines.size()) {
+            auto* e = new TVeyEvent;
+            const int next = e->LoadEvent(&lines, p, Folder);
+            p = next > p ? next : lines.size();
+            if (e->Init(&List) && e->Init(&kept) &&
+                !EventListDeleted.contains(e->EventID, Qt::CaseInsensitive))
+                kept.push_back(e);
+            else
+                delete e;
+        }
+        List.insert(List.begin(), kept.begin(), kept.end());
+        if (!kept.empty()) Change();
+    } catch (...) {
+    }
+    CheckMaxCountEvents();
+}
+
+void TVeyEventList::CheckMaxCountEvents() {
+    try {
+        while (Count() > kMaxEventCount) {
+            TVeyEvent* last = List.back();
+            EventListDeleted << last->EventID;
+            List.pop_back();
+            delete last;
+        }
+    } catch (...) {
+    }
+}
+
+void TVeyEventList::LoadFromAppData() {
+    Clear();
+    FInternalEventsHistory = eventLinesIfAny(AppDataFolder + kInternalHistoryFile);
+    EventListDeleted = eventLinesIfAny(AppDataFolder + kDeleteHistoryFile);
+    AddFromFolder(AppDataFolder);
+}
+
+void TVeyEventList::SaveToAppData() {
+    ForceFolders(AppDataFolder);
+    if (!List.empty()) {
+        QStringList lines;
+        for (const TVeyEvent* e : List)
+            e->SaveEvent(&lines, AppDataFolder);
+        if (!WriteTextLines(AppDataFolder + kEventsFile, lines, TTextEncoding::teUtf16LE) && AppLog)
+            AppLog->LogW(QStringLiteral("The notices could not be written to ") + AppDataFolder);
+    }
+    WriteTextLines(AppDataFolder + kInternalHistoryFile, FInternalEventsHistory, TTextEncoding::teUtf16LE);
+    WriteTextLines(AppDataFolder + kDeleteHistoryFile, EventListDeleted, TTextEncoding::teUtf16LE);
+}
+
+void TVeyEventList::StartCheckEventsOnSite() {
+    auto* thread = new TVeyEventsDownloadThread(this, FAlive);
+    thread->Start();
+}
+
+void TVeyEventList::InitInternalEvents() {
+    if (OnInitInternalEvents) OnInitInternalEvents(this);
+    Change();
+}
+
+// ---------------------------------------------------------------- the download
+
+TVeyEventsDownloadThread::TVeyEventsDownloadThread(TVeyEventList* List, std::shared_ptr<bool> ListAlive)
+    : DstFolder(List->AppDataFolder + QStringLiteral("Sessions/")),
+      AppEventsFolderURL(List->AppEventsFolderURL), VeyEventsList(List), FListAlive(std::move(ListAlive)) {
+    ++gDownloads;
+    FreeOnTerminate = true;
+}
+
+TVeyEventsDownloadThread::~TVeyEventsDownloadThread() {
+    --gDownloads;
+}
+
+void TVeyEventsDownloadThread::CollectImageNames(QStringList& Names) const {
+    Names.clear();
+    const QString prefix = QStringLiteral("imagefilename=");
+    for (const QString& line : eventLinesIfAny(DstFolder + kEventsFile))
+        if (line.toLower().startsWith(prefix)) Names << line.mid(prefix.size());
+}
+
+void TVeyEventsDownloadThread::Execute() {
+    // The list is reached only on the user-interface thread, and only while it lives.
+    const std::shared_ptr<bool> alive = FListAlive;
+    TVeyEventList* list = VeyEventsList;
+    try {
+        if (!AppEventsFolderURL.isEmpty() && ForceFolders(DstFolder) &&
+            DownloadFileToPath(AppEventsFolderURL + kEventsFile, DstFolder + kEventsFile)) {
+            QStringList names;
+            CollectImageNames(names);
+            for (const QString& name : names) {
+                if (name.isEmpty()) continue;
+                if (!IsPlainEventFileName(name)) {
+                    if (AppLog)
+                        AppLog->LogW(
+                            QStringLiteral("A notice picture outside the notices folder was skipped: ") +
+                            name);
+                    continue;
+                }
+                DownloadFileToPath(AppEventsFolderURL + name, DstFolder + name);
+            }
+            const QString folder = DstFolder;
+            Synchronize([alive, list, folder] {
+                if (*alive) list->AddFromFolder(folder);
+            });
+        }
+    } catch (...) {
+    }
+    try {
+        Synchronize([alive, list] {
+            if (*alive) list->InitInternalEvents();
+        });
+    } catch (...) {
+    }
+}
+
+int RunningEventDownloads() {
+    return gDownloads.load();
+}

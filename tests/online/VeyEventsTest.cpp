@@ -1,0 +1,303 @@
+#include "VeyEvents.h"
+#include "LocalHttpServer.h"
+#include "Registry.h"
+#include "TestSupport.h"
+#include "TextFiles.h"
+#include "VeyAppDataUtils.h"
+#include "Waiting.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using wctest::HttpRequest;
+using wctest::HttpResponse;
+using wctest::LocalHttpServer;
+
+namespace {
+
+QByteArray pngBytes(QColor colour) {
+    QImage image(8, 6, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray utf16Lines(const QStringList& lines) {
+    return wctest::utf16LeWithMark(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// One block as the site writes it; the first line of a key counts, so Extra
+// lines come before the default end "max".
+QStringList block(const QString& id, const QStringList& extra = {}) {
+    return QStringList{QStringLiteral("[event]"), QStringLiteral("ID=") + id} + extra +
+           QStringList{QStringLiteral("DateEnd=max")};
+}
+
+class VeyEventsFeed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        product = QStringLiteral("EventsTest%1").arg(++counter);
+        folder = GetAppDataFolder(QStringLiteral("VEY Software"), product) + QStringLiteral("Events/");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        SetEventsClock([this] { return now; });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(wctest::waitFor([] { return RunningEventDownloads() == 0; }));
+        SetEventsClock({});
+    }
+    // A list over the notices folder; the download (none without an
+    // address) has finished when it returns.
+    std::unique_ptr<TVeyEventList> openList(const QString& site = QString()) {
+        auto list = std::make_unique<TVeyEventList>(QStringLiteral("VEY Software"), product, site);
+        EXPECT_TRUE(wctest::waitFor([] { return RunningEventDownloads() == 0; }));
+        return list;
+    }
+    void writeEvents(const QString& inFolder, const QStringList& lines) {
+        ASSERT_TRUE(QDir().mkpath(inFolder));
+        ASSERT_TRUE(wctest::writeFileBytes(inFolder + "events.dat", utf16Lines(lines)));
+    }
+    QStringList ids(const TVeyEventList& list) const {
+        QStringList result;
+        for (const TVeyEvent* e : list.List)
+            result << e->EventID;
+        return result;
+    }
+    QStringList fileLines(const QString& name) const {
+        QStringList lines;
+        ReadTextLines(folder + name, &lines);
+        return lines;
+    }
+
+    QString product, folder;
+    QDateTime now = QDateTime(QDate(2027, 5, 12), QTime(15, 30));
+};
+
+} // namespace
+
+TEST_F(VeyEventsFeed, WrittenNoticesReadBackOneRunOlderAndCutToTheirDay) {
+    {
+        auto list = openList();
+        auto* e = new TVeyEvent;
+        e->EventID = "Lesson7";
+        e->DateStart = DateTimeToDays(now.addDays(-2));
+        e->DateEnd = DateTimeToDays(now.addDays(3));
+        e->EventType = etLesson;
+        e->EventPriority = epCritical;
+        e->Title = "Two\r\nlines";
+        e->Text = "Body || text";
+        e->EventURL = "https://example.org/a.php?x=1";
+        e->ImageFileName = "Lesson7.png";
+        e->PngImage = QImage::fromData(pngBytes(Qt::red));
+        e->UserIsSee = true;
+        e->CountRuns = 2;
+        ASSERT_TRUE(list->AddEvent(e));
+    }
+    const QByteArray raw = [&] {
+        QFile f(folder + "events.dat");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(raw.startsWith("\xFF\xFE")) << "UTF-16 LE with its mark";
+    EXPECT_TRUE(raw.endsWith(QByteArray("\r\0\n\0", 4)));
+    EXPECT_EQ(fileLines("events.dat").mid(0, 3), (QStringList{"", "[Event]", "ID=Lesson7"}));
+
+    auto list = openList();
+    ASSERT_EQ(list->Count(), 1);
+    const TVeyEvent& e = *list->GetEvent(0);
+    EXPECT_EQ(e.CountRuns, 3);
+    EXPECT_EQ(e.DateStart, DateTimeToDays(QDateTime(now.date().addDays(-2), QTime(0, 0))));
+    EXPECT_EQ(e.DateEnd, DateTimeToDays(QDateTime(now.date().addDays(3), QTime(0, 0))));
+    EXPECT_EQ(e.EventType, etLesson);
+    EXPECT_EQ(e.EventPriority, epCritical);
+    EXPECT_EQ(e.Title, "Two\r\nlines");
+    EXPECT_EQ(e.Text, "Body \r\n text") << "\"||\" in a text is a line break";
+    EXPECT_EQ(e.EventURL, "https://example.org/a.php?x=1");
+    EXPECT_TRUE(e.UserIsSee);
+    EXPECT_FALSE(e.UserIsClicked);
+    EXPECT_EQ(e.PngImage.pixelColor(0, 0), QColor(Qt::red)) << "the picture is kept beside the notices";
+    EXPECT_TRUE(e.IsActive()) << "critical, unclicked and read fewer than 4 times";
+}
+
+TEST_F(VeyEventsFeed, EventDatesReadAndWrite) {
+    const double today = DateTimeToDays(now);
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"max", kLatestEventDate},
+        {"-", kLatestEventDate},
+        {"min", kEarliestEventDate},
+        {"MAX", today}, // no date: the current moment
+        {"", today},
+        {"\n  abc\n 03.04.2026 ", DateTimeToDays(QDateTime(QDate(2026, 4, 3), QTime(0, 0)))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StrToEventDate(c.text), c.expected) << c.text;
+    EXPECT_EQ(EventDateToStr(kLatestEventDate), "max");
+    EXPECT_EQ(EventDateToStr(kEarliestEventDate), "min");
+    EXPECT_EQ(EventDateToStr(today), "12.05.2027");
+    EXPECT_EQ(EncodeEventText("a\r\nb\nc\rd"), "a||bc||d");
+}
+
+TEST_F(VeyEventsFeed, OnlyNoticesOfTodayAndOfNoOtherAudienceAreTaken) {
+    writeEvents(folder, block("EndsToday", {"DateEnd=12.05.2027"}) +
+                            block("StartsTomorrow", {"DateStart=13.05.2027"}) +
+                            block("EndedYesterday", {"DateEnd=11.05.2027"}) + block("NoEnd", {"DateEnd="}) +
+                            block("Audience2", {"Available=2"}) + block("Type9", {"Type=9"}) +
+                            QStringList{"[EVENT]", "Title=without an ID"});
+    auto list = openList();
+    EXPECT_EQ(ids(*list), (QStringList{"EndsToday", "NoEnd", "Type9"}));
+    EXPECT_EQ(list->GetEvent(2)->EventType, 8) << "a type of no known kind";
+    // A block without an end is valid on the day it is read and written with that day.
+    list.reset();
+    EXPECT_TRUE(fileLines("events.dat").contains("DateEnd=12.05.2027"));
+    // The notice that starts tomorrow is taken at a later download.
+    now = now.addDays(1);
+    writeEvents(folder + "Sessions/", block("StartsTomorrow", {"DateStart=13.05.2027"}));
+    list = openList();
+    list->AddFromFolder(folder + "Sessions/");
+    EXPECT_EQ(ids(*list).front(), "StartsTomorrow");
+}
+
+TEST_F(VeyEventsFeed, IdsRepeatAndLetterCaseInListAndHistories) {
+    writeEvents(folder, block("Listed"));
+    ASSERT_TRUE(WriteTextLines(folder + "delete_history.dat", {"Dropped"}, TTextEncoding::teUtf16LE));
+    ASSERT_TRUE(
+        WriteTextLines(folder + "internal_history.dat", {"EventSocialForm"}, TTextEncoding::teUtf16LE));
+    auto list = openList();
+    writeEvents(folder + "Sessions/", block("Twice", {"Title=first"}) + block("Twice", {"Title=second"}) +
+                                          block("LISTED") + block("Listed") + block("dropped"));
+    list->AddFromFolder(folder + "Sessions/");
+    EXPECT_EQ(ids(*list), (QStringList{"Twice", "LISTED", "Listed"}))
+        << "another case is another notice for the list, the same for the dropped history";
+    EXPECT_EQ(list->GetEvent(0)->Title, "first");
+    EXPECT_TRUE(list->FoundInternalEventInHistory("eventsocialform"));
+    EXPECT_FALSE(list->FoundInternalEventInHistory(""));
+    // A notice added again replaces the listed one; a refused one stays the caller's.
+    auto* again = new TVeyEvent;
+    again->EventID = "Listed";
+    again->IsInternalEvent = true;
+    EXPECT_TRUE(list->AddEvent(again));
+    EXPECT_EQ(list->IndexOfEvent("Listed"), 0);
+    EXPECT_EQ(list->FInternalEventsHistory, (QStringList{"EventSocialForm", "Listed"}));
+    TVeyEvent expired;
+    expired.EventID = "Old";
+    expired.DateEnd = DateTimeToDays(now.addDays(-1));
+    EXPECT_FALSE(list->AddEvent(&expired));
+    EXPECT_EQ(list->IndexOfEvent("Old"), -1);
+}
+
+TEST_F(VeyEventsFeed, TheListKeepsFiveAndNeverTakesBackADroppedNotice) {
+    writeEvents(folder, block("Old1") + block("Old2"));
+    QStringList site;
+    for (int i = 1; i <= 7; ++i)
+        site += block(QStringLiteral("New%1").arg(i));
+    {
+        auto list = openList();
+        ASSERT_EQ(list->Count(), 2);
+        int changes = 0;
+        list->OnChangeEvents = [&changes](TVeyEventList*) { ++changes; };
+        writeEvents(folder + "Sessions/", site);
+        list->AddFromFolder(folder + "Sessions/");
+        EXPECT_EQ(ids(*list), (QStringList{"New1", "New2", "New3", "New4", "New5"}));
+        EXPECT_EQ(changes, 1);
+    }
+    EXPECT_EQ(fileLines("delete_history.dat"), (QStringList{"Old2", "Old1", "New7", "New6"}));
+    auto list = openList();
+    writeEvents(folder + "Sessions/", block("New6") + block("Old1"));
+    list->AddFromFolder(folder + "Sessions/");
+    EXPECT_EQ(list->Count(), 5);
+    EXPECT_EQ(list->IndexOfEvent("New6"), -1);
+    EXPECT_EQ(list->IndexOfEvent("Old1"), -1);
+}
+
+TEST_F(VeyEventsFeed, AnEmptyListLeavesTheFileAsItWas) {
+    writeEvents(folder, block("Expired", {"DateEnd=01.01.2020"}));
+    const QByteArray before = [&] {
+        QFile f(folder + "events.dat");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    openList().reset();
+    QFile f(folder + "events.dat");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(VeyEventsLinks, NoticeLinksGetTheirTags) {
+    EXPECT_EQ(GetNoticeURL("https://site.test/page.php?x=1", "insoft", "social"),
+              "https://site.test/page.php?utm_source=notice&utm_medium=insoft&utm_campaign=social");
+    EXPECT_EQ(GetNoticeURL("https://site.test/dir/", "insoft", "newtemplates"),
+              "https://site.test/dir/?utm_source=notice&utm_medium=insoft&utm_campaign=newtemplates");
+    for (const char* name : {"../x.png", "..", ".", "a/b.png", "a\\b.png", ""})
+        EXPECT_FALSE(IsPlainEventFileName(name)) << name;
+    EXPECT_TRUE(IsPlainEventFileName("sale 1.png"));
+}
+
+TEST_F(VeyEventsFeed, ADownloadMergesAndFetchesOnlyPlainPictureNames) {
+    wctest::FileSite site;
+    LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+    site.set("/events/events.dat", utf16Lines(block("Sale", {"Type=3", "ImageFileName=sale.png"}) +
+                                              block("Escape", {"ImageFileName=../x.png"})));
+    site.set("/events/sale.png", pngBytes(Qt::green));
+    site.set("/x.png", pngBytes(Qt::blue));
+    int inits = 0;
+    {
+        auto list =
+            std::make_unique<TVeyEventList>(QStringLiteral("VEY Software"), product, server.url("/events/"));
+        list->OnInitInternalEvents = [&inits](TVeyEventList*) { ++inits; };
+        ASSERT_TRUE(wctest::waitFor([] { return RunningEventDownloads() == 0; }));
+        EXPECT_EQ(inits, 1);
+        EXPECT_EQ(ids(*list), (QStringList{"Sale", "Escape"}));
+        EXPECT_EQ(list->GetEvent(0)->PngImage.pixelColor(1, 1), QColor(Qt::green));
+        EXPECT_TRUE(list->GetEvent(1)->PngImage.isNull()) << "a name leaving the folder has no picture";
+    }
+    QStringList targets;
+    for (const HttpRequest& r : server.requests())
+        targets << QString::fromLatin1(r.target);
+    EXPECT_EQ(targets, (QStringList{"/events/events.dat", "/events/sale.png"}));
+    EXPECT_FALSE(QFile::exists(folder + "x.png"));
+    EXPECT_FALSE(QFile::exists(folder + "../x.png"));
+    EXPECT_TRUE(QFile::exists(folder + "sale.png")) << "the kept notice's picture is saved with the list";
+}
+
+TEST_F(VeyEventsFeed, AFailedDownloadLeavesNoPartialFile) {
+    wctest::FileSite site;
+    LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+    writeEvents(folder + "Sessions/", block("Earlier"));
+    writeEvents(folder, block("Kept"));
+    auto list = openList(server.url("/events/"));
+    EXPECT_EQ(ids(*list), QStringList{"Kept"});
+    EXPECT_EQ(QDir(folder + "Sessions/").entryList(QDir::Files | QDir::Hidden), QStringList{})
+        << "the failed events.dat is gone, no temporary file is left";
+    const QString target = folder + "Sessions/events.dat";
+    EXPECT_FALSE(DownloadFileToPath("file://" + folder + "events.dat", target)) << "web addresses only";
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(VeyEventsFeed, AListFreedDuringItsDownloadIsLeftAlone) {
+    wctest::FileSite site;
+    LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+    site.set("/events/events.dat", utf16Lines(block("Late")));
+    writeEvents(folder, block("Kept"));
+    site.hold = true;
+    auto list =
+        std::make_unique<TVeyEventList>(QStringLiteral("VEY Software"), product, server.url("/events/"));
+    bool changed = false;
+    list->OnChangeEvents = [&changed](TVeyEventList*) { changed = true; };
+    ASSERT_TRUE(wctest::waitFor([&] { return site.held.load(); }));
+    list.reset();
+    site.hold = false;
+    ASSERT_TRUE(wctest::waitFor([] { return RunningEventDownloads() == 0; }));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(fileLines("Sessions/events.dat").contains("ID=Late")) << "the download itself went through";
+    EXPECT_FALSE(fileLines("events.dat").contains("ID=Late")) << "nothing merged into a freed list";
+    EXPECT_TRUE(fileLines("events.dat").contains("ID=Kept"));
+}
