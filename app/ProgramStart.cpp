@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "AppWiring.h"
+#include "DlgCutMusic.h"
 #include "DlgDragDrop.h"
 #include "DlgWipecrafter.h"
 #include "Exception.h"
@@ -119,10 +120,13 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         // The transition editor window is the main window; the host window
         // behind it is created hidden (never shown) and owns the engine's
         // controllers; the drag overlay waits hidden. Closing the main window
-        // ends the loop; they go in reverse order.
+        // ends the loop; they go in reverse order. The one music-cutting
+        // window comes last and serves every caller for the whole run.
         TFormWipecrafter formWipecrafter;
         TMainForm mainForm;
         TDragDropForm dragDropForm;
+        TFormCutMusic formCutMusic;
+        FormCutMusic = &formCutMusic;
         WireMainWindow(&formWipecrafter);
         reportMissingParts();
         formWipecrafter.show();

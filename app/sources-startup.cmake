@@ -6,7 +6,7 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/InterfaceLanguage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoaderSplash.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramStart.cpp)
-list(APPEND WC_APP_LIBS wc_scene wc_document wc_wizards ZLIB::ZLIB)
+list(APPEND WC_APP_LIBS wc_scene wc_document wc_wizards ZLIB::ZLIB wc_audio_windows)
 # The face-detection library the wizards load on first use.
 list(APPEND WC_APP_PROGRAM_DEPENDS Mienlab)
 

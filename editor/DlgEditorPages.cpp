@@ -11,6 +11,8 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "BackgroundData.h"
+#include "BassPlayer.h"
+#include "DlgAudioRecord.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "HostWindowLink.h"
@@ -22,9 +24,11 @@
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
 #include "Slide.h"
+#include "SlideAudio.h"
 #include "SlideContainer.h"
 #include "SpinEditValue.h"
 #include "TextureContainerGroup.h"
+#include "TimeLineModel.h"
 #include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
@@ -209,9 +213,48 @@ void TEditorPagesArea::CheckBoxReflectionVideoClick(QObject* Sender) {
 
 // ---- commands --------------------------------------------------------------------------
 
-// Recording a slide sound needs the recording window, which this build does
-// not have yet.
-void TEditorPagesArea::ButtonRecAudioClick() {}
+// A slide's own sound from the microphone: the recording window on the
+// host's single-track player; a kept recording becomes the slide's track,
+// cut to its whole length, as one undo step.
+void TEditorPagesArea::ButtonRecAudioClick() {
+    W.PausePlaying();
+    TBassPlayer* player = W.Host ? W.Host->BassPlayerSimple() : nullptr;
+    TFormAudioRecord dialog(&W);
+    dialog.SetBassPlayer(player);
+    const int result = RecordDialog ? RecordDialog(dialog) : dialog.exec();
+    if (result != 1) return;
+    int64_t length = 0;
+    if (player) {
+        try {
+            player->ClearParams();
+            player->SetFileName(dialog.RecordFileName);
+            if (player->Open()) length = player->Length();
+        } catch (const std::exception&) {
+        }
+    }
+    TSlide* slide = W.GetCurrentSlide();
+    if (slide && length > 0) {
+        W.HistoryManager->AddRecord();
+        {
+            std::lock_guard<TSceneLock> hold(Scene()->lock());
+            if (!slide->AudioParams) slide->AudioParams = std::make_unique<TSlideAudio>();
+            auto& track = slide->AudioParams->SlideTrack;
+            if (!track) track = std::make_unique<TMusicTrack>(nullptr);
+            track->FileName = dialog.RecordFileName;
+            track->Duration = length;
+            track->CutBegin = 0;
+            track->CutEnd = length;
+        }
+        W.IsModified = true;
+    }
+    W.AudioToComponents();
+    if (player) {
+        try {
+            player->Close();
+        } catch (const std::exception&) {
+        }
+    }
+}
 
 void TEditorPagesArea::ButtonRedoClick() {
     W.setUpdatesEnabled(false);

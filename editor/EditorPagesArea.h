@@ -109,6 +109,8 @@ public:
     // Dialogs of the pages (the real ones by default; tests answer). The
     // picture dialog answers a file or an empty string.
     std::function<QString()> PictureFileDialog;
+    // The recording window, shown modally (tests answer it); its result.
+    std::function<int(class TFormAudioRecord&)> RecordDialog;
     // The note offering a video's length as the slide's (1 = take it); the
     // window binds the content editors' after-trim note, tests answer.
     std::function<int()> VideoLengthNote;

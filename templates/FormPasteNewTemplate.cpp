@@ -1,5 +1,6 @@
 #include "FormPasteNewTemplate.h"
 
+#include "ActionsCheckNewMaterials.h"
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"

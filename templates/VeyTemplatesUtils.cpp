@@ -121,20 +121,6 @@ void GetFileSizeAndDate(const QString& FileName, bool SkipExif, int64_t& Size, Q
     if (exif.isValid()) Date = exif;
 }
 
-double VersionTextToFloat(const QString& Text) {
-    if (Text.isEmpty()) return 1;
-    // "." in the text stands for the separator of the user's settings; a
-    // text written with another separator is not a number there.
-    QString local = Text;
-    local.replace(QLatin1Char('.'), TProjectFile::DecimalSeparator());
-    const QChar sep = TProjectFile::DecimalSeparator();
-    if (sep != QLatin1Char('.') && local.contains(QLatin1Char('.'))) return 1;
-    local.replace(sep, QLatin1Char('.'));
-    bool ok = false;
-    const double value = local.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 1;
-}
-
 // ---- TGenerateManagerFiles ----------------------------------------------------------------
 
 void TGenerateManagerFiles::Fill(const QStringList& FilesList, const QStringList& CropData,

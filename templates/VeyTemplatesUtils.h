@@ -67,9 +67,6 @@ QDateTime EarliestFileDate();
 // DateTimeOriginal, or DateTime when that is empty, when that text reads as
 // "yyyy:MM:dd H:mm:ss".
 void GetFileSizeAndDate(const QString& FileName, bool SkipExif, int64_t& Size, QDateTime& Date);
-// A version text ("7.15") as a number; "." stands for the decimal separator
-// of the user's settings. 1 for an empty text or one that is not a number.
-double VersionTextToFloat(const QString& Text);
 
 // How photos fill a frame in a generated show.
 enum TGenOptFillMode { gofmDefault, gofmBlackBorders, gofmFill, gofmBlurBorders };

@@ -1,5 +1,5 @@
 # Area "templates": the templates controller, its dialogs, the template slide
-# utilities with the show generation list, and the new-material marks.
+# utilities with the show generation list.
 list(APPEND WC_TEMPLATES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionsTitles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsTitlesPage.cpp
@@ -8,5 +8,4 @@ list(APPEND WC_TEMPLATES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FormSaveTemplateSlide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPasteNewTemplate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgAfterTitles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VeyTemplatesUtils.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ActionsCheckNewMaterials.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/VeyTemplatesUtils.cpp)

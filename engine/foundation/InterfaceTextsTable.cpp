@@ -464,6 +464,8 @@ QString CAPTION_MUSIC_PLAY_HINT_1 = QStringLiteral("Пауза");
 QString CAPTION_MUSIC_PLAY_HINT_2 = QStringLiteral("Воспроизвести");
 QString MSG_MUSIC_FILE_NOT_DOWNLOAD_1 = QStringLiteral("Не удалось найти указанный файл в каталоге музыки.");
 QString MSG_MUSIC_QUE_DEL_MY_COLLECTION = QStringLiteral("Удалить выбранные треки из моей коллекции?");
+QString MSG_MUSIC_NOT_ACCESS = QStringLiteral("Не удалось получить доступ к каталогу. Возможно, отсутствует подключение к сети Интернет.");
+QString MSG_MUSIC_SUPPORT = QStringLiteral("Обратитесь в службу технической поддержки.");
 QString CAPTION_LAYER_MASK = QStringLiteral("Маска");
 QString CAPTION_SHOW_HIDE_LAYERS_FORM_1 = QStringLiteral("Появление слоя");
 QString CAPTION_SHOW_HIDE_LAYERS_FORM_2 = QStringLiteral("Скрытие слоя");
@@ -707,7 +709,7 @@ QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохран
 QString MSG_ERR_OPEN_PICTURE = QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 
-const TInterfaceTextRead InterfaceTextReads[737] = {
+const TInterfaceTextRead InterfaceTextReads[739] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1173,6 +1175,8 @@ const TInterfaceTextRead InterfaceTextReads[737] = {
     {"VERSION1400", "CAPTION_MUSIC_PLAY_HINT_2", &CAPTION_MUSIC_PLAY_HINT_2},
     {"VERSION1400", "MSG_MUSIC_FILE_NOT_DOWNLOAD_1", &MSG_MUSIC_FILE_NOT_DOWNLOAD_1},
     {"VERSION1400", "MSG_MUSIC_QUE_DEL_MY_COLLECTION", &MSG_MUSIC_QUE_DEL_MY_COLLECTION},
+    {"VERSION1400", "MSG_MUSIC_NOT_ACCESS", &MSG_MUSIC_NOT_ACCESS},
+    {"VERSION1400", "MSG_MUSIC_SUPPORT", &MSG_MUSIC_SUPPORT},
     {"VERSION1400", "CAPTION_LAYER_MASK", &CAPTION_LAYER_MASK},
     {"VERSION1400", "CAPTION_SHOW_HIDE_LAYERS_FORM_1", &CAPTION_SHOW_HIDE_LAYERS_FORM_1},
     {"VERSION1400", "CAPTION_SHOW_HIDE_LAYERS_FORM_2", &CAPTION_SHOW_HIDE_LAYERS_FORM_2},

@@ -225,11 +225,14 @@ void TLangIniFile::LoadFromText(const QString& text) {
     mSections.clear();
     mSectionNames.clear();
     mValues.clear();
+    mKeyNames.clear();
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QHash<QString, QString>* current = nullptr;
+    QStringList* currentKeys = nullptr;
     QHash<QString, QString> ignored; // a repeated section: its values stay unseen
+    QStringList ignoredKeys;
     for (const QString& rawLine : normalized.split(QLatin1Char('\n'))) {
         const QString line = TrimBlank(rawLine);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
@@ -239,20 +242,31 @@ void TLangIniFile::LoadFromText(const QString& text) {
             if (mSections.contains(section)) {
                 ignored.clear();
                 current = &ignored;
+                currentKeys = &ignoredKeys;
             } else {
                 mSectionNames.push_back(name);
                 mSections.insert(section, int(mValues.size()));
                 mValues.push_back({});
+                mKeyNames.push_back({});
                 current = &mValues.back();
+                currentKeys = &mKeyNames.back();
             }
             continue;
         }
         if (!current) continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
-        const QString key = Fold(TrimBlank(line.left(eq)));
-        if (!current->contains(key)) current->insert(key, TrimBlank(line.mid(eq + 1)));
+        const QString name = TrimBlank(line.left(eq));
+        const QString key = Fold(name);
+        if (current->contains(key)) continue;
+        current->insert(key, TrimBlank(line.mid(eq + 1)));
+        currentKeys->push_back(name);
     }
+}
+
+QStringList TLangIniFile::Keys(const QString& Section) const {
+    const auto it = mSections.constFind(Fold(Section));
+    return it == mSections.constEnd() ? QStringList() : mKeyNames[*it];
 }
 
 bool TLangIniFile::SectionExists(const QString& Section) const {

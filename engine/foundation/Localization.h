@@ -35,12 +35,16 @@ public:
     QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
     // The section names in file order, as written (a repeated one once).
     const QStringList& Sections() const { return mSectionNames; }
+    // A section's key names in file order, as written (a repeated one once);
+    // empty for a missing section.
+    QStringList Keys(const QString& Section) const;
 
 private:
     QString mFileName;
     QStringList mSectionNames;
     QHash<QString, int> mSections;            // folded section name -> index into mValues
     QVector<QHash<QString, QString>> mValues; // folded key -> value, per section
+    QVector<QStringList> mKeyNames;           // key names in file order, per section
 };
 
 // Dynamic property that marks a widget as a frame: the form translates the

@@ -136,7 +136,7 @@ TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
     const std::vector<std::pair<const char*, int>> sections = {
         {"VERSION235", 205}, {"VERSION400", 51},  {"VERSION600", 23},  {"VERSION715", 22},
         {"VERSION800", 30},  {"VERSION825", 4},   {"VERSION950", 15},  {"VERSION1000", 58},
-        {"VERSION1400", 66}, {"VERSION1470", 11}, {"VERSION1500", 7},  {"VERSION1470_2", 1},
+        {"VERSION1400", 68}, {"VERSION1470", 11}, {"VERSION1500", 7},  {"VERSION1470_2", 1},
         {"VERSION1600", 10}, {"VERSION1700", 34}, {"VERSION1950", 27}, {"VERSION2000", 87},
         {"VERSION2200", 50}, {"VERSION2300", 8},  {"VERSION23001", 4}, {"VERSION2400", 6},
         {"VERSION2500", 9},  {"VERSION2600", 9}};
@@ -159,7 +159,7 @@ TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
         EXPECT_EQ(runs[i].first, sections[i].first);
         EXPECT_EQ(runs[i].second, sections[i].second) << sections[i].first;
     }
-    EXPECT_EQ(variables.size(), 705);
+    EXPECT_EQ(variables.size(), 707);
     EXPECT_EQ(InterfaceTextReads[0].Variable, &CAPTION_CLOSE);
     EXPECT_EQ(InterfaceTextReads[InterfaceTextReadCount - 1].Variable, &MSG_ERR_PREVIEW_FRAME);
     // The telling defaults the program relies on.

@@ -4,3 +4,8 @@
 # the preview's pixels after a shape edit.
 wc_add_test(DlgEditorPagesTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorPagesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The Sounds page's commands that open the audio windows (the recording, on
+# SDL's dummy driver; the window itself is answered).
+wc_add_test(DlgEditorSoundsTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorSoundsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document
+                                                       ${CMAKE_SOURCE_DIR}/tests/timeline/audio)

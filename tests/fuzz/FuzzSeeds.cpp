@@ -30,6 +30,8 @@
 #include "VeyEffects.h"
 #include "VeyEvents.h"
 #include "VeyFrameCreator.h"
+#include "VeyMusicLibrary.h"
+#include "VeyMusicLibraryUtils.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
@@ -787,6 +789,51 @@ void frameRecentsSeeds() {
     put("frame_recents", QStringLiteral("odd.dat"), fileBytes(dir.filePath(QStringLiteral("Recents.dat"))));
 }
 
+// The catalogue as its own writer leaves it: a shipped track, a user's track
+// with the texts that needed care, the category file's two sections.
+void musicCatalogueSeeds() {
+    const QString folder = gOut + QStringLiteral("/.music-seed/");
+    QDir().mkpath(folder);
+    TVeyMusicLibrary library;
+    auto shipped = std::make_unique<TLibraryTrack>();
+    shipped->LoadFromString(QStringLiteral("\"a.mp3\",\"Band\",\"Morning\",\"183000\",\"sun\",\"genre=rock;"
+                                           "mood=calm\",\"a.png\",\"3\",\"True\",\"False\",\"False\""));
+    library.AddTrack(std::move(shipped));
+    auto user = std::make_unique<TLibraryTrack>();
+    user->FileName = QStringLiteral("mine.mp3");
+    user->Title = QStringLiteral("Say \"hi\",\"there\"");
+    user->Duration = 5000;
+    user->IsUserTrack = true;
+    library.AddTrack(std::move(user));
+    library.SaveToFolder(folder);
+    const QByteArray tracks = fileBytes(folder + QStringLiteral("Tracks.dat"));
+    const QByteArray genres =
+        QStringLiteral("[english]\r\nrock=Rock\r\npop=Pop\r\n[russian]\r\nrock=Рок\r\n").toUtf8();
+    QByteArray category = genres.leftJustified(128, ' ');
+    put("music_catalogue", QStringLiteral("two-tracks.dat"),
+        prefixed({0, 2, 1}, category + QByteArray("2.1").leftJustified(64, ' ') + tracks));
+    put("music_catalogue", QStringLiteral("russian-no-version.dat"), prefixed({1, 2, 0}, category + tracks));
+    QDir(folder).removeRecursively();
+    // The catalogue the build ships, as the generator wrote it.
+    const QString built = wcfuzz::ProgramDir() + QStringLiteral("Audio/MusicLibrary/");
+    const QByteArray shippedGenres = fileBytes(built + QStringLiteral("Genres.dat"));
+    if (!shippedGenres.isEmpty()) {
+        const int blocks = int((shippedGenres.size() + 63) / 64);
+        put("music_catalogue", QStringLiteral("shipped.dat"),
+            prefixed({1, uint8_t(blocks), 1},
+                     shippedGenres.leftJustified(blocks * 64, ' ') +
+                         fileBytes(built + QStringLiteral("Version.dat")).leftJustified(64, ' ') +
+                         fileBytes(built + QStringLiteral("Tracks.dat"))));
+    }
+    TMusicScrambler scrambler;
+    QByteArray audio("ID3 a short track body");
+    scrambler.Apply(audio.data(), audio.size());
+    put("music_download", QStringLiteral("marked.dat"),
+        QByteArray(kMusicLibraryMark, kMusicLibraryMarkSize) + audio);
+    put("music_download", QStringLiteral("unmarked.dat"), QByteArray("<html>not found</html>"));
+    put("music_download", QStringLiteral("short.dat"), QByteArray("VEYMU"));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -1055,5 +1102,6 @@ int main(int argc, char** argv) {
     faceSeeds();
     frameRecentsSeeds();
     effectsCatalogueSeeds(scratch);
+    musicCatalogueSeeds();
     return 0;
 }

@@ -116,8 +116,8 @@ void LocalHttpServer::handle(int connection) {
         mRequests.push_back(request);
     }
     const HttpResponse response = mHandler ? mHandler(request) : HttpResponse();
-    QByteArray answer =
-        "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\nConnection: close\r\n";
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " " + response.reason +
+                        "\r\nConnection: close\r\n";
     if (!response.location.isEmpty()) answer += "Location: " + response.location + "\r\n";
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
     sendAll(connection, answer);

@@ -28,7 +28,8 @@ struct HttpRequest {
 struct HttpResponse {
     int status = 200;
     QByteArray body = "ok";
-    QByteArray location; // sent as Location when not empty
+    QByteArray location;          // sent as Location when not empty
+    QByteArray reason = "Status"; // the status line's text after the code
 };
 
 // A site of files for a server's handler: a GET of a path (the query is

@@ -5,6 +5,7 @@
 // EXIF, the wizard's file list and its walks and random draws.
 #include "VeyTemplatesUtils.h"
 
+#include "ActionsCheckNewMaterials.h"
 #include "HistoryFakes.h"
 #include "Numbers.h"
 #include "SlideAnimation.h"

@@ -7,9 +7,11 @@
 #include "DlgAfterTitles.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
+#include "DlgAudioRecord.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
 #include "DlgCropVideo.h"
+#include "DlgCutMusic.h"
 #include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
@@ -22,6 +24,9 @@
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
+#include "DlgMusicCollection.h"
+#include "DlgMusicLibrary.h"
+#include "DlgMusicProgress.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
@@ -152,6 +157,38 @@ void visitMessageDialogs(const TVisit& Visit) {
     }
 }
 
+// The audio windows: the cut window as StartCutMusic translates it, the
+// recording window with its settings panel shown, the catalogue and its
+// download windows.
+void visitAudioWindows(const TVisit& Visit) {
+    {
+        TFormCutMusic window;
+        TranslateForm(&window);
+        Visit(&window, window.objectName());
+    }
+    {
+        TFormAudioRecord dialog;
+        dialog.ToggleCodecPanel();
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormAudioCollection dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicLibrary dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicProgress dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormMusicError dialog;
+        Visit(&dialog, dialog.objectName());
+    }
+}
+
 template <typename T> void visitDialog(const TVisit& Visit) {
     T dialog;
     Visit(&dialog, dialog.objectName());
@@ -224,6 +261,7 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormAfterSlideTime>(Visit);
     visitDialog<TFormCropPhotoEffects>(Visit);
+    visitAudioWindows(Visit);
 }
 
 } // namespace langwindows

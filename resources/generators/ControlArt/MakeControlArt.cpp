@@ -1134,6 +1134,120 @@ void SelectionMarkers() {
     gFolder = controls;
 }
 
+// The audio windows: the play, pause, stop, record and close glyphs of their
+// buttons (24 x 24), the cut markers' buttons, and the catalogue's cards: the
+// 98 x 98 cover overlays, the stars, the "new" badge and the card edges.
+void AudioWindows() {
+    const QColor ink(70, 74, 80);
+    auto glyph = [&](const char* name, const std::function<void(QPainter&, QRectF)>& draw) {
+        Save(name, 24, 24, draw);
+    };
+    glyph("Audio.Play", [&](QPainter& p, QRectF r) {
+        Triangle(p, {r.left() + 7, r.top() + 4}, {r.left() + 7, r.bottom() - 4},
+                 {r.right() - 4, r.center().y()}, kAccent);
+    });
+    glyph("Audio.Pause", [&](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(r.left() + 6, r.top() + 4, 4, r.height() - 8), 1, 1);
+        p.drawRoundedRect(QRectF(r.right() - 10, r.top() + 4, 4, r.height() - 8), 1, 1);
+    });
+    glyph("Audio.Stop", [&](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(r.adjusted(6, 6, -6, -6), 2, 2);
+    });
+    glyph("Audio.Record", [&](QPainter& p, QRectF r) {
+        p.setPen(QColor(150, 20, 20));
+        p.setBrush(QColor(220, 40, 40));
+        p.drawEllipse(r.adjusted(5, 5, -5, -5));
+    });
+    glyph("Audio.Close", [&](QPainter& p, QRectF r) {
+        p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(r.topLeft() + QPointF(7, 7), r.bottomRight() - QPointF(7, 7));
+        p.drawLine(r.topRight() + QPointF(-7, 7), r.bottomLeft() + QPointF(7, -7));
+    });
+    for (int side = 0; side < 2; ++side)
+        glyph(side == 0 ? "Audio.CutLeft" : "Audio.CutRight", [&, side](QPainter& p, QRectF r) {
+            p.setPen(QPen(ink, 2));
+            const qreal x = side == 0 ? r.left() + 8 : r.right() - 8;
+            p.drawLine(QPointF(x, r.top() + 4), QPointF(x, r.bottom() - 4));
+            p.setPen(QPen(kAccent, 2, Qt::DashLine));
+            p.drawLine(QPointF(side == 0 ? x + 4 : r.left() + 4, r.center().y()),
+                       QPointF(side == 0 ? r.right() - 4 : x - 4, r.center().y()));
+        });
+    Save("Music.Note", 98, 98, [&](QPainter& p, QRectF r) {
+        p.fillRect(r, QColor(204, 204, 204));
+        const QPointF head(r.left() + 38, r.bottom() - 28);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 250, 250));
+        p.drawEllipse(head, 11, 8);
+        p.setPen(QPen(QColor(250, 250, 250), 5));
+        p.drawLine(head + QPointF(10, 0), QPointF(head.x() + 10, r.top() + 22));
+        p.drawLine(QPointF(head.x() + 10, r.top() + 22), QPointF(head.x() + 28, r.top() + 30));
+    });
+    const char* const overlays[] = {"Music.Play", "Music.Pause", "Music.Download"};
+    for (int i = 0; i < 3; ++i)
+        Save(overlays[i], 98, 98, [&, i](QPainter& p, QRectF r) {
+            const QRectF disc(r.center() - QPointF(22, 22), QSizeF(44, 44));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 110));
+            p.drawEllipse(disc);
+            p.setBrush(Qt::white);
+            if (i == 0) {
+                const QPointF pts[] = {disc.center() + QPointF(-7, -11), disc.center() + QPointF(-7, 11),
+                                       disc.center() + QPointF(12, 0)};
+                p.drawPolygon(pts, 3);
+            } else if (i == 1) {
+                p.drawRect(QRectF(disc.center() + QPointF(-9, -11), QSizeF(6, 22)));
+                p.drawRect(QRectF(disc.center() + QPointF(3, -11), QSizeF(6, 22)));
+            } else {
+                p.drawRect(QRectF(disc.center() + QPointF(-3, -13), QSizeF(6, 14)));
+                const QPointF pts[] = {disc.center() + QPointF(-10, 1), disc.center() + QPointF(10, 1),
+                                       disc.center() + QPointF(0, 12)};
+                p.drawPolygon(pts, 3);
+            }
+        });
+    for (int on = 0; on < 2; ++on)
+        Save(on ? "Music.FavoritesOn" : "Music.FavoritesOff", 16, 16, [on](QPainter& p, QRectF r) {
+            QPolygonF star;
+            for (int k = 0; k < 10; ++k) {
+                const qreal a = -M_PI / 2 + k * M_PI / 5, rad = k % 2 ? 3.2 : 7.5;
+                star << r.center() + QPointF(rad * std::cos(a), rad * std::sin(a));
+            }
+            p.setPen(on ? QColor(200, 140, 0) : QColor(150, 150, 150));
+            p.setBrush(on ? QColor(255, 196, 0) : Qt::white);
+            p.drawPolygon(star);
+        });
+    Save("Music.New", 34, 16, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 60, 60));
+        p.drawRoundedRect(r, 4, 4);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("NEW"));
+    });
+    const char* const edges[] = {"L", "C", "R"};
+    for (int sel = 0; sel < 2; ++sel)
+        for (int e = 0; e < 3; ++e) {
+            const QByteArray name = QByteArray(sel ? "Music.CardSelect." : "Music.Card.") + edges[e];
+            Save(name.constData(), 6, 106, [sel, e](QPainter& p, QRectF) {
+                const QColor fill = sel ? QColor(255, 230, 170) : QColor(250, 250, 250);
+                const QColor edge = sel ? QColor(240, 170, 60) : QColor(200, 200, 200);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.fillRect(QRect(0, 0, 6, 106), fill);
+                p.setPen(edge);
+                p.drawLine(0, 0, 5, 0);
+                p.drawLine(0, 105, 5, 105);
+                if (e == 0) p.drawLine(0, 0, 0, 105);
+                if (e == 2) p.drawLine(5, 0, 5, 105);
+            });
+        }
+}
+
 } // namespace
 
 // The crop dialog's reset link: a crop frame's corner marks round a circular
@@ -1336,5 +1450,6 @@ int main(int argc, char** argv) {
     StripPictures();
     CropPictures();
     StoryBoardPieces();
+    AudioWindows();
     return gFailures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "VeyFilesUtils.h"
 
 #include "ProgramFolder.h"
+#include "SelfSignedTlsServer.h"
 #include "StoredPaths.h"
 #include "TestSupport.h"
 
@@ -435,48 +436,13 @@ TEST(DownloadFileThread, ErrorsLeaveNoFile) {
 // download must refuse it rather than fetch from an unverified peer.
 TEST(DownloadFileThread, RefusesAServerWithASelfSignedCertificate) {
     wctest::TempDir dir;
-    const QString cert = dir.file(QStringLiteral("cert.pem")), key = dir.file(QStringLiteral("key.pem"));
-    QProcess make;
-    make.start(QStringLiteral("openssl"),
-               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
-                QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
-                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    ASSERT_TRUE(make.waitForFinished(wctest::patientMs(60000)))
-        << "the openssl tool (package openssl) is needed";
-    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().constData();
-
-    // "-www" answers every request with a status page, so only the
-    // certificate stands between the download and a file.
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("openssl"),
-                 {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:0"),
-                  QStringLiteral("-cert"), cert, QStringLiteral("-key"), key, QStringLiteral("-www")});
-    struct Kill {
-        QProcess& p;
-        ~Kill() {
-            p.kill();
-            p.waitForFinished(10000);
-        }
-    } kill{server};
-    ASSERT_TRUE(server.waitForStarted(wctest::waitBoundMs()));
-    // The tool picks a free port and names it: "ACCEPT 127.0.0.1:<port>".
-    const QRegularExpression accept(QStringLiteral("ACCEPT 127\\.0\\.0\\.1:(\\d+)"));
-    QByteArray said;
-    QRegularExpressionMatch match;
-    wctest::waitFor([&] {
-        server.waitForReadyRead(20);
-        said += server.readAll();
-        return (match = accept.match(QString::fromLatin1(said))).hasMatch();
-    });
-    ASSERT_TRUE(match.hasMatch()) << said.constData();
+    const wctest::SelfSignedTlsServer server(dir);
+    ASSERT_NE(server.port(), 0) << server.error().constData();
 
     const QString target = dir.file(QStringLiteral("t.bin"));
     TTestBar bar;
     const TDownloadResult result =
-        download(QStringLiteral("https://127.0.0.1:%1/").arg(match.captured(1)), target, bar);
+        download(QStringLiteral("https://127.0.0.1:%1/").arg(server.port()), target, bar);
     EXPECT_TRUE(result.error.startsWith(QLatin1String("EDownloadException: "))) << qPrintable(result.error);
     EXPECT_TRUE(result.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
         << qPrintable(result.error);

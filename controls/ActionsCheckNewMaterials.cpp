@@ -5,10 +5,11 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "TextFiles.h"
-#include "VeyTemplatesUtils.h"
+#include "VeyProjectFile.h"
 
 #include <QFileInfo>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -31,6 +32,20 @@ double readFloat(const TRegistry& reg, const QString& name, double def) {
 }
 
 } // namespace
+
+double VersionTextToFloat(const QString& Text) {
+    if (Text.isEmpty()) return 1;
+    // "." in the text stands for the separator of the user's settings; a
+    // text written with another separator is not a number there.
+    QString local = Text;
+    local.replace(QLatin1Char('.'), TProjectFile::DecimalSeparator());
+    const QChar sep = TProjectFile::DecimalSeparator();
+    if (sep != QLatin1Char('.') && local.contains(QLatin1Char('.'))) return 1;
+    local.replace(sep, QLatin1Char('.'));
+    bool ok = false;
+    const double value = local.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 1;
+}
 
 std::function<QDateTime()>& TActionsNewMaterials::Clock() {
     static std::function<QDateTime()> clock;

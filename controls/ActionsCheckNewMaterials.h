@@ -15,6 +15,10 @@
 
 #include <functional>
 
+// A version text ("7.15") as a number; "." stands for the decimal separator
+// of the user's settings. 1 for an empty text or one that is not a number.
+double VersionTextToFloat(const QString& Text);
+
 // How long materials of a new version count as new.
 inline constexpr int kNewMaterialsDays = 20;
 
