@@ -1,5 +1,7 @@
 #include "FrameSnowLayer.h"
 
+#include "LayerFactories.h"
+#include "ProgramFolder.h"
 #include "SceneLock.h"
 #include "TextureContainerGroup.h"
 #include "VeyAppDataUtils.h"
@@ -364,4 +366,31 @@ int TSnowGroup::FindParamsForLayer(TVeyLayerSnow* Layer) const {
     for (size_t i = 0; i < ParamsPresets.size(); ++i)
         if (ParamsPresets[i]->EqualsParams(&current)) return int(i);
     return -1;
+}
+
+bool ReadSnowPreviewPreset(const QString& Preview, TSnowLayerPreset& Preset, QString& TextureFile) {
+    const bool byDefault = Preview.isEmpty();
+    const QString preview =
+        byDefault ? ProgramFolder() + SnowGroupFolder(0) + QStringLiteral("Default.jpg") : Preview;
+    const QFileInfo info(preview);
+    if (!info.dir().exists()) return false;
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    Preset.LoadFromFile(folder + info.completeBaseName() + QStringLiteral(".stf"));
+    if (byDefault) Preset.PresetName.clear();
+    TextureFile = folder + bareName(Preset.TextureName);
+    return QFileInfo(TextureFile).isFile();
+}
+
+TVeyLayerSnow* AddSnowFromPreview(int GpuNum, TSlideRender* Slide, const QString& Preview,
+                                  const TSlideShowSettings* Settings,
+                                  const std::function<void()>& BeforeAdd) {
+    TSnowLayerPreset preset;
+    QString texture;
+    if (!Slide || !ReadSnowPreviewPreset(Preview, preset, texture)) return nullptr;
+    if (BeforeAdd) BeforeAdd();
+    TVeyLayerSnow* layer = AddSnowLayer(GpuNum, Slide, texture, Settings);
+    if (!layer) return nullptr;
+    preset.LayerParams->Name = preset.PresetName;
+    preset.LayerParams->ApplyToLayer(layer, texture);
+    return layer;
 }

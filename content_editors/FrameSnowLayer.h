@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@ class QComboBox;
 class TProjectFile;
 class TElementDocXML;
 class TVeyLayerSnow;
+class TSlideRender;
+class TSlideShowSettings;
 
 inline constexpr const char* kSnowEffectsFolder = "Resources/SnowEffects/";
 
@@ -87,6 +90,17 @@ public:
     // The preview strip of one texture: the texture fitted, left-aligned.
     static QImage MakePreview(const QString& TextureFile);
 };
+
+// The gallery preset behind a preview picture (<name>.jpg beside <name>.stf)
+// and its texture beside it; an empty preview stands for Category 1's
+// Default, whose preset name is then emptied. False when the folder or the
+// texture file is missing.
+bool ReadSnowPreviewPreset(const QString& Preview, TSnowLayerPreset& Preset, QString& TextureFile);
+// Adds the snow of a gallery preview to Slide with the preset's values and
+// name. BeforeAdd (the caller's undo record) runs only once the texture is
+// known to exist. Null when nothing was added.
+TVeyLayerSnow* AddSnowFromPreview(int GpuNum, TSlideRender* Slide, const QString& Preview,
+                                  const TSlideShowSettings* Settings, const std::function<void()>& BeforeAdd);
 
 // The group folders below Resources/SnowEffects/, by group index 0..3.
 QString SnowGroupFolder(int Group);

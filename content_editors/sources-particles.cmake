@@ -2,4 +2,5 @@
 # preset files and the snow groups.
 list(APPEND WC_CONTENT_EDITORS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VeyParticlesPresets.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FrameSnowLayer.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FrameSnowLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryEffects.cpp)

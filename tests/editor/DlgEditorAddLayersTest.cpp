@@ -214,8 +214,7 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
     for (QAction* hidden : {e.AddArea.ItemAddAnimImage, e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask,
                             e.AddArea.ItemAddVideoMask, e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText,
-                            e.AddArea.ItemAddParticlesText, e.AddArea.ItemAnimText, e.AddArea.ItemAddSnow,
-                            e.AddArea.ItemAddOtherSnow, e.AddArea.ItemAddParticles})
+                            e.AddArea.ItemAddParticlesText, e.AddArea.ItemAnimText})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 

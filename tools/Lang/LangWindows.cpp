@@ -14,6 +14,7 @@
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryEffects.h"
 #include "DlgGalleryFrames.h"
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
@@ -192,6 +193,8 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormWatermarkSettings>(Visit);
     visitDialog<TFormFirstWatermark>(Visit);
+    visitDialog<TFormGalleryFire>(Visit);
+    visitDialog<TFormGallerySnow>(Visit);
 }
 
 } // namespace langwindows
