@@ -3,3 +3,10 @@
 foreach(test ParticlesPresetsTest SnowPresetsTest)
     wc_add_test(${test}.cpp PURE LIBS wc_content_editors)
 endforeach()
+# The glow and snow galleries offscreen, and as real X windows with their
+# screenshots probed.
+wc_add_test(DlgGalleryEffectsTest.cpp GUI LIBS wc_content_editors)
+if(TARGET wctests_content_editors_gui AND TARGET wc_effect_presets)
+    add_dependencies(wctests_content_editors_gui wc_effect_presets)
+endif()
+wc_add_xvfb_run(DlgGalleryEffectsTest FILTER EffectGalleryScreens.*)
