@@ -100,8 +100,8 @@ bool TFireLayerParams::ApplyToLayer(TVeyLayerParticles* Layer) {
         p[lpVelocityMin] = p[lpVelocityMax];
     } else if (usableMaximum(p[lpVelocityMax])) {
         p[lpVelocityMin] = Single((100.0 - SpeedDispersion) / 100 * p[lpVelocityMax]);
-        if (SpeedUseOtherParams) {
-            const Single k = Single(0.5 / p[lpVelocityMax]);
+        // A maximum so small that its inverse overflows leaves the life times too.
+        if (const Single k = Single(0.5 / p[lpVelocityMax]); SpeedUseOtherParams && std::isfinite(k)) {
             p[lpLifeTimeMin] = 0.05f * k;
             p[lpLifeTimeMax] = 0.2f * k;
         }

@@ -4,6 +4,7 @@
 // counts, gallery presets that name missing or outside files, and a save that
 // fails midway.
 #include "ParticlesTestSupport.h"
+#include "ParticlesTextMask.h"
 #include "VeyEffectLayers.h"
 #include "VeyParticlesPresets.h"
 #include "VeyProjectFile.h"
@@ -314,4 +315,41 @@ TEST(FirePreset, AFileWithoutARootLeavesThePreset) {
     preset.LoadFromFile(file);
     EXPECT_EQ(preset.TexturePath, QStringLiteral("/a/b.png"));
     EXPECT_EQ(preset.ParticlesNum, 5);
+}
+
+TEST(ParticlesTextMask, ComposesAndReadsTheEmitterString) {
+    TParticlesTextMask sun;
+    sun.Text = QStringLiteral("Sun");
+    sun.FontName = QStringLiteral("Arial");
+    sun.Bold = true;
+    sun.SeparateLetters = true;
+    EXPECT_EQ(ComposeParticlesTextMask(sun), QStringLiteral("*TEXTMASK*Sun||||Arial||||1001"));
+
+    struct {
+        const char* Value;
+        bool Taken;
+        const char* Text;
+        const char* Font;
+        bool Bold, Italic, Underline, Separate;
+    } const cases[] = {
+        {"*TEXTMASK*Hi||||Serif||||0110", true, "Hi", "Serif", false, true, true, false},
+        {"*TEXTMASK*Hi||||Serif||||011", true, "Hi", "Serif", true, false, false, true},   // flags as before
+        {"*TEXTMASK*||||Serif||||0000", true, "old", "Serif", false, false, false, false}, // empty text kept
+        {"*TEXTMASK*Hi||||Serif", false, "old", "Sans", true, false, false, true},
+        {"C:/masks/star.png", false, "old", "Sans", true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        TParticlesTextMask m;
+        m.Text = QStringLiteral("old");
+        m.FontName = QStringLiteral("Sans");
+        m.Bold = true;
+        EXPECT_EQ(ParseParticlesTextMask(QString::fromUtf8(c.Value), m), c.Taken);
+        EXPECT_EQ(m.Text, QString::fromUtf8(c.Text));
+        EXPECT_EQ(m.FontName, QString::fromUtf8(c.Font));
+        EXPECT_EQ(m.Bold, c.Bold);
+        EXPECT_EQ(m.Italic, c.Italic);
+        EXPECT_EQ(m.Underline, c.Underline);
+        EXPECT_EQ(m.SeparateLetters, c.Separate);
+    }
 }
