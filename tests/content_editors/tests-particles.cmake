@@ -10,3 +10,6 @@ if(TARGET wctests_content_editors_gui AND TARGET wc_effect_presets)
     add_dependencies(wctests_content_editors_gui wc_effect_presets)
 endif()
 wc_add_xvfb_run(DlgGalleryEffectsTest FILTER EffectGalleryScreens.*)
+# The glow text dialog offscreen and as a real X window.
+wc_add_test(DlgParticlesTextTest.cpp GUI LIBS wc_content_editors)
+wc_add_xvfb_run(DlgParticlesTextTest FILTER ParticlesTextScreens.*)

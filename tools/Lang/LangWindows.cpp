@@ -19,6 +19,7 @@
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
+#include "DlgParticlesText.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
@@ -195,6 +196,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFirstWatermark>(Visit);
     visitDialog<TFormGalleryFire>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
+    visitDialog<TFormParticlesText>(Visit);
 }
 
 } // namespace langwindows
