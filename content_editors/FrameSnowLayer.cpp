@@ -1,5 +1,6 @@
 #include "FrameSnowLayer.h"
 
+#include "EffectFrameRules.h"
 #include "LayerFactories.h"
 #include "ProgramFolder.h"
 #include "SceneLock.h"
@@ -25,11 +26,6 @@
 #endif
 
 namespace {
-
-int32_t nearest(double v) {
-    if (!std::isfinite(v)) return 0;
-    return int32_t(std::lround(std::clamp(v, -1.0e9, 1.0e9)));
-}
 
 QString bareName(QString path) {
     return QFileInfo(path.replace(u'\\', u'/')).fileName();
@@ -125,27 +121,27 @@ void TSnowLayerParams::LoadFromLayer(TVeyLayerSnow* Layer, const QString& Textur
     if (!Layer) return;
     std::lock_guard<TSceneLock> lock(SceneLock());
     Count = IsTripledSnowTexture(TextureFile) ? Layer->m_NumParticles / 3 : Layer->m_NumParticles;
-    Size = nearest(Layer->m_Size * 100.0);
-    SpeedMin = nearest(Layer->m_MinVelocity / 70.0 * 100);
-    SpeedMax = nearest(Layer->m_MaxVelocity / 70.0 * 100);
-    WindAngle = nearest(Layer->mWindAngle);
-    AmplitudeMin = nearest(Layer->m_MinAmplitude / 2.0 * 100);
-    AmplitudeMax = nearest(Layer->m_MaxAmplitude / 2.0 * 100);
-    PeriodMin = nearest(Layer->m_MinPeriod / 8.0 * 100);
-    PeriodMax = nearest(Layer->m_MaxPeriod / 8.0 * 100);
-    AlphaHeight = nearest(Layer->mMinAlphaY * 100.0);
-    Chance1 = nearest(Layer->m_Tex1Proc);
-    Chance2 = nearest(Layer->m_Tex2Proc);
+    Size = NearestInt(Layer->m_Size * 100.0);
+    SpeedMin = NearestInt(Layer->m_MinVelocity / 70.0 * 100);
+    SpeedMax = NearestInt(Layer->m_MaxVelocity / 70.0 * 100);
+    WindAngle = NearestInt(Layer->mWindAngle);
+    AmplitudeMin = NearestInt(Layer->m_MinAmplitude / 2.0 * 100);
+    AmplitudeMax = NearestInt(Layer->m_MaxAmplitude / 2.0 * 100);
+    PeriodMin = NearestInt(Layer->m_MinPeriod / 8.0 * 100);
+    PeriodMax = NearestInt(Layer->m_MaxPeriod / 8.0 * 100);
+    AlphaHeight = NearestInt(Layer->mMinAlphaY * 100.0);
+    Chance1 = NearestInt(Layer->m_Tex1Proc);
+    Chance2 = NearestInt(Layer->m_Tex2Proc);
     Chance3 = 100 - Chance1 - Chance2;
     VibrEnabled = Layer->mUseMinMaxRot;
-    VibrAngleMin = nearest(Layer->mMinMaxRotAngle);
-    VibrAngleMax = nearest(Layer->mMaxMinRotAngle);
+    VibrAngleMin = NearestInt(Layer->mMinMaxRotAngle);
+    VibrAngleMax = NearestInt(Layer->mMaxMinRotAngle);
     if (VibrEnabled) {
-        VibrSpeedMin = nearest(Layer->mMinRotVelocity);
-        VibrSpeedMax = nearest(Layer->mMaxRotVelocity);
+        VibrSpeedMin = NearestInt(Layer->mMinRotVelocity);
+        VibrSpeedMax = NearestInt(Layer->mMaxRotVelocity);
     } else {
-        AngleSpeedMin = nearest(Layer->mMinRotVelocity / 4.0);
-        AngleSpeedMax = nearest(Layer->mMaxRotVelocity / 4.0);
+        AngleSpeedMin = NearestInt(Layer->mMinRotVelocity / 4.0);
+        AngleSpeedMax = NearestInt(Layer->mMaxRotVelocity / 4.0);
     }
 }
 

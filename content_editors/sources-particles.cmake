@@ -5,4 +5,5 @@ list(APPEND WC_CONTENT_EDITORS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FrameSnowLayer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryEffects.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ParticlesTextMask.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DlgParticlesText.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DlgParticlesText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectFrameRules.cpp)

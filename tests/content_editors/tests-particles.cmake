@@ -1,6 +1,6 @@
 # Area "particles": the glow and snow parameter sets and their preset files
 # (pure).
-foreach(test ParticlesPresetsTest SnowPresetsTest)
+foreach(test ParticlesPresetsTest SnowPresetsTest EffectFrameRulesTest)
     wc_add_test(${test}.cpp PURE LIBS wc_content_editors)
 endforeach()
 # The glow and snow galleries offscreen, and as real X windows with their
