@@ -378,6 +378,18 @@ TVeyLayerAnimPath* AddAnimPathLayer(TSlideRender* Slide, const QString& FileName
     return layer;
 }
 
+TVeyLayerSnow* AddSnowLayer(int GpuNum, TSlideRender* Slide, const QString& TextureFile,
+                            const TSlideShowSettings* Settings) {
+    if (!Slide || !FileExistsWithPath(TextureFile)) return nullptr;
+    auto layer = std::make_unique<TVeyLayerSnow>();
+    if (!layer->loadImage(TextureFile, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false))
+        return nullptr;
+    FillScreenWithLayer(GpuNum, layer.get(), 1.0f);
+    std::lock_guard guard(SceneLock());
+    layer->createGeometry(true);
+    return addToSlide(Slide, std::move(layer), Settings);
+}
+
 void SetParticlePresetApplier(TParticlePresetApplier Applier) {
     particlePresetApplier() = std::move(Applier);
 }

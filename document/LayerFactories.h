@@ -39,6 +39,7 @@ class TVeyLayerGIF;
 class TVeyLayerImage;
 class TVeyLayerMask;
 class TVeyLayerParticles;
+class TVeyLayerSnow;
 class TVeyLayerShape;
 class TVeyLayerSunlight;
 class TVeyLayerText;
@@ -119,6 +120,11 @@ void SetParticlePresetApplier(TParticlePresetApplier Applier);
 // applier is registered or the preset does not apply.
 TVeyLayerParticles* AddParticlesLayer(int GpuNum, TSlideRender* Slide, const QString& PresetFile,
                                       const TSlideShowSettings* Settings);
+
+// A snow effect drawing TextureFile over the whole output, with the layer's
+// default parameters; null when the texture does not load.
+TVeyLayerSnow* AddSnowLayer(int GpuNum, TSlideRender* Slide, const QString& TextureFile,
+                            const TSlideShowSettings* Settings);
 
 // Gives a new layer the project's default easing on the key-frame list and
 // every animated value; nothing without settings.

@@ -6,10 +6,12 @@
 #include "ActionsTrackingVey.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryEffects.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
+#include "FrameSnowLayer.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
@@ -26,6 +28,7 @@
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
+#include "VeyParticlesPresets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,9 +106,9 @@ void TEditorAddArea::createAddLayerArea() {
     ItemAnimText = hidden(item(m, "ItemAnimText", QStringLiteral("Анимированный текст")));
     ItemAddMask = hidden(item(m, "ItemAddMask", QStringLiteral("Слой-маска")));
     ItemAddVideoMask = hidden(item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска")));
-    ItemAddSnow = hidden(item(m, "ItemAddSnow", QStringLiteral("Эффект снегопада")));
-    ItemAddOtherSnow = hidden(item(m, "ItemAddOtherSnow", QStringLiteral("Другие эффекты")));
-    ItemAddParticles = hidden(item(m, "ItemAddParticles", QStringLiteral("Эффекты свечения")));
+    ItemAddSnow = item(m, "ItemAddSnow", QStringLiteral("Эффект снегопада"));
+    ItemAddOtherSnow = item(m, "ItemAddOtherSnow", QStringLiteral("Другие эффекты"));
+    ItemAddParticles = item(m, "ItemAddParticles", QStringLiteral("Эффекты свечения"));
     ItemAddClipart = item(m, "ItemAddClipart", QStringLiteral("Клипарт"));
     ItemAddSunlightLayer = item(m, "ItemAddSunlightLayer", QStringLiteral("Засветки и текстуры"));
     MenuAddShape = m->addMenu(QStringLiteral("Фигуры"));
@@ -119,13 +122,12 @@ void TEditorAddArea::createAddLayerArea() {
 
     PopupMenuEffects = new QMenu(&W);
     PopupMenuEffects->setObjectName(QStringLiteral("PopupMenuEffects"));
-    ItemSnowMode =
-        hidden(item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др.")));
-    ItemParticlesMode = hidden(
-        item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст")));
-    // Every item of the effects menu waits for its chooser.
-    W.ButtonSnowMode->setVisible(false);
+    ItemSnowMode = item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др."));
+    ItemParticlesMode =
+        item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст"));
     W.ButtonSnowMode->setMenu(PopupMenuEffects);
+    // From now on the glow factory can read gallery presets.
+    RegisterParticlePresetApplier();
 
     ItemAddImage2 = item(W.PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
     ItemAddText2 = hidden(item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
@@ -145,6 +147,11 @@ void TEditorAddArea::createAddLayerArea() {
     connect(ItemAddClipart, &QAction::triggered, this, [this] { ItemAddClipartClick(); });
     connect(ItemAddAnimImage, &QAction::triggered, this, [this] { ItemAddAnimImageClick(); });
     connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
+    connect(ItemAddSnow, &QAction::triggered, this, [this] { ItemAddSnowClick(); });
+    for (QAction* other : {ItemAddOtherSnow, ItemSnowMode})
+        connect(other, &QAction::triggered, this, [this] { ItemAddOtherSnowClick(); });
+    for (QAction* glow : {ItemAddParticles, ItemParticlesMode})
+        connect(glow, &QAction::triggered, this, [this] { ItemAddParticlesClick(); });
     QAction* shapes[5] = {ItemAddShape1, ItemAddShape2, ItemAddShape3, ItemAddShape4, ItemAddShape5};
     for (int i = 0; i < 5; ++i)
         connect(shapes[i], &QAction::triggered, this, [this, i] { ItemAddShapeClick(i + 1); });
@@ -183,6 +190,8 @@ void TEditorAddArea::createAddLayerArea() {
         return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
     };
     RunModal = [](QDialog& Box) { return Box.exec(); };
+    ChooseSnowPreview = [this] { return ChooseSnowGalleryPreview(&W); };
+    ChooseFirePreset = [this] { return ChooseFireGalleryPreset(&W); };
 }
 
 TLayer* TEditorAddArea::addLayersFromFiles(
@@ -319,6 +328,44 @@ void TEditorAddArea::ItemAddAnimImageClick() {
 
 void TEditorAddArea::ItemAddSunlightLayerClick() {
     if (AddSunlightLayerFromGallery(1, &W)) addFeature("AddTextures");
+}
+
+void TEditorAddArea::addSnow(const QString& Preview) {
+    TSlide* slide = W.GetCurrentSlide();
+    if (!slide) return;
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
+    // The undo step only once the preset's texture is known to be there.
+    TVeyLayerSnow* layer =
+        AddSnowFromPreview(1, slide, Preview, settings, [this] { W.HistoryManager->AddRecord(); });
+    if (!layer) return;
+    SelectAddedLayer(layer);
+    addFeature("AddAnimatedObjects");
+}
+
+void TEditorAddArea::ItemAddSnowClick() {
+    addSnow(QString());
+}
+
+void TEditorAddArea::ItemAddOtherSnowClick() {
+    const QString preview = ChooseSnowPreview();
+    if (!preview.isEmpty()) addSnow(preview);
+}
+
+void TEditorAddArea::ItemAddParticlesClick() {
+    const QString preset = ChooseFirePreset();
+    TSlide* slide = W.GetCurrentSlide();
+    if (preset.isEmpty() || !slide) return;
+    W.HistoryManager->AddRecord();
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
+    TVeyLayerParticles* layer = nullptr;
+    try {
+        layer = AddParticlesLayer(1, slide, preset, settings);
+    } catch (const std::exception& e) {
+        qWarning("adding a glow effect: %s", e.what());
+    }
+    if (!layer) return;
+    SelectAddedLayer(layer);
+    addFeature("AddLightingEffects");
 }
 
 void TEditorAddArea::ItemAddShapeClick(int Shape) {

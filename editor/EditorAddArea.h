@@ -44,6 +44,12 @@ public:
     void ItemAddClipartClick();
     void ItemAddAnimImageClick();
     void ItemAddSunlightLayerClick();
+    // The default snow (Category 1's Default preset); other effects from the
+    // snow gallery; a glow effect from the glow gallery. Each adds one undo
+    // step and selects the new layer.
+    void ItemAddSnowClick();
+    void ItemAddOtherSnowClick();
+    void ItemAddParticlesClick();
     // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
     void ItemAddShapeClick(int Shape);
     void ItemDoubleLayerClick();
@@ -73,6 +79,8 @@ public:
     // plain one) is wanted.
     std::function<QString(const QString& Folder, const QString& Selected, bool OpenFileButton, bool Category)>
         ChooseFromGallery;
+    // The snow gallery's preview and the glow gallery's preset; empty when cancelled.
+    std::function<QString()> ChooseSnowPreview, ChooseFirePreset;
     // Runs a modal box of this window (the glow help, the show and hide
     // chooser); returns its modal result.
     std::function<int(QDialog& Box)> RunModal;
@@ -81,5 +89,6 @@ public:
     void createAddLayerArea();
 
 private:
+    void addSnow(const QString& Preview);
     TFormEditor& W;
 };

@@ -215,8 +215,7 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_TRUE(e.AddArea.ItemAddAnimImage->isVisible()); // the living-photo editor is there
     for (QAction* hidden : {e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask,
                             e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText, e.AddArea.ItemAddParticlesText,
-                            e.AddArea.ItemAnimText, e.AddArea.ItemAddSnow, e.AddArea.ItemAddOtherSnow,
-                            e.AddArea.ItemAddParticles})
+                            e.AddArea.ItemAnimText})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 

@@ -9,3 +9,6 @@ foreach(dep Clipdeck Framedeck wc_resources)
         add_dependencies(wctests_editor_gui ${dep})
     endif()
 endforeach()
+# The snow and glow effects added from the menus, drawn by the preview.
+wc_add_test(DlgEditorEffectsTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorEffectsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)

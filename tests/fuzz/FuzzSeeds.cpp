@@ -832,6 +832,30 @@ void musicCatalogueSeeds() {
         QByteArray(kMusicLibraryMark, kMusicLibraryMarkSize) + audio);
     put("music_download", QStringLiteral("unmarked.dat"), QByteArray("<html>not found</html>"));
     put("music_download", QStringLiteral("short.dat"), QByteArray("VEYMU"));
+// The glow and snow presets the generator ships, each behind the byte that
+// picks its reader, and text-mask strings.
+void effectPresetSeeds() {
+    const QString program = wcfuzz::ProgramDir();
+    const auto kindAnd = [](char kind, const QByteArray& bytes) { return QByteArray(1, kind) + bytes; };
+    const struct {
+        char Kind;
+        const char* Name;
+        const char* File;
+    } shipped[] = {
+        {0, "glow-params.bin", "Resources/Particles/Textures/Params.data"},
+        {1, "colours.bin", "Resources/Particles/Colors/Colors.presets"},
+        {2, "burning-circle.bin", "Resources/Particles/Gallery/Fire shapes/Burning circle.ftf"},
+        {2, "sparkling-text.bin", "Resources/Particles/Gallery/Glowing text/Sparkling text.ftf"},
+        {3, "default-snow.bin", "Resources/SnowEffects/Category 1/Default.stf"},
+        {4, "snow-params.bin", "Resources/SnowEffects/Category 4/Params.data"},
+    };
+    for (const auto& s : shipped)
+        put("effect_presets", QLatin1String(s.Name),
+            kindAnd(s.Kind, fileBytes(program + QLatin1String(s.File))));
+    put("effect_presets", QStringLiteral("text-mask.bin"),
+        kindAnd(5, QByteArray("*TEXTMASK*Sun||||Arial||||1001")));
+    put("effect_presets", QStringLiteral("text-mask-short.bin"),
+        kindAnd(5, QByteArray("*TEXTMASK*Hi||||Sans||||10")));
 }
 
 } // namespace
@@ -1103,5 +1127,6 @@ int main(int argc, char** argv) {
     frameRecentsSeeds();
     effectsCatalogueSeeds(scratch);
     musicCatalogueSeeds();
+    effectPresetSeeds();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgGalleryEffects.h"
 #include "DlgGalleryFrames.h"
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
@@ -27,6 +28,7 @@
 #include "DlgMusicCollection.h"
 #include "DlgMusicLibrary.h"
 #include "DlgMusicProgress.h"
+#include "DlgParticlesText.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
@@ -262,6 +264,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormAfterSlideTime>(Visit);
     visitDialog<TFormCropPhotoEffects>(Visit);
     visitAudioWindows(Visit);
+    visitDialog<TFormGalleryFire>(Visit);
+    visitDialog<TFormGallerySnow>(Visit);
+    visitDialog<TFormParticlesText>(Visit);
 }
 
 } // namespace langwindows

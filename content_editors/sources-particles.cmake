@@ -1,0 +1,9 @@
+# Area "particles": the glow (particles) and snow layers' parameter sets, their
+# preset files and the snow groups.
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/VeyParticlesPresets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameSnowLayer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryEffects.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ParticlesTextMask.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgParticlesText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectFrameRules.cpp)

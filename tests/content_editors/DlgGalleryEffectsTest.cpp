@@ -1,0 +1,137 @@
+// The glow gallery's categories (the all-categories entry first, presets in
+// any letter case, none without its picture) and its choice, the snow
+// gallery's groups; both also as real windows, screenshots probed.
+#include "DlgGalleryEffects.h"
+#include "ParticlesTestSupport.h"
+#include "ScreenGrab.h"
+#include "TThumbnailGrid.h"
+#include "VeyParticlesPresets.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writePreset(const QString& Folder, const QString& Name, const char* PictureExt = "jpg",
+                 const char* PresetExt = "ftf") {
+    TFirePreset preset;
+    preset.Name = Name;
+    ASSERT_TRUE(preset.SaveToFile(Folder + Name + QLatin1Char('.') + QLatin1String(PresetExt)));
+    if (PictureExt) {
+        QImage picture(40, 40, QImage::Format_RGB32);
+        picture.fill(Qt::darkRed);
+        ASSERT_TRUE(picture.save(Folder + Name + QLatin1Char('.') + QLatin1String(PictureExt), "JPG"));
+    }
+}
+
+QStringList captions(const TThumbnailGrid& View) {
+    QStringList out;
+    for (int i = 0; i < View.Count(); ++i)
+        out << View.Item(i).Caption;
+    return out;
+}
+
+} // namespace
+
+TEST(GalleryFire, CategoriesOfferPresetsWithTheirPicturesInAnyLetterCase) {
+    wctest::TPresetFolders folders;
+    const QString first = folders.program(QStringLiteral("Resources/Particles/Gallery/A fire/"));
+    const QString second = folders.program(QStringLiteral("Resources/Particles/Gallery/B glow/"));
+    writePreset(first, QStringLiteral("Blaze"));
+    writePreset(first, QStringLiteral("Capital"), "jpg", "FTF");
+    writePreset(first, QStringLiteral("No picture"), nullptr);
+    writePreset(second, QStringLiteral("Aura"));
+
+    TFormGalleryFire gallery;
+    gallery.FillCategoryList();
+    ASSERT_EQ(gallery.ListBoxFolders->count(), 3);
+    EXPECT_EQ(captions(*gallery.View),
+              QStringList({QStringLiteral("Blaze"), QStringLiteral("Capital"), QStringLiteral("Aura")}))
+        << "all categories, the first one's presets first";
+    EXPECT_TRUE(gallery.PresetsList[1].endsWith(QLatin1String("Capital.FTF")));
+    EXPECT_TRUE(gallery.ButtonOk->isEnabled());
+
+    gallery.ListBoxFolders->setCurrentRow(2);
+    EXPECT_EQ(captions(*gallery.View), QStringList({QStringLiteral("Aura")}));
+    gallery.ButtonOkClick();
+    EXPECT_EQ(gallery.result(), 1);
+    EXPECT_EQ(gallery.SelectPreset, second + QStringLiteral("Aura.ftf"));
+
+    // A preset removed after the listing closes the gallery with Cancel.
+    TFormGalleryFire again;
+    again.FillCategoryList();
+    again.ListBoxFolders->setCurrentRow(1);
+    ASSERT_TRUE(QFile::remove(first + QStringLiteral("Blaze.ftf")));
+    again.ButtonOkClick();
+    EXPECT_EQ(again.result(), 2);
+}
+
+TEST(GalleryFire, AnEmptyGalleryShowsItsNoteAndCannotConfirm) {
+    wctest::TPresetFolders folders;
+    TFormGalleryFire gallery;
+    gallery.FillCategoryList();
+    EXPECT_EQ(gallery.ListBoxFolders->count(), 1);
+    EXPECT_FALSE(gallery.ButtonOk->isEnabled());
+    EXPECT_FALSE(gallery.LabelEmpty->isHidden());
+}
+
+TEST(GallerySnow, GroupsListTheirPreviewsAndTheChoiceIsThePreview) {
+    wctest::TPresetFolders folders;
+    const QString leaves = folders.program(QStringLiteral("Resources/SnowEffects/Category 2/"));
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* name : {"Maple 10.jpg", "Maple 2.JPG", "1.png"})
+        picture.save(leaves + QLatin1String(name), "JPG");
+    TFormGallerySnow gallery;
+    EXPECT_EQ(gallery.View->Count(), 0);
+    EXPECT_FALSE(gallery.ButtonOk->isEnabled());
+    gallery.ButtonTypeLayer[1]->click();
+    EXPECT_EQ(captions(*gallery.View), QStringList({QStringLiteral("Maple 2"), QStringLiteral("Maple 10")}));
+    EXPECT_TRUE(gallery.ButtonOk->isEnabled());
+    EXPECT_TRUE(gallery.LabelEmpty->isHidden());
+    EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.JPG"));
+}
+
+// The shipped galleries as the user sees them.
+TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
+    for (const bool smallest : {true, false}) {
+        {
+            TFormGalleryFire fire;
+            if (smallest) fire.resize(fire.minimumSizeHint());
+            fire.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&fire, wctest::waitBoundMs()));
+            ASSERT_GT(fire.View->Count(), 0) << "no glow presets shipped";
+            const QPoint thumb = fire.View->mapTo(&fire, fire.View->ItemRect(0).center());
+            QColor at;
+            const QImage shot = wctest::grabWhen(fire, [&](const QImage& s) {
+                at = s.pixelColor(thumb);
+                return at.isValid() && at != s.pixelColor(QPoint(2, s.height() / 2));
+            });
+            wctest::saveScreenshot(shot, smallest ? QStringLiteral("gallery-fire-smallest")
+                                                  : QStringLiteral("gallery-fire"));
+            EXPECT_NE(at, shot.pixelColor(QPoint(2, shot.height() / 2))) << "the first thumbnail is drawn";
+        }
+        {
+            TFormGallerySnow snow;
+            if (smallest) snow.resize(snow.minimumSizeHint());
+            snow.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow, wctest::waitBoundMs()));
+            ASSERT_GT(snow.View->Count(), 0) << "no snow previews shipped";
+            const QPoint thumb = snow.View->mapTo(&snow, snow.View->ItemRect(0).center());
+            QColor at;
+            const QImage shot = wctest::grabWhen(snow, [&](const QImage& s) {
+                at = s.pixelColor(thumb);
+                return at.isValid() && at.blue() > at.red(); // the previews' night sky
+            });
+            wctest::saveScreenshot(shot, smallest ? QStringLiteral("gallery-snow-smallest")
+                                                  : QStringLiteral("gallery-snow"));
+            EXPECT_GT(at.blue(), at.red()) << at.name().toStdString();
+        }
+    }
+}

@@ -1,0 +1,95 @@
+// The glow text dialog: a blank text cannot be applied, the string it writes
+// for a text, font and style, reading a string back (a short flag line keeps
+// the style buttons), the preview of the letters; also as a real window.
+#include "DlgParticlesText.h"
+#include "FontsBox.h"
+#include "ScreenGrab.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void giveFonts(TFormParticlesText& Form) {
+    Form.FontsBoxText->FontSource = [] {
+        TFontLists lists;
+        lists.All = lists.Ansi = QStringList{QStringLiteral("Arial"), QStringLiteral("Serif")};
+        return lists;
+    };
+    Form.FontsBoxText->UpdateFonts();
+}
+
+void type(TFormParticlesText& Form, const QString& Text) {
+    Form.EditText->setFocus();
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(Form.EditText, &focusIn); // leaves the placeholder
+    Form.EditText->setText(Text);
+}
+
+} // namespace
+
+TEST(ParticlesText, BlankTextCannotBeApplied) {
+    TFormParticlesText form;
+    EXPECT_FALSE(form.ButtonSave->isEnabled()) << "the placeholder is no text";
+    type(form, QStringLiteral("   "));
+    EXPECT_FALSE(form.ButtonSave->isEnabled());
+    form.ButtonSave->click();
+    EXPECT_EQ(form.result(), 0) << "a disabled apply keeps the dialog open";
+    type(form, QStringLiteral("Hi"));
+    EXPECT_TRUE(form.ButtonSave->isEnabled());
+}
+
+TEST(ParticlesText, WritesAndReadsTheEmitterString) {
+    TFormParticlesText form;
+    giveFonts(form);
+    type(form, QStringLiteral("Sun"));
+    form.FontsBoxText->setCurrentIndex(form.FontsBoxText->IndexOf(QStringLiteral("Arial")));
+    form.ButtonTextBold->setChecked(true);
+    form.CheckBoxSpacing->setChecked(true);
+    EXPECT_EQ(form.SaveParamsToString(), QStringLiteral("*TEXTMASK*Sun||||Arial||||1001"));
+
+    TFormParticlesText read;
+    giveFonts(read);
+    read.ButtonTextItalic->setChecked(true);
+    read.LoadParamsFromString(QStringLiteral("*TEXTMASK*Moon||||Serif||||101"));
+    EXPECT_EQ(read.EditText->text(), QStringLiteral("Moon"));
+    EXPECT_EQ(read.FontsBoxText->currentText(), QStringLiteral("Serif"));
+    EXPECT_TRUE(read.ButtonTextItalic->isChecked()) << "three flags leave the style buttons";
+    EXPECT_FALSE(read.ButtonTextBold->isChecked());
+    EXPECT_TRUE(read.ButtonSave->isEnabled());
+
+    read.UpdatePreview();
+    EXPECT_FALSE(read.Image32Preview->pixmap().isNull());
+    EXPECT_TRUE(read.ImagePenIcon->isHidden());
+}
+
+TEST(ParticlesTextScreens, TheDialogWithItsLetters) {
+    for (const bool smallest : {true, false}) {
+        TFormParticlesText form;
+        type(form, QStringLiteral("Glow"));
+        form.UpdatePreview();
+        if (smallest) form.resize(form.minimumSizeHint());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        const QRect preview(form.Image32Preview->mapTo(&form, QPoint(0, 0)), form.Image32Preview->size());
+        int white = 0;
+        const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
+            white = 0;
+            for (int y = preview.top(); y < preview.bottom(); y += 2)
+                for (int x = preview.left(); x < preview.right(); x += 2)
+                    if (qGray(s.pixel(x, y)) > 200) ++white;
+            return white > 50;
+        });
+        wctest::saveScreenshot(shot, smallest ? QStringLiteral("particles-text-smallest")
+                                              : QStringLiteral("particles-text"));
+        EXPECT_GT(white, 50) << "the letters in the preview";
+    }
+}

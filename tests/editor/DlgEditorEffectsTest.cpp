@@ -1,0 +1,152 @@
+// The slide effects from the editor's add menus: the default snow, other
+// effects from the snow gallery and glow effects from the glow gallery, each
+// one undo step that undo takes back, drawn by the preview while it plays;
+// cancelled galleries and presets whose texture is missing add nothing.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "BackgroundData.h"
+#include "FrameSnowLayer.h"
+#include "GeometryAnimationSnow.h"
+#include "ImageButton.h"
+#include "LayerFactories.h"
+#include "PanelEngine3D.h"
+#include "ProgramFolder.h"
+#include "VeyEffectLayers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class SlideEffects : public EditorFixture {
+protected:
+    // White flakes need a dark slide to be seen.
+    TSlide* darkSlide(double Length) {
+        TSlide* slide = SlideContainer->GetItems(0);
+        slide->mTimeLength = Length;
+        TBackgroundData navy;
+        navy.BackgroundType = btColor;
+        navy.SingleColor = 0x401010;
+        AddBackgroundLayer(slide, &navy, SlideContainer.get());
+        SlideContainer->updateSlideTime();
+        return slide;
+    }
+    int layers(TSlide* Slide) const { return int(Slide->Layers().size()); }
+    int records() const { return editor->HistoryManager->Count(); }
+    // Pixels of the preview's frame that differ clearly from Base.
+    static int changedPixels(const QImage& Base, const QImage& Frame) {
+        if (Base.size() != Frame.size()) return -1;
+        int changed = 0;
+        for (int y = 0; y < Base.height(); y += 2)
+            for (int x = 0; x < Base.width(); x += 2)
+                if (editortest::colourDistance(Base.pixelColor(x, y), Frame.pixelColor(x, y)) > 30) ++changed;
+        return changed;
+    }
+    // Plays the slide and waits for a frame that shows the effect.
+    bool playsVisibly(const QImage& Empty) {
+        editor->ButtonPlayClick(editor->ButtonPlay);
+        const bool seen = waitFor([&] { return changedPixels(Empty, editor->PanelPlayer->Frame()) > 5; });
+        editor->ButtonStopClick();
+        return seen;
+    }
+};
+
+TEST_F(SlideEffects, TheMenusOfferTheEffects) {
+    slideWithBackground();
+    TFormEditor& e = open(false);
+    for (QAction* a : {e.AddArea.ItemAddSnow, e.AddArea.ItemAddOtherSnow, e.AddArea.ItemAddParticles,
+                       e.AddArea.ItemSnowMode, e.AddArea.ItemParticlesMode})
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    EXPECT_FALSE(e.ButtonSnowMode->isHidden());
+    EXPECT_EQ(e.ButtonSnowMode->menu(), e.AddArea.PopupMenuEffects);
+}
+
+TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndBuildsItsFlakes) {
+    TSlide* slide = darkSlide(3.0);
+    TFormEditor& e = open();
+    const int before = layers(slide), recordsBefore = records();
+    e.AddArea.ItemAddSnow->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    auto* snow = dynamic_cast<TVeyLayerSnow*>(slide->GetCurrentLayer());
+    ASSERT_NE(snow, nullptr);
+    EXPECT_TRUE(snow->PresetName.isEmpty()) << "the default preset leaves the name empty";
+    TSnowLayerPreset preset;
+    preset.LoadFromFile(ProgramFolder() + SnowGroupFolder(0) + QStringLiteral("Default.stf"));
+    EXPECT_EQ(snow->m_NumParticles, preset.LayerParams->Count);
+    // The preview's render thread builds the flakes of the preset.
+    e.ButtonPlayClick(e.ButtonPlay);
+    EXPECT_TRUE(waitFor([&] { return snow->mRebuildCount > 0; }));
+    e.ButtonStopClick();
+    EXPECT_EQ(snow->Effect->_NumParticles, preset.LayerParams->Count);
+
+    e.HistoryManager->Undo();
+    EXPECT_EQ(layers(slide), before);
+}
+
+TEST_F(SlideEffects, OtherEffectsComeFromTheSnowGallery) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open(); // textures are registered once the preview's context exists
+    const QString leaves = ProgramFolder() + SnowGroupFolder(1) + QStringLiteral("Effect 2.jpg");
+    QStringList answers{QString(), leaves};
+    e.AddArea.ChooseSnowPreview = [&] { return answers.takeFirst(); };
+    const int before = layers(slide), recordsBefore = records();
+    e.AddArea.ItemSnowMode->trigger(); // cancelled
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_EQ(records(), recordsBefore);
+    e.AddArea.ItemAddOtherSnow->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    auto* snow = dynamic_cast<TVeyLayerSnow*>(slide->GetCurrentLayer());
+    ASSERT_NE(snow, nullptr);
+    EXPECT_EQ(snow->PresetName, QStringLiteral("Effect 2"));
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 0).endsWith(QLatin1String("Category 2/2.png")))
+        << SnowLayerTextureFile(snow, 0).toStdString();
+}
+
+TEST_F(SlideEffects, APresetWithoutItsTextureAddsNothing) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open(false);
+    // A copy of a gallery preset beside which its texture is missing.
+    const QString stf = ProgramFolder() + SnowGroupFolder(0) + QStringLiteral("Effect 1.stf");
+    ASSERT_TRUE(QFile::copy(stf, dir.file(QStringLiteral("Lost.stf"))));
+    e.AddArea.ChooseSnowPreview = [&] { return dir.file(QStringLiteral("Lost.jpg")); };
+    const int before = layers(slide), recordsBefore = records();
+    e.AddArea.ItemAddOtherSnow->trigger();
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_EQ(records(), recordsBefore);
+}
+
+TEST_F(SlideEffects, AGlowEffectFromTheGalleryIsOneUndoStepAndPlays) {
+    TSlide* slide = darkSlide(3.0);
+    TFormEditor& e = open();
+    ASSERT_TRUE(nextFrame());
+    const QImage empty = e.PanelPlayer->Frame();
+    const QString preset =
+        ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/Fire shapes/Burning circle.ftf");
+    e.AddArea.ChooseFirePreset = [&] { return preset; };
+    const int before = layers(slide), recordsBefore = records();
+    e.AddArea.ItemParticlesMode->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    auto* glow = dynamic_cast<TVeyLayerParticles*>(slide->GetCurrentLayer());
+    ASSERT_NE(glow, nullptr);
+    EXPECT_TRUE(glow->mMaskPath.endsWith(QLatin1String("Masks/Circle.png"))) << glow->mMaskPath.toStdString();
+    EXPECT_TRUE(playsVisibly(empty)) << "no particles in the preview";
+
+    e.HistoryManager->Undo();
+    EXPECT_EQ(layers(slide), before);
+
+    e.AddArea.ChooseFirePreset = [] { return QString(); };
+    e.AddArea.ItemAddParticles->trigger();
+    EXPECT_EQ(layers(slide), before);
+}
+
+} // namespace
