@@ -120,8 +120,13 @@ function(wc_add_test source)
     # under test keep the build's own level).
     set(test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     # The sanitizer builds build only what their suites need: the pure suites,
-    # or the suites WC_ONLY_TESTS names.
-    if((WC_SANITIZE AND NOT ARG_PURE) OR (WC_ONLY_TESTS AND NOT name IN_LIST WC_ONLY_TESTS))
+    # or the suites WC_ONLY_TESTS names (a GUI suite too, when named).
+    if(WC_ONLY_TESTS)
+        set(left_out NOT name IN_LIST WC_ONLY_TESTS)
+    else()
+        set(left_out WC_SANITIZE AND NOT ARG_PURE)
+    endif()
+    if(${left_out})
         add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})
         target_link_libraries(${name} PRIVATE ${support} ${ARG_LIBS})
         return()

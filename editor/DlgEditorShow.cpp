@@ -40,6 +40,13 @@ void logInfo(const QString& text) {
     if (AppLog) AppLog->LogI(text);
 }
 
+// Runs Action on the scene's current slide, if any, under the scene lock.
+template <typename F> void withCurrentSlide(F&& Action) {
+    if (!SlideContainer) return;
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    if (TSlide* slide = SlideContainer->getCurrentSlide()) Action(*slide);
+}
+
 } // namespace
 
 int64_t TFormEditor::FramesToPanel() const {
@@ -165,21 +172,19 @@ void TFormEditor::FormHide() {
     TimerPlayPreview->stop();
     TimerPreviewLayers->stop();
     RenderThread->CanPlayFrames();
-    TSlide* slide = GetCurrentSlide();
     // The thread frees its GL objects in its upkeep; one without a context
     // has none to free and would never answer. Every wait is bounded: a
     // thread that does not answer in time is logged and the hand-over goes on.
+    // The waits run pending events (a new show may replace the slides), so
+    // the current slide is looked up afresh, under the lock, after each.
     const bool alive = RenderThread->Created() && !RenderThread->Finished();
     if (alive && GeometryContainers[1] && !GeometryContainers[1]->Release(kHandOverWaitMs))
         logInfo(QStringLiteral("DlgEditor - FormHide: geometry of context 1 not released in time"));
-    if (slide && SlideContainer) {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        slide->ReleaseResources(1);
-    }
+    withCurrentSlide([](TSlide& slide) { slide.ReleaseResources(1); });
     if (alive && TextureContainerGroups[1] && !TextureContainerGroups[1]->ReleaseAll(kHandOverWaitMs))
         logInfo(QStringLiteral("DlgEditor - FormHide: textures of context 1 not released in time"));
     if (TextureContainerGroups[0]) TextureContainerGroups[0]->canBind();
-    if (slide) slide->CanAlocateResources(0);
+    withCurrentSlide([](TSlide& slide) { slide.CanAlocateResources(0); });
 
     if (RenderThread->Close()) {
         RenderThread->Terminate();

@@ -156,6 +156,51 @@ TEST_F(EditorLife, HidingWaitsForAStalledRenderThreadOnlySoLong) {
     AppLog.reset();
 }
 
+// A background that counts what the hand-over asks of it, per context.
+struct TCountedBackground : TVeyLayerBackground {
+    std::atomic<int> Released1{0}, Allowed0{0};
+    void ReleaseResources(int32_t Gpu) override {
+        TVeyLayerBackground::ReleaseResources(Gpu);
+        if (Gpu == 1) ++Released1;
+    }
+    void CanAlocateResources(int32_t Gpu) override {
+        TVeyLayerBackground::CanAlocateResources(Gpu);
+        if (Gpu == 0) ++Allowed0;
+    }
+};
+
+// The hand-over keeps the window alive while it waits for the render thread
+// (it runs the pending events), and an event then may start a new show, as
+// the host window's start-up timer does: the hand-over must reach the slide
+// that is current by then, never the one it began with (a new show frees it;
+// here it is kept aside, so a wrong one shows in its counts).
+TEST_F(EditorLife, HidingHandsOverTheSlideThatIsCurrentAfterItsWaits) {
+    TSlide* first = slideWithBackground(2.0);
+    auto* old = new TCountedBackground();
+    first->Add(std::unique_ptr<TLayer>(old));
+    TFormEditor& e = open();
+    std::unique_ptr<TSlide> keptAside;
+    TCountedBackground* current = nullptr;
+    QTimer::singleShot(0, [&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        SlideContainer->ClearWithoutFree();
+        keptAside.reset(first);
+        auto* fresh = new TSlide();
+        current = new TCountedBackground();
+        fresh->Add(std::unique_ptr<TLayer>(current));
+        SlideContainer->Add(fresh, true);
+    });
+    e.hide();
+    ASSERT_NE(current, nullptr) << "the new show came while the editor handed the scene back";
+    EXPECT_FALSE(e.RenderThread);
+    EXPECT_EQ(old->Released1, 0) << "the slide that left the scene is not touched";
+    EXPECT_EQ(old->Allowed0, 0);
+    EXPECT_EQ(current->Released1, 1) << "the current slide gives up context 1";
+    EXPECT_EQ(current->Allowed0, 1) << "and may take context 0 again";
+    EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
+              QStringList{QStringLiteral("StartRenderAfterEditor 1 1")});
+}
+
 class EditorPlayback : public EditorFixture {};
 
 TEST_F(EditorPlayback, PlayAtTheEndRestartsAndPlayingPastTheEndPausesThere) {
