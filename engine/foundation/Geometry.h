@@ -125,6 +125,8 @@ public:
                        Single conturX, Single conturY);
 
 private:
+    // transformToTc with the turns of the three texture angles worked out.
+    TVector2 transformToTc(Single x, Single y, const TTurn (&turns)[3]) const;
     TVector2 transformToTc2(Single x, Single y) const;
     // First vertex and vertex count of a ring; false when it lies outside.
     bool ringRange(int ring, size_t& first, size_t& count) const;
