@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "GLExtensions.h"
 #include "MaskData.h"
+#include "RenderWake.h"
 #include "SourceDataUtils.h"
 #include "TextData.h"
 #include "VeyLog.h"
@@ -666,6 +667,7 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
     mReleaseAllIsDone = 0;
     mReleaseAll = 1;
     mFrameRenderer.ReleaseAll();
+    WakeRenderThreads();
     if (!waitReleaseDone(TimeoutMs)) return false;
     mPathContainer.ReleaseAll();
     std::lock_guard guard(mListLock);
@@ -679,6 +681,7 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
 bool TTextureContainerGroup::releaseAllVideo(int TimeoutMs) {
     mReleaseAllIsDone = 0;
     mReleaseAll = 2;
+    WakeRenderThreads();
     if (!waitReleaseDone(TimeoutMs)) return false;
     mReleaseAll = 0;
     return true;
