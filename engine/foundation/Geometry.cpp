@@ -184,6 +184,22 @@ void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingl
     }
 }
 
+void TGeometry::copyRingsOf(const TGeometry& built) {
+    if (&built == this) return;
+    tc = built.tc;
+    tc2 = built.tc2;
+    pos = built.pos;
+    beginVertices = built.beginVertices;
+    m_tc_angle_deg_OXY = built.m_tc_angle_deg_OXY;
+    m_tc_angle_deg_OYZ = built.m_tc_angle_deg_OYZ;
+    m_tc_angle_deg_OXZ = built.m_tc_angle_deg_OXZ;
+    width = built.width;
+    height = built.height;
+    m_tc_center = built.m_tc_center;
+    vertices = built.vertices;
+    indices = built.indices;
+}
+
 void TGeometry::createWithContur(const TCustomVertexArray& contour, Single factor) {
     tc.clear();
     tc2.clear();
