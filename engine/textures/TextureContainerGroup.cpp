@@ -957,18 +957,12 @@ void VideoBackendDisableLogs() {
 // ---- start-up ----
 
 void CreateTextureGroups() {
-    FFMpegWrapper::LoadVideoLibrary();
-    // A library lacking an entry point is logged and left unbound: start-up
-    // goes on to create the groups either way.
-    const auto guarded = [](void (*load)(const QString&)) {
-        try {
-            load(QString());
-        } catch (const std::exception& e) {
-            if (AppLog) AppLog->LogE(e);
-        }
-    };
-    guarded(FreeImageWrapper::LoadVideoLibrary);
-    guarded(CurveWrapper::LoadCurveLibrary);
+    // Opened when first needed, not before the first window: a library
+    // lacking an entry point is then logged and left unbound, and start-up
+    // creates the groups either way.
+    FFMpegWrapper::LoadVideoLibraryWhenUsed();
+    FreeImageWrapper::LoadVideoLibraryWhenUsed();
+    CurveWrapper::LoadCurveLibraryWhenUsed();
     if (!SharedImageLoader) SharedImageLoader = std::make_unique<TImageLoader>();
     for (int i = 0; i < 2; ++i) {
         if (!TextureContainerGroups[size_t(i)])
