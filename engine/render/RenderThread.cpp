@@ -428,13 +428,22 @@ void TRenderThread::loopOnce() {
         mWasStopped = true;
         // A stopped editor preview still answers text requests.
         if (mGpu == TGpu::Editor) serveTextRequest();
-        // Nothing to draw: asleep until another thread rings (a frame asked
-        // for, play, a resize, a release or text request, the end); a ring
-        // since the last upkeep looked at the requests wakes at once.
-        ++mIdleWaits;
-        mAsleep = true;
-        WaitRenderWake(mWakeSeen);
-        mAsleep = false;
+        // Nothing to draw. Shortly after the last activity the thread still
+        // looks every 10 ms, as the editor's handlers ask for a frame and then
+        // go on changing the scene in steps; after that it sleeps until
+        // another thread rings (a frame asked for, play, a resize, a release
+        // or text request, the end); a ring since the last upkeep looked at
+        // the requests wakes it at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (now < mLingerUntil) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            ++mIdleWaits;
+            mAsleep = true;
+            WaitRenderWake(mWakeSeen);
+            mAsleep = false;
+            mLingerUntil = std::chrono::steady_clock::now() + kLinger;
+        }
         mLastTime = clock().Get();
         mVelocity = 1.0 / 60;
         mFpsCalc = 0;
@@ -449,6 +458,7 @@ void TRenderThread::loopOnce() {
         mFrameBeginTime = mFpsTimer->Get();
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
+        mLingerUntil = std::chrono::steady_clock::now() + kLinger;
         if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
         if (mEndRenderFrame.load() == TFrameWait::Drawing && mWasAllLoaded.load())
             mEndRenderFrame = TFrameWait::Done;

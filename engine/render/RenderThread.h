@@ -274,6 +274,10 @@ private:
     // The doorbell's count when the last upkeep began (RenderWake.h): a
     // paused thread sleeps only while no ring came after it.
     uint64_t mWakeSeen = 0;
+    // How long after its last frame or wake a paused thread still looks
+    // every 10 ms before it sleeps on the doorbell.
+    static constexpr std::chrono::milliseconds kLinger{250};
+    std::chrono::steady_clock::time_point mLingerUntil{};
     std::atomic<bool> mWasResize{false};
     std::atomic<bool> mResetStatistics{false};
     // waitRenderOneFrame asked for a frame; the state of that frame.

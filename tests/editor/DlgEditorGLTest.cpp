@@ -320,10 +320,13 @@ TEST_F(EditorTick, PausedAndUnchangedTheEditorDrawsNothingUntilSomethingChanges)
     ASSERT_FALSE(e.IsPlaying());
     int ticks = 0;
     QObject::connect(e.TimerOpenGL, &QTimer::timeout, [&] { ++ticks; });
-    ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped() && e.RenderThread->mAsleep.load(); }));
+    // The opening's own refills are over after a few ticks.
+    ASSERT_TRUE(waitFor(
+        [&] { return ticks >= 10 && e.RenderThread->isStopped() && e.RenderThread->mAsleep.load(); }));
     const int64_t frames = e.FramesToPanel();
     const int64_t waits = e.RenderThread->mIdleWaits.load();
-    ASSERT_TRUE(waitFor([&] { return ticks >= 20; }));
+    const int from = ticks;
+    ASSERT_TRUE(waitFor([&] { return ticks >= from + 20; }));
     EXPECT_EQ(e.FramesToPanel(), frames) << "20 ticks of an unchanged editor drew frames";
     EXPECT_EQ(e.RenderThread->mIdleWaits.load(), waits) << "the sleeping thread was woken";
 
