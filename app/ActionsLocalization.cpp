@@ -171,14 +171,14 @@ void TActionsLocalization::UpdateMainForm() {
                         QStringLiteral("Светящиеся"), QStringLiteral("Статические"),
                         QStringLiteral("Мои заставки")});
     // 7. More filters.
-    if (f->OpenDialogImages) {
-        QString filter = f->OpenDialogImages->property("wcFilter").toString();
+    {
+        const QString filter = f->OpenDialogImages.Filter();
         const int cut = filter.indexOf(QStringLiteral(" (*"));
         if (cut >= 0)
             SetDialogFilter(f->OpenDialogImages,
                             lt("VERSION235", "CAPTION_IMG_FILTER", QStringLiteral("Все изображения")) +
                                 filter.mid(cut));
-        GalleryPictureFilter() = f->OpenDialogImages->property("wcFilter").toString();
+        GalleryPictureFilter() = f->OpenDialogImages.Filter();
     }
     const QString projectFilter = lt("VERSION235", "CAPTION_QVX_FILTER", QStringLiteral("Файлы проектов")) +
                                   QStringLiteral(" (*.qvxp)|*.qvxp|") +

@@ -779,15 +779,20 @@ void TActionsTransitions::fillGroup(TThumbnailGrid* Browser, int Group) {
     if (Group < 1 || Group > int(TransitionGroups.size())) return;
     ::UpdateTransitionGroup(TransitionGroups, Group - 1);
     const TTransitionGroup& g = TransitionGroups[size_t(Group - 1)];
+    // The pictures are decoded side by side (a page shows a hundred of
+    // them, and the first window waits for them), then added in order.
+    std::vector<TThumbnailItem> items;
+    std::vector<QString> files;
     const auto add = [&](const QString& file, int entry, const QString& caption) {
         TThumbnailItem item;
-        item.Picture = QImage(file);
         item.Caption = caption;
         item.Tag = Group * 1000 + entry;
         item.Data1 = Group;
         item.Data2 = entry;
-        Browser->Add(item);
+        items.push_back(item);
+        files.push_back(file);
     };
+
     const auto numbered = [&](int last) {
         for (int n = 1; n <= last; ++n) {
             const QString file = g.PathPreviewTransitions + QString::number(n) + QStringLiteral(".png");
@@ -820,6 +825,11 @@ void TActionsTransitions::fillGroup(TThumbnailGrid* Browser, int Group) {
         }
         break;
     }
+    }
+    std::vector<QImage> pictures = ReadPictures(files);
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].Picture = std::move(pictures[i]);
+        Browser->Add(items[i]);
     }
 }
 

@@ -411,7 +411,7 @@ void wireProject(TActionsProject& Project) {
 void wireProjectPrompts(TProjectPrompts& Prompts) {
     bindSlot(Prompts.MessageBox, [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); });
     bindSlot(Prompts.OpenProjectFile, [] {
-        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject : nullptr;
+        QFileDialog* dialog = MainForm ? MainForm->OpenDialogProject.get() : nullptr;
         if (!dialog) return QString();
         SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp|Все файлы (*.*)|*.*"));
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -419,7 +419,7 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
         return dialog->selectedFiles().first();
     });
     bindSlot(Prompts.SaveProjectFile, [](const QString& Proposed) {
-        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject : nullptr;
+        QFileDialog* dialog = MainForm ? MainForm->SaveDialogProject.get() : nullptr;
         if (!dialog) return QString();
         SetDialogFilter(dialog, QStringLiteral("Файлы проектов (*.qvxp)|*.qvxp"));
         dialog->setDefaultSuffix(QStringLiteral("qvxp"));

@@ -25,3 +25,31 @@ void SetDialogFilter(QFileDialog* Dialog, const QString& Filter) {
     Dialog->setProperty("wcFilter", Filter);
     Dialog->setNameFilters(QtNameFilters(Filter));
 }
+
+void TFileDialogSlot::Describe(QWidget* Owner, const char* Name, bool Save, bool ManyFiles) {
+    FOwner = Owner;
+    FName = QLatin1String(Name);
+    FSave = Save;
+    FManyFiles = ManyFiles;
+}
+
+QFileDialog* TFileDialogSlot::get() {
+    if (FDialog || !FOwner) return FDialog;
+    auto* dialog = new QFileDialog(FOwner);
+    dialog->setObjectName(FName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(FSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (FManyFiles) dialog->setFileMode(QFileDialog::ExistingFiles);
+    FDialog = dialog;
+    if (!FFilter.isEmpty()) SetDialogFilter(dialog, FFilter);
+    return dialog;
+}
+
+void TFileDialogSlot::SetFilter(const QString& Filter) {
+    FFilter = Filter;
+    if (FDialog) SetDialogFilter(FDialog.data(), Filter);
+}
+
+void SetDialogFilter(TFileDialogSlot& Dialog, const QString& Filter) {
+    Dialog.SetFilter(Filter);
+}

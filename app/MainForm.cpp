@@ -53,7 +53,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,14 +101,6 @@ template <typename T> T* named(QWidget* parent, const char* name) {
     T* w = new T(parent);
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-QFileDialog* makeDialog(QWidget* owner, const char* name, bool save) {
-    auto* dialog = new QFileDialog(owner);
-    dialog->setObjectName(QLatin1String(name));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    return dialog;
 }
 
 // A stored width: only a positive one replaces the default.
@@ -588,17 +579,17 @@ void TMainForm::buildPreviewAndTimeline() {
 }
 
 void TMainForm::buildFileDialogs() {
-    OpenDialogMusic = makeDialog(this, "OpenDialogMusic", false);
-    SaveDialogStopFrame = makeDialog(this, "SaveDialogStopFrame", true);
-    OpenDialogImages = makeDialog(this, "OpenDialogImages", false);
+    // Described only: each is made when first opened.
+    OpenDialogMusic.Describe(this, "OpenDialogMusic", false);
+    SaveDialogStopFrame.Describe(this, "SaveDialogStopFrame", true);
+    OpenDialogImages.Describe(this, "OpenDialogImages", false);
     SetDialogFilter(OpenDialogImages,
                     QStringLiteral("All pictures (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp)|"
                                    "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.webp"));
-    OpenDialogProject = makeDialog(this, "OpenDialogProject", false);
-    SaveDialogProject = makeDialog(this, "SaveDialogProject", true);
-    OpenDialogVideo = makeDialog(this, "OpenDialogVideo", false);
-    OpenDialogVideo->setFileMode(QFileDialog::ExistingFiles);
-    SaveImageDialog = makeDialog(this, "SaveImageDialog", true);
+    OpenDialogProject.Describe(this, "OpenDialogProject", false);
+    SaveDialogProject.Describe(this, "SaveDialogProject", true);
+    OpenDialogVideo.Describe(this, "OpenDialogVideo", false, true);
+    SaveImageDialog.Describe(this, "SaveImageDialog", true);
 }
 
 void TMainForm::buildMenuItems() {

@@ -4,6 +4,7 @@
 // panel. It is created hidden and never shown: the transition editor window
 // calls its show, activate and deactivate handlers from its own.
 
+#include "FileDialogFilter.h"
 #include "FitPhotosMode.h"
 #include "WindowMessages.h"
 
@@ -356,19 +357,19 @@ public:
     QWidget* PanelButtonEditText = nullptr;
     QPushButton* ButtonEdit = nullptr;
     QPushButton* ButtonEditText = nullptr;
-    QFileDialog* SaveImageDialog = nullptr;
+    TFileDialogSlot SaveImageDialog;
     QPushButton* ButtonNewTransition = nullptr;
     QPushButton* ButtonEditTransition = nullptr;
     QPushButton* ButtonEditTransitionFromParams = nullptr;
     QPushButton* ButtonAddFiles = nullptr;
     QPushButton* ButtonAddTemplates = nullptr;
     QPushButton* ButtonPlayTemplate = nullptr;
-    QFileDialog* OpenDialogMusic = nullptr;
-    QFileDialog* SaveDialogStopFrame = nullptr;
-    QFileDialog* OpenDialogImages = nullptr;
-    QFileDialog* OpenDialogProject = nullptr;
-    QFileDialog* SaveDialogProject = nullptr;
-    QFileDialog* OpenDialogVideo = nullptr;
+    TFileDialogSlot OpenDialogMusic;
+    TFileDialogSlot SaveDialogStopFrame;
+    TFileDialogSlot OpenDialogImages;
+    TFileDialogSlot OpenDialogProject;
+    TFileDialogSlot SaveDialogProject;
+    TFileDialogSlot OpenDialogVideo;
     QAction* ItemLang = nullptr;
     QAction* ItemLangSeparator = nullptr;
     QAction* ItemLang1 = nullptr;

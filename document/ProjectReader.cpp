@@ -883,6 +883,7 @@ bool LoadSlideShowFromFile(const QString& FileName, TSlideContainer* SlideShow, 
                            bool SkipTextures) {
     if (FileName.trimmed().isEmpty() || !SlideShow) return false;
     std::lock_guard<TSceneLock> lock(SlideShow->lock());
+    const TFolderListingScope listings;
     TProjectFile pf;
     const QString folder = FolderOf(FileName);
     bool result = false;

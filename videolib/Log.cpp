@@ -109,11 +109,15 @@ void ffmpegLog(void* context, int level, const char* format, va_list args) {
     if (!text.empty()) writeLog("[%s] %s", "ffmpeg", text.c_str());
 }
 
-// Installed when the library is loaded, before any FFmpeg call.
-const bool gFfmpegLogRouted = [] {
-    av_log_set_callback(ffmpegLog);
-    return true;
-}();
+// Installed when the library is loaded, before any FFmpeg call; put back to
+// FFmpeg's own when it is unloaded: the program loading it may use FFmpeg
+// itself, and its messages must not call into code that is gone.
+struct TFfmpegLogRoute {
+    TFfmpegLogRoute() { av_log_set_callback(ffmpegLog); }
+    ~TFfmpegLogRoute() { av_log_set_callback(av_log_default_callback); }
+    TFfmpegLogRoute(const TFfmpegLogRoute&) = delete;
+    TFfmpegLogRoute& operator=(const TFfmpegLogRoute&) = delete;
+} gFfmpegLogRoute;
 } // namespace
 
 std::string toUtf8(const char16_t* text) {

@@ -292,6 +292,8 @@ int main(int argc, char** argv) {
         editor.PanelPlayer->setFixedSize(kWidth, kHeight);
         editor.show();
         gEditor = &editor;
+        // A frame asked for: the opening's own frames may all have come already.
+        if (gEditor->RenderThread) gEditor->RenderThread->renderOneFrameAndStop();
         if (code == 0 && nextFrame()) {
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;

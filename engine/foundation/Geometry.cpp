@@ -109,11 +109,17 @@ void TGeometry::optimize() {
 }
 
 TVector2 TGeometry::transformToTc(Single x, Single y) const {
+    const TTurn turns[3] = {TurnOfDeg(m_tc_angle_deg_OXY), TurnOfDeg(m_tc_angle_deg_OYZ),
+                            TurnOfDeg(m_tc_angle_deg_OXZ)};
+    return transformToTc(x, y, turns);
+}
+
+TVector2 TGeometry::transformToTc(Single x, Single y, const TTurn (&turns)[3]) const {
     const TVector3 c{m_tc_center.x, m_tc_center.y, 0};
     TVector3 q = Vec3Sub(TVector3{Single(x - pos.min.x), Single(y - pos.min.y), 0}, c);
-    q = RotateZDeg(q, m_tc_angle_deg_OXY);
-    q = RotateXDeg(q, m_tc_angle_deg_OYZ);
-    q = RotateYDeg(q, m_tc_angle_deg_OXZ);
+    q = RotateZ(q, turns[0]);
+    q = RotateX(q, turns[1]);
+    q = RotateY(q, turns[2]);
     q = Vec3Add(q, c);
     const double u = q.x / width, v = q.y / height;
     return {Single(tc.min.x + (tc.max.x - tc.min.x) * u), Single(tc.min.y + (tc.max.y - tc.min.y) * v)};
@@ -154,6 +160,8 @@ void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingl
 
     const size_t k = contour.size();
     const size_t rings = ringScales.size();
+    // The same turns for every vertex: worked out once.
+    const TTurn turns[3] = {TurnOfDeg(angleOXY), TurnOfDeg(angleOYZ), TurnOfDeg(angleOXZ)};
     vertices.assign(rings * k, TCustomVertex{});
     for (size_t r = 0; r < rings; ++r) {
         for (size_t s = 0; s < k; ++s) {
@@ -161,7 +169,7 @@ void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingl
             v.position = {Single(cx + (contour[s].position.x - cx) * ringScales[r]),
                           Single(cy + (contour[s].position.y - cy) * ringScales[r]), contour[s].position.z};
             v.color = contour[s].color;
-            v.texCoord = transformToTc(v.position.x, v.position.y);
+            v.texCoord = transformToTc(v.position.x, v.position.y, turns);
             v.texCoord2 = transformToTc2(v.position.x, v.position.y);
         }
     }
@@ -174,6 +182,22 @@ void TGeometry::createRings(const TCustomVertexArray& contour, const TArraySingl
             indices.push_back(Cardinal(f * k + s % k));
         }
     }
+}
+
+void TGeometry::copyRingsOf(const TGeometry& built) {
+    if (&built == this) return;
+    tc = built.tc;
+    tc2 = built.tc2;
+    pos = built.pos;
+    beginVertices = built.beginVertices;
+    m_tc_angle_deg_OXY = built.m_tc_angle_deg_OXY;
+    m_tc_angle_deg_OYZ = built.m_tc_angle_deg_OYZ;
+    m_tc_angle_deg_OXZ = built.m_tc_angle_deg_OXZ;
+    width = built.width;
+    height = built.height;
+    m_tc_center = built.m_tc_center;
+    vertices = built.vertices;
+    indices = built.indices;
 }
 
 void TGeometry::createWithContur(const TCustomVertexArray& contour, Single factor) {

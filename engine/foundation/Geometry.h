@@ -107,6 +107,9 @@ public:
     // strip of zig-zag bands. centerX/centerY are fractions of the box.
     void createRings(const TCustomVertexArray& contour, const TArraySingle& ringScales, Single angleOXY,
                      Single angleOYZ, Single angleOXZ, Single centerX, Single centerY);
+    // What createRings sets, taken from a geometry that built the same rings
+    // (the same contour, scales, angles and centre): equal to building them.
+    void copyRingsOf(const TGeometry& built);
     // A filled shape from a closed contour whose edge fades out between an inner
     // ring (the contour divided by factor) and the contour itself.
     void createWithContur(const TCustomVertexArray& contour, Single factor);
@@ -125,6 +128,8 @@ public:
                        Single conturX, Single conturY);
 
 private:
+    // transformToTc with the turns of the three texture angles worked out.
+    TVector2 transformToTc(Single x, Single y, const TTurn (&turns)[3]) const;
     TVector2 transformToTc2(Single x, Single y) const;
     // First vertex and vertex count of a ring; false when it lies outside.
     bool ringRange(int ring, size_t& first, size_t& count) const;

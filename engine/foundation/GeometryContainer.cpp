@@ -2,6 +2,7 @@
 
 #include "DriverQuirks.h"
 #include "GLExtensions.h"
+#include "RenderWake.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -467,6 +468,7 @@ void TGeometryContainer::Frame() {
 bool TGeometryContainer::Release(int timeoutMs) {
     mShouldRelease.store(1);
     mWasRelease.store(0);
+    WakeRenderThreads();
     // Always bounded: with no render thread running nobody would answer. The
     // request stays raised, so the next Frame still honours it; at shutdown
     // the pools go with the container.

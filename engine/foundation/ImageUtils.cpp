@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -205,6 +206,26 @@ QString temporaryNameFor(const QString& fileName) {
 
 bool GifCanvasTooLarge(QIODevice& Device) {
     return gifCanvasTooLarge(Device);
+}
+
+std::vector<QImage> ReadPictures(const std::vector<QString>& Files) {
+    std::vector<QImage> pictures(Files.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < Files.size(); i = next++)
+            pictures[i] = QImage(Files[i]);
+    };
+    // A thread is worth its start for a few pictures at least.
+    const size_t helpers = std::min<size_t>(
+        std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1), Files.size() / 8);
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return pictures;
 }
 
 void InitImageIO() {

@@ -21,10 +21,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // Switches colour management on (embedded colour profiles are turned into
 // sRGB when pictures are read) and prepares the shared picture reader.
 void InitImageIO();
+// The pictures of the files, in their order (a null picture for a file that
+// does not decode), decoded on a few threads side by side.
+std::vector<QImage> ReadPictures(const std::vector<QString>& Files);
 
 // Loads a picture file into Bitmap; returns an error text, empty on success.
 // With Width and Height both above 0, JPEG pictures are decoded at the

@@ -41,7 +41,18 @@ QString TrimBlank(const QString& text) {
 }
 
 QString Fold(const QString& name) {
-    return name.toCaseFolded();
+    // The names of a language file and of the keys asked for are ASCII:
+    // folded without the Unicode tables, and not copied when already folded.
+    bool upper = false;
+    for (QChar c : name) {
+        if (c.unicode() >= 0x80) return name.toCaseFolded();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper) return name;
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return folded;
 }
 
 struct TLanguageFile {

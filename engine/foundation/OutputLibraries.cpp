@@ -6,7 +6,9 @@
 #include "VeyLog.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -39,24 +41,100 @@ const char* const kFramedeckNames[] = {
     "enableLog"};
 const char* const kVeilmotionNames[] = {"createTriangulatedMask", "simplifyPolyline"};
 
-wcbind::TBinding<19>& clipdeck() {
-    static wcbind::TBinding<19> binding(kClipdeckNames);
+using TVoid = void (*)();
+
+// A binding that start-up may leave to its first use: opening a library
+// maps it and every library it needs (FFmpeg's codecs, CGAL and OpenCV), which
+// the first window does not wait for. Armed with a file, the first call that
+// needs the library opens it, on whatever thread; a failure then is logged
+// (or absorbed) as start-up's own opening would have done, and leaves the
+// library unbound. A "disableLog" asked for before is passed on once open.
+template <size_t N> class TLazyBinding {
+public:
+    explicit TLazyBinding(const char* const (&names)[N]) : mBinding(names) {}
+
+    wcbind::TBinding<N>& get() {
+        if (mArmed.load(std::memory_order_acquire)) open();
+        return mBinding;
+    }
+    void arm(const QString& file, bool logFailure) {
+        std::lock_guard guard(mLock);
+        if (mBinding.Library.IsOpen()) return;
+        mFile = file;
+        mLogFailure = logFailure;
+        mArmed.store(true, std::memory_order_release);
+    }
+    void load(const QString& file) {
+        std::lock_guard guard(mLock);
+        mArmed.store(false, std::memory_order_release);
+        mBinding.Load(file);
+    }
+    void unload() {
+        std::lock_guard guard(mLock);
+        mArmed.store(false, std::memory_order_release);
+        mDisableLog = false;
+        mBinding.Unload();
+    }
+    // disableLog without opening a library that is not open yet.
+    void disableLog() {
+        {
+            std::lock_guard guard(mLock);
+            if (mArmed.load(std::memory_order_relaxed)) {
+                mDisableLog = true;
+                return;
+            }
+        }
+        if (auto proc = mBinding.template Proc<TVoid>("disableLog")) proc();
+    }
+
+private:
+    void open() {
+        std::lock_guard guard(mLock);
+        if (!mArmed.load(std::memory_order_relaxed)) return;
+        try {
+            mBinding.Load(mFile);
+            if (mDisableLog && mBinding.Library.IsOpen())
+                if (auto proc = mBinding.template Proc<TVoid>("disableLog")) proc();
+        } catch (const std::exception& e) {
+            if (mLogFailure && AppLog) AppLog->LogE(e);
+        }
+        mArmed.store(false, std::memory_order_release);
+    }
+
+    wcbind::TBinding<N> mBinding;
+    std::mutex mLock;
+    std::atomic<bool> mArmed{false};
+    QString mFile;
+    bool mLogFailure = false;
+    bool mDisableLog = false;
+};
+
+TLazyBinding<19>& lazyClipdeck() {
+    static TLazyBinding<19> binding(kClipdeckNames);
     return binding;
+}
+TLazyBinding<11>& lazyFramedeck() {
+    static TLazyBinding<11> binding(kFramedeckNames);
+    return binding;
+}
+TLazyBinding<2>& lazyVeilmotion() {
+    static TLazyBinding<2> binding(kVeilmotionNames);
+    return binding;
+}
+wcbind::TBinding<19>& clipdeck() {
+    return lazyClipdeck().get();
 }
 wcbind::TBinding<11>& framedeck() {
-    static wcbind::TBinding<11> binding(kFramedeckNames);
-    return binding;
+    return lazyFramedeck().get();
 }
 wcbind::TBinding<2>& veilmotion() {
-    static wcbind::TBinding<2> binding(kVeilmotionNames);
-    return binding;
+    return lazyVeilmotion().get();
 }
 
 using TCreateGraph = bool (*)(uint32_t, uint32_t, int32_t, TFrameReadyCallback, uint8_t*);
 using TDestroyGraph = bool (*)(uint32_t, uint32_t, int32_t);
 using TGetCurPos = bool (*)(uint32_t, uint32_t, int32_t, double*);
 using TGetVideoSize = bool (*)(const char16_t*, uint32_t*, int32_t*, double*, uint8_t*);
-using TVoid = void (*)();
 
 // Only the low byte of a Boolean result counts.
 template <typename F, typename... A> bool callBool(F proc, A... args) {
@@ -100,13 +178,17 @@ template <typename B> void noArgs(B& b, const char* name) {
 namespace FFMpegWrapper {
 void LoadVideoLibrary(const QString& File) {
     try {
-        clipdeck().Load(fileOrDefault(File, "libClipdeck.so"));
+        lazyClipdeck().load(fileOrDefault(File, "libClipdeck.so"));
     } catch (const std::exception&) {
         // Absorbed: without its full interface the library counts as absent.
     }
 }
+void LoadVideoLibraryWhenUsed() {
+    // Absorbed as LoadVideoLibrary absorbs it.
+    lazyClipdeck().arm(fileOrDefault(QString(), "libClipdeck.so"), false);
+}
 void UnloadVideoLibrary() {
-    clipdeck().Unload();
+    lazyClipdeck().unload();
 }
 bool IsLoaded() {
     return clipdeck().Library.IsOpen();
@@ -146,16 +228,19 @@ bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duratio
     return videoSize(clipdeck(), File, Width, Height, Duration, Audio);
 }
 void disableLog() {
-    noArgs(clipdeck(), "disableLog");
+    lazyClipdeck().disableLog();
 }
 } // namespace FFMpegWrapper
 
 namespace FreeImageWrapper {
 void LoadVideoLibrary(const QString& File) {
-    framedeck().Load(fileOrDefault(File, "libFramedeck.so"));
+    lazyFramedeck().load(fileOrDefault(File, "libFramedeck.so"));
+}
+void LoadVideoLibraryWhenUsed() {
+    lazyFramedeck().arm(fileOrDefault(QString(), "libFramedeck.so"), true);
 }
 void UnloadVideoLibrary() {
-    framedeck().Unload();
+    lazyFramedeck().unload();
 }
 bool IsLoaded() {
     return framedeck().Library.IsOpen();
@@ -188,16 +273,19 @@ bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duratio
     return videoSize(framedeck(), File, Width, Height, Duration, Audio);
 }
 void disableLog() {
-    noArgs(framedeck(), "disableLog");
+    lazyFramedeck().disableLog();
 }
 } // namespace FreeImageWrapper
 
 namespace CurveWrapper {
 void LoadCurveLibrary(const QString& File) {
-    veilmotion().Load(fileOrDefault(File, "libVeilmotion.so"));
+    lazyVeilmotion().load(fileOrDefault(File, "libVeilmotion.so"));
+}
+void LoadCurveLibraryWhenUsed() {
+    lazyVeilmotion().arm(fileOrDefault(QString(), "libVeilmotion.so"), true);
 }
 void UnloadCurveLibrary() {
-    veilmotion().Unload();
+    lazyVeilmotion().unload();
 }
 bool IsLoaded() {
     return veilmotion().Library.IsOpen();

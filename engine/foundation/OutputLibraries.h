@@ -16,6 +16,9 @@ namespace FFMpegWrapper {
 // Binds the 19 names; a missing library or name leaves the unit unbound
 // (absorbed: clips then play no frames).
 void LoadVideoLibrary(const QString& File = QString());
+// The default library, opened by the first call that needs it (start-up);
+// the same absorbed failure then.
+void LoadVideoLibraryWhenUsed();
 void UnloadVideoLibrary();
 bool IsLoaded();
 
@@ -36,6 +39,9 @@ namespace FreeImageWrapper {
 // Binds the 11 names; a missing library leaves the unit unbound, a missing
 // name frees it and raises ENOutputFatalException.
 void LoadVideoLibrary(const QString& File = QString());
+// The default library, opened by the first call that needs it (start-up); a
+// missing name is then logged and the library left unbound.
+void LoadVideoLibraryWhenUsed();
 void UnloadVideoLibrary();
 bool IsLoaded();
 
@@ -53,6 +59,8 @@ void disableLog();
 namespace CurveWrapper {
 // Binds the 2 names; the same failure rules as FreeImageWrapper.
 void LoadCurveLibrary(const QString& File = QString());
+// As FreeImageWrapper::LoadVideoLibraryWhenUsed.
+void LoadCurveLibraryWhenUsed();
 void UnloadCurveLibrary();
 bool IsLoaded();
 

@@ -141,22 +141,33 @@ TVector2 Vec2RotateDeg(const TVector2& v, Single angleDeg) {
     return {Single(c * v.x - s * v.y), Single(s * v.x + c * v.y)};
 }
 
-TVector3 RotateZDeg(const TVector3& v, Single angleDeg) {
+TTurn TurnOfDeg(Single angleDeg) {
     const double a = radiansOf(angleDeg);
-    const double c = std::cos(a), s = std::sin(a);
-    return {Single(c * v.x - s * v.y), Single(s * v.x + c * v.y), v.z};
+    return {std::cos(a), std::sin(a)};
+}
+
+TVector3 RotateZ(const TVector3& v, TTurn t) {
+    return {Single(t.c * v.x - t.s * v.y), Single(t.s * v.x + t.c * v.y), v.z};
+}
+
+TVector3 RotateY(const TVector3& v, TTurn t) {
+    return {Single(t.c * v.x + t.s * v.z), v.y, Single(-t.s * v.x + t.c * v.z)};
+}
+
+TVector3 RotateX(const TVector3& v, TTurn t) {
+    return {v.x, Single(t.c * v.y - t.s * v.z), Single(t.s * v.y + t.c * v.z)};
+}
+
+TVector3 RotateZDeg(const TVector3& v, Single angleDeg) {
+    return RotateZ(v, TurnOfDeg(angleDeg));
 }
 
 TVector3 RotateYDeg(const TVector3& v, Single angleDeg) {
-    const double a = radiansOf(angleDeg);
-    const double c = std::cos(a), s = std::sin(a);
-    return {Single(c * v.x + s * v.z), v.y, Single(-s * v.x + c * v.z)};
+    return RotateY(v, TurnOfDeg(angleDeg));
 }
 
 TVector3 RotateXDeg(const TVector3& v, Single angleDeg) {
-    const double a = radiansOf(angleDeg);
-    const double c = std::cos(a), s = std::sin(a);
-    return {v.x, Single(c * v.y - s * v.z), Single(s * v.y + c * v.z)};
+    return RotateX(v, TurnOfDeg(angleDeg));
 }
 
 TVector3 Vec3Transform(const TVector3& v, const double* m) {

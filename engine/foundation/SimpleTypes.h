@@ -252,6 +252,15 @@ TVector2 Vec2RotateDeg(const TVector2& v, Single angleDeg);
 TVector3 RotateZDeg(const TVector3& v, Single angleDeg);
 TVector3 RotateYDeg(const TVector3& v, Single angleDeg);
 TVector3 RotateXDeg(const TVector3& v, Single angleDeg);
+// The cosine and sine of an angle in degrees, for turning many vectors by
+// it: RotateZ(v, TurnOfDeg(a)) equals RotateZDeg(v, a) to the bit.
+struct TTurn {
+    double c = 1, s = 0;
+};
+TTurn TurnOfDeg(Single angleDeg);
+TVector3 RotateZ(const TVector3& v, TTurn t);
+TVector3 RotateY(const TVector3& v, TTurn t);
+TVector3 RotateX(const TVector3& v, TTurn t);
 // A point through a 4×4 matrix of 16 doubles in OpenGL (column-major) order;
 // no division by w.
 TVector3 Vec3Transform(const TVector3& v, const double* m);

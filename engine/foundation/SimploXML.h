@@ -35,7 +35,7 @@ using TBlockDocXML = std::vector<TElementDocXML*>;
 class TElementDocXML {
 public:
     TElementDocXML() = default;
-    explicit TElementDocXML(const QString& name) : FName(name) {}
+    explicit TElementDocXML(const QString& name) : FName(name), FNameKeyCI(NameKeyCI(name)) {}
     ~TElementDocXML();
     TElementDocXML(const TElementDocXML&) = delete;
     TElementDocXML& operator=(const TElementDocXML&) = delete;
@@ -43,7 +43,23 @@ public:
     const QString& Text() const { return FText; }
     void SetText(const QString& text) { FText = text; }
     const QString& Name() const { return FName; }
-    void SetName(const QString& name) { FName = name; }
+    void SetName(const QString& name) {
+        FName = name;
+        FNameKeyCI = NameKeyCI(name);
+    }
+    // A hash of the name with ASCII letters folded to lower case: names
+    // equal without regard to ASCII case have equal keys, so a look-up by
+    // such a name compares the keys first and the letters only on a match.
+    quint32 NameKeyCI() const { return FNameKeyCI; }
+    static quint32 NameKeyCI(QStringView name) {
+        quint32 h = 2166136261u; // FNV-1a
+        for (QChar c : name) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z') u = char16_t(u + 32);
+            h = (h ^ u) * 16777619u;
+        }
+        return h;
+    }
     // The children in document order.
     const TBlockDocXML& Elements() const { return FElements; }
 
@@ -62,6 +78,7 @@ private:
 
     QString FText;
     QString FName;
+    quint32 FNameKeyCI = NameKeyCI(QStringView());
     TBlockDocXML FElements;
     // The document's store the children come from; none for an element made
     // on its own, whose children are allocated one by one.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -185,8 +186,8 @@ QString FloatToText(double value, QChar separator) {
 // A decimal number with the given separator, surrounding spaces allowed.
 // A plain decimal number: sign, digits with an optional "." (digits on at
 // least one side), an optional exponent; nothing else.
-bool IsPlainDecimal(QStringView s) {
-    const qsizetype n = s.size();
+template <class View> bool IsPlainDecimalOf(View s) {
+    const qsizetype n = qsizetype(s.size());
     qsizetype i = 0;
     const auto digits = [&] {
         const qsizetype from = i;
@@ -210,7 +211,64 @@ bool IsPlainDecimal(QStringView s) {
     return i == n;
 }
 
+bool IsPlainDecimal(QStringView s) {
+    return IsPlainDecimalOf(s);
+}
+
+bool TextToFloatSlow(const QString& text, QChar separator, double* value);
+
+// TextToFloat for the texts nearly every stored number has: short, plain
+// ASCII. The characters go into a buffer on the stack (trimmed, the
+// separator made a point) and are parsed there, correctly rounded as
+// QString::toDouble rounds; anything else (a long or non-ASCII text, a value
+// out of range) takes the general way, so every text reads as it always has.
+// Point and OtherPoint are the characters that read as the decimal point (a
+// "." that is neither makes the text no number). Returns false when the
+// general way must decide.
+bool TextToFloatFast(QStringView text, char16_t point, char16_t otherPoint, double* value, bool* result) {
+    constexpr qsizetype kMax = 48;
+    qsizetype from = 0, to = text.size();
+    const auto space = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    while (from < to && space(text[from].unicode()))
+        ++from;
+    while (to > from && space(text[to - 1].unicode()))
+        --to;
+    if (to - from > kMax) return false;
+    char buffer[kMax];
+    qsizetype n = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) return false;
+        if (c == point || c == otherPoint) {
+            buffer[n++] = '.';
+        } else if (c == u'.') {
+            *result = false; // a point beside another separator is no number
+            return true;
+        } else {
+            buffer[n++] = char(c);
+        }
+    }
+    if (!IsPlainDecimalOf(std::string_view(buffer, size_t(n)))) {
+        *result = false;
+        return true;
+    }
+    const char* begin = buffer;
+    if (n > 0 && buffer[0] == '+') ++begin;
+    double v = 0;
+    const auto parsed = std::from_chars(begin, buffer + n, v);
+    if (parsed.ec != std::errc() || parsed.ptr != buffer + n) return false;
+    *value = v;
+    *result = true;
+    return true;
+}
+
 bool TextToFloat(const QString& text, QChar separator, double* value) {
+    bool result = false;
+    if (TextToFloatFast(text, separator.unicode(), separator.unicode(), value, &result)) return result;
+    return TextToFloatSlow(text, separator, value);
+}
+
+bool TextToFloatSlow(const QString& text, QChar separator, double* value) {
     QString s = text.trimmed();
     if (separator != QLatin1Char('.')) {
         if (s.contains(QLatin1Char('.'))) return false;
@@ -225,6 +283,23 @@ bool TextToFloat(const QString& text, QChar separator, double* value) {
 }
 
 bool TextToInt64(const QString& text, qint64* value) {
+    // Most stored integers are a few digits, perhaps with a minus: read at
+    // once; anything else as QString reads it.
+    const qsizetype n = text.size();
+    if (n > 0 && n <= 18) {
+        const bool negative = text.at(0) == QLatin1Char('-');
+        qint64 v = 0;
+        qsizetype i = negative ? 1 : 0;
+        for (; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9') break;
+            v = v * 10 + (c - u'0');
+        }
+        if (i == n && n > (negative ? 1 : 0)) {
+            *value = negative ? -v : v;
+            return true;
+        }
+    }
     bool ok = false;
     const qint64 v = text.toLongLong(&ok, 10);
     if (ok) *value = v;
@@ -440,8 +515,11 @@ TElementDocXML* TProjectFile::GetRoot() const {
 TElementDocXML* TProjectFile::findChildCI(TElementDocXML* element, const QString& tagName) const {
     if (!element) element = XML->Root();
     if (!element) return nullptr;
+    // A reader asks for dozens of keys of each element: the keys rule out
+    // nearly every child without touching its letters.
+    const quint32 key = TElementDocXML::NameKeyCI(tagName);
     for (TElementDocXML* child : element->Elements())
-        if (EqualsAsciiCI(child->Name(), tagName)) return child;
+        if (child->NameKeyCI() == key && EqualsAsciiCI(child->Name(), tagName)) return child;
     return nullptr;
 }
 
@@ -569,9 +647,20 @@ qint64 TProjectFile::ReadInteger(TElementDocXML* ElementDocXML, const QString& T
 double TProjectFile::ReadDouble(TElementDocXML* ElementDocXML, const QString& TagName,
                                 double DefaultValue) const {
     const QChar separator = DecimalSeparator();
+    const TElementDocXML* child = findChildCI(ElementDocXML, TagName);
     // A missing key reads the default's own text, so the default comes back
-    // rounded to 15 significant digits.
-    QString text = ReadString(ElementDocXML, TagName, FloatToText(DefaultValue, separator));
+    // rounded to 15 significant digits (zero and whole numbers below 15
+    // digits, the usual defaults, come back as they are, zero without a sign).
+    if (!child) {
+        if (DefaultValue == 0) return 0.0;
+        if (std::fabs(DefaultValue) < 1e15 && DefaultValue == std::trunc(DefaultValue)) return DefaultValue;
+    } else if (separator == QLatin1Char('.') || separator == QLatin1Char(',')) {
+        // Either separator is accepted: both read as the point.
+        double value = DefaultValue;
+        bool result = false;
+        if (TextToFloatFast(child->Text(), u'.', u',', &value, &result)) return result ? value : DefaultValue;
+    }
+    QString text = child ? child->Text() : FloatToText(DefaultValue, separator);
     // Either separator is accepted, whatever the machine that wrote it (a
     // separator is not replaced by itself: that would copy every text).
     if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);

@@ -11,4 +11,5 @@ list(APPEND WC_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TextureContainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PathContainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FrameBufferObject.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Shader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RenderWake.cpp)

@@ -6,6 +6,7 @@
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "RenderSink.h"
+#include "RenderWake.h"
 #include "SceneCamera.h"
 #include "SceneState.h"
 #include "Slide.h"
@@ -96,8 +97,11 @@ TRenderThread::~TRenderThread() {
 // ---- set-up ----------------------------------------------------------------------------
 
 void TRenderThread::SetHwnd(TRenderSink* aSink) {
-    std::lock_guard guard(mSinkLock);
-    mSink = aSink;
+    {
+        std::lock_guard guard(mSinkLock);
+        mSink = aSink;
+    }
+    WakeRenderThreads();
 }
 
 void TRenderThread::ChangeOutHwnd(TRenderSink* aSink) {
@@ -106,6 +110,7 @@ void TRenderThread::ChangeOutHwnd(TRenderSink* aSink) {
 
 void TRenderThread::setClearColor(const TVector3& color) {
     mClearColor = color;
+    WakeRenderThreads();
 }
 
 TMyTimer& TRenderThread::clock() {
@@ -164,14 +169,16 @@ void TRenderThread::Resize(int32_t aWidth, int32_t aHeight) {
     mWindowWidth = aWidth;
     mWasResize = true;
     if (isStopped()) renderOneFrameAndStop();
+    WakeRenderThreads();
 }
 
 void TRenderThread::renderOneFrameAndStop() {
     mRenderOneFrameAndStop = TOneFrame::Asked;
+    WakeRenderThreads();
 }
 
 bool TRenderThread::renderOneFrameAndWait() {
-    mRenderOneFrameAndStop = TOneFrame::Asked;
+    renderOneFrameAndStop();
     pollWhile([this] { return mRenderOneFrameAndStop.load() != TOneFrame::None; }, 10, 601, false);
     return true;
 }
@@ -185,6 +192,13 @@ void TRenderThread::Stop() {
 void TRenderThread::JustStop() {
     mPause = true;
     mWasStopped = false;
+    // A sleeping thread acknowledges the stop only once awake.
+    WakeRenderThreads();
+}
+
+void TRenderThread::CanPlayFrames() {
+    mStopFrames = false;
+    WakeRenderThreads();
 }
 
 void TRenderThread::StopAll() {
@@ -199,6 +213,7 @@ void TRenderThread::Play() {
     mResetStatistics = true;
     mPause = false;
     mWasStopped = false;
+    WakeRenderThreads();
 }
 
 void TRenderThread::waitRenderOneFrame() {
@@ -210,6 +225,7 @@ void TRenderThread::waitRenderOneFrame() {
     }
     mEndRenderFrame = TFrameWait::Idle;
     mBeginRenderFrame = true;
+    WakeRenderThreads();
     pollWhile([this] { return mEndRenderFrame.load() != TFrameWait::Done && !mPause.load(); }, 10,
               kOneFrameWaitMs / 10, false);
     if (unpaused) Stop();
@@ -223,6 +239,7 @@ bool TRenderThread::waitUntilCreated(int TimeoutMs) {
 
 bool TRenderThread::Close(int TimeoutMs) {
     mRender = false;
+    WakeRenderThreads();
     if (!Started()) return true;
     return pollWhile([this] { return !mWasReleased.load(); }, 10, std::max(1, TimeoutMs / 10), false);
 }
@@ -235,12 +252,12 @@ bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
 // ---- frame capture ----------------------------------------------------------------------
 
 void TRenderThread::WaitSaveFrame(int TimeMs) {
-    mRenderOneFrameAndStop = TOneFrame::Asked;
+    renderOneFrameAndStop();
     pollWhile(
         [this] {
             // A frame that could not answer leaves the save asked for: ask for another.
             if (mSaveFrame.load() && mRenderOneFrameAndStop.load() == TOneFrame::None)
-                mRenderOneFrameAndStop = TOneFrame::Asked;
+                renderOneFrameAndStop();
             return mRenderOneFrameAndStop.load() != TOneFrame::None || mSaveFrame.load();
         },
         10, TimeMs / 10 + 1, true);
@@ -375,6 +392,7 @@ void TRenderThread::Execute() {
         mVelocity = 1.0 / 60;
         mFpsCalc = 0;
         mFpsCalcNext = 30;
+        mWakeSeen = RenderWakeCount();
         mStart = TRenderStart::Running;
         mNextFrameDue = std::chrono::steady_clock::now();
         while (mRender.load())
@@ -410,7 +428,22 @@ void TRenderThread::loopOnce() {
         mWasStopped = true;
         // A stopped editor preview still answers text requests.
         if (mGpu == TGpu::Editor) serveTextRequest();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Nothing to draw. Shortly after the last activity the thread still
+        // looks every 10 ms, as the editor's handlers ask for a frame and then
+        // go on changing the scene in steps; after that it sleeps until
+        // another thread rings (a frame asked for, play, a resize, a release
+        // or text request, the end); a ring since the last upkeep looked at
+        // the requests wakes it at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (now < mLingerUntil) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            ++mIdleWaits;
+            mAsleep = true;
+            WaitRenderWake(mWakeSeen);
+            mAsleep = false;
+            mLingerUntil = std::chrono::steady_clock::now() + kLinger;
+        }
         mLastTime = clock().Get();
         mVelocity = 1.0 / 60;
         mFpsCalc = 0;
@@ -425,11 +458,14 @@ void TRenderThread::loopOnce() {
         mFrameBeginTime = mFpsTimer->Get();
         const int64_t delivered = mFramesDelivered.load();
         RenderFrame();
+        mLingerUntil = std::chrono::steady_clock::now() + kLinger;
         if (mFramesDelivered.load() != delivered && mFramePacing.load()) paceFrame();
         if (mEndRenderFrame.load() == TFrameWait::Drawing && mWasAllLoaded.load())
             mEndRenderFrame = TFrameWait::Done;
         ++mFpsCalc;
     }
+    // Rings from here on are requests this upkeep may not have seen.
+    mWakeSeen = RenderWakeCount();
     if (!mStopFrames.load() && SlideContainer) {
         // The upkeep frees or uploads GPU objects on the thread that owns them.
         SceneHold hold(SceneLock());

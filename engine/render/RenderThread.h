@@ -92,7 +92,7 @@ public:
     void JustStop();
     // Also suspends the per-frame texture and geometry upkeep.
     void StopAll();
-    void CanPlayFrames() { mStopFrames = false; }
+    void CanPlayFrames();
     bool isStopped() const { return mWasStopped.load() && mPause.load(); }
     // Draws continuously from the clock.
     void Play();
@@ -183,6 +183,10 @@ public:
     std::atomic<int32_t> mExportFrameLimitMs{kExportFrameLimitMs};
     // Frames handed to the sink so far.
     std::atomic<int64_t> mFramesDelivered{0};
+    // Paused with nothing asked: how often the loop went to wait for a ring,
+    // and whether it waits now (it draws nothing and wakes for no timer).
+    std::atomic<int64_t> mIdleWaits{0};
+    std::atomic<bool> mAsleep{false};
     // True: continuous frames follow a 60 Hz display refresh, as a swap
     // interval of 1 would (the live previews). False: each frame follows the
     // last as soon as it is drawn, as on a driver without swap control
@@ -267,6 +271,13 @@ private:
 
     // The loop goes on until Close.
     std::atomic<bool> mRender{true};
+    // The doorbell's count when the last upkeep began (RenderWake.h): a
+    // paused thread sleeps only while no ring came after it.
+    uint64_t mWakeSeen = 0;
+    // How long after its last frame or wake a paused thread still looks
+    // every 10 ms before it sleeps on the doorbell.
+    static constexpr std::chrono::milliseconds kLinger{250};
+    std::chrono::steady_clock::time_point mLingerUntil{};
     std::atomic<bool> mWasResize{false};
     std::atomic<bool> mResetStatistics{false};
     // waitRenderOneFrame asked for a frame; the state of that frame.

@@ -5,6 +5,7 @@
 #include "GLExtensions.h"
 #include "MyTimer.h"
 #include "Numbers.h"
+#include "RenderWake.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TBitmap32.h"
@@ -72,6 +73,7 @@ void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, d
     mExportFailed = false;
     mItVideoFrame = 0;
     mSaveVideo = true;
+    WakeRenderThreads();
 }
 
 bool TRenderThread::doSaveVideo() const {
@@ -225,6 +227,7 @@ bool TRenderThread::renderTextToTexture(const QFont& aFont, const QString& aText
     mText = aText;
     mRenderTextOk = false;
     mRenderTextBegin = true;
+    WakeRenderThreads();
     if (!pollWhile([this] { return !mRenderTextEnd.load(); }, 10, kTextWaitMs / 10, false)) {
         bool pending = true;
         // Withdrawn unless the thread has already taken it; then it is about to answer.

@@ -384,12 +384,21 @@ void TLayerImage::loading(const TCustomVertexArray& contour, const TCustomVertex
     const auto rings = [&](TGeometry& g, const TCustomVertexArray& outline, const TArraySingle& scales) {
         g.createRings(outline, scales, angleOXY, angleOYZ, angleOXZ, centerX, centerY);
     };
+    // The reflections have the rings of the picture, and so have the shadows
+    // when their shape is the contour itself: built once, copied.
+    const bool shapeIsContour = &shape == &contour;
     rings(mGeomDirka, contour, face);
-    rings(mGeomDirkaReflection, contour, face);
-    rings(mGeomDirkaShadow, shape, face);
+    mGeomDirkaReflection.copyRingsOf(mGeomDirka);
+    if (shapeIsContour)
+        mGeomDirkaShadow.copyRingsOf(mGeomDirka);
+    else
+        rings(mGeomDirkaShadow, shape, face);
     rings(mGeomBorder, contour, rim);
-    rings(mGeomBorderReflection, contour, rim);
-    rings(mGeomBorderShadow, shape, rim);
+    mGeomBorderReflection.copyRingsOf(mGeomBorder);
+    if (shapeIsContour)
+        mGeomBorderShadow.copyRingsOf(mGeomBorder);
+    else
+        rings(mGeomBorderShadow, shape, rim);
     CalcAABB();
     uploadRings(mGeomDirka, mDirkaBatch);
     uploadRings(mGeomDirkaShadow, mDirkaShadowBatch);

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "GLExtensions.h"
 #include "MaskData.h"
+#include "RenderWake.h"
 #include "SourceDataUtils.h"
 #include "TextData.h"
 #include "VeyLog.h"
@@ -666,6 +667,7 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
     mReleaseAllIsDone = 0;
     mReleaseAll = 1;
     mFrameRenderer.ReleaseAll();
+    WakeRenderThreads();
     if (!waitReleaseDone(TimeoutMs)) return false;
     mPathContainer.ReleaseAll();
     std::lock_guard guard(mListLock);
@@ -679,6 +681,7 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
 bool TTextureContainerGroup::releaseAllVideo(int TimeoutMs) {
     mReleaseAllIsDone = 0;
     mReleaseAll = 2;
+    WakeRenderThreads();
     if (!waitReleaseDone(TimeoutMs)) return false;
     mReleaseAll = 0;
     return true;
@@ -954,18 +957,12 @@ void VideoBackendDisableLogs() {
 // ---- start-up ----
 
 void CreateTextureGroups() {
-    FFMpegWrapper::LoadVideoLibrary();
-    // A library lacking an entry point is logged and left unbound: start-up
-    // goes on to create the groups either way.
-    const auto guarded = [](void (*load)(const QString&)) {
-        try {
-            load(QString());
-        } catch (const std::exception& e) {
-            if (AppLog) AppLog->LogE(e);
-        }
-    };
-    guarded(FreeImageWrapper::LoadVideoLibrary);
-    guarded(CurveWrapper::LoadCurveLibrary);
+    // Opened when first needed, not before the first window: a library
+    // lacking an entry point is then logged and left unbound, and start-up
+    // creates the groups either way.
+    FFMpegWrapper::LoadVideoLibraryWhenUsed();
+    FreeImageWrapper::LoadVideoLibraryWhenUsed();
+    CurveWrapper::LoadCurveLibraryWhenUsed();
     if (!SharedImageLoader) SharedImageLoader = std::make_unique<TImageLoader>();
     for (int i = 0; i < 2; ++i) {
         if (!TextureContainerGroups[size_t(i)])

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <mutex>
@@ -121,6 +122,35 @@ QString NativeToStored(const QString& native) {
     return result;
 }
 
+namespace {
+
+// The listings of the folders FindCaseInsensitive looked into while a
+// TFolderListingScope lives on this thread; none outside one.
+thread_local QHash<QString, QStringList>* tFolderListings = nullptr;
+
+QStringList folderEntries(const QString& folder) {
+    if (tFolderListings) {
+        const auto found = tFolderListings->constFind(folder);
+        if (found != tFolderListings->cend()) return *found;
+    }
+    QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (tFolderListings) tFolderListings->insert(folder, entries);
+    return entries;
+}
+
+} // namespace
+
+TFolderListingScope::TFolderListingScope() : mOutermost(tFolderListings == nullptr) {
+    if (mOutermost) tFolderListings = new QHash<QString, QStringList>();
+}
+
+TFolderListingScope::~TFolderListingScope() {
+    if (!mOutermost) return;
+    delete tFolderListings;
+    tFolderListings = nullptr;
+}
+
 QString FindCaseInsensitive(const QString& base, const QString& storedRelative) {
     QStringList parts;
     if (!relativeParts(storedRelative, &parts)) return {};
@@ -131,8 +161,7 @@ QString FindCaseInsensitive(const QString& base, const QString& storedRelative) 
             current = exact;
             continue;
         }
-        const QStringList entries =
-            QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries = folderEntries(current);
         QString found;
         for (const QString& entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {

@@ -42,3 +42,19 @@ QString NativeToStored(const QString& native);
 // find resources/shaders/vertexblur.dat). An exact match is preferred.
 // Returns the native path of the file or folder found, or the empty string.
 QString FindCaseInsensitive(const QString& base, const QString& storedRelative);
+
+// While one lives, FindCaseInsensitive on this thread lists each folder once
+// and answers later look-ups in it from that listing: a document names
+// hundreds of files whose exact path is missing, and each would otherwise
+// list the same folder again. For a span in which the folders do not change
+// (the reading of one document). Scopes nest; the outermost one forgets.
+class TFolderListingScope {
+public:
+    TFolderListingScope();
+    ~TFolderListingScope();
+    TFolderListingScope(const TFolderListingScope&) = delete;
+    TFolderListingScope& operator=(const TFolderListingScope&) = delete;
+
+private:
+    bool mOutermost;
+};

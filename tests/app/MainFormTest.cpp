@@ -43,6 +43,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
@@ -172,6 +173,31 @@ TEST(MainForm, CreationAndDestructionOrder) {
                                  "ActionsGUI.Free",
                                  "FreeStartFrame"};
     EXPECT_EQ(steps, created);
+}
+
+// The file dialogs are made when first used (a file dialog reads its folder
+// and types every file in it): none with the window; the one asked for is
+// made once, named, with the filter given before and after.
+TEST(MainForm, FileDialogsAreMadeWhenFirstUsed) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty());
+    EXPECT_FALSE(form.OpenDialogVideo.Made());
+    SetDialogFilter(form.OpenDialogVideo, QStringLiteral("Clips (*.mp4)|*.mp4;*.mkv"));
+    EXPECT_TRUE(form.findChildren<QFileDialog*>().isEmpty()) << "a filter alone makes no dialog";
+    QFileDialog* dialog = form.OpenDialogVideo;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(form.OpenDialogVideo.get(), dialog) << "made once";
+    EXPECT_EQ(dialog->parent(), &form);
+    EXPECT_EQ(dialog->objectName(), QStringLiteral("OpenDialogVideo"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Clips (*.mp4 *.mkv)")});
+    SetDialogFilter(form.OpenDialogVideo, QStringLiteral("Films|*.avi"));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Films (*.avi)")});
+    EXPECT_EQ(form.SaveImageDialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(form.findChildren<QFileDialog*>().size(), 2);
 }
 
 TEST(MainForm, SingleTrackPlayerIsTheWindowsAndReachesTheLayersBelow) {

@@ -355,6 +355,43 @@ TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpEmptyLayer);
 }
 
+// The paused editor's tick runs on while nothing changes, yet its render
+// thread neither draws nor wakes; a change of the selection, a resize of
+// the preview and play each bring frames again.
+TEST_F(EditorTick, PausedAndUnchangedTheEditorDrawsNothingUntilSomethingChanges) {
+    TSlide* slide = slideWithBackground(2.0);
+    addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
+    TFormEditor& e = open();
+    ASSERT_FALSE(e.IsPlaying());
+    int ticks = 0;
+    QObject::connect(e.TimerOpenGL, &QTimer::timeout, [&] { ++ticks; });
+    // The opening's own refills are over after a few ticks.
+    ASSERT_TRUE(waitFor(
+        [&] { return ticks >= 10 && e.RenderThread->isStopped() && e.RenderThread->mAsleep.load(); }));
+    const int64_t frames = e.FramesToPanel();
+    const int64_t waits = e.RenderThread->mIdleWaits.load();
+    const int from = ticks;
+    ASSERT_TRUE(waitFor([&] { return ticks >= from + 20; }));
+    EXPECT_EQ(e.FramesToPanel(), frames) << "20 ticks of an unchanged editor drew frames";
+    EXPECT_EQ(e.RenderThread->mIdleWaits.load(), waits) << "the sleeping thread was woken";
+
+    SlideContainer->setSelectedLayer(slide->Count() - 1);
+    ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() > frames; })) << "a new selection draws a frame";
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->mAsleep.load(); }));
+
+    const int64_t beforeResize = e.FramesToPanel();
+    const QSize panel = e.PanelPlayer->size();
+    e.resize(e.width() + 60, e.height() + 40);
+    ASSERT_NE(e.PanelPlayer->size(), panel) << "the preview grows with the window";
+    ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() > beforeResize; })) << "a resize draws a frame";
+
+    const int64_t beforePlay = e.FramesToPanel();
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() >= beforePlay + 3; })) << "play draws";
+    e.ButtonPlayClick(e.ButtonPlay);
+    EXPECT_FALSE(e.IsPlaying());
+}
+
 TEST_F(EditorTick, ThumbnailsShowThePhotoFileAndAMissingMask) {
     TFormEditor& e = open();
     const QString photo = picture(QStringLiteral("photo.png"), Qt::blue);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TCustomVertex vertexAt(float x, float y, float z = 0) {
@@ -216,6 +218,40 @@ TEST(Geometry, CopyTakesBoxesAndRingsButNotTextureAngles) {
     EXPECT_EQ(b.tc.max.y, 1.0f);
     EXPECT_DOUBLE_EQ(b.width, 2);
     EXPECT_EQ(b.m_tc_angle_deg_OXY, 0.0f);
+}
+
+// A picture layer copies rings it built already into its reflection and
+// shadow: the copy must be what building them again gives, to the byte,
+// over a geometry that held other rings before.
+TEST(Geometry, CopiedRingsEqualRingsBuiltAgain) {
+    TGeometry built, again, copied;
+    const TArraySingle scales{1.0f, 0.8f, 0.35f};
+    built.createRings(square(), scales, 30, 12, -40, 0.3f, 0.6f);
+    again.createRings(square(), {2.0f}, 5, 0, 0, 0.5f, 0.5f);
+    again.createRings(square(), scales, 30, 12, -40, 0.3f, 0.6f);
+    copied.createRings(square(), {2.0f}, 5, 0, 0, 0.5f, 0.5f);
+    copied.numRings = again.numRings = 7;
+    copied.copyRingsOf(built);
+    const auto bytes = [](const TGeometry& g) {
+        std::string b(reinterpret_cast<const char*>(g.vertices.data()),
+                      g.vertices.size() * sizeof(TCustomVertex));
+        b.append(reinterpret_cast<const char*>(g.indices.data()), g.indices.size() * sizeof(g.indices[0]));
+        b.append(reinterpret_cast<const char*>(g.beginVertices.data()),
+                 g.beginVertices.size() * sizeof(TCustomVertex));
+        for (const TAABB2* box : {&g.tc, &g.tc2, &g.pos})
+            b.append(reinterpret_cast<const char*>(box), sizeof(TAABB2));
+        for (Single v : {g.m_tc_angle_deg_OXY, g.m_tc_angle_deg_OYZ, g.m_tc_angle_deg_OXZ, g.m_tc_center.x,
+                         g.m_tc_center.y, g.tc_angle})
+            b.append(reinterpret_cast<const char*>(&v), sizeof v);
+        for (double v : {g.width, g.height})
+            b.append(reinterpret_cast<const char*>(&v), sizeof v);
+        b.append(reinterpret_cast<const char*>(&g.numRings), sizeof g.numRings);
+        return b;
+    };
+    EXPECT_EQ(bytes(copied), bytes(again));
+    // The copy also answers the texture mapping as the built one does.
+    EXPECT_EQ(copied.transformToTc(0.25f, -0.5f).x, again.transformToTc(0.25f, -0.5f).x);
+    EXPECT_EQ(copied.transformToTc(0.25f, -0.5f).y, again.transformToTc(0.25f, -0.5f).y);
 }
 
 TEST(SmallGeometry, TakesMeshesWithSixteenBitIndices) {

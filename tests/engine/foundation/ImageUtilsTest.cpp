@@ -88,6 +88,37 @@ TEST_F(ImageUtilsTest, MissingFileAndNoBitmap) {
     EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &empty, 0, 0), QStringLiteral("File not found"));
 }
 
+// A page of thumbnails read side by side: every picture lands at its file's
+// place, whichever thread decoded it; a missing or damaged file gives a null
+// picture there; short lists and none work too.
+TEST_F(ImageUtilsTest, PicturesReadSideBySideKeepTheirOrder) {
+    for (const int count : {0, 1, 7, 40}) {
+        std::vector<QString> files;
+        for (int i = 0; i < count; ++i) {
+            QImage picture(12, 9, QImage::Format_RGB32);
+            picture.fill(qRgb(i * 6, 255 - i * 6, 40));
+            files.push_back(dir.file(QStringLiteral("p%1-%2.png").arg(count).arg(i)));
+            ASSERT_TRUE(picture.save(files.back()));
+        }
+        if (count > 5) {
+            files[3] = dir.file("missing.png");
+            QFile damaged(files[5]);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("\x89PNG not really");
+        }
+        const std::vector<QImage> pictures = ReadPictures(files);
+        ASSERT_EQ(pictures.size(), files.size());
+        for (int i = 0; i < count; ++i) {
+            if (count > 5 && (i == 3 || i == 5)) {
+                EXPECT_TRUE(pictures[size_t(i)].isNull()) << i;
+                continue;
+            }
+            ASSERT_EQ(pictures[size_t(i)].size(), QSize(12, 9)) << i;
+            EXPECT_EQ(pictures[size_t(i)].pixel(4, 4), qRgb(i * 6, 255 - i * 6, 40)) << i;
+        }
+    }
+}
+
 // A 385-byte JPEG whose header claims 26136 x 26473 pixels: read at 1/8 scale
 // it used to decode for seconds. The fuzzer found it.
 TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {

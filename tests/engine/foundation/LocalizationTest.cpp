@@ -113,13 +113,15 @@ TEST_F(LocalizationTest, IndexesCodesAndMissingFiles) {
 }
 
 TEST_F(LocalizationTest, TextLookups) {
-    writeLang(QStringLiteral("English.ini"), "; comment\r\n"
+    writeLang(QStringLiteral("English.ini"), "\xEF\xBB\xBF; comment\r\n"
                                              "[Messages]\r\n"
                                              "  Two = A||B||  \r\n"
                                              "Blank=   \r\n"
                                              "Eq=a=b\r\n"
                                              "two=second definition\r\n"
                                              "NoEquals\r\n"
+                                             "\xC3\x9C"
+                                             "ber=non-ASCII key\r\n"
                                              "[messages]\r\n"
                                              "Late=hidden by the first section\r\n");
     LoadLanguage(0);
@@ -130,6 +132,10 @@ TEST_F(LocalizationTest, TextLookups) {
     EXPECT_EQ(GetLangText(S, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Eq"), QString()), QStringLiteral("a=b"));
     EXPECT_EQ(GetLangText(S, QStringLiteral("Late"), QStringLiteral("d")), QStringLiteral("d"));
+    // Letter case is folded beyond ASCII too.
+    EXPECT_EQ(GetLangText(S, QStringLiteral("ÜBER"), QString()), QStringLiteral("non-ASCII key"));
+    EXPECT_EQ(GetLangText(QStringLiteral("meSSages"), QStringLiteral("über"), QString()),
+              QStringLiteral("non-ASCII key"));
     EXPECT_EQ(GetLangText(QStringLiteral("Other"), QStringLiteral("Two"), QStringLiteral("d")),
               QStringLiteral("d"));
     EXPECT_EQ(PrepareLangText(QStringLiteral("  ||A||B||  ")),

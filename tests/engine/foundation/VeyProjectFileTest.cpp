@@ -9,10 +9,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace {
@@ -355,6 +357,87 @@ TEST_F(ProjectFileTest, DoublesCrossRegionalSeparators) {
     pf.AddElementXML(QStringLiteral("R"));
     // A missing key gives the default rounded to 15 significant digits.
     EXPECT_EQ(pf.ReadDouble(nullptr, QStringLiteral("none"), 0.1234567890123456789), 0.123456789012346);
+}
+
+// Stored numbers are read the quick way when their text is short and plain,
+// the general way otherwise: both must give what Qt's reading of the
+// trimmed text (either separator a point, a plain decimal only) gives,
+// to the bit, whatever the text and the reader's separator.
+TEST_F(ProjectFileTest, NumbersReadAsQtReadsThemWhateverTheText) {
+    const char16_t* texts[] = {u"0",
+                               u"-0",
+                               u"1.5",
+                               u"1,5",
+                               u" 2.25 ",
+                               u"\t-3\r\n",
+                               u"+2",
+                               u"+-2",
+                               u"1.",
+                               u".5",
+                               u".",
+                               u"1e",
+                               u"1e+3",
+                               u"-1.25E-3",
+                               u"0.1",
+                               u"0.333333333333333",
+                               u"123456789012345678",
+                               u"1234567890123456789",
+                               u"9223372036854775808",
+                               u"1e308",
+                               u"1e999",
+                               u"-1e999",
+                               u"1e-400",
+                               u"4.9e-324",
+                               u"2.2250738585072011e-308",
+                               u"0x10",
+                               u"nan",
+                               u"inf",
+                               u"1.2.3",
+                               u"1,2.3",
+                               u"",
+                               u" ",
+                               u"\u00a01.5",
+                               u"\u0661",
+                               u"1 5",
+                               u"00000000000000000000000000000000000000000000000000001.5",
+                               u"0.1000000000000000055511151231257827021181583404541015625"};
+    const auto oracle = [](QString text, double* value) {
+        text = text.trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        static const QRegularExpression plain(
+            QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        if (!plain.match(text).hasMatch()) return false;
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok) *value = v;
+        return ok;
+    };
+    for (QChar separator : {QLatin1Char('.'), QLatin1Char(',')}) {
+        TProjectFile::SetDecimalSeparator(separator);
+        for (const char16_t* raw : texts) {
+            const QString text = QString::fromUtf16(raw);
+            TProjectFile pf;
+            TElementDocXML* root = pf.AddElementXML(QStringLiteral("R"));
+            root->AddElement(QStringLiteral("V"))->SetText(text);
+            double expected = -7;
+            const bool number = oracle(text, &expected);
+            const double read = pf.ReadDouble(root, QStringLiteral("V"), -7);
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+                << text.toStdString() << " read " << read << " expected " << expected;
+            // A Boolean is a number other than zero when it is a number (its
+            // own separator only: the other one makes it no number).
+            const bool ownSeparatorOnly = !text.contains(separator == QLatin1Char('.') ? u',' : u'.');
+            if (number && ownSeparatorOnly) {
+                EXPECT_EQ(pf.ReadBoolean(root, QStringLiteral("V"), false), expected != 0)
+                    << text.toStdString();
+            }
+            bool integer = false;
+            const qint64 wanted = text.toLongLong(&integer, 10);
+            EXPECT_EQ(pf.ReadInteger(root, QStringLiteral("V"), -7), integer ? wanted : -7)
+                << text.toStdString();
+        }
+    }
+    TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
 }
 
 TEST_F(ProjectFileTest, KeyLookups) {

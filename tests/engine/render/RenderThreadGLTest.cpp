@@ -3,6 +3,7 @@
 // once handed over; single frames, stopping and playing, the skip rule for
 // unready frames, frame capture, two contexts on one scene, a context that
 // cannot be made, and the export.
+#include "RenderWake.h"
 #include "SceneThreadFixture.h"
 #include "TBitmap32.h"
 
@@ -105,6 +106,51 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_TRUE(thread->Close(waitBoundMs()));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(patientMs(5000)));
+    EXPECT_TRUE(thread->mWasReleased.load());
+}
+
+// Paused with nothing asked, a thread sleeps until a ring: one that changes
+// nothing wakes it for its upkeep only; a frame asked for, a resize, a stop,
+// play and the end are each answered although it slept.
+TEST(RenderThreadGLTest, APausedThreadSleepsUntilAskedAndAnswersEachAsk) {
+    SceneGlobals globals;
+    PaintSlide* slide = addSlide(200, 40, 0);
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0, 0, 1}, 64, 36);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
+    thread->renderOneFrameAndWait();
+    ASSERT_TRUE(waitFor([&] { return thread->isStopped() && thread->mAsleep.load(); }));
+    const int frames = sink.frames();
+    const int draws = slide->draws.load();
+
+    const int64_t waits = thread->mIdleWaits.load();
+    WakeRenderThreads();
+    ASSERT_TRUE(waitFor([&] { return thread->mIdleWaits.load() > waits && thread->mAsleep.load(); }));
+    EXPECT_EQ(sink.frames(), frames) << "a ring with nothing changed draws nothing";
+    EXPECT_EQ(slide->draws.load(), draws);
+
+    {
+        std::lock_guard lock(SlideContainer->lock());
+        slide->colour = {20, 180, 0};
+    }
+    thread->renderOneFrameAndStop();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > frames && thread->mAsleep.load(); }));
+    EXPECT_TRUE(nearColour(sink.last().pixel(32, 18), 20, 180, 0)) << describe(sink.last().pixel(32, 18));
+
+    thread->Resize(80, 36);
+    ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(80, 36) && thread->mAsleep.load(); }));
+
+    // Stop waits for the acknowledgement, which only an awake thread gives.
+    thread->Stop();
+    EXPECT_TRUE(thread->isStopped());
+
+    const int beforePlay = sink.frames();
+    thread->Play();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() >= beforePlay + 3; }));
+    thread->Stop();
+    ASSERT_TRUE(waitFor([&] { return thread->mAsleep.load(); }));
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
     EXPECT_TRUE(thread->mWasReleased.load());
 }
 

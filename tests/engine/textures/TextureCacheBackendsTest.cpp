@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <chrono>
 #include <thread>
 
@@ -26,6 +30,11 @@ TEST(TextureCacheStartUp, ALibraryLackingAnExportIsLeftOutAndStartUpGoesOn) {
     AppLog->AppDataPath = logDir.path() + QLatin1Char('/');
     SetProgramFolder(wctest::testsBinDir() + QStringLiteral("/framedeck-stub"));
     CreateTextureGroups();
+    const auto logged = [] {
+        QFile log(AppLog->LogFileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    EXPECT_FALSE(logged().contains(QStringLiteral("destroyGraphBuilder"))) << "opened before it was needed";
     EXPECT_FALSE(FreeImageWrapper::IsLoaded());
     EXPECT_FALSE(FFMpegWrapper::IsLoaded()); // not in that folder
     EXPECT_FALSE(CurveWrapper::IsLoaded());
@@ -45,6 +54,55 @@ TEST(TextureCacheStartUp, ALibraryLackingAnExportIsLeftOutAndStartUpGoesOn) {
             .contains(QStringLiteral("E: ENOutputFatalException - Method destroyGraphBuilder is not found "
                                      "in VideoLibrary.")));
     AppLog->AppDataPath.clear();
+}
+
+// Start-up names the libraries; each is mapped only when first needed.
+TEST(TextureCacheStartUp, TheLibrariesAreOpenedWhenFirstNeeded) {
+    const auto mapped = [](const char* name) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+    };
+    FFMpegWrapper::UnloadVideoLibrary();
+    FreeImageWrapper::UnloadVideoLibrary();
+    CurveWrapper::UnloadCurveLibrary();
+    ASSERT_FALSE(mapped("libVeilmotion.so"));
+    SetProgramFolder(QDir(wctest::programDir()).absolutePath() + QLatin1Char('/'));
+    CreateTextureGroups();
+    EXPECT_FALSE(mapped("libVeilmotion.so"));
+    EXPECT_FALSE(mapped("libFramedeck.so"));
+    EXPECT_FALSE(mapped("libClipdeck.so"));
+    int width = 0, height = 0;
+    double duration = 0;
+    bool sound = false;
+    // A question to the GIF player opens its library (and only that one).
+    EXPECT_FALSE(FreeImageWrapper::getVideoSize(u"/nonexistent.gif", width, height, duration, sound));
+    EXPECT_TRUE(mapped("libFramedeck.so"));
+    EXPECT_FALSE(mapped("libVeilmotion.so"));
+    EXPECT_TRUE(CurveWrapper::IsLoaded());
+    EXPECT_TRUE(mapped("libVeilmotion.so"));
+    EXPECT_TRUE(FFMpegWrapper::IsLoaded());
+    DestroyTextureGroups();
+    FFMpegWrapper::UnloadVideoLibrary();
+    FreeImageWrapper::UnloadVideoLibrary();
+    CurveWrapper::UnloadCurveLibrary();
+    SetProgramFolder(QString());
+}
+
+// The video library routes FFmpeg's messages to its log while loaded; the
+// program uses FFmpeg too, so once the library is unloaded a message must
+// not call into it (it crashed the next thumbnail of a clip).
+TEST(TextureCacheStartUp, FfmpegMessagesAfterTheVideoLibraryIsUnloadedReachNoFreedCode) {
+    const QString path = QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libClipdeck.so"));
+    FFMpegWrapper::LoadVideoLibrary(path);
+    ASSERT_TRUE(FFMpegWrapper::IsLoaded());
+    FFMpegWrapper::UnloadVideoLibrary();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    ASSERT_FALSE(maps.readAll().contains("libClipdeck.so")) << "the library stayed mapped";
+    const int level = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
+    av_log(nullptr, AV_LOG_ERROR, "a message after the unload\n");
+    av_log_set_level(level);
 }
 
 TEST(TextureCacheStartUp, LibrariesAreOpenedByAbsolutePathOnly) {

@@ -81,4 +81,35 @@ TEST_F(StoredPaths, ShippedContentIsFoundWithoutRegardToCase) {
               QString());
 }
 
+// A document's reading lists each folder once; the answers stay those of a
+// look-up without the scope, and once the outermost scope ends a folder's
+// new content is seen again.
+TEST_F(StoredPaths, FolderListingsLastOnlyAsLongAsTheirScope) {
+    wctest::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("Masks"))));
+    const auto touch = [&](const QString& name) {
+        QFile file(dir.file(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    touch(QStringLiteral("Masks/Round.png"));
+    {
+        const TFolderListingScope outer;
+        EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("masks\\round.PNG")),
+                  dir.file(QStringLiteral("Masks/Round.png")));
+        {
+            const TFolderListingScope inner;
+            EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("MASKS\\ROUND.png")),
+                      dir.file(QStringLiteral("Masks/Round.png")));
+        }
+        // The inner scope's end forgets nothing the outer one still serves.
+        EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("masks\\Square.png")), QString());
+        touch(QStringLiteral("Masks/Square.png"));
+        // An exact name is still looked at on the disk.
+        EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("Masks\\Square.png")),
+                  dir.file(QStringLiteral("Masks/Square.png")));
+    }
+    EXPECT_EQ(FindCaseInsensitive(dir.path(), QStringLiteral("masks\\square.png")),
+              dir.file(QStringLiteral("Masks/Square.png")));
+}
+
 } // namespace
