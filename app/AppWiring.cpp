@@ -307,7 +307,7 @@ public:
     // ---- the project settings dialog ----
     TRenderThread* PreviewRenderThread() const override { return ProjectHost::RenderThread(); }
     QFileDialog* OpenPictureDialog() const override {
-        return MainForm ? MainForm->OpenDialogImages : nullptr;
+        return MainForm ? MainForm->OpenDialogImages.get() : nullptr;
     }
     void ReleaseShownPair() override { ProjectHost::ReleaseShownPair(); }
     void TakeShownPair() override { ProjectHost::TakeShownPair(); }

@@ -832,6 +832,8 @@ void musicCatalogueSeeds() {
         QByteArray(kMusicLibraryMark, kMusicLibraryMarkSize) + audio);
     put("music_download", QStringLiteral("unmarked.dat"), QByteArray("<html>not found</html>"));
     put("music_download", QStringLiteral("short.dat"), QByteArray("VEYMU"));
+}
+
 // The glow and snow presets the generator ships, each behind the byte that
 // picks its reader, and text-mask strings.
 void effectPresetSeeds() {
