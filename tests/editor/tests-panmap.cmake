@@ -1,0 +1,6 @@
+# Area "panmap": the travel map's stops, files and timing, the route frame's
+# times and the pan-and-zoom frame rules (pure, with a few drawn pixels); the
+# map builder on a real scene with a render loop on headless EGL.
+foreach(t TravelMapPointsTest AnimPathTimesTest PanZoomFramesTest)
+    wc_add_test(${t}.cpp PURE LIBS wc_travelmap)
+endforeach()
