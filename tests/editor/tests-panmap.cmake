@@ -4,3 +4,4 @@
 foreach(t TravelMapPointsTest AnimPathTimesTest PanZoomFramesTest)
     wc_add_test(${t}.cpp PURE LIBS wc_travelmap)
 endforeach()
+wc_add_test(TravelMapBuildGLTest.cpp LIBS wc_travelmap wc_test_layer_scene LABELS gl)
