@@ -6,6 +6,7 @@
 #include "ActionsTrackingVey.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
@@ -92,7 +93,7 @@ void TEditorAddArea::createAddLayerArea() {
     QMenu* m = W.PopupMenuLayers;
     ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
     ItemAddAnimImage = hidden(item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением")));
-    ItemAddAnimPathLayer = hidden(item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия")));
+    ItemAddAnimPathLayer = item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия"));
     ItemAddVideo = item(m, "ItemAddVideo", QStringLiteral("Видео"));
     ItemAddVideoAlpha = item(m, "ItemAddVideoAlpha", QStringLiteral("Видео с прозрачностью"));
     ItemAddGIF = item(m, "ItemAddGIF", QStringLiteral("Анимированный GIF"));
@@ -147,6 +148,7 @@ void TEditorAddArea::createAddLayerArea() {
     for (int i = 0; i < 5; ++i)
         connect(shapes[i], &QAction::triggered, this, [this, i] { ItemAddShapeClick(i + 1); });
     connect(ItemDoubleLayer, &QAction::triggered, this, [this] { ItemDoubleLayerClick(); });
+    connect(ItemAddAnimPathLayer, &QAction::triggered, this, [this] { ItemAddAnimPathLayerClick(); });
 
     // The glow-mode help buttons beside the glow check boxes of five tabs.
     const TLayerPage helpPages[5] = {lpPhoto, lpText, lpShape, lpClipart, lpVideo};
@@ -388,6 +390,25 @@ void TEditorAddArea::ItemDoubleLayerClick() {
     }
     SlideContainer->endLock();
     if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
+}
+
+void TEditorAddArea::ItemAddAnimPathLayerClick() {
+    TSlide* slide = W.GetCurrentSlide();
+    if (!slide) return;
+    W.ButtonStopClick();
+    // The snapshot is taken before the wizard and kept only when it builds.
+    std::unique_ptr<THistoryRecord> record = W.HistoryManager->CreateRecord();
+    W.HistoryManager->Lock();
+    auto unlock = qScopeGuard([this] { W.HistoryManager->Unlock(); });
+    const int result = ShowAnimPathWizard(&W, W.Host, 1, slide, QStringLiteral("EditorSlide"));
+    unlock.dismiss();
+    W.HistoryManager->Unlock();
+    if (result != 1) return;
+    W.HistoryManager->AddRecord(std::move(record));
+    slide->setSelected(-1);
+    W.mSelectedUpdate = 1;
+    W.TimerOpenGLTimer();
     W.IsModified = true;
 }
 

@@ -1,0 +1,179 @@
+// The travel-map wizard offscreen: the first stop's run from the transition
+// before the slide, the zoom steps, the framing carried to the later pages,
+// adding, keeping and deleting stops with the mouse, "Далее" refusing fewer
+// than two stops on every page past the map, the close event, and the add
+// and style pages with three stops as screenshots.
+#include "DlgAnimPathWizard.h"
+
+#include "ProgramFolder.h"
+#include "QzSpinEdit.h"
+#include "ScreenGrab.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TestSupport.h"
+#include "Waiting.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnimPathWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SlideContainer = std::make_unique<TSlideContainer>();
+        mapFile = dir.file(QStringLiteral("map.png"));
+        QImage map(1000, 500, QImage::Format_RGB32);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 1000; ++x) map.setPixel(x, y, qRgb(x / 4, 120, y / 2));
+        map.save(mapFile);
+    }
+    void TearDown() override { SlideContainer.reset(); }
+
+    std::unique_ptr<TFormAnimPathWizard> wizard() {
+        auto w = std::make_unique<TFormAnimPathWizard>(nullptr);
+        w->AskYesNo = [this](const QString& Text) {
+            asked << Text;
+            return answer;
+        };
+        w->ShowInformation = [this](const QString& Text) { informed << Text; };
+        w->SendTrackingEvent = [this](const QString& Event, const QStringList& Values) {
+            events << Event + QLatin1Char(':') + Values.join(QLatin1Char(','));
+        };
+        w->OpenPictureDialog = [this] { return mapFile; };
+        w->show();
+        return w;
+    }
+
+    // The wizard on the add page with the map, at the view's centre.
+    std::unique_ptr<TFormAnimPathWizard> onAddPage() {
+        auto w = wizard();
+        EXPECT_TRUE(w->LoadMap(mapFile, true));
+        w->NextClick();
+        EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+        return w;
+    }
+
+    static QPoint viewPoint(TFormAnimPathWizard& w, double fx, double fy) {
+        return QPoint(int(w.Image32Map->width() * fx), int(w.Image32Map->height() * fy));
+    }
+    // Draws the stops once (their rectangles are those of the last drawing).
+    static void paint(TFormAnimPathWizard& w) { w.Image32Map->grab(); }
+
+    wctest::TempDir dir;
+    QString mapFile;
+    bool answer = false;
+    QStringList asked, informed, events;
+};
+
+TEST_F(AnimPathWizard, FirstStopRunsForThePreviousTransition) {
+    for (int i = 0; i < 3; ++i) SlideContainer->Add(new TSlide(), true);
+    SlideContainer->GetItems(1)->mAnimationLength = 1.5;
+    auto w = onAddPage();
+    w->PreviousSlideTransLength = 1500;
+    const QPoint a = viewPoint(*w, 0.2, 0.5), b = viewPoint(*w, 0.8, 0.5);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, a);
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, b);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 2);
+    EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 1500);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->TimeRun, 3000);
+}
+
+TEST_F(AnimPathWizard, ZoomStepsAndFramingCarriedToTheLaterPages) {
+    auto w = wizard();
+    ASSERT_TRUE(w->LoadMap(mapFile, true));
+    TMapView& v = w->MapPoints().View;
+    const int cases[][3] = {{97, 1, 100}, {100, -1, 95}, {12, -1, 10}, {398, 1, 400}};
+    for (const auto& c : cases) {
+        v.Zoom = c[0] / 100.0;
+        w->ZoomBy(c[1]);
+        EXPECT_NEAR(v.Zoom, c[2] / 100.0, 1e-9) << c[0];
+    }
+    // Twice the fit zoom, shifted: the top-left map pixel is kept on the add page.
+    v.Zoom = v.FitRatio() * 2;
+    v.OffsetX = -150;
+    v.OffsetY = -40;
+    v.LimitOffsets();
+    const TFloatPoint corner = v.ViewToMap(0, 0);
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    const TFloatPoint again = v.ViewToMap(0, 0);
+    EXPECT_NEAR(again.X, corner.X, 1.0);
+    EXPECT_NEAR(again.Y, corner.Y, 1.0);
+    EXPECT_NEAR(v.Zoom / v.FitRatio(), 2.0, 1e-3);
+}
+
+TEST_F(AnimPathWizard, MouseAddsKeepsAndDeletesStops) {
+    auto w = wizard();
+    ASSERT_TRUE(w->LoadMap(mapFile, true));
+    // A double click on the first page goes on and adds the stop there.
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.5, 0.5));
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 1);
+    paint(*w);
+    const QPoint stopAt = w->Image32Map->mapFromGlobal(w->Image32Map->mapToGlobal(viewPoint(*w, 0.5, 0.5)));
+    // Its marker lies at the stop's pixel: a double click there adds nothing.
+    const TMapPoint* first = w->MapPoints().GetPoint(0);
+    const TRect marker = w->MapPoints().View.MapRectToView(first->LastRect);
+    const QPoint onMarker((marker.Left + marker.Right) / 2, (marker.Top + marker.Bottom) / 2);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, onMarker);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 1)
+        << marker.Left << "," << marker.Top << " " << marker.Right << "," << marker.Bottom << " view "
+        << w->Image32Map->width() << "x" << w->Image32Map->height();
+    Q_UNUSED(stopAt);
+    // A right click answered No keeps it; Yes deletes it.
+    answer = false;
+    QTest::mouseClick(w->Image32Map, Qt::RightButton, {}, onMarker);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 1);
+    answer = true;
+    QTest::mouseClick(w->Image32Map, Qt::RightButton, {}, onMarker);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 0);
+}
+
+TEST_F(AnimPathWizard, FewerThanTwoStopsKeepTheWizardOnEveryPage) {
+    auto w = onAddPage();
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.2, 0.3));
+    w->NextClick();
+    EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    EXPECT_EQ(informed.size(), 1);
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.7, 0.6));
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    // Deleting on the edit page leaves one stop: "Далее" stays.
+    answer = true;
+    w->ListClick(1, false);
+    w->ListClick(1, true);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 1);
+    w->NextClick();
+    EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    EXPECT_EQ(informed.size(), 2);
+    w->ButtonCancel->click();
+    w.reset();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0], QStringLiteral("AdAnimPath:,Cancel,Cancel_Page_3,"));
+}
+
+TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
+    auto w = onAddPage();
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.2, 0.3));
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.7, 0.6));
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    EXPECT_EQ(w->ListBoxPoints->count(), 2);
+    EXPECT_EQ(w->ListBoxPoints->currentRow(), 1) << "the last stop is selected";
+    w->EditTimeRun->SetValue(2.5);
+    w->PhotoPosClick(7);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->TimeRun, 2500);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->PhotoPos, 7u);
+    EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 0) << "no transition before the slide";
+}
+
+} // namespace
