@@ -3,6 +3,7 @@
 #include "KeyFrameRects.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
+#include "LayerOrder.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
@@ -49,16 +50,22 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
     if (ConfirmTimeSlide && journey - Slide->mTimeLength > 2.0) setLength = Confirm && Confirm();
 
     if (!SlideContainer) return result;
-    SlideContainer->beginLock();
-    const auto unlock = qScopeGuard([] { SlideContainer->endLock(); });
-    if (setLength) Slide->mTimeLength = journey;
+    // The factories load textures, which may wait for threads that need the
+    // scene lock: the layers are made on a slide no render thread draws, and
+    // moved onto the real one in one step under the lock.
+    TSlide scratch;
+    std::vector<TLayer*> made;
+    auto keep = [&](TLayer* Layer) {
+        if (Layer) made.push_back(Layer);
+        else ++result.SkippedLayers;
+        return Layer;
+    };
 
     const TMapView& view = Source.View;
     const TPoint viewSize{view.ViewWidth, view.ViewHeight};
-    if (TVeyLayerImage* map = AddImageLayer(GpuNum, Slide, Source.MapFileName, true, 0, Settings, 1.0f))
+    if (auto* map = static_cast<TVeyLayerImage*>(
+            keep(AddImageLayer(GpuNum, &scratch, Source.MapFileName, true, 0, Settings, 1.0f))))
         SetKeyFrameNewPositionForSize(map, view.DrawnMapRect(), 0, viewSize);
-    else
-        ++result.SkippedLayers;
 
     TArrayVector4 points;
     for (size_t i = 0; i < Source.Stops.size(); ++i) {
@@ -72,10 +79,9 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
                           Single(double(timing.Depart[i]) / total)});
     }
     const std::array<QString, 3> pictures = ReadRouteStyle(Source.StyleThumbnail);
-    if (TVeyLayerAnimPath* route = AddAnimPathLayer(Slide, pictures[0], pictures[1], pictures[2], Settings))
+    if (auto* route = static_cast<TVeyLayerAnimPath*>(
+            keep(AddAnimPathLayer(&scratch, pictures[0], pictures[1], pictures[2], Settings))))
         route->SetPoints(points);
-    else
-        ++result.SkippedLayers;
 
     for (size_t i = 0; i < Source.Stops.size(); ++i) {
         const TMapPoint& p = *Source.Stops[i];
@@ -88,11 +94,9 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
                 ++result.SkippedLayers;
                 return nullptr;
             }
-            TVeyLayerImage* layer = AddImageLayer(GpuNum, Slide, File, false, 0, Settings, 1.0f);
-            if (!layer) {
-                ++result.SkippedLayers;
-                return nullptr;
-            }
+            auto* layer = static_cast<TVeyLayerImage*>(
+                keep(AddImageLayer(GpuNum, &scratch, File, false, 0, Settings, 1.0f)));
+            if (!layer) return nullptr;
             SetKeyFrameNewPositionForSize(layer, view.MapRectToView(MapRect), 0, viewSize);
             fadeIn(layer, start, length);
             return layer;
@@ -109,6 +113,18 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
                 }
             }
         }
+    }
+
+    SlideContainer->beginLock();
+    const auto unlock = qScopeGuard([] { SlideContainer->endLock(); });
+    if (setLength) Slide->mTimeLength = journey;
+    for (TLayer* layer : made) {
+        const int index = scratch.IndexOf(layer);
+        if (index < 0) continue;
+        std::unique_ptr<TAnimatableSlide> owned = scratch.Extract(index);
+        owned.release();
+        Slide->Add(std::unique_ptr<TLayer>(layer));
+        BringLayerToFront(layer, Slide);
     }
     result.Added = true;
     return result;

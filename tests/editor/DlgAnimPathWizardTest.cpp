@@ -177,3 +177,75 @@ TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
 }
 
 } // namespace
+
+// ---- from the slide editor --------------------------------------------------------------------
+
+#include "ActionsHistorySlide.h"
+#include "MaskData.h"
+#include "EditorTestSupport.h"
+
+#include <QMenu>
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class AnimPathFromEditor : public EditorFixture {};
+
+// The add menu shows the item; the wizard, answered here, builds the map on
+// the current slide; the preview shows the map; one undo takes it all away.
+TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
+    TSlide* slide = slideWithBackground(10.0);
+    TFormEditor& e = open();
+    ASSERT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible());
+    const QString map = dir.file(QStringLiteral("green-map.png"));
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(0, 220, 0));
+        picture.save(map);
+    }
+    const int before = int(slide->Layers().size()), records = e.HistoryManager->Count();
+    bool answered = false;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* wizard = qobject_cast<TFormAnimPathWizard*>(w);
+        if (!wizard) return false;
+        wizard->AskYesNo = [](const QString&) { return false; };
+        if (!wizard->LoadMap(map, true)) return false;
+        wizard->NextClick();
+        wizard->MapDoubleClick(wizard->Image32Map->width() / 4, wizard->Image32Map->height() / 4);
+        wizard->Image32Map->grab();
+        wizard->MapDoubleClick(wizard->Image32Map->width() * 3 / 4, wizard->Image32Map->height() * 3 / 4);
+        wizard->NextClick();
+        wizard->NextClick();
+        // The shipped styles are listed and the first one chosen: "Готово".
+        EXPECT_FALSE(wizard->SelectedStyle().isEmpty());
+        wizard->NextClick();
+        answered = true;
+        return true;
+    });
+    e.AddArea.ItemAddAnimPathLayer->trigger();
+    ASSERT_TRUE(answered);
+    // Map, route, two markers.
+    ASSERT_EQ(int(slide->Layers().size()), before + 4);
+    TVeyLayerAnimPath* route = nullptr;
+    for (TLayer* l : slide->Layers())
+        if (auto* r = dynamic_cast<TVeyLayerAnimPath*>(l)) route = r;
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->AnimPathData->FileName2.endsWith(QStringLiteral("Textures/2/Plane.png")));
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1);
+    EXPECT_TRUE(e.IsModified);
+    // The map covers the slide: the preview turns green in its middle.
+    EXPECT_TRUE(waitFor([&] {
+        if (!nextFrame()) return false;
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        const QColor c = frame.pixelColor(t.mX + t.mWidth / 2, frame.height() - t.mY - t.mHeight / 2);
+        return colourDistance(c, QColor(0, 220, 0)) < 60;
+    })) << "the map never showed";
+    e.ButtonUndoClick();
+    EXPECT_EQ(int(slide->Layers().size()), before);
+}
+
+} // namespace
