@@ -48,16 +48,23 @@ QCursor handCursor(const char* Name, Qt::CursorShape Fallback) {
 }
 
 QString markerFile(int Number) {
-    return MapMarkersFolder() + (Number <= 1 ? QStringLiteral("Default.png") : QStringLiteral("%1.png").arg(Number));
+    return MapMarkersFolder() +
+           (Number <= 1 ? QStringLiteral("Default.png") : QStringLiteral("%1.png").arg(Number));
 }
 
 // Photo-position numbers of the 3 x 3 grid, in reading order (0: the centre).
 constexpr int kGridPos[9] = {1, 2, 3, 8, 0, 4, 7, 6, 5};
 
-QLabel* hintStrip(const QString& Text, QWidget* Parent) {
+QLabel* hintStrip(const QString& Text, QWidget* Parent, int Page) {
     auto* l = new QLabel(Text, Parent);
     l->setWordWrap(true);
-    l->setObjectName(QStringLiteral("LabelHint"));
+    l->setObjectName(QStringLiteral("LabelHint%1").arg(Page));
+    return l;
+}
+
+QLabel* namedLabel(const char* Name, const QString& Text, QWidget* Parent) {
+    auto* l = new QLabel(Text, Parent);
+    l->setObjectName(QLatin1String(Name));
     return l;
 }
 
@@ -129,12 +136,15 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
     root->addWidget(PageControl, 1);
 
     const QString hints[4] = {
-        QStringLiteral("Измените размер картинки с помощью колеса мыши, либо кнопок + и -. \r\nЗажмите левую кнопку "
-                       "мыши и потяните в сторону, чтобы перемещаться по карте. "),
-        QStringLiteral("Дважды клините по карте, чтобы добавить точку маршрута. Потяните за точку, чтобы переместить "
-                       "ее. "),
-        QStringLiteral("Настройте внешний вид и время анимации для каждой точки пути. Потяните за точку, чтобы "
-                       "переместить ее."),
+        QStringLiteral(
+            "Измените размер картинки с помощью колеса мыши, либо кнопок + и -. \r\nЗажмите левую кнопку "
+            "мыши и потяните в сторону, чтобы перемещаться по карте. "),
+        QStringLiteral(
+            "Дважды клините по карте, чтобы добавить точку маршрута. Потяните за точку, чтобы переместить "
+            "ее. "),
+        QStringLiteral(
+            "Настройте внешний вид и время анимации для каждой точки пути. Потяните за точку, чтобы "
+            "переместить ее."),
         QStringLiteral("Выберите внешний вид пути и транспорта.")};
     const char* pageNames[4] = {"PageSelectMap", "PageAddPoints", "PageEditPoints", "PageStylePath"};
     QVBoxLayout* pageLayouts[4];
@@ -142,7 +152,7 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         auto* page = new QWidget(PageControl);
         page->setObjectName(QLatin1String(pageNames[i]));
         pageLayouts[i] = new QVBoxLayout(page);
-        pageLayouts[i]->addWidget(hintStrip(hints[i], page));
+        pageLayouts[i]->addWidget(hintStrip(hints[i], page, i + 1));
         PageControl->addWidget(page);
     }
     Image32Map = new TMapViewWidget(this);
@@ -166,14 +176,16 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
             return b;
         };
         zoom->addStretch();
-        ButtonFill = tool("ButtonFillMap", QStringLiteral("[ ]"), QStringLiteral("Заполнить карту на слайде"));
+        ButtonFill =
+            tool("ButtonFillMap", QStringLiteral("[ ]"), QStringLiteral("Заполнить карту на слайде"));
         ButtonZoomOut = tool("ButtonZoomOut", QStringLiteral("-"), QStringLiteral("Уменьшить масштаб"));
         ButtonZoomIn = tool("ButtonZoomIn", QStringLiteral("+"), QStringLiteral("Увеличить масштаб"));
         zoom->addStretch();
         row->addLayout(zoom);
-        LabelPlaceholder = new QLabel(QStringLiteral("Выберите готовую карту из коллекции или загрузите\r\nсвою "
-                                                     "карту из файла"),
-                                      PageControl->widget(0));
+        LabelPlaceholder =
+            new QLabel(QStringLiteral("Выберите готовую карту из коллекции или загрузите\r\nсвою "
+                                      "карту из файла"),
+                       PageControl->widget(0));
         LabelPlaceholder->setObjectName(QStringLiteral("LabelPlaceholder"));
         LabelPlaceholder->setAlignment(Qt::AlignCenter);
         pageLayouts[0]->addWidget(LabelPlaceholder, 1);
@@ -197,15 +209,16 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         auto* row = new QHBoxLayout;
         row->addWidget(MapPanels[2], 1);
         auto* editor = new QVBoxLayout;
-        editor->addWidget(new QLabel(QStringLiteral("Точки на карте:"), page));
+        editor->addWidget(namedLabel("LabelPoints", QStringLiteral("Точки на карте:"), page));
         ListBoxPoints = new QListWidget(page);
         ListBoxPoints->setObjectName(QStringLiteral("ListBoxPoints"));
         ListBoxPoints->setFixedWidth(260);
         editor->addWidget(ListBoxPoints, 1);
-        editor->addWidget(new QLabel(QStringLiteral("Время анимации точки:"), page));
+        editor->addWidget(namedLabel("LabelTimes", QStringLiteral("Время анимации точки:"), page));
         auto timeRow = [&](const QString& Caption, const char* Name) {
             auto* r = new QHBoxLayout;
-            r->addWidget(new QLabel(Caption, page));
+            r->addWidget(namedLabel(Name == QLatin1String("EditTimeRun") ? "LabelTimeRun" : "LabelTimePause",
+                                    Caption, page));
             auto* e = new TsQzDecimalSpinEdit(page);
             e->setObjectName(QLatin1String(Name));
             e->SetMinValue(0);
@@ -213,13 +226,14 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
             e->Increment = 0.5;
             e->SetDecimalPlaces(1);
             r->addWidget(e);
-            r->addWidget(new QLabel(QStringLiteral("сек."), page));
+            r->addWidget(namedLabel(Name == QLatin1String("EditTimeRun") ? "LabelSec1" : "LabelSec2",
+                                    QStringLiteral("сек."), page));
             editor->addLayout(r);
             return e;
         };
         EditTimeRun = timeRow(QStringLiteral("Время движения к точке:"), "EditTimeRun");
         EditTimePause = timeRow(QStringLiteral("Время задержки на точке:"), "EditTimePause");
-        editor->addWidget(new QLabel(QStringLiteral("Маркер для точки:"), page));
+        editor->addWidget(namedLabel("LabelMarker", QStringLiteral("Маркер для точки:"), page));
         auto* markers = new QGridLayout;
         for (int i = 0; i < 12; ++i) {
             auto* b = new QToolButton(page);
@@ -232,7 +246,7 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
             connect(b, &QToolButton::clicked, this, [this, i] { MarkerButtonClick(i + 1); });
         }
         editor->addLayout(markers);
-        editor->addWidget(new QLabel(QStringLiteral("Фото для точки:"), page));
+        editor->addWidget(namedLabel("LabelPhoto", QStringLiteral("Фото для точки:"), page));
         auto* photoRow = new QHBoxLayout;
         ImagePhoto = new QLabel(QStringLiteral("(фото не выбрано)"), page);
         ImagePhoto->setObjectName(QStringLiteral("ImagePhoto"));
@@ -249,7 +263,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
             if (kGridPos[i] == 0) b->setEnabled(false);
             grid->addWidget(b, i / 3, i % 3);
             PhotoPosButtons[size_t(i)] = b;
-            if (kGridPos[i] != 0) connect(b, &QToolButton::clicked, this, [this, i] { PhotoPosClick(kGridPos[i]); });
+            if (kGridPos[i] != 0)
+                connect(b, &QToolButton::clicked, this, [this, i] { PhotoPosClick(kGridPos[i]); });
         }
         photoRow->addLayout(grid);
         editor->addLayout(photoRow);
@@ -293,8 +308,9 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
 
     DefaultMarkerFileName = markerFile(1);
     OpenPictureDialog = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Изображения (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(),
+            QStringLiteral("Изображения (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
     };
     ChooseMapFromCollection = [this](const QString& Selected) {
         TFormGallery gallery(this);
@@ -370,7 +386,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
             if (e->button() == Qt::LeftButton && !Image32Map->Map.isNull()) {
                 IsMapMouseDown = true;
                 MapMousePosBegin = {pos.x(), pos.y()};
-                MapPosBegin = {int(std::lround(MapPoints().View.OffsetX)), int(std::lround(MapPoints().View.OffsetY))};
+                MapPosBegin = {int(std::lround(MapPoints().View.OffsetX)),
+                               int(std::lround(MapPoints().View.OffsetY))};
                 Image32Map->setCursor(handCursor("HandClose.cur", Qt::ClosedHandCursor));
             }
             return;
@@ -387,7 +404,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
     };
     Image32Map->OnMouseUp = [this](QMouseEvent*) {
         IsMapMouseDown = false;
-        if (CurrentPage() == PageSelectMap) Image32Map->setCursor(handCursor("HandOpen.cur", Qt::OpenHandCursor));
+        if (CurrentPage() == PageSelectMap)
+            Image32Map->setCursor(handCursor("HandOpen.cur", Qt::OpenHandCursor));
     };
 
     TranslateForm(this, QStringLiteral("VERSION2200"));
@@ -411,9 +429,9 @@ void TFormAnimPathWizard::trackClose() {
     if (r == 2) page = QStringLiteral("Cancel_Page_%1").arg(PageControl->currentIndex() + 1);
     QString map;
     if (r == 1) map = IsUserMap ? QStringLiteral("UserMapFile") : QFileInfo(MapFileName).completeBaseName();
-    SendTrackingEvent(QStringLiteral("AdAnimPath"),
-                                     {SenderForTracking, r == 1 ? QStringLiteral("Finish") : QStringLiteral("Cancel"),
-                                      page, map});
+    SendTrackingEvent(
+        QStringLiteral("AdAnimPath"),
+        {SenderForTracking, r == 1 ? QStringLiteral("Finish") : QStringLiteral("Cancel"), page, map});
 }
 
 TFormAnimPathWizard::TPage TFormAnimPathWizard::CurrentPage() const {
@@ -502,7 +520,8 @@ void TFormAnimPathWizard::NextClick() {
         break;
     }
     if (CurrentPage() == PageAddPoints) {
-        if (MapPoints().LastSelectMapPoint < 0) MapPoints().LastSelectMapPoint = MapPoints().CountPoints() - 1;
+        if (MapPoints().LastSelectMapPoint < 0)
+            MapPoints().LastSelectMapPoint = MapPoints().CountPoints() - 1;
         setPage(PageEditPoints);
     } else if (CurrentPage() == PageEditPoints) {
         if (BrowserStyles->count() == 0) fillStyles();
@@ -519,7 +538,8 @@ void TFormAnimPathWizard::BackClick() {
 
 void TFormAnimPathWizard::fillStyles() {
     const QDir dir(MapPresetsFolder());
-    const QStringList files = dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         auto* item = new QListWidgetItem(QIcon(dir.filePath(f)), QString(), BrowserStyles);
         item->setData(Qt::UserRole, dir.filePath(f));
@@ -610,8 +630,10 @@ void TFormAnimPathWizard::PointToComponents() {
     UpdatingPointComponents = true;
     const auto done = qScopeGuard([this] { UpdatingPointComponents = false; });
     TMapPointsLayer& points = MapPoints();
-    while (ListBoxPoints->count() > points.CountPoints()) delete ListBoxPoints->takeItem(0);
-    while (ListBoxPoints->count() < points.CountPoints()) ListBoxPoints->addItem(QString());
+    while (ListBoxPoints->count() > points.CountPoints())
+        delete ListBoxPoints->takeItem(0);
+    while (ListBoxPoints->count() < points.CountPoints())
+        ListBoxPoints->addItem(QString());
     for (int i = 0; i < ListBoxPoints->count(); ++i) {
         QListWidgetItem* item = ListBoxPoints->item(i);
         item->setText(QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QString::number(i + 1)));
@@ -625,7 +647,8 @@ void TFormAnimPathWizard::PointToComponents() {
     for (QWidget* w : {static_cast<QWidget*>(EditTimeRun), static_cast<QWidget*>(EditTimePause),
                        static_cast<QWidget*>(ImagePhoto), static_cast<QWidget*>(ButtonSelectPhoto)})
         w->setEnabled(on);
-    for (QToolButton* b : MarkerButtons) b->setEnabled(on);
+    for (QToolButton* b : MarkerButtons)
+        b->setEnabled(on);
     for (size_t i = 0; i < PhotoPosButtons.size(); ++i)
         if (kGridPos[i] != 0) PhotoPosButtons[i]->setEnabled(on);
     if (!p) {
@@ -638,9 +661,11 @@ void TFormAnimPathWizard::PointToComponents() {
     EditTimePause->SetValue(p->TimePause / 1000.0);
     const QString marker = QFileInfo(p->MarkerFileName).completeBaseName().toLower();
     for (int i = 0; i < 12; ++i)
-        MarkerButtons[size_t(i)]->setChecked(marker == (i == 0 ? QStringLiteral("default") : QString::number(i + 1)));
+        MarkerButtons[size_t(i)]->setChecked(marker ==
+                                             (i == 0 ? QStringLiteral("default") : QString::number(i + 1)));
     if (!p->PhotoBitmap.isNull()) {
-        ImagePhoto->setPixmap(QPixmap::fromImage(p->PhotoBitmap.scaled(ImagePhoto->size(), Qt::KeepAspectRatio)));
+        ImagePhoto->setPixmap(
+            QPixmap::fromImage(p->PhotoBitmap.scaled(ImagePhoto->size(), Qt::KeepAspectRatio)));
     } else {
         ImagePhoto->setPixmap({});
         ImagePhoto->setText(QStringLiteral("(фото не выбрано)"));
@@ -753,7 +778,8 @@ void TFormAnimPathWizard::AddMapLayersToSlide(int GpuNum, TSlide* Slide, bool Co
     TTravelMapSource source;
     source.MapFileName = MapFileName;
     source.View = MapPoints().View;
-    for (const auto& p : MapPoints().Points()) source.Stops.push_back(p.get());
+    for (const auto& p : MapPoints().Points())
+        source.Stops.push_back(p.get());
     source.StyleThumbnail = SelectedStyle();
     // The builder reads the stops' rectangles as last drawn: draw them at
     // the view's present size first.
@@ -766,7 +792,8 @@ void TFormAnimPathWizard::AddMapLayersToSlide(int GpuNum, TSlide* Slide, bool Co
                           [this] { return AskYesNo(MSG_QUE_MAP_LAYER_NEW_SLIDE_TIME); });
 }
 
-int ShowAnimPathWizard(QWidget* Owner, THostWindowLink* Host, int GpuNum, TSlide* Slide, const QString& Sender) {
+int ShowAnimPathWizard(QWidget* Owner, THostWindowLink* Host, int GpuNum, TSlide* Slide,
+                       const QString& Sender) {
     TFormAnimPathWizard wizard(Owner);
     if (Slide && SlideContainer) {
         const int index = SlideContainer->IndexOf(Slide);

@@ -124,4 +124,5 @@ private:
 // slide the layers go onto it (the caller owns undo); without one a new
 // slide is made after the current timeline slide, with one show undo step.
 // Sender names the caller for the usage event. The wizard's modal result.
-int ShowAnimPathWizard(QWidget* Owner, THostWindowLink* Host, int GpuNum, TSlide* Slide, const QString& Sender);
+int ShowAnimPathWizard(QWidget* Owner, THostWindowLink* Host, int GpuNum, TSlide* Slide,
+                       const QString& Sender);

@@ -409,6 +409,7 @@ void TEditorAddArea::ItemAddAnimPathLayerClick() {
     slide->setSelected(-1);
     W.mSelectedUpdate = 1;
     W.TimerOpenGLTimer();
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
     W.IsModified = true;
 }
 

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::array<TRynEasingMode, 6> kCurves{em_Linear,    em_SineInOut, em_BounceOut,
-                                            em_BounceInOut, em_CubicOut, em_CubicInOut};
+const std::array<TRynEasingMode, 6> kCurves{em_Linear,      em_SineInOut, em_BounceOut,
+                                            em_BounceInOut, em_CubicOut,  em_CubicInOut};
 
 int aspectWidth(double Aspect) {
     return int(std::lround(Aspect * 1000.0));
@@ -28,7 +28,8 @@ bool IsVerticalPanZoomPhoto(int PhotoWidth, int PhotoHeight) {
 
 QString PanZoomPresetFolder(int PhotoWidth, int PhotoHeight) {
     return ProgramFolder() + QStringLiteral("Resources/PanZoomPresets/") +
-           (IsVerticalPanZoomPhoto(PhotoWidth, PhotoHeight) ? QStringLiteral("Vert/") : QStringLiteral("Horz/"));
+           (IsVerticalPanZoomPhoto(PhotoWidth, PhotoHeight) ? QStringLiteral("Vert/")
+                                                            : QStringLiteral("Horz/"));
 }
 
 QStringList ListPanZoomPresets(const QString& Folder) {
@@ -49,7 +50,8 @@ TFloatRect FitFrameInsidePicture(TFloatRect Frame, TFloat W, TFloat H) {
     if (Frame.Width() > W || Frame.Height() > H) {
         const TFloat cx = (Frame.Left + Frame.Right) / 2, cy = (Frame.Top + Frame.Bottom) / 2;
         const TFloatRect fit = GetFitRectFD(FloatRect(0, 0, W, H), Frame.Width(), Frame.Height());
-        Frame = FloatRect(cx - fit.Width() / 2, cy - fit.Height() / 2, cx + fit.Width() / 2, cy + fit.Height() / 2);
+        Frame = FloatRect(cx - fit.Width() / 2, cy - fit.Height() / 2, cx + fit.Width() / 2,
+                          cy + fit.Height() / 2);
     }
     auto shift = [&](TFloat dx, TFloat dy) {
         Frame.Left += dx, Frame.Right += dx, Frame.Top += dy, Frame.Bottom += dy;
@@ -109,7 +111,9 @@ bool SavePanZoomPreset(const QString& DatFile, const TFloatRect& Start, const TF
         file.SetFileName(DatFile);
         file.OpenFile(false);
         TElementDocXML* root = file.AddElementXML(QStringLiteral("PanZoomPreset"));
-        auto write = [&](const char* Name, double V) { file.WriteDouble(root, QLatin1String(Name), float(V)); };
+        auto write = [&](const char* Name, double V) {
+            file.WriteDouble(root, QLatin1String(Name), float(V));
+        };
         write("R1L", Start.Left / W), write("R1T", Start.Top / H), write("R1R", Start.Right / W);
         write("R1B", Start.Bottom / H), write("R2L", End.Left / W), write("R2T", End.Top / H);
         write("R2R", End.Right / W), write("R2B", End.Bottom / H);
@@ -121,7 +125,8 @@ bool SavePanZoomPreset(const QString& DatFile, const TFloatRect& Start, const TF
     }
 }
 
-TFloatRect PanZoomResizing(const TFloatRect& Old, const TFloatRect& New, TRBDragState Handle, TFloat W, TFloat H) {
+TFloatRect PanZoomResizing(const TFloatRect& Old, const TFloatRect& New, TRBDragState Handle, TFloat W,
+                           TFloat H) {
     return ClampCropFrame(Old, New, Handle, true, W, H);
 }
 
@@ -147,6 +152,7 @@ double PanZoomSlideLength(double Duration, int Index, double PreviousTransition,
 
 QString PanZoomEventValue(int ModalResult, bool Modified) {
     if (ModalResult == 1) return QStringLiteral("Save");
-    if (ModalResult == 2 || ModalResult == 5) return Modified ? QStringLiteral("Cancel") : QStringLiteral("NoChange");
+    if (ModalResult == 2 || ModalResult == 5)
+        return Modified ? QStringLiteral("Cancel") : QStringLiteral("NoChange");
     return {};
 }

@@ -27,7 +27,8 @@ TFloatRect FitFrameInsidePicture(TFloatRect Frame, TFloat W, TFloat H);
 // A stored preset rectangle as the editor uses it: for the kept presets only
 // fitted to the aspect, for the others covered to the aspect, clamped to the
 // photo and then fitted.
-TFloatRect TreatPresetFrame(const TFloatRect& Stored, bool KeepPresetFrames, double Aspect, TFloat W, TFloat H);
+TFloatRect TreatPresetFrame(const TFloatRect& Stored, bool KeepPresetFrames, double Aspect, TFloat W,
+                            TFloat H);
 // Only "Horz" Preset3 and Preset4 keep their stored rectangles.
 bool KeepPresetFrames(const QString& PresetFile);
 // Reads a preset beside its thumbnail into the two frames (W x H photo);
@@ -40,7 +41,8 @@ bool SavePanZoomPreset(const QString& DatFile, const TFloatRect& Start, const TF
 
 // A frame being moved or sized with a handle kept inside the W x H photo,
 // keeping its proportion; whole pixels.
-TFloatRect PanZoomResizing(const TFloatRect& Old, const TFloatRect& New, TRBDragState Handle, TFloat W, TFloat H);
+TFloatRect PanZoomResizing(const TFloatRect& Old, const TFloatRect& New, TRBDragState Handle, TFloat W,
+                           TFloat H);
 
 // The six speed curves of the combo box, in its order.
 TRynEasingMode PanZoomCurveEasing(int Index);

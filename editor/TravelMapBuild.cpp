@@ -32,7 +32,8 @@ void fadeIn(TLayerImage* Layer, double Start, double Length) {
 
 TTravelTiming TravelTimingOf(const TTravelMapSource& Source, const TSlideShowSettings* Settings) {
     std::vector<std::pair<int32_t, int32_t>> runPause;
-    for (const TMapPoint* p : Source.Stops) runPause.emplace_back(p->TimeRun, p->TimePause);
+    for (const TMapPoint* p : Source.Stops)
+        runPause.emplace_back(p->TimeRun, p->TimePause);
     return ComputeTravelTiming(runPause, Settings ? double(Settings->DefaultAnimationLength) : 0.0);
 }
 
@@ -56,8 +57,10 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
     TSlide scratch;
     std::vector<TLayer*> made;
     auto keep = [&](TLayer* Layer) {
-        if (Layer) made.push_back(Layer);
-        else ++result.SkippedLayers;
+        if (Layer)
+            made.push_back(Layer);
+        else
+            ++result.SkippedLayers;
         return Layer;
     };
 

@@ -36,9 +36,9 @@ QImage loadPicture(const QString& File) {
 // Bytes of a text file as text: UTF-16 by its byte order mark, else UTF-8.
 QString decodeText(const QByteArray& Bytes) {
     if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(Bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                   : QStringDecoder::Utf16BE,
-                                      QStringDecoder::Flag::Stateless);
+        auto decoder =
+            QStringDecoder(Bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                           QStringDecoder::Flag::Stateless);
         return decoder.decode(Bytes.mid(2));
     }
     return QString::fromUtf8(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
@@ -55,7 +55,8 @@ QByteArray readSmallFile(const QString& File, qint64 Limit = 1 << 20) {
 bool isInsideName(const QString& Name) {
     if (Name.startsWith(QLatin1Char('/')) || Name.contains(QLatin1Char(':'))) return false;
     const QStringList parts = Name.split(QLatin1Char('/'));
-    return std::none_of(parts.begin(), parts.end(), [](const QString& p) { return p == QLatin1String(".."); });
+    return std::none_of(parts.begin(), parts.end(),
+                        [](const QString& p) { return p == QLatin1String(".."); });
 }
 
 } // namespace
@@ -114,13 +115,14 @@ std::array<QString, 3> ReadRouteStyle(const QString& StyleThumbnail) {
     return ParseRouteStyle(readSmallFile(withDat(StyleThumbnail)), MapTexturesFolder());
 }
 
-QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures, const QImage& Thumbnail,
-                        const std::function<int()>& Random) {
+QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures,
+                        const QImage& Thumbnail, const std::function<int()>& Random) {
     const QDir dir(Folder);
     QString name;
     for (int attempt = 0; attempt < 1000 && name.isEmpty(); ++attempt) {
         const QString candidate = QStringLiteral("Preset_%1%2").arg(Random() % 255).arg(Random() % 255);
-        if (!dir.exists(candidate + QStringLiteral(".dat")) && !dir.exists(candidate + QStringLiteral(".png")))
+        if (!dir.exists(candidate + QStringLiteral(".dat")) &&
+            !dir.exists(candidate + QStringLiteral(".png")))
             name = candidate;
     }
     if (name.isEmpty()) return {};
@@ -242,14 +244,29 @@ TRect PhotoRectAround(const TRect& Marker, int W, int H, uint32_t PhotoPos) {
     const int above = Marker.Top - H - 4, below = Marker.Bottom + 4, centreY = cy - H / 2;
     int x = centreX, y = above;
     switch (PhotoPos) {
-    case 1: x = left, y = above; break;
-    case 3: x = right, y = above; break;
-    case 4: x = right, y = centreY; break;
-    case 5: x = right, y = below; break;
-    case 6: x = centreX, y = below; break;
-    case 7: x = left, y = below; break;
-    case 8: x = left, y = centreY; break;
-    default: break;
+    case 1:
+        x = left, y = above;
+        break;
+    case 3:
+        x = right, y = above;
+        break;
+    case 4:
+        x = right, y = centreY;
+        break;
+    case 5:
+        x = right, y = below;
+        break;
+    case 6:
+        x = centreX, y = below;
+        break;
+    case 7:
+        x = left, y = below;
+        break;
+    case 8:
+        x = left, y = centreY;
+        break;
+    default:
+        break;
     }
     return {x, y, x + W, y + H};
 }
@@ -289,7 +306,9 @@ TMapPoint* TMapPointsLayer::GetPoint(int Index) const {
 int TMapPointsLayer::HitTestPoint(int X, int Y) const {
     const TFloatPoint m = View.ViewToMap(X, Y);
     const int px = int(std::floor(m.X)), py = int(std::floor(m.Y));
-    auto inside = [&](const TRect& r) { return px >= r.Left && px < r.Right && py >= r.Top && py < r.Bottom; };
+    auto inside = [&](const TRect& r) {
+        return px >= r.Left && px < r.Right && py >= r.Top && py < r.Bottom;
+    };
     for (int i = 0; i < CountPoints(); ++i)
         if (inside(ListPoints[size_t(i)]->LastRect) || inside(ListPoints[size_t(i)]->LastPhotoRect)) return i;
     return -1;
@@ -348,7 +367,8 @@ void TMapPointsLayer::Paint(QPainter& Painter) {
                                           p.MarkerBitmap.width(), p.MarkerBitmap.height(), p.MarkerOffset);
         if (!p.MarkerBitmap.isNull()) {
             Painter.setOpacity(DrawAlphaMode ? 128.0 / 255.0 : 1.0);
-            Painter.drawImage(QRect(marker.Left, marker.Top, marker.Width(), marker.Height()), p.MarkerBitmap);
+            Painter.drawImage(QRect(marker.Left, marker.Top, marker.Width(), marker.Height()),
+                              p.MarkerBitmap);
             Painter.setOpacity(1.0);
         }
         p.LastRect = View.ViewRectToMap(marker);
@@ -356,8 +376,8 @@ void TMapPointsLayer::Paint(QPainter& Painter) {
         TRect photo;
         if (!p.PhotoBitmap.isNull()) {
             int w = 0, h = 0;
-            FitIntoSquare(p.PhotoBitmap.width(), p.PhotoBitmap.height(), int(std::lround(hv * double(p.PhotoSize))),
-                          w, h);
+            FitIntoSquare(p.PhotoBitmap.width(), p.PhotoBitmap.height(),
+                          int(std::lround(hv * double(p.PhotoSize))), w, h);
             photo = PhotoRectAround(marker, w, h, p.PhotoPos);
             Painter.setPen(QPen(Qt::white, 1));
             Painter.setBrush(Qt::NoBrush);

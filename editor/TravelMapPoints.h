@@ -48,22 +48,22 @@ std::array<QString, 3> ReadRouteStyle(const QString& StyleThumbnail);
 // never overwritten. The text goes through a temporary file and a rename.
 // The base name written, or empty when no free name was found or the write
 // failed.
-QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures, const QImage& Thumbnail,
-                        const std::function<int()>& Random);
+QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures,
+                        const QImage& Thumbnail, const std::function<int()>& Random);
 
 // One stop of the journey.
 class TMapPoint {
 public:
     TMapPoint() { Clear(); }
-    TFloatPoint Pos;          // fractions of the map picture's width and height
-    TRect LastRect;           // marker as last drawn, map-picture pixels
-    TRect LastPhotoRect;      // photo as last drawn, or all -9999 without one
-    TPoint MarkerOffset;      // marker-picture pixel that sits on the stop
-    float MarkerSize = 0.1f;  // side of the drawn marker / view height
+    TFloatPoint Pos;         // fractions of the map picture's width and height
+    TRect LastRect;          // marker as last drawn, map-picture pixels
+    TRect LastPhotoRect;     // photo as last drawn, or all -9999 without one
+    TPoint MarkerOffset;     // marker-picture pixel that sits on the stop
+    float MarkerSize = 0.1f; // side of the drawn marker / view height
     QString MarkerFileName;
     QImage MarkerBitmap;
-    uint32_t PhotoPos = 2;    // 1..8 clockwise from above-left
-    float PhotoSize = 0.2f;   // side of the photo's square / view height
+    uint32_t PhotoPos = 2;  // 1..8 clockwise from above-left
+    float PhotoSize = 0.2f; // side of the photo's square / view height
     QString PhotoFileName;
     QImage PhotoBitmap;
     int32_t TimeRun = 3000;   // ms

@@ -5,6 +5,8 @@
 // and style pages with three stops as screenshots.
 #include "DlgAnimPathWizard.h"
 
+#include "InterfaceTexts.h"
+
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "ScreenGrab.h"
@@ -29,7 +31,8 @@ protected:
         mapFile = dir.file(QStringLiteral("map.png"));
         QImage map(1000, 500, QImage::Format_RGB32);
         for (int y = 0; y < 500; ++y)
-            for (int x = 0; x < 1000; ++x) map.setPixel(x, y, qRgb(x / 4, 120, y / 2));
+            for (int x = 0; x < 1000; ++x)
+                map.setPixel(x, y, qRgb(x / 4, 120, y / 2));
         map.save(mapFile);
     }
     void TearDown() override { SlideContainer.reset(); }
@@ -71,7 +74,8 @@ protected:
 };
 
 TEST_F(AnimPathWizard, FirstStopRunsForThePreviousTransition) {
-    for (int i = 0; i < 3; ++i) SlideContainer->Add(new TSlide(), true);
+    for (int i = 0; i < 3; ++i)
+        SlideContainer->Add(new TSlide(), true);
     SlideContainer->GetItems(1)->mAnimationLength = 1.5;
     auto w = onAddPage();
     w->PreviousSlideTransLength = 1500;
@@ -176,13 +180,55 @@ TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
     EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 0) << "no transition before the slide";
 }
 
+// The add and the style page with three stops, as the user sees them.
+TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
+    auto w = onAddPage();
+    const double at[3][2] = {{0.2, 0.3}, {0.5, 0.7}, {0.8, 0.35}};
+    for (const auto& p : at) {
+        QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, p[0], p[1]));
+        paint(*w);
+    }
+    ASSERT_EQ(w->MapPoints().CountPoints(), 3);
+    // The route is drawn in red between the stops, over the map.
+    auto redBetween = [&](const QImage& shot) {
+        const QPoint a = w->Image32Map->mapTo(w.get(), viewPoint(*w, 0.35, 0.5));
+        const QColor c = shot.pixelColor(a * shot.devicePixelRatio());
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    const QImage add = wctest::grabWhen(*w, redBetween);
+    EXPECT_TRUE(redBetween(add));
+    wctest::saveScreenshot(add, QStringLiteral("travel-map-add-page"));
+    w->NextClick();
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageStylePath);
+    EXPECT_GE(w->BrowserStyles->count(), 2) << "the shipped route styles";
+    // The first style's thumbnail (its pale paper) shows in the list.
+    auto thumbnailShown = [&](const QImage& shot) {
+        // The second one: the first is selected and tinted.
+        const QRect item = w->BrowserStyles->visualItemRect(w->BrowserStyles->item(1));
+        const QPoint c = w->BrowserStyles->viewport()->mapTo(w.get(), item.topLeft());
+        for (int dx = 0; dx <= 200; dx += 4) {
+            const QColor px = shot.pixelColor((c + QPoint(dx, 14)) * shot.devicePixelRatio());
+            if (std::abs(px.red() - 0xF4) < 8 && std::abs(px.green() - 0xF0) < 8 &&
+                std::abs(px.blue() - 0xE4) < 8)
+                return true;
+        }
+        return false;
+    };
+    const QImage styles = wctest::grabWhen(*w, thumbnailShown);
+    EXPECT_TRUE(thumbnailShown(styles));
+    wctest::saveScreenshot(styles, QStringLiteral("travel-map-style-page"));
+    EXPECT_EQ(w->ButtonNext->text(), CAPTION_FINISH_DONE);
+}
+
 } // namespace
 
 // ---- from the slide editor --------------------------------------------------------------------
 
 #include "ActionsHistorySlide.h"
-#include "MaskData.h"
 #include "EditorTestSupport.h"
+#include "MaskData.h"
+#include "PosBar.h"
 
 #include <QMenu>
 
@@ -236,14 +282,26 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
     EXPECT_TRUE(route->AnimPathData->FileName2.endsWith(QStringLiteral("Textures/2/Plane.png")));
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     EXPECT_TRUE(e.IsModified);
-    // The map covers the slide: the preview turns green in its middle.
+    // The map covers the slide: the preview turns green.
+    QColor seen;
+    // The pictures reach the texture cache through its load thread: frames
+    // are asked for until the map is drawn.
     EXPECT_TRUE(waitFor([&] {
-        if (!nextFrame()) return false;
+        // A paused frame at 1 s, asked twice so that a frame of the moment
+        // before cannot be the one read.
+        for (int i = 0; i < 2; ++i) {
+            if (!waitFor([&] { return e.RenderThread->isStopped(); })) return false;
+            e.TrackBarChangePosMoving(e.TrackBar, msProgress, e.TrackBar->Max() / 10);
+            if (!nextFrame()) return false;
+        }
         const QImage frame = e.PanelPlayer->Frame();
         const TRenderThread& t = *e.RenderThread;
-        const QColor c = frame.pixelColor(t.mX + t.mWidth / 2, frame.height() - t.mY - t.mHeight / 2);
+        // Away from the route, which runs corner to corner through the middle.
+        const QColor c = frame.pixelColor(t.mX + t.mWidth / 2, frame.height() - t.mY - t.mHeight * 15 / 100);
+        seen = c;
         return colourDistance(c, QColor(0, 220, 0)) < 60;
-    })) << "the map never showed";
+    })) << "the map never showed: "
+        << qPrintable(seen.name());
     e.ButtonUndoClick();
     EXPECT_EQ(int(slide->Layers().size()), before);
 }

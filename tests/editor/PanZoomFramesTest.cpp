@@ -64,11 +64,11 @@ TEST(PanZoomFrames, HorzPreset3KeepsItsFramesOthersAreWidenedAndClamped) {
 
 TEST(PanZoomFrames, FramesStayInsideThePhoto) {
     // Dragged past the left edge: stops at 0 with its size.
-    expectRect(PanZoomResizing(FloatRect(10, 10, 110, 60), FloatRect(-30, 10, 70, 60), dsMove, 400, 300), 0, 10,
-               100, 60, "move");
+    expectRect(PanZoomResizing(FloatRect(10, 10, 110, 60), FloatRect(-30, 10, 70, 60), dsMove, 400, 300), 0,
+               10, 100, 60, "move");
     // The top-right handle past the top: the aspect (2:1) stays.
-    const TFloatRect r = PanZoomResizing(FloatRect(100, 100, 300, 200), FloatRect(100, -40, 400, 200), dsSizeTR,
-                                         400, 300);
+    const TFloatRect r =
+        PanZoomResizing(FloatRect(100, 100, 300, 200), FloatRect(100, -40, 400, 200), dsSizeTR, 400, 300);
     EXPECT_GE(r.Top, 0);
     EXPECT_NEAR(r.Width() / r.Height(), 2.0, 0.03);
     // A frame too big for the photo shrinks about its centre and moves in.
@@ -77,7 +77,8 @@ TEST(PanZoomFrames, FramesStayInsideThePhoto) {
 }
 
 TEST(PanZoomFrames, SpeedCurvesBothWays) {
-    const TRynEasingMode modes[] = {em_Linear, em_SineInOut, em_BounceOut, em_BounceInOut, em_CubicOut, em_CubicInOut};
+    const TRynEasingMode modes[] = {em_Linear,      em_SineInOut, em_BounceOut,
+                                    em_BounceInOut, em_CubicOut,  em_CubicInOut};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(PanZoomCurveEasing(i), modes[i]);
         EXPECT_EQ(PanZoomCurveIndex(modes[i]), i);

@@ -4,8 +4,8 @@
 // stops' timing, no stop adding nothing, and the map on screen.
 #include "TravelMapBuild.h"
 
-#include "LayerSceneDriver.h"
 #include "KeyFrames.h"
+#include "LayerSceneDriver.h"
 #include "MyTimer.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -32,9 +32,15 @@ protected:
         SlideContainer = std::make_unique<TSlideContainer>();
         ContextTimers[0] = std::make_unique<TMyTimer>();
         settings.DefaultAnimationLength = 2.0f;
-        map = wctest::writePicture(QStringLiteral("map.png"), 64, 64, [](int, int) { return Rgba{0, 200, 0, 255}; });
-        marker = wctest::writePicture(QStringLiteral("marker.png"), 8, 8, [](int, int) { return Rgba{0, 0, 255, 255}; });
-        photo = wctest::writePicture(QStringLiteral("photo.png"), 8, 8, [](int, int) { return Rgba{255, 0, 0, 255}; });
+        map = wctest::writePicture(QStringLiteral("map.png"), 64, 64, [](int, int) {
+            return Rgba{0, 200, 0, 255};
+        });
+        marker = wctest::writePicture(QStringLiteral("marker.png"), 8, 8, [](int, int) {
+            return Rgba{0, 0, 255, 255};
+        });
+        photo = wctest::writePicture(QStringLiteral("photo.png"), 8, 8, [](int, int) {
+            return Rgba{255, 0, 0, 255};
+        });
     }
     void TearDown() override {
         ContextTimers[0].reset();
@@ -42,7 +48,8 @@ protected:
     }
 
     // Stops at the map's corners, marker and photo drawn 6 px in.
-    std::unique_ptr<TMapPoint> stop(int run, int pause, bool withPhoto, TRect markerRect, TRect photoRect = {}) {
+    std::unique_ptr<TMapPoint> stop(int run, int pause, bool withPhoto, TRect markerRect,
+                                    TRect photoRect = {}) {
         auto p = std::make_unique<TMapPoint>();
         p->TimeRun = run;
         p->TimePause = pause;
@@ -57,7 +64,8 @@ protected:
         TTravelMapSource s;
         s.MapFileName = map;
         s.View = TMapView{64, 64, 64, 64, 1.0, 0, 0};
-        for (const auto& p : stops) s.Stops.push_back(p.get());
+        for (const auto& p : stops)
+            s.Stops.push_back(p.get());
         return s;
     }
 
@@ -111,7 +119,8 @@ TEST_F(TravelMapBuildGL, TwoStopsGiveRouteTimesFadesAndTheSlideLength) {
         const TKeyFrame* mapFrame = slide.Layers().front()->mKeyFrames.GetItems(0);
         EXPECT_EQ(mapFrame->NewPosition, FloatRect(0, 0, 1, 1));
         bool drawn = false;
-        for (int i = 0; i < 10 && !drawn; ++i) drawn = s.frame(slide, 0, 0.1, 0, 8);
+        for (int i = 0; i < 10 && !drawn; ++i)
+            drawn = s.frame(slide, 0, 0.1, 0, 8);
         EXPECT_TRUE(drawn);
         s.release(slide.Layers());
     });
@@ -138,7 +147,8 @@ TEST_F(TravelMapBuildGL, PhotoLeftOfItsMarkerStaysLeftAndLostMarkerKeepsLaterTim
         EXPECT_FLOAT_EQ(photoFrame->NewPosition.Left * 64, 30);
         EXPECT_EQ(photoFrame->NewPositionScreenSize, (TPoint{64, 64}));
         SlideContainer->beginLock();
-        for (TLayer* l : slide.Layers()) l->Release(0);
+        for (TLayer* l : slide.Layers())
+            l->Release(0);
         SlideContainer->endLock();
     });
 }

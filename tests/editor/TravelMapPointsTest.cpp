@@ -15,7 +15,8 @@
 
 namespace {
 
-QString writeMarker(const wctest::TempDir& dir, const QString& name, int w, int h, const QByteArray& offsets) {
+QString writeMarker(const wctest::TempDir& dir, const QString& name, int w, int h,
+                    const QByteArray& offsets) {
     QImage marker(w, h, QImage::Format_ARGB32);
     marker.fill(QColor(0, 0, 255));
     const QString file = dir.file(name + QStringLiteral(".png"));
@@ -149,7 +150,8 @@ TEST(TravelMapPoints, RouteStyleLinesNameRoutePicturesInsideTheirFolder) {
         b.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
         return b;
     };
-    const auto full = ParseRouteStyle(utf16(QStringLiteral("1\\Line.png\r\n2\\Plane.png\r\n3\\Dot.png")), root);
+    const auto full =
+        ParseRouteStyle(utf16(QStringLiteral("1\\Line.png\r\n2\\Plane.png\r\n3\\Dot.png")), root);
     EXPECT_EQ(full[1], root + QStringLiteral("2/Plane.png"));
     EXPECT_EQ(full[2], root + QStringLiteral("3/Dot.png"));
     // Two lines: the third picture stays empty; an empty line is no picture.
@@ -159,7 +161,8 @@ TEST(TravelMapPoints, RouteStyleLinesNameRoutePicturesInsideTheirFolder) {
     EXPECT_TRUE(two[2].isEmpty());
     // Lines that would leave the folder are no pictures.
     const auto evil = ParseRouteStyle("..\\..\\secret.png\nC:\\x.png\n/etc/passwd", root);
-    for (const QString& p : evil) EXPECT_TRUE(p.isEmpty()) << p.toStdString();
+    for (const QString& p : evil)
+        EXPECT_TRUE(p.isEmpty()) << p.toStdString();
 }
 
 TEST(TravelMapPoints, WrittenRouteStyleReadsBackAndNeverOverwrites) {
@@ -168,7 +171,8 @@ TEST(TravelMapPoints, WrittenRouteStyleReadsBackAndNeverOverwrites) {
     int draws = 0;
     const int values[] = {1, 2, 1, 2, 3, 4};
     const QString name = WriteRouteStyle(
-        dir.path(), {QStringLiteral("/x/Textures/1/Line.png"), QString(), QStringLiteral("/x/Textures/3/Car.png")},
+        dir.path(),
+        {QStringLiteral("/x/Textures/1/Line.png"), QString(), QStringLiteral("/x/Textures/3/Car.png")},
         QImage(), [&] { return values[draws++]; });
     EXPECT_EQ(name, QStringLiteral("Preset_34"));
     QFile shipped(dir.file(QStringLiteral("Preset_12.dat")));
@@ -213,8 +217,10 @@ TEST(TravelMapPoints, JourneyTiming) {
 }
 
 TEST(TravelMapPoints, ZoomSteps) {
-    const int cases[][3] = {{97, 1, 100}, {100, -1, 95}, {12, -1, 10}, {398, 1, 400}, {90, 3, 100}, {105, -2, 95}};
-    for (const auto& c : cases) EXPECT_EQ(MapZoomStep(c[0], c[1]), c[2]) << c[0] << " by " << c[1];
+    const int cases[][3] = {{97, 1, 100},  {100, -1, 95}, {12, -1, 10},
+                            {398, 1, 400}, {90, 3, 100},  {105, -2, 95}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MapZoomStep(c[0], c[1]), c[2]) << c[0] << " by " << c[1];
 }
 
 TEST(TravelMapPoints, MapViewKeepsThePictureOverTheViewAndCentresASmallOne) {

@@ -7,3 +7,5 @@ endforeach()
 wc_add_test(TravelMapBuildGLTest.cpp LIBS wc_travelmap wc_test_layer_scene LABELS gl)
 wc_add_test(DlgAnimPathWizardTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgAnimPathWizardTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The wizard's pages as real X windows too (screenshots kept as artefacts).
+wc_add_xvfb_run(DlgAnimPathWizardTest)

@@ -16,6 +16,7 @@
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryFrames.h"
 #include "DlgGalleryVideoBackground.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
 #include "DlgProgress.h"
@@ -102,6 +103,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormHelpRenderMode dialog(&editor);
         Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormAnimPathWizard wizard(&editor);
+        Visit(&wizard, wizard.objectName());
     }
 }
 

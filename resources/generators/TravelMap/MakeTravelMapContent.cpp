@@ -82,7 +82,9 @@ void drawPreset(const QString& Folder, int N, const Frames& F, bool Vertical) {
             file.SetFileName(path);
             file.OpenFile(false);
             TElementDocXML* root = file.AddElementXML(QStringLiteral("PanZoomPreset"));
-            auto write = [&](const char* Name, double V) { file.WriteDouble(root, QLatin1String(Name), float(V)); };
+            auto write = [&](const char* Name, double V) {
+                file.WriteDouble(root, QLatin1String(Name), float(V));
+            };
             write("R1L", F.Start.left()), write("R1T", F.Start.top()), write("R1R", F.Start.right());
             write("R1B", F.Start.bottom()), write("R2L", F.End.left()), write("R2T", F.End.top());
             write("R2R", F.End.right()), write("R2B", F.End.bottom());
@@ -100,7 +102,9 @@ void drawPreset(const QString& Folder, int N, const Frames& F, bool Vertical) {
     sky.setColorAt(0, QColor(0x7A, 0xB8, 0xE8));
     sky.setColorAt(1, QColor(0x3C, 0x7A, 0x3C));
     p.fillRect(im.rect(), sky);
-    auto px = [&](const QRectF& r) { return QRectF(r.left() * w, r.top() * h, r.width() * w, r.height() * h); };
+    auto px = [&](const QRectF& r) {
+        return QRectF(r.left() * w, r.top() * h, r.width() * w, r.height() * h);
+    };
     p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DashLine));
     p.drawRect(px(F.Start));
     p.setPen(QPen(QColor(0x5E, 0xE0, 0x30), 2));
@@ -135,7 +139,8 @@ QImage drawMap(int Kind) {
     p.setBrush(land[Kind % 3]);
     for (int c = 0; c < 4; ++c) {
         QPainterPath coast;
-        const double cx = 250 + c * 370 + Kind * 40, cy = 300 + (c % 2) * 280, r = 180 + 30 * ((c + Kind) % 3);
+        const double cx = 250 + c * 370 + Kind * 40, cy = 300 + (c % 2) * 280,
+                     r = 180 + 30 * ((c + Kind) % 3);
         for (int i = 0; i <= 24; ++i) {
             const double a = i * M_PI / 12, k = r * (0.8 + 0.2 * std::sin(a * (3 + Kind) + c));
             const QPointF pt(cx + k * std::cos(a) * 1.3, cy + k * std::sin(a));
@@ -144,8 +149,10 @@ QImage drawMap(int Kind) {
         p.drawPath(coast);
     }
     p.setPen(QPen(QColor(255, 255, 255, 90), 1));
-    for (int x = 0; x < w; x += 100) p.drawLine(x, 0, x, h);
-    for (int y = 0; y < h; y += 100) p.drawLine(0, y, w, y);
+    for (int x = 0; x < w; x += 100)
+        p.drawLine(x, 0, x, h);
+    for (int y = 0; y < h; y += 100)
+        p.drawLine(0, y, w, y);
     p.end();
     return im;
 }
@@ -156,7 +163,8 @@ void drawMaps() {
         save(drawMap(i), QStringLiteral("Resources/MapAnimPath/Maps/%1.jpg").arg(QLatin1String(names[i])));
     const QString text = QStringLiteral("[English]\r\nIslands=Islands\r\nCoast=Coast\r\nLakes=Lakes\r\n"
                                         "[Russian]\r\nIslands=Острова\r\nCoast=Побережье\r\nLakes=Озёра\r\n");
-    saveBytes(QByteArray("\xEF\xBB\xBF") + text.toUtf8(), QStringLiteral("Resources/MapAnimPath/Maps/Names.dat"));
+    saveBytes(QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+              QStringLiteral("Resources/MapAnimPath/Maps/Names.dat"));
 }
 
 // A pin: a round head over a point at the bottom centre (the offset).
@@ -186,7 +194,8 @@ void drawMarkers() {
         p.end();
         const QString name = n == 1 ? QStringLiteral("Default") : QString::number(n);
         save(im, QStringLiteral("Resources/MapAnimPath/Markers/%1.png").arg(name));
-        saveBytes("OffsetX=32\r\nOffsetY=63\r\n", QStringLiteral("Resources/MapAnimPath/Markers/%1.dat").arg(name));
+        saveBytes("OffsetX=32\r\nOffsetY=63\r\n",
+                  QStringLiteral("Resources/MapAnimPath/Markers/%1.dat").arg(name));
     }
 }
 
@@ -199,8 +208,10 @@ QImage routePicture(int Slot, int N) {
         p.setBrush(N == 1 ? QColor(0xF0, 0xF0, 0xF0) : QColor(0xD0, 0x30, 0x30));
         p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
         p.drawRoundedRect(QRectF(26, 6, 12, 52), 6, 6);
-        if (N == 1) p.drawPolygon(QPolygonF({{32, 22}, {60, 36}, {4, 36}}));
-        else p.drawRect(QRectF(18, 14, 28, 36));
+        if (N == 1)
+            p.drawPolygon(QPolygonF({{32, 22}, {60, 36}, {4, 36}}));
+        else
+            p.drawRect(QRectF(18, 14, 28, 36));
         return im;
     }
     // Slot 1: the route's line pattern; slot 3: the trail's dots.
@@ -219,7 +230,8 @@ QImage routePicture(int Slot, int N) {
 }
 
 void drawRouteStyles() {
-    const char* names[2][3] = {{"Red.png", "Plane.png", "RedDot.png"}, {"Blue.png", "Car.png", "BlueDot.png"}};
+    const char* names[2][3] = {{"Red.png", "Plane.png", "RedDot.png"},
+                               {"Blue.png", "Car.png", "BlueDot.png"}};
     for (int n = 1; n <= 2; ++n)
         for (int slot = 1; slot <= 3; ++slot)
             save(routePicture(slot, n), QStringLiteral("Resources/MapAnimPath/Textures/%1/%2")
@@ -268,7 +280,8 @@ QByteArray cursorFile(const QImage& Picture) {
     le32(dib, 40), le32(dib, side), le32(dib, side * 2), le16(dib, 1), le16(dib, 32), le32(dib, 0);
     le32(dib, side * side * 4 + side * 4), le32(dib, 0), le32(dib, 0), le32(dib, 0), le32(dib, 0);
     for (int y = side - 1; y >= 0; --y)
-        for (int x = 0; x < side; ++x) le32(dib, im.pixel(x, y));
+        for (int x = 0; x < side; ++x)
+            le32(dib, im.pixel(x, y));
     dib.append(QByteArray(side * 4, '\0')); // the AND mask: every pixel from the colour picture
     QByteArray file;
     le16(file, 0), le16(file, 2), le16(file, 1);
