@@ -4,9 +4,9 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
-#include "DlgAnimPathWizard.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
