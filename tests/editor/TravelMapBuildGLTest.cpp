@@ -207,7 +207,9 @@ TEST_F(TravelMapBuildGL, SlideLengthQuestionLeavesTheRenderLoopDrawing) {
             }
             ui.join();
             EXPECT_EQ(asked.load(), c.asked);
-            if (c.asked) EXPECT_GE(framesWhileAsked, 3);
+            if (c.asked) {
+                EXPECT_GE(framesWhileAsked, 3);
+            }
             EXPECT_DOUBLE_EQ(slide.mTimeLength, c.length);
             EXPECT_EQ(slide.Count(), 3);
             s.release(slide.Layers());
