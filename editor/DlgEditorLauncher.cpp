@@ -2,6 +2,7 @@
 #include "EditorLauncher.h"
 
 #include "ActionsTitles.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgEditor.h"
 
 #include <QPointer>
@@ -33,10 +34,14 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
             if (OnlyPreview) editor->SetOnlyPreviewMode(true);
             return runModal(editor);
         });
+    SetAnimPathWizardLauncher([owner, Host] {
+        return ShowAnimPathWizard(owner.data(), Host, 0, nullptr, QStringLiteral("PageEffects"));
+    });
 }
 
 void UnregisterSlideEditor() {
     SetTemplateEditorLauncher(nullptr);
+    SetAnimPathWizardLauncher(nullptr);
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {

@@ -226,11 +226,14 @@ TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
 // ---- from the slide editor --------------------------------------------------------------------
 
 #include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
+#include "EditorLauncher.h"
 #include "EditorTestSupport.h"
 #include "MaskData.h"
 #include "PosBar.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -238,7 +241,28 @@ using editortest::colourDistance;
 using editortest::EditorFixture;
 using editortest::waitFor;
 
-class AnimPathFromEditor : public EditorFixture {};
+class AnimPathFromEditor : public EditorFixture {
+protected:
+    // Answers the next wizard: the map, two stops, the first style, "Готово".
+    static void answerWizard(const QString& map, bool& answered) {
+        wctest::whenModalShown([&answered, map](QWidget* w) {
+            auto* wizard = qobject_cast<TFormAnimPathWizard*>(w);
+            if (!wizard) return false;
+            wizard->AskYesNo = [](const QString&) { return false; };
+            if (!wizard->LoadMap(map, true)) return false;
+            wizard->NextClick();
+            wizard->MapDoubleClick(wizard->Image32Map->width() / 4, wizard->Image32Map->height() / 4);
+            wizard->Image32Map->grab();
+            wizard->MapDoubleClick(wizard->Image32Map->width() * 3 / 4, wizard->Image32Map->height() * 3 / 4);
+            wizard->NextClick();
+            wizard->NextClick();
+            EXPECT_FALSE(wizard->SelectedStyle().isEmpty()) << "the shipped styles";
+            wizard->NextClick();
+            answered = true;
+            return true;
+        });
+    }
+};
 
 // The add menu shows the item; the wizard, answered here, builds the map on
 // the current slide; the preview shows the map; one undo takes it all away.
@@ -254,23 +278,7 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
     }
     const int before = int(slide->Layers().size()), records = e.HistoryManager->Count();
     bool answered = false;
-    wctest::whenModalShown([&](QWidget* w) {
-        auto* wizard = qobject_cast<TFormAnimPathWizard*>(w);
-        if (!wizard) return false;
-        wizard->AskYesNo = [](const QString&) { return false; };
-        if (!wizard->LoadMap(map, true)) return false;
-        wizard->NextClick();
-        wizard->MapDoubleClick(wizard->Image32Map->width() / 4, wizard->Image32Map->height() / 4);
-        wizard->Image32Map->grab();
-        wizard->MapDoubleClick(wizard->Image32Map->width() * 3 / 4, wizard->Image32Map->height() * 3 / 4);
-        wizard->NextClick();
-        wizard->NextClick();
-        // The shipped styles are listed and the first one chosen: "Готово".
-        EXPECT_FALSE(wizard->SelectedStyle().isEmpty());
-        wizard->NextClick();
-        answered = true;
-        return true;
-    });
+    answerWizard(map, answered);
     e.AddArea.ItemAddAnimPathLayer->trigger();
     ASSERT_TRUE(answered);
     // Map, route, two markers.
@@ -304,6 +312,39 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
         << qPrintable(seen.name());
     e.ButtonUndoClick();
     EXPECT_EQ(int(slide->Layers().size()), before);
+}
+
+// The effects page's runner: the wizard makes a new slide with the map.
+TEST_F(AnimPathFromEditor, RegisteredRunnerMakesANewSlide) {
+    slideWithBackground(4.0);
+    RegisterSlideEditor(nullptr, &host);
+    const auto unregister = qScopeGuard([] { UnregisterSlideEditor(); });
+    ASSERT_TRUE(AnimPathWizardLauncher());
+    const QString map = picture(QStringLiteral("map.png"), QColor(0, 220, 0));
+    const int slides = SlideContainer->Count();
+    bool answered = false;
+    answerWizard(map, answered);
+    EXPECT_EQ(AnimPathWizardLauncher()(), 1);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(SlideContainer->Count(), slides + 1);
+    TSlide* made = SlideContainer->GetItems(slides);
+    // The route is on it (the picture layers need the main preview's output,
+    // GPU context 0, which this fixture does not run).
+    int routes = 0;
+    for (TLayer* l : made->Layers())
+        routes += dynamic_cast<TVeyLayerAnimPath*>(l) != nullptr;
+    EXPECT_EQ(routes, 1);
+    // A new slide takes the journey's length without a question: stops of
+    // 0 + 1000 and 3000 + 1000 ms, the last stay again, the project's
+    // default transition.
+    const double transition = host.ProjectSettings()->DefaultAnimationLength;
+    EXPECT_NEAR(made->mTimeLength, 6.0 + transition, 1e-6);
+    SlideContainer->beginLock();
+    for (TLayer* l : made->Layers()) {
+        l->Release(0);
+        l->Release(1);
+    }
+    SlideContainer->endLock();
 }
 
 } // namespace

@@ -212,10 +212,11 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_EQ(records(), recordsBefore + 1);
     EXPECT_NE(slide->GetCurrentLayer(), nullptr);
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
-    for (QAction* hidden : {e.AddArea.ItemAddAnimImage, e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask,
-                            e.AddArea.ItemAddVideoMask, e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText,
-                            e.AddArea.ItemAddParticlesText, e.AddArea.ItemAnimText, e.AddArea.ItemAddSnow,
-                            e.AddArea.ItemAddOtherSnow, e.AddArea.ItemAddParticles})
+    EXPECT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible()) << "the travel map is built";
+    for (QAction* hidden : {e.AddArea.ItemAddAnimImage, e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask,
+                            e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText, e.AddArea.ItemAddParticlesText,
+                            e.AddArea.ItemAnimText, e.AddArea.ItemAddSnow, e.AddArea.ItemAddOtherSnow,
+                            e.AddArea.ItemAddParticles})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 
