@@ -129,8 +129,9 @@ TEST_F(SlideEffects, APresetWithoutItsTextureAddsNothing) {
 
 TEST_F(SlideEffects, AGlowEffectFromTheGalleryIsOneUndoStepAndPlays) {
     TSlide* slide = darkSlide(3.0);
+    // open() waited for the first frame; a paused preview draws no other
+    // until asked, so that frame is the empty slide.
     TFormEditor& e = open();
-    ASSERT_TRUE(nextFrame());
     const QImage empty = e.PanelPlayer->Frame();
     const QString preset =
         ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/Fire shapes/Burning circle.ftf");
