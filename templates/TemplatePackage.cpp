@@ -53,10 +53,24 @@ struct TPackageError {
 
 class TPackageReader {
 public:
-    TPackageReader(QFile& File, int64_t MaxEntrySize) : mFile(File), mMax(MaxEntrySize) {}
-    int64_t Left() const { return mFile.size() - mFile.pos(); }
+    // The package is read through a mapping of the whole file: the streams
+    // are inflated straight from it, with no copy.
+    TPackageReader(QFile& File, int64_t MaxEntrySize) : mFile(File), mMax(MaxEntrySize) {
+        mSize = File.size();
+        mPos = File.pos();
+        mData = mSize > 0 ? File.map(0, mSize) : nullptr;
+        if (!mData && mSize > 0) Fail(QStringLiteral("cannot read the package"));
+    }
+    ~TPackageReader() {
+        if (mData) mFile.unmap(mData);
+    }
+    TPackageReader(const TPackageReader&) = delete;
+    TPackageReader& operator=(const TPackageReader&) = delete;
+    int64_t Left() const { return mSize - mPos; }
     void Read(char* Data, int64_t Size) {
-        if (Size > Left() || mFile.read(Data, Size) != Size) Fail(QStringLiteral("the package is cut short"));
+        if (Size > Left()) Fail(QStringLiteral("the package is cut short"));
+        std::memcpy(Data, mData + mPos, size_t(Size));
+        mPos += Size;
     }
     int32_t ReadInt32() {
         unsigned char b[4];
@@ -88,7 +102,8 @@ public:
         return length;
     }
     void Skip(int64_t Size) {
-        if (!mFile.seek(mFile.pos() + Size)) Fail(QStringLiteral("the package is cut short"));
+        if (Size > Left()) Fail(QStringLiteral("the package is cut short"));
+        mPos += Size;
     }
     // Inflates Size bytes of a zlib stream into Out, chunk by chunk.
     void Inflate(int64_t Size, QFile& Out, const QString& Name) {
@@ -99,8 +114,10 @@ public:
             z_stream* z;
             ~TEnd() { inflateEnd(z); }
         } end{&z};
-        static constexpr int kChunk = 1 << 16;
-        std::vector<unsigned char> in(kChunk), out(kChunk);
+        // Large chunks: fewer calls and writes.
+        static constexpr int kChunk = 1 << 18;
+        static constexpr int kOutChunk = 1 << 20;
+        std::vector<unsigned char> out(kOutChunk);
         int64_t left = Size;
         int64_t written = 0;
         int ret = Z_OK;
@@ -109,17 +126,18 @@ public:
                 if (left == 0)
                     Fail(QStringLiteral("the data of \"%1\" is not a whole zlib stream").arg(Name));
                 const int take = int(std::min<int64_t>(left, kChunk));
-                Read(reinterpret_cast<char*>(in.data()), take);
-                left -= take;
-                z.next_in = in.data();
+                if (take > Left()) Fail(QStringLiteral("the package is cut short"));
+                z.next_in = const_cast<Bytef*>(mData + mPos);
                 z.avail_in = uInt(take);
+                mPos += take;
+                left -= take;
             }
             z.next_out = out.data();
-            z.avail_out = kChunk;
+            z.avail_out = kOutChunk;
             ret = inflate(&z, Z_NO_FLUSH);
             if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
                 Fail(QStringLiteral("the data of \"%1\" is corrupt").arg(Name));
-            const int64_t produced = kChunk - z.avail_out;
+            const int64_t produced = kOutChunk - z.avail_out;
             written += produced;
             if (written > mMax)
                 Fail(QStringLiteral("\"%1\" unpacks to more than %2 bytes").arg(Name).arg(mMax));
@@ -134,6 +152,9 @@ public:
 private:
     QFile& mFile;
     int64_t mMax;
+    uchar* mData = nullptr;
+    int64_t mSize = 0;
+    int64_t mPos = 0;
 };
 
 void MakeParent(const QString& Path) {
