@@ -3,12 +3,11 @@
 #include "ActionsCheckNewMaterials.h"
 #include "ActionsEffects.h"
 #include "Localization.h"
+#include "TextFiles.h"
 #include "VeyFilesUtils.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
@@ -17,18 +16,16 @@ namespace {
 
 const QString kBackslash = QStringLiteral("\\");
 
+// Text files as the program reads them everywhere: by their byte-order mark,
+// else in the default code page. An unreadable file reads as empty.
 QString ReadText(const QString& FileName) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    return QString::fromUtf8(file.readAll());
+    QString text;
+    return ReadTextFile(FileName, &text) ? text : QString();
 }
 
 QStringList ReadLines(const QString& FileName) {
-    QString text = ReadText(FileName);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
+    QStringList lines;
+    return ReadTextLines(FileName, &lines) ? lines : QStringList();
 }
 
 // "." is the decimal point whatever the locale; unreadable text is 0.

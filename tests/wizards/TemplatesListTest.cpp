@@ -117,11 +117,15 @@ TEST(TemplatesList, FoldersAndSearch) {
     c.add("Bus/One", "\nA\n");
     c.add("Business/Two", "\nB\n", "[English]\nName=Pitch deck\nTags=Office;Meeting\n");
     c.add("Travel/Three", "\nC\n", "[Russian]\nTags=office\n");
+    // Lang.txt with a byte-order mark, as the catalogue's files come.
+    c.add("Travel/Four", "\nD\n",
+          "\xEF\xBB\xBF[English]\r\nName=\xD0\x9F\xD0\xBE\xD0\xB5\xD0\xB7\xD0\xB4\xD0\xBA\xD0\xB0\r\n");
     const TTemplatesList list = c.fill(5);
+    EXPECT_EQ(list.GetTemplateInfoHold(QStringLiteral("Travel\\Four"))->UserName, QStringLiteral("Поездка"));
     // A plain prefix: "Bus" also yields "Business".
     EXPECT_EQ(pathsOf(list.GetTemplatesFromFolder("bus")), QStringList({"Bus\\One", "Business\\Two"}));
     EXPECT_EQ(pathsOf(list.GetTemplatesFromFolder("Business")), QStringList({"Business\\Two"}));
-    EXPECT_EQ(list.GetTemplatesFromFolder("").size(), 3u);
+    EXPECT_EQ(list.GetTemplatesFromFolder("").size(), 4u);
     EXPECT_TRUE(list.GetTemplatesFromSearch("").empty());
     EXPECT_EQ(pathsOf(list.GetTemplatesFromSearch("MEET")), QStringList({"Business\\Two"}));
     EXPECT_EQ(pathsOf(list.GetTemplatesFromSearch("office")), QStringList({"Business\\Two"})); // English only
