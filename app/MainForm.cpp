@@ -3,6 +3,7 @@
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMarketing.h"
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsSkins.h"
@@ -32,6 +33,7 @@
 #include "ProjectHost.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "SlideContainer.h"
 #include "SourceDataUtils.h"
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
@@ -179,6 +181,14 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    // The show's audio reads the timeline's lists and the preview's scene.
+    ActionsMusic = new TActionsMusic(
+        {&TimeLine->TrackList(), &TimeLine->RecordsTrackList(), [] { return SlideContainer.get(); }, nullptr},
+        this);
+    lifeStep(QStringLiteral("ActionsMusic.Create"));
+    connect(ButtonMusicSync, &QPushButton::clicked, this, [this] {
+        if (ActionsMusic) ActionsMusic->SyncMusic();
+    });
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
@@ -234,6 +244,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     BassPlayerSimple = new TBassPlayer(this);
     BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
     BassPlayerSimple->Init(FHandle);
+    ActionsMusic->SetSimplePlayer(BassPlayerSimple);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -258,6 +269,7 @@ TMainForm::~TMainForm() {
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
     release(ActionsOpenGL, "ActionsOpenGL.Free");
