@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QWidget>
 
@@ -758,4 +759,31 @@ void TActionsStoryBoard::DeleteTrack(int Index, bool IsMusic) {
         MainForm->ActionsMusic->UpdateListBoxs();
         MainForm->ActionsMusic->FillVolumeMapAll();
     }
+}
+
+// ---- status bar ------------------------------------------------------------------------
+
+void TActionsStoryBoard::UpdateStatusBar(bool IgnoreLastValues) {
+    if (!TimeLine || !MainForm || !MainForm->StatusPanels[1]) return;
+    const int count = TimeLine->FrameList().Count();
+    const int index = SelectedFrameIndex(TimeLine);
+    if (!IgnoreLastValues && count == LastCountSlides && index == LastSelectIndex) return;
+    LastCountSlides = count;
+    LastSelectIndex = index;
+    QString text;
+    if (count == 0)
+        text = CAPTION_SLIDES_TO_PROJECT;
+    else if (index < 0)
+        text = QString(CAPTION_SLIDES_OF_SHOW_2).replace(QStringLiteral("%d"), QString::number(count));
+    else
+        text = QString(CAPTION_SLIDES_OF_SHOW_1)
+                   .replace(CAPTION_SLIDES_OF_SHOW_1.indexOf(QStringLiteral("%d")), 2,
+                            QString::number(index + 1))
+                   .replace(QStringLiteral("%d"), QString::number(count));
+    MainForm->StatusPanels[1]->setText(text);
+    QString name;
+    if (TActionsProject* p = project()) p->GetProjectName(name);
+    QLabel* panel = MainForm->StatusPanels[0];
+    panel->setText(name);
+    panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(name) + 16);
 }

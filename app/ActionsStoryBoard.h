@@ -111,6 +111,10 @@ public:
     // A bad index changes no track; the project is marked modified either way.
     void DeleteTrack(int Index, bool IsMusic);
 
+    // The project name and the slide count in the status bar; nothing when
+    // neither the count nor the selection changed, unless IgnoreLastValues.
+    void UpdateStatusBar(bool IgnoreLastValues);
+
     TTimeLineV21* TimeLine = nullptr;
     bool FirstSlideEmpty = true;
     int LastSelectIndex = -1;

@@ -335,7 +335,10 @@ void wireStandIns() {
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
     leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
     leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
-    leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
+    bindSlot(s.UpdateStatusBar, [](bool IgnoreLastValues) {
+        if (MainForm && MainForm->ActionsStoryBoard)
+            MainForm->ActionsStoryBoard->UpdateStatusBar(IgnoreLastValues);
+    });
     leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});

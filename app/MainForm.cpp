@@ -585,6 +585,11 @@ void TMainForm::buildPreviewAndTimeline() {
     TimeLine->SetButtonScaleUp(chromeButtons[3]);
     TimeLine->SetLabelScaleValue(named<QLabel>(TimeLine, "LabelScaleValue"));
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] =
+            named<QLabel>(StatusBar, QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData());
+        StatusBar->addWidget(StatusPanels[i]);
+    }
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
     LabelMenuExample->setProperty("Tag", 0);

@@ -323,6 +323,8 @@ public:
     // The one player of single tracks, owned by the window.
     TBassPlayer* BassPlayerSimple = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The status bar's three panels: the project name, the slide count, free.
+    QLabel* StatusPanels[3] = {};
     TImage32* Image32Preview = nullptr;
     TVeyCategorysPanel* CategorysTemplates = nullptr;
     TVeyCategorysPanel* CategoriesEffects = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 
 using projecttest::ProjectFixture;
@@ -163,4 +164,22 @@ TEST_F(MusicCommands, DeleteTrackWithABadIndexOnlyMarksModified) {
     board().DeleteTrack(0, true);
     EXPECT_EQ(tracks().Count(), 0);
     EXPECT_EQ(form->ListBoxMusic->count(), 0);
+}
+
+TEST_F(MusicCommands, StatusBarCountsTheSlides) {
+    addPictures(10);
+    QLabel* name = form->StatusPanels[0];
+    QLabel* count = form->StatusPanels[1];
+    select({2});
+    board().UpdateStatusBar(true);
+    EXPECT_EQ(count->text(), QStringLiteral("Слайд 3 из 10"));
+    EXPECT_EQ(name->width(), name->fontMetrics().horizontalAdvance(name->text()) + 16);
+    EXPECT_FALSE(name->text().isEmpty());
+    select({});
+    board().UpdateStatusBar(false);
+    EXPECT_EQ(count->text(), QStringLiteral("Всего слайдов 10"));
+    // Nothing changed: the panel is left alone.
+    count->clear();
+    board().UpdateStatusBar(false);
+    EXPECT_TRUE(count->text().isEmpty());
 }
