@@ -1,6 +1,7 @@
 #include "AppWiring.h"
 
 #include "ActionsGUI.h"
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
@@ -324,7 +325,9 @@ void wireStandIns() {
     bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
-    leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
+    bindSlot(s.UpdateMusicComponents, [](bool SelectActivePage) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateComponents(SelectActivePage);
+    });
     bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
@@ -332,7 +335,10 @@ void wireStandIns() {
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
     leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
     leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
-    leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
+    bindSlot(s.UpdateStatusBar, [](bool IgnoreLastValues) {
+        if (MainForm && MainForm->ActionsStoryBoard)
+            MainForm->ActionsStoryBoard->UpdateStatusBar(IgnoreLastValues);
+    });
     leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});
@@ -345,11 +351,20 @@ void wirePreviewLinks(TMainForm& Form) {
         return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
     });
     leaveUnbound(links.EditorHistory, "Links.EditorHistory");
-    leaveUnbound(links.MusicPrepare, "Links.MusicPrepare");
-    leaveUnbound(links.MusicPlay, "Links.MusicPlay");
-    leaveUnbound(links.MusicPause, "Links.MusicPause");
+    // The show's audio: prepared at the clock's time, started after the render thread.
+    bindSlot(links.MusicPrepare, [](int64_t Time) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->PlayWithPrepare(Time, true);
+    });
+    bindSlot(links.MusicPlay, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->PlayWithPrepare(0, false);
+    });
+    bindSlot(links.MusicPause, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->Pause();
+    });
     leaveUnbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
-    leaveUnbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
+    bindSlot(links.FillVolumeMapAll, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
+    });
     leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
     leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
     leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
@@ -394,10 +409,21 @@ void wireTransitions() {
     leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
     leaveUnbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
     leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
-    leaveUnbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
-    leaveUnbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
-    leaveUnbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
-    leaveUnbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
+    bindSlot(pages.MusicUpdateListBoxs, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateListBoxs();
+    });
+    bindSlot(pages.MusicUpdateComponents, [](bool SelectActivePage) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateComponents(SelectActivePage);
+    });
+    bindSlot(pages.UpdateVolumeMaps, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
+    });
+    bindSlot(pages.UpdateMusicPage, [] {
+        if (TActionsMusic* m = MainForm ? MainForm->ActionsMusic : nullptr) {
+            m->UpdateListBoxs();
+            m->UpdateComponents(false);
+        }
+    });
     leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
     leaveUnbound(pages.FitSlides, "PageRefreshes.FitSlides");
     leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");

@@ -3,6 +3,7 @@
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMarketing.h"
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsSkins.h"
@@ -32,6 +33,7 @@
 #include "ProjectHost.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "SlideContainer.h"
 #include "SourceDataUtils.h"
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
@@ -179,6 +181,14 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    // The show's audio reads the timeline's lists and the preview's scene.
+    ActionsMusic = new TActionsMusic(
+        {&TimeLine->TrackList(), &TimeLine->RecordsTrackList(), [] { return SlideContainer.get(); }, nullptr},
+        this);
+    lifeStep(QStringLiteral("ActionsMusic.Create"));
+    connect(ButtonMusicSync, &QPushButton::clicked, this, [this] {
+        if (ActionsMusic) ActionsMusic->SyncMusic();
+    });
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
@@ -235,6 +245,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
     // The sound device opens when the player is first used, not with the window.
     BassPlayerSimple->InitOnFirstUse(FHandle);
+    ActionsMusic->SetSimplePlayer(BassPlayerSimple);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -259,6 +270,7 @@ TMainForm::~TMainForm() {
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
     release(ActionsOpenGL, "ActionsOpenGL.Free");
@@ -574,6 +586,11 @@ void TMainForm::buildPreviewAndTimeline() {
     TimeLine->SetButtonScaleUp(chromeButtons[3]);
     TimeLine->SetLabelScaleValue(named<QLabel>(TimeLine, "LabelScaleValue"));
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] =
+            named<QLabel>(StatusBar, QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData());
+        StatusBar->addWidget(StatusPanels[i]);
+    }
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
     LabelMenuExample->setProperty("Tag", 0);
