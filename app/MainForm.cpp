@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMarketing.h"
@@ -19,6 +20,7 @@
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
+#include "FrameEffectInfo.h"
 #include "ImageButton.h"
 #include "ImageLists.h"
 #include "InterfaceTexts.h"
@@ -181,6 +183,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsEffects.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
     // "Редактировать текст": the texts of the selected slide.
     connect(ButtonEditText, &QPushButton::clicked, this, [this] {
@@ -257,6 +261,7 @@ TMainForm::~TMainForm() {
     };
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
+    release(ActionsEffects, "ActionsEffects.Free");
     release(ActionsTitles, "ActionsTitles.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
@@ -948,6 +953,10 @@ void TMainForm::FormShow() {
     if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
+    if (ActionsEffects) {
+        ActionsEffects->FillEffectsCategorys();
+        ActionsEffects->ShowEffects(kEffectsListAll, -1);
+    }
     CloseLoaderSplash();
     setEnabled(false);
     try {
@@ -1333,4 +1342,5 @@ void TMainForm::PanelRightResize() {
         LabelTimeSep->move(LabelTime1->geometry().right() + 1, LabelTimeSep->y());
     UpdatePageButtons();
     FormResize(PanelRight);
+    UpdateEffectInfoBounds();
 }
