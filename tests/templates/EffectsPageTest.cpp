@@ -4,6 +4,7 @@
 #include "ActionsEffectsPage.h"
 #include "FrameEffectInfo.h"
 #include "InterfaceTexts.h"
+#include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
@@ -21,6 +22,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A drawn colour as read back (JPEG previews and blending move it a little).
+bool nearColor(QRgb a, const QColor& b) {
+    return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24 &&
+           std::abs(qBlue(a) - b.blue()) < 24;
+}
 
 class EffectsPage : public ::testing::Test {
 protected:
@@ -226,26 +233,27 @@ TEST_F(EffectsPage, ApplyNeedsASelectedSlideExceptForTheTravelMap) {
 TEST_F(EffectsPage, TheBrowserDrawsTheOverlayAndTheBadges) {
     auto e = make();
     e->ShowEffects(kEffectsListAll, -1);
-    e->AddFavorites(indexOf(QStringLiteral("Forest")));
-    const QImage shot = browser->viewport()->grab().toImage();
-    const auto near = [](QRgb a, QColor b) {
-        return std::abs(qRed(a) - b.red()) < 24 && std::abs(qGreen(a) - b.green()) < 24 &&
-               std::abs(qBlue(a) - b.blue()) < 24;
-    };
-    // The living photo's first overlay 9 right and 8 below the picture's corner.
-    const QRect photo = browser->ItemRect(0);
-    EXPECT_TRUE(near(shot.pixel(photo.topLeft() + QPoint(9 + 12, 8 + 6)), QColor(200, 60, 160)));
-    // The favourite's filled badge; the unselected non-favourite has none.
-    const int forest = indexOf(QStringLiteral("Forest"));
-    EXPECT_TRUE(near(shot.pixel(e->FavoritesHotSpot(forest).center()), QColor(240, 180, 0)));
-    const int sunset = indexOf(QStringLiteral("Sunset"));
-    EXPECT_FALSE(near(shot.pixel(e->FavoritesHotSpot(sunset).center()), QColor(240, 180, 0)));
-    EXPECT_FALSE(near(shot.pixel(e->FavoritesHotSpot(sunset).center()), QColor(160, 160, 160)));
-    // Once selected, the outlined badge.
+    const int forest = indexOf(QStringLiteral("Forest")), sunset = indexOf(QStringLiteral("Sunset"));
+    e->AddFavorites(forest);
     browser->SetSelectedIndex(sunset);
-    const QImage selected = browser->viewport()->grab().toImage();
-    const QRect ring = e->FavoritesHotSpot(sunset);
-    EXPECT_TRUE(near(selected.pixel(ring.left() + 1, ring.center().y()), QColor(160, 160, 160)));
+    const auto near = nearColor;
+    // Window coordinates of viewport points.
+    const QPoint origin = browser->viewport()->mapTo(&window, QPoint(0, 0));
+    const QPoint overlay = origin + browser->ItemRect(0).topLeft() + QPoint(9 + 12, 8 + 6);
+    const QPoint filled = origin + e->FavoritesHotSpot(forest).center();
+    const QRect ring = e->FavoritesHotSpot(sunset).translated(origin);
+    const QImage shot = wctest::grabWhen(window, [&](const QImage& s) {
+        return near(s.pixel(overlay), QColor(200, 60, 160)) && near(s.pixel(filled), QColor(240, 180, 0));
+    });
+    wctest::saveScreenshot(shot, QStringLiteral("EffectsPage"));
+    // The living photo's first overlay 9 right and 8 below the picture's corner.
+    EXPECT_TRUE(near(shot.pixel(overlay), QColor(200, 60, 160)));
+    // The favourite's filled badge; the selected item's outline; none elsewhere.
+    EXPECT_TRUE(near(shot.pixel(filled), QColor(240, 180, 0)));
+    EXPECT_TRUE(near(shot.pixel(ring.left() + 1, ring.center().y()), QColor(160, 160, 160)));
+    const QPoint lights = origin + e->FavoritesHotSpot(indexOf(QStringLiteral("Lights"))).center();
+    EXPECT_FALSE(near(shot.pixel(lights), QColor(240, 180, 0)));
+    EXPECT_FALSE(near(shot.pixel(lights), QColor(160, 160, 160)));
 }
 
 } // namespace
@@ -302,6 +310,13 @@ TEST_F(EffectIntro, PlacedBetweenTheTopAndThePlayersBarWithRunWhileApplyIsEnable
     UpdateEffectInfoBounds();
     EXPECT_EQ(panel->y(), 6 + (632 - 407) / 2);
     EXPECT_TRUE(panel->ButtonRun->isVisibleTo(panel));
+    // The panel as shown: its drawn picture at the top, centred.
+    const QPoint picture = panel->ImageClient->geometry().center() + panel->pos();
+    const QImage shot = wctest::grabWhen(
+        right, [&](const QImage& s) { return nearColor(s.pixel(picture), QColor(230, 110, 30)); });
+    EXPECT_TRUE(nearColor(shot.pixel(picture), QColor(230, 110, 30))) << std::hex << shot.pixel(picture);
+    wctest::saveScreenshot(shot, QStringLiteral("EffectIntro"));
+    EXPECT_FALSE(panel->LabelTitle1->text().isEmpty());
 }
 
 TEST_F(EffectIntro, RunPressesApplyThroughTheHelperTimerAndAnotherSelectionFreesThePanel) {
