@@ -14,8 +14,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -228,6 +230,34 @@ TEST_F(EffectsPage, ApplyNeedsASelectedSlideExceptForTheTravelMap) {
     browser->ClearSelection();
     e->UpdateButtons();
     EXPECT_FALSE(apply->isEnabled());
+}
+
+TEST_F(EffectsPage, RandomMenuAndALanguageChangeRebuildFromTheCatalogue) {
+    QMenu menu;
+    page.PopupMenuRandomEffects = &menu;
+    QList<int> runs;
+    page.RandomEffects = [&](int category) { runs << category; };
+    {
+        auto e = make();
+        // "All effects", then a separator and an item per category.
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(texts, (QStringList{CAPTION_ALL_EFFECTS, "-", "Nature", "-", "City"}));
+        menu.actions().at(4)->trigger();
+        menu.actions().at(0)->trigger();
+        EXPECT_EQ(runs, (QList<int>{1, kEffectsListAll}));
+        e->ShowEffects(kEffectsListAll, -1);
+        e->AddFavorites(indexOf(QStringLiteral("Lights")));
+        // A language change keeps the favourites and reads the folders again.
+        category(QStringLiteral("Cat3"), QStringLiteral("Sea"));
+        e->ReloadEffectsForChangeLang();
+        EXPECT_EQ(menu.actions().size(), 7);
+        EXPECT_EQ(categories.VeyCategoryItems().GetItem(0)->SubItems.Count(), 4);
+        EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("Favorites.dat")));
+    }
+    // The cache is dropped at the end, so the next start reads the new names.
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Effects.dat")));
 }
 
 TEST_F(EffectsPage, TheBrowserDrawsTheOverlayAndTheBadges) {
