@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 
+#include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
@@ -16,6 +17,7 @@
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
+#include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
 #include "MainForm.h"
@@ -37,6 +39,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -334,12 +337,17 @@ void wireStandIns() {
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
     leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
-    leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
+    bindSlot(s.ReloadEffectsForChangeLang, [] {
+        if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->ReloadEffectsForChangeLang();
+    });
     bindSlot(s.UpdateStatusBar, [](bool IgnoreLastValues) {
         if (MainForm && MainForm->ActionsStoryBoard)
             MainForm->ActionsStoryBoard->UpdateStatusBar(IgnoreLastValues);
     });
-    leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
+    // After a language change the templates page lists its category again in the new texts.
+    bindSlot(s.ShowTemplates, [] {
+        if (MainForm && MainForm->ActionsTitles) MainForm->ActionsTitles->ShowSelectedCategory();
+    });
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});
 }
@@ -407,7 +415,9 @@ void wireTransitions() {
     leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
     leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
     leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
-    leaveUnbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
+    bindSlot(pages.EffectsUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
+    });
     leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
     bindSlot(pages.MusicUpdateListBoxs, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateListBoxs();
@@ -471,6 +481,14 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
     });
 }
 
+// A chosen thumbnail restarts the host's preview timer; its tag tells whose
+// preview it then shows (1 the templates page, 2 the effects page).
+void restartPreviewTimer(QTimer* Preview, int Tag) {
+    Preview->stop();
+    Preview->setProperty("Tag", Tag);
+    Preview->start();
+}
+
 void wireTemplates(TMainForm& Form) {
     // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
     TTemplatesPage page;
@@ -485,7 +503,7 @@ void wireTemplates(TMainForm& Form) {
     // The controller keeps its own copy of the page.
     page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
     page.ClearPreview = unboundCall(page.ClearPreview, "TemplatesPage.ClearPreview");
-    page.ImageSelect = unboundCall(page.ImageSelect, "TemplatesPage.ImageSelect");
+    page.ImageSelect = [preview = Form.TimerUpdatePreview](int) { restartPreviewTimer(preview, 1); };
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
@@ -496,6 +514,47 @@ void wireTemplates(TMainForm& Form) {
                             : 2;
              });
     RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
+}
+
+void wireEffects(TMainForm& Form) {
+    // The effects page: listing, search, favourites and the page's buttons.
+    TEffectsPage page;
+    page.Categories = Form.CategoriesEffects;
+    page.Browser = Form.BrowserEffects;
+    page.ButtonApplyEffect = Form.ButtonApplyEffect;
+    page.ButtonRandomEffects = Form.ButtonRandomEffects;
+    page.ButtonResetAnimation = Form.ButtonResetAnimation;
+    page.ShowPreview = unboundCall(page.ShowPreview, "EffectsPage.ShowPreview");
+    page.ClearPreview = unboundCall(page.ClearPreview, "EffectsPage.ClearPreview");
+    page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
+    // A chosen thumbnail restarts the preview timer, which shows its preview.
+    QTimer* preview = Form.TimerUpdatePreview;
+    page.ImageSelect = [preview](int) { restartPreviewTimer(preview, 2); };
+    page.RandomEffects = unboundCall(page.RandomEffects, "EffectsPage.RandomEffects");
+    page.ApplyEffect = unboundCall(page.ApplyEffect, "EffectsPage.ApplyEffect");
+    Form.ActionsEffects->BindPage(page);
+    SetEffectInfoHost({Form.PanelRight, Form.PanelPlayerTop, Form.PanelPlayerBottom, Form.ButtonApplyEffect,
+                       Form.TimerHelper});
+    // The preview timer frees the intro panels, then shows the page's preview:
+    // tag 1 the templates page, tag 2 the effects page.
+    QObject::connect(preview, &QTimer::timeout, &Form, [preview] {
+        preview->stop();
+        HideEffectInfoPanels();
+        const int tag = preview->property("Tag").toInt();
+        if (!MainForm) return;
+        if (tag == 1 && MainForm->ActionsTitles) MainForm->ActionsTitles->OnSelectPreview();
+        if (tag == 2 && MainForm->ActionsEffects) MainForm->ActionsEffects->OnSelectPreview();
+    });
+    // An intro panel's Run: the helper timer presses the apply button once.
+    QTimer* helper = Form.TimerHelper;
+    helper->setSingleShot(true);
+    QObject::connect(helper, &QTimer::timeout, &Form, [helper] {
+        helper->stop();
+        const int tag = helper->property("Tag").toInt();
+        helper->setProperty("Tag", 0);
+        if (tag >= 1 && tag <= 3 && MainForm && MainForm->ButtonApplyEffect->isEnabled())
+            MainForm->ButtonApplyEffect->click();
+    });
 }
 
 } // namespace
@@ -525,6 +584,7 @@ void WireHostWindow(TMainForm& Form) {
     wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);
     wireTemplates(Form);
+    wireEffects(Form);
     // The rating window names the show template the show was made from.
     bindSlot(OnlineHost().ActiveShowTemplate, [] {
         return SlideContainer ? TActiveShowTemplate{SlideContainer->ActiveTemplateShow,

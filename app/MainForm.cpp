@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMarketing.h"
@@ -20,6 +21,7 @@
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
+#include "FrameEffectInfo.h"
 #include "ImageButton.h"
 #include "ImageLists.h"
 #include "InterfaceTexts.h"
@@ -191,6 +193,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     });
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsEffects.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
     // "Редактировать текст": the texts of the selected slide.
     connect(ButtonEditText, &QPushButton::clicked, this, [this] {
@@ -269,6 +273,7 @@ TMainForm::~TMainForm() {
     };
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
+    release(ActionsEffects, "ActionsEffects.Free");
     release(ActionsTitles, "ActionsTitles.Free");
     release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
@@ -966,6 +971,10 @@ void TMainForm::FormShow() {
     if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
+    if (ActionsEffects) {
+        ActionsEffects->FillEffectsCategorys();
+        ActionsEffects->ShowEffects(kEffectsListAll, -1);
+    }
     CloseLoaderSplash();
     setEnabled(false);
     try {
@@ -1351,4 +1360,5 @@ void TMainForm::PanelRightResize() {
         LabelTimeSep->move(LabelTime1->geometry().right() + 1, LabelTimeSep->y());
     UpdatePageButtons();
     FormResize(PanelRight);
+    UpdateEffectInfoBounds();
 }

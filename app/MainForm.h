@@ -31,6 +31,7 @@ class TActionsMarketing;
 class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
+class TActionsEffects;
 class TActionsTitles;
 class TActionsStoryBoard;
 class TActionsMusic;
@@ -201,6 +202,7 @@ public:
     // The templates: pasting, editing a template or a user transition in the
     // slide editor, saving one; reaches this window through the project's link.
     TActionsTitles* ActionsTitles = nullptr;
+    TActionsEffects* ActionsEffects = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;

@@ -39,6 +39,7 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameEffectInfo.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -257,6 +258,10 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormWatermarkSettings>(Visit);
     visitDialog<TFormFirstWatermark>(Visit);
+    for (int runTag = 1; runTag <= 3; ++runTag) {
+        TFormEffectInfo panel(nullptr, runTag);
+        Visit(&panel, panel.objectName());
+    }
     {
         TFormSettings dialog(nullptr, mainForm.ActionsProject->HostLink.get());
         for (int page = 0; page < 3; ++page) {
