@@ -4,6 +4,7 @@
 #include "ActionsTitles.h"
 #include "DlgAnimPathWizard.h"
 #include "DlgEditor.h"
+#include "DlgPanZoomEditor.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -37,11 +38,15 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
     SetAnimPathWizardLauncher([owner, Host] {
         return ShowAnimPathWizard(owner.data(), Host, 0, nullptr, QStringLiteral("PageEffects"));
     });
+    SetPanZoomEditorLauncher([owner](TSlide* Slide, const QString& FileName) {
+        return ShowPanZoomEditor(owner.data(), Slide, FileName);
+    });
 }
 
 void UnregisterSlideEditor() {
     SetTemplateEditorLauncher(nullptr);
     SetAnimPathWizardLauncher(nullptr);
+    SetPanZoomEditorLauncher(nullptr);
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {

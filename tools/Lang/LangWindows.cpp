@@ -19,6 +19,7 @@
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
+#include "DlgPanZoomEditor.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgShowHideLayers.h"
@@ -107,6 +108,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormAnimPathWizard wizard(&editor);
         Visit(&wizard, wizard.objectName());
+    }
+    {
+        TFormPanZoomEditor panZoom(&editor);
+        Visit(&panZoom, panZoom.objectName());
     }
 }
 
