@@ -31,8 +31,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -627,12 +627,14 @@ int ShowPanZoomEditor(QWidget* Owner, TSlide* Slide, const QString& FileName) {
         }
     }
     if (file.isEmpty() || !FileExistsWithPath(file) || !found) return 2;
-    auto editor = std::make_unique<TFormPanZoomEditor>(Owner);
+    // The window may go with its owner while it runs; the guard sees that.
+    QPointer<TFormPanZoomEditor> editor(new TFormPanZoomEditor(Owner));
     editor->LoadFromLayer(0, found);
     editor->EditDurationSlide->SetValue(Slide->mTimeLength);
     editor->ComboBoxAnimation->setCurrentIndex(PanZoomCurveIndex(found->mKeyFrames.animation.mMode));
     editor->IsModified = false;
     const int result = editor->exec();
-    if (result == 1) ApplyPanZoomToSlide(*editor, Slide, file);
+    if (result == 1 && editor) ApplyPanZoomToSlide(*editor, Slide, file);
+    delete editor.data();
     return result;
 }
