@@ -8,6 +8,7 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
+#include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "HostWindowLink.h"
@@ -438,9 +439,16 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearFrameLayerSunlight();
     }
+    if (dynamic_cast<TVeyLayerAnimPath*>(layer)) {
+        CreateFrameLayerAnimPath(&W);
+        FormLayerAnimPath->LayerAnimPathToComponents();
+    } else {
+        ClearFrameLayerAnimPath();
+    }
 }
 
 void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSlide();
     FreeFrameLayerSunlight();
+    FreeFrameLayerAnimPath();
 }

@@ -11,4 +11,5 @@ wc_add_library(wc_travelmap
 # The travel-map wizard and the route frame, inside the editor library.
 list(APPEND WC_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPathWizard.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DlgPanZoomEditor.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DlgPanZoomEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameLayerAnimPath.cpp)

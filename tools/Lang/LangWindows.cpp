@@ -27,6 +27,7 @@
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -112,6 +113,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormPanZoomEditor panZoom(&editor);
         Visit(&panZoom, panZoom.objectName());
+    }
+    {
+        TFormLayerAnimPath frame(&editor);
+        Visit(&frame, frame.objectName());
     }
 }
 
