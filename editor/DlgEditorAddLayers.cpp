@@ -10,6 +10,7 @@
 #include "DlgGalleryEffects.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "FrameSnowLayer.h"
@@ -498,10 +499,17 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearLayerAnimPhotoFrame();
     }
+    if (dynamic_cast<TVeyLayerAnimPath*>(layer)) {
+        CreateFrameLayerAnimPath(&W);
+        FormLayerAnimPath->LayerAnimPathToComponents();
+    } else {
+        ClearFrameLayerAnimPath();
+    }
 }
 
 void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSlide();
     FreeFrameLayerSunlight();
     FreeLayerAnimPhotoFrame();
+    FreeFrameLayerAnimPath();
 }

@@ -5,6 +5,7 @@
 #include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
+#include "DlgPanZoomEditor.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -39,12 +40,16 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
     SetAnimPathWizardLauncher([owner, Host] {
         return ShowAnimPathWizard(owner.data(), Host, 0, nullptr, QStringLiteral("PageEffects"));
     });
+    SetPanZoomEditorLauncher([owner](TSlide* Slide, const QString& FileName) {
+        return ShowPanZoomEditor(owner.data(), Slide, FileName);
+    });
 }
 
 void UnregisterSlideEditor() {
     SetTemplateEditorLauncher(nullptr);
     SetAnimPhotoEffectRunner(nullptr);
     SetAnimPathWizardLauncher(nullptr);
+    SetPanZoomEditorLauncher(nullptr);
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {

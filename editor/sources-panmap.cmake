@@ -10,4 +10,6 @@ wc_add_library(wc_travelmap
     PUBLIC_LIBS wc_document wc_content_editors Qt6::Gui)
 # The travel-map wizard and the route frame, inside the editor library.
 list(APPEND WC_EDITOR_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPathWizard.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPathWizard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgPanZoomEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameLayerAnimPath.cpp)

@@ -106,6 +106,21 @@ const TAnimPathWizardLauncher& AnimPathWizardLauncher() {
     return animPathWizardSlot();
 }
 
+namespace {
+TPanZoomEditorLauncher& panZoomEditorSlot() {
+    static TPanZoomEditorLauncher launcher;
+    return launcher;
+}
+} // namespace
+
+void SetPanZoomEditorLauncher(TPanZoomEditorLauncher Launcher) {
+    panZoomEditorSlot() = std::move(Launcher);
+}
+
+const TPanZoomEditorLauncher& PanZoomEditorLauncher() {
+    return panZoomEditorSlot();
+}
+
 std::function<bool(TTemplateSaveStep, const QString&)>& TemplateSaveFaultHook() {
     static std::function<bool(TTemplateSaveStep, const QString&)> hook;
     return hook;

@@ -28,6 +28,7 @@ class QWidget;
 class TActionsNewMaterials;
 class TBitmap32;
 class THostWindowLink;
+class TSlide;
 class TThumbnailGrid;
 class TTimeLineV21;
 class TVeyCategorysPanel;
@@ -69,6 +70,13 @@ const TAnimPhotoEffectRunner& AnimPhotoEffectRunner();
 using TAnimPathWizardLauncher = std::function<int()>;
 void SetAnimPathWizardLauncher(TAnimPathWizardLauncher Launcher);
 const TAnimPathWizardLauncher& AnimPathWizardLauncher();
+
+// The pan-and-zoom editor on one photo of a slide (its picture file; empty:
+// the first user photo), for the effects page: its modal result, 2 when no
+// editor was shown. Registered with the slide editor; unset, none runs.
+using TPanZoomEditorLauncher = std::function<int(TSlide* Slide, const QString& FileName)>;
+void SetPanZoomEditorLauncher(TPanZoomEditorLauncher Launcher);
+const TPanZoomEditorLauncher& PanZoomEditorLauncher();
 
 // Steps of a template save that tests can refuse (file operations that
 // otherwise fail only on a full or broken disk): the document, each file of

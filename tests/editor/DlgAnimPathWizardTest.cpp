@@ -4,6 +4,7 @@
 // than two stops on every page past the map, the close event, and the add
 // and style pages with three stops as screenshots.
 #include "DlgAnimPathWizard.h"
+#include "FrameLayerAnimPath.h"
 
 #include "InterfaceTexts.h"
 
@@ -229,11 +230,16 @@ TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
 #include "ActionsTitles.h"
 #include "EditorLauncher.h"
 #include "EditorTestSupport.h"
+#include "LayerFactories.h"
 #include "MaskData.h"
 #include "PosBar.h"
+#include "VeyEffectLayers.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -312,6 +318,87 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
         << qPrintable(seen.name());
     e.ButtonUndoClick();
     EXPECT_EQ(int(slide->Layers().size()), before);
+}
+
+// The route frame on the route layer's page: the stops' times on a 10-s
+// slide, a longer travel moving the later stops, the width after the timer
+// and limited to 100 %, rapid edits grouped into one undo step (injected
+// clock), and the delete icon gone once three stops become two.
+TEST_F(AnimPathFromEditor, RouteFrameTimesWidthUndoGroupingAndDelete) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerAnimPath* route = AddAnimPathLayer(slide, QString(), QString(), QString(), nullptr);
+    ASSERT_NE(route, nullptr);
+    route->mPointsArray.clear();
+    const float stops[][2] = {{0.f, 0.1f}, {0.4f, 0.5f}, {0.8f, 0.9f}};
+    for (const auto& s : stops) {
+        TVector4 v;
+        v.x = 0.1f * float(route->mPointsArray.size());
+        v.z = s[0];
+        v.w = s[1];
+        route->mPointsArray.push_back(v);
+    }
+    route->mSeletedPoint = 1;
+    TFormEditor& e = open();
+    SlideContainer->setSelectedLayer(slide->IndexOf(route));
+    e.AddArea.LayerFramesToComponents();
+    ASSERT_NE(FormLayerAnimPath, nullptr);
+    TFormLayerAnimPath& f = *FormLayerAnimPath;
+    EXPECT_EQ(f.parentWidget(), e.LayerPages[lpLayerAnimPath]);
+    ASSERT_EQ(f.ListBoxPoints->count(), 3);
+    EXPECT_DOUBLE_EQ(f.EditTimeRun->Value(), 3.0);
+    EXPECT_DOUBLE_EQ(f.EditTimePause->Value(), 1.0);
+    EXPECT_TRUE(f.ShowsDeleteIcon());
+
+    uint32_t now = 100000;
+    f.Grouping = TUndoGrouping([&now] { return now; });
+    const int records = e.HistoryManager->Count();
+    f.EditTimeRun->SetValue(4.0);
+    f.TimesChanged();
+    EXPECT_NEAR(route->mPointsArray[1].z, 0.5f, 1e-6);
+    EXPECT_NEAR(route->mPointsArray[1].w, 0.6f, 1e-6);
+    EXPECT_NEAR(route->mPointsArray[2].z, 0.9f, 1e-6);
+    EXPECT_NEAR(route->mPointsArray[2].w, 1.0f, 1e-6);
+    now += 1000;
+    f.EditTimePause->SetValue(1.5);
+    f.TimesChanged();
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "two changes within 3 s";
+    now += 3500;
+    // Typed with the focus in the edit: the editor's refills leave it alone.
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    f.EditWidth->Edit()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return f.EditWidth->Edit()->hasFocus(); }));
+    f.EditWidth->Edit()->setText(QStringLiteral("150%"));
+    ASSERT_TRUE(f.TimerUpdateLayerPath->isActive());
+    ASSERT_TRUE(waitFor([&] { return !f.TimerUpdateLayerPath->isActive(); }));
+    EXPECT_FLOAT_EQ(route->mCurveWidth, 1.0f);
+    EXPECT_EQ(e.HistoryManager->Count(), records + 2) << "3.5 s later another step";
+    now += 3500;
+    f.EditWidth->Edit()->setText(QStringLiteral("3%"));
+    ASSERT_TRUE(waitFor([&] { return !f.TimerUpdateLayerPath->isActive(); }));
+    EXPECT_FLOAT_EQ(route->mCurveWidth, 0.05f);
+    EXPECT_TRUE(e.IsModified);
+
+    // No keeps the stop; Yes deletes it, and with two left the icon goes.
+    bool answer = false;
+    f.AskYesNo = [&answer](const QString&) { return answer; };
+    f.ListClick(1, true);
+    EXPECT_EQ(route->mPointsArray.size(), 3u);
+    answer = true;
+    f.ListClick(1, true);
+    EXPECT_EQ(route->mPointsArray.size(), 2u);
+    EXPECT_EQ(f.ListBoxPoints->count(), 2);
+    EXPECT_FALSE(f.ShowsDeleteIcon());
+    f.ListClick(f.ListBoxPoints->currentRow(), true);
+    EXPECT_EQ(route->mPointsArray.size(), 2u) << "two stops are kept";
+
+    // The route page as the user sees it.
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    e.PageControlLayers->setCurrentIndex(lpLayerAnimPath);
+    ASSERT_TRUE(waitFor([&] { return f.isVisible(); }));
+    const QImage shot = f.grab().toImage();
+    EXPECT_GT(shot.height(), 200);
+    wctest::saveScreenshot(shot, QStringLiteral("route-frame"));
 }
 
 // The effects page's runner: the wizard makes a new slide with the map.

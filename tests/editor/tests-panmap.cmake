@@ -9,3 +9,6 @@ wc_add_test(DlgAnimPathWizardTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgAnimPathWizardTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 # The wizard's pages as real X windows too (screenshots kept as artefacts).
 wc_add_xvfb_run(DlgAnimPathWizardTest)
+# The pan-and-zoom editor on a real slide, offscreen and as X windows.
+wc_add_test(DlgPanZoomEditorTest.cpp GUI LIBS wc_editor)
+wc_add_xvfb_run(DlgPanZoomEditorTest)

@@ -29,6 +29,7 @@
 #include "DlgMusicCollection.h"
 #include "DlgMusicLibrary.h"
 #include "DlgMusicProgress.h"
+#include "DlgPanZoomEditor.h"
 #include "DlgParticlesText.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
@@ -40,6 +41,7 @@
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameEffectInfo.h"
+#include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -132,6 +134,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
         Visit(&dialog, dialog.objectName());
         TFormAnimPathWizard wizard(&editor);
         Visit(&wizard, wizard.objectName());
+    }
+    {
+        TFormPanZoomEditor panZoom(&editor);
+        Visit(&panZoom, panZoom.objectName());
+    }
+    {
+        TFormLayerAnimPath frame(&editor);
+        Visit(&frame, frame.objectName());
     }
 }
 

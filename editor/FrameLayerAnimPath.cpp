@@ -1,0 +1,366 @@
+// The route layer's property frame.
+#include "FrameLayerAnimPath.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsSkins.h"
+#include "DlgEditor.h"
+#include "DlgGallery.h"
+#include "ImageUtils.h"
+#include "InterfaceTexts.h"
+#include "Localization.h"
+#include "MaskData.h"
+#include "QzSpinEdit.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TImage32.h"
+#include "VeyEffectLayers.h"
+#include "VeyMessageDialog.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TFormLayerAnimPath* FormLayerAnimPath = nullptr;
+
+namespace {
+
+constexpr int kDeleteAreaWidth = 16 + 6;
+
+QString& routePicture(TAnimPathData& Data, int Tag) {
+    return Tag == 1 ? Data.FileName1 : Tag == 2 ? Data.FileName2 : Data.FileName3;
+}
+
+// The stops' list: "Точка N", and on the selected item the delete icon
+// while the route keeps more than two stops.
+class TStopsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(p, option, index);
+        const auto* list = qobject_cast<const QListWidget*>(parent());
+        if (!list || !(option.state & QStyle::State_Selected) || list->count() <= 2) return;
+        const QRect r = option.rect;
+        const QRect icon(r.right() - kDeleteAreaWidth + 3, r.center().y() - 7, 14, 14);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(QColor(200, 40, 40), 2));
+        p->drawLine(icon.topLeft() + QPoint(3, 3), icon.bottomRight() - QPoint(3, 3));
+        p->drawLine(icon.topRight() + QPoint(-3, 3), icon.bottomLeft() + QPoint(3, -3));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(28);
+        return s;
+    }
+};
+
+} // namespace
+
+TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
+    : QWidget(Editor->LayerPages[lpLayerAnimPath]),
+      Grouping([] { return uint32_t(QDateTime::currentMSecsSinceEpoch()); }), FEditor(Editor) {
+    setObjectName(QStringLiteral("FormLayerAnimPath"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(4, 4, 4, 4);
+
+    auto* labelElements = new QLabel(QStringLiteral("Элементы слоя:"), this);
+    labelElements->setObjectName(QStringLiteral("LabelElements"));
+    root->addWidget(labelElements);
+    auto* grid = new QGridLayout();
+    for (int i = 0; i < 3; ++i) {
+        const int tag = i + 1;
+        ButtonClear[size_t(i)] = new QPushButton(QStringLiteral("Очистить"), this);
+        ButtonClear[size_t(i)]->setObjectName(QStringLiteral("ButtonClear%1").arg(tag));
+        ButtonClear[size_t(i)]->setVisible(false);
+        Image32Texture[size_t(i)] = new TImage32(this);
+        Image32Texture[size_t(i)]->setObjectName(QStringLiteral("Image32Texture%1").arg(tag));
+        Image32Texture[size_t(i)]->SetBitmapAlign(baCenter);
+        Image32Texture[size_t(i)]->SetScaleMode(smResize);
+        Image32Texture[size_t(i)]->setFixedSize(72, 72);
+        LabelEmpty[size_t(i)] = new QLabel(QStringLiteral("(не выбран)"), this);
+        LabelEmpty[size_t(i)]->setObjectName(QStringLiteral("LabelEmpty%1").arg(tag));
+        LabelEmpty[size_t(i)]->setAlignment(Qt::AlignCenter);
+        ButtonSelect[size_t(i)] = new QPushButton(QStringLiteral("Выбрать"), this);
+        ButtonSelect[size_t(i)]->setObjectName(QStringLiteral("ButtonSelect%1").arg(tag));
+        grid->addWidget(ButtonClear[size_t(i)], 0, i);
+        grid->addWidget(Image32Texture[size_t(i)], 1, i, Qt::AlignCenter);
+        grid->addWidget(LabelEmpty[size_t(i)], 2, i);
+        grid->addWidget(ButtonSelect[size_t(i)], 3, i);
+        connect(ButtonSelect[size_t(i)], &QPushButton::clicked, this, [this, tag] { SelectPicture(tag); });
+        connect(ButtonClear[size_t(i)], &QPushButton::clicked, this, [this, tag] { ClearPicture(tag); });
+        Image32Texture[size_t(i)]->installEventFilter(this);
+    }
+    root->addLayout(grid);
+    ButtonSavePreset = new QPushButton(QStringLiteral("Запомнить текстуры как пресет"), this);
+    ButtonSavePreset->setObjectName(QStringLiteral("ButtonSavePreset"));
+    ButtonSavePreset->setVisible(false);
+    root->addWidget(ButtonSavePreset);
+
+    auto* labelParams = new QLabel(QStringLiteral("Параметры:"), this);
+    labelParams->setObjectName(QStringLiteral("LabelParams"));
+    root->addWidget(labelParams);
+    auto* widthRow = new QHBoxLayout();
+    auto* labelWidth = new QLabel(QStringLiteral("Толщина пути:"), this);
+    labelWidth->setObjectName(QStringLiteral("LabelWidth"));
+    EditWidth = new TsQzSpinEdit(this);
+    EditWidth->setObjectName(QStringLiteral("EditWidth"));
+    EditWidth->SetMinValue(5);
+    EditWidth->SetMaxValue(100);
+    EditWidth->SetAddChar(QStringLiteral("%"));
+    EditWidth->Edit()->setMaxLength(4);
+    TrackBarWidth = new QSlider(Qt::Horizontal, this);
+    TrackBarWidth->setObjectName(QStringLiteral("TrackBarWidth"));
+    TrackBarWidth->setRange(5, 100);
+    TrackBarWidth->setValue(25);
+    TrackBarWidth->setTickPosition(QSlider::NoTicks);
+    widthRow->addWidget(labelWidth);
+    widthRow->addWidget(EditWidth);
+    widthRow->addWidget(TrackBarWidth, 1);
+    root->addLayout(widthRow);
+
+    auto* labelTimes = new QLabel(QStringLiteral("Время анимации точки:"), this);
+    labelTimes->setObjectName(QStringLiteral("LabelTimes"));
+    root->addWidget(labelTimes);
+    auto timeRow = [&](const QString& caption, const QString& name, TsQzDecimalSpinEdit*& edit) {
+        auto* row = new QHBoxLayout();
+        auto* label = new QLabel(caption, this);
+        label->setObjectName(QStringLiteral("Label") + name);
+        edit = new TsQzDecimalSpinEdit(this);
+        edit->setObjectName(QStringLiteral("Edit") + name);
+        edit->SetMinValue(0);
+        edit->SetMaxValue(99);
+        edit->Increment = 0.5;
+        edit->Edit()->setMaxLength(5);
+        auto* sec = new QLabel(QStringLiteral("сек."), this);
+        sec->setObjectName(QStringLiteral("LabelSec") + name);
+        row->addWidget(label, 1);
+        row->addWidget(edit);
+        row->addWidget(sec);
+        root->addLayout(row);
+    };
+    timeRow(QStringLiteral("Время движения к точке:"), QStringLiteral("TimeRun"), EditTimeRun);
+    timeRow(QStringLiteral("Время задержки на точке:"), QStringLiteral("TimePause"), EditTimePause);
+
+    auto* labelPoints = new QLabel(QStringLiteral("Точки на карте:"), this);
+    labelPoints->setObjectName(QStringLiteral("LabelPoints"));
+    root->addWidget(labelPoints);
+    ListBoxPoints = new QListWidget(this);
+    ListBoxPoints->setObjectName(QStringLiteral("ListBoxPoints"));
+    ListBoxPoints->setItemDelegate(new TStopsDelegate(ListBoxPoints));
+    root->addWidget(ListBoxPoints, 1);
+
+    TimerUpdateLayerPath = new QTimer(this);
+    TimerUpdateLayerPath->setInterval(400);
+    TimerUpdateLayerPath->setSingleShot(true);
+
+    AskYesNo = [](const QString& Text) { return ShowMessageBox(Text, MB_YESNO | MB_ICONQUESTION) == IDYES; };
+    ChoosePicture = [this](const QString& Folder, const QString& Current) {
+        TFormGallery gallery(FEditor);
+        gallery.GalleryFolderName = Folder;
+        gallery.GalleryFile = Current;
+        gallery.ButtonOpenFile->setVisible(false);
+        return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
+    };
+
+    connect(ListBoxPoints, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QRect r = ListBoxPoints->visualItemRect(item);
+        const QPoint pos = ListBoxPoints->viewport()->mapFromGlobal(QCursor::pos());
+        ListClick(ListBoxPoints->row(item), pos.x() >= r.right() - kDeleteAreaWidth);
+    });
+    connect(EditTimeRun->Edit(), &QLineEdit::textEdited, this, [this] { TimesChanged(); });
+    connect(EditTimePause->Edit(), &QLineEdit::textEdited, this, [this] { TimesChanged(); });
+    connect(EditWidth->Edit(), &QLineEdit::textChanged, this, [this] {
+        if (!UpdatingComponents) TimerUpdateLayerPath->start();
+    });
+    connect(TrackBarWidth, &QSlider::valueChanged, this, [this](int v) {
+        if (!UpdatingComponents) EditWidth->SetValue(v);
+    });
+    connect(TimerUpdateLayerPath, &QTimer::timeout, this, [this] { ApplyWidth(); });
+    for (QLineEdit* e : {EditTimeRun->Edit(), EditTimePause->Edit(), EditWidth->Edit()})
+        connect(e, &QLineEdit::editingFinished, this, [this] { LayerAnimPathToComponents(); });
+
+    TranslateForm(this, QStringLiteral("VERSION2200"));
+    ApplySkinIfAny(this);
+}
+
+TFormLayerAnimPath::~TFormLayerAnimPath() {
+    // An edit losing the focus while the frame goes would refill half-freed
+    // controls.
+    TimerUpdateLayerPath->stop();
+    for (QLineEdit* e : {EditTimeRun->Edit(), EditTimePause->Edit(), EditWidth->Edit()})
+        e->disconnect(this);
+}
+
+TVeyLayerAnimPath* TFormLayerAnimPath::GetCurrentLayerAnimPath() const {
+    TSlide* slide = FEditor->GetCurrentSlide();
+    return slide ? dynamic_cast<TVeyLayerAnimPath*>(slide->GetCurrentLayer()) : nullptr;
+}
+
+void TFormLayerAnimPath::LayerAnimPathToComponents() {
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    TSlide* slide = FEditor->GetCurrentSlide();
+    if (!layer || !slide) return;
+    UpdatingComponents = true;
+    const int count = int(layer->mPointsArray.size());
+    while (ListBoxPoints->count() > count)
+        delete ListBoxPoints->takeItem(0);
+    while (ListBoxPoints->count() < count)
+        ListBoxPoints->addItem(QString());
+    for (int i = 0; i < count; ++i)
+        ListBoxPoints->item(i)->setText(
+            QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QString::number(i + 1)));
+    if (layer->mSeletedPoint < 0 && count > 0) layer->mSeletedPoint = 0;
+    const bool valid = layer->mSeletedPoint >= 0 && layer->mSeletedPoint < count;
+    ListBoxPoints->setCurrentRow(valid ? layer->mSeletedPoint : -1);
+    EditTimeRun->setEnabled(valid);
+    EditTimePause->setEnabled(valid);
+    if (valid) {
+        int travel = 0, stay = 0;
+        GetPointTimes(layer->mPointsArray, slide->mTimeLength, layer->mSeletedPoint, travel, stay);
+        if (!EditTimeRun->Edit()->hasFocus()) EditTimeRun->SetValue(travel / 1000.0);
+        if (!EditTimePause->Edit()->hasFocus()) EditTimePause->SetValue(stay / 1000.0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        TBitmap32& view = Image32Texture[size_t(i)]->Bitmap();
+        const QString file = routePicture(*layer->AnimPathData, i + 1);
+        view.Delete();
+        if (!file.isEmpty()) LoadPictureToBitmap32(&view, file, 0, 0);
+        Image32Texture[size_t(i)]->Changed();
+        LabelEmpty[size_t(i)]->setVisible(view.Empty());
+    }
+    TrackBarWidth->setValue(int(std::lround(layer->mCurveWidth * 100)));
+    if (!EditWidth->Edit()->hasFocus()) EditWidth->SetValue(TrackBarWidth->value());
+    ListBoxPoints->viewport()->update();
+    UpdatingComponents = false;
+}
+
+bool TFormLayerAnimPath::ShowsDeleteIcon() const {
+    return ListBoxPoints->currentRow() >= 0 && ListBoxPoints->count() > 2;
+}
+
+void TFormLayerAnimPath::ListClick(int Index, bool OnDeleteArea) {
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    if (UpdatingComponents || !layer || Index < 0) return;
+    if (Index == layer->mSeletedPoint) {
+        if (ListBoxPoints->count() > 2 && OnDeleteArea && AskYesNo(MSG_QUE_MAP_LAYER_DEL_POINT)) {
+            std::lock_guard guard(SlideContainer->lock());
+            FEditor->HistoryManager->AddRecord();
+            layer->DelPoint(Index);
+            delete ListBoxPoints->takeItem(Index);
+            rebuildGeometry(layer);
+            FEditor->IsModified = true;
+        }
+    } else {
+        layer->mSeletedPoint = Index;
+    }
+    LayerAnimPathToComponents();
+}
+
+void TFormLayerAnimPath::groupedUndoStep() {
+    if (Grouping.TakeStep()) FEditor->HistoryManager->AddRecord();
+}
+
+void TFormLayerAnimPath::rebuildGeometry(TVeyLayerAnimPath* Layer) {
+    Layer->createGeometry(false);
+}
+
+void TFormLayerAnimPath::TimesChanged() {
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    TSlide* slide = FEditor->GetCurrentSlide();
+    if (UpdatingComponents || !layer || !slide) return;
+    std::lock_guard guard(SlideContainer->lock());
+    groupedUndoStep();
+    SetPointTimes(layer->mPointsArray, slide->mTimeLength, ListBoxPoints->currentRow(),
+                  int(std::lround(EditTimeRun->Value() * 1000)),
+                  int(std::lround(EditTimePause->Value() * 1000)));
+    rebuildGeometry(layer);
+    FEditor->IsModified = true;
+}
+
+void TFormLayerAnimPath::ApplyWidth() {
+    TimerUpdateLayerPath->stop();
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    if (UpdatingComponents || !layer) return;
+    const int width =
+        ClampRouteWidthPercent(EditWidth->Edit()->text().remove(QLatin1Char('%')).trimmed().toInt());
+    {
+        std::lock_guard guard(SlideContainer->lock());
+        groupedUndoStep();
+        layer->mCurveWidth = float(width) / 100.0f;
+        rebuildGeometry(layer);
+    }
+    LayerAnimPathToComponents();
+    EditWidth->SetValue(width);
+    FEditor->IsModified = true;
+}
+
+void TFormLayerAnimPath::SelectPicture(int Tag) {
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    if (UpdatingComponents || !layer || Tag < 1 || Tag > 3) return;
+    QString& current = routePicture(*layer->AnimPathData, Tag);
+    const QString chosen =
+        ChoosePicture(QStringLiteral("Resources/MapAnimPath/Textures/") + QString::number(Tag), current);
+    if (chosen.isEmpty() || chosen.compare(current, Qt::CaseInsensitive) == 0) return;
+    FEditor->HistoryManager->AddRecord();
+    {
+        std::lock_guard guard(SlideContainer->lock());
+        current = chosen;
+    }
+    layer->UpdateTexture(SlideContainer.get(), true, true);
+    LayerAnimPathToComponents();
+    FEditor->IsModified = true;
+}
+
+void TFormLayerAnimPath::ClearPicture(int Tag) {
+    TVeyLayerAnimPath* layer = GetCurrentLayerAnimPath();
+    if (UpdatingComponents || !layer || Tag < 1 || Tag > 3) return;
+    FEditor->HistoryManager->AddRecord();
+    routePicture(*layer->AnimPathData, Tag).clear();
+    LayerAnimPathToComponents();
+    ButtonClear[size_t(Tag - 1)]->setVisible(false);
+    layer->UpdateTexture(SlideContainer.get(), true, true);
+    FEditor->IsModified = true;
+}
+
+bool TFormLayerAnimPath::eventFilter(QObject* Watched, QEvent* Event) {
+    for (size_t i = 0; i < Image32Texture.size(); ++i) {
+        if (Watched != Image32Texture[i]) continue;
+        if (Event->type() == QEvent::Enter) ButtonClear[i]->setVisible(!Image32Texture[i]->Bitmap().Empty());
+        if (Event->type() == QEvent::Leave) ButtonClear[i]->setVisible(false);
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void CreateFrameLayerAnimPath(TFormEditor* Editor) {
+    if (!Editor || FormLayerAnimPath) return;
+    FormLayerAnimPath = new TFormLayerAnimPath(Editor);
+    if (QLayout* layout = Editor->LayerPages[lpLayerAnimPath]->layout()) layout->addWidget(FormLayerAnimPath);
+    FormLayerAnimPath->show();
+}
+
+void FreeFrameLayerAnimPath() {
+    delete FormLayerAnimPath;
+    FormLayerAnimPath = nullptr;
+}
+
+void ClearFrameLayerAnimPath() {
+    if (!FormLayerAnimPath) return;
+    for (TImage32* view : FormLayerAnimPath->Image32Texture) {
+        view->Bitmap().Delete();
+        view->Changed();
+    }
+}
