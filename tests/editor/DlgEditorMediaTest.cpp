@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -291,6 +292,49 @@ TEST_F(EditorMedia, StartModeRecordsOnlyAChangeAndAfterTheTransitionTakesThePrev
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(layer->BeginPositionMode, 1);
     EXPECT_DOUBLE_EQ(layer->mBegin, 0.0) << "the first slide has no transition before it";
+}
+
+TEST_F(EditorMedia, ClipCropWritesItsThreeFieldsOnApplyAndAMissingClipOpensNothing) {
+    TSlide* slide = slideWithBackground(10.0);
+    const QString file = clip(QStringLiteral("crop.mp4"), 2);
+    TVeyLayerVideo* layer = video(slide, file);
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    int opened = 0, result = 2;
+    e.MediaArea.CropVideoDialog = [&](const QString& File, bool, TFloatRect& Rect, int64_t Whole,
+                                      float& Proportion, int& Row) {
+        ++opened;
+        EXPECT_EQ(File, file);
+        EXPECT_NEAR(double(Whole), 2e6, 3e5);
+        EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCropVideo), 1) << "busy while open";
+        Rect = TFloatRect{0.25, 0, 0.75, 1};
+        Proportion = 1.5f;
+        Row = 3;
+        return result;
+    };
+    const int before = records();
+    e.MediaArea.ButtonCropVideo->click();
+    EXPECT_EQ(records(), before) << "Cancel";
+    EXPECT_EQ(layer->VideoCrop, TVideoCrop{});
+    result = 1;
+    e.MediaArea.ButtonCropVideo->click();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(layer->VideoCrop, (TVideoCrop{0.25f, 0, 0.75f, 1}));
+    EXPECT_FLOAT_EQ(layer->VideoProportions, 1.5f);
+    EXPECT_EQ(layer->VideoCropSaveProportions, 3);
+    EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCropVideo), 0);
+    // The clip gone: trim and crop open nothing, silently.
+    ASSERT_TRUE(QFile::remove(file));
+    e.MediaArea.CutVideoDialog = [&](const QString&, const QString&, int64_t&, int64_t&, int64_t, bool) {
+        ++opened;
+        return 1;
+    };
+    e.MediaArea.ButtonCropVideo->click();
+    e.MediaArea.ButtonCutVideo->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace
