@@ -346,10 +346,13 @@ void TEditorMediaArea::ButtonCropVideoClick(QPushButton* Button) {
 
 void TEditorMediaArea::ComboBoxVideoStartChange() {
     if (W.UpdatingVideo) return;
-    W.PausePlaying();
     auto* video = dynamic_cast<TVeyLayerVideo*>(W.PagesArea.CurrentLayer());
+    // The box also changes while the window builds and fills its pages:
+    // playback stops only for a change on a clip's own page.
+    if (!video) return;
+    W.PausePlaying();
     const int row = W.PagesArea.ComboBoxVideoStart->currentIndex();
-    if (!video || row < 0 || video->BeginPositionMode == row) return;
+    if (row < 0 || video->BeginPositionMode == row) return;
     W.HistoryManager->AddRecord();
     W.PagesArea.ComponentsToVideo();
     W.PagesArea.VideoToComponents();
