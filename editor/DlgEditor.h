@@ -26,6 +26,7 @@
 #include "EditorAddArea.h"
 #include "EditorKeyFrameArea.h"
 #include "EditorLayerListArea.h"
+#include "EditorMediaArea.h"
 #include "EditorMouseArea.h"
 #include "EditorPagesArea.h"
 #include "EditorSaveArea.h"
@@ -193,6 +194,7 @@ public:
     TEditorLayerListArea LayerListArea{*this};
     TEditorAddArea AddArea{*this};
     TEditorSaveArea SaveArea{*this};
+    TEditorMediaArea MediaArea{*this};
 
     // ---- state ----
     std::unique_ptr<TRenderThread> RenderThread;

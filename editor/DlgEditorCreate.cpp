@@ -157,6 +157,7 @@ void TFormEditor::createControls() {
     PagesArea.createPropertyArea();
     // The video-length offer asks through the content editors' note.
     PagesArea.VideoLengthNote = [] { return ShowAfterCutVideoNote(false); };
+    MediaArea.createMediaControls();
     LayerListArea.createLayerListArea();
     MouseArea.createManipulationArea();
     AddArea.createAddLayerArea();

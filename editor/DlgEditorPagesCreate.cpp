@@ -406,8 +406,7 @@ void TEditorPagesArea::connectPageEvents() {
             [this] { CheckBoxReflectionPhotoClick(); });
     connect(ComboBoxVideoGroup, &QComboBox::currentIndexChanged, this,
             [this] { CheckBoxReflectionVideoClick(ComboBoxVideoGroup); });
-    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
-            [this] { CheckBoxReflectionVideoClick(ComboBoxVideoStart); });
+    // The start mode is written at once by the media area's handler.
     for (TsQzSpinEdit* e : {EditVideoVolume, EditVideoSpeed})
         connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { CheckBoxReflectionVideoClick(e); });
     connect(EditVideoStart, &QLineEdit::textEdited, this,

@@ -767,8 +767,12 @@ void TEditorPagesArea::ShowChangeDurationFromVideo() {
     if (length < 5) return;
     // Without a note to ask (a window built without one), no offer.
     if (!VideoLengthNote) return;
-    if (VideoLengthNote() == 1) {
-        W.EditDurationSlide->SetValue(length);
+    TakeVideoLengthAnswer(VideoLengthNote(), length);
+}
+
+void TEditorPagesArea::TakeVideoLengthAnswer(int Answer, double Length) {
+    if (Answer == 1) {
+        W.EditDurationSlide->SetValue(Length);
         W.DontShowAskVideoDuration = false;
         TFormEditor::SetTag(W.TimerHelper, 1);
         TimerHelperTimer();

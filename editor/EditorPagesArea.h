@@ -97,6 +97,9 @@ public:
     bool CheckCountVideoLayers(bool IsAddVideo, bool IsAddGIF);
     // Offers the slide the length of its video after a speed change.
     void ShowChangeDurationFromVideo();
+    // The note's answer on a clip length: 1 gives the slide Length (through
+    // the duration edit), any other answer stops the offers.
+    void TakeVideoLengthAnswer(int Answer, double Length);
     void RadioButtonShapeBg1Click(QObject* Sender);
     void RadioButtonText1Click(QObject* Sender);
     void RadioButton3dText1Click(QObject* Sender);

@@ -112,17 +112,7 @@ protected:
                 if (t->isActive()) return false;
             return true;
         }));
-        TSlide* slide = SlideContainer->getCurrentSlide();
-        int index = -1;
-        {
-            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-            for (int i = 0; i < slide->Count(); ++i)
-                if (slide->GetItems(i) == Layer) index = i;
-        }
-        ASSERT_GE(index, 0);
-        SlideContainer->setSelectedLayer(index);
-        editor->mSelectedUpdate = 1;
-        editor->TimerOpenGLTimer();
+        selectLayer(Layer);
     }
     int records() const { return editor->HistoryManager->Count(); }
     TID registered(int Gpu, const QString& File) {

@@ -14,6 +14,7 @@
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
 #include "RenderThread.h"
+#include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace editortest {
@@ -153,6 +155,21 @@ protected:
     bool nextFrame() {
         const int64_t before = editor->FramesToPanel();
         return waitFor([&] { return editor->FramesToPanel() > before; });
+    }
+
+    // Selects Layer of the current slide and lets the tick fill its page.
+    void selectLayer(TLayer* Layer) {
+        TSlide* slide = SlideContainer->getCurrentSlide();
+        int index = -1;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            for (int i = 0; i < slide->Count(); ++i)
+                if (slide->GetItems(i) == Layer) index = i;
+        }
+        ASSERT_GE(index, 0);
+        SlideContainer->setSelectedLayer(index);
+        editor->mSelectedUpdate = 1;
+        editor->TimerOpenGLTimer();
     }
 
     double clockTime() const { return ContextTimers[1] ? ContextTimers[1]->Get() : -1; }

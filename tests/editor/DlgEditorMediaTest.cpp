@@ -1,0 +1,340 @@
+// The photo and clip commands of the slide editor's layer pages with the real
+// render thread on headless EGL, pictures and clips made at run time, and
+// the dialogs answered by the test: replace (letter case, the slide-length
+// offer), photo crop and frame, trim with its busy mark, and the start mode.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "DlgCropPhoto.h"
+#include "DlgGalleryFrames.h"
+#include "EffectsAndCropData.h"
+#include "LayerFactories.h"
+#include "SceneLock.h"
+#include "TImage32.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyTempManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <mutex>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class EditorMedia : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        // The cropped and framed pictures are written as temporary files.
+        if (!TempManager) InitTempManager();
+        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
+    }
+    // A clip of Seconds made by the ffmpeg tool (small and slow: only its
+    // length matters).
+    QString clip(const QString& Name, int Seconds) {
+        const QString file = dir.file(Name);
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
+                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                   file));
+        return file;
+    }
+    // A picture with a red left half and a blue right half.
+    QString halves(const QString& Name) {
+        QImage image(64, 32, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        const QString file = dir.file(Name);
+        image.save(file);
+        return file;
+    }
+    void select(TLayer* Layer) { selectLayer(Layer); }
+    TVeyLayerImage* photo(TSlide* Slide, const QString& File) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddImageLayer(1, Slide, File, false, 0, nullptr, 0.5f);
+    }
+    TVeyLayerVideo* video(TSlide* Slide, const QString& File) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddVideoLayer(1, Slide, File, 0, nullptr, false, 0.5f);
+    }
+    int records() const { return editor->HistoryManager->Count(); }
+};
+
+TEST_F(EditorMedia, ReplacingAPhotoIgnoresLetterCaseAndADoubleClickRunsIt) {
+    TSlide* slide = slideWithBackground();
+    const QString first = picture(QStringLiteral("first.png"), Qt::red);
+    const QString second = picture(QStringLiteral("second.png"), Qt::green);
+    TVeyLayerImage* layer = photo(slide, first);
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    QString answer = first.toUpper();
+    int opened = 0;
+    e.MediaArea.OpenFileDialog = [&](const QString&, const QString&) {
+        ++opened;
+        return answer;
+    };
+    const int before = records();
+    e.MediaArea.ButtonReplaceImage->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(records(), before) << "the same photo in another case";
+    EXPECT_FALSE(e.FoundChangeVideoParams);
+    answer = second;
+    e.mSelectedUpdate = 0;
+    QTest::mouseDClick(e.Image32Photo, Qt::LeftButton);
+    EXPECT_EQ(opened, 2) << "the double click on the picture replaces it";
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(layer->EffectsAndCropData->FileName, second);
+    EXPECT_TRUE(e.FoundChangeVideoParams);
+    EXPECT_TRUE(e.IsModified);
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    // Cancelled: nothing.
+    answer.clear();
+    e.MediaArea.ButtonReplaceImageClick();
+    EXPECT_EQ(records(), before + 1);
+}
+
+TEST_F(EditorMedia, ReplacingAClipOffersItsLengthOnlyWhenTheSlideFollowedTheOldOne) {
+    const QString ten = clip(QStringLiteral("ten.mp4"), 10);
+    const QString twenty = clip(QStringLiteral("twenty.mp4"), 20);
+    const QString four = clip(QStringLiteral("four.mp4"), 4);
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerVideo* layer = video(slide, ten);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NEAR(layer->GetLengthWithSpeed(), 10.0, 0.3);
+    TFormEditor& e = open();
+    select(layer);
+    int asks = 0, pauses = 0;
+    bool flag = false;
+    QString answer;
+    e.MediaArea.OpenFileDialog = [&](const QString&, const QString& Filters) {
+        EXPECT_TRUE(Filters.startsWith(QStringLiteral("Все форматы видео")));
+        return answer;
+    };
+    e.MediaArea.PauseAfterClipReplace = [&] { ++pauses; };
+    e.MediaArea.AfterTrimNote = [&](bool Flag) {
+        ++asks;
+        flag = Flag;
+        return 2;
+    };
+    struct Step {
+        QString File;
+        int Asks; // the offers so far
+        const char* Why;
+    };
+    const Step steps[] = {
+        {twenty, 1, "10 s in a 10-s slide by 20 s"},
+        {ten, 1, "the slide (10 s) had not followed the old clip (20 s)"},
+        {four, 1, "a new clip below 5 s"},
+    };
+    const int before = records();
+    int n = 0;
+    for (const Step& s : steps) {
+        answer = s.File;
+        e.MediaArea.ButtonReplaceVideo->click();
+        ++n;
+        EXPECT_EQ(records(), before + n) << s.Why;
+        EXPECT_EQ(pauses, n) << s.Why;
+        EXPECT_EQ(asks, s.Asks) << s.Why;
+    }
+    EXPECT_TRUE(flag) << "the slide was shorter than the 20-s clip";
+    EXPECT_TRUE(e.DontShowAskVideoDuration) << "refused";
+    EXPECT_NEAR(layer->GetLengthWithSpeed(), 4.0, 0.3);
+    // The same clip in another case: nothing, not even the pause.
+    answer = four.toUpper();
+    e.MediaArea.ButtonReplaceVideo->click();
+    EXPECT_EQ(records(), before + n);
+    EXPECT_EQ(pauses, n);
+}
+
+TEST_F(EditorMedia, TrimAsksOnlyForALongerSlideAndASecondClickWhileOpenDoesNothing) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerVideo* layer = video(slide, clip(QStringLiteral("ten.mp4"), 10));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    int opened = 0, asks = 0;
+    int64_t cutTo = 3000000;
+    e.MediaArea.CutVideoDialog = [&](const QString& Title, const QString&, int64_t& Begin, int64_t& End,
+                                     int64_t Whole, bool Mute) {
+        ++opened;
+        EXPECT_EQ(Title, QStringLiteral("Обрезать видео"));
+        EXPECT_NEAR(double(Whole), 10e6, 3e5);
+        EXPECT_EQ(Mute, !layer->mSound) << "a clip without sound trims muted";
+        EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCutVideo), 1) << "busy while open";
+        e.MediaArea.ButtonCutVideo->click(); // ignored while the dialog is open
+        Begin = 1000000;
+        End = Begin + cutTo;
+        return 1;
+    };
+    e.MediaArea.AfterTrimNote = [&](bool Flag) {
+        EXPECT_FALSE(Flag);
+        ++asks;
+        return 1;
+    };
+    const int before = records();
+    e.MediaArea.ButtonCutVideo->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCutVideo), 0);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_NEAR(layer->mStartPosition, 1.0, 1e-4);
+    EXPECT_NEAR(layer->mLength, 3.0, 1e-4);
+    EXPECT_EQ(asks, 0) << "below 5 s";
+    cutTo = 6000000;
+    e.MediaArea.ButtonCutVideo->click();
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(e.FoundChangeVideoParams);
+    EXPECT_NEAR(slide->mTimeLength, 6.0, 0.05) << "the slide took the clip's length";
+    // Cancel writes nothing and clears the mark; so does an exception.
+    const int afterTrims = records();
+    e.MediaArea.CutVideoDialog = [](const QString&, const QString&, int64_t&, int64_t&, int64_t, bool) {
+        return 2;
+    };
+    e.MediaArea.ButtonCutVideo->click();
+    EXPECT_EQ(records(), afterTrims);
+    e.MediaArea.CutVideoDialog = [](const QString&, const QString&, int64_t&, int64_t&, int64_t,
+                                    bool) -> int { throw std::runtime_error("dialog failed"); };
+    EXPECT_THROW(e.MediaArea.ButtonCutVideoClick(e.MediaArea.ButtonCutVideo), std::runtime_error);
+    EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCutVideo), 0);
+}
+
+TEST_F(EditorMedia, CropWritesTheThreeFieldsAndTheCroppedPictureOnOkOnly) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* layer = photo(slide, halves(QStringLiteral("halves.png")));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    int result = 2;
+    e.MediaArea.CropPhotoDialog = [&](TFormCropPhoto& Dialog) {
+        EXPECT_EQ(Dialog.ComboBoxProportions->currentIndex(), 0);
+        EXPECT_FALSE(Dialog.CheckBoxAutoCrop->isChecked());
+        Dialog.ALayerLocation = TFloatRect{0, 0, 0.5, 1};
+        Dialog.ComboBoxProportions->setCurrentIndex(1);
+        Dialog.CheckBoxAutoCrop->setChecked(true);
+        return result;
+    };
+    const int before = records();
+    e.MediaArea.ButtonImageCrop->click();
+    EXPECT_EQ(records(), before) << "Cancel";
+    EXPECT_EQ(layer->EffectsAndCropData->ImageCrop, (TFloatRect{0, 0, 1, 1}));
+    EXPECT_LE(layer->EffectsAndCropData->ImageProportions, 0.0f);
+    result = 1;
+    e.MediaArea.ButtonImageCrop->click();
+    EXPECT_EQ(records(), before + 1);
+    const TEffectsAndCropData& data = *layer->EffectsAndCropData;
+    EXPECT_EQ(data.ImageCrop, (TFloatRect{0, 0, 0.5, 1}));
+    EXPECT_EQ(data.ImageCropSaveProportions, 1);
+    ASSERT_GT(int(layer->mHeight), 0);
+    EXPECT_NEAR(data.ImageProportions, double(layer->mWidth) / double(layer->mHeight), 1e-4);
+    // The texture now comes from the cropped picture: only the red half.
+    ASSERT_FALSE(data.CropFileName.isEmpty());
+    const QImage cropped(data.CropFileName);
+    ASSERT_FALSE(cropped.isNull());
+    EXPECT_LT(
+        editortest::colourDistance(cropped.pixelColor(cropped.width() - 2, cropped.height() / 2), Qt::red),
+        60);
+}
+
+TEST_F(EditorMedia, FramesFromTheGalleryAndClearingWithoutAFrameStillRecords) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* layer = photo(slide, picture(QStringLiteral("p.png"), Qt::gray));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    const int before = records();
+    e.mSelectedUpdate = 0;
+    e.MediaArea.ButtonClearFrames1Click();
+    EXPECT_EQ(records(), before + 1) << "a frame-less photo still records";
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    EXPECT_FALSE(e.PagesArea.LabelNoPhotoFrames->isHidden());
+
+    e.MediaArea.FramesDialog = [](TFormGalleryFrames& Gallery) {
+        Gallery.EnsurePresetSelected();
+        return 1;
+    };
+    e.PagesArea.ButtonSelectFrames1->click();
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_FALSE(layer->EffectsAndCropData->FramesData.isEmpty());
+    EXPECT_FALSE(layer->EffectsAndCropData->CropFileName.isEmpty())
+        << "the frame is rendered into the picture";
+    e.MediaArea.FramesDialog = [](TFormGalleryFrames&) { return 2; };
+    e.PagesArea.ButtonSelectFrames1->click();
+    EXPECT_EQ(records(), before + 2) << "Cancel";
+    e.TimerOpenGLTimer(); // the page shows the frame: its clear button is enabled
+    ASSERT_TRUE(waitFor([&] { return e.PagesArea.ButtonClearFrames1->isEnabled(); }));
+    e.PagesArea.ButtonClearFrames1->click();
+    EXPECT_TRUE(layer->EffectsAndCropData->FramesData.isEmpty());
+    EXPECT_EQ(records(), before + 3);
+}
+
+TEST_F(EditorMedia, StartModeRecordsOnlyAChangeAndAfterTheTransitionTakesThePreviousOne) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerVideo* layer = video(slide, clip(QStringLiteral("c.mp4"), 2));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    ASSERT_TRUE(waitFor([&] { return !e.UpdatingVideo; }));
+    QComboBox* box = e.PagesArea.ComboBoxVideoStart;
+    const int before = records();
+    e.MediaArea.ComboBoxVideoStartChange(); // the same mode
+    EXPECT_EQ(records(), before);
+    box->setCurrentIndex(1);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(layer->BeginPositionMode, 1);
+    EXPECT_DOUBLE_EQ(layer->mBegin, 0.0) << "the first slide has no transition before it";
+}
+
+TEST_F(EditorMedia, ClipCropWritesItsThreeFieldsOnApplyAndAMissingClipOpensNothing) {
+    TSlide* slide = slideWithBackground(10.0);
+    const QString file = clip(QStringLiteral("crop.mp4"), 2);
+    TVeyLayerVideo* layer = video(slide, file);
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    int opened = 0, result = 2;
+    e.MediaArea.CropVideoDialog = [&](const QString& File, bool, TFloatRect& Rect, int64_t Whole,
+                                      float& Proportion, int& Row) {
+        ++opened;
+        EXPECT_EQ(File, file);
+        EXPECT_NEAR(double(Whole), 2e6, 3e5);
+        EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCropVideo), 1) << "busy while open";
+        Rect = TFloatRect{0.25, 0, 0.75, 1};
+        Proportion = 1.5f;
+        Row = 3;
+        return result;
+    };
+    const int before = records();
+    e.MediaArea.ButtonCropVideo->click();
+    EXPECT_EQ(records(), before) << "Cancel";
+    EXPECT_EQ(layer->VideoCrop, TVideoCrop{});
+    result = 1;
+    e.MediaArea.ButtonCropVideo->click();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(layer->VideoCrop, (TVideoCrop{0.25f, 0, 0.75f, 1}));
+    EXPECT_FLOAT_EQ(layer->VideoProportions, 1.5f);
+    EXPECT_EQ(layer->VideoCropSaveProportions, 3);
+    EXPECT_EQ(TFormEditor::Tag(e.MediaArea.ButtonCropVideo), 0);
+    // The clip gone: trim and crop open nothing, silently.
+    ASSERT_TRUE(QFile::remove(file));
+    e.MediaArea.CutVideoDialog = [&](const QString&, const QString&, int64_t&, int64_t&, int64_t, bool) {
+        ++opened;
+        return 1;
+    };
+    e.MediaArea.ButtonCropVideo->click();
+    e.MediaArea.ButtonCutVideo->click();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace
