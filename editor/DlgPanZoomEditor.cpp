@@ -18,6 +18,7 @@
 #include "SceneLock.h"
 #include "SharedSettingsKey.h"
 #include "Slide.h"
+#include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TImage32.h"
 #include "VeyOpenGLLayers.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
