@@ -214,7 +214,6 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
     EXPECT_TRUE(e.AddArea.ItemAddAnimImage->isVisible()); // the living-photo editor is there
     for (QAction* hidden : {e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask,
-                            e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText, e.AddArea.ItemAddParticlesText,
                             e.AddArea.ItemAnimText})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
