@@ -233,7 +233,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
                                    {WM_WIPECRAFTER_CHANGED, WM_SHOW_GUI_MENU, WM_VIDEO_CREATED, WM_COPYDATA});
     BassPlayerSimple = new TBassPlayer(this);
     BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
-    BassPlayerSimple->Init(FHandle);
+    // The sound device opens when the player is first used, not with the window.
+    BassPlayerSimple->InitOnFirstUse(FHandle);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();

@@ -5,6 +5,7 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
 #include "DlgAfterCutVideo.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryEffects.h"
@@ -99,7 +100,7 @@ void TEditorAddArea::createAddLayerArea() {
     QMenu* m = W.PopupMenuLayers;
     ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
     ItemAddAnimImage = item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением"));
-    ItemAddAnimPathLayer = hidden(item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия")));
+    ItemAddAnimPathLayer = item(m, "ItemAddAnimPathLayer", QStringLiteral("Карта путешествия"));
     ItemAddVideo = item(m, "ItemAddVideo", QStringLiteral("Видео"));
     ItemAddVideoAlpha = item(m, "ItemAddVideoAlpha", QStringLiteral("Видео с прозрачностью"));
     ItemAddGIF = item(m, "ItemAddGIF", QStringLiteral("Анимированный GIF"));
@@ -161,6 +162,7 @@ void TEditorAddArea::createAddLayerArea() {
     for (int i = 0; i < 5; ++i)
         connect(shapes[i], &QAction::triggered, this, [this, i] { ItemAddShapeClick(i + 1); });
     connect(ItemDoubleLayer, &QAction::triggered, this, [this] { ItemDoubleLayerClick(); });
+    connect(ItemAddAnimPathLayer, &QAction::triggered, this, [this] { ItemAddAnimPathLayerClick(); });
 
     // The glow-mode help buttons beside the glow check boxes of five tabs.
     const TLayerPage helpPages[5] = {lpPhoto, lpText, lpShape, lpClipart, lpVideo};
@@ -476,6 +478,26 @@ void TEditorAddArea::ItemDoubleLayerClick() {
         qWarning("duplicating a layer: %s", e.what());
     }
     SlideContainer->endLock();
+    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    W.IsModified = true;
+}
+
+void TEditorAddArea::ItemAddAnimPathLayerClick() {
+    TSlide* slide = W.GetCurrentSlide();
+    if (!slide) return;
+    W.ButtonStopClick();
+    // The snapshot is taken before the wizard and kept only when it builds.
+    std::unique_ptr<THistoryRecord> record = W.HistoryManager->CreateRecord();
+    W.HistoryManager->Lock();
+    auto unlock = qScopeGuard([this] { W.HistoryManager->Unlock(); });
+    const int result = ShowAnimPathWizard(&W, W.Host, 1, slide, QStringLiteral("EditorSlide"));
+    unlock.dismiss();
+    W.HistoryManager->Unlock();
+    if (result != 1) return;
+    W.HistoryManager->AddRecord(std::move(record));
+    slide->setSelected(-1);
+    W.mSelectedUpdate = 1;
+    W.TimerOpenGLTimer();
     if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
     W.IsModified = true;
 }

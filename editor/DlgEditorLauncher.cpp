@@ -2,6 +2,7 @@
 #include "EditorLauncher.h"
 
 #include "ActionsTitles.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 
@@ -35,11 +36,15 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
             return runModal(editor);
         });
     SetAnimPhotoEffectRunner(&ApplyAnimPhotoEffect);
+    SetAnimPathWizardLauncher([owner, Host] {
+        return ShowAnimPathWizard(owner.data(), Host, 0, nullptr, QStringLiteral("PageEffects"));
+    });
 }
 
 void UnregisterSlideEditor() {
     SetTemplateEditorLauncher(nullptr);
     SetAnimPhotoEffectRunner(nullptr);
+    SetAnimPathWizardLauncher(nullptr);
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {

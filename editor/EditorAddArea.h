@@ -56,6 +56,9 @@ public:
     // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
     void ItemAddShapeClick(int Shape);
     void ItemDoubleLayerClick();
+    // "Карта путешествия": the travel-map wizard on the current slide, one
+    // undo step when it adds the layers.
+    void ItemAddAnimPathLayerClick();
     void ButtonHelpRenderMode1Click(QObject* Sender);
     // One undo step, then Add for each file under the wait cursor; a file
     // that cannot be added is logged (What names it) and skipped, and

@@ -51,6 +51,8 @@ public:
     void SendEventEditSlideText(bool foundText, bool foundEdited);
     // One event with one value (a template pasted from the templates page).
     void SendValueEvent(const QString& eventName, const QString& value) { send(eventName, {value}); }
+    // One event with its values in order (the wizards' close events).
+    void SendValuesEvent(const QString& eventName, const QStringList& values) { send(eventName, values); }
 
 private:
     // Appends word + ";" unless the list already contains it (ignoring case),

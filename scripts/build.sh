@@ -19,7 +19,12 @@ while [ $# -gt 0 ]; do
     if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi
     cmake_args+=("$1"); shift
 done
-if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja "${cmake_args[@]}"
+# Configured again when the options differ from those the folder was made
+# with (a folder kept from an earlier run keeps its cache otherwise).
+args_file="$dir/.wc-cmake-args"
+wanted=$(printf '%s\n' "${cmake_args[@]+"${cmake_args[@]}"}")
+if [ ! -f "$dir/build.ninja" ] || { [ ${#cmake_args[@]} -gt 0 ] && [ "$wanted" != "$(cat "$args_file" 2>/dev/null)" ]; }; then
+    cmake -S . -B "$dir" -G Ninja "${cmake_args[@]+"${cmake_args[@]}"}"
+    printf '%s' "$wanted" > "$args_file"
 fi
 cmake --build "$dir" -- "${targets[@]}"

@@ -90,6 +90,21 @@ const TTemplateEditorLauncher& TemplateEditorLauncher() {
     return launcherSlot();
 }
 
+namespace {
+TAnimPathWizardLauncher& animPathWizardSlot() {
+    static TAnimPathWizardLauncher launcher;
+    return launcher;
+}
+} // namespace
+
+void SetAnimPathWizardLauncher(TAnimPathWizardLauncher Launcher) {
+    animPathWizardSlot() = std::move(Launcher);
+}
+
+const TAnimPathWizardLauncher& AnimPathWizardLauncher() {
+    return animPathWizardSlot();
+}
+
 std::function<bool(TTemplateSaveStep, const QString&)>& TemplateSaveFaultHook() {
     static std::function<bool(TTemplateSaveStep, const QString&)> hook;
     return hook;

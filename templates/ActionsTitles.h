@@ -63,6 +63,13 @@ using TAnimPhotoEffectRunner =
 void SetAnimPhotoEffectRunner(TAnimPhotoEffectRunner Runner);
 const TAnimPhotoEffectRunner& AnimPhotoEffectRunner();
 
+// The travel-map wizard on a new slide after the current timeline slide,
+// for the effects page (GPU context 0): its modal result, 1 when the slide
+// was made. Registered with the slide editor; unset, no wizard runs.
+using TAnimPathWizardLauncher = std::function<int()>;
+void SetAnimPathWizardLauncher(TAnimPathWizardLauncher Launcher);
+const TAnimPathWizardLauncher& AnimPathWizardLauncher();
+
 // Steps of a template save that tests can refuse (file operations that
 // otherwise fail only on a full or broken disk): the document, each file of
 // the new folder made aside, the commit that puts it in place, and the

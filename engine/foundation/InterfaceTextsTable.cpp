@@ -138,13 +138,16 @@ QString CAPTION_DEF_REC_NAME = QStringLiteral("Запись");
 QString CAPTION_HINT_FULLSCREEN_1 = QStringLiteral("Нажмите Esc или дважды кликните,");
 QString CAPTION_HINT_FULLSCREEN_2 = QStringLiteral("чтобы выйти из полноэкранного режима");
 QString CAPTION_CONVERT_NO_FILES = QStringLiteral("Нет файлов для создания видео");
-QString MSG_ERR_SAVE_PROJECT = QStringLiteral("Не удалось сохранить файл проекта. Возможно файл занят другой программой или отсуствуют права на запись файлов.");
+QString MSG_ERR_SAVE_PROJECT = QStringLiteral("Не удалось сохранить файл проекта. Возможно файл занят другой "
+                                              "программой или отсуствуют права на запись файлов.");
 QString MSG_ERR_NOT_FOUND_PROJECT = QStringLiteral("Файл проекта не найден.");
-QString MSG_ERR_OPEN_PROJECT = QStringLiteral("Не удалось открыть файл как проект, возможно он имеет неверный формат или поврежден.");
+QString MSG_ERR_OPEN_PROJECT =
+    QStringLiteral("Не удалось открыть файл как проект, возможно он имеет неверный формат или поврежден.");
 QString MSG_QUE_RANDOM_TRANSITIONS = QStringLiteral("Заменить переходы у всех слайдов на случайные?");
 QString MSG_QUE_CLEAR_SLIDES = QStringLiteral("Удалить все слайды из проекта?");
 QString MSG_QUE_SAVE_PROJECT = QStringLiteral("Проект был изменен. Сохранить изменения?");
-QString MSG_INF_INVALID_FRAME_SIZE = QStringLiteral("Неверный размер кадра. Ширина и высота должны быть кратны 2.");
+QString MSG_INF_INVALID_FRAME_SIZE =
+    QStringLiteral("Неверный размер кадра. Ширина и высота должны быть кратны 2.");
 QString MSG_VID_CONVERT_FINAL = QStringLiteral("Видео успешно создано!");
 QString MSG_FLV_NCREATE_FOLDER = QStringLiteral("Не удалось создать папку для сохранения видео.");
 QString MSG_QUE_STOP_VIDEO = QStringLiteral("Остановить создание видео?");
@@ -156,21 +159,29 @@ QString MSG_INF_BAD_SETTINGS_5 = QStringLiteral("Проверьте настро
 QString MSG_ERR_DVD_NOT_INIT = QStringLiteral("Не удалось подготовить запись DVD.");
 QString MSG_INF_NONE_DEVICES = QStringLiteral("Не найдено ни одного привода для записи дисков.");
 QString MSG_ERR_FLV_NFOUND_FILES = QStringLiteral("Не найдены файлы для создания видео.");
-QString MSG_ERR_NOT_FOUND_QVXEXE = QStringLiteral("Не найден файл для сохранения видео! Требуется переустановка программы!");
-QString MSG_ERR_NOT_ADD_MUSIC = QStringLiteral("Не удалось добавить файлы музыки. Убедитесь, что наушники или динамики подключены.");
+QString MSG_ERR_NOT_FOUND_QVXEXE =
+    QStringLiteral("Не найден файл для сохранения видео! Требуется переустановка программы!");
+QString MSG_ERR_NOT_ADD_MUSIC =
+    QStringLiteral("Не удалось добавить файлы музыки. Убедитесь, что наушники или динамики подключены.");
 QString MSG_QUE_CLEAR_MUSIC = QStringLiteral("Очистить список музыки?");
-QString MSG_QUE_MUSIC_SYNC_TEXT_1 = QStringLiteral("Данная функция позволяет синхронизировать Ваше слайд-шоу с музыкой. В результате длительность каждого слайда будет");
+QString MSG_QUE_MUSIC_SYNC_TEXT_1 =
+    QStringLiteral("Данная функция позволяет синхронизировать Ваше слайд-шоу с музыкой. В результате "
+                   "длительность каждого слайда будет");
 QString MSG_QUE_MUSIC_SYNC_TEXT_2 = QStringLiteral("Продолжить?");
 QString MSG_QUE_DELETE_KEYFRAME = QStringLiteral("Удалить текущий ключевой кадр?");
 QString MSG_INF_NOT_SELECTED_LAYER = QStringLiteral("Для добавления анимации выберите нужный слой.");
 QString MSG_QUE_DELETE_LAYER = QStringLiteral("Удалить текущий выделенный слой?");
 QString MSG_QUE_ADD_KEYFRAME = QStringLiteral("Добавить ключевой кадр для данного времени?");
 QString MSG_ERR_FOUND_TEMPLATE = QStringLiteral("Шаблон с таким именем уже существует.");
-QString MSG_ERR_NAME_TEMPLATE = QStringLiteral("Имя шаблона не должно содержать следующих знаков:\r\n\\ / : * ? \" < > | '");
+QString MSG_ERR_NAME_TEMPLATE =
+    QStringLiteral("Имя шаблона не должно содержать следующих знаков:\r\n\\ / : * ? \" < > | '");
 QString MSG_ERR_NO_LOAD_TEMPLATE = QStringLiteral("Не удалось загрузить слайд из шаблона.");
-QString MSG_QUE_DELETE_TEMPLATE_1 = QStringLiteral("Вы действительно хотите удалить данную заставку из коллекции?");
-QString MSG_QUE_DELETE_TEMPLATE_2 = QStringLiteral("После удаления заставка будет некорректно отображаться в ранее сохраненных проектах.");
-QString MSG_INF_NOT_STRETCH_FIT = QStringLiteral("На выделенном слайде более одной фотографии, операция невозможна.");
+QString MSG_QUE_DELETE_TEMPLATE_1 =
+    QStringLiteral("Вы действительно хотите удалить данную заставку из коллекции?");
+QString MSG_QUE_DELETE_TEMPLATE_2 =
+    QStringLiteral("После удаления заставка будет некорректно отображаться в ранее сохраненных проектах.");
+QString MSG_INF_NOT_STRETCH_FIT =
+    QStringLiteral("На выделенном слайде более одной фотографии, операция невозможна.");
 QString MSG_ERR_NOT_LOAD_DVD = QStringLiteral("Не удалось загрузить шаблон меню DVD.");
 QString MSG_ERR_NOT_INVALID_DVD = QStringLiteral("Шаблон меню DVD поврежден.");
 QString MSG_ERR_NOT_LOAD_FILE = QStringLiteral("Не удалось загрузить файл, возможно он поврежден.");
@@ -187,24 +198,34 @@ QString MSG_QUE_SAVE_SLIDE = QStringLiteral("Слайд был изменен. �
 QString MSG_QUE_SAVE_SLIDE_TEMPLATE = QStringLiteral("Заставка была изменена. Сохранить изменения?");
 QString MSG_ERR_FOLDER_FOUND = QStringLiteral("Не удается найти указанную папку.");
 QString MSG_QUE_CLEAR_FAVORITES = QStringLiteral("Очистить список избранных папок?");
-QString MSG_QUE_APPLY_EFFECTS = QStringLiteral("Эффекты применяются только для простых слайдов с одним фото. Разделить сложные слайды на простые?");
+QString MSG_QUE_APPLY_EFFECTS = QStringLiteral(
+    "Эффекты применяются только для простых слайдов с одним фото. Разделить сложные слайды на простые?");
 QString MSG_ERR_READ_EFFECT = QStringLiteral("Не удалось прочитать файл эффекта.");
-QString MSG_QUE_RANDOM_EFFECTS = QStringLiteral("Будут применены случайные эффекты для всех слайдов. Сложные слайды будут заменены на простые с одним фото. Продолжить?");
+QString MSG_QUE_RANDOM_EFFECTS = QStringLiteral("Будут применены случайные эффекты для всех слайдов. Сложные "
+                                                "слайды будут заменены на простые с одним фото. Продолжить?");
 QString MSG_ERR_NOT_CHECK_UPDATES = QStringLiteral("Не удалось проверить наличие обновлений.");
 QString MSG_INF_NONE_NEW_VERSION = QStringLiteral("У вас установлена последняя версия программы.");
-QString MSG_QUE_CLEAR_ANIMATION_1 = QStringLiteral("Вся анимация слоев на выделенном слайде будет очищена. Продолжить?");
-QString MSG_QUE_CLEAR_ANIMATION_2 = QStringLiteral("Вся анимация слоев на выделенных слайдах будет очищена. Продолжить?");
-QString MSG_QUE_OPEN_BACKUP = QStringLiteral("Для данного проекта была создана резервная копия. Загрузить ее?");
-QString MSG_QUE_CREATE_BACKUP = QStringLiteral("Предыдущий новый проект не был сохранен, загрузить его резервную копию?");
-QString MSG_QUE_CREATE_OPEN_BACKUP = QStringLiteral("Предыдущий проект не был сохранен, загрузить его резервную копию?");
+QString MSG_QUE_CLEAR_ANIMATION_1 =
+    QStringLiteral("Вся анимация слоев на выделенном слайде будет очищена. Продолжить?");
+QString MSG_QUE_CLEAR_ANIMATION_2 =
+    QStringLiteral("Вся анимация слоев на выделенных слайдах будет очищена. Продолжить?");
+QString MSG_QUE_OPEN_BACKUP =
+    QStringLiteral("Для данного проекта была создана резервная копия. Загрузить ее?");
+QString MSG_QUE_CREATE_BACKUP =
+    QStringLiteral("Предыдущий новый проект не был сохранен, загрузить его резервную копию?");
+QString MSG_QUE_CREATE_OPEN_BACKUP =
+    QStringLiteral("Предыдущий проект не был сохранен, загрузить его резервную копию?");
 QString MSG_QUE_CAMERA_RESET = QStringLiteral("Сбросить текущие параметры камеры?");
 QString MSG_QUE_AUDIO_SLIDE_CLEAR = QStringLiteral("Удалить звук слайда?");
 QString MSG_QUE_AUDIO_TRANS_CLEAR = QStringLiteral("Удалить звук перехода?");
 QString MSG_ERR_LOAD_LIBAV = QStringLiteral("Не удалось загрузить модули FFmpeg.");
-QString MSG_ERR_START_RECORD = QStringLiteral("Не удалось запустить запись с микрофона, возможно он не подключен.");
-QString MSG_ERR_WRITE_RECORD = QStringLiteral("Запись в указанный файл недоступна. Возможно он открыт в другой программе, либо нет доступа на запись данных.");
+QString MSG_ERR_START_RECORD =
+    QStringLiteral("Не удалось запустить запись с микрофона, возможно он не подключен.");
+QString MSG_ERR_WRITE_RECORD = QStringLiteral("Запись в указанный файл недоступна. Возможно он открыт в "
+                                              "другой программе, либо нет доступа на запись данных.");
 QString MSG_ERR_PROC_RECORD = QStringLiteral("В процессе записи произошла ошибка");
-QString MSG_WAR_CONVERT_NO_FILES = QStringLiteral("Некоторые файлы проекта не найдены. Они не попадут в видео.");
+QString MSG_WAR_CONVERT_NO_FILES =
+    QStringLiteral("Некоторые файлы проекта не найдены. Они не попадут в видео.");
 QString MSG_QUE_KEY_FRAME_RESET = QStringLiteral("Сбросить текущие параметры ключевого кадра?");
 QString CAPTION_MODE_SNOW = QStringLiteral("Эффекты слайда");
 QString CAPTION_PAGE_SNOW = QStringLiteral("Эффекты");
@@ -246,16 +267,20 @@ QString MSG_QUE_NEW_SNOW = QStringLiteral("Добавить новый эффе�
 QString MSG_QUE_DEL_SNOW_PARAMS = QStringLiteral("Удалить выбранный пресет?");
 QString MSG_QUE_REPLACE_SNOW_PARAMS = QStringLiteral("Пресет с таким именем уже существует. Заменить?");
 QString MSG_QUE_DELETE_SNOW = QStringLiteral("Удалить текущий эффект для слайда?");
-QString MSG_ERR_NOT_LOAD_TEMPLATE = QStringLiteral("Не удалось загрузить файл шаблона, возможно он поврежден или перемещен.");
+QString MSG_ERR_NOT_LOAD_TEMPLATE =
+    QStringLiteral("Не удалось загрузить файл шаблона, возможно он поврежден или перемещен.");
 QString MSG_INF_NOT_FOUND_IN_DIR = QStringLiteral("Не удалось найти файлы изображений в выбранной папке.");
 QString MSG_QUE_CLEAR_WIZARD_PHOTOS = QStringLiteral("Очистить весь список фотографий?");
 QString MSG_QUE_DEL_PART_PARAMS = QStringLiteral("Удалить выбранный пресет?");
 QString MSG_QUE_PART_REPLACE_PARAMS = QStringLiteral("Пресет с таким именем уже существует. Заменить?");
 QString CAPTION_PRODUCT_NAME = QStringLiteral("Pictavio PRO");
 QString EVENT_NEW_TEMPLATES_TITLE = QStringLiteral("Доступны новые шаблоны и эффекты!");
-QString EVENT_NEW_TEMPLATES_TEXT = QStringLiteral("Свыше 100 коллекций стильных шаблонов слайд-шоу и спецэффектов. Посмотрите каталог на сайте!");
+QString EVENT_NEW_TEMPLATES_TEXT = QStringLiteral(
+    "Свыше 100 коллекций стильных шаблонов слайд-шоу и спецэффектов. Посмотрите каталог на сайте!");
 QString EVENT_SOCIAL_TITLE = QStringLiteral("Подпишитесь на нашу группу ВКонтакте");
-QString EVENT_SOCIAL_TEXT = QStringLiteral("Хотите первыми узнавать о новых версиях Pictavio, смотреть полезные видеоуроки и участвовать в конкурсах с ценными призами? Подписывайтесь!");
+QString EVENT_SOCIAL_TEXT =
+    QStringLiteral("Хотите первыми узнавать о новых версиях Pictavio, смотреть полезные видеоуроки и "
+                   "участвовать в конкурсах с ценными призами? Подписывайтесь!");
 QString CAPTION_CLEAR_MUSIC = QStringLiteral("Очистить всю музыку");
 QString CAPTION_CLEAR_RECORDS = QStringLiteral("Очистить комментарии");
 QString CAPTION_MUSIC_ALL_LENGTH = QStringLiteral("Общая длительность музыки");
@@ -289,9 +314,11 @@ QString CAPTION_TIMELINE_ADD_FILES = QStringLiteral("Перетащите\r\nф�
 QString CAPTION_COLLAGE_TITLE_1 = QStringLiteral("Выберите фотографии для коллажа:");
 QString CAPTION_COLLAGE_TITLE_2 = QStringLiteral("Выберите видео для коллажа:");
 QString CAPTION_COLLAGE_TITLE_3 = QStringLiteral("Выберите фото и видео для коллажа:");
-QString CAPTION_COLLAGE_SUBTITLE_1 = QStringLiteral("Также вы можете добавить или заменить фотографии позже.");
+QString CAPTION_COLLAGE_SUBTITLE_1 =
+    QStringLiteral("Также вы можете добавить или заменить фотографии позже.");
 QString CAPTION_COLLAGE_SUBTITLE_2 = QStringLiteral("Также вы можете добавить или заменить видео позже.");
-QString CAPTION_COLLAGE_SUBTITLE_3 = QStringLiteral("Также вы можете добавить или заменить фото и видео позже.");
+QString CAPTION_COLLAGE_SUBTITLE_3 =
+    QStringLiteral("Также вы можете добавить или заменить фото и видео позже.");
 QString CAPTION_COLLAGE_DEL_1 = QStringLiteral("Убрать фото");
 QString CAPTION_COLLAGE_DEL_2 = QStringLiteral("Убрать видео");
 QString CAPTION_COLLAGE_DEL_3 = QStringLiteral("Убрать из списка");
@@ -299,7 +326,8 @@ QString CAPTION_COLLAGES_OTHERS = QStringLiteral("Еще коллажи...");
 QString CAPTION_VIDEO_FILTER_1 = QStringLiteral("Все форматы видео");
 QString CAPTION_VIDEO_FILTER_2 = QStringLiteral("-видео");
 QString MSG_INF_APPLY_EFFECTS_VIDEO = QStringLiteral("Эффекты применяются только для слайдов с фото.");
-QString MSG_QUE_APPLY_EFFECTS_VIDEO = QStringLiteral("Эффекты применятся только для слайдов с фото. Продолжить?");
+QString MSG_QUE_APPLY_EFFECTS_VIDEO =
+    QStringLiteral("Эффекты применятся только для слайдов с фото. Продолжить?");
 QString CAPTION_PHOTO_TITLE = QStringLiteral("Фото");
 QString CAPTION_GIF_TITLE = QStringLiteral("GIF-анимация");
 QString CAPTION_ANIM_TEXT_ADD_ANIM = QStringLiteral("Добавить анимацию");
@@ -348,7 +376,8 @@ QString MSG_QUE_RANDOM_SLIDES = QStringLiteral("Перемешать все сл
 QString MSG_INF_EXPORT_PROJECT_FINISH = QStringLiteral("Сохранение проекта завершено.");
 QString MSG_ERR_EXPORT_PROJECT = QStringLiteral("Возникли ошибки при сохранении проекта.");
 QString MSG_QUE_WATERMARK_SET_DEFAULT = QStringLiteral("Вернуть водяной знак по умолчанию?");
-QString MSG_INF_NOT_ADD_FILES = QStringLiteral("Не удалось добавить следующие файлы, возможно они были удалены или перемещены.");
+QString MSG_INF_NOT_ADD_FILES =
+    QStringLiteral("Не удалось добавить следующие файлы, возможно они были удалены или перемещены.");
 QString CAPTION_UNINSTALL = QStringLiteral("Удалить программу");
 QString CAPTION_LAYER_SLIDE_1 = QStringLiteral("Начальный слайд");
 QString CAPTION_LAYER_SLIDE_2 = QStringLiteral("Финальный слайд");
@@ -362,7 +391,8 @@ QString CAPTION_NEW_TRANSITIONS = QStringLiteral("Создать свои пер
 QString CAPTION_LAYER_SLIDE_FOR_PREVIEW_1 = QStringLiteral("Слайд №1");
 QString CAPTION_LAYER_SLIDE_FOR_PREVIEW_2 = QStringLiteral("Слайд №2");
 QString CAPTION_EDITOR_VIDEO_TITLE_1 = QStringLiteral("Видео");
-QString CAPTION_EDITOR_VIDEO_TITLE_2 = QStringLiteral("Как создать свой переход: посмотрите короткий видеоурок.");
+QString CAPTION_EDITOR_VIDEO_TITLE_2 =
+    QStringLiteral("Как создать свой переход: посмотрите короткий видеоурок.");
 QString CAPTION_PHOTO_TITLE_REFLECT = QStringLiteral("Фото с отражением");
 QString CAPTION_GIF_TITLE_REFLECT = QStringLiteral("GIF-анимация с отражением");
 QString CAPTION_USER_TEMPLATE_SHOWS = QStringLiteral("Пользовательские");
@@ -400,12 +430,18 @@ QString CAPTION_DLG_NOTOALL = QStringLiteral("Нет для всех");
 QString CAPTION_DLG_YESTOALL = QStringLiteral("Да для всех");
 QString CAPTION_DLG_CLOSE = QStringLiteral("Закрыть");
 QString MSG_QUE_SAVE_TRANSITION_TEMPLATE = QStringLiteral("Переход был изменен. Сохранить изменения?");
-QString MSG_QUE_DELETE_TRANS_1 = QStringLiteral("Вы действительно хотите удалить данный переход из коллекции?");
-QString MSG_QUE_DELETE_TRANS_2 = QStringLiteral("После удаления переход будет некорректно отображаться в ранее сохраненных проектах.");
-QString MSG_ERR_BAD_WIPECRAFTER_PATH = QStringLiteral("Cannot find Vistaloom 3D components.\r\nTry reinstalling the software.");
+QString MSG_QUE_DELETE_TRANS_1 =
+    QStringLiteral("Вы действительно хотите удалить данный переход из коллекции?");
+QString MSG_QUE_DELETE_TRANS_2 =
+    QStringLiteral("После удаления переход будет некорректно отображаться в ранее сохраненных проектах.");
+QString MSG_ERR_BAD_WIPECRAFTER_PATH =
+    QStringLiteral("Cannot find Vistaloom 3D components.\r\nTry reinstalling the software.");
 QString MSG_ERR_TRANS_NOT_FOUND = QStringLiteral("Не удалось найти файл перехода.");
-QString MSG_ERR_NOT_SAVE_SHOW_AS_TEMPLATE = QStringLiteral("Невозможно сохранить как шаблон слайд-шоу, не хватает слайдов со слоями, на которых можно заменить фото JPG или JPEG.");
-QString MSG_INF_SAVE_SHOW_AS_TEMPLATE_OK = QStringLiteral("Шаблон слайд-шоу за 5 минут успешно сохранен в категорию ");
+QString MSG_ERR_NOT_SAVE_SHOW_AS_TEMPLATE =
+    QStringLiteral("Невозможно сохранить как шаблон слайд-шоу, не хватает слайдов со слоями, на которых "
+                   "можно заменить фото JPG или JPEG.");
+QString MSG_INF_SAVE_SHOW_AS_TEMPLATE_OK =
+    QStringLiteral("Шаблон слайд-шоу за 5 минут успешно сохранен в категорию ");
 QString MSG_ERR_SAVE_SHOW_AS_TEMPLATE_SLIDES = QStringLiteral("Недостаточно слайдов для сохранения шаблона.");
 QString CAPTION_WIZARD_RECOMMENDED_1 = QStringLiteral("Рекомендуем добавить %d фото");
 QString CAPTION_WIZARD_RECOMMENDED_2 = QStringLiteral("Рекомендуем добавить еще %d фото");
@@ -430,7 +466,8 @@ QString EVENT_TEXT_NEW_VERSION_1 = QStringLiteral("Вышла новая вер�
 QString EVENT_TEXT_NEW_VERSION_2 = QStringLiteral("Узнайте, что в ней нового.");
 QString EVENT_TITLE_SOCIAL = QStringLiteral("Мы в соцсетях");
 QString EVENT_TEXT_SOCIAL = QStringLiteral("Присоединяйтесь к нам: идеи, уроки и новости.");
-QString CAPTION_CONVERT_NOT_RESPONDING_2 = QStringLiteral("Создание видео занимает больше времени, чем обычно. Подождите, пожалуйста.");
+QString CAPTION_CONVERT_NOT_RESPONDING_2 =
+    QStringLiteral("Создание видео занимает больше времени, чем обычно. Подождите, пожалуйста.");
 QString CAPTION_MUSIC_LIB_MAIN = QStringLiteral("Каталог музыки");
 QString CAPTION_MUSIC_CATEGORY_FIRST_1 = QStringLiteral("Каталог музыки");
 QString CAPTION_MUSIC_CATEGORY_CATEGORIES_1 = QStringLiteral("Категории");
@@ -464,7 +501,8 @@ QString CAPTION_MUSIC_PLAY_HINT_1 = QStringLiteral("Пауза");
 QString CAPTION_MUSIC_PLAY_HINT_2 = QStringLiteral("Воспроизвести");
 QString MSG_MUSIC_FILE_NOT_DOWNLOAD_1 = QStringLiteral("Не удалось найти указанный файл в каталоге музыки.");
 QString MSG_MUSIC_QUE_DEL_MY_COLLECTION = QStringLiteral("Удалить выбранные треки из моей коллекции?");
-QString MSG_MUSIC_NOT_ACCESS = QStringLiteral("Не удалось получить доступ к каталогу. Возможно, отсутствует подключение к сети Интернет.");
+QString MSG_MUSIC_NOT_ACCESS = QStringLiteral(
+    "Не удалось получить доступ к каталогу. Возможно, отсутствует подключение к сети Интернет.");
 QString MSG_MUSIC_SUPPORT = QStringLiteral("Обратитесь в службу технической поддержки.");
 QString CAPTION_LAYER_MASK = QStringLiteral("Маска");
 QString CAPTION_SHOW_HIDE_LAYERS_FORM_1 = QStringLiteral("Появление слоя");
@@ -473,8 +511,11 @@ QString CAPTION_SHOW_HIDE_LAYERS_FORM_3 = QStringLiteral("Включить ан�
 QString CAPTION_SHOW_HIDE_LAYERS_FORM_4 = QStringLiteral("Включить анимацию скрытия слоя");
 QString CAPTION_AFTER_REPLACE_VIDEO = QStringLiteral("Работа с видео");
 QString CAPTION_AFTER_REPLACE_VIDEO_2_1 = QStringLiteral("Длительность слайда меньше видео");
-QString CAPTION_AFTER_REPLACE_VIDEO_2_2 = QStringLiteral("Текущая длительность видео больше длительности слайда.\r\nВидео во время проигрывания не будет показываться до конца.");
-QString MSG_QUE_SHOW_LAYERS_BAD_TIME = QStringLiteral("Время появления и скрытия слоя пересекается. Продолжить?");
+QString CAPTION_AFTER_REPLACE_VIDEO_2_2 =
+    QStringLiteral("Текущая длительность видео больше длительности слайда.\r\nВидео во время проигрывания не "
+                   "будет показываться до конца.");
+QString MSG_QUE_SHOW_LAYERS_BAD_TIME =
+    QStringLiteral("Время появления и скрытия слоя пересекается. Продолжить?");
 QString CAPTION_WAVE_SOURCE_MUSIC = QStringLiteral("Музыка");
 QString CAPTION_WAVE_SOURCE_RECORDS = QStringLiteral("Голос");
 QString CAPTION_WAVE_SOURCE_SLIDE = QStringLiteral("Слайд");
@@ -484,8 +525,10 @@ QString CAPTION_TRACK_NAMES_FROM_TEMPLATE = QStringLiteral("Музыка");
 QString CAPTION_LAST_FONTS = QStringLiteral("Недавние шрифты");
 QString CAPTION_ALL_FONTS = QStringLiteral("Все шрифты");
 QString CAPTION_EDIT_TEXT_DLG = QStringLiteral("Редактировать текст");
-QString MSG_ERR_NOT_DWNLD_TEMPLATE = QStringLiteral("Не удалось скачать файл шаблона из сети Интернет. Проверьте подключение и попробуйте еще раз.");
-QString MSG_ERR_NOT_READ_TEMPLATE = QStringLiteral("Не удалось получить информацию о шаблоне для его скачивания.");
+QString MSG_ERR_NOT_DWNLD_TEMPLATE = QStringLiteral(
+    "Не удалось скачать файл шаблона из сети Интернет. Проверьте подключение и попробуйте еще раз.");
+QString MSG_ERR_NOT_READ_TEMPLATE =
+    QStringLiteral("Не удалось получить информацию о шаблоне для его скачивания.");
 QString CAPTION_PAN_ZOOM_TIMELINE = QStringLiteral("Настроить движение");
 QString CAPTION_PAN_ZOOM_EFFECTS = QStringLiteral("Настроить движение");
 QString CAPTION_SELECT_MASK = QStringLiteral("Выбрать маску");
@@ -520,7 +563,8 @@ QString CAPTION_WIZARD_SORT_2 = QStringLiteral("по имени файла");
 QString CAPTION_WIZARD_SORT_3 = QStringLiteral("по дате съемки");
 QString CAPTION_WIZARD_SORT_4 = QStringLiteral("по умолчанию");
 QString MSG_ERR_NOT_DOWNLOAD_PREVIEW_TEMPLATE = QStringLiteral("Не удалось загрузить видео для шаблона.");
-QString MSG_QUE_WIZARD_EMPTY_RESET_CUSTOMS = QStringLiteral("Ранее вы настроили стили индивидуально для каждого снимка. Сбросить настройки?");
+QString MSG_QUE_WIZARD_EMPTY_RESET_CUSTOMS =
+    QStringLiteral("Ранее вы настроили стили индивидуально для каждого снимка. Сбросить настройки?");
 QString MSG_QUE_CLEAR_WIZARD_EMPTY = QStringLiteral("Очистить весь список файлов?");
 QString CAPTION_LAYER_ANIM_PHOTO = QStringLiteral("Анимация - %s");
 QString CAPTION_ANIM_EDITOR_PLAY = QStringLiteral("Смотреть");
@@ -629,8 +673,10 @@ QString CAPTION_LAYER_ANIM_PATH = QStringLiteral("Карта путешеств�
 QString CAPTION_MAP_MARKER_NAME = QStringLiteral("Точка %d");
 QString CAPTION_ANIM_PATH_EFFECTS = QStringLiteral("Карта путешествия");
 QString MSG_QUE_MAP_LAYER_DEL_POINT = QStringLiteral("Удалить точку карты путешествия?");
-QString MSG_INF_MAP_LAYER_NONE_POINTS = QStringLiteral("Чтобы продолжить, добавьте точки маршрута двойным нажатием кнопки мыши.");
-QString MSG_QUE_MAP_LAYER_NEW_SLIDE_TIME = QStringLiteral("Увеличить длительность текущего слайда для отображения карты путешествия?");
+QString MSG_INF_MAP_LAYER_NONE_POINTS =
+    QStringLiteral("Чтобы продолжить, добавьте точки маршрута двойным нажатием кнопки мыши.");
+QString MSG_QUE_MAP_LAYER_NEW_SLIDE_TIME =
+    QStringLiteral("Увеличить длительность текущего слайда для отображения карты путешествия?");
 QString CAPTION_TEMPLATES_TITLES_ALL = QStringLiteral("Все титры");
 QString CAPTION_TEMPLATES_TITLES_UNIV = QStringLiteral("Универсальные титры");
 QString CAPTION_TEMPLATES_TITLES_SPEC = QStringLiteral("Тематические титры");
@@ -654,7 +700,8 @@ QString CAPTION_EFFECTS_FAVORITES = QStringLiteral("Избранные эффе�
 QString CAPTION_PROJECT_LENGTH = QStringLiteral("Длительность проекта: %s");
 QString CAPTION_RESTORE_WINDOW_1 = QStringLiteral("Развернуть");
 QString CAPTION_RESTORE_WINDOW_2 = QStringLiteral("Свернуть в окно");
-QString CAPTION_EMPTY_USER_TEMPLATES = QStringLiteral("Для создания своих заставок нажмите\r\nкнопку \"Создать\" внизу этого окна");
+QString CAPTION_EMPTY_USER_TEMPLATES =
+    QStringLiteral("Для создания своих заставок нажмите\r\nкнопку \"Создать\" внизу этого окна");
 QString CAPTION_AUDIO_CATEGORIES_MUSIC = QStringLiteral("Музыка");
 QString CAPTION_AUDIO_CATEGORIES_RECORDS = QStringLiteral("Записи");
 QString CAPTION_TEMPLATES_CATEGORIES_TITLES = QStringLiteral("Титры");
@@ -676,7 +723,8 @@ QString CAPTION_SEARCH_TEMPLATES_5MIN = QStringLiteral("Поиск шаблон�
 QString CAPTION_FIRST_SLIDE_TITLE = QStringLiteral("Титульный слайд");
 QString CAPTION_LAST_SLIDE_TITLE = QStringLiteral("Финальный слайд");
 QString CAPTION_LAST_SLIDE_PART = QStringLiteral("- продолжение");
-QString CAPTION_WIZARD_ADD_PHOTOS_FINISH = QStringLiteral("Вы можете создавать слайд-шоу или добавить ещё немного фото.");
+QString CAPTION_WIZARD_ADD_PHOTOS_FINISH =
+    QStringLiteral("Вы можете создавать слайд-шоу или добавить ещё немного фото.");
 QString MSG_QUE_WIZARD_RANDOM = QStringLiteral("Перемешать фото в случайном порядке?");
 QString MSG_INF_WIZARD_EMPTY = QStringLiteral("Чтобы продолжить, добавьте фото на слайды.");
 QString MSG_QUE_WIZARD_FILL_EMPTY = QStringLiteral("Для некоторых слайдов не выбраны фото. Продолжить?");
@@ -688,8 +736,10 @@ QString CAPTION_NUM_SLIDE_TITLE = QStringLiteral("Слайд %d");
 QString CAPTION_WIZ_CLEAR_TEXT_ON_SLIDE = QStringLiteral("Очистить текст");
 QString CAPTION_DLG_EDIT_TEXT_CAPTION = QStringLiteral("Редактор текста");
 QString CAPTION_DLG_EDIT_TEXT_TITLE = QStringLiteral("Замените текст на свой");
-QString CAPTION_DLG_EDIT_TEXT_SUBTITLE = QStringLiteral("Также вы можете изменить анимацию и позицию текста в редакторе слайда.");
-QString MSG_INF_SLIDE_NONE_TEXT = QStringLiteral("Текущий слайд не содержит текста, чтобы его добавить, нажмите ");
+QString CAPTION_DLG_EDIT_TEXT_SUBTITLE =
+    QStringLiteral("Также вы можете изменить анимацию и позицию текста в редакторе слайда.");
+QString MSG_INF_SLIDE_NONE_TEXT =
+    QStringLiteral("Текущий слайд не содержит текста, чтобы его добавить, нажмите ");
 QString CAPTION_BUSINESS_FOLDER_5MIN = QStringLiteral("Бизнес");
 QString CAPTION_ALL_RATIOS_5MIN = QStringLiteral("Все размеры");
 QString CAPTION_CLIPART_CATEGORY_FESTIVE = QStringLiteral("Праздничные");
@@ -706,7 +756,8 @@ QString MSG_INF_COMPLETE_SAVE_TEXT_STYLE = QStringLiteral("Стиль текст
 QString MSG_QUE_DEL_TEXT_STYLE = QStringLiteral("Удалить стиль текста из каталога?");
 QString MSG_ERR_COPY_TRANSITION = QStringLiteral("Не удалось скопировать переход.");
 QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохранить шаблон.");
-QString MSG_ERR_OPEN_PICTURE = QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
+QString MSG_ERR_OPEN_PICTURE =
+    QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 
 const TInterfaceTextRead InterfaceTextReads[739] = {

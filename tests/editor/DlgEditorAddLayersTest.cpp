@@ -213,8 +213,8 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_NE(slide->GetCurrentLayer(), nullptr);
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
     EXPECT_TRUE(e.AddArea.ItemAddAnimImage->isVisible()); // the living-photo editor is there
-    for (QAction* hidden : {e.AddArea.ItemAddAnimPathLayer, e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask,
-                            e.AddArea.ItemAnimText})
+    EXPECT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible()) << "the travel map is built";
+    for (QAction* hidden : {e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask, e.AddArea.ItemAnimText})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 

@@ -56,9 +56,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "PanZoomFrames.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
 #include <limits>
 
 namespace {
@@ -1122,6 +1124,20 @@ void effectsCatalogueSeeds(const QString& scratch) {
     put("effects_catalogue", QStringLiteral("params.txt"), prefixed({7}, "ReplaceTime=True\r\n"));
 }
 
+// The travel map's files as the generator and the editor write them.
+void travelMapSeeds(const QString& scratch) {
+    put("travel_map_files", QStringLiteral("marker-offset.txt"),
+        prefixed({0}, "OffsetX=32\r\nOffsetY=63\r\n"));
+    const QString lines = QStringLiteral("1\\Red.png\r\n2\\Plane.png\r\n3\\RedDot.png");
+    QByteArray style("\xFF\xFE", 2);
+    style.append(reinterpret_cast<const char*>(lines.utf16()), lines.size() * 2);
+    put("travel_map_files", QStringLiteral("route-style.txt"), prefixed({1}, style));
+    put("travel_map_files", QStringLiteral("route-style-short.txt"), prefixed({1}, "\r\n2\\Car.png"));
+    const QString preset = scratch + QStringLiteral("/Preset1.dat");
+    if (SavePanZoomPreset(preset, FloatRect(0, 0, 640, 480), FloatRect(160, 120, 480, 360), 640, 480))
+        put("travel_map_files", QStringLiteral("pan-zoom-preset.bin"), prefixed({2}, fileBytes(preset)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -1161,5 +1177,6 @@ int main(int argc, char** argv) {
     musicCatalogueSeeds();
     effectPresetSeeds();
     textPresetSeeds();
+    travelMapSeeds(scratch);
     return 0;
 }

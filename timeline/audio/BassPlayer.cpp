@@ -45,17 +45,25 @@ TBassPlayer::~TBassPlayer() {
     FreeBass();
 }
 
-void TBassPlayer::checkLoaded() const {
+void TBassPlayer::checkLoaded() {
+    settleInit();
     if (!FBassLoaded) throw EBassPlayerError(QString::fromUtf16(kNoAudio));
 }
 
 bool TBassPlayer::Init(int64_t window) {
     FreeBass();
+    FInitPending = false;
     FHold = Audio::Init();
     FBassLoaded = FHold;
     LastWindowForInit = window;
     IsInitBassComplete = FHold;
     return IsInitBassComplete;
+}
+
+void TBassPlayer::InitOnFirstUse(int64_t window) {
+    FreeBass();
+    FInitPending = true;
+    LastWindowForInit = window;
 }
 
 bool TBassPlayer::FreeBass() {
@@ -68,15 +76,18 @@ bool TBassPlayer::FreeBass() {
         FMode = bsmClose;
         mVolumeTimer.stop();
     }
-    const bool result = FHold && Audio::Free();
+    // A hold put off and never taken is given back as well.
+    const bool result = FHold ? Audio::Free() : FInitPending;
     FHold = false;
+    FInitPending = false;
     FBassLoaded = false;
     IsInitBassComplete = false;
     LastWindowForInit = 0;
     return result;
 }
 
-int TBassPlayer::ErrorCode() const {
+int TBassPlayer::ErrorCode() {
+    settleInit();
     return FBassLoaded ? Audio::ErrorGetCode() : -17;
 }
 

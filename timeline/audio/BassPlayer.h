@@ -46,6 +46,11 @@ public:
     // Takes this player's hold of the output (giving back an earlier one);
     // whether the output runs for it.
     bool Init(int64_t window);
+    // Init(window) put off to the first call that needs the output (Open, Play,
+    // IsBassLoaded, ErrorCode …): opening the sound device can take a tenth of
+    // a second and more, which the window that makes the player must not wait
+    // for. A player given back before its first use never opens the device.
+    void InitOnFirstUse(int64_t window);
     // Gives back this player's hold only; other players play on.
     bool FreeBass();
     // The stream of FileName, 0 when it cannot be opened (the player stays closed).
@@ -57,14 +62,17 @@ public:
     void ClearParams();
     void Lock() { FLocked = true; }
     void UnLock() { FLocked = false; }
-    int ErrorCode() const;
+    int ErrorCode();
     // One volume step (the timer's, and Play's at once).
     void UpdateVolume();
 
     TBassPlayerMode Mode() const { return FMode; }
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& value) { FFileName = value; }
-    bool IsBassLoaded() const { return FBassLoaded; }
+    bool IsBassLoaded() {
+        settleInit();
+        return FBassLoaded;
+    }
     // Kept for the owners that set it; the layer is part of the program.
     QString BassLibrary = QStringLiteral("bass.dll");
 
@@ -104,7 +112,11 @@ public:
     TOnGetTotalTimeEvent OnGetTotalTimeEvent;
 
 private:
-    void checkLoaded() const;
+    void checkLoaded();
+    // Takes the hold InitOnFirstUse put off, once.
+    void settleInit() {
+        if (FInitPending) Init(LastWindowForInit);
+    }
     void sendVolume(int value);
     void syncEnded(uint32_t stream);
     // Runs the volume step every 55 ms while playing.
@@ -115,6 +127,7 @@ private:
     QString FFileName;
     bool FBassLoaded = false;
     bool FHold = false; // this player's hold of the output
+    bool FInitPending = false;
     bool FMute = false;
     int FMuteVolume = 0;
     int FMaxVolume = 100;

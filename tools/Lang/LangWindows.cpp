@@ -8,6 +8,7 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
 #include "DlgAudioRecord.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
 #include "DlgCropVideo.h"
@@ -129,6 +130,8 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormAnimPhotoEditorVideo dialog(&editor);
         Visit(&dialog, dialog.objectName());
+        TFormAnimPathWizard wizard(&editor);
+        Visit(&wizard, wizard.objectName());
     }
 }
 

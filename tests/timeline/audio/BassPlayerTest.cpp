@@ -173,6 +173,50 @@ TEST_F(BassPlayerTest, MuteRemembersTheVolume) {
     EXPECT_EQ(player.Volume(), 70);
 }
 
+// The host window's player puts its hold off: the device opens with the first
+// call that needs it, never for a player given back unused, and a device that
+// cannot open fails that first call as Init's failure did.
+TEST_F(BassPlayerTest, InitOnFirstUseOpensTheOutputWhenFirstNeeded) {
+    {
+        TBassPlayer player;
+        player.InitOnFirstUse(7);
+        EXPECT_EQ(Audio::Holds(), 0);
+        EXPECT_EQ(player.LastWindowForInit, 7);
+        player.SetFileName(dir->file("tone.wav"));
+        ASSERT_NE(player.Open(), 0u);
+        EXPECT_EQ(Audio::Holds(), 1);
+        EXPECT_TRUE(player.IsInitBassComplete);
+        ASSERT_TRUE(player.Play());
+        EXPECT_TRUE(wctest::waitFor([&] { return player.Position() > 200; }));
+    }
+    {
+        TBassPlayer unused;
+        unused.InitOnFirstUse(8);
+        EXPECT_TRUE(unused.FreeBass());
+        EXPECT_FALSE(unused.IsBassLoaded());
+        EXPECT_EQ(Audio::Holds(), 0);
+    }
+    {
+        TBassPlayer asked;
+        asked.InitOnFirstUse(9);
+        EXPECT_TRUE(asked.IsBassLoaded());
+        EXPECT_EQ(asked.ErrorCode(), 0);
+        EXPECT_EQ(Audio::Holds(), 1);
+        // An explicit Init replaces the put-off hold, never adds a second.
+        EXPECT_TRUE(asked.Init(10));
+        EXPECT_EQ(Audio::Holds(), 1);
+    }
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    TBassPlayer failing;
+    failing.InitOnFirstUse(11);
+    failing.SetFileName(dir->file("tone.wav"));
+    EXPECT_THROW(failing.Open(), EBassPlayerError);
+    qputenv("SDL_AUDIODRIVER", saved);
+    EXPECT_FALSE(failing.IsBassLoaded());
+    EXPECT_EQ(Audio::Holds(), 0);
+}
+
 TEST_F(BassPlayerTest, NamedDriverThatDoesNotExistLeavesTheLayerStopped) {
     const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
     qputenv("SDL_AUDIODRIVER", "no-such-driver");

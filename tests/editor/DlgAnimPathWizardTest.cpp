@@ -1,0 +1,350 @@
+// The travel-map wizard offscreen: the first stop's run from the transition
+// before the slide, the zoom steps, the framing carried to the later pages,
+// adding, keeping and deleting stops with the mouse, "Далее" refusing fewer
+// than two stops on every page past the map, the close event, and the add
+// and style pages with three stops as screenshots.
+#include "DlgAnimPathWizard.h"
+
+#include "InterfaceTexts.h"
+
+#include "ProgramFolder.h"
+#include "QzSpinEdit.h"
+#include "ScreenGrab.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TestSupport.h"
+#include "Waiting.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AnimPathWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SlideContainer = std::make_unique<TSlideContainer>();
+        mapFile = dir.file(QStringLiteral("map.png"));
+        QImage map(1000, 500, QImage::Format_RGB32);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 1000; ++x)
+                map.setPixel(x, y, qRgb(x / 4, 120, y / 2));
+        map.save(mapFile);
+    }
+    void TearDown() override { SlideContainer.reset(); }
+
+    std::unique_ptr<TFormAnimPathWizard> wizard() {
+        auto w = std::make_unique<TFormAnimPathWizard>(nullptr);
+        w->AskYesNo = [this](const QString& Text) {
+            asked << Text;
+            return answer;
+        };
+        w->ShowInformation = [this](const QString& Text) { informed << Text; };
+        w->SendTrackingEvent = [this](const QString& Event, const QStringList& Values) {
+            events << Event + QLatin1Char(':') + Values.join(QLatin1Char(','));
+        };
+        w->OpenPictureDialog = [this] { return mapFile; };
+        w->show();
+        return w;
+    }
+
+    // The wizard on the add page with the map, at the view's centre.
+    std::unique_ptr<TFormAnimPathWizard> onAddPage() {
+        auto w = wizard();
+        EXPECT_TRUE(w->LoadMap(mapFile, true));
+        w->NextClick();
+        EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+        return w;
+    }
+
+    static QPoint viewPoint(TFormAnimPathWizard& w, double fx, double fy) {
+        return QPoint(int(w.Image32Map->width() * fx), int(w.Image32Map->height() * fy));
+    }
+    // Draws the stops once (their rectangles are those of the last drawing).
+    static void paint(TFormAnimPathWizard& w) { w.Image32Map->grab(); }
+
+    wctest::TempDir dir;
+    QString mapFile;
+    bool answer = false;
+    QStringList asked, informed, events;
+};
+
+TEST_F(AnimPathWizard, FirstStopRunsForThePreviousTransition) {
+    for (int i = 0; i < 3; ++i)
+        SlideContainer->Add(new TSlide(), true);
+    SlideContainer->GetItems(1)->mAnimationLength = 1.5;
+    auto w = onAddPage();
+    w->PreviousSlideTransLength = 1500;
+    const QPoint a = viewPoint(*w, 0.2, 0.5), b = viewPoint(*w, 0.8, 0.5);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, a);
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, b);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 2);
+    EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 1500);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->TimeRun, 3000);
+}
+
+TEST_F(AnimPathWizard, ZoomStepsAndFramingCarriedToTheLaterPages) {
+    auto w = wizard();
+    ASSERT_TRUE(w->LoadMap(mapFile, true));
+    TMapView& v = w->MapPoints().View;
+    const int cases[][3] = {{97, 1, 100}, {100, -1, 95}, {12, -1, 10}, {398, 1, 400}};
+    for (const auto& c : cases) {
+        v.Zoom = c[0] / 100.0;
+        w->ZoomBy(c[1]);
+        EXPECT_NEAR(v.Zoom, c[2] / 100.0, 1e-9) << c[0];
+    }
+    // Twice the fit zoom, shifted: the top-left map pixel is kept on the add page.
+    v.Zoom = v.FitRatio() * 2;
+    v.OffsetX = -150;
+    v.OffsetY = -40;
+    v.LimitOffsets();
+    const TFloatPoint corner = v.ViewToMap(0, 0);
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    const TFloatPoint again = v.ViewToMap(0, 0);
+    EXPECT_NEAR(again.X, corner.X, 1.0);
+    EXPECT_NEAR(again.Y, corner.Y, 1.0);
+    EXPECT_NEAR(v.Zoom / v.FitRatio(), 2.0, 1e-3);
+}
+
+TEST_F(AnimPathWizard, MouseAddsKeepsAndDeletesStops) {
+    auto w = wizard();
+    ASSERT_TRUE(w->LoadMap(mapFile, true));
+    // A double click on the first page goes on and adds the stop there.
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.5, 0.5));
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 1);
+    paint(*w);
+    const QPoint stopAt = w->Image32Map->mapFromGlobal(w->Image32Map->mapToGlobal(viewPoint(*w, 0.5, 0.5)));
+    // Its marker lies at the stop's pixel: a double click there adds nothing.
+    const TMapPoint* first = w->MapPoints().GetPoint(0);
+    const TRect marker = w->MapPoints().View.MapRectToView(first->LastRect);
+    const QPoint onMarker((marker.Left + marker.Right) / 2, (marker.Top + marker.Bottom) / 2);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, onMarker);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 1)
+        << marker.Left << "," << marker.Top << " " << marker.Right << "," << marker.Bottom << " view "
+        << w->Image32Map->width() << "x" << w->Image32Map->height();
+    Q_UNUSED(stopAt);
+    // A right click answered No keeps it; Yes deletes it.
+    answer = false;
+    QTest::mouseClick(w->Image32Map, Qt::RightButton, {}, onMarker);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 1);
+    answer = true;
+    QTest::mouseClick(w->Image32Map, Qt::RightButton, {}, onMarker);
+    EXPECT_EQ(w->MapPoints().CountPoints(), 0);
+}
+
+TEST_F(AnimPathWizard, FewerThanTwoStopsKeepTheWizardOnEveryPage) {
+    auto w = onAddPage();
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.2, 0.3));
+    w->NextClick();
+    EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    EXPECT_EQ(informed.size(), 1);
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.7, 0.6));
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    // Deleting on the edit page leaves one stop: "Далее" stays.
+    answer = true;
+    w->ListClick(1, false);
+    w->ListClick(1, true);
+    ASSERT_EQ(w->MapPoints().CountPoints(), 1);
+    w->NextClick();
+    EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    EXPECT_EQ(informed.size(), 2);
+    w->ButtonCancel->click();
+    w.reset();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0], QStringLiteral("AdAnimPath:,Cancel,Cancel_Page_3,"));
+}
+
+TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
+    auto w = onAddPage();
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.2, 0.3));
+    paint(*w);
+    QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.7, 0.6));
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
+    EXPECT_EQ(w->ListBoxPoints->count(), 2);
+    EXPECT_EQ(w->ListBoxPoints->currentRow(), 1) << "the last stop is selected";
+    w->EditTimeRun->SetValue(2.5);
+    w->PhotoPosClick(7);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->TimeRun, 2500);
+    EXPECT_EQ(w->MapPoints().GetPoint(1)->PhotoPos, 7u);
+    EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 0) << "no transition before the slide";
+}
+
+// The add and the style page with three stops, as the user sees them.
+TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
+    auto w = onAddPage();
+    const double at[3][2] = {{0.2, 0.3}, {0.5, 0.7}, {0.8, 0.35}};
+    for (const auto& p : at) {
+        QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, p[0], p[1]));
+        paint(*w);
+    }
+    ASSERT_EQ(w->MapPoints().CountPoints(), 3);
+    // The route is drawn in red between the stops, over the map.
+    auto redBetween = [&](const QImage& shot) {
+        const QPoint a = w->Image32Map->mapTo(w.get(), viewPoint(*w, 0.35, 0.5));
+        const QColor c = shot.pixelColor(a * shot.devicePixelRatio());
+        return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
+    const QImage add = wctest::grabWhen(*w, redBetween);
+    EXPECT_TRUE(redBetween(add));
+    wctest::saveScreenshot(add, QStringLiteral("travel-map-add-page"));
+    w->NextClick();
+    w->NextClick();
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageStylePath);
+    EXPECT_GE(w->BrowserStyles->count(), 2) << "the shipped route styles";
+    // The first style's thumbnail (its pale paper) shows in the list.
+    auto thumbnailShown = [&](const QImage& shot) {
+        // The second one: the first is selected and tinted.
+        const QRect item = w->BrowserStyles->visualItemRect(w->BrowserStyles->item(1));
+        const QPoint c = w->BrowserStyles->viewport()->mapTo(w.get(), item.topLeft());
+        for (int dx = 0; dx <= 200; dx += 4) {
+            const QColor px = shot.pixelColor((c + QPoint(dx, 14)) * shot.devicePixelRatio());
+            if (std::abs(px.red() - 0xF4) < 8 && std::abs(px.green() - 0xF0) < 8 &&
+                std::abs(px.blue() - 0xE4) < 8)
+                return true;
+        }
+        return false;
+    };
+    const QImage styles = wctest::grabWhen(*w, thumbnailShown);
+    EXPECT_TRUE(thumbnailShown(styles));
+    wctest::saveScreenshot(styles, QStringLiteral("travel-map-style-page"));
+    EXPECT_EQ(w->ButtonNext->text(), CAPTION_FINISH_DONE);
+}
+
+} // namespace
+
+// ---- from the slide editor --------------------------------------------------------------------
+
+#include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
+#include "EditorLauncher.h"
+#include "EditorTestSupport.h"
+#include "MaskData.h"
+#include "PosBar.h"
+
+#include <QMenu>
+#include <QScopeGuard>
+
+namespace {
+
+using editortest::colourDistance;
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class AnimPathFromEditor : public EditorFixture {
+protected:
+    // Answers the next wizard: the map, two stops, the first style, "Готово".
+    static void answerWizard(const QString& map, bool& answered) {
+        wctest::whenModalShown([&answered, map](QWidget* w) {
+            auto* wizard = qobject_cast<TFormAnimPathWizard*>(w);
+            if (!wizard) return false;
+            wizard->AskYesNo = [](const QString&) { return false; };
+            if (!wizard->LoadMap(map, true)) return false;
+            wizard->NextClick();
+            wizard->MapDoubleClick(wizard->Image32Map->width() / 4, wizard->Image32Map->height() / 4);
+            wizard->Image32Map->grab();
+            wizard->MapDoubleClick(wizard->Image32Map->width() * 3 / 4, wizard->Image32Map->height() * 3 / 4);
+            wizard->NextClick();
+            wizard->NextClick();
+            EXPECT_FALSE(wizard->SelectedStyle().isEmpty()) << "the shipped styles";
+            wizard->NextClick();
+            answered = true;
+            return true;
+        });
+    }
+};
+
+// The add menu shows the item; the wizard, answered here, builds the map on
+// the current slide; the preview shows the map; one undo takes it all away.
+TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
+    TSlide* slide = slideWithBackground(10.0);
+    TFormEditor& e = open();
+    ASSERT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible());
+    const QString map = dir.file(QStringLiteral("green-map.png"));
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(0, 220, 0));
+        picture.save(map);
+    }
+    const int before = int(slide->Layers().size()), records = e.HistoryManager->Count();
+    bool answered = false;
+    answerWizard(map, answered);
+    e.AddArea.ItemAddAnimPathLayer->trigger();
+    ASSERT_TRUE(answered);
+    // Map, route, two markers.
+    ASSERT_EQ(int(slide->Layers().size()), before + 4);
+    TVeyLayerAnimPath* route = nullptr;
+    for (TLayer* l : slide->Layers())
+        if (auto* r = dynamic_cast<TVeyLayerAnimPath*>(l)) route = r;
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->AnimPathData->FileName2.endsWith(QStringLiteral("Textures/2/Plane.png")));
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1);
+    EXPECT_TRUE(e.IsModified);
+    // The map covers the slide: the preview turns green.
+    QColor seen;
+    // The pictures reach the texture cache through its load thread: frames
+    // are asked for until the map is drawn.
+    EXPECT_TRUE(waitFor([&] {
+        // A paused frame at 1 s, asked twice so that a frame of the moment
+        // before cannot be the one read.
+        for (int i = 0; i < 2; ++i) {
+            if (!waitFor([&] { return e.RenderThread->isStopped(); })) return false;
+            e.TrackBarChangePosMoving(e.TrackBar, msProgress, e.TrackBar->Max() / 10);
+            if (!nextFrame()) return false;
+        }
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        // Away from the route, which runs corner to corner through the middle.
+        const QColor c = frame.pixelColor(t.mX + t.mWidth / 2, frame.height() - t.mY - t.mHeight * 15 / 100);
+        seen = c;
+        return colourDistance(c, QColor(0, 220, 0)) < 60;
+    })) << "the map never showed: "
+        << qPrintable(seen.name());
+    e.ButtonUndoClick();
+    EXPECT_EQ(int(slide->Layers().size()), before);
+}
+
+// The effects page's runner: the wizard makes a new slide with the map.
+TEST_F(AnimPathFromEditor, RegisteredRunnerMakesANewSlide) {
+    slideWithBackground(4.0);
+    RegisterSlideEditor(nullptr, &host);
+    const auto unregister = qScopeGuard([] { UnregisterSlideEditor(); });
+    ASSERT_TRUE(AnimPathWizardLauncher());
+    const QString map = picture(QStringLiteral("map.png"), QColor(0, 220, 0));
+    const int slides = SlideContainer->Count();
+    bool answered = false;
+    answerWizard(map, answered);
+    EXPECT_EQ(AnimPathWizardLauncher()(), 1);
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(SlideContainer->Count(), slides + 1);
+    TSlide* made = SlideContainer->GetItems(slides);
+    // The route is on it (the picture layers need the main preview's output,
+    // GPU context 0, which this fixture does not run).
+    int routes = 0;
+    for (TLayer* l : made->Layers())
+        routes += dynamic_cast<TVeyLayerAnimPath*>(l) != nullptr;
+    EXPECT_EQ(routes, 1);
+    // A new slide takes the journey's length without a question: stops of
+    // 0 + 1000 and 3000 + 1000 ms, the last stay again, the project's
+    // default transition.
+    const double transition = host.ProjectSettings()->DefaultAnimationLength;
+    EXPECT_NEAR(made->mTimeLength, 6.0 + transition, 1e-6);
+    SlideContainer->beginLock();
+    for (TLayer* l : made->Layers()) {
+        l->Release(0);
+        l->Release(1);
+    }
+    SlideContainer->endLock();
+}
+
+} // namespace
