@@ -1,7 +1,9 @@
 #include "ActionsStoryBoard.h"
 
+#include "ActionsMusic.h"
 #include "ActionsProject.h"
 #include "ActionsTrackingVey.h"
+#include "BassPlaylist.h"
 #include "CommonUtils.h"
 #include "DlgProgress.h"
 #include "ImageUtils.h"
@@ -26,6 +28,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -695,4 +700,90 @@ void TActionsStoryBoard::TimeLineOnSelect(bool TransitionMode) {
     ProjectHost::RepaintPlayer();
     if (effectIndex >= 0 && !TransitionMode && pages.TransitionsShowAndPlay)
         pages.TransitionsShowAndPlay(effectIndex);
+}
+
+// ---- tracks ----------------------------------------------------------------------------
+
+bool TActionsStoryBoard::AddTrack(const QString& FileName, bool IsMusic) {
+    if (!QFileInfo::exists(FileName)) return false;
+    return AddTracks({FileName}, nullptr, IsMusic);
+}
+
+bool TActionsStoryBoard::AddTracks(const QStringList& Files, const QStringList* Titles, bool IsMusic) {
+    if (Files.isEmpty() || !TimeLine || !MainForm || !MainForm->ActionsMusic) return false;
+    TTrackList& list = IsMusic ? TimeLine->TrackList() : TimeLine->RecordsTrackList();
+    QListWidget* box = IsMusic ? MainForm->ListBoxMusic : MainForm->ListBoxRecords;
+    const int countBefore = list.Count();
+    ProjectHost::PauseIfPlaying();
+    TActionsMusic& music = *MainForm->ActionsMusic;
+    music.CloseAll();
+    // The music playlist's player proves each file readable before it becomes a track.
+    TBassPlayer& player = *music.PlayerForMusic->BassPlayer();
+    QString failed;
+    for (int i = 0; i < Files.size(); ++i) {
+        player.ClearParams();
+        player.SetFileName(Files[i]);
+        const int64_t length = player.Open() != 0 ? player.Length() : 0;
+        if (length > 0) {
+            auto track = std::make_unique<TMusicTrack>(&list);
+            track->FileName = player.FileName();
+            track->Duration = track->CutEnd = length;
+            track->CutBegin = 0;
+            if (Titles && i < Titles->size()) track->Title = Titles->at(i);
+            list.AddTrack(std::move(track), true);
+            if (box) box->addItem(QString());
+        } else {
+            failed += QStringLiteral("\n") + Files[i];
+        }
+        player.Close();
+    }
+    refreshButtons();
+    music.FillVolumeMapAll();
+    markModified();
+    if (list.Count() != countBefore && box) {
+        box->setCurrentRow(box->count() - 1);
+        music.SelectMusic(box->count() - 1, IsMusic);
+    }
+    if (!failed.isEmpty())
+        showMessage(MSG_ERR_NOT_ADD_MUSIC + QStringLiteral("\n") + failed, MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+void TActionsStoryBoard::DeleteTrack(int Index, bool IsMusic) {
+    if (TimeLine) {
+        TTrackList& list = IsMusic ? TimeLine->TrackList() : TimeLine->RecordsTrackList();
+        if (Index >= 0 && Index < list.Count()) list.DelTrack(Index);
+    }
+    markModified();
+    if (MainForm && MainForm->ActionsMusic) {
+        MainForm->ActionsMusic->UpdateListBoxs();
+        MainForm->ActionsMusic->FillVolumeMapAll();
+    }
+}
+
+// ---- status bar ------------------------------------------------------------------------
+
+void TActionsStoryBoard::UpdateStatusBar(bool IgnoreLastValues) {
+    if (!TimeLine || !MainForm || !MainForm->StatusPanels[1]) return;
+    const int count = TimeLine->FrameList().Count();
+    const int index = SelectedFrameIndex(TimeLine);
+    if (!IgnoreLastValues && count == LastCountSlides && index == LastSelectIndex) return;
+    LastCountSlides = count;
+    LastSelectIndex = index;
+    QString text;
+    if (count == 0)
+        text = CAPTION_SLIDES_TO_PROJECT;
+    else if (index < 0)
+        text = QString(CAPTION_SLIDES_OF_SHOW_2).replace(QStringLiteral("%d"), QString::number(count));
+    else
+        text = QString(CAPTION_SLIDES_OF_SHOW_1)
+                   .replace(CAPTION_SLIDES_OF_SHOW_1.indexOf(QStringLiteral("%d")), 2,
+                            QString::number(index + 1))
+                   .replace(QStringLiteral("%d"), QString::number(count));
+    MainForm->StatusPanels[1]->setText(text);
+    QString name;
+    if (TActionsProject* p = project()) p->GetProjectName(name);
+    QLabel* panel = MainForm->StatusPanels[0];
+    panel->setText(name);
+    panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(name) + 16);
 }

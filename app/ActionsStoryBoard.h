@@ -102,6 +102,19 @@ public:
     bool SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool SeekToEffect, bool ChangeTimeLine);
     void TimeLineOnSelect(bool TransitionMode);
 
+    // ---- tracks ----
+    // The file as one music (IsMusic) or voice track; false when it does not exist.
+    bool AddTrack(const QString& FileName, bool IsMusic);
+    // Tracks for the files the music player can open (with the titles given,
+    // when given); the others are listed in one message. False without files.
+    bool AddTracks(const QStringList& Files, const QStringList* Titles, bool IsMusic);
+    // A bad index changes no track; the project is marked modified either way.
+    void DeleteTrack(int Index, bool IsMusic);
+
+    // The project name and the slide count in the status bar; nothing when
+    // neither the count nor the selection changed, unless IgnoreLastValues.
+    void UpdateStatusBar(bool IgnoreLastValues);
+
     TTimeLineV21* TimeLine = nullptr;
     bool FirstSlideEmpty = true;
     int LastSelectIndex = -1;

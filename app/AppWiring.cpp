@@ -1,6 +1,8 @@
 #include "AppWiring.h"
 
+#include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
@@ -15,6 +17,7 @@
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
+#include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
 #include "MainForm.h"
@@ -36,6 +39,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -324,16 +328,26 @@ void wireStandIns() {
     bindSlot(s.EndCurrentProject, [](const QString& mode) { ActionsTracking->EndCurrentProject(mode); });
     bindSlot(s.ResetLastTypeProject, [] { ActionsTracking->ResetLastTypeProject(); });
     bindSlot(s.SendExplorerFeaturesEvent, [] { ActionsTracking->SendExplorerFeaturesEvent(); });
-    leaveUnbound(s.UpdateMusicComponents, "StandIns.UpdateMusicComponents");
+    bindSlot(s.UpdateMusicComponents, [](bool SelectActivePage) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateComponents(SelectActivePage);
+    });
     bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
     leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
     leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
-    leaveUnbound(s.ReloadEffectsForChangeLang, "StandIns.ReloadEffectsForChangeLang");
-    leaveUnbound(s.UpdateStatusBar, "StandIns.UpdateStatusBar");
-    leaveUnbound(s.ShowTemplates, "StandIns.ShowTemplates");
+    bindSlot(s.ReloadEffectsForChangeLang, [] {
+        if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->ReloadEffectsForChangeLang();
+    });
+    bindSlot(s.UpdateStatusBar, [](bool IgnoreLastValues) {
+        if (MainForm && MainForm->ActionsStoryBoard)
+            MainForm->ActionsStoryBoard->UpdateStatusBar(IgnoreLastValues);
+    });
+    // After a language change the templates page lists its category again in the new texts.
+    bindSlot(s.ShowTemplates, [] {
+        if (MainForm && MainForm->ActionsTitles) MainForm->ActionsTitles->ShowSelectedCategory();
+    });
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});
 }
@@ -345,11 +359,20 @@ void wirePreviewLinks(TMainForm& Form) {
         return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
     });
     leaveUnbound(links.EditorHistory, "Links.EditorHistory");
-    leaveUnbound(links.MusicPrepare, "Links.MusicPrepare");
-    leaveUnbound(links.MusicPlay, "Links.MusicPlay");
-    leaveUnbound(links.MusicPause, "Links.MusicPause");
+    // The show's audio: prepared at the clock's time, started after the render thread.
+    bindSlot(links.MusicPrepare, [](int64_t Time) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->PlayWithPrepare(Time, true);
+    });
+    bindSlot(links.MusicPlay, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->PlayWithPrepare(0, false);
+    });
+    bindSlot(links.MusicPause, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->Pause();
+    });
     leaveUnbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
-    leaveUnbound(links.FillVolumeMapAll, "Links.FillVolumeMapAll");
+    bindSlot(links.FillVolumeMapAll, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
+    });
     leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
     leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
     leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
@@ -392,12 +415,25 @@ void wireTransitions() {
     leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
     leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
     leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
-    leaveUnbound(pages.EffectsUpdateButtons, "PageRefreshes.EffectsUpdateButtons");
+    bindSlot(pages.EffectsUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
+    });
     leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
-    leaveUnbound(pages.MusicUpdateListBoxs, "PageRefreshes.MusicUpdateListBoxs");
-    leaveUnbound(pages.MusicUpdateComponents, "PageRefreshes.MusicUpdateComponents");
-    leaveUnbound(pages.UpdateVolumeMaps, "PageRefreshes.UpdateVolumeMaps");
-    leaveUnbound(pages.UpdateMusicPage, "PageRefreshes.UpdateMusicPage");
+    bindSlot(pages.MusicUpdateListBoxs, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateListBoxs();
+    });
+    bindSlot(pages.MusicUpdateComponents, [](bool SelectActivePage) {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateComponents(SelectActivePage);
+    });
+    bindSlot(pages.UpdateVolumeMaps, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
+    });
+    bindSlot(pages.UpdateMusicPage, [] {
+        if (TActionsMusic* m = MainForm ? MainForm->ActionsMusic : nullptr) {
+            m->UpdateListBoxs();
+            m->UpdateComponents(false);
+        }
+    });
     leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
     leaveUnbound(pages.FitSlides, "PageRefreshes.FitSlides");
     leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
@@ -445,6 +481,14 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
     });
 }
 
+// A chosen thumbnail restarts the host's preview timer; its tag tells whose
+// preview it then shows (1 the templates page, 2 the effects page).
+void restartPreviewTimer(QTimer* Preview, int Tag) {
+    Preview->stop();
+    Preview->setProperty("Tag", Tag);
+    Preview->start();
+}
+
 void wireTemplates(TMainForm& Form) {
     // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
     TTemplatesPage page;
@@ -459,7 +503,7 @@ void wireTemplates(TMainForm& Form) {
     // The controller keeps its own copy of the page.
     page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
     page.ClearPreview = unboundCall(page.ClearPreview, "TemplatesPage.ClearPreview");
-    page.ImageSelect = unboundCall(page.ImageSelect, "TemplatesPage.ImageSelect");
+    page.ImageSelect = [preview = Form.TimerUpdatePreview](int) { restartPreviewTimer(preview, 1); };
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
@@ -470,6 +514,47 @@ void wireTemplates(TMainForm& Form) {
                             : 2;
              });
     RegisterSlideEditor(&Form, Form.ActionsProject->HostLink.get());
+}
+
+void wireEffects(TMainForm& Form) {
+    // The effects page: listing, search, favourites and the page's buttons.
+    TEffectsPage page;
+    page.Categories = Form.CategoriesEffects;
+    page.Browser = Form.BrowserEffects;
+    page.ButtonApplyEffect = Form.ButtonApplyEffect;
+    page.ButtonRandomEffects = Form.ButtonRandomEffects;
+    page.ButtonResetAnimation = Form.ButtonResetAnimation;
+    page.ShowPreview = unboundCall(page.ShowPreview, "EffectsPage.ShowPreview");
+    page.ClearPreview = unboundCall(page.ClearPreview, "EffectsPage.ClearPreview");
+    page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
+    // A chosen thumbnail restarts the preview timer, which shows its preview.
+    QTimer* preview = Form.TimerUpdatePreview;
+    page.ImageSelect = [preview](int) { restartPreviewTimer(preview, 2); };
+    page.RandomEffects = unboundCall(page.RandomEffects, "EffectsPage.RandomEffects");
+    page.ApplyEffect = unboundCall(page.ApplyEffect, "EffectsPage.ApplyEffect");
+    Form.ActionsEffects->BindPage(page);
+    SetEffectInfoHost({Form.PanelRight, Form.PanelPlayerTop, Form.PanelPlayerBottom, Form.ButtonApplyEffect,
+                       Form.TimerHelper});
+    // The preview timer frees the intro panels, then shows the page's preview:
+    // tag 1 the templates page, tag 2 the effects page.
+    QObject::connect(preview, &QTimer::timeout, &Form, [preview] {
+        preview->stop();
+        HideEffectInfoPanels();
+        const int tag = preview->property("Tag").toInt();
+        if (!MainForm) return;
+        if (tag == 1 && MainForm->ActionsTitles) MainForm->ActionsTitles->OnSelectPreview();
+        if (tag == 2 && MainForm->ActionsEffects) MainForm->ActionsEffects->OnSelectPreview();
+    });
+    // An intro panel's Run: the helper timer presses the apply button once.
+    QTimer* helper = Form.TimerHelper;
+    helper->setSingleShot(true);
+    QObject::connect(helper, &QTimer::timeout, &Form, [helper] {
+        helper->stop();
+        const int tag = helper->property("Tag").toInt();
+        helper->setProperty("Tag", 0);
+        if (tag >= 1 && tag <= 3 && MainForm && MainForm->ButtonApplyEffect->isEnabled())
+            MainForm->ButtonApplyEffect->click();
+    });
 }
 
 } // namespace
@@ -499,6 +584,7 @@ void WireHostWindow(TMainForm& Form) {
     wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);
     wireTemplates(Form);
+    wireEffects(Form);
     // The rating window names the show template the show was made from.
     bindSlot(OnlineHost().ActiveShowTemplate, [] {
         return SlideContainer ? TActiveShowTemplate{SlideContainer->ActiveTemplateShow,

@@ -1,8 +1,10 @@
 #include "MainForm.h"
 
+#include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMarketing.h"
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsSkins.h"
@@ -19,6 +21,7 @@
 #include "FormStart.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
+#include "FrameEffectInfo.h"
 #include "ImageButton.h"
 #include "ImageLists.h"
 #include "InterfaceTexts.h"
@@ -32,6 +35,7 @@
 #include "ProjectHost.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "SlideContainer.h"
 #include "SourceDataUtils.h"
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
@@ -179,8 +183,18 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    // The show's audio reads the timeline's lists and the preview's scene.
+    ActionsMusic = new TActionsMusic(
+        {&TimeLine->TrackList(), &TimeLine->RecordsTrackList(), [] { return SlideContainer.get(); }, nullptr},
+        this);
+    lifeStep(QStringLiteral("ActionsMusic.Create"));
+    connect(ButtonMusicSync, &QPushButton::clicked, this, [this] {
+        if (ActionsMusic) ActionsMusic->SyncMusic();
+    });
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
+    ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
+    lifeStep(QStringLiteral("ActionsEffects.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
     // "Редактировать текст": the texts of the selected slide.
     connect(ButtonEditText, &QPushButton::clicked, this, [this] {
@@ -235,6 +249,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     BassPlayerSimple->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
     // The sound device opens when the player is first used, not with the window.
     BassPlayerSimple->InitOnFirstUse(FHandle);
+    ActionsMusic->SetSimplePlayer(BassPlayerSimple);
     // The application's events: regaining focus, every message, a modal window opening.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
@@ -258,7 +273,9 @@ TMainForm::~TMainForm() {
     };
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
+    release(ActionsEffects, "ActionsEffects.Free");
     release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
     release(ActionsOpenGL, "ActionsOpenGL.Free");
@@ -574,6 +591,11 @@ void TMainForm::buildPreviewAndTimeline() {
     TimeLine->SetButtonScaleUp(chromeButtons[3]);
     TimeLine->SetLabelScaleValue(named<QLabel>(TimeLine, "LabelScaleValue"));
     StatusBar = named<QStatusBar>(PanelMain, "StatusBar");
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] =
+            named<QLabel>(StatusBar, QStringLiteral("StatusPanel%1").arg(i).toLatin1().constData());
+        StatusBar->addWidget(StatusPanels[i]);
+    }
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
     LabelMenuExample->setProperty("Tag", 0);
@@ -949,6 +971,10 @@ void TMainForm::FormShow() {
     if (ActionsProject) ActionsProject->UpdateProportions();
     if (CategorysTransitions->VeyCategoryItems().Count() > 0)
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
+    if (ActionsEffects) {
+        ActionsEffects->FillEffectsCategorys();
+        ActionsEffects->ShowEffects(kEffectsListAll, -1);
+    }
     CloseLoaderSplash();
     setEnabled(false);
     try {
@@ -1334,4 +1360,5 @@ void TMainForm::PanelRightResize() {
         LabelTimeSep->move(LabelTime1->geometry().right() + 1, LabelTimeSep->y());
     UpdatePageButtons();
     FormResize(PanelRight);
+    UpdateEffectInfoBounds();
 }

@@ -31,8 +31,10 @@ class TActionsMarketing;
 class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
+class TActionsEffects;
 class TActionsTitles;
 class TActionsStoryBoard;
+class TActionsMusic;
 class TActionsTransitions;
 class TImage32;
 class TImageButton;
@@ -196,9 +198,11 @@ public:
     // (slides kept in step with the timeline).
     TActionsProject* ActionsProject = nullptr;
     TActionsStoryBoard* ActionsStoryBoard = nullptr;
+    TActionsMusic* ActionsMusic = nullptr;
     // The templates: pasting, editing a template or a user transition in the
     // slide editor, saving one; reaches this window through the project's link.
     TActionsTitles* ActionsTitles = nullptr;
+    TActionsEffects* ActionsEffects = nullptr;
     bool IsFirstRun = false;
     bool IsFirstShow = true;
     bool IsFirstActivation = true;
@@ -321,6 +325,8 @@ public:
     // The one player of single tracks, owned by the window.
     TBassPlayer* BassPlayerSimple = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The status bar's three panels: the project name, the slide count, free.
+    QLabel* StatusPanels[3] = {};
     TImage32* Image32Preview = nullptr;
     TVeyCategorysPanel* CategorysTemplates = nullptr;
     TVeyCategorysPanel* CategoriesEffects = nullptr;

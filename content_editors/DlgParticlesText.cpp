@@ -19,8 +19,6 @@
 
 namespace {
 
-const QString kPlaceholder = QStringLiteral("Введите здесь свой текст...");
-
 QPushButton* styleButton(QWidget* owner, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
@@ -128,7 +126,8 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
 void TFormParticlesText::showPlaceholder(bool On) {
     FPlaceholder = On;
     const QSignalBlocker quiet(EditText);
-    EditText->setText(On ? kPlaceholder : QString());
+    // The invitation is the interface text, translated with the language.
+    EditText->setText(On ? CAPTION_PARTIC_WRITE_TEXT : QString());
     EditText->setStyleSheet(On ? QStringLiteral("color: silver; font-style: italic") : QString());
 }
 
@@ -145,7 +144,7 @@ bool TFormParticlesText::eventFilter(QObject* Watched, QEvent* Event) {
 
 bool TFormParticlesText::IsTextValid() const {
     const QString text = EditText->text().trimmed();
-    return !FPlaceholder && !text.isEmpty() && text != kPlaceholder;
+    return !FPlaceholder && !text.isEmpty() && text != CAPTION_PARTIC_WRITE_TEXT;
 }
 
 void TFormParticlesText::changed() {

@@ -378,13 +378,15 @@ TVeyLayerAnimPath* AddAnimPathLayer(TSlideRender* Slide, const QString& FileName
     return layer;
 }
 
-TVeyLayerSnow* AddSnowLayer(int GpuNum, TSlideRender* Slide, const QString& TextureFile,
+TVeyLayerSnow* AddSnowLayer(int, TSlideRender* Slide, const QString& TextureFile,
                             const TSlideShowSettings* Settings) {
     if (!Slide || !FileExistsWithPath(TextureFile)) return nullptr;
     auto layer = std::make_unique<TVeyLayerSnow>();
     if (!layer->loadImage(TextureFile, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, false))
         return nullptr;
-    FillScreenWithLayer(GpuNum, layer.get(), 1.0f);
+    // No placement: the flakes are laid out over the screen box by the layer
+    // itself, and a placement's key frame (sized from the flake strip) would
+    // scale them down to nothing.
     std::lock_guard guard(SceneLock());
     layer->createGeometry(true);
     return addToSlide(Slide, std::move(layer), Settings);

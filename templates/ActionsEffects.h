@@ -30,6 +30,12 @@ QString EffectsFolder(const QString& Path);
 // first to an effect without a Version; the show templates use all four.
 constexpr int kEditionTierCount = 4;
 const QString& EditionTierWord(int Index);
+// The tier's fixed constant (five or six capitals and digits); empty for an
+// index out of range.
+const QString& EditionTierConstant(int Index);
+// The key a tier word adds to a show template's package name: the tier's
+// word and constant joined as that tier's rule says; empty for another word.
+QString EditionTierKey(const QString& Tier);
 
 // Browser tags of the effects page's three pseudo-effects and the names the
 // favourites and the counters hold them under.

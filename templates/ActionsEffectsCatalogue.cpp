@@ -56,12 +56,45 @@ QString EffectsFolder(const QString& Path) {
     return Path + QLatin1Char('/');
 }
 
+namespace {
+// Each tier's word and the constant its download key is made with.
+struct TEditionTier {
+    QString Word;
+    QString Constant;
+};
+const std::array<TEditionTier, kEditionTierCount>& editionTiers() {
+    static const std::array<TEditionTier, kEditionTierCount> tiers = {{
+        {QStringLiteral("BRONZE"), QStringLiteral("K7QX2")},
+        {QStringLiteral("SILVER"), QStringLiteral("M4R9TZ")},
+        {QStringLiteral("GOLD"), QStringLiteral("W8N3P")},
+        {QStringLiteral("PLATINUM"), QStringLiteral("H5J6V2")},
+    }};
+    return tiers;
+}
+} // namespace
+
 const QString& EditionTierWord(int Index) {
-    static const std::array<QString, kEditionTierCount> words = {
-        QStringLiteral("BRONZE"), QStringLiteral("SILVER"), QStringLiteral("GOLD"),
-        QStringLiteral("PLATINUM")};
     static const QString none;
-    return Index >= 0 && Index < kEditionTierCount ? words[size_t(Index)] : none;
+    return Index >= 0 && Index < kEditionTierCount ? editionTiers()[size_t(Index)].Word : none;
+}
+
+const QString& EditionTierConstant(int Index) {
+    static const QString none;
+    return Index >= 0 && Index < kEditionTierCount ? editionTiers()[size_t(Index)].Constant : none;
+}
+
+QString EditionTierKey(const QString& Tier) {
+    const QString& c = [&]() -> const QString& {
+        for (int i = 0; i < kEditionTierCount; ++i)
+            if (editionTiers()[size_t(i)].Word == Tier) return editionTiers()[size_t(i)].Constant;
+        static const QString none;
+        return none;
+    }();
+    if (Tier == EditionTierWord(0)) return c + Tier;
+    if (Tier == EditionTierWord(1)) return Tier + c + Tier + Tier;
+    if (Tier == EditionTierWord(2)) return Tier + c + Tier;
+    if (Tier == EditionTierWord(3)) return Tier + c;
+    return QString();
 }
 
 QString PseudoEffectName(int Tag) {

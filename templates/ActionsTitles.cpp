@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -114,9 +115,14 @@ QStringList ReadPreviewNums(const QString& Folder) {
     QStringList lines;
     const QString file = QDir(Folder).filePath(QStringLiteral("PreviewNums.dat"));
     if (!QFileInfo(file).isFile() || !ReadTextLines(file, &lines)) return {};
+    // Each number later becomes a picture path in the program folder, so a
+    // line counts only when it is a plain decimal number (no "../x", no sign).
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,6}$"));
     QStringList numbers;
-    for (const QString& line : lines)
-        if (!line.trimmed().isEmpty()) numbers.push_back(line.trimmed());
+    for (const QString& line : lines) {
+        const QString number = line.trimmed();
+        if (decimal.match(number).hasMatch()) numbers.push_back(number);
+    }
     return numbers;
 }
 

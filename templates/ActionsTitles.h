@@ -261,7 +261,8 @@ private:
 
 // A collage's PreviewNums.dat in Folder: the numbers of the standard
 // preview pictures that fill its photo slots in a preview, one per line
-// (blank lines dropped); empty when there is no such file.
+// (only lines that are a decimal number count); empty when there is no
+// such file.
 QStringList ReadPreviewNums(const QString& Folder);
 // Writes the list as PreviewNums.dat in Folder through a temporary file.
 bool WritePreviewNums(const QString& Folder, const QStringList& Numbers);

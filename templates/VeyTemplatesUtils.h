@@ -9,11 +9,14 @@
 // group show the same user photo); a video placeholder is a video layer whose
 // GroupID is above 0. User-interface thread.
 
+#include "VeyFilesUtils.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class TSlide;
@@ -122,3 +125,55 @@ public:
 private:
     int randomOf(bool Video) const;
 };
+
+// ------------------------------------------------------ template packages
+// A show template arrives as one package file: the 11 ANSI bytes
+// "PICTAVIOPRO", an Int32 entry count, then per entry an Int32 name length in
+// UTF-16 code units, the UTF-16LE name ("^^^" for the folder separator "\"),
+// an Int64 data length and that many bytes of a zlib stream. An entry named
+// "<path>===<n>" is a copy of the file entry n wrote; its data is skipped.
+// All integers little-endian.
+
+// Beyond this an entry's inflated size counts as a forged package.
+inline constexpr int64_t kTemplateEntryMaxSize = int64_t(1) << 30;
+
+// Unpacks FileName into Folder. True when the package was unpacked or is no
+// package at all (a wrong magic writes nothing and is no error). A package
+// that is short, corrupt, names a file outside Folder or inflates an entry
+// past MaxEntrySize gives false with the reason in *Error, and
+// leaves nothing: the entries go to a temporary folder inside Folder first
+// and are moved in only when all of them succeeded.
+bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error = nullptr,
+                           int64_t MaxEntrySize = kTemplateEntryMaxSize);
+
+// Writes the files under Folder (sub-folders included, natural order) as a
+// package; a file identical to an earlier one becomes a copy entry. False
+// with *Error when a file cannot be read or the package not written.
+bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QString* Error = nullptr);
+
+// Downloads one template package to DstFile and unpacks it into DstFile's
+// folder; the package is deleted afterwards. Nothing is unpacked when the
+// caller's stop flag was set or the transfer failed. Frees itself when it
+// ends unless FreeOnTerminate is cleared before Start.
+class TDownloadTemplateThread : public TDownloadFileThread {
+public:
+    TDownloadTemplateThread(bool CreateSuspended, const QString& URL, const QString& DstFile,
+                            const TProgressData& ProgressData);
+    // Empty, or "class: message" of the transfer or of the unpacking.
+    QString ErrMessage() const;
+    // Set by the callers before Start; the unpacking does not look at it.
+    bool NotExtractInfoTxt = false;
+
+protected:
+    void Execute() override;
+
+private:
+    QString mPackage;
+    TStopFlag* mStop = nullptr;
+    mutable std::mutex mUnpackLock;
+    QString mUnpackError;
+};
+
+// The package name of a show template on the download server (no
+// extension): the lower-case hexadecimal MD5 of ID + Tier + EditionTierKey(Tier).
+QString ShowTemplatePackageName(const QString& ID, const QString& Tier);

@@ -8,4 +8,5 @@ list(APPEND WC_TEMPLATES_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FormSaveTemplateSlide.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormPasteNewTemplate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgAfterTitles.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/VeyTemplatesUtils.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/VeyTemplatesUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TemplatePackage.cpp)

@@ -31,13 +31,39 @@ void TThumbnailGrid::Clear() {
 void TThumbnailGrid::Delete(int index) {
     if (index < 0 || index >= Count()) return;
     FItems.remove(index);
-    const auto shifted = [index](int i) { return i == index ? -1 : i > index ? i - 1 : i; };
-    FSelected = shifted(FSelected);
+    remapSelection([index](int i) { return i == index ? -1 : i > index ? i - 1 : i; });
+    Relayout();
+}
+
+int TThumbnailGrid::Insert(int index, const TThumbnailItem& item) {
+    if (index >= Count()) return Add(item);
+    index = std::max(index, 0);
+    TThumbnailItem copy = item;
+    copy.Picture = item.Picture.copy();
+    FItems.insert(index, std::move(copy));
+    remapSelection([index](int i) { return i >= index ? i + 1 : i; });
+    Relayout();
+    return index;
+}
+
+void TThumbnailGrid::Move(int from, int to) {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+    FItems.move(from, to);
+    remapSelection([from, to](int i) {
+        if (i == from) return to;
+        if (from < to && i > from && i <= to) return i - 1;
+        if (to < from && i >= to && i < from) return i + 1;
+        return i;
+    });
+    viewport()->update();
+}
+
+void TThumbnailGrid::remapSelection(const std::function<int(int)>& Map) {
+    FSelected = FSelected >= 0 ? Map(FSelected) : -1;
     QSet<int> multi;
     for (int i : FMultiSelected)
-        if (shifted(i) >= 0) multi.insert(shifted(i));
+        if (Map(i) >= 0) multi.insert(Map(i));
     FMultiSelected = multi;
-    Relayout();
 }
 
 void TThumbnailGrid::SetHorizBorder(int v) {

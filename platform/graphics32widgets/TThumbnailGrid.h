@@ -23,6 +23,8 @@ struct TThumbnailItem {
     // Two keys of the owner's own (the transitions page keeps an item's group
     // and entry here), copied with the item.
     int Data1 = -1, Data2 = -1;
+    // The file the item stands for (a preview's path), copied with the item.
+    QString FileName = QString();
 };
 
 class TThumbnailGrid : public QAbstractScrollArea {
@@ -36,6 +38,12 @@ public:
     // Removes item index (nothing when out of range); the selection of a later
     // item moves with it, the removed one's is dropped.
     void Delete(int index);
+    // Inserts before index (appends when index is not below the count, at 0
+    // when negative); returns the item's index. Selections keep their items.
+    int Insert(int index, const TThumbnailItem& item);
+    // Moves item from to position to (both in range, else nothing); the
+    // selections keep their items.
+    void Move(int from, int to);
 
     int ThumbWidth = 120, ThumbHeight = 100;
     int HorizBorder() const { return FHorizBorder; }
@@ -108,6 +116,8 @@ protected:
 private:
     void Relayout();
     void drawItem(QPainter& p, int index, const QRect& r, const QFontMetrics& fm);
+    // Renumbers the selections after the items moved (-1 drops one).
+    void remapSelection(const std::function<int(int)>& Map);
 
     QVector<TThumbnailItem> FItems;
     int FHorizBorder = 4;

@@ -3,6 +3,7 @@
 wc_add_test(ActionsProjectTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(ActionsStoryBoardTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(ActionsProjectSlidesTest.cpp GUI LIBS wc_app LABELS gl)
+wc_add_test(ActionsMusicTest.cpp GUI LIBS wc_app LABELS gl)
 # A video added to the storyboard is decoded by the video library.
 if(TARGET wctests_app_gui AND TARGET Clipdeck)
     add_dependencies(wctests_app_gui Clipdeck)

@@ -21,7 +21,45 @@ void Fill(TThumbnailGrid& g, int n) {
         g.Add({pic, QStringLiteral("picture_%1.jpg").arg(i), i});
 }
 
+QStringList Captions(const TThumbnailGrid& g) {
+    QStringList c;
+    for (int i = 0; i < g.Count(); ++i)
+        c << g.Item(i).Caption;
+    return c;
+}
+
 } // namespace
+
+TEST(ThumbnailGrid, InsertAndMoveKeepTheSelectedItems) {
+    TThumbnailGrid g;
+    const QImage pic(10, 10, QImage::Format_ARGB32);
+    for (const char* c : {"a", "b", "c", "d"})
+        g.Add({pic, QString::fromLatin1(c), 0});
+    g.SetSelectedIndex(2); // c
+    g.AddToSelection(3);   // d
+    TThumbnailItem x{pic, QStringLiteral("x"), -999};
+    x.FileName = QStringLiteral("/p/Preview.jpg");
+    EXPECT_EQ(g.Insert(0, x), 0);
+    EXPECT_EQ(g.Insert(99, {pic, QStringLiteral("z"), 0}), 5); // past the end appends
+    EXPECT_EQ(g.Insert(-3, {pic, QStringLiteral("y"), 0}), 0); // negative goes first
+    EXPECT_EQ(Captions(g), (QStringList{"y", "x", "a", "b", "c", "d", "z"}));
+    EXPECT_EQ(g.Item(1).FileName, QStringLiteral("/p/Preview.jpg"));
+    EXPECT_EQ(g.Item(1).Tag, -999);
+    EXPECT_EQ(g.Item(g.SelectedIndex()).Caption, QStringLiteral("c"));
+    EXPECT_TRUE(g.InMultiSelection(5)); // d
+
+    // Forward and backward moves shift the items between.
+    g.Move(4, 1); // c before x
+    EXPECT_EQ(Captions(g), (QStringList{"y", "c", "x", "a", "b", "d", "z"}));
+    EXPECT_EQ(g.SelectedIndex(), 1);
+    g.Move(0, 6);
+    EXPECT_EQ(Captions(g), (QStringList{"c", "x", "a", "b", "d", "z", "y"}));
+    EXPECT_EQ(g.SelectedIndex(), 0);
+    EXPECT_TRUE(g.InMultiSelection(4)); // d
+    g.Move(0, 7);                       // out of range: nothing
+    g.Move(-1, 2);
+    EXPECT_EQ(Captions(g), (QStringList{"c", "x", "a", "b", "d", "z", "y"}));
+}
 
 TEST(ThumbnailGrid, AlignSpreadsTheSparePixelsAsBorders) {
     TThumbnailGrid g;

@@ -68,9 +68,10 @@ TEST_F(SlideEffects, TheMenusOfferTheEffects) {
     EXPECT_EQ(e.ButtonSnowMode->menu(), e.AddArea.PopupMenuEffects);
 }
 
-TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndBuildsItsFlakes) {
+TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndPlays) {
     TSlide* slide = darkSlide(3.0);
     TFormEditor& e = open();
+    const QImage empty = e.PanelPlayer->Frame();
     const int before = layers(slide), recordsBefore = records();
     e.AddArea.ItemAddSnow->trigger();
     ASSERT_EQ(layers(slide), before + 1);
@@ -86,6 +87,8 @@ TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndBuildsItsFlakes) {
     EXPECT_TRUE(waitFor([&] { return snow->mRebuildCount > 0; }));
     e.ButtonStopClick();
     EXPECT_EQ(snow->Effect->_NumParticles, preset.LayerParams->Count);
+    // The flakes reach the preview's pixels, not only the layer's mesh.
+    EXPECT_TRUE(playsVisibly(empty)) << "no snow in the preview";
 
     e.HistoryManager->Undo();
     EXPECT_EQ(layers(slide), before);
@@ -126,8 +129,9 @@ TEST_F(SlideEffects, APresetWithoutItsTextureAddsNothing) {
 
 TEST_F(SlideEffects, AGlowEffectFromTheGalleryIsOneUndoStepAndPlays) {
     TSlide* slide = darkSlide(3.0);
+    // open() waited for the first frame; a paused preview draws no other
+    // until asked, so that frame is the empty slide.
     TFormEditor& e = open();
-    ASSERT_TRUE(nextFrame());
     const QImage empty = e.PanelPlayer->Frame();
     const QString preset =
         ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/Fire shapes/Burning circle.ftf");

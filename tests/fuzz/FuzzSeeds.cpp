@@ -37,6 +37,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyQtEffects.h"
+#include "VeyTemplatesUtils.h"
 #include "Watermark.h"
 #include "WindowMessages.h"
 
@@ -1138,6 +1139,34 @@ void travelMapSeeds(const QString& scratch) {
         put("travel_map_files", QStringLiteral("pan-zoom-preset.bin"), prefixed({2}, fileBytes(preset)));
 }
 
+// Show-template packages made by the writer, and the catalogue's files.
+void showTemplateSeeds(const QString& scratch) {
+    const QString source = scratch + QStringLiteral("/show-template/");
+    QDir().mkpath(source + QStringLiteral("9-16"));
+    auto write = [](const QString& name, const QByteArray& bytes) {
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    };
+    write(source + QStringLiteral("Preview.jpg"), QByteArray(600, 'p'));
+    write(source + QStringLiteral("9-16/Preview.jpg"), QByteArray(600, 'p'));
+    write(source + QStringLiteral("Info.txt"), "\r\nT1\r\nGOLD\r\n9-16\r\n");
+    const QString package = scratch + QStringLiteral("/show-template.pkg");
+    if (WriteTemplatePackage(source, package))
+        put("template_package", QStringLiteral("written.pkg"), fileBytes(package));
+    put("template_package", QStringLiteral("empty.pkg"), QByteArray("PICTAVIOPRO\0\0\0\0", 15));
+    put("show_catalogue", QStringLiteral("info.txt"),
+        prefixed({0}, "https://example.invalid/v\r\nT1\r\nSILVER\r\n9-16,1-1\r\n16:9=No\r\n"));
+    put("show_catalogue", QStringLiteral("lang.txt"),
+        prefixed({1}, "[English]\r\nName=Trip\r\nTags=sea;beach\r\n[Russian]\r\nName=Trip\r\n"));
+    put("show_catalogue", QStringLiteral("order.dat"),
+        prefixed({2}, "[Template1]\r\nPath=Cat\\One\r\nRate=2.5\r\nMonths=12,1\r\n[Template2]\r\n"
+                      "Path=Cat\\Two\r\nRate=-1\r\nMonths=1\r\n"));
+    put("show_catalogue", QStringLiteral("lang.dat"), prefixed({3}, "[English]\r\nCat=Category\r\n"));
+    put("show_catalogue", QStringLiteral("empty-info.txt"),
+        prefixed({4}, "[English]\r\nID=E1\r\nVersion=1\r\nName=Empty\r\nText1=a\r\nText2=b\r\n"
+                      "SpecInfo=nofilters;\r\n"));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: FuzzSeeds OUTDIR\n");
@@ -1178,5 +1207,6 @@ int main(int argc, char** argv) {
     effectPresetSeeds();
     textPresetSeeds();
     travelMapSeeds(scratch);
+    showTemplateSeeds(scratch);
     return 0;
 }

@@ -321,4 +321,14 @@ TEST(TemplatePreviewNums, ReadBackWithoutBlankLines) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("PreviewNums.dat")});
 }
 
+TEST(TemplatePreviewNums, OnlyDecimalNumbersCount) {
+    // Each number becomes a picture path in the program folder: anything but
+    // a plain number would reach other files.
+    wctest::TempDir dir;
+    ASSERT_TRUE(WritePreviewNums(dir.path(), {QStringLiteral("../x"), QStringLiteral("4"),
+                                              QStringLiteral("-1"), QStringLiteral("/etc/passwd"),
+                                              QStringLiteral("5.jpg"), QStringLiteral("12")}));
+    EXPECT_EQ(ReadPreviewNums(dir.path()), (QStringList{QStringLiteral("4"), QStringLiteral("12")}));
+}
+
 } // namespace

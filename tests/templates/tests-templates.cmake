@@ -18,3 +18,7 @@ wc_add_test(DlgAfterTitlesGLTest.cpp GUI LIBS wc_templates wc_test_gl LABELS gl)
 if(TARGET DlgAfterTitlesGLTest)
     target_include_directories(DlgAfterTitlesGLTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/engine/render)
 endif()
+# Template packages: the unpacker and the writer.
+wc_add_test(TemplatePackageTest.cpp PURE LIBS wc_templates ZLIB::ZLIB)
+# The template download thread against a local server.
+wc_add_test(TemplateDownloadTest.cpp GUI LIBS wc_templates SOURCES ${CMAKE_SOURCE_DIR}/tests/support/LocalHttpServer.cpp)

@@ -200,6 +200,9 @@ bool TBassPlaylist::FoundFaders() const {
 
 void TBassPlaylist::PlayNextTrack() {
     if (FIndexTrack < 0 || FIndexTrack >= Count() - 1) return;
+    // An end event queued before the list was closed (the show paused) must
+    // not start the next span.
+    if (FBassPlayer->FileName().isEmpty()) return;
     const int next = FIndexTrack + 1;
     if (next % 3 == 0 && OnFixTime) {
         // Every third span the list finds its place on the show's clock again.

@@ -117,9 +117,9 @@ QString TDownload::FailureText() const {
     return MSG_MUSIC_NOT_ACCESS + breakLine + QLatin1Char('(') + ErrMessage + QLatin1Char(')');
 }
 
-class TDownloadTemplateThread : public TThread {
+class TDownloadMusicThread : public TThread {
 public:
-    explicit TDownloadTemplateThread(std::shared_ptr<TDownload> download) : D(std::move(download)) {
+    explicit TDownloadMusicThread(std::shared_ptr<TDownload> download) : D(std::move(download)) {
         FreeOnTerminate = true;
     }
 
@@ -130,14 +130,14 @@ public:
         return file->write(data, bytes) == bytes ? size * count : 0;
     }
     static size_t header(char* data, size_t size, size_t count, void* user) {
-        auto* self = static_cast<TDownloadTemplateThread*>(user);
+        auto* self = static_cast<TDownloadMusicThread*>(user);
         const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
         // The last status line counts (a redirect has one of its own).
         if (line.startsWith("HTTP/")) self->mStatusLine = QString::fromLatin1(line);
         return size * count;
     }
     static int progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-        auto* self = static_cast<TDownloadTemplateThread*>(user);
+        auto* self = static_cast<TDownloadMusicThread*>(user);
         return self->onWork(int64_t(total), int64_t(now)) ? 0 : 1;
     }
 
@@ -205,12 +205,12 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, ReadTimeoutMs.load() / 1000));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TDownloadTemplateThread::write);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TDownloadMusicThread::write);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TDownloadTemplateThread::header);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TDownloadMusicThread::header);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TDownloadTemplateThread::progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TDownloadMusicThread::progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         D->RequestMade = true;
         const CURLcode code = curl_easy_perform(curl);
@@ -275,7 +275,7 @@ std::shared_ptr<TDownload> Start(const QString& URL, const QString& TempFile, co
     bool stop = false;
     if (download->mProgress) download->mProgress(download.get(), 0, stop);
     if (stop) download->StopThread();
-    auto* thread = new TDownloadTemplateThread(download);
+    auto* thread = new TDownloadMusicThread(download);
     thread->Start();
     return download;
 }

@@ -87,7 +87,7 @@ public:
     QString FailureText() const;
 
 private:
-    friend class TDownloadTemplateThread;
+    friend class TDownloadMusicThread;
     friend std::shared_ptr<TDownload> Start(const QString&, const QString&, const QString&, TProgressEvent,
                                             TFinalEvent);
     std::atomic<bool> mStop{false};

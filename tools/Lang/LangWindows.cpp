@@ -5,10 +5,10 @@
 #include "DlgAbout.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
+#include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
 #include "DlgAudioRecord.h"
-#include "DlgAnimPathWizard.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
 #include "DlgCropVideo.h"
@@ -40,6 +40,7 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameEffectInfo.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
@@ -258,6 +259,10 @@ void ForEachWindow(const TVisit& Visit) {
     }
     visitDialog<TFormWatermarkSettings>(Visit);
     visitDialog<TFormFirstWatermark>(Visit);
+    for (int runTag = 1; runTag <= 3; ++runTag) {
+        TFormEffectInfo panel(nullptr, runTag);
+        Visit(&panel, panel.objectName());
+    }
     {
         TFormSettings dialog(nullptr, mainForm.ActionsProject->HostLink.get());
         for (int page = 0; page < 3; ++page) {

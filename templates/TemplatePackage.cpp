@@ -1,0 +1,355 @@
+// Template packages: the unpacker, the writer and the download thread.
+
+#include "VeyTemplatesUtils.h"
+
+#include "ActionsEffects.h"
+#include "TrackingUtils.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace {
+
+const char kMagic[] = "PICTAVIOPRO";
+constexpr int kMagicSize = 11;
+const QString kSeparator = QStringLiteral("^^^");
+const QString kCopyMark = QStringLiteral("===");
+
+// A relative path that stays inside its folder: no "..", no root, no drive,
+// nothing empty between separators. Both separators count, as a name from
+// the package may carry either.
+bool SafeRelativePath(const QString& Name) {
+    if (Name.isEmpty() || Name.contains(QLatin1Char(':')) || Name.contains(QChar(0))) return false;
+    if (Name.startsWith(QLatin1Char('\\')) || Name.startsWith(QLatin1Char('/'))) return false;
+    QString path = Name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QString& part : path.split(QLatin1Char('/')))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
+    return true;
+}
+
+QString NativeRelative(const QString& Name) {
+    QString path = Name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+struct TPackageError {
+    QString Text;
+};
+
+[[noreturn]] void Fail(const QString& Text) {
+    throw TPackageError{Text};
+}
+
+class TPackageReader {
+public:
+    // The package is read through a mapping of the whole file: the streams
+    // are inflated straight from it, with no copy.
+    TPackageReader(QFile& File, int64_t MaxEntrySize) : mFile(File), mMax(MaxEntrySize) {
+        mSize = File.size();
+        mPos = File.pos();
+        mData = mSize > 0 ? File.map(0, mSize) : nullptr;
+        if (!mData && mSize > 0) Fail(QStringLiteral("cannot read the package"));
+    }
+    ~TPackageReader() {
+        if (mData) mFile.unmap(mData);
+    }
+    TPackageReader(const TPackageReader&) = delete;
+    TPackageReader& operator=(const TPackageReader&) = delete;
+    int64_t Left() const { return mSize - mPos; }
+    void Read(char* Data, int64_t Size) {
+        if (Size > Left()) Fail(QStringLiteral("the package is cut short"));
+        std::memcpy(Data, mData + mPos, size_t(Size));
+        mPos += Size;
+    }
+    int32_t ReadInt32() {
+        unsigned char b[4];
+        Read(reinterpret_cast<char*>(b), 4);
+        return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    }
+    int64_t ReadInt64() {
+        unsigned char b[8];
+        Read(reinterpret_cast<char*>(b), 8);
+        uint64_t v = 0;
+        for (int i = 7; i >= 0; --i)
+            v = v << 8 | b[i];
+        return int64_t(v);
+    }
+    QString ReadName() {
+        const int32_t length = ReadInt32();
+        if (length < 0 || int64_t(length) * 2 > Left())
+            Fail(QStringLiteral("an entry's name runs past the package"));
+        QByteArray bytes(qsizetype(length) * 2, Qt::Uninitialized);
+        Read(bytes.data(), bytes.size());
+        QString name(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            name[i] = QChar(char16_t(uchar(bytes[2 * i]) | uchar(bytes[2 * i + 1]) << 8));
+        return name;
+    }
+    int64_t ReadDataLength() {
+        const int64_t length = ReadInt64();
+        if (length < 0 || length > Left()) Fail(QStringLiteral("an entry's data runs past the package"));
+        return length;
+    }
+    void Skip(int64_t Size) {
+        if (Size > Left()) Fail(QStringLiteral("the package is cut short"));
+        mPos += Size;
+    }
+    // Inflates Size bytes of a zlib stream into Out, chunk by chunk.
+    void Inflate(int64_t Size, QFile& Out, const QString& Name) {
+        z_stream z;
+        std::memset(&z, 0, sizeof z);
+        if (inflateInit(&z) != Z_OK) Fail(QStringLiteral("zlib cannot start"));
+        struct TEnd {
+            z_stream* z;
+            ~TEnd() { inflateEnd(z); }
+        } end{&z};
+        // Large chunks: fewer calls and writes.
+        static constexpr int kChunk = 1 << 18;
+        static constexpr int kOutChunk = 1 << 20;
+        std::vector<unsigned char> out(kOutChunk);
+        int64_t left = Size;
+        int64_t written = 0;
+        int ret = Z_OK;
+        while (ret != Z_STREAM_END) {
+            if (z.avail_in == 0) {
+                if (left == 0)
+                    Fail(QStringLiteral("the data of \"%1\" is not a whole zlib stream").arg(Name));
+                const int take = int(std::min<int64_t>(left, kChunk));
+                if (take > Left()) Fail(QStringLiteral("the package is cut short"));
+                z.next_in = const_cast<Bytef*>(mData + mPos);
+                z.avail_in = uInt(take);
+                mPos += take;
+                left -= take;
+            }
+            z.next_out = out.data();
+            z.avail_out = kOutChunk;
+            ret = inflate(&z, Z_NO_FLUSH);
+            if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
+                Fail(QStringLiteral("the data of \"%1\" is corrupt").arg(Name));
+            const int64_t produced = kOutChunk - z.avail_out;
+            written += produced;
+            if (written > mMax)
+                Fail(QStringLiteral("\"%1\" unpacks to more than %2 bytes").arg(Name).arg(mMax));
+            if (produced > 0 && Out.write(reinterpret_cast<const char*>(out.data()), produced) != produced)
+                Fail(QStringLiteral("cannot write \"%1\"").arg(Out.fileName()));
+            if (ret == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
+                Fail(QStringLiteral("the data of \"%1\" is not a whole zlib stream").arg(Name));
+        }
+        Skip(left); // bytes after the stream's end belong to no file
+    }
+
+private:
+    QFile& mFile;
+    int64_t mMax;
+    uchar* mData = nullptr;
+    int64_t mSize = 0;
+    int64_t mPos = 0;
+};
+
+void MakeParent(const QString& Path) {
+    const QString dir = QFileInfo(Path).absolutePath();
+    if (!QDir().mkpath(dir)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(dir));
+}
+
+// Moves every file under From to the same place under To.
+void MoveTree(const QString& From, const QString& To) {
+    QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = To + QDir(From).relativeFilePath(source);
+        MakeParent(target);
+        if (QFileInfo(target).isDir()) Fail(QStringLiteral("\"%1\" is a folder").arg(target));
+        QFile::remove(target);
+        if (!QFile::rename(source, target)) Fail(QStringLiteral("cannot move \"%1\" in").arg(target));
+    }
+}
+
+void UnpackInto(QFile& File, const QString& Temp, int64_t MaxEntrySize) {
+    TPackageReader reader(File, MaxEntrySize);
+    const int32_t count = reader.ReadInt32();
+    QStringList names;
+    for (int32_t index = 0; index < count; ++index) {
+        QString name = reader.ReadName();
+        name.replace(kSeparator, QStringLiteral("\\"));
+        names.push_back(name);
+        const qsizetype copyMark = name.indexOf(kCopyMark);
+        if (copyMark >= 0) {
+            const QString target = name.left(copyMark);
+            if (!SafeRelativePath(target))
+                Fail(QStringLiteral("the entry \"%1\" leaves its folder").arg(name));
+            bool ok = false;
+            const int source = name.mid(copyMark + kCopyMark.size()).toInt(&ok);
+            if (ok && source >= 0 && source < names.size()) {
+                if (!SafeRelativePath(names[source]))
+                    Fail(QStringLiteral("the entry \"%1\" copies from outside its folder").arg(name));
+                const QString to = Temp + NativeRelative(target);
+                MakeParent(to);
+                QFile::remove(to);
+                const QString from = Temp + NativeRelative(names[source]);
+                if (QFileInfo(from).isFile()) {
+                    if (!QFile::copy(from, to)) Fail(QStringLiteral("cannot write \"%1\"").arg(target));
+                } else {
+                    QFile empty(to);
+                    if (!empty.open(QIODevice::WriteOnly))
+                        Fail(QStringLiteral("cannot write \"%1\"").arg(target));
+                }
+            }
+            reader.Skip(reader.ReadDataLength());
+            continue;
+        }
+        if (!SafeRelativePath(name)) Fail(QStringLiteral("the entry \"%1\" leaves its folder").arg(name));
+        const int64_t size = reader.ReadDataLength();
+        const QString to = Temp + NativeRelative(name);
+        MakeParent(to);
+        QFile out(to);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            Fail(QStringLiteral("cannot write \"%1\"").arg(name));
+        reader.Inflate(size, out, name);
+    }
+}
+
+void AppendInt32(QByteArray& Out, int32_t Value) {
+    for (int i = 0; i < 4; ++i)
+        Out.append(char(uint32_t(Value) >> (8 * i) & 0xff));
+}
+void AppendInt64(QByteArray& Out, int64_t Value) {
+    for (int i = 0; i < 8; ++i)
+        Out.append(char(uint64_t(Value) >> (8 * i) & 0xff));
+}
+
+} // namespace
+
+bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error,
+                           int64_t MaxEntrySize) {
+    if (Error) Error->clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (Error) *Error = QStringLiteral("EFOpenError: Cannot open file \"%1\"").arg(FileName);
+        return false;
+    }
+    char magic[kMagicSize];
+    if (file.read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, kMagic, kMagicSize) != 0)
+        return true;
+    const QString target = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    // Hidden and inside the template folder: the catalogue never lists it,
+    // and the final moves stay on one file system.
+    const QString temp = target + QStringLiteral(".unpacking-") + QUuid::createUuid().toString(QUuid::Id128) +
+                         QLatin1Char('/');
+    try {
+        if (!QDir().mkpath(temp)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(temp));
+        UnpackInto(file, temp, MaxEntrySize);
+        MoveTree(temp, target);
+    } catch (const TPackageError& e) {
+        QDir(temp).removeRecursively();
+        if (Error) *Error = QStringLiteral("ETemplatePackageError: ") + e.Text;
+        return false;
+    }
+    QDir(temp).removeRecursively();
+    return true;
+}
+
+bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QString* Error) {
+    const QString root = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(QDir(root).relativeFilePath(it.next()));
+    SortNatural(files);
+    QByteArray package(kMagic, kMagicSize);
+    AppendInt32(package, int32_t(files.size()));
+    QHash<QByteArray, int> seen; // content hash -> entry index
+    for (int index = 0; index < files.size(); ++index) {
+        QFile in(root + files[index]);
+        if (!in.open(QIODevice::ReadOnly)) {
+            if (Error) *Error = QStringLiteral("cannot read \"%1\"").arg(in.fileName());
+            return false;
+        }
+        const QByteArray content = in.readAll();
+        const QByteArray hash = QCryptographicHash::hash(content, QCryptographicHash::Sha256);
+        QString name = files[index];
+        name.replace(QLatin1Char('/'), kSeparator);
+        QByteArray data;
+        if (const auto found = seen.constFind(hash); found != seen.constEnd()) {
+            name += kCopyMark + QString::number(found.value());
+        } else {
+            seen.insert(hash, index);
+            uLongf size = compressBound(uLong(content.size()));
+            data.resize(qsizetype(size));
+            if (compress(reinterpret_cast<Bytef*>(data.data()), &size,
+                         reinterpret_cast<const Bytef*>(content.constData()),
+                         uLong(content.size())) != Z_OK) {
+                if (Error) *Error = QStringLiteral("cannot compress \"%1\"").arg(files[index]);
+                return false;
+            }
+            data.resize(qsizetype(size));
+        }
+        AppendInt32(package, int32_t(name.size()));
+        for (const QChar c : name) {
+            package.append(char(c.unicode() & 0xff));
+            package.append(char(c.unicode() >> 8));
+        }
+        AppendInt64(package, data.size());
+        package.append(data);
+    }
+    const QString part = FileName + QStringLiteral(".part");
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(package) != package.size() ||
+        !out.flush()) {
+        if (Error) *Error = QStringLiteral("cannot write \"%1\"").arg(FileName);
+        out.close();
+        QFile::remove(part);
+        return false;
+    }
+    out.close();
+    QFile::remove(FileName);
+    if (!QFile::rename(part, FileName)) {
+        QFile::remove(part);
+        if (Error) *Error = QStringLiteral("cannot write \"%1\"").arg(FileName);
+        return false;
+    }
+    return true;
+}
+
+TDownloadTemplateThread::TDownloadTemplateThread(bool CreateSuspended, const QString& URL,
+                                                 const QString& DstFile, const TProgressData& ProgressData)
+    : TDownloadFileThread(true, URL, DstFile, ProgressData), mPackage(DstFile), mStop(ProgressData.IsStop) {
+    if (!CreateSuspended) Start();
+}
+
+QString TDownloadTemplateThread::ErrMessage() const {
+    const QString transfer = TDownloadFileThread::ErrMessage();
+    if (!transfer.isEmpty()) return transfer;
+    std::lock_guard<std::mutex> guard(mUnpackLock);
+    return mUnpackError;
+}
+
+void TDownloadTemplateThread::Execute() {
+    {
+        std::lock_guard<std::mutex> guard(mUnpackLock);
+        mUnpackError.clear();
+    }
+    TDownloadFileThread::Execute();
+    // A failed or stopped transfer leaves no package; nothing to unpack.
+    if (!TDownloadFileThread::ErrMessage().isEmpty() || (mStop && mStop->load()) || Terminated()) return;
+    if (!QFileInfo(mPackage).isFile()) return;
+    QString error;
+    UnpackTemplatePackage(mPackage, QFileInfo(mPackage).absolutePath(), &error);
+    QFile::remove(mPackage);
+    std::lock_guard<std::mutex> guard(mUnpackLock);
+    mUnpackError = error;
+}
+
+QString ShowTemplatePackageName(const QString& ID, const QString& Tier) {
+    return HashMD5Hex(ID + Tier + EditionTierKey(Tier));
+}
