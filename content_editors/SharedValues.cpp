@@ -17,6 +17,12 @@ template <typename Body> void withSharedKey(Body&& body) {
 
 } // namespace
 
+bool SharedValueExists(const QString& Name) {
+    bool exists = false;
+    withSharedKey([&](TRegistry& r) { exists = r.ValueExists(Name); });
+    return exists;
+}
+
 std::optional<int> ReadSharedInteger(const QString& Name) {
     std::optional<int> value;
     withSharedKey([&](TRegistry& r) {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+// Whether the value exists, whatever it holds.
+bool SharedValueExists(const QString& Name);
 std::optional<int> ReadSharedInteger(const QString& Name);
 std::optional<bool> ReadSharedBool(const QString& Name);
 void WriteSharedInteger(const QString& Name, int Value);

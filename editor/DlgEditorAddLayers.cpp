@@ -4,10 +4,12 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTrackingVey.h"
+#include "DlgAfterCutVideo.h"
 #include "DlgAnimPathWizard.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryEffects.h"
+#include "DlgGalleryText.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameLayerAnimPath.h"
@@ -24,6 +26,7 @@
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "RenderThread.h"
+#include "SharedValues.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "VeyEffectLayers.h"
@@ -102,9 +105,9 @@ void TEditorAddArea::createAddLayerArea() {
     ItemAddVideo = item(m, "ItemAddVideo", QStringLiteral("Видео"));
     ItemAddVideoAlpha = item(m, "ItemAddVideoAlpha", QStringLiteral("Видео с прозрачностью"));
     ItemAddGIF = item(m, "ItemAddGIF", QStringLiteral("Анимированный GIF"));
-    ItemAddText = hidden(item(m, "ItemAddText", QStringLiteral("Надпись"), 0));
-    ItemAdd3DText = hidden(item(m, "ItemAdd3DText", QStringLiteral("3D-текст"), 1));
-    ItemAddParticlesText = hidden(item(m, "ItemAddParticlesText", QStringLiteral("Светящийся текст"), 2));
+    ItemAddText = item(m, "ItemAddText", QStringLiteral("Надпись"), 0);
+    ItemAdd3DText = item(m, "ItemAdd3DText", QStringLiteral("3D-текст"), 1);
+    ItemAddParticlesText = item(m, "ItemAddParticlesText", QStringLiteral("Светящийся текст"), 2);
     ItemAnimText = hidden(item(m, "ItemAnimText", QStringLiteral("Анимированный текст")));
     ItemAddMask = hidden(item(m, "ItemAddMask", QStringLiteral("Слой-маска")));
     ItemAddVideoMask = hidden(item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска")));
@@ -132,7 +135,7 @@ void TEditorAddArea::createAddLayerArea() {
     RegisterParticlePresetApplier();
 
     ItemAddImage2 = item(W.PopupMenuForm, "ItemAddImage2", QStringLiteral("Добавить фотографию"), 0);
-    ItemAddText2 = hidden(item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0));
+    ItemAddText2 = item(W.PopupMenuForm, "ItemAddText2", QStringLiteral("Добавить надпись"), 0);
     // The window's menu lists its add items above its undo and redo.
     if (W.ItemUndo) {
         W.PopupMenuForm->insertAction(W.ItemUndo, ItemAddImage2);
@@ -147,6 +150,8 @@ void TEditorAddArea::createAddLayerArea() {
     connect(ItemAddVideoAlpha, &QAction::triggered, this, [this] { ItemAddVideoClick(ItemAddVideoAlpha); });
     connect(ItemAddGIF, &QAction::triggered, this, [this] { ItemAddGIFClick(); });
     connect(ItemAddClipart, &QAction::triggered, this, [this] { ItemAddClipartClick(); });
+    for (QAction* text : {ItemAddText, ItemAdd3DText, ItemAddParticlesText, ItemAddText2})
+        connect(text, &QAction::triggered, this, [this, text] { ItemAddTextClick(text->data().toInt()); });
     connect(ItemAddAnimImage, &QAction::triggered, this, [this] { ItemAddAnimImageClick(); });
     connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
     connect(ItemAddSnow, &QAction::triggered, this, [this] { ItemAddSnowClick(); });
@@ -369,6 +374,37 @@ void TEditorAddArea::ItemAddParticlesClick() {
     if (!layer) return;
     SelectAddedLayer(layer);
     addFeature("AddLightingEffects");
+}
+
+void TEditorAddArea::ItemAddTextClick(int Tag) {
+    TSlide* slide = W.GetCurrentSlide();
+    if (!slide) return;
+    if (Tag == TFormGalleryText::Tab3DText &&
+        !ReadSharedBool(QStringLiteral("NoShow3DTextWarning")).value_or(false)) {
+        bool has3D = false;
+        for (int i = 0; i < slide->Count() && !has3D; ++i)
+            has3D = dynamic_cast<TVeyLayer3DText*>(slide->GetItems(i)) != nullptr;
+        if (has3D) {
+            TFormAfter3dText note(&W);
+            note.exec();
+        }
+    }
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
+    TLayer* layer = nullptr;
+    try {
+        layer = AddTextLayerFromStyles(1, W.HistoryManager.get(), Tag, &W, slide, settings);
+    } catch (const std::exception& e) {
+        qWarning("adding a text: %s", e.what());
+    }
+    W.IsModified = true;
+    if (!layer) return;
+    SelectAddedLayer(layer);
+    if (dynamic_cast<TVeyLayerText*>(layer))
+        addFeature("AddText");
+    else if (dynamic_cast<TVeyLayer3DText*>(layer))
+        addFeature("Add3DText");
+    else if (dynamic_cast<TVeyLayerParticles*>(layer))
+        addFeature("AddLightText");
 }
 
 void TEditorAddArea::ItemAddShapeClick(int Shape) {

@@ -214,8 +214,7 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
     EXPECT_TRUE(e.AddArea.ItemAddAnimImage->isVisible()); // the living-photo editor is there
     EXPECT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible()) << "the travel map is built";
-    for (QAction* hidden : {e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask, e.AddArea.ItemAddText,
-                            e.AddArea.ItemAdd3DText, e.AddArea.ItemAddParticlesText, e.AddArea.ItemAnimText})
+    for (QAction* hidden : {e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask, e.AddArea.ItemAnimText})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 

@@ -169,8 +169,8 @@ TEST_F(EditorLook, RightClickOnTheWindowOpensItsMenuWithUndoAndRedo) {
     QStringList names;
     for (QAction* a : menu->actions())
         if (!a->isSeparator() && a->isVisible()) names << a->objectName();
-    EXPECT_EQ(names, QStringList({QStringLiteral("ItemAddImage2"), QStringLiteral("ItemUndo"),
-                                  QStringLiteral("ItemRedo")}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("ItemAddImage2"), QStringLiteral("ItemAddText2"),
+                                  QStringLiteral("ItemUndo"), QStringLiteral("ItemRedo")}));
     EXPECT_EQ(item(menu, "ItemUndo")->isEnabled(), e.HistoryManager->UndoActive());
     EXPECT_FALSE(item(menu, "ItemRedo")->isEnabled());
     menu->close();

@@ -12,3 +12,6 @@ endforeach()
 # The snow and glow effects added from the menus, drawn by the preview.
 wc_add_test(DlgEditorEffectsTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorEffectsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The text items of the add menus (styles gallery, 3-D note, preview pixels).
+wc_add_test(DlgEditorAddTextTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorAddTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)

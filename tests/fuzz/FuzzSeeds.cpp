@@ -7,6 +7,7 @@
 #include "../support/MetafileBytes.h"
 
 #include "ActionsEffects.h"
+#include "AnimTextPreset.h"
 #include "AnimationViewLayer.h"
 #include "BackgroundData.h"
 #include "DocumentFormat.h"
@@ -23,6 +24,7 @@
 #include "SlideShowSettings.h"
 #include "TextData.h"
 #include "TextFiles.h"
+#include "TextStyle.h"
 #include "TimeLineModel.h"
 #include "TintworkLut.h"
 #include "VectorFonts.h"
@@ -863,6 +865,34 @@ void effectPresetSeeds() {
         kindAnd(5, QByteArray("*TEXTMASK*Hi||||Sans||||10")));
 }
 
+// Text styles and animated-text presets written by their own writers, each
+// behind the byte that picks its reader, and one of each cut short.
+void textPresetSeeds() {
+    QTemporaryDir dir;
+    const QString style = dir.filePath(QStringLiteral("s.txtst"));
+    TTextStyle s;
+    s.FontName = QStringLiteral("Verdana");
+    s.FontStyles = fsBold | fsItalic;
+    s.Align = 2;
+    s.Background->BackgroundType = btGradient;
+    s.SaveToFile(style);
+    const QByteArray styleBytes = fileBytes(style);
+    put("text_presets", QStringLiteral("style.bin"), QByteArray(1, 0) + styleBytes);
+    put("text_presets", QStringLiteral("style-short.bin"),
+        QByteArray(1, 0) + styleBytes.left(styleBytes.size() / 2));
+    const QString animtext = dir.filePath(QStringLiteral("p.animtext"));
+    TAnimTextPreset p;
+    p.SymbolUpdate = 1;
+    p.NumSymbols = 3;
+    p.AnimTextKeyFrameBegin.Time = 0.3f;
+    p.AnimTextKeyFrameBegin.Values.push_back({1, -100, 100});
+    p.SaveToFile(animtext);
+    const QByteArray presetBytes = fileBytes(animtext);
+    put("text_presets", QStringLiteral("preset.bin"), QByteArray(1, 1) + presetBytes);
+    put("text_presets", QStringLiteral("preset-short.bin"),
+        QByteArray(1, 1) + presetBytes.left(presetBytes.size() - 5));
+}
+
 } // namespace
 
 // Living-photo grid files as the editor lays them out: two points and one
@@ -1175,6 +1205,7 @@ int main(int argc, char** argv) {
     effectsCatalogueSeeds(scratch);
     musicCatalogueSeeds();
     effectPresetSeeds();
+    textPresetSeeds();
     travelMapSeeds(scratch);
     showTemplateSeeds(scratch);
     return 0;

@@ -23,6 +23,7 @@
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryEffects.h"
 #include "DlgGalleryFrames.h"
+#include "DlgGalleryText.h"
 #include "DlgGalleryVideoBackground.h"
 #include "DlgHelpRenderMode.h"
 #include "DlgInput.h"
@@ -283,6 +284,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormCropPhotoEffects>(Visit);
     visitAudioWindows(Visit);
     visitDialog<TFormGalleryFire>(Visit);
+    visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
 }

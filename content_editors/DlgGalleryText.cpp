@@ -1,0 +1,316 @@
+#include "DlgGalleryText.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsSkins.h"
+#include "InterfaceTextsList.h"
+#include "LayerFactories.h"
+#include "Localization.h"
+#include "ProgramFolder.h"
+#include "SharedValues.h"
+#include "TThumbnailGrid.h"
+#include "TextStyle.h"
+#include "VeyAppDataUtils.h"
+#include "VeyEffectLayers.h"
+#include "VeyFilesUtils.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyParticlesPresets.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kTabFolders[] = {"Resources/TextStyles/Base/", "Resources/TextStyles/3D/", nullptr};
+const QString kGlowTextFolder = QStringLiteral("Glowing text/");
+const QString kSparklingText = QStringLiteral("Sparkling text.ftf");
+
+// The mark in the bottom-right corner of a user style's thumbnail.
+void drawUserMark(QPainter& p, const QRect& r) {
+    const QRect mark(r.right() - 22, r.bottom() - 22, 18, 18);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(QColor(40, 120, 220));
+    p.drawEllipse(mark);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRect(mark.center().x() - 3, mark.top() + 3, 6, 6));
+    p.drawPie(QRect(mark.left() + 4, mark.top() + 10, 10, 10), 0, 180 * 16);
+    p.restore();
+}
+
+} // namespace
+
+QString TFormGalleryText::TabFolder(int Tab, bool User) {
+    QString relative;
+    if (Tab == TabText || Tab == Tab3DText)
+        relative = QLatin1String(kTabFolders[Tab]);
+    else if (Tab == TabGlowText)
+        relative = QLatin1String(kParticlesGalleryFolder) + kGlowTextFolder;
+    else
+        return QString();
+    if (!User) return ProgramFolder() + relative;
+    const QString appData = AppDataManager ? AppDataManager->AppDirectory : QString();
+    return appData.isEmpty() ? QString() : appData + relative + QStringLiteral("User/");
+}
+
+TFormGalleryText::TFormGalleryText(QWidget* Owner) : TGalleryForm(Owner, QStringLiteral("FormGalleryText")) {
+    setWindowTitle(QStringLiteral("Стили"));
+    View->ThumbWidth = 133;
+    View->ThumbHeight = 133;
+    View->setMinimumSize(4 * 150, 2 * 160);
+    View->SelectionColor = QColor(51, 153, 255);
+    View->OnAfterDrawItem = [this](QPainter& p, int index, const QRect& r) {
+        if (IsUserStyle(index)) drawUserMark(p, r);
+    };
+    View->OnKeySelect = [this] { UpdateState(); };
+    ButtonOk->setText(QStringLiteral("Добавить на слайд"));
+
+    TabControl = new QTabBar(this);
+    TabControl->setObjectName(QStringLiteral("TabControl"));
+    for (const char* caption : {"   Надписи   ", "   3D-текст   ", "   Светящийся текст   "})
+        TabControl->addTab(QString::fromUtf8(caption));
+    TabControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 48px; }"));
+
+    LabelEmpty = new QLabel(QStringLiteral("(пусто)"), View);
+    LabelEmpty->setObjectName(QStringLiteral("LabelEmpty"));
+    LabelEmpty->setAlignment(Qt::AlignCenter);
+
+    PanelInfo = new QWidget(this);
+    PanelInfo->setObjectName(QStringLiteral("PanelInfo"));
+    LabelInfo = new QLabel(
+        QStringLiteral(
+            "Для большей реалистичности, светящийся текст рекомендуется размещать на темном фоне."),
+        PanelInfo);
+    LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
+    LabelInfo->setWordWrap(true);
+    auto* info = new QVBoxLayout(PanelInfo);
+    info->setContentsMargins(0, 0, 0, 0);
+    info->addWidget(LabelInfo);
+
+    CheckBoxHideForm = new QCheckBox(QStringLiteral("Не показывать окно выбора стилей"), this);
+    CheckBoxHideForm->setObjectName(QStringLiteral("CheckBoxHideForm"));
+    PopupMenuUserStyles = new QMenu(this);
+    PopupMenuUserStyles->setObjectName(QStringLiteral("PopupMenuUserStyles"));
+    ItemDelUserStyle = PopupMenuUserStyles->addAction(QStringLiteral("Удалить стиль из каталога"));
+    ItemDelUserStyle->setObjectName(QStringLiteral("ItemDelUserStyle"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TabControl);
+    layout->addWidget(View, 1);
+    layout->addWidget(PanelInfo);
+    ButtonRow()->insertWidget(0, CheckBoxHideForm);
+    layout->addLayout(ButtonRow());
+    resize(720, 560);
+
+    connect(TabControl, &QTabBar::currentChanged, this, [this] { TabControlChange(); });
+    connect(ItemDelUserStyle, &QAction::triggered, this, [this] { ItemDelUserStyleClick(); });
+    TranslateForm(this, QStringLiteral("VERSION715"));
+    TranslateForm(this, QStringLiteral("VERSION2600"));
+    ApplySkinIfAny(this);
+    TabControlChange();
+}
+
+int TFormGalleryText::Tab() const {
+    return TabControl->currentIndex();
+}
+
+void TFormGalleryText::SetTab(int Tab) {
+    const QSignalBlocker block(TabControl);
+    TabControl->setCurrentIndex(Tab);
+    TabControlChange();
+}
+
+void TFormGalleryText::TabControlChange() {
+    ClearThumbnails();
+    FUser.clear();
+    const int tab = Tab();
+    PanelInfo->setVisible(tab == TabGlowText);
+    View->Shadow.On = tab == TabGlowText;
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString folder = TabFolder(tab, pass == 1);
+        QStringList names;
+        if (folder.isEmpty() || !GetFolderContent(folder, nullptr, &names)) continue;
+        for (const QString& name : names) {
+            const QString ext = QFileInfo(name).suffix().toLower();
+            if (ext != QLatin1String("jpg") && ext != QLatin1String("png")) continue;
+            const int before = View->Count();
+            AddThumbnail(folder + name);
+            if (View->Count() > before) FUser << (pass == 1);
+        }
+    }
+    if (View->Count() > 0) View->SetSelectedIndex(0);
+    UpdateState();
+}
+
+void TFormGalleryText::UpdateState() {
+    ButtonOk->setEnabled(View->SelectedIndex() >= 0);
+    LabelEmpty->setVisible(View->Count() == 0);
+    LabelEmpty->resize(View->viewport()->size());
+}
+
+bool TFormGalleryText::IsUserStyle(int Index) const {
+    return Index >= 0 && Index < FUser.size() && FUser[Index];
+}
+
+void TFormGalleryText::ButtonOkClick() {
+    SelectPreset.clear();
+    const QString picture = FileOf(View->SelectedIndex());
+    if (picture.isEmpty()) return;
+    const QFileInfo info(picture);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    QString data = base + QStringLiteral(".ftf");
+    if (!QFileInfo(data).isFile()) data = base + QStringLiteral(".txtst");
+    if (!QFileInfo(data).isFile()) {
+        setResult(0);
+        return;
+    }
+    SelectPreset = data;
+    done(1);
+}
+
+void TFormGalleryText::ItemDelUserStyleClick() {
+    const int index = View->SelectedIndex();
+    if (!IsUserStyle(index)) return;
+    if (ShowMessageBox(MSG_QUE_DEL_TEXT_STYLE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    const QString picture = FileOf(index);
+    if (!QFileInfo(picture).isFile()) return;
+    QFile::remove(picture);
+    const QFileInfo info(picture);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (const char* ext : {".ftf", ".txtst"})
+        if (QFileInfo(base + QLatin1String(ext)).isFile()) QFile::remove(base + QLatin1String(ext));
+    // The shared view keeps files and thumbnails together: list the tab again.
+    TabControlChange();
+    if (View->Count() > 0) View->SetSelectedIndex(std::min(index, View->Count() - 1));
+    UpdateState();
+}
+
+void TFormGalleryText::SetApplyMode() {
+    for (int i = 0; i < TabControl->count(); ++i)
+        TabControl->setTabText(i, QString());
+    TabControl->setEnabled(false);
+    CheckBoxHideForm->setVisible(false);
+    ButtonOk->setText(CAPTION_APPLY_TEXT_STYLE);
+}
+
+void TFormGalleryText::done(int Result) {
+    if (Result == 1 && CheckBoxHideForm->isChecked())
+        WriteSharedBool(QLatin1String(kHideTextStylesValue), true);
+    TGalleryForm::done(Result);
+}
+
+bool TFormGalleryText::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == View->viewport() && Event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(Event);
+        const int index = View->ItemAt(mouse->position().toPoint());
+        View->SetSelectedIndex(index);
+        UpdateState();
+        if (mouse->button() == Qt::RightButton && IsUserStyle(index))
+            PopupMenuUserStyles->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    if (Watched == View->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
+        if (ButtonOk->isEnabled()) ButtonOkClick();
+        return true;
+    }
+    if (Watched == View && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
+        ItemDelUserStyleClick();
+        return true;
+    }
+    return TGalleryForm::eventFilter(Watched, Event);
+}
+
+TLayer* TFormGalleryText::GetLayerFromSelectedStyle(TSlideRender* Slide, const TSlideShowSettings* Settings) {
+    if (!Slide) return nullptr;
+    TLayer* layer = nullptr;
+    switch (Tab()) {
+    case TabText:
+        layer = AddTextLayer(Slide, CAPTION_DEFAULT_TEXT, Settings);
+        break;
+    case Tab3DText:
+        layer = Add3DTextLayer(Slide, CAPTION_DEFAULT_TEXT, Settings);
+        break;
+    case TabGlowText:
+        return AddParticlesLayer(GpuNum, Slide, SelectPreset, Settings);
+    default:
+        return nullptr;
+    }
+    ApplyFromSelectedStyle(layer);
+    return layer;
+}
+
+void TFormGalleryText::ApplyFromSelectedStyle(TLayer* Layer) {
+    if (!Layer) return;
+    try {
+        TTextStyle style;
+        style.LoadFromFile(SelectPreset);
+        style.ApplyToLayer(Layer);
+    } catch (const std::exception& e) {
+        qWarning("applying a text style: %s", e.what());
+    }
+}
+
+std::function<int(TFormGalleryText& Gallery)>& GalleryTextAnswer() {
+    static std::function<int(TFormGalleryText&)> answer;
+    return answer;
+}
+
+namespace {
+
+int runGallery(TFormGalleryText& gallery) {
+    const auto& answer = GalleryTextAnswer();
+    return answer ? answer(gallery) : gallery.exec();
+}
+
+} // namespace
+
+TLayer* AddTextLayerFromStyles(int GpuNum, THistoryManager* History, int Tab, QWidget* Owner,
+                               TSlideRender* Slide, const TSlideShowSettings* Settings) {
+    if (Tab < TFormGalleryText::TabText || Tab > TFormGalleryText::TabGlowText || !Slide) return nullptr;
+    const bool hidden = SharedValueExists(QLatin1String(kHideTextStylesValue));
+    if (!hidden) {
+        TFormGalleryText gallery(Owner);
+        gallery.GpuNum = GpuNum;
+        gallery.SetTab(Tab);
+        if (runGallery(gallery) != 1) return nullptr;
+        if (History) History->AddRecord();
+        return gallery.GetLayerFromSelectedStyle(Slide, Settings);
+    }
+    if (History) History->AddRecord();
+    switch (Tab) {
+    case TFormGalleryText::TabText:
+        return AddTextLayer(Slide, CAPTION_DEFAULT_TEXT, Settings);
+    case TFormGalleryText::Tab3DText:
+        return Add3DTextLayer(Slide, CAPTION_DEFAULT_TEXT, Settings);
+    default:
+        return AddParticlesLayer(
+            GpuNum, Slide, TFormGalleryText::TabFolder(TFormGalleryText::TabGlowText, false) + kSparklingText,
+            Settings);
+    }
+}
+
+bool ApplyTextStyleFromGallery(THistoryManager* History, TLayer* Layer, QWidget* Owner) {
+    if (!Layer) return false;
+    TFormGalleryText gallery(Owner);
+    gallery.SetTab(dynamic_cast<TVeyLayer3DText*>(Layer) ? TFormGalleryText::Tab3DText
+                                                         : TFormGalleryText::TabText);
+    gallery.SetApplyMode();
+    if (runGallery(gallery) != 1) return false;
+    if (History) History->AddRecord();
+    gallery.ApplyFromSelectedStyle(Layer);
+    return true;
+}

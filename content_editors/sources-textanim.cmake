@@ -1,0 +1,6 @@
+# Area "textanim": text styles (the ".txtst" files and their previews).
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/TextStyle.cpp)
+# The style gallery and the editor's commands that add and restyle text.
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryText.cpp)

@@ -1,0 +1,257 @@
+// The style gallery: the three tabs' folders (shipped first, then the
+// user's, with the user mark), the empty note, choosing the data file,
+// deleting user styles only, the add and restyle commands with and without
+// HideTextStyles; as a real window, a screenshot of each tab probed.
+#include "DlgGalleryText.h"
+
+#include "LayerFactories.h"
+
+#include "ParticlesTestSupport.h"
+#include "Registry.h"
+#include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
+#include "SharedValues.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TThumbnailGrid.h"
+#include "TextData.h"
+#include "TextStyle.h"
+#include "VeyEffectLayers.h"
+#include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyParticlesPresets.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A style of that font and its thumbnail in Folder.
+void writeStyle(const QString& Folder, const QString& Name, const QString& Font, bool Picture = true) {
+    TTextStyle style;
+    style.FontName = Font;
+    style.Align = 1;
+    style.SaveToFile(Folder + Name + QStringLiteral(".txtst"));
+    if (!Picture) return;
+    TBitmap32 preview;
+    style.SaveToPreviewBitmap(preview, clWhite32, QStringLiteral("ТЕКСТ ABC"));
+    ASSERT_TRUE(preview.ToImage().save(Folder + Name + QStringLiteral(".png")));
+}
+
+class GalleryText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SlideContainer = std::make_unique<TSlideContainer>();
+        base = folders.program(QStringLiteral("Resources/TextStyles/Base/"));
+        user = folders.appData(QStringLiteral("Resources/TextStyles/Base/User/"));
+        writeStyle(base, QStringLiteral("Shipped"), QStringLiteral("Courier"));
+        writeStyle(user, QStringLiteral("UserStyle1"), QStringLiteral("Verdana"));
+        forgetHideTextStyles();
+    }
+    static void forgetHideTextStyles() {
+        TRegistry registry;
+        if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(QLatin1String(kHideTextStylesValue));
+    }
+    void TearDown() override {
+        GalleryTextAnswer() = nullptr;
+        forgetHideTextStyles();
+        SlideContainer.reset();
+    }
+    wctest::TPresetFolders folders;
+    QString base, user;
+};
+
+} // namespace
+
+TEST_F(GalleryText, TabsListShippedThenUserStylesAndAnEmptyTabCannotConfirm) {
+    TFormGalleryText gallery;
+    ASSERT_EQ(gallery.TabControl->count(), 3);
+    ASSERT_EQ(gallery.View->Count(), 2);
+    EXPECT_FALSE(gallery.IsUserStyle(0));
+    EXPECT_TRUE(gallery.IsUserStyle(1));
+    EXPECT_EQ(gallery.View->SelectedIndex(), 0);
+    EXPECT_TRUE(gallery.ButtonOk->isEnabled());
+    EXPECT_TRUE(gallery.LabelEmpty->isHidden());
+    EXPECT_TRUE(gallery.PanelInfo->isHidden());
+
+    gallery.SetTab(TFormGalleryText::Tab3DText);
+    EXPECT_EQ(gallery.View->Count(), 0);
+    EXPECT_FALSE(gallery.ButtonOk->isEnabled());
+    EXPECT_FALSE(gallery.LabelEmpty->isHidden());
+    EXPECT_EQ(gallery.LabelEmpty->text(), QStringLiteral("(пусто)"));
+
+    gallery.SetTab(TFormGalleryText::TabGlowText);
+    EXPECT_FALSE(gallery.PanelInfo->isHidden());
+}
+
+TEST_F(GalleryText, OkTakesTheDataFileAndStaysOpenWithoutOne) {
+    writeStyle(base, QStringLiteral("Lonely"), QStringLiteral("X"));
+    QFile::remove(base + QStringLiteral("Lonely.txtst"));
+    TFormGalleryText gallery;
+    int lonely = -1;
+    for (int i = 0; i < gallery.View->Count(); ++i)
+        if (gallery.FileOf(i).endsWith(QLatin1String("Lonely.png"))) lonely = i;
+    ASSERT_GE(lonely, 0);
+    gallery.View->SetSelectedIndex(lonely);
+    gallery.ButtonOkClick();
+    EXPECT_TRUE(gallery.SelectPreset.isEmpty());
+    EXPECT_NE(gallery.result(), 1);
+
+    gallery.View->SetSelectedIndex(gallery.Files().indexOf(base + QStringLiteral("Shipped.png")));
+    gallery.ButtonOkClick();
+    EXPECT_EQ(gallery.result(), 1);
+    EXPECT_EQ(gallery.SelectPreset, base + QStringLiteral("Shipped.txtst"));
+}
+
+TEST_F(GalleryText, OnlyUserStylesCanBeDeleted) {
+    TFormGalleryText gallery;
+    // A shipped style: the Delete key asks nothing and removes nothing.
+    gallery.View->SetSelectedIndex(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(gallery.View, &del);
+    EXPECT_EQ(gallery.View->Count(), 2);
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral("Shipped.txtst")));
+
+    // A user style after "yes": its picture and data are gone.
+    bool asked = false;
+    wctest::whenModalShown([&](QWidget* box) {
+        auto* yes = box->findChild<QPushButton*>(QStringLiteral("Yes"));
+        if (!yes) return false;
+        asked = true;
+        yes->click();
+        return true;
+    });
+    gallery.View->SetSelectedIndex(1);
+    gallery.ItemDelUserStyleClick();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.png")));
+    EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.txtst")));
+    EXPECT_EQ(gallery.View->Count(), 1);
+}
+
+TEST_F(GalleryText, AddingTakesTheChosenStyleAndHideTextStylesAddsDirectly) {
+    TSlide slide;
+    GalleryTextAnswer() = [](TFormGalleryText& g) {
+        EXPECT_EQ(g.Tab(), TFormGalleryText::TabText);
+        g.View->SetSelectedIndex(0);
+        g.CheckBoxHideForm->setChecked(true);
+        g.ButtonOkClick();
+        return g.result();
+    };
+    TLayer* layer = AddTextLayerFromStyles(1, nullptr, TFormGalleryText::TabText, nullptr, &slide, nullptr);
+    auto* text = dynamic_cast<TVeyLayerText*>(layer);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->TextData->FontName(), QStringLiteral("Courier"));
+    EXPECT_EQ(text->TextData->CoreHAlign(), tahRight);
+    EXPECT_TRUE(SharedValueExists(QLatin1String(kHideTextStylesValue))) << "the box was ticked";
+
+    // From now on no gallery: the glow command adds the sparkling text preset.
+    GalleryTextAnswer() = [](TFormGalleryText&) {
+        ADD_FAILURE() << "the gallery must not open";
+        return 2;
+    };
+    const QString glow = folders.program(QStringLiteral("Resources/Particles/Gallery/Glowing text/"));
+    {
+        QFile preset(glow + QStringLiteral("Sparkling text.ftf"));
+        ASSERT_TRUE(preset.open(QIODevice::WriteOnly));
+    }
+    QStringList applied;
+    SetParticlePresetApplier([&](const QString& File, TVeyLayerParticles&) {
+        applied << File;
+        return true;
+    });
+    TLayer* particles =
+        AddTextLayerFromStyles(1, nullptr, TFormGalleryText::TabGlowText, nullptr, &slide, nullptr);
+    EXPECT_TRUE(dynamic_cast<TVeyLayerParticles*>(particles));
+    EXPECT_EQ(applied, QStringList{glow + QStringLiteral("Sparkling text.ftf")});
+    RegisterParticlePresetApplier(); // the program's own again
+    EXPECT_TRUE(dynamic_cast<TVeyLayer3DText*>(
+        AddTextLayerFromStyles(1, nullptr, TFormGalleryText::Tab3DText, nullptr, &slide, nullptr)));
+    EXPECT_EQ(AddTextLayerFromStyles(1, nullptr, 3, nullptr, &slide, nullptr), nullptr);
+    EXPECT_EQ(slide.Count(), 3);
+}
+
+TEST_F(GalleryText, RestylingLocksTheTabAndCancelChangesNothing) {
+    TSlide slide;
+    TVeyLayerText* text = AddTextLayer(&slide, QStringLiteral("Hi"), nullptr);
+    ASSERT_TRUE(text);
+    const QString before = text->TextData->FontName();
+    GalleryTextAnswer() = [](TFormGalleryText& g) {
+        EXPECT_FALSE(g.TabControl->isEnabled());
+        EXPECT_TRUE(g.TabControl->tabText(0).isEmpty());
+        EXPECT_TRUE(g.CheckBoxHideForm->isHidden());
+        EXPECT_EQ(g.ButtonOk->text(), QStringLiteral("Применить стиль"));
+        return 2;
+    };
+    EXPECT_FALSE(ApplyTextStyleFromGallery(nullptr, text, nullptr));
+    EXPECT_EQ(text->TextData->FontName(), before);
+
+    GalleryTextAnswer() = [](TFormGalleryText& g) {
+        g.View->SetSelectedIndex(1);
+        g.ButtonOkClick();
+        return g.result();
+    };
+    EXPECT_TRUE(ApplyTextStyleFromGallery(nullptr, text, nullptr));
+    TTextData verdana; // the name as the font substitution gives it
+    verdana.SetFontName(QStringLiteral("Verdana"));
+    EXPECT_EQ(text->TextData->FontName(), verdana.FontName());
+    EXPECT_EQ(text->TextData->CoreHAlign(), tahRight);
+}
+
+namespace {
+
+// Colours seen on a coarse grid: a window not drawn yet shows one.
+int coarseColours(const QImage& Shot) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < Shot.height(); y += 6)
+        for (int x = 0; x < Shot.width(); x += 6)
+            seen.insert(Shot.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+// As a real window (under Xvfb): each tab drawn at the minimum and the
+// default size, the first tab's first thumbnail probed.
+TEST_F(GalleryText, Screens) {
+    TFormGalleryText gallery;
+    const char* names[] = {"text-gallery-base", "text-gallery-3d", "text-gallery-glow"};
+    for (const QSize size : {gallery.minimumSizeHint(), QSize(720, 560)}) {
+        gallery.resize(size);
+        gallery.show();
+        for (int tab = 0; tab < 3; ++tab) {
+            gallery.SetTab(tab);
+            gallery.update();
+            // Drawn at this size and on this tab: the bottom-right corner is
+            // the form's, and the first place holds a thumbnail only on tab 0.
+            const auto drawn = [&](const QImage& shot) {
+                if (shot.size() != gallery.size() || coarseColours(shot) < 6) return false;
+                if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black)) return false;
+                // Anything but the view's background in the first place.
+                const QRect r = gallery.View->geometry();
+                const QColor background = shot.pixelColor(r.bottomRight() - QPoint(4, 4));
+                const QRect first = gallery.View->ItemRect(0).translated(
+                    gallery.View->viewport()->mapTo(&gallery, QPoint(0, 0)));
+                bool thumb = false;
+                for (int y = first.top(); y <= first.bottom() && !thumb; y += 2)
+                    for (int x = first.left(); x <= first.right() && !thumb; x += 2)
+                        thumb = shot.valid(x, y) && shot.pixelColor(x, y) != background;
+                return thumb == (tab == 0);
+            };
+            const QImage shot = wctest::grabWhen(gallery, drawn);
+            wctest::saveScreenshot(shot,
+                                   QString::fromLatin1(names[tab]) + (size.width() == 720 ? "" : "-min"));
+            EXPECT_TRUE(drawn(shot)) << names[tab] << ": a thumbnail on the first tab only";
+        }
+    }
+}

@@ -1,0 +1,7 @@
+# Area "textanim": text style files (pure) and styles given to and taken from
+# the three text layer kinds, with their previews drawn.
+wc_add_test(TextStyleFileTest.cpp PURE LIBS wc_content_editors)
+wc_add_test(TextStyleLayerTest.cpp GUI LIBS wc_content_editors)
+# The style gallery offscreen, and as a real X window with its screenshots.
+wc_add_test(DlgGalleryTextTest.cpp GUI LIBS wc_content_editors)
+wc_add_xvfb_run(DlgGalleryTextTest FILTER GalleryText.Screens)

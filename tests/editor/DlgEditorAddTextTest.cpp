@@ -1,0 +1,94 @@
+// The slide editor's text items with its render thread on headless EGL: each
+// adds its layer with one undo record (the styles gallery switched off), a
+// second 3-D text shows the overlap note unless it was turned off, and the
+// preview draws the new text.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "DlgGalleryText.h"
+#include "Registry.h"
+#include "RenderThread.h"
+#include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
+#include "SharedValues.h"
+#include "VeyEffectLayers.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class AddText : public EditorFixture {
+protected:
+    void TearDown() override {
+        TRegistry registry;
+        if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(QLatin1String(kHideTextStylesValue));
+        EditorFixture::TearDown();
+    }
+    int layers(TSlide* Slide) const { return int(Slide->Layers().size()); }
+    int records() const { return editor->HistoryManager->Count(); }
+    // The number of colours in the middle of the preview's scene area.
+    int sceneColours() {
+        const QImage frame = editor->PanelPlayer->Frame();
+        const TRenderThread& t = *editor->RenderThread;
+        const QRect area(t.mX + t.mWidth / 4, frame.height() - t.mY - t.mHeight * 3 / 4, t.mWidth / 2,
+                         t.mHeight / 2);
+        return editortest::distinctColours(frame, area);
+    }
+};
+
+TEST_F(AddText, EachItemAddsItsLayerWithOneRecordAndThePreviewDrawsIt) {
+    WriteSharedBool(QLatin1String(kHideTextStylesValue), true);
+    WriteSharedBool(QStringLiteral("NoShow3DTextWarning"), false);
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    for (QAction* a : {e.AddArea.ItemAddText, e.AddArea.ItemAdd3DText, e.AddArea.ItemAddParticlesText,
+                       e.AddArea.ItemAddText2})
+        EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+    const int emptyColours = sceneColours(); // open() waited for the first frame
+
+    struct TStep {
+        QAction* Item;
+        const char* Kind;
+    };
+    const TStep steps[] = {{e.AddArea.ItemAddText, "text"},
+                           {e.AddArea.ItemAdd3DText, "3-D text"},
+                           {e.AddArea.ItemAddParticlesText, "glowing text"},
+                           {e.AddArea.ItemAddText2, "text from the form's menu"}};
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Kind);
+        const int before = layers(slide), recordsBefore = records();
+        s.Item->trigger();
+        EXPECT_EQ(layers(slide), before + 1);
+        EXPECT_EQ(records(), recordsBefore + 1);
+    }
+    EXPECT_TRUE(dynamic_cast<TVeyLayerText*>(slide->Layers()[1]));
+    EXPECT_TRUE(dynamic_cast<TVeyLayer3DText*>(slide->Layers()[2]));
+    EXPECT_TRUE(dynamic_cast<TVeyLayerParticles*>(slide->Layers()[3]));
+    EXPECT_TRUE(e.IsModified);
+    EXPECT_TRUE(waitFor([&] { return sceneColours() > emptyColours + 2; }))
+        << "the texts are drawn over the empty slide (" << emptyColours << " colours before)";
+
+    // A second 3-D text: the note first; ticked, never again.
+    bool noted = false;
+    wctest::whenModalShown([&](QWidget* w) {
+        if (w->objectName() != QLatin1String("FormAfter3dText")) return false;
+        noted = true;
+        w->findChild<QCheckBox*>()->setChecked(true);
+        w->findChild<QPushButton*>(QStringLiteral("ButtonEdit"))->click();
+        return true;
+    });
+    e.AddArea.ItemAdd3DText->trigger();
+    EXPECT_TRUE(noted);
+    const int before = layers(slide);
+    e.AddArea.ItemAdd3DText->trigger(); // no note: a modal left open would block here
+    EXPECT_EQ(layers(slide), before + 1);
+}
+
+} // namespace
