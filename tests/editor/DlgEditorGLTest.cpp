@@ -4,6 +4,7 @@
 // bar; preview-only playing by itself; the tick's refills, thumbnails and
 // time labels; undo and redo while the preview plays.
 #include "EditorTestSupport.h"
+#include "Waiting.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
@@ -139,10 +140,7 @@ TEST_F(EditorLife, HidingWaitsForAStalledRenderThreadOnlySoLong) {
         holding = true;
         // Held until the editor said it gave up (bounded, so a fault fails
         // the test instead of hanging it).
-        QElapsedTimer bound;
-        bound.start();
-        while (!(logged = gaveUp()) && bound.elapsed() < 60000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        logged = wctest::waitFor(gaveUp, 2 * wctest::kWaitBoundMs, wctest::WhileWaiting::Nothing);
     });
     while (!holding)
         std::this_thread::yield();

@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include "Waiting.h"
+
 #include <chrono>
 
 #include <arpa/inet.h>
@@ -136,8 +138,8 @@ void FileSite::remove(const QByteArray& path) {
 HttpResponse FileSite::answer(const HttpRequest& request) {
     if (hold) {
         held = true;
-        while (hold)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Bounded, so a test that forgets to let go still ends.
+        waitFor([this] { return !hold.load(); }, kWaitBoundMs, WhileWaiting::Nothing);
     }
     if (request.method == "POST") return {};
     const QByteArray path = request.target.split('?').front();

@@ -178,8 +178,7 @@ TEST(TBitmap32Draw, StretchDoesNotWaitForABusyPool) {
             ++blocking;
             hold.acquire();
         });
-    while (blocking < 4)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(wctest::waitFor([&] { return blocking == 4; }));
     TBitmap32 four(700, 500);
     std::atomic<bool> finished{false};
     std::thread stretching([&] {

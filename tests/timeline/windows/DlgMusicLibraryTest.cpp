@@ -350,8 +350,7 @@ TEST_F(DlgMusicLibraryTest, CancellingADownloadLeavesNoFile) {
     wctest::LocalHttpServer server([&](const wctest::HttpRequest&) {
         // Holds the answer until the test has cancelled (bounded, so a broken
         // run still ends).
-        for (int i = 0; i < 3000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        wctest::waitFor([&] { return release.load(); }, wctest::kWaitBoundMs, wctest::WhileWaiting::Nothing);
         wctest::HttpResponse r;
         r.body = musictest::trackBody("late");
         return r;
