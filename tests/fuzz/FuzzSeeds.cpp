@@ -1139,6 +1139,43 @@ void travelMapSeeds(const QString& scratch) {
         put("travel_map_files", QStringLiteral("pan-zoom-preset.bin"), prefixed({2}, fileBytes(preset)));
 }
 
+// The shipped show templates as the generator wrote them: the catalogue's
+// files, an empty template's Info.txt, a template's show for the reader, and
+// a package of a template folder (its music left out, to keep the seed small).
+void shippedShowTemplateSeeds(const QString& scratch) {
+    const QString shows = wcfuzz::ProgramDir() + QStringLiteral("Templates/Shows/");
+    const QString memories = shows + QStringLiteral("Универсальные/Memories/");
+    const QString empty = wcfuzz::ProgramDir() + QStringLiteral("Templates/ShowsEmpty/Pure colour/");
+    const struct {
+        const char* name;
+        uint8_t kind;
+        QString file;
+    } files[] = {
+        {"shipped-info.txt", 0, shows + QStringLiteral("Бизнес/Our team/Info.txt")},
+        {"shipped-lang.txt", 1, memories + QStringLiteral("Lang.txt")},
+        {"shipped-order.dat", 2, shows + QStringLiteral("Order.dat")},
+        {"shipped-lang.dat", 3, shows + QStringLiteral("Lang.dat")},
+        {"shipped-empty-info.txt", 4, empty + QStringLiteral("Info.txt")},
+    };
+    for (const auto& f : files) {
+        const QByteArray bytes = fileBytes(f.file);
+        if (!bytes.isEmpty()) put("show_catalogue", QLatin1String(f.name), prefixed({f.kind}, bytes));
+    }
+    const QByteArray show = fileBytes(memories + QStringLiteral("ShowTemplate.tmpfs"));
+    if (!show.isEmpty())
+        put("project_reader", QStringLiteral("shipped-show-template.tmpfs"), prefixed({2}, show));
+    const QString source = scratch + QStringLiteral("/shipped-template/");
+    QDir(source).removeRecursively();
+    QDir().mkpath(source + QStringLiteral("9-16"));
+    bool copied = true;
+    for (const char* name : {"Info.txt", "Lang.txt", "Preview.jpg", "ShowTemplate.tmpfs", "9-16/Preview.jpg"})
+        copied = QFile::copy(memories + QLatin1String(name), source + QLatin1String(name)) && copied;
+    const QString package = scratch + QStringLiteral("/shipped-template.pkg");
+    if (copied && WriteTemplatePackage(source, package))
+        put("template_package", QStringLiteral("shipped.pkg"), fileBytes(package));
+    QDir(source).removeRecursively();
+}
+
 // Show-template packages made by the writer, and the catalogue's files.
 void showTemplateSeeds(const QString& scratch) {
     const QString source = scratch + QStringLiteral("/show-template/");
@@ -1165,6 +1202,7 @@ void showTemplateSeeds(const QString& scratch) {
     put("show_catalogue", QStringLiteral("empty-info.txt"),
         prefixed({4}, "[English]\r\nID=E1\r\nVersion=1\r\nName=Empty\r\nText1=a\r\nText2=b\r\n"
                       "SpecInfo=nofilters;\r\n"));
+    shippedShowTemplateSeeds(scratch);
 }
 
 int main(int argc, char** argv) {
