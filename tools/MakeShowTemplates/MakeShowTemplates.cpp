@@ -332,7 +332,7 @@ void writeWav(const QString& File, const QByteArray& Pcm) {
 
 // ---- slides -------------------------------------------------------------------------------
 
-// A show's frame: its aspect type and picture proportions.
+// A show's frame: its aspect type, the preview's size and its sub-folder.
 struct TFrame {
     const char* Folder; // "" for the default 16:9 files
     int AspectType;
@@ -341,6 +341,30 @@ struct TFrame {
 const TFrame kWide = {"", 2, 480, 270};
 const TFrame kTall = {"9-16", 7, 270, 480};
 const TFrame kSquare = {"1-1", 6, 360, 360};
+
+// The project canvas of a frame, in pixels.
+QSizeF canvasOf(const TFrame& Frame) {
+    int32_t w = 0, h = 0;
+    TSlideContainer::CanvasSizeOfType(Frame.AspectType, w, h);
+    return QSizeF(w, h);
+}
+
+// Key frame Index of Layer placed at Place (fractions of the screen); the
+// renderer turns the place into the layer's position and scale for any screen.
+void placeKeyFrame(TLayer& Layer, int Index, const QRectF& Place, const QSizeF& Canvas) {
+    TKeyFrame& k = *Layer.mKeyFrames[Index];
+    k.NewPosition =
+        FloatRect(TFloat(Place.left()), TFloat(Place.top()), TFloat(Place.right()), TFloat(Place.bottom()));
+    k.NewPositionScreenSize = TPoint{int32_t(Canvas.width()), int32_t(Canvas.height())};
+    k.IsFoundNewPosition = true;
+}
+
+// A place of Proportions (width over height in pixels) and HeightShare of the
+// screen's height, centred at (X, Y) in fractions of the screen.
+QRectF placeOf(double X, double Y, double HeightShare, double Proportions, const QSizeF& Canvas) {
+    const double h = HeightShare, w = HeightShare * Canvas.height() * Proportions / Canvas.width();
+    return QRectF(X - w / 2, Y - h / 2, w, h);
+}
 
 std::unique_ptr<TVeyLayerBackground> gradientBackground(const QColor& Colour) {
     auto layer = std::make_unique<TVeyLayerBackground>();
@@ -351,55 +375,54 @@ std::unique_ptr<TVeyLayerBackground> gradientBackground(const QColor& Colour) {
     return layer;
 }
 
-// A photo place of Group on the grey placeholder picture, drifting by Drift
-// across the slide while it zooms in slightly.
-std::unique_ptr<TVeyLayerImage> photoPlace(int Group, int Level, double X, double Y, double Scale,
-                                           double Proportions, double Drift) {
+// A photo place of Group on the grey placeholder picture at Place, drifting
+// by Drift (a share of the screen's width) while it zooms in slightly.
+std::unique_ptr<TVeyLayerImage> photoPlace(int Group, int Level, const QRectF& Place, double Drift,
+                                           const QSizeF& Canvas) {
     auto layer = std::make_unique<TVeyLayerImage>();
     layer->GroupID = Group;
     layer->renderLevel = Level;
     TEffectsAndCropData& data = *layer->EffectsAndCropData;
     data.FileName = ProgramFolder() + QStringLiteral("Resources/gray_image_pictavio_pro.jpg");
-    data.ImageProportions = float(Proportions);
+    data.ImageProportions = float(Place.width() * Canvas.width() / (Place.height() * Canvas.height()));
     data.ImageCropSaveProportions = 1;
-    TKeyFrame& first = *layer->mKeyFrames[0];
-    first.KeyFrameValue[KeyFrameValueTranslateX] = X - Drift / 2;
-    first.KeyFrameValue[KeyFrameValueTranslateY] = Y;
-    first.KeyFrameValue[KeyFrameValueScaleX] = Scale;
-    first.KeyFrameValue[KeyFrameValueScaleY] = Scale;
     auto last = std::make_unique<TKeyFrame>();
-    last->Assign(&first);
+    last->Assign(layer->mKeyFrames[0]);
     last->time = 1;
-    last->KeyFrameValue[KeyFrameValueTranslateX] = X + Drift / 2;
-    last->KeyFrameValue[KeyFrameValueScaleX] = Scale * 1.08;
-    last->KeyFrameValue[KeyFrameValueScaleY] = Scale * 1.08;
     layer->mKeyFrames.Add(std::move(last));
+    placeKeyFrame(*layer, 0, Place.translated(-Drift / 2, 0), Canvas);
+    const QRectF zoomed = Place.adjusted(-Place.width() * 0.04, -Place.height() * 0.04, Place.width() * 0.04,
+                                         Place.height() * 0.04);
+    placeKeyFrame(*layer, 1, zoomed.translated(Drift / 2, 0), Canvas);
     return layer;
 }
 
-std::unique_ptr<TVeyLayerText> caption(const QString& Text, int Level, double Y, double Scale) {
+// A white caption HeightShare of the screen high (all lines), centred at
+// (0.5, Y), in the proportions its text measures.
+std::unique_ptr<TVeyLayerText> caption(const QString& Text, int Level, double Y, double HeightShare,
+                                       const QSizeF& Canvas) {
     auto layer = std::make_unique<TVeyLayerText>();
     layer->TextData->SetText(Text);
     layer->TextData->SetFillSolid(0xFFFFFFFF);
     layer->TextData->SetShadowEnable(true);
     layer->renderLevel = Level;
-    TKeyFrame& first = *layer->mKeyFrames[0];
-    first.KeyFrameValue[KeyFrameValueTranslateY] = Y;
-    first.KeyFrameValue[KeyFrameValueScaleX] = Scale;
-    first.KeyFrameValue[KeyFrameValueScaleY] = Scale;
+    const TPoint size = layer->TextData->GetTextSizeForFont96();
+    const double proportions = size.Y > 0 ? double(size.X) / size.Y : 4;
+    // Never wider than nine tenths of the screen.
+    double height = HeightShare;
+    if (height * Canvas.height() * proportions > 0.9 * Canvas.width())
+        height = 0.9 * Canvas.width() / (Canvas.height() * proportions);
+    placeKeyFrame(*layer, 0, placeOf(0.5, Y, height, proportions, Canvas), Canvas);
     return layer;
 }
 
-std::unique_ptr<TVeyLayerStar> star(const QColor& Colour, int Level, double X, double Y) {
+std::unique_ptr<TVeyLayerStar> star(const QColor& Colour, int Level, const QSizeF& Canvas) {
     auto layer = std::make_unique<TVeyLayerStar>();
     layer->BackgroundData->BackgroundType = btColor;
     layer->BackgroundData->SingleColor = toColor(Colour);
     layer->renderLevel = Level;
-    TKeyFrame& first = *layer->mKeyFrames[0];
-    first.KeyFrameValue[KeyFrameValueScaleX] = 0.12;
-    first.KeyFrameValue[KeyFrameValueScaleY] = 0.12;
-    first.KeyFrameValue[KeyFrameValueTranslateX] = X;
-    first.KeyFrameValue[KeyFrameValueTranslateY] = Y;
+    const double x = 1 - 0.08 * Canvas.height() / Canvas.width();
+    placeKeyFrame(*layer, 0, placeOf(x, 0.9, 0.08, 1, Canvas), Canvas);
     return layer;
 }
 
@@ -407,33 +430,42 @@ std::unique_ptr<TVeyLayerStar> star(const QColor& Colour, int Level, double X, d
 enum TSlideKind { skTitle, skOneGroup, skTwoGroups, skNoPlaces, skLast };
 
 std::unique_ptr<TSlide> makeSlide(TSlideKind Kind, const QColor& Colour, const QString& Line1,
-                                  const QString& Line2, double Proportions, int Number) {
+                                  const QString& Line2, const QSizeF& Canvas, int Number) {
     auto slide = std::make_unique<TSlide>();
     slide->mTimeLength = Kind == skTitle || Kind == skLast ? 6 : 5;
     slide->mAnimationLength = 1.5;
     slide->Add(gradientBackground(Colour));
-    const double drift = Number % 2 ? 0.1 : -0.1;
+    const double drift = Number % 2 ? 0.03 : -0.03;
+    const double screen = Canvas.width() / Canvas.height();
+    const bool tall = screen < 1;
+    // The title and closing photographs: wider than tall, or a portrait on a tall screen.
+    const double featured = tall ? 0.8 : std::min(screen, 1.5);
     switch (Kind) {
     case skTitle:
-        slide->Add(photoPlace(1, 2, 0, 0.15, 0.7, Proportions, drift));
-        slide->Add(caption(Line1 + QLatin1Char('\n') + Line2, 10, -0.65, 0.55));
+        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.4, tall ? 0.45 : 0.6, featured, Canvas), drift, Canvas));
+        slide->Add(caption(Line1 + QLatin1Char('\n') + Line2, 10, tall ? 0.78 : 0.84, 0.2, Canvas));
         break;
     case skOneGroup:
-        slide->Add(photoPlace(1, 2, 0, 0, 0.85, Proportions, drift));
+        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.5, 0.8, screen, Canvas), drift, Canvas));
         break;
     case skTwoGroups:
-        slide->Add(photoPlace(1, 2, -0.48, 0, 0.45, Proportions, drift));
-        slide->Add(photoPlace(2, 3, 0.48, 0, 0.45, Proportions, -drift));
+        if (tall) {
+            slide->Add(photoPlace(1, 2, QRectF(0.08, 0.05, 0.84, 0.42), drift, Canvas));
+            slide->Add(photoPlace(2, 3, QRectF(0.08, 0.53, 0.84, 0.42), -drift, Canvas));
+        } else {
+            slide->Add(photoPlace(1, 2, QRectF(0.04, 0.2, 0.44, 0.6), drift, Canvas));
+            slide->Add(photoPlace(2, 3, QRectF(0.52, 0.2, 0.44, 0.6), -drift, Canvas));
+        }
         break;
     case skNoPlaces:
-        slide->Add(caption(Line2, 10, 0, 0.5));
+        slide->Add(caption(Line2, 10, 0.5, 0.12, Canvas));
         break;
     case skLast:
-        slide->Add(photoPlace(1, 2, 0, 0.15, 0.6, Proportions, drift));
-        slide->Add(caption(Line1, 10, -0.7, 0.45));
+        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.4, tall ? 0.4 : 0.55, featured, Canvas), drift, Canvas));
+        slide->Add(caption(Line1, 10, tall ? 0.75 : 0.82, 0.1, Canvas));
         break;
     }
-    slide->Add(star(QColor(Qt::white), 20, 0.82, 0.75));
+    slide->Add(star(QColor(Qt::white), 20, Canvas));
     return slide;
 }
 
@@ -461,10 +493,10 @@ void writeShow(const QString& File, const std::vector<TSlideKind>& Plan, const T
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
     SlideContainer->SetAspect(Frame.AspectType);
-    const double proportions = double(Frame.Width) / Frame.Height;
+    const QSizeF canvas = canvasOf(Frame);
     int number = 0;
     for (TSlideKind kind : Plan)
-        SlideContainer->Add(makeSlide(kind, Colour, Line1, Line2, proportions, number++).release(), true);
+        SlideContainer->Add(makeSlide(kind, Colour, Line1, Line2, canvas, number++).release(), true);
     TTrackList tracks, records;
     auto track = std::make_unique<TMusicTrack>(&tracks);
     track->FileName = Music;
