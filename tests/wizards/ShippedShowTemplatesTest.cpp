@@ -19,6 +19,7 @@
 #include "TextData.h"
 #include "TextFiles.h"
 #include "TimeLineModel.h"
+#include "VeyAppDataUtils.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTemplatesUtils.h"
@@ -285,6 +286,36 @@ TEST_F(ShippedShowTemplates, ShowsReadBackWithReservedSlidesPlacesAndMusic) {
         }
     }
     EXPECT_EQ(shows, 8); // five 16:9 shows, Memories in 9:16 and 1:1, Team in 9:16
+}
+
+// The start-up copies both folders into the data folder by their Version.dat;
+// the wizard then loads the show beside the preview it chose from there.
+TEST_F(ShippedShowTemplates, DeployedIntoTheDataFolderAsTheStartUpCopiesThem) {
+    TAppDataManager data(QStringLiteral("PictavioPRO"));
+    const QString program = wctest::programDir() + QLatin1Char('/');
+    for (const char* path : {"Templates\\Shows\\", "Templates\\ShowsEmpty\\"}) {
+        const QString stored = QLatin1String(path);
+        QDir(data.AppDirectory + native(stored)).removeRecursively();
+        ASSERT_TRUE(data.IsFolderOutdated(program, stored)) << path;
+        data.CopyAppDataFolder(stored, program + native(stored), true);
+        EXPECT_FALSE(data.IsFolderOutdated(program, stored)) << path;
+    }
+    const QString shows = data.AppDirectory + QStringLiteral("Templates/Shows/");
+    TTemplatesList list;
+    list.FillFromPath(shows, nullptr, QStringLiteral("French"), showsFolder(), 7);
+    ASSERT_EQ(list.ListTemplates.size(), 6u);
+    const TTemplateInfoHold* memories = list.GetTemplateInfoHold(QStringLiteral("Универсальные\\Memories"));
+    ASSERT_NE(memories, nullptr);
+    EXPECT_EQ(memories->UserName, QStringLiteral("Souvenirs"));
+    const QString preview = shows + native(memories->GetPreviewForRatio(QStringLiteral("1-1")));
+    const QString show = QFileInfo(preview).absolutePath() + QStringLiteral("/ShowTemplate.tmpfs");
+    ASSERT_TRUE(readShow(show));
+    EXPECT_EQ(SlideContainer->GetAspectType(), 6);
+    expectOwnMusic(show);
+    EXPECT_EQ(QDir(data.AppDirectory + QStringLiteral("Templates/ShowsEmpty"))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                  .size(),
+              3);
 }
 
 TEST_F(ShippedShowTemplates, EmptyTemplatesReadInBothLanguagesWithTheirVideos) {
