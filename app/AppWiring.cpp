@@ -320,7 +320,7 @@ public:
     void InsertFrameForSlide(int Index) override {
         TTimeLineV21* timeLine = hostTimeLine();
         if (timeLine && Index >= 0 && Index <= timeLine->FrameList().Count())
-            timeLine->InsertFrame(Index, std::make_unique<TFrame>());
+            timeLine->InsertEmptyFrame(Index);
         // Every frame is filled from its slide again, the new one included.
         if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
     }

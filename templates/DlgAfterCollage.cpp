@@ -110,7 +110,6 @@ TFormAfterCollage::TFormAfterCollage(QWidget* Owner) : QDialog(Owner) {
     connect(ButtonAddVideo, &QPushButton::clicked, this, [this] { ButtonAddVideoClick(); });
     connect(ButtonDel, &QPushButton::clicked, this, [this] { ButtonDelClick(); });
     BrowserImages->viewport()->installEventFilter(this);
-    TranslateForm(this, QString());
     TranslateForm(this, QStringLiteral("VERSION715"));
     ApplySkinIfAny(this);
     SetThumbnailShadow(BrowserImages);
@@ -240,13 +239,13 @@ void TFormAfterCollage::AddPhotosFromStandardPreview(const QStringList& IndexsLi
         if (number.isEmpty()) continue;
         // Only a number names a standard preview picture.
         bool ok = false;
-        number.toUInt(&ok);
+        const uint value = number.toUInt(&ok, 10);
         if (!ok) continue;
         int slot = -1;
         for (int i = 0; i < BrowserImages->Count() && slot < 0; ++i)
             if (BrowserImages->Item(i).Tag == kCollagePhotoSlot && IsEmptySlot(i)) slot = i;
         if (slot < 0) break;
-        const QString file = ProgramFolder() + QStringLiteral("Resources/Previews/%1.jpg").arg(number);
+        const QString file = ProgramFolder() + QStringLiteral("Resources/Previews/%1.jpg").arg(value);
         if (QFileInfo::exists(file)) setSlot(slot, file, false);
     }
 }

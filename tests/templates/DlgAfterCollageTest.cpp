@@ -8,11 +8,13 @@
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
 #include "ProgramFolder.h"
+#include "ProjectReader.h"
 #include "ProjectWriter.h"
 #include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
+#include "TextFiles.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
@@ -186,6 +188,38 @@ TEST_F(Collage, APastedCollageOpensTheDialogAndAPreviewOnlyPasteFillsSilently) {
     showDialog = false;
     ASSERT_TRUE(titles.PasteTemplate(TTemplateSender::BrowserTemplates, file, -1, false, false));
     EXPECT_EQ(dialogs, 1);
+}
+
+// The collages the build ships: their photo places, the counts the page
+// shows and the preview pictures that fill them.
+TEST_F(Collage, TheShippedCollagesReadWithTheirPlaces) {
+    const struct {
+        const char* Folder;
+        int Photos, Videos;
+    } shipped[] = {{"Travel_1", 3, 0}, {"Travel_2", 2, 1}, {"Family_1", 2, 0}};
+    for (const auto& c : shipped) {
+        const QString folder =
+            ProgramFolder() + QStringLiteral("Templates/Collages/") + QLatin1String(c.Folder);
+        TSlide slide;
+        ASSERT_TRUE(LoadSlideTemplateFile(SlideContainer.get(), &slide,
+                                          folder + QStringLiteral("/Template.tmpfs"), false, true, false,
+                                          true, false))
+            << c.Folder;
+        TFormAfterCollage form;
+        form.ReadFromSlide(&slide);
+        EXPECT_EQ(form.CountPhoto, c.Photos) << c.Folder;
+        QStringList info;
+        ASSERT_TRUE(ReadTextLines(folder + QStringLiteral("/Info.txt"), &info)) << c.Folder;
+        EXPECT_TRUE(info.contains(QStringLiteral("Photos=%1").arg(c.Photos))) << c.Folder;
+        EXPECT_TRUE(info.contains(QStringLiteral("Videos=%1").arg(c.Videos))) << c.Folder;
+        EXPECT_EQ(ReadPreviewNums(folder).size(), c.Photos) << c.Folder;
+        EXPECT_FALSE(QImage(folder + QStringLiteral("/Preview.jpg")).isNull()) << c.Folder;
+    }
+    EXPECT_TRUE(QFileInfo(ProgramFolder() + QStringLiteral("Templates/Collages/Version.dat")).isFile());
+    EXPECT_GT(QFileInfo(ProgramFolder() + QStringLiteral("Resources/gray_video_pictavio_pro.avi")).size(),
+              1000);
+    EXPECT_FALSE(
+        QImage(ProgramFolder() + QStringLiteral("Resources/PanZoomPresets/PreviewMin.png")).isNull());
 }
 
 TEST_F(Collage, ScreensAtMinimumAndDefaultSize) {
