@@ -36,6 +36,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPixmap>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
@@ -315,6 +317,13 @@ public:
     }
     void ReleaseShownPair() override { ProjectHost::ReleaseShownPair(); }
     void TakeShownPair() override { ProjectHost::TakeShownPair(); }
+    void InsertFrameForSlide(int Index) override {
+        TTimeLineV21* timeLine = hostTimeLine();
+        if (timeLine && Index >= 0 && Index <= timeLine->FrameList().Count())
+            timeLine->InsertEmptyFrame(Index);
+        // Every frame is filled from its slide again, the new one included.
+        if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
+    }
 };
 
 // ---- the host window's slots ----------------------------------------------------------
@@ -524,15 +533,51 @@ void wireEffects(TMainForm& Form) {
     page.ButtonApplyEffect = Form.ButtonApplyEffect;
     page.ButtonRandomEffects = Form.ButtonRandomEffects;
     page.ButtonResetAnimation = Form.ButtonResetAnimation;
-    page.ShowPreview = unboundCall(page.ShowPreview, "EffectsPage.ShowPreview");
-    page.ClearPreview = unboundCall(page.ClearPreview, "EffectsPage.ClearPreview");
+    // The selected effect's picture lies over the player until it is cleared.
+    page.ShowPreview = [&Form](const QString& PreviewFile, bool) {
+        auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview"));
+        if (!label) {
+            label = new QLabel(Form.PanelRight);
+            label->setObjectName(QStringLiteral("LabelEffectPreview"));
+            label->setAlignment(Qt::AlignCenter);
+            label->setStyleSheet(QStringLiteral("background: black;"));
+        }
+        label->setGeometry(Form.PanelPlayer->geometry());
+        const QPixmap picture(PreviewFile);
+        label->setPixmap(picture.isNull()
+                             ? QPixmap()
+                             : picture.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        label->show();
+        label->raise();
+        if (Form.PanelPlayerBottom) Form.PanelPlayerBottom->raise();
+    };
+    page.ClearPreview = [&Form] {
+        if (auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview")))
+            label->hide();
+    };
+    page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
     // A chosen thumbnail restarts the preview timer, which shows its preview.
     QTimer* preview = Form.TimerUpdatePreview;
     page.ImageSelect = [preview](int) { restartPreviewTimer(preview, 2); };
-    page.RandomEffects = unboundCall(page.RandomEffects, "EffectsPage.RandomEffects");
-    page.ApplyEffect = unboundCall(page.ApplyEffect, "EffectsPage.ApplyEffect");
+    page.RandomEffects = [](int Category) {
+        if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->RandomEffects(Category);
+    };
+    page.ApplyEffect = [](int SlideIndex) {
+        if (MainForm && MainForm->ActionsEffects)
+            MainForm->ActionsEffects->ApplyEffect(TEffectSender::Browser, SlideIndex, QString());
+    };
+    Form.ActionsEffects->LockMainForm = [](bool Locked) {
+        if (MainForm) MainForm->LockMainFormFlag = Locked;
+    };
+    Form.ActionsEffects->FitMode = [] { return hostProject() ? int(hostProject()->FitPhotosMode) : 0; };
     Form.ActionsEffects->BindPage(page);
+    // A frame's third small button: pan and zoom on that frame's slide.
+    if (Form.TimeLine)
+        Form.TimeLine->OnMiniButton3Click = [](TTimeLineV21*, int Frame) {
+            if (MainForm && MainForm->ActionsEffects)
+                MainForm->ActionsEffects->ApplyEffect(TEffectSender::TimeLine, Frame, kPanZoomDialog);
+        };
     SetEffectInfoHost({Form.PanelRight, Form.PanelPlayerTop, Form.PanelPlayerBottom, Form.ButtonApplyEffect,
                        Form.TimerHelper});
     // The preview timer frees the intro panels, then shows the page's preview:

@@ -196,6 +196,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsEffects.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
+    ActionsTitles->ShowDlgAfterCollage = &ShowDlgAfterCollage;
     // "Редактировать текст": the texts of the selected slide.
     connect(ButtonEditText, &QPushButton::clicked, this, [this] {
         if (ActionsTitles) ActionsTitles->StartEditTextOnSlide();

@@ -173,4 +173,13 @@ public:
     // after (app/ProjectHost.h's shown-pair rule).
     virtual void ReleaseShownPair() = 0;
     virtual void TakeShownPair() = 0;
+
+    // ---- the effects page ----
+    // A slide was inserted into the scene at Index: its timeline frame goes
+    // in at the same index, filled from the slide (the other frames keep
+    // their selection). The fallback lines every frame up again.
+    virtual void InsertFrameForSlide(int Index) {
+        (void)Index;
+        UpdateAttachSlides(false);
+    }
 };

@@ -34,6 +34,8 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
             auto* editor = new TFormEditor(owner.data(), Host);
             editor->SetTemplateMode(TemplateName, IsTransition);
             if (OnlyPreview) editor->SetOnlyPreviewMode(true);
+            if (!TemplateEditorAddButtonCaption().isEmpty())
+                editor->ButtonAddToShow->setText(TemplateEditorAddButtonCaption());
             return runModal(editor);
         });
     SetAnimPhotoEffectRunner(&ApplyAnimPhotoEffect);

@@ -8,6 +8,7 @@
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
+#include "TimeLineV21.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 
@@ -59,14 +60,28 @@ class TEffectsBrowserMouse : public QObject {
 public:
     explicit TEffectsBrowserMouse(TActionsEffects* Effects) : FEffects(Effects) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-            return false;
         auto* e = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            FEffects->BrowserImageMouseMove(e->buttons(), e->globalPosition().toPoint());
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (e->button() != Qt::LeftButton) return false;
+            FEffects->BrowserImageMouseUp(e->globalPosition().toPoint());
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return false;
+        }
         if (e->button() != Qt::LeftButton) return false;
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::MouseButtonPress) {
             FEffects->BrowserImageMouseDown(e->position().toPoint());
-        else
+            FEffects->BrowserDragBegin(e->globalPosition().toPoint());
+        } else {
             FEffects->BrowserDblClick(e->position().toPoint());
+        }
         return true;
     }
 
@@ -631,4 +646,76 @@ void TActionsEffects::TrackFavoritesChange(int Index, bool Removed) {
         MiniTrackingEffects->DelFavoritesEffect(id, category, name);
     else
         MiniTrackingEffects->AddFavoritesEffect(id, category, name);
+}
+
+// ---- the drag onto the timeline ----
+
+namespace {
+// The mouse moves farther than this before the thumbnail follows it.
+constexpr int kEffectDragThreshold = 4;
+} // namespace
+
+void TActionsEffects::BrowserDragBegin(const QPoint& Global) {
+    FDragProcess = false;
+    FDragIndex = -1;
+    TThumbnailGrid* b = FPage.Browser;
+    if (!b || !FPage.TimeLine) return;
+    const QPoint point = b->viewport()->mapFromGlobal(Global);
+    const int index = b->ItemAt(point);
+    if (index < 0 || index != b->SelectedIndex() || FavoritesHotSpot(index).contains(point)) return;
+    FDragProcess = true;
+    FDragIndex = index;
+    FDragBegin = Global;
+    const QRect cell = b->ItemRect(index).translated(0, -b->ViewY());
+    FDragOffset = point - cell.topLeft();
+}
+
+QWidget* TActionsEffects::DragDropForm() const {
+    return FDragWindow.get();
+}
+
+int TActionsEffects::TimeLineFrameAt(const QPoint& Global) const {
+    auto* timeLine = static_cast<QWidget*>(FPage.TimeLine);
+    if (!timeLine) return -1;
+    const QPoint point = timeLine->mapFromGlobal(Global);
+    if (!timeLine->rect().contains(point)) return -1;
+    for (const TFrameImageInfo& info : FPage.TimeLine->CurrentFrames)
+        if (info.FrameRect.contains(point)) return info.Index;
+    return -1;
+}
+
+void TActionsEffects::BrowserImageMouseMove(Qt::MouseButtons Buttons, const QPoint& Global) {
+    if (!(Buttons & Qt::LeftButton)) FDragProcess = false;
+    const bool shown = FDragWindow && FDragWindow->isVisible();
+    if (shown) {
+        FDragWindow->move(Global - FDragOffset);
+        if (!FDragProcess) FDragWindow->hide();
+        return;
+    }
+    TThumbnailGrid* b = FPage.Browser;
+    if (!FDragProcess || !b || FDragIndex < 0 || FDragIndex >= b->Count()) return;
+    if (std::abs(Global.x() - FDragBegin.x()) < kEffectDragThreshold &&
+        std::abs(Global.y() - FDragBegin.y()) < kEffectDragThreshold)
+        return;
+    if (!FDragWindow) {
+        FDragWindow = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+        FDragWindow->setObjectName(QStringLiteral("DragDropForm"));
+    }
+    const QRect r = b->ItemRect(FDragIndex).translated(0, -b->ViewY());
+    FDragWindow->setPixmap(b->viewport()->grab(r));
+    FDragWindow->resize(r.size());
+    FDragWindow->move(Global - FDragOffset);
+    FDragWindow->show();
+}
+
+void TActionsEffects::BrowserImageMouseUp(const QPoint& Global) {
+    const bool dragged = FDragWindow && FDragWindow->isVisible();
+    FDragProcess = false;
+    if (!dragged) return;
+    FDragWindow->hide();
+    const int frame = TimeLineFrameAt(Global);
+    // The untouched empty first slide takes no effect.
+    if (frame < 0 || (Host && Host->FirstSlideEmpty())) return;
+    if (FPage.ApplyEffect) FPage.ApplyEffect(frame);
+    UpdateButtons();
 }

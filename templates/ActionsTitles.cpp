@@ -1,4 +1,5 @@
 #include "ActionsTitles.h"
+#include "DlgAfterCollage.h"
 #include "DlgAfterTitles.h"
 #include "VeyTemplatesUtils.h"
 
@@ -6,6 +7,7 @@
 #include "ActionsHistorySlideShow.h"
 #include "ActionsTrackingVey.h"
 #include "DocumentFormat.h"
+#include "Exception.h"
 #include "FormPasteNewTemplate.h"
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
@@ -18,6 +20,7 @@
 #include "TThumbnailGrid.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 
@@ -89,6 +92,11 @@ void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher) {
 
 const TTemplateEditorLauncher& TemplateEditorLauncher() {
     return launcherSlot();
+}
+
+QString& TemplateEditorAddButtonCaption() {
+    static QString caption;
+    return caption;
 }
 
 namespace {
@@ -295,6 +303,33 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
         if (!ForEdit) {
             Host->HideImagePreview();
             if (collage && slide) Host->UpdatePreviewSlides(false);
+        }
+    }
+    // A collage in the preview-only editor shows the standard pictures; one
+    // pasted into the show offers its slots at once.
+    if (read && slide && collage && ForEdit && ForPreviewOnly) {
+        try {
+            TFormAfterCollage form;
+            form.ReadFromSlide(slide);
+            form.AddPhotosFromStandardPreview(LastPreviewNums);
+            form.ApplyToSlide(slide);
+        } catch (const std::exception& e) {
+            LogWarning(QStringLiteral("collage preview pictures: %1").arg(ExceptionMessage(e)));
+        }
+    }
+    if (read && slide && collage && !ForEdit && ShowDlgAfterCollage && *ShowDlgAfterCollage) {
+        TFormAfterCollage form(QApplication::activeWindow());
+        form.ShowDlgAfterCollage = ShowDlgAfterCollage;
+        form.ReadFromSlide(slide);
+        if (form.BrowserImages->Count() > 0 &&
+            (RunCollageDialog ? RunCollageDialog(form) : form.exec()) == 1) {
+            form.ApplyToSlide(slide);
+            if (Host) {
+                Host->SetIsModified(true);
+                Host->RenderOneFrameAndWait();
+                Host->SetUpdateSlides();
+                Host->UpdatePreviewSlides(false);
+            }
         }
     }
     // A title from the page: its texts are offered for replacing at once.

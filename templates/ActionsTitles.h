@@ -52,6 +52,10 @@ using TTemplateEditorLauncher =
 // The one launcher; the application registers the slide editor here.
 void SetTemplateEditorLauncher(TTemplateEditorLauncher Launcher);
 const TTemplateEditorLauncher& TemplateEditorLauncher();
+// The text of the editor's add button in preview mode for the launch under
+// way (the effects page's "apply to slide"); empty: the editor's own. The
+// caller sets it just before the launch and empties it after.
+QString& TemplateEditorAddButtonCaption();
 
 // The effects controller's living-photo runner: turns the slide's main photo
 // of FileName into a living photo (or edits its living photo) in the
@@ -248,6 +252,11 @@ public:
     bool* ShowDlgAfterTitles = nullptr;
     // Runs the title dialog (tests answer it without a modal loop).
     std::function<int(class TFormAfterTitles& Form)> RunTitlesDialog;
+    // After a collage was pasted into the show: its filling dialog while
+    // *ShowDlgAfterCollage holds (the host window's flag; null: never),
+    // which the dialog's "do not show" clears. OK (1) applies it.
+    bool* ShowDlgAfterCollage = nullptr;
+    std::function<int(class TFormAfterCollage& Form)> RunCollageDialog;
     // After a new slide template was saved: selects the category Id on the page.
     std::function<void(const QString& CategoryId)> SelectCategory;
 

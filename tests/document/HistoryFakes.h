@@ -195,6 +195,10 @@ public:
     QFileDialog* OpenPictureDialog() const override { return nullptr; }
     void ReleaseShownPair() override { Calls << QStringLiteral("ReleaseShownPair"); }
     void TakeShownPair() override { Calls << QStringLiteral("TakeShownPair"); }
+    void InsertFrameForSlide(int Index) override {
+        Calls << QStringLiteral("InsertFrame %1").arg(Index);
+        if (Index >= 0 && size_t(Index) <= Frames.size()) Frames.insert(Frames.begin() + Index, false);
+    }
 };
 
 inline void TFakeHost::UpdateAttachSlides(bool) {

@@ -9,6 +9,7 @@
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
+#include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
 #include "Waiting.h"
 
@@ -230,6 +231,49 @@ TEST_F(EffectsPage, ApplyNeedsASelectedSlideExceptForTheTravelMap) {
     browser->ClearSelection();
     e->UpdateButtons();
     EXPECT_FALSE(apply->isEnabled());
+}
+
+TEST_F(EffectsPage, ADragShowsItsThumbnailPastFourPixelsAndADropAppliesToTheFrameUnderIt) {
+    window.resize(700, 700);
+    TTimeLineV21 timeLine(&window);
+    timeLine.setGeometry(0, 520, 700, 160);
+    timeLine.show();
+    page.TimeLine = &timeLine;
+    auto e = make();
+    e->ShowEffects(1, -1); // Lights alone
+    host.Frames = {false, false};
+    timeLine.CurrentFrames.clear();
+    for (int i = 0; i < 2; ++i) {
+        TFrameImageInfo info;
+        info.Index = i;
+        info.FrameRect = QRect(10 + i * 100, 10, 90, 70);
+        timeLine.CurrentFrames.push_back(info);
+    }
+    const QPoint item = browser->ItemRect(0).center();
+    const QPoint begin = browser->viewport()->mapToGlobal(item);
+    const QPoint overSecond = timeLine.mapToGlobal(QPoint(150, 40));
+    const auto dragTo = [&](const QPoint& end) {
+        e->BrowserImageMouseDown(item);
+        e->BrowserDragBegin(begin);
+        e->BrowserImageMouseMove(Qt::LeftButton, begin + QPoint(3, 3));
+        const bool shownEarly = e->DragDropForm() && e->DragDropForm()->isVisible();
+        e->BrowserImageMouseMove(Qt::LeftButton, end);
+        EXPECT_FALSE(shownEarly) << "under 4 pixels";
+        EXPECT_TRUE(e->DragDropForm() && e->DragDropForm()->isVisible());
+        e->BrowserImageMouseUp(end);
+        EXPECT_FALSE(e->DragDropForm()->isVisible());
+    };
+    // The untouched empty first slide takes nothing.
+    host.FirstEmpty = true;
+    dragTo(overSecond);
+    EXPECT_TRUE(applied.isEmpty());
+    host.FirstEmpty = false;
+    dragTo(overSecond);
+    EXPECT_EQ(applied, QList<int>{1});
+    // Released beside the frames: nothing.
+    dragTo(timeLine.mapToGlobal(QPoint(600, 40)));
+    EXPECT_EQ(applied, QList<int>{1});
+    EXPECT_EQ(e->TimeLineFrameAt(timeLine.mapToGlobal(QPoint(20, 20))), 0);
 }
 
 TEST_F(EffectsPage, RandomMenuAndALanguageChangeRebuildFromTheCatalogue) {

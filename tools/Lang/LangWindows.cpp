@@ -3,6 +3,7 @@
 #include "ActionsProject.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DlgAfterCollage.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgAfterTitles.h"
 #include "DlgAnimPathWizard.h"
@@ -287,6 +288,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
+    visitDialog<TFormAfterCollage>(Visit);
 }
 
 } // namespace langwindows
