@@ -21,6 +21,7 @@
 #include "TImage32.h"
 #include "TimeLineV21.h"
 #include "VeyFilesUtils.h"
+#include "VeyLabelTime.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VideoThumbnail.h"
@@ -34,6 +35,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -184,7 +186,9 @@ void DrawFramePreview(TTimeLineV21* TimeLine, TSlide* Slide, int FrameIndex, TFi
 
 // ---- the controller ----------------------------------------------------------------
 
-TActionsStoryBoard::TActionsStoryBoard(TTimeLineV21* TimeLine) : TimeLine(TimeLine) {
+TActionsStoryBoard::TActionsStoryBoard(TTimeLineV21* TimeLine)
+    : RandomGenerator(unsigned(std::chrono::steady_clock::now().time_since_epoch().count())),
+      TimeLine(TimeLine) {
     UpdateRatio();
 }
 
@@ -786,4 +790,7 @@ void TActionsStoryBoard::UpdateStatusBar(bool IgnoreLastValues) {
     QLabel* panel = MainForm->StatusPanels[0];
     panel->setText(name);
     panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(name) + 16);
+    if (QLabel* length = MainForm->StatusPanels[2]; length && MainForm->LabelTime2)
+        length->setText(
+            QString(CAPTION_PROJECT_LENGTH).replace(QStringLiteral("%s"), MainForm->LabelTime2->Caption()));
 }
