@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+class TActionsProject;
 class TBitmap32;
 class TFormProgress;
 class TSlide;
@@ -27,6 +28,15 @@ class TSlideShowSettings;
 class TTimeLineV21;
 class QObject;
 class QWidget;
+
+// The host window's project controller as the storyboard's commands use it:
+// null without one; the modified mark and the message box (the project's
+// prompt when it has one) do nothing or fall back then.
+namespace StoryBoardProject {
+TActionsProject* project();
+void markModified();
+int showMessage(const QString& Text, int Flags);
+} // namespace StoryBoardProject
 
 // The transitions catalogue, registered by its controller. Without it a new
 // slide keeps the transition it was made with, and frames show no cell.
@@ -173,8 +183,11 @@ private:
                       void (TActionsStoryBoard::*Job)(TFormProgress*));
     // One undo record, then Change on every selected frame and the slides from the frames.
     void setSelectedFrameTimes(const std::function<void(class TFrame*)>& Change);
-    // Moves every selected frame to the first (ToBegin) or the last index.
+    // The selected frames to the first (ToBegin) or the last index, one undo
+    // record, then the slides in the frames' order.
     void moveSelectedFrames(bool ToBegin);
+    // The control's height and least height, its bottom edge kept.
+    void setTimeLineHeight(int Height, int MinHeight);
     // The view's time cursor onto the position bar, then the bar's event of Phase (0 begin, 1 move, 2 end).
     void forwardTimeCursor(int Phase);
 };

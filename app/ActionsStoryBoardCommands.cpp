@@ -28,19 +28,6 @@
 
 namespace {
 
-TActionsProject* boardProject() {
-    return MainForm ? MainForm->ActionsProject : nullptr;
-}
-
-void boardMarkModified() {
-    if (TActionsProject* p = boardProject()) p->IsModified = true;
-}
-
-int boardAsk(const QString& Text, int Flags) {
-    TActionsProject* p = boardProject();
-    return p && p->Prompts.MessageBox ? p->Prompts.MessageBox(Text, Flags) : ShowMessageBox(Text, Flags);
-}
-
 TStoryBoardBlock* storyBoardOf(TTimeLineV21* TimeLine) {
     return TimeLine ? dynamic_cast<TStoryBoardBlock*>(TimeLine->StoryBoard()) : nullptr;
 }
@@ -73,6 +60,23 @@ private:
 // ---- order -----------------------------------------------------------------------------
 
 void TActionsStoryBoard::moveSelectedFrames(bool ToBegin) {
+    if (!TimeLine || TimeLine->IsSelect() == 0) return;
+    TUndoStep step(StoryBoardProject::project());
+    // Also after an error: the moved frame at the target is the selected one,
+    // the storyboard's last hovered frame and Shift-click anchor, and the
+    // slides follow the frames.
+    struct TAfter {
+        TActionsStoryBoard* Board;
+        bool ToBegin;
+        ~TAfter() {
+            TTimeLineV21* t = Board->TimeLine;
+            const int target = ToBegin ? 0 : t->FrameList().Count() - 1;
+            t->ScrollToFrame(target);
+            t->SetFrameIndex(target);
+            if (TStoryBoardBlock* sb = storyBoardOf(t)) sb->MouseFrameLast = target;
+            Board->TimeLineOnMoving();
+        }
+    } after{this, ToBegin};
     TFrameList& frames = TimeLine->FrameList();
     const int count = frames.Count();
     const int target = ToBegin ? 0 : count - 1;
@@ -95,36 +99,10 @@ void TActionsStoryBoard::moveSelectedFrames(bool ToBegin) {
 }
 
 void TActionsStoryBoard::MoveSlideToBegin() {
-    if (!TimeLine || TimeLine->IsSelect() == 0) return;
-    TUndoStep step(boardProject());
-    struct TAfter {
-        TActionsStoryBoard* Board;
-        ~TAfter() {
-            TTimeLineV21* t = Board->TimeLine;
-            t->ScrollToFrame(0);
-            t->SetFrameIndex(0);
-            if (TStoryBoardBlock* sb = storyBoardOf(t)) sb->MouseFrameLast = 0;
-            Board->TimeLineOnMoving();
-        }
-    } after{this};
     moveSelectedFrames(true);
 }
 
 void TActionsStoryBoard::MoveSlideToEnd() {
-    if (!TimeLine || TimeLine->IsSelect() == 0) return;
-    TUndoStep step(boardProject());
-    struct TAfter {
-        TActionsStoryBoard* Board;
-        ~TAfter() {
-            TTimeLineV21* t = Board->TimeLine;
-            const int last = t->FrameList().Count() - 1;
-            t->ScrollToFrame(last);
-            t->SetFrameIndex(last);
-            // The anchor a later Shift-click extends from.
-            if (TStoryBoardBlock* sb = storyBoardOf(t)) sb->MouseFrameLast = last;
-            Board->TimeLineOnMoving();
-        }
-    } after{this};
     moveSelectedFrames(false);
 }
 
@@ -132,8 +110,8 @@ void TActionsStoryBoard::RandomMoveSlides() {
     if (!TimeLine) return;
     const int count = TimeLine->FrameList().Count();
     if (count <= 1) return;
-    if (boardAsk(MSG_QUE_RANDOM_SLIDES, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    TUndoStep step(boardProject());
+    if (StoryBoardProject::showMessage(MSG_QUE_RANDOM_SLIDES, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    TUndoStep step(StoryBoardProject::project());
     TBoardBusyScope busy(true);
     if (count == 2) {
         TimeLine->MoveFrame(0, 1, false);
@@ -148,14 +126,14 @@ void TActionsStoryBoard::RandomMoveSlides() {
         TimeLine->SelectFrame(selected, true, false);
         if (TStoryBoardBlock* sb = storyBoardOf(TimeLine)) sb->MouseFrameLast = selected;
     }
-    boardMarkModified();
+    StoryBoardProject::markModified();
 }
 
 void TActionsStoryBoard::TimeLineOnMoving() {
     if (!TimeLine || !SlideContainer) return;
     TFrameList& frames = TimeLine->FrameList();
     if (frames.Count() < 2 || frames.Count() != SlideContainer->Count()) return;
-    TUndoStep step(boardProject());
+    TUndoStep step(StoryBoardProject::project());
     ProjectHost::StopRender();
     // The preview puts the slides into the frames' order and resumes; a
     // failure there leaves the old order, which the frames are rebuilt from.
@@ -167,7 +145,7 @@ void TActionsStoryBoard::TimeLineOnMoving() {
         SlideContainer->UpdatePathList();
     } catch (...) {
     }
-    boardMarkModified();
+    StoryBoardProject::markModified();
     UpdateTime();
     UpdateAttachSlides(false);
     if (PageRefreshes().UpdateVolumeMaps) PageRefreshes().UpdateVolumeMaps();
@@ -201,16 +179,14 @@ void TActionsStoryBoard::SetMode(QObject* Sender) {
     if (toStoryBoard) {
         if (TimeLine->Mode() == TTimeLineV21::tlmTimeLine && block) block->LastHeight = TimeLine->height();
         TimeLine->SetMode(TTimeLineV21::tlmStoryBoard);
-        TimeLine->setMinimumHeight(kStoryBoardHeight);
-        TimeLine->resize(TimeLine->width(), kStoryBoardHeight);
+        setTimeLineHeight(kStoryBoardHeight, kStoryBoardHeight);
         TimeLine->ScrollMinMarginsLeft = leftMargin;
         TimeLine->ScrollMinMarginsRight = 0;
     } else {
         // Read before any resize: a resize in this mode stores the height as the last one.
         const int height = std::max(block ? block->LastHeight : kTimeLineMinHeight, kTimeLineMinHeight);
         TimeLine->SetMode(TTimeLineV21::tlmTimeLine);
-        TimeLine->setMinimumHeight(kTimeLineMinHeight);
-        TimeLine->resize(TimeLine->width(), height);
+        setTimeLineHeight(height, kTimeLineMinHeight);
         TimeLine->ScrollMinMarginsLeft = leftMargin;
         TimeLine->ScrollMinMarginsRight = 92;
     }
@@ -218,6 +194,15 @@ void TActionsStoryBoard::SetMode(QObject* Sender) {
     if (form.StatusBar) form.StatusBar->move(form.StatusBar->x(), TimeLine->geometry().bottom() + 2);
     TimeLine->Resize();
     UpdateActiveBlock();
+}
+
+void TActionsStoryBoard::setTimeLineHeight(int Height, int MinHeight) {
+    // The control sits at the window's bottom: it grows and shrinks upwards,
+    // its bottom edge staying where it is.
+    const int bottom = TimeLine->y() + TimeLine->height();
+    TimeLine->setMinimumHeight(MinHeight);
+    TimeLine->setGeometry(TimeLine->x(), bottom - std::max(Height, MinHeight), TimeLine->width(),
+                          std::max(Height, MinHeight));
 }
 
 void TActionsStoryBoard::UpdateActiveBlock() {

@@ -4,6 +4,7 @@
 #include "ActionsMusic.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "FormUtils.h"
 #include "ImageButton.h"
 #include "MainForm.h"
 #include "ProjectHost.h"
@@ -16,21 +17,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-namespace {
-
-QAction* makeSlideItem(QObject* Owner, const char* Name, const QString& Text) {
-    auto* item = new QAction(Text, Owner);
-    item->setObjectName(QLatin1String(Name));
-    return item;
-}
-
-QAction* makeSlideSeparator(QObject* Owner, const char* Name) {
-    QAction* item = makeSlideItem(Owner, Name, QString());
-    item->setSeparator(true);
-    return item;
-}
-
-} // namespace
+#include <functional>
+#include <utility>
+#include <vector>
 
 void TMainForm::buildSlideMenuItems() {
     // The slide menu's and the popup's twins share a caption; each has its
@@ -42,86 +31,87 @@ void TMainForm::buildSlideMenuItems() {
     const QString resetAnimation = QStringLiteral("Сбросить анимацию");
     const QString editTexts = QStringLiteral("Изменить надписи");
     const QString remove = QStringLiteral("Удалить");
-    QAction* pasteEmpty = makeSlideItem(this, "ItemPasteEmpty1", QStringLiteral("Вставить пустой слайд"));
-    QAction* editText1 = makeSlideItem(this, "ItemEditSlideText1", editTexts);
-    QAction* move1 = makeSlideItem(this, "ItemMoveSlides1", toBegin);
-    QAction* move2 = makeSlideItem(this, "ItemMoveSlides2", toEnd);
-    QAction* random1 = makeSlideItem(this, "ItemRandomSlides1", shuffle);
-    QAction* video1 = makeSlideItem(this, "ItemSlideTimeVideo1", byVideo);
-    QAction* clear1 = makeSlideItem(this, "ItemClearAnimation1", resetAnimation);
-    QAction* delete1 = makeSlideItem(this, "ItemSlideDelete1", remove);
-    MenuSlide->addAction(pasteEmpty);
-    MenuSlide->addSeparator();
-    MenuSlide->addAction(editText1);
-    MenuSlide->addSeparator();
-    for (QAction* item : {move1, move2, random1})
-        MenuSlide->addAction(item);
-    MenuSlide->addSeparator();
-    MenuSlide->addAction(video1);
-    MenuSlide->addAction(clear1);
-    MenuSlide->addSeparator();
-    MenuSlide->addAction(delete1);
-
-    PopupMenuSlides = new QMenu(this);
-    PopupMenuSlides->setObjectName(QStringLiteral("PopupMenuSlides"));
-    const std::pair<const char*, QString> popup[] = {{"ItemEditSlideText2", editTexts},
-                                                     {"ItemSep48", QString()},
-                                                     {"SepItem1", QString()},
-                                                     {"ItemMoveSlides3", toBegin},
-                                                     {"ItemMoveSlides4", toEnd},
-                                                     {"SepItem4", QString()},
-                                                     {"ItemSlideDelete2", remove},
-                                                     {"ItemSlideTimeVideo2", byVideo},
-                                                     {"ItemClearAnimation2", resetAnimation},
-                                                     {"SepItem5", QString()},
-                                                     {"ItemSep37", QString()},
-                                                     {"ItemRandomSlides2", shuffle},
-                                                     {"SepItem3", QString()}};
-    for (const auto& [name, text] : popup)
-        PopupMenuSlides->addAction(text.isEmpty() ? makeSlideSeparator(this, name)
-                                                  : makeSlideItem(this, name, text));
+    // An entry without text is a separator (the popup's are named: the menu
+    // states show and hide them with the slide entries).
+    using TEntry = std::pair<const char*, QString>;
+    auto fill = [this](QMenu* Menu, std::initializer_list<TEntry> Entries) {
+        for (const auto& [name, text] : Entries) {
+            QAction* item = Named(new QAction(text, this), name);
+            item->setSeparator(text.isEmpty());
+            Menu->addAction(item);
+        }
+    };
+    fill(MenuSlide, {{"ItemPasteEmpty1", QStringLiteral("Вставить пустой слайд")},
+                     {"", QString()},
+                     {"ItemEditSlideText1", editTexts},
+                     {"", QString()},
+                     {"ItemMoveSlides1", toBegin},
+                     {"ItemMoveSlides2", toEnd},
+                     {"ItemRandomSlides1", shuffle},
+                     {"", QString()},
+                     {"ItemSlideTimeVideo1", byVideo},
+                     {"ItemClearAnimation1", resetAnimation},
+                     {"", QString()},
+                     {"ItemSlideDelete1", remove}});
+    PopupMenuSlides = Named(new QMenu(this), "PopupMenuSlides");
+    fill(PopupMenuSlides, {{"ItemEditSlideText2", editTexts},
+                           {"ItemSep48", QString()},
+                           {"SepItem1", QString()},
+                           {"ItemMoveSlides3", toBegin},
+                           {"ItemMoveSlides4", toEnd},
+                           {"SepItem4", QString()},
+                           {"ItemSlideDelete2", remove},
+                           {"ItemSlideTimeVideo2", byVideo},
+                           {"ItemClearAnimation2", resetAnimation},
+                           {"SepItem5", QString()},
+                           {"ItemSep37", QString()},
+                           {"ItemRandomSlides2", shuffle},
+                           {"SepItem3", QString()}});
 }
 
 void TMainForm::wireStoryBoardCommands() {
     auto board = [this] { return ActionsStoryBoard; };
-    auto on = [this](const char* Name, const std::function<void()>& Command) {
-        if (auto* item = findChild<QAction*>(QLatin1String(Name)))
-            connect(item, &QAction::triggered, this, [Command] { Command(); });
+    // Each command with the names of the items (menu and popup) that run it.
+    const std::pair<std::vector<const char*>, std::function<void()>> commands[] = {
+        {{"ItemMoveSlides1", "ItemMoveSlides3"},
+         [board] {
+             if (board()) board()->MoveSlideToBegin();
+         }},
+        {{"ItemMoveSlides2", "ItemMoveSlides4"},
+         [board] {
+             if (board()) board()->MoveSlideToEnd();
+         }},
+        {{"ItemRandomSlides1", "ItemRandomSlides2"},
+         [board] {
+             ProjectHost::PauseIfPlaying();
+             if (board()) board()->RandomMoveSlides();
+         }},
+        {{"ItemSlideTimeVideo1", "ItemSlideTimeVideo2"},
+         [board] {
+             if (board()) board()->SetSlideTimeFromVideos();
+         }},
+        {{"ItemClearAnimation1", "ItemClearAnimation2"},
+         [this] {
+             if (ActionsProject) ActionsProject->ClearAnimation();
+         }},
+        {{"ItemEditSlideText1", "ItemEditSlideText2"}, [this] { ButtonEditText->click(); }},
+        // With a track selected the delete command belongs to the music page.
+        {{"ItemSlideDelete1", "ItemSlideDelete2"},
+         [this, board] {
+             ProjectHost::PauseIfPlaying();
+             if (board() && TimeLine->TrackIndex() < 0 && TimeLine->RecordIndex() < 0)
+                 board()->DeleteSelected(false);
+         }},
+        {{"ItemPasteEmpty1"},
+         [this, board] {
+             ProjectHost::PauseIfPlaying();
+             if (board()) board()->InsertEmptySlide(TimeLine->FrameIndex() + 1);
+         }},
     };
-    for (const char* name : {"ItemMoveSlides1", "ItemMoveSlides3"})
-        on(name, [board] {
-            if (board()) board()->MoveSlideToBegin();
-        });
-    for (const char* name : {"ItemMoveSlides2", "ItemMoveSlides4"})
-        on(name, [board] {
-            if (board()) board()->MoveSlideToEnd();
-        });
-    for (const char* name : {"ItemRandomSlides1", "ItemRandomSlides2"})
-        on(name, [board] {
-            ProjectHost::PauseIfPlaying();
-            if (board()) board()->RandomMoveSlides();
-        });
-    for (const char* name : {"ItemSlideTimeVideo1", "ItemSlideTimeVideo2"})
-        on(name, [board] {
-            if (board()) board()->SetSlideTimeFromVideos();
-        });
-    for (const char* name : {"ItemClearAnimation1", "ItemClearAnimation2"})
-        on(name, [this] {
-            if (ActionsProject) ActionsProject->ClearAnimation();
-        });
-    for (const char* name : {"ItemEditSlideText1", "ItemEditSlideText2"})
-        on(name, [this] { ButtonEditText->click(); });
-    // With a track selected the delete key belongs to the music page.
-    for (const char* name : {"ItemSlideDelete1", "ItemSlideDelete2"})
-        on(name, [this, board] {
-            ProjectHost::PauseIfPlaying();
-            if (board() && TimeLine->TrackIndex() < 0 && TimeLine->RecordIndex() < 0)
-                board()->DeleteSelected(false);
-        });
-    on("ItemPasteEmpty1", [this, board] {
-        ProjectHost::PauseIfPlaying();
-        if (board()) board()->InsertEmptySlide(TimeLine->FrameIndex() + 1);
-    });
+    for (const auto& [names, command] : commands)
+        for (const char* name : names)
+            if (auto* item = findChild<QAction*>(QLatin1String(name)))
+                connect(item, &QAction::triggered, this, [command = command] { command(); });
 
     TimeLine->PopupMenu = PopupMenuSlides;
     connect(PopupMenuSlides, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
