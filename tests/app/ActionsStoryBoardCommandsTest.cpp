@@ -6,6 +6,7 @@
 #include "ProjectTestSupport.h"
 
 #include "ActionsHistorySlideShow.h"
+#include "FormStart.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
 #include "PosBar.h"
@@ -185,12 +186,12 @@ TEST_F(StoryBoardCommands, ViewsKeepTheirHeights) {
     board().SetMode(timeLineButton);
     EXPECT_EQ(timeLine().height(), 230) << "never below its least height";
 
-    // A hidden main panel hides the view buttons.
-    form->PanelMain->hide();
-    board().UpdateActiveBlock();
+    // The start screen hides the main panel and with it the view buttons.
+    ShowStartFrame();
     EXPECT_TRUE(storyBoardButton->isHidden());
     EXPECT_TRUE(timeLineButton->isHidden());
-    form->PanelMain->show();
+    HideStartFrame();
+    EXPECT_FALSE(storyBoardButton->isHidden());
     board().SetMode(nullptr); // neither button: nothing
     EXPECT_EQ(timeLine().Mode(), TTimeLineV21::tlmTimeLine);
 }
