@@ -21,6 +21,7 @@
 #include "TImage32.h"
 #include "TimeLineV21.h"
 #include "VeyFilesUtils.h"
+#include "VeyLabelTime.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VideoThumbnail.h"
@@ -34,30 +35,18 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
-TActionsProject* project() {
-    return MainForm ? MainForm->ActionsProject : nullptr;
-}
-
 TSlideShowSettings* settings() {
-    TActionsProject* p = project();
+    TActionsProject* p = StoryBoardProject::project();
     return p ? p->Settings.get() : nullptr;
 }
 
 TFitPhotosMode fitMode() {
-    TActionsProject* p = project();
+    TActionsProject* p = StoryBoardProject::project();
     return p ? p->FitPhotosMode : fpmFit;
-}
-
-void markModified() {
-    if (TActionsProject* p = project()) p->IsModified = true;
-}
-
-int showMessage(const QString& Text, int Flags) {
-    TActionsProject* p = project();
-    return p && p->Prompts.MessageBox ? p->Prompts.MessageBox(Text, Flags) : ShowMessageBox(Text, Flags);
 }
 
 int32_t ms(double Seconds) {
@@ -68,7 +57,7 @@ int32_t ms(double Seconds) {
 // one add or insert; put back on every way out.
 class TAddScope {
 public:
-    TAddScope() : mStep(project()) {
+    TAddScope() : mStep(StoryBoardProject::project()) {
         if (MainForm) {
             MainForm->LockMainFormFlag = true;
             MainForm->setUpdatesEnabled(false);
@@ -98,6 +87,19 @@ void trackAddSource(QObject* Sender, TTimeLineV21* TimeLine) {
 }
 
 } // namespace
+
+TActionsProject* StoryBoardProject::project() {
+    return MainForm ? MainForm->ActionsProject : nullptr;
+}
+
+void StoryBoardProject::markModified() {
+    if (TActionsProject* p = StoryBoardProject::project()) p->IsModified = true;
+}
+
+int StoryBoardProject::showMessage(const QString& Text, int Flags) {
+    TActionsProject* p = StoryBoardProject::project();
+    return p && p->Prompts.MessageBox ? p->Prompts.MessageBox(Text, Flags) : ShowMessageBox(Text, Flags);
+}
 
 TTransitionCatalogue& TransitionCatalogue() {
     static TTransitionCatalogue catalogue;
@@ -184,7 +186,9 @@ void DrawFramePreview(TTimeLineV21* TimeLine, TSlide* Slide, int FrameIndex, TFi
 
 // ---- the controller ----------------------------------------------------------------
 
-TActionsStoryBoard::TActionsStoryBoard(TTimeLineV21* TimeLine) : TimeLine(TimeLine) {
+TActionsStoryBoard::TActionsStoryBoard(TTimeLineV21* TimeLine)
+    : RandomGenerator(unsigned(std::chrono::steady_clock::now().time_since_epoch().count())),
+      TimeLine(TimeLine) {
     UpdateRatio();
 }
 
@@ -248,7 +252,7 @@ TSlide* TActionsStoryBoard::NewSlide(int InsertIndex, bool EditTemplateMode, int
         slide->mAnimation = TSlideAnimation(std::clamp(DefaultAnimation, 0, int(saNum) - 1));
     else if (TransitionCatalogue().SetRandomTransition)
         TransitionCatalogue().SetRandomTransition(slide, -1);
-    markModified();
+    StoryBoardProject::markModified();
     return slide;
 }
 
@@ -256,7 +260,7 @@ TSlide* TActionsStoryBoard::NewSlide(TSlide* Slide, int InsertIndex) {
     if (!SlideContainer || !Slide) return nullptr;
     TSlide* slide =
         placeSlide(InsertIndex, [Slide](TSlide* Target, bool) { Target->Copy(Slide, true, true, true); });
-    markModified();
+    StoryBoardProject::markModified();
     return slide;
 }
 
@@ -379,8 +383,9 @@ void TActionsStoryBoard::OnAddImagesEvent(TFormProgress* Sender) {
 
 void TActionsStoryBoard::reportNotAdded() {
     if (NotAddedFiles.isEmpty()) return;
-    showMessage(MSG_INF_NOT_ADD_FILES + QStringLiteral("\n\n") + TrimNotAddedList(NotAddedFiles),
-                MB_OK | MB_ICONINFORMATION);
+    StoryBoardProject::showMessage(MSG_INF_NOT_ADD_FILES + QStringLiteral("\n\n") +
+                                       TrimNotAddedList(NotAddedFiles),
+                                   MB_OK | MB_ICONINFORMATION);
 }
 
 bool TActionsStoryBoard::InsertImages(int Index, const QStringList& Files, QObject* Sender) {
@@ -496,7 +501,7 @@ bool TActionsStoryBoard::DeleteSlide(int Index) {
     if (TimeLine && Index < TimeLine->FrameList().Count()) TimeLine->DelFrame(Index);
     if (TimeLine && TimeLine->FrameList().Count() == 0) FirstSlideEmpty = true;
     ProjectHost::SetUpdateSlides();
-    markModified();
+    StoryBoardProject::markModified();
     return true;
 }
 
@@ -516,7 +521,7 @@ bool TActionsStoryBoard::DeleteSelected(bool All) {
         }
     } end{this};
     if (TimeLine->IsSelect() == 0 && !All) return false;
-    TUndoStep step(project());
+    TUndoStep step(StoryBoardProject::project());
     const int selected = TimeLine->FrameIndex();
     {
         ProjectHost::TShownPairScope pair;
@@ -558,7 +563,7 @@ void TActionsStoryBoard::GetSelectedSlides(std::vector<TSlide*>& Slides) const {
 
 void TActionsStoryBoard::setSelectedFrameTimes(const std::function<void(TFrame*)>& Change) {
     if (!TimeLine) return;
-    TUndoStep step(project());
+    TUndoStep step(StoryBoardProject::project());
     for (int i = 0; i < TimeLine->FrameList().Count(); ++i)
         if (TFrame* frame = TimeLine->FrameList().GetFrame(i); frame->Select()) Change(frame);
     UpdateTimeFromTimeLine();
@@ -620,7 +625,7 @@ void TActionsStoryBoard::UpdateTimeFromTimeLine() {
     if (!TimeLine) return;
     applyTimingRule(TimeLine->FrameList(), true);
     ProjectHost::SetUpdateSlides();
-    markModified();
+    StoryBoardProject::markModified();
     TimeLine->Resize();
 }
 
@@ -739,13 +744,14 @@ bool TActionsStoryBoard::AddTracks(const QStringList& Files, const QStringList* 
     }
     refreshButtons();
     music.FillVolumeMapAll();
-    markModified();
+    StoryBoardProject::markModified();
     if (list.Count() != countBefore && box) {
         box->setCurrentRow(box->count() - 1);
         music.SelectMusic(box->count() - 1, IsMusic);
     }
     if (!failed.isEmpty())
-        showMessage(MSG_ERR_NOT_ADD_MUSIC + QStringLiteral("\n") + failed, MB_OK | MB_ICONINFORMATION);
+        StoryBoardProject::showMessage(MSG_ERR_NOT_ADD_MUSIC + QStringLiteral("\n") + failed,
+                                       MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
@@ -754,7 +760,7 @@ void TActionsStoryBoard::DeleteTrack(int Index, bool IsMusic) {
         TTrackList& list = IsMusic ? TimeLine->TrackList() : TimeLine->RecordsTrackList();
         if (Index >= 0 && Index < list.Count()) list.DelTrack(Index);
     }
-    markModified();
+    StoryBoardProject::markModified();
     if (MainForm && MainForm->ActionsMusic) {
         MainForm->ActionsMusic->UpdateListBoxs();
         MainForm->ActionsMusic->FillVolumeMapAll();
@@ -782,8 +788,11 @@ void TActionsStoryBoard::UpdateStatusBar(bool IgnoreLastValues) {
                    .replace(QStringLiteral("%d"), QString::number(count));
     MainForm->StatusPanels[1]->setText(text);
     QString name;
-    if (TActionsProject* p = project()) p->GetProjectName(name);
+    if (TActionsProject* p = StoryBoardProject::project()) p->GetProjectName(name);
     QLabel* panel = MainForm->StatusPanels[0];
     panel->setText(name);
     panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(name) + 16);
+    if (QLabel* length = MainForm->StatusPanels[2]; length && MainForm->LabelTime2)
+        length->setText(
+            QString(CAPTION_PROJECT_LENGTH).replace(QStringLiteral("%s"), MainForm->LabelTime2->Caption()));
 }

@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
+class TActionsProject;
 class TBitmap32;
 class TFormProgress;
 class TSlide;
@@ -26,6 +28,15 @@ class TSlideShowSettings;
 class TTimeLineV21;
 class QObject;
 class QWidget;
+
+// The host window's project controller as the storyboard's commands use it:
+// null without one; the modified mark and the message box (the project's
+// prompt when it has one) do nothing or fall back then.
+namespace StoryBoardProject {
+TActionsProject* project();
+void markModified();
+int showMessage(const QString& Text, int Flags);
+} // namespace StoryBoardProject
 
 // The transitions catalogue, registered by its controller. Without it a new
 // slide keeps the transition it was made with, and frames show no cell.
@@ -115,6 +126,36 @@ public:
     // neither the count nor the selection changed, unless IgnoreLastValues.
     void UpdateStatusBar(bool IgnoreLastValues);
 
+    // ---- order, views, menus (ActionsStoryBoardCommands.cpp) ----
+    // The selected frames to the beginning (or the end) in their order; one undo record.
+    void MoveSlideToBegin();
+    void MoveSlideToEnd();
+    // Shuffles the frames after a question; one undo record.
+    void RandomMoveSlides();
+    // Puts the slides into the frames' order (after any reordering of the frames).
+    void TimeLineOnMoving();
+    bool FoundVideoInSelection() const;
+    // Sender: ButtonModeTimeLine1 (storyboard) or ButtonModeTimeLine2 (timeline).
+    void SetMode(QObject* Sender);
+    // The two view buttons and the splitter after the mode or the main panel changed.
+    void UpdateActiveBlock();
+    // Scrolls the active view to the selected frame, else music track, else voice track.
+    void MoveToSelection();
+    // A drag of the timeline view's time cursor, handed to the position bar.
+    void TimeLineMoveTimeBegin();
+    void TimeLineMoveTime();
+    void TimeLineMoveTimeEnd();
+    // Ends any drag in both views.
+    void TimeLineCancelMoving();
+    // Enables and shows the host window's slide menu items.
+    void UpdateMenuItems();
+
+    // The storyboard's height, and the timeline view's least one.
+    static constexpr int kStoryBoardHeight = 226;
+    static constexpr int kTimeLineMinHeight = 230;
+    // The shuffle's one generator, seeded from the clock; tests seed it.
+    std::mt19937 RandomGenerator;
+
     TTimeLineV21* TimeLine = nullptr;
     bool FirstSlideEmpty = true;
     int LastSelectIndex = -1;
@@ -142,7 +183,32 @@ private:
                       void (TActionsStoryBoard::*Job)(TFormProgress*));
     // One undo record, then Change on every selected frame and the slides from the frames.
     void setSelectedFrameTimes(const std::function<void(class TFrame*)>& Change);
+    // The selected frames to the first (ToBegin) or the last index, one undo
+    // record, then the slides in the frames' order.
+    void moveSelectedFrames(bool ToBegin);
+    // The control's height and least height, its bottom edge kept.
+    void setTimeLineHeight(int Height, int MinHeight);
+    // The view's time cursor onto the position bar, then the bar's event of Phase (0 begin, 1 move, 2 end).
+    void forwardTimeCursor(int Phase);
 };
+
+// What the slide menus' states depend on: v the main panel shown, s the
+// selected frames, n the frames, f the selected frame (-1 none), e the
+// selected transition cell (-1 none), a selected slide with a video, and the
+// "save video" button enabled.
+struct TSlideMenuInputs {
+    bool v = false;
+    int s = 0, n = 0, f = -1, e = -1;
+    bool FoundVideo = false;
+    bool SaveVideoEnabled = true;
+};
+// One named item's state: enabled and visible, 1 or 0 (-1: left alone).
+struct TSlideMenuItemState {
+    const char* Name;
+    int Enabled;
+    int Visible;
+};
+std::vector<TSlideMenuItemState> SlideMenuStates(const TSlideMenuInputs& In);
 
 // The selected frame (not a transition cell), -1 for none.
 int SelectedFrameIndex(TTimeLineV21* TimeLine);

@@ -341,7 +341,9 @@ void wireStandIns() {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateComponents(SelectActivePage);
     });
     bindSlot(s.HideTimeLineDragOverlay, [] { HideTimeLineMovingForm(); });
-    leaveUnbound(s.TimeLineCancelMoving, "StandIns.TimeLineCancelMoving");
+    bindSlot(s.TimeLineCancelMoving, [] {
+        if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimeLineCancelMoving();
+    });
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");

@@ -1,6 +1,7 @@
 #include "FormStart.h"
 
 #include "ActionsProject.h"
+#include "ActionsStoryBoard.h"
 #include "Localization.h"
 #include "MainForm.h"
 #include "VeyProjectFile.h"
@@ -312,6 +313,8 @@ void TFormStart::ShowFrame() {
     show();
     if (MainForm && MainForm->PanelMain) MainForm->PanelMain->hide();
     if (MainForm && MainForm->PanelClient) MainForm->PanelClient->setContentsMargins(1, 0, 1, 0);
+    // The timeline's view buttons go with the main panel.
+    if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->UpdateActiveBlock();
 }
 
 void TFormStart::HideFrame() {
@@ -319,6 +322,7 @@ void TFormStart::HideFrame() {
     hide();
     if (MainForm && MainForm->PanelMain) MainForm->PanelMain->show();
     if (MainForm && MainForm->PanelClient) MainForm->PanelClient->setContentsMargins(2, 0, 2, 0);
+    if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->UpdateActiveBlock();
     if (MainForm && MainForm->TimerUpdatePreview) MainForm->TimerUpdatePreview->stop();
 }
 

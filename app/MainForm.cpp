@@ -183,6 +183,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsProject.Create"));
     ActionsStoryBoard = new TActionsStoryBoard(TimeLine);
     lifeStep(QStringLiteral("ActionsStoryBoard.Create"));
+    wireStoryBoardCommands();
     // The show's audio reads the timeline's lists and the preview's scene.
     ActionsMusic = new TActionsMusic(
         {&TimeLine->TrackList(), &TimeLine->RecordsTrackList(), [] { return SlideContainer.get(); }, nullptr},
@@ -686,6 +687,7 @@ void TMainForm::buildMenuItems() {
     topMenu(MenuEdit, "MenuEdit", QStringLiteral("Правка"), {ItemUndo1, ItemRedo1});
     topMenu(MenuProject, "MenuProject", QStringLiteral("Проект"), {ItemProjectSettings});
     topMenu(MenuSlide, "MenuSlide", QStringLiteral("Слайд"), {ItemAddSlide});
+    buildSlideMenuItems();
     auto* langMenu = new QMenu(this);
     langMenu->setObjectName(QStringLiteral("MenuLang"));
     for (QAction* lang : {ItemLang1, ItemLang2, ItemLang6, ItemLang5, ItemLang4, ItemLang3})
@@ -1193,6 +1195,7 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
 
 void TMainForm::MenuFileClick() {
     if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    if (ActionsStoryBoard) ActionsStoryBoard->UpdateMenuItems();
 }
 
 bool TMainForm::FormShortCut(QKeyEvent* Key) {
@@ -1274,7 +1277,14 @@ void TMainForm::LoadMainFormSettings() {
             const int stored = reg.ReadInteger(QStringLiteral("MainForm_TimeLine"));
             if (stored == TTimeLineV21::tlmTimeLine) mode = TTimeLineV21::tlmTimeLine;
         }
+        if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock());
+            block && TimeLineLastHeight > 0)
+            block->LastHeight = TimeLineLastHeight;
         TimeLine->SetMode(mode);
+        // The storyboard controller takes the matching view button: height, margins, buttons.
+        if (ActionsStoryBoard)
+            ActionsStoryBoard->SetMode(mode == TTimeLineV21::tlmTimeLine ? ButtonModeTimeLine2
+                                                                         : ButtonModeTimeLine1);
         if (reg.ValueExists(QStringLiteral("MainForm_TimeLine_Scale")))
             TimeLineScale = reg.ReadFloat(QStringLiteral("MainForm_TimeLine_Scale"));
         if (auto* block = dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock());

@@ -300,6 +300,9 @@ public:
     QAction* ItemHelpSocial2 = nullptr;
     QAction* ItemHelpSocial3 = nullptr;
     QAction* ItemVideoCourse = nullptr;
+    // The timeline's slide menu; its items, like the slide menu's, are found
+    // by name (ItemMoveSlides3, ItemRandomSlides2 ...).
+    QMenu* PopupMenuSlides = nullptr;
     // The top bar's events button (no notices list in this program: it has
     // no events link) and the cross-sales panel (Tag 1: offered in this run).
     TVeyEventsButton* VeyEventsButton = nullptr;
@@ -424,6 +427,11 @@ private:
     void buildPreviewAndTimeline();
     void buildFileDialogs();
     void buildMenuItems();
+    // The slide commands of the slide menu and the timeline's popup
+    // (MainFormStoryBoard.cpp), and their binding to the storyboard controller
+    // with the timeline's events and view buttons.
+    void buildSlideMenuItems();
+    void wireStoryBoardCommands();
     void buildTimers();
     void buildMarketing();
     void lifeStep(const QString& Step);

@@ -3,6 +3,7 @@
 # screen; the file-dialog filters.
 list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFormStoryBoard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppWiring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsLocalization.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsGUI.cpp

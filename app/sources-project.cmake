@@ -4,6 +4,7 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ActionsProject.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsProjectSlides.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ActionsStoryBoard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ActionsStoryBoardCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProjectHost.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgProjectPrompts.cpp)
 list(APPEND WC_APP_LIBS wc_document)

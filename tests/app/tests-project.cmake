@@ -2,6 +2,7 @@
 # window's timeline and documents written and read back.
 wc_add_test(ActionsProjectTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(ActionsStoryBoardTest.cpp GUI LIBS wc_app LABELS gl)
+wc_add_test(ActionsStoryBoardCommandsTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(ActionsProjectSlidesTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(ActionsMusicTest.cpp GUI LIBS wc_app LABELS gl)
 # A video added to the storyboard is decoded by the video library.
