@@ -16,6 +16,7 @@
 #include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
+#include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
 #include "DlgFirstWatermark.h"
@@ -44,6 +45,8 @@
 #include "FrameEffectInfo.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
+#include "FrameMaskLayer.h"
+#include "FrameMaskVideoLayer.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
@@ -142,6 +145,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormLayerAnimPath frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormLayerMask frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormLayerVideoMask frame(&editor);
         Visit(&frame, frame.objectName());
     }
 }
@@ -287,6 +298,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
+    visitDialog<TFormEffects>(Visit);
 }
 
 } // namespace langwindows
