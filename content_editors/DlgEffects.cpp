@@ -645,12 +645,11 @@ bool TFormEffects::SetEffectsAndCropData(const TEffectsAndCropData& Data) {
         error = QString::fromUtf8(e.what());
     }
     if (!CropBitmap->Empty()) return true;
-    ShowMessageBox(
-        LangText("VERSION1600", "MSG_EFFECTS_LOAD_ERROR",
-                 "Не удалось загрузить редактор фото для данного файла. Возможно он имеет неверный "
-                 "формат или слишком большой.") +
-            QStringLiteral("\r\n") + error,
-        MB_ICONINFORMATION);
+    // One literal: the language table reads the built-in text from here.
+    // clang-format off
+    const QString text = LangText("VERSION1600", "MSG_EFFECTS_LOAD_ERROR", "Не удалось загрузить редактор фото для данного файла. Возможно он имеет неверный формат или слишком большой.");
+    // clang-format on
+    ShowMessageBox(text + QStringLiteral("\r\n") + error, MB_ICONINFORMATION);
     return false;
 }
 

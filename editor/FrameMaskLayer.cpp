@@ -240,6 +240,7 @@ void TMaskFrameBase::FillLayerList(TLayer* Mask) {
         item->setData(Qt::UserRole, QVariant::fromValue<void*>(entry.Layer));
         item->setData(Qt::UserRole + 1, entry.Layer ? entry.Layer->mUniqueId : 0u);
     }
+    ListBoxLayers->scrollToTop();
     LastSelectedMask = Mask;
 }
 
@@ -350,7 +351,8 @@ bool TMaskFrameBase::eventFilter(QObject* Watched, QEvent* Event) {
 // ---- the picture mask --------------------------------------------------------------------
 
 TFormLayerMask::TFormLayerMask(TFormEditor* Editor)
-    : TMaskFrameBase(Editor, lpLayerMask, QStringLiteral("FormLayerMask"), QStringLiteral("LabelTitleLayerMask3")) {
+    : TMaskFrameBase(Editor, lpLayerMask, QStringLiteral("FormLayerMask"),
+                     QStringLiteral("LabelTitleLayerMask3")) {
     LabelTitleLayerMask2 = new QLabel(QStringLiteral("Опции для слоя:"), this);
     LabelTitleLayerMask2->setObjectName(QStringLiteral("LabelTitleLayerMask2"));
     Options->addWidget(LabelTitleLayerMask2);
@@ -377,13 +379,24 @@ TFormLayerMask::TFormLayerMask(TFormEditor* Editor)
     CheckInvertMask->setObjectName(QStringLiteral("CheckInvertMask"));
     Options->addWidget(CheckInvertMask);
 
-    connect(EditBlurMaskValue->Edit(), &QLineEdit::textChanged, this,
+    // The user's typing, the track bar and the edit's buttons; the edit's own
+    // repairs of its text are none of them.
+    connect(EditBlurMaskValue->Edit(), &QLineEdit::textEdited, this,
             [this] { CheckInvertMaskClick(EditBlurMaskValue); });
     connect(CheckInvertMask, &QCheckBox::clicked, this, [this] { CheckInvertMaskClick(CheckInvertMask); });
     connect(TrackBarBlurMaskValue, &QSlider::valueChanged, this, [this](int Position) {
-        if (!UpdatingComponents)
-            EditBlurMaskValue->Edit()->setText(QString::number(Position) + QStringLiteral("%"));
+        if (UpdatingComponents) return;
+        EditBlurMaskValue->Edit()->setText(QString::number(Position) + QStringLiteral("%"));
+        CheckInvertMaskClick(EditBlurMaskValue);
     });
+    EditBlurMaskValue->OnUpClick = [this] {
+        EditBlurMaskValue->SetValue(EditBlurMaskValue->Value() + 1);
+        CheckInvertMaskClick(EditBlurMaskValue);
+    };
+    EditBlurMaskValue->OnDownClick = [this] {
+        EditBlurMaskValue->SetValue(EditBlurMaskValue->Value() - 1);
+        CheckInvertMaskClick(EditBlurMaskValue);
+    };
     connect(TimerUpdateLayer, &QTimer::timeout, this, [this] { TimerUpdateLayerTimer(); });
     connect(ButtonReplaceMask, &QPushButton::clicked, this, [this] { ButtonReplaceMaskClick(); });
 

@@ -76,7 +76,8 @@ TFormLayerVideoMask::TFormLayerVideoMask(TFormEditor* Editor)
     auto* start = new QHBoxLayout;
     ComboBoxVideoStart = new QComboBox(this);
     ComboBoxVideoStart->setObjectName(QStringLiteral("ComboBoxVideoStart"));
-    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"), QStringLiteral("После окончания перехода"),
+    ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),
+                                  QStringLiteral("После окончания перехода"),
                                   QStringLiteral("Проиграть через...")});
     start->addWidget(ComboBoxVideoStart, 1);
     PanelVideoStartTime = new QWidget(this);
@@ -141,7 +142,8 @@ TFormLayerVideoMask::TFormLayerVideoMask(TFormEditor* Editor)
     connect(ButtonCropVideo, &QPushButton::clicked, this,
             [this] { FEditor->MediaArea.ButtonCropVideoClick(ButtonCropVideo); });
     connect(ButtonReplaceMask, &QPushButton::clicked, this, [this] { ButtonReplaceMaskClick(); });
-    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this, [this] { ComboBoxVideoStartChange(); });
+    connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxVideoStartChange(); });
     connect(EditVideoStart->Edit(), &QLineEdit::textChanged, this, [this] { EditVideoStartChange(); });
     connect(EditVideoSpeed->Edit(), &QLineEdit::textChanged, this, [this] { EditVideoStartChange(); });
     connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this, [this] { EditVideoStartChange(); });
@@ -185,8 +187,8 @@ void TFormLayerVideoMask::LayerMaskToComponents() {
     const QString clip = videoMaskClipPath(mask);
     Image32LayerMask->setToolTip(clip);
     LabelVideoFilename->setText(QFileInfo(clip).fileName());
-    LabelVideoDuration->setText(
-        MsToTimeText(int64_t(std::llround(double(mask->mMaxLength) * 1000)), true, mask->mMaxLength > 3600, true));
+    LabelVideoDuration->setText(MsToTimeText(int64_t(std::llround(double(mask->mMaxLength) * 1000)), true,
+                                             mask->mMaxLength > 3600, true));
     if (!EditVideoSpeed->Edit()->hasFocus()) EditVideoSpeed->SetValue(int(std::lround(mask->mSpeed * 100)));
     TrackBarVideoSpeed->setValue(VideoMaskSpeedToPosition(EditVideoSpeed->Value()));
     CheckBoxVideoRepeat->setChecked(mask->mPovtor);
@@ -240,7 +242,8 @@ void TFormLayerVideoMask::ComboBoxVideoStartChange() {
     FEditor->HistoryManager->AddRecord();
     ComponentsToLayerMask();
     LayerMaskToComponents();
-    if (ComboBoxVideoStart->currentIndex() == 2 && PanelVideoStartTime->isVisible()) EditVideoStart->setFocus();
+    if (ComboBoxVideoStart->currentIndex() == 2 && PanelVideoStartTime->isVisible())
+        EditVideoStart->setFocus();
     FEditor->IsModified = true;
 }
 
@@ -289,7 +292,8 @@ void TFormLayerVideoMask::resizeEvent(QResizeEvent* Event) {
 void CreateFrameLayerVideoMask(TFormEditor* Editor) {
     if (!Editor || FormLayerVideoMask) return;
     FormLayerVideoMask = new TFormLayerVideoMask(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerVideoMask]->layout()) layout->addWidget(FormLayerVideoMask);
+    if (QLayout* layout = Editor->LayerPages[lpLayerVideoMask]->layout())
+        layout->addWidget(FormLayerVideoMask);
     FormLayerVideoMask->show();
 }
 

@@ -11,6 +11,7 @@
 #include "EffectsAndCropData.h"
 #include "LayerFactories.h"
 #include "SceneLock.h"
+#include "ScreenGrab.h"
 #include "TImage32.h"
 #include "VeyEffects.h"
 #include "VeyOpenGLLayers.h"

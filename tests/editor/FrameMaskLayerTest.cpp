@@ -8,6 +8,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsPreviewLayers.h"
+#include "EffectsAndCropData.h"
 #include "FrameMaskLayer.h"
 #include "FrameMaskVideoLayer.h"
 #include "LayerFactories.h"
@@ -17,12 +18,15 @@
 #include "SharedValues.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
+#include "VeyTempManager.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <mutex>
@@ -34,6 +38,11 @@ using editortest::waitFor;
 
 class MaskFrame : public EditorFixture {
 protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        if (!TempManager) InitTempManager();
+        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
+    }
     // A mask picture: white in the middle, black around.
     QString maskPicture() {
         QImage image(64, 48, QImage::Format_RGB32);
@@ -133,12 +142,13 @@ TEST_F(MaskFrame, TheBlurIsWrittenOnceAfterTheLastKeyAndNotForAnEmptyOrMinusText
     ASSERT_NE(FormLayerMask, nullptr);
     QLineEdit* edit = FormLayerMask->EditBlurMaskValue->Edit();
     const int before = records();
-    for (const char* text : {"", "-"}) {
-        edit->setText(QLatin1String(text));
-        EXPECT_FALSE(FormLayerMask->TimerUpdateLayer->isActive()) << text;
-    }
-    edit->setText(QStringLiteral("5"));
-    edit->setText(QStringLiteral("55"));
+    // Emptied, then a lone minus (which the edit does not even take).
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_FALSE(FormLayerMask->TimerUpdateLayer->isActive());
+    QTest::keyClicks(edit, QStringLiteral("55"));
     EXPECT_EQ(edit->text(), QStringLiteral("55%"));
     EXPECT_TRUE(FormLayerMask->TimerUpdateLayer->isActive());
     EXPECT_EQ(records(), before) << "nothing before the timer";
@@ -163,6 +173,8 @@ TEST_F(MaskFrame, AnotherMaskRefillsTheListTheSameMaskKeepsItsScroll) {
     ASSERT_NE(FormLayerMask, nullptr);
     QListWidget* list = FormLayerMask->ListBoxLayers;
     QListWidgetItem* firstItem = list->item(0);
+    editor->PageControl->setCurrentWidget(editor->PageLayer);
+    ASSERT_TRUE(waitFor([&] { return list->verticalScrollBar()->maximum() > 0; }));
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     const int scrolled = list->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
@@ -171,7 +183,7 @@ TEST_F(MaskFrame, AnotherMaskRefillsTheListTheSameMaskKeepsItsScroll) {
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
     selectLayer(second);
     EXPECT_EQ(FormLayerMask->LastSelectedMask, second);
-    EXPECT_NE(list->item(0), firstItem) << "another mask refills";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "another mask refills the list from its top";
     EXPECT_EQ(list->count(), 8);
 }
 
@@ -209,7 +221,9 @@ TEST_F(MaskFrame, TheThumbnailThreadStopsWhileItDraws) {
         FormLayerMask->TimerPreviewLayersTimer();
         TPreviewLayersThread* thread = FormLayerMask->PreviewLayersThread.get();
         ASSERT_NE(thread, nullptr);
-        if (round % 2 == 0) ASSERT_TRUE(waitFor([&] { return thread->Passes() > 0; })) << round;
+        if (round % 2 == 0) {
+            ASSERT_TRUE(waitFor([&] { return thread->Passes() > 0; })) << round;
+        }
         FreeFrameLayerMask();
         EXPECT_EQ(FormLayerMask, nullptr);
     }
@@ -260,10 +274,11 @@ protected:
     // A clip of Seconds made by the ffmpeg tool.
     QString clip(const QString& Name, int Seconds) {
         const QString file = dir.file(Name);
-        EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
-                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                           file));
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
+                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                   file));
         return file;
     }
     TVeyLayerVideoMask* videoMask(TSlide* Slide, const QString& File) {
@@ -275,9 +290,7 @@ protected:
 } // namespace
 
 TEST(VideoMaskSpeed, TheTrackBarSplitsAt100Percent) {
-    const struct {
-        int Percent, Position;
-    } table[] = {{100, 0}, {10, -50}, {250, 50}, {55, -25}, {175, 25}};
+    const struct { int Percent, Position; } table[] = {{100, 0}, {10, -50}, {250, 50}, {55, -25}, {175, 25}};
     for (const auto& row : table) {
         EXPECT_EQ(VideoMaskSpeedToPosition(row.Percent), row.Position) << row.Percent;
         EXPECT_EQ(VideoMaskPositionToSpeed(row.Position), row.Percent) << row.Position;
