@@ -207,15 +207,7 @@ TMaskFrameBase::~TMaskFrameBase() {
 
 void TMaskFrameBase::StopPreviewThread() {
     TimerPreviewLayers->stop();
-    std::unique_ptr<TPreviewLayersThread> thread = std::move(PreviewLayersThread);
-    if (!thread) return;
-    // Cleared first, so a refresh still pending does nothing.
-    thread->FormEditor.store(nullptr);
-    try {
-        thread->Terminate();
-        if (thread->Started()) thread->WaitFor();
-    } catch (...) {
-    }
+    StopPreviewLayersThread(PreviewLayersThread);
 }
 
 void TMaskFrameBase::TimerPreviewLayersTimer() {

@@ -69,6 +69,18 @@ QString correction(const std::function<void(TVeyQtEffects&)>& Set) {
     return q.SaveToString();
 }
 
+// The colour a plain picture of Plain takes under the 2-D effects of Effects.
+QColor effectedColour(QColor Plain, const QString& Effects) {
+    TBitmap32 expected;
+    expected.SetSize(8, 8);
+    expected.Clear(Plain.rgba());
+    TEffectsManager reference;
+    reference.LoadFromString(Effects);
+    reference.Prepare(TPoint{8, 8});
+    reference.OnPaint(expected);
+    return centre(expected);
+}
+
 struct TFreshPlacement {
     TFreshPlacement() { croptest::forgetPlacement(QStringLiteral("FormFilters")); }
 };
@@ -83,14 +95,7 @@ TEST(FormEffects, TheStrengthBlendsTheEffectedPictureOverThePlainOne) {
     data.FileName = onePicture(dir, QStringLiteral("p.png"), 200, 150, plain);
     data.EffectsData = glow(180);
     // The glow alone, worked out by the effect classes themselves.
-    TBitmap32 expected;
-    expected.SetSize(8, 8);
-    expected.Clear(plain.rgba());
-    TEffectsManager reference;
-    reference.LoadFromString(data.EffectsData);
-    reference.Prepare(TPoint{8, 8});
-    reference.OnPaint(expected);
-    const QColor effected = centre(expected);
+    const QColor effected = effectedColour(plain, data.EffectsData);
     ASSERT_FALSE(near(effected, plain, 20))
         << "the glow must change the colour for this test to mean anything";
 
@@ -302,14 +307,7 @@ TEST(FormEffects, WithoutThePlugInTheColourCorrectionChangesNothingAndTheEffects
     TFormEffects form;
     ASSERT_TRUE(form.SetEffectsAndCropData(data));
     EXPECT_FALSE(form.EffectsQt->PluginLoaded());
-    TBitmap32 expected;
-    expected.SetSize(8, 8);
-    expected.Clear(plain.rgba());
-    TEffectsManager reference;
-    reference.LoadFromString(data.EffectsData);
-    reference.Prepare(TPoint{8, 8});
-    reference.OnPaint(expected);
-    EXPECT_TRUE(near(centre(form.ImagePreview->Bitmap()), centre(expected), 3));
+    EXPECT_TRUE(near(centre(form.ImagePreview->Bitmap()), effectedColour(plain, data.EffectsData), 3));
 }
 
 // ---- screenshots --------------------------------------------------------------------------

@@ -32,25 +32,8 @@ namespace {
 using editortest::EditorFixture;
 using editortest::waitFor;
 
-class EditorMedia : public EditorFixture {
+class EditorMedia : public editortest::MediaFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        // The cropped and framed pictures are written as temporary files.
-        if (!TempManager) InitTempManager();
-        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
-    }
-    // A clip of Seconds made by the ffmpeg tool (small and slow: only its
-    // length matters).
-    QString clip(const QString& Name, int Seconds) {
-        const QString file = dir.file(Name);
-        EXPECT_TRUE(
-            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
-                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                   file));
-        return file;
-    }
     // A picture with a red left half and a blue right half.
     QString halves(const QString& Name) {
         QImage image(64, 32, QImage::Format_RGB32);

@@ -36,13 +36,8 @@ namespace {
 using editortest::EditorFixture;
 using editortest::waitFor;
 
-class MaskFrame : public EditorFixture {
+class MaskFrame : public editortest::MediaFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        if (!TempManager) InitTempManager();
-        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
-    }
     // A mask picture: white in the middle, black around.
     QString maskPicture() {
         QImage image(64, 48, QImage::Format_RGB32);
@@ -271,16 +266,6 @@ namespace {
 
 class VideoMaskFrame : public MaskFrame {
 protected:
-    // A clip of Seconds made by the ffmpeg tool.
-    QString clip(const QString& Name, int Seconds) {
-        const QString file = dir.file(Name);
-        EXPECT_TRUE(
-            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
-                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                   file));
-        return file;
-    }
     TVeyLayerVideoMask* videoMask(TSlide* Slide, const QString& File) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return AddVideoMaskLayer(1, Slide, File, 0, nullptr, 0.4f);
