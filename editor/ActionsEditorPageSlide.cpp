@@ -177,16 +177,7 @@ TActionsPageSlide::~TActionsPageSlide() {
 }
 
 void TActionsPageSlide::stopPreviewThread() {
-    std::unique_ptr<TPreviewLayersThread> thread = std::move(PreviewLayersThread);
-    if (!thread) return;
-    // Cleared first, so a refresh still pending does nothing.
-    thread->FormEditor.store(nullptr);
-    try {
-        thread->Terminate();
-        if (thread->Started()) thread->WaitFor();
-        thread.reset();
-    } catch (...) {
-    }
+    StopPreviewLayersThread(PreviewLayersThread);
 }
 
 // ---- rows --------------------------------------------------------------------------------

@@ -297,3 +297,15 @@ void TPreviewLayersThread::Execute() {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
+
+void StopPreviewLayersThread(std::unique_ptr<TPreviewLayersThread>& Thread) {
+    std::unique_ptr<TPreviewLayersThread> thread = std::move(Thread);
+    if (!thread) return;
+    thread->FormEditor.store(nullptr);
+    try {
+        thread->Terminate();
+        if (thread->Started()) thread->WaitFor();
+        thread.reset();
+    } catch (...) {
+    }
+}

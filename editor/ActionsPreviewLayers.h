@@ -93,3 +93,8 @@ protected:
 private:
     std::atomic<int> FPasses{0};
 };
+
+// Stops and frees a list's thumbnail thread: its editor reference cleared
+// first (a refresh still pending then does nothing), told to end, waited for
+// when it ran. Thread is empty afterwards; errors are swallowed.
+void StopPreviewLayersThread(std::unique_ptr<TPreviewLayersThread>& Thread);

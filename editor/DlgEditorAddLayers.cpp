@@ -14,6 +14,8 @@
 #include "FrameAnimPhotoLayers.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
+#include "FrameMaskLayer.h"
+#include "FrameMaskVideoLayer.h"
 #include "FrameSlideLayers.h"
 #include "FrameSnowLayer.h"
 #include "HostWindowLink.h"
@@ -109,8 +111,8 @@ void TEditorAddArea::createAddLayerArea() {
     ItemAdd3DText = item(m, "ItemAdd3DText", QStringLiteral("3D-текст"), 1);
     ItemAddParticlesText = item(m, "ItemAddParticlesText", QStringLiteral("Светящийся текст"), 2);
     ItemAnimText = hidden(item(m, "ItemAnimText", QStringLiteral("Анимированный текст")));
-    ItemAddMask = hidden(item(m, "ItemAddMask", QStringLiteral("Слой-маска")));
-    ItemAddVideoMask = hidden(item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска")));
+    ItemAddMask = item(m, "ItemAddMask", QStringLiteral("Слой-маска"));
+    ItemAddVideoMask = item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска"));
     ItemAddSnow = item(m, "ItemAddSnow", QStringLiteral("Эффект снегопада"));
     ItemAddOtherSnow = item(m, "ItemAddOtherSnow", QStringLiteral("Другие эффекты"));
     ItemAddParticles = item(m, "ItemAddParticles", QStringLiteral("Эффекты свечения"));
@@ -164,6 +166,13 @@ void TEditorAddArea::createAddLayerArea() {
         connect(shapes[i], &QAction::triggered, this, [this, i] { ItemAddShapeClick(i + 1); });
     connect(ItemDoubleLayer, &QAction::triggered, this, [this] { ItemDoubleLayerClick(); });
     connect(ItemAddAnimPathLayer, &QAction::triggered, this, [this] { ItemAddAnimPathLayerClick(); });
+    connect(ItemAddMask, &QAction::triggered, this, [this] {
+        if (AddMaskLayerFromGallery(&W)) addFeature("AddMask");
+    });
+    connect(ItemAddVideoMask, &QAction::triggered, this, [this] {
+        addFeature("AddVideoMask");
+        AddVideoMaskLayersFromDialog(&W);
+    });
 
     // The glow-mode help buttons beside the glow check boxes of five tabs.
     const TLayerPage helpPages[5] = {lpPhoto, lpText, lpShape, lpClipart, lpVideo};
@@ -200,6 +209,11 @@ void TEditorAddArea::createAddLayerArea() {
     RunModal = [](QDialog& Box) { return Box.exec(); };
     ChooseSnowPreview = [this] { return ChooseSnowGalleryPreview(&W); };
     ChooseFirePreset = [this] { return ChooseFireGalleryPreset(&W); };
+}
+
+QStringList TEditorAddArea::OpenVideoDialog(bool Multi) {
+    return OpenFilesDialog ? OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), Multi)
+                           : QStringList();
 }
 
 TLayer* TEditorAddArea::addLayersFromFiles(
@@ -276,8 +290,7 @@ void TEditorAddArea::ItemAddImageClick(QObject*) {
 void TEditorAddArea::ItemAddVideoClick(QObject* Sender) {
     addFeature("AddVideo");
     if (!W.PagesArea.CheckCountVideoLayers(true, false)) return;
-    const QStringList files =
-        OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), true);
+    const QStringList files = OpenVideoDialog(true);
     TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     const bool transparent = Sender == ItemAddVideoAlpha;
@@ -535,6 +548,18 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearLayerAnimPhotoFrame();
     }
+    if (dynamic_cast<TVeyLayerMask*>(layer)) {
+        CreateFrameLayerMask(&W);
+        FormLayerMask->LayerMaskToComponents();
+    } else {
+        ClearFrameLayerMask();
+    }
+    if (dynamic_cast<TVeyLayerVideoMask*>(layer)) {
+        CreateFrameLayerVideoMask(&W);
+        FormLayerVideoMask->LayerMaskToComponents();
+    } else {
+        ClearFrameLayerVideoMask();
+    }
     if (dynamic_cast<TVeyLayerAnimPath*>(layer)) {
         CreateFrameLayerAnimPath(&W);
         FormLayerAnimPath->LayerAnimPathToComponents();
@@ -546,6 +571,8 @@ void TEditorAddArea::LayerFramesToComponents() {
 void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSlide();
     FreeFrameLayerSunlight();
+    FreeFrameLayerMask();
+    FreeFrameLayerVideoMask();
     FreeLayerAnimPhotoFrame();
     FreeFrameLayerAnimPath();
 }

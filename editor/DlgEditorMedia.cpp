@@ -9,6 +9,7 @@
 #include "DlgCropPhoto.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
+#include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
 #include "EffectsAndCropData.h"
 #include "LayerMask.h"
@@ -17,7 +18,9 @@
 #include "SlideContainer.h"
 #include "TImage32.h"
 #include "TextureContainerGroup.h"
+#include "VeyEffects.h"
 #include "VeyOpenGLLayers.h"
+#include "VeyQtEffects.h"
 #include "VeyTemplatesUtils.h"
 
 #include <QCheckBox>
@@ -95,6 +98,8 @@ void TEditorMediaArea::createMediaControls() {
     QWidget* photo = W.LayerPages[lpPhoto];
     ButtonReplaceImage = button(photo, "ButtonReplaceImage", QStringLiteral("Заменить"));
     ButtonImageCrop = button(photo, "ButtonImageCrop", QStringLiteral("Кадрировать"));
+    ButtonImageEffects =
+        button(W.PagesArea.PanelPhotoEffects, "ButtonImageEffects", QStringLiteral("Редактор фото"));
     QWidget* video = W.LayerPages[lpVideo];
     ButtonReplaceVideo = button(video, "ButtonReplaceVideo", QStringLiteral("Заменить"));
     ButtonCutVideo = button(video, "ButtonCutVideo", QStringLiteral("Обрезать видео"));
@@ -103,6 +108,7 @@ void TEditorMediaArea::createMediaControls() {
     connect(ButtonReplaceImage, &QPushButton::clicked, this, [this] { ButtonReplaceImageClick(); });
     connect(ButtonReplaceVideo, &QPushButton::clicked, this, [this] { ButtonReplaceImageClick(); });
     connect(ButtonImageCrop, &QPushButton::clicked, this, [this] { ButtonImageCropClick(); });
+    connect(ButtonImageEffects, &QPushButton::clicked, this, [this] { ButtonImageEffectsClick(); });
     connect(W.PagesArea.ButtonSelectFrames1, &QPushButton::clicked, this,
             [this] { ButtonSelectFrames1Click(); });
     connect(W.PagesArea.ButtonClearFrames1, &QPushButton::clicked, this,
@@ -131,6 +137,7 @@ void TEditorMediaArea::createMediaControls() {
     CropVideoDialog = [](const QString& File, bool Mute, TFloatRect& Rect, int64_t Whole, float& Proportion,
                          int& Row) { return ShowCropVideoDialog(File, Mute, Rect, Whole, Proportion, Row); };
     CropPhotoDialog = [](TFormCropPhoto& Dialog) { return Dialog.exec(); };
+    EffectsDialog = [](TFormEffects& Dialog) { return Dialog.exec(); };
     FramesDialog = [](TFormGalleryFrames& Dialog) { return Dialog.ShowModal(); };
     AfterTrimNote = [](bool Flag) { return ShowAfterCutVideoNote(Flag); };
     PauseAfterClipReplace = [] { QThread::msleep(1000); };
@@ -234,6 +241,24 @@ void TEditorMediaArea::ButtonImageCropClick() {
         data.ImageProportions = dialog.CheckBoxAutoCrop->isChecked() && Photo.mHeight > 0
                                     ? float(double(Photo.mWidth) / double(Photo.mHeight))
                                     : -1.0f;
+        W.IsModified = true;
+    });
+}
+
+void TEditorMediaArea::ButtonImageEffectsClick() {
+    photoCommand([&](TVeyLayerImage& Photo, TSlideContainer& Scene) {
+        TEffectsAndCropData& data = *Photo.EffectsAndCropData;
+        TFormEffects dialog(&W);
+        if (!dialog.SetEffectsAndCropData(data)) return;
+        if (!EffectsDialog || EffectsDialog(dialog) != 1) return;
+        TBusyCursor wait;
+        std::lock_guard<TSceneLock> hold(Scene.lock());
+        W.HistoryManager->AddRecord();
+        data.EffectsAlpha = dialog.EffectsAlpha;
+        data.EffectsData = dialog.EffectsManager->SaveToString();
+        data.EffectsQtData = dialog.EffectsQt->SaveToString();
+        data.UpdateCropFileName();
+        Photo.UpdateTexture(&Scene, true, true);
         W.IsModified = true;
     });
 }

@@ -80,6 +80,8 @@ public:
     // the chosen files, empty when cancelled.
     // Title, filters (";;"-separated), multiple selection.
     std::function<QStringList(const QString& Title, const QString& Filters, bool Multi)> OpenFilesDialog;
+    // The video open dialog (OpenFilesDialog with the video title and filters).
+    QStringList OpenVideoDialog(bool Multi);
     // Folder under the program folder, the file to preselect, whether the
     // open-file button shows, and whether the category gallery (else the
     // plain one) is wanted.

@@ -15,6 +15,7 @@ class QPushButton;
 class QWidget;
 class TFormCropPhoto;
 class TFormEditor;
+class TFormEffects;
 class TFormGalleryFrames;
 class TLayer;
 struct TFloatRect;
@@ -26,6 +27,8 @@ public:
     // The photo of a photo layer, else the clip of a video or GIF layer.
     void ButtonReplaceImageClick();
     void ButtonImageCropClick();
+    // The photo effects window; OK takes its strength and settings.
+    void ButtonImageEffectsClick();
     void ButtonSelectFrames1Click();
     // Records an undo step and re-renders even when there was no frame.
     void ButtonClearFrames1Click();
@@ -50,6 +53,8 @@ public:
         CropVideoDialog;
     // Runs the loaded photo crop window modally; its result (1 OK).
     std::function<int(TFormCropPhoto& Dialog)> CropPhotoDialog;
+    // Runs the loaded photo effects window modally; its result (1 OK).
+    std::function<int(TFormEffects& Dialog)> EffectsDialog;
     // Runs the loaded frame gallery modally; its result (1 OK).
     std::function<int(TFormGalleryFrames& Dialog)> FramesDialog;
     // The note offering the clip's length to the slide (Flag: the slide is
@@ -59,8 +64,8 @@ public:
     // the new clip decodes.
     std::function<void()> PauseAfterClipReplace;
 
-    QPushButton *ButtonReplaceImage = nullptr, *ButtonImageCrop = nullptr, *ButtonReplaceVideo = nullptr,
-                *ButtonCutVideo = nullptr, *ButtonCropVideo = nullptr;
+    QPushButton *ButtonReplaceImage = nullptr, *ButtonImageCrop = nullptr, *ButtonImageEffects = nullptr,
+                *ButtonReplaceVideo = nullptr, *ButtonCutVideo = nullptr, *ButtonCropVideo = nullptr;
 
     // Makes the buttons on the photo and video pages and connects them,
     // after the pages exist.

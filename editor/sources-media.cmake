@@ -1,5 +1,5 @@
 # Area "media": the photo and clip commands of the layer pages (replace, crop,
-# frame, trim, start mode).
+# photo effects, frame, trim, start mode).
 list(APPEND WC_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EditorMediaArea.h
     ${CMAKE_CURRENT_LIST_DIR}/DlgEditorMedia.cpp)

@@ -6,12 +6,16 @@
 
 #include "ActionsHistorySlide.h"
 #include "DlgCropPhoto.h"
+#include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
 #include "EffectsAndCropData.h"
 #include "LayerFactories.h"
 #include "SceneLock.h"
+#include "ScreenGrab.h"
 #include "TImage32.h"
+#include "VeyEffects.h"
 #include "VeyOpenGLLayers.h"
+#include "VeyQtEffects.h"
 #include "VeyTempManager.h"
 
 #include <QCheckBox>
@@ -28,25 +32,8 @@ namespace {
 using editortest::EditorFixture;
 using editortest::waitFor;
 
-class EditorMedia : public EditorFixture {
+class EditorMedia : public editortest::MediaFixture {
 protected:
-    void SetUp() override {
-        EditorFixture::SetUp();
-        // The cropped and framed pictures are written as temporary files.
-        if (!TempManager) InitTempManager();
-        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
-    }
-    // A clip of Seconds made by the ffmpeg tool (small and slow: only its
-    // length matters).
-    QString clip(const QString& Name, int Seconds) {
-        const QString file = dir.file(Name);
-        EXPECT_TRUE(
-            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
-                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                   file));
-        return file;
-    }
     // A picture with a red left half and a blue right half.
     QString halves(const QString& Name) {
         QImage image(64, 32, QImage::Format_RGB32);
@@ -243,6 +230,60 @@ TEST_F(EditorMedia, CropWritesTheThreeFieldsAndTheCroppedPictureOnOkOnly) {
     EXPECT_LT(
         editortest::colourDistance(cropped.pixelColor(cropped.width() - 2, cropped.height() / 2), Qt::red),
         60);
+}
+
+TEST_F(EditorMedia, PhotoEffectsWriteTheStrengthAndBothStringsOnOkOnly) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* layer = photo(slide, picture(QStringLiteral("p.png"), QColor(200, 100, 50)));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    EXPECT_EQ(e.MediaArea.ButtonImageEffects->text(), QStringLiteral("Редактор фото"));
+    int result = 2, shown = 0;
+    e.MediaArea.EffectsDialog = [&](TFormEffects& Dialog) {
+        ++shown;
+        EXPECT_EQ(Dialog.EffectsAlpha, 255);
+        // Grey and a strength of 40 %.
+        Dialog.CheckBoxGrayScale->setChecked(true);
+        Dialog.TrackBarEffectsAlpha->SetPosition(40);
+        Dialog.TimerUpdatePreviewTimer();
+        return result;
+    };
+    const int before = records();
+    e.MediaArea.ButtonImageEffects->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(records(), before) << "Cancel";
+    EXPECT_TRUE(layer->EffectsAndCropData->EffectsQtData.isEmpty());
+    result = 1;
+    e.mSelectedUpdate = 0;
+    e.MediaArea.ButtonImageEffects->click();
+    EXPECT_EQ(records(), before + 1);
+    const TEffectsAndCropData& data = *layer->EffectsAndCropData;
+    EXPECT_EQ(data.EffectsAlpha, 102);
+    TVeyQtEffects stored;
+    stored.LoadFromString(data.EffectsQtData);
+    EXPECT_TRUE(stored.GrayscaleMode);
+    EXPECT_FALSE(data.EffectsData.isEmpty());
+    EXPECT_TRUE(e.IsModified);
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    // The texture's picture is rendered again: greyer than the photo (40 %
+    // of grey over the colour).
+    ASSERT_FALSE(data.CropFileName.isEmpty());
+    const QImage rendered(data.CropFileName);
+    ASSERT_FALSE(rendered.isNull());
+    const QColor c = rendered.pixelColor(rendered.width() / 2, rendered.height() / 2);
+    EXPECT_LT(c.red() - c.blue(), 150 - 20) << c.name().toStdString();
+    EXPECT_GT(c.red() - c.blue(), 20) << c.name().toStdString();
+    // An unreadable photo: the window reports it and is not shown.
+    ASSERT_TRUE(wctest::writeFileBytes(data.FileName, QByteArray("broken")));
+    wctest::whenModalShown([](QWidget* w) {
+        if (!w->inherits("TMessageForm")) return false;
+        static_cast<QDialog*>(w)->reject();
+        return true;
+    });
+    e.MediaArea.ButtonImageEffects->click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(records(), before + 1);
 }
 
 TEST_F(EditorMedia, FramesFromTheGalleryAndClearingWithoutAFrameStillRecords) {

@@ -21,6 +21,7 @@
 #include "TextureContainerGroup.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
+#include "VeyTempManager.h"
 #include "Waiting.h"
 
 #include <QCoreApplication>
@@ -189,6 +190,28 @@ protected:
     QStringList asked;
     QList<int> answers;
     wctest::TempDir dir;
+};
+
+// An editor fixture for layers with media: the temporary files the cropped
+// and framed pictures are written to, textures up to 2048, and clips made by
+// the ffmpeg tool.
+class MediaFixture : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        if (!TempManager) InitTempManager();
+        if (TextureContainerGroups[0]) TextureContainerGroups[0]->mMaxTextureSize = 2048;
+    }
+    // A clip of Seconds (small and slow: only its length matters).
+    QString clip(const QString& Name, int Seconds) {
+        const QString file = dir.file(Name);
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
+                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                   file));
+        return file;
+    }
 };
 
 } // namespace editortest

@@ -895,6 +895,22 @@ void textPresetSeeds() {
 
 } // namespace
 
+// The shipped photo effect presets behind the byte that picks their reader,
+// a list naming files outside the folder, and a preset cut short.
+void photoPresetSeeds() {
+    const QString folder = wcfuzz::ProgramDir() + QStringLiteral("Resources/Filters/Presets/");
+    put("photo_presets", QStringLiteral("list.bin"),
+        QByteArray(1, 0) + fileBytes(folder + QStringLiteral("List.data")));
+    put("photo_presets", QStringLiteral("list-outside.bin"),
+        QByteArray(1, 0) + QByteArray("[English]\r\n../x.data=Up\r\n/etc/y=Abs\r\nPreset1.data=\r\n"));
+    for (const char* name : {"Preset1.data", "Preset5.data"}) {
+        const QByteArray preset = fileBytes(folder + QLatin1String(name));
+        put("photo_presets", QLatin1String(name) + QStringLiteral(".bin"), QByteArray(1, 1) + preset);
+        put("photo_presets", QLatin1String(name) + QStringLiteral("-short.bin"),
+            QByteArray(1, 1) + preset.left(preset.size() - 9));
+    }
+}
+
 // Living-photo grid files as the editor lays them out: two points and one
 // triangle, the same cut short, and a point count far beyond the bytes.
 void animDataSeeds() {
@@ -1244,6 +1260,7 @@ int main(int argc, char** argv) {
     musicCatalogueSeeds();
     effectPresetSeeds();
     textPresetSeeds();
+    photoPresetSeeds();
     travelMapSeeds(scratch);
     showTemplateSeeds(scratch);
     return 0;

@@ -17,6 +17,7 @@
 #include "DlgCutVideo.h"
 #include "DlgDragDrop.h"
 #include "DlgEditor.h"
+#include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
 #include "DlgFirstWatermark.h"
@@ -45,6 +46,8 @@
 #include "FrameEffectInfo.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
+#include "FrameMaskLayer.h"
+#include "FrameMaskVideoLayer.h"
 #include "FrameSlideLayers.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
@@ -143,6 +146,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormLayerAnimPath frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormLayerMask frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormLayerVideoMask frame(&editor);
         Visit(&frame, frame.objectName());
     }
 }
@@ -289,6 +300,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
     visitDialog<TFormAfterCollage>(Visit);
+    visitDialog<TFormEffects>(Visit);
 }
 
 } // namespace langwindows

@@ -39,7 +39,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 TABLE = os.path.join(HERE, "texts.tsv")
 INTERFACE_TEXTS = os.path.join(ROOT, "tools", "MakeInterfaceTexts", "interface_texts.tsv")
 SOURCE_FOLDERS = ["app", "editor", "controls", "templates", "timeline", "engine", "document", "online",
-                  "platform", "videolib"]
+                  "platform", "videolib", "content_editors"]
 
 # Column code -> language file name. The order is the table's column order.
 LANGUAGES = [

@@ -1,0 +1,370 @@
+// The photo effects window: the strength blend of the preview, the 900-pixel
+// preview, colour tables missing from the folder, the last settings, the
+// shipped presets (the strength stays), a list without the language's
+// section or naming files outside the folder, an unreadable picture, and the
+// colour correction without its plug-in; and screenshots of its pages (also
+// as real X windows), probed.
+#include "DlgEffects.h"
+#include "EffectsAndCropData.h"
+#include "PhotoEffectsPresets.h"
+#include "PosBar.h"
+#include "ProgramFolder.h"
+#include "QzSpinEdit.h"
+#include "TBitmap32.h"
+#include "TImage32.h"
+#include "VeyEffects.h"
+#include "VeyMessageDialog.h"
+#include "VeyQtEffects.h"
+
+#include "CropTestSupport.h"
+#include "Waiting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A one-colour picture file of w x h.
+QString onePicture(const wctest::TempDir& dir, const QString& name, int w, int h, QColor colour) {
+    QImage im(w, h, QImage::Format_RGB32);
+    im.fill(colour);
+    const QString file = dir.file(name);
+    im.save(file);
+    return file;
+}
+
+QColor centre(const TBitmap32& b) {
+    return QColor::fromRgba(b.Pixel(b.Width() / 2, b.Height() / 2));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The settings string of a manager with glow at Lightness (the only effect on).
+QString glow(int Lightness) {
+    TEffectsManager m;
+    for (const auto& e : m.FEffects)
+        if (auto* hsl = dynamic_cast<THSLEffect*>(e.get())) {
+            hsl->Enabled = true;
+            hsl->SetLightness(Lightness);
+        }
+    return m.SaveToString();
+}
+
+QString correction(const std::function<void(TVeyQtEffects&)>& Set) {
+    TVeyQtEffects q;
+    Set(q);
+    return q.SaveToString();
+}
+
+// The colour a plain picture of Plain takes under the 2-D effects of Effects.
+QColor effectedColour(QColor Plain, const QString& Effects) {
+    TBitmap32 expected;
+    expected.SetSize(8, 8);
+    expected.Clear(Plain.rgba());
+    TEffectsManager reference;
+    reference.LoadFromString(Effects);
+    reference.Prepare(TPoint{8, 8});
+    reference.OnPaint(expected);
+    return centre(expected);
+}
+
+struct TFreshPlacement {
+    TFreshPlacement() { croptest::forgetPlacement(QStringLiteral("FormFilters")); }
+};
+
+} // namespace
+
+TEST(FormEffects, TheStrengthBlendsTheEffectedPictureOverThePlainOne) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    const QColor plain(200, 100, 50);
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 200, 150, plain);
+    data.EffectsData = glow(180);
+    // The glow alone, worked out by the effect classes themselves.
+    const QColor effected = effectedColour(plain, data.EffectsData);
+    ASSERT_FALSE(near(effected, plain, 20))
+        << "the glow must change the colour for this test to mean anything";
+
+    for (const int alpha : {255, 128}) {
+        data.EffectsAlpha = alpha;
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        const QColor shown = centre(form.ImagePreview->Bitmap());
+        const QColor want = alpha == 255 ? effected
+                                         : QColor((effected.red() * 128 + plain.red() * 127) / 255,
+                                                  (effected.green() * 128 + plain.green() * 127) / 255,
+                                                  (effected.blue() * 128 + plain.blue() * 127) / 255);
+        EXPECT_TRUE(near(shown, want, 3))
+            << alpha << ": " << shown.name().toStdString() << " instead of " << want.name().toStdString();
+        // The strength bar shows the loaded strength in percent.
+        EXPECT_EQ(form.TrackBarEffectsAlpha->Position(), alpha == 255 ? 100 : 50);
+        EXPECT_EQ(form.LabelEffectsAlpha->text(),
+                  alpha == 255 ? QStringLiteral("100%") : QStringLiteral("50%"));
+    }
+}
+
+TEST(FormEffects, ALargePhotoIsPreviewedAtMost900Across) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("big.jpg"), 4000, 3000, Qt::darkCyan);
+    TFormEffects form;
+    ASSERT_TRUE(form.SetEffectsAndCropData(data));
+    EXPECT_EQ(form.CropBitmap->Width(), 900);
+    EXPECT_EQ(form.CropBitmap->Height(), 675);
+}
+
+TEST(FormEffects, AColourTableMissingFromTheFolderIsDroppedAtTheNextChange) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    ASSERT_TRUE(QFileInfo::exists(TVeyQtEffects::LutFolder() + QStringLiteral("Sepia.cube.bin")));
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    const struct {
+        const char* Table;
+        bool Kept;
+    } cases[] = {{"Sepia.cube.bin", true}, {"Gone.cube.bin", false}};
+    for (const auto& c : cases) {
+        data.EffectsQtData = correction([&](TVeyQtEffects& q) {
+            q.Lut3DActive = true;
+            q.Lut3DPreset = QLatin1String(c.Table);
+        });
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        EXPECT_EQ(form.ComboBoxPresetLut->currentIndex() == 0, !c.Kept) << c.Table;
+        if (!c.Kept) {
+            EXPECT_EQ(form.ComboBoxPresetLut->currentText(), QStringLiteral("Не задан"));
+        }
+        // The settings stay until something changes.
+        EXPECT_TRUE(form.EffectsQt->Lut3DActive) << c.Table;
+        form.QtEdits[3]->SetValue(20);
+        EXPECT_TRUE(form.TimerUpdatePreview->isActive());
+        form.TimerUpdatePreviewTimer();
+        EXPECT_EQ(form.EffectsQt->Saturation, 20);
+        EXPECT_EQ(form.EffectsQt->Lut3DActive, c.Kept) << c.Table;
+        EXPECT_EQ(form.EffectsQt->Lut3DPreset, c.Kept ? QString::fromLatin1(c.Table) : QString()) << c.Table;
+    }
+}
+
+TEST(FormEffects, LastSettingsAreOfferedOnlyAfterAnOkWithAnActiveEffect) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    LastEffectsSettings().clear();
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    {
+        // OK without an active effect remembers nothing.
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        EXPECT_TRUE(form.ButtonCopyEffects->isHidden());
+        form.ButtonSave->click();
+        EXPECT_EQ(form.result(), IDOK);
+        EXPECT_TRUE(LastEffectsSettings().isEmpty());
+    }
+    {
+        // Cancel with an active effect neither.
+        TFormEffects form;
+        data.EffectsData = glow(90);
+        data.EffectsAlpha = 200;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        form.ButtonCancel->click();
+        EXPECT_TRUE(LastEffectsSettings().isEmpty());
+        form.ButtonSave->click();
+        EXPECT_FALSE(LastEffectsSettings().isEmpty());
+    }
+    TFormEffects form;
+    TEffectsAndCropData other;
+    other.FileName = data.FileName;
+    ASSERT_TRUE(form.SetEffectsAndCropData(other));
+    EXPECT_FALSE(form.ButtonCopyEffects->isHidden());
+    form.ButtonCopyEffects->click();
+    EXPECT_EQ(form.EffectsAlpha, 200);
+    EXPECT_EQ(form.EffectsManager->SaveToString(), glow(90));
+    EXPECT_EQ(form.ListBoxEffects->item(1)->checkState(), Qt::Checked);
+    LastEffectsSettings().clear();
+}
+
+TEST(FormEffects, AShippedPresetKeepsTheStrength) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    data.EffectsAlpha = 102;
+    TFormEffects form;
+    ASSERT_TRUE(form.SetEffectsAndCropData(data));
+    ASSERT_GE(form.Presets.size(), 10) << "the generator ships ten presets";
+    EXPECT_EQ(form.BrowserPresets->count(), form.Presets.size());
+    EXPECT_EQ(form.Presets.first(), QStringLiteral("Preset1.data"));
+    EXPECT_EQ(form.PresetsNames.first(), QStringLiteral("Warm"));
+    EXPECT_TRUE(form.BrowserPresets->selectedItems().isEmpty());
+    form.ApplyEffectsPreset(0);
+    EXPECT_EQ(form.EffectsQt->Temperature, 45);
+    EXPECT_EQ(form.EffectsAlpha, 102);
+    EXPECT_EQ(form.QtEdits[6]->Value(), 45);
+    // The old-photo preset checks its effect and picks its picture.
+    form.ApplyEffectsPreset(4);
+    EXPECT_EQ(form.ListBoxEffects->item(2)->checkState(), Qt::Checked);
+    EXPECT_TRUE(form.ButtonMasks[2]->isChecked());
+    EXPECT_EQ(form.EffectsAlpha, 102);
+    // An index outside the list changes nothing.
+    const QString before = form.EffectsQt->SaveToString();
+    form.ApplyEffectsPreset(form.Presets.size());
+    EXPECT_EQ(form.EffectsQt->SaveToString(), before);
+}
+
+TEST(PhotoEffectsPresets, TheListIsReadFromTheLanguageSectionAndStaysInsideItsFolder) {
+    const QString text = QStringLiteral("[English]\r\nPreset1.data=Warm\r\nPreset2.data=\r\n../up.data=Up\r\n"
+                                        "/etc/passwd=Abs\r\nsub\\x.data=Sub\r\n..=Dots\r\n");
+    const struct {
+        const char* Section;
+        QStringList Presets, Names;
+    } cases[] = {
+        {"English",
+         {QStringLiteral("Preset1.data"), QStringLiteral("Preset2.data")},
+         {QStringLiteral("Warm"), QStringLiteral("Preset2.data")}},
+        {"english",
+         {QStringLiteral("Preset1.data"), QStringLiteral("Preset2.data")},
+         {QStringLiteral("Warm"), QStringLiteral("Preset2.data")}},
+        {"Russian", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const TPhotoEffectsPresetList list = ParsePhotoEffectsPresetList(text, QLatin1String(c.Section));
+        EXPECT_EQ(list.Presets, c.Presets) << c.Section;
+        EXPECT_EQ(list.PresetsNames, c.Names) << c.Section;
+    }
+    // A preset written and read again; bytes that are no container, or
+    // another document, leave the strings as they were.
+    wctest::TempDir dir;
+    const QString file = dir.file(QStringLiteral("P.data"));
+    ASSERT_TRUE(WritePhotoEffectsPresetFile(file, glow(40), QStringLiteral("qt")));
+    QString effects = QStringLiteral("old"), effectsQt = QStringLiteral("oldqt");
+    ASSERT_TRUE(ReadPhotoEffectsPresetFile(file, effects, effectsQt));
+    EXPECT_EQ(effects, glow(40));
+    EXPECT_EQ(effectsQt, QStringLiteral("qt"));
+    ASSERT_TRUE(wctest::writeFileBytes(file, QByteArray("not a container at all")));
+    effects = QStringLiteral("old");
+    EXPECT_FALSE(ReadPhotoEffectsPresetFile(file, effects, effectsQt));
+    EXPECT_EQ(effects, QStringLiteral("old"));
+}
+
+TEST(FormEffects, AnUnreadablePictureIsReportedAndRefused) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = dir.file(QStringLiteral("broken.jpg"));
+    ASSERT_TRUE(wctest::writeFileBytes(data.FileName, QByteArray("\xFF\xD8 not really a picture")));
+    QString message;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* box = qobject_cast<TMessageForm*>(w);
+        if (!box) return false;
+        message = box->Message->text();
+        box->reject();
+        return true;
+    });
+    TFormEffects form;
+    EXPECT_FALSE(form.SetEffectsAndCropData(data));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось загрузить редактор фото для данного файла.")))
+        << message.toStdString();
+    EXPECT_TRUE(form.CropBitmap->Empty());
+}
+
+TEST(FormEffects, WithoutThePlugInTheColourCorrectionChangesNothingAndTheEffectsStillApply) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    const QColor plain(200, 100, 50);
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, plain);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = -100; });
+    {
+        // With the plug-in the picture loses its colour.
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        ASSERT_TRUE(form.EffectsQt->PluginLoaded());
+        const QColor c = centre(form.ImagePreview->Bitmap());
+        EXPECT_LT(std::abs(c.red() - c.blue()), 30) << c.name().toStdString();
+    }
+    const QString program = ProgramFolder();
+    SetProgramFolder(dir.path() + QLatin1Char('/'));
+    struct TBack {
+        QString P;
+        ~TBack() { SetProgramFolder(P); }
+    } back{program};
+    data.EffectsData = glow(180);
+    TFormEffects form;
+    ASSERT_TRUE(form.SetEffectsAndCropData(data));
+    EXPECT_FALSE(form.EffectsQt->PluginLoaded());
+    EXPECT_TRUE(near(centre(form.ImagePreview->Bitmap()), effectedColour(plain, data.EffectsData), 3));
+}
+
+// ---- screenshots --------------------------------------------------------------------------
+
+TEST(EffectsScreens, TheEnhancementsAndThePresetsPages) {
+    wctest::TempDir dir;
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    {
+        QPainter p(&photo);
+        p.fillRect(QRect(0, 400, 800, 200), QColor(60, 160, 60));
+        p.setBrush(QColor(250, 220, 60));
+        p.drawEllipse(QPoint(600, 150), 80, 80);
+    }
+    TEffectsAndCropData data;
+    data.FileName = dir.file(QStringLiteral("photo.png"));
+    photo.save(data.FileName);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Temperature = 40; });
+    for (const bool smallest : {true, false}) {
+        croptest::forgetPlacement(QStringLiteral("FormFilters"));
+        TFormEffects form;
+        if (smallest) form.resize(form.minimumSize());
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        for (const int page : {1, 2}) {
+            form.ShowPage(page);
+            // The preview's sky (the upper fifth of the view's centre line), warmed
+            // but still blue; and the page's own control: the auto button (grey) or
+            // the first preset's thumbnail (its sky, blue).
+            const QPoint at = form.ImagePreview->mapTo(&form, form.ImagePreview->rect().center() -
+                                                                  QPoint(0, form.ImagePreview->height() / 5));
+            QWidget* own =
+                page == 1 ? static_cast<QWidget*>(form.ButtonAuto) : form.BrowserPresets->viewport();
+            const QRect ownBox = page == 1
+                                     ? form.ButtonAuto->rect()
+                                     : form.BrowserPresets->visualItemRect(form.BrowserPresets->item(0));
+            const QPoint ownAt = own->mapTo(&form, QPoint(ownBox.center().x(), ownBox.top() + 12));
+            QColor seen, ownSeen;
+            const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
+                seen = s.pixelColor(at);
+                ownSeen = s.pixelColor(ownAt);
+                const bool blue = ownSeen.blue() > ownSeen.red() + 40;
+                return seen.blue() > seen.red() && seen.red() > 40 && (page == 2) == blue;
+            });
+            wctest::saveScreenshot(
+                shot, QStringLiteral("photo-effects-%1%2")
+                          .arg(page == 1 ? QStringLiteral("enhancements") : QStringLiteral("presets"))
+                          .arg(smallest ? QStringLiteral("-smallest") : QString()));
+            EXPECT_GT(seen.red(), 40) << "the warmed sky: " << seen.name().toStdString();
+            EXPECT_EQ(ownSeen.blue() > ownSeen.red() + 40, page == 2)
+                << "the page's own control: " << ownSeen.name().toStdString();
+            for (QPushButton* b : form.findChildren<QPushButton*>())
+                if (b->isVisible()) {
+                    EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+                }
+        }
+        EXPECT_GT(form.BrowserPresets->count(), 0);
+    }
+}

@@ -1,0 +1,357 @@
+// The picture-mask frame in the real editor with its render thread on
+// headless EGL: membership moves between masks with the render levels,
+// clicks that must not toggle, the deferred blur with its one undo step, the
+// list kept for the same mask, its smallest height, the hint panel's state
+// across frames, the thumbnail thread stopped while it works, and a mask
+// added from the gallery undone in one step.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "ActionsPreviewLayers.h"
+#include "EffectsAndCropData.h"
+#include "FrameMaskLayer.h"
+#include "FrameMaskVideoLayer.h"
+#include "LayerFactories.h"
+#include "MaskData.h"
+#include "QzSpinEdit.h"
+#include "SceneLock.h"
+#include "SharedValues.h"
+#include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
+#include "VeyTempManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <mutex>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class MaskFrame : public editortest::MediaFixture {
+protected:
+    // A mask picture: white in the middle, black around.
+    QString maskPicture() {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        for (int y = 12; y < 36; ++y)
+            for (int x = 16; x < 48; ++x)
+                image.setPixel(x, y, qRgb(255, 255, 255));
+        const QString file = dir.file(QStringLiteral("mask.png"));
+        image.save(file);
+        return file;
+    }
+    TVeyLayerImage* photo(TSlide* Slide, QColor Colour, const QString& Name) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddImageLayer(1, Slide, picture(Name, Colour), false, 0, nullptr, 0.5f);
+    }
+    TVeyLayerMask* mask(TSlide* Slide) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddMaskLayer(1, Slide, maskPicture(), nullptr);
+    }
+    int records() const { return editor->HistoryManager->Count(); }
+    // The list row of Layer, -1 when not listed.
+    int rowOf(const TLayer* Layer) const {
+        QListWidget* list = FormLayerMask->ListBoxLayers;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).value<void*>() == Layer) return i;
+        return -1;
+    }
+    // A press and release at x (relative to the row's left) on Layer's row.
+    void clickRow(const TLayer* Layer, int X, Qt::MouseButton Button = Qt::LeftButton) {
+        QListWidget* list = FormLayerMask->ListBoxLayers;
+        const QRect row = list->visualItemRect(list->item(rowOf(Layer)));
+        const QPoint at(row.left() + X, row.center().y());
+        QTest::mousePress(list->viewport(), Button, {}, at);
+        QTest::mouseRelease(list->viewport(), Button, {}, at);
+    }
+};
+
+TEST_F(MaskFrame, TickingMovesALayerBetweenMasksAndUntickingShowsItAgain) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* a = photo(slide, Qt::red, QStringLiteral("a.png"));
+    TVeyLayerImage* b = photo(slide, Qt::green, QStringLiteral("b.png"));
+    TVeyLayerMask* first = mask(slide);
+    TVeyLayerMask* second = mask(slide);
+    ASSERT_TRUE(a && b && first && second);
+    first->addLayer(a->mUniqueId);
+    TFormEditor& e = open();
+    selectLayer(second);
+    ASSERT_NE(FormLayerMask, nullptr);
+    EXPECT_EQ(FormLayerMask->LastSelectedMask, second);
+    EXPECT_EQ(FormLayerMask->ListBoxLayers->count(), 2)
+        << "the two photos; masks and the background are not listed";
+    ASSERT_GE(rowOf(a), 0);
+    EXPECT_EQ(rowOf(first), -1) << "masks are not listed";
+    const int before = records();
+    clickRow(a, 10);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_FALSE(first->hasId(a->mUniqueId));
+    EXPECT_TRUE(second->hasId(a->mUniqueId));
+    EXPECT_EQ(a->renderLevel + 1, second->renderLevel) << "the masked layer is drawn right with its mask";
+    EXPECT_EQ(e.mSelectedUpdate, 1);
+    // Unticking shows the layer again.
+    a->mNotMaskShow = true;
+    clickRow(a, 10);
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_FALSE(second->hasId(a->mUniqueId));
+    EXPECT_FALSE(a->mNotMaskShow);
+}
+
+TEST_F(MaskFrame, ClicksOutsideTheCheckColumnRightClicksAndDoubleClicksChangeNothing) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* a = photo(slide, Qt::red, QStringLiteral("a.png"));
+    TVeyLayerMask* m = mask(slide);
+    ASSERT_TRUE(a && m);
+    open();
+    selectLayer(m);
+    ASSERT_NE(FormLayerMask, nullptr);
+    const int before = records();
+    clickRow(a, 40);
+    clickRow(a, 10, Qt::RightButton);
+    QListWidget* list = FormLayerMask->ListBoxLayers;
+    const QRect row = list->visualItemRect(list->item(rowOf(a)));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    EXPECT_EQ(records(), before);
+    EXPECT_FALSE(m->hasId(a->mUniqueId));
+    // The same press inside the column does toggle (the control case).
+    clickRow(a, 27);
+    EXPECT_TRUE(m->hasId(a->mUniqueId));
+}
+
+TEST_F(MaskFrame, TheBlurIsWrittenOnceAfterTheLastKeyAndNotForAnEmptyOrMinusText) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerMask* m = mask(slide);
+    ASSERT_NE(m, nullptr);
+    open();
+    selectLayer(m);
+    ASSERT_NE(FormLayerMask, nullptr);
+    QLineEdit* edit = FormLayerMask->EditBlurMaskValue->Edit();
+    const int before = records();
+    // Emptied, then a lone minus (which the edit does not even take).
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_FALSE(FormLayerMask->TimerUpdateLayer->isActive());
+    QTest::keyClicks(edit, QStringLiteral("55"));
+    EXPECT_EQ(edit->text(), QStringLiteral("55%"));
+    EXPECT_TRUE(FormLayerMask->TimerUpdateLayer->isActive());
+    EXPECT_EQ(records(), before) << "nothing before the timer";
+    ASSERT_TRUE(waitFor([&] { return records() > before; }));
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(m->MaskData->BlurRadius, 55);
+    EXPECT_EQ(FormLayerMask->TrackBarBlurMaskValue->value(), 55);
+    // The invert box goes the same way.
+    FormLayerMask->CheckInvertMask->click();
+    ASSERT_TRUE(waitFor([&] { return records() > before + 1; }));
+    EXPECT_TRUE(m->MaskData->InvertMask);
+}
+
+TEST_F(MaskFrame, AnotherMaskRefillsTheListTheSameMaskKeepsItsScroll) {
+    TSlide* slide = slideWithBackground();
+    for (int i = 0; i < 8; ++i)
+        ASSERT_NE(photo(slide, QColor(20 * i, 0, 0), QStringLiteral("p%1.png").arg(i)), nullptr);
+    TVeyLayerMask* first = mask(slide);
+    TVeyLayerMask* second = mask(slide);
+    open();
+    selectLayer(first);
+    ASSERT_NE(FormLayerMask, nullptr);
+    QListWidget* list = FormLayerMask->ListBoxLayers;
+    QListWidgetItem* firstItem = list->item(0);
+    editor->PageControl->setCurrentWidget(editor->PageLayer);
+    ASSERT_TRUE(waitFor([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const int scrolled = list->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    FormLayerMask->LayerMaskToComponents();
+    EXPECT_EQ(list->item(0), firstItem) << "the same mask keeps its rows";
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    selectLayer(second);
+    EXPECT_EQ(FormLayerMask->LastSelectedMask, second);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "another mask refills the list from its top";
+    EXPECT_EQ(list->count(), 8);
+}
+
+TEST_F(MaskFrame, TheListKeepsAThirdOfItsHeightAndTheHintStateReachesTheNextFrame) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerMask* m = mask(slide);
+    open();
+    selectLayer(m);
+    ASSERT_NE(FormLayerMask, nullptr);
+    FormLayerMask->resize(FormLayerMask->width(), 120);
+    EXPECT_GE(FormLayerMask->ListBoxLayers->height(), 55);
+    FormLayerMask->resize(FormLayerMask->width(), 2000);
+    EXPECT_EQ(FormLayerMask->ListBoxLayers->height(),
+              int(std::lround(FormLayerMask->logicalDpiY() / 96.0 * 165)));
+    FormLayerMask->ButtonHintMasksClose->click();
+    FreeFrameLayerMask();
+    EXPECT_EQ(ReadSharedBool(QStringLiteral("FormLayerMaskPVM")), std::optional<bool>(false));
+    CreateFrameLayerMask(editor.get());
+    EXPECT_TRUE(FormLayerMask->PanelHintMasks->isHidden());
+    FormLayerMask->PanelHintMasks->show();
+    FreeFrameLayerMask();
+    EXPECT_EQ(ReadSharedBool(QStringLiteral("FormLayerMaskPVM")), std::optional<bool>(true));
+}
+
+TEST_F(MaskFrame, TheThumbnailThreadStopsWhileItDraws) {
+    TSlide* slide = slideWithBackground();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(photo(slide, QColor(60 * i, 90, 0), QStringLiteral("t%1.png").arg(i)), nullptr);
+    TVeyLayerMask* m = mask(slide);
+    open();
+    selectLayer(m);
+    for (int round = 0; round < 50; ++round) {
+        CreateFrameLayerMask(editor.get());
+        FormLayerMask->LayerMaskToComponents();
+        FormLayerMask->TimerPreviewLayersTimer();
+        TPreviewLayersThread* thread = FormLayerMask->PreviewLayersThread.get();
+        ASSERT_NE(thread, nullptr);
+        if (round % 2 == 0) {
+            ASSERT_TRUE(waitFor([&] { return thread->Passes() > 0; })) << round;
+        }
+        FreeFrameLayerMask();
+        EXPECT_EQ(FormLayerMask, nullptr);
+    }
+}
+
+TEST_F(MaskFrame, AMaskFromTheGalleryIsSelectedAndUndoneInOneStep) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* a = photo(slide, Qt::red, QStringLiteral("a.png"));
+    ASSERT_NE(a, nullptr);
+    TFormEditor& e = open();
+    EXPECT_TRUE(e.AddArea.ItemAddMask->isVisible());
+    QString asked;
+    const QString chosen = maskPicture();
+    e.AddArea.ChooseFromGallery = [&](const QString& Folder, const QString&, bool OpenFile, bool) {
+        asked = Folder;
+        EXPECT_TRUE(OpenFile);
+        return chosen;
+    };
+    const int layersBefore = slide->Count(), before = records();
+    e.AddArea.ItemAddMask->trigger();
+    EXPECT_EQ(asked, QStringLiteral("Masks"));
+    EXPECT_EQ(slide->Count(), layersBefore + 1);
+    EXPECT_EQ(records(), before + 1);
+    auto* added = dynamic_cast<TVeyLayerMask*>(slide->GetCurrentLayer());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->MaskData->FileName, chosen);
+    ASSERT_NE(FormLayerMask, nullptr);
+    EXPECT_EQ(FormLayerMask->LastSelectedMask, added);
+    EXPECT_TRUE(e.IsModified);
+    e.HistoryManager->Undo();
+    EXPECT_EQ(slide->Count(), layersBefore);
+    // A cancelled gallery adds nothing and records nothing.
+    e.AddArea.ChooseFromGallery = [](const QString&, const QString&, bool, bool) { return QString(); };
+    const int afterUndo = records();
+    e.AddArea.ItemAddMask->trigger();
+    EXPECT_EQ(slide->Count(), layersBefore);
+    EXPECT_EQ(records(), afterUndo);
+}
+
+} // namespace
+
+// ---- the video-mask frame ----------------------------------------------------------------
+
+namespace {
+
+class VideoMaskFrame : public MaskFrame {
+protected:
+    TVeyLayerVideoMask* videoMask(TSlide* Slide, const QString& File) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddVideoMaskLayer(1, Slide, File, 0, nullptr, 0.4f);
+    }
+};
+
+} // namespace
+
+TEST(VideoMaskSpeed, TheTrackBarSplitsAt100Percent) {
+    const struct { int Percent, Position; } table[] = {{100, 0}, {10, -50}, {250, 50}, {55, -25}, {175, 25}};
+    for (const auto& row : table) {
+        EXPECT_EQ(VideoMaskSpeedToPosition(row.Percent), row.Position) << row.Percent;
+        EXPECT_EQ(VideoMaskPositionToSpeed(row.Position), row.Percent) << row.Position;
+    }
+}
+
+TEST_F(VideoMaskFrame, SpeedStartModeAndInvertAreWrittenAsTheFrameShowsThem) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerVideoMask* m = videoMask(slide, clip(QStringLiteral("m.mp4"), 3));
+    ASSERT_NE(m, nullptr);
+    TFormEditor& e = open();
+    selectLayer(m);
+    ASSERT_NE(FormLayerVideoMask, nullptr);
+    EXPECT_FALSE(FormLayerVideoMask->CheckBoxInvertMask->isChecked()) << "a fresh video mask is not inverted";
+    EXPECT_TRUE(m->mMaskInvert);
+    // Typed speeds are kept within 10 % .. 250 %.
+    for (const auto& [typed, stored] : {std::pair{300, 2.5}, std::pair{5, 0.1}, std::pair{150, 1.5}}) {
+        const int before = records();
+        FormLayerVideoMask->EditVideoSpeed->Edit()->setText(QString::number(typed));
+        ASSERT_TRUE(waitFor([&] { return records() > before; })) << typed;
+        EXPECT_DOUBLE_EQ(m->mSpeed, stored) << typed;
+    }
+    // "После окончания перехода" on the first slide starts at 0; the same
+    // row again records nothing.
+    int before = records();
+    FormLayerVideoMask->ComboBoxVideoStart->setCurrentIndex(1);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(m->BeginPositionMode, 1);
+    EXPECT_FLOAT_EQ(m->mBegin, 0.0f);
+    FormLayerVideoMask->ComboBoxVideoStartChange();
+    EXPECT_EQ(records(), before + 1);
+    // Invert at once, one step.
+    before = records();
+    FormLayerVideoMask->CheckBoxInvertMask->click();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_FALSE(m->mMaskInvert);
+    EXPECT_TRUE(e.IsModified);
+}
+
+TEST_F(VideoMaskFrame, OnALaterSlideTheStartAfterTheTransitionIsThePreviousTransition) {
+    TSlide* first = slideWithBackground(10.0);
+    first->mAnimationLength = 1.5;
+    SlideContainer->Add(new TSlide(), true);
+    TSlide* second = SlideContainer->GetItems(1);
+    second->mTimeLength = 5;
+    second->Add(std::make_unique<TVeyLayerBackground>());
+    SlideContainer->updateSlideTime();
+    SlideContainer->SetSelectedSlide(1);
+    ASSERT_EQ(SlideContainer->getCurrentSlide(), second);
+    TVeyLayerVideoMask* m = videoMask(second, clip(QStringLiteral("m.mp4"), 3));
+    ASSERT_NE(m, nullptr);
+    open();
+    selectLayer(m);
+    ASSERT_NE(FormLayerVideoMask, nullptr);
+    FormLayerVideoMask->ComboBoxVideoStart->setCurrentIndex(1);
+    EXPECT_FLOAT_EQ(m->mBegin, 1.5f);
+}
+
+TEST_F(VideoMaskFrame, TheLimitStoppingAfterTheFirstOfTwoFilesAddsAndSelectsOnlyIt) {
+    TSlide* slide = slideWithBackground(10.0);
+    // Fourteen clips already: room for one more.
+    const QString one = clip(QStringLiteral("one.mp4"), 1);
+    for (int i = 0; i < 14; ++i)
+        ASSERT_NE(videoMask(slide, one), nullptr);
+    TFormEditor& e = open();
+    const QStringList chosen = {clip(QStringLiteral("a.mp4"), 1), clip(QStringLiteral("b.mp4"), 1)};
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool Multi) {
+        EXPECT_TRUE(Multi);
+        return chosen;
+    };
+    const int layersBefore = slide->Count(), before = records();
+    e.AddArea.ItemAddVideoMask->trigger();
+    EXPECT_EQ(slide->Count(), layersBefore + 1);
+    EXPECT_EQ(records(), before + 1);
+    auto* added = dynamic_cast<TVeyLayerVideoMask*>(slide->GetCurrentLayer());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(FormLayerVideoMask ? FormLayerVideoMask->LastSelectedMask : nullptr, added);
+    EXPECT_FALSE(asked.isEmpty()) << "the limit's message";
+}

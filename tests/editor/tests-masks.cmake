@@ -1,0 +1,4 @@
+# Area "masks": the picture-mask frame in the real editor on headless EGL,
+# its layer list answered by mouse events.
+wc_add_test(FrameMaskLayerTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(FrameMaskLayerTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
