@@ -49,6 +49,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "MusicHints.h"
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
@@ -287,6 +288,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
+    visitDialog<TFormAfterAddMusicHint>(Visit);
+    visitDialog<TFormAfterAddMusic1>(Visit);
+    visitDialog<TFormAfterAddMusic2>(Visit);
 }
 
 } // namespace langwindows
