@@ -240,9 +240,12 @@ TFormAfterAddMusic2::TFormAfterAddMusic2(QWidget* Owner) : QDialog(Owner) {
     layout->addWidget(ImageInfo);
     layout->addWidget(LabelTitle, 0, Qt::AlignHCenter);
     layout->addWidget(sLabel1);
+    // The pointer sits right beside the menu hint, the pair centred.
     auto* row = new QHBoxLayout;
+    row->addStretch();
     row->addWidget(ImageHint);
-    row->addWidget(LabelSubTitle, 1);
+    row->addWidget(LabelSubTitle);
+    row->addStretch();
     layout->addLayout(row);
     layout->addWidget(ImageCenter, 1);
     layout->addWidget(ButtonClose, 0, Qt::AlignHCenter);

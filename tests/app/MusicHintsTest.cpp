@@ -151,8 +151,11 @@ TEST_F(MusicHintsTest, Screenshots) {
             ASSERT_TRUE(button);
             // The close button lies inside the window, below the texts.
             EXPECT_TRUE(window->rect().contains(button->geometry())) << qPrintable(window->objectName());
+            // Drawn at the new size: the window's own background at its bottom right.
+            const QColor face = window->palette().color(QPalette::Window);
             const QImage shot = wctest::grabWhen(*window, [&](const QImage& img) {
-                return img.width() >= size.width() && img.height() >= size.height();
+                return img.width() >= size.width() && img.height() >= size.height() &&
+                       QColor(img.pixel(size.width() - 3, size.height() - 3)) == face;
             });
             EXPECT_TRUE(wctest::saveScreenshot(shot, window->objectName() + QLatin1String(suffix)));
         }
