@@ -13,6 +13,8 @@
 #include "ProjectWriter.h"
 #include "SharedSettingsKey.h"
 #include "SlideAudio.h"
+#include "TimeLineBlock.h"
+#include "TimeLineLayerTracks.h"
 #include "TimeLineModel.h"
 #include "VeyProjectFile.h"
 #include "Waiting.h"
@@ -378,6 +380,47 @@ TEST_F(MusicPage, ARowShowsItsTitleTimeAndSelection) {
                 ink = QColor(image.pixel(x, y)) != background;
         EXPECT_TRUE(ink) << selected;
     }
+}
+
+TEST_F(MusicPage, VolumePointsComeFromTheTimelinesTracksMenu) {
+    addPictures(1);
+    ASSERT_TRUE(music().AddMusic({tone("a.wav")}, nullptr, true));
+    timeLine().resize(1600, 220);
+    timeLine().SetMode(TTimeLineV21::tlmTimeLine);
+    timeLine().Resize();
+    auto* block = dynamic_cast<TTimeLineBlock*>(timeLine().TimeLineBlock());
+    ASSERT_TRUE(block);
+    TTimeLineLayerTracks& row = *block->LayerMusic;
+    row.Layout();
+    ASSERT_EQ(row.VisibleTracks.size(), 1u);
+    const TRect r = row.VisibleTracks[0].Rect;
+    const QPoint at(r.Left + 64, (r.Top + r.Bottom) / 2);
+    ASSERT_EQ(timeLine().GetPopupMenu(at), form->PopupMenuAudio);
+    TVolumeMapControl& envelope = tracks().GetTrack(0)->VolumeMapControl;
+    const int points = envelope.Count();
+    music().UpdatePopupMenu(&timeLine(), true);
+    EXPECT_TRUE(form->ItemAddSoundMarker->isVisible());
+    EXPECT_TRUE(form->ItemAddSoundMarker->isEnabled());
+    EXPECT_FALSE(form->ItemDelSoundMarker->isEnabled());
+    const int history = records_();
+    form->ItemAddSoundMarker->trigger();
+    EXPECT_EQ(records_(), history + 1);
+    ASSERT_EQ(envelope.Count(), points + 1);
+    // A point hit: only deleting it is offered.
+    row.LastSoundMarkerTrack = 0;
+    row.LastSoundMarkerIndex = envelope.Count() - 1;
+    music().UpdatePopupMenu(&timeLine(), true);
+    EXPECT_FALSE(form->ItemAddSoundMarker->isEnabled());
+    EXPECT_TRUE(form->ItemDelSoundMarker->isEnabled());
+    form->ItemDelSoundMarker->trigger();
+    EXPECT_EQ(records_(), history + 2);
+    EXPECT_EQ(envelope.Count(), points);
+    // The storyboard has no volume points.
+    timeLine().SetMode(TTimeLineV21::tlmStoryBoard);
+    music().UpdatePopupMenu(&timeLine(), true);
+    EXPECT_FALSE(form->ItemAddSoundMarker->isVisible());
+    music().AddVolumePoint();
+    EXPECT_EQ(records_(), history + 2);
 }
 
 } // namespace
