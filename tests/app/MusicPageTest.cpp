@@ -8,8 +8,10 @@
 #include "ActionsHistorySlideShow.h"
 #include "ActionsMusic.h"
 #include "BassPlayer.h"
+#include "DlgMusicLibrary.h"
 #include "InterfaceTexts.h"
 #include "MusicHints.h"
+#include "ProgramFolder.h"
 #include "ProjectWriter.h"
 #include "SharedSettingsKey.h"
 #include "SlideAudio.h"
@@ -421,6 +423,38 @@ TEST_F(MusicPage, VolumePointsComeFromTheTimelinesTracksMenu) {
     EXPECT_FALSE(form->ItemAddSoundMarker->isVisible());
     music().AddVolumePoint();
     EXPECT_EQ(records_(), history + 2);
+}
+
+TEST_F(MusicPage, TheCatalogueAddsItsChoiceAsMusic) {
+    addPictures(1);
+    const TFormMusicLibraryParams params = music().MusicLibraryParams();
+    EXPECT_EQ(params.AppID, QStringLiteral("QXPRO"));
+    EXPECT_EQ(params.AppTransName, QStringLiteral("PictavioPRO"));
+    EXPECT_EQ(params.SrcPath, ProgramFolder() + QStringLiteral("Audio/MusicLibrary/"));
+    EXPECT_TRUE(params.DstAppDataPath.endsWith(QStringLiteral("/Audio/MusicLibrary/")));
+    EXPECT_EQ(params.BassPlayer, form->BassPlayerSimple);
+    EXPECT_FALSE(params.OtherMultimedia);
+    ASSERT_TRUE(QFileInfo::exists(params.SrcPath + QStringLiteral("Tracks.dat")));
+    QString title;
+    for (int result : {2, 1}) {
+        MusicLibraryAnswer() = [&](TFormMusicLibrary& Form) {
+            for (TLibraryTrack* track : Form.CurrentTracks)
+                if (QFileInfo(Form.TrackFile(track)).isFile()) {
+                    Form.SelectTracks = {track};
+                    title = track->GetTitleStr();
+                    break;
+                }
+            return result;
+        };
+        const int history = records_();
+        music().AddMusicFromLibrary(form.get());
+        MusicLibraryAnswer() = nullptr;
+        EXPECT_EQ(records_(), history + (result == 1 ? 1 : 0)) << result;
+        EXPECT_EQ(tracks().Count(), result == 1 ? 1 : 0) << result;
+    }
+    ASSERT_EQ(tracks().Count(), 1);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(tracks().GetTrack(0)->Title, title);
 }
 
 } // namespace

@@ -11,6 +11,9 @@ endif()
 # The music page's commands and its hints after music was added (the hints'
 # pictures and language pictures come from the program folder).
 wc_add_test(MusicPageTest.cpp GUI LIBS wc_app LABELS gl)
+if(TARGET MusicPageTest AND TARGET wc_audio_content)
+    add_dependencies(MusicPageTest wc_audio_content)
+endif()
 wc_add_test(MusicHintsTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_xvfb_run(MusicHintsTest FILTER "MusicHintsTest.Screenshots")
 foreach(dep wc_resources wc_control_art)
