@@ -8,6 +8,7 @@
 #include "ActionsHistorySlideShow.h"
 #include "ActionsMusic.h"
 #include "BassPlayer.h"
+#include "DlgCutMusic.h"
 #include "DlgMusicLibrary.h"
 #include "InterfaceTexts.h"
 #include "MusicHints.h"
@@ -455,6 +456,26 @@ TEST_F(MusicPage, TheCatalogueAddsItsChoiceAsMusic) {
     ASSERT_EQ(tracks().Count(), 1);
     EXPECT_FALSE(title.isEmpty());
     EXPECT_EQ(tracks().GetTrack(0)->Title, title);
+}
+
+TEST_F(MusicPage, TheCutWindowOpensOnTheMusicPageAndSavesWithARecord) {
+    addPictures(1);
+    ASSERT_TRUE(music().AddMusic({tone("a.wav")}, nullptr, true));
+    timeLine().SelectMusic(0);
+    TFormCutMusic cut;
+    FormCutMusic = &cut;
+    form->SetActivePage(0);
+    project().IsModified = false;
+    music().ShowCutForm(true);
+    EXPECT_EQ(form->ActivePage(), 4);
+    EXPECT_TRUE(cut.isVisible());
+    EXPECT_EQ(cut.EditTrack().FileName, tone("a.wav"));
+    const int history = records_();
+    cut.ButtonSaveClick();
+    EXPECT_FALSE(cut.isVisible());
+    EXPECT_EQ(records_(), history + 1); // the state before the cut
+    EXPECT_TRUE(project().IsModified);  // the page refreshed on hiding
+    FormCutMusic = nullptr;
 }
 
 } // namespace
