@@ -6,18 +6,29 @@
 // music-page commands that only need the model (fitting the slides to the
 // music, the next free recording name).
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
+class QListWidget;
+class QMenu;
 class QObject;
+class QPainter;
+class QWidget;
+class TMainForm;
+struct TFormMusicLibraryParams;
 class TBassPlayer;
 class TBassPlaylist;
 class TSlideAudio;
 class TSlideContainer;
+class TTimeLineLayerTracks;
 class TTrackList;
 class TVolumeMapControl;
 
@@ -52,7 +63,24 @@ TSyncLengths SyncLengths(int64_t TotalMs, int Count);
 // Base followed by the first of 1..999 no track's file name (without folder
 // and extension, ignoring case) equals; the 999th when all are taken.
 QString FreeRecordName(const QString& Base, const TTrackList& Records);
+
+// The three music-volume levels of a slide: 1 (100 %), 2 (50 %), 3 (10 %).
+// A volume of 30 or less is level 3, 31..74 level 2, 75..100 level 1, any
+// other value none (0).
+int VolumeSlideLevel(int Volume);
+// The volume a level sets: 50 for 2, 10 for 3, 100 for any other.
+int VolumeOfLevel(int Level);
 } // namespace ShowAudio
+
+// What the volume-and-fades window shows and gives back: per list (music,
+// voice) the volume 0..100 and the fades in seconds.
+struct TMusicFaders {
+    struct TList {
+        int Volume = 100;
+        double FaderIn = 0, FaderOut = 0;
+        bool Enabled = false;
+    } Music, Records;
+};
 
 class TActionsMusic {
 public:
@@ -102,6 +130,72 @@ public:
     // The page's buttons, selections and total lengths.
     void UpdateComponents(bool SelectActivePage);
 
+    // Adding: from the file dialog (music or voice), one file as music, or
+    // given files with their titles (false without files; else whether the
+    // list box has tracks afterwards). Each makes one undo record.
+    void AddMusic(bool IsMusic);
+    void AddMusic(const QString& FileName);
+    bool AddMusic(const QStringList& Files, const QStringList* Titles, bool IsMusic);
+    // The music catalogue over OwnerForm; its choice is added as music.
+    void AddMusicFromLibrary(QWidget* OwnerForm);
+    TFormMusicLibraryParams MusicLibraryParams() const;
+    // A voice recording under the first free default name.
+    void AddRecordAudio();
+    // The selected track takes another file (one undo record); a file the
+    // player cannot open, or of no length, changes nothing.
+    void ReplaceMusic(bool IsMusic);
+    void RemoveMusic(bool IsMusic);
+    // The cut window for the selected track beside its list box.
+    void ShowCutForm(bool IsMusic);
+    void OnHideCutForm();
+    // Volume and fades of both lists (nothing while no faders window is set).
+    void ShowFormFaders();
+    // The music volume of the selected slides: the common level (-1 for
+    // none, mixed or muted), setting one, and the three menus' ticks.
+    int GetVolumeSlideID() const;
+    void SetVolumeSlide(int VolumeID);
+    void UpdateMusicVolumeItems();
+    // Volume points from the timeline's tracks menu (timeline mode only).
+    void AddVolumePoint();
+    void DelVolumePoint();
+    // Prepares the audio popup for the music or voice list (Sender: the list
+    // box, or the timeline for its tracks menu).
+    void UpdatePopupMenu(QObject* Sender, bool ForMusic);
+    void TimeLineChangeTracks();
+    // A click at Pos (the list box's client point) on a row.
+    void OnClickAudioListBox(QListWidget* Sender, bool IsUser, QPoint Pos);
+    // Paints row Index of a list box into Rect.
+    void DrawItemAudioListBox(QPainter& Painter, QListWidget* Box, int Index, const QRect& Rect,
+                              bool Selected);
+    // The move rows show only while their list's panel is tall enough.
+    void OnResizeAudioPage();
+    // The category panel on its first item (the music list), with its change.
+    void SelectFirstCategory();
+    // The page's buttons, the list boxes' painting and clicks, and the audio
+    // menus wired to the commands.
+    void ConnectPage(TMainForm& Form);
+    // Whether the single-track player plays row Index of Box now.
+    bool RowPlays(const QListWidget* Box, int Index) const;
+
+    // ---- what the commands ask the user (tests answer them) ----
+    // The music file dialog: the chosen files, empty for Cancel.
+    std::function<QStringList(bool ManyFiles)> OpenMusicFiles;
+    // The recording window with the default name: the recorded file, empty
+    // for Cancel.
+    std::function<QString(const QString& DefaultName)> RecordAudio;
+    // The volume-and-fades window: true for OK (Values then hold the answer).
+    // Unset until the faders window lands: the command is then off.
+    std::function<bool(TMusicFaders& Values)> FadersWindow;
+
+    // The three music-volume menus of the selected slides (the slide menu's
+    // and the two popups'), each with its levels (Tag 1, 2, 3) and the fine
+    // setting; made by ConnectPage, owned by the window.
+    QMenu* ItemMusicVolume[3] = {};
+    QAction* ItemMusicVolumeMax[3] = {};
+    QAction* ItemMusicVolumeMidle[3] = {};
+    QAction* ItemMusicVolumeMin[3] = {};
+    QAction* ItemMusicVolumeOther[3] = {};
+
 private:
     std::vector<TBassPlaylist*> players() const;
     // The list a command works on.
@@ -109,5 +203,16 @@ private:
     // An undo record of Type around Change; the history is unlocked also when it throws.
     void recorded(int Type, const std::function<void()>& Change);
     void moveTrack(bool IsMusic, bool Allowed, int To);
+    // Whether Sender is the timeline (the tracks menu) rather than a list box.
+    bool fromTimeLine(QObject* Sender) const;
+    // The row of the timeline's tracks menu: its list's layer.
+    TTimeLineLayerTracks* menuRow() const;
+    // The files the music dialog (or its test answer) gives.
+    QStringList chooseMusicFiles(bool ManyFiles);
+    // Adds Files with one undo record, then the hints for music.
+    bool addFiles(const QStringList& Files, const QStringList* Titles, bool IsMusic);
+    void beforeSaveCutTrack();
     TSources FSources;
+    // The list box that opens the audio popup now (nullptr: the timeline).
+    QObject* FPopupSender = nullptr;
 };

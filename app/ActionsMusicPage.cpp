@@ -15,9 +15,35 @@
 #include "TimeLineV21.h"
 #include "VeyMessageDialog.h"
 
+#include "ActionsSkins.h"
+#include "ActionsTrackingVey.h"
+#include "ControlArt.h"
+#include "DlgAudioRecord.h"
+#include "DlgCutMusic.h"
+#include "DlgMusicLibrary.h"
+#include "FileDialogFilter.h"
+#include "ImageButton.h"
+#include "Localization.h"
+#include "MusicHints.h"
+#include "ProgramFolder.h"
+#include "Slide.h"
+#include "SlideAudio.h"
+#include "TimeLineBlock.h"
+#include "TimeLineLayerTracks.h"
+#include "VeyAppDataUtils.h"
+#include "VeyCategorysPanel.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 
 namespace {
 TActionsProject* musicProject() {
@@ -203,22 +229,40 @@ void TActionsMusic::UpdateListBoxs() {
     if (MainForm && MainForm->TimeLine) MainForm->TimeLine->Resize();
 }
 
-void TActionsMusic::UpdateComponents(bool) {
+void TActionsMusic::UpdateComponents(bool SelectActivePage) {
     if (!MainForm) return;
     TMainForm& f = *MainForm;
     const bool hasSlides = musicFrameCount() > 0;
-    for (bool music : {true, false}) {
-        QListWidget* box = musicListBox(music);
-        const TTrackList* tracks = list(music);
+    struct TPageRow {
+        bool music;
+        QPushButton *del, *up, *down, *clear;
+        QLabel* label;
+    } rows[] = {{true, f.ButtonDelMusic, f.ButtonMoveMusic1, f.ButtonMoveMusic2, f.ButtonClearMusic,
+                 f.LabelMusicTime},
+                {false, f.ButtonDelRecord, f.ButtonMoveRecord1, f.ButtonMoveRecord2, f.ButtonClearRecords,
+                 f.LabelRecordsTime}};
+    for (const TPageRow& row : rows) {
+        QListWidget* box = musicListBox(row.music);
+        const TTrackList* tracks = list(row.music);
         if (!box || !tracks) continue;
-        if (hasSlides) box->setCurrentRow(tracks->LastSelectIndex());
-        const bool empty = box->count() == 0;
-        box->setVisible(!empty);
-        QLabel* label = music ? f.LabelMusicTime : f.LabelRecordsTime;
-        if (label)
-            label->setText((music ? CAPTION_MUSIC_ALL_LENGTH : CAPTION_RECORDS_ALL_LENGTH) +
-                           QStringLiteral(": ") +
-                           MsToTimeText(tracks->GetAllTimeLength(true), false, true, true));
+        if (hasSlides) box->setCurrentRow(row.music ? f.TimeLine->TrackIndex() : f.TimeLine->RecordIndex());
+        const int index = box->currentRow();
+        const int count = box->count();
+        if (SelectActivePage && index >= 0 && f.CategoriesTracksList) {
+            TVeyCategoryItems& items = f.CategoriesTracksList->VeyCategoryItems();
+            const int category = row.music ? 0 : 1;
+            if (category < items.Count()) f.CategoriesTracksList->SetSelection(items.GetItem(category));
+            f.CategoriesTracksList->update();
+        }
+        box->setVisible(count > 0);
+        if (row.del) row.del->setEnabled(index >= 0);
+        if (row.up) row.up->setEnabled(index > 0);
+        if (row.down) row.down->setEnabled(index >= 0 && index < count - 1);
+        if (row.clear) row.clear->setEnabled(count > 0);
+        if (row.label)
+            row.label->setText((row.music ? CAPTION_MUSIC_ALL_LENGTH : CAPTION_RECORDS_ALL_LENGTH) +
+                               QStringLiteral(": ") +
+                               MsToTimeText(tracks->GetAllTimeLength(true), false, true, true));
     }
     const bool musicEmpty = !f.ListBoxMusic || f.ListBoxMusic->count() == 0;
     const bool recordsEmpty = !f.ListBoxRecords || f.ListBoxRecords->count() == 0;
@@ -226,7 +270,621 @@ void TActionsMusic::UpdateComponents(bool) {
     if (f.ButtonAddMusicFromFile) f.ButtonAddMusicFromFile->setVisible(musicEmpty);
     if (f.ButtonAddRecordBig) f.ButtonAddRecordBig->setVisible(recordsEmpty);
     if (f.ButtonMusicSync) f.ButtonMusicSync->setEnabled(!musicEmpty && hasSlides);
-    // The faders window comes with the wizards' music; until then its button stays off.
-    if (f.ButtonMusicFaders) f.ButtonMusicFaders->setEnabled(false);
+    // Until the faders window is there its button stays off.
+    if (f.ButtonMusicFaders) f.ButtonMusicFaders->setEnabled(FadersWindow && !(musicEmpty && recordsEmpty));
     if (f.TimeLine) f.TimeLine->Resize();
+    if (f.PanelBoxMusic && f.PanelBoxMusic->property("EmptyLook").toBool() != musicEmpty) {
+        f.PanelBoxMusic->setProperty("EmptyLook", musicEmpty);
+        f.PanelBoxMusic->update();
+    }
+}
+
+// ---- adding, replacing, removing ---------------------------------------------------
+
+namespace {
+const char* const kMusicDialogFilter =
+    "Музыкальный файлы (*.mp3; *.wma; *.wav; *.flac)|*.mp3;*.wma;*.wav;*.wave;*.flac";
+
+void sendMusicEvent(const QString& Value) {
+    if (ActionsTracking) ActionsTracking->SendValueEvent(QStringLiteral("AdMusic"), Value);
+}
+
+bool musicBlackSkin() {
+    return ActionsSkins && ActionsSkins->IsBlackSkin();
+}
+
+// The length of File through Player (0 when it does not open); the player is closed again.
+int64_t musicFileLength(TBassPlayer& Player, const QString& File) {
+    Player.ClearParams();
+    Player.SetFileName(File);
+    const int64_t length = Player.Open() != 0 ? Player.Length() : 0;
+    Player.Close();
+    return length;
+}
+} // namespace
+
+QStringList TActionsMusic::chooseMusicFiles(bool ManyFiles) {
+    if (OpenMusicFiles) return OpenMusicFiles(ManyFiles);
+    if (!MainForm) return {};
+    TFileDialogSlot& slot = MainForm->OpenDialogMusic;
+    SetDialogFilter(slot, QString::fromUtf8(kMusicDialogFilter));
+    QFileDialog* dialog = slot.get();
+    if (!dialog) return {};
+    dialog->setDefaultSuffix(QStringLiteral("mp3"));
+    // Single selection only for the one call that replaces a track.
+    dialog->setFileMode(ManyFiles ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList files = dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    return files;
+}
+
+bool TActionsMusic::addFiles(const QStringList& Files, const QStringList* Titles, bool IsMusic) {
+    if (Files.isEmpty() || !MainForm || !MainForm->ActionsStoryBoard) return false;
+    recorded(thssrtOnlyTracks, [&] { MainForm->ActionsStoryBoard->AddTracks(Files, Titles, IsMusic); });
+    QListWidget* box = musicListBox(IsMusic);
+    const bool filled = box && box->count() > 0;
+    // The hints teach music: cutting it and its volume points.
+    if (IsMusic && filled) ShowAfterAddMusic();
+    UpdateComponents(false);
+    return filled;
+}
+
+void TActionsMusic::AddMusic(bool IsMusic) {
+    PlayPauseMusic(true, true);
+    const QStringList files = chooseMusicFiles(true);
+    if (files.isEmpty()) return;
+    addFiles(files, nullptr, IsMusic);
+    sendMusicEvent(IsMusic ? QStringLiteral("File") : QStringLiteral("FileVoice"));
+}
+
+void TActionsMusic::AddMusic(const QString& FileName) {
+    PlayPauseMusic(true, true);
+    addFiles({FileName}, nullptr, true);
+}
+
+bool TActionsMusic::AddMusic(const QStringList& Files, const QStringList* Titles, bool IsMusic) {
+    PlayPauseMusic(true, true);
+    return addFiles(Files, Titles, IsMusic);
+}
+
+TFormMusicLibraryParams TActionsMusic::MusicLibraryParams() const {
+    TFormMusicLibraryParams params;
+    params.AppID = QStringLiteral("QXPRO");
+    params.AppTransName = QStringLiteral("PictavioPRO");
+    params.SrcPath = ProgramFolder() + QStringLiteral("Audio/MusicLibrary/");
+    const QString appData = AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder();
+    params.DstAppDataPath = WithTrailingSlash(appData) + QStringLiteral("Audio/MusicLibrary/");
+    params.Language = QFileInfo(LangFileName).completeBaseName().toLower();
+    params.IsBlackSkin = musicBlackSkin();
+    params.BassPlayer = FSources.Simple;
+    params.OtherMultimedia = false;
+    return params;
+}
+
+void TActionsMusic::AddMusicFromLibrary(QWidget* OwnerForm) {
+    PlayPauseMusic(true, true);
+    QStringList files, titles;
+    if (ShowMusicLibraryDialog(OwnerForm, MusicLibraryParams(), files, titles) != 1) return;
+    AddMusic(files, &titles, true);
+    sendMusicEvent(QStringLiteral("Library"));
+}
+
+void TActionsMusic::AddRecordAudio() {
+    PlayPauseMusic(true, true);
+    if (!FSources.Records) return;
+    const QString name = ShowAudio::FreeRecordName(CAPTION_DEF_REC_NAME, *FSources.Records);
+    QString file;
+    if (RecordAudio) {
+        file = RecordAudio(name);
+    } else {
+        TFormAudioRecord dialog(MainForm);
+        dialog.SetBassPlayer(FSources.Simple);
+        dialog.DefaultFileName = name;
+        if (dialog.ButtonSave) dialog.ButtonSave->setText(CAPTION_ADD_REC_TO_PROJECT);
+        if (dialog.exec() == QDialog::Accepted) file = dialog.RecordFileName;
+    }
+    // Only a recording the player can read becomes a voice track.
+    if (!file.isEmpty() && musicFileLength(*PlayerForMusic->BassPlayer(), file) > 0 && MainForm &&
+        MainForm->ActionsStoryBoard) {
+        recorded(thssrtOnlyTracks, [&] { MainForm->ActionsStoryBoard->AddTrack(file, false); });
+        sendMusicEvent(QStringLiteral("Voice"));
+    }
+    UpdateComponents(false);
+}
+
+void TActionsMusic::ReplaceMusic(bool IsMusic) {
+    PlayPauseMusic(true, true);
+    const int index = SelectedIndex(IsMusic);
+    if (index < 0) return;
+    const QStringList files = chooseMusicFiles(false);
+    if (files.isEmpty()) return;
+    PlayerForMusic->Close();
+    const int64_t length = musicFileLength(*PlayerForMusic->BassPlayer(), files.first());
+    if (length <= 0) return;
+    // Like every other track command, a replace can be undone.
+    recorded(thssrtOnlyTracks, [&] {
+        TMusicTrack* track = list(IsMusic)->GetTrack(index);
+        track->FileName = files.first();
+        track->Duration = length;
+        track->CutBegin = 0;
+        track->CutEnd = length;
+    });
+    UpdateListBoxs();
+    UpdateComponents(false);
+    FillVolumeMapAll();
+    repaintMusicTimeLine();
+    musicModified();
+}
+
+void TActionsMusic::RemoveMusic(bool IsMusic) {
+    PlayPauseMusic(true, true);
+    const int index = SelectedIndex(IsMusic);
+    if (index < 0 || !MainForm || !MainForm->ActionsStoryBoard) return;
+    recorded(thssrtOnlyTracks, [&] { MainForm->ActionsStoryBoard->DeleteTrack(index, IsMusic); });
+    UpdateComponents(false);
+    repaintMusicTimeLine();
+}
+
+// ---- cutting, volume and fades -----------------------------------------------------
+
+void TActionsMusic::ShowCutForm(bool IsMusic) {
+    PlayPauseMusic(true, true);
+    const int index = SelectedIndex(IsMusic);
+    if (index < 0 || !MainForm || !FormCutMusic) return;
+    if (MainForm->ActivePage() != 4) {
+        MainForm->SetActivePage(4);
+        MainForm->LayoutPage(4);
+    }
+    FormCutMusic->OnHide = [this] { OnHideCutForm(); };
+    FormCutMusic->StartCutMusic(
+        musicListBox(IsMusic), list(IsMusic)->GetTrack(index), IsMusic ? nullptr : FSources.Records,
+        FSources.Simple, [this] { beforeSaveCutTrack(); }, musicBlackSkin());
+}
+
+void TActionsMusic::beforeSaveCutTrack() {
+    // The cut window writes the track itself: only the record of the state before.
+    if (TActionsProject* p = musicProject())
+        if (p->HistoryManager) p->HistoryManager->AddRecord(thssrtOnlyTracks);
+}
+
+void TActionsMusic::OnHideCutForm() {
+    UpdateComponents(false);
+    FillVolumeMapAll();
+    musicModified();
+}
+
+void TActionsMusic::ShowFormFaders() {
+    ProjectHost::PauseIfPlaying();
+    if (!FadersWindow || !FSources.Music || !FSources.Records) return;
+    TMusicFaders values;
+    const auto fill = [](TMusicFaders::TList& Out, const TTrackList& In) {
+        Out.Volume = In.Volume;
+        Out.FaderIn = In.FadersStart / 1000.0;
+        Out.FaderOut = In.FadersEnd / 1000.0;
+        Out.Enabled = In.FadersEnabled;
+    };
+    fill(values.Music, *FSources.Music);
+    fill(values.Records, *FSources.Records);
+    if (!FadersWindow(values)) return;
+    recorded(thssrtOnlyTracks, [&] {
+        const auto take = [](TTrackList& Out, const TMusicFaders::TList& In) {
+            Out.Volume = In.Volume;
+            Out.FadersEnabled = In.Enabled;
+            Out.FadersStart = int32_t(std::lround(In.FaderIn * 1000));
+            Out.FadersEnd = int32_t(std::lround(In.FaderOut * 1000));
+        };
+        take(*FSources.Music, values.Music);
+        take(*FSources.Records, values.Records);
+        FillVolumeMapAll();
+        musicModified();
+    });
+    FillVolumeMapAll();
+    repaintMusicTimeLine();
+}
+
+// ---- the music volume of the selected slides ---------------------------------------
+
+namespace ShowAudio {
+int VolumeSlideLevel(int Volume) {
+    if (Volume < 0 || Volume > 100) return 0;
+    if (Volume <= 30) return 3;
+    if (Volume <= 74) return 2;
+    return 1;
+}
+
+int VolumeOfLevel(int Level) {
+    return Level == 2 ? 50 : Level == 3 ? 10 : 100;
+}
+} // namespace ShowAudio
+
+namespace {
+// The slides of the selected frames.
+std::vector<TSlide*> selectedMusicSlides() {
+    std::vector<TSlide*> slides;
+    if (!MainForm || !MainForm->TimeLine) return slides;
+    TFrameList& frames = MainForm->TimeLine->FrameList();
+    for (int i = 0; i < frames.Count(); ++i)
+        if (TFrame* frame = frames.GetFrame(i); frame->Select() && frame->DataPointer)
+            slides.push_back(frame->DataPointer);
+    return slides;
+}
+} // namespace
+
+int TActionsMusic::GetVolumeSlideID() const {
+    const std::vector<TSlide*> slides = selectedMusicSlides();
+    if (slides.empty()) return -1;
+    const bool hasMusic = FSources.Music && FSources.Music->Count() > 0;
+    const bool hasRecords = FSources.Records && FSources.Records->Count() > 0;
+    int common = 0;
+    for (TSlide* slide : slides) {
+        const TSlideAudio defaults;
+        const TSlideAudio& audio = slide->AudioParams ? *slide->AudioParams : defaults;
+        if (audio.MusicMute || audio.RecordsMute) return -1;
+        const int music = ShowAudio::VolumeSlideLevel(audio.MusicVolume);
+        const int records = ShowAudio::VolumeSlideLevel(audio.RecordsVolume);
+        int level = 0;
+        if (hasMusic && hasRecords)
+            level = music == records ? music : 0;
+        else
+            level = hasMusic ? music : records;
+        if (level == 0 || (common != 0 && common != level)) return -1;
+        common = level;
+    }
+    return common;
+}
+
+void TActionsMusic::SetVolumeSlide(int VolumeID) {
+    const std::vector<TSlide*> slides = selectedMusicSlides();
+    if (slides.empty()) return;
+    const int volume = ShowAudio::VolumeOfLevel(VolumeID);
+    recorded(thssrtStandard, [&] {
+        for (TSlide* slide : slides) {
+            if (!slide->AudioParams) slide->AudioParams = std::make_unique<TSlideAudio>();
+            TSlideAudio& audio = *slide->AudioParams;
+            audio.MusicMute = audio.RecordsMute = false;
+            audio.MusicVolume = audio.RecordsVolume = volume;
+        }
+        musicModified();
+    });
+    FillVolumeMapAll();
+}
+
+void TActionsMusic::UpdateMusicVolumeItems() {
+    const int level = GetVolumeSlideID();
+    for (int i = 0; i < 3; ++i) {
+        if (ItemMusicVolumeMax[i]) ItemMusicVolumeMax[i]->setChecked(level == 1);
+        if (ItemMusicVolumeMidle[i]) ItemMusicVolumeMidle[i]->setChecked(level == 2);
+        if (ItemMusicVolumeMin[i]) ItemMusicVolumeMin[i]->setChecked(level == 3);
+    }
+}
+
+// ---- volume points from the timeline's tracks menu ---------------------------------
+
+TTimeLineLayerTracks* TActionsMusic::menuRow() const {
+    if (!MainForm || !MainForm->TimeLine || MainForm->TimeLine->Mode() != TTimeLineV21::tlmTimeLine)
+        return nullptr;
+    auto* block = dynamic_cast<TTimeLineBlock*>(MainForm->TimeLine->TimeLineBlock());
+    TTrackList* tracks = MainForm->TimeLine->SenderTracksMenu();
+    return block && tracks ? block->RowOf(tracks) : nullptr;
+}
+
+void TActionsMusic::AddVolumePoint() {
+    TTimeLineLayerTracks* row = menuRow();
+    if (!row) return;
+    int index = -1;
+    int64_t time = 0;
+    row->GetTrackFromPos(MainForm->TimeLine->SenderMusicMenuLastMousePos(), index, time);
+    TTrackList* tracks = row->Tracks();
+    if (index < 0 || time < 0 || index >= tracks->Count()) return;
+    musicModified();
+    recorded(thssrtStandard, [&] { tracks->GetTrack(index)->VolumeMapControl.AddDefPoint(time); });
+    MainForm->TimeLine->Resize();
+}
+
+void TActionsMusic::DelVolumePoint() {
+    TTimeLineLayerTracks* row = menuRow();
+    if (!row) return;
+    TTrackList* tracks = row->Tracks();
+    const int track = row->LastSoundMarkerTrack, marker = row->LastSoundMarkerIndex;
+    if (track < 0 || track >= tracks->Count() || marker < 0) return;
+    musicModified();
+    recorded(thssrtStandard, [&] { tracks->GetTrack(track)->VolumeMapControl.DelPoint(marker); });
+    row->ClearLastSoundMarkerInfo();
+    MainForm->TimeLine->Resize();
+}
+
+// ---- the audio popup and the list boxes --------------------------------------------
+
+bool TActionsMusic::fromTimeLine(QObject* Sender) const {
+    return MainForm && Sender && Sender == MainForm->TimeLine;
+}
+
+void TActionsMusic::UpdatePopupMenu(QObject* Sender, bool ForMusic) {
+    if (!MainForm) return;
+    TMainForm& f = *MainForm;
+    QListWidget* box = musicListBox(ForMusic);
+    const int index = SelectedIndex(ForMusic);
+    const int count = box ? box->count() : 0;
+    const auto show = [](QAction* Item, bool Visible) {
+        if (Item) Item->setVisible(Visible);
+    };
+    const auto enable = [](QAction* Item, bool Enabled) {
+        if (Item) Item->setEnabled(Enabled);
+    };
+    show(f.ItemAddMusic, ForMusic);
+    show(f.ItemMusicLibrary2, ForMusic);
+    show(f.ItemAddRecord2, !ForMusic);
+    show(f.ItemAddRecordFromFile2, !ForMusic);
+    enable(f.ItemClearAudio, count > 0);
+    for (QAction* item : {f.ItemCutAudio, f.ItemDeleteAudio, f.ItemCopyAudio, f.ItemReplaceAudio})
+        enable(item, index >= 0);
+    enable(f.ItemMoveAudio1, index > 0);
+    enable(f.ItemMoveAudio2, index >= 0 && index < count - 1);
+    // The volume points only from the timeline's rows in timeline mode.
+    TTimeLineLayerTracks* row = fromTimeLine(Sender) ? menuRow() : nullptr;
+    show(f.ItemSep46, row != nullptr);
+    show(f.ItemAddSoundMarker, row != nullptr);
+    show(f.ItemDelSoundMarker, row != nullptr);
+    if (row) {
+        const QPoint at = f.TimeLine->SenderMusicMenuLastMousePos();
+        int track = -1;
+        int64_t time = 0;
+        row->GetTrackFromPos(at, track, time);
+        const bool markerHit = row->LastSoundMarkerIndex >= 0 && row->LastSoundMarkerTrack >= 0 &&
+                               row->LastSoundMarkerTrack < row->Tracks()->Count();
+        enable(f.ItemAddSoundMarker, at.x() > 0 && track >= 0 && !markerHit);
+        enable(f.ItemDelSoundMarker, markerHit);
+    }
+    if (f.ItemClearAudio) f.ItemClearAudio->setText(ForMusic ? CAPTION_CLEAR_MUSIC : CAPTION_CLEAR_RECORDS);
+    for (QAction* item :
+         {f.ItemAddMusic, f.ItemClearAudio, f.ItemCutAudio, f.ItemDeleteAudio, f.ItemCopyAudio,
+          f.ItemReplaceAudio, f.ItemMoveAudio1, f.ItemMoveAudio2, f.ItemAddSoundMarker, f.ItemDelSoundMarker})
+        if (item) item->setProperty("Tag", ForMusic ? 1 : 0);
+}
+
+void TActionsMusic::TimeLineChangeTracks() {
+    UpdateListBoxs();
+    UpdateComponents(true);
+}
+
+bool TActionsMusic::RowPlays(const QListWidget* Box, int Index) const {
+    TBassPlayer* player = FSources.Simple;
+    if (!player || !Box || player->UserData != Box || player->Mode() != bsmPlay) return false;
+    if (MainForm && MainForm->ActionsOpenGL && MainForm->ActionsOpenGL->IsPlaying()) return false;
+    const TTrackList* tracks = list(Box == musicListBox(true));
+    if (!tracks || Index < 0 || Index >= tracks->Count()) return false;
+    return player->FileName() == tracks->GetTrack(Index)->FileName &&
+           player->property("Tag").toInt() == Index;
+}
+
+void TActionsMusic::OnClickAudioListBox(QListWidget* Sender, bool IsUser, QPoint Pos) {
+    if (!Sender) return;
+    const bool isMusic = Sender == musicListBox(true);
+    const int index = Sender->currentRow();
+    const TTrackList* tracks = list(isMusic);
+    // Whether this row plays already (the show does not, the player plays its file).
+    bool alreadyPlaying = false;
+    if (TBassPlayer* player = FSources.Simple; player && tracks && index >= 0 && index < tracks->Count())
+        alreadyPlaying = !(MainForm && MainForm->ActionsOpenGL && MainForm->ActionsOpenGL->IsPlaying()) &&
+                         player->Mode() == bsmPlay && player->FileName() == tracks->GetTrack(index)->FileName;
+    SelectMusic(index, isMusic);
+    if (!IsUser) return;
+    const bool overItem = Sender->indexAt(Pos).isValid();
+    if (!overItem) return;
+    if (Pos.x() >= Sender->width() - 90)
+        ShowCutForm(isMusic);
+    else if (Pos.x() < 44 && !alreadyPlaying)
+        PlayPauseMusic(isMusic, false);
+}
+
+void TActionsMusic::DrawItemAudioListBox(QPainter& Painter, QListWidget* Box, int Index, const QRect& Rect,
+                                         bool Selected) {
+    const bool isMusic = Box == musicListBox(true);
+    const TTrackList* tracks = list(isMusic);
+    if (!tracks || Index < 0 || Index >= tracks->Count()) return;
+    const TMusicTrack* track = tracks->GetTrack(Index);
+    Painter.save();
+    Painter.fillRect(Rect, Selected ? QColor(211, 237, 245) : Box->palette().color(QPalette::Base));
+    QFont font = Box->font();
+    font.setPointSize(10);
+    Painter.setFont(font);
+    Painter.setPen(QColor(69, 69, 69));
+    const QImage play = ControlArt(RowPlays(Box, Index) ? QStringLiteral("MusicList.Stop")
+                                                        : QStringLiteral("MusicList.Play"));
+    const int playWidth = play.isNull() ? 24 : play.width();
+    if (!play.isNull())
+        Painter.drawImage(Rect.left() + 4, Rect.top() + (Rect.height() - play.height()) / 2 + 1, play);
+    const QRect title(Rect.left() + playWidth + 6, Rect.top(), Rect.width() - playWidth - 6 - 90,
+                      Rect.height());
+    const QString text = track->Title.isEmpty() ? QFileInfo(track->FileName).fileName() : track->Title;
+    Painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     Painter.fontMetrics().elidedText(text, Qt::ElideRight, title.width()));
+    if (Selected) {
+        const QImage cut = ControlArt(QStringLiteral("MusicList.Cut"));
+        if (!cut.isNull())
+            Painter.drawImage(Rect.right() + 1 - 28, Rect.top() + (Rect.height() - cut.height()) / 2, cut);
+    }
+    const QRect time(Rect.right() + 1 - 92, Rect.top(), 92 - 36, Rect.height());
+    Painter.drawText(time, Qt::AlignRight | Qt::AlignVCenter,
+                     MsToTimeText(track->CutEnd - track->CutBegin, false, true, true));
+    Painter.restore();
+}
+
+void TActionsMusic::OnResizeAudioPage() {
+    if (!MainForm) return;
+    TMainForm& f = *MainForm;
+    const std::pair<QWidget*, QWidget*> rows[] = {{f.PanelMusic, f.PanelMoveMusic},
+                                                  {f.PanelRecords, f.PanelMoveRecords}};
+    for (auto [panel, row] : rows) {
+        if (!panel || !row) continue;
+        row->setGeometry(0, panel->height() - 36, panel->width(), 36);
+        row->setVisible(panel->height() > 198);
+    }
+}
+
+void TActionsMusic::SelectFirstCategory() {
+    TVeyCategorysPanel* panel = MainForm ? MainForm->CategoriesTracksList : nullptr;
+    if (!panel || panel->VeyCategoryItems().Count() == 0) return;
+    panel->SetSelection(panel->VeyCategoryItems().GetItem(0)); // runs the change
+}
+
+// ---- the page wired to the commands ------------------------------------------------
+
+namespace {
+// The list boxes' rows are the controller's drawing, 38 pixels high.
+class TAudioListBoxDelegate : public QStyledItemDelegate {
+public:
+    TAudioListBoxDelegate(TActionsMusic& Music, QListWidget* Box)
+        : QStyledItemDelegate(Box), FMusic(Music), FBox(Box) {}
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
+        FMusic.DrawItemAudioListBox(*Painter, FBox, Index.row(), Option.rect,
+                                    Option.state.testFlag(QStyle::State_Selected));
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, 38}; }
+
+private:
+    TActionsMusic& FMusic;
+    QListWidget* FBox;
+};
+
+// A released click on a list box's row, with its point.
+class TAudioListBoxClicks : public QObject {
+public:
+    TAudioListBoxClicks(TActionsMusic& Music, QListWidget* Box) : QObject(Box), FMusic(Music), FBox(Box) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(Event);
+            if (mouse->button() == Qt::LeftButton)
+                FMusic.OnClickAudioListBox(FBox, true, mouse->position().toPoint());
+        }
+        return false;
+    }
+
+private:
+    TActionsMusic& FMusic;
+    QListWidget* FBox;
+};
+
+// The IsMusic an audio command reads from its sender: the item's Tag.
+bool musicItemTag(QAction* Item) {
+    return Item && Item->property("Tag").toInt() == 1;
+}
+} // namespace
+
+void TActionsMusic::ConnectPage(TMainForm& Form) {
+    TMainForm* f = &Form;
+    for (bool music : {true, false}) {
+        QListWidget* box = music ? f->ListBoxMusic : f->ListBoxRecords;
+        if (!box) continue;
+        box->setItemDelegate(new TAudioListBoxDelegate(*this, box));
+        box->viewport()->installEventFilter(new TAudioListBoxClicks(*this, box));
+        box->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(box, &QListWidget::customContextMenuRequested, box,
+                         [this, f, box, music](QPoint At) {
+                             UpdatePopupMenu(box, music);
+                             FPopupSender = box;
+                             if (f->ItemAudioProject) f->ItemAudioProject->setVisible(false);
+                             if (f->ItemSepAudioProject) f->ItemSepAudioProject->setVisible(false);
+                             if (f->PopupMenuAudio)
+                                 f->PopupMenuAudio->popup(box->viewport()->mapToGlobal(At));
+                         });
+    }
+    const auto onClick = [f](QPushButton* Button, std::function<void()> Run) {
+        if (Button) QObject::connect(Button, &QPushButton::clicked, f, std::move(Run));
+    };
+    const auto onItem = [f](QAction* Item, std::function<void()> Run) {
+        if (Item) QObject::connect(Item, &QAction::triggered, f, std::move(Run));
+    };
+    onClick(f->ButtonMusicSync, [this] { SyncMusic(); });
+    onClick(f->ButtonMusicFaders, [this] { ShowFormFaders(); });
+    onClick(f->ButtonAddMusicFromFile, [this] { AddMusic(true); });
+    onClick(f->ButtonMusicLibrary, [this, f] { AddMusicFromLibrary(f); });
+    onClick(f->ButtonAddRecordBig, [this] { AddRecordAudio(); });
+    onClick(f->ButtonDelMusic, [this] { RemoveMusic(true); });
+    onClick(f->ButtonDelRecord, [this] { RemoveMusic(false); });
+    onClick(f->ButtonMoveMusic1, [this] { MoveMusicToTop(true); });
+    onClick(f->ButtonMoveMusic2, [this] { MoveMusicToBottom(true); });
+    onClick(f->ButtonMoveRecord1, [this] { MoveMusicToTop(false); });
+    onClick(f->ButtonMoveRecord2, [this] { MoveMusicToBottom(false); });
+    onClick(f->ButtonClearMusic, [this] { ClearMusic(true); });
+    onClick(f->ButtonClearRecords, [this] { ClearMusic(false); });
+    onItem(f->ItemAddMusic, [this, f] { AddMusic(musicItemTag(f->ItemAddMusic)); });
+    onItem(f->ItemAddRecordFromFile2, [this] { AddMusic(false); });
+    onItem(f->ItemMusicLibrary2, [this, f] { AddMusicFromLibrary(f); });
+    onItem(f->ItemAddRecord2, [this] { AddRecordAudio(); });
+    onItem(f->ItemDeleteAudio, [this, f] { RemoveMusic(musicItemTag(f->ItemDeleteAudio)); });
+    onItem(f->ItemClearAudio, [this, f] { ClearMusic(musicItemTag(f->ItemClearAudio)); });
+    onItem(f->ItemCopyAudio, [this, f] { CopyMusic(musicItemTag(f->ItemCopyAudio)); });
+    onItem(f->ItemCutAudio, [this, f] { ShowCutForm(musicItemTag(f->ItemCutAudio)); });
+    onItem(f->ItemReplaceAudio, [this, f] { ReplaceMusic(musicItemTag(f->ItemReplaceAudio)); });
+    onItem(f->ItemMoveAudio1, [this, f] { MoveMusicToBegin(musicItemTag(f->ItemMoveAudio1)); });
+    onItem(f->ItemMoveAudio2, [this, f] { MoveMusicToEnd(musicItemTag(f->ItemMoveAudio2)); });
+    onItem(f->ItemAddSoundMarker, [this] { AddVolumePoint(); });
+    onItem(f->ItemDelSoundMarker, [this] { DelVolumePoint(); });
+    onItem(f->ItemAudioProject, [f] {
+        f->SetActivePage(4);
+        f->PageControlMainChange();
+    });
+    // The timeline's tracks menu is the same popup, prepared for its list.
+    if (f->TimeLine && f->PopupMenuAudio) {
+        f->TimeLine->PopupTracksMenu = f->PopupMenuAudio;
+        QObject::connect(f->PopupMenuAudio, &QMenu::aboutToShow, f, [this, f] {
+            if (FPopupSender) {
+                FPopupSender = nullptr; // a list box prepared it
+                return;
+            }
+            TTrackList* target = f->TimeLine->SenderTracksMenu();
+            if (!target) return;
+            if (f->ItemAudioProject) f->ItemAudioProject->setVisible(true);
+            if (f->ItemSepAudioProject) f->ItemSepAudioProject->setVisible(true);
+            UpdatePopupMenu(f->TimeLine, target == FSources.Music);
+        });
+        f->TimeLine->OnChangeTracks = [this](TTimeLineV21*) { TimeLineChangeTracks(); };
+    }
+    // The category panel switches between the two lists.
+    if (f->CategoriesTracksList && f->PageControlMusic) {
+        TVeyCategoryItems& items = f->CategoriesTracksList->VeyCategoryItems();
+        if (items.Count() == 0) {
+            items.Add(LangText("VERSION600", "CAPTION_CATEGORY_MUSIC", "Музыка"), QStringLiteral("Music"))
+                ->Tag = 0;
+            items
+                .Add(LangText("VERSION600", "CAPTION_CATEGORY_RECORDS", "Голосовые комментарии"),
+                     QStringLiteral("Records"))
+                ->Tag = 1;
+        }
+        f->CategoriesTracksList->OnChangeSelection = [this, f] {
+            PlayPauseMusic(true, true);
+            if (TVeyCategoryItem* selection = f->CategoriesTracksList->Selection())
+                f->PageControlMusic->setCurrentIndex(selection->Tag);
+            UpdateComponents(false);
+        };
+    }
+    // The three music-volume menus: the slide menu's and two for the popups.
+    for (int i = 0; i < 3; ++i) {
+        auto* menu = new QMenu(LangText("VERSION600", "CAPTION_MUSIC_VOLUME_MENU", "Громкость музыки"), f);
+        menu->setObjectName(QStringLiteral("ItemMusicVolume%1").arg(i + 1));
+        ItemMusicVolume[i] = menu;
+        QAction** levels[] = {&ItemMusicVolumeMax[i], &ItemMusicVolumeMidle[i], &ItemMusicVolumeMin[i]};
+        const char* const names[] = {"ItemMusicVolumeMax%1", "ItemMusicVolumeMidle%1",
+                                     "ItemMusicVolumeMin%1"};
+        const QString texts[] = {QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("10%")};
+        for (int level = 0; level < 3; ++level) {
+            QAction* item = menu->addAction(texts[level]);
+            item->setObjectName(QString::fromLatin1(names[level]).arg(i + 1));
+            item->setCheckable(true);
+            item->setProperty("Tag", level + 1);
+            *levels[level] = item;
+            QObject::connect(item, &QAction::triggered, f, [this, level] { SetVolumeSlide(level + 1); });
+        }
+        menu->addSeparator();
+        ItemMusicVolumeOther[i] =
+            menu->addAction(LangText("VERSION600", "CAPTION_MUSIC_VOLUME_OTHER", "Точная настройка"));
+        ItemMusicVolumeOther[i]->setObjectName(QStringLiteral("ItemMusicVolumeOther%1").arg(i + 1));
+        QObject::connect(ItemMusicVolumeOther[i], &QAction::triggered, f, [f] {
+            if (f->ActionsOpenGL) f->ActionsOpenGL->ShowEditor(true);
+        });
+        QObject::connect(menu, &QMenu::aboutToShow, f, [this] { UpdateMusicVolumeItems(); });
+    }
+    if (f->MenuSlide) f->MenuSlide->addMenu(ItemMusicVolume[0]);
 }

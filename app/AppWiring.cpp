@@ -347,7 +347,9 @@ void wireStandIns() {
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
     leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
     leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
-    leaveUnbound(s.OnResizeAudioPage, "StandIns.OnResizeAudioPage");
+    bindSlot(s.OnResizeAudioPage, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->OnResizeAudioPage();
+    });
     bindSlot(s.ReloadEffectsForChangeLang, [] {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->ReloadEffectsForChangeLang();
     });
@@ -429,7 +431,9 @@ void wireTransitions() {
     bindSlot(pages.EffectsUpdateButtons, [] {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
     });
-    leaveUnbound(pages.MusicSelectFirstCategory, "PageRefreshes.MusicSelectFirstCategory");
+    bindSlot(pages.MusicSelectFirstCategory, [] {
+        if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->SelectFirstCategory();
+    });
     bindSlot(pages.MusicUpdateListBoxs, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->UpdateListBoxs();
     });

@@ -189,9 +189,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         {&TimeLine->TrackList(), &TimeLine->RecordsTrackList(), [] { return SlideContainer.get(); }, nullptr},
         this);
     lifeStep(QStringLiteral("ActionsMusic.Create"));
-    connect(ButtonMusicSync, &QPushButton::clicked, this, [this] {
-        if (ActionsMusic) ActionsMusic->SyncMusic();
-    });
+    ActionsMusic->ConnectPage(*this);
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
@@ -487,6 +485,57 @@ void TMainForm::buildMusicPage() {
     ButtonAddRecordBig->setText(QStringLiteral("Записать с микрофона..."));
     ButtonAddRecordBig->resize(220, 40);
     LabelRecordsTime = named<QLabel>(PanelRecords, "LabelRecordsTime");
+    // The command rows under the two lists.
+    PanelMoveMusic = named<QWidget>(PanelMusic, "PanelMoveMusic");
+    PanelMoveRecords = named<QWidget>(PanelRecords, "PanelMoveRecords");
+    const QString rowCaptions[] = {QStringLiteral("Удалить"), QStringLiteral("Переместить выше"),
+                                   QStringLiteral("Переместить ниже")};
+    QPushButton** musicRow[] = {&ButtonDelMusic, &ButtonMoveMusic1, &ButtonMoveMusic2, &ButtonClearMusic};
+    QPushButton** recordsRow[] = {&ButtonDelRecord, &ButtonMoveRecord1, &ButtonMoveRecord2,
+                                  &ButtonClearRecords};
+    const char* const musicNames[] = {"ButtonDelMusic", "ButtonMoveMusic1", "ButtonMoveMusic2",
+                                      "ButtonClearMusic"};
+    const char* const recordsNames[] = {"ButtonDelRecord", "ButtonMoveRecord1", "ButtonMoveRecord2",
+                                        "ButtonClearRecords"};
+    for (int i = 0; i < 4; ++i) {
+        *musicRow[i] = named<QPushButton>(PanelMoveMusic, musicNames[i]);
+        *recordsRow[i] = named<QPushButton>(PanelMoveRecords, recordsNames[i]);
+        if (i < 3) {
+            (*musicRow[i])->setText(rowCaptions[i]);
+            (*recordsRow[i])->setText(rowCaptions[i]);
+        }
+    }
+    ButtonClearMusic->setText(QStringLiteral("Очистить всю музыку"));
+    ButtonClearRecords->setText(QStringLiteral("Очистить комментарии"));
+    // The audio popup of the lists and of the timeline's tracks.
+    PopupMenuAudio = new QMenu(this);
+    PopupMenuAudio->setObjectName(QStringLiteral("PopupMenuAudio"));
+    const auto audioItem = [this](QAction*& Slot, const char* Name, const QString& Text) {
+        Slot = makeItem(this, Name, Text);
+        PopupMenuAudio->addAction(Slot);
+    };
+    const auto audioSeparator = [this](const char* Name) {
+        QAction* separator = PopupMenuAudio->addSeparator();
+        separator->setObjectName(QLatin1String(Name));
+        return separator;
+    };
+    audioItem(ItemAudioProject, "ItemAudioProject", QStringLiteral("Музыка и комментарии проекта"));
+    ItemSepAudioProject = audioSeparator("ItemSepAudioProject");
+    audioItem(ItemAddMusic, "ItemAddMusic", QStringLiteral("Выбрать файл..."));
+    audioItem(ItemMusicLibrary2, "ItemMusicLibrary2", QStringLiteral("Коллекция музыки..."));
+    audioItem(ItemAddRecord2, "ItemAddRecord2", QStringLiteral("Записать с микрофона..."));
+    audioItem(ItemAddRecordFromFile2, "ItemAddRecordFromFile2", QStringLiteral("Добавить звук из файла"));
+    audioSeparator("ItemSepAudioTrack");
+    audioItem(ItemCutAudio, "ItemCutAudio", QStringLiteral("Обрезать"));
+    audioItem(ItemCopyAudio, "ItemCopyAudio", QStringLiteral("Дублировать"));
+    audioItem(ItemReplaceAudio, "ItemReplaceAudio", QStringLiteral("Заменить"));
+    audioItem(ItemDeleteAudio, "ItemDeleteAudio", QStringLiteral("Удалить"));
+    audioItem(ItemMoveAudio1, "ItemMoveAudio1", QStringLiteral("Переместить в начало"));
+    audioItem(ItemMoveAudio2, "ItemMoveAudio2", QStringLiteral("Переместить в конец"));
+    audioItem(ItemClearAudio, "ItemClearAudio", QStringLiteral("Очистить всю музыку"));
+    ItemSep46 = audioSeparator("ItemSep46");
+    audioItem(ItemAddSoundMarker, "ItemAddSoundMarker", QStringLiteral("Добавить точку громкости"));
+    audioItem(ItemDelSoundMarker, "ItemDelSoundMarker", QStringLiteral("Удалить точку громкости"));
 }
 
 void TMainForm::buildTransitionsPage() {

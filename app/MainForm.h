@@ -279,6 +279,35 @@ public:
     QPushButton* ButtonMusicSync = nullptr;
     QLabel* LabelMusicTime = nullptr;
     QLabel* LabelRecordsTime = nullptr;
+    // The rows under each list: delete, move up, move down, clear.
+    QWidget* PanelMoveMusic = nullptr;
+    QWidget* PanelMoveRecords = nullptr;
+    QPushButton* ButtonDelMusic = nullptr;
+    QPushButton* ButtonMoveMusic1 = nullptr;
+    QPushButton* ButtonMoveMusic2 = nullptr;
+    QPushButton* ButtonClearMusic = nullptr;
+    QPushButton* ButtonDelRecord = nullptr;
+    QPushButton* ButtonMoveRecord1 = nullptr;
+    QPushButton* ButtonMoveRecord2 = nullptr;
+    QPushButton* ButtonClearRecords = nullptr;
+    // The audio popup of both list boxes and of the timeline's tracks.
+    QMenu* PopupMenuAudio = nullptr;
+    QAction* ItemAudioProject = nullptr;
+    QAction* ItemSepAudioProject = nullptr;
+    QAction* ItemAddMusic = nullptr;
+    QAction* ItemMusicLibrary2 = nullptr;
+    QAction* ItemAddRecord2 = nullptr;
+    QAction* ItemAddRecordFromFile2 = nullptr;
+    QAction* ItemCutAudio = nullptr;
+    QAction* ItemCopyAudio = nullptr;
+    QAction* ItemReplaceAudio = nullptr;
+    QAction* ItemDeleteAudio = nullptr;
+    QAction* ItemMoveAudio1 = nullptr;
+    QAction* ItemMoveAudio2 = nullptr;
+    QAction* ItemClearAudio = nullptr;
+    QAction* ItemSep46 = nullptr;
+    QAction* ItemAddSoundMarker = nullptr;
+    QAction* ItemDelSoundMarker = nullptr;
     TImageButton* ButtonModeTimeLine1 = nullptr;
     TImageButton* ButtonModeTimeLine2 = nullptr;
     QLabel* LabelMenuExample = nullptr;

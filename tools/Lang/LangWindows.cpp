@@ -53,6 +53,7 @@
 #include "LoaderSplash.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "MusicHints.h"
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
@@ -301,6 +302,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormParticlesText>(Visit);
     visitDialog<TFormAfterCollage>(Visit);
     visitDialog<TFormEffects>(Visit);
+    visitDialog<TFormAfterAddMusicHint>(Visit);
+    visitDialog<TFormAfterAddMusic1>(Visit);
+    visitDialog<TFormAfterAddMusic2>(Visit);
 }
 
 } // namespace langwindows

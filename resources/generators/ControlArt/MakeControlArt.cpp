@@ -1418,6 +1418,94 @@ void StoryBoardPieces() {
     });
 }
 
+// A pair of scissors in Box: two blades crossing over two round handles.
+void Scissors(QPainter& p, const QRectF& box, const QColor& colour, qreal width) {
+    const qreal w = box.width(), h = box.height();
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(box.left() + w * 0.25, box.top()),
+               QPointF(box.left() + w * 0.65, box.top() + h * 0.65));
+    p.drawLine(QPointF(box.left() + w * 0.75, box.top()),
+               QPointF(box.left() + w * 0.35, box.top() + h * 0.65));
+    const qreal r = std::min(w, h) * 0.14;
+    p.drawEllipse(QPointF(box.left() + w * 0.27, box.bottom() - r), r, r);
+    p.drawEllipse(QPointF(box.left() + w * 0.73, box.bottom() - r), r, r);
+}
+
+// The music page's list rows (play, stop and cut icons) and the hints shown
+// after music was added: the balloon's background (42-pixel ends that keep
+// their shape, a pointer under the left end), the cutting and volume-point
+// pictures and the pointer beside the menu hint.
+void MusicHintPictures() {
+    Save("MusicList.Play", 22, 22, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(r);
+        Triangle(p, {r.left() + 8, r.top() + 6}, {r.left() + 8, r.bottom() - 6},
+                 {r.right() - 5, r.center().y()}, Qt::white);
+    });
+    Save("MusicList.Stop", 22, 22, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccentDark);
+        p.drawEllipse(r);
+        p.setBrush(Qt::white);
+        p.drawRect(r.adjusted(7, 7, -7, -7));
+    });
+    Save("MusicList.Cut", 20, 20,
+         [](QPainter& p, QRectF r) { Scissors(p, r.adjusted(1, 1, -1, -1), kText, 1.6); });
+    Save("MusicHint.Balloon", 120, 62, [](QPainter& p, QRectF r) {
+        // The body above a pointer 22 pixels right of the left edge.
+        const QRectF body(r.left(), r.top(), r.width(), r.height() - 10);
+        QPainterPath path;
+        path.addRoundedRect(body, 10, 10);
+        QPainterPath pointer;
+        pointer.moveTo(14, body.bottom() - 1);
+        pointer.lineTo(22, r.bottom());
+        pointer.lineTo(30, body.bottom() - 1);
+        pointer.closeSubpath();
+        path = path.united(pointer);
+        p.setPen(QPen(QColor(20, 60, 110), 1));
+        p.setBrush(QColor(34, 96, 170, 240));
+        p.drawPath(path);
+    });
+    Save("MusicHint.Cut", 96, 96, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kHover);
+        p.drawEllipse(r);
+        Scissors(p, r.adjusted(24, 20, -24, -20), kAccentDark, 5);
+    });
+    Save("MusicHint.Volume", 96, 96, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kHover);
+        p.drawEllipse(r);
+        // A volume line with two points, dipping in the middle.
+        const QPointF line[] = {{r.left() + 14, r.top() + 36},
+                                {r.left() + 36, r.top() + 36},
+                                {r.left() + 56, r.top() + 60},
+                                {r.right() - 14, r.top() + 60}};
+        p.setPen(QPen(kAccentDark, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(line, 4);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(QColor(236, 197, 90));
+        p.drawEllipse(line[1], 7, 7);
+        p.drawEllipse(line[2], 7, 7);
+    });
+    Save("MusicHint.Pointer", 40, 40, [](QPainter& p, QRectF r) {
+        // A mouse with its right button marked.
+        const QRectF mouse = r.adjusted(9, 3, -9, -3);
+        p.setPen(QPen(kText, 2));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(mouse, 10, 10);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRect(
+            QRectF(mouse.center().x() + 1, mouse.top() + 3, mouse.width() / 2 - 6, mouse.height() / 3));
+        p.setPen(QPen(kText, 2));
+        p.drawLine(QPointF(mouse.center().x(), mouse.top()),
+                   QPointF(mouse.center().x(), mouse.top() + mouse.height() / 2.5));
+    });
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -1451,5 +1539,6 @@ int main(int argc, char** argv) {
     CropPictures();
     StoryBoardPieces();
     AudioWindows();
+    MusicHintPictures();
     return gFailures == 0 ? 0 : 1;
 }
