@@ -378,7 +378,11 @@ bool TFormAnimTextWizard::eventFilter(QObject* Watched, QEvent* Event) {
         ItemDelUserStyleClick();
         return true;
     }
-    if (Watched == BrowserAnimations && Event->type() == QEvent::Paint) placePreview();
+    // The columns follow the view's own width, known once the layout gave it.
+    if ((Watched == BrowserAnimations || Watched == BrowserStyles) && Event->type() == QEvent::Resize) {
+        AlignGalleryView(static_cast<TThumbnailGrid*>(Watched));
+        placePreview();
+    }
     return QDialog::eventFilter(Watched, Event);
 }
 

@@ -123,7 +123,9 @@ public:
         const auto v = Index.data(kAnimMinMaxRole).value<QVector<int>>();
         const TAnimTextMinMax entry{v.value(0), v.value(1), v.value(2)};
         p->setPen(Option.palette.color(QPalette::Text));
-        const QRect name(r.left() + 3, r.top(), std::max(0, r.width() - 3 - 144), r.height());
+        // Off-screen moves have no range: their names take its place too.
+        const int nameRight = animRangeText(entry).isEmpty() ? 50 : 144;
+        const QRect name(r.left() + 3, r.top(), std::max(0, r.width() - 3 - nameRight), r.height());
         const QRect range(r.right() - 143, r.top(), 94, r.height());
         p->drawText(
             name, Qt::AlignVCenter | Qt::AlignLeft,

@@ -220,11 +220,12 @@ TEST_F(AnimTextWizard, Screens) {
             TThumbnailGrid* grid = page == 0 ? wizard.BrowserAnimations : wizard.BrowserStyles;
             const auto drawn = [&](const QImage& shot) {
                 if (shot.size() != wizard.size() || coarseWizardColours(shot) < 6) return false;
+                if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black)) return false;
                 const QRect first =
                     grid->ItemRect(0).translated(grid->viewport()->mapTo(&wizard, QPoint(0, 0)));
                 const QColor c = shot.pixelColor(first.topLeft() + QPoint(8, 8));
                 // The animation's dark blue, or the style's white thumbnail.
-                return page == 0 ? (c.blue() > 100 && c.red() < 60) : c.lightness() > 200;
+                return page == 0 ? (c.blue() > 100 && c.red() < 60 && c.green() < 60) : c.lightness() > 200;
             };
             const QImage shot = wctest::grabWhen(wizard, drawn);
             const QString name = page == 0 ? QStringLiteral("anim-text-wizard-animations")

@@ -300,6 +300,11 @@ TEST_F(PresetAnimText, AKeyFrameCountOfOneLeavesTheHidingEmpty) {
 
 namespace {
 
+// The window at its new size: its bottom-right corner is no longer the screen's black.
+bool shownWhole(const QImage& Shot) {
+    return Shot.pixelColor(Shot.width() - 3, Shot.height() - 3) != QColor(Qt::black);
+}
+
 int coarsePresetColours(const QImage& Shot) {
     QSet<QRgb> seen;
     for (int y = 0; y < Shot.height(); y += 5)
@@ -324,7 +329,7 @@ TEST_F(PresetAnimText, Screens) {
         form.show();
         // Drawn: this size, and the add row's button placed in the list.
         const auto drawn = [&](const QImage& shot) {
-            return shot.size() == form.size() && coarsePresetColours(shot) >= 6 &&
+            return shot.size() == form.size() && coarsePresetColours(shot) >= 6 && shownWhole(shot) &&
                    !form.LastAddButtonRect1.isEmpty();
         };
         const QImage shot = wctest::grabWhen(form, drawn);
@@ -347,7 +352,7 @@ TEST_F(PresetAnimText, Screens) {
         add.resize(size);
         add.show();
         const auto drawn = [&](const QImage& shot) {
-            return shot.size() == add.size() && coarsePresetColours(shot) >= 5;
+            return shot.size() == add.size() && coarsePresetColours(shot) >= 5 && shownWhole(shot);
         };
         const QImage shot = wctest::grabWhen(add, drawn);
         wctest::saveScreenshot(shot, size.width() == 480 ? QStringLiteral("anim-text-add")

@@ -214,7 +214,8 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
     EXPECT_TRUE(e.AddArea.ItemAddAnimImage->isVisible()); // the living-photo editor is there
     EXPECT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible()) << "the travel map is built";
-    for (QAction* hidden : {e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask, e.AddArea.ItemAnimText})
+    EXPECT_TRUE(e.AddArea.ItemAnimText->isVisible()) << "the animated-text wizard is built";
+    for (QAction* hidden : {e.AddArea.ItemAddMask, e.AddArea.ItemAddVideoMask})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
+#include "DlgAnimTextWizard.h"
 #include "DlgAudioRecord.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
@@ -32,6 +33,7 @@
 #include "DlgMusicProgress.h"
 #include "DlgPanZoomEditor.h"
 #include "DlgParticlesText.h"
+#include "DlgPresetAnimText.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
@@ -287,6 +289,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
+    visitDialog<TFormPresetAnimText>(Visit);
+    visitDialog<TFormAnimTextAddAnim>(Visit);
+    visitDialog<TFormAnimTextWizard>(Visit);
 }
 
 } // namespace langwindows
