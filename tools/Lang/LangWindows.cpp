@@ -43,6 +43,7 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
@@ -110,6 +111,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     if (!Frames) return;
     {
         TFormLayerSunlight frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormAnimText frame(&editor);
         Visit(&frame, frame.objectName());
     }
     {
