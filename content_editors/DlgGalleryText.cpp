@@ -36,8 +36,10 @@ const char* const kTabFolders[] = {"Resources/TextStyles/Base/", "Resources/Text
 const QString kGlowTextFolder = QStringLiteral("Glowing text/");
 const QString kSparklingText = QStringLiteral("Sparkling text.ftf");
 
+} // namespace
+
 // The mark in the bottom-right corner of a user style's thumbnail.
-void drawUserMark(QPainter& p, const QRect& r) {
+void DrawUserStyleMark(QPainter& p, const QRect& r) {
     const QRect mark(r.right() - 22, r.bottom() - 22, 18, 18);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -51,7 +53,26 @@ void drawUserMark(QPainter& p, const QRect& r) {
     p.restore();
 }
 
-} // namespace
+QStringList StylePictures(const QString& Folder) {
+    QStringList pictures, names;
+    if (Folder.isEmpty() || !GetFolderContent(Folder, nullptr, &names)) return pictures;
+    for (const QString& name : names) {
+        const QString ext = QFileInfo(name).suffix().toLower();
+        if (ext == QLatin1String("jpg") || ext == QLatin1String("png")) pictures << Folder + name;
+    }
+    return pictures;
+}
+
+bool DeleteUserStyleFiles(const QString& Picture) {
+    if (!QFileInfo(Picture).isFile()) return false;
+    if (ShowMessageBox(MSG_QUE_DEL_TEXT_STYLE, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    QFile::remove(Picture);
+    const QFileInfo info(Picture);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    for (const char* ext : {".ftf", ".txtst"})
+        if (QFileInfo(base + QLatin1String(ext)).isFile()) QFile::remove(base + QLatin1String(ext));
+    return true;
+}
 
 QString TFormGalleryText::TabFolder(int Tab, bool User) {
     QString relative;
@@ -73,7 +94,7 @@ TFormGalleryText::TFormGalleryText(QWidget* Owner) : TGalleryForm(Owner, QString
     View->setMinimumSize(4 * 150, 2 * 160);
     View->SelectionColor = QColor(51, 153, 255);
     View->OnAfterDrawItem = [this](QPainter& p, int index, const QRect& r) {
-        if (IsUserStyle(index)) drawUserMark(p, r);
+        if (IsUserStyle(index)) DrawUserStyleMark(p, r);
     };
     View->OnKeySelect = [this] { UpdateState(); };
     ButtonOk->setText(QStringLiteral("Добавить на слайд"));
@@ -140,14 +161,9 @@ void TFormGalleryText::TabControlChange() {
     PanelInfo->setVisible(tab == TabGlowText);
     View->Shadow.On = tab == TabGlowText;
     for (int pass = 0; pass < 2; ++pass) {
-        const QString folder = TabFolder(tab, pass == 1);
-        QStringList names;
-        if (folder.isEmpty() || !GetFolderContent(folder, nullptr, &names)) continue;
-        for (const QString& name : names) {
-            const QString ext = QFileInfo(name).suffix().toLower();
-            if (ext != QLatin1String("jpg") && ext != QLatin1String("png")) continue;
+        for (const QString& picture : StylePictures(TabFolder(tab, pass == 1))) {
             const int before = View->Count();
-            AddThumbnail(folder + name);
+            AddThumbnail(picture);
             if (View->Count() > before) FUser << (pass == 1);
         }
     }
@@ -184,14 +200,7 @@ void TFormGalleryText::ButtonOkClick() {
 void TFormGalleryText::ItemDelUserStyleClick() {
     const int index = View->SelectedIndex();
     if (!IsUserStyle(index)) return;
-    if (ShowMessageBox(MSG_QUE_DEL_TEXT_STYLE, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-    const QString picture = FileOf(index);
-    if (!QFileInfo(picture).isFile()) return;
-    QFile::remove(picture);
-    const QFileInfo info(picture);
-    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
-    for (const char* ext : {".ftf", ".txtst"})
-        if (QFileInfo(base + QLatin1String(ext)).isFile()) QFile::remove(base + QLatin1String(ext));
+    if (!DeleteUserStyleFiles(FileOf(index))) return;
     // The shared view keeps files and thumbnails together: list the tab again.
     TabControlChange();
     if (View->Count() > 0) View->SetSelectedIndex(std::min(index, View->Count() - 1));

@@ -15,6 +15,8 @@
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
 class QTabBar;
 class THistoryManager;
 class TLayer;
@@ -77,6 +79,15 @@ protected:
 private:
     QVector<bool> FUser; // per thumbnail: a user style
 };
+
+// The mark a user style's thumbnail wears in the bottom-right corner of r.
+void DrawUserStyleMark(QPainter& p, const QRect& r);
+// The style pictures (".jpg", ".png") of a folder, as full paths; none for
+// an empty or missing folder.
+QStringList StylePictures(const QString& Folder);
+// After "yes" to the question: a user style's picture and its ".ftf" and
+// ".txtst"; true when deleted.
+bool DeleteUserStyleFiles(const QString& Picture);
 
 // Tests answer the gallery in place of the modal loop (1 = OK).
 std::function<int(TFormGalleryText& Gallery)>& GalleryTextAnswer();

@@ -4,3 +4,9 @@ list(APPEND WC_CONTENT_EDITORS_SOURCES
 # The style gallery and the editor's commands that add and restyle text.
 list(APPEND WC_CONTENT_EDITORS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DlgGalleryText.cpp)
+# The animated-text preset editor and its add/edit dialog.
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DlgPresetAnimText.cpp)
+# The animated-text wizard and the editor's commands that use it.
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DlgAnimTextWizard.cpp)

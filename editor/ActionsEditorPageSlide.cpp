@@ -7,6 +7,7 @@
 #include "ActionsSkins.h"
 #include "DlgEditor.h"
 #include "FontSubstitution.h"
+#include "FrameAnimText.h"
 #include "ImageLists.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
@@ -744,6 +745,8 @@ void TActionsPageSlide::HideEditLayerName(bool ApplyName) {
                     f->KeyFrameArea.EditTextChange(edit);
                 else if (dynamic_cast<TVeyLayer3DText*>(layer))
                     f->KeyFrameArea.Memo3dTextChange(edit);
+                else if (FormAnimText)
+                    FormAnimText->MemoAnimTextChange(edit);
             } catch (...) {
             }
             if (f->HistoryManager) f->HistoryManager->Unlock();

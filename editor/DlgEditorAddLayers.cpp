@@ -6,12 +6,14 @@
 #include "ActionsTrackingVey.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgAnimPathWizard.h"
+#include "DlgAnimTextWizard.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryEffects.h"
 #include "DlgGalleryText.h"
 #include "DlgHelpRenderMode.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameAnimText.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameMaskLayer.h"
@@ -110,7 +112,7 @@ void TEditorAddArea::createAddLayerArea() {
     ItemAddText = item(m, "ItemAddText", QStringLiteral("Надпись"), 0);
     ItemAdd3DText = item(m, "ItemAdd3DText", QStringLiteral("3D-текст"), 1);
     ItemAddParticlesText = item(m, "ItemAddParticlesText", QStringLiteral("Светящийся текст"), 2);
-    ItemAnimText = hidden(item(m, "ItemAnimText", QStringLiteral("Анимированный текст")));
+    ItemAnimText = item(m, "ItemAnimText", QStringLiteral("Анимированный текст"));
     ItemAddMask = item(m, "ItemAddMask", QStringLiteral("Слой-маска"));
     ItemAddVideoMask = item(m, "ItemAddVideoMask", QStringLiteral("Слой видео-маска"));
     ItemAddSnow = item(m, "ItemAddSnow", QStringLiteral("Эффект снегопада"));
@@ -154,6 +156,7 @@ void TEditorAddArea::createAddLayerArea() {
     connect(ItemAddClipart, &QAction::triggered, this, [this] { ItemAddClipartClick(); });
     for (QAction* text : {ItemAddText, ItemAdd3DText, ItemAddParticlesText, ItemAddText2})
         connect(text, &QAction::triggered, this, [this, text] { ItemAddTextClick(text->data().toInt()); });
+    connect(ItemAnimText, &QAction::triggered, this, [this] { ItemAnimTextClick(); });
     connect(ItemAddAnimImage, &QAction::triggered, this, [this] { ItemAddAnimImageClick(); });
     connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
     connect(ItemAddSnow, &QAction::triggered, this, [this] { ItemAddSnowClick(); });
@@ -420,6 +423,22 @@ void TEditorAddArea::ItemAddTextClick(int Tag) {
         addFeature("AddLightText");
 }
 
+void TEditorAddArea::ItemAnimTextClick() {
+    TSlide* slide = W.GetCurrentSlide();
+    if (!slide) return;
+    const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
+    TLayer* layer = nullptr;
+    try {
+        layer = AddAnimTextLayerFromWizard(1, W.HistoryManager.get(), &W, slide, settings);
+    } catch (const std::exception& e) {
+        qWarning("adding an animated text: %s", e.what());
+    }
+    if (!layer) return;
+    W.IsModified = true;
+    SelectAddedLayer(layer);
+    addFeature("AddAnimText");
+}
+
 void TEditorAddArea::ItemAddShapeClick(int Shape) {
     TSlide* slide = W.GetCurrentSlide();
     if (!slide) return;
@@ -560,6 +579,10 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearFrameLayerVideoMask();
     }
+    if (dynamic_cast<TVeyLayerAnimText*>(layer)) {
+        CreateFormAnimText(&W);
+        FormAnimText->AnimTextToComponents();
+    }
     if (dynamic_cast<TVeyLayerAnimPath*>(layer)) {
         CreateFrameLayerAnimPath(&W);
         FormLayerAnimPath->LayerAnimPathToComponents();
@@ -575,4 +598,5 @@ void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerVideoMask();
     FreeLayerAnimPhotoFrame();
     FreeFrameLayerAnimPath();
+    FreeFormAnimText();
 }

@@ -53,6 +53,9 @@ public:
     // Tag 0 text, 1 3-D text (the overlap note first when the slide holds
     // one), 2 glowing text; the layer in a style from the gallery.
     void ItemAddTextClick(int Tag);
+    // "Анимированный текст": the animation and style wizard, one undo step
+    // and the new layer selected.
+    void ItemAnimTextClick();
     // 1 oval, 2 star, 3 triangle, 4 rectangle, 5 a shape from the gallery.
     void ItemAddShapeClick(int Shape);
     void ItemDoubleLayerClick();

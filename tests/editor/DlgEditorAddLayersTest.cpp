@@ -216,7 +216,7 @@ TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoo
     EXPECT_TRUE(e.AddArea.ItemAddAnimPathLayer->isVisible()) << "the travel map is built";
     EXPECT_TRUE(e.AddArea.ItemAddMask->isVisible()) << "the mask frames are built";
     EXPECT_TRUE(e.AddArea.ItemAddVideoMask->isVisible());
-    EXPECT_FALSE(e.AddArea.ItemAnimText->isVisible());
+    EXPECT_TRUE(e.AddArea.ItemAnimText->isVisible()) << "the animated-text wizard is built";
 }
 
 TEST_F(AddLayers, CatalogueGifPreviewLoadsItsAnimationAndAMissingOneAddsNothing) {

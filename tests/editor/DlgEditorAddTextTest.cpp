@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "DlgAnimTextWizard.h"
 #include "DlgGalleryText.h"
 #include "Registry.h"
 #include "RenderThread.h"
@@ -12,10 +13,13 @@
 #include "SharedSettingsKey.h"
 #include "SharedValues.h"
 #include "VeyEffectLayers.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,33 @@ TEST_F(AddText, EachItemAddsItsLayerWithOneRecordAndThePreviewDrawsIt) {
     const int before = layers(slide);
     e.AddArea.ItemAdd3DText->trigger(); // no note: a modal left open would block here
     EXPECT_EQ(layers(slide), before + 1);
+}
+
+TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    EXPECT_TRUE(e.AddArea.ItemAnimText->isVisible());
+    const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
+
+    // Cancelled: nothing added, nothing recorded.
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard&) { return 2; };
+    const int before = layers(slide), recordsBefore = records();
+    e.AddArea.ItemAnimText->trigger();
+    EXPECT_EQ(layers(slide), before);
+    EXPECT_EQ(records(), recordsBefore);
+
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        EXPECT_TRUE(w.StylesInRun());
+        return 1;
+    };
+    e.AddArea.ItemAnimText->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    auto* text = dynamic_cast<TVeyLayerAnimText*>(slide->GetCurrentLayer());
+    ASSERT_TRUE(text) << "the new animated text is selected";
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpAnimText);
+    EXPECT_TRUE(e.IsModified);
+    EXPECT_EQ(text->mText, QStringLiteral("ТЕКСТ"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgAnimPhotoEditorVideo.h"
+#include "DlgAnimTextWizard.h"
 #include "DlgAudioRecord.h"
 #include "DlgCropPhoto.h"
 #include "DlgCropPhotoEffects.h"
@@ -34,6 +35,7 @@
 #include "DlgMusicProgress.h"
 #include "DlgPanZoomEditor.h"
 #include "DlgParticlesText.h"
+#include "DlgPresetAnimText.h"
 #include "DlgProgress.h"
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
@@ -43,6 +45,7 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
+#include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
@@ -113,6 +116,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     if (!Frames) return;
     {
         TFormLayerSunlight frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormAnimText frame(&editor);
         Visit(&frame, frame.objectName());
     }
     {
@@ -305,6 +312,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormAfterAddMusicHint>(Visit);
     visitDialog<TFormAfterAddMusic1>(Visit);
     visitDialog<TFormAfterAddMusic2>(Visit);
+    visitDialog<TFormPresetAnimText>(Visit);
+    visitDialog<TFormAnimTextAddAnim>(Visit);
+    visitDialog<TFormAnimTextWizard>(Visit);
 }
 
 } // namespace langwindows

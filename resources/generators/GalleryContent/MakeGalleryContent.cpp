@@ -17,6 +17,8 @@
 //     from frames drawn here)
 // Everything is drawn here (no fonts needed); the build runs it and nothing
 // it makes is committed.
+#include "GifWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -291,79 +293,6 @@ void drawSunlight() {
     }
 }
 
-// ---- animated GIF ----
-
-// Writes frames as a looping GIF89a in the 3-3-2 colour cube. The picture
-// data is LZW with a clear code before the table would grow beyond 9-bit
-// codes, which every decoder reads and which needs no dictionary here.
-QByteArray gifOf(const QVector<QImage>& Frames, int DelayCs) {
-    const int w = Frames[0].width(), h = Frames[0].height();
-    QByteArray out("GIF89a");
-    auto word = [&](int v) {
-        out.append(char(v & 0xff));
-        out.append(char((v >> 8) & 0xff));
-    };
-    word(w);
-    word(h);
-    out.append(char(0xF7)); // global table of 256 colours
-    out.append('\0');
-    out.append('\0');
-    for (int i = 0; i < 256; ++i) {
-        out.append(char(((i >> 5) & 7) * 255 / 7));
-        out.append(char(((i >> 2) & 7) * 255 / 7));
-        out.append(char((i & 3) * 255 / 3));
-    }
-    out.append(QByteArray("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19));
-    for (const QImage& frame : Frames) {
-        out.append(QByteArray("\x21\xF9\x04\x04", 4));
-        word(DelayCs);
-        out.append('\0');
-        out.append('\0');
-        out.append(',');
-        word(0);
-        word(0);
-        word(w);
-        word(h);
-        out.append('\0');
-        out.append(char(8)); // minimum code size
-        QByteArray data;
-        uint32_t bits = 0;
-        int count = 0;
-        auto code = [&](int c) {
-            bits |= uint32_t(c) << count;
-            count += 9;
-            while (count >= 8) {
-                data.append(char(bits & 0xff));
-                bits >>= 8;
-                count -= 8;
-            }
-        };
-        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
-        int run = 0;
-        code(256);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (run == 250) {
-                    code(256);
-                    run = 0;
-                }
-                const QRgb c = rgb.pixel(x, y);
-                code(((qRed(c) >> 5) << 5) | ((qGreen(c) >> 5) << 2) | (qBlue(c) >> 6));
-                ++run;
-            }
-        code(257);
-        if (count > 0) data.append(char(bits & 0xff));
-        for (int i = 0; i < data.size(); i += 255) {
-            const QByteArray block = data.mid(i, 255);
-            out.append(char(block.size()));
-            out.append(block);
-        }
-        out.append('\0');
-    }
-    out.append(';');
-    return out;
-}
-
 // Frame k of 8 of an animated clipart theme: snow falling, a flower
 // turning, a heart beating, a plane crossing.
 QImage animationFrame(int Theme, int Item, int K) {
@@ -419,7 +348,7 @@ void drawAnimations() {
             save(frames[0].convertToFormat(QImage::Format_RGB32),
                  QStringLiteral("Images/Animation/Preview/%1.jpg").arg(name));
             makeFolder(QStringLiteral("Images/Animation/Anim/%1").arg(QLatin1String(kThemes[theme])));
-            saveBytes(gifOf(frames, 10), QStringLiteral("Images/Animation/Anim/%1.gif").arg(name));
+            saveBytes(wcgen::gifOf(frames, 10), QStringLiteral("Images/Animation/Anim/%1.gif").arg(name));
         }
 }
 

@@ -1,0 +1,237 @@
+// The animated-text wizard: both views listed (shipped styles before the
+// user's), the Next button per page and mode, the preview GIF over the
+// hovered thumbnail, the three commands on real layers; as a real window, a
+// screenshot of each page probed.
+#include "DlgAnimTextWizard.h"
+
+#include "AnimTextPreset.h"
+#include "ParticlesTestSupport.h"
+#include "ScreenGrab.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TThumbnailGrid.h"
+#include "TextStyle.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage thumbPicture(QColor Color) {
+    QImage im(200, 150, QImage::Format_RGB32);
+    im.fill(Color);
+    return im;
+}
+
+class AnimTextWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SlideContainer = std::make_unique<TSlideContainer>();
+        anims = folders.program(QStringLiteral("Resources/Animations/Text/"));
+        styles = folders.program(QStringLiteral("Resources/TextStyles/Anim/"));
+        user = folders.appData(QStringLiteral("Resources/TextStyles/Anim/User/"));
+        writeAnimation(QStringLiteral("Drop"), {{3, -100000, -100000}}, Qt::darkBlue, true);
+        writeAnimation(QStringLiteral("Fly"), {{1, -100000, -100000}}, Qt::darkGreen, false);
+        writeStyle(styles, QStringLiteral("Shipped"), QStringLiteral("Courier"), 0x0000FF);
+        writeStyle(user, QStringLiteral("Mine"), QStringLiteral("Verdana"), 0x00FF00);
+    }
+    void TearDown() override {
+        AnimTextWizardAnswer() = nullptr;
+        SlideContainer.reset();
+    }
+    void writeAnimation(const QString& Name, std::vector<TAnimTextMinMax> In, QColor Color, bool Preview) {
+        TAnimTextPreset p;
+        p.SymbolUpdate = 1;
+        p.AnimTextKeyFrameBegin.Values = std::move(In);
+        p.SaveToFile(anims + Name + QStringLiteral(".animtext"));
+        ASSERT_TRUE(thumbPicture(Color).save(anims + Name + QStringLiteral(".png")));
+        if (Preview) {
+            ASSERT_TRUE(wctest::makeWithFfmpeg(
+                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc=s=80x60:r=10:d=1"), QStringLiteral("-f"), QStringLiteral("gif")},
+                anims + Name + QStringLiteral(".preview")));
+        }
+    }
+    static void writeStyle(const QString& Folder, const QString& Name, const QString& Font, TColor Fill) {
+        TTextStyle style;
+        style.FontName = Font;
+        style.Background->BackgroundType = btColor;
+        style.Background->SingleColor = Fill;
+        style.SaveToFile(Folder + Name + QStringLiteral(".txtst"));
+        TBitmap32 preview;
+        style.SaveToPreviewBitmap(preview, clWhite32, QStringLiteral("ТЕКСТ ABC"));
+        ASSERT_TRUE(preview.ToImage().save(Folder + Name + QStringLiteral(".png")));
+    }
+    wctest::TPresetFolders folders;
+    QString anims, styles, user;
+};
+
+} // namespace
+
+TEST_F(AnimTextWizard, BothPagesListTheirFoldersAndNextLeadsThrough) {
+    TFormAnimTextWizard wizard;
+    wizard.show();
+    ASSERT_EQ(wizard.BrowserAnimations->Count(), 2);
+    ASSERT_EQ(wizard.BrowserStyles->Count(), 2);
+    EXPECT_FALSE(wizard.IsUserStyle(0));
+    EXPECT_TRUE(wizard.IsUserStyle(1));
+    EXPECT_EQ(wizard.SelectedAnimation(), anims + QStringLiteral("Drop.png"));
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+    EXPECT_TRUE(wizard.ButtonNext->isEnabled());
+    EXPECT_EQ(wizard.ButtonNext->text(), QStringLiteral("Выбрать стиль"));
+    EXPECT_TRUE(wizard.LabelEmptyAnims->isHidden());
+
+    wizard.ButtonNextClick();
+    EXPECT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_EQ(wizard.ButtonNext->text(), QStringLiteral("Добавить на слайд"));
+    EXPECT_EQ(wizard.result(), 0) << "still open";
+    wizard.ButtonNextClick();
+    EXPECT_EQ(wizard.result(), 1);
+}
+
+TEST_F(AnimTextWizard, AnEmptyStyleFolderKeepsNextDisabled) {
+    for (const QString& f : {styles + QStringLiteral("Shipped"), user + QStringLiteral("Mine")}) {
+        QFile::remove(f + QStringLiteral(".png"));
+        QFile::remove(f + QStringLiteral(".txtst"));
+    }
+    TFormAnimTextWizard wizard;
+    wizard.show();
+    wizard.ButtonNextClick();
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+    EXPECT_FALSE(wizard.ButtonNext->isEnabled());
+    EXPECT_FALSE(wizard.LabelEmptyStyles->isHidden());
+    EXPECT_EQ(wizard.LabelEmptyStyles->text(), QStringLiteral("(пусто)"));
+    wizard.ButtonNextClick();
+    EXPECT_EQ(wizard.result(), 0);
+}
+
+TEST_F(AnimTextWizard, HoveringPlaysThePreviewOnlyWhereOneExists) {
+    TFormAnimTextWizard wizard;
+    wizard.show();
+    wizard.ShowPreviewGIF(0);
+    EXPECT_EQ(wizard.PreviewTag(), 0);
+    ASSERT_NE(wizard.ImagePreviewGIF->movie(), nullptr);
+    EXPECT_FALSE(wizard.PanelPreviewGIF->isHidden());
+    EXPECT_TRUE(wizard.TimerLoopGIF->isActive());
+    const QRect cell = wizard.BrowserAnimations->ItemRect(0);
+    EXPECT_EQ(wizard.PanelPreviewGIF->geometry(), cell.adjusted(9, 9, -9, -9));
+
+    wizard.ShowPreviewGIF(1); // no ".preview" beside it
+    EXPECT_EQ(wizard.PreviewTag(), 1);
+    EXPECT_EQ(wizard.ImagePreviewGIF->movie(), nullptr);
+    EXPECT_TRUE(wizard.PanelPreviewGIF->isHidden());
+    EXPECT_FALSE(wizard.TimerLoopGIF->isActive());
+
+    // A damaged preview is ignored.
+    QFile broken(anims + QStringLiteral("Fly.preview"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("GIF89a not really");
+    broken.close();
+    wizard.ShowPreviewGIF(-1);
+    wizard.ShowPreviewGIF(1);
+    EXPECT_TRUE(wizard.PanelPreviewGIF->isHidden());
+}
+
+TEST_F(AnimTextWizard, AddingTakesTheAnimationAndTheStyle) {
+    TSlide slide;
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        w.BrowserAnimations->SetSelectedIndex(1);
+        w.ButtonNextClick();
+        w.BrowserStyles->SetSelectedIndex(1);
+        w.ButtonNextClick();
+        return w.result();
+    };
+    TVeyLayerAnimText* layer = AddAnimTextLayerFromWizard(1, nullptr, nullptr, &slide, nullptr);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(slide.Count(), 1);
+    EXPECT_EQ(layer->Preset->FileNamePreset, anims + QStringLiteral("Fly.png"));
+    EXPECT_EQ(layer->Preset->AnimTextKeyFrameBegin.Values,
+              (std::vector<TAnimTextMinMax>{{1, -100000, -100000}}));
+    EXPECT_EQ(layer->BackgroundData->SingleColor, TColor(0x00FF00)) << "the user style";
+
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard&) { return 2; };
+    EXPECT_EQ(AddAnimTextLayerFromWizard(1, nullptr, nullptr, &slide, nullptr), nullptr);
+    EXPECT_EQ(slide.Count(), 1);
+}
+
+TEST_F(AnimTextWizard, AnotherAnimationPreselectsTheLayersAndAppliesOnOk) {
+    TVeyLayerAnimText layer;
+    layer.mText = "Hi";
+    layer.Preset->FileNamePreset = anims + QStringLiteral("FLY.PNG");
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        EXPECT_EQ(w.BrowserAnimations->SelectedIndex(), 1) << "the layer's, found ignoring case";
+        EXPECT_EQ(w.ButtonNext->text(), QStringLiteral("Применить анимацию"));
+        EXPECT_FALSE(w.StylesInRun());
+        EXPECT_TRUE(w.PageControl->tabBar()->isHidden());
+        w.BrowserAnimations->SetSelectedIndex(0);
+        w.ButtonNextClick();
+        return w.result();
+    };
+    EXPECT_TRUE(ApplyAnimTextPresetFromWizard(nullptr, &layer, nullptr));
+    EXPECT_EQ(layer.Preset->FileNamePreset, anims + QStringLiteral("Drop.png"));
+    EXPECT_EQ(layer.Preset->AnimTextKeyFrameBegin.Values,
+              (std::vector<TAnimTextMinMax>{{3, -100000, -100000}}));
+
+    // Cancel changes nothing; the style page alone reads "Применить стиль".
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        EXPECT_EQ(w.PageControl->currentIndex(), 1);
+        EXPECT_EQ(w.ButtonNext->text(), QStringLiteral("Применить стиль"));
+        return 2;
+    };
+    EXPECT_FALSE(ApplyAnimTextStyleFromWizard(nullptr, &layer, nullptr));
+    EXPECT_FALSE(ApplyAnimTextPresetFromWizard(nullptr, nullptr, nullptr));
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        w.ButtonNextClick();
+        return w.result();
+    };
+    EXPECT_TRUE(ApplyAnimTextStyleFromWizard(nullptr, &layer, nullptr));
+    EXPECT_EQ(layer.BackgroundData->SingleColor, TColor(0x0000FF));
+}
+
+namespace {
+
+int coarseWizardColours(const QImage& Shot) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < Shot.height(); y += 6)
+        for (int x = 0; x < Shot.width(); x += 6)
+            seen.insert(Shot.pixel(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+// As a real window (under Xvfb): both pages at the minimum and the default
+// size, the first thumbnail of each page probed for its picture.
+TEST_F(AnimTextWizard, Screens) {
+    TFormAnimTextWizard wizard;
+    for (const QSize size : {wizard.minimumSizeHint(), QSize(720, 560)}) {
+        wizard.resize(size);
+        wizard.show();
+        for (int page = 0; page < 2; ++page) {
+            wizard.PageControl->setCurrentIndex(page);
+            TThumbnailGrid* grid = page == 0 ? wizard.BrowserAnimations : wizard.BrowserStyles;
+            const auto drawn = [&](const QImage& shot) {
+                if (shot.size() != wizard.size() || coarseWizardColours(shot) < 6) return false;
+                if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black)) return false;
+                const QRect first =
+                    grid->ItemRect(0).translated(grid->viewport()->mapTo(&wizard, QPoint(0, 0)));
+                const QColor c = shot.pixelColor(first.topLeft() + QPoint(8, 8));
+                // The animation's dark blue, or the style's white thumbnail.
+                return page == 0 ? (c.blue() > 100 && c.red() < 60 && c.green() < 60) : c.lightness() > 200;
+            };
+            const QImage shot = wctest::grabWhen(wizard, drawn);
+            const QString name = page == 0 ? QStringLiteral("anim-text-wizard-animations")
+                                           : QStringLiteral("anim-text-wizard-styles");
+            wctest::saveScreenshot(shot, name + (size.width() == 720 ? QString() : QStringLiteral("-min")));
+            EXPECT_TRUE(drawn(shot)) << name.toStdString();
+        }
+    }
+}
