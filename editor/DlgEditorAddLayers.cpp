@@ -14,7 +14,9 @@
 #include "FrameAnimPhotoLayers.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
+#include "FrameParticles.h"
 #include "FrameSlideLayers.h"
+#include "FrameSnow.h"
 #include "FrameSnowLayer.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
@@ -541,6 +543,14 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearFrameLayerAnimPath();
     }
+    if (dynamic_cast<TVeyLayerParticles*>(layer)) {
+        CreateFormParticles(&W);
+        FormParticles->ParticlesToComponents();
+    }
+    if (dynamic_cast<TVeyLayerSnow*>(layer)) {
+        CreateFrameSnow(&W);
+        FrameSnow->UpdateActiveGroup();
+    }
 }
 
 void TEditorAddArea::FreeLayerFrames() {
@@ -548,4 +558,6 @@ void TEditorAddArea::FreeLayerFrames() {
     FreeFrameLayerSunlight();
     FreeLayerAnimPhotoFrame();
     FreeFrameLayerAnimPath();
+    FreeFormParticles();
+    FreeFrameSnow();
 }

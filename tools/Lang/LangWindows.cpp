@@ -18,6 +18,7 @@
 #include "DlgEditor.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
+#include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
@@ -36,6 +37,7 @@
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
 #include "DlgShowHideLayers.h"
+#include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
@@ -44,7 +46,9 @@
 #include "FrameEffectInfo.h"
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
+#include "FrameParticles.h"
 #include "FrameSlideLayers.h"
+#include "FrameSnow.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -108,6 +112,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     if (!Frames) return;
     {
         TFormLayerSunlight frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormParticles frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFrameSnow frame(&editor);
         Visit(&frame, frame.objectName());
     }
     {
@@ -287,6 +299,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormGalleryText>(Visit);
     visitDialog<TFormGallerySnow>(Visit);
     visitDialog<TFormParticlesText>(Visit);
+    visitDialog<TFormFireParams>(Visit);
+    visitDialog<TFormFireColors>(Visit);
+    visitDialog<TFormSnowParams>(Visit);
 }
 
 } // namespace langwindows
