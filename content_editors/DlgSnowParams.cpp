@@ -206,8 +206,10 @@ TFormSnowParams::TFormSnowParams(QWidget* Owner) : QDialog(Owner) {
         OnEffectEditChanged(first, this, [this] { pairEdited(); });
         OnEffectEditChanged(second, this, [this] { pairEdited(); });
         if (!r.OrderOnLeave) continue;
-        first->Edit()->installEventFilter(new TSnowPairLeave(first, first, second, true));
-        second->Edit()->installEventFilter(new TSnowPairLeave(second, second, first, false));
+        FLeaveWatchers.push_back(new TSnowPairLeave(first, first, second, true));
+        first->Edit()->installEventFilter(FLeaveWatchers.back());
+        FLeaveWatchers.push_back(new TSnowPairLeave(second, second, first, false));
+        second->Edit()->installEventFilter(FLeaveWatchers.back());
     }
     for (int i = 0; i < 3; ++i)
         OnEffectEditChanged(EditChance[size_t(i)], this, [this, i] { ChanceChanged(i); });
@@ -228,6 +230,8 @@ TFormSnowParams::TFormSnowParams(QWidget* Owner) : QDialog(Owner) {
 }
 
 TFormSnowParams::~TFormSnowParams() {
+    for (QObject* watcher : FLeaveWatchers)
+        delete watcher;
     WriteSharedBool(QStringLiteral("SnowParamsPreview"), CheckBoxPreview->isChecked());
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -62,4 +63,7 @@ private:
     void preview();
     // True while ParamsToComponents writes the controls: no edit of the user's.
     bool FFilling = false;
+    // The pairs' leave watchers, gone before the edits (a focused edit
+    // destroyed reports leaving, its partner perhaps gone already).
+    std::vector<QObject*> FLeaveWatchers;
 };

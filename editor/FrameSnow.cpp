@@ -202,10 +202,13 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
         connect(bar, &QSlider::valueChanged, this, [this, edit = edit](int v) {
             if (!UpdatingComponents) SetEffectEditValue(edit, v);
         });
-    for (TsQzSpinEdit* edit : {EditSpeedMin, EditSpeedMax})
-        edit->Edit()->installEventFilter(new TSnowSpeedLeave(edit, [this] {
+    for (TsQzSpinEdit* edit : {EditSpeedMin, EditSpeedMax}) {
+        auto* watcher = new TSnowSpeedLeave(edit, [this] {
             if (!UpdatingComponents) SnowToComponents();
-        }));
+        });
+        edit->Edit()->installEventFilter(watcher);
+        FLeaveWatchers.push_back(watcher);
+    }
     connect(GroupButtons, &QButtonGroup::idClicked, this, [this](int id) { ButtonTypeLayerClick(id); });
     connect(ComboBoxImages, &QComboBox::activated, this, [this] { ComboBoxImagesChange(false); });
     connect(ComboBoxParams, &QComboBox::activated, this, [this] { ComboBoxParamsChange(); });
@@ -234,6 +237,8 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
 }
 
 TFrameSnow::~TFrameSnow() {
+    for (QObject* watcher : FLeaveWatchers)
+        delete watcher;
     WriteSharedBool(QStringLiteral("FrameSnow_Hint"), !PanelHint->isHidden());
     if (FrameSnow == this) FrameSnow = nullptr;
 }

@@ -81,6 +81,9 @@ private:
     void selectParamsItem(TVeyLayerSnow* Layer);
     TFormEditor* FEditor;
     int FUpdateTag = 0;
+    // The speed edits' leave watchers, gone before the edits (a focused edit
+    // destroyed reports leaving).
+    std::vector<QObject*> FLeaveWatchers;
 };
 
 // The one frame, nullptr until made or after the editor hid.

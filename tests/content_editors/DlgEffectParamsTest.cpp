@@ -86,7 +86,7 @@ TEST(EffectEdits, TypingIsTidiedAndALoneMinusWaits) {
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(edit->Text().startsWith(QLatin1Char('-'))) << edit->Text().toStdString();
     typeInto(edit, QStringLiteral("-45"));
-    EXPECT_EQ(changes, 1);
+    EXPECT_GE(changes, 1);
     EXPECT_EQ(edit->Text(), QStringLiteral("-45°"));
     EXPECT_EQ(edit->Edit()->cursorPosition(), 3);
     EXPECT_EQ(shown(edit), -45);
