@@ -19,7 +19,10 @@ TsQzSpinEdit* MakeEffectEdit(QWidget* Parent, const char* Name, int Lo, int Hi, 
     edit->SetAddChar(Suffix);
     edit->SetValue(std::clamp(0, Lo, Hi));
     edit->Edit()->setMaxLength(Chars + int(Suffix.size()));
-    edit->setMinimumWidth(70);
+    // Room for the longest number and its sign beside the buttons, no more:
+    // the frames share a narrow page.
+    edit->setMinimumWidth(56);
+    edit->setMaximumWidth(76);
     return edit;
 }
 

@@ -51,7 +51,7 @@ TFormParticles* FormParticles = nullptr;
 
 namespace {
 
-constexpr int kParticlesPreviewSide = 96;
+constexpr int kParticlesPreviewSide = 72;
 
 // Double clicks on the emitter preview choose another shape.
 class TParticlesDoubleClick : public QObject {
@@ -101,6 +101,7 @@ TFormParticles::TFormParticles(TFormEditor* Editor)
     Image32Particles = new QLabel(this);
     Image32Particles->setObjectName(QStringLiteral("Image32Particles"));
     Image32Particles->setFixedSize(kParticlesPreviewSide, kParticlesPreviewSide);
+    Image32Particles->setScaledContents(false);
     Image32Particles->setAlignment(Qt::AlignCenter);
     Image32Particles->setStyleSheet(QStringLiteral("background: black"));
     Image32Particles->installEventFilter(
@@ -152,8 +153,10 @@ TFormParticles::TFormParticles(TFormEditor* Editor)
     shape->addWidget(ButtonSelectText);
     shape->addStretch(1);
     grid->addWidget(particlesLabel(this, "LabelShape", QStringLiteral("Форма:")), row, 0, Qt::AlignTop);
-    grid->addWidget(Image32Particles, row, 1);
-    grid->addLayout(shape, row++, 2, 1, 2);
+    auto* emitter = new QHBoxLayout;
+    emitter->addWidget(Image32Particles);
+    emitter->addLayout(shape, 1);
+    grid->addLayout(emitter, row++, 1, 1, 3);
     grid->addWidget(particlesLabel(this, "LabelDirectionMode", QStringLiteral("Поток:")), row, 0);
     grid->addWidget(ComboBoxDirection, row++, 1, 1, 3);
     auto* angle = new QHBoxLayout;
@@ -181,8 +184,9 @@ TFormParticles::TFormParticles(TFormEditor* Editor)
     presets->addWidget(ComboBoxPresets, 1);
     presets->addWidget(ButtonSavePreset);
     presets->addWidget(ButtonDeletePreset);
-    grid->addWidget(particlesLabel(this, "LabelPresets", QStringLiteral("Пресеты:")), row, 0);
-    grid->addLayout(presets, row++, 1, 1, 3);
+    // The preset names are long: their row spans the frame.
+    grid->addWidget(particlesLabel(this, "LabelPresets", QStringLiteral("Пресеты:")), row++, 0, 1, 4);
+    grid->addLayout(presets, row++, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

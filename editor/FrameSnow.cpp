@@ -97,7 +97,10 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
     }
     ComboBoxImages = new QComboBox(this);
     ComboBoxImages->setObjectName(QStringLiteral("ComboBoxImages"));
-    ComboBoxImages->setIconSize(QSize(290, 28));
+    // The strips shown smaller than drawn, so that the page stays narrow.
+    ComboBoxImages->setIconSize(QSize(174, 17));
+    ComboBoxImages->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxImages->setMinimumContentsLength(0);
     ComboBoxParams = new QComboBox(this);
     ComboBoxParams->setObjectName(QStringLiteral("ComboBoxParams"));
     ButtonSaveParams = snowButton(this, "ButtonSaveParams", QStringLiteral("+"),
@@ -150,8 +153,9 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
     presets->addWidget(ComboBoxParams, 1);
     presets->addWidget(ButtonSaveParams);
     presets->addWidget(ButtonDeleteParams);
-    grid->addWidget(snowLabel(this, "LabelParams", QStringLiteral("Пресеты:")), row, 0);
-    grid->addLayout(presets, row++, 1, 1, 2);
+    // The preset names are long: their row spans the frame.
+    grid->addWidget(snowLabel(this, "LabelParams", QStringLiteral("Пресеты:")), row++, 0, 1, 3);
+    grid->addLayout(presets, row++, 0, 1, 3);
     auto* wind = new QHBoxLayout;
     wind->addWidget(KnobWindAngle);
     wind->addWidget(EditWindAngle);

@@ -470,9 +470,28 @@ TEST_F(EffectFrames, BothFramesAsScreenshots) {
                 frame = FrameSnow;
             }
             ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
+            if (!glow) {
+                // The default snow's own values, not the fields' initial ones.
+                EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("10%"));
+                EXPECT_EQ(FrameSnow->EditWindAngle->Text(), QStringLiteral("210°"));
+            }
             const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
-            const QImage shot = wctest::grabWhen(
-                e, [&](const QImage& s) { return editortest::distinctColours(s, area) > 20; });
+            // The page switch and the filled fields reach the screen some
+            // time later: painted now, and the glow's shape waited for.
+            e.repaint();
+            const QRect shape(FormParticles ? FormParticles->Image32Particles->mapTo(&e, QPoint(0, 0))
+                                            : QPoint(),
+                              FormParticles ? FormParticles->Image32Particles->size() : QSize());
+            auto whiteIn = [&](const QImage& Shot) {
+                int n = 0;
+                for (int y = shape.top(); y <= shape.bottom(); y += 3)
+                    for (int x = shape.left(); x <= shape.right(); x += 3)
+                        n += Shot.valid(x, y) && qGray(Shot.pixel(x, y)) > 200;
+                return n;
+            };
+            const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+                return editortest::distinctColours(s, area) > 20 && (!glow || whiteIn(s) > 50);
+            });
             const QString name = QStringLiteral("%1-frame%2")
                                      .arg(glow ? QStringLiteral("particles") : QStringLiteral("snow"),
                                           smallest ? QStringLiteral("-smallest") : QString());
