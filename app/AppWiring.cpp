@@ -679,10 +679,6 @@ std::unique_ptr<THostWindowLink> MakeHostWindowLink() {
 
 QStringList UnboundCalls() {
     QStringList names(wiring().Unbound.begin(), wiring().Unbound.end());
-    // The slide editor leaves these link calls to their reporting default
-    // (document/SlideEditorLink.cpp) until the snow and particle editors exist.
-    names << QStringLiteral("TSlideEditorLink.ParticlesToComponents")
-          << QStringLiteral("TSlideEditorLink.SnowToComponents");
     names.sort();
     return names;
 }

@@ -7,3 +7,8 @@ list(APPEND WC_CONTENT_EDITORS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ParticlesTextMask.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgParticlesText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EffectFrameRules.cpp)
+# Their dialogs and the number fields they share.
+list(APPEND WC_CONTENT_EDITORS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EffectEdits.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgFireParams.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgSnowParams.cpp)

@@ -40,8 +40,8 @@ public:
     virtual void UpdateKeyFrameBrowser() = 0;
     // The snow frame's UpdateActiveGroup and SnowToComponents, and the
     // particles window's LoadPresetsList and ParticlesToComponents; each only
-    // when that frame or window exists. Until the editor has them, the
-    // defaults log that nothing answers (once).
+    // when that frame or window exists. The slide editor answers them; the
+    // defaults, for other implementers, log that nothing answers (once).
     virtual void SnowToComponents();
     virtual void ParticlesToComponents();
 

@@ -183,6 +183,9 @@ public:
     void SetTrackBarPosition(int32_t Position) override;
     void TrackBarChangePosMoving(int32_t Position) override;
     void RequestLayerPanelsRebuild() override { mSelectedUpdate = 1; }
+    // The snow and glow frames, when they exist (FrameSnow.cpp, FrameParticles.cpp).
+    void SnowToComponents() override;
+    void ParticlesToComponents() override;
     class TTrackList* TimeLineTracks() const override;
     class TTrackList* TimeLineRecords() const override;
 

@@ -18,7 +18,9 @@
 #include "FrameLayerSunlight.h"
 #include "FrameMaskLayer.h"
 #include "FrameMaskVideoLayer.h"
+#include "FrameParticles.h"
 #include "FrameSlideLayers.h"
+#include "FrameSnow.h"
 #include "FrameSnowLayer.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
@@ -589,6 +591,14 @@ void TEditorAddArea::LayerFramesToComponents() {
     } else {
         ClearFrameLayerAnimPath();
     }
+    if (dynamic_cast<TVeyLayerParticles*>(layer)) {
+        CreateFormParticles(&W);
+        FormParticles->ParticlesToComponents();
+    }
+    if (dynamic_cast<TVeyLayerSnow*>(layer)) {
+        CreateFrameSnow(&W);
+        FrameSnow->UpdateActiveGroup();
+    }
 }
 
 void TEditorAddArea::FreeLayerFrames() {
@@ -599,4 +609,6 @@ void TEditorAddArea::FreeLayerFrames() {
     FreeLayerAnimPhotoFrame();
     FreeFrameLayerAnimPath();
     FreeFormAnimText();
+    FreeFormParticles();
+    FreeFrameSnow();
 }

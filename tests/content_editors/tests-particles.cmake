@@ -13,3 +13,6 @@ wc_add_xvfb_run(DlgGalleryEffectsTest FILTER EffectGalleryScreens.*)
 # The glow text dialog offscreen and as a real X window.
 wc_add_test(DlgParticlesTextTest.cpp GUI LIBS wc_content_editors)
 wc_add_xvfb_run(DlgParticlesTextTest FILTER ParticlesTextScreens.*)
+# The glow and snow frames' dialogs offscreen and as real X windows.
+wc_add_test(DlgEffectParamsTest.cpp GUI LIBS wc_content_editors)
+wc_add_xvfb_run(DlgEffectParamsTest FILTER EffectDialogScreens.*)

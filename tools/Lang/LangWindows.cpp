@@ -21,6 +21,7 @@
 #include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
+#include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
@@ -40,6 +41,7 @@
 #include "DlgProjectPrompts.h"
 #include "DlgSettings.h"
 #include "DlgShowHideLayers.h"
+#include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
@@ -51,7 +53,9 @@
 #include "FrameLayerSunlight.h"
 #include "FrameMaskLayer.h"
 #include "FrameMaskVideoLayer.h"
+#include "FrameParticles.h"
 #include "FrameSlideLayers.h"
+#include "FrameSnow.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -120,6 +124,14 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     }
     {
         TFormAnimText frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFormParticles frame(&editor);
+        Visit(&frame, frame.objectName());
+    }
+    {
+        TFrameSnow frame(&editor);
         Visit(&frame, frame.objectName());
     }
     {
@@ -315,6 +327,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormPresetAnimText>(Visit);
     visitDialog<TFormAnimTextAddAnim>(Visit);
     visitDialog<TFormAnimTextWizard>(Visit);
+    visitDialog<TFormFireParams>(Visit);
+    visitDialog<TFormFireColors>(Visit);
+    visitDialog<TFormSnowParams>(Visit);
 }
 
 } // namespace langwindows

@@ -1,0 +1,510 @@
+// The glow and snow frames in the real slide editor: selecting such a layer
+// shows its frame on its page; edits reach the layer after their delay as
+// one undo step, dialogs cancelled put the layer back without one, presets
+// are picked by values, a group or texture change is one undo step with the
+// preset that goes with it, and undo shows the restored values in the frame.
+// Also both frames as real windows at the editor's smallest and usual size.
+#include "EditorTestSupport.h"
+
+#include "ActionsHistorySlide.h"
+#include "BackgroundData.h"
+#include "CutBar.h"
+#include "DlgFireParams.h"
+#include "DlgInput.h"
+#include "DlgSnowParams.h"
+#include "EffectEdits.h"
+#include "FrameParticles.h"
+#include "FrameSnow.h"
+#include "FrameSnowLayer.h"
+#include "InterfaceTexts.h"
+#include "LayerFactories.h"
+#include "ProgramFolder.h"
+#include "QzSpinEdit.h"
+#include "ScreenGrab.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
+#include "VeyParticlesPresets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using editortest::EditorFixture;
+using editortest::waitFor;
+
+class EffectFrames : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        if (IsSkipped()) return;
+        // The user's preset files go to the test's own application-data folder.
+        if (!AppDataManager) InitAppDataManager();
+        oldAppData = AppDataManager->AppDirectory;
+        AppDataManager->AppDirectory = dir.path() + QStringLiteral("/appdata/");
+    }
+    void TearDown() override {
+        if (AppDataManager && !oldAppData.isNull()) AppDataManager->AppDirectory = oldAppData;
+        EditorFixture::TearDown();
+    }
+    int records() const { return editor->HistoryManager->Count(); }
+    TSlide* darkSlide() {
+        TSlide* slide = SlideContainer->GetItems(0);
+        slide->mTimeLength = 3.0;
+        TBackgroundData navy;
+        navy.BackgroundType = btColor;
+        navy.SingleColor = 0x401010;
+        AddBackgroundLayer(slide, &navy, SlideContainer.get());
+        SlideContainer->updateSlideTime();
+        return slide;
+    }
+    // A glow layer from a shipped gallery preset, selected; its frame shown.
+    TVeyLayerParticles* addGlow(const QString& Preset = QStringLiteral("Fire shapes/Fire star.ftf")) {
+        editor->AddArea.ChooseFirePreset = [Preset] {
+            return ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/") + Preset;
+        };
+        editor->AddArea.ItemParticlesMode->trigger();
+        auto* glow = dynamic_cast<TVeyLayerParticles*>(SlideContainer->getCurrentSlide()->GetCurrentLayer());
+        EXPECT_NE(glow, nullptr);
+        EXPECT_NE(FormParticles, nullptr);
+        return glow;
+    }
+    TVeyLayerSnow* addSnow() {
+        editor->AddArea.ItemAddSnow->trigger();
+        auto* snow = dynamic_cast<TVeyLayerSnow*>(SlideContainer->getCurrentSlide()->GetCurrentLayer());
+        EXPECT_NE(snow, nullptr);
+        EXPECT_NE(FrameSnow, nullptr);
+        return snow;
+    }
+    static Single prop(TVeyLayerParticles* Layer, TLayerParticlesProperties P) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return Layer->mProperties[P];
+    }
+    // Gives the window and Edit the keyboard focus, as a user typing does.
+    void focus(TsQzSpinEdit* Edit) {
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+        Edit->Edit()->setFocus();
+        ASSERT_TRUE(waitFor([&] { return Edit->Edit()->hasFocus(); }));
+    }
+    QString oldAppData;
+};
+
+// ---- the glow frame ---------------------------------------------------------------
+
+TEST_F(EffectFrames, SelectingAGlowLayerShowsItsFrameAndTheSizeSliderReachesTheLayer) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), int(lpParticles));
+    EXPECT_TRUE(FormParticles->isVisible());
+    EXPECT_GT(FormParticles->ComboBoxImages->count(), 0) << "the shipped textures";
+    EXPECT_EQ(FormParticles->ComboBoxImages->currentIndex(), 1) << "Fire star uses texture 2";
+    EXPECT_FALSE(FormParticles->Image32Particles->pixmap().isNull()) << "the emitter's shape";
+
+    const int before = records();
+    FormParticles->TrackBarSize->setValue(1);
+    ASSERT_TRUE(waitFor([&] { return std::fabs(prop(glow, lpMaxSizeX) - 0.02744f) < 1e-6; }));
+    EXPECT_NEAR(prop(glow, lpMaxSizeY), 0.02744, 1e-6);
+    EXPECT_EQ(records(), before + 1);
+    // Read back from the layer, the slider shows 1 again.
+    FormParticles->TrackBarSize->setValue(50);
+    FormParticles->TimerUpdateLayer->stop();
+    e.ParticlesToComponents();
+    EXPECT_EQ(FormParticles->TrackBarSize->value(), 1);
+    EXPECT_EQ(EffectEditValue(FormParticles->EditSize), 1);
+
+    // Undo restores the size and the frame shows it (the editor answers the
+    // history's call).
+    e.HistoryManager->Undo();
+    glow = dynamic_cast<TVeyLayerParticles*>(SlideContainer->getCurrentSlide()->GetCurrentLayer());
+    ASSERT_NE(glow, nullptr);
+    e.mSelectedUpdate = 1;
+    e.TimerOpenGLTimer();
+    EXPECT_GT(EffectEditValue(FormParticles->EditSize), 1);
+}
+
+TEST_F(EffectFrames, ALoneMinusWaitsAndABurstOfTypingIsOneUndoStep) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(FormParticles->EditAngle->isVisible()) << "Fire star flows freely";
+    focus(FormParticles->EditAngle);
+    const int before = records();
+    FormParticles->EditAngle->Edit()->setText(QStringLiteral("-"));
+    EXPECT_FALSE(FormParticles->TimerUpdateLayer->isActive()) << "a lone minus waits for a digit";
+    FormParticles->EditAngle->Edit()->setText(QStringLiteral("4"));
+    FormParticles->EditAngle->Edit()->setText(QStringLiteral("45"));
+    EXPECT_EQ(FormParticles->EditAngle->Text(), QStringLiteral("45°"));
+    EXPECT_TRUE(FormParticles->TimerUpdateLayer->isActive());
+    ASSERT_TRUE(waitFor([&] { return std::lround(glow->mDirectionAngle) == 45; }));
+    EXPECT_EQ(records(), before + 1) << "one undo step for the burst";
+    EXPECT_EQ(FormParticles->KnobAngle->Angle(), 45);
+}
+
+TEST_F(EffectFrames, PresetsArePickedByValuesTheExactOneFirst) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    TFireLayerParams values;
+    values.LoadFromLayer(glow);
+    TFireLayerParams otherColours(values);
+    otherColours.Name = QStringLiteral("Other colours");
+    otherColours.Properties[lpColorRMax] = 0.02f;
+    TFireLayerParams exact(values);
+    exact.Name = QStringLiteral("Exact");
+    TGroupPresets presets;
+    presets.AddParams(&otherColours);
+    presets.AddParams(&exact);
+    ASSERT_TRUE(presets.SaveParams());
+
+    e.ParticlesToComponents();
+    EXPECT_EQ(FormParticles->ComboBoxPresets->currentText(), QStringLiteral("Exact"));
+    EXPECT_TRUE(FormParticles->ButtonDeletePreset->isEnabled());
+
+    presets.DelParams(1);
+    ASSERT_TRUE(presets.SaveParams());
+    e.ParticlesToComponents();
+    EXPECT_EQ(FormParticles->ComboBoxPresets->currentText(), QStringLiteral("Other colours"))
+        << "a preset differing in colours only";
+
+    presets.ClearParams();
+    ASSERT_TRUE(presets.SaveParams());
+    e.ParticlesToComponents();
+    EXPECT_EQ(FormParticles->ComboBoxPresets->currentText(), CAPTION_PARTIC_PARAMS_USER);
+    EXPECT_FALSE(FormParticles->ButtonDeletePreset->isEnabled());
+}
+
+TEST_F(EffectFrames, SavingUnderAnExistingNameAsksInAnyLetterCase) {
+    darkSlide();
+    open();
+    ASSERT_NE(addGlow(), nullptr);
+    FormParticles->RunModal = [](QDialog& Dialog) {
+        auto& input = dynamic_cast<TFormInput&>(Dialog);
+        input.Edit->setText(QStringLiteral("  My glow "));
+        input.ButtonOk->click();
+        return input.result();
+    };
+    FormParticles->ButtonSavePresetClick();
+    EXPECT_TRUE(asked.isEmpty()) << "a new name asks nothing";
+    ASSERT_GE(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), 0);
+    EXPECT_EQ(FormParticles->ComboBoxPresets->currentText(), QStringLiteral("My glow"));
+
+    answers << IDNO;
+    EXPECT_FALSE(FormParticles->CheckPresetName(QStringLiteral("MY GLOW")));
+    EXPECT_EQ(asked, QStringList{MSG_QUE_PART_REPLACE_PARAMS});
+    answers << IDYES;
+    EXPECT_TRUE(FormParticles->CheckPresetName(QStringLiteral("my glow")));
+
+    // Deleting asks too; No keeps the preset.
+    answers << IDNO << IDYES;
+    FormParticles->ButtonDeletePresetClick();
+    EXPECT_GE(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), 0);
+    FormParticles->ButtonDeletePresetClick();
+    EXPECT_EQ(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), -1);
+}
+
+TEST_F(EffectFrames, CancellingTheColourDialogPutsThePreviewedColoursBackWithoutUndo) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    const Single red = prop(glow, lpColorRMin);
+    const int before = records();
+    bool previewed = false;
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& colours = dynamic_cast<TFormFireColors&>(Dialog);
+        colours.CheckBoxView->setChecked(true);
+        colours.show();
+        colours.EditMin[0]->Edit()->setText(QStringLiteral("3"));
+        previewed = waitFor([&] { return std::fabs(prop(glow, lpColorRMin) - 3 / 255.0f) < 1e-5; });
+        colours.ButtonCancel->click();
+        return colours.result();
+    };
+    FormParticles->ButtonSetupColorsClick();
+    EXPECT_TRUE(previewed) << "the preview reaches the layer";
+    EXPECT_NEAR(prop(glow, lpColorRMin), red, 1 / 255.0);
+    EXPECT_EQ(records(), before);
+    EXPECT_EQ(FormParticles->FormFireColors, nullptr);
+
+    // Applied, the colours are one undo step.
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& colours = dynamic_cast<TFormFireColors&>(Dialog);
+        colours.EditMin[0]->Edit()->setText(QStringLiteral("200"));
+        colours.ButtonApply->click();
+        return colours.result();
+    };
+    FormParticles->ButtonSetupColorsClick();
+    EXPECT_NEAR(prop(glow, lpColorRMin), 200 / 255.0, 1e-5);
+    EXPECT_EQ(records(), before + 1);
+}
+
+TEST_F(EffectFrames, TheExtraParametersAreOneUndoStepWhenApplied) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    const int before = records();
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormFireParams&>(Dialog);
+        EXPECT_FALSE(params.PanelChance[0]->isHidden()) << "the texture's first cell";
+        params.EditMinTimeToHide->Edit()->setText(QStringLiteral("40"));
+        params.EditMaxTimeToHide->Edit()->setText(QStringLiteral("10"));
+        params.ButtonApply->click();
+        return params.result();
+    };
+    FormParticles->ButtonFireParamsClick();
+    EXPECT_NEAR(prop(glow, lpHideTimeMin), 0.1, 1e-6);
+    EXPECT_NEAR(prop(glow, lpHideTimeMax), 0.4, 1e-6);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(FormParticles->FormFireParams, nullptr);
+    FormParticles->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
+    FormParticles->ButtonFireParamsClick();
+    EXPECT_EQ(records(), before + 1);
+}
+
+TEST_F(EffectFrames, AnotherTextureIsOneUndoStep) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    const int before = records();
+    FormParticles->ComboBoxImages->setCurrentIndex(0);
+    FormParticles->ComboBoxImagesChange();
+    EXPECT_TRUE(
+        TextureGroupOf(1)->getPath(glow->mParticlesTexture[1]).endsWith(QLatin1String("Textures/1.png")));
+    EXPECT_EQ(records(), before + 1);
+    FormParticles->ComboBoxImagesChange(); // the same texture again
+    EXPECT_EQ(records(), before + 1);
+}
+
+// ---- the snow frame ---------------------------------------------------------------
+
+TEST_F(EffectFrames, SnowShowsItsGroupAndTheWindOnTheKnob) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), int(lpSnow));
+    EXPECT_TRUE(FrameSnow->isVisible());
+    EXPECT_EQ(FrameSnow->GetActiveGroup(), 0) << "the default snow is of group Снег";
+    EXPECT_GT(FrameSnow->ComboBoxImages->count(), 1);
+    TSnowLayerParams params;
+    params.LoadFromLayer(snow);
+    params.WindAngle = 30;
+    params.ApplyToLayer(snow);
+    FrameSnow->SnowToComponents();
+    EXPECT_EQ(FrameSnow->KnobWindAngle->Angle(), 210);
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditWindAngle), 210);
+
+    const int before = records();
+    focus(FrameSnow->EditWindAngle);
+    FrameSnow->EditWindAngle->Edit()->setText(QStringLiteral("180"));
+    ASSERT_TRUE(waitFor([&] { return std::lround(snow->mWindAngle) == 0; }));
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(FrameSnow->KnobWindAngle->Angle(), 180);
+}
+
+TEST_F(EffectFrames, SnowCountAndSpeedsAreHeldToTheirRules) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    // Written as the frame's timer reads them: not typed, so no focus.
+    FrameSnow->UpdatingComponents = true;
+    FrameSnow->EditCount->SetText(QStringLiteral("5"));
+    FrameSnow->EditSpeedMin->SetText(QStringLiteral("10%"));
+    FrameSnow->EditSpeedMax->SetText(QStringLiteral("5%"));
+    FrameSnow->UpdatingComponents = false;
+    FrameSnow->ComponentsToSnow();
+    TSnowLayerParams read;
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, 10);
+    EXPECT_EQ(read.SpeedMin, 10);
+    EXPECT_EQ(read.SpeedMax, 10) << "the maximum gives way to the minimum";
+    // The minimum being typed gives way to the maximum.
+    focus(FrameSnow->EditSpeedMin);
+    FrameSnow->EditSpeedMax->SetText(QStringLiteral("20%"));
+    FrameSnow->EditSpeedMin->Edit()->setText(QStringLiteral("50"));
+    FrameSnow->TimerUpdateSnow->stop();
+    FrameSnow->ComponentsToSnow();
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMin, 20);
+    EXPECT_EQ(read.SpeedMax, 20);
+}
+
+TEST_F(EffectFrames, ChangingTheGroupIsOneUndoStepWithThePresetThatGoesWithIt) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    const int before = records();
+    FrameSnow->ButtonTypeLayer[1]->click(); // "Листопад"
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(FrameSnow->GetActiveGroup(), 1);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 2/1.png")))
+        << SnowLayerTextureFile(snow, 1).toStdString();
+    EXPECT_EQ(FrameSnow->ComboBoxImages->currentIndex(), 0);
+    ASSERT_GT(FrameSnow->GroupSnow[1]->ParamsPresets.size(), 3u);
+    EXPECT_EQ(FrameSnow->ComboBoxParams->currentIndex(), 3);
+    TSnowLayerParams read;
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(FrameSnow->GroupSnow[1]->ParamsPresets[3].get()));
+
+    // In "Другие" the texture decides: texture item 17 applies preset item 26.
+    FrameSnow->ButtonTypeLayer[3]->click();
+    const int other = records();
+    ASSERT_GT(FrameSnow->ComboBoxImages->count(), 17);
+    FrameSnow->ComboBoxImages->setCurrentIndex(17);
+    FrameSnow->ComboBoxImagesChange();
+    EXPECT_EQ(records(), other + 1);
+    EXPECT_EQ(FrameSnow->ComboBoxParams->currentIndex(), 26);
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(FrameSnow->GroupSnow[3]->ParamsPresets[26].get()));
+
+    // Two undo steps return the leaves; the editor's answer to the history's
+    // call shows their group in the frame.
+    e.HistoryManager->Undo();
+    e.HistoryManager->Undo();
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 2/1.png")));
+    e.SnowToComponents();
+    EXPECT_EQ(FrameSnow->GetActiveGroup(), 1);
+    EXPECT_EQ(FrameSnow->ComboBoxImages->currentIndex(), 0);
+}
+
+TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUndo) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    TSnowLayerParams opened;
+    opened.LoadFromLayer(snow);
+    const int before = records();
+    bool previewed = false;
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        params.CheckBoxPreview->setChecked(true);
+        params.show();
+        params.EditChance[0]->Edit()->setText(QString::number(opened.Chance1 == 60 ? 61 : 60));
+        previewed = waitFor([&] { return std::lround(snow->m_Tex1Proc) != opened.Chance1; });
+        params.ButtonCancel->click();
+        return params.result();
+    };
+    FrameSnow->ButtonSnowParamsClick();
+    EXPECT_TRUE(previewed) << "the preview reaches the layer";
+    TSnowLayerParams read;
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(&opened));
+    EXPECT_EQ(records(), before);
+
+    // Applied, the dialog's values are one undo step.
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        params.show();
+        params.RadioAngle->click();
+        params.ButtonApply->click();
+        return params.result();
+    };
+    FrameSnow->ButtonSnowParamsClick();
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.VibrEnabled);
+    EXPECT_EQ(records(), before + 1);
+}
+
+TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
+    darkSlide();
+    open();
+    ASSERT_NE(addSnow(), nullptr);
+    TSnowGroup& group = *FrameSnow->GroupSnow[0];
+    ASSERT_FALSE(group.ParamsPresets.empty());
+    const QString existing = group.ParamsPresets[0]->Name;
+    answers << IDNO;
+    EXPECT_FALSE(FrameSnow->CheckPresetName(existing.toUpper()));
+    EXPECT_EQ(asked, QStringList{MSG_QUE_REPLACE_SNOW_PARAMS});
+    EXPECT_TRUE(FrameSnow->CheckPresetName(QStringLiteral("A name of my own")));
+    const size_t count = group.ParamsPresets.size();
+    FrameSnow->RunModal = [](QDialog& Dialog) {
+        auto& input = dynamic_cast<TFormInput&>(Dialog);
+        input.Edit->setText(QStringLiteral("Mine"));
+        input.ButtonOk->click();
+        return input.result();
+    };
+    FrameSnow->ButtonSaveParamsClick();
+    EXPECT_EQ(group.ParamsPresets.size(), count + 1);
+    EXPECT_GE(FrameSnow->ComboBoxParams->findText(QStringLiteral("Mine")), 0);
+    EXPECT_TRUE(
+        QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
+}
+
+// ---- as the user sees them --------------------------------------------------------
+
+TEST_F(EffectFrames, BothFramesAsScreenshots) {
+    darkSlide();
+    TFormEditor& e = open();
+    for (const bool smallest : {true, false}) {
+        if (smallest)
+            e.resize(e.minimumSize());
+        else
+            e.resize(1000, 740);
+        for (const bool glow : {true, false}) {
+            QWidget* frame = nullptr;
+            if (glow) {
+                ASSERT_NE(addGlow(), nullptr);
+                frame = FormParticles;
+            } else {
+                ASSERT_NE(addSnow(), nullptr);
+                frame = FrameSnow;
+            }
+            ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
+            if (!glow) {
+                // The default snow's own values, not the fields' initial ones.
+                EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("10%"));
+                EXPECT_EQ(FrameSnow->EditWindAngle->Text(), QStringLiteral("210°"));
+            }
+            const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
+            // The page switch and the filled fields reach the screen some
+            // time later: painted now, and the glow's shape waited for.
+            e.repaint();
+            const QRect shape(FormParticles ? FormParticles->Image32Particles->mapTo(&e, QPoint(0, 0))
+                                            : QPoint(),
+                              FormParticles ? FormParticles->Image32Particles->size() : QSize());
+            auto whiteIn = [&](const QImage& Shot) {
+                int n = 0;
+                for (int y = shape.top(); y <= shape.bottom(); y += 3)
+                    for (int x = shape.left(); x <= shape.right(); x += 3)
+                        n += Shot.valid(x, y) && qGray(Shot.pixel(x, y)) > 200;
+                return n;
+            };
+            const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+                return editortest::distinctColours(s, area) > 20 && (!glow || whiteIn(s) > 50);
+            });
+            const QString name = QStringLiteral("%1-frame%2")
+                                     .arg(glow ? QStringLiteral("particles") : QStringLiteral("snow"),
+                                          smallest ? QStringLiteral("-smallest") : QString());
+            ASSERT_TRUE(wctest::saveScreenshot(shot, name));
+            EXPECT_GT(editortest::distinctColours(shot, area), 20) << name.toStdString();
+            // The frame's last control is inside the page, not cut off.
+            QWidget* last = glow ? static_cast<QWidget*>(FormParticles->ComboBoxPresets)
+                                 : static_cast<QWidget*>(FrameSnow->ButtonSnowParams);
+            const QRect page(e.PageControlLayers->mapTo(&e, QPoint(0, 0)), e.PageControlLayers->size());
+            const QRect control(last->mapTo(&e, QPoint(0, 0)), last->size());
+            EXPECT_TRUE(page.contains(control)) << name.toStdString();
+        }
+    }
+}
+
+} // namespace
