@@ -9,6 +9,7 @@
 #include "SpinEditValue.h"
 
 #include "CommonUtils.h"
+#include "ImageButton.h"
 #include "TImage32.h"
 #include "VeyColorDialog.h"
 
