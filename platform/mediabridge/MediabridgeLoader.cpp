@@ -3,6 +3,7 @@
 #include "ProgramFolder.h"
 #include "SharedLibrary.h"
 
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <mutex>
@@ -30,6 +31,19 @@ TMediabridgeLibrary& mediabridgeLibrary() {
     return *instance;
 }
 
+// The library of the program folder; when a caller has pointed the program
+// folder elsewhere (a folder of content without the libraries), the one beside
+// the running executable. Both are absolute paths in folders of the program.
+QString mediabridgePath() {
+    const QString name = QStringLiteral("LibAV/libMediabridge.so");
+    const QString configured = ProgramFolder() + name;
+    if (QFileInfo::exists(configured)) return configured;
+    static const QString own =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath() +
+        QLatin1Char('/') + name;
+    return QFileInfo::exists(own) ? own : configured;
+}
+
 } // namespace
 
 const TMediabridgeFactories* Mediabridge() {
@@ -38,7 +52,7 @@ const TMediabridgeFactories* Mediabridge() {
     if (l.factories) return l.factories;
     // By absolute path only: the library search path must never decide which
     // code the program runs.
-    const QString path = ProgramFolder() + QStringLiteral("LibAV/libMediabridge.so");
+    const QString path = mediabridgePath();
     if (!l.library.IsOpen() && !l.library.Open(path)) {
         l.warn("cannot be loaded", path);
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Loads libMediabridge.so from the folder LibAV of the program folder the first
-// time any caller needs FFmpeg; it is never unloaded. Thread-safe.
+// Loads libMediabridge.so from the folder LibAV of the program folder (or, when
+// that has none, of the running executable's folder) the first time any caller
+// needs FFmpeg; it is never unloaded. Thread-safe.
 
 #include "Mediabridge.h"
 

@@ -90,7 +90,7 @@ protected:
 } // namespace
 
 TEST_F(MediabridgeLoadingTest, WithoutTheLibraryEverythingFailsCleanlyUntilItIsThere) {
-    // No library in the program folder.
+    // No library in the program folder, nor beside the test executable.
     wctest::TempDir bare;
     SetProgramFolder(bare.path());
     EXPECT_EQ(Mediabridge(), nullptr);
