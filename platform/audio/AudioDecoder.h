@@ -1,13 +1,15 @@
 #pragma once
 // Decoding the sound of a local audio or video file with FFmpeg into
 // interleaved samples of a chosen layout, rate and format. Playback and both
-// waveform extractions go through this one helper.
+// waveform extractions go through this one helper. The work is done in
+// libMediabridge.so, loaded on the first Open; without it Open fails.
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+
+class IMediaAudioDecoder;
 
 enum class TAudioSampleFormat { S16, Float };
 
@@ -43,18 +45,13 @@ public:
     // Decodes the next buffer; false at the end of the stream or at damage
     // that stops the file from being read further.
     bool Decode();
-    const uint8_t* Data() const { return mOut.data(); }
-    int Bytes() const { return mOutBytes; }
+    const uint8_t* Data() const;
+    int Bytes() const;
     int Frames() const;
     // Time stamp of the buffer's first sample.
-    int64_t TimeUs() const { return mTimeUs; }
+    int64_t TimeUs() const;
 
 private:
-    struct TState;
-    bool convert();
-
-    std::unique_ptr<TState> mState;
-    std::vector<uint8_t> mOut;
-    int mOutBytes = 0;
-    int64_t mTimeUs = 0;
+    // Made on the first Open that finds the library.
+    std::unique_ptr<IMediaAudioDecoder> mImpl;
 };

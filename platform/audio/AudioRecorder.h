@@ -18,12 +18,15 @@
 #include <thread>
 #include <vector>
 
+class IMediaAudioFileEncoder;
+
 namespace Audio {
 
 enum class TAudioCodec { Wav, Mp3, Flac };
 
 // Encodes interleaved 16-bit samples into a file (the format by the codec,
-// whatever the file's extension).
+// whatever the file's extension). The work is done in libMediabridge.so,
+// loaded on the first Open; without it Open answers orNoCodec.
 class TAudioFileEncoder {
 public:
     TAudioFileEncoder();
@@ -43,9 +46,7 @@ public:
     int64_t FramesWritten() const { return mFramesWritten; }
 
 private:
-    struct TState;
-    bool encodeFrames(int frames, bool flush);
-    std::unique_ptr<TState> S;
+    std::unique_ptr<IMediaAudioFileEncoder> S;
     int64_t mFramesWritten = 0;
 };
 

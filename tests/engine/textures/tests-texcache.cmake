@@ -2,7 +2,7 @@
 # frame renderers; the bindings of the back-ends at start-up.
 wc_add_test(TextureCacheTest.cpp PURE GUI LIBS wc_textures)
 wc_add_test(TextureCacheGLTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
-wc_add_test(TextureCacheBackendsTest.cpp GUI LIBS wc_textures wc_test_gl LABELS gl)
+wc_add_test(TextureCacheBackendsTest.cpp GUI LIBS wc_textures wc_test_gl PkgConfig::FFMPEG LABELS gl)
 add_dependencies(TextureCacheBackendsTest Clipdeck Framedeck FramedeckStub)
 # (The sanitizer build has no such test: it is not a pure suite.)
 if(TEST TextureCacheBackendsTest)
