@@ -6,6 +6,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "ImageLists.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"

@@ -45,6 +45,7 @@
 #include "FrameLayerAnimPath.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
+#include "FrameWavePaintData.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -121,6 +122,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormHelpRenderMode dialog(&editor);
         Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormEditorWavePaint panel(&editor);
+        Visit(&panel, panel.objectName());
     }
     {
         TFormLayerAnimPhoto frame(&editor);
