@@ -344,6 +344,7 @@ void TFormEditor::RadioButtonBg1Click(QObject* Sender) {
     // 7. The static layer's kind.
     if (auto* still = dynamic_cast<TVeyLayerBackground*>(layer);
         still && still->BackgroundData && kind <= bkPhoto && still->BackgroundData->BackgroundType != kind) {
+        // A chooser marks the window modified only when it changed something.
         if (kind == bkTexture && still->BackgroundData->TextureFile.isEmpty()) {
             ButtonBgTextureClick(Sender);
         } else if (kind == bkPhoto && still->BackgroundData->PhotoFile.isEmpty()) {
@@ -353,8 +354,8 @@ void TFormEditor::RadioButtonBg1Click(QObject* Sender) {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             still->BackgroundData->BackgroundType = kind;
             still->UpdateTexture(SlideContainer.get(), true);
+            IsModified = true;
         }
-        IsModified = true;
     }
     // 8.
     if (auto* video = dynamic_cast<TVeyLayerVideoBackground*>(layer); video && video->VideoFileName.isEmpty())

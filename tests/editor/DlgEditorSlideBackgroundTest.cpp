@@ -48,6 +48,7 @@ protected:
         bg->BackgroundData->GradientColor2 = TColor(0xFF0000);
         bg->BackgroundData->TextureFile.clear();
         bg->BackgroundData->PhotoFile.clear();
+        bg->UpdateTexture(SlideContainer.get(), true);
         TFormEditor& e = open(Show);
         e.KeyFrameArea.ChooseColor = [this](QColor& C) {
             if (!colourAnswer.isValid()) return false;
@@ -296,13 +297,13 @@ TEST_F(SlideBackground, TextStylesAreSavedNumberedWithTheirPreviewsAndAppliedFro
         const QImage preview(folder + QLatin1String(name) + QStringLiteral(".png"));
         ASSERT_FALSE(preview.isNull()) << name;
         EXPECT_EQ(preview.size(), QSize(133, 133));
-        // The sample text's pixels, dark on white.
-        EXPECT_GT(preview.pixelColor(2, 2).lightness(), 230);
-        int dark = 0;
+        // The sample text's pixels stand out of the plain background.
+        const QColor background = preview.pixelColor(2, 2);
+        int text = 0;
         for (int y = 0; y < 133; ++y)
             for (int x = 0; x < 133; ++x)
-                dark += preview.pixelColor(x, y).lightness() < 110;
-        EXPECT_GT(dark, 40) << name;
+                text += colourDistance(preview.pixelColor(x, y), background) > 150;
+        EXPECT_GT(text, 40) << name;
     }
     // The style button opens the gallery on the flat text's tab; the chosen
     // style is one undo step.

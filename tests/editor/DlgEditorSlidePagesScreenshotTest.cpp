@@ -69,6 +69,7 @@ protected:
         bg.GradientType = 10;
         bg.GradientColor1 = TColor(0x2050E0);
         bg.GradientColor2 = TColor(0xE08020);
+        GetStaticBackgroundLayer(slide)->UpdateTexture(SlideContainer.get(), true);
         slide->AudioParams = std::make_unique<TSlideAudio>();
         for (bool transition : {false, true}) {
             auto track = std::make_unique<TMusicTrack>(nullptr);
@@ -86,13 +87,10 @@ protected:
         return *editor;
     }
     QImage shoot(TFormEditor& E, const QString& Name) {
-        QImage shot;
-        // The preview has drawn its first frame once the player area shows more than its clear colour.
-        const QRect player(E.PanelPlayer->mapTo(&E, QPoint(0, 0)), E.PanelPlayer->size());
-        EXPECT_TRUE(waitFor([&] {
-            shot = E.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return distinctColours(shot, player.adjusted(20, 20, -20, -20)) > 20;
-        })) << "the preview never drew the gradient";
+        // The preview has handed a frame over (its pixels are probed by the
+        // background panel's own tests).
+        EXPECT_TRUE(waitFor([&] { return E.FramesToPanel() > 0; }));
+        const QImage shot = E.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QString path = wctest::screenshotPath(Name + QLatin1Char('-') +
                                                     QGuiApplication::platformName() + QStringLiteral(".png"));
         EXPECT_TRUE(shot.save(path));
@@ -117,7 +115,10 @@ TEST_F(SlidePagesScreenshot, BackgroundPanelSoundsPageAndSoundPanel) {
         ASSERT_NE(FormEditorWavePaint, nullptr);
         TFormEditorWavePaint& panel = *FormEditorWavePaint;
         // The waveform has arrived when the extraction handed its peaks over.
-        ASSERT_TRUE(waitFor([&] { return !panel.SingleTrackSource->WavePaintData.IsEmpty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return panel.ThreadExtractWaveForTrack && panel.ThreadExtractWaveForTrack->IsComplete &&
+                   !panel.SingleTrackSource->WavePaintData.IsEmpty();
+        }));
         panel.UpdateWavePaintBox();
         panel.WavePaintBox->Invalidate();
 

@@ -258,6 +258,12 @@ TEST_F(SlideSounds, TheSoundsPageIsHiddenInTemplateModeWhileTheBackgroundPanelWo
 
 class SlideSoundPanel : public SlideSounds {
 protected:
+    void SetUp() override {
+        SlideSounds::SetUp();
+        // The panel opens with the editor only when it was left open.
+        TRegistry reg;
+        if (OpenSharedSettingsKey(&reg)) reg.DeleteValue(QStringLiteral("FormEditorWaveData"));
+    }
     void TearDown() override {
         FreeEditorWavePaint();
         SlideSounds::TearDown();
@@ -333,12 +339,14 @@ TEST_F(SlideSoundPanel, SilenceAndFadesOfTheSlidesSounds) {
 
 TEST_F(SlideSoundPanel, APointOnTheSlideSoundIsCopiedBackWithOneRecord) {
     TFormEditor& e = openOnSecond();
-    e.show();
     TSlide* second = SlideContainer->GetItems(1);
     setTrack(second, false, tone(QStringLiteral("three.wav"), 3), 3000);
+    e.show();
     TFormEditorWavePaint& p = panel(3);
     ASSERT_TRUE(editortest::waitFor([&] { return p.WavePaintBox->width() > 50; }));
     p.WavePaintBox->UpdateVisibleFirstTrack();
+    // The view finds its tracks where it last drew them.
+    p.WavePaintBox->PaintToBuffer();
     const int before = e.HistoryManager->Count();
     const int points = second->AudioParams->SlideTrack->VolumeMapControl.Count();
     // A right click in the middle of the view, then "Добавить точку громкости".
@@ -346,7 +354,10 @@ TEST_F(SlideSoundPanel, APointOnTheSlideSoundIsCopiedBackWithOneRecord) {
     QTest::mousePress(p.WavePaintBox, Qt::RightButton, Qt::NoModifier, middle);
     QTest::mouseRelease(p.WavePaintBox, Qt::RightButton, Qt::NoModifier, middle);
     p.PopupMenuAudioPopup();
-    ASSERT_TRUE(p.ItemAddSoundMarker->isEnabled());
+    ASSERT_TRUE(p.ItemAddSoundMarker->isEnabled())
+        << p.WavePaintBox->VisibleTracks().size() << " tracks shown, last press at "
+        << p.WavePaintBox->LastMouseDown().x() << " of " << p.WavePaintBox->width() << ", single "
+        << p.WavePaintBox->SingleMode() << " first " << p.WavePaintBox->FirstTrack();
     p.ItemAddSoundMarker->trigger();
     EXPECT_EQ(second->AudioParams->SlideTrack->VolumeMapControl.Count(), points + 1);
     EXPECT_EQ(e.HistoryManager->Count(), before + 1);
