@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -99,6 +100,19 @@ struct TAudioFilling {
 };
 
 } // namespace
+
+// Each button keeps room for its whole caption in every language: its
+// minimum width follows the translated text each time it is shown.
+void FitSlidePageButtons(std::initializer_list<QPushButton*> Buttons) {
+    for (QPushButton* b : Buttons)
+        kfFilter(b, [b](QObject*, QEvent* e) {
+            if (e->type() == QEvent::Show || e->type() == QEvent::FontChange) {
+                const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+                b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * margin + 8);
+            }
+            return false;
+        });
+}
 
 // ---- the page -------------------------------------------------------------------------------
 
@@ -174,7 +188,7 @@ void TFormEditor::createAudioPage() {
         column->layout()->addWidget(TrackBarAudioVolume[i]);
         column->layout()->setAlignment(TrackBarAudioVolume[i], Qt::AlignHCenter);
         ButtonAudioMute[i] = kfMake<TImageButton>(column, mutes[i]);
-        ButtonAudioMute[i]->SetText(QStringLiteral("🔇"));
+        ButtonAudioMute[i]->SetText(QStringLiteral("♪"));
         DressImageButton(*ButtonAudioMute[i]);
         ButtonAudioMute[i]->setFixedSize(30, 24);
         column->layout()->setAlignment(ButtonAudioMute[i], Qt::AlignHCenter);
@@ -182,6 +196,8 @@ void TFormEditor::createAudioPage() {
     }
     static_cast<QBoxLayout*>(PanelAudioVolume->layout())->addStretch(1);
     page->addStretch(1);
+    FitSlidePageButtons({ButtonOpenAudio1, ButtonRecAudio, ButtonCutAudio1, ButtonAudioClear1,
+                         ButtonAudioCollection, ButtonOpenAudio2, ButtonCutAudio2, ButtonAudioClear2});
 
     ItemAudioCollection = PopupMenuAudioSlide->addAction(QStringLiteral("Коллекция звуков"));
     ItemAudioCollection->setObjectName(QStringLiteral("ItemAudioCollection"));

@@ -45,6 +45,9 @@
 #include <array>
 #include <mutex>
 
+// In DlgEditorSlideAudio.cpp.
+void FitSlidePageButtons(std::initializer_list<QPushButton*> Buttons);
+
 namespace {
 
 using namespace kfui;
@@ -217,6 +220,9 @@ void TFormEditor::createSlideBackgroundPanel() {
               ButtonTextStyles, ButtonTextStylesSave);
     stylesRow(LayerPages[lp3dText], "PanelText3DStyles", "ButtonText3DStyles", "ButtonText3DStylesSave",
               ButtonText3DStyles, ButtonText3DStylesSave);
+    FitSlidePageButtons({ButtonBgTexture, ButtonBgSelectGallery, ButtonBgSelectFile,
+                         ButtonBgSelectVideoGallery, ButtonBgSelectVideoFile, ButtonTextStyles,
+                         ButtonTextStylesSave, ButtonText3DStyles, ButtonText3DStylesSave});
     for (QPushButton* b : {ButtonTextStyles, ButtonText3DStyles})
         connect(b, &QPushButton::clicked, this, [this] { ButtonTextStylesClick(); });
     for (QPushButton* b : {ButtonTextStylesSave, ButtonText3DStylesSave})
