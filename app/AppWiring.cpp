@@ -9,6 +9,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "ActionsTransitions.h"
+#include "BassPlaylist.h"
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
 #include "DlgGalleryVideoBackground.h"
@@ -323,6 +324,31 @@ public:
             timeLine->InsertEmptyFrame(Index);
         // Every frame is filled from its slide again, the new one included.
         if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
+    }
+
+    // ---- the slide editor's sounds ----
+    TBassPlayer* MusicPlayer() const override {
+        TActionsMusic* music = MainForm ? MainForm->ActionsMusic : nullptr;
+        return music && music->PlayerForMusic ? music->PlayerForMusic->BassPlayer() : nullptr;
+    }
+    QFileDialog* OpenMusicDialog() const override {
+        return MainForm ? MainForm->OpenDialogMusic.get() : nullptr;
+    }
+    TVolumeMapControl* ShowVolumeMap(int Which) const override {
+        TActionsMusic* music = MainForm ? MainForm->ActionsMusic : nullptr;
+        if (!music) return nullptr;
+        switch (Which) {
+        case 0:
+            return music->VolumeMapMusic.get();
+        case 1:
+            return music->VolumeMapRecords.get();
+        case 2:
+            return music->PlayerForSlides1 ? music->PlayerForSlides1->VolumeMapControl() : nullptr;
+        case 3:
+            return music->PlayerForSlides2 ? music->PlayerForSlides2->VolumeMapControl() : nullptr;
+        default:
+            return nullptr;
+        }
     }
 };
 

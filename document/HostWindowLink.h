@@ -21,6 +21,7 @@ class TRenderThread;
 class TSlide;
 class TSlideShowSettings;
 class TTrackList;
+class TVolumeMapControl;
 
 class THostWindowLink {
 public:
@@ -182,4 +183,15 @@ public:
         (void)Index;
         UpdateAttachSlides(false);
     }
+
+    // ---- the slide editor's sounds ----
+    // The music controller's music player, which measures a sound the slide
+    // editor takes; null when none (the single-track player measures then).
+    virtual TBassPlayer* MusicPlayer() const = 0;
+    // The window's open-music dialog; null when none.
+    virtual QFileDialog* OpenMusicDialog() const = 0;
+    // The show's volume envelopes the slide editor's sound panel draws over
+    // a source: 0 the music's, 1 the voice records', 2 and 3 those of the
+    // slide-sound and transition-sound players; null when none.
+    virtual TVolumeMapControl* ShowVolumeMap(int Which) const = 0;
 };

@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -104,6 +105,10 @@ enum TLayerPage : int {
 
 // The page a layer's kind is edited on (PageEmptyLayer for none).
 TLayerPage LayerPageOf(const TLayer* Layer);
+// The heights of the background panel's rows 2 to 5 (gradient, texture,
+// picture, video) while kind Kind (0 colour .. 4 video) is shown: the shown
+// kind's row grows to hold its controls.
+std::array<int, 4> SlideBackgroundPanelHeights(int Kind);
 
 class TFormEditor : public QDialog, public TSlideEditorLink {
     Q_OBJECT
@@ -165,12 +170,78 @@ public:
     void ButtonCloseVideoClick();
     void ButtonSetVolumeClick();
 
-    // ---- the slide's own pages and pauses (DlgEditorPending.cpp) ----
-    void PauseAudioPreview();
-    void PausePlaying();
+    // ---- the slide's background (DlgEditorSlideBackground.cpp) ----
+    // The background panel shows the slide's background layer; the panel
+    // and its title are hidden while the slide has none.
     void BackgroundToComponents() override;
+    // The texture size from its bar into a static background (the panel's
+    // deferred update, under its snapshot).
+    void ComponentsToBackground();
+    // The five kind buttons (Sender's Tag 0 colour .. 4 video): a switch of
+    // the layer's class and of its kind under one snapshot; a kind without
+    // its file opens its chooser. The panel shows the real background after.
+    void RadioButtonBg1Click(QObject* Sender);
+    // Swatch 0 the single colour, 1 and 2 the gradient's.
+    void ShapeBgSingleColorMouseDown(int Swatch);
+    void ComboBoxBgGradientChange();
+    void TrackBarBgTextureSizeChange();
+    // The choosers; Sender is the radio button when it opened them.
+    void ButtonBgSelectFileClick(QObject* Sender);
+    void ButtonBgSelectGalleryClick(QObject* Sender);
+    void ButtonBgTextureClick(QObject* Sender);
+    void ButtonBgSelectVideoFileClick(QObject* Sender);
+    void ButtonBgSelectVideoGalleryClick(QObject* Sender);
+    // The shape page's fill commands and the text pages' textures.
+    void BoxShapeBgGradientChange();
+    void TrackBarShapeBgTexSizeMouseUp();
+    void ShapeShapeBgSingleColorMouseDown(QObject* Sender);
+    void ButtonShapeBgTextureClick(QObject* Sender);
+    void ButtonTextTextureClick();
+    void Button3dTextTextureClick();
+    void Shape3dTextSolidMouseDown(QObject* Sender);
+    // A stored style onto the selected flat or 3-D text (the style gallery,
+    // one undo step).
+    void ButtonTextStylesClick();
+    // The selected text's look as a new user style "UserStyle_<n>.txtst"
+    // with its 133 x 133 preview, in the user's style folder of its kind.
+    void ButtonTextStylesSaveClick();
+    QPushButton *ButtonTextStyles = nullptr, *ButtonTextStylesSave = nullptr, *ButtonText3DStyles = nullptr,
+                *ButtonText3DStylesSave = nullptr;
+
+    // ---- the slide's sounds (DlgEditorSlideAudio.cpp; the pauses in
+    // DlgEditorPlayback.cpp) ----
+    // Stops the single-track player's preview of a slide sound.
+    void PauseAudioPreview();
+    // The sound preview, then the editor's playback.
+    void PausePlaying();
     void AudioToComponents() override;
+    // The mutes (and, unless OnlyMute, the volumes) into the slide's sound
+    // settings.
+    void ComponentsToAudio(bool OnlyMute);
     void PageControlChange();
+    // Sender: a volume bar or a mute button.
+    void TrackBarAudioVolume1Change(QObject* Sender);
+    void ButtonOpenAudio1Click();
+    // Sender ButtonOpenAudio2 (the transition's sound) or ItemSelectAudio
+    // (the slide's).
+    void ButtonOpenAudio2Click(QObject* Sender);
+    // Sender ButtonAudioCollection (transition) or ItemAudioCollection (slide).
+    void ButtonAudioCollectionClick(QObject* Sender);
+    // Sender ButtonAudioClear1 (slide) or ButtonAudioClear2 (transition).
+    void ButtonAudioClear1Click(QObject* Sender);
+    // Sender ButtonCutAudio1 (slide) or ButtonCutAudio2 (transition).
+    void ButtonCutAudio1Click(QObject* Sender);
+    // Sender ImageAudioPlay1 (slide) or ImageAudioPlay2 (transition).
+    void ImageAudioPlay2Click(QObject* Sender);
+    void ComboBoxAudioStartChange();
+    void EditAudioStartChange();
+    void OnBeforeSaveFormCutMusic();
+    void OnHideFormCutMusic();
+    // The dialogs of the Sounds page (the real ones by default; tests
+    // answer): the sound collection's choice (empty: cancelled).
+    std::function<QString(class TFormAudioCollection&)> AudioCollectionDialog;
+    // The host's music dialog for one file (empty: cancelled).
+    std::function<QString()> MusicFileDialog;
     // The undo history refills the key-frame area through the link.
     void KeyFrameToComponents() override { KeyFrameArea.KeyFrameToComponents(); }
     void UpdateKeyFrameBrowser() override { KeyFrameArea.UpdateKeyFrameBrowser(); }
@@ -247,6 +318,29 @@ public:
            *LabelNoMaskText = nullptr, *LabelNoMaskVideo = nullptr;
     QWidget *PanelMaskHint1 = nullptr, *PanelMaskHint2 = nullptr, *PanelShadowCheckBox = nullptr;
     QPlainTextEdit* EditText = nullptr;
+    // the Slide page's background panel
+    QWidget *PanelSlideBackground = nullptr, *PanelSlideBgImage = nullptr, *PanelSlideBgVideo = nullptr;
+    QLabel* LabelSlideBackground = nullptr;
+    QWidget* PanelBg[5] = {};
+    class QRadioButton* RadioButtonBg[5] = {};
+    QWidget *ShapeBgSingleColor = nullptr, *ShapeBgGradient1 = nullptr, *ShapeBgGradient2 = nullptr;
+    QComboBox* ComboBoxBgGradient = nullptr;
+    QPushButton *ButtonBgTexture = nullptr, *ButtonBgSelectGallery = nullptr, *ButtonBgSelectFile = nullptr,
+                *ButtonBgSelectVideoGallery = nullptr, *ButtonBgSelectVideoFile = nullptr;
+    class QSlider* TrackBarBgTextureSize = nullptr;
+    // the Sounds page
+    QWidget *PanelAudio1 = nullptr, *PanelAudio2 = nullptr, *PanelAudio4 = nullptr,
+            *PanelAudioStartSec = nullptr, *PanelAudioVolume = nullptr;
+    QLabel *LabelAudioName1 = nullptr, *LabelAudioTime1 = nullptr, *LabelAudioName2 = nullptr,
+           *LabelAudioTime2 = nullptr, *LabelAudioStart = nullptr;
+    QPushButton *ButtonCutAudio1 = nullptr, *ButtonCutAudio2 = nullptr, *ButtonOpenAudio1 = nullptr,
+                *ButtonOpenAudio2 = nullptr, *ButtonAudioClear1 = nullptr, *ButtonAudioClear2 = nullptr,
+                *ButtonAudioCollection = nullptr, *ButtonRecAudio = nullptr;
+    TImageButton *ImageAudioPlay1 = nullptr, *ImageAudioPlay2 = nullptr;
+    TImageButton* ButtonAudioMute[3] = {};
+    class QSlider* TrackBarAudioVolume[3] = {};
+    class QDoubleSpinBox* EditAudioStart = nullptr;
+    QAction *ItemAudioCollection = nullptr, *ItemSelectAudio = nullptr;
     QComboBox* ComboBoxAudioStart = nullptr;
     QPushButton* ButtonVideoCamera = nullptr;
     QLabel* LabelEditKeyFrames = nullptr;
@@ -309,6 +403,9 @@ private:
     void createBottomBar(QWidget* Left);
     void createTabs();
     void createSlidePage();
+    // The Slide page's background panel and the Sounds page, with their events.
+    void createSlideBackgroundPanel();
+    void createAudioPage();
     void createLayerPages();
     void createAnimationPage();
     void createStripMarks();

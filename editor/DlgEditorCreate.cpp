@@ -11,6 +11,7 @@
 #include "DlgAfterCutVideo.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
+#include "FrameWavePaintData.h"
 #include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
@@ -164,6 +165,9 @@ void TFormEditor::createControls() {
     SaveArea.createSaveArea();
     KeyFrameArea.findControls();
     KeyFrameArea.fitAnimationPage();
+    // The slide's own panels use the pages' controls too.
+    createSlideBackgroundPanel();
+    createAudioPage();
 }
 
 // The preview with its tool bar and the video note above it.
@@ -683,6 +687,7 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
             : QStringLiteral("Посмотрите обучающее видео по созданию анимации для своих фото..."));
     hideLessonsWithoutLinks();
     // No slide sounds in a template: the sound panel and its row go.
+    HideEditorWavePaint(this);
     PanelWaveData->setVisible(false);
     PanelSubPlayerBottom2->setVisible(false);
 }

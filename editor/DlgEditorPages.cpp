@@ -15,6 +15,7 @@
 #include "DlgAudioRecord.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
+#include "FrameWavePaintData.h"
 #include "HostWindowLink.h"
 #include "KeyFrames.h"
 #include "LayerOrder.h"
@@ -124,14 +125,29 @@ void TEditorPagesArea::TimerUpdateVideoTimer() {
         [this] { VideoToComponents(); });
 }
 
-// The Sounds and background pages write back through their own unit; until
-// it exists these timers only stop.
+// The Sounds page's volumes and mutes, and the background's texture size:
+// one snapshot a burst, written by the window's own write-back.
 void TEditorPagesArea::TimerUpdateAudioTimer() {
     W.TimerUpdateAudio->stop();
+    // Tag 1: a mute button ran it, whose group's bar shows the muted state,
+    // not a volume.
+    const bool onlyMute = TFormEditor::Tag(W.TimerUpdateAudio) == 1;
+    TFormEditor::SetTag(W.TimerUpdateAudio, 0);
+    if (W.UpdatingAudio || !W.GetCurrentSlide()) return;
+    W.HistoryManager->AddRecord();
+    W.ComponentsToAudio(onlyMute);
+    W.IsModified = true;
+    if (W.Host) W.Host->FillVolumeMapAll();
+    RefreshEditorWavePaint(&W);
+    W.AudioToComponents();
 }
 
 void TEditorPagesArea::TimerUpdateSlideBgTimer() {
     W.TimerUpdateSlideBg->stop();
+    if (W.UpdatingBackground || !W.GetCurrentSlide()) return;
+    W.HistoryManager->AddRecord();
+    W.ComponentsToBackground();
+    W.BackgroundToComponents();
 }
 
 void TEditorPagesArea::TimerUpdateKeyFrameTimer() {
@@ -176,6 +192,7 @@ void TEditorPagesArea::TimerHelperTimer() {
     Scene()->setTimeLength(W.EditDurationSlide->Value());
     slide->mAnimationLength = W.EditDurationTransition->Value();
     W.KeyFrameArea.UpdateKeyFrameBrowser();
+    RefreshEditorWavePaint(&W);
     W.mSelectedUpdate = 1;
     W.IsModified = true;
 }
@@ -218,11 +235,15 @@ void TEditorPagesArea::CheckBoxReflectionVideoClick(QObject* Sender) {
 // cut to its whole length, as one undo step.
 void TEditorPagesArea::ButtonRecAudioClick() {
     W.PausePlaying();
-    TBassPlayer* player = W.Host ? W.Host->BassPlayerSimple() : nullptr;
+    TFormEditor::SetTag(W.ButtonSetVolume, 1);
     TFormAudioRecord dialog(&W);
-    dialog.SetBassPlayer(player);
+    dialog.SetBassPlayer(W.Host ? W.Host->BassPlayerSimple() : nullptr);
     const int result = RecordDialog ? RecordDialog(dialog) : dialog.exec();
     if (result != 1) return;
+    if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QStringLiteral("ChangeAudio"));
+    // The music controller's player measures it (the single-track one without it).
+    TBassPlayer* player = nullptr;
+    if (W.Host) player = W.Host->MusicPlayer() ? W.Host->MusicPlayer() : W.Host->BassPlayerSimple();
     int64_t length = 0;
     if (player) {
         try {
@@ -246,6 +267,8 @@ void TEditorPagesArea::ButtonRecAudioClick() {
             track->CutEnd = length;
         }
         W.IsModified = true;
+        if (W.Host) W.Host->FillVolumeMapAll();
+        RefreshEditorWavePaint(&W);
     }
     W.AudioToComponents();
     if (player) {
@@ -267,6 +290,7 @@ void TEditorPagesArea::ButtonRedoClick() {
     W.setUpdatesEnabled(true);
     if (W.PanelPlayer) W.PanelPlayer->setFocus();
     if (W.Host) W.Host->FillVolumeMapAll();
+    RefreshEditorWavePaint(&W);
 }
 
 namespace {

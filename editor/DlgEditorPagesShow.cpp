@@ -304,8 +304,7 @@ void TEditorPagesArea::RadioButtonShapeBg1Click(QObject* Sender) {
     const int type = TFormEditor::Tag(Sender);
     if (bg->BackgroundType != type) {
         if (type == btTexture && bg->TextureFile.isEmpty()) {
-            // The texture choice is not available yet: the page shows the fill as it is.
-            ShapeToComponents();
+            W.ButtonShapeBgTextureClick(Sender);
         } else if (type == btPhoto && bg->PhotoFile.isEmpty()) {
             ButtonShapeBgGalleryClick(Sender);
         } else {
@@ -468,9 +467,12 @@ void TEditorPagesArea::RadioButtonText1Click(QObject* Sender) {
                                        PanelTextBg3},
                                       chosen);
     if (W.UpdatingText) return;
-    // Without a texture name the texture choice would run; it is not
-    // available yet, so nothing is written.
-    if (texture && EditTextTexture->text().isEmpty()) return;
+    // Without a texture name the texture choice runs, and writes what it took.
+    if (texture && EditTextTexture->text().isEmpty()) {
+        W.ButtonTextTextureClick();
+        if (EditTextTexture->text().isEmpty()) TextToComponents();
+        return;
+    }
     RestartTimer(W.TimerUpdateText);
 }
 

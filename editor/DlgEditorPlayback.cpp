@@ -2,6 +2,7 @@
 // seek, the stop frame, the previous and next slide with the undo history
 // reset, undo, the help links and the shortcut to the sound page.
 #include "DlgEditor.h"
+#include "FrameWavePaintData.h"
 
 #include "ActionsHistorySlide.h"
 #include "HostWindowLink.h"
@@ -143,6 +144,7 @@ void TFormEditor::ButtonNextSlideClick(QObject* Sender) {
     FoundChangeVideoParams = DontShowAskVideoDuration = false;
     LayerListArea.UpdatePreviewLayersState();
     AudioToComponents();
+    RefreshEditorWavePaint(this);
     showSlideIndex();
     if (RenderThread) RenderThread->waitRenderOneFrame();
     if (Host) {
@@ -162,6 +164,7 @@ void TFormEditor::ButtonUndoClick() {
     setUpdatesEnabled(true);
     PanelPlayer->setFocus();
     if (Host) Host->FillVolumeMapAll();
+    RefreshEditorWavePaint(this);
 }
 
 void TFormEditor::ButtonVideoClick() {

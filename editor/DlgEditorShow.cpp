@@ -2,6 +2,7 @@
 // render thread), the close question, hiding (the scene handed back to
 // context 0), painting and resizing, and the leaving slide's thumbnail.
 #include "DlgEditor.h"
+#include "FrameWavePaintData.h"
 
 #include "FormUtils.h"
 #include "GeometryContainer.h"
@@ -130,8 +131,12 @@ void TFormEditor::FormShow() {
     TimerOpenGL->start();
     logInfo(QStringLiteral("FormShow Updates 2"));
     BackgroundToComponents();
+    AudioToComponents();
     KeyFrameArea.UpdateKeyFrameBrowser();
     KeyFrameArea.UpdateCameraModeControls(true);
+    // The sound panel opens as it was left (never for a template).
+    if (!IsEditTemplateMode && !OnlyPreviewMode && Tag(PanelWaveData) == 2)
+        ShowEditorWavePaint(this, this, -1);
     IsModified = false;
     showSlideIndex();
     logInfo(QStringLiteral("DlgEditor - FormShowEnd"));
@@ -168,6 +173,11 @@ void TFormEditor::FormHide() {
     if (!RenderThread || FHiding) return;
     FHiding = true;
     FWasHidden = true;
+    // The sound panel goes with the window; its open state stays in the tag.
+    const int waveTag = Tag(PanelWaveData);
+    FreeEditorWavePaint();
+    PanelWaveData->setVisible(false);
+    SetTag(PanelWaveData, waveTag);
     TimerOpenGL->stop();
     TimerPlayPreview->stop();
     TimerPreviewLayers->stop();

@@ -6,6 +6,9 @@ list(APPEND WC_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DlgEditorShow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgEditorTick.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgEditorPlayback.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/DlgEditorPending.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgEditorSlideBackground.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DlgEditorSlideAudio.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FrameWavePaintData.h
+    ${CMAKE_CURRENT_LIST_DIR}/FrameWavePaintData.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorLauncher.h
     ${CMAKE_CURRENT_LIST_DIR}/DlgEditorLauncher.cpp)

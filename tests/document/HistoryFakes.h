@@ -193,6 +193,9 @@ public:
     QWidget* MainWindow() const override { return nullptr; }
     TRenderThread* PreviewRenderThread() const override { return nullptr; }
     QFileDialog* OpenPictureDialog() const override { return nullptr; }
+    TBassPlayer* MusicPlayer() const override { return nullptr; }
+    QFileDialog* OpenMusicDialog() const override { return nullptr; }
+    TVolumeMapControl* ShowVolumeMap(int) const override { return nullptr; }
     void ReleaseShownPair() override { Calls << QStringLiteral("ReleaseShownPair"); }
     void TakeShownPair() override { Calls << QStringLiteral("TakeShownPair"); }
     void InsertFrameForSlide(int Index) override {

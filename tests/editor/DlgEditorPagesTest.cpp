@@ -770,15 +770,19 @@ TEST_F(EditorPages, ShapePictureFillFromAFileOrTheGallery) {
     EXPECT_EQ(rectangle->BackgroundData->PhotoFile, other);
 }
 
-TEST_F(EditorPages, TextureRadioWithoutATextureNameWritesNothing) {
+TEST_F(EditorPages, TextureRadioWithoutATextureNameOpensTheChoice) {
     TSlide* slide = slideWithBackground();
     TVeyLayerText* text = AddTextLayer(slide, QStringLiteral("T"), nullptr);
     TFormEditor& e = open();
     select(text);
     ASSERT_TRUE(e.PagesArea.EditTextTexture->text().isEmpty());
+    // Cancelled, the choice writes nothing and the page shows the fill as it is.
+    int asked = 0;
+    GalleryAnswer() = [&](TFormGallery&) { return ++asked, 2; };
     e.PagesArea.RadioButtonText3->click();
-    EXPECT_TRUE(e.PagesArea.RadioButtonText3->isChecked());
-    EXPECT_FALSE(e.PagesArea.RadioButtonText1->isChecked());
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(e.PagesArea.RadioButtonText3->isChecked());
+    EXPECT_TRUE(e.PagesArea.RadioButtonText1->isChecked());
     EXPECT_FALSE(e.TimerUpdateText->isActive());
     EXPECT_EQ(text->TextData->FillMode(), tfmSolid);
     e.PagesArea.RadioButtonText2->click();

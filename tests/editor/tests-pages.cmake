@@ -9,3 +9,12 @@ target_include_directories(DlgEditorPagesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/
 wc_add_test(DlgEditorSoundsTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorSoundsTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document
                                                        ${CMAKE_SOURCE_DIR}/tests/timeline/audio)
+# The Slide page's background panel and the fill commands of the shape and
+# text pages, on the real render thread.
+wc_add_test(DlgEditorSlideBackgroundTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorSlideBackgroundTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The background panel, the Sounds page and the sound panel as pictures.
+wc_add_test(DlgEditorSlidePagesScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorSlidePagesScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document
+                                                                     ${CMAKE_SOURCE_DIR}/tests/timeline/audio)
+wc_add_xvfb_run(DlgEditorSlidePagesScreenshotTest)

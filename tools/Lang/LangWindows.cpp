@@ -56,6 +56,7 @@
 #include "FrameParticles.h"
 #include "FrameSlideLayers.h"
 #include "FrameSnow.h"
+#include "FrameWavePaintData.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -145,6 +146,10 @@ void visitEditor(TMainForm& Host, const TVisit& Visit, bool Frames) {
     {
         TFormHelpRenderMode dialog(&editor);
         Visit(&dialog, dialog.objectName());
+    }
+    {
+        TFormEditorWavePaint panel(&editor);
+        Visit(&panel, panel.objectName());
     }
     {
         TFormLayerAnimPhoto frame(&editor);
