@@ -42,7 +42,12 @@
 
 #include <cmath>
 
-using namespace AnimPhotoHistory;
+// Only the record kinds: the namespace's class names would clash with the
+// slide editor's history in a shared unity batch.
+using AnimPhotoHistory::hrtAll;
+using AnimPhotoHistory::THistoryRecordType;
+using AnimPhotoHistory::hrtAnimation;
+using AnimPhotoHistory::hrtFreezMask;
 
 TFormAnimPhotoEditor* FormAnimPhotoEditor = nullptr;
 

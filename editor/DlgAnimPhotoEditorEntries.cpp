@@ -4,6 +4,7 @@
 #include "AnimPhotoPreview.h"
 #include "AnimationViewLayer.h"
 #include "CommonUtils.h"
+#include "EffectsAndCropData.h"
 #include "ImageUtils.h"
 #include "InterfaceTextsList.h"
 #include "LayerClasses.h"
@@ -25,8 +26,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
-
-using namespace AnimPhotoHistory;
 
 std::function<int(TFormAnimPhotoEditor& Form)>& AnimPhotoEditorRunner() {
     static std::function<int(TFormAnimPhotoEditor & Form)> runner;
