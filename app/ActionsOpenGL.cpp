@@ -135,8 +135,14 @@ void TActionsOpenGL::CreateOpenGL(TPanelEngine3D* PanelPlayer) {
     FRenderThread->setGpu(TGpu::Player);
     if (PanelPlayer->width() > 0 && PanelPlayer->height() > 0)
         FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+    // This window is hidden when the program starts: its context is made once
+    // the event loop runs, after the first window is on the screen (or at once
+    // when something waits for a frame before that).
     logLine(QStringLiteral("RenderThread.Start"));
-    FRenderThread->Start();
+    FRenderThread->HoldStart();
+    QTimer::singleShot(0, PanelPlayer, [this] {
+        if (FRenderThread) FRenderThread->ReleaseStart();
+    });
     FRenderThread->renderOneFrameAndStop();
     PanelPlayer->OnPaint = [this] { FormOnPaint(); };
     logLine(QStringLiteral("ActionsOpenGL.CreateOpenGL End"));

@@ -51,7 +51,7 @@ bool anyFileExists(const QString& Folder, std::initializer_list<const char*> nam
 void reportMissingParts() {
     if (!TransitionEditorAvailable())
         std::puts("Wipecrafter: no slide editor is built in yet: New and Edit stay disabled.");
-    std::puts("Wipecrafter: the music-cutting window is not built yet; video export is not available.");
+    std::puts("Wipecrafter: video export is not available.");
     std::fflush(stdout);
 }
 

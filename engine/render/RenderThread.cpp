@@ -121,7 +121,13 @@ TMyTimer& TRenderThread::clock() {
 
 // ---- waiting -------------------------------------------------------------------------
 
+void TRenderThread::ReleaseStart() {
+    if (mStartHeld.exchange(false)) Start();
+}
+
 bool TRenderThread::pollWhile(const std::function<bool()>& busy, int pollMs, int maxPolls, bool keepEvents) {
+    // Whoever waits for the thread needs it running.
+    ReleaseStart();
     const bool ui = IsMainThread();
     for (int i = 0; i < maxPolls; ++i) {
         if (!busy()) return true;

@@ -77,6 +77,12 @@ public:
     // further frame. No GL work is involved.
     void ChangeOutHwnd(TRenderSink* aSink);
     void setGpu(TGpu aGpu) { mGpu = aGpu; }
+    // Puts the start off: the thread starts at ReleaseStart, or as soon as
+    // anyone waits for it (every wait goes through pollWhile). A window
+    // that shows no frame yet keeps the context's cost (loading the GL
+    // driver, compiling the shaders) out of the program's start.
+    void HoldStart() { mStartHeld = true; }
+    void ReleaseStart();
     void setClearColor(const TVector3& color);
     TGpu gpu() const { return mGpu; }
 
@@ -161,6 +167,7 @@ public:
     std::atomic<int32_t> mWindowWidth{0}, mWindowHeight{0};
     std::atomic<int32_t> mScreenWidth{0}, mScreenHeight{0};
     // The per-frame texture and geometry upkeep is suspended (StopAll).
+    std::atomic<bool> mStartHeld{false};
     std::atomic<bool> mStopFrames{false};
     std::atomic<bool> mWasAllLoaded{false};
     // Finished frames go to the sink (off while previews are drawn for files).

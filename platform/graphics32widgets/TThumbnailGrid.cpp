@@ -14,10 +14,11 @@ TThumbnailGrid::TThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
+// The grid keeps the item's picture shared: QImage copies on the first write of
+// either side, and the callers hand pictures that own their pixels, so a deep
+// copy here only doubled the cost of filling a page.
 int TThumbnailGrid::Add(const TThumbnailItem& item) {
-    TThumbnailItem copy = item;
-    copy.Picture = item.Picture.copy();
-    FItems.push_back(std::move(copy));
+    FItems.push_back(item);
     Relayout();
     return Count() - 1;
 }
@@ -38,9 +39,7 @@ void TThumbnailGrid::Delete(int index) {
 int TThumbnailGrid::Insert(int index, const TThumbnailItem& item) {
     if (index >= Count()) return Add(item);
     index = std::max(index, 0);
-    TThumbnailItem copy = item;
-    copy.Picture = item.Picture.copy();
-    FItems.insert(index, std::move(copy));
+    FItems.insert(index, item);
     remapSelection([index](int i) { return i >= index ? i + 1 : i; });
     Relayout();
     return index;

@@ -34,7 +34,9 @@ TBassPlaylist::TBassPlaylist(QObject* form, int64_t window)
     FBassPlayer->setParent(nullptr); // owned here, not by the form
     FBassPlayer->OnEndPlaying = [this](TBassPlayer*) { PlayNextTrack(); };
     FBassPlayer->BassLibrary = ProgramFolder() + QStringLiteral("LibAV/bass.dll");
-    FBassPlayer->Init(window);
+    // The output device opens when the list first plays: a show that is never
+    // played (most starts of the program) never touches the sound system.
+    FBassPlayer->InitOnFirstUse(window);
     mSilenceTimer.setSingleShot(true);
     mSilenceTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&mSilenceTimer, &QTimer::timeout, [this] { silenceTimerProc(); });
