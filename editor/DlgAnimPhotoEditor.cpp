@@ -45,9 +45,9 @@
 // Only the record kinds: the namespace's class names would clash with the
 // slide editor's history in a shared unity batch.
 using AnimPhotoHistory::hrtAll;
-using AnimPhotoHistory::THistoryRecordType;
 using AnimPhotoHistory::hrtAnimation;
 using AnimPhotoHistory::hrtFreezMask;
+using AnimPhotoHistory::THistoryRecordType;
 
 TFormAnimPhotoEditor* FormAnimPhotoEditor = nullptr;
 
