@@ -99,11 +99,6 @@ void TEditorAddArea::createAddLayerArea() {
         if (Tag >= 0) a->setData(Tag);
         return a;
     };
-    // Items whose chooser is not built yet are made but stay hidden.
-    auto hidden = [](QAction* a) {
-        a->setVisible(false);
-        return a;
-    };
     QMenu* m = W.PopupMenuLayers;
     ItemAddImage = item(m, "ItemAddImage", QStringLiteral("Фотографию"));
     ItemAddAnimImage = item(m, "ItemAddAnimImage", QStringLiteral("Фото с оживлением"));
