@@ -168,8 +168,12 @@ TEST_F(AnimPhotoEntries, TheLayerFrameAsAScreenshot) {
         return n;
     };
     const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+        const bool shown = tealIn(s, player) > 20;
+        // A paused preview draws only the frames asked for: one drawn before
+        // the living photo's pictures were loaded is drawn again.
+        if (!shown && e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
         return !FormLayerAnimPhoto->Image32Texture->Bitmap().Empty() && distinctColours(s, frame) > 20 &&
-               tealIn(s, player) > 20;
+               shown;
     });
     ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("anim-photo-layer-frame")));
     EXPECT_FALSE(FormLayerAnimPhoto->Image32Texture->Bitmap().Empty()) << "no thumbnail";
