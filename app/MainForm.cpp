@@ -190,6 +190,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         this);
     lifeStep(QStringLiteral("ActionsMusic.Create"));
     ActionsMusic->ConnectPage(*this);
+    ActionsMusic->FadersWindow = [this](TMusicFaders& Values) { return RunFormFaders(this, Values); };
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());

@@ -21,6 +21,7 @@
 #include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
+#include "DlgFaders.h"
 #include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -328,6 +329,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormEffects>(Visit);
     visitDialog<TFormAfterAddMusicHint>(Visit);
     visitDialog<TFormAfterAddMusic1>(Visit);
+    visitDialog<TFormFaders>(Visit);
     visitDialog<TFormAfterAddMusic2>(Visit);
     visitDialog<TFormPresetAnimText>(Visit);
     visitDialog<TFormAnimTextAddAnim>(Visit);
