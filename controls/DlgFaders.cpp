@@ -122,7 +122,8 @@ TFormFaders::TFormFaders(QWidget* Owner) : QDialog(Owner) {
             connect(edit->Edit(), &QLineEdit::textChanged, this, [this, check = row.Check] {
                 if (!FFilling) check->setChecked(true);
             });
-            connect(edit->Edit(), &QLineEdit::editingFinished, this, [edit] { edit->SetValue(edit->Value()); });
+            connect(edit->Edit(), &QLineEdit::editingFinished, this,
+                    [edit] { edit->SetValue(edit->Value()); });
         }
     }
 

@@ -148,7 +148,8 @@ TEST_F(Faders, Screenshot) {
     wctest::saveScreenshot(shot, QStringLiteral("FormFaders"));
     // The groups' texts are not clipped: every label fits its text.
     for (QLabel* label : window.findChildren<QLabel*>())
-        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->objectName().toStdString();
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->objectName().toStdString();
     for (QCheckBox* box : {window.CheckBoxEnabled1, window.CheckBoxEnabled2})
         EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
 }
