@@ -1,7 +1,7 @@
 #include "WizardPace.h"
 
-#include "SlideContainer.h"
 #include "Slide.h"
+#include "SlideContainer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,8 @@ namespace WizardPace {
 double DefaultSlideTime(const std::vector<double>& TemplateLengths) {
     if (TemplateLengths.empty()) return 7.0;
     std::map<long long, int> counts;
-    for (double length : TemplateLengths) ++counts[std::llround(length * 1000)];
+    for (double length : TemplateLengths)
+        ++counts[std::llround(length * 1000)];
     long long best = 0;
     int bestCount = 0;
     for (double length : TemplateLengths) {
@@ -73,7 +74,8 @@ int BarOfSeconds(double Seconds) {
 std::vector<TSlideTiming> TimingsOf(const TSlideContainer& Show) {
     std::vector<TSlideTiming> timings;
     for (int i = 0; i < Show.Count(); ++i)
-        if (const TSlide* slide = Show.Get(i)) timings.push_back({slide->mTimeLength, slide->mAnimationLength});
+        if (const TSlide* slide = Show.Get(i))
+            timings.push_back({slide->mTimeLength, slide->mAnimationLength});
     return timings;
 }
 

@@ -33,12 +33,13 @@ TEST(WizardPace, TheDefaultIsTheTemplatesMostCommonSlideTime) {
         double want;
     } cases[] = {
         {{5, 5, 5, 8}, 5},
-        {{30, 30}, 20},          // at most 20
-        {{}, 7},                 // no slides
-        {{4, 6, 6, 4}, 4},       // a tie goes to the first met
+        {{30, 30}, 20},           // at most 20
+        {{}, 7},                  // no slides
+        {{4, 6, 6, 4}, 4},        // a tie goes to the first met
         {{3.0004, 3.0001, 9}, 3}, // compared in whole milliseconds
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(DefaultSlideTime(c.lengths), c.want);
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(DefaultSlideTime(c.lengths), c.want);
 }
 
 TEST(WizardPace, SlidesMoveTogetherAndKeepTheirDifference) {
@@ -83,7 +84,8 @@ TEST(WizardPace, TheSliderAndTheEditConvertWithHalvesToEven) {
         int position;
         double seconds;
     } bars[] = {{-30, 8}, {-26, 6}, {-10, 2}, {-14, 4}, {-80, 20}, {-8, 2}, {-21, 5}};
-    for (const auto& b : bars) EXPECT_DOUBLE_EQ(SecondsOfBar(b.position), b.seconds) << b.position;
+    for (const auto& b : bars)
+        EXPECT_DOUBLE_EQ(SecondsOfBar(b.position), b.seconds) << b.position;
     EXPECT_EQ(BarOfSeconds(7.25), -29);
     EXPECT_EQ(BarOfSeconds(5), -20);
     EXPECT_EQ(BarOfSeconds(2.5), -10);
