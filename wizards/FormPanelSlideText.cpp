@@ -139,7 +139,8 @@ void TFormPanelSlideText::buildEditors() {
             memo->setPlainText(text);
             const int lines = int(text.trimmed().count(QLatin1Char('\n'))) + 1;
             const int lineHeight = int(std::lround(memo->fontMetrics().height() * 1.2));
-            const int height = std::min(std::max(MemoExample->height(), lines * lineHeight + 24), kMemoMaxHeight);
+            const int height =
+                std::min(std::max(MemoExample->height(), lines * lineHeight + 24), kMemoMaxHeight);
             memo->setGeometry(kMargin, y, width, height);
             connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] { editorChanged(memo); });
             editor = memo;
@@ -175,7 +176,8 @@ void TFormPanelSlideText::UpdateComponents() {
     else if (IndexSlide > 0 && SlideShow && IndexSlide == SlideShow->Count() - 1)
         title = CAPTION_LAST_SLIDE_TITLE;
     else if (IndexSlide > 0)
-        title = QString(CAPTION_NUM_SLIDE_TITLE).replace(QStringLiteral("%d"), QString::number(IndexSlide + 1));
+        title =
+            QString(CAPTION_NUM_SLIDE_TITLE).replace(QStringLiteral("%d"), QString::number(IndexSlide + 1));
     LabelTitle->setText(title);
     bool anyText = false;
     for (QWidget* editor : Editors())
@@ -257,8 +259,10 @@ double TFormPanelSlideText::TextMoment(int Group) const {
 }
 
 void TFormPanelSlideText::showTextOf(QWidget* Editor) {
-    const QVariant group = Editor == PanelClient ? PanelClient->property("Tag") : Editor->property(kGroupProperty);
-    if (OnShowTextMoment && group.isValid() && group.toInt() >= 0) OnShowTextMoment(TextMoment(group.toInt()));
+    const QVariant group =
+        Editor == PanelClient ? PanelClient->property("Tag") : Editor->property(kGroupProperty);
+    if (OnShowTextMoment && group.isValid() && group.toInt() >= 0)
+        OnShowTextMoment(TextMoment(group.toInt()));
     UpdateComponents();
 }
 

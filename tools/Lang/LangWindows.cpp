@@ -66,6 +66,7 @@
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
+#include "WizardMusicList.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -330,6 +331,10 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormAfterAddMusicHint>(Visit);
     visitDialog<TFormAfterAddMusic1>(Visit);
     visitDialog<TFormFaders>(Visit);
+    {
+        TWizardMusicList box(TWizardMusicList::TOptions{true});
+        Visit(&box, box.objectName());
+    }
     visitDialog<TFormAfterAddMusic2>(Visit);
     visitDialog<TFormPresetAnimText>(Visit);
     visitDialog<TFormAnimTextAddAnim>(Visit);
