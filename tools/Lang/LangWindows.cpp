@@ -44,6 +44,7 @@
 #include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
+#include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
@@ -335,6 +336,14 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFireParams>(Visit);
     visitDialog<TFormFireColors>(Visit);
     visitDialog<TFormSnowParams>(Visit);
+    for (int step = 0; step <= 9; ++step) {
+        TFormOnboardingStep form(step, nullptr);
+        Visit(&form, form.objectName());
+    }
+    {
+        TFormOnboardingFinish note(nullptr);
+        Visit(&note, note.objectName());
+    }
 }
 
 } // namespace langwindows
