@@ -18,6 +18,7 @@
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
+#include "FormOnboarding.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
@@ -31,6 +32,7 @@
 #include "SlideShowSettings.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
+#include "TrackingSDK.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
@@ -93,6 +95,8 @@ static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added o
 static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
 static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
 static_assert(slotCount<TProjectPrompts>(6), "a project prompt was added or removed: wire it below");
+static_assert(slotCount<TOnboardingSlots>(2), "a tour slot was added or removed: wire it below");
+static_assert(slotCount<TMainForm::TCommandSlots>(24), "a command slot was added or removed: wire it below");
 
 TActionsOpenGL* hostPreview() {
     return MainForm ? MainForm->ActionsOpenGL : nullptr;
@@ -636,6 +640,41 @@ void wireEffects(TMainForm& Form) {
 
 } // namespace
 
+// ---- the host window's commands -----------------------------------------------------
+
+void wireCommandSlots() {
+    TMainForm::TCommandSlots& c = TMainForm::CommandSlots();
+    bindSlot(c.SendUsageEvent,
+             [](const QString& Name, const QStringList& Values) { TrackingAPI->SendEvent(Name, Values); });
+    bindSlot(c.StartNewProject, [](const QString& Type) { ActionsTracking->StartNewProject(Type); });
+    bindSlot(c.SelectExportFolder,
+             [](const QString& Title) { return QFileDialog::getExistingDirectory(MainForm, Title); });
+    leaveUnbound(c.BrowserShowClearPreview, "Commands.BrowserShowClearPreview");
+    leaveUnbound(c.ExportProject, "Commands.ExportProject");
+    leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
+    leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
+    leaveUnbound(c.StartWizard, "Commands.StartWizard");
+    leaveUnbound(c.BrowserAddSelected, "Commands.BrowserAddSelected");
+    leaveUnbound(c.BrowserAddAll, "Commands.BrowserAddAll");
+    leaveUnbound(c.BrowserBack, "Commands.BrowserBack");
+    leaveUnbound(c.BrowserNext, "Commands.BrowserNext");
+    leaveUnbound(c.BrowserShowFavorites, "Commands.BrowserShowFavorites");
+    leaveUnbound(c.BrowserAddCurrentFolderToFavorites, "Commands.BrowserAddCurrentFolderToFavorites");
+    leaveUnbound(c.BrowserShowFavoritesEditor, "Commands.BrowserShowFavoritesEditor");
+    leaveUnbound(c.BrowserOpenSelectImage, "Commands.BrowserOpenSelectImage");
+    leaveUnbound(c.BrowserEditSelectImage, "Commands.BrowserEditSelectImage");
+    leaveUnbound(c.BrowserDeleteSelectImage, "Commands.BrowserDeleteSelectImage");
+    leaveUnbound(c.BrowserPropertiesSelectImage, "Commands.BrowserPropertiesSelectImage");
+    leaveUnbound(c.BrowserRotateSelectImage, "Commands.BrowserRotateSelectImage");
+    leaveUnbound(c.BrowserSelectAll, "Commands.BrowserSelectAll");
+    leaveUnbound(c.BrowserOnSelectImage, "Commands.BrowserOnSelectImage");
+    leaveUnbound(c.BrowserDropEndProcess, "Commands.BrowserDropEndProcess");
+    leaveUnbound(c.EditorSimplePlayerEnded, "Commands.EditorSimplePlayerEnded");
+    TOnboardingSlots& tour = OnboardingSlots();
+    leaveUnbound(tour.BrowserSetNavigationPath, "Onboarding.BrowserSetNavigationPath");
+    leaveUnbound(tour.BrowserFindAndSelectFirstPhoto, "Onboarding.BrowserFindAndSelectFirstPhoto");
+}
+
 void WireProgram() {
     // The document's layer classes, before any show is read or written (this
     // also makes the particle emitters' text masks drawable).
@@ -656,6 +695,7 @@ void WireHostWindow(TMainForm& Form) {
     // parameters yet, and leaves that line out).
     RegisterExceptionReportSources([] { return SlideContainer ? SlideContainer->Count() : 0; }, nullptr);
     wireStandIns();
+    wireCommandSlots();
     wirePreviewLinks(Form);
     wireTransitions();
     wireProject(*Form.ActionsProject);

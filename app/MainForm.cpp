@@ -224,6 +224,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsMarketing.Create"));
     // Every call the controllers and the layers below make upwards.
     WireHostWindow(*this);
+    WireCommands();
     ControllersCreated = true;
     ActionsTransitions->FillTransitionGroups();
     lifeStep(QStringLiteral("ActionsTransitions.FillTransitionGroups"));
@@ -256,6 +257,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
     });
     qApp->installEventFilter(this);
+    WireViews();
 }
 
 TMainForm::~TMainForm() {
@@ -744,8 +746,9 @@ void TMainForm::buildMenuItems() {
         langMenu->addAction(lang);
     ItemLang->setMenu(langMenu);
     topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
+    QAction* onboarding = makeItem(this, "ItemOnboarding", QStringLiteral("Обучение работе в программе"));
     topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"),
-            {ItemVideoCourse, ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
+            {onboarding, ItemVideoCourse, ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
 }
 
 void TMainForm::buildTimers() {
@@ -877,9 +880,19 @@ void TMainForm::LayoutTitlesBottom() {
 }
 
 void TMainForm::PageControlMainChange() {
-    UpdatePageButtons();
-    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
-    LayoutPage(ActivePage());
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    try {
+        UpdatePageButtons();
+        if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+        if (PageRefreshes().BrowserClearImagePreview) PageRefreshes().BrowserClearImagePreview();
+        if (ActionsTransitions) ActionsTransitions->RestoreTransition(false);
+        LayoutPage(ActivePage());
+    } catch (...) {
+        setUpdatesEnabled(updates);
+        throw;
+    }
+    setUpdatesEnabled(updates);
     FormResize(PageControlMain);
 }
 
@@ -1166,7 +1179,15 @@ void TMainForm::ApplicationActivate() {
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (Watched == PanelPlayer) PanelPlayerDblClick(PanelPlayer);
+        break;
+    case QEvent::MouseMove:
+        if (Watched == PanelPlayer)
+            PanelPlayerMouseMove(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        break;
     case QEvent::MouseButtonPress:
+        if (Watched == PanelPlayer) PanelPlayerMouseDown();
         // The cross-sales panel's picture and text open the product page.
         if ((Watched == ImageCrossSales || Watched == LabelCrossSales) &&
             static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)

@@ -45,6 +45,7 @@
 #include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
+#include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FrameAnimPhotoLayers.h"
@@ -342,6 +343,14 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFireParams>(Visit);
     visitDialog<TFormFireColors>(Visit);
     visitDialog<TFormSnowParams>(Visit);
+    for (int step = 0; step <= 9; ++step) {
+        TFormOnboardingStep form(step, nullptr);
+        Visit(&form, form.objectName());
+    }
+    {
+        TFormOnboardingFinish note(nullptr);
+        Visit(&note, note.objectName());
+    }
 }
 
 } // namespace langwindows
