@@ -21,6 +21,7 @@
 #include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
+#include "DlgFavorites.h"
 #include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -282,6 +283,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormProgress>(Visit);
     visitDialog<TFormLoader>(Visit);
     visitDialog<TDragDropForm>(Visit);
+    visitDialog<TFormEditFavorites>(Visit);
+    visitDialog<TFormFavorites>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
     visitDialog<TFormGalleryVideoBackground>(Visit);
