@@ -5,6 +5,7 @@
 #include "ActionsBrowser.h"
 
 #include "ActionsMusic.h"
+#include "../timeline/audio/AudioTestMedia.h"
 #include "DlgDragDrop.h"
 #include "DlgFavorites.h"
 #include "FolderPreview.h"
@@ -442,8 +443,8 @@ TEST_F(Browser, DroppedFolderMediaComeBeforeDroppedPictures) {
 
 TEST_F(Browser, DroppedPictureAndAudioGoToTheirOwnPlaces) {
     const QString p = picture(QStringLiteral("pic.png"));
-    const QString tone = dir.file(QStringLiteral("tone.mp3"));
-    ASSERT_TRUE(wctest::makeWithFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2"}, tone));
+    const QString tone = dir.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(audiotest::makeTone(tone, 2));
     browser().LastDropFiles = QStringList({p, tone}).join(QLatin1Char('\n'));
     browser().DropEndProcessFromTimer();
     EXPECT_EQ(SlideContainer->Count(), 1);
