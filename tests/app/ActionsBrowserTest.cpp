@@ -4,8 +4,8 @@
 // made in the test's temporary folder.
 #include "ActionsBrowser.h"
 
-#include "ActionsMusic.h"
 #include "../timeline/audio/AudioTestMedia.h"
+#include "ActionsMusic.h"
 #include "DlgDragDrop.h"
 #include "DlgFavorites.h"
 #include "FolderPreview.h"
