@@ -525,10 +525,14 @@ TEST_F(Browser, ScreenshotsOfTheFavoritesDialogs) {
         for (const QSize& size : {d->minimumSize(), d->size()}) {
             d->resize(size);
             d->show();
-            const QImage shot = wctest::grabWhen(*d, [](const QImage& s) { return !s.isNull(); });
+            // Drawn once the window's face is there (a real screen shows black before).
+            const QImage shot = wctest::grabWhen(*d, [](const QImage& s) {
+                return !s.isNull() && s.pixelColor(4, s.height() - 4) != QColor(Qt::black);
+            });
             wctest::saveScreenshot(shot, d->objectName() +
                                              QStringLiteral("-%1x%2").arg(size.width()).arg(size.height()));
             EXPECT_EQ(shot.size(), size);
+            EXPECT_NE(shot.pixelColor(4, size.height() - 4), QColor(Qt::black));
             d->hide();
         }
     }
