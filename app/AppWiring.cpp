@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 
+#include "ActionsBrowser.h"
 #include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsMusic.h"
@@ -218,7 +219,9 @@ public:
     void SetUpdateSlides() override { ProjectHost::SetUpdateSlides(); }
     void UpdateBrowserAddedImage() override { PageRefreshes().BrowserUpdateAddedImage(); }
     void UpdateBrowserButtons() override { PageRefreshes().BrowserUpdateButtons(); }
-    void ShowClearPreview() override { PageRefreshes().BrowserClearImagePreview(); }
+    void ShowClearPreview() override {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ShowClearPreview();
+    }
     void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
     void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
     void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
@@ -375,8 +378,12 @@ void wireStandIns() {
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimeLineCancelMoving();
     });
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
-    leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
-    leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
+    bindSlot(s.BrowserUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateButtons();
+    });
+    bindSlot(s.ShellTreeViewChange, [](const QString& Folder) {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ShellTreeViewChange(Folder);
+    });
     bindSlot(s.OnResizeAudioPage, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->OnResizeAudioPage();
     });
@@ -417,7 +424,9 @@ void wirePreviewLinks(TMainForm& Form) {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
     });
     leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
-    leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
+    bindSlot(links.HideImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
+    });
     leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
     leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
     bindSlot(links.HideMainMenuItems, [] {
@@ -454,10 +463,18 @@ void wireTransitions() {
     bindSlot(pages.TransitionsShowAndPlay, [](int index) {
         if (hostTransitions()) hostTransitions()->ShowAndPlay(index);
     });
-    leaveUnbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
-    leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
-    leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
-    leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
+    bindSlot(pages.BrowserUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateButtons();
+    });
+    bindSlot(pages.BrowserUpdateAddedImage, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateBrowserAddedImage();
+    });
+    bindSlot(pages.BrowserHideImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
+    });
+    bindSlot(pages.BrowserClearImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ClearImagePreview();
+    });
     bindSlot(pages.EffectsUpdateButtons, [] {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
     });

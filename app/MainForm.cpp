@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ActionsBrowser.h"
 #include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
@@ -191,6 +192,8 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsMusic.Create"));
     ActionsMusic->ConnectPage(*this);
     ActionsMusic->FadersWindow = [this](TMusicFaders& Values) { return RunFormFaders(this, Values); };
+    ActionsBrowser = new TActionsBrowser(*this);
+    lifeStep(QStringLiteral("ActionsBrowser.Create"));
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
@@ -278,6 +281,7 @@ TMainForm::~TMainForm() {
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsEffects, "ActionsEffects.Free");
     release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsBrowser, "ActionsBrowser.Free");
     release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
@@ -772,6 +776,7 @@ void TMainForm::buildTimers() {
     // The folder refresh itself comes with the file browser; the timer fires once.
     connect(TimerUpdateFolders, &QTimer::timeout, TimerUpdateFolders, &QTimer::stop);
     connect(TimerOnActivate, &QTimer::timeout, this, &TMainForm::TimerOnActivateTimer);
+    connect(TimerDropFiles, &QTimer::timeout, this, [this] { BrowserTimerDropFiles(*this); });
 }
 
 namespace {

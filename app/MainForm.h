@@ -18,6 +18,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class TActionsGUI;
+class TActionsBrowser;
 class QCloseEvent;
 class QFileDialog;
 class QLabel;
@@ -199,6 +200,8 @@ public:
     TActionsProject* ActionsProject = nullptr;
     TActionsStoryBoard* ActionsStoryBoard = nullptr;
     TActionsMusic* ActionsMusic = nullptr;
+    // The "Файлы" page: the folder browser, its favourites and drops.
+    TActionsBrowser* ActionsBrowser = nullptr;
     // The templates: pasting, editing a template or a user transition in the
     // slide editor, saving one; reaches this window through the project's link.
     TActionsTitles* ActionsTitles = nullptr;

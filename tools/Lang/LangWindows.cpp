@@ -22,6 +22,7 @@
 #include "DlgEventsList.h"
 #include "DlgException.h"
 #include "DlgFaders.h"
+#include "DlgFavorites.h"
 #include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -285,6 +286,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormProgress>(Visit);
     visitDialog<TFormLoader>(Visit);
     visitDialog<TDragDropForm>(Visit);
+    visitDialog<TFormEditFavorites>(Visit);
+    visitDialog<TFormFavorites>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
     visitDialog<TFormGalleryVideoBackground>(Visit);
