@@ -11,6 +11,7 @@
 #include "FrameEffectInfo.h"
 #include "MainForm.h"
 #include "PanelEngine3D.h"
+#include "PosBar.h"
 #include "TImage32.h"
 #include "TimeLineV21.h"
 
