@@ -43,7 +43,8 @@ QImage TFrameFileWriter::spare(const QImage& like) {
             mSpare.erase(it);
             // Written as another format (converted in place): the same bytes
             // a pixel, so only the label changes.
-            if (picture.format() == like.format() || picture.reinterpretAsFormat(like.format())) return picture;
+            if (picture.format() == like.format() || picture.reinterpretAsFormat(like.format()))
+                return picture;
             break;
         }
     }
@@ -82,7 +83,8 @@ void TFrameFileWriter::work() {
             QImageWriter writer(&buffer, mFormat);
             writer.setQuality(mQuality);
             // In place when the picture is ours alone (no second 8 MB a frame).
-            if (mPixels != QImage::Format_Invalid && job.frame.format() != mPixels) job.frame.convertTo(mPixels);
+            if (mPixels != QImage::Format_Invalid && job.frame.format() != mPixels)
+                job.frame.convertTo(mPixels);
             if (job.frame.isNull() || !writer.write(job.frame)) bytes.clear();
         }
         lock.lock();

@@ -81,6 +81,7 @@ TEST(FrameFileWriterTest, FramesDrawnIntoSparesKeepTheirOwnPixels) {
     EXPECT_TRUE(writer.finish());
     EXPECT_GT(reused, 0);
     for (int n = 0; n < kFrames; ++n)
-        EXPECT_EQ(QImage(dir.file(QStringLiteral("f%1.png").arg(n))).pixel(5, 5), qRgb(n * 5, 255 - n * 5, 40))
+        EXPECT_EQ(QImage(dir.file(QStringLiteral("f%1.png").arg(n))).pixel(5, 5),
+                  qRgb(n * 5, 255 - n * 5, 40))
             << n;
 }
