@@ -44,7 +44,9 @@ QImage ControlArt(const QString& name) {
         const auto known = gArtCache.constFind(path);
         if (known != gArtCache.constEnd()) return *known;
     }
+    // Qt's own PNG decoder, without asking every format plugin first.
     QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     const QMutexLocker lock(&gArtLock);
     if (picture.isNull()) {
