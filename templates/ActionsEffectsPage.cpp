@@ -4,6 +4,7 @@
 #include "ActionsTitles.h"
 #include "CommonUtils.h"
 #include "HostWindowLink.h"
+#include "ImageUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
@@ -24,6 +25,8 @@
 #include <QScrollBar>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -268,6 +271,11 @@ void TActionsEffects::fillPreviewLists(const std::vector<int>& Indexes, QStringL
 
 void TActionsEffects::fillEffectsBrowser(const QStringList& Paths, const QStringList& Names) {
     TThumbnailGrid* b = FPage.Browser;
+    // The previews decoded together on a few threads (the whole list is
+    // filled when the host window first shows, and decoding them one by one
+    // held its start-up); the pseudo effects' names read as no picture.
+    std::vector<QImage> pictures;
+    if (b) pictures = ReadPictures(std::vector<QString>(Paths.begin(), Paths.end()));
     for (int i = 0; i < Paths.size(); ++i) {
         bool pseudo = false;
         for (int t : kPseudoTopDown)
@@ -277,7 +285,7 @@ void TActionsEffects::fillEffectsBrowser(const QStringList& Paths, const QString
             }
         if (pseudo) continue;
         TThumbnailItem item;
-        item.Picture.load(Paths[i]);
+        if (b) item.Picture = std::move(pictures[size_t(i)]);
         item.Caption = Names.value(i);
         item.FileName = Paths[i];
         item.Tag = EffectsSlideManager.IndexOfEffectPath(Paths[i]);
