@@ -586,6 +586,7 @@ void wireEffects(TMainForm& Form) {
     page.ButtonApplyEffect = Form.ButtonApplyEffect;
     page.ButtonRandomEffects = Form.ButtonRandomEffects;
     page.ButtonResetAnimation = Form.ButtonResetAnimation;
+    page.ButtonPlayEffect = Form.ButtonPlayEffect;
     // The selected effect's picture lies over the player until it is cleared.
     page.ShowPreview = [&Form](const QString& PreviewFile, bool) {
         auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview"));
@@ -603,10 +604,12 @@ void wireEffects(TMainForm& Form) {
         label->show();
         label->raise();
         if (Form.PanelPlayerBottom) Form.PanelPlayerBottom->raise();
+        Form.ButtonPlayEffect->move(label->geometry().center() - Form.ButtonPlayEffect->rect().center());
     };
     page.ClearPreview = [&Form] {
         if (auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview")))
             label->hide();
+        Form.ButtonPlayEffect->hide();
     };
     page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };

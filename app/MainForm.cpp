@@ -72,6 +72,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -595,6 +596,13 @@ void TMainForm::buildPreviewAndTimeline() {
     PanelPlayerTop = named<QWidget>(PanelRight, "PanelPlayerTop");
     PanelPlayer = named<TPanelEngine3D>(PanelRight, "PanelPlayer");
     Image32Preview = named<TImage32>(PanelRight, "Image32Preview");
+    // The effects page's play picture, placed over a moving effect's preview.
+    ButtonPlayEffect = named<QPushButton>(PanelRight, "ButtonPlayEffect");
+    ButtonPlayEffect->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ButtonPlayEffect->setIconSize(QSize(32, 32));
+    ButtonPlayEffect->setFixedSize(56, 56);
+    ButtonPlayEffect->setProperty("Tag", 0);
+    ButtonPlayEffect->hide();
     PanelPlayerBottom = named<QWidget>(PanelRight, "PanelPlayerBottom");
     PanelPlayerBottom->resize(560, 40);
     TrackBar = named<TPosbar>(PanelPlayerBottom, "TrackBar");

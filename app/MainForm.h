@@ -266,6 +266,7 @@ public:
     QPushButton* ButtonResetAnimation = nullptr;
     QPushButton* ButtonRandomEffects = nullptr;
     QPushButton* ButtonApplyEffect = nullptr;
+    QPushButton* ButtonPlayEffect = nullptr; // the play picture over a moving effect's preview
     TVeyCategorysPanel* CategoriesTracksList = nullptr;
     QStackedWidget* PageControlMusic = nullptr;
     QWidget* PageMusicTrackList = nullptr;

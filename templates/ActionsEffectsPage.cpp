@@ -184,6 +184,11 @@ void TActionsEffects::BindPage(const TEffectsPage& Page) {
         };
     }
     if (FPage.PanelFindLoad) FPage.PanelFindLoad->hide();
+    if (FPage.ButtonPlayEffect) {
+        FPage.ButtonPlayEffect->hide();
+        QObject::connect(FPage.ButtonPlayEffect, &QPushButton::clicked, FBrowserFilter.get(),
+                         [this] { ButtonPlayEffectClick(); });
+    }
     if (FPage.ButtonApplyEffect)
         QObject::connect(FPage.ButtonApplyEffect, &QPushButton::clicked, FBrowserFilter.get(), [this] {
             if (FPage.Browser && FPage.Browser->SelectedIndex() >= 0 && FPage.ApplyEffect)
@@ -529,6 +534,7 @@ bool TActionsEffects::IsAnimationEffect(int Index) const {
 
 void TActionsEffects::OnSelectPreview() {
     const QString name = GetEffectName(-1);
+    if (FPage.ButtonPlayEffect) FPage.ButtonPlayEffect->hide();
     for (int t : kPseudoTopDown)
         if (name == PseudoEffectName(t)) {
             if (FPage.ClearPreview) FPage.ClearPreview();
@@ -537,11 +543,26 @@ void TActionsEffects::OnSelectPreview() {
         }
     const QString preview = QFileInfo(name).path() + QStringLiteral("/Preview.jpg");
     if (!name.isEmpty() && FileExistsWithPath(name) && FileExistsWithPath(preview)) {
-        if (FPage.ShowPreview) FPage.ShowPreview(preview, IsAnimationEffect(-1));
+        const bool animated = IsAnimationEffect(-1);
+        if (FPage.ShowPreview) FPage.ShowPreview(preview, animated);
+        // The play picture lies over the preview the host placed.
+        if (FPage.ButtonPlayEffect && animated) {
+            FPage.ButtonPlayEffect->show();
+            FPage.ButtonPlayEffect->raise();
+        }
         TrackEffectUsage(false);
     } else if (FPage.ClearPreview) {
         FPage.ClearPreview();
     }
+}
+
+void TActionsEffects::ButtonPlayEffectClick() {
+    QPushButton* play = FPage.ButtonPlayEffect;
+    if (!play || FBusy) return;
+    play->setProperty("Tag", play->property("Tag").toInt() + 1);
+    if (EditEffect(TEffectSender::Browser, true) && FPage.ButtonApplyEffect &&
+        FPage.ButtonApplyEffect->isEnabled())
+        FPage.ButtonApplyEffect->click();
 }
 
 int TActionsEffects::catalogueIndexOf(int Item) const {
