@@ -14,6 +14,7 @@
 #include "LayerPageValues.h"
 #include "Localization.h"
 #include "QzSpinEdit.h"
+#include "RenderThread.h"
 #include "RenderWake.h"
 #include "SceneLock.h"
 #include "Slide.h"
@@ -203,10 +204,6 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     ButtonAnimTextZoom1->setToolTip(QStringLiteral("Увеличить размер текста"));
     ButtonAnimTextZoom2 = kfButton(commands, "ButtonAnimTextZoom2", QStringLiteral("−"));
     ButtonAnimTextZoom2->setToolTip(QStringLiteral("Уменьшить размер текста"));
-    // The editor's style commands come with its style page; until then the
-    // two buttons stay off.
-    ButtonAnimTextStyles->setEnabled(false);
-    ButtonAnimTextStylesSave->setEnabled(false);
     layout->addStretch(1);
 
     TimerUpdateAnimText = new QTimer(this);
@@ -252,6 +249,11 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     connect(ButtonAnimTextTexture, &QPushButton::clicked, this, [this] { ButtonAnimTextTextureClick(); });
     connect(ButtonEditPreset, &QPushButton::clicked, this, [this] { ButtonEditPresetClick(); });
     connect(LabelEditPreset, &QPushButton::clicked, this, [this] { LabelEditPresetClick(); });
+    // The style commands are the editor's, shared with the other text pages.
+    TSlideEditorLink& link = *FEditor;
+    connect(ButtonAnimTextStyles, &QPushButton::clicked, this, [&link] { link.ButtonTextStylesClick(); });
+    connect(ButtonAnimTextStylesSave, &QPushButton::clicked, this,
+            [&link] { link.ButtonTextStylesSaveClick(); });
     connect(ButtonAnimTextZoom1, &QPushButton::clicked, this,
             [this] { FEditor->MouseArea.ButtonImageZoomInClick(ButtonAnimTextZoom1); });
     connect(ButtonAnimTextZoom2, &QPushButton::clicked, this,
@@ -377,7 +379,15 @@ void TFormAnimText::ComponentsToAnimText() {
         }
     }
     FEditor->IsModified = true;
-    WakeRenderThreads();
+    redrawPreview();
+}
+
+void TFormAnimText::redrawPreview() {
+    // A paused preview draws only the frames asked for.
+    if (FEditor->RenderThread)
+        FEditor->RenderThread->renderOneFrameIfPaused();
+    else
+        WakeRenderThreads();
 }
 
 void TFormAnimText::writeNow() {
@@ -461,7 +471,7 @@ void TFormAnimText::ButtonEditPresetClick() {
     FEditor->ButtonStopClick();
     if (ApplyAnimTextPresetFromWizard(FEditor->HistoryManager.get(), layer, FEditor)) {
         FEditor->IsModified = true;
-        WakeRenderThreads();
+        redrawPreview();
     }
     AnimTextToComponents();
 }
@@ -475,7 +485,7 @@ void TFormAnimText::LabelEditPresetClick() {
         dialog.SetLayer(layer);
         if (dialog.exec() == QDialog::Accepted) {
             FEditor->IsModified = true;
-            WakeRenderThreads();
+            redrawPreview();
         }
     } catch (const std::exception& e) {
         LogWarning(QStringLiteral("editing a text animation: %1").arg(QString::fromUtf8(e.what())));

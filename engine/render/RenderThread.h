@@ -91,6 +91,11 @@ public:
     // aspect; a stopped thread redraws one frame.
     void Resize(int32_t aWidth, int32_t aHeight);
     void renderOneFrameAndStop();
+    // The scene changed while the preview does not play: one new frame when
+    // the thread is paused or still drawing a single frame (that frame may
+    // have begun before the change and would otherwise end the request);
+    // nothing while it plays.
+    void renderOneFrameIfPaused();
     // The same, then waits until the frame is drawn (at most 601 polls of 10 ms).
     bool renderOneFrameAndWait();
     // Pauses and waits (at most 200 polls of 10 ms) for the acknowledgement.
