@@ -46,6 +46,7 @@
 #include "DlgWipecrafter.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FormTemplateSelectRatio.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -65,6 +66,7 @@
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
+#include "WizardHints.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -335,6 +337,9 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFireParams>(Visit);
     visitDialog<TFormFireColors>(Visit);
     visitDialog<TFormSnowParams>(Visit);
+    visitDialog<TFormTemplateSelectRatio>(Visit);
+    visitDialog<TFormHintWizardDblClick>(Visit);
+    visitDialog<TFormHintWizardFindFaces>(Visit);
 }
 
 } // namespace langwindows
