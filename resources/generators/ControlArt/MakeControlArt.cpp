@@ -1583,6 +1583,33 @@ void WizardPictures() {
         p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
         p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
     });
+    Save("Wizard.Rotate", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4, 4, 12, 12), 90 * 16, 270 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kText);
+        const QPointF tip[] = {{10, 1}, {14.5, 4}, {10, 7}};
+        p.drawPolygon(tip, 3);
+    });
+    Save("Wizard.Crop", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.8, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(QPointF(5, 2), QPointF(5, 15));
+        p.drawLine(QPointF(5, 15), QPointF(18, 15));
+        p.drawLine(QPointF(2, 5), QPointF(15, 5));
+        p.drawLine(QPointF(15, 5), QPointF(15, 18));
+    });
+    Save("Wizard.Help", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(r);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
+    });
     for (int step = 1; step <= 3; ++step) {
         const QByteArray name = "Wizard.Header" + QByteArray::number(step);
         Save(name.constData(), 132, 36, [step](QPainter& p, QRectF) {
