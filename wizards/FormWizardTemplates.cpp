@@ -19,6 +19,7 @@
 #include "TemplatesList.h"
 #include "TimeLineModel.h"
 #include "VeyAppDataUtils.h"
+#include "VeyFilesUtils.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeySlidesImageViewer.h"
@@ -236,7 +237,19 @@ void TFormWizard::FillCategoryList() {
     FListingFolders = true;
     ListBoxFolders->clear();
     QStringList categories;
-    if (ActionsTemplates) ActionsTemplates->GetCategoryList(categories);
+    if (ActionsTemplates) {
+        ActionsTemplates->GetCategoryList(categories);
+    } else {
+        // Without the controller (a wizard made alone): the catalogue's own
+        // category folders, the user's last.
+        GetFolderContent(ShowsFolder(), &categories, nullptr);
+        std::sort(categories.begin(), categories.end(), [](const QString& A, const QString& B) {
+            const bool userA = A.toLower() == QLatin1String("user"),
+                       userB = B.toLower() == QLatin1String("user");
+            if (userA != userB) return userB;
+            return CompareNatural(A, B) < 0;
+        });
+    }
     QStringList texts;
     texts << CAPTION_WIZARD_ALL_FOLDERS << categories << QStringLiteral("Search");
     const QImage folderIcon = ControlArt(QStringLiteral("Wizard.Folder"));
