@@ -47,6 +47,7 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FormTemplateSelectRatio.h"
+#include "FormWizard.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -340,6 +341,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormTemplateSelectRatio>(Visit);
     visitDialog<TFormHintWizardDblClick>(Visit);
     visitDialog<TFormHintWizardFindFaces>(Visit);
+    visitDialog<TFormWizard>(Visit);
 }
 
 } // namespace langwindows
