@@ -22,6 +22,15 @@ bool inRange(int32_t index, int count) {
 } // namespace
 
 TSlideContainer::TSlideContainer() {
+    initScene();
+}
+
+TSlideContainer::TSlideContainer(std::unique_ptr<TOwnScene> Own)
+    : mState(Own->State), mLock(Own->Lock), mOwnScene(std::move(Own)) {
+    initScene();
+}
+
+void TSlideContainer::initScene() {
     mState.Reset();
     mSlideAnimation[0] = std::make_unique<TSlidesAnimation>();
     mSlideAnimation[1] = std::make_unique<TSlidesAnimation>();

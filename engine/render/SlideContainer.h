@@ -59,6 +59,8 @@ public:
     void endLock() { mLock.endLock(); }
     bool tryLock() { return mLock.tryLock(); }
     TSceneLock& lock() { return mLock; }
+    // Whether this container keeps a scene state and lock of its own.
+    bool Detached() const { return mOwnScene != nullptr; }
     // Frees that context's compositor GL objects; on its render thread, under the lock.
     void Release(int32_t aGpuNum);
 
@@ -236,6 +238,16 @@ public:
     // and boxes.
     std::array<std::unique_ptr<TSlidesAnimation>, 2> mSlideAnimation;
 
+protected:
+    // The scene state and lock of a container that shares nothing with the
+    // process's scene: a show read to be looked at, never drawn.
+    struct TOwnScene {
+        TSceneState State;
+        TSceneLock Lock;
+    };
+    // Resets only Own's state; the process's scene state and lock are not touched.
+    explicit TSlideContainer(std::unique_ptr<TOwnScene> Own);
+
 private:
     struct TContextViewport {
         bool Known = false;
@@ -245,6 +257,7 @@ private:
     int32_t mSlidesSizedFor = -1; // the context whose viewport the slides hold, under the scene lock
     void sizeSlidesFor(int32_t aGpuNum);
 
+    void initScene();
     // The slide the editing operations act on, nullptr when out of range.
     TSlide* selected() const;
     // The slide layer edited in layer-slide edit mode, nullptr otherwise.
@@ -258,6 +271,8 @@ private:
     TObjectList<TSlide> mSlides;
     // The slide each context drew last: its texture references move from it.
     std::array<std::atomic<int32_t>, 2> mPrevRenderNum{-1, -1};
+    // Last: mState and mLock refer into it when the container is detached.
+    std::unique_ptr<TOwnScene> mOwnScene;
 };
 
 // The one scene container, created at start-up by the application.

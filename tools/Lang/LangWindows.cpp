@@ -49,6 +49,8 @@
 #include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FormTemplateSelectRatio.h"
+#include "FormWizard.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -69,6 +71,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "WizardMusicList.h"
+#include "WizardHints.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -354,6 +357,10 @@ void ForEachWindow(const TVisit& Visit) {
         TFormOnboardingFinish note(nullptr);
         Visit(&note, note.objectName());
     }
+    visitDialog<TFormTemplateSelectRatio>(Visit);
+    visitDialog<TFormHintWizardDblClick>(Visit);
+    visitDialog<TFormHintWizardFindFaces>(Visit);
+    visitDialog<TFormWizard>(Visit);
 }
 
 } // namespace langwindows
