@@ -1506,77 +1506,6 @@ void MusicHintPictures() {
     });
 }
 
-// The file browser: the folder picture (Resources/Folder.png, beside this
-// folder) whose four cells take a folder's first pictures, the up arrow over
-// it, the play mark of videos, the "added to project" mark and the picture of
-// a file whose thumbnail is not made yet.
-void BrowserPictures() {
-    Save("../Folder", 92, 84, [](QPainter& p, QRectF) {
-        const QColor back(226, 176, 64), front(246, 204, 96), edge(180, 132, 40);
-        QPainterPath tab;
-        tab.addRoundedRect(QRectF(6, 10, 34, 16), 4, 4);
-        p.fillPath(tab, back);
-        p.setPen(QPen(edge, 1));
-        p.setBrush(back);
-        p.drawRoundedRect(QRectF(6, 18, 80, 62), 5, 5);
-        // The sheet the cells lie on.
-        p.setPen(QPen(QColor(200, 200, 200), 1));
-        p.setBrush(QColor(252, 252, 252));
-        p.drawRect(QRectF(13, 30.5, 66, 46));
-        p.setPen(Qt::NoPen);
-        p.setBrush(front);
-        p.drawRoundedRect(QRectF(6, 74, 80, 6), 3, 3);
-    });
-    Save("BrowserUp", 28, 22, [](QPainter& p, QRectF) {
-        QPainterPath arrow;
-        arrow.moveTo(14, 1);
-        arrow.lineTo(26, 12);
-        arrow.lineTo(18, 12);
-        arrow.lineTo(18, 21);
-        arrow.lineTo(10, 21);
-        arrow.lineTo(10, 12);
-        arrow.lineTo(2, 12);
-        arrow.closeSubpath();
-        p.setPen(QPen(kAccentDark, 1.5));
-        p.setBrush(kAccent);
-        p.drawPath(arrow);
-    });
-    Save("BrowserPlay", 32, 32, [](QPainter& p, QRectF r) {
-        p.setPen(QPen(QColor(255, 255, 255, 230), 2));
-        p.setBrush(QColor(0, 0, 0, 140));
-        p.drawEllipse(r.adjusted(1, 1, -1, -1));
-        QPainterPath triangle;
-        triangle.moveTo(12, 9);
-        triangle.lineTo(24, 16);
-        triangle.lineTo(12, 23);
-        triangle.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(triangle);
-    });
-    Save("BrowserAdded", 16, 16, [](QPainter& p, QRectF r) {
-        p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(QColor(46, 160, 67));
-        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
-    });
-    Save("BrowserPlaceholder", 48, 40, [](QPainter& p, QRectF) {
-        p.setPen(QPen(kEdge, 1));
-        p.setBrush(kFace);
-        p.drawRoundedRect(QRectF(4, 4, 40, 32), 3, 3);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kEdge);
-        QPainterPath hill;
-        hill.moveTo(8, 32);
-        hill.lineTo(18, 18);
-        hill.lineTo(26, 26);
-        hill.lineTo(31, 21);
-        hill.lineTo(40, 32);
-        hill.closeSubpath();
-        p.drawPath(hill);
-        p.drawEllipse(QPointF(33, 12), 3, 3);
-    });
 // The template wizard: the proportion chooser's three frame pictures, the two
 // hint bubbles (tails in their wide margins: the double-click hint's at the
 // top left, the face hint's at the top right), the thumbnails' "new" and
@@ -1702,6 +1631,79 @@ void WizardPictures() {
             }
         });
     }
+}
+
+// The file browser: the folder picture (Resources/Folder.png, beside this
+// folder) whose four cells take a folder's first pictures, the up arrow over
+// it, the play mark of videos, the "added to project" mark and the picture of
+// a file whose thumbnail is not made yet.
+void BrowserPictures() {
+    Save("../Folder", 92, 84, [](QPainter& p, QRectF) {
+        const QColor back(226, 176, 64), front(246, 204, 96), edge(180, 132, 40);
+        QPainterPath tab;
+        tab.addRoundedRect(QRectF(6, 10, 34, 16), 4, 4);
+        p.fillPath(tab, back);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(back);
+        p.drawRoundedRect(QRectF(6, 18, 80, 62), 5, 5);
+        // The sheet the cells lie on.
+        p.setPen(QPen(QColor(200, 200, 200), 1));
+        p.setBrush(QColor(252, 252, 252));
+        p.drawRect(QRectF(13, 30.5, 66, 46));
+        p.setPen(Qt::NoPen);
+        p.setBrush(front);
+        p.drawRoundedRect(QRectF(6, 74, 80, 6), 3, 3);
+    });
+    Save("BrowserUp", 28, 22, [](QPainter& p, QRectF) {
+        QPainterPath arrow;
+        arrow.moveTo(14, 1);
+        arrow.lineTo(26, 12);
+        arrow.lineTo(18, 12);
+        arrow.lineTo(18, 21);
+        arrow.lineTo(10, 21);
+        arrow.lineTo(10, 12);
+        arrow.lineTo(2, 12);
+        arrow.closeSubpath();
+        p.setPen(QPen(kAccentDark, 1.5));
+        p.setBrush(kAccent);
+        p.drawPath(arrow);
+    });
+    Save("BrowserPlay", 32, 32, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(255, 255, 255, 230), 2));
+        p.setBrush(QColor(0, 0, 0, 140));
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        QPainterPath triangle;
+        triangle.moveTo(12, 9);
+        triangle.lineTo(24, 16);
+        triangle.lineTo(12, 23);
+        triangle.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(triangle);
+    });
+    Save("BrowserAdded", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(46, 160, 67));
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
+    });
+    Save("BrowserPlaceholder", 48, 40, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kEdge, 1));
+        p.setBrush(kFace);
+        p.drawRoundedRect(QRectF(4, 4, 40, 32), 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kEdge);
+        QPainterPath hill;
+        hill.moveTo(8, 32);
+        hill.lineTo(18, 18);
+        hill.lineTo(26, 26);
+        hill.lineTo(31, 21);
+        hill.lineTo(40, 32);
+        hill.closeSubpath();
+        p.drawPath(hill);
+        p.drawEllipse(QPointF(33, 12), 3, 3);
+    });
 }
 
 int main(int argc, char** argv) {
