@@ -691,8 +691,13 @@ void wireCommandSlots() {
     leaveUnbound(c.BrowserDropEndProcess, "Commands.BrowserDropEndProcess");
     leaveUnbound(c.EditorSimplePlayerEnded, "Commands.EditorSimplePlayerEnded");
     TOnboardingSlots& tour = OnboardingSlots();
-    leaveUnbound(tour.BrowserSetNavigationPath, "Onboarding.BrowserSetNavigationPath");
-    leaveUnbound(tour.BrowserFindAndSelectFirstPhoto, "Onboarding.BrowserFindAndSelectFirstPhoto");
+    bindSlot(tour.BrowserSetNavigationPath, [](const QString& Folder) {
+        if (MainForm && MainForm->ActionsBrowser)
+            MainForm->ActionsBrowser->SetNavigationPath(Folder, QPersistentModelIndex(), nullptr);
+    });
+    bindSlot(tour.BrowserFindAndSelectFirstPhoto, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->FindAndSelectFirstPhoto();
+    });
 }
 
 void WireProgram() {

@@ -25,14 +25,15 @@
 
 namespace {
 
-constexpr int kCutArea = 110;   // a click this near the right edge opens the cutter
-constexpr int kHandArea = 100;  // the hand cursor this near the right edge
-constexpr int kPlayExtra = 12;  // the play strip is the picture and this much
-constexpr int kPanelGap = 48;   // the small add panel below the last row
-constexpr int kBarHeight = 34;  // the small buttons' row
+constexpr int kCutArea = 110;  // a click this near the right edge opens the cutter
+constexpr int kHandArea = 100; // the hand cursor this near the right edge
+constexpr int kPlayExtra = 12; // the play strip is the picture and this much
+constexpr int kPanelGap = 48;  // the small add panel below the last row
+constexpr int kBarHeight = 34; // the small buttons' row
 constexpr int kBottomHeight = 84;
 
-QPushButton* makeButton(QWidget* Parent, const char* Name, const QString& Text, const QString& Hint = QString()) {
+QPushButton* makeButton(QWidget* Parent, const char* Name, const QString& Text,
+                        const QString& Hint = QString()) {
     auto* button = new QPushButton(Text, Parent);
     button->setObjectName(QString::fromLatin1(Name));
     if (!Hint.isEmpty()) button->setToolTip(Hint);
@@ -52,11 +53,13 @@ public:
         FLayout.SelectedBackground = Selected;
         FLayout.FontPointSize = 0;
     }
-    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
+               const QModelIndex& Index) const override {
         if (!FList.Tracks || Index.row() >= FList.Tracks->Count()) return;
         DrawMusicTrackRow(*Painter, Option.rect, FList.ListBoxMusic->font(),
-                          FList.ListBoxMusic->palette().color(QPalette::Base), *FList.Tracks->GetTrack(Index.row()),
-                          Option.state.testFlag(QStyle::State_Selected), FList.RowPlays(Index.row()), FLayout);
+                          FList.ListBoxMusic->palette().color(QPalette::Base),
+                          *FList.Tracks->GetTrack(Index.row()), Option.state.testFlag(QStyle::State_Selected),
+                          FList.RowPlays(Index.row()), FLayout);
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {100, TWizardMusicList::kRowHeight};
@@ -69,7 +72,8 @@ private:
 
 } // namespace
 
-TWizardMusicList::TWizardMusicList(const TOptions& Options, QWidget* Parent) : QWidget(Parent), FOptions(Options) {
+TWizardMusicList::TWizardMusicList(const TOptions& Options, QWidget* Parent)
+    : QWidget(Parent), FOptions(Options) {
     setObjectName(QStringLiteral("FrameWizardMusic"));
     ListBoxMusic = new QListWidget(this);
     ListBoxMusic->setObjectName(QStringLiteral("ListBoxMusic"));
@@ -79,21 +83,26 @@ TWizardMusicList::TWizardMusicList(const TOptions& Options, QWidget* Parent) : Q
     ListBoxMusic->viewport()->installEventFilter(this);
     ListBoxMusic->installEventFilter(this);
 
-    ButtonAddMusic1 = makeButton(this, "ButtonAddMusic1", QStringLiteral("+"), QStringLiteral("Добавить музыку"));
+    ButtonAddMusic1 =
+        makeButton(this, "ButtonAddMusic1", QStringLiteral("+"), QStringLiteral("Добавить музыку"));
     PopupMenuMusic = new QMenu(this);
     PopupMenuMusic->setObjectName(QStringLiteral("PopupMenuMusic"));
     QAction* fromCatalogue = PopupMenuMusic->addAction(QStringLiteral("Выбрать из каталога музыки..."));
     fromCatalogue->setObjectName(QStringLiteral("ItemMusicLibrary1"));
     QAction* fromFile = PopupMenuMusic->addAction(QStringLiteral("Выбрать файл..."));
     fromFile->setObjectName(QStringLiteral("ItemAddMusic"));
-    ButtonDeleteMusic = makeButton(this, "ButtonDeleteMusic", QStringLiteral("✕"), QStringLiteral("Удалить музыку"));
+    ButtonDeleteMusic =
+        makeButton(this, "ButtonDeleteMusic", QStringLiteral("✕"), QStringLiteral("Удалить музыку"));
     ButtonGoTop = makeButton(this, "ButtonGoTop", QStringLiteral("▲"), QStringLiteral("Переместить выше"));
-    ButtonGoBottom = makeButton(this, "ButtonGoBottom", QStringLiteral("▼"), QStringLiteral("Переместить ниже"));
-    ButtonClearMusic = makeButton(this, "ButtonClearMusic", QStringLiteral("⌫"), QStringLiteral("Очистить музыку"));
+    ButtonGoBottom =
+        makeButton(this, "ButtonGoBottom", QStringLiteral("▼"), QStringLiteral("Переместить ниже"));
+    ButtonClearMusic =
+        makeButton(this, "ButtonClearMusic", QStringLiteral("⌫"), QStringLiteral("Очистить музыку"));
     PanelAddMusicSimple = new QWidget(ListBoxMusic->viewport());
     PanelAddMusicSimple->setObjectName(QStringLiteral("PanelAddMusicSimple"));
     PanelAddMusicSimple->hide();
-    ButtonMusicLibrary = makeButton(this, "ButtonMusicLibrary", QStringLiteral("Выбрать из каталога музыки..."));
+    ButtonMusicLibrary =
+        makeButton(this, "ButtonMusicLibrary", QStringLiteral("Выбрать из каталога музыки..."));
     ButtonAddMusicFromFile = makeButton(this, "ButtonAddMusicFromFile", QStringLiteral("Выбрать файл..."));
     for (QPushButton* large : {ButtonMusicLibrary, ButtonAddMusicFromFile})
         large->setMinimumSize(240, 40);
@@ -110,8 +119,9 @@ TWizardMusicList::TWizardMusicList(const TOptions& Options, QWidget* Parent) : Q
         return ShowMusicLibraryDialog(window(), ProgramMusicLibraryParams(Player), Files, Titles);
     };
 
-    connect(ButtonAddMusic1, &QPushButton::clicked, this,
-            [this] { PopupMenuMusic->popup(ButtonAddMusic1->mapToGlobal(QPoint(0, ButtonAddMusic1->height()))); });
+    connect(ButtonAddMusic1, &QPushButton::clicked, this, [this] {
+        PopupMenuMusic->popup(ButtonAddMusic1->mapToGlobal(QPoint(0, ButtonAddMusic1->height())));
+    });
     connect(fromCatalogue, &QAction::triggered, this, [this] { AddFromCatalogue(); });
     connect(fromFile, &QAction::triggered, this, [this] { AddFromFiles(); });
     connect(ButtonMusicLibrary, &QPushButton::clicked, this, [this] { AddFromCatalogue(); });
@@ -146,7 +156,8 @@ void TWizardMusicList::StopListening() {
 bool TWizardMusicList::RowPlays(int Index) const {
     if (!Player || !Tracks || Player->UserData != this || Player->Mode() != bsmPlay) return false;
     if (Index < 0 || Index >= Tracks->Count()) return false;
-    return Player->FileName() == Tracks->GetTrack(Index)->FileName && Player->property("Tag").toInt() == Index;
+    return Player->FileName() == Tracks->GetTrack(Index)->FileName &&
+           Player->property("Tag").toInt() == Index;
 }
 
 bool TWizardMusicList::AddFiles(const QStringList& Files, const QStringList& Titles) {
@@ -179,7 +190,8 @@ bool TWizardMusicList::AddFiles(const QStringList& Files, const QStringList& Tit
         ListClick(false, QPoint());
     }
     if (!failed.isEmpty())
-        ask(MSG_ERR_NOT_ADD_MUSIC + QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')), MB_OK | MB_ICONINFORMATION);
+        ask(MSG_ERR_NOT_ADD_MUSIC + QStringLiteral("\n\n") + failed.join(QLatin1Char('\n')),
+            MB_OK | MB_ICONINFORMATION);
     UpdateTracksDuration();
     UpdateComponents();
     return added > 0;
@@ -344,7 +356,8 @@ void TWizardMusicList::UpdateComponents() {
 void TWizardMusicList::layoutBox() {
     const int w = width(), h = height();
     int x = 0;
-    for (QPushButton* small : {ButtonAddMusic1, ButtonDeleteMusic, ButtonGoTop, ButtonGoBottom, ButtonClearMusic}) {
+    for (QPushButton* small :
+         {ButtonAddMusic1, ButtonDeleteMusic, ButtonGoTop, ButtonGoBottom, ButtonClearMusic}) {
         small->setGeometry(x, 0, kBarHeight, kBarHeight - 4);
         x += kBarHeight + 4;
     }
@@ -366,8 +379,8 @@ void TWizardMusicList::layoutBox() {
         if (large->parentWidget() != home) large->setParent(home);
     if (home == PanelAddMusicSimple) {
         const int count = Tracks ? Tracks->Count() : 0;
-        PanelAddMusicSimple->setGeometry((ListBoxMusic->viewport()->width() - bw) / 2, count * kRowHeight + kPanelGap,
-                                         bw, 2 * bh + 8);
+        PanelAddMusicSimple->setGeometry((ListBoxMusic->viewport()->width() - bw) / 2,
+                                         count * kRowHeight + kPanelGap, bw, 2 * bh + 8);
         ButtonMusicLibrary->setGeometry(0, 0, bw, bh);
         ButtonAddMusicFromFile->setGeometry(0, bh + 8, bw, bh);
     } else {

@@ -231,7 +231,8 @@ namespace {
 TEST_F(WizardMusic, ScreenshotOfTheBoxWithTracksAndEmpty) {
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get(), wctest::waitBoundMs()));
-    const QImage empty = wctest::grabWhen(*box, [&](const QImage&) { return box->ButtonMusicLibrary->isVisible(); });
+    const QImage empty =
+        wctest::grabWhen(*box, [&](const QImage&) { return box->ButtonMusicLibrary->isVisible(); });
     wctest::saveScreenshot(empty, QStringLiteral("WizardMusicEmpty"));
     addThree();
     box->ListBoxMusic->setCurrentRow(1);

@@ -14,21 +14,24 @@ int MusicRowPlayWidth() {
     return play.isNull() ? 24 : play.width();
 }
 
-void DrawMusicTrackRow(QPainter& Painter, const QRect& Rect, const QFont& ListFont, const QColor& ListBackground,
-                       const TMusicTrack& Track, bool Selected, bool Playing, const TMusicRowLayout& Layout) {
+void DrawMusicTrackRow(QPainter& Painter, const QRect& Rect, const QFont& ListFont,
+                       const QColor& ListBackground, const TMusicTrack& Track, bool Selected, bool Playing,
+                       const TMusicRowLayout& Layout) {
     Painter.save();
     Painter.fillRect(Rect, Selected ? Layout.SelectedBackground : ListBackground);
     QFont font = ListFont;
     if (Layout.FontPointSize > 0) font.setPointSize(Layout.FontPointSize);
     Painter.setFont(font);
     Painter.setPen(QColor(69, 69, 69));
-    const QImage play = ControlArt(Playing ? QStringLiteral("MusicList.Stop") : QStringLiteral("MusicList.Play"));
+    const QImage play =
+        ControlArt(Playing ? QStringLiteral("MusicList.Stop") : QStringLiteral("MusicList.Play"));
     const int playWidth = play.isNull() ? 24 : play.width();
     if (!play.isNull())
-        Painter.drawImage(Rect.left() + Layout.PlayLeft, Rect.top() + (Rect.height() - play.height()) / 2 + 1, play);
+        Painter.drawImage(Rect.left() + Layout.PlayLeft, Rect.top() + (Rect.height() - play.height()) / 2 + 1,
+                          play);
     const QString length = MsToTimeText(Track.CutEnd - Track.CutBegin, false, true, true);
-    const QRect time(Rect.right() + 1 - Layout.TimeRightInset - Layout.TimeWidth, Rect.top(), Layout.TimeWidth,
-                     Rect.height());
+    const QRect time(Rect.right() + 1 - Layout.TimeRightInset - Layout.TimeWidth, Rect.top(),
+                     Layout.TimeWidth, Rect.height());
     Painter.drawText(time, Qt::AlignRight | Qt::AlignVCenter, length);
     const int titleLeft = Rect.left() + playWidth + Layout.TitleGap;
     const int titleRight = Layout.TitleRightInset > 0
@@ -41,8 +44,8 @@ void DrawMusicTrackRow(QPainter& Painter, const QRect& Rect, const QFont& ListFo
     if (Selected) {
         const QImage cut = ControlArt(QStringLiteral("MusicList.Cut"));
         if (!cut.isNull())
-            Painter.drawImage(Rect.right() + 1 - Layout.CutRightInset, Rect.top() + (Rect.height() - cut.height()) / 2,
-                              cut);
+            Painter.drawImage(Rect.right() + 1 - Layout.CutRightInset,
+                              Rect.top() + (Rect.height() - cut.height()) / 2, cut);
     }
     Painter.restore();
 }

@@ -70,8 +70,8 @@
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
-#include "WizardMusicList.h"
 #include "WizardHints.h"
+#include "WizardMusicList.h"
 
 #include <QApplication>
 #include <QCoreApplication>
