@@ -24,6 +24,7 @@
 #include "VeySlidesImageViewer.h"
 #include "WizardFindFaces.h"
 #include "WizardHints.h"
+#include "WizardMusicList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -103,6 +104,8 @@ TFormWizard::TFormWizard(QWidget* Owner) : QDialog(Owner) {
     TempRecordsList = std::make_unique<TTrackList>();
     TempTrackList->Clear(true, false);
     TempRecordsList->Clear(true, true);
+    MusicBox->Tracks = TempTrackList.get();
+    MusicBox->Records = TempRecordsList.get();
     createCatalogue();
     setMinimumSize(900, 620);
     resize(1000, 700);
@@ -318,13 +321,18 @@ void TFormWizard::createPagePhotos() {
 }
 
 void TFormWizard::createOtherPages() {
-    // The music, final settings and finish pages: their controls come with
-    // the music and generation work; until then Next stops at the music page.
-    for (QWidget* page : {PageMusic, PageTitlesAndPreview, PageFinish}) {
+    // The final settings and finish pages: their controls come with the
+    // generation work; until then Next stops at the music page.
+    for (QWidget* page : {PageTitlesAndPreview, PageFinish}) {
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(16, 10, 16, 8);
         column->addStretch(1);
     }
+    auto* music = new QVBoxLayout(PageMusic);
+    music->setContentsMargins(16, 10, 16, 8);
+    MusicBox = new TWizardMusicList(TWizardMusicList::TOptions{true}, PageMusic);
+    MusicBox->OnModified = [this] { ModifiedWizard = true; };
+    music->addWidget(MusicBox, 1);
     PanelPlayer = new TPanelEngine3D(PageTitlesAndPreview);
     PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
     PageTitlesAndPreview->layout()->addWidget(PanelPlayer);
@@ -334,8 +342,19 @@ int TFormWizard::ActivePage() const {
     return PageControl->currentIndex();
 }
 
+void TFormWizard::SetMusicSources(TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles) {
+    MusicBox->Player = Player;
+    MusicBox->OpenMusicFiles = std::move(OpenMusicFiles);
+}
+
 void TFormWizard::SetActivePage(int Index) {
     PageControl->setCurrentIndex(Index);
+    if (Index == PageMusicIndex) {
+        // The lists as the loaded template brought them, and the show's length as planned.
+        MusicBox->TotalSlideShowDuration = TotalSlideShowDuration;
+        MusicBox->UpdateTrackList(TempTrackList->LastSelectIndex());
+        MusicBox->UpdateComponents();
+    }
 }
 
 QString TFormWizard::ActivePageName() const {

@@ -212,6 +212,12 @@ public:
     int CountSlides = 0;
     double TotalSlideShowDuration = 0;
 
+    // The music page's box over TempTrackList and TempRecordsList.
+    class TWizardMusicList* MusicBox = nullptr;
+    // The host's small player and music-open dialog, which the music box
+    // listens with and adds files through.
+    void SetMusicSources(class TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles);
+
     // The preview's output while the wizard shows it.
     class TPanelEngine3D* PanelPlayer = nullptr;
 

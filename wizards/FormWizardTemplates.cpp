@@ -642,6 +642,11 @@ void TFormWizard::LoadTempProjectEvent(TFormProgress* Sender) {
     ActiveTemplate = hold->Path;
     ActiveTemplateId = hold->ID;
     ActiveTemplateUserName = hold->UserName;
+    // A new template: its music is named after it and timing to the music starts off.
+    if (MusicBox) {
+        MusicBox->SyncMusic = false;
+        MusicBox->CheckTrackNames(hold->PathName);
+    }
     Sender->SetModalResult(1);
 }
 

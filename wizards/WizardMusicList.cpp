@@ -336,8 +336,9 @@ void TWizardMusicList::UpdateComponents() {
     const int count = Tracks ? Tracks->Count() : 0;
     const int index = ListBoxMusic->currentRow();
     const int panelHeight = ButtonMusicLibrary->minimumHeight() * 2 + 8;
-    const bool roomForPanel =
-        ListBoxMusic->geometry().bottom() >= count * kRowHeight + ListBoxMusic->y() + panelHeight + kPanelGap;
+    // The list's bottom as the layout places it (below the small buttons, above the totals).
+    const int listBottom = std::max(kBarHeight, height() - kBottomHeight) - 8;
+    const bool roomForPanel = listBottom >= count * kRowHeight + kBarHeight + panelHeight + kPanelGap;
     const bool ownMusic = TemplateBroughtMusic && TemplateBroughtMusic();
     const bool smallPanel = count > 0 && roomForPanel && !ownMusic;
     PanelAddMusicSimple->setVisible(smallPanel);
@@ -379,8 +380,9 @@ void TWizardMusicList::layoutBox() {
         if (large->parentWidget() != home) large->setParent(home);
     if (home == PanelAddMusicSimple) {
         const int count = Tracks ? Tracks->Count() : 0;
-        PanelAddMusicSimple->setGeometry((ListBoxMusic->viewport()->width() - bw) / 2,
-                                         count * kRowHeight + kPanelGap, bw, 2 * bh + 8);
+        // The list's inner width (its viewport follows the list only once shown).
+        const int inner = ListBoxMusic->width() - 2 * ListBoxMusic->frameWidth();
+        PanelAddMusicSimple->setGeometry((inner - bw) / 2, count * kRowHeight + kPanelGap, bw, 2 * bh + 8);
         ButtonMusicLibrary->setGeometry(0, 0, bw, bh);
         ButtonAddMusicFromFile->setGeometry(0, bh + 8, bw, bh);
     } else {

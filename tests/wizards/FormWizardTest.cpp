@@ -9,15 +9,18 @@
 #include "InterfaceTexts.h"
 #include "ScreenGrab.h"
 #include "SlideTemplates.h"
+#include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
 #include "VeySlidesImageViewer.h"
 #include "Waiting.h"
+#include "WizardMusicList.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -310,6 +313,39 @@ TEST_F(FormWizardPhotos, ScreenshotOfAFilledSlot) {
     EXPECT_TRUE(redSlot(shot));
     EXPECT_TRUE(wizard->ButtonCrop->isVisible());
     EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FormWizard-photos")));
+}
+
+} // namespace
+
+namespace {
+
+// The music page lists the template's music in the wizards' music box, with
+// the planned show length; a change there marks the wizard modified.
+TEST_F(FormWizardPhotos, TheMusicPageListsTheTemplatesMusic) {
+    for (int i = 0; i < 2; ++i) {
+        auto track = std::make_unique<TMusicTrack>(wizard->TempTrackList.get());
+        track->FileName = QStringLiteral("/music/tune%1.mp3").arg(i);
+        track->CutEnd = track->Duration = 90000;
+        wizard->TempTrackList->AddTrack(std::move(track), true);
+    }
+    wizard->TotalSlideShowDuration = 75;
+    wizard->MusicBox->CheckTrackNames(QStringLiteral("Trip"));
+    wizard->SetActivePage(TFormWizard::PageMusicIndex);
+    TWizardMusicList& box = *wizard->MusicBox;
+    EXPECT_EQ(box.ListBoxMusic->count(), 2);
+    EXPECT_EQ(wizard->TempTrackList->GetTrack(1)->Title, QStringLiteral("Trip - Музыка 2"));
+    EXPECT_TRUE(box.LabelMusicTime1->text().endsWith(QStringLiteral("0:03:00")));
+    EXPECT_TRUE(box.LabelMusicTime2->text().endsWith(QStringLiteral("0:01:15")));
+    wizard->ModifiedWizard = false;
+    box.ListBoxMusic->setCurrentRow(1);
+    box.MoveMusic(-1);
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    EXPECT_EQ(wizard->TempTrackList->GetTrack(0)->FileName, QStringLiteral("/music/tune1.mp3"));
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    const QImage shot =
+        wctest::grabWhen(*wizard, [&](const QImage&) { return box.ListBoxMusic->isVisible(); });
+    wctest::saveScreenshot(shot, QStringLiteral("FormWizard-music"));
 }
 
 } // namespace
