@@ -42,6 +42,7 @@
 
 TFormAnimText* FormAnimText = nullptr;
 
+using kfui::kfAlignButtons;
 using kfui::kfButton;
 using kfui::kfLabel;
 using kfui::kfMake;
@@ -105,6 +106,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     for (QPushButton* b : {ButtonAnimTextBold, ButtonAnimTextItalic, ButtonAnimTextAlign1,
                            ButtonAnimTextAlign2, ButtonAnimTextAlign3})
         b->setCheckable(true);
+    kfAlignButtons(ButtonAnimTextAlign1, ButtonAnimTextAlign2, ButtonAnimTextAlign3);
     auto* align = new QButtonGroup(this);
     align->setExclusive(true);
     for (QPushButton* b : {ButtonAnimTextAlign1, ButtonAnimTextAlign2, ButtonAnimTextAlign3})
@@ -204,6 +206,8 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     ButtonAnimTextZoom1->setToolTip(QStringLiteral("Увеличить размер текста"));
     ButtonAnimTextZoom2 = kfButton(commands, "ButtonAnimTextZoom2", QStringLiteral("−"));
     ButtonAnimTextZoom2->setToolTip(QStringLiteral("Уменьшить размер текста"));
+    for (QPushButton* zoom : {ButtonAnimTextZoom1, ButtonAnimTextZoom2})
+        zoom->setFixedWidth(32);
     layout->addStretch(1);
 
     TimerUpdateAnimText = new QTimer(this);

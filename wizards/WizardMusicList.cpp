@@ -75,6 +75,8 @@ private:
 TWizardMusicList::TWizardMusicList(const TOptions& Options, QWidget* Parent)
     : QWidget(Parent), FOptions(Options) {
     setObjectName(QStringLiteral("FrameWizardMusic"));
+    // Its own texts come from its own section, wherever it sits.
+    setProperty(TranslateFrameProperty, true);
     ListBoxMusic = new QListWidget(this);
     ListBoxMusic->setObjectName(QStringLiteral("ListBoxMusic"));
     ListBoxMusic->setProperty("SkinSection", QStringLiteral("CHECKBOX"));
