@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,7 +287,10 @@ void TFormAnimText::AnimTextToComponents() {
     UpdatingComponents = true;
     if (MemoAnimText->toPlainText() != layer->mText) MemoAnimText->setPlainText(layer->mText);
     FontsBoxAnimText->UpdateLastFonts();
-    FontsBoxAnimText->setCurrentIndex(FontsBoxAnimText->IndexOf(layer->mFont));
+    int font = FontsBoxAnimText->IndexOf(layer->mFont);
+    // A font this system lacks is drawn with its substitute: the box names that one.
+    if (font < 0) font = FontsBoxAnimText->IndexOf(QFontInfo(QFont(layer->mFont)).family());
+    FontsBoxAnimText->setCurrentIndex(font);
     if (TKeyFrame* k = layer->mKeyFrames.GetCurrent())
         ComboBoxAnimTextSize->setEditText(QString::number(std::lround(animTextShownSize(*layer, *k))));
     else
