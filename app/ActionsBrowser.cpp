@@ -779,9 +779,7 @@ void TActionsBrowser::BrowserImageMouseDown(Qt::MouseButton Button, Qt::Keyboard
     if (!grid) return;
     TMouseButton button = mbLeft;
     if (!MouseButtonOf(Button, button)) return;
-    TShiftState shift = 0;
-    if (Modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (Modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    const TShiftState shift = ShiftStateOf(Modifiers);
     int index = -1;
     QPoint offset;
     bool start = false;

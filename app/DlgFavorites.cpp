@@ -16,6 +16,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+// Both windows: their group box over a row of "Сохранить" (the default) and "Отмена".
+void layOutGroupAndButtons(QDialog* Dialog, QGroupBox* Group, QPushButton*& Save, QPushButton*& Cancel) {
+    Save = Named(new QPushButton(QStringLiteral("Сохранить"), Dialog), "ButtonSave");
+    Save->setDefault(true);
+    Cancel = Named(new QPushButton(QStringLiteral("Отмена"), Dialog), "ButtonCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Save);
+    buttons->addWidget(Cancel);
+    auto* layout = new QVBoxLayout(Dialog);
+    layout->addWidget(Group);
+    layout->addLayout(buttons);
+}
+} // namespace
+
 TFormEditFavorites::TFormEditFavorites(QWidget* Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("FormEditFavorites"));
     setMinimumSize(420, 190);
@@ -30,16 +46,7 @@ TFormEditFavorites::TFormEditFavorites(QWidget* Owner) : QDialog(Owner) {
     grid->addWidget(EditName, 0, 1);
     grid->addWidget(LabelPath, 1, 0);
     grid->addWidget(EditPath, 1, 1);
-    ButtonSave = Named(new QPushButton(QStringLiteral("Сохранить"), this), "ButtonSave");
-    ButtonSave->setDefault(true);
-    ButtonCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "ButtonCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonSave);
-    buttons->addWidget(ButtonCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox);
-    layout->addLayout(buttons);
+    layOutGroupAndButtons(this, GroupBox, ButtonSave, ButtonCancel);
     connect(EditName, &QLineEdit::textChanged, this, &TFormEditFavorites::EditNameChange);
     connect(EditPath, &QLineEdit::textChanged, this, &TFormEditFavorites::EditNameChange);
     connect(ButtonSave, &QPushButton::clicked, this, &TFormEditFavorites::ButtonSaveClick);
@@ -99,16 +106,7 @@ TFormFavorites::TFormFavorites(QWidget* Owner, const QStringList& ANames, const 
     auto* inner = new QHBoxLayout(GroupBox);
     inner->addWidget(ListView);
     inner->addLayout(sideColumn);
-    ButtonSave = Named(new QPushButton(QStringLiteral("Сохранить"), this), "ButtonSave");
-    ButtonSave->setDefault(true);
-    ButtonCancel = Named(new QPushButton(QStringLiteral("Отмена"), this), "ButtonCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ButtonSave);
-    buttons->addWidget(ButtonCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox);
-    layout->addLayout(buttons);
+    layOutGroupAndButtons(this, GroupBox, ButtonSave, ButtonCancel);
     connect(ListView, &QTreeWidget::itemSelectionChanged, this, &TFormFavorites::UpdateButtons);
     connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { ButtonEditClick(); });
     connect(ButtonMove1, &QPushButton::clicked, this, &TFormFavorites::ButtonMove1Click);

@@ -202,10 +202,9 @@ void TFormPanelSlideText::ApplyTexts() {
     if (!SlideShow) return;
     bool changed = false;
     try {
-        std::unique_lock<TSceneLock> hold(SlideShow->lock());
         // New texts get new textures: the contexts take their references on
-        // the slides they draw next.
-        GiveBackRenderRefs(SlideShow);
+        // the slides they draw next (the slide is marked per layer below).
+        const TSlideChangeScope change(SlideShow, nullptr);
         for (QWidget* editor : Editors()) {
             if (!editor->property(kModifiedProperty).toBool()) continue;
             editor->setProperty(kModifiedProperty, false);

@@ -344,8 +344,6 @@ void TWizardMusicList::UpdateComponents() {
     const bool ownMusic = TemplateBroughtMusic && TemplateBroughtMusic();
     const bool smallPanel = count > 0 && roomForPanel && !ownMusic;
     PanelAddMusicSimple->setVisible(smallPanel);
-    for (QPushButton* large : {ButtonMusicLibrary, ButtonAddMusicFromFile})
-        large->setVisible(count == 0 || smallPanel);
     ListBoxMusic->setVisible(count > 0);
     ButtonDeleteMusic->setEnabled(index >= 0 && index < count);
     ButtonClearMusic->setEnabled(count > 0);
@@ -394,6 +392,7 @@ void TWizardMusicList::layoutBox() {
         ButtonMusicLibrary->raise();
         ButtonAddMusicFromFile->raise();
     }
+    // Shown while the list is empty (in the box) or in the small panel.
     for (QPushButton* large : {ButtonMusicLibrary, ButtonAddMusicFromFile})
         large->setVisible(Tracks == nullptr || Tracks->Count() == 0 || home == PanelAddMusicSimple);
 }
