@@ -151,7 +151,7 @@ public:
     static int32_t PowerOfTwoAtLeast(int32_t n);
     // Each finished export frame, on the render thread.
     std::function<void(TBitmap32& Frame)> OnVideoFrameEvent;
-    // Once per thread in video mode when no export runs (any more), on the
+    // Once per thread in video mode when its export has ended, on the
     // user-interface thread; Succeeded is false when a frame never loaded.
     std::function<void(TRenderThread* Sender, bool Succeeded)> OnFinishEvent;
 
@@ -258,6 +258,8 @@ private:
     int32_t gpuNum() const { return GpuNum(mGpu); }
     bool FVideoMode = false;
     std::atomic<bool> FinishCalled{false};
+    // A thread started for export but not yet given one has nothing to finish.
+    std::atomic<bool> mExportRequested{false};
     std::atomic<bool> mExportFailed{false};
 
     // The window-sized target: a multisampled one resolved into the plain

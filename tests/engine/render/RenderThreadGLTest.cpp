@@ -405,11 +405,18 @@ TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
     SceneGlobals globals;
     addSlide(10, 10, 10);
     std::atomic<int> finished{0};
-    // In video mode without an export the thread sends its finish
-    // notification at once and waits inside Synchronize for this thread.
     auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 32, 18, true);
     thread->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
     thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
+    // Drawing before an export was asked for finishes nothing: a caller
+    // that sets its layers up after the start still gets its frames.
+    thread->waitRenderOneFrame();
+    EXPECT_FALSE(SynchronizePending());
+    EXPECT_EQ(finished.load(), 0);
+    // After the export the thread sends its finish notification and waits
+    // inside Synchronize for this thread.
+    thread->saveVideo(0, 0, 32, 18, 4, 0);
     // Until the thread is inside Synchronize (a busy machine makes its
     // context slowly); the call runs only when this thread lets it.
     ASSERT_TRUE(waitFor([] { return SynchronizePending(); }, kWaitBoundMs, WhileWaiting::Nothing));
