@@ -46,6 +46,7 @@
 #include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
+#include "FormEffectsForWizard.h"
 #include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
@@ -361,6 +362,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormHintWizardDblClick>(Visit);
     visitDialog<TFormHintWizardFindFaces>(Visit);
     visitDialog<TFormWizard>(Visit);
+    visitDialog<TFormEffectsForWizard>(Visit);
 }
 
 } // namespace langwindows

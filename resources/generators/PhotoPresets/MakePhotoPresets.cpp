@@ -4,6 +4,8 @@
 //   Resources/Filters/Presets/List.data        names in every language
 //   Resources/Filters/Presets/Preset<i>.data   the settings
 //   Resources/Filters/Presets/Preset<i>.png    the thumbnails
+//   Resources/Filters/PresetsOff.png           the thumbnail of "no style":
+//                                              the sample as it is
 // Usage: MakePhotoPresets <program folder>
 // The sample photograph (Resources/Previews/1.jpg), the colour-correction
 // plug-in, its colour tables and the old-photo and vignette masks must be in
@@ -176,6 +178,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "MakePhotoPresets: cannot write %s.png\n", qPrintable(base));
             ++failures;
         }
+    }
+    if (!SaveBitmap32ToFile(&sample, root + QStringLiteral("Resources/Filters/PresetsOff.png"))) {
+        std::fprintf(stderr, "MakePhotoPresets: cannot write PresetsOff.png\n");
+        ++failures;
     }
     QFile file(folder + QStringLiteral("List.data"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
