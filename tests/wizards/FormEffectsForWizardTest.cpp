@@ -203,6 +203,36 @@ TEST(FormEffectsForWizard, ApplyGivesTheListsBackCancelKeepsThem) {
     }
 }
 
+// The bar's strength is stored 200 ms after the last move; a step or Apply
+// within that time keeps it for the photo it was set for (it was lost, and
+// the next photo's strength rewritten through the bar's rounding).
+TEST(FormEffectsForWizard, AStrengthMovedJustBeforeNextOrApplyStaysWithItsPhoto) {
+    TEffectsForWizardItems items;
+    items.Opacity[3] = QStringLiteral("200");
+    TFormEffectsForWizard form;
+    ASSERT_TRUE(items.load(form));
+    form.TrackBarEffectsAlpha->SetPosition(50);
+    form.TrackBarEffectsAlphaChangePosMoving(50);
+    form.ButtonNextPhoto->click();
+    EXPECT_EQ(form.EffectsOpacity[1], QStringLiteral("128"));
+    EXPECT_EQ(form.TrackBarEffectsAlpha->Position(), 78);
+    EXPECT_FALSE(form.TimerUpdatePreview->isActive());
+    EXPECT_EQ(form.EffectsOpacity[3], QStringLiteral("200"));
+
+    TFormEffectsForWizard applied;
+    wctest::whenModalShown([&](QWidget* w) {
+        if (w != &applied) return false;
+        applied.TrackBarEffectsAlpha->SetPosition(20);
+        applied.TrackBarEffectsAlphaChangePosMoving(20);
+        applied.ButtonApply->click();
+        return true;
+    });
+    EXPECT_EQ(applied.ShowModalEx(items.Files, items.Crops, QString(), QString(), QString(), items.Data1,
+                                  items.Data2, items.Opacity, items.Presets),
+              1);
+    EXPECT_EQ(items.Opacity[1], QStringLiteral("51"));
+}
+
 TEST(FormEffectsForWizard, TheGridFollowsTheItemsPresetAndIgnoresAnUnlistedOne) {
     TEffectsForWizardItems items;
     TFormEffectsForWizard form;
