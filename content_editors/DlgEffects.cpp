@@ -161,6 +161,17 @@ QString& LastEffectsSettings() {
     return settings;
 }
 
+TPosbar* MakeEffectStrengthBar(QWidget* Parent) {
+    auto* bar = new TPosbar(Parent);
+    bar->setObjectName(QStringLiteral("TrackBarEffectsAlpha"));
+    bar->Style = pbsGauge;
+    bar->SetMin(1);
+    bar->SetMax(100);
+    bar->SetPosition(100);
+    bar->setFixedSize(220, 18);
+    return bar;
+}
+
 void ApplyPhotoEffectsPreview(const TBitmap32& Src, TBitmap32& Dst, TEffectsManager& Effects,
                               TVeyQtEffects& EffectsQt, int Alpha) {
     Dst.Assign(Src);
@@ -218,13 +229,7 @@ TFormEffects::TFormEffects(QWidget* Owner)
     auto* alphaRow = new QHBoxLayout(PanelEffectsAlpha);
     alphaRow->setContentsMargins(0, 0, 0, 0);
     alphaRow->addWidget(effectsLabel(PanelEffectsAlpha, "LabelTitleEffectsAlpha", QStringLiteral("Сила:")));
-    TrackBarEffectsAlpha = new TPosbar(PanelEffectsAlpha);
-    TrackBarEffectsAlpha->setObjectName(QStringLiteral("TrackBarEffectsAlpha"));
-    TrackBarEffectsAlpha->Style = pbsGauge;
-    TrackBarEffectsAlpha->SetMin(1);
-    TrackBarEffectsAlpha->SetMax(100);
-    TrackBarEffectsAlpha->SetPosition(100);
-    TrackBarEffectsAlpha->setFixedSize(220, 18);
+    TrackBarEffectsAlpha = MakeEffectStrengthBar(PanelEffectsAlpha);
     alphaRow->addWidget(TrackBarEffectsAlpha);
     // Its text is the strength, set with the values.
     LabelEffectsAlpha = effectsLabel(PanelEffectsAlpha, "LabelEffectsAlpha", QString());

@@ -42,6 +42,9 @@ QString& LastEffectsSettings();
 void ApplyPhotoEffectsPreview(const TBitmap32& Src, TBitmap32& Dst, TEffectsManager& Effects,
                               TVeyQtEffects& EffectsQt, int Alpha);
 
+// The strength gauge of the photo-effect windows: 1..100 %, full at first.
+TPosbar* MakeEffectStrengthBar(QWidget* Parent);
+
 class TFormEffects : public QDialog {
     Q_OBJECT
 public:

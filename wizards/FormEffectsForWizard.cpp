@@ -1,6 +1,7 @@
 #include "FormEffectsForWizard.h"
 
 #include "ActionsSkins.h"
+#include "DlgEffects.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
@@ -73,12 +74,7 @@ TFormEffectsForWizard::TFormEffectsForWizard(QWidget* Owner)
     alphaRow->setContentsMargins(0, 6, 0, 0);
     LabelEffectsAlphaTitle = Named(new QLabel(QStringLiteral("Эффект:"), PanelEffectsAlpha), "sLabel1");
     alphaRow->addWidget(LabelEffectsAlphaTitle);
-    TrackBarEffectsAlpha = Named(new TPosbar(PanelEffectsAlpha), "TrackBarEffectsAlpha");
-    TrackBarEffectsAlpha->Style = pbsGauge;
-    TrackBarEffectsAlpha->SetMin(1);
-    TrackBarEffectsAlpha->SetMax(100);
-    TrackBarEffectsAlpha->SetPosition(100);
-    TrackBarEffectsAlpha->setFixedSize(220, 18);
+    TrackBarEffectsAlpha = MakeEffectStrengthBar(PanelEffectsAlpha);
     alphaRow->addWidget(TrackBarEffectsAlpha);
     LabelEffectsAlpha = Named(new QLabel(QStringLiteral("100%"), PanelEffectsAlpha), "LabelEffectsAlpha");
     LabelEffectsAlpha->setMinimumWidth(
