@@ -30,6 +30,7 @@ class ShowTemplatesController : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
+        if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
         templatestest::ResetTemplatesHome(host);
         TShowTemplatesHost links;
         links.Host = &host;
