@@ -3,6 +3,7 @@
 #include "ActionsGUI.h"
 #include "ActionsMarketing.h"
 #include "ActionsSkins.h"
+#include "ActionsTransitions.h"
 
 #include "DlgGalleryBase.h"
 #include "FileDialogFilter.h"

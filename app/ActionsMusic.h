@@ -6,6 +6,8 @@
 // music-page commands that only need the model (fitting the slides to the
 // music, the next free recording name).
 
+#include "DlgFaders.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -71,16 +73,6 @@ int VolumeSlideLevel(int Volume);
 // The volume a level sets: 50 for 2, 10 for 3, 100 for any other.
 int VolumeOfLevel(int Level);
 } // namespace ShowAudio
-
-// What the volume-and-fades window shows and gives back: per list (music,
-// voice) the volume 0..100 and the fades in seconds.
-struct TMusicFaders {
-    struct TList {
-        int Volume = 100;
-        double FaderIn = 0, FaderOut = 0;
-        bool Enabled = false;
-    } Music, Records;
-};
 
 class TActionsMusic {
 public:
@@ -184,7 +176,8 @@ public:
     // for Cancel.
     std::function<QString(const QString& DefaultName)> RecordAudio;
     // The volume-and-fades window: true for OK (Values then hold the answer).
-    // Unset until the faders window lands: the command is then off.
+    // The host window opens TFormFaders; tests answer it themselves. Unset,
+    // the command is off.
     std::function<bool(TMusicFaders& Values)> FadersWindow;
 
     // The three music-volume menus of the selected slides (the slide menu's

@@ -1,6 +1,8 @@
 // The music page of the host window: the track commands with their undo
 // records, and the page's list boxes, buttons and labels kept in step.
 #include "ActionsMusic.h"
+#include "MusicTrackRow.h"
+#include "TrackListFaders.h"
 
 #include "ActionsHistorySlideShow.h"
 #include "ActionsOpenGL.h"
@@ -348,17 +350,7 @@ bool TActionsMusic::AddMusic(const QStringList& Files, const QStringList* Titles
 }
 
 TFormMusicLibraryParams TActionsMusic::MusicLibraryParams() const {
-    TFormMusicLibraryParams params;
-    params.AppID = QStringLiteral("QXPRO");
-    params.AppTransName = QStringLiteral("PictavioPRO");
-    params.SrcPath = ProgramFolder() + QStringLiteral("Audio/MusicLibrary/");
-    const QString appData = AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder();
-    params.DstAppDataPath = WithTrailingSlash(appData) + QStringLiteral("Audio/MusicLibrary/");
-    params.Language = QFileInfo(LangFileName).completeBaseName().toLower();
-    params.IsBlackSkin = musicBlackSkin();
-    params.BassPlayer = FSources.Simple;
-    params.OtherMultimedia = false;
-    return params;
+    return ProgramMusicLibraryParams(FSources.Simple);
 }
 
 void TActionsMusic::AddMusicFromLibrary(QWidget* OwnerForm) {
@@ -456,25 +448,10 @@ void TActionsMusic::OnHideCutForm() {
 void TActionsMusic::ShowFormFaders() {
     ProjectHost::PauseIfPlaying();
     if (!FadersWindow || !FSources.Music || !FSources.Records) return;
-    TMusicFaders values;
-    const auto fill = [](TMusicFaders::TList& Out, const TTrackList& In) {
-        Out.Volume = In.Volume;
-        Out.FaderIn = In.FadersStart / 1000.0;
-        Out.FaderOut = In.FadersEnd / 1000.0;
-        Out.Enabled = In.FadersEnabled;
-    };
-    fill(values.Music, *FSources.Music);
-    fill(values.Records, *FSources.Records);
+    TMusicFaders values = FadersOfLists(*FSources.Music, *FSources.Records);
     if (!FadersWindow(values)) return;
     recorded(thssrtOnlyTracks, [&] {
-        const auto take = [](TTrackList& Out, const TMusicFaders::TList& In) {
-            Out.Volume = In.Volume;
-            Out.FadersEnabled = In.Enabled;
-            Out.FadersStart = int32_t(std::lround(In.FaderIn * 1000));
-            Out.FadersEnd = int32_t(std::lround(In.FaderOut * 1000));
-        };
-        take(*FSources.Music, values.Music);
-        take(*FSources.Records, values.Records);
+        WriteFadersToLists(values, *FSources.Music, *FSources.Records);
         FillVolumeMapAll();
         musicModified();
     });
@@ -682,32 +659,8 @@ void TActionsMusic::DrawItemAudioListBox(QPainter& Painter, QListWidget* Box, in
     const bool isMusic = Box == musicListBox(true);
     const TTrackList* tracks = list(isMusic);
     if (!tracks || Index < 0 || Index >= tracks->Count()) return;
-    const TMusicTrack* track = tracks->GetTrack(Index);
-    Painter.save();
-    Painter.fillRect(Rect, Selected ? QColor(211, 237, 245) : Box->palette().color(QPalette::Base));
-    QFont font = Box->font();
-    font.setPointSize(10);
-    Painter.setFont(font);
-    Painter.setPen(QColor(69, 69, 69));
-    const QImage play = ControlArt(RowPlays(Box, Index) ? QStringLiteral("MusicList.Stop")
-                                                        : QStringLiteral("MusicList.Play"));
-    const int playWidth = play.isNull() ? 24 : play.width();
-    if (!play.isNull())
-        Painter.drawImage(Rect.left() + 4, Rect.top() + (Rect.height() - play.height()) / 2 + 1, play);
-    const QRect title(Rect.left() + playWidth + 6, Rect.top(), Rect.width() - playWidth - 6 - 90,
-                      Rect.height());
-    const QString text = track->Title.isEmpty() ? QFileInfo(track->FileName).fileName() : track->Title;
-    Painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     Painter.fontMetrics().elidedText(text, Qt::ElideRight, title.width()));
-    if (Selected) {
-        const QImage cut = ControlArt(QStringLiteral("MusicList.Cut"));
-        if (!cut.isNull())
-            Painter.drawImage(Rect.right() + 1 - 28, Rect.top() + (Rect.height() - cut.height()) / 2, cut);
-    }
-    const QRect time(Rect.right() + 1 - 92, Rect.top(), 92 - 36, Rect.height());
-    Painter.drawText(time, Qt::AlignRight | Qt::AlignVCenter,
-                     MsToTimeText(track->CutEnd - track->CutBegin, false, true, true));
-    Painter.restore();
+    DrawMusicTrackRow(Painter, Rect, Box->font(), Box->palette().color(QPalette::Base),
+                      *tracks->GetTrack(Index), Selected, RowPlays(Box, Index), TMusicRowLayout());
 }
 
 void TActionsMusic::OnResizeAudioPage() {

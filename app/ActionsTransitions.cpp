@@ -1061,9 +1061,7 @@ void TActionsTransitions::BrowserTransitionsMouseDown(Qt::MouseButton Button, Qt
     if (!BrowserTransitions) return;
     TMouseButton button = mbLeft;
     if (!MouseButtonOf(Button, button)) return;
-    TShiftState shift = 0;
-    if (Modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (Modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    const TShiftState shift = ShiftStateOf(Modifiers);
     int index = -1;
     QPoint offset;
     bool start = false;

@@ -1,5 +1,6 @@
 #include "AppWiring.h"
 
+#include "ActionsBrowser.h"
 #include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsMusic.h"
@@ -19,6 +20,7 @@
 #include "DlgWipecrafter.h"
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
+#include "FormOnboarding.h"
 #include "FormStart.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
@@ -33,6 +35,7 @@
 #include "SlideShowSettings.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
+#include "TrackingSDK.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
@@ -96,6 +99,8 @@ static_assert(slotCount<TActionsOpenGL::TLinks>(14), "a preview link was added o
 static_assert(slotCount<TPageRefreshes>(18), "a page refresh was added or removed: wire it below");
 static_assert(slotCount<TTransitionCatalogue>(2), "a catalogue call was added or removed: wire it below");
 static_assert(slotCount<TProjectPrompts>(6), "a project prompt was added or removed: wire it below");
+static_assert(slotCount<TOnboardingSlots>(2), "a tour slot was added or removed: wire it below");
+static_assert(slotCount<TMainForm::TCommandSlots>(24), "a command slot was added or removed: wire it below");
 
 TActionsOpenGL* hostPreview() {
     return MainForm ? MainForm->ActionsOpenGL : nullptr;
@@ -217,7 +222,9 @@ public:
     void SetUpdateSlides() override { ProjectHost::SetUpdateSlides(); }
     void UpdateBrowserAddedImage() override { PageRefreshes().BrowserUpdateAddedImage(); }
     void UpdateBrowserButtons() override { PageRefreshes().BrowserUpdateButtons(); }
-    void ShowClearPreview() override { PageRefreshes().BrowserClearImagePreview(); }
+    void ShowClearPreview() override {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ShowClearPreview();
+    }
     void MainFormOnResize() override { ProjectHost::MainFormOnResize(); }
     void UpdateMusicListBoxs() override { PageRefreshes().MusicUpdateListBoxs(); }
     void UpdateMusicComponents(bool Flag) override { PageRefreshes().MusicUpdateComponents(Flag); }
@@ -420,8 +427,12 @@ void wireStandIns() {
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimeLineCancelMoving();
     });
     leaveUnbound(s.MousePressed, "StandIns.MousePressed");
-    leaveUnbound(s.BrowserUpdateButtons, "StandIns.BrowserUpdateButtons");
-    leaveUnbound(s.ShellTreeViewChange, "StandIns.ShellTreeViewChange");
+    bindSlot(s.BrowserUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateButtons();
+    });
+    bindSlot(s.ShellTreeViewChange, [](const QString& Folder) {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ShellTreeViewChange(Folder);
+    });
     bindSlot(s.OnResizeAudioPage, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->OnResizeAudioPage();
     });
@@ -462,7 +473,9 @@ void wirePreviewLinks(TMainForm& Form) {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
     });
     leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
-    leaveUnbound(links.HideImagePreview, "Links.HideImagePreview");
+    bindSlot(links.HideImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
+    });
     bindSlot(links.StartPlayCounter, [] {
         if (MainForm && MainForm->ActionsShowTemplates)
             MainForm->ActionsShowTemplates->PlayCounterTimerForRate();
@@ -505,10 +518,18 @@ void wireTransitions() {
     bindSlot(pages.TransitionsShowAndPlay, [](int index) {
         if (hostTransitions()) hostTransitions()->ShowAndPlay(index);
     });
-    leaveUnbound(pages.BrowserUpdateButtons, "PageRefreshes.BrowserUpdateButtons");
-    leaveUnbound(pages.BrowserUpdateAddedImage, "PageRefreshes.BrowserUpdateAddedImage");
-    leaveUnbound(pages.BrowserHideImagePreview, "PageRefreshes.BrowserHideImagePreview");
-    leaveUnbound(pages.BrowserClearImagePreview, "PageRefreshes.BrowserClearImagePreview");
+    bindSlot(pages.BrowserUpdateButtons, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateButtons();
+    });
+    bindSlot(pages.BrowserUpdateAddedImage, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateBrowserAddedImage();
+    });
+    bindSlot(pages.BrowserHideImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
+    });
+    bindSlot(pages.BrowserClearImagePreview, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->ClearImagePreview();
+    });
     bindSlot(pages.EffectsUpdateButtons, [] {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
     });
@@ -620,6 +641,7 @@ void wireEffects(TMainForm& Form) {
     page.ButtonApplyEffect = Form.ButtonApplyEffect;
     page.ButtonRandomEffects = Form.ButtonRandomEffects;
     page.ButtonResetAnimation = Form.ButtonResetAnimation;
+    page.ButtonPlayEffect = Form.ButtonPlayEffect;
     // The selected effect's picture lies over the player until it is cleared.
     page.ShowPreview = [&Form](const QString& PreviewFile, bool) {
         auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview"));
@@ -637,10 +659,12 @@ void wireEffects(TMainForm& Form) {
         label->show();
         label->raise();
         if (Form.PanelPlayerBottom) Form.PanelPlayerBottom->raise();
+        Form.ButtonPlayEffect->move(label->geometry().center() - Form.ButtonPlayEffect->rect().center());
     };
     page.ClearPreview = [&Form] {
         if (auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview")))
             label->hide();
+        Form.ButtonPlayEffect->hide();
     };
     page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
@@ -691,6 +715,46 @@ void wireEffects(TMainForm& Form) {
 
 } // namespace
 
+// ---- the host window's commands -----------------------------------------------------
+
+void wireCommandSlots() {
+    TMainForm::TCommandSlots& c = TMainForm::CommandSlots();
+    bindSlot(c.SendUsageEvent,
+             [](const QString& Name, const QStringList& Values) { TrackingAPI->SendEvent(Name, Values); });
+    bindSlot(c.StartNewProject, [](const QString& Type) { ActionsTracking->StartNewProject(Type); });
+    bindSlot(c.SelectExportFolder,
+             [](const QString& Title) { return QFileDialog::getExistingDirectory(MainForm, Title); });
+    leaveUnbound(c.BrowserShowClearPreview, "Commands.BrowserShowClearPreview");
+    leaveUnbound(c.ExportProject, "Commands.ExportProject");
+    leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
+    leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
+    leaveUnbound(c.StartWizard, "Commands.StartWizard");
+    leaveUnbound(c.BrowserAddSelected, "Commands.BrowserAddSelected");
+    leaveUnbound(c.BrowserAddAll, "Commands.BrowserAddAll");
+    leaveUnbound(c.BrowserBack, "Commands.BrowserBack");
+    leaveUnbound(c.BrowserNext, "Commands.BrowserNext");
+    leaveUnbound(c.BrowserShowFavorites, "Commands.BrowserShowFavorites");
+    leaveUnbound(c.BrowserAddCurrentFolderToFavorites, "Commands.BrowserAddCurrentFolderToFavorites");
+    leaveUnbound(c.BrowserShowFavoritesEditor, "Commands.BrowserShowFavoritesEditor");
+    leaveUnbound(c.BrowserOpenSelectImage, "Commands.BrowserOpenSelectImage");
+    leaveUnbound(c.BrowserEditSelectImage, "Commands.BrowserEditSelectImage");
+    leaveUnbound(c.BrowserDeleteSelectImage, "Commands.BrowserDeleteSelectImage");
+    leaveUnbound(c.BrowserPropertiesSelectImage, "Commands.BrowserPropertiesSelectImage");
+    leaveUnbound(c.BrowserRotateSelectImage, "Commands.BrowserRotateSelectImage");
+    leaveUnbound(c.BrowserSelectAll, "Commands.BrowserSelectAll");
+    leaveUnbound(c.BrowserOnSelectImage, "Commands.BrowserOnSelectImage");
+    leaveUnbound(c.BrowserDropEndProcess, "Commands.BrowserDropEndProcess");
+    leaveUnbound(c.EditorSimplePlayerEnded, "Commands.EditorSimplePlayerEnded");
+    TOnboardingSlots& tour = OnboardingSlots();
+    bindSlot(tour.BrowserSetNavigationPath, [](const QString& Folder) {
+        if (MainForm && MainForm->ActionsBrowser)
+            MainForm->ActionsBrowser->SetNavigationPath(Folder, QPersistentModelIndex(), nullptr);
+    });
+    bindSlot(tour.BrowserFindAndSelectFirstPhoto, [] {
+        if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->FindAndSelectFirstPhoto();
+    });
+}
+
 void WireProgram() {
     // The document's layer classes, before any show is read or written (this
     // also makes the particle emitters' text masks drawable).
@@ -711,6 +775,7 @@ void WireHostWindow(TMainForm& Form) {
     // parameters yet, and leaves that line out).
     RegisterExceptionReportSources([] { return SlideContainer ? SlideContainer->Count() : 0; }, nullptr);
     wireStandIns();
+    wireCommandSlots();
     wirePreviewLinks(Form);
     wireTransitions();
     wireProject(*Form.ActionsProject);

@@ -3,44 +3,12 @@
 // five-minute slideshow wizard and the five most recent projects with their
 // previews. One instance at most, reached through the global routines.
 
-#include <QPushButton>
+#include "VeyCommandButton.h"
+
 #include <QWidget>
 
 class QLabel;
 class QToolButton;
-
-// A command-link button: a big caption with a smaller hint text under it and
-// a picture beside, above or below them.
-class TVeyCommandButton : public QPushButton {
-    Q_OBJECT
-public:
-    enum TImageAlignment { iaLeft, iaRight, iaTop, iaBottom, iaCenter };
-
-    explicit TVeyCommandButton(QWidget* parent = nullptr);
-
-    int CommandLinkSpace = 0;
-    QFont CommandLinkFont;
-    int TextOffset = 0;
-    bool AutoAligment = true;
-    Qt::Alignment Aligment = Qt::AlignLeft;
-    QString CommandLinkHint;
-    TImageAlignment ImageAlignment = iaLeft;
-    QMargins ImageMargins;
-    int ContentMargin = 0;
-    bool WordWrap = true;
-
-    // Where the caption and the picture go (moved by one pixel while pressed).
-    QRect CaptionRect() const;
-    virtual QRect ImageRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QSize imageSize() const;
-    QSize captionSize() const;
-    QSize hintSize() const;
-};
 
 class TFormStart : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "ActionsBrowser.h"
 #include "ActionsEffectsPage.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
@@ -75,6 +76,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -194,6 +196,9 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         this);
     lifeStep(QStringLiteral("ActionsMusic.Create"));
     ActionsMusic->ConnectPage(*this);
+    ActionsMusic->FadersWindow = [this](TMusicFaders& Values) { return RunFormFaders(this, Values); };
+    ActionsBrowser = new TActionsBrowser(*this);
+    lifeStep(QStringLiteral("ActionsBrowser.Create"));
     ActionsTitles = new TActionsTitles(ActionsProject->HostLink.get());
     lifeStep(QStringLiteral("ActionsTitles.Create"));
     ActionsEffects = new TActionsEffects(ActionsProject->HostLink.get());
@@ -240,6 +245,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsShowEmptyTemplates.Create"));
     // Every call the controllers and the layers below make upwards.
     WireHostWindow(*this);
+    WireCommands();
     ControllersCreated = true;
     ActionsTransitions->FillTransitionGroups();
     lifeStep(QStringLiteral("ActionsTransitions.FillTransitionGroups"));
@@ -272,6 +278,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         if (state == Qt::ApplicationActive) ApplicationActivate();
     });
     qApp->installEventFilter(this);
+    WireViews();
 }
 
 TMainForm::~TMainForm() {
@@ -294,6 +301,7 @@ TMainForm::~TMainForm() {
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsEffects, "ActionsEffects.Free");
     release(ActionsTitles, "ActionsTitles.Free");
+    release(ActionsBrowser, "ActionsBrowser.Free");
     release(ActionsMusic, "ActionsMusic.Free");
     release(ActionsStoryBoard, "ActionsStoryBoard.Free");
     release(ActionsProject, "ActionsProject.Free");
@@ -607,6 +615,13 @@ void TMainForm::buildPreviewAndTimeline() {
     PanelPlayerTop = named<QWidget>(PanelRight, "PanelPlayerTop");
     PanelPlayer = named<TPanelEngine3D>(PanelRight, "PanelPlayer");
     Image32Preview = named<TImage32>(PanelRight, "Image32Preview");
+    // The effects page's play picture, placed over a moving effect's preview.
+    ButtonPlayEffect = named<QPushButton>(PanelRight, "ButtonPlayEffect");
+    ButtonPlayEffect->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ButtonPlayEffect->setIconSize(QSize(32, 32));
+    ButtonPlayEffect->setFixedSize(56, 56);
+    ButtonPlayEffect->setProperty("Tag", 0);
+    ButtonPlayEffect->hide();
     PanelPlayerBottom = named<QWidget>(PanelRight, "PanelPlayerBottom");
     PanelPlayerBottom->resize(560, 40);
     TrackBar = named<TPosbar>(PanelPlayerBottom, "TrackBar");
@@ -762,8 +777,9 @@ void TMainForm::buildMenuItems() {
         langMenu->addAction(lang);
     ItemLang->setMenu(langMenu);
     topMenu(MenuSettings, "MenuSettings", QStringLiteral("Настройки"), {ItemLang, ItemSkins});
+    QAction* onboarding = makeItem(this, "ItemOnboarding", QStringLiteral("Обучение работе в программе"));
     topMenu(MenuHelp, "MenuHelp", QStringLiteral("Справка"),
-            {ItemVideoCourse, ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
+            {onboarding, ItemVideoCourse, ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3, ItemAbout});
 }
 
 void TMainForm::buildTimers() {
@@ -787,6 +803,7 @@ void TMainForm::buildTimers() {
     // The folder refresh itself comes with the file browser; the timer fires once.
     connect(TimerUpdateFolders, &QTimer::timeout, TimerUpdateFolders, &QTimer::stop);
     connect(TimerOnActivate, &QTimer::timeout, this, &TMainForm::TimerOnActivateTimer);
+    connect(TimerDropFiles, &QTimer::timeout, this, [this] { BrowserTimerDropFiles(*this); });
 }
 
 namespace {
@@ -895,9 +912,19 @@ void TMainForm::LayoutTitlesBottom() {
 }
 
 void TMainForm::PageControlMainChange() {
-    UpdatePageButtons();
-    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
-    LayoutPage(ActivePage());
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    try {
+        UpdatePageButtons();
+        if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+        if (PageRefreshes().BrowserClearImagePreview) PageRefreshes().BrowserClearImagePreview();
+        if (ActionsTransitions) ActionsTransitions->RestoreTransition(false);
+        LayoutPage(ActivePage());
+    } catch (...) {
+        setUpdatesEnabled(updates);
+        throw;
+    }
+    setUpdatesEnabled(updates);
     FormResize(PageControlMain);
 }
 
@@ -1184,7 +1211,15 @@ void TMainForm::ApplicationActivate() {
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
+    case QEvent::MouseButtonDblClick:
+        if (Watched == PanelPlayer) PanelPlayerDblClick(PanelPlayer);
+        break;
+    case QEvent::MouseMove:
+        if (Watched == PanelPlayer)
+            PanelPlayerMouseMove(static_cast<QMouseEvent*>(Event)->globalPosition().toPoint());
+        break;
     case QEvent::MouseButtonPress:
+        if (Watched == PanelPlayer) PanelPlayerMouseDown();
         // The cross-sales panel's picture and text open the product page.
         if ((Watched == ImageCrossSales || Watched == LabelCrossSales) &&
             static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)

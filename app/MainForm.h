@@ -18,6 +18,7 @@ class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class TActionsGUI;
+class TActionsBrowser;
 class QCloseEvent;
 class QFileDialog;
 class QLabel;
@@ -201,6 +202,8 @@ public:
     TActionsProject* ActionsProject = nullptr;
     TActionsStoryBoard* ActionsStoryBoard = nullptr;
     TActionsMusic* ActionsMusic = nullptr;
+    // The "Файлы" page: the folder browser, its favourites and drops.
+    TActionsBrowser* ActionsBrowser = nullptr;
     // The templates: pasting, editing a template or a user transition in the
     // slide editor, saving one; reaches this window through the project's link.
     TActionsTitles* ActionsTitles = nullptr;
@@ -267,6 +270,7 @@ public:
     QPushButton* ButtonResetAnimation = nullptr;
     QPushButton* ButtonRandomEffects = nullptr;
     QPushButton* ButtonApplyEffect = nullptr;
+    QPushButton* ButtonPlayEffect = nullptr; // the play picture over a moving effect's preview
     TVeyCategorysPanel* CategoriesTracksList = nullptr;
     QStackedWidget* PageControlMusic = nullptr;
     QWidget* PageMusicTrackList = nullptr;
@@ -437,6 +441,78 @@ public:
     QTimer* TimerHelper = nullptr;
     QTimer* TimerDropFiles = nullptr;
     QTimer* TimerEffectsFind = nullptr;
+
+    // ---- Commands of the menus and buttons (MainFormCommands.cpp) ----
+    // The work of controllers this program does not carry yet, each slot
+    // named by its command, and the usage events; bound (or left unbound) in
+    // AppWiring.cpp. Tests answer and record through them.
+    struct TCommandSlots {
+        std::function<void(const QString& Name, const QStringList& Values)> SendUsageEvent;
+        std::function<void(const QString& TypeProject)> StartNewProject;
+        std::function<void()> BrowserShowClearPreview;
+        std::function<QString(const QString& Title)> SelectExportFolder;
+        std::function<void(const QString& Folder, const QString& ProjectName)> ExportProject;
+        std::function<void(bool UserTemplate)> SaveAsTemplate;
+        std::function<void()> StartWizardEmpty;
+        std::function<int(const QString& TemplateId)> StartWizard;
+        std::function<void(QObject* Sender)> BrowserAddSelected;
+        std::function<void(QObject* Sender)> BrowserAddAll;
+        std::function<void()> BrowserBack;
+        std::function<void()> BrowserNext;
+        std::function<void()> BrowserShowFavorites;
+        std::function<void()> BrowserAddCurrentFolderToFavorites;
+        std::function<void()> BrowserShowFavoritesEditor;
+        std::function<void()> BrowserOpenSelectImage;
+        std::function<void()> BrowserEditSelectImage;
+        std::function<void()> BrowserDeleteSelectImage;
+        std::function<void()> BrowserPropertiesSelectImage;
+        std::function<void(bool Clockwise)> BrowserRotateSelectImage;
+        std::function<void()> BrowserSelectAll;
+        // The view events' share: the file browser's preview and its drop.
+        std::function<void()> BrowserOnSelectImage;
+        std::function<void()> BrowserDropEndProcess;
+        // The simple player ended on one of the slide editor's audio buttons.
+        std::function<void(QObject* Button)> EditorSimplePlayerEnded;
+    };
+    static TCommandSlots& CommandSlots();
+    // Makes the command items the window lacks and binds every command.
+    void WireCommands();
+    // "Новый проект" (Sender: the control; none when the program runs it).
+    void ItemNewProjectClick(QObject* Sender);
+    void ItemOpenProjectClick();
+    // Pause, then the save prompt of a modified project: false abandons the command.
+    bool AskSaveModifiedProject();
+    void ButtonDel1Click();
+    void ButtonDelAllClick();
+    void ItemCutSlide1Click();
+    void ItemRandomTrans1Click(int Tag);
+    // "Создать свои переходы" and "Редактировать переход": this program's
+    // own executable, started with an argument list (never through a shell).
+    void ButtonNewTransitionClick();
+    void ItemEditTransitionClick();
+    bool StartOwnProgram(const QStringList& Arguments);
+    void ItemOnboardingClick(QObject* Sender);
+    void OpenHelpLink(int Which);
+
+    // ---- View events (MainFormViews.cpp) ----
+    void WireViews();
+    // A selection in the file (0), titles (1) or effects (2) browser; -1
+    // for the transitions browser: one preview 200 ms after the last.
+    void BrowserImagesImageSelect(int BrowserTag);
+    void TimerUpdatePreviewTimer();
+    void TimerHelperTimer();
+    // The full-screen button and menu items: nothing without slides.
+    void ButtonFullscreenCommand(QObject* Sender);
+    // The player's double click, the Edit button and items: full screen is
+    // left, or the slide editor opens.
+    void PanelPlayerDblClick(QObject* Sender);
+    void PanelPlayerMouseDown();
+    void PanelPlayerMouseMove(const QPoint& GlobalPos);
+    void TimerFullscreenTimer();
+    void TimeLineDblClickFrame(QObject* Sender, int EffectIndex);
+    void BassPlayerSimpleEndPlaying(TBassPlayer* Player);
+    // Where the cursor is (tests place it); none: the real cursor.
+    std::function<QPoint()> CursorPosition;
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

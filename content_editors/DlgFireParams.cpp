@@ -142,23 +142,9 @@ TFormFireParams::TFormFireParams(QWidget* Owner) : QDialog(Owner) {
 
     auto* chances = new QHBoxLayout;
     chances->addWidget(fireLabel(this, "LabelChance", QStringLiteral("Вероятность появления:")));
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("PanelChance%1").arg(i + 1));
-        auto* line = new QHBoxLayout(panel);
-        line->setContentsMargins(0, 0, 0, 0);
-        ImageTexture[size_t(i)] = new QLabel(panel);
-        ImageTexture[size_t(i)]->setObjectName(QStringLiteral("ImageTexture%1").arg(i + 1));
-        ImageTexture[size_t(i)]->setFixedSize(32, 32);
-        ImageTexture[size_t(i)]->setStyleSheet(QStringLiteral("background: black"));
-        const QByteArray name = QStringLiteral("EditChance%1").arg(i + 1).toLatin1();
-        EditChance[size_t(i)] = MakeEffectEdit(panel, name.constData(), 0, 100, percent, 3);
-        line->addWidget(ImageTexture[size_t(i)]);
-        line->addWidget(EditChance[size_t(i)]);
-        panel->setVisible(false);
-        PanelChance[size_t(i)] = panel;
-        chances->addWidget(panel);
-    }
+    MakeEffectChancePanels(this, chances, percent, {EditChance, ImageTexture, PanelChance});
+    for (QLabel* picture : ImageTexture)
+        picture->setStyleSheet(QStringLiteral("background: black"));
     chances->addStretch(1);
     EditChance[2]->SetReadOnly(true);
 
@@ -248,22 +234,12 @@ void TFormFireParams::OrderPairs() {
 void TFormFireParams::ChanceChanged(int Index) {
     if (UpdatingComponents) return;
     UpdatingComponents = true;
-    std::array<int, 3> chances{};
-    for (int i = 0; i < 3; ++i)
-        chances[size_t(i)] = EffectEditValue(EditChance[size_t(i)]);
-    BalanceChances(chances, Index);
-    for (int i = 0; i < 3; ++i)
-        SetEffectEditValue(EditChance[size_t(i)], chances[size_t(i)]);
+    BalanceEffectChances({EditChance, ImageTexture, PanelChance}, Index);
     UpdatingComponents = false;
 }
 
 void TFormFireParams::FillTextures(const QString& TextureFile) {
-    const QImage strip = TextureFile.isEmpty() ? QImage() : QImage(TextureFile);
-    for (int i = 0; i < 3; ++i) {
-        const QPixmap cell = EffectTextureCell(strip, i, 32);
-        ImageTexture[size_t(i)]->setPixmap(cell);
-        PanelChance[size_t(i)]->setVisible(!cell.isNull());
-    }
+    FillEffectChanceTextures({EditChance, ImageTexture, PanelChance}, TextureFile);
 }
 
 // ---- colours ----------------------------------------------------------------------

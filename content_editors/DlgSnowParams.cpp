@@ -138,22 +138,7 @@ TFormSnowParams::TFormSnowParams(QWidget* Owner) : QDialog(Owner) {
     auto* chances = new QHBoxLayout;
     chances->addWidget(
         snowDialogLabel(this, QStringLiteral("LabelChance"), QStringLiteral("Вероятность появления:")));
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("PanelChance%1").arg(i + 1));
-        auto* line = new QHBoxLayout(panel);
-        line->setContentsMargins(0, 0, 0, 0);
-        ImageTexture[size_t(i)] = new QLabel(panel);
-        ImageTexture[size_t(i)]->setObjectName(QStringLiteral("ImageTexture%1").arg(i + 1));
-        ImageTexture[size_t(i)]->setFixedSize(32, 32);
-        const QByteArray name = QStringLiteral("EditChance%1").arg(i + 1).toLatin1();
-        EditChance[size_t(i)] = MakeEffectEdit(panel, name.constData(), 0, 100, percent, 3);
-        line->addWidget(ImageTexture[size_t(i)]);
-        line->addWidget(EditChance[size_t(i)]);
-        panel->setVisible(false);
-        PanelChance[size_t(i)] = panel;
-        chances->addWidget(panel);
-    }
+    MakeEffectChancePanels(this, chances, percent, {EditChance, ImageTexture, PanelChance});
     chances->addStretch(1);
 
     CheckBoxPreview = new QCheckBox(QStringLiteral("Просмотр"), this);
@@ -254,12 +239,7 @@ void TFormSnowParams::preview() {
 void TFormSnowParams::ChanceChanged(int Index) {
     if (FFilling || UpdatingChances || frameUpdating()) return;
     UpdatingChances = true;
-    std::array<int, 3> chances{};
-    for (int i = 0; i < 3; ++i)
-        chances[size_t(i)] = EffectEditValue(EditChance[size_t(i)]);
-    BalanceChances(chances, Index);
-    for (int i = 0; i < 3; ++i)
-        SetEffectEditValue(EditChance[size_t(i)], chances[size_t(i)]);
+    BalanceEffectChances({EditChance, ImageTexture, PanelChance}, Index);
     UpdatingChances = false;
     preview();
     IsModified = true;
@@ -295,10 +275,5 @@ void TFormSnowParams::ComponentsToParams(TSnowLayerParams& Params) const {
 }
 
 void TFormSnowParams::FillTextures(const QString& TextureFile) {
-    const QImage strip = TextureFile.isEmpty() ? QImage() : QImage(TextureFile);
-    for (int i = 0; i < 3; ++i) {
-        const QPixmap cell = EffectTextureCell(strip, i, 32);
-        ImageTexture[size_t(i)]->setPixmap(cell);
-        PanelChance[size_t(i)]->setVisible(!cell.isNull());
-    }
+    FillEffectChanceTextures({EditChance, ImageTexture, PanelChance}, TextureFile);
 }

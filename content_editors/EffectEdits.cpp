@@ -1,9 +1,12 @@
 #include "EffectEdits.h"
 
+#include "EffectFrameRules.h"
 #include "QzSpinEdit.h"
 #include "SpinEditValue.h"
 
+#include <QBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -82,4 +85,42 @@ QPixmap EffectTextureCell(const QImage& Strip, int Index, int Side) {
     if (h < 1 || Index < 0 || Strip.width() <= Index * h) return {};
     return QPixmap::fromImage(
         Strip.copy(Index * h, 0, h, h).scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void MakeEffectChancePanels(QWidget* Parent, QBoxLayout* Row, const QString& Percent,
+                            const TEffectChances& Chances) {
+    for (size_t i = 0; i < 3; ++i) {
+        auto* panel = new QWidget(Parent);
+        panel->setObjectName(QStringLiteral("PanelChance%1").arg(i + 1));
+        auto* line = new QHBoxLayout(panel);
+        line->setContentsMargins(0, 0, 0, 0);
+        Chances.Pictures[i] = new QLabel(panel);
+        Chances.Pictures[i]->setObjectName(QStringLiteral("ImageTexture%1").arg(i + 1));
+        Chances.Pictures[i]->setFixedSize(32, 32);
+        const QByteArray name = QStringLiteral("EditChance%1").arg(i + 1).toLatin1();
+        Chances.Edits[i] = MakeEffectEdit(panel, name.constData(), 0, 100, Percent, 3);
+        line->addWidget(Chances.Pictures[i]);
+        line->addWidget(Chances.Edits[i]);
+        panel->setVisible(false);
+        Chances.Panels[i] = panel;
+        Row->addWidget(panel);
+    }
+}
+
+void BalanceEffectChances(const TEffectChances& Chances, int Changed) {
+    std::array<int, 3> values{};
+    for (size_t i = 0; i < 3; ++i)
+        values[i] = EffectEditValue(Chances.Edits[i]);
+    BalanceChances(values, Changed);
+    for (size_t i = 0; i < 3; ++i)
+        SetEffectEditValue(Chances.Edits[i], values[i]);
+}
+
+void FillEffectChanceTextures(const TEffectChances& Chances, const QString& TextureFile) {
+    const QImage strip = TextureFile.isEmpty() ? QImage() : QImage(TextureFile);
+    for (size_t i = 0; i < 3; ++i) {
+        const QPixmap cell = EffectTextureCell(strip, int(i), 32);
+        Chances.Pictures[i]->setPixmap(cell);
+        Chances.Panels[i]->setVisible(!cell.isNull());
+    }
 }

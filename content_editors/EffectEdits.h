@@ -9,8 +9,11 @@
 #include <QPixmap>
 #include <QString>
 
+#include <array>
 #include <functional>
 
+class QBoxLayout;
+class QLabel;
 class QObject;
 class QWidget;
 class TsQzSpinEdit;
@@ -36,3 +39,19 @@ void SetEffectEditValue(TsQzSpinEdit* Edit, int Value);
 // The square cell Index (0..2) of a texture strip as high as the picture,
 // scaled to Side pixels; null when the strip has no such cell.
 QPixmap EffectTextureCell(const QImage& Strip, int Index, int Side);
+
+// The three texture chances of the glow and snow windows: panels
+// "PanelChance<n>" of the texture's picture ("ImageTexture<n>", 32 px) and its
+// chance in percent ("EditChance<n>"), added to Row, hidden until a texture
+// shows them.
+struct TEffectChances {
+    std::array<TsQzSpinEdit*, 3>& Edits;
+    std::array<QLabel*, 3>& Pictures;
+    std::array<QWidget*, 3>& Panels;
+};
+void MakeEffectChancePanels(QWidget* Parent, QBoxLayout* Row, const QString& Percent,
+                            const TEffectChances& Chances);
+// After chance Changed was edited the three are balanced to 100 again.
+void BalanceEffectChances(const TEffectChances& Chances, int Changed);
+// Each panel shows its cell of the texture strip, or hides without one.
+void FillEffectChanceTextures(const TEffectChances& Chances, const QString& TextureFile);

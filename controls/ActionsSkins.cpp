@@ -3,6 +3,7 @@
 #include "ControlArt.h"
 #include "FontsBox.h"
 #include "ImageButton.h"
+#include "ImageUtils.h"
 #include "InterfaceTextsList.h"
 #include "Localization.h"
 #include "TImage32.h"
@@ -217,7 +218,7 @@ void TFormSkinData::LoadLangImages(const QString& Prefix) {
         for (const auto& [name, picture] : pictures) {
             const QString file = prefix + QLatin1String(name);
             if (!QFileInfo::exists(file)) continue;
-            QImage read(file, "PNG");
+            const QImage read = ReadPictureFile(file);
             if (!read.isNull()) *picture = read;
         }
     } catch (...) {

@@ -9,6 +9,7 @@
 #include "VeyCategorysPanel.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <QMutex>
@@ -20,6 +21,7 @@ namespace {
 
 QMutex gArtLock;
 QStringList gMissingArt;
+QHash<QString, QImage> gArtCache; // path -> picture, under gArtLock
 
 std::unique_ptr<TBitmap32> ArtBitmap(const QString& name) {
     auto b = std::make_unique<TBitmap32>();
@@ -30,13 +32,28 @@ std::unique_ptr<TBitmap32> ArtBitmap(const QString& name) {
 } // namespace
 
 QImage ControlArt(const QString& name) {
-    QImageReader reader(
-        ProgramFolder() + QStringLiteral("Resources/Controls/") + name + QStringLiteral(".png"), "png");
-    QImage picture = reader.read();
-    if (picture.isNull()) {
+    const QString path =
+        ProgramFolder() + QStringLiteral("Resources/Controls/") + name + QStringLiteral(".png");
+    {
+        // Decoded once: the same pictures dress every button, bar and
+        // category panel of the host window, and decoding them again each
+        // time was a good part of its start-up. Keyed by path, so another
+        // program folder reads its own; the pictures are shared, and a
+        // caller that paints on one paints on its own copy.
         const QMutexLocker lock(&gArtLock);
+        const auto known = gArtCache.constFind(path);
+        if (known != gArtCache.constEnd()) return *known;
+    }
+    // Qt's own PNG decoder, without asking every format plugin first.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    const QMutexLocker lock(&gArtLock);
+    if (picture.isNull()) {
         if (!gMissingArt.contains(name)) gMissingArt << name;
         qWarning("Control picture %s: %s", qPrintable(name), qPrintable(reader.errorString()));
+    } else {
+        gArtCache.insert(path, picture);
     }
     return picture;
 }

@@ -472,9 +472,17 @@ void TFormGalleryFrames::PaletteClick(int Index) {
 }
 
 void TFormGalleryFrames::OtherColorClick() {
-    TVeyColorDialog dialog(parentWidget() ? parentWidget() : this);
-    dialog.Color = QColor::fromRgba(FrameCreator.CustomFillColor);
-    if (dialog.Execute()) SetFillColor(dialog.Color);
+    QColor colour = QColor::fromRgba(FrameCreator.CustomFillColor);
+    bool accepted;
+    if (ChooseColor)
+        accepted = ChooseColor(colour);
+    else {
+        TVeyColorDialog dialog(parentWidget() ? parentWidget() : this);
+        dialog.Color = colour;
+        accepted = dialog.Execute();
+        colour = dialog.Color;
+    }
+    if (accepted) SetFillColor(colour);
 }
 
 void TFormGalleryFrames::PickColorClick() {

@@ -80,6 +80,11 @@ public:
     void SetFillColor(QColor Colour);
     void PaletteClick(int Index);
     void OtherColorClick();
+    // The colour dialog behind "Другой цвет" (in and out colour) -> accepted;
+    // the slide editor that opens the gallery gives its own, so the custom
+    // colours and the dialog are the editor's. Unset, a colour dialog of the
+    // gallery's own runs.
+    std::function<bool(QColor& Color)> ChooseColor;
     void PickColorClick();
     void ApplyClick();
     // The current settings as a recent entry (colour -1 when the preset

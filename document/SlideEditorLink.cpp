@@ -29,3 +29,11 @@ void TSlideEditorLink::SnowToComponents() {
 void TSlideEditorLink::ParticlesToComponents() {
     LogUnboundCall("TSlideEditorLink.ParticlesToComponents");
 }
+
+void TSlideEditorLink::ButtonTextStylesClick() {
+    LogUnboundCall("TSlideEditorLink.ButtonTextStylesClick");
+}
+
+void TSlideEditorLink::ButtonTextStylesSaveClick() {
+    LogUnboundCall("TSlideEditorLink.ButtonTextStylesSaveClick");
+}

@@ -44,6 +44,13 @@ public:
     // defaults, for other implementers, log that nothing answers (once).
     virtual void SnowToComponents();
     virtual void ParticlesToComponents();
+    // The text-style commands the text pages share: the selected flat or 3-D
+    // text restyled from the style gallery, an animated text from the
+    // animated-text wizard's style page (one undo step each); and the
+    // selected text's look saved as a user style. The slide editor answers
+    // them; the defaults log that nothing answers (once).
+    virtual void ButtonTextStylesClick();
+    virtual void ButtonTextStylesSaveClick();
 
     // Makes the next synchronisation tick rebuild the selected layer's panels.
     virtual void RequestLayerPanelsRebuild() = 0;

@@ -448,8 +448,7 @@ bool TActionsPageSlide::OnDblCLickLayerList() {
 }
 
 void TActionsPageSlide::renderIfStopped() {
-    if (FormEditor && FormEditor->RenderThread && FormEditor->RenderThread->isStopped())
-        FormEditor->RenderThread->renderOneFrameAndStop();
+    if (FormEditor && FormEditor->RenderThread) FormEditor->RenderThread->renderOneFrameIfPaused();
 }
 
 // ---- selection ---------------------------------------------------------------------------

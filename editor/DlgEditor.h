@@ -199,12 +199,13 @@ public:
     void ButtonTextTextureClick();
     void Button3dTextTextureClick();
     void Shape3dTextSolidMouseDown(QObject* Sender);
-    // A stored style onto the selected flat or 3-D text (the style gallery,
-    // one undo step).
-    void ButtonTextStylesClick();
+    // A stored style onto the selected text (flat or 3-D: the style
+    // gallery; animated: the wizard's style page), one undo step; the
+    // animated-text frame shows the new look.
+    void ButtonTextStylesClick() override;
     // The selected text's look as a new user style "UserStyle_<n>.txtst"
     // with its 133 x 133 preview, in the user's style folder of its kind.
-    void ButtonTextStylesSaveClick();
+    void ButtonTextStylesSaveClick() override;
     QPushButton *ButtonTextStyles = nullptr, *ButtonTextStylesSave = nullptr, *ButtonText3DStyles = nullptr,
                 *ButtonText3DStylesSave = nullptr;
 

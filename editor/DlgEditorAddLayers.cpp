@@ -508,7 +508,7 @@ void TEditorAddArea::ItemDoubleLayerClick() {
         qWarning("duplicating a layer: %s", e.what());
     }
     SlideContainer->endLock();
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
     W.IsModified = true;
 }
 
@@ -528,7 +528,7 @@ void TEditorAddArea::ItemAddAnimPathLayerClick() {
     slide->setSelected(-1);
     W.mSelectedUpdate = 1;
     W.TimerOpenGLTimer();
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
     W.IsModified = true;
 }
 

@@ -547,6 +547,7 @@ void TFormEditor::FormCreate() {
 
     // 9-10.
     PanelWaveData->setVisible(false);
+    SizePlayerBottom(*this);
     KeyFrameArea.LastEditKeyFrameTimeTop = -1;
     KeyFrameArea.EditKeyFrame = nullptr;
     KeyFrameArea.EditKeyFramesList = nullptr;
@@ -690,6 +691,7 @@ void TFormEditor::SetTemplateMode(const QString& aTemplateName, bool aIsTransiti
     HideEditorWavePaint(this);
     PanelWaveData->setVisible(false);
     PanelSubPlayerBottom2->setVisible(false);
+    SizePlayerBottom(*this);
 }
 
 void TFormEditor::SetOnlyPreviewMode(bool PreviewMode) {

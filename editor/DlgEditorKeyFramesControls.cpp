@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -533,4 +534,27 @@ void TEditorKeyFrameArea::ButtonClearFrames1MouseLeave(QObject* Sender) {
 void TEditorKeyFrameArea::ImageMask32Photo2MouseLeave(QObject* Sender) {
     (void)Sender;
     kfHoverButton(W.ImageMask32Photo2, W.PagesArea.ButtonMaskClearPhoto2);
+}
+
+void kfui::kfAlignButtons(QPushButton* Left, QPushButton* Centre, QPushButton* Right) {
+    QPushButton* const buttons[] = {Left, Centre, Right};
+    for (int align = 0; align < 3; ++align) {
+        QPushButton* button = buttons[align];
+        if (!button) continue;
+        QPixmap glyph(16, 16);
+        glyph.fill(Qt::transparent);
+        QPainter p(&glyph);
+        p.setPen(QPen(QColor(60, 60, 60), 2));
+        const int widths[] = {14, 9, 12, 7};
+        for (int line = 0; line < 4; ++line) {
+            const int w = widths[line];
+            const int x = align == 0 ? 1 : align == 1 ? (16 - w) / 2 : 15 - w;
+            p.drawLine(x, 2 + line * 4, x + w, 2 + line * 4);
+        }
+        p.end();
+        button->setToolTip(button->text());
+        button->setText(QString());
+        button->setIcon(QIcon(glyph));
+        button->setFixedWidth(32);
+    }
 }

@@ -23,6 +23,11 @@ template <class T> inline T* kfMake(QWidget* Parent, const char* Name) {
     return w;
 }
 
+// The three text-alignment buttons (left, centre, right) show a drawn glyph
+// of lines; their caption becomes the tool tip, so a row of them fits a
+// page in every language.
+void kfAlignButtons(QPushButton* Left, QPushButton* Centre, QPushButton* Right);
+
 inline QWidget* kfRow(QWidget* Parent, const char* Name, bool Horizontal = true) {
     QWidget* w = kfMake<QWidget>(Parent, Name);
     QBoxLayout* box = Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(w)) : new QVBoxLayout(w);

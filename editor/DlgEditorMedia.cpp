@@ -267,6 +267,7 @@ void TEditorMediaArea::ButtonImageEffectsClick() {
 void TEditorMediaArea::ButtonSelectFrames1Click() {
     photoCommand([&](TVeyLayerImage& Photo, TSlideContainer& Scene) {
         TFormGalleryFrames gallery(&W);
+        gallery.ChooseColor = W.KeyFrameArea.ChooseColor;
         gallery.LoadFromLayer(&Photo);
         if (!FramesDialog || FramesDialog(gallery) != 1) return;
         TBusyCursor wait;

@@ -310,7 +310,7 @@ void TEditorMouseArea::PanelPlayerKeyDown(int Key) {
         }
     }
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 // ---- align ----------------------------------------------------------------------------------
@@ -342,7 +342,7 @@ void TEditorMouseArea::ItemAlignLeftClick(QObject* Sender) {
         frame->IsFoundNewScale = false;
     }
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 void TEditorMouseArea::PopupMenuAlignPopup() {

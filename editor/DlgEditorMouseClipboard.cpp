@@ -264,7 +264,7 @@ void TEditorMouseArea::ButtonPasteClick() {
     W.update();
     W.mSelectedUpdate = 1;
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 void TEditorMouseArea::ButtonDeleteClick(QObject* Sender) {
@@ -292,7 +292,7 @@ void TEditorMouseArea::ButtonDeleteClick(QObject* Sender) {
     }
     W.mSelectedUpdate = 1;
     W.TimerOpenGLTimer();
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
     W.IsModified = true;
 }
 
@@ -308,7 +308,7 @@ void TEditorMouseArea::ButtonMoveTopClick() {
     }
     W.mSelectedUpdate = 1;
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 void TEditorMouseArea::ButtonAddLayerClick() {

@@ -161,7 +161,7 @@ bool TEditorMouseArea::ChangeCurrentKeyFrame(bool Refill,
         W.KeyFrameArea.KeyFrameToComponents();
         W.mSelectedUpdate = 1;
     }
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
     return true;
 }
 
@@ -216,7 +216,7 @@ void TEditorMouseArea::PlaceSelectedLayer(void (*Place)(int GpuNum, TLayer* Laye
         Place(1, layer, 1.0f);
     }
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 void TEditorMouseArea::ButtonFillImageClick(QObject*) {
@@ -344,7 +344,7 @@ void TEditorMouseArea::ComboBoxTextSizeChange() {
     }
     W.KeyFrameArea.KeyFrameToComponents();
     W.IsModified = true;
-    if (W.RenderThread && W.RenderThread->isStopped()) W.RenderThread->renderOneFrameAndStop();
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 }
 
 // ---- camera mode ----------------------------------------------------------------------------
@@ -383,7 +383,7 @@ void TFormEditor::ButtonCameraModeClick(bool FromUndo) {
     mSelectedUpdate = 1;
     KeyFrameArea.UpdateCameraModeControls(false);
     KeyFrameArea.PanelPlayerTopResize();
-    if (RenderThread && RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+    if (RenderThread) RenderThread->renderOneFrameIfPaused();
 }
 
 void TEditorMouseArea::ButtonResetCameraClick() {

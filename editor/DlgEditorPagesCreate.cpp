@@ -241,6 +241,7 @@ void TEditorPagesArea::createTextPage() {
     for (QPushButton* b :
          {ButtonTextBold, ButtonTextItalic, ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3})
         b->setCheckable(true);
+    kfui::kfAlignButtons(ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3);
     exclusive(&W, {ButtonTextAlign1, ButtonTextAlign2, ButtonTextAlign3});
     makeFill(text, "Text", {&RadioButtonText1, &RadioButtonText2, &RadioButtonText3}, PanelTextBg,
              PanelTextBg2, PanelTextBg3, ShapeTextSolid, ShapeTextGradient1, ShapeTextGradient2,
@@ -271,6 +272,7 @@ void TEditorPagesArea::create3dTextPage() {
     for (QPushButton* b : {Button3dTextBold, Button3dTextItalic, Button3dTextUnderline, Button3dTextAlign1,
                            Button3dTextAlign2, Button3dTextAlign3})
         b->setCheckable(true);
+    kfui::kfAlignButtons(Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3);
     exclusive(&W, {Button3dTextAlign1, Button3dTextAlign2, Button3dTextAlign3});
     makeFill(text3d, "3dText", {&RadioButton3dText1, &RadioButton3dText2, &RadioButton3dText3}, Panel3dTextBg,
              Panel3dTextBg2, Panel3dTextBg3, Shape3dTextSolid, Shape3dTextGradient1, Shape3dTextGradient2,

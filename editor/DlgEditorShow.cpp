@@ -177,6 +177,8 @@ void TFormEditor::FormHide() {
     const int waveTag = Tag(PanelWaveData);
     FreeEditorWavePaint();
     PanelWaveData->setVisible(false);
+    PanelSubPlayerBottom2->setVisible(!IsEditTemplateMode);
+    SizePlayerBottom(*this);
     SetTag(PanelWaveData, waveTag);
     TimerOpenGL->stop();
     TimerPlayPreview->stop();

@@ -11,16 +11,19 @@
 
 #include "ActionsTrackingVey.h"
 #include "BackgroundData.h"
+#include "DlgAnimTextWizard.h"
 #include "DlgEditorKeyFramesUi.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryText.h"
 #include "DlgGalleryVideoBackground.h"
+#include "FrameAnimText.h"
 #include "ImageUtils.h"
 #include "LayerOrder.h"
 #include "Localization.h"
 #include "PagesShapeFill.h"
 #include "PanelEngine3D.h"
+#include "RenderThread.h"
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -715,11 +718,18 @@ void TFormEditor::Shape3dTextSolidMouseDown(QObject* Sender) {
 void TFormEditor::ButtonTextStylesClick() {
     ButtonStopClick();
     TLayer* layer = PagesArea.CurrentLayer();
-    if (!dynamic_cast<TVeyLayerText*>(layer) && !dynamic_cast<TVeyLayer3DText*>(layer)) return;
-    if (!ApplyTextStyleFromGallery(HistoryManager.get(), layer, this)) return;
-    IsModified = true;
-    PagesArea.Text3DToComponents();
-    PagesArea.TextToComponents();
+    if (auto* animated = dynamic_cast<TVeyLayerAnimText*>(layer)) {
+        if (!ApplyAnimTextStyleFromWizard(HistoryManager.get(), animated, this)) return;
+        IsModified = true;
+        if (FormAnimText) FormAnimText->AnimTextToComponents();
+    } else {
+        if (!dynamic_cast<TVeyLayerText*>(layer) && !dynamic_cast<TVeyLayer3DText*>(layer)) return;
+        if (!ApplyTextStyleFromGallery(HistoryManager.get(), layer, this)) return;
+        IsModified = true;
+        PagesArea.Text3DToComponents();
+        PagesArea.TextToComponents();
+    }
+    if (RenderThread) RenderThread->renderOneFrameIfPaused();
     if (PanelPlayer) PanelPlayer->setFocus();
 }
 

@@ -290,7 +290,7 @@ void TFormEditor::TimerOpenGLTimer() {
         KeyFrameArea.UpdateKeyFrameBrowser();
         KeyFrameArea.KeyFrameToComponents();
         AddArea.LayerFramesToComponents();
-        if (RenderThread->isStopped()) RenderThread->renderOneFrameAndStop();
+        RenderThread->renderOneFrameIfPaused();
     }
 
     // 5-7. Time labels and the position bar.

@@ -14,6 +14,7 @@
 #include "LayerPageValues.h"
 #include "Localization.h"
 #include "QzSpinEdit.h"
+#include "RenderThread.h"
 #include "RenderWake.h"
 #include "SceneLock.h"
 #include "Slide.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,6 +43,7 @@
 
 TFormAnimText* FormAnimText = nullptr;
 
+using kfui::kfAlignButtons;
 using kfui::kfButton;
 using kfui::kfLabel;
 using kfui::kfMake;
@@ -104,6 +107,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     for (QPushButton* b : {ButtonAnimTextBold, ButtonAnimTextItalic, ButtonAnimTextAlign1,
                            ButtonAnimTextAlign2, ButtonAnimTextAlign3})
         b->setCheckable(true);
+    kfAlignButtons(ButtonAnimTextAlign1, ButtonAnimTextAlign2, ButtonAnimTextAlign3);
     auto* align = new QButtonGroup(this);
     align->setExclusive(true);
     for (QPushButton* b : {ButtonAnimTextAlign1, ButtonAnimTextAlign2, ButtonAnimTextAlign3})
@@ -203,10 +207,8 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     ButtonAnimTextZoom1->setToolTip(QStringLiteral("Увеличить размер текста"));
     ButtonAnimTextZoom2 = kfButton(commands, "ButtonAnimTextZoom2", QStringLiteral("−"));
     ButtonAnimTextZoom2->setToolTip(QStringLiteral("Уменьшить размер текста"));
-    // The editor's style commands come with its style page; until then the
-    // two buttons stay off.
-    ButtonAnimTextStyles->setEnabled(false);
-    ButtonAnimTextStylesSave->setEnabled(false);
+    for (QPushButton* zoom : {ButtonAnimTextZoom1, ButtonAnimTextZoom2})
+        zoom->setFixedWidth(32);
     layout->addStretch(1);
 
     TimerUpdateAnimText = new QTimer(this);
@@ -252,6 +254,11 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     connect(ButtonAnimTextTexture, &QPushButton::clicked, this, [this] { ButtonAnimTextTextureClick(); });
     connect(ButtonEditPreset, &QPushButton::clicked, this, [this] { ButtonEditPresetClick(); });
     connect(LabelEditPreset, &QPushButton::clicked, this, [this] { LabelEditPresetClick(); });
+    // The style commands are the editor's, shared with the other text pages.
+    TSlideEditorLink& link = *FEditor;
+    connect(ButtonAnimTextStyles, &QPushButton::clicked, this, [&link] { link.ButtonTextStylesClick(); });
+    connect(ButtonAnimTextStylesSave, &QPushButton::clicked, this,
+            [&link] { link.ButtonTextStylesSaveClick(); });
     connect(ButtonAnimTextZoom1, &QPushButton::clicked, this,
             [this] { FEditor->MouseArea.ButtonImageZoomInClick(ButtonAnimTextZoom1); });
     connect(ButtonAnimTextZoom2, &QPushButton::clicked, this,
@@ -280,7 +287,10 @@ void TFormAnimText::AnimTextToComponents() {
     UpdatingComponents = true;
     if (MemoAnimText->toPlainText() != layer->mText) MemoAnimText->setPlainText(layer->mText);
     FontsBoxAnimText->UpdateLastFonts();
-    FontsBoxAnimText->setCurrentIndex(FontsBoxAnimText->IndexOf(layer->mFont));
+    int font = FontsBoxAnimText->IndexOf(layer->mFont);
+    // A font this system lacks is drawn with its substitute: the box names that one.
+    if (font < 0) font = FontsBoxAnimText->IndexOf(QFontInfo(QFont(layer->mFont)).family());
+    FontsBoxAnimText->setCurrentIndex(font);
     if (TKeyFrame* k = layer->mKeyFrames.GetCurrent())
         ComboBoxAnimTextSize->setEditText(QString::number(std::lround(animTextShownSize(*layer, *k))));
     else
@@ -377,7 +387,15 @@ void TFormAnimText::ComponentsToAnimText() {
         }
     }
     FEditor->IsModified = true;
-    WakeRenderThreads();
+    redrawPreview();
+}
+
+void TFormAnimText::redrawPreview() {
+    // A paused preview draws only the frames asked for.
+    if (FEditor->RenderThread)
+        FEditor->RenderThread->renderOneFrameIfPaused();
+    else
+        WakeRenderThreads();
 }
 
 void TFormAnimText::writeNow() {
@@ -461,7 +479,7 @@ void TFormAnimText::ButtonEditPresetClick() {
     FEditor->ButtonStopClick();
     if (ApplyAnimTextPresetFromWizard(FEditor->HistoryManager.get(), layer, FEditor)) {
         FEditor->IsModified = true;
-        WakeRenderThreads();
+        redrawPreview();
     }
     AnimTextToComponents();
 }
@@ -475,7 +493,7 @@ void TFormAnimText::LabelEditPresetClick() {
         dialog.SetLayer(layer);
         if (dialog.exec() == QDialog::Accepted) {
             FEditor->IsModified = true;
-            WakeRenderThreads();
+            redrawPreview();
         }
     } catch (const std::exception& e) {
         LogWarning(QStringLiteral("editing a text animation: %1").arg(QString::fromUtf8(e.what())));

@@ -82,6 +82,7 @@ protected:
 private:
     void showPreview(const TVeyLayerAnimText& Layer);
     void writeNow();
+    void redrawPreview();
     TFormEditor* FEditor;
     QMovie* FMovie = nullptr;
 };

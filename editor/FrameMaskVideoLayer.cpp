@@ -65,6 +65,8 @@ TFormLayerVideoMask::TFormLayerVideoMask(TFormEditor* Editor)
     auto* names = new QHBoxLayout;
     LabelVideoFilename = new QLabel(this);
     LabelVideoFilename->setObjectName(QStringLiteral("LabelVideoFilename"));
+    // A long clip name is cut to the room left, never widening the page.
+    LabelVideoFilename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelVideoDuration = new QLabel(this);
     LabelVideoDuration->setObjectName(QStringLiteral("LabelVideoDuration"));
     names->addWidget(LabelVideoFilename, 1);
@@ -186,7 +188,8 @@ void TFormLayerVideoMask::LayerMaskToComponents() {
     EditVideoStart->SetAddChar(CAPTION_TL_TIME_SEC);
     const QString clip = videoMaskClipPath(mask);
     Image32LayerMask->setToolTip(clip);
-    LabelVideoFilename->setText(QFileInfo(clip).fileName());
+    ClipName = QFileInfo(clip).fileName();
+    showClipName();
     LabelVideoDuration->setText(MsToTimeText(int64_t(std::llround(double(mask->mMaxLength) * 1000)), true,
                                              mask->mMaxLength > 3600, true));
     if (!EditVideoSpeed->Edit()->hasFocus()) EditVideoSpeed->SetValue(int(std::lround(mask->mSpeed * 100)));
@@ -278,13 +281,23 @@ void TFormLayerVideoMask::ButtonReplaceMaskClick() {
     if (FEditor->MediaArea.PauseAfterClipReplace) FEditor->MediaArea.PauseAfterClipReplace();
 }
 
+void TFormLayerVideoMask::showClipName() {
+    const int room = LabelVideoFilename->width();
+    LabelVideoFilename->setText(
+        room > 0 ? LabelVideoFilename->fontMetrics().elidedText(ClipName, Qt::ElideRight, room) : ClipName);
+    LabelVideoFilename->setToolTip(ClipName);
+}
+
 void TFormLayerVideoMask::resizeEvent(QResizeEvent* Event) {
     TMaskFrameBase::resizeEvent(Event);
-    const double scale = logicalDpiY() / 96.0;
-    int need = int(std::lround(scale * 715));
-    if (PanelHintMasks->isHidden()) need -= PanelHintMasks->height();
-    const int base = int(std::lround(scale * 125));
+    // The height the frame's controls need with the list at its usual
+    // height (a hidden hint panel takes none); a shorter frame takes the
+    // shortfall from the list, which keeps at least 80 pixels.
+    const int base = int(std::lround(logicalDpiY() / 96.0 * 125));
+    const int others = layout() ? layout()->sizeHint().height() - ListBoxLayers->height() : 0;
+    const int need = others + base;
     ListBoxLayers->setFixedHeight(height() < need ? std::max(80, base + height() - need) : base);
+    showClipName();
 }
 
 // ---- docking and the add command ---------------------------------------------------------

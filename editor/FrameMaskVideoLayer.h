@@ -47,6 +47,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // The clip's file name, cut with an ellipsis to the label's width.
+    void showClipName();
+    QString ClipName;
 };
 
 extern TFormLayerVideoMask* FormLayerVideoMask;

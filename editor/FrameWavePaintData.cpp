@@ -23,9 +23,11 @@
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -58,7 +60,7 @@ TFormEditorWavePaint::TFormEditorWavePaint(TFormEditor* Editor) : QWidget(Editor
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(245, 245, 245));
     setPalette(p);
-    setMinimumHeight(48);
+    setMinimumHeight(kWavePaintPanelHeight);
 
     SingleTrackSource = std::make_unique<TMusicTrack>(nullptr);
     WavePaintBox = new TWavePaintBoxForTracks(this);
@@ -367,13 +369,16 @@ void ShowEditorWavePaint(QObject* Sender, TFormEditor* Editor, int Source) {
     if (!FormEditorWavePaint) {
         FormEditorWavePaint = new TFormEditorWavePaint(Editor);
         FormEditorWavePaint->setParent(Editor->PanelWaveData);
+        Editor->PanelWaveData->layout()->setContentsMargins(0, 0, 0, 0);
         Editor->PanelWaveData->layout()->addWidget(FormEditorWavePaint);
+        Editor->PanelWaveData->setFixedHeight(kWavePaintPanelHeight);
         FormEditorWavePaint->show();
     }
     if (!Editor->PanelWaveData->isHidden()) return;
     if (Source != -1) FormEditorWavePaint->SetSource(Source);
     Editor->PanelWaveData->setVisible(true);
     Editor->PanelSubPlayerBottom2->setVisible(false);
+    SizePlayerBottom(*Editor);
     TFormEditor::SetTag(Editor->PanelWaveData, 2);
     FormEditorWavePaint->ItemSource1Click(nullptr);
 }
@@ -382,7 +387,28 @@ void HideEditorWavePaint(TFormEditor* Editor) {
     if (!Editor || !FormEditorWavePaint || Editor->PanelWaveData->isHidden()) return;
     Editor->PanelWaveData->setVisible(false);
     Editor->PanelSubPlayerBottom2->setVisible(!Editor->IsEditTemplateMode);
+    SizePlayerBottom(*Editor);
     TFormEditor::SetTag(Editor->PanelWaveData, 0);
+}
+
+int PlayerBottomHeight(const TFormEditor& Editor) {
+    const QLayout* layout = Editor.PanelPlayerBottom->layout();
+    const QMargins margins = layout ? layout->contentsMargins() : QMargins();
+    const int spacing = layout ? std::max(0, layout->spacing()) : 0;
+    int height = margins.top() + margins.bottom(), rows = 0;
+    for (QWidget* row : {Editor.PanelKeyFramesTitle, Editor.PanelPlayerControls, Editor.PanelSubPlayerBottom1,
+                         Editor.PanelSubPlayerBottom2, Editor.PanelWaveData}) {
+        if (!row || row->isHidden()) continue;
+        height += row == Editor.PanelWaveData
+                      ? kWavePaintPanelHeight
+                      : std::clamp(row->sizeHint().height(), row->minimumHeight(), row->maximumHeight());
+        ++rows;
+    }
+    return height + spacing * std::max(0, rows - 1);
+}
+
+void SizePlayerBottom(TFormEditor& Editor) {
+    if (Editor.PanelPlayerBottom) Editor.PanelPlayerBottom->setFixedHeight(PlayerBottomHeight(Editor));
 }
 
 void RefreshEditorWavePaint(TFormEditor* Editor) {

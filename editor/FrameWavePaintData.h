@@ -88,3 +88,13 @@ void HideEditorWavePaint(TFormEditor* Editor);
 void RefreshEditorWavePaint(TFormEditor* Editor);
 // Frees the panel (the editor hides).
 void FreeEditorWavePaint();
+
+// The sound panel's height while open: its minimum.
+constexpr int kWavePaintPanelHeight = 48;
+// The strip under the preview is as tall as the rows it shows, added up
+// rather than left to the window's layout: the key-frame title, the playback
+// row, the key-frame strip, and then the open sound panel at its own height
+// or the row with the button that opens it (neither in a template), with the
+// strip's margins and spacing. SizePlayerBottom gives the strip that height.
+int PlayerBottomHeight(const TFormEditor& Editor);
+void SizePlayerBottom(TFormEditor& Editor);

@@ -4,6 +4,7 @@
 #include "ActionsTitles.h"
 #include "CommonUtils.h"
 #include "HostWindowLink.h"
+#include "ImageUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
@@ -24,6 +25,8 @@
 #include <QScrollBar>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,11 @@ void TActionsEffects::BindPage(const TEffectsPage& Page) {
         };
     }
     if (FPage.PanelFindLoad) FPage.PanelFindLoad->hide();
+    if (FPage.ButtonPlayEffect) {
+        FPage.ButtonPlayEffect->hide();
+        QObject::connect(FPage.ButtonPlayEffect, &QPushButton::clicked, FBrowserFilter.get(),
+                         [this] { ButtonPlayEffectClick(); });
+    }
     if (FPage.ButtonApplyEffect)
         QObject::connect(FPage.ButtonApplyEffect, &QPushButton::clicked, FBrowserFilter.get(), [this] {
             if (FPage.Browser && FPage.Browser->SelectedIndex() >= 0 && FPage.ApplyEffect)
@@ -268,6 +276,11 @@ void TActionsEffects::fillPreviewLists(const std::vector<int>& Indexes, QStringL
 
 void TActionsEffects::fillEffectsBrowser(const QStringList& Paths, const QStringList& Names) {
     TThumbnailGrid* b = FPage.Browser;
+    // The previews decoded together on a few threads (the whole list is
+    // filled when the host window first shows, and decoding them one by one
+    // held its start-up); the pseudo effects' names read as no picture.
+    std::vector<QImage> pictures;
+    if (b) pictures = ReadPictures(std::vector<QString>(Paths.begin(), Paths.end()));
     for (int i = 0; i < Paths.size(); ++i) {
         bool pseudo = false;
         for (int t : kPseudoTopDown)
@@ -277,7 +290,7 @@ void TActionsEffects::fillEffectsBrowser(const QStringList& Paths, const QString
             }
         if (pseudo) continue;
         TThumbnailItem item;
-        item.Picture.load(Paths[i]);
+        if (b) item.Picture = std::move(pictures[size_t(i)]);
         item.Caption = Names.value(i);
         item.FileName = Paths[i];
         item.Tag = EffectsSlideManager.IndexOfEffectPath(Paths[i]);
@@ -521,6 +534,7 @@ bool TActionsEffects::IsAnimationEffect(int Index) const {
 
 void TActionsEffects::OnSelectPreview() {
     const QString name = GetEffectName(-1);
+    if (FPage.ButtonPlayEffect) FPage.ButtonPlayEffect->hide();
     for (int t : kPseudoTopDown)
         if (name == PseudoEffectName(t)) {
             if (FPage.ClearPreview) FPage.ClearPreview();
@@ -529,11 +543,26 @@ void TActionsEffects::OnSelectPreview() {
         }
     const QString preview = QFileInfo(name).path() + QStringLiteral("/Preview.jpg");
     if (!name.isEmpty() && FileExistsWithPath(name) && FileExistsWithPath(preview)) {
-        if (FPage.ShowPreview) FPage.ShowPreview(preview, IsAnimationEffect(-1));
+        const bool animated = IsAnimationEffect(-1);
+        if (FPage.ShowPreview) FPage.ShowPreview(preview, animated);
+        // The play picture lies over the preview the host placed.
+        if (FPage.ButtonPlayEffect && animated) {
+            FPage.ButtonPlayEffect->show();
+            FPage.ButtonPlayEffect->raise();
+        }
         TrackEffectUsage(false);
     } else if (FPage.ClearPreview) {
         FPage.ClearPreview();
     }
+}
+
+void TActionsEffects::ButtonPlayEffectClick() {
+    QPushButton* play = FPage.ButtonPlayEffect;
+    if (!play || FBusy) return;
+    play->setProperty("Tag", play->property("Tag").toInt() + 1);
+    if (EditEffect(TEffectSender::Browser, true) && FPage.ButtonApplyEffect &&
+        FPage.ButtonApplyEffect->isEnabled())
+        FPage.ButtonApplyEffect->click();
 }
 
 int TActionsEffects::catalogueIndexOf(int Item) const {

@@ -68,6 +68,9 @@ struct TEffectsPage {
     QPushButton* ButtonApplyEffect = nullptr;
     QPushButton* ButtonRandomEffects = nullptr;
     QPushButton* ButtonResetAnimation = nullptr;
+    // The play picture over a moving effect's preview: the effect in the
+    // slide editor; its add button there applies it. Its Tag counts the runs.
+    QPushButton* ButtonPlayEffect = nullptr;
     QMenu* PopupMenuRandomEffects = nullptr;
     QImage AllEffectsIcon;
     QImage NewIcon;
@@ -188,6 +191,9 @@ public:
     // show, the play time and the modified flag are as before. True when the
     // editor's add button ("apply to slide") closed it.
     bool EditEffect(TEffectSender Sender, bool OnlyPreview);
+    // The play picture: counts the run, previews the selected effect in the
+    // editor and, when the editor's add button closed it, presses apply.
+    void ButtonPlayEffectClick();
     bool IsBusy() const { return FBusy; }
 
     // The window's messages (ShowMessageBox by default; tests answer).

@@ -289,10 +289,7 @@ void TActionsTitles::BrowserImageMouseDown(Qt::MouseButton Button, Qt::KeyboardM
     }
     TMouseButton button;
     if (!MouseButtonOf(Button, button)) return;
-    TShiftState shift = 0;
-    if (Modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (Modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (Modifiers & Qt::AltModifier) shift |= ssAlt;
+    const TShiftState shift = ShiftStateOf(Modifiers);
     if (!ThumbnailMouseDown(BrowserTemplates, button, shift, LastSelectIndex, MouseDxDy, DragDropProcess,
                             Point.y(), Point.x()))
         return;

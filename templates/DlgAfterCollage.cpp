@@ -293,17 +293,7 @@ void TFormAfterCollage::ButtonDelClick() {
 void TFormAfterCollage::ApplyToSlide(TSlide* Slide) {
     TSlideContainer* show = SlideContainer.get();
     const TBusyCursor busy;
-    struct TMarkCollageModified {
-        TSlide* Slide;
-        ~TMarkCollageModified() {
-            if (Slide) Slide->Modified = true;
-        }
-    } mark{Slide};
-    std::unique_lock<TSceneLock> hold;
-    if (show) {
-        hold = std::unique_lock<TSceneLock>(show->lock());
-        GiveBackRenderRefs(show);
-    }
+    const TSlideChangeScope change(show, Slide);
     for (int i = 0; i < CountPhoto && i < BrowserImages->Count(); ++i) {
         if (IsEmptySlot(i) || BrowserImages->Item(i).Tag != kCollagePhotoSlot) continue;
         const QString file = BrowserImages->Item(i).FileName;

@@ -157,19 +157,9 @@ bool TFormAfterTitles::ApplyToSlide(TSlide* Slide) {
     bool changed = false;
     TSlideContainer* show = SlideShow ? SlideShow : SlideContainer.get();
     const TBusyCursor busy;
-    struct TMarkModified {
-        TSlide* Slide;
-        ~TMarkModified() {
-            if (Slide) Slide->Modified = true;
-        }
-    } mark{Slide};
-    std::unique_lock<TSceneLock> hold;
-    if (show) {
-        hold = std::unique_lock<TSceneLock>(show->lock());
-        // The new texts get new textures: the contexts take their references
-        // on the slides they draw next.
-        GiveBackRenderRefs(show);
-    }
+    // The new texts get new textures: the contexts take their references on
+    // the slides they draw next.
+    const TSlideChangeScope change(show, Slide);
     for (QWidget* box : Boxes()) {
         QString text;
         int tag = -1;

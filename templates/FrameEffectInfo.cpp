@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -38,18 +39,54 @@ const std::array<TKind, 3> kKinds{{
     {"FormAnimPathInfo", "VERSION2200", "Покажите свое путешествие", "С ПОМОЩЬЮ АНИМИРОВАННЫХ КАРТ"},
 }};
 
-// The panel's picture: a drawn stand-in, so the panel never shows empty.
+QColor introColour(int RunTag) {
+    const QColor colors[] = {QColor(40, 160, 90), QColor(200, 60, 160), QColor(230, 110, 30)};
+    return colors[std::clamp(RunTag - 1, 0, 2)];
+}
+
+// The panel's picture, drawn: the panel's whole face, empty where the titles
+// and the Run button lie, a framed picture between them.
 QPixmap introPicture(int RunTag, const QSize& Size) {
     QImage img(Size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colors[] = {QColor(40, 160, 90), QColor(200, 60, 160), QColor(230, 110, 30)};
     p.setPen(Qt::NoPen);
-    p.setBrush(colors[std::clamp(RunTag - 1, 0, 2)]);
-    p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(Size)).adjusted(2, 2, -2, -2), 10, 10);
+    p.setBrush(introColour(RunTag));
+    const int top = 126, bottom = std::max(top + 40, Size.height() - 86);
+    const int width = std::min(Size.width() - 40, 420);
+    p.drawRoundedRect(QRectF((Size.width() - width) / 2.0, top, width, bottom - top), 10, 10);
     return QPixmap::fromImage(img);
 }
+
+// One frame of the living photo's animation: a lake whose ripples drift and
+// a sun that rises and sets with the phase (0..Frames-1).
+QPixmap introAnimationFrame(const QSize& Size, int Phase, int Frames) {
+    QImage img(Size, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = double(Phase) / Frames;
+    const int horizon = Size.height() * 3 / 5;
+    p.fillRect(QRect(0, 0, Size.width(), horizon), QColor(150, 200, 240));
+    p.fillRect(QRect(0, horizon, Size.width(), Size.height() - horizon), QColor(40, 110, 170));
+    const double rise = 0.5 - 0.5 * std::cos(2 * M_PI * t);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(Size.width() * 0.7, horizon - 10 - rise * horizon * 0.5), 14, 14);
+    p.setPen(QPen(QColor(200, 230, 255), 2));
+    for (int row = 0; row < 4; ++row) {
+        const int y = horizon + 8 + row * (Size.height() - horizon - 10) / 4;
+        const int shift = int(t * 40 + row * 13) % 40;
+        for (int x = -40 + shift; x < Size.width(); x += 40)
+            p.drawLine(x, y, x + 18, y);
+    }
+    p.setPen(QPen(Qt::white, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1.5, 1.5, Size.width() - 3, Size.height() - 3));
+    return QPixmap::fromImage(img);
+}
+
+constexpr int kIntroAnimationFrames = 24;
 
 void showPanel(int RunTag) {
     const TEffectInfoHost& host = hostSlot();
@@ -94,7 +131,7 @@ TFormEffectInfo::TFormEffectInfo(QWidget* Parent, int RunTag)
     ImageClient = new QLabel(this);
     ImageClient->setObjectName(QStringLiteral("ImageClient"));
     ImageClient->setAlignment(Qt::AlignCenter);
-    ImageClient->setPixmap(introPicture(FRunTag, QSize(300, 52)));
+    ImageClient->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelTitle1 = new QLabel(QString::fromUtf8(kind.Title1), this);
     LabelTitle1->setObjectName(QStringLiteral("LabelTitle1"));
     LabelTitle2 = new QLabel(QString::fromUtf8(kind.Title2), this);
@@ -109,15 +146,27 @@ TFormEffectInfo::TFormEffectInfo(QWidget* Parent, int RunTag)
     if (FRunTag == 2) {
         ImageAnimation = new QLabel(this);
         ImageAnimation->setObjectName(QStringLiteral("ImageAnimation"));
-        ImageAnimation->setPixmap(introPicture(FRunTag, QSize(174, 116)));
         ImageAnimation->resize(174, 116);
+        ImageAnimation->setPixmap(introAnimationFrame(ImageAnimation->size(), 0, kIntroAnimationFrames));
+        // The animated picture runs while the panel lives.
+        TimerAnimation = new QTimer(this);
+        TimerAnimation->setInterval(80);
+        QObject::connect(TimerAnimation, &QTimer::timeout, this, [this] {
+            AnimationFrame = (AnimationFrame + 1) % kIntroAnimationFrames;
+            ImageAnimation->setPixmap(
+                introAnimationFrame(ImageAnimation->size(), AnimationFrame, kIntroAnimationFrames));
+        });
+        TimerAnimation->start();
     }
     TranslateForm(this, QString::fromLatin1(kind.Section));
 }
 
 void TFormEffectInfo::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
-    ImageClient->setGeometry(1, 1, std::max(0, width() - 2), 52);
+    // The picture is the panel's face; the titles and Run lie over it.
+    ImageClient->setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
+    ImageClient->setPixmap(introPicture(FRunTag, ImageClient->size()));
+    ImageClient->lower();
     LabelTitle1->setGeometry(0, 57, width(), 28);
     LabelTitle2->setGeometry(0, 89, width(), 28);
     ButtonRun->move((width() - ButtonRun->width()) / 2, height() - ButtonRun->height() - 24);

@@ -35,6 +35,8 @@ public:
     QLabel* LabelTitle2 = nullptr;
     QPushButton* ButtonRun = nullptr;
     QLabel* ImageAnimation = nullptr; // the living photo's only
+    QTimer* TimerAnimation = nullptr; // steps its frames while the panel lives
+    int AnimationFrame = 0;
     int RunTag() const { return FRunTag; }
 
     // Keeps the height, takes the right panel's width - 4, centred between

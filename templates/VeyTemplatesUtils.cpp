@@ -221,6 +221,16 @@ void GiveBackRenderRefs(TSlideContainer* Show) {
     Show->ResetRenderRefs();
 }
 
+TSlideChangeScope::TSlideChangeScope(TSlideContainer* Show, TSlide* Slide) : FSlide(Slide) {
+    if (!Show) return;
+    FHold = std::unique_lock<TSceneLock>(Show->lock());
+    GiveBackRenderRefs(Show);
+}
+
+TSlideChangeScope::~TSlideChangeScope() {
+    if (FSlide) FSlide->Modified = true;
+}
+
 TBusyCursor::TBusyCursor() : On(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
     if (On) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -9,6 +9,7 @@
 // group show the same user photo); a video placeholder is a video layer whose
 // GroupID is above 0. User-interface thread.
 
+#include "SceneLock.h"
 #include "VeyFilesUtils.h"
 
 #include <QDateTime>
@@ -29,6 +30,21 @@ class TTrackList;
 // given back and the contexts forget their previous slide, so that each takes
 // its references afresh on the slides it draws next. Under the scene lock.
 void GiveBackRenderRefs(TSlideContainer* Show);
+
+// While it lives a slide's layers and textures may change: the show's scene
+// lock is held and the contexts' references are given back. When it ends the
+// slide (when given) is marked for a new preview, also after a failure.
+class TSlideChangeScope {
+public:
+    TSlideChangeScope(TSlideContainer* Show, TSlide* Slide);
+    ~TSlideChangeScope();
+    TSlideChangeScope(const TSlideChangeScope&) = delete;
+    TSlideChangeScope& operator=(const TSlideChangeScope&) = delete;
+
+private:
+    TSlide* FSlide;
+    std::unique_lock<TSceneLock> FHold;
+};
 
 // The hourglass while it lives (or until done()); nothing without a GUI
 // application.

@@ -18,10 +18,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include "BenchRatio.h"
 #include "BenchShow.h"
+#include "XmlPeerWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,24 +66,7 @@ void BM_LoadSlideShowFromFile(benchmark::State& state) {
 }
 
 void BM_QXmlStreamReaderSameText(benchmark::State& state) {
-    for (auto _ : state) {
-        QXmlStreamReader xml(documentText);
-        qsizetype touched = 0;
-        while (!xml.atEnd()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                touched += xml.name().size();
-                break;
-            case QXmlStreamReader::Characters:
-                touched += xml.text().size();
-                break;
-            default:
-                break;
-            }
-        }
-        if (xml.hasError()) state.SkipWithError("the peer failed");
-        benchmark::DoNotOptimize(touched);
-    }
+    WalkXmlAsPeer(state, documentText);
 }
 
 BENCHMARK(BM_LoadSlideShowFromFile)->Unit(benchmark::kMillisecond)->MinTime(2);

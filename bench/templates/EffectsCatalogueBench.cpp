@@ -11,9 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include "BenchRatio.h"
+#include "XmlPeerWalk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,24 +62,7 @@ void BM_LoadEffectsFromCache(benchmark::State& state) {
 }
 
 void BM_QXmlStreamReaderSameText(benchmark::State& state) {
-    for (auto _ : state) {
-        QXmlStreamReader xml(documentText);
-        qsizetype touched = 0;
-        while (!xml.atEnd()) {
-            switch (xml.readNext()) {
-            case QXmlStreamReader::StartElement:
-                touched += xml.name().size();
-                break;
-            case QXmlStreamReader::Characters:
-                touched += xml.text().size();
-                break;
-            default:
-                break;
-            }
-        }
-        if (xml.hasError()) state.SkipWithError("the peer failed");
-        benchmark::DoNotOptimize(touched);
-    }
+    WalkXmlAsPeer(state, documentText);
 }
 
 BENCHMARK(BM_LoadEffectsFromCache)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
@@ -208,12 +209,26 @@ bool GifCanvasTooLarge(QIODevice& Device) {
     return gifCanvasTooLarge(Device);
 }
 
+QImage ReadPictureFile(const QString& File) {
+    const QString suffix = QFileInfo(File).suffix().toLower();
+    const char* format = suffix == QLatin1String("png")                                      ? "png"
+                         : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "jpeg"
+                                                                                             : nullptr;
+    if (format) {
+        QImageReader reader(File, format);
+        reader.setAutoDetectImageFormat(false);
+        QImage picture = reader.read();
+        if (!picture.isNull()) return picture;
+    }
+    return QImage(File);
+}
+
 std::vector<QImage> ReadPictures(const std::vector<QString>& Files) {
     std::vector<QImage> pictures(Files.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t i = next++; i < Files.size(); i = next++)
-            pictures[i] = QImage(Files[i]);
+            pictures[i] = ReadPictureFile(Files[i]);
     };
     // A thread is worth its start for a few pictures at least.
     const size_t helpers = std::min<size_t>(

@@ -26,6 +26,12 @@
 // Switches colour management on (embedded colour profiles are turned into
 // sRGB when pictures are read) and prepares the shared picture reader.
 void InitImageIO();
+// A picture file as QImage(File) reads it, but a PNG or JPEG file by its
+// name goes straight to that format's decoder: asking every format plugin
+// whether it reads the file loads them all (and their libraries), a good part
+// of the start-up when the first picture is read. A file whose content does
+// not match its name is read as QImage(File) reads it.
+QImage ReadPictureFile(const QString& File);
 // The pictures of the files, in their order (a null picture for a file that
 // does not decode), decoded on a few threads side by side.
 std::vector<QImage> ReadPictures(const std::vector<QString>& Files);

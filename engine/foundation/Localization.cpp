@@ -109,7 +109,9 @@ const char* QtPropertyFor(QObject* c, const QString& propName) {
         return nullptr;
     }
     if (propName == QLatin1String("CommandLinkHint"))
-        return qobject_cast<QCommandLinkButton*>(c) ? "description" : nullptr;
+        return qobject_cast<QCommandLinkButton*>(c) || c->metaObject()->indexOfProperty("description") >= 0
+                   ? "description"
+                   : nullptr;
     if (propName == QLatin1String("Hint"))
         return (qobject_cast<QWidget*>(c) || qobject_cast<QAction*>(c)) ? "toolTip" : nullptr;
     if (propName == QLatin1String("TextHint")) {

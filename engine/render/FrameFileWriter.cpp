@@ -11,6 +11,7 @@ TFrameFileWriter::TFrameFileWriter(QByteArray format, int quality, QImage::Forma
     : mFormat(std::move(format)), mQuality(quality), mPixels(pixels) {
     if (workers <= 0) workers = int(std::max(1u, std::thread::hardware_concurrency()));
     mMaxQueued = size_t(maxQueued > 0 ? maxQueued : 2 * workers);
+    mSpareLimit = mMaxQueued + size_t(workers);
     for (int i = 0; i < workers; ++i)
         mWorkers.emplace_back([this] { work(); });
 }
@@ -26,11 +27,28 @@ TFrameFileWriter::~TFrameFileWriter() {
         t.join();
 }
 
-void TFrameFileWriter::add(const QString& path, const QImage& frame) {
+void TFrameFileWriter::add(const QString& path, QImage frame) {
     std::unique_lock lock(mMutex);
     mChanged.wait(lock, [this] { return mQueue.size() < mMaxQueued; });
-    mQueue.push_back({mNextNumber++, path, frame});
+    mQueue.push_back({mNextNumber++, path, std::move(frame)});
     mChanged.notify_all();
+}
+
+QImage TFrameFileWriter::spare(const QImage& like) {
+    {
+        std::lock_guard lock(mMutex);
+        for (auto it = mSpare.begin(); it != mSpare.end(); ++it) {
+            if (it->size() != like.size() || it->depth() != like.depth()) continue;
+            QImage picture = std::move(*it);
+            mSpare.erase(it);
+            // Written as another format (converted in place): the same bytes
+            // a pixel, so only the label changes.
+            if (picture.format() == like.format() || picture.reinterpretAsFormat(like.format()))
+                return picture;
+            break;
+        }
+    }
+    return QImage(like.size(), like.format());
 }
 
 bool TFrameFileWriter::finish() {
@@ -64,12 +82,17 @@ void TFrameFileWriter::work() {
             buffer.open(QIODevice::WriteOnly);
             QImageWriter writer(&buffer, mFormat);
             writer.setQuality(mQuality);
+            // In place when the picture is ours alone (no second 8 MB a frame).
             if (mPixels != QImage::Format_Invalid && job.frame.format() != mPixels)
-                job.frame = job.frame.convertToFormat(mPixels);
+                job.frame.convertTo(mPixels);
             if (job.frame.isNull() || !writer.write(job.frame)) bytes.clear();
         }
-        job.frame = QImage();
         lock.lock();
+        // Kept for `spare` when nobody else holds it; as many as can be in
+        // flight at once.
+        if (!job.frame.isNull() && job.frame.isDetached() && mSpare.size() < mSpareLimit)
+            mSpare.push_back(std::move(job.frame));
+        job.frame = QImage();
         mEncoded.emplace(job.number, std::make_pair(std::move(job.path), std::move(bytes)));
         // Whoever holds the next frame in line writes what is ready, in order;
         // the others go back to encoding.

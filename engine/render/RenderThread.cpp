@@ -183,6 +183,10 @@ void TRenderThread::renderOneFrameAndStop() {
     WakeRenderThreads();
 }
 
+void TRenderThread::renderOneFrameIfPaused() {
+    if (mPause.load() || mRenderOneFrameAndStop.load() != TOneFrame::None) renderOneFrameAndStop();
+}
+
 bool TRenderThread::renderOneFrameAndWait() {
     renderOneFrameAndStop();
     pollWhile([this] { return mRenderOneFrameAndStop.load() != TOneFrame::None; }, 10, 601, false);
@@ -480,10 +484,11 @@ void TRenderThread::loopOnce() {
         if (GeometryContainers[i]) GeometryContainers[i]->Frame();
         if (TSlide* s = SlideContainer->getCurrentSlide()) s->Frame();
     }
-    if (mRenderOneFrameAndStop.load() == TOneFrame::Drawing && mWasAllLoaded.load()) {
-        mRenderOneFrameAndStop = TOneFrame::None;
+    // A request asked again while this frame was drawn stays: the next pass
+    // draws the frame it asked for.
+    TOneFrame drawing = TOneFrame::Drawing;
+    if (mWasAllLoaded.load() && mRenderOneFrameAndStop.compare_exchange_strong(drawing, TOneFrame::None))
         mPause = true;
-    }
     finishNotification();
 }
 

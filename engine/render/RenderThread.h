@@ -91,6 +91,11 @@ public:
     // aspect; a stopped thread redraws one frame.
     void Resize(int32_t aWidth, int32_t aHeight);
     void renderOneFrameAndStop();
+    // The scene changed while the preview does not play: one new frame when
+    // the thread is paused or still drawing a single frame (that frame may
+    // have begun before the change and would otherwise end the request);
+    // nothing while it plays.
+    void renderOneFrameIfPaused();
     // The same, then waits until the frame is drawn (at most 601 polls of 10 ms).
     bool renderOneFrameAndWait();
     // Pauses and waits (at most 200 polls of 10 ms) for the acknowledgement.
@@ -146,7 +151,7 @@ public:
     static int32_t PowerOfTwoAtLeast(int32_t n);
     // Each finished export frame, on the render thread.
     std::function<void(TBitmap32& Frame)> OnVideoFrameEvent;
-    // Once per thread in video mode when no export runs (any more), on the
+    // Once per thread in video mode when its export has ended, on the
     // user-interface thread; Succeeded is false when a frame never loaded.
     std::function<void(TRenderThread* Sender, bool Succeeded)> OnFinishEvent;
 
@@ -253,6 +258,8 @@ private:
     int32_t gpuNum() const { return GpuNum(mGpu); }
     bool FVideoMode = false;
     std::atomic<bool> FinishCalled{false};
+    // A thread started for export but not yet given one has nothing to finish.
+    std::atomic<bool> mExportRequested{false};
     std::atomic<bool> mExportFailed{false};
 
     // The window-sized target: a multisampled one resolved into the plain

@@ -73,6 +73,8 @@ void TRenderThread::saveVideo(int32_t, int32_t, int32_t width, int32_t height, d
     mExportFailed = false;
     mItVideoFrame = 0;
     mSaveVideo = true;
+    // Raised only after mSaveVideo: the loop never sees a request without its export.
+    mExportRequested = true;
     WakeRenderThreads();
 }
 
@@ -190,7 +192,7 @@ void TRenderThread::readExportFrame() {
 }
 
 void TRenderThread::finishNotification() {
-    if (!FVideoMode || mSaveVideo.load() || FinishCalled.load()) return;
+    if (!FVideoMode || !mExportRequested.load() || mSaveVideo.load() || FinishCalled.load()) return;
     FinishCalled = true;
     const bool ok = !mExportFailed.load();
     TThread::Synchronize([this, ok] {

@@ -2,12 +2,16 @@
 
 #include <QMouseEvent>
 
-TShiftState ShiftStateOf(const QInputEvent& event) {
+TShiftState ShiftStateOf(Qt::KeyboardModifiers m) {
     TShiftState s = 0;
-    const Qt::KeyboardModifiers m = event.modifiers();
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
     if (m & Qt::ControlModifier) s |= ssCtrl;
+    return s;
+}
+
+TShiftState ShiftStateOf(const QInputEvent& event) {
+    TShiftState s = ShiftStateOf(event.modifiers());
     if (const auto* me = dynamic_cast<const QSinglePointEvent*>(&event)) {
         const Qt::MouseButtons b = me->buttons();
         if (b & Qt::LeftButton) s |= ssLeft;

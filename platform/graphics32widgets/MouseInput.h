@@ -22,5 +22,7 @@ enum : unsigned {
 
 // The key and button state of an input event (buttons held, for mouse events).
 TShiftState ShiftStateOf(const QInputEvent& event);
+// The key part of that state alone (Shift, Alt, Ctrl).
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 // The button of a press or release; false for buttons the views ignore.
 bool MouseButtonOf(Qt::MouseButton button, TMouseButton& out);

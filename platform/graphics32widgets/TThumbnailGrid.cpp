@@ -271,6 +271,22 @@ QColor TThumbnailGrid::SelectedCaptionColor() const {
     return y > 0.179 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+void TThumbnailGrid::SetItemPicture(int index, const QImage& picture) {
+    if (index < 0 || index >= Count()) return;
+    FItems[index].Picture = picture;
+    viewport()->update();
+}
+
+void TThumbnailGrid::SetItemTag(int index, int tag) {
+    if (index >= 0 && index < Count()) FItems[index].Tag = tag;
+}
+
+void TThumbnailGrid::SetItemBold(int index, bool bold) {
+    if (index < 0 || index >= Count() || FItems[index].Bold == bold) return;
+    FItems[index].Bold = bold;
+    viewport()->update();
+}
+
 void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMetrics& fm) {
     if (IsSelected(i)) p.fillRect(r, SelectionColor);
     const TThumbnailItem& item = FItems[i];
@@ -290,7 +306,13 @@ void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMet
     if (captionH > 0) {
         p.setPen(IsSelected(i) ? SelectedCaptionColor() : InnerBorderColor);
         const QRect cr(r.left() + 2, r.bottom() - captionH, r.width() - 4, captionH);
+        if (item.Bold) {
+            QFont bold = p.font();
+            bold.setBold(true);
+            p.setFont(bold);
+        }
         p.drawText(cr, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, ShownCaption(i));
+        if (item.Bold) p.setFont(font());
     }
 }
 

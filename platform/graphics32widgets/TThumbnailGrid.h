@@ -25,6 +25,8 @@ struct TThumbnailItem {
     int Data1 = -1, Data2 = -1;
     // The file the item stands for (a preview's path), copied with the item.
     QString FileName = QString();
+    // The caption drawn bold (the file browser marks files the project uses).
+    bool Bold = false;
 };
 
 class TThumbnailGrid : public QAbstractScrollArea {
@@ -44,6 +46,11 @@ public:
     // Moves item from to position to (both in range, else nothing); the
     // selections keep their items.
     void Move(int from, int to);
+    // Change one item in place (nothing for an index out of range); the
+    // picture and the caption's weight repaint it.
+    void SetItemPicture(int index, const QImage& picture);
+    void SetItemTag(int index, int tag);
+    void SetItemBold(int index, bool bold);
 
     int ThumbWidth = 120, ThumbHeight = 100;
     int HorizBorder() const { return FHorizBorder; }

@@ -6,6 +6,7 @@
 #include "ActionsLocalization.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
+#include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "Waiting.h"
 
@@ -170,6 +171,11 @@ TEST_F(MenuBar, ShortcutReachesItsPopupsCommandAndOutOfRangeOpensNothing) {
     QObject::connect(form.ItemAbout, &QAction::triggered, [&] { ++about; });
     form.ItemAbout->setShortcut(QKeySequence(Qt::Key_F1));
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    // The command opens the about box: closed as it shows.
+    wctest::whenModalShown([](QWidget* w) {
+        w->close();
+        return true;
+    });
     EXPECT_TRUE(form.FormShortCut(&f1));
     EXPECT_EQ(about, 1);
     form.ItemAbout->setEnabled(false);

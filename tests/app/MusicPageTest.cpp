@@ -14,6 +14,8 @@
 #include "MusicHints.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
+#include "QzSpinEdit.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "SlideAudio.h"
 #include "TimeLineBlock.h"
@@ -24,12 +26,14 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 
 using projecttest::ProjectFixture;
 
@@ -241,15 +245,33 @@ TEST_F(MusicPage, ARecordingTakesTheFirstFreeName) {
     EXPECT_EQ(proposed, QStringLiteral("Запись3"));
 }
 
-TEST_F(MusicPage, TheFadersButtonWaitsForItsWindow) {
+// The host opens the real volume-and-fades window over itself, filled from
+// the music list, and Save writes the answer back.
+TEST_F(MusicPage, TheFadersButtonOpensTheVolumeWindowOverTheLists) {
     QPushButton* faders = form->ButtonMusicFaders;
     music().UpdateComponents(false);
     EXPECT_FALSE(faders->isEnabled()); // nothing to set
     ASSERT_TRUE(music().AddMusic({tone("a.wav")}, nullptr, false));
-    EXPECT_FALSE(faders->isEnabled()); // no window yet
-    music().FadersWindow = [](TMusicFaders&) { return false; };
-    music().UpdateComponents(false);
     EXPECT_TRUE(faders->isEnabled());
+    TTrackList& list = form->TimeLine->TrackList();
+    list.Volume = 40;
+    list.FadersStart = 2500;
+    list.FadersEnabled = false;
+    double shownFadeIn = 0;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* window = qobject_cast<TFormFaders*>(w);
+        if (!window) return false;
+        shownFadeIn = window->EditFaderIn1->Value();
+        window->TrackBarVolumeMusic->setValue(60);
+        window->CheckBoxEnabled1->setChecked(true);
+        window->ButtonSave->click();
+        return true;
+    });
+    faders->click();
+    EXPECT_DOUBLE_EQ(shownFadeIn, 2.5);
+    EXPECT_EQ(list.Volume, 60);
+    EXPECT_TRUE(list.FadersEnabled);
+    EXPECT_EQ(list.FadersStart, 2500);
 }
 
 TEST_F(MusicPage, AClickOnThePlayIconTogglesThatRow) {

@@ -3,4 +3,7 @@
 wc_add_test(ActionsTitlesHostTest.cpp GUI LIBS wc_app LABELS gl)
 if(TARGET wctests_app_gui)
     add_dependencies(wctests_app_gui wc_default_templates)
+    if(TARGET wc_effects_catalogue)
+        add_dependencies(wctests_app_gui wc_effects_catalogue)
+    endif()
 endif()

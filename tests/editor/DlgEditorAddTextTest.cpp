@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "AnimTextLibrary.h"
 #include "DlgAnimTextWizard.h"
 #include "DlgGalleryText.h"
 #include "Registry.h"
@@ -16,6 +17,7 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -30,6 +32,12 @@ using editortest::waitFor;
 
 class AddText : public EditorFixture {
 protected:
+    // The letters of animated text come from the program's text animator.
+    static void SetUpTestSuite() {
+        LoadTextAnimationLibrary(
+            QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so")));
+    }
+    static void TearDownTestSuite() { UnloadTextAnimationLibrary(); }
     void TearDown() override {
         TRegistry registry;
         if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(QLatin1String(kHideTextStylesValue));
@@ -96,8 +104,10 @@ TEST_F(AddText, EachItemAddsItsLayerWithOneRecordAndThePreviewDrawsIt) {
 }
 
 TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {
+    ASSERT_TRUE(IsTextAnimationLibraryLoaded());
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
+    const int emptyColours = sceneColours();
     EXPECT_TRUE(e.AddArea.ItemAnimText->isVisible());
     const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
 
@@ -120,6 +130,11 @@ TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpAnimText);
     EXPECT_TRUE(e.IsModified);
     EXPECT_EQ(text->mText, QStringLiteral("ТЕКСТ"));
+    // The letters fade in from the slide's start: with the position bar in
+    // the middle of the slide the paused preview draws them.
+    e.TrackBarChangePosMoving(int32_t((e.TrackBar->Min() + e.TrackBar->Max()) / 2));
+    EXPECT_TRUE(waitFor([&] { return sceneColours() > emptyColours + 2; }))
+        << "the animated text is not drawn over the empty slide (" << emptyColours << " colours before)";
 }
 
 } // namespace

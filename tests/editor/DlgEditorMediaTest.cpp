@@ -299,11 +299,23 @@ TEST_F(EditorMedia, FramesFromTheGalleryAndClearingWithoutAFrameStillRecords) {
     EXPECT_EQ(e.mSelectedUpdate, 1);
     EXPECT_FALSE(e.PagesArea.LabelNoPhotoFrames->isHidden());
 
-    e.MediaArea.FramesDialog = [](TFormGalleryFrames& Gallery) {
+    // The gallery's "Другой цвет" runs the editor's colour dialog.
+    int asked = 0;
+    e.KeyFrameArea.ChooseColor = [&](QColor& Colour) {
+        ++asked;
+        Colour = QColor(10, 200, 30);
+        return true;
+    };
+    QRgb chosen = 0;
+    e.MediaArea.FramesDialog = [&](TFormGalleryFrames& Gallery) {
         Gallery.EnsurePresetSelected();
+        Gallery.ButtonOtherColor->click();
+        chosen = QColor::fromRgba(Gallery.FrameCreator.CustomFillColor).rgb();
         return 1;
     };
     e.PagesArea.ButtonSelectFrames1->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(chosen, qRgb(10, 200, 30));
     EXPECT_EQ(records(), before + 2);
     EXPECT_FALSE(layer->EffectsAndCropData->FramesData.isEmpty());
     EXPECT_FALSE(layer->EffectsAndCropData->CropFileName.isEmpty())

@@ -398,4 +398,32 @@ TEST_F(SlideSoundPanel, SourcesAndTheCopysPreparation) {
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("FormEditorWavePaintWaveSrc")), 3);
 }
 
+// The strip under the preview is its rows added up, whatever the window's
+// size: opening the panel puts it in place of the row with its button at its
+// own 48 pixels, closing gives that row back.
+TEST_F(SlideSoundPanel, ThePanelsHeightIsItsRowsAddedUp) {
+    TFormEditor& e = openOnSecond();
+    setTrack(SlideContainer->GetItems(1), false, tone(QStringLiteral("three.wav"), 3), 3000);
+    e.show();
+    const int margins = 2 + 2, spacing = 4;
+    const int rows = e.PanelKeyFramesTitle->sizeHint().height() + e.PanelPlayerControls->sizeHint().height() +
+                     std::max(52, e.PanelSubPlayerBottom1->sizeHint().height());
+    const int closed = margins + rows + e.PanelSubPlayerBottom2->sizeHint().height() + 3 * spacing;
+    const int open = margins + rows + 48 + 3 * spacing;
+    EXPECT_EQ(e.PanelPlayerBottom->height(), closed);
+    for (const QSize& size : {e.minimumSize(), QSize(1200, 900)}) {
+        e.resize(size);
+        panel(3);
+        ASSERT_TRUE(editortest::waitFor([&] { return e.PanelPlayerBottom->height() == open; }))
+            << e.PanelPlayerBottom->height() << " instead of " << open;
+        EXPECT_EQ(e.PanelWaveData->height(), 48);
+        EXPECT_EQ(FormEditorWavePaint->height(), 48);
+        EXPECT_TRUE(e.PanelSubPlayerBottom2->isHidden());
+        HideEditorWavePaint(&e);
+        ASSERT_TRUE(editortest::waitFor([&] { return e.PanelPlayerBottom->height() == closed; }))
+            << e.PanelPlayerBottom->height() << " instead of " << closed;
+        EXPECT_FALSE(e.PanelSubPlayerBottom2->isHidden());
+    }
+}
+
 } // namespace

@@ -5,19 +5,28 @@
 // preset shows the user-parameters note.
 #include "LayerListTestSupport.h"
 
+#include "AnimTextLibrary.h"
 #include "AnimTextPreset.h"
 #include "BackgroundData.h"
 #include "DlgAnimTextWizard.h"
 #include "FrameAnimText.h"
 #include "KeyFrames.h"
+#include "ScreenGrab.h"
+#include "TThumbnailGrid.h"
+#include "VeyAppDataUtils.h"
+#include "VeyMessageDialog.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -25,6 +34,7 @@
 
 namespace {
 
+using editortest::distinctColours;
 using editortest::waitFor;
 using layerlisttest::LayerListFixture;
 
@@ -148,7 +158,6 @@ TEST_F(AnimTextFrame, AHandEditedPresetShowsTheUserParametersNote) {
     FormAnimText->AnimTextToComponents();
     EXPECT_TRUE(FormAnimText->LabelUserParams->isHidden());
     EXPECT_FALSE(FormAnimText->Image32PreviewPreset->pixmap().isNull());
-    EXPECT_FALSE(FormAnimText->ButtonAnimTextStyles->isEnabled()) << "until the editor's style commands land";
 }
 
 TEST_F(AnimTextFrame, TheWizardButtonGivesAnotherAnimation) {
@@ -162,4 +171,120 @@ TEST_F(AnimTextFrame, TheWizardButtonGivesAnotherAnimation) {
     const int before = snapshots();
     FormAnimText->ButtonEditPresetClick();
     EXPECT_EQ(snapshots(), before) << "cancelled";
+}
+
+// The frame's style buttons are the editor's text-style commands: the
+// wizard's style page restyles the animated text with one record and the
+// frame shows the new look; a save lands among the user's animated styles
+// with a preview of the sample text, light on black.
+TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
+    const bool made = !AppDataManager;
+    if (made) InitAppDataManager();
+    const auto drop = qScopeGuard([made] {
+        if (made) AppDataManager.reset();
+    });
+    TVeyLayerAnimText* t = openWithText();
+    ASSERT_NE(FormAnimText, nullptr);
+    EXPECT_TRUE(FormAnimText->ButtonAnimTextStyles->isEnabled());
+    EXPECT_TRUE(FormAnimText->ButtonAnimTextStylesSave->isEnabled());
+    const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
+
+    // Cancelled: nothing changes.
+    int runs = 0;
+    AnimTextWizardAnswer() = [&](TFormAnimTextWizard& w) {
+        ++runs;
+        EXPECT_EQ(w.PageControl->currentIndex(), int(TFormAnimTextWizard::PageStylesIndex));
+        return 2;
+    };
+    const int before = snapshots();
+    FormAnimText->ButtonAnimTextStyles->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_FALSE(t->mBold);
+
+    // "Lemon": bold yellow letters.
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+        for (int i = 0; i < w.BrowserStyles->Count(); ++i) {
+            w.BrowserStyles->SetSelectedIndex(i);
+            if (w.SelectedStyle().endsWith(QStringLiteral("/Lemon.png"))) return 1;
+        }
+        ADD_FAILURE() << "no shipped style Lemon";
+        return 2;
+    };
+    FormAnimText->ButtonAnimTextStyles->click();
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_TRUE(t->mBold);
+    EXPECT_TRUE(FormAnimText->ButtonAnimTextBold->isChecked()) << "the frame shows the new style";
+    EXPECT_TRUE(editor->IsModified);
+    EXPECT_EQ(t->mText, QStringLiteral("Hello")) << "a style keeps the text";
+
+    const QString folder = AppDataManager->AppDirectory + QStringLiteral("Resources/TextStyles/Anim/User/");
+    QDir(folder).removeRecursively();
+    answers << IDYES << IDOK;
+    FormAnimText->ButtonAnimTextStylesSave->click();
+    EXPECT_TRUE(asked.contains(QStringLiteral("Стиль текста успешно сохранен.")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("UserStyle_1.txtst")));
+    const QImage preview(folder + QStringLiteral("UserStyle_1.png"));
+    ASSERT_EQ(preview.size(), QSize(133, 133));
+    EXPECT_LT(preview.pixelColor(2, 2).lightness(), 20) << "animated styles are previewed on black";
+    int light = 0;
+    for (int y = 0; y < 133; ++y)
+        for (int x = 0; x < 133; ++x)
+            light += preview.pixelColor(x, y).lightness() > 120;
+    EXPECT_GT(light, 40) << "the sample text";
+}
+
+// The frame as the user meets it: an animated text added from the menu opens
+// the Layer page on it; with the position bar in the middle of the slide the
+// preview shows the letters. At the window's minimum and default size every
+// command of the frame lies inside the window.
+TEST_F(AnimTextFrame, TheFrameOnTheLayerPageAsAScreenshot) {
+    LoadTextAnimationLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so")));
+    const auto unload = qScopeGuard([this] {
+        editor.reset(); // no frame is drawn any more
+        UnloadTextAnimationLibrary();
+    });
+    ASSERT_TRUE(IsTextAnimationLibraryLoaded());
+    slideWithBackground();
+    TFormEditor& e = open();
+    const QSize defaultSize = e.size();
+    const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard&) { return 1; };
+    e.AddArea.ItemAnimText->trigger();
+    ASSERT_NE(FormAnimText, nullptr);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpAnimText);
+    e.TrackBarChangePosMoving(int32_t((e.TrackBar->Min() + e.TrackBar->Max()) / 2));
+
+    for (const QSize& size : {e.minimumSize(), defaultSize}) {
+        const QString tag = size == defaultSize ? QStringLiteral("default") : QStringLiteral("min");
+        SCOPED_TRACE(tag.toStdString());
+        e.resize(size);
+        const QRect frame(FormAnimText->mapTo(&e, QPoint(0, 0)), FormAnimText->size());
+        const QRect player(e.PanelPlayer->mapTo(&e, QPoint(0, 0)), e.PanelPlayer->size());
+        const QRect middle(player.center() - QPoint(player.width() / 6, player.height() / 8),
+                           QSize(player.width() / 3, player.height() / 4));
+        const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+            const bool letters = distinctColours(s, middle) > 8;
+            // Under a real X server the paused preview has been seen to keep
+            // a frame from before the resize: it is asked again.
+            if (!letters && e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
+            return FormAnimText->isVisible() && distinctColours(s, frame) > 20 && letters;
+        });
+        ASSERT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("anim-text-frame-") + tag));
+        EXPECT_TRUE(FormAnimText->isVisible()) << "the Layer page hides the frame";
+        EXPECT_GT(distinctColours(shot, frame), 20);
+        EXPECT_GT(distinctColours(shot, middle), 8) << "no letters in the preview";
+        EXPECT_FALSE(FormAnimText->Image32PreviewPreset->pixmap().isNull()) << "no animation picture";
+        EXPECT_EQ(FormAnimText->MemoAnimText->toPlainText(), QStringLiteral("ТЕКСТ"));
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 FormAnimText->MemoAnimText, FormAnimText->ButtonAnimTextAlign3,
+                 FormAnimText->ComboBoxAnimStart, FormAnimText->ButtonEditPreset,
+                 FormAnimText->ButtonAnimTextStyles, FormAnimText->ButtonAnimTextStylesSave}) {
+            const QRect r(w->mapTo(&e, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), e.size()).contains(r))
+                << qPrintable(w->objectName()) << " is cut off";
+            EXPECT_TRUE(w->isVisible()) << qPrintable(w->objectName());
+        }
+    }
 }

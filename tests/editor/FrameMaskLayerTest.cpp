@@ -15,16 +15,20 @@
 #include "MaskData.h"
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
+#include "ScreenGrab.h"
 #include "SharedValues.h"
+#include "TImage32.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTempManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -354,4 +358,107 @@ TEST_F(VideoMaskFrame, TheLimitStoppingAfterTheFirstOfTwoFilesAddsAndSelectsOnly
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(FormLayerVideoMask ? FormLayerVideoMask->LastSelectedMask : nullptr, added);
     EXPECT_FALSE(asked.isEmpty()) << "the limit's message";
+}
+
+// ---- both frames as the editor shows them --------------------------------------------------
+
+namespace {
+
+// How many pixels of Area lie near Colour.
+int maskShotPixelsNear(const QImage& Shot, const QRect& Area, QColor Colour) {
+    int n = 0;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            n += Shot.valid(x, y) && editortest::colourDistance(Shot.pixelColor(x, y), Colour) < 60;
+    return n;
+}
+
+} // namespace
+
+// Each mask frame with two ticked layers, at the editor's minimum and its
+// default size (kept in build/screenshots/): the rows show their layers'
+// pictures and a ticked box, and every control lies inside the page.
+TEST_F(VideoMaskFrame, BothMaskFramesAsScreenshots) {
+    // The editor's textures exist beside the show's, as in the program,
+    // whose main render thread sets up both.
+    TextureContainerGroups[1]->mMaxTextureSize = 2048;
+    TSlide* slide = slideWithBackground(10.0);
+    const QColor colours[] = {QColor(220, 40, 40), QColor(40, 80, 220)};
+    TVeyLayerImage* a = photo(slide, colours[0], QStringLiteral("a.png"));
+    TVeyLayerImage* b = photo(slide, colours[1], QStringLiteral("b.png"));
+    TVeyLayerMask* m = mask(slide);
+    // A long clip name is cut, not widening the page.
+    TVeyLayerVideoMask* v = videoMask(
+        slide, clip(QStringLiteral("a clip with a name much longer than the frame is wide.mp4"), 2));
+    ASSERT_TRUE(a && b && m && v);
+    TFormEditor& e = open();
+    const QSize defaultSize = e.size();
+    for (const bool smallest : {true, false}) {
+        e.resize(smallest ? e.minimumSize() : defaultSize);
+        for (const bool video : {false, true}) {
+            {
+                std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                m->eraseLayer(a->mUniqueId);
+                m->eraseLayer(b->mUniqueId);
+                v->eraseLayer(a->mUniqueId);
+                v->eraseLayer(b->mUniqueId);
+                TLayer* owner = video ? static_cast<TLayer*>(v) : static_cast<TLayer*>(m);
+                owner->addLayer(a->mUniqueId);
+                owner->addLayer(b->mUniqueId);
+            }
+            selectLayer(video ? static_cast<TLayer*>(v) : static_cast<TLayer*>(m));
+            TMaskFrameBase* frame = video ? static_cast<TMaskFrameBase*>(FormLayerVideoMask)
+                                          : static_cast<TMaskFrameBase*>(FormLayerMask);
+            ASSERT_NE(frame, nullptr);
+            e.PageControl->setCurrentWidget(e.PageLayer);
+            ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
+            frame->TimerPreviewLayersTimer();
+            QListWidget* list = frame->ListBoxLayers;
+            auto rowArea = [&](TLayer* Layer) {
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->data(Qt::UserRole).value<void*>() == Layer) {
+                        const QRect r = list->visualItemRect(list->item(i));
+                        return QRect(list->viewport()->mapTo(&e, r.topLeft()), r.size());
+                    }
+                return QRect();
+            };
+            const QRect rowA = rowArea(a), rowB = rowArea(b);
+            ASSERT_FALSE(rowA.isEmpty());
+            ASSERT_FALSE(rowB.isEmpty());
+            e.repaint();
+            const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+                list->viewport()->update();
+                return maskShotPixelsNear(s, rowA, colours[0]) > 200 &&
+                       maskShotPixelsNear(s, rowB, colours[1]) > 200;
+            });
+            const QString name = QStringLiteral("%1-frame-%2")
+                                     .arg(video ? QStringLiteral("video-mask") : QStringLiteral("mask"),
+                                          smallest ? QStringLiteral("minimum") : QStringLiteral("default"));
+            ASSERT_TRUE(wctest::saveScreenshot(shot, name));
+            EXPECT_GT(maskShotPixelsNear(shot, rowA, colours[0]), 200) << name.toStdString();
+            EXPECT_GT(maskShotPixelsNear(shot, rowB, colours[1]), 200) << name.toStdString();
+            // Both rows whole in the list (the page has room for them).
+            for (QRect row : {rowA, rowB}) {
+                row.moveTopLeft(list->viewport()->mapFrom(&e, row.topLeft()));
+                EXPECT_TRUE(list->viewport()->rect().contains(row)) << name.toStdString();
+            }
+            const QRect picture(frame->Image32LayerMask->mapTo(&e, QPoint(0, 0)),
+                                frame->Image32LayerMask->size());
+            if (video) {
+                // No picture for a clip; its long name is cut to the room.
+                EXPECT_TRUE(FormLayerVideoMask->LabelVideoFilename->text().endsWith(QChar(0x2026)));
+                EXPECT_EQ(maskShotPixelsNear(shot, picture, Qt::white), 0) << name.toStdString();
+            } else {
+                EXPECT_GT(maskShotPixelsNear(shot, picture, Qt::white), 500) << "the mask picture";
+            }
+            // Every control of the frame is inside the page, none cut off.
+            const QRect page(e.PageControlLayers->mapTo(&e, QPoint(0, 0)), e.PageControlLayers->size());
+            for (QWidget* control : frame->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->parentWidget() != frame) continue;
+                const QRect at(control->mapTo(&e, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(page.contains(at))
+                    << name.toStdString() << ": " << control->objectName().toStdString();
+            }
+        }
+    }
 }

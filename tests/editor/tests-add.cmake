@@ -15,6 +15,8 @@ target_include_directories(DlgEditorEffectsTest PRIVATE ${CMAKE_SOURCE_DIR}/test
 # The text items of the add menus (styles gallery, 3-D note, preview pixels).
 wc_add_test(DlgEditorAddTextTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorAddTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
-# The animated-text frame on its page, in a real editor.
+# The animated-text frame on its page, in a real editor; its screenshot also
+# as real X windows.
 wc_add_test(FrameAnimTextTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(FrameAnimTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(FrameAnimTextTest FILTER AnimTextFrame.TheFrameOnTheLayerPageAsAScreenshot)

@@ -2,3 +2,4 @@
 # its layer list answered by mouse events.
 wc_add_test(FrameMaskLayerTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(FrameMaskLayerTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(FrameMaskLayerTest FILTER VideoMaskFrame.BothMaskFramesAsScreenshots)

@@ -14,11 +14,13 @@
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
 #include "MyTimer.h"
+#include "OutputLibraries.h"
 #include "ProgramFolder.h"
 #include "ProjectReader.h"
 #include "TThumbnailGrid.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
+#include "TextureContainerGroup.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
@@ -30,12 +32,27 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 class TEffectsHost : public templatestest::TTemplateHost {
 public:
     THistorySlideShowManager* History = nullptr;
     THistorySlideShowManager* HistoryManager() const override { return History; }
+    // The program's rule: the references of context 0 on the slide it drew
+    // last and the next one, given back before the slide list changes and
+    // taken on the slides then at those places afterwards.
+    void ReleaseShownPair() override { shownPair(false); }
+    void TakeShownPair() override { shownPair(true); }
+
+private:
+    static void shownPair(bool Take) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        const int shown = SlideContainer->PreviousRenderNum(0);
+        for (int i = shown; shown >= 0 && i <= shown + 1 && i < SlideContainer->Count(); ++i)
+            Take ? SlideContainer->GetItems(i)->AddRef(0) : SlideContainer->GetItems(i)->Release(0);
+    }
 };
 
 class EffectsApply : public ::testing::Test {
@@ -148,6 +165,44 @@ TEST_F(EffectsApply, AComplexSlideBecomesOneSlidePerPhotoWithItsOwnFrame) {
     EXPECT_FALSE(effects->ApplyEffect(TEffectSender::Browser, SlideContainer->IndexOf(other),
                                       effect("01_Nature/01_Sunrise")));
     EXPECT_EQ(SlideContainer->Count(), 5);
+}
+
+// A complex slide of a photo and a clip: the photo's slide takes the
+// effect, the clip's own slide keeps it over the default background with
+// the parameters it had.
+TEST_F(EffectsApply, AVideoInAComplexSlideGetsItsOwnSlideWithItsSavedParameters) {
+    FFMpegWrapper::LoadVideoLibraryWhenUsed();
+    const QString clip = photos.file(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=32x24:r=2:d=3"), QStringLiteral("-pix_fmt"),
+                                        QStringLiteral("yuv420p")},
+                                       clip));
+    TSlide* mixed = slideOf({photo("a.jpg")}, 6.0);
+    TVeyLayerVideo* video = AddVideoLayer(0, mixed, clip, 0, &host.Settings, false, 1.0f);
+    ASSERT_NE(video, nullptr);
+    video->mSpeed = 1.5;
+    video->mPovtor = true;
+    select(1);
+    ASSERT_TRUE(effects->ApplyEffect(TEffectSender::Browser, -1, effect("01_Nature/01_Sunrise")));
+    EXPECT_EQ(messages, QStringList{MSG_QUE_APPLY_EFFECTS}) << "the complex slide's question only";
+    ASSERT_EQ(SlideContainer->Count(), 3);
+    EXPECT_EQ(placeholderFiles(SlideContainer->GetItems(1)), QStringList{"a.jpg"});
+    TSlide* own = SlideContainer->GetItems(2);
+    EXPECT_FALSE(own->mIsEffectApply);
+    EXPECT_DOUBLE_EQ(own->mTimeLength, 6.0);
+    TVeyLayerVideo* copied = nullptr;
+    int backgrounds = 0;
+    for (TLayer* l : own->Layers()) {
+        if (auto* v = dynamic_cast<TVeyLayerVideo*>(l)) copied = v;
+        backgrounds += dynamic_cast<TVeyLayerBackground*>(l) != nullptr;
+    }
+    EXPECT_EQ(backgrounds, 1) << "the default background";
+    ASSERT_NE(copied, nullptr);
+    EXPECT_DOUBLE_EQ(copied->mSpeed, 1.5);
+    EXPECT_TRUE(copied->mPovtor);
+    EXPECT_EQ(QFileInfo(TextureContainerGroups[0]->getPath(copied->mTextureId[0])).fileName(),
+              QStringLiteral("clip.mp4"));
+    EXPECT_EQ(crops, QStringList{"a.jpg"}) << "no crop is asked for a clip";
 }
 
 TEST_F(EffectsApply, ReplaceTimeTakesTheEffectsLengthOthersKeepTheSlides) {
@@ -372,3 +427,87 @@ TEST_F(EffectsApply, AZeroSizeCropIsTheWholePicture) {
 }
 
 } // namespace
+
+namespace {
+
+// The references held on the picture of a slide's only photo, in the show's
+// texture cache (context 0).
+int photoRefs(TSlide* Slide) {
+    for (TLayer* l : Slide->Layers())
+        if (auto* image = dynamic_cast<TVeyLayerImage*>(l); image && IsValidID(image->mTextureId[0])) {
+            const TID id = image->mTextureId[0];
+            TPathContainerGroup& paths = TextureContainerGroups[0]->mPathContainer;
+            for (int i = 0; i < paths.Count(); ++i)
+                if (TPathContainer* list = paths.Items(i); list->getGroup() == id.group)
+                    return list->GetItems(int(id.ID))->mNumRef;
+        }
+    return -1;
+}
+
+} // namespace
+
+// The show's render thread holds a reference on the textures of the two
+// slides it shows; an apply, a replaced effect and the preview in the editor
+// give those back once before they change the slide list (none kept, none
+// given twice), and the next frame moves them to the new pair.
+TEST_F(EffectsApply, TheRenderThreadsReferencesAreGivenBackOnceByEveryOperation) {
+    slideOf({photo("a.jpg"), photo("b.jpg")}, 4.0);
+    TSlide* neighbour = slideOf({photo("c.jpg")}, 4.0);
+    TSlide* far = slideOf({photo("d.jpg")}, 4.0);
+    SlideContainer->updateSlideTime();
+    const int held = photoRefs(neighbour), farHeld = photoRefs(far);
+    ASSERT_GT(held, 0) << "registered by its layer";
+    // A frame in the complex slide: it and the next one are referenced.
+    auto frame = [&](int Slide) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        const TSlide* shown = SlideContainer->GetItems(Slide);
+        SlideContainer->updateRenderSlide(0, shown->mBeginTime + shown->mTimeLength - 0.25, false);
+    };
+    frame(1);
+    ASSERT_EQ(SlideContainer->PreviousRenderNum(0), 1);
+    ASSERT_EQ(photoRefs(neighbour), held + 1);
+
+    // The complex slide split in two: the old pair given back once.
+    select(1);
+    ASSERT_TRUE(effects->ApplyEffect(TEffectSender::Browser, -1, effect("01_Nature/01_Sunrise")));
+    ASSERT_EQ(SlideContainer->Count(), 5);
+    EXPECT_EQ(photoRefs(neighbour), held) << "the shown pair's reference kept or given twice";
+    EXPECT_EQ(photoRefs(far), farHeld);
+    // The next frame: the neighbour is now two slides on, outside the pair.
+    frame(1);
+    EXPECT_EQ(photoRefs(neighbour), held);
+    frame(3);
+    EXPECT_EQ(photoRefs(neighbour), held + 1);
+    EXPECT_EQ(photoRefs(far), farHeld + 1);
+
+    // The effect slide's effect replaced by another while it is shown.
+    host.Frames.assign(host.Frames.size(), false);
+    TSlide* split = SlideContainer->GetItems(2);
+    const int splitHeld = photoRefs(split);
+    frame(1);
+    EXPECT_EQ(photoRefs(split), splitHeld + 1) << "the pair moved from (3, 4) to (1, 2)";
+    ASSERT_TRUE(effects->ApplyEffect(TEffectSender::Browser, 1, effect("02_Motion/01_ZoomIn")));
+    EXPECT_EQ(SlideContainer->GetItems(2), split);
+    EXPECT_EQ(photoRefs(split), splitHeld + 1) << "given back and taken again once";
+    EXPECT_EQ(photoRefs(neighbour), held);
+
+    // The preview in the editor: its temporary slide comes and goes.
+    TThumbnailGrid grid;
+    TEffectsPage page;
+    page.Browser = &grid;
+    effects->BindPage(page);
+    effects->ShowEffects(0, -1);
+    grid.SetSelectedIndex(3);
+    int slidesSeen = 0;
+    SetTemplateEditorLauncher([&](const QString&, bool, bool) {
+        slidesSeen = SlideContainer->Count();
+        return 2;
+    });
+    const int count = SlideContainer->Count();
+    TSlide* second = SlideContainer->GetItems(2);
+    const int secondHeld = photoRefs(second);
+    EXPECT_FALSE(effects->EditEffect(TEffectSender::Browser, true));
+    EXPECT_EQ(slidesSeen, count + 1);
+    EXPECT_EQ(SlideContainer->Count(), count);
+    EXPECT_EQ(photoRefs(second), secondHeld - 1) << "given back once before the preview slide came";
+}

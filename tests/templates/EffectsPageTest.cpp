@@ -412,4 +412,23 @@ TEST_F(EffectIntro, RunPressesApplyThroughTheHelperTimerAndAnotherSelectionFrees
     EXPECT_NE(EffectInfoPanel(1), nullptr);
 }
 
+// The living photo's picture moves, lying over the panel's picture between
+// the titles and the Run button.
+TEST_F(EffectIntro, TheLivingPhotoPanelsPictureMovesBetweenTheTitlesAndRun) {
+    apply->setEnabled(true);
+    ShowAnimPhotoInfo();
+    TFormEffectInfo* panel = EffectInfoPanel(2);
+    ASSERT_NE(panel, nullptr);
+    panel->UpdateBounds();
+    const QRect moving = panel->ImageAnimation->geometry();
+    EXPECT_TRUE(panel->rect().contains(moving));
+    EXPECT_GT(moving.top(), panel->LabelTitle2->geometry().bottom());
+    EXPECT_LT(moving.bottom(), panel->ButtonRun->geometry().top());
+    const QImage first = panel->ImageAnimation->pixmap().toImage();
+    ASSERT_TRUE(wctest::waitFor([&] { return panel->ImageAnimation->pixmap().toImage() != first; }))
+        << "the picture never moved";
+    const QImage shot = wctest::grabWhen(right, [](const QImage&) { return true; });
+    wctest::saveScreenshot(shot, QStringLiteral("EffectIntroLivingPhoto"));
+}
+
 } // namespace

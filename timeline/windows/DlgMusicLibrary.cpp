@@ -11,6 +11,7 @@
 #include "Localization.h"
 #include "PosBar.h"
 #include "ProgramFolder.h"
+#include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
 #include <QApplication>
@@ -955,4 +956,18 @@ int ShowMusicLibraryDialog(QWidget* Owner, const TFormMusicLibraryParams& Params
         MusicLog(QStringLiteral("MusicLibrary.Dialog ") + QString::fromUtf8(e.what()));
     }
     return result;
+}
+
+TFormMusicLibraryParams ProgramMusicLibraryParams(TBassPlayer* Player) {
+    TFormMusicLibraryParams params;
+    params.AppID = QStringLiteral("QXPRO");
+    params.AppTransName = QStringLiteral("PictavioPRO");
+    params.SrcPath = ProgramFolder() + QStringLiteral("Audio/MusicLibrary/");
+    const QString appData = AppDataManager ? AppDataManager->AppDirectory : GetAppDataFolder();
+    params.DstAppDataPath = WithTrailingSlash(appData) + QStringLiteral("Audio/MusicLibrary/");
+    params.Language = QFileInfo(LangFileName).completeBaseName().toLower();
+    params.IsBlackSkin = ActionsSkins && ActionsSkins->IsBlackSkin();
+    params.BassPlayer = Player;
+    params.OtherMultimedia = false;
+    return params;
 }

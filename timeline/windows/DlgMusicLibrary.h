@@ -128,5 +128,9 @@ private:
 // chosen files (those that exist) and their titles, else 2.
 int ShowMusicLibraryDialog(QWidget* Owner, const TFormMusicLibraryParams& Params, QStringList& FileNames,
                            QStringList& Titles);
+// The catalogue as this program opens it: its product keys, the shipped and
+// the user's catalogue folders, the interface language, the skin, and Player
+// for listening.
+TFormMusicLibraryParams ProgramMusicLibraryParams(TBassPlayer* Player);
 // Tests answer the window without a modal loop (nothing set: exec()).
 std::function<int(TFormMusicLibrary&)>& MusicLibraryAnswer();

@@ -21,6 +21,8 @@
 #include "DlgEffects.h"
 #include "DlgEventsList.h"
 #include "DlgException.h"
+#include "DlgFaders.h"
+#include "DlgFavorites.h"
 #include "DlgFireParams.h"
 #include "DlgFirstWatermark.h"
 #include "DlgGallery.h"
@@ -44,8 +46,11 @@
 #include "DlgSnowParams.h"
 #include "DlgWatermarkSettings.h"
 #include "DlgWipecrafter.h"
+#include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "FormTemplateSelectRatio.h"
+#include "FormWizard.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -65,6 +70,8 @@
 #include "StartupOffers.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
+#include "WizardHints.h"
+#include "WizardMusicList.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -282,6 +289,8 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormProgress>(Visit);
     visitDialog<TFormLoader>(Visit);
     visitDialog<TDragDropForm>(Visit);
+    visitDialog<TFormEditFavorites>(Visit);
+    visitDialog<TFormFavorites>(Visit);
     visitDialog<TFormGallery>(Visit);
     visitDialog<TFormGalleryCategory>(Visit);
     visitDialog<TFormGalleryVideoBackground>(Visit);
@@ -328,6 +337,11 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormEffects>(Visit);
     visitDialog<TFormAfterAddMusicHint>(Visit);
     visitDialog<TFormAfterAddMusic1>(Visit);
+    visitDialog<TFormFaders>(Visit);
+    {
+        TWizardMusicList box(TWizardMusicList::TOptions{true});
+        Visit(&box, box.objectName());
+    }
     visitDialog<TFormAfterAddMusic2>(Visit);
     visitDialog<TFormPresetAnimText>(Visit);
     visitDialog<TFormAnimTextAddAnim>(Visit);
@@ -335,6 +349,18 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormFireParams>(Visit);
     visitDialog<TFormFireColors>(Visit);
     visitDialog<TFormSnowParams>(Visit);
+    for (int step = 0; step <= 9; ++step) {
+        TFormOnboardingStep form(step, nullptr);
+        Visit(&form, form.objectName());
+    }
+    {
+        TFormOnboardingFinish note(nullptr);
+        Visit(&note, note.objectName());
+    }
+    visitDialog<TFormTemplateSelectRatio>(Visit);
+    visitDialog<TFormHintWizardDblClick>(Visit);
+    visitDialog<TFormHintWizardFindFaces>(Visit);
+    visitDialog<TFormWizard>(Visit);
 }
 
 } // namespace langwindows

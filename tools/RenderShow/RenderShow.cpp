@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -172,8 +173,12 @@ int main(int argc, char** argv) {
         thread.setGpu(TGpu::Player);
         thread.Resize(width, height);
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
+            // The drawn picture goes to the writer as it is; the frame takes
+            // the memory of one already written for the next read-back, which
+            // overwrites it whole (no copy, no fresh pages each frame).
+            QImage drawn = std::exchange(frame.Image(), writer.spare(frame.Image()));
             writer.add(out.filePath(QStringLiteral("frame_%1.png").arg(given++, 4, 10, QLatin1Char('0'))),
-                       frame.ToImage());
+                       std::move(drawn));
         };
         thread.OnFinishEvent = [&](TRenderThread*, bool ok) {
             succeeded = ok;

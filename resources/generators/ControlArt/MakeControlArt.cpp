@@ -1506,6 +1506,206 @@ void MusicHintPictures() {
     });
 }
 
+// The template wizard: the proportion chooser's three frame pictures, the two
+// hint bubbles (tails in their wide margins: the double-click hint's at the
+// top left, the face hint's at the top right), the thumbnails' "new" and
+// video badges, the category list's folder and search icons, the page
+// headers' step pictures.
+void WizardPictures() {
+    const auto ratioPicture = [](const char* name, double w, double h) {
+        Save(name, 45, 45, [w, h](QPainter& p, QRectF r) {
+            const QRectF frame(r.center().x() - w / 2, r.center().y() - h / 2, w, h);
+            p.setPen(QPen(kAccentDark, 2));
+            p.setBrush(QColor(214, 228, 248));
+            p.drawRoundedRect(frame, 3, 3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kAccent);
+            const QPointF tri[] = {{frame.center().x() - 4, frame.center().y() - 5},
+                                   {frame.center().x() + 6, frame.center().y()},
+                                   {frame.center().x() - 4, frame.center().y() + 5}};
+            p.drawPolygon(tri, 3);
+        });
+    };
+    ratioPicture("Wizard.Ratio16x9", 40, 22.5);
+    ratioPicture("Wizard.Ratio9x16", 22.5, 40);
+    ratioPicture("Wizard.Ratio1x1", 34, 34);
+    const QColor bubble(38, 44, 56, 238);
+    Save("Wizard.HintDblClickBg", 96, 48, [&](QPainter& p, QRectF) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bubble);
+        p.drawRoundedRect(QRectF(0, 8, 96, 40), 7, 7);
+        // The tail's corner is square: it lies in the stretched left edge.
+        p.drawRect(QRectF(0, 8, 40, 8));
+        const QPointF tail[] = {{6, 0}, {12, 9}, {28, 9}};
+        p.drawPolygon(tail, 3);
+    });
+    Save("Wizard.HintFindFacesBg", 96, 48, [&](QPainter& p, QRectF) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bubble);
+        p.drawRoundedRect(QRectF(0, 10, 96, 38), 7, 7);
+        const QPointF tail[] = {{96 - 36, 11}, {96 - 28, 0}, {96 - 20, 11}};
+        p.drawPolygon(tail, 3);
+    });
+    Save("Wizard.BadgeNew", 44, 20, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 46, 60));
+        p.drawRoundedRect(r, 9, 9);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("NEW"));
+    });
+    Save("Wizard.BadgePlay", 160, 26, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 150));
+        p.drawRect(r);
+    });
+    Save("Wizard.PlayIcon", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(Qt::white, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const QPointF tri[] = {{6, 4.5}, {11.5, 8}, {6, 11.5}};
+        p.drawPolygon(tri, 3);
+    });
+    Save("Wizard.Folder", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(QColor(196, 150, 40), 1));
+        p.setBrush(QColor(250, 208, 96));
+        p.drawRoundedRect(QRectF(1.5, 3.5, 8, 4), 1, 1);
+        p.drawRoundedRect(QRectF(1.5, 5.5, 17, 11), 1.5, 1.5);
+    });
+    Save("Wizard.Search", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 2.5, 10, 10));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(17, 17));
+    });
+    Save("Wizard.Rotate", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4, 4, 12, 12), 90 * 16, 270 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kText);
+        const QPointF tip[] = {{10, 1}, {14.5, 4}, {10, 7}};
+        p.drawPolygon(tip, 3);
+    });
+    Save("Wizard.Crop", 20, 20, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kText, 1.8, Qt::SolidLine, Qt::SquareCap));
+        p.drawLine(QPointF(5, 2), QPointF(5, 15));
+        p.drawLine(QPointF(5, 15), QPointF(18, 15));
+        p.drawLine(QPointF(2, 5), QPointF(15, 5));
+        p.drawLine(QPointF(15, 5), QPointF(15, 18));
+    });
+    Save("Wizard.Help", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(r);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(11);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
+    });
+    for (int step = 1; step <= 3; ++step) {
+        const QByteArray name = "Wizard.Header" + QByteArray::number(step);
+        Save(name.constData(), 132, 36, [step](QPainter& p, QRectF) {
+            for (int i = 1; i <= 3; ++i) {
+                const QRectF c(4 + (i - 1) * 44, 4, 28, 28);
+                p.setPen(QPen(i == step ? kAccentDark : kEdge, 1.5));
+                p.setBrush(i == step ? kAccent : kFace);
+                p.drawEllipse(c);
+                p.setPen(i == step ? Qt::white : kText);
+                QFont f(QStringLiteral("DejaVu Sans"));
+                f.setPixelSize(14);
+                f.setBold(true);
+                p.setFont(f);
+                p.drawText(c, Qt::AlignCenter, QString::number(i));
+                if (i < 3) {
+                    p.setPen(QPen(kEdge, 2));
+                    p.drawLine(QPointF(c.right() + 3, 18), QPointF(c.right() + 13, 18));
+                }
+            }
+        });
+    }
+}
+
+// The file browser: the folder picture (Resources/Folder.png, beside this
+// folder) whose four cells take a folder's first pictures, the up arrow over
+// it, the play mark of videos, the "added to project" mark and the picture of
+// a file whose thumbnail is not made yet.
+void BrowserPictures() {
+    Save("../Folder", 92, 84, [](QPainter& p, QRectF) {
+        const QColor back(226, 176, 64), front(246, 204, 96), edge(180, 132, 40);
+        QPainterPath tab;
+        tab.addRoundedRect(QRectF(6, 10, 34, 16), 4, 4);
+        p.fillPath(tab, back);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(back);
+        p.drawRoundedRect(QRectF(6, 18, 80, 62), 5, 5);
+        // The sheet the cells lie on.
+        p.setPen(QPen(QColor(200, 200, 200), 1));
+        p.setBrush(QColor(252, 252, 252));
+        p.drawRect(QRectF(13, 30.5, 66, 46));
+        p.setPen(Qt::NoPen);
+        p.setBrush(front);
+        p.drawRoundedRect(QRectF(6, 74, 80, 6), 3, 3);
+    });
+    Save("BrowserUp", 28, 22, [](QPainter& p, QRectF) {
+        QPainterPath arrow;
+        arrow.moveTo(14, 1);
+        arrow.lineTo(26, 12);
+        arrow.lineTo(18, 12);
+        arrow.lineTo(18, 21);
+        arrow.lineTo(10, 21);
+        arrow.lineTo(10, 12);
+        arrow.lineTo(2, 12);
+        arrow.closeSubpath();
+        p.setPen(QPen(kAccentDark, 1.5));
+        p.setBrush(kAccent);
+        p.drawPath(arrow);
+    });
+    Save("BrowserPlay", 32, 32, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(QColor(255, 255, 255, 230), 2));
+        p.setBrush(QColor(0, 0, 0, 140));
+        p.drawEllipse(r.adjusted(1, 1, -1, -1));
+        QPainterPath triangle;
+        triangle.moveTo(12, 9);
+        triangle.lineTo(24, 16);
+        triangle.lineTo(12, 23);
+        triangle.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(triangle);
+    });
+    Save("BrowserAdded", 16, 16, [](QPainter& p, QRectF r) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(46, 160, 67));
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8.5), QPointF(7, 11), QPointF(11.5, 5)}));
+    });
+    Save("BrowserPlaceholder", 48, 40, [](QPainter& p, QRectF) {
+        p.setPen(QPen(kEdge, 1));
+        p.setBrush(kFace);
+        p.drawRoundedRect(QRectF(4, 4, 40, 32), 3, 3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kEdge);
+        QPainterPath hill;
+        hill.moveTo(8, 32);
+        hill.lineTo(18, 18);
+        hill.lineTo(26, 26);
+        hill.lineTo(31, 21);
+        hill.lineTo(40, 32);
+        hill.closeSubpath();
+        p.drawPath(hill);
+        p.drawEllipse(QPointF(33, 12), 3, 3);
+    });
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -1540,5 +1740,7 @@ int main(int argc, char** argv) {
     StoryBoardPieces();
     AudioWindows();
     MusicHintPictures();
+    BrowserPictures();
+    WizardPictures();
     return gFailures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // words of its language:
 //   NoImage.jpg          stands in for a picture file that cannot be found
 //                        (the missing path is written at its bottom when shown);
+//   NoImageMini.png      the file browser's thumbnail of an unreadable file;
 //   DoubleClick.jpg      the empty photo place of a template;
 //   DoubleClick.avi      the same for a video place (made with ffmpeg when it
 //                        is installed; without it the video is left out);
@@ -158,6 +159,19 @@ QImage noImage(const TLangWords& l) {
     p.setPen(QPen(QColor(230, 80, 70), 14, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(frame.topLeft() + QPoint(-30, -30), frame.bottomRight() + QPoint(30, 30));
     drawCaption(p, QRect(20, 390, 760, 80), words(l.noImage), 44, QColor(230, 230, 230));
+    return img;
+}
+
+// The file browser's thumbnail of a file that cannot be read.
+QImage noImageMini(const TLangWords& l) {
+    QImage img = canvas(128, 96, QColor(96, 96, 96));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect frame(40, 14, 48, 36);
+    drawPictureIcon(p, frame, QColor(200, 200, 200), 3);
+    p.setPen(QPen(QColor(230, 80, 70), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(frame.topLeft() + QPoint(-6, -6), frame.bottomRight() + QPoint(6, 6));
+    drawCaption(p, QRect(4, 60, 120, 30), words(l.noImage), 14, QColor(230, 230, 230));
     return img;
 }
 
@@ -358,6 +372,7 @@ int main(int argc, char** argv) {
         const QImage videoPlace = doubleClick(words(l.doubleClickVideo), true);
         const bool ok =
             save(noImage(l), prefix + QStringLiteral("NoImage.jpg")) &&
+            save(noImageMini(l), prefix + QStringLiteral("NoImageMini.png")) &&
             save(doubleClick(words(l.doubleClickPhoto), false), prefix + QStringLiteral("DoubleClick.jpg")) &&
             saveClip(videoPlace, prefix + QStringLiteral("DoubleClick.avi")) &&
             save(addPhoto(l), prefix + QStringLiteral("AddPhoto.png")) &&

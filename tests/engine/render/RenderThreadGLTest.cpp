@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 using namespace wctest;
@@ -152,6 +154,74 @@ TEST(RenderThreadGLTest, APausedThreadSleepsUntilAskedAndAnswersEachAsk) {
     ASSERT_TRUE(waitFor([&] { return thread->mAsleep.load(); }));
     EXPECT_TRUE(thread->Close(waitBoundMs()));
     EXPECT_TRUE(thread->mWasReleased.load());
+}
+
+namespace {
+
+// A slide whose next drawing, once armed, waits inside the frame until the
+// test lets it go: the frame began before what the test then changes.
+class GatedSlide : public PaintSlide {
+public:
+    GatedSlide() : PaintSlide(200, 40, 0) {}
+    std::atomic<int> green{40};
+    bool renderSlide(const TRenderPass& pass) override {
+        if (armed.exchange(false)) {
+            std::unique_lock hold(gateLock);
+            inside = true;
+            gateOpen.wait_for(hold, std::chrono::milliseconds(waitBoundMs()), [this] { return released; });
+        }
+        colour[1] = green.load();
+        return PaintSlide::renderSlide(pass);
+    }
+    void release() {
+        {
+            std::lock_guard hold(gateLock);
+            released = true;
+        }
+        gateOpen.notify_all();
+    }
+    std::atomic<bool> armed{false}, inside{false};
+    std::mutex gateLock;
+    std::condition_variable gateOpen;
+    bool released = false;
+};
+
+} // namespace
+
+// A scene changed while a single frame is under way: the frame began with the
+// old scene, so a new frame asked then is drawn after it rather than lost;
+// a playing thread is left playing.
+TEST(RenderThreadGLTest, AFrameAskedWhileASingleFrameIsDrawnFollowsIt) {
+    SceneGlobals globals;
+    auto* slide = new GatedSlide();
+    slide->mTimeLength = 5;
+    SlideContainer->AddSlide(slide);
+    SlideContainer->updateSlideTime();
+    TestSink sink;
+    auto thread = startRenderThread(0, &sink, {0, 0, 1}, 64, 36);
+    thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
+    thread->renderOneFrameAndWait();
+    ASSERT_TRUE(waitFor([&] { return thread->isStopped(); }));
+
+    slide->armed = true;
+    thread->renderOneFrameAndStop();
+    ASSERT_TRUE(waitFor([&] { return slide->inside.load(); }));
+    EXPECT_FALSE(thread->isStopped());
+    slide->green = 180;
+    thread->renderOneFrameIfPaused();
+    slide->release();
+    EXPECT_TRUE(waitFor([&] {
+        return thread->isStopped() && nearColour(sink.last().pixel(32, 18), 200, 180, 0);
+    })) << describe(sink.last().pixel(32, 18));
+
+    thread->Play();
+    thread->renderOneFrameIfPaused();
+    const int frames = sink.frames();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() >= frames + 5; })) << "the ask stopped the playing thread";
+    EXPECT_FALSE(thread->isStopped());
+    thread->Stop();
+    EXPECT_TRUE(thread->Close(waitBoundMs()));
 }
 
 namespace {
@@ -335,11 +405,18 @@ TEST(RenderThreadGLTest, CloseRunsTheFinishNotificationTheThreadWaitsIn) {
     SceneGlobals globals;
     addSlide(10, 10, 10);
     std::atomic<int> finished{0};
-    // In video mode without an export the thread sends its finish
-    // notification at once and waits inside Synchronize for this thread.
     auto thread = startRenderThread(0, nullptr, {0, 0, 0}, 32, 18, true);
     thread->OnFinishEvent = [&](TRenderThread*, bool) { ++finished; };
     thread->Start();
+    ASSERT_TRUE(thread->waitUntilCreated(waitBoundMs()));
+    // Drawing before an export was asked for finishes nothing: a caller
+    // that sets its layers up after the start still gets its frames.
+    thread->waitRenderOneFrame();
+    EXPECT_FALSE(SynchronizePending());
+    EXPECT_EQ(finished.load(), 0);
+    // After the export the thread sends its finish notification and waits
+    // inside Synchronize for this thread.
+    thread->saveVideo(0, 0, 32, 18, 4, 0);
     // Until the thread is inside Synchronize (a busy machine makes its
     // context slowly); the call runs only when this thread lets it.
     ASSERT_TRUE(waitFor([] { return SynchronizePending(); }, kWaitBoundMs, WhileWaiting::Nothing));

@@ -1,0 +1,519 @@
+// The host window's commands: its menu items, page buttons and tool buttons.
+// Almost every command pauses the preview and hands its work to one
+// controller; the confirmations come first and the usage events after.
+#include "ActionsMusic.h"
+#include "ActionsOpenGL.h"
+#include "ActionsProject.h"
+#include "ActionsSkins.h"
+#include "ActionsStoryBoard.h"
+#include "ActionsTitles.h"
+#include "ActionsTransitions.h"
+#include "DlgAbout.h"
+#include "FormOnboarding.h"
+#include "FormStart.h"
+#include "FormUtils.h"
+#include "InterfaceTexts.h"
+#include "MainForm.h"
+#include "OnlineHost.h"
+#include "ProgramFolder.h"
+#include "TThumbnailGrid.h"
+#include "TimeLineV21.h"
+#include "VeyMessageDialog.h"
+#include "WebLinks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+
+#include <functional>
+#include <initializer_list>
+#include <tuple>
+#include <utility>
+
+TMainForm::TCommandSlots& TMainForm::CommandSlots() {
+    static TCommandSlots commandSlots;
+    return commandSlots;
+}
+
+namespace {
+
+// The name of this program's executable in the program folder.
+const QString kOwnProgramName = QStringLiteral("Wipecrafter");
+
+void sendUsageEvent(const QString& Name, const QStringList& Values = {}) {
+    if (TMainForm::CommandSlots().SendUsageEvent) TMainForm::CommandSlots().SendUsageEvent(Name, Values);
+}
+
+// Runs a slot when something fills it.
+template <class Slot, class... A> void runSlot(const Slot& S, A&&... Args) {
+    if (S) S(std::forward<A>(Args)...);
+}
+
+} // namespace
+
+bool TMainForm::AskSaveModifiedProject() {
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    if (!ActionsProject || !ActionsProject->IsModified) return true;
+    const auto ask = ActionsProject->Prompts.MessageBox;
+    const int answer = ask ? ask(MSG_QUE_SAVE_PROJECT, MB_YESNOCANCEL | MB_ICONQUESTION) : IDCANCEL;
+    switch (answer) {
+    case IDYES:
+        return ActionsProject->SaveProject(false, true);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::ItemNewProjectClick(QObject* Sender) {
+    const bool modified = ActionsProject && ActionsProject->IsModified;
+    if (!AskSaveModifiedProject()) return;
+    if (!PanelMain->isHidden() && Sender) {
+        if (StandIns().EndCurrentProject)
+            StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
+                                                  : QStringLiteral("CancelNoChange"));
+        if (StandIns().ResetLastTypeProject) StandIns().ResetLastTypeProject();
+    }
+    runSlot(CommandSlots().BrowserShowClearPreview);
+    if (ActionsProject) ActionsProject->NewProject(true, true);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->update();
+    HideStartFrame();
+    if (Sender) {
+        runSlot(CommandSlots().StartNewProject, QStringLiteral("FnNewProject"));
+        ShowOnboarding(this, nullptr);
+    }
+}
+
+void TMainForm::ItemOpenProjectClick() {
+    if (!AskSaveModifiedProject() || !ActionsProject) return;
+    if (!ActionsProject->LoadProject(QString(), false, false, false)) return;
+    HideStartFrame();
+    runSlot(CommandSlots().StartNewProject, QStringLiteral("FnOpenProject"));
+}
+
+void TMainForm::ButtonDel1Click() {
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    const bool music = TimeLine->TrackIndex() >= 0;
+    if (!music && TimeLine->RecordIndex() < 0) {
+        if (ActionsStoryBoard) ActionsStoryBoard->DeleteSelected(false);
+    } else if (ActionsMusic) {
+        ActionsMusic->RemoveMusic(music);
+    }
+}
+
+void TMainForm::ButtonDelAllClick() {
+    if (TimeLine->FrameList().Count() == 0 || !ActionsProject) return;
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    const auto ask = ActionsProject->Prompts.MessageBox;
+    if (ask && ask(MSG_QUE_CLEAR_SLIDES, MB_YESNO | MB_ICONQUESTION) == IDYES && ActionsStoryBoard)
+        ActionsStoryBoard->DeleteSelected(true);
+}
+
+void TMainForm::ItemCutSlide1Click() {
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    if (ActionsProject) ActionsProject->CopySlideToClipboard();
+    ButtonDel1Click();
+}
+
+void TMainForm::ItemRandomTrans1Click(int Tag) {
+    // Only the five groups of the menu; any other tag is no command.
+    if (Tag != -1 && Tag != 1 && Tag != 2 && Tag != 3 && Tag != 5) return;
+    if (!ActionsProject || !ActionsTransitions) return;
+    const auto ask = ActionsProject->Prompts.MessageBox;
+    if (ask && ask(MSG_QUE_RANDOM_TRANSITIONS, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        ActionsTransitions->RandomTransitions(Tag);
+}
+
+bool TMainForm::StartOwnProgram(const QStringList& Arguments) {
+    const QString folder = ProgramFolder();
+    const QString program = folder + kOwnProgramName;
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    // Each argument reaches the program as it stands: a quote or a blank in
+    // a transition's path cannot split it into other arguments.
+    return QProcess::startDetached(program, Arguments, folder);
+}
+
+void TMainForm::ButtonNewTransitionClick() {
+    StartOwnProgram({QString()});
+}
+
+void TMainForm::ItemEditTransitionClick() {
+    if (!ActionsTransitions) return;
+    const QString file = ActionsTransitions->GetTransitionFileName(BrowserTransitions);
+    StartOwnProgram({QStringLiteral("/edit"), QString::number(Handle()), file});
+}
+
+void TMainForm::ItemOnboardingClick(QObject* Sender) {
+    ItemNewProjectClick(nullptr);
+    if (ActionsProject && !ActionsProject->IsModified && TimeLine->FrameList().Count() == 0)
+        ShowOnboarding(this, Sender);
+}
+
+void TMainForm::OpenHelpLink(int Which) {
+    static const TWebLink links[] = {TWebLink::Site,
+                                     TWebLink::NewTemplatesMenu,
+                                     TWebLink::PremiumTemplates,
+                                     TWebLink::Support,
+                                     TWebLink::AddNewFeature,
+                                     TWebLink::Tutorial,
+                                     TWebLink::Codecs,
+                                     TWebLink::FacebookCommunity,
+                                     TWebLink::FacebookCommunity,
+                                     TWebLink::YoutubeCommunity};
+    if (Which < 0 || Which >= int(std::size(links))) return;
+    const QString link = WebLink(links[Which]);
+    if (!link.isEmpty()) OpenOwnLink(link);
+}
+
+void TMainForm::WireCommands() {
+    // An item of the window by name, made when no part made it yet; the
+    // window carries it so its shortcut works.
+    const auto item = [this](const QString& Name, const QString& Text = QString(), int Tag = 0) {
+        QAction* a = findChild<QAction*>(Name);
+        if (!a) {
+            a = Named(new QAction(Text, this), Name.toLatin1().constData());
+            a->setProperty("Tag", Tag);
+            addAction(a);
+        }
+        return a;
+    };
+    const auto button = [this](const QString& Name, QWidget* Parent, const QString& Text = QString()) {
+        auto* b = findChild<QPushButton*>(Name);
+        if (!b) {
+            b = Named(new QPushButton(Text, Parent), Name.toLatin1().constData());
+            b->hide();
+        }
+        return b;
+    };
+    // Every item of a numbered family (Prefix1 .. PrefixN) runs Run.
+    const auto family = [this, item](const char* Prefix, int Count, const QString& Text,
+                                     std::function<void(QAction*)> Run) {
+        for (int i = 1; i <= Count; ++i) {
+            QAction* a = item(QLatin1String(Prefix) + QString::number(i), Text);
+            connect(a, &QAction::triggered, this, [a, Run] { Run(a); });
+        }
+    };
+    const auto onItem = [this, item](const QString& Name, const QString& Text, std::function<void()> Run) {
+        connect(item(Name, Text), &QAction::triggered, this, std::move(Run));
+    };
+    const auto onButton = [this](QPushButton* Button, std::function<void()> Run) {
+        connect(Button, &QPushButton::clicked, this, std::move(Run));
+    };
+    const auto pause = [this] {
+        if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    };
+    TCommandSlots& commandSlots = CommandSlots();
+
+    // ---- project and file ----
+    connect(ItemNewProject, &QAction::triggered, this, [this] { ItemNewProjectClick(ItemNewProject); });
+    connect(ItemOpenProject, &QAction::triggered, this, &TMainForm::ItemOpenProjectClick);
+    for (const auto& [name, text, saveAs] :
+         {std::tuple{"ItemSaveProject", QStringLiteral("Сохранить проект"), false},
+          std::tuple{"ItemSaveProjectAs", QStringLiteral("Сохранить проект как..."), true}})
+        onItem(QLatin1String(name), text, [this, pause, saveAs = saveAs] {
+            pause();
+            if (ActionsProject) ActionsProject->SaveProject(saveAs, true);
+        });
+    onItem(QStringLiteral("ItemSaveExport"), QStringLiteral("Сохранить проект для переноса на другой ПК"),
+           [this, pause, &commandSlots] {
+               pause();
+               if (ActionsMusic) ActionsMusic->UpdateComponents(false);
+               const QString folder = commandSlots.SelectExportFolder
+                                          ? commandSlots.SelectExportFolder(CAPTION_EXPORT_SELECT_FOLDER)
+                                          : QString();
+               if (folder.isEmpty() || !ActionsProject) return;
+               QString name;
+               ActionsProject->GetProjectName(name);
+               runSlot(commandSlots.ExportProject, folder, name);
+           });
+    onItem(QStringLiteral("ItemSaveProjectAsTemplate"), QStringLiteral("Сохранить проект как шаблон"),
+           [pause, &commandSlots] {
+               pause();
+               runSlot(commandSlots.SaveAsTemplate, false);
+           });
+    onItem(QStringLiteral("ItemSaveProjectAsUserTemplate"),
+           QStringLiteral("Сохранить проект как шаблон слайд-шоу..."), [pause, &commandSlots] {
+               pause();
+               runSlot(commandSlots.BrowserShowClearPreview);
+               runSlot(commandSlots.SaveAsTemplate, true);
+           });
+    // The two wizards begin as a new project does, without its offer.
+    const auto wizardStart = [this, &commandSlots] {
+        const bool modified = ActionsProject && ActionsProject->IsModified;
+        if (!AskSaveModifiedProject()) return false;
+        if (!PanelMain->isHidden()) {
+            if (StandIns().EndCurrentProject)
+                StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
+                                                      : QStringLiteral("CancelNoChange"));
+            if (StandIns().ResetLastTypeProject) StandIns().ResetLastTypeProject();
+        }
+        runSlot(commandSlots.BrowserShowClearPreview);
+        if (ActionsProject) ActionsProject->NewProject(true, true);
+        return true;
+    };
+    onItem(QStringLiteral("ItemWizardEmpty"), QStringLiteral("Конструктор слайд-шоу"),
+           [wizardStart, &commandSlots] {
+               if (wizardStart()) runSlot(commandSlots.StartWizardEmpty);
+           });
+    connect(ItemWizardProject, &QAction::triggered, this, [wizardStart, &commandSlots] {
+        if (!wizardStart() || !commandSlots.StartWizard) return;
+        if (commandSlots.StartWizard(QString()) == 4) {
+            HideStartFrame();
+            runSlot(commandSlots.StartNewProject, QStringLiteral("FnNewProject"));
+        }
+    });
+    // Saving the video: the button, then the three menu items (DVD counted).
+    QPushButton* saveVideo =
+        button(QStringLiteral("ButtonSaveVideo"), PanelMainTop, QStringLiteral("Сохранить видео"));
+    saveVideo->show();
+    onButton(saveVideo, [this] {
+        if (ActionsProject) ActionsProject->StartVideoEncoding(0);
+    });
+    const std::pair<const char*, QString> saveItems[] = {
+        {"ItemSaveVideo", QStringLiteral("Сохранить слайд-шоу как видео")},
+        {"ItemSaveDvd", QStringLiteral("Сохранить слайд-шоу на DVD")},
+        {"ItemSaveToWeb", QStringLiteral("Сохранить видео для публикации в Интернет")}};
+    for (int i = 0; i < 3; ++i)
+        onItem(QLatin1String(saveItems[i].first), saveItems[i].second, [this, pause, mode = i + 1] {
+            pause();
+            if (mode == 2) sendUsageEvent(QStringLiteral("SaveAsVideo"), {QStringLiteral("DVD")});
+            if (ActionsProject) ActionsProject->StartVideoEncoding(mode);
+        });
+    onItem(QStringLiteral("ItemClose"), QStringLiteral("Выход"), [this] { close(); });
+    for (const char* name : {"ItemSettings1", "ItemSettings"})
+        onItem(QLatin1String(name), QStringLiteral("Основные настройки"),
+               [this] { ButtonProjectSettingsClick(); });
+    connect(ItemUndo1, &QAction::triggered, this, [this, pause] {
+        pause();
+        if (ActionsProject) ActionsProject->Undo();
+    });
+    connect(ItemRedo1, &QAction::triggered, this, [this, pause] {
+        pause();
+        if (ActionsProject) ActionsProject->Redo();
+    });
+    for (QMenu* menu : {MenuFile, MenuEdit, MenuProject, MenuSettings, MenuHelp})
+        connect(menu, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
+
+    // ---- slides ----
+    const auto addFiles = [this](TFileDialogSlot& Dialog) {
+        QFileDialog* dialog = Dialog.get();
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        if (!dialog->exec() || !ActionsStoryBoard) return;
+        ActionsStoryBoard->AddImages(dialog->selectedFiles(), nullptr, saNum);
+    };
+    family("ItemAddImages", 2, QStringLiteral("Добавить фотографии"),
+           [this, addFiles](QAction*) { addFiles(OpenDialogImages); });
+    family("ItemAddVideos", 2, QStringLiteral("Добавить видео"),
+           [this, addFiles](QAction*) { addFiles(OpenDialogVideo); });
+    connect(button(QStringLiteral("ButtonDelSlides"), PanelMain), &QPushButton::clicked, this,
+            &TMainForm::ButtonDel1Click);
+    onButton(ButtonDel2, [this] { ButtonDel1Click(); });
+    onItem(QStringLiteral("ItemSlideDelete3"), QStringLiteral("Удалить"), [this] { ButtonDel1Click(); });
+    family("ItemClearSlides", 2, QStringLiteral("Очистить список слайдов"),
+           [this](QAction*) { ButtonDelAllClick(); });
+    family("ItemCopySlide", 3, QStringLiteral("Копировать слайд"), [this, pause](QAction*) {
+        pause();
+        if (ActionsProject) ActionsProject->CopySlideToClipboard();
+    });
+    family("ItemCutSlide", 3, QStringLiteral("Вырезать слайд"), [this](QAction*) { ItemCutSlide1Click(); });
+    family("ItemPasteSlide", 3, QStringLiteral("Вставить слайд"), [this, pause](QAction*) {
+        pause();
+        if (ActionsProject) ActionsProject->PasteClipboardSlide();
+    });
+    onItem(QStringLiteral("ItemPasteEmpty2"), QStringLiteral("Вставить пустой слайд"), [this, pause] {
+        pause();
+        if (ActionsStoryBoard) ActionsStoryBoard->InsertEmptySlide(TimeLine->FrameIndex() + 1);
+    });
+    family("ItemDoubleSlide", 3, QStringLiteral("Дублировать слайд"), [this, pause](QAction*) {
+        pause();
+        if (ActionsProject) ActionsProject->DoublicateSlide();
+    });
+    // The length submenus of the three slide menus: slides, then transitions.
+    const int slideSeconds[] = {3, 4, 5, 7, 10};
+    for (int menu = 1; menu <= 3; ++menu) {
+        QMenu* lengths =
+            Named(new QMenu(this), QStringLiteral("MenuTimeLength%1").arg(menu).toLatin1().constData());
+        item(QStringLiteral("ItemTimeLength%1").arg(menu), QStringLiteral("Длительность слайда"))
+            ->setMenu(lengths);
+        for (int k = 0; k < 5; ++k) {
+            QAction* a = item(QStringLiteral("ItemSubTimeLength%1_%2").arg(menu).arg(k + 1),
+                              QStringLiteral("%1 сек.").arg(slideSeconds[k]), slideSeconds[k]);
+            lengths->addAction(a);
+            connect(a, &QAction::triggered, this, [this, seconds = slideSeconds[k]] {
+                if (!ActionsStoryBoard) return;
+                ActionsStoryBoard->SetSlidesTimeLength(seconds);
+                TimeLine->update();
+                sendUsageEvent(QStringLiteral("EdSlideDuration"), {QStringLiteral("FromMenu")});
+            });
+        }
+    }
+    for (int menu = 1; menu <= 2; ++menu) {
+        QMenu* lengths =
+            Named(new QMenu(this), QStringLiteral("MenuTransitionLength%1").arg(menu).toLatin1().constData());
+        item(QStringLiteral("ItemTransitionLength%1").arg(menu), QStringLiteral("Длительность перехода"))
+            ->setMenu(lengths);
+        for (int seconds = 1; seconds <= 5; ++seconds) {
+            QAction* a = item(QStringLiteral("ItemSubTransitionLength%1_%2").arg(menu).arg(seconds),
+                              QStringLiteral("%1 сек.").arg(seconds), seconds);
+            lengths->addAction(a);
+            connect(a, &QAction::triggered, this, [this, seconds] {
+                if (!ActionsStoryBoard) return;
+                ActionsStoryBoard->SetSlidesAnimationLength(seconds);
+                TimeLine->update();
+            });
+        }
+    }
+    onItem(QStringLiteral("ItemSlideTimeVideo3"), QStringLiteral("По длительности видео"), [this] {
+        if (ActionsStoryBoard) ActionsStoryBoard->SetSlideTimeFromVideos();
+    });
+    // Placement of the photos: fit or fill, all slides or the selected ones.
+    const auto place = [this, pause](bool Stretch, bool All) {
+        pause();
+        if (Stretch)
+            runSlot(PageRefreshes().StretchSlides, false);
+        else
+            runSlot(PageRefreshes().FitSlides);
+        sendUsageEvent(QStringLiteral("EdPhotoPosition"),
+                       {QLatin1String(Stretch ? "Fill_" : "Fit_") + QLatin1String(All ? "All" : "Sel")});
+    };
+    family("ItemFitAll", 2, QStringLiteral("Уместить все фото по центру"),
+           [place](QAction*) { place(false, true); });
+    family("ItemFitImage", 3, QStringLiteral("Уместить фото по центру"),
+           [place](QAction*) { place(false, false); });
+    family("ItemStretchAll", 2, QStringLiteral("Заполнить все фото на экран"),
+           [place](QAction*) { place(true, true); });
+    family("ItemStretchImage", 3, QStringLiteral("Заполнить фото на весь экран"),
+           [place](QAction*) { place(true, false); });
+    family("ItemFitPhotosMode", 2, QStringLiteral("Настройка положения фото"), [this](QAction*) {
+        if (ActionsProject) ActionsProject->ShowFormFitPhotosMode();
+        sendUsageEvent(QStringLiteral("EdPhotoPosition"), {QStringLiteral("Settings")});
+    });
+    onButton(button(QStringLiteral("ButtonScreenProportions"), PanelPlayerBottom), [this] {
+        if (ActionsProject) ActionsProject->ShowSelectProportions();
+    });
+    onButton(ButtonResetAnimation, [this] {
+        if (ActionsProject) ActionsProject->ClearAnimation();
+    });
+
+    // ---- transitions ----
+    QMenu* randomTrans = Named(new QMenu(this), "PopupMenuRandomTransitions");
+    const std::pair<int, QString> randomItems[] = {{-1, QStringLiteral("Все переходы")},
+                                                   {1, QStringLiteral("Только стандартные")},
+                                                   {2, QStringLiteral("3D-переходы")},
+                                                   {3, QStringLiteral("Градиенты")},
+                                                   {5, QStringLiteral("Двойные переходы")}};
+    for (int i = 0; i < 5; ++i) {
+        QAction* a =
+            item(QStringLiteral("ItemRandomTrans%1").arg(i + 1), randomItems[i].second, randomItems[i].first);
+        randomTrans->addAction(a);
+        connect(a, &QAction::triggered, this,
+                [this, a] { ItemRandomTrans1Click(a->property("Tag").toInt()); });
+    }
+    onButton(ButtonRandomTransitions, [this, randomTrans] {
+        randomTrans->popup(
+            ButtonRandomTransitions->mapToGlobal(QPoint(0, ButtonRandomTransitions->height())));
+    });
+    connect(ItemApplyAllTransition, &QAction::triggered, this, [this] {
+        if (ActionsTransitions) ActionsTransitions->ApplyTransition(-1, true);
+    });
+    for (const char* name : {"ItemClearTransition", "ItemFadeTransition"}) {
+        const bool fade = name[4] == 'F';
+        onItem(QLatin1String(name),
+               fade ? QStringLiteral("Эффект растворения") : QStringLiteral("Убрать эффект"), [this, fade] {
+                   if (ActionsTransitions) ActionsTransitions->ClearTransitions(fade);
+               });
+    }
+    for (int i = 0; i < 6; ++i) {
+        ItemAnimationMode[i]->setProperty("Tag", i);
+        connect(ItemAnimationMode[i], &QAction::triggered, this, [this, i] {
+            if (ActionsTransitions) ActionsTransitions->SetAnimationMode(i);
+        });
+    }
+    QMenu* modes = Named(new QMenu(this), "MenuAnimationMode");
+    for (QAction* mode : ItemAnimationMode)
+        modes->addAction(mode);
+    item(QStringLiteral("ItemAnimationModeMenu1"), QStringLiteral("Тип анимации"))->setMenu(modes);
+    connect(modes, &QMenu::aboutToShow, this, [this] {
+        if (ActionsTransitions) ActionsTransitions->UpdateAnimationModeMenu();
+    });
+    onButton(ButtonNewTransitions, [this] { ButtonNewTransitionClick(); });
+    onItem(QStringLiteral("ItemNewTransition"), QStringLiteral("Создать свой переход"),
+           [this] { ButtonNewTransitionClick(); });
+    connect(ItemEditTransition, &QAction::triggered, this, &TMainForm::ItemEditTransitionClick);
+    connect(ItemDelTransition, &QAction::triggered, this, [this] {
+        if (!ActionsTransitions) return;
+        if (ActionsTransitions->DeleteTransitionFromPath(BrowserTransitions) &&
+            BrowserTransitions->Count() == 0)
+            ActionsTransitions->UpdateAfterWipecrafter(false);
+    });
+
+    // ---- the file browser ----
+    onButton(ButtonAddFiles, [this, pause, &commandSlots] {
+        pause();
+        runSlot(commandSlots.BrowserAddSelected, ButtonAddFiles);
+    });
+    onItem(QStringLiteral("AddItem1"), QStringLiteral("Добавить"), [this, pause, &commandSlots] {
+        pause();
+        runSlot(commandSlots.BrowserAddSelected, findChild<QAction*>(QStringLiteral("AddItem1")));
+    });
+    onItem(QStringLiteral("AddItem2"), QStringLiteral("Добавить все..."), [this, pause, &commandSlots] {
+        pause();
+        runSlot(commandSlots.BrowserAddAll, findChild<QAction*>(QStringLiteral("AddItem2")));
+    });
+    onButton(ButtonBack, [&commandSlots] { runSlot(commandSlots.BrowserBack); });
+    onButton(ButtonNext, [&commandSlots] { runSlot(commandSlots.BrowserNext); });
+    onButton(ButtonFavorites, [&commandSlots] { runSlot(commandSlots.BrowserShowFavorites); });
+    const std::pair<const char*, std::function<void()> TCommandSlots::*> browserItems[] = {
+        {"ItemAddFavorites", &TCommandSlots::BrowserAddCurrentFolderToFavorites},
+        {"ItemEditFavorites", &TCommandSlots::BrowserShowFavoritesEditor},
+        {"ItemOpenFile", &TCommandSlots::BrowserOpenSelectImage},
+        {"ItemEditFile", &TCommandSlots::BrowserEditSelectImage},
+        {"ItemDeleteFile", &TCommandSlots::BrowserDeleteSelectImage},
+        {"ItemPropertiesFile", &TCommandSlots::BrowserPropertiesSelectImage},
+        {"ItemSelectFiles", &TCommandSlots::BrowserSelectAll}};
+    const QString browserTexts[] = {QStringLiteral("Добавить в избранное"),
+                                    QStringLiteral("Избранные папки"),
+                                    QStringLiteral("Открыть файл"),
+                                    QStringLiteral("Изменить файл"),
+                                    QStringLiteral("Удалить"),
+                                    QStringLiteral("Свойства"),
+                                    QStringLiteral("Выделить все")};
+    for (int i = 0; i < int(std::size(browserItems)); ++i)
+        onItem(QLatin1String(browserItems[i].first), browserTexts[i],
+               [&commandSlots, member = browserItems[i].second] { runSlot(commandSlots.*member); });
+    for (bool clockwise : {true, false})
+        onItem(clockwise ? QStringLiteral("RotateItem1") : QStringLiteral("RotateItem2"),
+               clockwise ? QStringLiteral("Повернуть по часовой стрелке")
+                         : QStringLiteral("Повернуть против часовой стрелки"),
+               [&commandSlots, clockwise] { runSlot(commandSlots.BrowserRotateSelectImage, clockwise); });
+    onItem(QStringLiteral("ItemDeselectFiles"), QStringLiteral("Отменить выделение"),
+           [this] { BrowserImages->ClearSelection(); });
+
+    // ---- help and site links ----
+    connect(ItemAbout, &QAction::triggered, this, [this] {
+        TFormAbout about(this);
+        about.exec();
+    });
+    onItem(QStringLiteral("ItemOnboarding"), QStringLiteral("Обучение работе в программе"),
+           [this] { ItemOnboardingClick(findChild<QAction*>(QStringLiteral("ItemOnboarding"))); });
+    const char* const links[] = {"ItemSite",    "ItemSiteTemplates",      "ButtonPremiumTemplates",
+                                 "ItemSupport", "ItemSupportNewFunction", "ItemOnlineHelp",
+                                 "ItemCodecs"};
+    for (int i = 0; i < int(std::size(links)); ++i) {
+        if (i == 2) {
+            onButton(button(QLatin1String(links[i]), PageTemplates), [this] { OpenHelpLink(2); });
+            continue;
+        }
+        onItem(QLatin1String(links[i]), QString(), [this, i] { OpenHelpLink(i); });
+    }
+    for (QAction* social : {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3})
+        connect(social, &QAction::triggered, this,
+                [this, social] { OpenHelpLink(6 + social->property("Tag").toInt()); });
+}

@@ -1,0 +1,286 @@
+// The template wizard's first page over a catalogue the test writes: the
+// category list's texts, pictures and separators, listing under the
+// proportion filter, the empty, search-hint and no-result panels, the search
+// after 500 ms of quiet and its cancel, deleting a user template, Next
+// without a template, the cancel survey once per user, the links a template
+// may open; and a screenshot checked by its pixels.
+#include "FormWizard.h"
+
+#include "InterfaceTexts.h"
+#include "Registry.h"
+#include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
+#include "SharedValues.h"
+#include "TThumbnailGrid.h"
+#include "TemplatesList.h"
+#include "VeyMessageDialog.h"
+#include "Waiting.h"
+#include "WebLinks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormWizardTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        shows = dir.filePath(QStringLiteral("Shows")) + QLatin1Char('/');
+        // Travel: a 16:9 template that also has a 9:16 version, and one of
+        // 16:9 only; Nature: empty but for its picture; User: one template.
+        addTemplate("Travel/Alps", QColor(30, 120, 200), "http://example.org/alps\nALPS-1\n\n9-16\n");
+        addPreview("Travel/Alps/9-16", QColor(200, 60, 30), 90, 160);
+        addTemplate("Travel/Beach", QColor(240, 200, 40), "\nBEACH-2\n");
+        QDir().mkpath(shows + QStringLiteral("Nature"));
+        QImage icon(20, 20, QImage::Format_ARGB32);
+        icon.fill(QColor(10, 200, 10));
+        ASSERT_TRUE(icon.save(shows + QStringLiteral("Travel/Icon.png")));
+        addTemplate("User/Mine", QColor(120, 120, 120), "");
+        WizardShowsFolderOverride() = shows;
+        wizard = std::make_unique<TFormWizard>();
+        wizard->FillCategoryList();
+    }
+    void TearDown() override {
+        wizard.reset();
+        WizardShowsFolderOverride().clear();
+    }
+    void addPreview(const char* Folder, QColor Colour, int W = 160, int H = 90) {
+        const QString folder = shows + QLatin1String(Folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QImage im(W, H, QImage::Format_RGB32);
+        im.fill(Colour);
+        ASSERT_TRUE(im.save(folder + QStringLiteral("/Preview.jpg")));
+        QFile show(folder + QStringLiteral("/ShowTemplate.tmpfs"));
+        ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+    }
+    void addTemplate(const char* Folder, QColor Colour, const char* Info) {
+        addPreview(Folder, Colour);
+        if (*Info) {
+            QFile info(shows + QLatin1String(Folder) + QStringLiteral("/Info.txt"));
+            ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+            info.write(Info);
+        }
+    }
+    int row(const QString& Folder) {
+        for (int i = 0; i < wizard->ListBoxFolders->count(); ++i)
+            if (wizard->ListBoxFolders->item(i)->data(Qt::UserRole).toString() == Folder) return i;
+        return -1;
+    }
+    QStringList captions() {
+        QStringList list;
+        for (int i = 0; i < wizard->BrowserTemplates->Count(); ++i)
+            list << wizard->BrowserTemplates->Item(i).Caption;
+        list.sort();
+        return list;
+    }
+
+    QTemporaryDir dir;
+    QString shows;
+    std::unique_ptr<TFormWizard> wizard;
+};
+
+TEST_F(FormWizardTemplates, CategoryListTextsPicturesAndSeparators) {
+    QListWidget& list = *wizard->ListBoxFolders;
+    struct Case {
+        int row;
+        QString text;
+        bool separator;
+        QRgb iconPixel; // 0: the shipped folder or search picture
+    };
+    const Case cases[] = {
+        {0, CAPTION_WIZARD_ALL_FOLDERS, false, 0},
+        {1, QStringLiteral("Nature"), true, 0},
+        {2, QStringLiteral("Travel"), false, qRgb(10, 200, 10)},
+        {3, CAPTION_USER_TEMPLATE_SHOWS, true, 0},
+        {4, CAPTION_SEARCH_TEMPLATES_5MIN, true, 0},
+    };
+    ASSERT_EQ(list.count(), 5);
+    for (const Case& c : cases) {
+        QListWidgetItem* item = list.item(c.row);
+        EXPECT_EQ(item->text(), c.text) << c.row;
+        EXPECT_EQ(item->data(Qt::UserRole + 2).toBool(), c.separator) << c.row;
+        const QImage icon = item->data(Qt::UserRole + 1).value<QImage>();
+        ASSERT_FALSE(icon.isNull()) << c.row;
+        if (c.iconPixel) {
+            EXPECT_EQ(icon.pixel(10, 10) & 0xFFFFFF, c.iconPixel & 0xFFFFFF) << c.row;
+        }
+    }
+    EXPECT_EQ(list.item(1)->data(Qt::UserRole + 1).value<QImage>(),
+              list.item(0)->data(Qt::UserRole + 1).value<QImage>())
+        << "a category without Icon.png shows the folder picture";
+}
+
+TEST_F(FormWizardTemplates, ListingFollowsCategoryAndProportionFilter) {
+    EXPECT_EQ(captions(), (QStringList{"Alps", "Beach", "Mine"})) << "all templates under item 0";
+    EXPECT_EQ(wizard->BrowserTemplates->SelectedIndex(), 0);
+    EXPECT_TRUE(wizard->ModifiedSelectTemplate);
+    wizard->ButtonRatioVert->click();
+    EXPECT_EQ(wizard->ActiveRatioFilter(), QStringLiteral("9-16"));
+    EXPECT_EQ(captions(), QStringList{"Alps"});
+    EXPECT_TRUE(wizard->BrowserTemplates->Item(0).FileName.endsWith(QStringLiteral("Alps/9-16/Preview.jpg")));
+    wizard->ButtonRatioHorz->click();
+    EXPECT_EQ(captions(), (QStringList{"Alps", "Beach", "Mine"}));
+    wizard->ButtonRatioAll->click();
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Travel")));
+    EXPECT_EQ(captions(), (QStringList{"Alps", "Beach"}));
+    EXPECT_FALSE(wizard->PanelDelTemplates->isVisibleTo(wizard.get()));
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("User")));
+    EXPECT_EQ(captions(), QStringList{"Mine"});
+    EXPECT_TRUE(wizard->PanelDelTemplates->isVisibleTo(wizard.get()));
+}
+
+TEST_F(FormWizardTemplates, EmptySearchHintAndNoResultPanels) {
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Nature")));
+    EXPECT_TRUE(wizard->LabelEmpty->isVisibleTo(wizard.get()));
+    EXPECT_FALSE(wizard->ButtonNext->isEnabled());
+    wizard->ListBoxFolders->setCurrentRow(wizard->ListBoxFolders->count() - 1);
+    EXPECT_FALSE(wizard->LabelEmpty->isVisibleTo(wizard.get()));
+    EXPECT_TRUE(wizard->PanelSearchHint->isVisibleTo(wizard.get()));
+    wizard->EditSearch->setText(QStringLiteral("zzzz"));
+    ASSERT_TRUE(wctest::waitFor([&] { return !wizard->TimerSearch->isActive(); }));
+    EXPECT_TRUE(wizard->PanelNoResult->isVisibleTo(wizard.get()));
+    EXPECT_FALSE(wizard->PanelSearchHint->isVisibleTo(wizard.get()));
+}
+
+// Typing jumps to "Search" once 500 ms passed without a key; cancelling
+// returns to the category that was listed.
+TEST_F(FormWizardTemplates, SearchAfterQuietAndCancelReturns) {
+    const int travel = row(QStringLiteral("Travel"));
+    wizard->ListBoxFolders->setCurrentRow(travel);
+    wizard->EditSearch->setText(QStringLiteral("bea"));
+    EXPECT_TRUE(wizard->TimerSearch->isActive());
+    EXPECT_EQ(wizard->TimerSearch->interval(), 500);
+    EXPECT_TRUE(wizard->ButtonCancelSearch->isVisibleTo(wizard.get()));
+    ASSERT_TRUE(wctest::waitFor([&] { return !wizard->TimerSearch->isActive(); }));
+    EXPECT_EQ(wizard->ListBoxFolders->currentRow(), wizard->ListBoxFolders->count() - 1);
+    EXPECT_EQ(captions(), QStringList{"Beach"});
+    wizard->ButtonCancelSearch->click();
+    EXPECT_EQ(wizard->ListBoxFolders->currentRow(), travel);
+    EXPECT_EQ(captions(), (QStringList{"Alps", "Beach"}));
+    EXPECT_TRUE(wizard->EditSearch->text().isEmpty());
+}
+
+TEST_F(FormWizardTemplates, DeletingAUserTemplateRemovesItsFolder) {
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("User")));
+    ASSERT_EQ(wizard->BrowserTemplates->Count(), 1);
+    wctest::whenModalShown([](QWidget* w) {
+        auto* form = qobject_cast<TMessageForm*>(w);
+        if (!form) return false;
+        form->findChild<QPushButton*>(ButtonNameOf(mbYes))->click();
+        return true;
+    });
+    wizard->ButtonDelTemplates->click();
+    EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("User/Mine")));
+    EXPECT_EQ(wizard->BrowserTemplates->Count(), 0);
+}
+
+TEST_F(FormWizardTemplates, NextWithoutATemplateStaysOnTheFirstPage) {
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Nature")));
+    wizard->ButtonNextClick();
+    EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTemplatesIndex);
+}
+
+// Only web links leave the program; a template's Info.txt is outside input.
+TEST(FormWizardLinks, OnlyHttpAndHttpsLinksAreOpened) {
+    QStringList opened;
+    auto saved = WizardShellOpen();
+    WizardShellOpen() = [&](const QString& Url) {
+        opened << Url;
+        return true;
+    };
+    const std::pair<const char*, bool> cases[] = {
+        {"http://example.org/show", true}, {"https://example.org/a?b=1", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},    {"C:\\Windows\\x.exe", false},       {"/usr/bin/xterm", false},
+        {"ftp://example.org/x", false},    {"http:///nohost", false},           {"", false}};
+    for (const auto& [url, ok] : cases)
+        EXPECT_EQ(WizardOpenUrl(QString::fromLatin1(url)), ok) << url;
+    EXPECT_EQ(opened.size(), 2);
+    WizardShellOpen() = saved;
+}
+
+TEST_F(FormWizardTemplates, CancelSurveyOncePerUser) {
+    const QString flag = QStringLiteral("FormWizardCancelSurvey");
+    {
+        // A user who never cancelled a wizard.
+        TRegistry registry;
+        if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(flag);
+    }
+    ASSERT_FALSE(SharedValueExists(flag));
+    // The survey shows only with a feedback address; nothing is sent unless
+    // the user sends it.
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1:9/")));
+    int surveys = 0;
+    wctest::whenModalShown([&](QWidget* w) {
+        if (w == wizard.get() || !w) return false;
+        ++surveys;
+        w->close();
+        return true;
+    });
+    wizard->ButtonClose->click();
+    EXPECT_EQ(wizard->result(), 3);
+    EXPECT_EQ(surveys, 1);
+    EXPECT_EQ(ReadSharedBool(flag), std::optional<bool>(true));
+    TFormWizard second;
+    second.ButtonClose->click();
+    EXPECT_EQ(second.result(), 3);
+    EXPECT_EQ(surveys, 1);
+    SetWebLinks(DefaultWebLinks(QString()));
+}
+
+// The selected category's gradient (the list without the focus: orange),
+// the "new" badge and the thumbnails.
+TEST_F(FormWizardTemplates, Screenshot) {
+    for (auto& hold : wizard->TemplatesListInfo->ListTemplates)
+        hold->IsNewTemplate = hold->PathName == "Beach";
+    wizard->show();
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Travel")));
+    QListWidget& list = *wizard->ListBoxFolders;
+    const QRect item = list.visualItemRect(list.item(row(QStringLiteral("Travel"))));
+    const QPoint top = list.viewport()->mapTo(wizard.get(), QPoint(item.right() - 4, item.top() + 1));
+    const QPoint bottom = list.viewport()->mapTo(wizard.get(), QPoint(item.right() - 4, item.bottom() - 1));
+    auto gradient = [&](const QImage& im) {
+        if (im.isNull() || !im.rect().contains(bottom)) return false;
+        const QColor a = im.pixelColor(top), b = im.pixelColor(bottom);
+        const bool orange = a.red() > 240 && a.green() > 200 && b.red() > 230 && b.green() < 180;
+        const bool blue = a.blue() > 240 && b.blue() > 230 && b.red() < 100;
+        return orange || blue;
+    };
+    const QImage shot = wctest::grabWhen(*wizard, gradient);
+    EXPECT_TRUE(gradient(shot));
+    // The red "new" badge on Beach's thumbnail.
+    bool badge = false;
+    const QRect grid(wizard->BrowserTemplates->viewport()->mapTo(wizard.get(), QPoint(0, 0)),
+                     wizard->BrowserTemplates->viewport()->size());
+    for (int y = grid.top(); y < grid.bottom() && !badge; ++y)
+        for (int x = grid.left(); x < grid.right() && !badge; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            badge = c.red() > 210 && c.green() < 70 && c.blue() < 80;
+        }
+    EXPECT_TRUE(badge);
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FormWizard-templates")));
+    wizard->resize(wizard->minimumSize());
+    // Laid out again: the bottom buttons inside the smaller window, drawn.
+    auto laidOut = [&](const QImage& im) {
+        const QRect close =
+            wizard->ButtonClose->geometry().translated(wizard->ButtonClose->parentWidget()->pos());
+        return im.size() == wizard->minimumSize() && close.bottom() < im.height() &&
+               im.pixelColor(close.center()) != im.pixelColor(QPoint(close.left() - 6, close.center().y()));
+    };
+    const QImage small = wctest::grabWhen(*wizard, laidOut);
+    EXPECT_TRUE(laidOut(small));
+    EXPECT_TRUE(wctest::saveScreenshot(small, QStringLiteral("FormWizard-templates-min")));
+}
+
+} // namespace

@@ -1,0 +1,351 @@
+// The template wizard's photos page on a strip laid out as a template plans
+// it (a title slide of one place, repeated slides of three, a final slide of
+// one): thumbnails, replacing by a double click, sorting (64-bit sizes,
+// dates, the direction items), turning a crop, the move buttons, the
+// recommendation line, the check before Next and the content type; and the
+// page flow's guard against leaving page 0 without a template.
+#include "FormWizard.h"
+
+#include "InterfaceTexts.h"
+#include "ScreenGrab.h"
+#include "SlideTemplates.h"
+#include "TimeLineModel.h"
+#include "VeyMessageDialog.h"
+#include "VeySlidesImageViewer.h"
+#include "Waiting.h"
+#include "WizardMusicList.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using wctest::templateSlide;
+
+class FormWizardPhotos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        WizardShowsFolderOverride() = dir.filePath(QStringLiteral("Shows"));
+        wizard = std::make_unique<TFormWizard>();
+        TSlidesImageViewer& strip = *wizard->BrowserPhotos2;
+        strip.SetFirstSlideImagesInfo(templateSlide(1, 1));
+        strip.SetSlideShowImagesInfo({templateSlide(0, 3)});
+        strip.SetLastSlideImagesInfo(templateSlide(2, 1));
+        wizard->SetActivePage(TFormWizard::PageImagesIndex);
+    }
+    void TearDown() override {
+        wizard.reset();
+        WizardShowsFolderOverride().clear();
+    }
+    // A picture file of that size (PNG, no capture date).
+    QString picture(const QString& Name, int W, int H, QColor Colour = Qt::darkCyan) {
+        QImage im(W, H, QImage::Format_RGB32);
+        im.fill(Colour);
+        const QString file = dir.filePath(Name);
+        EXPECT_TRUE(im.save(file));
+        return file;
+    }
+    TSlidesImageViewer& strip() { return *wizard->BrowserPhotos2; }
+    QString fileAt(int Index) {
+        const TSlidesImageView* slot = strip().GetImages(Index);
+        return slot ? QFileInfo(slot->FileName).fileName() : QString();
+    }
+    QStringList filled() {
+        QStringList names;
+        for (int i = 0; i < strip().ImageCount(); ++i)
+            if (strip().GetImages(i)) names << fileAt(i);
+        return names;
+    }
+    // Answers the next message box with Button; its text goes to Asked.
+    void answerMessage(TMsgDlgBtn Button, QString* Asked) {
+        wctest::whenModalShown([Button, Asked](QWidget* w) {
+            auto* form = qobject_cast<TMessageForm*>(w);
+            if (!form) return false;
+            if (Asked) *Asked = form->Message->text();
+            auto* b = form->findChild<QPushButton*>(ButtonNameOf(Button));
+            if (!b) return false;
+            b->click();
+            return true;
+        });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFormWizard> wizard;
+};
+
+TEST_F(FormWizardPhotos, ThumbnailsFitIn256AndUnreadableFilesAddNothing) {
+    struct Case {
+        int w, h, thumbW, thumbH;
+    };
+    for (const Case c : {Case{4000, 3000, 256, 192}, Case{100, 50, 100, 50}, Case{300, 600, 128, 256}}) {
+        const QString file = picture(QStringLiteral("p%1x%2.png").arg(c.w).arg(c.h), c.w, c.h);
+        const TSlidesImageView* slot = wizard->AddPhoto(-1, false, file);
+        ASSERT_NE(slot, nullptr) << c.w;
+        EXPECT_EQ(slot->Bitmap32().Width(), c.thumbW) << c.w;
+        EXPECT_EQ(slot->Bitmap32().Height(), c.thumbH) << c.w;
+        EXPECT_EQ(slot->DataStr1, QString::number(QFileInfo(file).size()));
+        EXPECT_EQ(slot->Title, QFileInfo(file).fileName());
+    }
+    QFile junk(dir.filePath(QStringLiteral("junk.jpg")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_EQ(wizard->AddPhoto(-1, false, junk.fileName()), nullptr);
+    EXPECT_EQ(wizard->AddPhoto(-1, false, dir.filePath(QStringLiteral("missing.png"))), nullptr);
+}
+
+// A double click on a filled slot: the first chosen file replaces its photo,
+// the others go to the next empty slots.
+TEST_F(FormWizardPhotos, DoubleClickOnAFilledSlotReplacesItAndFillsTheNextEmptyOnes) {
+    wizard->show();
+    wizard->AddPhoto(0, false, picture(QStringLiteral("a.png"), 40, 30));
+    wizard->AddPhoto(1, false, picture(QStringLiteral("b.png"), 40, 30));
+    wizard->AddPhoto(3, false, picture(QStringLiteral("c.png"), 40, 30));
+    const QStringList chosen{picture(QStringLiteral("x.png"), 40, 30),
+                             picture(QStringLiteral("y.png"), 40, 30),
+                             picture(QStringLiteral("z.png"), 40, 30)};
+    int asked = 0;
+    wizard->SelectPhotoFiles = [&] {
+        ++asked;
+        return chosen;
+    };
+    const QRect slot1 = strip().GetImageRect(1);
+    ASSERT_FALSE(slot1.isEmpty());
+    QTest::mouseDClick(&strip(), Qt::LeftButton, {}, slot1.center());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fileAt(0), QStringLiteral("a.png"));
+    EXPECT_EQ(fileAt(1), QStringLiteral("x.png"));
+    EXPECT_EQ(fileAt(2), QStringLiteral("y.png"));
+    EXPECT_EQ(fileAt(3), QStringLiteral("c.png"));
+    EXPECT_EQ(fileAt(4), QStringLiteral("z.png"));
+    EXPECT_TRUE(wizard->ModifiedWizard);
+}
+
+// Sizes are 64-bit: a (sparse) file of 3 GB sorts as the largest, not as the
+// smallest as a 32-bit reading made it.
+TEST_F(FormWizardPhotos, SortingBySizeTakesSizesOf2GiBAndMore) {
+    const QString big = picture(QStringLiteral("big.png"), 60, 40);
+    wizard->AddPhoto(-1, false, picture(QStringLiteral("small.png"), 20, 10));
+    wizard->AddPhoto(-1, false, big);
+    wizard->AddPhoto(-1, false, picture(QStringLiteral("middle.png"), 400, 300, Qt::red));
+    // The size is read when the photo is added: grow the file first.
+    QFile file(big);
+    ASSERT_TRUE(file.resize(qint64(3) * 1000 * 1000 * 1000));
+    strip().Clear();
+    wizard->AddPhoto(-1, false, dir.filePath(QStringLiteral("small.png")));
+    wizard->AddPhoto(-1, false, big);
+    wizard->AddPhoto(-1, false, dir.filePath(QStringLiteral("middle.png")));
+    ASSERT_EQ(filled().size(), 3);
+    wizard->ItemSortClick(wizard->ItemSort4);
+    EXPECT_EQ(filled(), (QStringList{"small.png", "middle.png", "big.png"}));
+    EXPECT_EQ(wizard->ItemSort1->property("tag").toInt(), 3);
+}
+
+// The direction items re-sort by the remembered kind; before any kind was
+// chosen they only move the check.
+TEST_F(FormWizardPhotos, DirectionItemsResortByTheChosenKind) {
+    const QDateTime base(QDate(2024, 5, 1), QTime(12, 0));
+    const char* names[] = {"b_mid.png", "a_old.png", "c_new.png"};
+    const int days[] = {10, 0, 20};
+    for (int i = 0; i < 3; ++i) {
+        const QString f = picture(QLatin1String(names[i]), 30, 20);
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addDays(days[i]), QFileDevice::FileModificationTime));
+        file.close();
+        wizard->AddPhoto(-1, false, f);
+    }
+    const QStringList added = filled();
+    wizard->ItemSortClick(wizard->ItemSortAB2);
+    EXPECT_EQ(filled(), added) << "no kind chosen yet: nothing sorted";
+    EXPECT_TRUE(wizard->ItemSortAB2->isChecked());
+    EXPECT_FALSE(wizard->ItemSortAB1->isChecked());
+    wizard->ItemSortClick(wizard->ItemSortAB1);
+    wizard->ItemSortClick(wizard->ItemSort3);
+    EXPECT_EQ(filled(), (QStringList{"a_old.png", "b_mid.png", "c_new.png"}));
+    wizard->ItemSortClick(wizard->ItemSortAB2);
+    EXPECT_EQ(filled(), (QStringList{"c_new.png", "b_mid.png", "a_old.png"}));
+    wizard->ItemSortClick(wizard->ItemSort2);
+    EXPECT_EQ(filled(), (QStringList{"c_new.png", "b_mid.png", "a_old.png"})) << "by name, still descending";
+}
+
+TEST_F(FormWizardPhotos, TurningTurnsTheCropAndTheProportionEntry) {
+    const TFloatRect turned = TurnWizardCropRect(TFloatRect{0.1f, 0.2f, 0.6f, 0.9f});
+    EXPECT_NEAR(turned.Left, 0.2, 1e-6);
+    EXPECT_NEAR(turned.Top, 0.4, 1e-6);
+    EXPECT_NEAR(turned.Right, 0.9, 1e-6);
+    EXPECT_NEAR(turned.Bottom, 0.9, 1e-6);
+    TSlidesImageView* slot = wizard->AddPhoto(-1, false, picture(QStringLiteral("t.png"), 80, 40));
+    ASSERT_NE(slot, nullptr);
+    slot->CropRect = TFloatRect{0.1f, 0.2f, 0.6f, 0.9f};
+    slot->ImageCropSaveProportions = 4; // 16:9
+    wizard->RotatePhoto(strip().IndexOf(slot));
+    EXPECT_EQ(slot->Rotate(), 90);
+    EXPECT_NEAR(slot->CropRect.Left, 0.2, 1e-6);
+    EXPECT_NEAR(slot->CropRect.Top, 0.4, 1e-6);
+    EXPECT_EQ(slot->ImageCropSaveProportions, 6); // 9:16
+    EXPECT_EQ(slot->Bitmap32().Width(), 40);
+    const std::pair<int, int> entries[] = {{3, 5}, {5, 3}, {4, 6}, {6, 4}, {0, 0}, {1, 1}, {2, 2}};
+    for (const auto& [from, to] : entries)
+        EXPECT_EQ(TurnWizardCropProportions(from), to);
+    // No crop stays no crop.
+    const TFloatRect none{-1, -1, -1, -1};
+    EXPECT_EQ(TurnWizardCropRect(none), none);
+}
+
+TEST_F(FormWizardPhotos, MoveButtonsFollowTheSelection) {
+    for (int i = 0; i < 5; ++i)
+        wizard->AddPhoto(i, false, picture(QStringLiteral("m%1.png").arg(i), 30, 20));
+    struct Case {
+        std::vector<int> selected;
+        bool back, forward;
+    };
+    const Case cases[] = {{{0}, false, true}, {{2}, true, true}, {{0, 1}, false, true}, {{0, 2}, true, true}};
+    for (const Case& c : cases) {
+        strip().SetSelectedImage(c.selected.front());
+        for (size_t k = 1; k < c.selected.size(); ++k)
+            strip().ClickSelect(c.selected[k], false, true);
+        wizard->UpdateMoveButtons();
+        EXPECT_EQ(wizard->ButtonMoveImage1->isEnabled(), c.back)
+            << c.selected.size() << ":" << c.selected.back();
+        EXPECT_EQ(wizard->ButtonMoveImage2->isEnabled(), c.forward)
+            << c.selected.size() << ":" << c.selected.back();
+    }
+    // Moving slot 2 back and then forward again.
+    strip().SetSelectedImage(2);
+    wizard->MoveImagesBack();
+    EXPECT_EQ(fileAt(1), QStringLiteral("m2.png"));
+    EXPECT_EQ(fileAt(2), QStringLiteral("m1.png"));
+    wizard->MoveImagesForward();
+    EXPECT_EQ(fileAt(1), QStringLiteral("m1.png"));
+    EXPECT_EQ(fileAt(2), QStringLiteral("m2.png"));
+}
+
+TEST_F(FormWizardPhotos, RecommendationLine) {
+    struct Case {
+        int recommended, filledCount;
+        QString text;
+    };
+    const QString more2 =
+        QString(CAPTION_WIZARD_RECOMMENDED_2_PL).replace(QStringLiteral("%d"), QStringLiteral("2"));
+    EXPECT_EQ(more2, QStringLiteral("Рекомендуем добавить еще 2 фото"));
+    const Case cases[] = {
+        {12, 10, more2},
+        {12, 11, QString(CAPTION_WIZARD_RECOMMENDED_2).replace(QStringLiteral("%d"), QStringLiteral("1"))},
+        {12, 0, QString(CAPTION_WIZARD_RECOMMENDED_1_PL).replace(QStringLiteral("%d"), QStringLiteral("12"))},
+        {1, 0, QString(CAPTION_WIZARD_RECOMMENDED_1).replace(QStringLiteral("%d"), QStringLiteral("1"))},
+        {3, 3, CAPTION_WIZARD_ADD_PHOTOS_FINISH},
+    };
+    const QString file = picture(QStringLiteral("r.png"), 30, 20);
+    for (const Case& c : cases) {
+        strip().Clear();
+        for (int i = 0; i < c.filledCount; ++i)
+            wizard->AddPhoto(-1, false, file);
+        wizard->RecommendedCount = c.recommended;
+        wizard->UpdateComponents();
+        EXPECT_EQ(wizard->LabelRecommended->text(), c.text) << c.recommended << "/" << c.filledCount;
+    }
+}
+
+TEST_F(FormWizardPhotos, ContentTypeByTheShapesOfThePhotos) {
+    const QString wide = picture(QStringLiteral("wide.png"), 300, 200);
+    const QString tall = picture(QStringLiteral("tall.png"), 200, 300);
+    EXPECT_EQ(wizard->GetTrackingContentTypeValue(), QString()) << "fewer than 7 slots";
+    for (int i = 0; i < 7; ++i)
+        wizard->AddPhoto(-1, false, wide);
+    wizard->AddPhoto(-1, false, tall);
+    ASSERT_EQ(strip().FoundNotEmptyImages(), 8);
+    EXPECT_EQ(wizard->GetTrackingContentTypeValue(), QStringLiteral("Horiz70"));
+    wizard->AddPhoto(strip().IndexOf(strip().GetImages(7)), false, wide);
+    EXPECT_EQ(wizard->GetTrackingContentTypeValue(), QStringLiteral("Horiz90"));
+    EXPECT_EQ(WizardContentTypeIndex(QStringLiteral("Horiz90")), 1);
+}
+
+// Next on the photos page: no photo at all only informs; an empty place
+// among those the template needs asks, and No stays.
+TEST_F(FormWizardPhotos, CheckFillPhotosBeforeNext) {
+    QString asked;
+    answerMessage(mbOK, &asked);
+    EXPECT_FALSE(wizard->CheckFillPhotos());
+    EXPECT_EQ(asked, MSG_INF_WIZARD_EMPTY);
+
+    const QString file = picture(QStringLiteral("f.png"), 30, 20);
+    wizard->AddPhoto(0, false, file);
+    wizard->AddPhoto(2, false, file);
+    asked.clear();
+    answerMessage(mbNo, &asked);
+    EXPECT_FALSE(wizard->CheckFillPhotos());
+    EXPECT_EQ(asked, MSG_QUE_WIZARD_FILL_EMPTY);
+    answerMessage(mbYes, nullptr);
+    EXPECT_TRUE(wizard->CheckFillPhotos());
+
+    wizard->AddPhoto(1, false, file);
+    wizard->AddPhoto(3, false, file);
+    EXPECT_TRUE(wizard->CheckFillPhotos()) << "every needed place filled: no question";
+}
+
+TEST_F(FormWizardPhotos, ScreenshotOfAFilledSlot) {
+    wizard->AddPhoto(0, false, picture(QStringLiteral("red.png"), 400, 300, QColor(220, 30, 30)));
+    wizard->RecommendedCount = 5;
+    wizard->UpdateComponents();
+    strip().SetSelectedImage(0);
+    wizard->show();
+    const QRect slot = strip().GetImageRect(0);
+    ASSERT_FALSE(slot.isEmpty());
+    const QPoint inside = strip().mapTo(wizard.get(), slot.topLeft() + QPoint(6, 6));
+    auto redSlot = [&](const QImage& im) {
+        if (im.isNull() || !im.rect().contains(inside)) return false;
+        const QColor c = im.pixelColor(inside);
+        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    };
+    const QImage shot = wctest::grabWhen(*wizard, redSlot);
+    EXPECT_TRUE(redSlot(shot));
+    EXPECT_TRUE(wizard->ButtonCrop->isVisible());
+    EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FormWizard-photos")));
+}
+
+} // namespace
+
+namespace {
+
+// The music page lists the template's music in the wizards' music box, with
+// the planned show length; a change there marks the wizard modified.
+TEST_F(FormWizardPhotos, TheMusicPageListsTheTemplatesMusic) {
+    for (int i = 0; i < 2; ++i) {
+        auto track = std::make_unique<TMusicTrack>(wizard->TempTrackList.get());
+        track->FileName = QStringLiteral("/music/tune%1.mp3").arg(i);
+        track->CutEnd = track->Duration = 90000;
+        wizard->TempTrackList->AddTrack(std::move(track), true);
+    }
+    wizard->TotalSlideShowDuration = 75;
+    wizard->MusicBox->CheckTrackNames(QStringLiteral("Trip"));
+    wizard->SetActivePage(TFormWizard::PageMusicIndex);
+    TWizardMusicList& box = *wizard->MusicBox;
+    EXPECT_EQ(box.ListBoxMusic->count(), 2);
+    EXPECT_EQ(wizard->TempTrackList->GetTrack(1)->Title, QStringLiteral("Trip - Музыка 2"));
+    EXPECT_TRUE(box.LabelMusicTime1->text().endsWith(QStringLiteral("0:03:00")));
+    EXPECT_TRUE(box.LabelMusicTime2->text().endsWith(QStringLiteral("0:01:15")));
+    wizard->ModifiedWizard = false;
+    box.ListBoxMusic->setCurrentRow(1);
+    box.MoveMusic(-1);
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    EXPECT_EQ(wizard->TempTrackList->GetTrack(0)->FileName, QStringLiteral("/music/tune1.mp3"));
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    const QImage shot =
+        wctest::grabWhen(*wizard, [&](const QImage&) { return box.ListBoxMusic->isVisible(); });
+    wctest::saveScreenshot(shot, QStringLiteral("FormWizard-music"));
+}
+
+} // namespace
