@@ -6,6 +6,7 @@
 #include "ActionsShowTemplates.h"
 
 #include "DetachedSlideContainer.h"
+#include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
 #include "ProgramFolder.h"
@@ -16,10 +17,12 @@
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "VeyAppDataUtils.h"
+#include "VeyOpenGLLayers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,9 @@ namespace {
 
 class ShowTemplatesController : public ::testing::Test {
 protected:
+    // The program registers its layer classes at start; without them the
+    // reader skips every layer of a show as of an unknown class.
+    static void SetUpTestSuite() { RegisterVeyLayerClasses(); }
     void SetUp() override {
         if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
         if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
@@ -165,9 +171,18 @@ TEST_F(ShowTemplatesController, CountsThePlayingTimeForTheRating) {
 TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotBeCopied) {
     const QString folder = showsHome() + QStringLiteral("User/Trip");
     QDir(folder).removeRecursively();
-    TSlide* slide = SlideContainer->GetItems(0);
-    AddImageLayer(0, slide, ProgramFolder() + QStringLiteral("Resources/Previews/1.jpg"), false, 0, nullptr,
-                  1.0f);
+    // A picture of the user's own that stays a picture in the template (a
+    // PNG is no replaceable photo): the writer lists it for copying. The
+    // program's own pictures are never copied, they stay named by their place.
+    QTemporaryDir userFolder;
+    ASSERT_TRUE(userFolder.isValid());
+    const QString picture = userFolder.filePath(QStringLiteral("sticker.png"));
+    QImage sticker(32, 16, QImage::Format_ARGB32);
+    sticker.fill(Qt::red);
+    ASSERT_TRUE(sticker.save(picture));
+    auto layer = std::make_unique<TVeyLayerImage>();
+    layer->EffectsAndCropData->FileName = picture;
+    SlideContainer->GetItems(0)->Add(std::move(layer));
     int copies = 0;
     CopyShowMediaFile = [&copies](const QString&, const QString&) {
         ++copies;
@@ -186,6 +201,7 @@ TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotB
     EXPECT_TRUE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
                                         true, false));
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ShowTemplate.tmpfs")).isFile());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name).size(), 1);
     // An existing template folder is never written into.
     messages.clear();
     EXPECT_FALSE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
