@@ -131,5 +131,5 @@ int TActionsShowEmptyTemplates::StartWizardEmpty() {
 }
 
 void FitSlidePlaceholdersToScreen(TSlideContainer* Show, TSlideRender* Slide, bool Fill) {
-    (void)Show, (void)Slide, (void)Fill;
+    FitShowSlidePlaceholders(Show, Slide, Fill);
 }

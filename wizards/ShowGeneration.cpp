@@ -1,9 +1,14 @@
 #include "ShowGeneration.h"
 
+#include "BackgroundData.h"
 #include "DlgProgress.h"
 #include "EffectsAndCropData.h"
+#include "FitPhotosMode.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
+#include "KeyFrameRects.h"
+#include "LayerFactories.h"
+#include "LayerOrder.h"
 #include "LayerVideo.h"
 #include "ShowTemplateWalk.h"
 #include "Slide.h"
@@ -15,6 +20,7 @@
 #include "SourceDataUtils.h"
 #include "TextureContainerGroup.h"
 #include "TimeLineModel.h"
+#include "VeyEffects.h"
 #include "VeyLog.h"
 #include "VeyOpenGLLayers.h"
 
@@ -85,10 +91,10 @@ void refreshEffectedImage(TSlideContainer* Scene, TLayer* Layer) {
 class TShowGenerationRun {
 public:
     TShowGenerationRun(THostWindowLink* Host, TSlideContainer* Scene, TSlideContainer* TemplateShow,
-                       TGenerateManagerFiles& Files, const TShowGenerateOptions& Options,
-                       TFormProgress* Progress)
-        : mHost(Host), mScene(Scene), mTemplate(TemplateShow), mFiles(Files), mOptions(Options),
-          mProgress(Progress) {}
+                       const TSlideShowSettings* TemplateSettings, TGenerateManagerFiles& Files,
+                       const TShowGenerateOptions& Options, TFormProgress* Progress)
+        : mHost(Host), mScene(Scene), mTemplate(TemplateShow), mTemplateSettings(TemplateSettings),
+          mFiles(Files), mOptions(Options), mProgress(Progress) {}
 
     bool fill(int Index, TShowSlideKind Kind, bool Final) {
         TSlide* slide = nullptr;
@@ -101,11 +107,19 @@ public:
                 fillVideo(source, slide, Final);
             else
                 fillPhoto(source, slide, Final);
+            if (mOptions.ApplyBackgroundFromSettings && mTemplateSettings) applySettingsBackground(slide);
         }
         return !generationStopped(mProgress);
     }
 
 private:
+    void applySettingsBackground(TSlide* Slide) {
+        TVeyLayerBackground* still = GetStaticBackgroundLayer(Slide);
+        if (!still || !still->BackgroundData || !mTemplateSettings->DefaultBackgroundData) return;
+        still->BackgroundData->Assign(mTemplateSettings->DefaultBackgroundData.get());
+        still->UpdateTexture(mScene, true);
+    }
+
     void processEvents() {
         // Outside the scene lock: only the dialog's stop button is meant to act.
         QCoreApplication::processEvents();
@@ -117,6 +131,7 @@ private:
         copyTemplateMask(mScene, mTemplate, Template, Slide);
         RenumberTemplatePlaceholders(Slide);
         const int begin = mFiles.GetNextPhoto();
+        int firstPlaced = -1;
         for (TLayer* layer : Slide->Layers()) {
             int32_t group = 0;
             if (!isPhotoPlaceholder(layer, group)) {
@@ -141,7 +156,13 @@ private:
             else
                 data.ReplaceImageFileName(file.FileName, QString(), true, false);
             image->UpdateTexture(mScene, true, true);
+            if (firstPlaced < 0) firstPlaced = photo;
         }
+        // Framing a slide of one photo place; a slide of several keeps the template's layout.
+        if (mOptions.FillMode == gofmDefault || CountTemplatePlaceholders(Slide) >= 2) return;
+        FitShowSlidePlaceholders(mScene, Slide, mOptions.FillMode == gofmFill);
+        if (mOptions.FillMode == gofmBlurBorders && firstPlaced >= 0)
+            AddBlurredShowBackground(mScene, Slide, mFiles.FileList[size_t(firstPlaced)], mTemplateSettings);
     }
 
     void fillVideo(const TSlide* Template, TSlide* Slide, bool Final) {
@@ -193,11 +214,15 @@ private:
         if (placed && Slide->AudioParams)
             Slide->AudioParams->MusicVolume = int32_t(std::lround(Slide->AudioParams->MusicVolume * 0.4));
         if (rotation == 90 || rotation == 270) FitTemplateVideoKeyFrames(mScene, Slide);
+        // Video slides are framed whatever their places; the blurred borders only fit.
+        if (mOptions.FillMode != gofmDefault)
+            FitShowSlidePlaceholders(mScene, Slide, mOptions.FillMode == gofmFill);
     }
 
     THostWindowLink* mHost;
     TSlideContainer* mScene;
     TSlideContainer* mTemplate;
+    const TSlideShowSettings* mTemplateSettings;
     TGenerateManagerFiles& mFiles;
     TShowGenerateOptions mOptions;
     TFormProgress* mProgress;
@@ -249,7 +274,7 @@ void GenerateShowFromTemplate(THostWindowLink* Host, TSlideContainer* Scene, TSl
         if (Options.TakeTemplateAspect) Scene->SetAspect(TemplateShow->GetAspectType());
     }
     Host->SetFirstSlideEmpty(false);
-    TShowGenerationRun run(Host, Scene, TemplateShow, Files, Options, Progress);
+    TShowGenerationRun run(Host, Scene, TemplateShow, TemplateSettings, Files, Options, Progress);
     const auto finish = [&] {
         TShowSlideLock lock(Scene);
         try {
@@ -323,4 +348,93 @@ void GenerateShowTracks(THostWindowLink* Host, TSlideContainer* Scene, TTrackLis
         slide->mAnimationLength = double(t) / 1000.0;
     }
     Scene->updateSlideTime();
+}
+
+namespace {
+
+// The key frame whose size the fitting measures: the first that zooms in
+// both ways, else the first.
+int showFitReferenceKeyFrame(const TLayer* Layer) {
+    for (int i = 0; i < Layer->mKeyFrames.Count(); ++i) {
+        const auto& v = Layer->mKeyFrames[i]->KeyFrameValue;
+        if (v[KeyFrameValueScaleX] > 1 && v[KeyFrameValueScaleY] > 1) return i;
+    }
+    return 0;
+}
+
+// Scales a key frame by Factor about its centre: its values, and a placement
+// still pending (which the renderer would otherwise put back unscaled).
+void scaleShowKeyFrame(TKeyFrame& Key, float Factor) {
+    Key.KeyFrameValue[KeyFrameValueScaleX] *= Factor;
+    Key.KeyFrameValue[KeyFrameValueScaleY] *= Factor;
+    if (Key.IsFoundNewScale) {
+        Key.NewScale.X *= Factor;
+        Key.NewScale.Y *= Factor;
+    }
+    if (Key.IsFoundNewPosition) {
+        TFloatRect& r = Key.NewPosition;
+        const double cx = (double(r.Left) + r.Right) / 2, cy = (double(r.Top) + r.Bottom) / 2;
+        const double hw = r.Width() * double(Factor) / 2, hh = r.Height() * double(Factor) / 2;
+        r = FloatRect(TFloat(cx - hw), TFloat(cy - hh), TFloat(cx + hw), TFloat(cy + hh));
+    }
+}
+
+} // namespace
+
+void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool Fill) {
+    if (!Scene || !Slide || !Scene->mSlideAnimation[0]) return;
+    const TSlidesAnimation& compositor = *Scene->mSlideAnimation[0];
+    const int sw = compositor.mScreenWidth.load(), sh = compositor.mScreenHeight.load();
+    if (sw <= 0 || sh <= 0) return;
+    const TFloatRect screen = FloatRect(0, 0, TFloat(sw), TFloat(sh));
+    for (TLayer* layer : Slide->Layers()) {
+        auto* image = dynamic_cast<TLayerImage*>(layer);
+        if (!image || image->GroupID <= 0) continue;
+        if (!dynamic_cast<TVeyLayerImage*>(layer) && !dynamic_cast<TVeyLayerVideo*>(layer)) continue;
+        int w = int(layer->mWidth), h = int(layer->mHeight);
+        if (layer->mFrameCoordinatesMode == 1) {
+            w = int(std::lround(std::fabs(double(layer->mEndX) - layer->mBeginX)));
+            h = int(std::lround(std::fabs(double(layer->mEndY) - layer->mBeginY)));
+        }
+        if (w <= 0 || h <= 0) continue;
+        const TFloatRect target = Fill ? GetCoverRectF(screen, w, h) : GetFitRectF(screen, w, h);
+        TRect current{};
+        GetVideoKeyFrameRect(0, layer, showFitReferenceKeyFrame(layer), current, compositor.mBox, TRect{});
+        // A rectangle of no width has no size to scale from: the layer stays as it is.
+        if (current.Right - current.Left <= 0) continue;
+        float factor = float(target.Width()) / float(current.Right - current.Left);
+        if (Fill) factor *= 1.1f;
+        for (TKeyFrame* key : layer->mKeyFrames)
+            scaleShowKeyFrame(*key, factor);
+    }
+}
+
+void AddBlurredShowBackground(TSlideContainer* Scene, TSlideRender* Slide, const TShowFileHolder& Photo,
+                              const TSlideShowSettings* Settings) {
+    if (!Scene || !Slide || Photo.FileName.isEmpty()) return;
+    try {
+        TVeyLayerImage* copy = AddImageLayer(0, Slide, Photo.FileName, false, fmpStretch, Settings, 1.1f);
+        if (!copy) return;
+        copy->GroupID = 1;
+        TEffectsManager effects;
+        if (!Photo.EffectsData1.isEmpty() && Photo.EffectsData1 != QLatin1String("none"))
+            effects.LoadFromString(Photo.EffectsData1);
+        if (auto* blur =
+                dynamic_cast<TBlurEffect*>(effects.FindEffectByName(QStringLiteral("TBlurEffect")))) {
+            blur->Enabled = true;
+            blur->SetBlurValue(30);
+        }
+        TEffectsAndCropData& data = *copy->EffectsAndCropData;
+        data.EffectsData = effects.SaveToString();
+        data.EffectsQtData = Photo.EffectsData2;
+        data.UpdateCropFileName();
+        if (copy->mKeyFrames.Count() > 0) {
+            copy->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] = 0.8;
+            copy->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlphaImage] = 0.8;
+        }
+        SendLayerToBack(copy, Slide);
+        copy->UpdateTexture(Scene, true, true);
+    } catch (const std::exception& e) {
+        LogWarning(QStringLiteral("show generation: the blurred background: ") + QString::fromUtf8(e.what()));
+    }
 }

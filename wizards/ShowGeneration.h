@@ -14,6 +14,7 @@ class TFormProgress;
 class THostWindowLink;
 class TSlide;
 class TSlideContainer;
+class TSlideRender;
 class TSlideShowSettings;
 class TTrackList;
 
@@ -45,4 +46,10 @@ void GenerateShowTracks(THostWindowLink* Host, TSlideContainer* Scene, TTrackLis
 
 // Fits (Fill false) or fills (Fill true, 10 % more) every placeholder of
 // Slide to Scene's screen on context 0; a layer of no size is left alone.
-void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlide* Slide, bool Fill);
+void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool Fill);
+
+// Behind every layer of Slide, a copy of Photo covering the screen at 1.1
+// times, blurred (30) on top of the photo's own effects, 80 % opaque: the
+// borders a fitted photo leaves. Nothing when it cannot be made.
+void AddBlurredShowBackground(TSlideContainer* Scene, TSlideRender* Slide, const TShowFileHolder& Photo,
+                              const TSlideShowSettings* Settings);

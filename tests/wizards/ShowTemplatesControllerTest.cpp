@@ -3,6 +3,7 @@
 // show is read into, the rating counter, saving as a show template when the
 // media cannot be copied, and exporting into a numbered folder.
 
+#include "ActionsShowEmptyTemplates.h"
 #include "ActionsShowTemplates.h"
 
 #include "DetachedSlideContainer.h"
@@ -13,6 +14,7 @@
 #include "ProjectReader.h"
 #include "SceneState.h"
 #include "Slide.h"
+#include "SlideAnimation.h"
 #include "SlideContainer.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
@@ -231,3 +233,49 @@ TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
 }
 
 } // namespace
+
+// Fitting and filling a placeholder to the screen of context 0 (640 x 360):
+// a 4:3 picture placed at a quarter of the screen's width, its placement
+// still pending as a template's is until it is first drawn.
+TEST(ShowTemplatesFit, ScalesPlaceholdersToFitOrCoverTheScreen) {
+    struct TCase {
+        const char* Name;
+        bool Fill;
+        uint32_t Width, Height;
+        int32_t Group;
+        double ExpectedWidth; // of the placement, in screen widths
+    };
+    const TCase cases[] = {
+        {"fit: 480 of 640 wide", false, 400, 300, 1, 0.75},
+        {"fill: covers 640 wide, 10 % more", true, 400, 300, 1, 1.1},
+        {"a picture of no size stays", false, 0, 300, 1, 0.25},
+        {"not a placeholder", true, 400, 300, 0, 0.25},
+    };
+    TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[0];
+    const int oldW = compositor.mScreenWidth.load(), oldH = compositor.mScreenHeight.load();
+    compositor.mScreenWidth = 640;
+    compositor.mScreenHeight = 360;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSlide slide;
+        auto owned = std::make_unique<TVeyLayerImage>();
+        TVeyLayerImage* layer = owned.get();
+        slide.Add(std::move(owned));
+        layer->GroupID = c.Group;
+        layer->mWidth = c.Width;
+        layer->mHeight = c.Height;
+        TKeyFrame& key = *layer->mKeyFrames[0];
+        key.NewPosition = FloatRect(0.25f, 0.25f, 0.5f, 0.5f);
+        key.NewPositionScreenSize = TPoint{640, 360};
+        key.IsFoundNewPosition = true;
+        key.KeyFrameValue[KeyFrameValueScaleX] = key.KeyFrameValue[KeyFrameValueScaleY] = 1;
+        FitSlidePlaceholdersToScreen(SlideContainer.get(), &slide, c.Fill);
+        EXPECT_NEAR(key.NewPosition.Width(), c.ExpectedWidth, 1e-3);
+        // Scaled about its centre, the same both ways.
+        EXPECT_NEAR((key.NewPosition.Left + key.NewPosition.Right) / 2, 0.375, 1e-4);
+        EXPECT_NEAR(key.NewPosition.Height(), c.ExpectedWidth, 1e-3);
+        EXPECT_NEAR(key.KeyFrameValue[KeyFrameValueScaleX], c.ExpectedWidth / 0.25, 1e-3);
+    }
+    compositor.mScreenWidth = oldW;
+    compositor.mScreenHeight = oldH;
+}
