@@ -148,10 +148,13 @@ void TActionsShowTemplates::StartDownloadTemplate(const QString& TemplatePath,
 void TActionsShowTemplates::StartShowTemplateDownload(
     const QString& TemplatePath, const QString& ID, const QString& Tier, TWebLink Site,
     const TProgressData& ProgressData, std::function<void(TDownloadTemplateThread*)> Finished) {
-    FDownloadProgress = dynamic_cast<TFormProgress*>(ProgressData.ProgressBar);
+    auto* progress = dynamic_cast<TFormProgress*>(ProgressData.ProgressBar);
+    // A refused download leaves no dialog behind: a later download's end
+    // must not reach a dialog its caller has freed since.
+    FDownloadProgress = nullptr;
     if (ID.isEmpty() || Tier.isEmpty()) {
         ShowMessage(MSG_ERR_NOT_READ_TEMPLATE, MB_ICONINFORMATION);
-        if (FDownloadProgress) FDownloadProgress->SetModalResult(QDialog::Rejected);
+        if (progress) progress->SetModalResult(QDialog::Rejected);
         return;
     }
     const QString site = WebLink(Site);
@@ -161,9 +164,10 @@ void TActionsShowTemplates::StartShowTemplateDownload(
         ShowMessage(MSG_ERR_NOT_DWNLD_TEMPLATE + QStringLiteral("\r\n\r\n(") +
                         QStringLiteral("no download address is set") + QLatin1Char(')'),
                     MB_ICONINFORMATION);
-        if (FDownloadProgress) FDownloadProgress->SetModalResult(QDialog::Rejected);
+        if (progress) progress->SetModalResult(QDialog::Rejected);
         return;
     }
+    FDownloadProgress = progress;
     const QString name = ShowTemplatePackageName(ID, Tier);
     const QString url = site + Tier.toLower() + QLatin1Char('/') + name + QStringLiteral(".dat");
     const QString local = QDir(TemplatePath).filePath(name + QStringLiteral(".dat"));
