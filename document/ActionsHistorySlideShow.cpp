@@ -7,6 +7,7 @@
 #include "Numbers.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
+#include "SceneLock.h"
 #include "SimploXML.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -126,9 +127,19 @@ void THistorySlideShowRecord::PasteToSlideShow(TSlideContainer* SlideShow, THost
         if (HasData(XMLDataTracks))
             ReadSlideShowFromStream(XMLDataTracks.get(), nullptr, tracks, form.ProjectSettings(), records);
         if (HasData(XMLDataSlides)) {
-            ReadSlideShowFromStream(XMLDataSlides.get(), SlideShow, tracks, form.ProjectSettings(), records);
-            SlideShow->updateSlideTime();
-            SlideShow->UpdatePathList();
+            // The render thread holds references on the two slides it drew
+            // last, by index; the read deletes, re-reads and reorders slides,
+            // so they are given back first and taken on the slides then at
+            // those places, under one scene lock.
+            {
+                std::lock_guard<TSceneLock> hold(SlideShow->lock());
+                form.ReleaseShownPair();
+                ReadSlideShowFromStream(XMLDataSlides.get(), SlideShow, tracks, form.ProjectSettings(),
+                                        records);
+                SlideShow->updateSlideTime();
+                SlideShow->UpdatePathList();
+                form.TakeShownPair();
+            }
             form.SetFirstSlideEmpty(FirstSlideEmpty);
             form.UpdateAttachSlides(true);
         }

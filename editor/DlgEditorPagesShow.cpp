@@ -269,6 +269,8 @@ void TEditorPagesArea::ShapeToComponents() {
     PanelShapeBg3->setFixedHeight(type == btTexture ? 61 : 28);
     PanelShapeBg4->setFixedHeight(type == btPhoto ? 66 : 28);
     PanelShapeBg->resize(PanelShapeBg->width(), PanelShapeBg->height() + 1);
+    // Every change of the fill ends here: a paused preview draws it.
+    if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 
     const bool star = dynamic_cast<TVeyLayerStar*>(layer) != nullptr;
     const bool rectangle = dynamic_cast<TVeyLayerRectangle*>(layer) != nullptr;

@@ -286,6 +286,9 @@ void TFormEditor::BackgroundToComponents() {
         PanelBg[i + 1]->setFixedHeight(heights[size_t(i)]);
     PanelBg[0]->setFixedHeight(28);
     UpdatingBackground = false;
+    // Every change of the background ends here: a paused preview draws it
+    // (it would otherwise show the old fill until something else moved).
+    if (RenderThread) RenderThread->renderOneFrameIfPaused();
 }
 
 void TFormEditor::ComponentsToBackground() {

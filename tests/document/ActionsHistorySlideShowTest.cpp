@@ -321,10 +321,11 @@ TEST_F(ShowHistory, PasteRestoresTheTimelineAndRefreshesTheWindow) {
     EXPECT_EQ(host.TimeMs, 5000);
     // Three slides of 5 s with 2 s transitions: 11 s.
     EXPECT_EQ(host.BarPos, 5000 * 1000 / 11000);
-    EXPECT_EQ(host.Calls,
-              (QStringList{"UpdateAttachSlides", "SetUpdateSlides", "UpdateBrowserAddedImage", "Invalidate",
-                           "UpdateBrowserButtons", "MainFormOnResize", "UpdateProportions", "UpdateRatio",
-                           "UpdateMusicListBoxs", "UpdateMusicComponents 0"}));
+    // The render thread's pair given back before the read and taken after it.
+    EXPECT_EQ(host.Calls, (QStringList{"ReleaseShownPair", "TakeShownPair", "UpdateAttachSlides",
+                                       "SetUpdateSlides", "UpdateBrowserAddedImage", "Invalidate",
+                                       "UpdateBrowserButtons", "MainFormOnResize", "UpdateProportions",
+                                       "UpdateRatio", "UpdateMusicListBoxs", "UpdateMusicComponents 0"}));
 }
 
 TEST_F(ShowHistory, EmptyTimelineSelectsNothingAndShowsTheEmptyPreview) {

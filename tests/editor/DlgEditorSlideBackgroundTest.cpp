@@ -10,11 +10,14 @@
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryText.h"
 #include "DlgGalleryVideoBackground.h"
+#include "KeyFrameRects.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
 #include "PagesShapeFill.h"
+#include "SlideAnimation.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "TextData.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -267,6 +270,162 @@ TEST_F(SlideBackground, ShapeTextureSizeChangesOnReleaseAndACancelledColourRecor
     EXPECT_EQ(ShapeFillOf(rect)->BackgroundType, btTexture);
     EXPECT_EQ(ShapeFillOf(rect)->TextureFile, tex);
     EXPECT_EQ(records(), 2);
+}
+
+// ---- texture fills in the preview ------------------------------------------------------
+
+// A tileable picture of horizontal stripes, 16 rows red and 16 rows blue.
+QString stripesPicture(wctest::TempDir& Dir) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, (y / 16) % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    const QString file = Dir.file(QStringLiteral("stripes.png"));
+    EXPECT_TRUE(image.save(file));
+    return file;
+}
+
+// What the preview shows inside a layer's box: the shares of red and blue
+// and the changes between them down a column a quarter in (clear of the
+// selection frame's handles).
+struct TStripesSeen {
+    double Red = 0, Blue = 0;
+    int Changes = 0;
+};
+
+TStripesSeen stripesIn(const TFormEditor& E, const TFloatRect& Box) {
+    const QImage frame = E.PanelPlayer->Frame();
+    const TRenderThread& t = *E.RenderThread;
+    const auto at = [&](double Fx, double Fy) {
+        const int x = t.mX + int(t.mWidth * Fx), y = frame.height() - t.mY - t.mHeight + int(t.mHeight * Fy);
+        return frame.valid(x, y) ? frame.pixelColor(x, y) : QColor();
+    };
+    TStripesSeen seen;
+    const double w = Box.Right - Box.Left, h = Box.Bottom - Box.Top;
+    int total = 0;
+    for (int j = 1; j < 40; ++j)
+        for (int i = 1; i < 40; ++i, ++total) {
+            const QColor c = at(Box.Left + w * i / 40, Box.Top + h * j / 40);
+            seen.Red += colourDistance(c, Qt::red) < 120;
+            seen.Blue += colourDistance(c, Qt::blue) < 120;
+        }
+    seen.Red /= total, seen.Blue /= total;
+    int last = -1;
+    for (int j = 0; j < 400; ++j) {
+        const QColor c = at(Box.Left + w / 4, Box.Top + h * (j + 0.5) / 400);
+        const int kind = colourDistance(c, Qt::red) < 120 ? 0 : colourDistance(c, Qt::blue) < 120 ? 1 : -1;
+        if (kind < 0) continue;
+        seen.Changes += last >= 0 && kind != last;
+        last = kind;
+    }
+    return seen;
+}
+
+// A green slide with Layer on it in the shown editor; the texture gallery
+// answers with the stripes.
+class TextureFills : public SlideBackground {
+protected:
+    TFormEditor& openWith(TLayer* (*Add)(TSlide*)) {
+        // Layers made before the render thread reads the context's limit.
+        for (TTextureContainerGroup* group : TextureContainerGroups)
+            group->mMaxTextureSize = 2048;
+        TSlide* s = slideWithBackground(3.0);
+        bg = GetStaticBackgroundLayer(s);
+        bg->BackgroundData->BackgroundType = btColor;
+        bg->BackgroundData->SingleColor = TColor(0x00FF00);
+        bg->UpdateTexture(SlideContainer.get(), true);
+        layer = Add(s);
+        stripes = stripesPicture(dir);
+        GalleryAnswer() = [this](TFormGallery& G) {
+            G.GalleryFile = stripes;
+            return 1;
+        };
+        return open();
+    }
+    TFloatRect boxOf(TLayer* L) const {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return L->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
+    }
+    // Waits, without the selection frame, until Check holds of the stripes
+    // the preview shows in the box Where gives.
+    template <class W, class C> bool shows(W Where, C Check) {
+        const bool ok = waitFor([&] {
+            last = stripesIn(*editor, Where());
+            return Check(last);
+        });
+        return ok;
+    }
+    TVeyLayerBackground* bg = nullptr;
+    TLayer* layer = nullptr;
+    QString stripes;
+    TStripesSeen last;
+};
+
+bool stripedAcross(const TStripesSeen& S) {
+    return S.Red > 0.25 && S.Blue > 0.25 && S.Changes >= 3;
+}
+
+TEST_F(TextureFills, AShapesTextureAndTheSlidesDrawTheirStripesInThePreview) {
+    TFormEditor& e = openWith([](TSlide* S) -> TLayer* {
+        auto* rect = static_cast<TVeyLayerRectangle*>(AddRectangleLayer(S, nullptr));
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        rect->radius3 = 0;
+        rect->createGeometry(false);
+        return rect;
+    });
+    auto* rect = static_cast<TVeyLayerRectangle*>(layer);
+    // The texture through the shape's radio button and the gallery, two tiles
+    // across the shape (stripes wide enough to stay apart on screen).
+    selectLayer(rect);
+    e.PagesArea.RadioButtonShapeBg3->click();
+    ASSERT_EQ(rect->BackgroundData->BackgroundType, btTexture);
+    ASSERT_EQ(rect->BackgroundData->TextureFile, stripes);
+    QSlider* size = e.PagesArea.TrackBarShapeBgTexSize;
+    size->setSliderDown(true);
+    size->setValue(size->minimum());
+    size->setSliderDown(false);
+    ASSERT_EQ(rect->BackgroundData->TextureSize, 2);
+    EXPECT_TRUE(shows([&] { return boxOf(rect); }, stripedAcross))
+        << "shape: red " << last.Red << ", blue " << last.Blue << ", changes " << last.Changes;
+
+    // The slide's texture background, in the widest band of the slide beside the shape.
+    e.RadioButtonBg[2]->click();
+    ASSERT_EQ(bg->BackgroundData->BackgroundType, btTexture);
+    ASSERT_EQ(bg->BackgroundData->TextureFile, stripes);
+    const TFloatRect r = boxOf(rect);
+    const TFloatRect bands[] = {{0, 0, 1, r.Top}, {0, r.Bottom, 1, 1}, {0, 0, r.Left, 1}, {r.Right, 0, 1, 1}};
+    const auto area = [](const TFloatRect& R) { return (R.Right - R.Left) * (R.Bottom - R.Top); };
+    TFloatRect band = bands[0];
+    for (const TFloatRect& b : bands)
+        if (area(b) > area(band)) band = b;
+    ASSERT_GT(area(band), 0.1) << "no free part of the slide";
+    EXPECT_TRUE(shows([&] { return band; },
+                      [](const TStripesSeen& S) { return S.Red > 0.25 && S.Blue > 0.25 && S.Changes >= 2; }))
+        << "background: red " << last.Red << ", blue " << last.Blue << ", changes " << last.Changes;
+}
+
+TEST_F(TextureFills, ATextsTextureDrawsItsStripesInItsLetters) {
+    // The text over most of the slide, so that its letters cross several stripes.
+    TFormEditor& e = openWith([](TSlide* S) -> TLayer* {
+        TVeyLayerText* text = AddTextLayer(S, QStringLiteral("HHH"), nullptr);
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        SetKeyFrameNewPositionRelative(text, FloatRect(0.1f, 0.1f, 0.9f, 0.9f), 0);
+        return text;
+    });
+    auto* text = static_cast<TVeyLayerText*>(layer);
+    selectLayer(text);
+    e.PagesArea.RadioButtonText3->click();
+    ASSERT_EQ(text->TextData->FillMode(), tfmTexture);
+    ASSERT_EQ(text->TextData->FillTextureName(), stripes);
+    // Two tiles across the text.
+    QSlider* size = e.PagesArea.TrackBarTextTextureSize;
+    size->setValue(2);
+    ASSERT_TRUE(waitFor([&] { return text->TextData->FillTextureSize() == 2; }));
+    // Both colours in the letters, the green slide between them.
+    EXPECT_TRUE(
+        shows([&] { return boxOf(text); },
+              [](const TStripesSeen& S) { return S.Red > 0.03 && S.Blue > 0.03 && S.Red + S.Blue < 0.9; }))
+        << "text: red " << last.Red << ", blue " << last.Blue << ", changes " << last.Changes;
 }
 
 TEST_F(SlideBackground, TextStylesAreSavedNumberedWithTheirPreviewsAndAppliedFromTheGallery) {

@@ -40,19 +40,8 @@ class TEffectsHost : public templatestest::TTemplateHost {
 public:
     THistorySlideShowManager* History = nullptr;
     THistorySlideShowManager* HistoryManager() const override { return History; }
-    // The program's rule: the references of context 0 on the slide it drew
-    // last and the next one, given back before the slide list changes and
-    // taken on the slides then at those places afterwards.
-    void ReleaseShownPair() override { shownPair(false); }
-    void TakeShownPair() override { shownPair(true); }
-
-private:
-    static void shownPair(bool Take) {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        const int shown = SlideContainer->PreviousRenderNum(0);
-        for (int i = shown; shown >= 0 && i <= shown + 1 && i < SlideContainer->Count(); ++i)
-            Take ? SlideContainer->GetItems(i)->AddRef(0) : SlideContainer->GetItems(i)->Release(0);
-    }
+    void ReleaseShownPair() override { templatestest::ShownPairRefs(false); }
+    void TakeShownPair() override { templatestest::ShownPairRefs(true); }
 };
 
 class EffectsApply : public ::testing::Test {

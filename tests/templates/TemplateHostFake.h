@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in of the host window for the templates controller's tests.
 #include "HistoryFakes.h"
+#include "SceneLock.h"
+#include "Slide.h"
 #include "VeyAppDataUtils.h"
 
 #include <QDir>
@@ -44,6 +46,16 @@ public:
     void UpdateTime() override { Calls << QStringLiteral("UpdateTime"); }
     QString SelectedTransitionFileName() const override { return SelectedTransition; }
 };
+
+// The program's rule for the references context 0 holds on the slide it
+// drew last and the next one: given back before the slide list changes and
+// taken on the slides then at those places afterwards.
+inline void ShownPairRefs(bool Take) {
+    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+    const int shown = SlideContainer->PreviousRenderNum(0);
+    for (int i = shown; shown >= 0 && i <= shown + 1 && i < SlideContainer->Count(); ++i)
+        Take ? SlideContainer->GetItems(i)->AddRef(0) : SlideContainer->GetItems(i)->Release(0);
+}
 
 // No application-data Templates folder; the host's scene is the global one,
 // a new project's single empty slide.
