@@ -133,6 +133,17 @@ TActionsBrowser::TActionsBrowser(TMainForm& Form) : FForm(Form) {
         connect(
             Form.ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex&, const QModelIndex&) { ShellTreeViewChange(FForm.ShellTreeFolder()); });
+    // Coming back to the program: the tree has followed the disk by itself
+    // (its model watches the folders); the history starts again from the
+    // folder shown.
+    if (Form.TimerUpdateFolders)
+        connect(Form.TimerUpdateFolders, &QTimer::timeout, this, [this] {
+            TVeyShellTreeView* tree = FForm.ShellTreeView;
+            if (!tree || !tree->currentIndex().isValid()) return;
+            ClearPaths();
+            AddNavigationPath(withTrailingSlash(FForm.ShellTreeFolder()), tree->currentIndex());
+            UpdateButtons();
+        });
     // Back, forward, favourites and "Добавить в проект" are the host
     // window's commands (its command slots); the preview's play button is ours.
     if (Form.ButtonPlayTemplate)
@@ -850,7 +861,9 @@ void TActionsBrowser::SortDroppedFiles(const QStringList& Names, QStringList& Me
 
 bool TActionsBrowser::DragEnter(const QMimeData* Data) {
     IsDragPhotosOrVideos = false;
-    IsMainPanelVisible = FForm.PanelMain && FForm.PanelMain->isVisible();
+    // Shown in the window (not behind the start frame), whether or not the
+    // window itself is on screen.
+    IsMainPanelVisible = FForm.PanelMain && !FForm.PanelMain->isHidden();
     // A modal window open: the host takes nothing.
     if (QApplication::activeModalWidget()) return false;
     QStringList media, projects, audio, folders;
@@ -895,7 +908,7 @@ void TActionsBrowser::DropEndProcessFromTimer() {
         SortDroppedFiles(LastDropFiles.split(QLatin1Char('\n'), Qt::SkipEmptyParts), media, projects, audio,
                          folders);
         if (projects.isEmpty()) {
-            if (FForm.PanelMain && !FForm.PanelMain->isVisible() && FForm.ItemNewProject)
+            if (FForm.PanelMain && FForm.PanelMain->isHidden() && FForm.ItemNewProject)
                 FForm.ItemNewProject->trigger();
             QStringList folderFiles;
             for (int i = int(folders.size()) - 1; i >= 0; --i)

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -159,6 +160,19 @@ TEST_F(Browser, HistoryDropsTheForwardEntriesAndIgnoresLetterCase) {
     show(d);
     browser().AddNavigationPath(d.toUpper(), QPersistentModelIndex());
     EXPECT_EQ(browser().NavigationList.size(), 2) << "the same folder, also in other letter case, once";
+}
+
+TEST_F(Browser, ComingBackStartsTheHistoryFromTheTreesFolder) {
+    const QString a = folder("Back/A"), b = folder("Back/B");
+    QFileSystemModel& model = *form->ShellTreeView->Model();
+    form->ShellTreeView->setCurrentIndex(model.index(QDir::cleanPath(a)));
+    form->ShellTreeView->setCurrentIndex(model.index(QDir::cleanPath(b)));
+    ASSERT_EQ(browser().NavigationList, QStringList({a, b}));
+    form->TimerUpdateFolders->start(0);
+    ASSERT_TRUE(wctest::waitFor([&] { return browser().NavigationList == QStringList{b}; }));
+    EXPECT_FALSE(form->TimerUpdateFolders->isActive()) << "once";
+    EXPECT_EQ(browser().NavigationIndex, 0);
+    EXPECT_FALSE(form->ButtonBack->isEnabled());
 }
 
 TEST_F(Browser, UpItemLeadsToTheParentExceptAtTheRoot) {
@@ -510,6 +524,27 @@ TEST_F(Browser, DroppedPictureAndAudioGoToTheirOwnPlaces) {
     EXPECT_EQ(timeLine().RecordsTrackList().Count(), 0);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(hints.isEmpty());
+}
+
+// A sound dropped on the voice list while that list is shown becomes a
+// recording; the same drop anywhere else is music.
+TEST_F(Browser, DroppedSoundOnTheShownVoiceListIsARecording) {
+    const QString tone = dir.file(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(audiotest::makeTone(tone, 2));
+    form->PanelMain->show(); // the project open, not the start frame
+    form->SetActivePage(form->PageControlMain->indexOf(form->PageMusic));
+    form->PageControlMusic->setCurrentWidget(form->PageRecordsTrackList);
+    browser().IsMainPanelVisible = true;
+    browser().LastDropFiles = tone;
+    browser().LastDropCursorPos = form->ListBoxRecords->mapToGlobal(form->ListBoxRecords->rect().center());
+    browser().DropEndProcessFromTimer();
+    EXPECT_EQ(timeLine().RecordsTrackList().Count(), 1);
+    EXPECT_EQ(timeLine().TrackList().Count(), 0);
+
+    browser().LastDropCursorPos = form->ListBoxRecords->mapToGlobal(QPoint(-50, -50));
+    browser().DropEndProcessFromTimer();
+    EXPECT_EQ(timeLine().RecordsTrackList().Count(), 1);
+    EXPECT_EQ(timeLine().TrackList().Count(), 1) << "outside the list: music";
 }
 
 TEST_F(Browser, DroppedProjectAsksToSaveAndKeepsItsName) {
