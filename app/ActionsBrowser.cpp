@@ -133,13 +133,19 @@ TActionsBrowser::TActionsBrowser(TMainForm& Form) : FForm(Form) {
         connect(
             Form.ShellTreeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex&, const QModelIndex&) { ShellTreeViewChange(FForm.ShellTreeFolder()); });
-    if (Form.ButtonBack) connect(Form.ButtonBack, &QPushButton::clicked, this, &TActionsBrowser::Back);
-    if (Form.ButtonNext) connect(Form.ButtonNext, &QPushButton::clicked, this, &TActionsBrowser::Next);
-    if (Form.ButtonFavorites)
-        connect(Form.ButtonFavorites, &QPushButton::clicked, this, &TActionsBrowser::ShowFavorites);
-    if (Form.ButtonAddFiles)
-        connect(Form.ButtonAddFiles, &QPushButton::clicked, this,
-                [this] { AddSelected(FForm.ButtonAddFiles); });
+    // Coming back to the program: the tree has followed the disk by itself
+    // (its model watches the folders); the history starts again from the
+    // folder shown.
+    if (Form.TimerUpdateFolders)
+        connect(Form.TimerUpdateFolders, &QTimer::timeout, this, [this] {
+            TVeyShellTreeView* tree = FForm.ShellTreeView;
+            if (!tree || !tree->currentIndex().isValid()) return;
+            ClearPaths();
+            AddNavigationPath(withTrailingSlash(FForm.ShellTreeFolder()), tree->currentIndex());
+            UpdateButtons();
+        });
+    // Back, forward, favourites and "Добавить в проект" are the host
+    // window's commands (its command slots); the preview's play button is ours.
     if (Form.ButtonPlayTemplate)
         connect(Form.ButtonPlayTemplate, &QPushButton::clicked, this, &TActionsBrowser::ShowVideoPlayer);
     // The desktop's drops on the host window.
@@ -162,53 +168,42 @@ TActionsBrowser::~TActionsBrowser() {
 }
 
 void TActionsBrowser::buildMenus() {
+    // The items are the host window's commands: the window finds them by
+    // name and runs this controller through its command slots, so none is
+    // connected here (a click runs its command once).
     PopupMenuBrowser = new QMenu(&FForm);
     PopupMenuBrowser->setObjectName(QStringLiteral("PopupMenuBrowser"));
-    auto item = [this](QAction*& Item, const char* Name, const QString& Text, auto&& Handler) {
+    auto item = [this](QAction*& Item, const char* Name, const QString& Text) {
         Item = PopupMenuBrowser->addAction(Text);
         Item->setObjectName(QLatin1String(Name));
-        connect(Item, &QAction::triggered, this, Handler);
     };
-    item(AddItem1, "AddItem1", LangText("VERSION2600", "CAPTION_BROWSER_ADD", "Добавить"),
-         [this] { AddSelected(AddItem1); });
-    item(AddItem2, "AddItem2", LangText("VERSION2600", "CAPTION_BROWSER_ADD_ALL", "Добавить все..."),
-         [this] { AddAll(AddItem2); });
+    item(AddItem1, "AddItem1", LangText("VERSION2600", "CAPTION_BROWSER_ADD", "Добавить"));
+    item(AddItem2, "AddItem2", LangText("VERSION2600", "CAPTION_BROWSER_ADD_ALL", "Добавить все..."));
     PopupMenuBrowser->addSeparator();
-    item(ItemOpenFile, "ItemOpenFile", LangText("VERSION2600", "CAPTION_BROWSER_OPEN_FILE", "Открыть файл"),
-         [this] { OpenSelectImage(); });
-    item(ItemEditFile, "ItemEditFile", LangText("VERSION2600", "CAPTION_BROWSER_EDIT_FILE", "Изменить файл"),
-         [this] { EditSelectImage(); });
+    item(ItemOpenFile, "ItemOpenFile", LangText("VERSION2600", "CAPTION_BROWSER_OPEN_FILE", "Открыть файл"));
+    item(ItemEditFile, "ItemEditFile", LangText("VERSION2600", "CAPTION_BROWSER_EDIT_FILE", "Изменить файл"));
     item(RotateItem1, "RotateItem1",
-         LangText("VERSION2600", "CAPTION_BROWSER_ROTATE_CW", "Повернуть по часовой стрелке"),
-         [this] { RotateSelectImage(true); });
+         LangText("VERSION2600", "CAPTION_BROWSER_ROTATE_CW", "Повернуть по часовой стрелке"));
     item(RotateItem2, "RotateItem2",
-         LangText("VERSION2600", "CAPTION_BROWSER_ROTATE_CCW", "Повернуть против часовой стрелки"),
-         [this] { RotateSelectImage(false); });
+         LangText("VERSION2600", "CAPTION_BROWSER_ROTATE_CCW", "Повернуть против часовой стрелки"));
     PopupMenuBrowser->addSeparator();
     item(ItemSelectFiles, "ItemSelectFiles",
-         LangText("VERSION2600", "CAPTION_BROWSER_SELECT_ALL", "Выделить все"), [this] { SelectAll(); });
+         LangText("VERSION2600", "CAPTION_BROWSER_SELECT_ALL", "Выделить все"));
     item(ItemDeselectFiles, "ItemDeselectFiles",
-         LangText("VERSION2600", "CAPTION_BROWSER_DESELECT", "Снять выделение"), [this] {
-             if (FForm.BrowserImages) FForm.BrowserImages->ClearSelection();
-             UpdateButtons();
-         });
+         LangText("VERSION2600", "CAPTION_BROWSER_DESELECT", "Снять выделение"));
     item(ItemDeleteFile, "ItemDeleteFile",
-         LangText("VERSION2600", "CAPTION_BROWSER_DELETE_FILE", "Удалить файл"),
-         [this] { DeleteSelectImage(); });
+         LangText("VERSION2600", "CAPTION_BROWSER_DELETE_FILE", "Удалить файл"));
     item(ItemPropertiesFile, "ItemPropertiesFile",
-         LangText("VERSION2600", "CAPTION_BROWSER_PROPERTIES", "Свойства"),
-         [this] { PropertiesSelectImage(); });
+         LangText("VERSION2600", "CAPTION_BROWSER_PROPERTIES", "Свойства"));
 
     PopupMenuFavorites = new QMenu(&FForm);
     PopupMenuFavorites->setObjectName(QStringLiteral("PopupMenuFavorites"));
     ItemAddFavorites = PopupMenuFavorites->addAction(
         LangText("VERSION2600", "CAPTION_BROWSER_ADD_FAVORITES", "Добавить в избранное"));
     ItemAddFavorites->setObjectName(QStringLiteral("ItemAddFavorites"));
-    connect(ItemAddFavorites, &QAction::triggered, this, &TActionsBrowser::AddCurrentFolderToFavorites);
     ItemEditFavorites = PopupMenuFavorites->addAction(
         LangText("VERSION2600", "CAPTION_BROWSER_EDIT_FAVORITES", "Редактировать избранное"));
     ItemEditFavorites->setObjectName(QStringLiteral("ItemEditFavorites"));
-    connect(ItemEditFavorites, &QAction::triggered, this, &TActionsBrowser::ShowFavoritesEditor);
     ItemSepFavorites = PopupMenuFavorites->addSeparator();
     ItemSepFavorites->setObjectName(QStringLiteral("ItemSepFavorites"));
 }
@@ -866,7 +861,9 @@ void TActionsBrowser::SortDroppedFiles(const QStringList& Names, QStringList& Me
 
 bool TActionsBrowser::DragEnter(const QMimeData* Data) {
     IsDragPhotosOrVideos = false;
-    IsMainPanelVisible = FForm.PanelMain && FForm.PanelMain->isVisible();
+    // Shown in the window (not behind the start frame), whether or not the
+    // window itself is on screen.
+    IsMainPanelVisible = FForm.PanelMain && !FForm.PanelMain->isHidden();
     // A modal window open: the host takes nothing.
     if (QApplication::activeModalWidget()) return false;
     QStringList media, projects, audio, folders;
@@ -911,7 +908,7 @@ void TActionsBrowser::DropEndProcessFromTimer() {
         SortDroppedFiles(LastDropFiles.split(QLatin1Char('\n'), Qt::SkipEmptyParts), media, projects, audio,
                          folders);
         if (projects.isEmpty()) {
-            if (FForm.PanelMain && !FForm.PanelMain->isVisible() && FForm.ItemNewProject)
+            if (FForm.PanelMain && FForm.PanelMain->isHidden() && FForm.ItemNewProject)
                 FForm.ItemNewProject->trigger();
             QStringList folderFiles;
             for (int i = int(folders.size()) - 1; i >= 0; --i)
@@ -1044,9 +1041,4 @@ void TActionsBrowser::ShowFavoritesEditor() {
     FavoritesNames = form.Names;
     FavoritesPaths = form.Folders;
     SaveFavorites();
-}
-
-void BrowserTimerDropFiles(TMainForm& Form) {
-    if (Form.TimerDropFiles) Form.TimerDropFiles->stop();
-    if (Form.ActionsBrowser) Form.ActionsBrowser->DropEndProcessFromTimer();
 }

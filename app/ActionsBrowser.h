@@ -149,6 +149,3 @@ private:
 
 // Grid drags and drops use this threshold: more than 3 px in either direction.
 bool BrowserDragDistanceReached(const QPoint& Begin, const QPoint& Now);
-
-// The host window's TimerDropFiles: stopped, then the browser's drop work.
-void BrowserTimerDropFiles(TMainForm& Form);

@@ -724,26 +724,40 @@ void wireCommandSlots() {
     bindSlot(c.StartNewProject, [](const QString& Type) { ActionsTracking->StartNewProject(Type); });
     bindSlot(c.SelectExportFolder,
              [](const QString& Title) { return QFileDialog::getExistingDirectory(MainForm, Title); });
-    leaveUnbound(c.BrowserShowClearPreview, "Commands.BrowserShowClearPreview");
     leaveUnbound(c.ExportProject, "Commands.ExportProject");
     leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
     leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
     leaveUnbound(c.StartWizard, "Commands.StartWizard");
-    leaveUnbound(c.BrowserAddSelected, "Commands.BrowserAddSelected");
-    leaveUnbound(c.BrowserAddAll, "Commands.BrowserAddAll");
-    leaveUnbound(c.BrowserBack, "Commands.BrowserBack");
-    leaveUnbound(c.BrowserNext, "Commands.BrowserNext");
-    leaveUnbound(c.BrowserShowFavorites, "Commands.BrowserShowFavorites");
-    leaveUnbound(c.BrowserAddCurrentFolderToFavorites, "Commands.BrowserAddCurrentFolderToFavorites");
-    leaveUnbound(c.BrowserShowFavoritesEditor, "Commands.BrowserShowFavoritesEditor");
-    leaveUnbound(c.BrowserOpenSelectImage, "Commands.BrowserOpenSelectImage");
-    leaveUnbound(c.BrowserEditSelectImage, "Commands.BrowserEditSelectImage");
-    leaveUnbound(c.BrowserDeleteSelectImage, "Commands.BrowserDeleteSelectImage");
-    leaveUnbound(c.BrowserPropertiesSelectImage, "Commands.BrowserPropertiesSelectImage");
-    leaveUnbound(c.BrowserRotateSelectImage, "Commands.BrowserRotateSelectImage");
-    leaveUnbound(c.BrowserSelectAll, "Commands.BrowserSelectAll");
-    leaveUnbound(c.BrowserOnSelectImage, "Commands.BrowserOnSelectImage");
-    leaveUnbound(c.BrowserDropEndProcess, "Commands.BrowserDropEndProcess");
+    // The host window's browser buttons and menu items run the controller
+    // through these (the controller connects none of them itself).
+    const auto browser = [] { return MainForm ? MainForm->ActionsBrowser : nullptr; };
+    const auto onBrowser = [browser](void (TActionsBrowser::*Method)()) {
+        return [browser, Method] {
+            if (TActionsBrowser* b = browser()) (b->*Method)();
+        };
+    };
+    bindSlot(c.BrowserShowClearPreview, onBrowser(&TActionsBrowser::ShowClearPreview));
+    bindSlot(c.BrowserAddSelected, [browser](QObject* Sender) {
+        if (TActionsBrowser* b = browser()) b->AddSelected(Sender);
+    });
+    bindSlot(c.BrowserAddAll, [browser](QObject* Sender) {
+        if (TActionsBrowser* b = browser()) b->AddAll(Sender);
+    });
+    bindSlot(c.BrowserBack, onBrowser(&TActionsBrowser::Back));
+    bindSlot(c.BrowserNext, onBrowser(&TActionsBrowser::Next));
+    bindSlot(c.BrowserShowFavorites, onBrowser(&TActionsBrowser::ShowFavorites));
+    bindSlot(c.BrowserAddCurrentFolderToFavorites, onBrowser(&TActionsBrowser::AddCurrentFolderToFavorites));
+    bindSlot(c.BrowserShowFavoritesEditor, onBrowser(&TActionsBrowser::ShowFavoritesEditor));
+    bindSlot(c.BrowserOpenSelectImage, onBrowser(&TActionsBrowser::OpenSelectImage));
+    bindSlot(c.BrowserEditSelectImage, onBrowser(&TActionsBrowser::EditSelectImage));
+    bindSlot(c.BrowserDeleteSelectImage, onBrowser(&TActionsBrowser::DeleteSelectImage));
+    bindSlot(c.BrowserPropertiesSelectImage, onBrowser(&TActionsBrowser::PropertiesSelectImage));
+    bindSlot(c.BrowserRotateSelectImage, [browser](bool Clockwise) {
+        if (TActionsBrowser* b = browser()) b->RotateSelectImage(Clockwise);
+    });
+    bindSlot(c.BrowserSelectAll, onBrowser(&TActionsBrowser::SelectAll));
+    bindSlot(c.BrowserOnSelectImage, onBrowser(&TActionsBrowser::OnSelectImage));
+    bindSlot(c.BrowserDropEndProcess, onBrowser(&TActionsBrowser::DropEndProcessFromTimer));
     leaveUnbound(c.EditorSimplePlayerEnded, "Commands.EditorSimplePlayerEnded");
     TOnboardingSlots& tour = OnboardingSlots();
     bindSlot(tour.BrowserSetNavigationPath, [](const QString& Folder) {

@@ -803,7 +803,6 @@ void TMainForm::buildTimers() {
     // The folder refresh itself comes with the file browser; the timer fires once.
     connect(TimerUpdateFolders, &QTimer::timeout, TimerUpdateFolders, &QTimer::stop);
     connect(TimerOnActivate, &QTimer::timeout, this, &TMainForm::TimerOnActivateTimer);
-    connect(TimerDropFiles, &QTimer::timeout, this, [this] { BrowserTimerDropFiles(*this); });
 }
 
 namespace {

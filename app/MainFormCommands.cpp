@@ -493,8 +493,10 @@ void TMainForm::WireCommands() {
                clockwise ? QStringLiteral("Повернуть по часовой стрелке")
                          : QStringLiteral("Повернуть против часовой стрелки"),
                [&commandSlots, clockwise] { runSlot(commandSlots.BrowserRotateSelectImage, clockwise); });
-    onItem(QStringLiteral("ItemDeselectFiles"), QStringLiteral("Отменить выделение"),
-           [this] { BrowserImages->ClearSelection(); });
+    onItem(QStringLiteral("ItemDeselectFiles"), QStringLiteral("Отменить выделение"), [this] {
+        BrowserImages->ClearSelection();
+        if (StandIns().BrowserUpdateButtons) StandIns().BrowserUpdateButtons();
+    });
 
     // ---- help and site links ----
     connect(ItemAbout, &QAction::triggered, this, [this] {

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QStorageInfo>
+
+#include <algorithm>
 
 TVeyShellTreeView::TVeyShellTreeView(QWidget* parent)
     : QTreeView(parent), FModel(new QFileSystemModel(this)) {
@@ -13,6 +17,40 @@ TVeyShellTreeView::TVeyShellTreeView(QWidget* parent)
     for (int c = 1; c < FModel->columnCount(); ++c)
         hideColumn(c);
     setHeaderHidden(true);
+    // One column as wide as its widest name: deep folders scroll sideways
+    // instead of losing their names.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The folders around the chosen one arrive one folder at a time: each
+    // that lies on its way moves it, so it is brought into view again.
+    connect(FModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& Path) {
+        const QString current = FModel->filePath(currentIndex());
+        if (!current.isEmpty() && (current == Path || current.startsWith(QDir(Path).filePath(QString()))))
+            ShowCurrentFolder();
+    });
+}
+
+void TVeyShellTreeView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+    QTreeView::currentChanged(Current, Previous);
+    ShowCurrentFolder();
+}
+
+void TVeyShellTreeView::ShowCurrentFolder() {
+    const QModelIndex current = currentIndex();
+    for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent()) {
+        // Read now: a hidden view would read the folder only when it is first drawn.
+        if (FModel->canFetchMore(parent)) FModel->fetchMore(parent);
+        if (!isExpanded(parent)) expand(parent);
+    }
+    if (!current.isValid()) return;
+    if (FModel->canFetchMore(current)) FModel->fetchMore(current);
+    resizeColumnToContents(0);
+    scrollTo(current);
+    // A deep folder is shown from one level above it: the names of the
+    // outer levels give way to the chosen folder's own (the column is as wide
+    // as its widest name and the view scrolls sideways).
+    const int x = visualRect(current).left() + horizontalOffset() - indentation();
+    horizontalScrollBar()->setValue(std::max(0, x));
 }
 
 void TVeyShellTreeView::ComputerFolders(QStringList& Names, QStringList& Paths) {

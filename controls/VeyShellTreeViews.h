@@ -23,6 +23,16 @@ public:
     // children that exist on disk. Nothing happens unless both lists are given.
     void GetFoldersInNode(const QModelIndex* Node, QStringList* FolderNames, QStringList* FolderPaths);
 
+    // Opens the current folder's parents and brings the folder into view
+    // (also sideways); the tree does it itself when the folder changes.
+    void ShowCurrentFolder();
+
+protected:
+    // The current folder's parents open, also while the window is hidden (the
+    // view itself scrolls to it only when shown): a folder chosen elsewhere
+    // (the browser's grid, a favourite, the start folder) shows where it lies.
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+
 private:
     QFileSystemModel* FModel;
 };

@@ -10,10 +10,13 @@
 #include "DlgFavorites.h"
 #include "FolderPreview.h"
 #include "FormUtilsViews.h"
+#include "MusicHints.h"
 #include "ProjectTestSupport.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
+#include "TBitmap32.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
@@ -27,9 +30,11 @@
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,10 +76,19 @@ protected:
             return QFile::rename(Path, dir.file(QStringLiteral("Trash/")) + QFileInfo(Path).fileName());
         };
         overlay = std::make_unique<TDragDropForm>();
+        // Added music offers its hints once per settings key, as modal windows:
+        // in a home kept from an earlier run the second drop of a sound would
+        // wait for an answer nobody gives. No key here: no hints.
+        savedHintKey = MusicHints::KeyOpener();
+        savedHintShow = MusicHints::ModalShow();
+        MusicHints::KeyOpener() = [](TRegistry*) { return false; };
+        MusicHints::ModalShow() = [this](QDialog& Hint) { hints << Hint.objectName(); };
     }
     void TearDown() override {
         TActionsBrowser::OpenUrlHook() = savedOpen;
         TActionsBrowser::MoveToTrashHook() = savedTrash;
+        MusicHints::KeyOpener() = savedHintKey;
+        MusicHints::ModalShow() = savedHintShow;
         overlay.reset();
         ProjectFixture::TearDown();
         FavoritesValues::clear();
@@ -119,8 +133,10 @@ protected:
 
     std::function<bool(const QUrl&)> savedOpen;
     std::function<bool(const QString&)> savedTrash;
+    std::function<bool(TRegistry*)> savedHintKey;
+    std::function<void(QDialog&)> savedHintShow;
     std::unique_ptr<TDragDropForm> overlay;
-    QStringList opened;
+    QStringList opened, hints;
 };
 
 TEST_F(Browser, HistoryDropsTheForwardEntriesAndIgnoresLetterCase) {
@@ -144,6 +160,19 @@ TEST_F(Browser, HistoryDropsTheForwardEntriesAndIgnoresLetterCase) {
     show(d);
     browser().AddNavigationPath(d.toUpper(), QPersistentModelIndex());
     EXPECT_EQ(browser().NavigationList.size(), 2) << "the same folder, also in other letter case, once";
+}
+
+TEST_F(Browser, ComingBackStartsTheHistoryFromTheTreesFolder) {
+    const QString a = folder("Back/A"), b = folder("Back/B");
+    QFileSystemModel& model = *form->ShellTreeView->Model();
+    form->ShellTreeView->setCurrentIndex(model.index(QDir::cleanPath(a)));
+    form->ShellTreeView->setCurrentIndex(model.index(QDir::cleanPath(b)));
+    ASSERT_EQ(browser().NavigationList, QStringList({a, b}));
+    form->TimerUpdateFolders->start(0);
+    ASSERT_TRUE(wctest::waitFor([&] { return browser().NavigationList == QStringList{b}; }));
+    EXPECT_FALSE(form->TimerUpdateFolders->isActive()) << "once";
+    EXPECT_EQ(browser().NavigationIndex, 0);
+    EXPECT_FALSE(form->ButtonBack->isEnabled());
 }
 
 TEST_F(Browser, UpItemLeadsToTheParentExceptAtTheRoot) {
@@ -263,6 +292,49 @@ TEST_F(Browser, AddSelectedPutsFolderMediaAndFilesOnTheStoryboard) {
     EXPECT_EQ(slidePictures(), QStringList({inside, file}));
     browser().UpdateBrowserAddedImage();
     EXPECT_TRUE(grid().Item(indexOf(file)).Bold) << "used files are marked";
+}
+
+// The host window owns the browser's buttons and menu items: one click runs
+// its command once (the controller connects none of them itself).
+TEST_F(Browser, EachHostCommandRunsOnce) {
+    const QString a = folder("A1"), b = folder("B1"), c = folder("C1");
+    const QString file = picture(QStringLiteral("C1/once.png"));
+    for (const QString& f : {a, b, c})
+        show(f);
+    form->ButtonBack->click();
+    EXPECT_EQ(browser().NavigationIndex, 1) << "Back ran once";
+    form->ButtonNext->click();
+    EXPECT_EQ(browser().NavigationIndex, 2);
+    selectOnly({indexOf(file)});
+    browser().LastSelectIndex = indexOf(file);
+    browser().ItemOpenFile->trigger();
+    browser().ItemEditFile->trigger();
+    EXPECT_EQ(opened, QStringList({file, file}));
+    browser().AddItem1->trigger();
+    EXPECT_EQ(slidePictures(), QStringList{file}) << "one slide for one click";
+    form->ButtonAddFiles->click();
+    EXPECT_EQ(slidePictures(), QStringList({file, file}));
+    browser().ItemDeselectFiles->trigger();
+    EXPECT_FALSE(enabled("ItemDeleteFile")) << "the commands follow the cleared selection";
+    browser().ItemSelectFiles->trigger();
+    EXPECT_EQ(browser().SelectedItems(), QList<int>{indexOf(file)});
+    EXPECT_TRUE(enabled("ItemDeleteFile"));
+}
+
+// A selection shows its picture after the window's preview timer (the host's
+// timer with the file browser's tag); the up item clears it again.
+TEST_F(Browser, SelectionShowsItsPictureAfterThePreviewTimer) {
+    const QString top = folder("Preview");
+    const QString file = picture(QStringLiteral("Preview/green.png"), 64, 48, QColor(0, 200, 0));
+    show(top);
+    TBitmap32& shown = form->Image32Preview->Bitmap();
+    grid().SetSelectedIndex(indexOf(file));
+    form->BrowserImagesImageSelect(0);
+    ASSERT_TRUE(wctest::waitFor([&] { return !shown.Empty(); }));
+    EXPECT_EQ(shown.Image().pixelColor(shown.Width() / 2, shown.Height() / 2), QColor(0, 200, 0));
+    grid().SetSelectedIndex(0);
+    form->BrowserImagesImageSelect(0);
+    ASSERT_TRUE(wctest::waitFor([&] { return shown.Empty(); })) << "the up item shows nothing";
 }
 
 // ---- favourites ----
@@ -451,6 +523,28 @@ TEST_F(Browser, DroppedPictureAndAudioGoToTheirOwnPlaces) {
     EXPECT_EQ(timeLine().TrackList().Count(), 1) << "the picture is no music";
     EXPECT_EQ(timeLine().RecordsTrackList().Count(), 0);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(hints.isEmpty());
+}
+
+// A sound dropped on the voice list while that list is shown becomes a
+// recording; the same drop anywhere else is music.
+TEST_F(Browser, DroppedSoundOnTheShownVoiceListIsARecording) {
+    const QString tone = dir.file(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(audiotest::makeTone(tone, 2));
+    form->PanelMain->show(); // the project open, not the start frame
+    form->SetActivePage(form->PageControlMain->indexOf(form->PageMusic));
+    form->PageControlMusic->setCurrentWidget(form->PageRecordsTrackList);
+    browser().IsMainPanelVisible = true;
+    browser().LastDropFiles = tone;
+    browser().LastDropCursorPos = form->ListBoxRecords->mapToGlobal(form->ListBoxRecords->rect().center());
+    browser().DropEndProcessFromTimer();
+    EXPECT_EQ(timeLine().RecordsTrackList().Count(), 1);
+    EXPECT_EQ(timeLine().TrackList().Count(), 0);
+
+    browser().LastDropCursorPos = form->ListBoxRecords->mapToGlobal(QPoint(-50, -50));
+    browser().DropEndProcessFromTimer();
+    EXPECT_EQ(timeLine().RecordsTrackList().Count(), 1);
+    EXPECT_EQ(timeLine().TrackList().Count(), 1) << "outside the list: music";
 }
 
 TEST_F(Browser, DroppedProjectAsksToSaveAndKeepsItsName) {
@@ -475,45 +569,76 @@ TEST_F(Browser, DroppedProjectAsksToSaveAndKeepsItsName) {
 
 namespace {
 
-// The page as the window would show it: folder pictures with their cells
-// filled, thumbnails, the play mark of a video, the up item.
+// The page as a user finds it, at the smallest and the usual size of the
+// page: a home with its folders, one of them chosen in the tree (opened down
+// to it), and in the grid its sub-folder's picture with its cells filled,
+// thumbnails and the up item.
 TEST_F(Browser, ScreenshotOfThePage) {
-    const QString top = folder("Shot");
-    folder("Shot/Holiday");
-    picture(QStringLiteral("Shot/Holiday/h1.png"), 64, 48, Qt::red);
-    picture(QStringLiteral("Shot/Holiday/h2.png"), 64, 48, Qt::blue);
-    picture(QStringLiteral("Shot/beach.png"), 160, 120, QColor(30, 160, 60));
-    picture(QStringLiteral("Shot/sunset.png"), 120, 160, QColor(230, 120, 20));
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    const auto save = [](const QString& File, int W, int H, const QColor& Color) {
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Color);
+        ASSERT_TRUE(image.save(File));
+    };
+    for (const char* name : {"Documents", "Music", "Videos", "Pictures/Holiday"})
+        ASSERT_TRUE(QDir().mkpath(home + QLatin1String(name)));
+    const QString top = home + QStringLiteral("Pictures/");
+    save(top + QStringLiteral("Holiday/h1.png"), 64, 48, Qt::red);
+    save(top + QStringLiteral("Holiday/h2.png"), 64, 48, Qt::blue);
+    save(top + QStringLiteral("beach.png"), 160, 120, QColor(30, 160, 60));
+    save(top + QStringLiteral("sunset.png"), 120, 160, QColor(230, 120, 20));
+    TVeyShellTreeView& tree = *form->ShellTreeView;
+    QFileSystemModel& model = *tree.Model();
     form->resize(1100, 760);
-    form->PageAdd->resize(900, 500);
     form->SetActivePage(0);
-    // The hidden window lays out no page: the tree and the grid side by side.
-    form->ShellTreeView->setGeometry(0, 0, 200, 500);
-    form->PanelTitleFiles->setGeometry(200, 0, 700, 32);
-    form->BrowserImages->setGeometry(200, 32, 700, 468);
-    show(top);
-    AlignThumbnailGrid(form->BrowserImages);
-    const auto ready = [this] {
+    // Chosen in the tree as a user does: the tree's change shows the folder.
+    tree.setCurrentIndex(model.index(QDir::cleanPath(top)));
+    ASSERT_EQ(browser().CurrentFolder, top);
+    const auto ready = [&] {
         for (int i = 0; i < grid().Count(); ++i)
             if ((grid().Item(i).Tag == kBrowserFileItem && grid().Item(i).Picture.isNull()) ||
                 grid().Item(i).Tag == kBrowserFolderItem)
                 return false;
-        return true;
+        // The tree has read the home's folders and the chosen one's.
+        return model.rowCount(model.index(QDir::cleanPath(home))) >= 4 &&
+               model.rowCount(model.index(QDir::cleanPath(top))) == 1;
     };
-    ASSERT_TRUE(wctest::waitFor(ready));
-    const QImage shot = form->PageAdd->grab().toImage();
-    wctest::saveScreenshot(shot, QStringLiteral("BrowserPage"));
-    const QPoint gridAt = grid().mapTo(form->PageAdd, QPoint(0, 0));
-    const QRect folderCell = grid().ItemRect(indexOf(top + QStringLiteral("Holiday/"))).translated(gridAt);
-    const QRect beachCell =
-        grid().ItemRect(indexOf(dir.file(QStringLiteral("Shot/beach.png")))).translated(gridAt);
-    // The folder picture's first cell shows the red picture, the beach its green.
-    bool red = false;
-    for (int y = folderCell.top(); y < folderCell.bottom() && !red; ++y)
-        for (int x = folderCell.left(); x < folderCell.right() && !red; ++x)
-            red = shot.pixelColor(x, y) == QColor(Qt::red);
-    EXPECT_TRUE(red);
-    EXPECT_EQ(shot.pixelColor(beachCell.center().x(), beachCell.top() + 30), QColor(30, 160, 60));
+    ASSERT_TRUE(wctest::waitFor(ready)) << model.rowCount(model.index(QDir::cleanPath(home))) << " "
+                                        << model.rowCount(model.index(QDir::cleanPath(top)));
+    for (const QSize& size : {QSize(480, 340), QSize(720, 500)}) {
+        // The hidden window lays out no page: the tree and the grid side by side.
+        const int treeWidth = size.width() < 600 ? 160 : 200;
+        form->PageControlMain->resize(size);
+        form->PageAdd->resize(size);
+        tree.setGeometry(0, 0, treeWidth, size.height());
+        form->PanelTitleFiles->setGeometry(treeWidth, 0, size.width() - treeWidth, 32);
+        grid().setGeometry(treeWidth, 32, size.width() - treeWidth, size.height() - 32);
+        AlignThumbnailGrid(form->BrowserImages);
+        // A hidden widget takes its new size when it is first drawn.
+        form->PageAdd->grab();
+        tree.ShowCurrentFolder();
+        // The tree reads its folders on its own thread: the chosen one is in view once they are read.
+        ASSERT_TRUE(wctest::waitFor(
+            [&] { return tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()).center()); }));
+        const QImage shot = form->PageAdd->grab().toImage();
+        wctest::saveScreenshot(shot,
+                               QStringLiteral("BrowserPage-%1x%2").arg(size.width()).arg(size.height()));
+        ASSERT_EQ(shot.size(), size);
+        // The chosen folder shows in the tree, its parents opened.
+        EXPECT_TRUE(tree.isExpanded(model.index(QDir::cleanPath(home))));
+        const QPoint gridAt = grid().mapTo(form->PageAdd, QPoint(0, 0));
+        const QRect folderCell =
+            grid().ItemRect(indexOf(top + QStringLiteral("Holiday/"))).translated(gridAt);
+        const QRect beachCell =
+            grid().ItemRect(indexOf(top + QStringLiteral("beach.png"))).translated(gridAt);
+        // The folder picture's first cell shows the red picture, the beach its green.
+        bool red = false;
+        for (int y = folderCell.top(); y < folderCell.bottom() && !red; ++y)
+            for (int x = folderCell.left(); x < folderCell.right() && !red; ++x)
+                red = shot.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_TRUE(red);
+        EXPECT_EQ(shot.pixelColor(beachCell.center().x(), beachCell.top() + 30), QColor(30, 160, 60));
+    }
 }
 
 TEST_F(Browser, ScreenshotsOfTheFavoritesDialogs) {
