@@ -390,9 +390,9 @@ void TActionsProject::ShowFormFitPhotosMode() {
     if (!applyToAll) return;
     TPageRefreshes& pages = PageRefreshes();
     if (mode == fpmFit) {
-        if (pages.FitSlides) pages.FitSlides();
+        if (pages.FitSlides) pages.FitSlides(true);
     } else if (pages.StretchSlides) {
-        pages.StretchSlides(mode == fmpStretchOnlyHorz);
+        pages.StretchSlides(true, mode == fmpStretchOnlyHorz);
     }
 }
 

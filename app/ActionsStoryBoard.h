@@ -69,10 +69,10 @@ struct TPageRefreshes {
     std::function<void()> UpdateVolumeMaps;
     std::function<void()> UpdateMusicPage;
     std::function<void()> ForgetActiveShowTemplate;
-    // The placement commands: all slides fitted, or covered (only landscape
-    // pictures covering when OnlyHorz).
-    std::function<void()> FitSlides;
-    std::function<void(bool OnlyHorz)> StretchSlides;
+    // The placement commands: every slide (All) or the selected ones fitted,
+    // or covered (only landscape pictures covering when OnlyHorz).
+    std::function<void(bool All)> FitSlides;
+    std::function<void(bool All, bool OnlyHorz)> StretchSlides;
 };
 TPageRefreshes& PageRefreshes();
 

@@ -20,12 +20,16 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -101,6 +105,11 @@ const TOnboardingText kOnboardingTexts[10] = {
     {"Сохранение видео", {"Вы можете сохранить слайд-шоу в любом", "удобном вам видеоформате."}},
 };
 
+// One of the tour's pictures the build draws; null when it is missing.
+QImage onboardingPicture(const QString& Name) {
+    return QImage(ProgramFolder() + QStringLiteral("Resources/Onboarding/") + Name);
+}
+
 QPushButton* onboardingButton(QWidget* Parent, const char* Name, const QString& Text, QSize Size,
                               bool Light) {
     auto* b = new QPushButton(Text, Parent);
@@ -112,6 +121,33 @@ QPushButton* onboardingButton(QWidget* Parent, const char* Name, const QString& 
                            : QStringLiteral("QPushButton{background:#1e9be9;color:white;border:none;"
                                             "border-radius:4px}QPushButton:disabled{background:#8ccaf2}"));
     return b;
+}
+
+// A window never shown has run none of its resize handlers nor layouts: its
+// controls still sit where they were made, mostly in the top-left corner.
+// The tour does for it what showing would, parents first, so its highlights
+// land on the controls: a control never sized and not in a layout takes its
+// preferred size, the layout places the children, the pending resize runs
+// the widget's own handlers.
+void layOutOnboardingHost(QWidget* W) {
+    QWidget* parent = W->isWindow() ? nullptr : W->parentWidget();
+    if (parent && !parent->layout() && !W->testAttribute(Qt::WA_Resized)) {
+        W->adjustSize();
+        W->setAttribute(Qt::WA_Resized, false);
+    }
+    if (W->layout()) W->layout()->activate();
+    // An OpenGL view keeps its resize for its real show: it would make its
+    // context for a window nobody sees.
+    if (W->testAttribute(Qt::WA_PendingResizeEvent) && !W->inherits("QOpenGLWidget")) {
+        W->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(W->size(), W->size());
+        QCoreApplication::sendEvent(W, &resize);
+    }
+    for (QObject* child : W->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        if (c && !c->isWindow() && !c->isHidden() && !qobject_cast<TFormOnboarding*>(c))
+            layOutOnboardingHost(c);
+    }
 }
 
 } // namespace
@@ -168,6 +204,7 @@ TFormOnboardingStep::TFormOnboardingStep(int Step, QWidget* Owner)
         auto* info = new QLabel(PanelDialog);
         info->setObjectName(QStringLiteral("ImageInfo"));
         info->setGeometry(12, 12, 62, 62);
+        info->setPixmap(QPixmap::fromImage(onboardingPicture(QStringLiteral("Welcome.png"))));
         column->setContentsMargins(86, 12, 16, 46);
         label(QStringLiteral("LabelStepStart1"), QString::fromUtf8(text.Title), 15, true);
         label(QStringLiteral("LabelStepStart2"), lines.join(QLatin1Char('\n')), 13, false);
@@ -196,6 +233,18 @@ TFormOnboardingStep::TFormOnboardingStep(int Step, QWidget* Owner)
     TranslateForm(this, kOnboardingSection);
     if (ButtonSkip) ButtonSkip->setText(CAPTION_ONBOARDING_SKIP);
     if (ButtonNext && FStep != 9) ButtonNext->setText(CAPTION_ONBOARDING_NEXT);
+    // Translated lines that the panel cannot hold take a smaller font rather
+    // than being cut off at its edge.
+    const int room =
+        PanelDialog->width() - column->contentsMargins().left() - column->contentsMargins().right();
+    for (QLabel* l : PanelDialog->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QFont font = l->font();
+        while (font.pixelSize() > 9 &&
+               QFontMetrics(font).boundingRect(QRect(), 0, l->text()).width() > room) {
+            font.setPixelSize(font.pixelSize() - 1);
+            l->setFont(font);
+        }
+    }
     // The main buttons stand at the panel's bottom right.
     const int bottom = PanelDialog->height() - 30 - 10;
     if (ButtonNext) ButtonNext->move(PanelDialog->width() - ButtonNext->width() - 12, bottom);
@@ -359,23 +408,33 @@ void TFormOnboarding::setBubble(int Step, QPoint Pos) {
     const QSize size = OnboardingBubbleSize(Step, scale() * 96.0);
     StepBitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
     StepBitmap.fill(Qt::transparent);
-    // The bubble: a rounded light panel inside a soft 28-pixel shadow margin.
+    // The bubble picture as a nine-slice with 28-pixel corners: its shadow
+    // stays in the margins whatever the bubble's size.
+    const QImage source = onboardingPicture(QStringLiteral("Bubble.png"));
     QPainter p(&StepBitmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    for (int i = 0; i < 6; ++i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 12));
-        p.drawRoundedRect(
-            QRectF(28 - 4 + i, 28 - 2 + i, size.width() - 56 + 8 - 2 * i, size.height() - 56 + 8 - 2 * i), 10,
-            10);
+    constexpr int c = 28;
+    if (source.width() <= 2 * c || source.height() <= 2 * c) {
+        p.fillRect(QRect(c, c, size.width() - 2 * c, size.height() - 2 * c), kOnboardingLine);
+    } else {
+        const int xs[] = {0, c, source.width() - c, source.width()};
+        const int ys[] = {0, c, source.height() - c, source.height()};
+        const int xd[] = {0, c, size.width() - c, size.width()};
+        const int yd[] = {0, c, size.height() - c, size.height()};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                p.drawImage(QRect(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]), source,
+                            QRect(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]));
     }
-    p.setBrush(kOnboardingLine);
-    p.drawRoundedRect(QRectF(28, 28, size.width() - 56, size.height() - 56), 8, 8);
     StepBitmapPos = Pos;
 }
 
 void TFormOnboarding::layoutStep() {
     TMainForm& f = *FHost;
+    if (!f.isVisible()) {
+        f.setProperty(kArrangeHiddenHostProperty, true);
+        layOutOnboardingHost(&f);
+        f.setProperty(kArrangeHiddenHostProperty, false);
+    }
     const double k = scale();
     StepControlRects.clear();
     ArrowPos = LinePos = LongArrowPos = 0;
@@ -498,10 +557,10 @@ void TFormOnboarding::layoutStep() {
         break;
     }
     }
-    if (StepIndex >= 3 && StepIndex <= 7) {
-        pos = keepInside(pos);
-        ArrowRect.setRight(std::min(ArrowRect.right(), pos.x()));
-    }
+    // The bubble stays inside the overlay at every step: beside wide pages
+    // in a small window it would leave it.
+    pos = keepInside(pos);
+    if (StepIndex >= 3 && StepIndex <= 7) ArrowRect.setRight(std::min(ArrowRect.right(), pos.x()));
     setBubble(StepIndex, pos);
 }
 
@@ -560,20 +619,18 @@ void TFormOnboarding::PaintImage32(bool SkipPaintStep) {
         }
         if (LinePos == 2) p.drawLine(c.x(), c.y(), c.x(), LineRect.top());
         p.drawImage(StepBitmapPos, StepBitmap);
-        // The pointer pictures: a light triangle at the bubble's edge.
-        p.setPen(Qt::NoPen);
-        p.setBrush(kOnboardingLine);
-        if (ArrowPos == 1)
-            p.drawPolygon(QPolygon{QPoint(bubble.left() + 14, c.y()), QPoint(bubble.left() + 29, c.y() - 10),
-                                   QPoint(bubble.left() + 29, c.y() + 10)});
-        else if (ArrowPos == 3)
-            p.drawPolygon(QPolygon{QPoint(bubble.right() - 14, c.y()),
-                                   QPoint(bubble.right() - 29, c.y() - 10),
-                                   QPoint(bubble.right() - 29, c.y() + 10)});
-        else if (ArrowPos == 4) {
-            const int x = std::max(c.x(), ArrowRect.center().x());
-            p.drawPolygon(QPolygon{QPoint(x, bubble.top() + 14), QPoint(x - 10, bubble.top() + 29),
-                                   QPoint(x + 10, bubble.top() + 29)});
+        // The pointer pictures at the bubble's edge, towards the control.
+        const QImage arrow = ArrowPos == 1 || ArrowPos == 3 || ArrowPos == 4
+                                 ? onboardingPicture(QStringLiteral("Arrow%1.png").arg(ArrowPos))
+                                 : QImage();
+        if (!arrow.isNull()) {
+            if (ArrowPos == 1)
+                p.drawImage(bubble.left() + 4, c.y() - arrow.height() / 2, arrow);
+            else if (ArrowPos == 3)
+                p.drawImage(bubble.right() + 1 - arrow.width() - 4, c.y() - arrow.height() / 2, arrow);
+            else
+                p.drawImage(std::max(c.x(), ArrowRect.center().x()) - arrow.width() / 2,
+                            bubble.top() + arrow.height() / 2 - 2, arrow);
         }
     }
     // The highlights: a blue frame, the control itself clear.

@@ -34,6 +34,10 @@ struct TOnboardingSlots {
 };
 TOnboardingSlots& OnboardingSlots();
 
+// Set on the host window while the tour lays it out hidden: its main panel
+// then arranges its regions as a shown window's would.
+inline constexpr char kArrangeHiddenHostProperty[] = "wcArrangeHiddenHost";
+
 // The bubble of Step (0 welcome, 1..9) at Dpi dots per inch, its 28-pixel
 // shadow margins included.
 QSize OnboardingBubbleSize(int Step, double Dpi);

@@ -377,9 +377,9 @@ void TMainForm::WireCommands() {
     const auto place = [this, pause](bool Stretch, bool All) {
         pause();
         if (Stretch)
-            runSlot(PageRefreshes().StretchSlides, false);
+            runSlot(PageRefreshes().StretchSlides, All, false);
         else
-            runSlot(PageRefreshes().FitSlides);
+            runSlot(PageRefreshes().FitSlides, All);
         sendUsageEvent(QStringLiteral("EdPhotoPosition"),
                        {QLatin1String(Stretch ? "Fill_" : "Fit_") + QLatin1String(All ? "All" : "Sel")});
     };

@@ -8,6 +8,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "BassPlayer.h"
+#include "FormOnboarding.h"
 #include "FrameEffectInfo.h"
 #include "MainForm.h"
 #include "PanelEngine3D.h"
@@ -21,6 +22,59 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The main panel's regions as the window's design aligns them: the page
+// buttons in a row at the top left with the pages below them, the left
+// splitter and the player to their right, the timeline along the bottom
+// under its splitter. Run on every resize of the panel or the pages (the
+// stored page width, the splitter), also for the window the program keeps
+// hidden when the tour lays it out, so its highlights find the controls
+// where they are drawn.
+class TMainPanelArranger : public QObject {
+public:
+    explicit TMainPanelArranger(TMainForm* Form) : QObject(Form), FForm(Form) {
+        Form->PanelMain->installEventFilter(this);
+        Form->PageControlMain->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        // A hidden window is arranged only when something asks for its
+        // places (the tour); otherwise it waits for its first show.
+        if (Event->type() == QEvent::Resize &&
+            (FForm->isVisible() || FForm->property(kArrangeHiddenHostProperty).toBool()))
+            arrange();
+        return false;
+    }
+
+private:
+    void arrange() {
+        TMainForm& f = *FForm;
+        constexpr int splitter = 4;
+        const int w = f.PanelMain->width(), h = f.PanelMain->height();
+        const int lineHeight = std::min(f.TimeLine->height(), std::max(0, h - splitter));
+        const int top = std::max(0, h - lineHeight - splitter);
+        f.TimeLine->setGeometry(0, top + splitter, w, lineHeight);
+        f.SplitterTimeLine->setGeometry(0, top, w, splitter);
+        // The page buttons' row keeps its design height.
+        constexpr int buttons = 30;
+        int x = 0;
+        for (QPushButton* b : {f.ButtonPageAdd, f.ButtonPageTemplates, f.ButtonPageEffects, f.ButtonPageTrans,
+                               f.ButtonPageMusic}) {
+            b->setGeometry(x, 0, b->width(), buttons);
+            x += b->width();
+        }
+        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter));
+        f.PageControlMain->setGeometry(0, buttons, pageWidth, std::max(0, top - buttons));
+        f.SplitterLeft->setGeometry(pageWidth, 0, splitter, top);
+        f.PanelRight->setGeometry(pageWidth + splitter, 0, std::max(0, w - pageWidth - splitter), top);
+    }
+    TMainForm* FForm;
+};
+
+} // namespace
 
 void TMainForm::BrowserImagesImageSelect(int BrowserTag) {
     TimerUpdatePreview->stop();
@@ -134,6 +188,7 @@ void TMainForm::BassPlayerSimpleEndPlaying(TBassPlayer* Player) {
 }
 
 void TMainForm::WireViews() {
+    new TMainPanelArranger(this);
     TimerUpdatePreview->setProperty("Tag", 0);
     TimerHelper->setProperty("Tag", 0);
     connect(TimerUpdatePreview, &QTimer::timeout, this, &TMainForm::TimerUpdatePreviewTimer);

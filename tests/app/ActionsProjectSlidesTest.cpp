@@ -187,9 +187,10 @@ TEST_F(ProjectSlides, AspectChangeRecordsOneUndoAndRemakesThePreviews) {
 
 TEST_F(ProjectSlides, PlacementChoiceStoredAndAppliedToAllWhenTicked) {
     QStringList placed;
-    PageRefreshes().FitSlides = [&] { placed << QStringLiteral("fit"); };
-    PageRefreshes().StretchSlides = [&](bool OnlyHorz) {
-        placed << QStringLiteral("stretch %1").arg(OnlyHorz);
+    // The dialog's tick places every slide, not only the selected ones.
+    PageRefreshes().FitSlides = [&](bool All) { placed << QStringLiteral("fit all %1").arg(All); };
+    PageRefreshes().StretchSlides = [&](bool All, bool OnlyHorz) {
+        placed << QStringLiteral("stretch all %1 %2").arg(All).arg(OnlyHorz);
     };
     struct Case {
         bool ok;
@@ -200,9 +201,9 @@ TEST_F(ProjectSlides, PlacementChoiceStoredAndAppliedToAllWhenTicked) {
     };
     const Case cases[] = {{false, fmpStretch, true, fpmFit, nullptr},
                           {true, fmpStretch, false, fmpStretch, nullptr},
-                          {true, fmpStretchOnlyHorz, true, fmpStretchOnlyHorz, "stretch 1"},
-                          {true, fmpStretch, true, fmpStretch, "stretch 0"},
-                          {true, fpmFit, true, fpmFit, "fit"}};
+                          {true, fmpStretchOnlyHorz, true, fmpStretchOnlyHorz, "stretch all 1 1"},
+                          {true, fmpStretch, true, fmpStretch, "stretch all 1 0"},
+                          {true, fpmFit, true, fpmFit, "fit all 1"}};
     for (const Case& c : cases) {
         project().FitPhotosMode = fpmFit;
         placed.clear();

@@ -3,22 +3,30 @@
 // the overlay's holes; the step forms' keys and the finish note.
 #include "ProjectTestSupport.h"
 
+#include "EffectsAndCropData.h"
 #include "FormOnboarding.h"
+#include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
+#include "Localization.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyShellTreeViews.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <set>
 
 using projecttest::ProjectFixture;
 
@@ -43,7 +51,7 @@ protected:
         clearCount();
         ProjectFixture::SetUp();
         form->resize(1100, 760);
-        form->show();
+        if (showHost) form->show();
         // Each step's form answers from the list (mrOk when it runs out).
         TFormOnboarding::StepShown() = [this](TFormOnboardingStep* step) {
             shown << step->Step();
@@ -60,7 +68,35 @@ protected:
     }
     QList<int> shown;
     QList<int> replies;
+    bool showHost = true;
 };
+
+// The host window as the program keeps it: never shown.
+class OnboardingHiddenHost : public Onboarding {
+protected:
+    void SetUp() override {
+        showHost = false;
+        Onboarding::SetUp();
+    }
+};
+
+// Where each step's highlights and bubble land.
+struct TStepGeometry {
+    std::vector<QRect> Holes;
+    QPoint Bubble;
+};
+
+std::vector<TStepGeometry> stepGeometries(TMainForm& Host) {
+    std::vector<TStepGeometry> all;
+    for (int step = 0; step <= 9; ++step) {
+        TFormOnboarding overlay(&Host);
+        overlay.Dpi = 96;
+        overlay.StepIndex = step;
+        overlay.PaintImage32(false);
+        all.push_back({overlay.StepControlRects, overlay.StepBitmapPos});
+    }
+    return all;
+}
 
 } // namespace
 
@@ -90,6 +126,27 @@ TEST_F(Onboarding, TheProgramOffersTheTourOnceAndCountsUpToFive) {
     EXPECT_FALSE(FormOnboardingFinish.isNull());
 }
 
+TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
+    // The settings file made a folder: it can be neither read nor written,
+    // so the key cannot be opened (also for a user who reads every file).
+    const QString store = TRegistry::StoreFileName();
+    const QString aside = store + QStringLiteral(".kept");
+    QFile::remove(aside);
+    ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
+    ASSERT_TRUE(QDir().mkpath(store));
+    TRegistry probe;
+    EXPECT_FALSE(OpenSharedSettingsKey(&probe));
+    EXPECT_EQ(ShowOnboarding(form.get(), nullptr), mrCancel);
+    EXPECT_EQ(ShowOnboarding(form.get(), form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))),
+              mrCancel);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(FormOnboardingFinish.isNull());
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    if (QFileInfo::exists(aside)) {
+        ASSERT_TRUE(QFile::rename(aside, store));
+    }
+}
+
 TEST_F(Onboarding, HiddenOrMinimizedWindowGetsNoOfferedTour) {
     form->hide();
     EXPECT_EQ(ShowOnboarding(form.get(), nullptr), mrCancel);
@@ -101,24 +158,21 @@ TEST_F(Onboarding, HiddenOrMinimizedWindowGetsNoOfferedTour) {
 }
 
 TEST_F(Onboarding, StepsOperateTheWindowAndAnOfferedTourEndsEmpty) {
-    // The demo content in a program folder of the test's own.
-    const QString program = dir.file(QStringLiteral("program")) + QLatin1Char('/');
-    const QString vacation = program + QStringLiteral("Resources/Previews/Vacation/");
-    ASSERT_TRUE(QDir().mkpath(vacation));
-    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("Resources/Onboarding")));
-    addPictures(3);
-    const QString step2 = program + QStringLiteral("Resources/Onboarding/Step2.qvxp");
-    project().Prompts.SaveProjectFile = [step2](const QString&) { return step2; };
-    ASSERT_TRUE(project().SaveProject(true, false));
-    project().NewProject(true, false);
-    const QString savedFolder = ProgramFolder();
-    SetProgramFolder(program);
+    // The demo content the build drew into the program folder.
+    const QString vacation = ProgramFolder() + QStringLiteral("Resources/Previews/Vacation/");
+    ASSERT_EQ(QDir(vacation).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 12);
 
     // Asked for: skipped at step 4, what the steps loaded stays.
     replies = {mrOk, mrOk, mrOk, mrOk, mrAbort};
     EXPECT_EQ(ShowOnboarding(form.get(), form->ItemNewProject), mrAbort);
     EXPECT_EQ(QDir(form->ShellTreeFolder()), QDir(vacation)) << form->ShellTreeFolder().toStdString();
-    EXPECT_EQ(SlideContainer->Count(), 3) << "step 3 loaded the first demo project";
+    ASSERT_EQ(SlideContainer->Count(), 6) << "step 3 loaded the first demo project";
+    // Its photos are the holiday pictures, found wherever the program folder is.
+    std::vector<TLayer*> layers = SlideContainer->GetItems(0)->Layers();
+    ASSERT_EQ(layers.size(), 1u);
+    auto* photo = dynamic_cast<TVeyLayerImage*>(layers[0]);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(QFileInfo(photo->EffectsAndCropData->FileName), QFileInfo(vacation + QStringLiteral("01.jpg")));
     EXPECT_EQ(form->ActivePage(), 1) << "and opened the titles page";
     EXPECT_TRUE(FormOnboardingFinish.isNull());
 
@@ -131,7 +185,30 @@ TEST_F(Onboarding, StepsOperateTheWindowAndAnOfferedTourEndsEmpty) {
     EXPECT_EQ(frames().Count(), 0);
     EXPECT_FALSE(project().IsModified);
     EXPECT_FALSE(FormOnboardingFinish.isNull());
-    SetProgramFolder(savedFolder);
+}
+
+TEST_F(Onboarding, DemoProjectsGrowStepByStep) {
+    // Step2: photos; Step3: a title over the first; Step4: more slides with varied transitions.
+    struct Case {
+        const char* file;
+        int slides;
+        size_t firstLayers;
+        bool varied;
+    };
+    const Case cases[] = {
+        {"Step2.qvxp", 6, 1, false}, {"Step3.qvxp", 6, 2, false}, {"Step4.qvxp", 8, 2, true}};
+    for (const Case& c : cases) {
+        project().NewProject(true, false);
+        project().LoadProject(ProgramFolder() + QStringLiteral("Resources/Onboarding/") +
+                                  QLatin1String(c.file),
+                              false, false, true);
+        ASSERT_EQ(SlideContainer->Count(), c.slides) << c.file;
+        EXPECT_EQ(SlideContainer->GetItems(0)->Layers().size(), c.firstLayers) << c.file;
+        std::set<int> kinds;
+        for (int i = 0; i < SlideContainer->Count(); ++i)
+            kinds.insert(int(SlideContainer->GetItems(i)->GetAnimation()));
+        EXPECT_EQ(kinds.size() > 1, c.varied) << c.file;
+    }
 }
 
 TEST_F(Onboarding, OverlayDimsAllButTheStepsControls) {
@@ -164,6 +241,84 @@ TEST_F(Onboarding, OverlayDimsAllButTheStepsControls) {
     }
 }
 
+TEST_F(OnboardingHiddenHost, HighlightsLandOnTheControlsOfAWindowNeverShown) {
+    ASSERT_FALSE(form->isVisible());
+    const std::vector<TStepGeometry> hidden = stepGeometries(*form);
+    // The file page's button at the top, the browser below it, the timeline
+    // in the window's lower half: never the corner the unlaid window leaves them in.
+    ASSERT_EQ(hidden[3].Holes.size(), 3u);
+    EXPECT_GT(hidden[3].Holes[0].width(), 40);
+    EXPECT_GE(hidden[3].Holes[1].top(), hidden[3].Holes[0].bottom());
+    EXPECT_GT(hidden[3].Holes[2].top(), form->height() / 2);
+    EXPECT_GT(hidden[8].Holes[0].left(), form->width() / 2) << "the player at the right";
+    // The same places as over the shown window.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    const std::vector<TStepGeometry> shownHost = stepGeometries(*form);
+    for (int step = 0; step <= 9; ++step) {
+        EXPECT_EQ(hidden[size_t(step)].Holes, shownHost[size_t(step)].Holes) << step;
+        EXPECT_EQ(hidden[size_t(step)].Bubble, shownHost[size_t(step)].Bubble) << step;
+    }
+}
+
+// The tour as a user sees it over the window, at its minimum and default
+// size: steps 1 and 5 with their step forms (real windows under Xvfb).
+TEST_F(Onboarding, ScreenshotsOfTheTourAtMinimumAndDefaultSize) {
+    // The window is made at its minimum size (no stored placement); the
+    // second size is one a user's stored placement commonly gives it.
+    for (const auto& [size, suffix] : {std::pair{form->minimumSize(), "-min"}, {QSize(1100, 760), ""}}) {
+        form->resize(size);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        ASSERT_TRUE(wctest::waitFor([&] { return form->size() == size; }));
+        shown.clear();
+        TFormOnboarding::StepShown() = [&, suffix = suffix](TFormOnboardingStep* step) {
+            shown << step->Step();
+            const int number = step->Step();
+            QTimer::singleShot(0, step, [&, step, number, suffix] {
+                if (number == 1 || number == 5) {
+                    auto* overlay = form->findChild<TFormOnboarding*>();
+                    EXPECT_TRUE(overlay);
+                    if (!overlay) return step->done(mrAbort);
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(step, wctest::waitBoundMs()));
+                    const QRect bubble(overlay->StepBitmapPos, overlay->StepBitmap.size());
+                    const QRect hole = overlay->StepControlRects.back();
+                    // What a user sees: the window with the overlay and, over it, the
+                    // step form, transparent but for its panel and skip button (the
+                    // form is composed here: a bare X server has no compositor).
+                    EXPECT_TRUE(wctest::waitFor([&] {
+                        return QColor(form->grab().toImage().pixel(bubble.center())) == QColor(244, 244, 244);
+                    }));
+                    QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    QPainter(&shot).drawImage(step->mapToGlobal(QPoint(0, 0)) -
+                                                  form->mapToGlobal(QPoint(0, 0)),
+                                              step->grab().toImage());
+                    EXPECT_TRUE(wctest::saveScreenshot(
+                        shot,
+                        QStringLiteral("FormOnboarding-step%1%2").arg(number).arg(QLatin1String(suffix))));
+                    EXPECT_EQ(shot.size(), form->size());
+                    EXPECT_GT(qGray(shot.pixel(bubble.center())), 220) << number << ": the light panel";
+                    // Away from the bubble and the highlights the window is dimmed.
+                    const QPoint far(shot.width() - 3, shot.height() - 3);
+                    if (!bubble.contains(far)) {
+                        EXPECT_LT(qGray(shot.pixel(far)), 110) << number << suffix;
+                    }
+                    // The bubble inside the window, the highlight on it.
+                    EXPECT_TRUE(form->rect().contains(bubble)) << number << suffix;
+                    EXPECT_TRUE(form->rect().intersects(hole)) << number << suffix;
+                    // The step form's panel lies in the bubble.
+                    const QRect panel(step->PanelDialog->mapTo(step, QPoint(0, 0)),
+                                      step->PanelDialog->size());
+                    EXPECT_TRUE(bubble.contains(panel)) << number << suffix;
+                }
+                step->done(number == 5 ? mrAbort : mrOk);
+            });
+        };
+        EXPECT_EQ(ShowOnboarding(form.get(), form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))),
+                  mrAbort);
+        EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 4, 5})) << suffix;
+    }
+}
+
 TEST_F(Onboarding, KeyOnTheOverlayItselfCancels) {
     TFormOnboarding overlay(form.get());
     QTest::keyClick(&overlay, Qt::Key_A);
@@ -181,6 +336,38 @@ TEST(OnboardingSteps, EscapeSkipsButFinishesOnTheLastStep) {
     TFormOnboardingStep welcome(0, nullptr);
     QTimer::singleShot(0, &welcome, [&welcome] { welcome.ButtonStop->click(); });
     EXPECT_EQ(welcome.exec(), mrRetry);
+}
+
+TEST(OnboardingSteps, SharedNextCaptionWinsOverTheButtonsOwnKey) {
+    wctest::TempDir dir;
+    QDir().mkpath(dir.file("Lang"));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("Lang/English.ini"),
+                                       "[VERSION2600]\n"
+                                       "CAPTION_ONBOARDING_NEXT=Next step\n"
+                                       "CAPTION_ONBOARDING_SKIP=Skip it\n"
+                                       "FormOnboardingStep3.ButtonNext.Caption=Own next\n"
+                                       "FormOnboardingStep3.LabelStepTitle.Caption=Adding photos\n"
+                                       "FormOnboardingStep9.ButtonNext.Caption=Finish the tour\n"));
+    const QString savedFolder = ProgramFolder();
+    const QString savedNext = CAPTION_ONBOARDING_NEXT, savedSkip = CAPTION_ONBOARDING_SKIP;
+    SetProgramFolder(dir.path());
+    LoadLanguage(0);
+    LoadInterfaceTexts();
+    {
+        TFormOnboardingStep step3(3, nullptr);
+        EXPECT_EQ(step3.ButtonNext->text(), QStringLiteral("Next step"));
+        EXPECT_EQ(step3.ButtonSkip->text(), QStringLiteral("Skip it"));
+        // The form's other keys still translate it.
+        EXPECT_EQ(step3.findChild<QLabel*>(QStringLiteral("LabelStepTitle"))->text(),
+                  QStringLiteral("Adding photos"));
+        // The last step's button has its own caption, not "next".
+        TFormOnboardingStep step9(9, nullptr);
+        EXPECT_EQ(step9.ButtonNext->text(), QStringLiteral("Finish the tour"));
+    }
+    UnloadLanguage();
+    SetProgramFolder(savedFolder);
+    CAPTION_ONBOARDING_NEXT = savedNext;
+    CAPTION_ONBOARDING_SKIP = savedSkip;
 }
 
 TEST(OnboardingSteps, DoubleEnterCountsOnce) {

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 using projecttest::ProjectFixture;
@@ -106,6 +107,31 @@ TEST_F(HostCommands, EachItemAgainstTheShowItsQuestionAndItsEvent) {
         EXPECT_EQ(asked, c.asked) << c.item;
         EXPECT_EQ(events, c.events) << c.item;
     }
+}
+
+TEST_F(HostCommands, PlacementItemsSayAllOrSelected) {
+    QStringList placed;
+    PageRefreshes().FitSlides = [&](bool All) {
+        placed << QStringLiteral("fit %1").arg(All ? "all" : "sel");
+    };
+    PageRefreshes().StretchSlides = [&](bool All, bool OnlyHorz) {
+        placed << QStringLiteral("fill %1 %2").arg(All ? "all" : "sel").arg(OnlyHorz);
+    };
+    addPictures(2);
+    select({1});
+    const std::pair<const char*, const char*> cases[] = {
+        {"ItemFitAll1", "fit all"},          {"ItemFitAll2", "fit all"},
+        {"ItemFitImage1", "fit sel"},        {"ItemFitImage3", "fit sel"},
+        {"ItemStretchAll2", "fill all 0"},   {"ItemStretchImage1", "fill sel 0"},
+        {"ItemStretchImage3", "fill sel 0"},
+    };
+    for (const auto& [item, expected] : cases) {
+        placed.clear();
+        trigger(item);
+        EXPECT_EQ(placed, QStringList{QLatin1String(expected)}) << item;
+    }
+    PageRefreshes().FitSlides = nullptr;
+    PageRefreshes().StretchSlides = nullptr;
 }
 
 TEST_F(HostCommands, LengthItemsCarryTheirSecondsToTheSelectedSlides) {
@@ -322,4 +348,37 @@ TEST_F(HostCommands, FullScreenNeedsSlidesAndItsBottomPanelFollowsRealMoves) {
     form->PanelPlayerDblClick(form->PanelPlayer);
     EXPECT_FALSE(form->IsFullscreen());
     EXPECT_EQ(editorRuns, 0);
+}
+
+TEST_F(HostCommands, SimplePlayersEndReachesWhatItsUserDataNames) {
+    // Real ends: a one-second tone through the dummy audio driver.
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("sine=frequency=800:duration=1")},
+                                       dir.file("end.wav")));
+    TBassPlayer* player = form->BassPlayerSimple;
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(player->Init(1));
+    QList<QObject*> told;
+    bool onUserInterfaceThread = true;
+    TMainForm::CommandSlots().EditorSimplePlayerEnded = [&](QObject* Named) {
+        told << Named;
+        onUserInterfaceThread = onUserInterfaceThread && QThread::currentThread() == qApp->thread();
+    };
+    const auto playToTheEnd = [&](void* Named) {
+        player->UserData = Named;
+        player->SetFileName(dir.file("end.wav"));
+        ASSERT_NE(player->Open(), 0u);
+        ASSERT_TRUE(player->Play());
+        ASSERT_TRUE(wctest::waitFor([&] { return player->Mode() == bsmClose; }));
+    };
+    // A music list of the window: repainted there, the editor not told.
+    playToTheEnd(form->ListBoxMusic);
+    EXPECT_TRUE(told.isEmpty());
+    // One of the slide editor's audio buttons: the editor is told, on this thread.
+    QPushButton button;
+    playToTheEnd(&button);
+    ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_EQ(told, QList<QObject*>{&button});
+    EXPECT_TRUE(onUserInterfaceThread);
+    player->UserData = nullptr;
 }
