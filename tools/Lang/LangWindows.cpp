@@ -51,6 +51,7 @@
 #include "FormSaveTemplateSlide.h"
 #include "FormTemplateSelectRatio.h"
 #include "FormWizard.h"
+#include "FormWizardEmpty.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -361,6 +362,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormHintWizardDblClick>(Visit);
     visitDialog<TFormHintWizardFindFaces>(Visit);
     visitDialog<TFormWizard>(Visit);
+    visitDialog<TFormWizardEmpty>(Visit);
 }
 
 } // namespace langwindows
