@@ -6,6 +6,7 @@
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ActionsShowTemplates.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
@@ -20,6 +21,7 @@
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
 #include "FormOnboarding.h"
+#include "FormStart.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
@@ -42,6 +44,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
@@ -357,6 +360,52 @@ public:
             return nullptr;
         }
     }
+
+    // ---- the show-template controllers ----
+    bool NewProject(bool WithClearTempManager, bool SelectPageAdd) override {
+        return hostProject() && hostProject()->NewProject(WithClearTempManager, SelectPageAdd);
+    }
+    void UpdateProjectName() override {
+        if (hostProject()) hostProject()->UpdateProjectName();
+    }
+    bool StartScreenVisible() const override { return IsStartFrameVisible(); }
+    void SetStartScreenVisible(bool Visible) override {
+        if (Visible)
+            ShowStartFrame();
+        else
+            HideStartFrame();
+    }
+    void ClickSaveVideo() override {
+        auto* button =
+            MainForm ? MainForm->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo")) : nullptr;
+        if (button)
+            button->click();
+        else
+            LogWarning(QStringLiteral("the window has no Save video button"));
+    }
+    void StopBrowsersDrag() override {
+        if (!MainForm) return;
+        if (MainForm->ActionsTransitions) MainForm->ActionsTransitions->BrowserStopDragStopProcess();
+        if (MainForm->ActionsTitles) MainForm->ActionsTitles->BrowserStopDragStopProcess();
+    }
+    void LockTimeLinePaint() override {
+        if (hostTimeLine()) hostTimeLine()->LockPaint();
+    }
+    void UnlockTimeLinePaint() override {
+        if (hostTimeLine()) {
+            hostTimeLine()->UnlockPaint();
+            hostTimeLine()->update();
+        }
+    }
+    void RepeatTimeLineMouseUp() override {
+        if (hostTimeLine()) hostTimeLine()->MouseUpWithLastParams();
+    }
+    void UpdatePagesAfterNewShow() override {
+        if (!MainForm) return;
+        if (MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
+        if (hostBoard()) hostBoard()->TimeLineOnSelect(false);
+        if (hostTransitions()) hostTransitions()->UpdateButtons();
+    }
 };
 
 // ---- the host window's slots ----------------------------------------------------------
@@ -427,8 +476,14 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.HideImagePreview, [] {
         if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
     });
-    leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
-    leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
+    bindSlot(links.StartPlayCounter, [] {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->PlayCounterTimerForRate();
+    });
+    bindSlot(links.StopPlayCounter, [] {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->StopCounterTimerForRate();
+    });
     bindSlot(links.HideMainMenuItems, [] {
         if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->HideMainMenuItems();
     });
