@@ -448,17 +448,22 @@ public:
         if (Progress) FWizard->LoadTempProjectEvent(Progress);
     }
 
+    TFormWizardEmpty& Wizard() { return *FWizard; }
+
 private:
     std::unique_ptr<TFormWizardEmpty> FWizard;
 };
 
 } // namespace
 
-void RegisterEmptyTemplateWizard(std::function<QString()> LanguageName) {
+void RegisterEmptyTemplateWizard(std::function<QString()> LanguageName,
+                                 std::function<void(TFormWizardEmpty&)> Prepare) {
     SetShowEmptyWizardFactory(
-        [LanguageName](QWidget* Owner,
-                       TActionsShowEmptyTemplates* Actions) -> std::unique_ptr<TShowWizardWindow> {
-            return std::make_unique<TFormWizardEmptyRun>(Owner, Actions, LanguageName);
+        [LanguageName, Prepare](QWidget* Owner,
+                                TActionsShowEmptyTemplates* Actions) -> std::unique_ptr<TShowWizardWindow> {
+            auto run = std::make_unique<TFormWizardEmptyRun>(Owner, Actions, LanguageName);
+            if (Prepare) Prepare(run->Wizard());
+            return run;
         });
 }
 

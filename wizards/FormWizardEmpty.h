@@ -269,6 +269,8 @@ QString WizardEmptyTemplatesServer();
 // A video item's thumbnail: a frame at 128 px cut to the crop string's
 // rectangle and turned by its rotation; null when no frame can be read.
 QImage WizardEmptyVideoThumbnail(const QString& FileName, const QString& CropInfo);
-// Makes this window the empty-template controller's wizard (start-up); the
-// wizards it makes read template texts in LanguageName's language.
-void RegisterEmptyTemplateWizard(std::function<QString()> LanguageName);
+// Makes this window the empty-template controller's wizard (start-up): the
+// wizards it makes read template texts in LanguageName's language, and
+// Prepare hands each one the host's dialogs and small player.
+void RegisterEmptyTemplateWizard(std::function<QString()> LanguageName,
+                                 std::function<void(TFormWizardEmpty&)> Prepare);

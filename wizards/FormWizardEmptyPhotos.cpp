@@ -118,7 +118,6 @@ void TFormWizardEmpty::createPagePhotos() {
         l->installEventFilter(this);
         sortRow->addWidget(l);
     }
-    tools->addWidget(PanelSort);
     column->addLayout(tools);
 
     BrowserPhotos = new TThumbnailGrid(PageImages);
@@ -141,6 +140,11 @@ void TFormWizardEmpty::createPagePhotos() {
     connect(BrowserPhotos->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TFormWizardEmpty::UpdateCropButtonPos);
     column->addWidget(BrowserPhotos, 1);
+    // The order sits under the grid, where the long order names have room.
+    auto* sortLine = new QHBoxLayout;
+    sortLine->addStretch(1);
+    sortLine->addWidget(PanelSort);
+    column->addLayout(sortLine);
     LabelEmptyPhotos =
         new QLabel(QStringLiteral("Для добавления фотографий в слайд-шоу дважды кликните мышью..."),
                    BrowserPhotos->viewport());

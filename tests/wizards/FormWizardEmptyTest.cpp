@@ -9,6 +9,7 @@
 #include "FormWizardEmpty.h"
 
 #include "ActionsEffects.h"
+#include "ActionsShowEmptyTemplates.h"
 #include "DlgProgress.h"
 #include "InterfaceTexts.h"
 #include "LocalHttpServer.h"
@@ -540,6 +541,25 @@ TEST_F(WizardEmptyFlow, DeletingTheTemplatesLastTrackEndsTheTemplateMusic) {
     EXPECT_TRUE(wizard->ModifiedWizard);
     EXPECT_TRUE(box.ButtonMusicLibrary->isVisible());
     EXPECT_FALSE(box.ListBoxMusic->isVisible());
+}
+
+// Leaving the parameters page generates only after a change; a generation
+// that fails (here: a controller without a host window) keeps the page.
+TEST_F(WizardEmptyFlow, TheParametersPageGeneratesOnlyAfterAChange) {
+    TActionsShowEmptyTemplates actions{TShowTemplatesHost{}};
+    wizard->SetActions(&actions);
+    wizard->ButtonNextClick();
+    ASSERT_TRUE(wizard->AddPhoto(-1, false, picture(QStringLiteral("a.png"), 40, 30)));
+    wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
+    wizard->ModifiedWizard = false;
+    wizard->ButtonNextClick();
+    EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
+    wizard->ButtonBackClick();
+    wizard->RadioFillBlur->click();
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    wizard->ButtonNextClick();
+    EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageParamsIndex));
+    EXPECT_TRUE(wizard->ModifiedWizard);
 }
 
 // Every page at the window's minimum and default size.
