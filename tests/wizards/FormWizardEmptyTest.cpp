@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -494,14 +495,24 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     wizard->ButtonNextClick();
     EXPECT_EQ(wizard->ActiveTemplateId, QStringLiteral("kept"));
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
-    // Another template is read when leaving the page.
+    // Another template is read when leaving the page, and the show planned
+    // for the items there are.
+    addPictures({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    wizard->CountSlides = 0;
+    wizard->TotalSlideShowDuration = 0;
     wizard->ButtonBackClick();
     wizard->ListBoxTemplates->setCurrentRow(1);
     wizard->ListBoxTemplatesClick();
     wizard->ButtonNextClick();
     EXPECT_EQ(wizard->ActiveTemplateUserName, QStringLiteral("Pure colour"));
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
+    EXPECT_GE(wizard->CountSlides, 3);
+    EXPECT_GT(wizard->TotalSlideShowDuration, 0);
     // Page 1 lets go only with an item.
+    wizard->BrowserPhotos->ClearSelection();
+    for (int i = 0; i < 3; ++i)
+        wizard->BrowserPhotos->AddToSelection(i);
+    wizard->DeletePhotos();
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
     wizard->ButtonNextClick();
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
