@@ -587,8 +587,17 @@ TEST_F(WizardEmptyFlow, Screenshots) {
         for (int page = 0; page < 6; ++page) {
             wizard->SetActivePage(page);
             wizard->UpdateComponents(true);
-            const QImage shot = wctest::grabWhen(*wizard, [&](const QImage&) {
-                return wizard->PageControl->currentIndex() == page && wizard->width() == size.width();
+            // The screen shows the page once it matches the window's own drawing.
+            const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& Screen) {
+                if (wizard->PageControl->currentIndex() != page || wizard->width() != size.width())
+                    return false;
+                const QImage own = wizard->grab().toImage().convertToFormat(Screen.format());
+                if (own.size() != Screen.size()) return false;
+                for (const QPoint at :
+                     {QPoint(own.width() / 2, 25), QPoint(own.width() / 3, own.height() / 2),
+                      QPoint(own.width() - 60, own.height() - 25)})
+                    if (own.pixel(at) != Screen.pixel(at)) return false;
+                return true;
             });
             EXPECT_TRUE(wctest::saveScreenshot(
                 shot,
