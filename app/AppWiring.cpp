@@ -6,6 +6,7 @@
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ActionsShowEmptyTemplates.h"
 #include "ActionsShowTemplates.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -22,9 +23,11 @@
 #include "FileDialogFilter.h"
 #include "FormOnboarding.h"
 #include "FormStart.h"
+#include "FormWizardEmpty.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
+#include "InterfaceLanguage.h"
 #include "MainForm.h"
 #include "OnlineHost.h"
 #include "PosBar.h"
@@ -717,6 +720,16 @@ void wireEffects(TMainForm& Form) {
 
 // ---- the host window's commands -----------------------------------------------------
 
+// The files chosen in one of the host's open dialogs (Multi: several), empty when cancelled.
+static QStringList runHostOpenDialog(QFileDialog* Dialog, bool Multi) {
+    if (!Dialog) return {};
+    const QFileDialog::FileMode mode = Dialog->fileMode();
+    Dialog->setFileMode(Multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const bool chosen = Dialog->exec() == QDialog::Accepted;
+    Dialog->setFileMode(mode);
+    return chosen ? Dialog->selectedFiles() : QStringList();
+}
+
 void wireCommandSlots() {
     TMainForm::TCommandSlots& c = TMainForm::CommandSlots();
     bindSlot(c.SendUsageEvent,
@@ -726,7 +739,19 @@ void wireCommandSlots() {
              [](const QString& Title) { return QFileDialog::getExistingDirectory(MainForm, Title); });
     leaveUnbound(c.ExportProject, "Commands.ExportProject");
     leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
-    leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
+    bindSlot(c.StartWizardEmpty, [] {
+        if (MainForm && MainForm->ActionsShowEmptyTemplates)
+            MainForm->ActionsShowEmptyTemplates->StartWizardEmpty();
+    });
+    RegisterEmptyTemplateWizard(GetLanguageName, [](TFormWizardEmpty& Wizard) {
+        if (!MainForm) return;
+        Wizard.SetMusicSources(MainForm->BassPlayerSimple,
+                               [] { return runHostOpenDialog(MainForm->OpenDialogMusic, true); });
+        Wizard.SelectPhotoFiles = [](bool Multi) {
+            return runHostOpenDialog(MainForm->OpenDialogImages, Multi);
+        };
+        Wizard.SelectVideoFiles = [] { return runHostOpenDialog(MainForm->OpenDialogVideo, true); };
+    });
     leaveUnbound(c.StartWizard, "Commands.StartWizard");
     // The host window's browser buttons and menu items run the controller
     // through these (the controller connects none of them itself).

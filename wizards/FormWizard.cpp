@@ -23,6 +23,7 @@
 #include "TimeLineModel.h"
 #include "VeySlidesImageViewer.h"
 #include "WizardFindFaces.h"
+#include "WizardFrame.h"
 #include "WizardHints.h"
 #include "WizardMusicList.h"
 
@@ -46,12 +47,7 @@ TFormWizard* FormWizard = nullptr;
 
 namespace {
 
-QPushButton* wizardButton(QWidget* Parent, const char* Name, const QString& Caption) {
-    auto* b = new QPushButton(Caption, Parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setMinimumHeight(30);
-    return b;
-}
+constexpr auto wizardButton = CreateWizardButton;
 
 QToolButton* wizardToolButton(QWidget* Parent, const char* Name, const QString& Hint, const char* Glyph) {
     auto* b = new QToolButton(Parent);
@@ -128,27 +124,13 @@ void TFormWizard::createFrame() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(
-        QStringLiteral("#PanelHeader { background: white; border-bottom: 1px solid #D8D8D8; }"));
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 8, 16, 8);
-    ImageHeader = new QLabel(header);
-    ImageHeader->setObjectName(QStringLiteral("ImageHeader"));
-    LabelHeader = new QLabel(header);
-    LabelHeader->setObjectName(QStringLiteral("LabelHeader"));
-    QFont hf = LabelHeader->font();
-    hf.setPointSize(hf.pointSize() + 4);
-    LabelHeader->setFont(hf);
+    QHBoxLayout* headerRow = nullptr;
+    QWidget* header = CreateWizardHeader(this, QStringLiteral("ImageHeader"), QStringLiteral("LabelHeader"),
+                                         ImageHeader, LabelHeader, headerRow);
     EditSearch = new QLineEdit(header);
     EditSearch->setObjectName(QStringLiteral("EditSearch"));
     EditSearch->setPlaceholderText(QStringLiteral("Поиск по шаблонам..."));
     EditSearch->setFixedWidth(240);
-    headerRow->addWidget(ImageHeader);
-    headerRow->addSpacing(12);
-    headerRow->addWidget(LabelHeader, 1);
     headerRow->addWidget(EditSearch);
     column->addWidget(header);
 
@@ -487,10 +469,7 @@ void TFormWizard::keyPressEvent(QKeyEvent* Event) {
 
 void TFormWizard::changeEvent(QEvent* Event) {
     // Minimising the wizard minimises the whole program.
-    if (Event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && !w->isMinimized()) w->showMinimized();
-    }
+    MinimizeProgramWithWizard(this, Event);
     QDialog::changeEvent(Event);
 }
 

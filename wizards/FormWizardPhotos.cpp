@@ -14,6 +14,7 @@
 #include "VeySlidesImageViewer.h"
 #include "VeyTemplatesUtils.h"
 #include "WizardFindFaces.h"
+#include "WizardPhotoOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -312,20 +313,14 @@ void TFormWizard::SortPhotos(int TypeSort, bool Ascending) {
         const QDateTime d = locale.toDateTime(s->DataStr2, dateFormat);
         return d.isValid() ? d : now;
     };
-    // Sizes are 64-bit: a photo of 2 GiB or more sorts by its real size.
-    auto sizeOf = [](const TSlidesImageView* s) {
-        bool ok = false;
-        const qint64 v = s->DataStr1.toLongLong(&ok);
-        return ok ? v : 0;
-    };
     std::stable_sort(list.begin(), list.end(), [&](const TSlidesImageView* a, const TSlidesImageView* b) {
         switch (TypeSort) {
         case 2:
-            return CompareNatural(QFileInfo(a->FileName).fileName(), QFileInfo(b->FileName).fileName()) < 0;
+            return WizardCompareFileNames(a->FileName, b->FileName) < 0;
         case 3:
             return dateOf(a) < dateOf(b);
         default:
-            return sizeOf(a) < sizeOf(b);
+            return WizardFileSizeOf(a->DataStr1) < WizardFileSizeOf(b->DataStr1);
         }
     });
     if (!Ascending) std::reverse(list.begin(), list.end());
@@ -430,25 +425,10 @@ bool TFormWizard::CheckFillPhotos() {
 
 QString TFormWizard::GetTrackingContentTypeValue() const {
     TSlidesImageViewer& strip = *BrowserPhotos2;
-    const int count = strip.ImageCount();
-    if (count < 7) return {};
-    int n = 0, v = 0, h = 0;
-    for (int i = 0; i < count; ++i) {
+    std::vector<QSize> sizes;
+    for (int i = 0; i < strip.ImageCount(); ++i) {
         const TSlidesImageView* slot = strip.GetImages(i);
-        if (!slot) continue;
-        const int w = slot->Bitmap32().Width(), ht = slot->Bitmap32().Height();
-        if (w <= 0 || ht <= 0) continue;
-        ++n;
-        if (ht * 1.08 >= w)
-            ++v;
-        else
-            ++h;
+        sizes.push_back(slot ? slot->Bitmap32().Image().size() : QSize());
     }
-    if (n < 7) return {};
-    const double hs = double(h) / n, vs = double(v) / n;
-    if (hs >= 0.9) return QStringLiteral("Horiz90");
-    if (hs >= 0.7) return QStringLiteral("Horiz70");
-    if (vs >= 0.9) return QStringLiteral("Vert90");
-    if (vs >= 0.7) return QStringLiteral("Vert70");
-    return QStringLiteral("Both");
+    return WizardContentTypeValue(sizes);
 }

@@ -52,6 +52,7 @@
 #include "FormSaveTemplateSlide.h"
 #include "FormTemplateSelectRatio.h"
 #include "FormWizard.h"
+#include "FormWizardEmpty.h"
 #include "FrameAnimPhotoLayers.h"
 #include "FrameAnimText.h"
 #include "FrameEffectInfo.h"
@@ -363,6 +364,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormHintWizardFindFaces>(Visit);
     visitDialog<TFormWizard>(Visit);
     visitDialog<TFormEffectsForWizard>(Visit);
+    visitDialog<TFormWizardEmpty>(Visit);
 }
 
 } // namespace langwindows

@@ -1,0 +1,276 @@
+#pragma once
+// The empty-template wizard "Конструктор слайд-шоу": a whole slideshow from
+// an empty show template whose placeholders take the user's photos and
+// videos in order. Six pages with hidden tabs (template, photos and videos,
+// music, parameters, titles and preview, finish), a page header and the
+// bottom buttons. The empty-template controller runs it modally and keeps
+// the generated project on 1 (continue editing) or 10 (save as video).
+//
+// Split by area: FormWizardEmpty.cpp (creation, the page flow, the
+// generation hand-over, closing), FormWizardEmptyTemplates.cpp (page 0: the
+// catalogue, the template's preview video and its download, loading the
+// template), FormWizardEmptyPhotos.cpp (page 1: the item grid) and
+// FormWizardEmptyMusic.cpp (page 2). User-interface thread only; one window
+// at a time (FormWizardEmpty).
+
+#include "BackgroundData.h"
+#include "TBitmap32.h"
+
+#include <QDialog>
+#include <QPoint>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TActionsShowEmptyTemplates;
+class TBassPlayer;
+class TDetachedSlideContainer;
+class TDownloadFileThread;
+class TFormProgress;
+class TMyFFPlayer;
+class TPanelEngine3D;
+class TSlideShowSettings;
+class TThumbnailGrid;
+class TTrackList;
+class TWizardMusicList;
+
+// One photo or video of the item grid: the entry ("photo=" or "video=" and
+// the full path) and what the generation and the sorting need of it.
+struct TWizardEmptyItem {
+    QString Entry;
+    QString CropInfo;
+    QString Date;
+    QString Size;
+    QString Effects1, Effects2;
+    QString Opacity = QStringLiteral("255");
+    QString PresetName;
+    bool IsVideo() const { return Entry.startsWith(QLatin1String("video=")); }
+    QString FileName() const { return Entry.mid(6); }
+};
+
+class TFormWizardEmpty : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormWizardEmpty(QWidget* Owner = nullptr, std::function<QString()> Language = {});
+    ~TFormWizardEmpty() override;
+
+    enum {
+        PageTemplatesIndex = 0,
+        PageImagesIndex,
+        PageMusicIndex,
+        PageParamsIndex,
+        PageTitlesAndPreviewIndex,
+        PageFinishIndex
+    };
+    int ActivePage() const;
+    void SetActivePage(int Index);
+    QString ActivePageName() const;
+
+    void SetActions(TActionsShowEmptyTemplates* Actions) { ActionsEmptyTemplates = Actions; }
+    // The interface language's name, whose Info.txt sections are read first
+    // ("English" when unset).
+    std::function<QString()> LanguageName;
+    TActionsShowEmptyTemplates* ActionsEmptyTemplates = nullptr;
+
+    // ---- state ----
+    QStringList TemplatesList, TemplatesIDList, TemplatesVersionList, TemplatesNamesList, TemplatesText1List,
+        TemplatesText2List, TemplatesSpecInfoList;
+    std::vector<QImage> TemplatesPreviewList;
+    QString ActiveTemplate, ActiveTemplateId, ActiveTemplateUserName, TemplateSpecInfo;
+    std::unique_ptr<TDetachedSlideContainer> TempSlideShow;
+    std::unique_ptr<TSlideShowSettings> TempSettings;
+    std::unique_ptr<TTrackList> TempTrackList, TempRecordsList;
+    bool FoundBaseTracksInTemplate = false;
+    int CountSlides = 0;
+    double TotalSlideShowDuration = 0;
+    // One per thumbnail of BrowserPhotos, in its order.
+    std::vector<TWizardEmptyItem> Items;
+    std::vector<QRect> BrowserPhotosRects;
+    QString EffectsDataDef1, EffectsDataDef2, EffectsPresetDef;
+    TBackgroundData BackgroundData;
+    double DefaultSlideTime = -1;
+    bool ModifiedWizard = false;
+    bool ModifiedSelectTemplate = true;
+    bool ModifiedBackground = false;
+    bool IsCreatingForm = false;
+    // The user played the preview, dragged its bar or dismissed the hint:
+    // Next on the titles page then moves on at once.
+    bool PreviewSeen = false;
+
+    // ---- frame ----
+    QLabel* ImagePage = nullptr;
+    QLabel* LabelPage = nullptr;
+    QStackedWidget* PageControl = nullptr;
+    QWidget *PageTemplates = nullptr, *PageImages = nullptr, *PageMusic = nullptr, *PageParams = nullptr,
+            *PageTitlesAndPreview = nullptr, *PageFinish = nullptr;
+    QPushButton* ButtonBack = nullptr;
+    QPushButton* ButtonNext = nullptr;
+    QPushButton* ButtonCancel = nullptr;
+    QTimer* TimerUpdateComponents = nullptr;
+    QTimer* TimerPlayer = nullptr;
+    QTimer* ProgressVideoTimer = nullptr;
+    QTimer* SeekTimer = nullptr;
+    QTimer* TimerUpdateSlideShowText = nullptr;
+
+    void UpdateComponents(bool IgnoreCountTemplates = false);
+    void ButtonNextClick();
+    void ButtonBackClick();
+    // Generates the show through the controller; false leaves page 3.
+    bool GenerateSlideShow();
+    // Loads the chosen template and recomputes the expected show.
+    void GetInfoForTemplate();
+
+    // The lists the generation takes (any but the first may be null).
+    void GetSelectedFiles(QStringList* FilesStrings, QStringList* CropDataStrings, QStringList* EffectsData1,
+                          QStringList* EffectsData2, QStringList* EffectsOpacity) const;
+    QString GetTrackingContentTypeValue() const;
+    int GetFirstPhotoIndex() const;
+    int GetFirstVideoIndex() const;
+    // A frame of the first video that has one (1024 px); null when none.
+    std::unique_ptr<TBitmap32> GetFirstVideoPreview() const;
+
+    // ---- page 0 (templates) ----
+    QListWidget* ListBoxTemplates = nullptr;
+    QLabel* Image32TemplatePreview = nullptr;
+    QWidget* PanelPreview = nullptr;
+    QWidget* PanelPreviewVideo = nullptr;
+    QToolButton* ButtonVideoPlay = nullptr;
+    QToolButton* ButtonVideoStop = nullptr;
+    QSlider* TrackBarVideoPlayer = nullptr;
+    std::unique_ptr<TMyFFPlayer> FFmpegPlayer;
+
+    // The catalogue folder (Templates/ShowsEmpty/ of the application data).
+    static QString ShowsEmptyFolder();
+    void FillListTemplates();
+    int SelectedTemplate() const;
+    QString SelectedTemplateFolder() const;
+    void ListBoxTemplatesClick();
+    void LoadPlayerPreviewTemplate();
+    void OpenPlayerFileTemplate(bool FromUser);
+    void ClosePlayerFileTemplate();
+    void StartDownloadVideoPreviewTemplate();
+    void OnStartDownloadVideoPreview(TFormProgress* Sender);
+    void OnFinishDownloadVideoPreview(TDownloadFileThread* Thread);
+    bool StartLoadTempSlideShow();
+    void LoadTempProjectEvent(TFormProgress* Sender);
+    void RemoveDoubleTracksAndCuts();
+    void CheckTrackNames(const QString& TemplateFileName);
+    void ProgressVideoTimerTimer();
+    void TrackBarVideoPlayerChangePosBegin();
+    void TrackBarVideoPlayerChangePosEnd();
+    void SeekTimerTimer();
+    // The template video panel's place for a clip of that frame size.
+    QRect PreviewVideoRect(QPoint FrameSize) const;
+
+    // ---- page 1 (photos and videos) ----
+    TThumbnailGrid* BrowserPhotos = nullptr;
+    QPushButton *ButtonAddPhotos1 = nullptr, *ButtonAddPhotos2 = nullptr, *ButtonAddVideos = nullptr,
+                *ButtonDelPhotos = nullptr, *ButtonClearPhotos = nullptr, *ButtonRandom = nullptr;
+    QToolButton *ButtonMoveImage1 = nullptr, *ButtonMoveImage2 = nullptr;
+    QToolButton *ButtonRotate = nullptr, *ButtonCrop = nullptr;
+    QLabel *LabelSort1 = nullptr, *LabelSort2 = nullptr, *LabelEmptyPhotos = nullptr;
+    QWidget* PanelSort = nullptr;
+    QMenu* PopupMenuPhotos = nullptr;
+    QAction *ItemAddPhotos1 = nullptr, *ItemAddPhotos2 = nullptr, *ItemAddVideos1 = nullptr,
+            *ItemDelPhotos = nullptr, *ItemClearPhotos = nullptr;
+    QMenu* PopupMenuSort = nullptr;
+    QAction *ItemSort1 = nullptr, *ItemSort2 = nullptr, *ItemSort3 = nullptr, *ItemSort4 = nullptr,
+            *ItemSortAB1 = nullptr, *ItemSortAB2 = nullptr;
+
+    // The host's open dialogs (tests answer them): pictures (Multi: several),
+    // a folder, videos. Empty when cancelled.
+    std::function<QStringList(bool Multi)> SelectPhotoFiles;
+    std::function<QString()> SelectPhotoFolder;
+    std::function<QStringList()> SelectVideoFiles;
+
+    bool AddPhoto(int Index, bool ReplaceMode, const QString& FileName);
+    bool AddVideo(int Index, const QString& FileName);
+    void AddPhotos(bool ReplaceMode);
+    void AddPhotosFolder();
+    void AddVideos();
+    void DeletePhotos();
+    void ClearPhotos();
+    void RandomPhotos();
+    void MoveImagesBack();
+    void MoveImagesForward();
+    void UpdateMoveButtons();
+    void UpdateCropButtonPos();
+    // Any sort item, or null to apply the ticked order again.
+    void ItemSortClick(QAction* Item);
+    // 1 default, 2 name, 3 date, 4 size.
+    void SortPhotos(int TypeSort, bool Ascending);
+    void CropItem(int Index);
+    void RotateItem(int Index);
+    // The selected items, ascending.
+    std::vector<int> SelectedItems() const;
+    // Moves an item with its thumbnail.
+    void MoveItem(int From, int To);
+
+    // ---- page 2 (music) ----
+    TWizardMusicList* MusicBox = nullptr;
+    void SetMusicSources(TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles);
+
+    // ---- pages 3 to 5 ----
+    QRadioButton *RadioFillDefault = nullptr, *RadioFillBlackBorders = nullptr, *RadioFillFill = nullptr,
+                 *RadioFillBlur = nullptr;
+    TPanelEngine3D* PanelPlayer = nullptr;
+    QWidget* PanelTitles = nullptr;
+    QLabel* PanelHint = nullptr;
+    QPushButton* ButtonContinueEdit = nullptr;
+    QPushButton* ButtonSaveVideo = nullptr;
+
+    void reject() override;
+    void done(int Result) override;
+
+protected:
+    void showEvent(class QShowEvent* Event) override;
+    void hideEvent(class QHideEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void createFrame();
+    void createPageTemplates();
+    void createPagePhotos();
+    void createPageMusic();
+    void createOtherPages();
+    void updateComponentsPhotos();
+    void updateComponentsMusic();
+    void appendItem(const TWizardEmptyItem& Item, const QImage& Thumbnail, const QString& Caption);
+    void removeItem(int Index);
+    void addFilesLocked(const std::function<void()>& Add, bool ScrollToEnd);
+    void drawTemplateRow(class QPainter& P, const class QStyleOptionViewItem& Option, int Row) const;
+    void photosMousePress(class QMouseEvent* Event);
+    void finish(int Result);
+    int FSeekWasPlaying = -1;
+    bool FDraggingVideoBar = false;
+    TFormProgress* FDownloadProgress = nullptr;
+};
+
+// The wizard while it is open, else null.
+extern TFormWizardEmpty* FormWizardEmpty;
+// A catalogue folder used instead of the application data's (tests).
+QString& WizardEmptyShowsFolderOverride();
+// The template server's base address: the site address + the templates
+// path; empty without a site address (then nothing is fetched).
+QString WizardEmptyTemplatesServer();
+// A video item's thumbnail: a frame at 128 px cut to the crop string's
+// rectangle and turned by its rotation; null when no frame can be read.
+QImage WizardEmptyVideoThumbnail(const QString& FileName, const QString& CropInfo);
+// Makes this window the empty-template controller's wizard (start-up): the
+// wizards it makes read template texts in LanguageName's language, and
+// Prepare hands each one the host's dialogs and small player.
+void RegisterEmptyTemplateWizard(std::function<QString()> LanguageName,
+                                 std::function<void(TFormWizardEmpty&)> Prepare);

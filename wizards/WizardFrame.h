@@ -1,0 +1,22 @@
+#pragma once
+// The frame both slideshow wizards share: the white page header (picture and
+// title), the bottom row's buttons, and minimising the whole program with
+// the wizard.
+
+#include <QString>
+
+class QEvent;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The header panel "PanelHeader" with ImageHeader's picture and the large
+// title LabelHeader (named by the caller); Row is its layout, for what a
+// wizard adds on the right.
+QWidget* CreateWizardHeader(QWidget* Parent, const QString& ImageName, const QString& LabelName,
+                            QLabel*& ImageHeader, QLabel*& LabelHeader, QHBoxLayout*& Row);
+// A bottom-row button of at least 30 pixels' height.
+QPushButton* CreateWizardButton(QWidget* Parent, const char* Name, const QString& Caption);
+// A window-state change that minimised Wizard minimises the program's other windows.
+void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event);
