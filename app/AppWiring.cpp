@@ -6,6 +6,7 @@
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ActionsShowTemplates.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
@@ -20,6 +21,7 @@
 #include "EditorLauncher.h"
 #include "FileDialogFilter.h"
 #include "FormOnboarding.h"
+#include "FormStart.h"
 #include "FormWizard.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
@@ -46,6 +48,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
@@ -361,6 +364,52 @@ public:
             return nullptr;
         }
     }
+
+    // ---- the show-template controllers ----
+    bool NewProject(bool WithClearTempManager, bool SelectPageAdd) override {
+        return hostProject() && hostProject()->NewProject(WithClearTempManager, SelectPageAdd);
+    }
+    void UpdateProjectName() override {
+        if (hostProject()) hostProject()->UpdateProjectName();
+    }
+    bool StartScreenVisible() const override { return IsStartFrameVisible(); }
+    void SetStartScreenVisible(bool Visible) override {
+        if (Visible)
+            ShowStartFrame();
+        else
+            HideStartFrame();
+    }
+    void ClickSaveVideo() override {
+        auto* button =
+            MainForm ? MainForm->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo")) : nullptr;
+        if (button)
+            button->click();
+        else
+            LogWarning(QStringLiteral("the window has no Save video button"));
+    }
+    void StopBrowsersDrag() override {
+        if (!MainForm) return;
+        if (MainForm->ActionsTransitions) MainForm->ActionsTransitions->BrowserStopDragStopProcess();
+        if (MainForm->ActionsTitles) MainForm->ActionsTitles->BrowserStopDragStopProcess();
+    }
+    void LockTimeLinePaint() override {
+        if (hostTimeLine()) hostTimeLine()->LockPaint();
+    }
+    void UnlockTimeLinePaint() override {
+        if (hostTimeLine()) {
+            hostTimeLine()->UnlockPaint();
+            hostTimeLine()->update();
+        }
+    }
+    void RepeatTimeLineMouseUp() override {
+        if (hostTimeLine()) hostTimeLine()->MouseUpWithLastParams();
+    }
+    void UpdatePagesAfterNewShow() override {
+        if (!MainForm) return;
+        if (MainForm->ActionsEffects) MainForm->ActionsEffects->UpdateButtons();
+        if (hostBoard()) hostBoard()->TimeLineOnSelect(false);
+        if (hostTransitions()) hostTransitions()->UpdateButtons();
+    }
 };
 
 // ---- the host window's slots ----------------------------------------------------------
@@ -431,8 +480,14 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.HideImagePreview, [] {
         if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
     });
-    leaveUnbound(links.StartPlayCounter, "Links.StartPlayCounter");
-    leaveUnbound(links.StopPlayCounter, "Links.StopPlayCounter");
+    bindSlot(links.StartPlayCounter, [] {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->PlayCounterTimerForRate();
+    });
+    bindSlot(links.StopPlayCounter, [] {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->StopCounterTimerForRate();
+    });
     bindSlot(links.HideMainMenuItems, [] {
         if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->HideMainMenuItems();
     });
@@ -452,7 +507,12 @@ void wirePreviewLinks(TMainForm& Form) {
 }
 
 // What the template wizard asks of the host's preview and music page.
-void wireTemplateWizard() {
+void wireTemplateWizard(TMainForm& Form) {
+    // A show made by the wizard starts a project whose report names the photos' shapes.
+    if (Form.ActionsShowTemplates && !Form.ActionsShowTemplates->OnStartNewProject)
+        Form.ActionsShowTemplates->OnStartNewProject = [](const QString& Kind, int ContentType) {
+            ActionsTracking->StartNewProject(Kind, WizardContentTypeText(ContentType));
+        };
     bindSlot(WizardPlayerPanelMoved(), [](TPanelEngine3D* Panel) {
         if (!MainForm || !MainForm->ActionsOpenGL) return;
         MainForm->ActionsOpenGL->ChangeOpenGLPanel(Panel ? Panel : MainForm->PanelPlayer);
@@ -740,7 +800,10 @@ void wireCommandSlots() {
     leaveUnbound(c.ExportProject, "Commands.ExportProject");
     leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
     leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
-    leaveUnbound(c.StartWizard, "Commands.StartWizard");
+    bindSlot(c.StartWizard, [](const QString& TemplateId) {
+        return MainForm && MainForm->ActionsShowTemplates ? MainForm->ActionsShowTemplates->StartWizard(TemplateId)
+                                                          : 0;
+    });
     leaveUnbound(c.BrowserAddSelected, "Commands.BrowserAddSelected");
     leaveUnbound(c.BrowserAddAll, "Commands.BrowserAddAll");
     leaveUnbound(c.BrowserBack, "Commands.BrowserBack");
@@ -791,7 +854,7 @@ void WireHostWindow(TMainForm& Form) {
     wireStandIns();
     wireCommandSlots();
     wirePreviewLinks(Form);
-    wireTemplateWizard();
+    wireTemplateWizard(Form);
     wireTransitions();
     wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);

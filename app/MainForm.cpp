@@ -8,6 +8,8 @@
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
+#include "ActionsShowEmptyTemplates.h"
+#include "ActionsShowTemplates.h"
 #include "ActionsSkins.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
@@ -16,6 +18,7 @@
 #include "BassPlayer.h"
 #include "ControlArt.h"
 #include "DlgException.h"
+#include "DlgFeedback.h"
 #include "DlgSettings.h"
 #include "DlgUpdates2.h"
 #include "FileDialogFilter.h"
@@ -25,6 +28,7 @@
 #include "FrameEffectInfo.h"
 #include "ImageButton.h"
 #include "ImageLists.h"
+#include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
 #include "Localization.h"
@@ -226,6 +230,19 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     ActionsMarketing = new TActionsMarketing(TCrossSalesPanel{
         PanelCrossSales, ImageCrossSales, LabelCrossSales, ButtonCrossSales, ButtonCrossSalesClose});
     lifeStep(QStringLiteral("ActionsMarketing.Create"));
+    // The show-template controllers reach the window through the host link.
+    const TShowTemplatesHost showHost{ActionsProject->HostLink.get(),
+                                      this,
+                                      SlideContainer.get(),
+                                      {},
+                                      &GetLanguageName,
+                                      {},
+                                      [](bool& Shown) { return ShowRateTemplate(false, Shown); },
+                                      {}};
+    ActionsShowTemplates = new TActionsShowTemplates(showHost);
+    lifeStep(QStringLiteral("ActionsShowTemplates.Create"));
+    ActionsShowEmptyTemplates = new TActionsShowEmptyTemplates(showHost);
+    lifeStep(QStringLiteral("ActionsShowEmptyTemplates.Create"));
     // Every call the controllers and the layers below make upwards.
     WireHostWindow(*this);
     WireCommands();
@@ -278,6 +295,8 @@ TMainForm::~TMainForm() {
         delete controller;
         lifeStep(QLatin1String(Step));
     };
+    release(ActionsShowEmptyTemplates, "ActionsShowEmptyTemplates.Free");
+    release(ActionsShowTemplates, "ActionsShowTemplates.Free");
     release(ActionsMarketing, "ActionsMarketing.Free");
     release(ActionsTransitions, "ActionsTransitions.Free");
     release(ActionsEffects, "ActionsEffects.Free");

@@ -29,6 +29,8 @@ class QStatusBar;
 class QTimer;
 class TActionsLocalization;
 class TActionsMarketing;
+class TActionsShowEmptyTemplates;
+class TActionsShowTemplates;
 class TBassPlayer;
 class TActionsOpenGL;
 class TActionsProject;
@@ -231,6 +233,8 @@ public:
     TActionsTransitions* ActionsTransitions = nullptr;
     // The cross-sales panel, the video-course page and the events button's set-up.
     TActionsMarketing* ActionsMarketing = nullptr;
+    TActionsShowTemplates* ActionsShowTemplates = nullptr;
+    TActionsShowEmptyTemplates* ActionsShowEmptyTemplates = nullptr;
     // Set once the controllers are made: the first translation runs before.
     bool ControllersCreated = false;
 

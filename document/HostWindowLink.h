@@ -194,4 +194,29 @@ public:
     // a source: 0 the music's, 1 the voice records', 2 and 3 those of the
     // slide-sound and transition-sound players; null when none.
     virtual TVolumeMapControl* ShowVolumeMap(int Which) const = 0;
+
+    // ---- the show-template controllers ----
+    // What generating a show from a template, saving one and rating one
+    // need of the window.
+    // A new project: the temporary files' manager emptied when asked, the
+    // page for adding files brought forward when asked. False when the
+    // window kept its project.
+    virtual bool NewProject(bool WithClearTempManager, bool SelectPageAdd) = 0;
+    // The window's caption and the project's name after the show changed.
+    virtual void UpdateProjectName() = 0;
+    virtual bool StartScreenVisible() const = 0;
+    virtual void SetStartScreenVisible(bool Visible) = 0;
+    // Presses the window's Save-video button.
+    virtual void ClickSaveVideo() = 0;
+    // Ends every pending drag of the window's browsers (files, transitions,
+    // templates, effects).
+    virtual void StopBrowsersDrag() = 0;
+    // Holds and releases the timeline's painting (counted).
+    virtual void LockTimeLinePaint() = 0;
+    virtual void UnlockTimeLinePaint() = 0;
+    // Repeats the timeline's last mouse-up (a drag a modal window cut short).
+    virtual void RepeatTimeLineMouseUp() = 0;
+    // The pages' buttons and the storyboard's selection after the show was
+    // replaced: effects, transitions, the browser's bold captions.
+    virtual void UpdatePagesAfterNewShow() = 0;
 };

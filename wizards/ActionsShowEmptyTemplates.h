@@ -45,9 +45,13 @@ public:
     TGenerateManagerFiles GenerateManagerFiles;
     TSlideContainer* TemplateSlideShow = nullptr;
     TSlideShowSettings* Settings = nullptr;
+    // The usage report of a new project of Kind with the wizard's content type.
+    std::function<void(const QString& Kind, int ContentType)> OnStartNewProject;
 
 private:
     TShowTemplatesHost FHost;
+    // The download and the messages as the show-template controller has them.
+    TActionsShowTemplates FShared;
     TShowWizardWindow* FOpenWizard = nullptr;
     TFormProgress* FDownloadProgress = nullptr;
 };
@@ -56,3 +60,8 @@ private:
 // screen (Fill false) or covers it by 10 % more (Fill true); a placeholder of
 // no size is left alone.
 void FitSlidePlaceholdersToScreen(TSlideContainer* Show, TSlideRender* Slide, bool Fill);
+
+// ID and Version of an empty template's Info.txt (INI): the section
+// LanguageName first, "English" for what it lacks; the first tier word when
+// only the version is missing. Both empty when the file cannot be read.
+void ReadEmptyTemplateInfo(const QString& InfoFile, const QString& LanguageName, QString& ID, QString& Tier);

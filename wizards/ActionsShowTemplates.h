@@ -18,11 +18,14 @@
 #include "ShowWizardLink.h"
 #include "SlidesImageModel.h"
 #include "VeyTemplatesUtils.h"
+#include "WebLinks.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -53,6 +56,30 @@ struct TShowTemplatesHost {
     THostWindowLink* Host = nullptr;
     QWidget* Owner = nullptr;
     TSlideContainer* Scene = nullptr;
+    // The window's messages (ShowMessageBox when empty; tests answer).
+    std::function<int(const QString& Text, int Flags)> MessageBox;
+    // The interface language's name ("English" when empty).
+    std::function<QString()> LanguageName;
+    // A steady millisecond clock (the process's when empty).
+    std::function<int64_t()> TickMs;
+    // Asks for the template's rating: the window's result, Shown whether it
+    // was shown (1 when empty: nothing to ask).
+    std::function<int(bool& Shown)> RateTemplate;
+    // Whether the main window is the active one (the application's active
+    // window is Owner when empty).
+    std::function<bool()> MainFormActive;
+};
+
+// What the save-as-template dialog answered (SaveAsTemplate presets First,
+// Last and ShowExtended).
+struct TSaveShowTemplateAnswer {
+    QString Name;
+    bool First = true;
+    bool Last = true;
+    bool ShowExtended = false;
+    bool UserMode = true;
+    bool AutoCrop = false;
+    QImage Preview;
 };
 
 class TActionsShowTemplates {
@@ -141,8 +168,38 @@ public:
     int64_t CounterTimerForRateTmp = 0;
     QStringList CategoryListLocalization;
 
+    // Runs the save-as-template dialog; false when cancelled (the dialog of
+    // DlgSaveShowTemplate.h by default; tests answer).
+    std::function<bool(TSaveShowTemplateAnswer& Answer)> AskSaveShowTemplate;
+    // The usage report of a new project of Kind with the wizard's content type.
+    std::function<void(const QString& Kind, int ContentType)> OnStartNewProject;
+
+    // Shared with the empty-template controller.
+    int ShowMessage(const QString& Text, int Flags) const;
+    QString LanguageName() const;
+    int64_t TickMs() const;
+    // Fetches the package of ID and Tier from Site into TemplatePath: the
+    // message and a cancelled dialog when either is empty or no address is
+    // set; Finished runs on the user-interface thread.
+    void StartShowTemplateDownload(const QString& TemplatePath, const QString& ID, const QString& Tier,
+                                   TWebLink Site, const TProgressData& ProgressData,
+                                   std::function<void(TDownloadTemplateThread*)> Finished);
+    void FinishShowTemplateDownload(TDownloadTemplateThread* Sender, TShowWizardWindow* Wizard);
+    const TShowTemplatesHost& Host() const { return FHost; }
+
 protected:
     TShowTemplatesHost FHost;
     TShowWizardWindow* FOpenWizard = nullptr;
     TFormProgress* FDownloadProgress = nullptr;
 };
+
+// Clears the scene's show-template fields and both counters.
+void ClearActiveShowTemplate(TSlideContainer* Scene);
+// Runs Event in a progress dialog with the timeline's painting held, then
+// refreshes the window's pages (and, with RenderPreviews, the slide
+// previews); true when the dialog closed with OK.
+bool RunShowGeneration(const TShowTemplatesHost& Host, const std::function<void(TFormProgress*)>& Event,
+                       bool RenderPreviews);
+// How a media file is copied into a saved template or an exported project
+// (QFile::copy; tests refuse).
+extern std::function<bool(const QString& Source, const QString& Target)> CopyShowMediaFile;

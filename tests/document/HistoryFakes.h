@@ -202,6 +202,28 @@ public:
         Calls << QStringLiteral("InsertFrame %1").arg(Index);
         if (Index >= 0 && size_t(Index) <= Frames.size()) Frames.insert(Frames.begin() + Index, false);
     }
+    // A new project: the scene back to one empty slide.
+    bool NewProject(bool WithClearTempManager, bool SelectPageAdd) override {
+        Calls << QStringLiteral("NewProject %1 %2").arg(int(WithClearTempManager)).arg(int(SelectPageAdd));
+        if (TSlideContainer* scene = const_cast<TSlideContainer*>(Scene)) {
+            scene->Clear();
+            scene->Add(new TSlide(), true);
+        }
+        Frames.clear();
+        FirstEmpty = true;
+        return true;
+    }
+    void UpdateProjectName() override { Calls << QStringLiteral("UpdateProjectName"); }
+    bool StartScreen = false;
+    bool StartScreenVisible() const override { return StartScreen; }
+    void SetStartScreenVisible(bool Visible) override { StartScreen = Visible; }
+    void ClickSaveVideo() override { Calls << QStringLiteral("ClickSaveVideo"); }
+    void StopBrowsersDrag() override { Calls << QStringLiteral("StopBrowsersDrag"); }
+    int TimeLinePaintLocks = 0;
+    void LockTimeLinePaint() override { ++TimeLinePaintLocks; }
+    void UnlockTimeLinePaint() override { --TimeLinePaintLocks; }
+    void RepeatTimeLineMouseUp() override { Calls << QStringLiteral("RepeatTimeLineMouseUp"); }
+    void UpdatePagesAfterNewShow() override { Calls << QStringLiteral("UpdatePagesAfterNewShow"); }
 };
 
 inline void TFakeHost::UpdateAttachSlides(bool) {

@@ -1,0 +1,233 @@
+// The show-template controller against a stand-in of the host window and the
+// real scene: the category order and names, the detached container a template
+// show is read into, the rating counter, saving as a show template when the
+// media cannot be copied, and exporting into a numbered folder.
+
+#include "ActionsShowTemplates.h"
+
+#include "DetachedSlideContainer.h"
+#include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
+#include "LayerFactories.h"
+#include "ProgramFolder.h"
+#include "ProjectReader.h"
+#include "SceneState.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TemplateHostFake.h"
+#include "TestSupport.h"
+#include "VeyAppDataUtils.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ShowTemplatesController : public ::testing::Test {
+protected:
+    // The program registers its layer classes at start; without them the
+    // reader skips every layer of a show as of an unknown class.
+    static void SetUpTestSuite() { RegisterVeyLayerClasses(); }
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
+        if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
+        templatestest::ResetTemplatesHome(host);
+        TShowTemplatesHost links;
+        links.Host = &host;
+        links.Scene = SlideContainer.get();
+        links.MessageBox = [this](const QString& Text, int) {
+            messages << Text;
+            return 1;
+        };
+        links.LanguageName = [] { return QStringLiteral("English"); };
+        links.TickMs = [this] { return now; };
+        links.MainFormActive = [this] { return mainActive; };
+        links.RateTemplate = [this](bool& Shown) {
+            Shown = true;
+            ++ratePrompts;
+            return rateAnswer;
+        };
+        actions = std::make_unique<TActionsShowTemplates>(links);
+    }
+    void TearDown() override {
+        CopyShowMediaFile = [](const QString& Source, const QString& Target) {
+            return QFile::copy(Source, Target);
+        };
+        if (SlideContainer) ClearActiveShowTemplate(SlideContainer.get());
+    }
+    static QString showsHome() { return AppDataManager->AppDirectory + QStringLiteral("Templates/Shows/"); }
+
+    templatestest::TTemplateHost host;
+    std::unique_ptr<TActionsShowTemplates> actions;
+    QStringList messages;
+    int64_t now = 1;
+    bool mainActive = true;
+    int ratePrompts = 0;
+    int rateAnswer = 1;
+};
+
+TEST_F(ShowTemplatesController, ListsTheCategoriesInDisplayOrder) {
+    for (const QString& name :
+         {QStringLiteral("Aardvark"), QStringLiteral("User"), CAPTION_BUSINESS_FOLDER_5MIN,
+          QStringLiteral("Zebra"), CAPTION_UNIVERAL_FOLDER_5MIN})
+        ASSERT_TRUE(QDir().mkpath(showsHome() + name + QStringLiteral("/T1")));
+    QStringList categories;
+    actions->GetCategoryList(categories);
+    EXPECT_EQ(categories,
+              (QStringList{CAPTION_UNIVERAL_FOLDER_5MIN, QStringLiteral("Aardvark"), QStringLiteral("Zebra"),
+                           CAPTION_BUSINESS_FOLDER_5MIN, QStringLiteral("User")}));
+    QStringList templates;
+    actions->GetTemplatesList(QStringLiteral("Zebra"), templates);
+    EXPECT_EQ(templates, QStringList{QStringLiteral("Zebra\\T1")});
+    actions->GetTemplatesList(QString(), templates);
+    EXPECT_EQ(templates.size(), 5);
+    EXPECT_EQ(templates.first(), CAPTION_UNIVERAL_FOLDER_5MIN + QStringLiteral("\\T1"));
+    // Names from the shipped Lang.dat, the folder's own name without one; cached by index.
+    EXPECT_EQ(actions->GetCategoryLocalName(0, CAPTION_UNIVERAL_FOLDER_5MIN), QStringLiteral("Universal"));
+    EXPECT_EQ(actions->GetCategoryLocalName(1, QStringLiteral("Aardvark")), QStringLiteral("Aardvark"));
+    EXPECT_EQ(actions->GetCategoryLocalName(0, QStringLiteral("other")), QStringLiteral("Universal"));
+}
+
+TEST_F(ShowTemplatesController, ReadsATemplateShowWithoutTouchingTheMainShow) {
+    const QString show = ProgramFolder() + QStringLiteral("Templates/Shows/") + CAPTION_UNIVERAL_FOLDER_5MIN +
+                         QStringLiteral("/Memories/9-16/ShowTemplate.tmpfs");
+    ASSERT_TRUE(QFileInfo(show).isFile()) << show.toStdString();
+    SlideContainer->SetAspect(5);
+    SlideContainer->mLayerBorderClientEndX = 0.75;
+    CurrentProjectFolder = QStringLiteral("/main/project/");
+    {
+        TDetachedSlideContainer detached;
+        EXPECT_TRUE(detached.Detached());
+        TSlideShowSettings settings;
+        TTrackList tracks, records;
+        ASSERT_TRUE(detached.LoadFromFile(show, &settings, &tracks, &records));
+        EXPECT_EQ(detached.GetAspectType(), 7);
+        EXPECT_GT(detached.Count(), 1);
+        int placeholders = 0;
+        actions->CountShowTemplatePlaceholders(&detached, &settings, placeholders);
+        EXPECT_GT(placeholders, 0);
+        TShowTemplatePlan plan;
+        actions->PlanShowFromTemplate(&detached, &settings, nullptr, plan);
+        EXPECT_EQ(int(plan.Slides.size()) + (settings.SaveFirstSlide ? 1 : 0) +
+                      (settings.SaveLastSlide ? 1 : 0),
+                  15);
+        EXPECT_GT(plan.Duration, 0);
+    }
+    EXPECT_EQ(SlideContainer->GetAspectType(), 5);
+    EXPECT_EQ(SceneState().GetAspectType(), 5);
+    EXPECT_DOUBLE_EQ(SlideContainer->mLayerBorderClientEndX, 0.75);
+    EXPECT_EQ(CurrentProjectFolder, QStringLiteral("/main/project/"));
+    SlideContainer->SetAspect(2);
+    SlideContainer->mLayerBorderClientEndX = 1;
+    CurrentProjectFolder.clear();
+}
+
+TEST_F(ShowTemplatesController, CountsThePlayingTimeForTheRating) {
+    TSlideContainer& scene = *SlideContainer;
+    const auto start = [&] {
+        scene.ActiveTemplateShow = QStringLiteral("Universal\\Memories");
+        scene.ActiveTemplateShowTimeCounter = 0;
+        scene.ActiveTemplateShowTimeCounterMax = 10000;
+    };
+    const auto play = [&](int64_t Ms) {
+        actions->PlayCounterTimerForRate();
+        now += Ms;
+        actions->StopCounterTimerForRate();
+    };
+    start();
+    play(1000); // not counted
+    EXPECT_EQ(scene.ActiveTemplateShowTimeCounter, 0);
+    play(3000);
+    EXPECT_EQ(scene.ActiveTemplateShowTimeCounter, 3000);
+    EXPECT_EQ(ratePrompts, 0);
+    // At 40 % of the show the prompt comes; another answer than 1 starts counting again.
+    rateAnswer = 2;
+    play(1001);
+    EXPECT_EQ(ratePrompts, 1);
+    EXPECT_EQ(scene.ActiveTemplateShowTimeCounter, 0);
+    EXPECT_EQ(scene.ActiveTemplateShow, QStringLiteral("Universal\\Memories"));
+    EXPECT_TRUE(host.Calls.contains(QStringLiteral("StopBrowsersDrag")));
+    // Answered (1): the show's template fields are cleared, no more prompts.
+    rateAnswer = 1;
+    play(5000);
+    EXPECT_EQ(ratePrompts, 2);
+    EXPECT_TRUE(scene.ActiveTemplateShow.isEmpty());
+    EXPECT_EQ(scene.ActiveTemplateShowTimeCounterMax, 0);
+    play(5000);
+    EXPECT_EQ(ratePrompts, 2);
+    // Another window in front: never asked.
+    start();
+    mainActive = false;
+    play(5000);
+    EXPECT_EQ(ratePrompts, 2);
+}
+
+TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotBeCopied) {
+    const QString folder = showsHome() + QStringLiteral("User/Trip");
+    QDir(folder).removeRecursively();
+    // A picture of the user's own that stays a picture in the template (a
+    // PNG is no replaceable photo): the writer lists it for copying. The
+    // program's own pictures are never copied, they stay named by their place.
+    QTemporaryDir userFolder;
+    ASSERT_TRUE(userFolder.isValid());
+    const QString picture = userFolder.filePath(QStringLiteral("sticker.png"));
+    QImage sticker(32, 16, QImage::Format_ARGB32);
+    sticker.fill(Qt::red);
+    ASSERT_TRUE(sticker.save(picture));
+    auto layer = std::make_unique<TVeyLayerImage>();
+    layer->EffectsAndCropData->FileName = picture;
+    SlideContainer->GetItems(0)->Add(std::move(layer));
+    int copies = 0;
+    CopyShowMediaFile = [&copies](const QString&, const QString&) {
+        ++copies;
+        return false;
+    };
+    EXPECT_FALSE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
+                                         true, false));
+    EXPECT_GE(copies, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(MSG_ERR_EXPORT_PROJECT));
+    // Copied: the template is there with its show and media.
+    CopyShowMediaFile = [](const QString& Source, const QString& Target) {
+        return QFile::copy(Source, Target);
+    };
+    EXPECT_TRUE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
+                                        true, false));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ShowTemplate.tmpfs")).isFile());
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name).size(), 1);
+    // An existing template folder is never written into.
+    messages.clear();
+    EXPECT_FALSE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
+                                         true, false));
+    EXPECT_EQ(messages.size(), 1);
+    QStringList templates;
+    actions->GetTemplatesList(QStringLiteral("User"), templates);
+    EXPECT_EQ(templates, QStringList{QStringLiteral("User\\Trip")});
+    host.NewProject(true, true);
+}
+
+TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString base = temp.path();
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip")));
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip (2)")));
+    const QString file = actions->ExportProject(base, QStringLiteral("Trip"));
+    EXPECT_EQ(file, base + QStringLiteral("/Trip (3)/Trip.qvxp"));
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(messages, QStringList{MSG_INF_EXPORT_PROJECT_FINISH});
+    TDetachedSlideContainer back;
+    TSlideShowSettings settings;
+    TTrackList tracks, records;
+    EXPECT_TRUE(back.LoadFromFile(file, &settings, &tracks, &records));
+    EXPECT_EQ(back.Count(), SlideContainer->Count());
+}
+
+} // namespace

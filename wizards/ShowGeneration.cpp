@@ -1,0 +1,326 @@
+#include "ShowGeneration.h"
+
+#include "DlgProgress.h"
+#include "EffectsAndCropData.h"
+#include "HostWindowLink.h"
+#include "ImageUtils.h"
+#include "LayerVideo.h"
+#include "ShowTemplateWalk.h"
+#include "Slide.h"
+#include "SlideAnimation.h"
+#include "SlideAudio.h"
+#include "SlideContainer.h"
+#include "SlideLayerUtils.h"
+#include "SlideShowSettings.h"
+#include "SourceDataUtils.h"
+#include "TextureContainerGroup.h"
+#include "TimeLineModel.h"
+#include "VeyLog.h"
+#include "VeyOpenGLLayers.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// The scene lock for one slide's building.
+struct TShowSlideLock {
+    explicit TShowSlideLock(TSlideContainer* Scene) : mScene(Scene) { mScene->beginLock(); }
+    ~TShowSlideLock() { mScene->endLock(); }
+    TShowSlideLock(const TShowSlideLock&) = delete;
+    TShowSlideLock& operator=(const TShowSlideLock&) = delete;
+    TSlideContainer* mScene;
+};
+
+bool generationStopped(const TFormProgress* Progress) {
+    return Progress && Progress->Stop.load();
+}
+
+void setGenerationProgress(TFormProgress* Progress, const TGenerateManagerFiles& Files) {
+    if (!Progress || !Progress->ProgressBar || Files.Count() == 0) return;
+    Progress->ProgressBar->setValue(
+        int(std::lround(double(Files.AddedCount()) / Files.Count() * Progress->ProgressBar->maximum())));
+}
+
+// The template slide's transition mask (gradient or brush) loaded for Slide.
+void copyTemplateMask(TSlideContainer* Scene, TSlideContainer* TemplateShow, const TSlide* Template,
+                      TSlide* Slide) {
+    const TSlidesAnimation* compositor = TemplateShow->mSlideAnimation[0].get();
+    TTextureContainerGroup* group = TextureContainerGroups[0];
+    if (!compositor || !group) return;
+    if (Template->mAnimation == saGradientMask && Template->mGradientNum >= 0 &&
+        size_t(Template->mGradientNum) < compositor->mMasks.size())
+        Scene->loadGradientMaskEx(Slide,
+                                  group->getPath(compositor->mMasks[size_t(Template->mGradientNum)].ID[0]));
+    if (Template->mAnimation >= saBrushVersion1 && Template->mAnimation <= saBrushVersion4 &&
+        Template->mBrushNum >= 0 && size_t(Template->mBrushNum) < compositor->mBrushTextures.size())
+        Scene->loadBrushMaskEx(Slide,
+                               group->getPath(compositor->mBrushTextures[size_t(Template->mBrushNum)].ID[0]));
+}
+
+void sortGeneratedSlide(TSlide* Slide) {
+    Slide->Sort();
+    if (Slide->mTransitionSlide) Slide->mTransitionSlide->Sort();
+    Slide->Modified = true;
+}
+
+bool isPhotoPlaceholder(const TLayer* Layer, int32_t& Group) {
+    const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer);
+    if (!image || image->GroupID < kFirstTemplateGroup || image->GroupID > kLastTemplateGroup) return false;
+    Group = image->GroupID;
+    return true;
+}
+
+// An image layer whose effects or crop are active gets its picture rendered again.
+void refreshEffectedImage(TSlideContainer* Scene, TLayer* Layer) {
+    auto* image = dynamic_cast<TVeyLayerImage*>(Layer);
+    if (!image || !image->EffectsAndCropData || !image->EffectsAndCropData->IsActive()) return;
+    image->EffectsAndCropData->UpdateCropFileName();
+    image->UpdateTexture(Scene, true, true);
+}
+
+class TShowGenerationRun {
+public:
+    TShowGenerationRun(THostWindowLink* Host, TSlideContainer* Scene, TSlideContainer* TemplateShow,
+                       TGenerateManagerFiles& Files, const TShowGenerateOptions& Options,
+                       TFormProgress* Progress)
+        : mHost(Host), mScene(Scene), mTemplate(TemplateShow), mFiles(Files), mOptions(Options),
+          mProgress(Progress) {}
+
+    bool fill(int Index, TShowSlideKind Kind, bool Final) {
+        TSlide* slide = nullptr;
+        {
+            TShowSlideLock lock(mScene);
+            slide = mHost->NewSlide(-1, false, saNum);
+            if (!slide) return false;
+            const TSlide* source = mTemplate->GetItems(Index);
+            if (Kind == TShowSlideKind::Video)
+                fillVideo(source, slide, Final);
+            else
+                fillPhoto(source, slide, Final);
+        }
+        return !generationStopped(mProgress);
+    }
+
+private:
+    void processEvents() {
+        // Outside the scene lock: only the dialog's stop button is meant to act.
+        QCoreApplication::processEvents();
+    }
+
+    void fillPhoto(const TSlide* Template, TSlide* Slide, bool Final) {
+        Slide->Copy(Template, true, true, false);
+        sortGeneratedSlide(Slide);
+        copyTemplateMask(mScene, mTemplate, Template, Slide);
+        RenumberTemplatePlaceholders(Slide);
+        const int begin = mFiles.GetNextPhoto();
+        for (TLayer* layer : Slide->Layers()) {
+            int32_t group = 0;
+            if (!isPhotoPlaceholder(layer, group)) {
+                refreshEffectedImage(mScene, layer);
+                continue;
+            }
+            setGenerationProgress(mProgress, mFiles);
+            if (generationStopped(mProgress)) return;
+            const int photo = PhotoForPlaceholder(mFiles, begin, group, Final);
+            if (photo < 0) continue;
+            TShowFileHolder& file = mFiles.FileList[size_t(photo)];
+            file.Added = true;
+            auto* image = static_cast<TVeyLayerImage*>(layer);
+            TEffectsAndCropData& data = *image->EffectsAndCropData;
+            if (!file.EffectsData1.isEmpty() && file.EffectsData1 != QLatin1String("none"))
+                data.EffectsData = file.EffectsData1;
+            if (!file.EffectsData2.isEmpty() && file.EffectsData2 != QLatin1String("none"))
+                data.EffectsQtData = file.EffectsData2;
+            data.EffectsAlpha = file.EffectOpacity;
+            if (!file.CropData.isEmpty())
+                data.ReplaceImageFileName(file.FileName, file.CropData, true, mOptions.CropIgnoresFileName);
+            else
+                data.ReplaceImageFileName(file.FileName, QString(), true, false);
+            image->UpdateTexture(mScene, true, true);
+        }
+    }
+
+    void fillVideo(const TSlide* Template, TSlide* Slide, bool Final) {
+        double videoLength = -1;
+        CopyTemplateSlide(Slide, Template, true, true);
+        sortGeneratedSlide(Slide);
+        copyTemplateMask(mScene, mTemplate, Template, Slide);
+        RenumberTemplatePlaceholders(Slide);
+        int v = mFiles.GetNextVideo();
+        if (v == -1 && Final) v = mFiles.GetRandomVideo();
+        int rotation = 0;
+        bool first = true, placed = false;
+        if (v != -1) {
+            TShowFileHolder& file = mFiles.FileList[size_t(v)];
+            for (TLayer* layer : Slide->Layers()) {
+                auto* video = dynamic_cast<TVeyLayerVideo*>(layer);
+                if (!video || video->GroupID <= 0) {
+                    refreshEffectedImage(mScene, layer);
+                    continue;
+                }
+                setGenerationProgress(mProgress, mFiles);
+                if (generationStopped(mProgress)) return;
+                file.Added = true;
+                placed = true;
+                video->ReplaceVideo(file.FileName, true, true);
+                if (!first) video->mSound = false;
+                if (!file.CropData.isEmpty()) {
+                    const TCropInfo crop = CropInfoFromString(file.CropData);
+                    rotation = crop.Rotation;
+                    const double turn = rotation == 90    ? -90
+                                        : rotation == 180 ? 180
+                                        : rotation == 270 ? 90
+                                                          : 0;
+                    if (turn != 0)
+                        for (TKeyFrame* kf : video->mKeyFrames)
+                            kf->KeyFrameValue[KeyFrameValueAngleOXY] += turn;
+                    if (IsPartialRect(crop.Rect)) {
+                        video->VideoCrop = {crop.Rect.Left, crop.Rect.Top, crop.Rect.Right, crop.Rect.Bottom};
+                        video->VideoProportions = crop.Proportion;
+                        video->VideoCropSaveProportions = crop.ProportionIndex;
+                        video->UpdateCropVideo(true);
+                    }
+                }
+                if (first) videoLength = video->GetLengthWithSpeed();
+                first = false;
+            }
+        }
+        ScaleSlideToVideoLength(Slide, videoLength);
+        if (placed && Slide->AudioParams)
+            Slide->AudioParams->MusicVolume = int32_t(std::lround(Slide->AudioParams->MusicVolume * 0.4));
+        if (rotation == 90 || rotation == 270) FitTemplateVideoKeyFrames(mScene, Slide);
+    }
+
+    THostWindowLink* mHost;
+    TSlideContainer* mScene;
+    TSlideContainer* mTemplate;
+    TGenerateManagerFiles& mFiles;
+    TShowGenerateOptions mOptions;
+    TFormProgress* mProgress;
+
+public:
+    static void ScaleSlideToVideoLength(TSlide* Slide, double VideoLength) {
+        if (VideoLength <= Slide->mTimeLength) return;
+        const double old = Slide->mTimeLength;
+        Slide->mTimeLength = VideoLength;
+        if (VideoLength - old <= 5.0 || VideoLength <= 0) return;
+        const double k = old / VideoLength;
+        for (TLayer* layer : Slide->Layers()) {
+            for (TKeyFrame* kf : layer->mKeyFrames)
+                kf->time *= k;
+            if (auto* image = dynamic_cast<TLayerImage*>(layer)) {
+                if (image->ShowAnimationEnabled) {
+                    image->ShowAnimationStart *= k;
+                    image->ShowAnimationLength *= k;
+                }
+                if (image->HideAnimationEnabled) {
+                    image->HideAnimationStart *= k;
+                    image->HideAnimationLength *= k;
+                }
+            }
+        }
+    }
+};
+
+} // namespace
+
+void GenerateShowFromTemplate(THostWindowLink* Host, TSlideContainer* Scene, TSlideContainer* TemplateShow,
+                              const TSlideShowSettings* TemplateSettings, TGenerateManagerFiles& Files,
+                              const TShowGenerateOptions& Options, TFormProgress* Progress) {
+    if (!Host || !Scene || !TemplateShow) return;
+    Host->NewProject(Options.ClearTempManager, true);
+    TShowTemplateShape shape;
+    shape.Count = TemplateShow->Count();
+    shape.SaveFirstSlide = TemplateSettings && TemplateSettings->SaveFirstSlide;
+    shape.SaveLastSlide = TemplateSettings && TemplateSettings->SaveLastSlide;
+    shape.Groups = [TemplateShow](int Index) {
+        TSlide* slide = TemplateShow->GetItems(Index);
+        RenumberTemplatePlaceholders(slide);
+        return int(CountTemplatePlaceholders(slide));
+    };
+    {
+        TShowSlideLock lock(Scene);
+        GiveBackRenderRefs(Scene);
+        Scene->Clear();
+        if (Options.TakeTemplateAspect) Scene->SetAspect(TemplateShow->GetAspectType());
+    }
+    Host->SetFirstSlideEmpty(false);
+    TShowGenerationRun run(Host, Scene, TemplateShow, Files, Options, Progress);
+    const auto finish = [&] {
+        TShowSlideLock lock(Scene);
+        try {
+            if (Scene->Count() == 0) Scene->Add(new TSlide(), true);
+            GiveBackRenderRefs(Scene);
+        } catch (const std::exception& e) {
+            LogWarning(QStringLiteral("show generation: ") + QString::fromUtf8(e.what()));
+        }
+    };
+    const bool stoppedOrCancelled = [&] {
+        try {
+            WalkShowTemplate(
+                shape, Files,
+                [&](int Index, TShowSlideKind Kind, bool Final) { return run.fill(Index, Kind, Final); },
+                [&] {
+                    if (Progress) QCoreApplication::processEvents();
+                    return !generationStopped(Progress);
+                });
+            GenerateShowTracks(Host, Scene, Files.TrackList, Files.RecordsTrackList, Files.SyncMusic);
+            if (TemplateSettings && Host->ProjectSettings()) {
+                Host->ProjectSettings()->Assign(TemplateSettings);
+                ApplyTransitionBackground(Scene, Host->ProjectSettings());
+            }
+        } catch (...) {
+            finish();
+            Host->NewProject(true, true);
+            throw;
+        }
+        finish();
+        return generationStopped(Progress) || (Progress && Progress->result() == QDialog::Rejected);
+    }();
+    if (stoppedOrCancelled) {
+        Host->NewProject(true, true);
+        return;
+    }
+    Host->SetFirstSlideEmpty(false);
+    Host->UpdateAttachSlides(false);
+    Host->UpdateRatio();
+    Host->MainFormOnResize();
+    Host->UpdateProportions();
+    Host->SetUpdateSlides();
+    Host->SetIsModified(true);
+    if (Progress) Progress->SetModalResult(QDialog::Accepted);
+}
+
+void GenerateShowTracks(THostWindowLink* Host, TSlideContainer* Scene, TTrackList* TrackList,
+                        TTrackList* RecordsTrackList, bool SyncMusic) {
+    if (!Host || !Scene) return;
+    TTrackList* music = Host->TimeLineTracks();
+    if (TrackList) music->Assign(TrackList, true);
+    if (RecordsTrackList) Host->TimeLineRecords()->Assign(RecordsTrackList, true);
+    if (!TrackList || TrackList->Count() == 0) return;
+    if (!SyncMusic) {
+        Scene->updateSlideTime();
+        const int64_t show = Scene->GetTimeInMs();
+        // Cycling the wizard's tracks until the show is covered; an empty track cannot cover anything.
+        if (TrackList->GetAllTimeLength(true) <= 0) return;
+        for (int next = 0; music->GetAllTimeLength(true) < show; next = (next + 1) % TrackList->Count()) {
+            auto track = std::make_unique<TMusicTrack>(music);
+            track->Assign(TrackList->GetTrack(next));
+            music->AddTrack(std::move(track), true);
+        }
+        return;
+    }
+    int64_t c = 0, t = 0;
+    if (!ShowMusicTiming(music->GetAllTimeLength(true), Scene->Count(), c, t)) return;
+    TShowSlideLock lock(Scene);
+    for (int i = 0; i < Scene->Count(); ++i) {
+        TSlide* slide = Scene->GetItems(i);
+        slide->mTimeLength = double(i == 0 ? c : c + t) / 1000.0;
+        slide->mAnimationLength = double(t) / 1000.0;
+    }
+    Scene->updateSlideTime();
+}
