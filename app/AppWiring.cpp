@@ -801,8 +801,9 @@ void wireCommandSlots() {
     leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
     leaveUnbound(c.StartWizardEmpty, "Commands.StartWizardEmpty");
     bindSlot(c.StartWizard, [](const QString& TemplateId) {
-        return MainForm && MainForm->ActionsShowTemplates ? MainForm->ActionsShowTemplates->StartWizard(TemplateId)
-                                                          : 0;
+        return MainForm && MainForm->ActionsShowTemplates
+                   ? MainForm->ActionsShowTemplates->StartWizard(TemplateId)
+                   : 0;
     });
     leaveUnbound(c.BrowserAddSelected, "Commands.BrowserAddSelected");
     leaveUnbound(c.BrowserAddAll, "Commands.BrowserAddAll");

@@ -338,9 +338,11 @@ void TFormWizard::CalcDefaultTimes() {
 void TFormWizard::TimeComponentsToSlideShow() {
     if (UpdatingSlideTime || !SlideContainer) return;
     WizardPace::ApplyToShow(EditSlideTime->value(), DefaultSlidesMaps, *SlideContainer);
+    // The music and records laid again over the new lengths (the controller
+    // takes the scene's lock itself), not timed to the music.
     if (ActionsTemplates) {
-        SlideContainer->beginLock();
         ActionsTemplates->GenerateTracksAndRecords(TempTrackList.get(), TempRecordsList.get(), false);
+        SlideContainer->beginLock();
         SlideContainer->updateSlideTime();
         SlideContainer->endLock();
     }

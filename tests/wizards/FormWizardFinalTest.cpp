@@ -22,10 +22,12 @@
 #include "VeySlidesImageViewer.h"
 #include "Waiting.h"
 #include "WebLinks.h"
+#include "WizardMusicList.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -311,7 +313,8 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     }
 }
 
-TEST_F(FormWizardFinal, ScreenshotsOfTheFinalAndFinishPages) {
+// Every page at the window's minimum and default size, the last two over a generated show.
+TEST_F(FormWizardFinal, ScreenshotsOfEveryPage) {
     setWizardTestSlides(*SlideContainer, {5, 5, 5});
     addWizardTestText(*SlideContainer->Get(0), QStringLiteral("Our trip\nSummer"));
     addWizardTestText(*SlideContainer->Get(1), QStringLiteral("The sea"));
@@ -323,14 +326,14 @@ TEST_F(FormWizardFinal, ScreenshotsOfTheFinalAndFinishPages) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
     const QSize sizes[] = {wizard->minimumSize(), QSize(1000, 700)};
     const char* names[] = {"min", "default"};
-    for (int page : {int(TFormWizard::PageTitlesAndPreviewIndex), int(TFormWizard::PageFinishIndex)})
+    const QWidget* checks[] = {wizard->ListBoxFolders, wizard->BrowserPhotos2, wizard->MusicBox,
+                               wizard->TrackBarSlideTime, wizard->ButtonFinish2};
+    for (int page = 0; page < 5; ++page)
         for (int s = 0; s < 2; ++s) {
             wizard->resize(sizes[s]);
             wizard->SetActivePage(page);
             wizard->UpdateComponents();
-            QWidget* check = page == TFormWizard::PageFinishIndex
-                                 ? static_cast<QWidget*>(wizard->ButtonFinish2)
-                                 : wizard->TrackBarSlideTime;
+            const QWidget* check = checks[page];
             // On screen as the window draws itself now (page and size).
             const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& im) {
                 if (im.size() != wizard->size() || !check->isVisible()) return false;
