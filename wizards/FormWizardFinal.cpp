@@ -192,6 +192,8 @@ void TFormWizard::createPageFinal() {
     EditSlideTime->setSuffix(QStringLiteral(" сек."));
     EditSlideTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     EditSlideTime->findChild<QLineEdit*>()->setMaxLength(10);
+    // Unnamed, so that translating the window leaves the number alone.
+    EditSlideTime->findChild<QLineEdit*>()->setObjectName(QString());
     auto* keys = new TWizardSlideTimeKeys(EditSlideTime);
     EditSlideTime->findChild<QLineEdit*>()->installEventFilter(keys);
     EditSlideTime->installEventFilter(keys);
