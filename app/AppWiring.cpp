@@ -23,19 +23,23 @@
 #include "FileDialogFilter.h"
 #include "FormOnboarding.h"
 #include "FormStart.h"
+#include "FormWizard.h"
 #include "FormWizardEmpty.h"
 #include "FrameEffectInfo.h"
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
 #include "InterfaceLanguage.h"
 #include "MainForm.h"
+#include "MyTimer.h"
 #include "OnlineHost.h"
 #include "PosBar.h"
 #include "ProgramStart.h"
 #include "ProjectHost.h"
+#include "RenderThread.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
+#include "SourceDataUtils.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
 #include "TrackingSDK.h"
@@ -493,7 +497,75 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.ShowMainMenuItems, [] {
         if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->ShowMainMenuItems();
     });
-    leaveUnbound(links.OpenWizard, "Links.OpenWizard");
+    // The template wizard while it is open: its player takes the preview.
+    bindSlot(links.OpenWizard, [] {
+        TActionsOpenGL::TWizardPlayer player;
+        if (FormWizard && FormWizard->PanelPlayer) {
+            player.Sender = FormWizard;
+            player.Panel = FormWizard->PanelPlayer;
+            player.Parent = FormWizard->PanelPlayer->parentWidget();
+        }
+        return player;
+    });
+}
+
+// What the template wizard asks of the host's preview and music page.
+void wireTemplateWizard(TMainForm& Form) {
+    // A show made by the wizard starts a project whose report names the photos' shapes.
+    if (Form.ActionsShowTemplates && !Form.ActionsShowTemplates->OnStartNewProject)
+        Form.ActionsShowTemplates->OnStartNewProject = [](const QString& Kind, int ContentType) {
+            ActionsTracking->StartNewProject(Kind, WizardContentTypeText(ContentType));
+        };
+    bindSlot(WizardPlayerPanelMoved(), [](TPanelEngine3D* Panel) {
+        if (!MainForm || !MainForm->ActionsOpenGL) return;
+        MainForm->ActionsOpenGL->ChangeOpenGLPanel(Panel ? Panel : MainForm->PanelPlayer);
+        if (Panel) MainForm->ActionsOpenGL->WizardFormOnResize();
+    });
+    TWizardPreviewLinks& preview = WizardPreview();
+    bindSlot(preview.Playing,
+             [] { return MainForm && MainForm->ActionsOpenGL && MainForm->ActionsOpenGL->IsPlaying(); });
+    bindSlot(preview.PlayPause, [] {
+        if (MainForm) MainForm->ButtonPlayClick();
+    });
+    bindSlot(preview.Pause, [] { ProjectHost::PauseIfPlaying(); });
+    bindSlot(preview.Stop, [] {
+        if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->Stop(FormWizard, true);
+    });
+    bindSlot(preview.ClockSeconds, [] { return ContextTimers[0] ? ContextTimers[0]->Get() : 0.0; });
+    bindSlot(preview.BarPosition, [] { return MainForm ? int(MainForm->TrackBar->Position()) : 0; });
+    bindSlot(preview.BarMaximum, [] { return MainForm ? int(MainForm->TrackBar->Max()) : 0; });
+    bindSlot(preview.BarBegin, [] {
+        if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->ChangeTrackBarBegin();
+    });
+    bindSlot(preview.BarChange, [](int Position) {
+        if (!MainForm || !MainForm->ActionsOpenGL) return;
+        MainForm->TrackBar->SetPosition(Position);
+        MainForm->ActionsOpenGL->ChangeTrackBar(true);
+    });
+    bindSlot(preview.BarEnd, [] {
+        if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->ChangeTrackBarEnd();
+    });
+    bindSlot(preview.FrameOfSlide, [](int SlideIndex) {
+        if (!MainForm || !MainForm->ActionsStoryBoard || !SlideContainer || !ProjectHost::RenderThread())
+            return QImage();
+        TSlide* slide = SlideContainer->Get(SlideIndex);
+        if (!slide) return QImage();
+        MainForm->ActionsStoryBoard->SeekToSlide(slide, false, false, true);
+        ProjectHost::RenderOneFrameAndWait();
+        TBitmap32 frame;
+        ProjectHost::RenderThread()->saveFrame(&frame, true);
+        return frame.Empty() ? QImage() : Bitmap32ToPicture(frame, false);
+    });
+    bindSlot(preview.SlidesChanged, [] { ProjectHost::SetUpdateSlides(); });
+    bindSlot(preview.UpdatePreviewSlides, [] {
+        if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->UpdatePreviewSlides(false);
+    });
+    bindSlot(preview.UpdateTime, [] { ProjectHost::UpdateTime(); });
+    bindSlot(preview.SimplePlayer, [] { return MainForm ? MainForm->BassPlayerSimple : nullptr; });
+    bindSlot(preview.OpenMusicFiles, []() -> QStringList {
+        if (!MainForm || !MainForm->ActionsMusic || !MainForm->ActionsMusic->OpenMusicFiles) return {};
+        return MainForm->ActionsMusic->OpenMusicFiles(true);
+    });
 }
 
 void wireTransitions() {
@@ -752,7 +824,11 @@ void wireCommandSlots() {
         };
         Wizard.SelectVideoFiles = [] { return runHostOpenDialog(MainForm->OpenDialogVideo, true); };
     });
-    leaveUnbound(c.StartWizard, "Commands.StartWizard");
+    bindSlot(c.StartWizard, [](const QString& TemplateId) {
+        return MainForm && MainForm->ActionsShowTemplates
+                   ? MainForm->ActionsShowTemplates->StartWizard(TemplateId)
+                   : 0;
+    });
     // The host window's browser buttons and menu items run the controller
     // through these (the controller connects none of them itself).
     const auto browser = [] { return MainForm ? MainForm->ActionsBrowser : nullptr; };
@@ -798,6 +874,8 @@ void WireProgram() {
     // The document's layer classes, before any show is read or written (this
     // also makes the particle emitters' text masks drawable).
     RegisterVeyLayerClasses();
+    // The show-template controller runs the template wizard.
+    RegisterTemplateWizard();
 }
 
 void WireMainWindow(QWidget* Window) {
@@ -816,6 +894,7 @@ void WireHostWindow(TMainForm& Form) {
     wireStandIns();
     wireCommandSlots();
     wirePreviewLinks(Form);
+    wireTemplateWizard(Form);
     wireTransitions();
     wireProject(*Form.ActionsProject);
     wireProjectPrompts(Form.ActionsProject->Prompts);

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -103,6 +104,8 @@ TFormWizard::TFormWizard(QWidget* Owner) : QDialog(Owner) {
     MusicBox->Tracks = TempTrackList.get();
     MusicBox->Records = TempRecordsList.get();
     createCatalogue();
+    SetMusicSources(WizardPreview().SimplePlayer ? WizardPreview().SimplePlayer() : nullptr,
+                    WizardPreview().OpenMusicFiles);
     setMinimumSize(900, 620);
     resize(1000, 700);
     FitFormToMonitor(this);
@@ -303,21 +306,13 @@ void TFormWizard::createPagePhotos() {
 }
 
 void TFormWizard::createOtherPages() {
-    // The final settings and finish pages: their controls come with the
-    // generation work; until then Next stops at the music page.
-    for (QWidget* page : {PageTitlesAndPreview, PageFinish}) {
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(16, 10, 16, 8);
-        column->addStretch(1);
-    }
     auto* music = new QVBoxLayout(PageMusic);
     music->setContentsMargins(16, 10, 16, 8);
     MusicBox = new TWizardMusicList(TWizardMusicList::TOptions{true}, PageMusic);
     MusicBox->OnModified = [this] { ModifiedWizard = true; };
     music->addWidget(MusicBox, 1);
-    PanelPlayer = new TPanelEngine3D(PageTitlesAndPreview);
-    PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
-    PageTitlesAndPreview->layout()->addWidget(PanelPlayer);
+    createPageFinal();
+    createPageFinish();
 }
 
 int TFormWizard::ActivePage() const {
@@ -331,6 +326,11 @@ void TFormWizard::SetMusicSources(TBassPlayer* Player, std::function<QStringList
 
 void TFormWizard::SetActivePage(int Index) {
     PageControl->setCurrentIndex(Index);
+    // The player's timer runs while its page shows.
+    if (Index == PageTitlesAndPreviewIndex)
+        TimerPlayerTimer(); // the times at once, then every tick
+    else
+        TimerPlayer->stop();
     if (Index == PageMusicIndex) {
         // The lists as the loaded template brought them, and the show's length as planned.
         MusicBox->TotalSlideShowDuration = TotalSlideShowDuration;
@@ -345,8 +345,7 @@ QString TFormWizard::ActivePageName() const {
 }
 
 bool TFormWizard::nextPageAvailable(int Page) const {
-    // The music page's work is not built yet: Next ends there.
-    return Page < PageMusicIndex;
+    return Page < PageFinishIndex;
 }
 
 void TFormWizard::ButtonNextClick() {
@@ -359,6 +358,7 @@ void TFormWizard::ButtonNextClick() {
         if (ModifiedSelectTemplate) {
             if (StartLoadTempSlideShow()) {
                 GetInfoForTemplate(true);
+                HintPreviewDismissed = false;
                 advance = true;
             }
         } else {
@@ -368,6 +368,18 @@ void TFormWizard::ButtonNextClick() {
     case PageImagesIndex:
         if (CheckFillPhotos()) {
             GetInfoForTemplate(false);
+            advance = true;
+        }
+        break;
+    case PageMusicIndex:
+        advance = !ModifiedWizard || GenerateSlideShow();
+        break;
+    case PageTitlesAndPreviewIndex:
+        if (WizardPreview().Pause) WizardPreview().Pause();
+        // Once per template the user is reminded to watch the video first.
+        if (PanelHintPreview->isHidden() && !HintPreviewDismissed && !PanelTextArea->isHidden()) {
+            PanelHintPreview->show();
+        } else {
             advance = true;
         }
         break;
@@ -407,8 +419,6 @@ void TFormWizard::UpdateComponents() {
     ButtonNext->setFont(f);
     if (page == PageTemplatesIndex) ButtonNext->setEnabled(templateSelected());
     if (page == PageImagesIndex) ButtonNext->setEnabled(BrowserPhotos2->FoundNotEmptyImages() > 0);
-    if (page != PageTemplatesIndex && page != PageImagesIndex && !nextPageAvailable(page))
-        ButtonNext->setEnabled(false);
     static const char* const headers[] = {"Wizard.Header1", "Wizard.Header2", "Wizard.Header3",
                                           "Wizard.Header1", "Wizard.Header1"};
     ImageHeader->setPixmap(QPixmap::fromImage(ControlArt(QLatin1String(headers[std::clamp(page, 0, 4)]))));
@@ -456,6 +466,7 @@ void TFormWizard::reject() {
 void TFormWizard::done(int Result) {
     // The preview and the timers stop before the window goes.
     TimerUpdateComponents->stop();
+    TimerPlayer->stop();
     QDialog::done(Result);
 }
 
@@ -478,6 +489,18 @@ bool TFormWizard::eventFilter(QObject* Watched, QEvent* Event) {
         return true;
     if (Watched == BrowserPhotos2 && Event->type() == QEvent::MouseButtonDblClick)
         FStripDblClickPos = static_cast<QMouseEvent*>(Event)->position().toPoint();
+    if (ScrollBoxTextPanels && Watched == ScrollBoxTextPanels->viewport() &&
+        Event->type() == QEvent::Resize) {
+        QWidget* content = ScrollBoxTextPanels->widget();
+        content->resize(ScrollBoxTextPanels->viewport()->width(), content->height());
+    }
+    if (Watched == PanelPlayer && Event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+        PlayClick();
+    if (Watched == PanelHintPreview && Event->type() == QEvent::MouseButtonPress) {
+        HintPreviewDismissed = true;
+        PanelHintPreview->hide();
+    }
     if (Watched == LabelSort && Event->type() == QEvent::MouseButtonPress)
         PopupMenuSort->popup(LabelSort->mapToGlobal(QPoint(0, LabelSort->height())));
     if (Watched == BrowserPhotos2 &&
@@ -522,11 +545,18 @@ void TFormWizard::SetActions(TActionsShowTemplates* Actions) {
     if (ActionsTemplates) ActionsTemplates->ClearCategoryListLocalization();
 }
 
+namespace {
+const char* const kWizardContentTypes[] = {"Horiz90", "Horiz70", "Vert90", "Vert70", "Both"};
+} // namespace
+
 int WizardContentTypeIndex(const QString& Value) {
-    static const char* const kinds[] = {"Horiz90", "Horiz70", "Vert90", "Vert70", "Both"};
     for (int i = 0; i < 5; ++i)
-        if (Value == QLatin1String(kinds[i])) return i + 1;
+        if (Value == QLatin1String(kWizardContentTypes[i])) return i + 1;
     return 0;
+}
+
+QString WizardContentTypeText(int Index) {
+    return Index >= 1 && Index <= 5 ? QLatin1String(kWizardContentTypes[Index - 1]) : QString();
 }
 
 void RegisterTemplateWizard() {

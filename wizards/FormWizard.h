@@ -12,9 +12,11 @@
 // strip). User-interface thread only; one window at a time (FormWizard).
 
 #include "SlidesImageModel.h"
+#include "WizardPace.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QImage>
 #include <QPoint>
 #include <QStringList>
 
@@ -23,6 +25,9 @@
 #include <vector>
 
 class QCheckBox;
+class QDoubleSpinBox;
+class QScrollArea;
+class QSlider;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -218,8 +223,51 @@ public:
     // listens with and adds files through.
     void SetMusicSources(class TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles);
 
+    // ---- page 3 (final settings) and page 4 (finish) ----
     // The preview's output while the wizard shows it.
     class TPanelEngine3D* PanelPlayer = nullptr;
+    // The still picture over the player (the show's second slide) and its large play button.
+    QLabel* Image32Preview = nullptr;
+    QPushButton* ButtonBigPlay = nullptr;
+    QToolButton* ButtonPlay = nullptr;
+    QToolButton* ButtonStop = nullptr;
+    QSlider* TrackBar = nullptr;
+    QLabel* LabelTime1 = nullptr;
+    QLabel* LabelTime2 = nullptr;
+    QLabel* LabelSlideShowTotalTime = nullptr;
+    QLabel* PanelHintPreview = nullptr;
+    QWidget* PanelTextArea = nullptr;
+    QWidget* PanelSlideTime = nullptr;
+    QSlider* TrackBarSlideTime = nullptr;
+    QDoubleSpinBox* EditSlideTime = nullptr;
+    QScrollArea* ScrollBoxTextPanels = nullptr;
+    QTimer* TimerPlayer = nullptr;
+    QPushButton* ButtonFinish1 = nullptr;
+    QPushButton* ButtonFinish2 = nullptr;
+    // Taken right after each generation (per slide: length minus the
+    // default, transition, length).
+    WizardPace::TMaps DefaultSlidesMaps;
+    bool UpdatingSlideTime = false;
+    bool MovingTrackBar = false;
+    // The "watch the video first" hint was dismissed (until another template loads).
+    bool HintPreviewDismissed = false;
+
+    // The generation's lines: "photo="/"video=" per place (the language's
+    // double-click picture for an empty one) and, when asked, the crop strings.
+    void GetSelectedFiles(QStringList& FilesStrings, QStringList* CropDataStrings);
+    // Builds the show through the controller and fills page 3; false keeps the page.
+    bool GenerateSlideShow();
+    void CalcDefaultTimes();
+    // The pace onto the show, then its music rebuilt.
+    void TimeComponentsToSlideShow();
+    void SlideShowTextToComponents();
+    void TrackBarSlideTimeChange();
+    void EditSlideTimeChange();
+    void PlayClick();
+    void StopClick();
+    void TimerPlayerTimer();
+    // The finish page's buttons: 1 continue editing, 10 save as video.
+    void FinishClick(int Result);
 
     // Cancelling (result 3) shows the cancel survey the first time per user.
     void OpenCancelWizardSurvey();
@@ -252,6 +300,10 @@ private:
     QPoint FStripDblClickPos;
     void createPagePhotos();
     void createOtherPages();
+    void createPageFinal();
+    void createPageFinish();
+    void updateTextArea();
+    bool FSlideTimeComputedNow = false;
     void updateComponentsPhotos();
     void photosChanged();
     QString recommendationText() const;
@@ -284,7 +336,39 @@ QString& WizardShowsFolderOverride();
 // the host window's); the host window binds it.
 std::function<void(class TPanelEngine3D*)>& WizardPlayerPanelMoved();
 // The controller's content-type number of GetTrackingContentTypeValue's text:
-// 0 none, 1 "Horiz90", 2 "Horiz70", 3 "Vert90", 4 "Vert70", 5 "Both".
+// 0 none, 1 "Horiz90", 2 "Horiz70", 3 "Vert90", 4 "Vert70", 5 "Both"; and
+// the text back for the usage report (empty for 0 and unknown numbers).
 int WizardContentTypeIndex(const QString& Value);
+QString WizardContentTypeText(int Index);
+
+// What the wizard's preview player asks of the host's preview; the host
+// window binds it at start-up, and an empty member does nothing.
+struct TWizardPreviewLinks {
+    // The host's play button is down.
+    std::function<bool()> Playing;
+    // Presses the host's play button (playback starts or pauses).
+    std::function<void()> PlayPause;
+    std::function<void()> Pause;
+    std::function<void()> Stop;
+    // The preview clock (seconds) and the host's position bar.
+    std::function<double()> ClockSeconds;
+    std::function<int()> BarPosition;
+    std::function<int()> BarMaximum;
+    std::function<void()> BarBegin;
+    std::function<void(int Position)> BarChange;
+    std::function<void()> BarEnd;
+    // The frame at the start of a slide of the show, drawn by the preview.
+    std::function<QImage(int SlideIndex)> FrameOfSlide;
+    // The show's slides changed: the preview redraws them.
+    std::function<void()> SlidesChanged;
+    // Before the wizard closes with a show: the slide previews and the storyboard's times.
+    std::function<void()> UpdatePreviewSlides;
+    std::function<void()> UpdateTime;
+    // The host's simple player and music-open dialog, which the music page
+    // listens with and adds files through (given to each new wizard).
+    std::function<class TBassPlayer*()> SimplePlayer;
+    std::function<QStringList()> OpenMusicFiles;
+};
+TWizardPreviewLinks& WizardPreview();
 // Makes this window the show-template controller's wizard (start-up).
 void RegisterTemplateWizard();

@@ -23,6 +23,7 @@
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "VeySlidesImageViewer.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -556,7 +557,8 @@ std::function<bool(const QString&)>& WizardShellOpen() {
 }
 
 QString WizardNewTemplatesPage() {
-    return QStringLiteral("https://wipecrafter.example/templates/new");
+    // Empty while no site address is set: then nothing opens.
+    return WebLink(TWebLink::NewTemplatesWizard);
 }
 
 // ---- loading the chosen template --------------------------------------------------------

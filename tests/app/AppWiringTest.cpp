@@ -44,11 +44,14 @@ TEST(AppWiring, UnboundCallsAreTheCheckedInList) {
 
 TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {
     TMainForm form;
-    const QString line = QStringLiteral("unbound: Links.OpenWizard");
+    const QString line = QStringLiteral("unbound: Links.EditorHistory");
     const int before = logLinesWith(line);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form.ActionsOpenGL->Links.OpenWizard().Sender, nullptr);
+        EXPECT_EQ(form.ActionsOpenGL->Links.EditorHistory(), nullptr);
     EXPECT_EQ(logLinesWith(line), before + 1);
+    // A bound call logs nothing: no wizard is open.
+    EXPECT_EQ(form.ActionsOpenGL->Links.OpenWizard().Sender, nullptr);
+    EXPECT_EQ(logLinesWith(QStringLiteral("unbound: Links.OpenWizard")), 0);
     // Another unbound call has its own line, with its own empty answer.
     const QString other = QStringLiteral("unbound: Links.SimplePlayerPlaying");
     const int otherBefore = logLinesWith(other);

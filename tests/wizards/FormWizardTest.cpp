@@ -6,6 +6,7 @@
 // page flow's guard against leaving page 0 without a template.
 #include "FormWizard.h"
 
+#include "DlgCropPhoto.h"
 #include "InterfaceTexts.h"
 #include "ScreenGrab.h"
 #include "SlideTemplates.h"
@@ -293,6 +294,45 @@ TEST_F(FormWizardPhotos, CheckFillPhotosBeforeNext) {
     wizard->AddPhoto(1, false, file);
     wizard->AddPhoto(3, false, file);
     EXPECT_TRUE(wizard->CheckFillPhotos()) << "every needed place filled: no question";
+}
+
+// A photo without a crop opens the crop dialog with the largest frame of its
+// place's proportions, centred on the focus point as far as the picture allows.
+TEST_F(FormWizardPhotos, CropFrameCentresOnTheFocusPoint) {
+    const QString wide = picture(QStringLiteral("wide.png"), 800, 200);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    const struct {
+        float FocusX;
+        const char* Where;
+    } cases[] = {
+        {0.5f, "centre"}, {0.9f, "pushed back from the right"}, {0.05f, "pushed back from the left"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(wizard->AddPhoto(0, true, wide), nullptr);
+        TSlidesImageView* slot = strip().GetImages(0);
+        ASSERT_NE(slot, nullptr);
+        slot->SetBestPoint(TFloatPoint{c.FocusX, 0.5f});
+        ASSERT_TRUE(wctest::waitFor([&] { return strip().GetImageRect(0).height() > 0; }));
+        const QRect place = strip().GetImageRect(0);
+        const double proportion = double(place.width()) / place.height();
+        TFloatRect opened{-2, -2, -2, -2};
+        wctest::whenModalShown([&opened](QWidget* w) {
+            auto* dialog = qobject_cast<TFormCropPhoto*>(w);
+            if (!dialog) return false;
+            opened = dialog->ALayerLocation;
+            dialog->ButtonCancel->click();
+            return true;
+        });
+        wizard->CropPhoto(0);
+        const double width = proportion * 200.0 / 800.0; // the frame is as high as the picture
+        ASSERT_GT(opened.Right, opened.Left) << c.Where;
+        EXPECT_NEAR(opened.Right - opened.Left, width, 0.01) << c.Where;
+        EXPECT_NEAR(opened.Top, 0, 0.01) << c.Where;
+        EXPECT_NEAR(opened.Bottom, 1, 0.01) << c.Where;
+        const double left = std::clamp(c.FocusX - width / 2, 0.0, 1.0 - width);
+        EXPECT_NEAR(opened.Left, left, 0.01) << c.Where;
+        EXPECT_LT(slot->CropRect.Left, 0) << "cancelled: no crop kept";
+    }
 }
 
 TEST_F(FormWizardPhotos, ScreenshotOfAFilledSlot) {
