@@ -60,13 +60,6 @@ QToolButton* wizardToolButton(QWidget* Parent, const char* Name, const QString& 
     return b;
 }
 
-QWidget* wizardPage(QStackedWidget* Pages, const char* Name) {
-    auto* page = new QWidget(Pages);
-    page->setObjectName(QLatin1String(Name));
-    Pages->addWidget(page);
-    return page;
-}
-
 } // namespace
 
 TFormWizard::TFormWizard(QWidget* Owner) : QDialog(Owner) {
@@ -139,31 +132,21 @@ void TFormWizard::createFrame() {
 
     PageControl = new QStackedWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageTemplates = wizardPage(PageControl, "PageTemplates");
-    PageImages = wizardPage(PageControl, "PageImages");
-    PageMusic = wizardPage(PageControl, "PageMusic");
-    PageTitlesAndPreview = wizardPage(PageControl, "PageTitlesAndPreview");
-    PageFinish = wizardPage(PageControl, "PageFinish");
+    PageTemplates = AddWizardPage(PageControl, "PageTemplates");
+    PageImages = AddWizardPage(PageControl, "PageImages");
+    PageMusic = AddWizardPage(PageControl, "PageMusic");
+    PageTitlesAndPreview = AddWizardPage(PageControl, "PageTitlesAndPreview");
+    PageFinish = AddWizardPage(PageControl, "PageFinish");
     column->addWidget(PageControl, 1);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("PanelBottom"));
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(16, 10, 16, 12);
-    ButtonEmptyProject = wizardButton(bottom, "ButtonEmptyProject", QStringLiteral("Создать проект с нуля"));
-    ButtonBack = wizardButton(bottom, "ButtonBack", QStringLiteral("Назад"));
-    ButtonNext = wizardButton(bottom, "ButtonNext", CAPTION_NEXT);
-    ButtonClose = wizardButton(bottom, "ButtonClose", QStringLiteral("Отмена"));
-    for (QPushButton* b : {ButtonBack, ButtonNext, ButtonClose})
-        b->setMinimumWidth(110);
-    ButtonNext->setDefault(true);
-    row->addWidget(ButtonEmptyProject);
-    row->addStretch(1);
-    row->addWidget(ButtonBack);
-    row->addWidget(ButtonNext);
-    row->addSpacing(12);
-    row->addWidget(ButtonClose);
-    column->addWidget(bottom);
+    const TWizardBottomRow bottom = CreateWizardBottomRow(this, "ButtonClose");
+    ButtonBack = bottom.Back;
+    ButtonNext = bottom.Next;
+    ButtonClose = bottom.Cancel;
+    ButtonEmptyProject =
+        wizardButton(bottom.Panel, "ButtonEmptyProject", QStringLiteral("Создать проект с нуля"));
+    bottom.Row->insertWidget(0, ButtonEmptyProject);
+    column->addWidget(bottom.Panel);
     connect(ButtonNext, &QPushButton::clicked, this, &TFormWizard::ButtonNextClick);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormWizard::ButtonBackClick);
     connect(ButtonClose, &QPushButton::clicked, this, [this] { closeWithResult(3); });

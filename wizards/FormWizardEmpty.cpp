@@ -42,13 +42,6 @@ TFormWizardEmpty* FormWizardEmpty = nullptr;
 
 namespace {
 
-QWidget* wizardEmptyPage(QStackedWidget* Pages, const char* Name) {
-    auto* page = new QWidget(Pages);
-    page->setObjectName(QLatin1String(Name));
-    Pages->addWidget(page);
-    return page;
-}
-
 QTimer* wizardEmptyTimer(QObject* Owner, int Interval, bool SingleShot) {
     auto* t = new QTimer(Owner);
     t->setInterval(Interval);
@@ -118,30 +111,19 @@ void TFormWizardEmpty::createFrame() {
 
     PageControl = new QStackedWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
-    PageTemplates = wizardEmptyPage(PageControl, "PageTemplates");
-    PageImages = wizardEmptyPage(PageControl, "PageImages");
-    PageMusic = wizardEmptyPage(PageControl, "PageMusic");
-    PageParams = wizardEmptyPage(PageControl, "PageParams");
-    PageTitlesAndPreview = wizardEmptyPage(PageControl, "PageTitlesAndPreview");
-    PageFinish = wizardEmptyPage(PageControl, "PageFinish");
+    PageTemplates = AddWizardPage(PageControl, "PageTemplates");
+    PageImages = AddWizardPage(PageControl, "PageImages");
+    PageMusic = AddWizardPage(PageControl, "PageMusic");
+    PageParams = AddWizardPage(PageControl, "PageParams");
+    PageTitlesAndPreview = AddWizardPage(PageControl, "PageTitlesAndPreview");
+    PageFinish = AddWizardPage(PageControl, "PageFinish");
     column->addWidget(PageControl, 1);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("PanelBottom"));
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(16, 10, 16, 12);
-    ButtonBack = CreateWizardButton(bottom, "ButtonBack", QStringLiteral("Назад"));
-    ButtonNext = CreateWizardButton(bottom, "ButtonNext", CAPTION_NEXT);
-    ButtonCancel = CreateWizardButton(bottom, "ButtonCancel", QStringLiteral("Отмена"));
-    for (QPushButton* b : {ButtonBack, ButtonNext, ButtonCancel})
-        b->setMinimumWidth(110);
-    ButtonNext->setDefault(true);
-    row->addStretch(1);
-    row->addWidget(ButtonBack);
-    row->addWidget(ButtonNext);
-    row->addSpacing(12);
-    row->addWidget(ButtonCancel);
-    column->addWidget(bottom);
+    const TWizardBottomRow bottom = CreateWizardBottomRow(this, "ButtonCancel");
+    ButtonBack = bottom.Back;
+    ButtonNext = bottom.Next;
+    ButtonCancel = bottom.Cancel;
+    column->addWidget(bottom.Panel);
     connect(ButtonNext, &QPushButton::clicked, this, &TFormWizardEmpty::ButtonNextClick);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormWizardEmpty::ButtonBackClick);
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });

@@ -1,9 +1,12 @@
 #include "WizardFrame.h"
 
+#include "InterfaceTexts.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QWindowStateChangeEvent>
 
 QWidget* CreateWizardHeader(QWidget* Parent, const QString& ImageName, const QString& LabelName,
@@ -33,6 +36,33 @@ QPushButton* CreateWizardButton(QWidget* Parent, const char* Name, const QString
     b->setObjectName(QLatin1String(Name));
     b->setMinimumHeight(30);
     return b;
+}
+
+QWidget* AddWizardPage(QStackedWidget* Pages, const char* Name) {
+    auto* page = new QWidget(Pages);
+    page->setObjectName(QLatin1String(Name));
+    Pages->addWidget(page);
+    return page;
+}
+
+TWizardBottomRow CreateWizardBottomRow(QWidget* Parent, const char* CancelName) {
+    TWizardBottomRow bottom;
+    bottom.Panel = new QWidget(Parent);
+    bottom.Panel->setObjectName(QStringLiteral("PanelBottom"));
+    bottom.Row = new QHBoxLayout(bottom.Panel);
+    bottom.Row->setContentsMargins(16, 10, 16, 12);
+    bottom.Back = CreateWizardButton(bottom.Panel, "ButtonBack", QStringLiteral("Назад"));
+    bottom.Next = CreateWizardButton(bottom.Panel, "ButtonNext", CAPTION_NEXT);
+    bottom.Cancel = CreateWizardButton(bottom.Panel, CancelName, QStringLiteral("Отмена"));
+    for (QPushButton* b : {bottom.Back, bottom.Next, bottom.Cancel})
+        b->setMinimumWidth(110);
+    bottom.Next->setDefault(true);
+    bottom.Row->addStretch(1);
+    bottom.Row->addWidget(bottom.Back);
+    bottom.Row->addWidget(bottom.Next);
+    bottom.Row->addSpacing(12);
+    bottom.Row->addWidget(bottom.Cancel);
+    return bottom;
 }
 
 void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event) {

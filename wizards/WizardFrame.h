@@ -9,6 +9,7 @@ class QEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QStackedWidget;
 class QWidget;
 
 // The header panel "PanelHeader" with ImageHeader's picture and the large
@@ -18,5 +19,18 @@ QWidget* CreateWizardHeader(QWidget* Parent, const QString& ImageName, const QSt
                             QLabel*& ImageHeader, QLabel*& LabelHeader, QHBoxLayout*& Row);
 // A bottom-row button of at least 30 pixels' height.
 QPushButton* CreateWizardButton(QWidget* Parent, const char* Name, const QString& Caption);
+// A page named Name added to the wizard's page stack.
+QWidget* AddWizardPage(QStackedWidget* Pages, const char* Name);
+// The bottom row "PanelBottom": Back and Next on the right (Next the
+// default), a gap, then the cancelling button named CancelName; Row is its
+// layout, for what a wizard puts on the left.
+struct TWizardBottomRow {
+    QWidget* Panel = nullptr;
+    QHBoxLayout* Row = nullptr;
+    QPushButton* Back = nullptr;
+    QPushButton* Next = nullptr;
+    QPushButton* Cancel = nullptr;
+};
+TWizardBottomRow CreateWizardBottomRow(QWidget* Parent, const char* CancelName);
 // A window-state change that minimised Wizard minimises the program's other windows.
 void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event);

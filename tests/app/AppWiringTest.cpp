@@ -49,9 +49,12 @@ TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(form.ActionsOpenGL->Links.EditorHistory(), nullptr);
     EXPECT_EQ(logLinesWith(line), before + 1);
-    // A bound call logs nothing: no wizard is open.
+    // A bound call logs nothing: no wizard is open. (The log outlives a
+    // run, so only what this call adds counts.)
+    const QString bound = QStringLiteral("unbound: Links.OpenWizard");
+    const int boundBefore = logLinesWith(bound);
     EXPECT_EQ(form.ActionsOpenGL->Links.OpenWizard().Sender, nullptr);
-    EXPECT_EQ(logLinesWith(QStringLiteral("unbound: Links.OpenWizard")), 0);
+    EXPECT_EQ(logLinesWith(bound), boundBefore);
     // Another unbound call has its own line, with its own empty answer.
     const QString other = QStringLiteral("unbound: Links.SimplePlayerPlaying");
     const int otherBefore = logLinesWith(other);
