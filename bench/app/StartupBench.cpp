@@ -1,9 +1,9 @@
 // Start-up to the first window, as whole processes: the program (through
 // StartupProbe: the whole start-up, ended when the transition editor window is
 // shown) against a bare Qt Widgets window (BareWindowProbe), both on Qt's
-// offscreen platform with the same settings folders. The runs alternate; the
-// first run of the program (which deploys the templates into a fresh data
-// folder) is left out.
+// offscreen platform with the same settings folders. The runs alternate and
+// their medians are compared; the first run of the program (which deploys the
+// templates into a fresh data folder) is left out.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "ProcessRuns.h"
@@ -24,32 +24,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kRuns = 9; // of each, alternating
 std::vector<std::string> gEnv;
 
 Usage run(const char* probe) {
     return measure({BenchBinDir() + "/" + probe}, gEnv);
 }
 
-void timeRuns(benchmark::State& state, const char* probe) {
-    for (auto _ : state) {
-        const Usage u = run(probe);
-        if (!u.ok) {
-            state.SkipWithError("the run failed");
-            return;
-        }
-        state.SetIterationTime(u.wall);
-    }
+// The program and the bare window run alternately, so a busy machine weighs
+// on both alike; the medians of their wall times are compared.
+void BM_FirstWindow(benchmark::State& state) {
+    benchruns::compare(
+        state, kRuns, [] { return run("StartupProbe"); }, [] { return run("BareWindowProbe"); },
+        [](const Usage& u) { return u.wall; },
+        "start-up to the first window: the program / a bare Qt window (median wall times)", "program_s",
+        "bare_s");
 }
 
-void BM_ProgramFirstWindow(benchmark::State& state) {
-    timeRuns(state, "StartupProbe");
-}
-void BM_BareQtWindow(benchmark::State& state) {
-    timeRuns(state, "BareWindowProbe");
-}
-
-BENCHMARK(BM_ProgramFirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_BareQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -69,7 +61,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_ProgramFirstWindow", "BM_BareQtWindow",
-                        "start-up to the first window: the program / a bare Qt window");
+    benchruns::printRatios();
     return 0;
 }

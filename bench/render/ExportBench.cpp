@@ -5,7 +5,8 @@
 // writing them as PNG at the same compression (zlib level 6, the filter
 // chosen per row, as libpng does by default). Both may use every core they
 // are allowed. Also RenderShow's fixed cost: the whole run for one frame.
-// Runs alternate between the two, so a busy machine weighs on both alike.
+// Runs alternate between the two, so a busy machine weighs on both alike, and
+// the medians are compared.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "ProcessRuns.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kFrames = 75;
+constexpr int kRuns = 5; // of each, alternating
 const std::string kWidth = "1920", kHeight = "1080";
 
 std::string gRenderShow, gFolder, gStills[2];
@@ -75,9 +77,17 @@ Usage ffmpegXfade() {
                     freshFolder("peer") + "/frame_%04d.png"});
 }
 
-void timeRuns(benchmark::State& state, const std::function<Usage()>& run) {
+// Ours and the peer run alternately, so a busy machine weighs on both alike;
+// the medians of their wall times are compared.
+void BM_ExportPng1080(benchmark::State& state) {
+    benchruns::compare(
+        state, kRuns, [] { return renderShow(kFrames); }, ffmpegXfade, [](const Usage& u) { return u.wall; },
+        "export of 75 frames 1920 x 1080 as PNG: RenderShow / ffmpeg xfade (median wall times)",
+        "renderShow_s");
+}
+void BM_RenderShowOneFrame(benchmark::State& state) {
     for (auto _ : state) {
-        const Usage u = run();
+        const Usage u = renderShow(1);
         if (!u.ok) {
             state.SkipWithError("the run failed");
             return;
@@ -87,18 +97,7 @@ void timeRuns(benchmark::State& state, const std::function<Usage()>& run) {
     }
 }
 
-void BM_RenderShowPng1080(benchmark::State& state) {
-    timeRuns(state, [] { return renderShow(kFrames); });
-}
-void BM_FfmpegXfadePng1080(benchmark::State& state) {
-    timeRuns(state, ffmpegXfade);
-}
-void BM_RenderShowOneFrame(benchmark::State& state) {
-    timeRuns(state, [] { return renderShow(1); });
-}
-
-BENCHMARK(BM_RenderShowPng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_FfmpegXfadePng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ExportPng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RenderShowOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
@@ -121,8 +120,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("BM_RenderShowPng1080", "BM_FfmpegXfadePng1080",
-                        "export of 75 frames 1920 x 1080 as PNG: RenderShow / ffmpeg xfade");
+    benchruns::printRatios();
     std::printf("RenderShow fixed cost (one frame): %.2f s\n", reporter.time("BM_RenderShowOneFrame") / 1000);
     return 0;
 }

@@ -92,12 +92,12 @@ inline std::map<std::string, double>& ratios() {
 
 // Runs ours and the peer `repetitions` times each, alternating, and reports
 // the medians of what `pick` takes from each run (wall or CPU seconds) as
-// the benchmark's time, its counters (named oursName and "ffmpeg_s") and a
-// ratio printed at the end.
+// the benchmark's time, its counters (named oursName and peerName) and a
+// ratio printed at the end (the peer's counter named peerName).
 template <class Pick>
 void compare(benchmark::State& state, int repetitions, const std::function<Usage()>& ours,
              const std::function<Usage()>& peer, Pick pick, const std::string& what,
-             const std::string& oursName = "library_s") {
+             const std::string& oursName = "library_s", const std::string& peerName = "ffmpeg_s") {
     std::vector<double> a, b;
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
@@ -113,7 +113,7 @@ void compare(benchmark::State& state, int repetitions, const std::function<Usage
     }
     state.SetIterationTime(median(a));
     state.counters[oursName] = median(a);
-    state.counters["ffmpeg_s"] = median(b);
+    state.counters[peerName] = median(b);
     ratios()[what] = median(a) / median(b);
 }
 

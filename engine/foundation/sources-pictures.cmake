@@ -12,4 +12,4 @@ list(APPEND WC_FOUNDATION_SOURCES
 # here, and of the GIF player's only the canvas budget it shares with the loader.
 list(APPEND WC_FOUNDATION_PRIVATE_LIBS
     wc_platform_mediabridge PkgConfig::EXIF PkgConfig::TURBOJPEG ${CMAKE_DL_LIBS} wc_platform_pixbridge_api
-    wc_platform_framedeck_api PkgConfig::WMF ${EMF2SVG_LIBRARY} Qt6::Svg)
+    wc_platform_framedeck_api wc_metafile_libs Qt6::Svg)

@@ -224,6 +224,10 @@ bool GLContext::resizeSurface(int width, int height) {
     return true;
 }
 
+void OpenDisplay() {
+    display(nullptr);
+}
+
 EglPlatform CurrentPlatform() {
     ProcessDisplay& d = processDisplay();
     std::lock_guard lock(d.mutex);

@@ -59,6 +59,12 @@ private:
     std::thread::id mOwner;
 };
 
+// Opens the process display, which loads and readies the driver, ahead of
+// the first context; callable from any thread. A program that will draw can
+// have the driver load while it does other work: `create` then finds the
+// display open (or waits for the opening under way).
+void OpenDisplay();
+
 // The EGL platform the process display was opened on (None before the first
 // context or when EGL is unusable).
 EglPlatform CurrentPlatform();

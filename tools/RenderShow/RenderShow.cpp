@@ -13,6 +13,7 @@
 // Exit code 0 when every frame was written, 1 otherwise (2 for a wrong
 // command line or a file that does not open).
 #include "FrameFileWriter.h"
+#include "GLContext.h"
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "LoadThread.h"
@@ -111,6 +112,10 @@ bool openShow(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The graphics driver loads (a large part of a short run) while the
+    // application and the show are made; the render thread's context then
+    // finds it ready.
+    std::jthread driverLoad([] { wc::gl::OpenDisplay(); });
     // Headless: fonts for the made-up pictures without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -171,7 +176,10 @@ int main(int argc, char** argv) {
         thread.mScreenWidth = width;
         thread.mScreenHeight = height;
         thread.setGpu(TGpu::Player);
-        thread.Resize(width, height);
+        // No window: the export draws into targets of the frame's size, and
+        // frames the thread draws around the export are neither cleared at
+        // that size nor read back.
+        thread.mSwapBufferEnabled = false;
         thread.OnVideoFrameEvent = [&](TBitmap32& frame) {
             // The drawn picture goes to the writer as it is; the frame takes
             // the memory of one already written for the next read-back, which

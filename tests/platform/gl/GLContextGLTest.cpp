@@ -81,6 +81,20 @@ TEST(GLContextGLTest, EntryPointsAndExtensionsByName) {
     });
 }
 
+TEST(GLContextGLTest, DisplayOpenedAheadOnOtherThreadsServesContexts) {
+    // Two threads opening it at once (as a program readying the driver while
+    // its render thread starts) get the one display; contexts then work.
+    std::thread first([] { wc::gl::OpenDisplay(); });
+    std::thread second([] { wc::gl::OpenDisplay(); });
+    first.join();
+    second.join();
+    EXPECT_NE(wc::gl::CurrentPlatform(), wc::gl::EglPlatform::None);
+    wctest::runOnGLThread([](GLTestContext& t) {
+        drawFullQuad(0.0f, 1.0f, 0.0f);
+        EXPECT_EQ(t.pixel(0, 0), (Rgba{0, 255, 0, 255}));
+    });
+}
+
 TEST(GLContextGLTest, ContextBelongsToItsThread) {
     wc::gl::GLContext never;
     EXPECT_FALSE(never.isCreated());
