@@ -30,6 +30,15 @@ if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang'
     rm -rf build-asan
 fi
 tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
+# (Set before the sanitizer builds: their generators run instrumented too.)
+# The sanitizer runtime's own record of dynamic thread-local blocks guesses a
+# block's size from a header it assumes glibc wrote; where a block happens to
+# sit 16 bytes past a page boundary it reads garbage, and the leak checker
+# crashes at exit (seen with the video library's thread-locals, depending on
+# where the heap lies). Without that record the blocks are still scanned, as
+# heap blocks reached from each thread's own table.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 setsid bash -c '
     set -euo pipefail
     tsan=$1
@@ -58,14 +67,6 @@ trap - EXIT
 cat "$sanitizer_log"
 [ "$builds_status" -eq 0 ] || exit "$builds_status"
 
-# The sanitizer runtime's own record of dynamic thread-local blocks guesses a
-# block's size from a header it assumes glibc wrote; where a block happens to
-# sit 16 bytes past a page boundary it reads garbage, and the leak checker
-# crashes at exit (seen with the video library's thread-locals, depending on
-# where the heap lies). Without that record the blocks are still scanned, as
-# heap blocks reached from each thread's own table.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
 

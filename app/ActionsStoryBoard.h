@@ -132,6 +132,13 @@ public:
     void MoveSlideToEnd();
     // Shuffles the frames after a question; one undo record.
     void RandomMoveSlides();
+    // Places the single picture of every selected (or, with All, every)
+    // slide again: whole inside the frame, or covering it (OnlyHorz: only
+    // pictures at least as wide as high cover, the others are fitted). One
+    // undo record before the first change; a single slide with several
+    // pictures is told why nothing happened.
+    void FitSlides(bool All);
+    void StretchSlides(bool All, bool OnlyHorz);
     // Puts the slides into the frames' order (after any reordering of the frames).
     void TimeLineOnMoving();
     bool FoundVideoInSelection() const;
@@ -177,6 +184,8 @@ private:
     TSlide* makeLayersForFile(TSlide* Slide, const QString& FileName, bool& MadeLayer);
     void reportNotAdded();
     void refreshButtons();
+    // FitSlides and StretchSlides: Mode is a placement of PlaceLayerByFitMode.
+    void placeSlides(bool All, TFitPhotosMode Mode);
     // Runs an add or insert job over Files: at once for fewer than 3 files,
     // else in the progress dialog.
     bool runImagesJob(const QStringList& Files, int DataInt, QWidget* Owner,

@@ -7,15 +7,18 @@
 #include "ActionsStoryBoard.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
 #include "MainForm.h"
 #include "Numbers.h"
 #include "PosBar.h"
 #include "ProjectHost.h"
+#include "RenderWake.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "StoryBoardBlockV21.h"
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
+#include "VeyEffectLayers.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
@@ -25,6 +28,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -34,6 +38,30 @@ TStoryBoardBlock* storyBoardOf(TTimeLineV21* TimeLine) {
 
 TTimeLineBlock* timeLineBlockOf(TTimeLineV21* TimeLine) {
     return TimeLine ? dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock()) : nullptr;
+}
+
+// The one picture a placement moves: the slide's only picture, clip or
+// living-photo layer. When SameFileIsOne, several picture layers of one file
+// count as one (the last of them is taken). Null when there is none or more;
+// HasPictures tells the two apart.
+TLayer* singlePictureOf(TSlide* Slide, bool SameFileIsOne, bool& HasPictures) {
+    HasPictures = false;
+    TLayer* found = nullptr;
+    for (TLayer* layer : Slide->Layers()) {
+        auto* image = dynamic_cast<TVeyLayerImage*>(layer);
+        if (!image && !dynamic_cast<TVeyLayerVideo*>(layer) && !dynamic_cast<TVeyLayerAnimatedImage*>(layer))
+            continue;
+        HasPictures = true;
+        if (found) {
+            auto* foundImage = dynamic_cast<TVeyLayerImage*>(found);
+            const bool sameFile =
+                SameFileIsOne && image && foundImage && !image->EffectsAndCropData->FileName.isEmpty() &&
+                image->EffectsAndCropData->FileName == foundImage->EffectsAndCropData->FileName;
+            if (!sameFile) return nullptr;
+        }
+        found = layer;
+    }
+    return found;
 }
 
 // The host window's screen updates held (and, when asked, the hourglass
@@ -164,6 +192,51 @@ bool TActionsStoryBoard::FoundVideoInSelection() const {
             if (dynamic_cast<TVeyLayerVideo*>(layer)) return true;
     }
     return false;
+}
+
+// ---- placement -------------------------------------------------------------------------
+
+void TActionsStoryBoard::FitSlides(bool All) {
+    placeSlides(All, fpmFit);
+}
+
+void TActionsStoryBoard::StretchSlides(bool All, bool OnlyHorz) {
+    placeSlides(All, OnlyHorz ? fmpStretchOnlyHorz : fmpStretch);
+}
+
+void TActionsStoryBoard::placeSlides(bool All, TFitPhotosMode Mode) {
+    if (!TimeLine || !SlideContainer) return;
+    TFrameList& frames = TimeLine->FrameList();
+    std::optional<TBoardBusyScope> busy;
+    busy.emplace(frames.Count() > 4);
+    std::optional<TUndoStep> step;
+    int lookedAt = 0, withoutSingle = 0, changed = 0;
+    for (int i = 0; i < frames.Count(); ++i) {
+        TFrame* frame = frames.GetFrame(i);
+        TSlide* slide = frame ? frame->DataPointer : nullptr;
+        if (!slide || (!All && !frame->Select())) continue;
+        ++lookedAt;
+        bool hasPictures = false;
+        TLayer* picture = singlePictureOf(slide, Mode != fpmFit, hasPictures);
+        if (!picture) {
+            withoutSingle += hasPictures;
+            continue;
+        }
+        if (!step) step.emplace(StoryBoardProject::project());
+        std::lock_guard hold(SlideContainer->lock());
+        PlaceLayerByFitMode(0, picture, Mode, 1.0f);
+        slide->Modified = true;
+        ++changed;
+    }
+    busy.reset();
+    if (changed > 0) {
+        StoryBoardProject::markModified();
+        WakeRenderThreads();
+        if (TActionsProject* project = StoryBoardProject::project())
+            project->UpdatePreviewSlides(changed > 2);
+    }
+    if (lookedAt == 1 && withoutSingle == 1)
+        StoryBoardProject::showMessage(MSG_INF_NOT_STRETCH_FIT, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- views -----------------------------------------------------------------------------

@@ -627,8 +627,13 @@ void wireTransitions() {
         }
     });
     leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
-    leaveUnbound(pages.FitSlides, "PageRefreshes.FitSlides");
-    leaveUnbound(pages.StretchSlides, "PageRefreshes.StretchSlides");
+    bindSlot(pages.FitSlides, [](bool All) {
+        if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->FitSlides(All);
+    });
+    bindSlot(pages.StretchSlides, [](bool All, bool OnlyHorz) {
+        if (MainForm && MainForm->ActionsStoryBoard)
+            MainForm->ActionsStoryBoard->StretchSlides(All, OnlyHorz);
+    });
 }
 
 void wireProject(TActionsProject& Project) {

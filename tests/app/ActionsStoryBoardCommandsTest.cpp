@@ -9,6 +9,7 @@
 #include "FormStart.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
 #include "PosBar.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -363,4 +364,83 @@ TEST_F(StoryBoardCommands, OpeningTheSlideMenusUpdatesTheirItems) {
     answers = {IDYES};
     item("ItemRandomSlides1")->trigger();
     EXPECT_EQ(asked.last(), MSG_QUE_RANDOM_SLIDES);
+}
+
+namespace {
+
+// The width a placement gave a slide's picture (its key frame's scale,
+// once the preview has applied the placement).
+double placedWidthOf(TSlide* Slide) {
+    for (TLayer* layer : Slide->Layers())
+        if (dynamic_cast<TVeyLayerImage*>(layer)) {
+            const TKeyFrame* kf = layer->mKeyFrames.GetCurrent();
+            if (!kf) kf = layer->mKeyFrames[0];
+            return double(kf->KeyFrameValue[KeyFrameValueScaleX]);
+        }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(StoryBoardCommands, PlacementFitsOrCoversTheSelectedOrEverySlide) {
+    // A 2:1 and a 1:2 picture on a 16:9 output: covering makes the first
+    // 9/8 as wide as fitting does, the second 32/9 as wide.
+    SlideContainer->resize(0, 0, 0, 160, 90, 2048, 2048);
+    board().AddImages(
+        {picture(QStringLiteral("wide.png"), 80, 40), picture(QStringLiteral("tall.png"), 40, 80)}, nullptr,
+        saEmpty);
+    ASSERT_EQ(SlideContainer->Count(), 2);
+    TSlide* wide = SlideContainer->GetItems(0);
+    TSlide* tall = SlideContainer->GetItems(1);
+
+    int before = records();
+    board().FitSlides(true);
+    EXPECT_EQ(records(), before + 1) << "one record for the whole command";
+    EXPECT_TRUE(project().IsModified);
+    const double wideFit = placedWidthOf(wide), tallFit = placedWidthOf(tall);
+    ASSERT_GT(wideFit, 0);
+    ASSERT_GT(tallFit, 0);
+
+    select({0});
+    before = records();
+    board().StretchSlides(false, false);
+    EXPECT_NEAR(placedWidthOf(wide) / wideFit, 9.0 / 8.0, 0.01);
+    EXPECT_DOUBLE_EQ(placedWidthOf(tall), tallFit) << "not selected";
+    EXPECT_EQ(records(), before + 1);
+
+    // Only pictures at least as wide as high cover.
+    board().FitSlides(true);
+    board().StretchSlides(true, true);
+    EXPECT_NEAR(placedWidthOf(wide) / wideFit, 9.0 / 8.0, 0.01);
+    EXPECT_NEAR(placedWidthOf(tall), tallFit, 1e-6);
+    board().StretchSlides(true, false);
+    EXPECT_NEAR(placedWidthOf(tall) / tallFit, 32.0 / 9.0, 0.02);
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(StoryBoardCommands, PlacementOfASlideWithTwoPhotosSaysWhy) {
+    addPictures(1);
+    TSlide* slide = SlideContainer->GetItems(0);
+    ASSERT_NE(
+        AddImageLayer(0, slide, picture(QStringLiteral("second.png"), 30, 60), false, fpmFit, nullptr, 1.0f),
+        nullptr);
+    select({0});
+    const int before = records();
+    board().FitSlides(false);
+    EXPECT_EQ(asked, QStringList{MSG_INF_NOT_STRETCH_FIT});
+    EXPECT_EQ(records(), before) << "nothing changed, no record";
+
+    // Covering takes several layers of one picture as one; fitting does not.
+    asked.clear();
+    addPictures(1);
+    TSlide* twice = SlideContainer->GetItems(1);
+    ASSERT_NE(AddImageLayer(0, twice, pictureOf(twice), false, fpmFit, nullptr, 1.0f), nullptr);
+    select({1});
+    const int beforeTwice = records();
+    board().FitSlides(false);
+    EXPECT_EQ(asked, QStringList{MSG_INF_NOT_STRETCH_FIT});
+    asked.clear();
+    board().StretchSlides(false, false);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(records(), beforeTwice + 1);
 }
