@@ -626,7 +626,9 @@ void wireTransitions() {
             m->UpdateComponents(false);
         }
     });
-    leaveUnbound(pages.ForgetActiveShowTemplate, "PageRefreshes.ForgetActiveShowTemplate");
+    bindSlot(pages.ForgetActiveShowTemplate, [] {
+        if (SlideContainer) ClearActiveShowTemplate(SlideContainer.get());
+    });
     bindSlot(pages.FitSlides, [](bool All) {
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->FitSlides(All);
     });

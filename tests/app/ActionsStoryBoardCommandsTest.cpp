@@ -444,3 +444,14 @@ TEST_F(StoryBoardCommands, PlacementOfASlideWithTwoPhotosSaysWhy) {
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(records(), beforeTwice + 1);
 }
+
+TEST_F(StoryBoardCommands, DeletingEverySlideForgetsTheShowTemplate) {
+    addPictures(2);
+    SlideContainer->ActiveTemplateShow = QStringLiteral("Travel");
+    SlideContainer->ActiveTemplateShowId = QStringLiteral("42");
+    SlideContainer->ActiveTemplateShowTimeCounter = 5;
+    board().DeleteSelected(true);
+    EXPECT_TRUE(SlideContainer->ActiveTemplateShow.isEmpty());
+    EXPECT_TRUE(SlideContainer->ActiveTemplateShowId.isEmpty());
+    EXPECT_EQ(SlideContainer->ActiveTemplateShowTimeCounter, 0);
+}
