@@ -489,6 +489,75 @@ std::unique_ptr<QMimeData> urls(const QStringList& Files) {
     return data;
 }
 
+// The timeline's insertion mark, found the way the user finds it: the first
+// point of the storyboard whose mark stands before slide Index.
+QPoint browserTestMarkBefore(TTimeLineV21& TimeLine, int Index) {
+    const int y = TimeLine.height() / 2;
+    for (int x = 0; x < TimeLine.width(); ++x) {
+        TimeLine.StartMoving(mmFrame, QPoint(x, y));
+        if (TimeLine.StopMoving() == Index) return TimeLine.mapToGlobal(QPoint(x, y));
+    }
+    ADD_FAILURE() << "no mark before slide " << Index;
+    return QPoint();
+}
+
+// Both ways onto the storyboard, the grid's drag and the desktop's drop,
+// between two of three slides and after the last; a new slide stands where
+// the mark stood.
+TEST_F(Browser, DropsBetweenSlidesInsertAtTheMarkAndAfterTheLastAppend) {
+    const QString top = folder("Between");
+    const QString file = picture(QStringLiteral("Between/n.png"));
+    // The storyboard laid out wide enough for every mark: the window shown.
+    form->PanelMain->show(); // the project open, not the start frame
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(wctest::waitFor([&] { return timeLine().width() >= 400; }));
+    struct Case {
+        const char* name;
+        bool shell;
+        int mark;
+    } cases[] = {{"grid, between", false, 1},
+                 {"grid, after the last", false, 3},
+                 {"desktop, between", true, 1},
+                 {"desktop, after the last", true, 3}};
+    for (const Case& c : cases) {
+        project().NewProject(true, false);
+        addPictures(3);
+        const std::vector<TSlide*> before = slides();
+        ASSERT_EQ(before.size(), 3u) << c.name;
+        const QPoint at = browserTestMarkBefore(timeLine(), c.mark);
+        if (c.shell) {
+            const auto data = urls({file});
+            ASSERT_TRUE(browser().DragEnter(data.get())) << c.name;
+            browser().DragOver(at);
+            ASSERT_TRUE(browser().Drop(data.get(), at)) << c.name;
+            ASSERT_TRUE(wctest::waitFor([&] { return SlideContainer->Count() == 4; })) << c.name;
+        } else {
+            show(top);
+            const QPoint from = grid().ItemRect(indexOf(file)).center();
+            browser().BrowserImageMouseDown(Qt::LeftButton, Qt::NoModifier, from);
+            browser().BrowserImageMouseMove(from + QPoint(10, 10), at);
+            ASSERT_TRUE(overlay->isVisible()) << c.name;
+            browser().BrowserImageMouseUp(at);
+        }
+        std::vector<TSlide*> after = slides();
+        ASSERT_EQ(after.size(), 4u) << c.name;
+        EXPECT_EQ(projecttest::pictureOf(after[size_t(c.mark)]), file) << c.name;
+        after.erase(after.begin() + c.mark);
+        EXPECT_EQ(after, before) << c.name << ": the others keep their order";
+        expectFramesInStep();
+    }
+    // On an empty project the desktop's drop appends too (the grid's is above).
+    project().NewProject(true, false);
+    const QPoint anywhere = timeLine().mapToGlobal(timeLine().rect().center());
+    const auto data = urls({file});
+    ASSERT_TRUE(browser().DragEnter(data.get()));
+    browser().DragOver(anywhere);
+    ASSERT_TRUE(browser().Drop(data.get(), anywhere));
+    ASSERT_TRUE(wctest::waitFor([&] { return !board().FirstSlideEmpty; }));
+    EXPECT_EQ(slidePictures(), QStringList{file});
+}
+
 TEST_F(Browser, DropsRefuseTextFilesAndModalTimes) {
     const QString text = textFile(QStringLiteral("notes.txt"));
     EXPECT_FALSE(browser().DragEnter(urls({text}).get()));

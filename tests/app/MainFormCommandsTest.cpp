@@ -4,10 +4,12 @@
 // the transition editor started as this program with an argument list.
 #include "ProjectTestSupport.h"
 
+#include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsTransitions.h"
 #include "BassPlayer.h"
 #include "InterfaceTexts.h"
+#include "MusicHints.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "TImage32.h"
@@ -17,10 +19,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -62,6 +66,16 @@ protected:
     TMainForm::TStandIns savedStandIns;
     QStringList events;
     QStringList calls;
+};
+
+// Counts the paints of the widget it watches.
+class HostCommandsPaintCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++count;
+        return false;
+    }
 };
 
 } // namespace
@@ -348,6 +362,29 @@ TEST_F(HostCommands, FullScreenNeedsSlidesAndItsBottomPanelFollowsRealMoves) {
     form->PanelPlayerDblClick(form->PanelPlayer);
     EXPECT_FALSE(form->IsFullscreen());
     EXPECT_EQ(editorRuns, 0);
+    // Outside full screen it opens the slide editor, as the Edit button does.
+    form->PanelPlayerDblClick(form->PanelPlayer);
+    EXPECT_EQ(editorRuns, 1);
+}
+
+TEST_F(HostCommands, PageChangePausesThePreviewAndPutsThePreviewedTransitionBack) {
+    addPictures(2);
+    TActionsTransitions& transitions = *form->ActionsTransitions;
+    // A transition tried on the first slide: its own kept aside, another shown.
+    TSlide* first = SlideContainer->GetItems(0);
+    transitions.PlayFromStoryBoard = false;
+    transitions.PreviosSlide = first;
+    transitions.PreviosAnimation = saCircle;
+    transitions.PreviosDuration = 1.5;
+    first->mAnimation = saWave;
+    first->mAnimationLength = 3;
+    form->ActionsOpenGL->PlayPause(false, false, false);
+    ASSERT_TRUE(form->ActionsOpenGL->IsPlaying());
+    form->ButtonPageClick(form->PageControlMain->indexOf(form->PageMusic));
+    EXPECT_FALSE(form->ActionsOpenGL->IsPlaying());
+    EXPECT_EQ(first->mAnimation, saCircle);
+    EXPECT_DOUBLE_EQ(first->mAnimationLength, 1.5);
+    EXPECT_EQ(transitions.PreviosSlide, nullptr);
 }
 
 TEST_F(HostCommands, SimplePlayersEndReachesWhatItsUserDataNames) {
@@ -371,9 +408,27 @@ TEST_F(HostCommands, SimplePlayersEndReachesWhatItsUserDataNames) {
         ASSERT_TRUE(player->Play());
         ASSERT_TRUE(wctest::waitFor([&] { return player->Mode() == bsmClose; }));
     };
-    // A music list of the window: repainted there, the editor not told.
+    // A music list of the window, shown on its page: repainted there, the
+    // editor not told. Its paints are counted once the shown page has settled.
+    // The list shows only with a track in it; the track's hints stay away.
+    const auto savedHintKey = MusicHints::KeyOpener();
+    MusicHints::KeyOpener() = [](TRegistry*) { return false; };
+    ASSERT_TRUE(form->ActionsMusic->AddMusic({dir.file("end.wav")}, nullptr, true));
+    MusicHints::KeyOpener() = savedHintKey;
+    form->PanelMain->show(); // the project open, not the start frame
+    form->resize(1100, 760);
+    form->SetActivePage(form->PageControlMain->indexOf(form->PageMusic));
+    form->show();
+    QWidget* listArea = form->ListBoxMusic->viewport();
+    HostCommandsPaintCounter paints;
+    listArea->installEventFilter(&paints);
+    ASSERT_TRUE(wctest::waitFor([&] { return listArea->isVisible() && paints.count > 0; }));
+    QCoreApplication::processEvents();
+    paints.count = 0;
     playToTheEnd(form->ListBoxMusic);
+    EXPECT_TRUE(wctest::waitFor([&] { return paints.count > 0; })) << "the ended list is repainted";
     EXPECT_TRUE(told.isEmpty());
+    form->hide();
     // One of the slide editor's audio buttons: the editor is told, on this thread.
     QPushButton button;
     playToTheEnd(&button);
