@@ -277,4 +277,26 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
             << i << " generated " << generated[size_t(i)] << " default " << defaultTime;
 }
 
+// Under the 9:16 filter a template that lists 9-16 loads the show of its
+// 9-16 folder (a vertical show), not the 16:9 one beside its Info.txt.
+TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
+    QString filter, ratio;
+    int page = -1, aspect = -1;
+    EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
+                        [&](TFormWizard& W) {
+                            W.ButtonRatioVert->click();
+                            filter = W.ActiveRatioFilter();
+                            W.ButtonNext->click();
+                            page = W.ActivePage();
+                            ratio = W.ActiveTemplateRatio;
+                            aspect = W.TempSlideShow->GetAspectType();
+                        }),
+              2);
+    EXPECT_EQ(filter, QStringLiteral("9-16"));
+    EXPECT_EQ(page, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ratio, QStringLiteral("9-16"));
+    EXPECT_EQ(aspect, 7) << "the 9:16 show";
+}
+
 } // namespace
