@@ -3,6 +3,9 @@
 // template: opened by its ID it loads the template, downloaded from a
 // server on 127.0.0.1 when only its description is there (without a site
 // address nothing is requested); an unknown ID stays on the first page.
+// The whole road from the template to the project (photos, generation, a
+// caption, the pace, Finish), and the 9:16 filter loading a template's
+// vertical show.
 #include "FormWizard.h"
 
 #include "ActionsShowTemplates.h"
