@@ -304,10 +304,13 @@ void GenerateShowFromTemplate(THostWindowLink* Host, TSlideContainer* Scene, TSl
             throw;
         }
         finish();
-        return generationStopped(Progress) || (Progress && Progress->result() == QDialog::Rejected);
+        // The dialog's result stays 0 while it runs; Cancel ends it with 2.
+        return generationStopped(Progress) || (Progress && Progress->ModalResult() == 2);
     }();
     if (stoppedOrCancelled) {
         Host->NewProject(true, true);
+        // A dialog still open would wait for ever: it ends as cancelled.
+        if (Progress && Progress->isVisible()) Progress->SetModalResult(2);
         return;
     }
     Host->SetFirstSlideEmpty(false);

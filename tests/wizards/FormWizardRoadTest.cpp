@@ -3,9 +3,15 @@
 // template: opened by its ID it loads the template, downloaded from a
 // server on 127.0.0.1 when only its description is there (without a site
 // address nothing is requested); an unknown ID stays on the first page.
+// The whole road from the template to the project (photos, generation, a
+// caption, the pace, Finish), and the 9:16 filter loading a template's
+// vertical show.
 #include "FormWizard.h"
 
 #include "ActionsShowTemplates.h"
+#include "DetachedSlideContainer.h"
+#include "EffectsAndCropData.h"
+#include "FormPanelSlideText.h"
 #include "FormTemplateSelectRatio.h"
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
@@ -14,6 +20,7 @@
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideTextLayers.h"
 #include "TemplateHostFake.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
@@ -23,13 +30,20 @@
 #include "WebLinks.h"
 
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +52,29 @@ namespace {
 QString shippedMemories() {
     return ProgramFolder() + QStringLiteral("Templates/Shows/") + CAPTION_UNIVERAL_FOLDER_5MIN +
            QStringLiteral("/Memories");
+}
+
+// Copies the folder From with everything under it to To.
+bool copyRoadFolder(const QString& From, const QString& To) {
+    if (!QDir().mkpath(To)) return false;
+    const QDir from(From);
+    for (const QFileInfo& entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = To + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyRoadFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// The picture files the show's image layers hold.
+QStringList roadShowPictures(const TSlideContainer& Show) {
+    QStringList files;
+    for (int i = 0; i < Show.Count(); ++i)
+        for (TLayer* layer : Show.Get(i)->Layers())
+            if (auto* image = dynamic_cast<TVeyLayerImage*>(layer))
+                files << QFileInfo(image->EffectsAndCropData->FileName).fileName();
+    return files;
 }
 
 class FormWizardRoad : public ::testing::Test {
@@ -150,6 +187,119 @@ TEST_F(FormWizardRoad, ATemplateOnlyDescribedIsDownloadedFromTheSiteAddress) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_GT(slotCount, 0);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ShowTemplate.tmpfs")).isFile());
+}
+
+// The whole road through the controller: the shipped template opened by its
+// ID, five photos added, the empty places confirmed, the music page passed,
+// the show generated, a caption typed and the pace set to 4 s, then Finish.
+// The project holds the photos and the caption, and its slides follow the pace.
+TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
+    QStringList photos;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    for (int i = 0; i < 5; ++i) {
+        QImage im(640, 480, QImage::Format_RGB32);
+        im.fill(colours[i]);
+        photos << dir.filePath(QStringLiteral("road%1.jpg").arg(i));
+        ASSERT_TRUE(im.save(photos.last()));
+    }
+    const QString caption = QStringLiteral("Road caption");
+    int pageAfterPhotos = -1, pageAfterMusic = -1, pageAfterTexts = -1;
+    bool captionInShow = false;
+    double defaultTime = 0;
+    std::vector<double> generated;
+    TFormWizard* finished = nullptr;
+    const int result =
+        runWizard(QStringLiteral("WCS10001"), TFormWizard::PageImagesIndex, [&](TFormWizard& W) {
+            W.SelectPhotoFiles = [&photos] { return photos; };
+            W.AddPhotos(false);
+            W.ButtonNext->click();
+            pageAfterPhotos = W.ActivePage();
+            if (pageAfterPhotos != TFormWizard::PageMusicIndex) return;
+            W.ButtonNext->click();
+            pageAfterMusic = W.ActivePage();
+            if (pageAfterMusic != TFormWizard::PageTitlesAndPreviewIndex) return;
+            // The first one-line caption (the title slide's text has two lines: a memo).
+            TFormPanelSlideText* panel = nullptr;
+            QLineEdit* edit = nullptr;
+            for (TFormPanelSlideText* p :
+                 W.ScrollBoxTextPanels->widget()->findChildren<TFormPanelSlideText*>())
+                for (QWidget* editor : p->Editors())
+                    if (!edit && (edit = qobject_cast<QLineEdit*>(editor))) panel = p;
+            if (!edit) return;
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, caption);
+            const int group = edit->property("wcTextGroup").toInt();
+            const TTextLayersDynArray& groups = panel->SlideLayers;
+            captionInShow = wctest::waitFor([&groups, group, &caption] {
+                return size_t(group) < groups.size() && !groups[size_t(group)].empty() &&
+                       GetLayerText(groups[size_t(group)][0].Layer) == caption;
+            });
+            defaultTime = W.DefaultSlideTime;
+            for (int i = 0; i < SlideContainer->Count(); ++i)
+                generated.push_back(SlideContainer->Get(i)->mTimeLength);
+            W.EditSlideTime->setValue(4);
+            // The first Next reminds to watch the video; the second goes on.
+            W.ButtonNext->click();
+            if (W.ActivePage() == TFormWizard::PageTitlesAndPreviewIndex) W.ButtonNext->click();
+            pageAfterTexts = W.ActivePage();
+            if (pageAfterTexts == TFormWizard::PageFinishIndex) {
+                finished = &W;
+                W.ButtonFinish1->click();
+            }
+        });
+    EXPECT_EQ(reached, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pageAfterPhotos, TFormWizard::PageMusicIndex);
+    EXPECT_EQ(pageAfterMusic, TFormWizard::PageTitlesAndPreviewIndex);
+    EXPECT_TRUE(captionInShow);
+    EXPECT_EQ(pageAfterTexts, TFormWizard::PageFinishIndex);
+    EXPECT_NE(finished, nullptr);
+    EXPECT_EQ(result, 1);
+
+    // The project: every photo placed, the caption in a text layer, and each
+    // slide's length the pace plus its difference to the template's own.
+    TSlideContainer& show = *SlideContainer;
+    ASSERT_GT(show.Count(), 3);
+    const QStringList placed = roadShowPictures(show);
+    for (const QString& photo : photos)
+        EXPECT_TRUE(placed.contains(QFileInfo(photo).fileName())) << photo.toStdString();
+    bool captionFound = false;
+    for (int i = 0; i < show.Count() && !captionFound; ++i) {
+        TTextLayersDynArray groups;
+        GetSlideTextLayers(show.Get(i), groups);
+        for (const auto& group : groups)
+            for (const TTextLayerInfo& info : group)
+                captionFound = captionFound || GetLayerText(info.Layer) == caption;
+    }
+    EXPECT_TRUE(captionFound);
+    // Every slide moves by the pace's change from the template's default.
+    ASSERT_EQ(generated.size(), size_t(show.Count()));
+    for (int i = 0; i < show.Count(); ++i)
+        EXPECT_NEAR(show.Get(i)->mTimeLength, std::max(0.5, generated[size_t(i)] + 4 - defaultTime), 1e-6)
+            << i << " generated " << generated[size_t(i)] << " default " << defaultTime;
+}
+
+// Under the 9:16 filter a template that lists 9-16 loads the show of its
+// 9-16 folder (a vertical show), not the 16:9 one beside its Info.txt.
+TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
+    QString filter, ratio;
+    int page = -1, aspect = -1;
+    EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
+                        [&](TFormWizard& W) {
+                            W.ButtonRatioVert->click();
+                            filter = W.ActiveRatioFilter();
+                            W.ButtonNext->click();
+                            page = W.ActivePage();
+                            ratio = W.ActiveTemplateRatio;
+                            aspect = W.TempSlideShow->GetAspectType();
+                        }),
+              2);
+    EXPECT_EQ(filter, QStringLiteral("9-16"));
+    EXPECT_EQ(page, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ratio, QStringLiteral("9-16"));
+    EXPECT_EQ(aspect, 7) << "the 9:16 show";
 }
 
 } // namespace
