@@ -816,8 +816,14 @@ void wireCommandSlots() {
     bindSlot(c.StartNewProject, [](const QString& Type) { ActionsTracking->StartNewProject(Type); });
     bindSlot(c.SelectExportFolder,
              [](const QString& Title) { return QFileDialog::getExistingDirectory(MainForm, Title); });
-    leaveUnbound(c.ExportProject, "Commands.ExportProject");
-    leaveUnbound(c.SaveAsTemplate, "Commands.SaveAsTemplate");
+    bindSlot(c.ExportProject, [](const QString& Folder, const QString& ProjectName) {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->ExportProject(Folder, ProjectName);
+    });
+    bindSlot(c.SaveAsTemplate, [](bool UserTemplate) {
+        if (MainForm && MainForm->ActionsShowTemplates)
+            MainForm->ActionsShowTemplates->SaveAsTemplate(UserTemplate);
+    });
     bindSlot(c.StartWizardEmpty, [] {
         if (MainForm && MainForm->ActionsShowEmptyTemplates)
             MainForm->ActionsShowEmptyTemplates->StartWizardEmpty();

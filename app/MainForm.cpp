@@ -44,6 +44,7 @@
 #include "SourceDataUtils.h"
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
+#include "TBitmap32.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineBlock.h"
@@ -238,7 +239,13 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
                                       &GetLanguageName,
                                       {},
                                       [](bool& Shown) { return ShowRateTemplate(false, Shown); },
-                                      {}};
+                                      {},
+                                      [this](int Index) {
+                                          TBitmap32 preview;
+                                          if (ActionsProject)
+                                              ActionsProject->GetPreviewSlide(Index, &preview);
+                                          return preview.ToImage();
+                                      }};
     ActionsShowTemplates = new TActionsShowTemplates(showHost);
     lifeStep(QStringLiteral("ActionsShowTemplates.Create"));
     ActionsShowEmptyTemplates = new TActionsShowEmptyTemplates(showHost);

@@ -2,6 +2,7 @@
 
 #include "DlgProgress.h"
 #include "EffectsAndCropData.h"
+#include "FormSaveShowTemplate.h"
 #include "HostWindowLink.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
@@ -70,6 +71,10 @@ void moveShowCategory(QStringList& List, const QString& Name, bool ToFront) {
 
 TActionsShowTemplates::TActionsShowTemplates(const TShowTemplatesHost& Host) : FHost(Host) {
     if (!AppDataManager) InitAppDataManager();
+    AskSaveShowTemplate = [this](TSaveShowTemplateAnswer& Answer) {
+        return RunSaveShowTemplateDialog(FHost.Owner, FHost.Scene, FHost.PreviewSlide, FHost.MessageBox,
+                                         Answer);
+    };
 }
 
 TActionsShowTemplates::~TActionsShowTemplates() = default;
@@ -197,7 +202,14 @@ void TActionsShowTemplates::FinishShowTemplateDownload(TDownloadTemplateThread* 
         if (progress) progress->SetModalResult(QDialog::Rejected);
         return;
     }
-    if (Wizard) Wizard->LoadTempProjectEvent(progress);
+    if (Wizard) {
+        Wizard->LoadTempProjectEvent(progress);
+        return;
+    }
+    // The wizard went while the package came: nobody takes the dialog, so it
+    // is closed here rather than left open over the window.
+    LogWarning(QStringLiteral("show template download: no wizard to take the package"));
+    if (progress) progress->SetModalResult(QDialog::Rejected);
 }
 
 // ---- planning -----------------------------------------------------------------------------

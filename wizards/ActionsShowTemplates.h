@@ -68,6 +68,9 @@ struct TShowTemplatesHost {
     // Whether the main window is the active one (the application's active
     // window is Owner when empty).
     std::function<bool()> MainFormActive;
+    // Renders slide Index of the main show as its large preview (the
+    // save-as-template dialog's cover; null or an empty image: none).
+    std::function<QImage(int Index)> PreviewSlide;
 };
 
 // What the save-as-template dialog answered (SaveAsTemplate presets First,
@@ -169,7 +172,7 @@ public:
     QStringList CategoryListLocalization;
 
     // Runs the save-as-template dialog; false when cancelled (the dialog of
-    // DlgSaveShowTemplate.h by default; tests answer).
+    // FormSaveShowTemplate.h by default; tests answer).
     std::function<bool(TSaveShowTemplateAnswer& Answer)> AskSaveShowTemplate;
     // The usage report of a new project of Kind with the wizard's content type.
     std::function<void(const QString& Kind, int ContentType)> OnStartNewProject;

@@ -9,3 +9,5 @@ wc_add_xvfb_run(FormOnboardingTest FILTER *Screenshot*)
 if(TARGET wctests_app_gui AND TARGET wc_onboarding_content)
     add_dependencies(wctests_app_gui wc_onboarding_content)
 endif()
+# The export and save-as-show-template commands through the show-template controller.
+wc_add_test(ShowTemplateCommandsTest.cpp GUI LIBS wc_app LABELS gl)

@@ -107,6 +107,19 @@ TEST_F(ShowTemplatesDownload, ThePackageIsUnpackedAndHandedToTheWizard) {
                            QStringLiteral("ShowTemplate.tmpfs")}));
 }
 
+// The wizard closed while the package came: the dialog is cancelled, not left open.
+TEST_F(ShowTemplatesDownload, WithoutAWizardTheArrivedPackagesDialogIsCancelled) {
+    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
+    const QString name = ShowTemplatePackageName(QStringLiteral("T-18"), QStringLiteral("Pro"));
+    site.set("/data/built-in/pro/" + name.toUtf8() + ".dat", package());
+    actions->SetOpenWizard(nullptr);
+    download(*actions, templateFolder(QStringLiteral("Shows/Late"), "Late\r\nT-18\r\nPro\r\n"));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(progress.result(), int(QDialog::Rejected));
+    EXPECT_EQ(wizard.Loaded, nullptr);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(ShowTemplatesDownload, FailuresShowTheirMessageAndCancelTheDialog) {
     SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
     // Not on the server: the download message with the reason in parentheses.

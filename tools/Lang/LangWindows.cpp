@@ -49,6 +49,7 @@
 #include "FormEffectsForWizard.h"
 #include "FormOnboarding.h"
 #include "FormPasteNewTemplate.h"
+#include "FormSaveShowTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "FormTemplateSelectRatio.h"
 #include "FormWizard.h"
@@ -365,6 +366,7 @@ void ForEachWindow(const TVisit& Visit) {
     visitDialog<TFormWizard>(Visit);
     visitDialog<TFormEffectsForWizard>(Visit);
     visitDialog<TFormWizardEmpty>(Visit);
+    visitDialog<TFormSaveShowTemplate>(Visit);
 }
 
 } // namespace langwindows
