@@ -89,15 +89,18 @@ TFormWizardEmpty::TFormWizardEmpty(QWidget* Owner, std::function<QString()> Lang
     FitFormToMonitor(this);
     QApplication::restoreOverrideCursor();
     IsCreatingForm = false;
+    startPreviewThread();
 }
 
 TFormWizardEmpty::~TFormWizardEmpty() {
     // Only a closed or cancelled wizard is a cancellation worth reporting.
     if (result() == 2 || result() == 3)
         ActionsTracking->NewProjectCancelDialog(QStringLiteral("FnConstructor"), ActivePageName());
+    // The preview's steps test the global reference: it goes before the thread is told to end.
+    if (FormWizardEmpty == this) FormWizardEmpty = nullptr;
+    stopPreviewThread();
     ClosePlayerFileTemplate();
     FFmpegPlayer.reset();
-    if (FormWizardEmpty == this) FormWizardEmpty = nullptr;
 }
 
 void TFormWizardEmpty::createFrame() {
@@ -130,28 +133,7 @@ void TFormWizardEmpty::createFrame() {
 }
 
 void TFormWizardEmpty::createOtherPages() {
-    // Parameters: the fill modes (the styles and backgrounds come with the page's own work).
-    auto* params = new QVBoxLayout(PageParams);
-    params->setContentsMargins(16, 10, 16, 8);
-    auto* fillTitle = new QLabel(QStringLiteral("Заполнение кадра"), PageParams);
-    fillTitle->setObjectName(QStringLiteral("LabelFillMode"));
-    params->addWidget(fillTitle);
-    auto* group = new QButtonGroup(PageParams);
-    auto radio = [&](const char* Name, const QString& Caption) {
-        auto* r = new QRadioButton(Caption, PageParams);
-        r->setObjectName(QLatin1String(Name));
-        group->addButton(r);
-        params->addWidget(r);
-        connect(r, &QRadioButton::clicked, this, [this] { ModifiedWizard = true; });
-        return r;
-    };
-    RadioFillDefault = radio("RadioFillDefault", QStringLiteral("Как в шаблоне"));
-    RadioFillBlackBorders =
-        radio("RadioFillBlackBorders", QStringLiteral("Фото полностью (могут быть черные края)"));
-    RadioFillFill = radio("RadioFillFill", QStringLiteral("Фото с обрезкой (на весь экран)"));
-    RadioFillBlur = radio("RadioFillBlur", QStringLiteral("Фото полностью (с размытым фоном)"));
-    RadioFillDefault->setChecked(true);
-    params->addStretch(1);
+    createPageParams();
 
     // Titles and preview: the main preview's output moves into PanelPlayer.
     auto* titles = new QHBoxLayout(PageTitlesAndPreview);
@@ -282,6 +264,7 @@ void TFormWizardEmpty::UpdateComponents(bool IgnoreCountTemplates) {
     LabelPage->setText(titles[std::clamp(page, 0, 5)]);
     updateComponentsPhotos();
     updateComponentsMusic();
+    updateComponentsParams();
 }
 
 void TFormWizardEmpty::GetInfoForTemplate() {
@@ -473,6 +456,14 @@ bool TFormWizardEmpty::eventFilter(QObject* Watched, QEvent* Event) {
         if (FFmpegPlayer && FFmpegPlayer->Opening())
             PanelPreviewVideo->setGeometry(PreviewVideoRect(FFmpegPlayer->FrameSize()));
         LoadPlayerPreviewTemplate();
+    }
+    if (BrowserPresets && Watched == BrowserPresets->viewport() && type == QEvent::MouseButtonPress) {
+        const int at = BrowserPresets->ItemAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        if (at >= 0) {
+            BrowserPresets->SetSelectedIndex(at);
+            BrowserPresetsImageSelect(at);
+        }
+        return true;
     }
     if ((Watched == PanelPreview && type == QEvent::MouseButtonPress) ||
         (Watched == Image32TemplatePreview && type == QEvent::MouseButtonDblClick)) {

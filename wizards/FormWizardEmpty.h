@@ -10,7 +10,8 @@
 // generation hand-over, closing), FormWizardEmptyTemplates.cpp (page 0: the
 // catalogue, the template's preview video and its download, loading the
 // template), FormWizardEmptyPhotos.cpp (page 1: the item grid) and
-// FormWizardEmptyMusic.cpp (page 2). User-interface thread only; one window
+// FormWizardEmptyMusic.cpp (page 2), FormWizardEmptyParams.cpp (page 3: fill
+// mode, styles, background and the live preview). User-interface thread only; one window
 // at a time (FormWizardEmpty).
 
 #include "BackgroundData.h"
@@ -35,13 +36,16 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 class TActionsShowEmptyTemplates;
+class TBackgroundChooser;
 class TBassPlayer;
 class TDetachedSlideContainer;
 class TDownloadFileThread;
 class TFormProgress;
+class TImage32;
 class TMyFFPlayer;
 class TPanelEngine3D;
 class TSlideShowSettings;
+class TThreadUpdatePreviewParams;
 class TThumbnailGrid;
 class TTrackList;
 class TWizardMusicList;
@@ -222,9 +226,35 @@ public:
     TWizardMusicList* MusicBox = nullptr;
     void SetMusicSources(TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles);
 
-    // ---- pages 3 to 5 ----
+    // ---- page 3 (parameters) ----
     QRadioButton *RadioFillDefault = nullptr, *RadioFillBlackBorders = nullptr, *RadioFillFill = nullptr,
                  *RadioFillBlur = nullptr;
+    // Preset keys and names of the style grid's items from 1 on.
+    QStringList Presets, PresetsNames;
+    TThumbnailGrid* BrowserPresets = nullptr;
+    QWidget* PanelPresetsMain = nullptr;
+    QPushButton* ButtonPresetsEdit = nullptr;
+    TBackgroundChooser* PanelBackground = nullptr;
+    TImage32* Image32PreviewParams = nullptr;
+    // The preview's worker; it frees itself once told to end.
+    TThreadUpdatePreviewParams* ThreadUpdatePreview = nullptr;
+    // Previews shown so far (observers wait on it).
+    int PreviewParamsShown = 0;
+
+    // Fills the style grid and selects "Без стиля".
+    void LoadPresetsList();
+    // The grid's selected style for all photos (per-photo styles dropped).
+    void LoadCurrentPreset();
+    // Some item has a style of its own.
+    bool IsCustomPresetParams() const;
+    // The user picked grid item Index; asks first when photos were styled one by one.
+    void BrowserPresetsImageSelect(int Index);
+    // "Настроить стили фото индивидуально".
+    void ButtonPresetsEditClick();
+    void BackgroundToComponents();
+    // The fill mode as the preview numbers it.
+    int PreviewFillMode() const;
+    // ---- pages 4 and 5 ----
     TPanelEngine3D* PanelPlayer = nullptr;
     QWidget* PanelTitles = nullptr;
     QLabel* PanelHint = nullptr;
@@ -248,6 +278,10 @@ private:
     void createOtherPages();
     void updateComponentsPhotos();
     void updateComponentsMusic();
+    void createPageParams();
+    void updateComponentsParams();
+    void startPreviewThread();
+    void stopPreviewThread();
     void appendItem(const TWizardEmptyItem& Item, const QImage& Thumbnail, const QString& Caption);
     void removeItem(int Index);
     void addFilesLocked(const std::function<void()>& Add, bool ScrollToEnd);
