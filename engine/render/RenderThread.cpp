@@ -130,13 +130,16 @@ bool TRenderThread::pollWhile(const std::function<bool()>& busy, int pollMs, int
     ReleaseStart();
     const bool ui = IsMainThread();
     for (int i = 0; i < maxPolls; ++i) {
+        // The render thread rings after each pass and each change of its
+        // state, as does a call queued for the user-interface thread.
+        const uint64_t seen = ThreadStateBell().count();
         if (!busy()) return true;
         if (Finished()) return !busy();
         // A render thread inside Synchronize (the finish notification) must
         // be able to finish while the user interface waits for it.
         if (ui) CheckSynchronize();
         if (ui && keepEvents && i % 5 == 4 && QCoreApplication::instance()) QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+        ThreadStateBell().waitFor(seen, std::chrono::milliseconds(pollMs));
     }
     return !busy();
 }
@@ -356,6 +359,8 @@ void TRenderThread::waitFirstSlides() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(mStartLoadWaitMs.load());
     while (mRender.load() && std::chrono::steady_clock::now() < deadline) {
+        // The load thread rings when it has decoded a picture.
+        const uint64_t seen = RenderWakeCount();
         bool loaded = true;
         {
             SceneHold hold(SceneLock());
@@ -367,7 +372,7 @@ void TRenderThread::waitFirstSlides() {
             }
         }
         if (loaded) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RenderThreadsBell().waitFor(seen, std::chrono::milliseconds(20));
     }
     if (mRender.load()) logRenderLine(QStringLiteral("Render thread: the first slides did not load in time"));
 }
@@ -384,6 +389,7 @@ void TRenderThread::Execute() {
         logRenderLine(QStringLiteral("Render thread %1: no OpenGL context: %2").arg(gpuNum()).arg(why));
         mStart = TRenderStart::Failed;
         mWasReleased = true;
+        ThreadStateBell().ring();
         return;
     }
     try {
@@ -404,6 +410,7 @@ void TRenderThread::Execute() {
         mFpsCalcNext = 30;
         mWakeSeen = RenderWakeCount();
         mStart = TRenderStart::Running;
+        ThreadStateBell().ring();
         mNextFrameDue = std::chrono::steady_clock::now();
         while (mRender.load())
             loopOnce();
@@ -425,6 +432,7 @@ void TRenderThread::Execute() {
                           .arg(QString::fromLocal8Bit(e.what())));
     }
     mWasReleased = true;
+    ThreadStateBell().ring();
 }
 
 void TRenderThread::loopOnce() {
@@ -446,7 +454,7 @@ void TRenderThread::loopOnce() {
         // the requests wakes it at once.
         const auto now = std::chrono::steady_clock::now();
         if (now < mLingerUntil) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            RenderThreadsBell().waitFor(mWakeSeen, std::chrono::milliseconds(10));
         } else {
             ++mIdleWaits;
             mAsleep = true;
@@ -490,6 +498,7 @@ void TRenderThread::loopOnce() {
     if (mWasAllLoaded.load() && mRenderOneFrameAndStop.compare_exchange_strong(drawing, TOneFrame::None))
         mPause = true;
     finishNotification();
+    ThreadStateBell().ring();
 }
 
 void TRenderThread::resetStatistics() {

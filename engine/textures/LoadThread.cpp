@@ -1,9 +1,22 @@
 #include "LoadThread.h"
 
+#include "Doorbell.h"
 #include "TextureContainerGroup.h"
 
 #include <chrono>
-#include <thread>
+
+namespace {
+
+TDoorbell& loadThreadBell() {
+    static TDoorbell bell;
+    return bell;
+}
+
+} // namespace
+
+void WakeLoadThread() {
+    loadThreadBell().ring();
+}
 
 TLoadThread::TLoadThread(bool CreateSuspended) {
     if (!CreateSuspended) Start();
@@ -17,6 +30,7 @@ TLoadThread::~TLoadThread() {
 
 void TLoadThread::Execute() {
     while (mLoading.load() == 1 && !Terminated()) {
+        const uint64_t seen = loadThreadBell().count();
         bool worked = false;
         try {
             for (TTextureContainerGroup* group : TextureContainerGroups)
@@ -24,6 +38,8 @@ void TLoadThread::Execute() {
         } catch (...) {
             worked = false; // a decoder's failure: rest, then go on
         }
-        if (!worked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // A picture asked for rings at once; the limit also keeps a closed
+        // thread from sleeping on.
+        if (!worked) loadThreadBell().waitFor(seen, std::chrono::milliseconds(50));
     }
 }

@@ -1,18 +1,24 @@
 #pragma once
 // The one decoding thread of the program: it serves the picture slots of both
 // texture groups, one picture per group per cycle, and sleeps only when both
-// were idle.
+// were idle, until a group asks for a picture (WakeLoadThread).
 
 #include "Threads.h"
 
 #include <atomic>
+
+// Rung by a texture group that has a picture to decode.
+void WakeLoadThread();
 
 class TLoadThread : public TThread {
 public:
     // Started at once unless CreateSuspended (then Start it).
     explicit TLoadThread(bool CreateSuspended);
     ~TLoadThread() override;
-    void Close() { mLoading = 0; }
+    void Close() {
+        mLoading = 0;
+        WakeLoadThread();
+    }
 
     std::atomic<int> mLoading{1};
 

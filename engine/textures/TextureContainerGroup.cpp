@@ -4,6 +4,7 @@
 #include "EffectsAndCropData.h"
 #include "Exception.h"
 #include "GLExtensions.h"
+#include "LoadThread.h"
 #include "MaskData.h"
 #include "RenderWake.h"
 #include "SourceDataUtils.h"
@@ -501,7 +502,9 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
         // Waiting before the clip starts: its first frame may arrive (state 2)
         // before runVideoThread returns, and must not be marked waiting again.
         aImageState = 1;
-        if (!aImageOrVideo)
+        if (aImageOrVideo)
+            WakeLoadThread();
+        else
             runVideoThread(int(aID.ID), int(aID.group), aStartVideoTime, aVideoVolume, aVideoSpeed);
     }
     if (!aImageOrVideo) return findTexture(aID.group, aID.ID) != nullptr;
@@ -646,7 +649,8 @@ bool TTextureContainerGroup::readImageThread() {
     }
     mImage2.fastCalcLods(w, h);
     int expected = 1;
-    mImageState.compare_exchange_strong(expected, 2);
+    // A render thread waiting for its first slides uploads the picture now.
+    if (mImageState.compare_exchange_strong(expected, 2)) WakeRenderThreads();
     return true;
 }
 

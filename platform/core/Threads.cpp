@@ -32,8 +32,11 @@ TSyncQueue& syncQueue() {
 
 void wakeWaiters() {
     TSyncQueue& q = syncQueue();
-    std::lock_guard<std::mutex> guard(q.lock);
-    q.changed.notify_all();
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.changed.notify_all();
+    }
+    ThreadStateBell().ring();
 }
 
 void postToMainThread() {
@@ -50,10 +53,16 @@ void enqueue(const std::shared_ptr<TSyncCall>& call) {
         q.calls.push_back(call);
         q.changed.notify_all();
     }
+    ThreadStateBell().ring();
     postToMainThread();
 }
 
 } // namespace
+
+TDoorbell& ThreadStateBell() {
+    static TDoorbell bell;
+    return bell;
+}
 
 bool IsMainThread() {
     QCoreApplication* app = QCoreApplication::instance();

@@ -11,6 +11,8 @@
 // Without a QCoreApplication (tools, some tests) there is no user-interface
 // thread to hand over to and both calls run the function directly.
 
+#include "Doorbell.h"
+
 #include <QString>
 
 #include <atomic>
@@ -29,6 +31,11 @@ bool CheckSynchronize();
 
 // Whether a Synchronize/Queue call waits for the user-interface thread.
 bool SynchronizePending();
+
+// Rung when a Synchronize/Queue call is queued, when a thread ends, and by
+// worker threads whose state another thread waits for: a waiter that polls
+// (and runs the pending calls) wakes at once instead of at its next poll.
+TDoorbell& ThreadStateBell();
 
 // Recursive critical section: the scene and the clip libraries take a lock
 // again from code that runs while they hold it (a frame callback calling back).

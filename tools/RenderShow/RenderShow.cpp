@@ -41,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -199,9 +200,10 @@ int main(int argc, char** argv) {
         } else {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
             while (!finished && std::chrono::steady_clock::now() < deadline) {
+                const uint64_t seen = ThreadStateBell().count();
                 QCoreApplication::processEvents();
                 CheckSynchronize();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (!finished) ThreadStateBell().waitFor(seen, std::chrono::milliseconds(10));
             }
         }
         thread.Close();
@@ -215,5 +217,9 @@ int main(int argc, char** argv) {
     GeometryContainers[1].reset();
     DestroyTextureGroups();
     std::printf("%d frames written to %s\n", written, qPrintable(out.absolutePath()));
-    return succeeded && failed == 0 && written > 0 ? 0 : 1;
+    // Everything of ours is released above. The application's own teardown
+    // would read the whole font configuration merely to free it again (a
+    // tenth of a short run), so the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(succeeded && failed == 0 && written > 0 ? 0 : 1);
 }

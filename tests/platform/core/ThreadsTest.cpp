@@ -176,3 +176,25 @@ TEST(Threads, CriticalSectionIsRecursive) {
 }
 
 } // namespace
+
+// A ring between a waiter's look at its work and its wait must not be lost:
+// the waiter read the count before the look, so the wait returns at once.
+TEST(Threads, ADoorbellRungBeforeTheWaitIsNotLost) {
+    TDoorbell bell;
+    const uint64_t seen = bell.count();
+    std::thread ringer([&] { bell.ring(); });
+    ringer.join();
+    bell.wait(seen); // would block for ever if the ring were lost
+    EXPECT_TRUE(bell.waitFor(seen, std::chrono::hours(1)));
+    EXPECT_FALSE(bell.waitFor(bell.count(), std::chrono::milliseconds(0)));
+}
+
+TEST(Threads, QueuingACallRingsTheThreadStateBell) {
+    const uint64_t seen = ThreadStateBell().count();
+    std::atomic<bool> ran{false};
+    std::thread worker([&] { TThread::Queue([&] { ran = true; }); });
+    worker.join();
+    EXPECT_TRUE(ThreadStateBell().waitFor(seen, std::chrono::hours(1)));
+    CheckSynchronize();
+    EXPECT_TRUE(ran.load());
+}
