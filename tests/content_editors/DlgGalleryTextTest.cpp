@@ -5,6 +5,7 @@
 #include "DlgGalleryText.h"
 
 #include "LayerFactories.h"
+#include "MessageAnswer.h"
 
 #include "ParticlesTestSupport.h"
 #include "Registry.h"
@@ -124,13 +125,7 @@ TEST_F(GalleryText, OnlyUserStylesCanBeDeleted) {
 
     // A user style after "yes": its picture and data are gone.
     bool asked = false;
-    wctest::whenModalShown([&](QWidget* box) {
-        auto* yes = box->findChild<QPushButton*>(QStringLiteral("Yes"));
-        if (!yes) return false;
-        asked = true;
-        yes->click();
-        return true;
-    });
+    wctest::answerMessage(mbYes, [&asked](const QString&) { asked = true; });
     gallery.View->SetSelectedIndex(1);
     gallery.ItemDelUserStyleClick();
     EXPECT_TRUE(asked);
