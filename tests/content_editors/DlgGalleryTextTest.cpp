@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
 #include <QTabBar>
 #include <QTest>
 
@@ -207,11 +206,7 @@ namespace {
 
 // Colours seen on a coarse grid: a window not drawn yet shows one.
 int coarseColours(const QImage& Shot) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < Shot.height(); y += 6)
-        for (int x = 0; x < Shot.width(); x += 6)
-            seen.insert(Shot.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Shot, Shot.rect(), 6);
 }
 
 } // namespace
