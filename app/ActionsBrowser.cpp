@@ -13,7 +13,6 @@
 #include "ImageUtils.h"
 #include "Localization.h"
 #include "MainForm.h"
-#include "MouseInput.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -772,13 +771,10 @@ void TActionsBrowser::BrowserImageMouseDown(Qt::MouseButton Button, Qt::Keyboard
                                             const QPoint& At) {
     TThumbnailGrid* grid = FForm.BrowserImages;
     if (!grid) return;
-    TMouseButton button = mbLeft;
-    if (!MouseButtonOf(Button, button)) return;
-    const TShiftState shift = ShiftStateOf(Modifiers);
     int index = -1;
     QPoint offset;
     bool start = false;
-    if (!ThumbnailMouseDown(grid, button, shift, index, offset, start, At.y(), At.x())) return;
+    if (!ThumbnailMouseDown(grid, Button, Modifiers, At, index, offset, start)) return;
     if ((Modifiers & Qt::ControlModifier) && index >= 0) grid->AddToSelection(index);
     LastSelectIndex = index;
     MouseDxDy = offset;

@@ -13,7 +13,6 @@
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
-#include "MouseInput.h"
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
@@ -1059,13 +1058,10 @@ bool TActionsTransitions::overlayShown() const {
 void TActionsTransitions::BrowserTransitionsMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
                                                       const QPoint& At) {
     if (!BrowserTransitions) return;
-    TMouseButton button = mbLeft;
-    if (!MouseButtonOf(Button, button)) return;
-    const TShiftState shift = ShiftStateOf(Modifiers);
     int index = -1;
     QPoint offset;
     bool start = false;
-    if (!ThumbnailMouseDown(BrowserTransitions, button, shift, index, offset, start, At.y(), At.x())) return;
+    if (!ThumbnailMouseDown(BrowserTransitions, Button, Modifiers, At, index, offset, start)) return;
     LastSelectIndex = index;
     MouseDxDy = offset;
     DragDropProcess = start && frameCount() > 0;

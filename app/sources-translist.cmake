@@ -12,18 +12,11 @@ target_link_libraries(PictavioPRO PRIVATE wc_platform_core)
 # transitions page's pictures (Resources/Transitions/{Standard,3D,Gradient,Dual}/),
 # made at build time: the transitions through the project writer, the
 # gradient pictures from the masks the mask generator draws first.
-add_executable(MakeTransitionContent ${CMAKE_SOURCE_DIR}/tools/MakeTransitionContent/MakeTransitionContent.cpp)
-target_link_libraries(MakeTransitionContent PRIVATE wc_document Qt6::Gui)
-target_include_directories(MakeTransitionContent PRIVATE ${CMAKE_SOURCE_DIR}/tools/support)
-set_target_properties(MakeTransitionContent PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools-bin)
-wc_warnings(MakeTransitionContent)
-set(WC_TRANSITION_CONTENT_STAMP ${WC_PROGRAM_DIR}/Templates/.written-MakeTransitionContent)
-add_custom_command(OUTPUT ${WC_TRANSITION_CONTENT_STAMP}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${WC_PROGRAM_DIR}/Templates
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:MakeTransitionContent> ${WC_PROGRAM_DIR}
-    COMMAND ${CMAKE_COMMAND} -E touch ${WC_TRANSITION_CONTENT_STAMP}
-    DEPENDS MakeTransitionContent ${WC_PROGRAM_DIR}/Resources/Transitions/.drawn-MakeTransitionMasks
+wc_add_resource_generator(wc_transition_content MakeTransitionContent
+    ${CMAKE_SOURCE_DIR}/tools/MakeTransitionContent/MakeTransitionContent.cpp
+    STAMP_DIR ${WC_PROGRAM_DIR}/Templates STAMP_NAME .written-MakeTransitionContent ARGS ${WC_PROGRAM_DIR}
+    LIBS wc_document INCLUDES ${CMAKE_SOURCE_DIR}/tools/support
+    DEPENDS ${WC_PROGRAM_DIR}/Resources/Transitions/.drawn-MakeTransitionMasks
     COMMENT "Writing the shipped transitions and the transitions page's pictures")
-add_custom_target(wc_transition_content ALL DEPENDS ${WC_TRANSITION_CONTENT_STAMP})
 add_dependencies(wc_transition_content wc_transition_masks)
 list(APPEND WC_APP_PROGRAM_DEPENDS wc_transition_content)

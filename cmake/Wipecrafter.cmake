@@ -6,6 +6,44 @@ function(wc_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${WC_WERROR}>:-Werror>)
 endfunction()
 
+# One generator: a small Qt program run at build time on the offscreen
+# platform, making content in the program folder.
+#   wc_add_resource_generator(<target> <exe> <source> STAMP_DIR <folder> COMMENT <text>
+#       [STAMP_NAME <name>] [ARGS <argument>...] [LIBS <library>...]
+#       [INCLUDES <folder>...] [DEPENDS <file or target>...] [RESOURCES])
+# It links the shared start (resources/generators/GeneratorMain.h) and is
+# called with ARGS (STAMP_DIR when none are given). Its stamp STAMP_NAME
+# (.drawn-<exe> unless given) lies in STAMP_DIR among what it makes, so a
+# removed folder is made again. RESOURCES: the tests that need the program
+# folder laid out (they depend on wc_resources) wait for it too.
+function(wc_add_resource_generator target exe source)
+    cmake_parse_arguments(PARSE_ARGV 3 gen "RESOURCES" "STAMP_DIR;STAMP_NAME;COMMENT" "ARGS;LIBS;INCLUDES;DEPENDS")
+    add_executable(${exe} ${source})
+    target_link_libraries(${exe} PRIVATE wc_generator_main ${gen_LIBS} Qt6::Gui)
+    if(gen_INCLUDES)
+        target_include_directories(${exe} PRIVATE ${gen_INCLUDES})
+    endif()
+    wc_warnings(${exe})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools-bin)
+    if(NOT gen_ARGS)
+        set(gen_ARGS ${gen_STAMP_DIR})
+    endif()
+    if(NOT gen_STAMP_NAME)
+        set(gen_STAMP_NAME .drawn-${exe})
+    endif()
+    set(stamp ${gen_STAMP_DIR}/${gen_STAMP_NAME})
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_STAMP_DIR}
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${exe}> ${gen_ARGS}
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${exe} ${gen_DEPENDS}
+        COMMENT "${gen_COMMENT}")
+    add_custom_target(${target} ALL DEPENDS ${stamp})
+    if(gen_RESOURCES)
+        add_dependencies(wc_resources ${target})
+    endif()
+endfunction()
+
 # A static library for one subsystem.
 #   wc_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 function(wc_add_library name)

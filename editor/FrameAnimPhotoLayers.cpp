@@ -5,6 +5,7 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "HostWindowLink.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -181,11 +182,7 @@ void TFormLayerAnimPhoto::ButtonEditAnimationClick() {
 }
 
 void ShowLayerAnimPhotoFrame(TFormEditor* Editor) {
-    if (!Editor || FormLayerAnimPhoto) return;
-    FormLayerAnimPhoto = new TFormLayerAnimPhoto(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerAnimPhoto]->layout())
-        layout->addWidget(FormLayerAnimPhoto);
-    FormLayerAnimPhoto->show();
+    CreateLayerPageFrame(Editor, FormLayerAnimPhoto, lpLayerAnimPhoto);
 }
 
 void FreeLayerAnimPhotoFrame() {

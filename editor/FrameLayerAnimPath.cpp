@@ -7,6 +7,7 @@
 #include "DlgGallery.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "MaskData.h"
 #include "QzSpinEdit.h"
@@ -346,10 +347,7 @@ bool TFormLayerAnimPath::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void CreateFrameLayerAnimPath(TFormEditor* Editor) {
-    if (!Editor || FormLayerAnimPath) return;
-    FormLayerAnimPath = new TFormLayerAnimPath(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerAnimPath]->layout()) layout->addWidget(FormLayerAnimPath);
-    FormLayerAnimPath->show();
+    CreateLayerPageFrame(Editor, FormLayerAnimPath, lpLayerAnimPath);
 }
 
 void FreeFrameLayerAnimPath() {

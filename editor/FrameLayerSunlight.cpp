@@ -7,6 +7,7 @@
 #include "HostWindowLink.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "Numbers.h"
 #include "Slide.h"
@@ -220,10 +221,7 @@ bool SaveSunlightOpacity(const QString& PictureFile, int Percent) {
 }
 
 void CreateFrameLayerSunlight(TFormEditor* Editor) {
-    if (!Editor || FormLayerSunlight) return;
-    FormLayerSunlight = new TFormLayerSunlight(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerSunlight]->layout()) layout->addWidget(FormLayerSunlight);
-    FormLayerSunlight->show();
+    CreateLayerPageFrame(Editor, FormLayerSunlight, lpLayerSunlight);
 }
 
 void FreeFrameLayerSunlight() {

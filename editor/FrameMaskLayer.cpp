@@ -13,6 +13,7 @@
 #include "LayerFactories.h"
 #include "LayerMask.h"
 #include "LayerOrder.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "MaskData.h"
 #include "QzSpinEdit.h"
@@ -485,10 +486,7 @@ void TFormLayerMask::resizeEvent(QResizeEvent* Event) {
 // ---- docking and the add command ---------------------------------------------------------
 
 void CreateFrameLayerMask(TFormEditor* Editor) {
-    if (!Editor || FormLayerMask) return;
-    FormLayerMask = new TFormLayerMask(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerMask]->layout()) layout->addWidget(FormLayerMask);
-    FormLayerMask->show();
+    CreateLayerPageFrame(Editor, FormLayerMask, lpLayerMask);
 }
 
 void FreeFrameLayerMask() {

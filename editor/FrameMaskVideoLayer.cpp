@@ -8,6 +8,7 @@
 #include "HostWindowLink.h"
 #include "InterfaceTextsList.h"
 #include "LayerFactories.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "QzSpinEdit.h"
 #include "SceneLock.h"
@@ -303,11 +304,7 @@ void TFormLayerVideoMask::resizeEvent(QResizeEvent* Event) {
 // ---- docking and the add command ---------------------------------------------------------
 
 void CreateFrameLayerVideoMask(TFormEditor* Editor) {
-    if (!Editor || FormLayerVideoMask) return;
-    FormLayerVideoMask = new TFormLayerVideoMask(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerVideoMask]->layout())
-        layout->addWidget(FormLayerVideoMask);
-    FormLayerVideoMask->show();
+    CreateLayerPageFrame(Editor, FormLayerVideoMask, lpLayerVideoMask);
 }
 
 void FreeFrameLayerVideoMask() {

@@ -4,6 +4,7 @@
 
 #include "DlgEditor.h"
 #include "InterfaceTexts.h"
+#include "LayerPageFrame.h"
 #include "Localization.h"
 #include "Slide.h"
 #include "VeyEffectLayers.h"
@@ -91,10 +92,7 @@ void TFormLayerSlide::LayerSlideToComponents() {
 }
 
 void CreateFrameLayerSlide(TFormEditor* Editor) {
-    if (!Editor || FormLayerSlide) return;
-    FormLayerSlide = new TFormLayerSlide(Editor);
-    if (QLayout* layout = Editor->LayerPages[lpLayerSlide]->layout()) layout->addWidget(FormLayerSlide);
-    FormLayerSlide->show();
+    CreateLayerPageFrame(Editor, FormLayerSlide, lpLayerSlide);
 }
 
 void FreeFrameLayerSlide() {

@@ -243,28 +243,27 @@ void TFormEditorWavePaint::PopupMenuAudioPopup() {
     ItemDelSoundMarker->setEnabled(track && marker >= 0);
 }
 
-void TFormEditorWavePaint::ItemAddSoundMarkerClick() {
+void TFormEditorWavePaint::changeSoundMarkers(
+    const std::function<void(TMusicTrack& Track, int Marker, int64_t Time)>& Change) {
     int marker = -1;
     int64_t time = 0;
     TMusicTrack* track = trackAtLastMouseDown(marker, time);
     if (!track) return;
     FEditor->HistoryManager->AddRecord();
     FEditor->IsModified = true;
-    track->VolumeMapControl.AddDefPoint(time);
+    Change(*track, marker, time);
     OnChangeTracks();
     WavePaintBox->Invalidate();
 }
 
+void TFormEditorWavePaint::ItemAddSoundMarkerClick() {
+    changeSoundMarkers(
+        [](TMusicTrack& Track, int, int64_t Time) { Track.VolumeMapControl.AddDefPoint(Time); });
+}
+
 void TFormEditorWavePaint::ItemDelSoundMarkerClick() {
-    int marker = -1;
-    int64_t time = 0;
-    TMusicTrack* track = trackAtLastMouseDown(marker, time);
-    if (!track) return;
-    FEditor->HistoryManager->AddRecord();
-    FEditor->IsModified = true;
-    track->VolumeMapControl.DelPoint(marker);
-    OnChangeTracks();
-    WavePaintBox->Invalidate();
+    changeSoundMarkers(
+        [](TMusicTrack& Track, int Marker, int64_t) { Track.VolumeMapControl.DelPoint(Marker); });
 }
 
 void TFormEditorWavePaint::OnWavePaintBoxDblClick() {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -72,6 +73,9 @@ private:
     // The track under the view's last mouse-down point; Marker the volume
     // point there (-1 none), Time the track's time there.
     TMusicTrack* trackAtLastMouseDown(int& Marker, int64_t& Time) const;
+    // Change on the volume points of that track, as one step of the history
+    // (nothing without a track there).
+    void changeSoundMarkers(const std::function<void(TMusicTrack& Track, int Marker, int64_t Time)>& Change);
 
     TFormEditor* FEditor;
     TTrackList* FSourceList = nullptr;

@@ -287,11 +287,8 @@ void TActionsTitles::BrowserImageMouseDown(Qt::MouseButton Button, Qt::KeyboardM
         DragDropProcess = false;
         return;
     }
-    TMouseButton button;
-    if (!MouseButtonOf(Button, button)) return;
-    const TShiftState shift = ShiftStateOf(Modifiers);
-    if (!ThumbnailMouseDown(BrowserTemplates, button, shift, LastSelectIndex, MouseDxDy, DragDropProcess,
-                            Point.y(), Point.x()))
+    if (!ThumbnailMouseDown(BrowserTemplates, Button, Modifiers, Point, LastSelectIndex, MouseDxDy,
+                            DragDropProcess))
         return;
     BrowserTemplates->viewport()->update();
     if (FPage.ImageSelect) FPage.ImageSelect(LastSelectIndex);

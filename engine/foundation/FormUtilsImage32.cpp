@@ -77,3 +77,11 @@ bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState S
     StartDrag = Button == mbLeft;
     return true;
 }
+
+bool ThumbnailMouseDown(TThumbnailGrid* View, Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
+                        const QPoint& At, int& Index, QPoint& Offset, bool& StartDrag) {
+    TMouseButton button = mbLeft;
+    if (!MouseButtonOf(Button, button)) return false;
+    return ThumbnailMouseDown(View, button, ShiftStateOf(Modifiers), Index, Offset, StartDrag, At.y(),
+                              At.x());
+}

@@ -21,3 +21,7 @@ void ScrollToThumbnail(TThumbnailGrid* View, int Index);
 // Ctrl is held; StartDrag is set for a left-button hit.
 bool ThumbnailMouseDown(TThumbnailGrid* View, TMouseButton Button, TShiftState Shift, int& Index,
                         QPoint& Offset, bool& StartDrag, int Y, int X);
+// The same for a press as the grid's viewport reports it; false, with nothing
+// changed, for a button the grids do not take.
+bool ThumbnailMouseDown(TThumbnailGrid* View, Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers,
+                        const QPoint& At, int& Index, QPoint& Offset, bool& StartDrag);

@@ -4,6 +4,7 @@
 
 #include "FormSaveShowTemplate.h"
 #include "InterfaceTexts.h"
+#include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
@@ -48,13 +49,7 @@ TEST_F(ShowTemplateCommands, ExportWritesTheProjectIntoTheChosenFolder) {
     wctest::TempDir target;
     TMainForm::CommandSlots().SelectExportFolder = [&target](const QString&) { return target.path(); };
     QString said;
-    wctest::whenModalShown([&said](QWidget* shown) {
-        auto* box = qobject_cast<TMessageForm*>(shown);
-        if (!box) return false;
-        said = box->Message->text();
-        box->DefaultButton->click();
-        return true;
-    });
+    wctest::answerMessage(mbOK, &said);
     trigger("ItemSaveExport");
     EXPECT_EQ(said, MSG_INF_EXPORT_PROJECT_FINISH);
     const QStringList folders = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -199,11 +198,7 @@ TEST_F(AnimTextWizard, AnotherAnimationPreselectsTheLayersAndAppliesOnOk) {
 namespace {
 
 int coarseWizardColours(const QImage& Shot) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < Shot.height(); y += 6)
-        for (int x = 0; x < Shot.width(); x += 6)
-            seen.insert(Shot.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Shot, Shot.rect(), 6);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "DlgGalleryText.h"
 
 #include "LayerFactories.h"
+#include "MessageAnswer.h"
 
 #include "ParticlesTestSupport.h"
 #include "Registry.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QSet>
 #include <QTabBar>
 #include <QTest>
 
@@ -124,13 +124,7 @@ TEST_F(GalleryText, OnlyUserStylesCanBeDeleted) {
 
     // A user style after "yes": its picture and data are gone.
     bool asked = false;
-    wctest::whenModalShown([&](QWidget* box) {
-        auto* yes = box->findChild<QPushButton*>(QStringLiteral("Yes"));
-        if (!yes) return false;
-        asked = true;
-        yes->click();
-        return true;
-    });
+    wctest::answerMessage(mbYes, [&asked](const QString&) { asked = true; });
     gallery.View->SetSelectedIndex(1);
     gallery.ItemDelUserStyleClick();
     EXPECT_TRUE(asked);
@@ -212,11 +206,7 @@ namespace {
 
 // Colours seen on a coarse grid: a window not drawn yet shows one.
 int coarseColours(const QImage& Shot) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < Shot.height(); y += 6)
-        for (int x = 0; x < Shot.width(); x += 6)
-            seen.insert(Shot.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Shot, Shot.rect(), 6);
 }
 
 } // namespace

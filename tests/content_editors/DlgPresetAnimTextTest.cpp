@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -306,11 +305,7 @@ bool shownWhole(const QImage& Shot) {
 }
 
 int coarsePresetColours(const QImage& Shot) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < Shot.height(); y += 5)
-        for (int x = 0; x < Shot.width(); x += 5)
-            seen.insert(Shot.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Shot, Shot.rect(), 5);
 }
 
 } // namespace

@@ -103,13 +103,22 @@ TEST(ThumbnailGrid, ScrollToThumbnailShowsItWhole) {
     ScrollToThumbnail(nullptr, 0);
 }
 
-TEST(ThumbnailGrid, MouseDownSelectionRules) {
-    TThumbnailGrid g;
+namespace {
+
+// Four 100-pixel thumbnails in two columns with 4-pixel borders.
+void twoByTwo(TThumbnailGrid& g) {
     g.ThumbWidth = 100, g.ThumbHeight = 100, g.VertBorder = 4;
     g.SetHorizBorder(4);
     g.SetGridWidth(2);
     g.resize(240, 400);
     Fill(g, 4);
+}
+
+} // namespace
+
+TEST(ThumbnailGrid, MouseDownSelectionRules) {
+    TThumbnailGrid g;
+    twoByTwo(g);
     int index = 7;
     QPoint offset;
     bool drag = true;
@@ -135,6 +144,35 @@ TEST(ThumbnailGrid, MouseDownSelectionRules) {
     EXPECT_EQ(index, -1);
     EXPECT_EQ(g.SelectedIndex(), -1);
     EXPECT_FALSE(g.InMultiSelection(0));
+}
+
+// The grids' own press handlers go through the Qt form: the point is (x, y),
+// the modifiers become the shift state, and a button the grids do not take
+// leaves everything as it was.
+TEST(ThumbnailGrid, MouseDownFromAQtPress) {
+    TThumbnailGrid g;
+    twoByTwo(g);
+    int index = 7;
+    QPoint offset(5, 5);
+    bool drag = true;
+    EXPECT_FALSE(
+        ThumbnailMouseDown(&g, Qt::BackButton, Qt::NoModifier, QPoint(110, 120), index, offset, drag));
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(offset, QPoint(5, 5));
+    EXPECT_TRUE(drag);
+    ASSERT_TRUE(
+        ThumbnailMouseDown(&g, Qt::LeftButton, Qt::NoModifier, QPoint(110, 120), index, offset, drag));
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(offset, QPoint(2, 12));
+    EXPECT_TRUE(drag);
+    EXPECT_EQ(g.SelectedIndex(), 3);
+    ASSERT_TRUE(
+        ThumbnailMouseDown(&g, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10), index, offset, drag));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(g.SelectedIndex(), 3); // Shift keeps the selection
+    ASSERT_TRUE(ThumbnailMouseDown(&g, Qt::RightButton, Qt::NoModifier, QPoint(10, 10), index, offset, drag));
+    EXPECT_FALSE(drag);
+    EXPECT_EQ(g.SelectedIndex(), 0);
 }
 
 TEST(ThumbnailGrid, TheDrawHookReplacesAnItem) {

@@ -23,18 +23,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 namespace {
 
 using wctest::waitFor;
 
 int distinctColours(const QImage& Image, const QRect& Rect) {
-    std::set<QRgb> seen;
-    for (int y = Rect.top(); y <= Rect.bottom(); y += 2)
-        for (int x = Rect.left(); x <= Rect.right(); x += 2)
-            if (Image.valid(x, y)) seen.insert(Image.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Image, Rect, 2);
 }
 
 QRect inWindow(QWidget* Child, QWidget* Window) {

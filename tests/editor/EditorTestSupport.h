@@ -15,6 +15,7 @@
 #include "PanelEngine3D.h"
 #include "RenderThread.h"
 #include "SceneLock.h"
+#include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
@@ -83,11 +84,7 @@ inline int colourDistance(const QColor& A, const QColor& B) {
 
 // Distinct colours of Image within Rect (a drawn control has many).
 inline int distinctColours(const QImage& Image, const QRect& Rect) {
-    std::set<QRgb> seen;
-    for (int y = Rect.top(); y <= Rect.bottom(); ++y)
-        for (int x = Rect.left(); x <= Rect.right(); ++x)
-            if (Image.valid(x, y)) seen.insert(Image.pixel(x, y));
-    return int(seen.size());
+    return wctest::distinctColours(Image, Rect);
 }
 
 // What every editor test needs of the document: its number format and the

@@ -34,11 +34,6 @@ void check(const TEffectsSlideManager& m) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        wcfuzz::Init();
-        return true;
-    }();
-    (void)ready;
     wcfuzz::Input in(data, size);
     const int kind = in.Small(0, 7);
     const QByteArray payload = in.RestBytes();

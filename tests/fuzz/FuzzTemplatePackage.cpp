@@ -27,11 +27,6 @@ int countFiles(const QString& folder) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        wcfuzz::Init();
-        return true;
-    }();
-    (void)ready;
     wcfuzz::ClearScratch();
     const QString root = wcfuzz::Home() + QStringLiteral("package/");
     QDir(root).removeRecursively();

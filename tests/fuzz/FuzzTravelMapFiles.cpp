@@ -11,11 +11,6 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        wcfuzz::Init();
-        return true;
-    }();
-    (void)ready;
     wcfuzz::Input in(data, size);
     const int kind = in.Small(0, 2);
     const QByteArray bytes = in.RestBytes();

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 
 namespace wctest {
 
@@ -65,6 +66,14 @@ bool saveScreenshot(const QImage& shot, const QString& name) {
     if (!shot.save(path)) return false;
     std::printf("screenshot: %s\n", qPrintable(path));
     return true;
+}
+
+int distinctColours(const QImage& shot, const QRect& area, int step) {
+    std::set<QRgb> seen;
+    for (int y = area.top(); y <= area.bottom(); y += step)
+        for (int x = area.left(); x <= area.right(); x += step)
+            if (shot.valid(x, y)) seen.insert(shot.pixel(x, y));
+    return int(seen.size());
 }
 
 } // namespace wctest

@@ -32,6 +32,11 @@ QImage grabShown(QWidget& window, const QRect& area = QRect());
 QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready,
                 const QRect& area = QRect());
 
+// The distinct colours of shot within area, sampling every step-th pixel of
+// every step-th row: a window not drawn yet shows one or two, a drawn
+// control many. Nothing counts outside the shot; an empty area has none.
+int distinctColours(const QImage& shot, const QRect& area, int step = 1);
+
 // Calls act with the active modal window once one is shown (a dialog opened by
 // the code under test, late on a busy machine), polling from the event loop
 // the dialog runs; act returns false to wait for another. Gives up after the

@@ -6,6 +6,7 @@
 #include "DlgWatermarkSettings.h"
 #include "DlgFirstWatermark.h"
 #include "GR32_RynText.h"
+#include "MessageAnswer.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
@@ -251,13 +252,7 @@ TEST(WatermarkEditor, ClearAllAsksFirst) {
     e.form.AddTextClick();
     e.form.AddTextClick();
     for (const auto& [answer, left] : {std::pair{mbNo, 3}, {mbYes, 0}}) {
-        const TMsgDlgBtn button = answer;
-        wctest::whenModalShown([button](QWidget* w) {
-            auto* b = w->findChild<QPushButton*>(ButtonNameOf(button));
-            if (!b) return false;
-            b->click();
-            return true;
-        });
+        wctest::answerMessage(answer);
         e.form.ClearAll();
         EXPECT_EQ(e.layers(), left);
     }

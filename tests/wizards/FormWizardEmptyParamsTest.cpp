@@ -9,6 +9,7 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "FormEffectsForWizard.h"
+#include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
@@ -29,15 +30,7 @@ namespace {
 
 // Answers the next message box with Button; true in Asked once it showed.
 void answerParamsQuestion(TMsgDlgBtn Button, bool* Asked) {
-    wctest::whenModalShown([Button, Asked](QWidget* w) {
-        auto* form = qobject_cast<TMessageForm*>(w);
-        if (!form) return false;
-        *Asked = true;
-        auto* b = form->findChild<QPushButton*>(ButtonNameOf(Button));
-        if (!b) return false;
-        b->click();
-        return true;
-    });
+    wctest::answerMessage(Button, [Asked](const QString&) { *Asked = true; });
 }
 
 class WizardEmptyParams : public ::testing::Test {

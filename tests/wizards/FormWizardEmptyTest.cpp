@@ -13,6 +13,7 @@
 #include "DlgProgress.h"
 #include "InterfaceTexts.h"
 #include "LocalHttpServer.h"
+#include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "SourceDataUtils.h"
 #include "TThumbnailGrid.h"
@@ -52,18 +53,7 @@ bool copyShippedTemplate(const QString& Name, const QString& Folder) {
     return true;
 }
 
-// Answers the next message box with Button; its text goes to Asked.
-void answerMessage(TMsgDlgBtn Button, QString* Asked) {
-    wctest::whenModalShown([Button, Asked](QWidget* w) {
-        auto* form = qobject_cast<TMessageForm*>(w);
-        if (!form) return false;
-        if (Asked) *Asked = form->Message->text();
-        auto* b = form->findChild<QPushButton*>(ButtonNameOf(Button));
-        if (!b) return false;
-        b->click();
-        return true;
-    });
-}
+using wctest::answerMessage;
 
 class WizardEmptyTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "FormWizard.h"
 
 #include "InterfaceTexts.h"
+#include "MessageAnswer.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
@@ -175,12 +176,7 @@ TEST_F(FormWizardTemplates, SearchAfterQuietAndCancelReturns) {
 TEST_F(FormWizardTemplates, DeletingAUserTemplateRemovesItsFolder) {
     wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("User")));
     ASSERT_EQ(wizard->BrowserTemplates->Count(), 1);
-    wctest::whenModalShown([](QWidget* w) {
-        auto* form = qobject_cast<TMessageForm*>(w);
-        if (!form) return false;
-        form->findChild<QPushButton*>(ButtonNameOf(mbYes))->click();
-        return true;
-    });
+    wctest::answerMessage(mbYes);
     wizard->ButtonDelTemplates->click();
     EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("User/Mine")));
     EXPECT_EQ(wizard->BrowserTemplates->Count(), 0);

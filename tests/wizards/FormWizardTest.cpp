@@ -8,6 +8,7 @@
 
 #include "DlgCropPhoto.h"
 #include "InterfaceTexts.h"
+#include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "SlideTemplates.h"
 #include "TimeLineModel.h"
@@ -69,17 +70,7 @@ protected:
         return names;
     }
     // Answers the next message box with Button; its text goes to Asked.
-    void answerMessage(TMsgDlgBtn Button, QString* Asked) {
-        wctest::whenModalShown([Button, Asked](QWidget* w) {
-            auto* form = qobject_cast<TMessageForm*>(w);
-            if (!form) return false;
-            if (Asked) *Asked = form->Message->text();
-            auto* b = form->findChild<QPushButton*>(ButtonNameOf(Button));
-            if (!b) return false;
-            b->click();
-            return true;
-        });
-    }
+    void answerMessage(TMsgDlgBtn Button, QString* Asked) { wctest::answerMessage(Button, Asked); }
 
     QTemporaryDir dir;
     std::unique_ptr<TFormWizard> wizard;

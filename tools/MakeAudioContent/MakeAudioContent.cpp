@@ -11,29 +11,21 @@
 //
 //   MakeAudioContent PROGRAM_FOLDER
 #include "AudioRecorder.h"
+#include "GeneratorMain.h"
 #include "TextFiles.h"
 #include "VeyMusicLibrary.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr int kRate = 44100;
-int gFailures = 0;
-
-void fail(const QString& what) {
-    std::fprintf(stderr, "MakeAudioContent: %s\n", qPrintable(what));
-    ++gFailures;
-}
-
 // A stereo sound of notes (Hz, seconds) with soft attacks and decays, each
 // note a fundamental with two overtones.
 std::vector<int16_t> melody(const std::vector<std::pair<double, double>>& notes, double level = 0.3) {
@@ -77,7 +69,7 @@ void writeMp3(const QString& file, const std::vector<int16_t>& samples) {
     if (encoder.Open(file, Audio::TAudioCodec::Mp3, kRate, 2, 128000, &error) !=
             Audio::TAudioFileEncoder::orOk ||
         !encoder.Write(samples.data(), int(samples.size() / 2)) || !encoder.Finish())
-        fail(QStringLiteral("cannot encode %1 (%2)").arg(file, error));
+        wcgen::Fail(QStringLiteral("cannot encode %1 (%2)").arg(file, error));
 }
 
 void writeCover(const QString& file, int seed) {
@@ -96,11 +88,11 @@ void writeCover(const QString& file, int seed) {
         p.drawEllipse(QPointF(20 + (seed * 13 + i * 29) % 60, 25 + (seed * 7 + i * 23) % 50), 12 + i * 5,
                       12 + i * 5);
     p.end();
-    if (!image.save(file)) fail(QStringLiteral("cannot write %1").arg(file));
+    if (!image.save(file)) wcgen::Fail(QStringLiteral("cannot write %1").arg(file));
 }
 
 void writeText(const QString& file, const QString& text) {
-    if (!WriteTextFile(file, text)) fail(QStringLiteral("cannot write %1").arg(file));
+    if (!WriteTextFile(file, text)) wcgen::Fail(QStringLiteral("cannot write %1").arg(file));
 }
 
 struct TCategoryFile {
@@ -193,7 +185,7 @@ void musicLibrary(const QString& folder) {
         writeCover(folder + QStringLiteral("Cover/") + track->Cover, n);
         library.AddTrack(std::move(track));
     }
-    if (!library.SaveToFolder(folder)) fail(QStringLiteral("cannot write the track list"));
+    if (!library.SaveToFolder(folder)) wcgen::Fail(QStringLiteral("cannot write the track list"));
     writeText(folder + QStringLiteral("Version.dat"), QStringLiteral("1.0"));
     writeText(folder + QStringLiteral("NewTracks.dat"),
               QStringLiteral("[26.0]\nName1=vows.mp3\nName2=skyline.mp3\nName3=northern_sky.mp3\n"));
@@ -210,14 +202,11 @@ void transitionSounds(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeAudioContent PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = WithTrailingSlash(QString::fromLocal8Bit(argv[1])) + QStringLiteral("Audio/");
-    musicLibrary(root + QStringLiteral("MusicLibrary/"));
-    transitionSounds(root + QStringLiteral("Transitions/"));
-    return gFailures == 0 ? 0 : 1;
+    return wcgen::RunGenerator(argc, argv, "MakeAudioContent", "PROGRAM_FOLDER", 1,
+                               [](const QStringList& Args) {
+                                   const QString root = WithTrailingSlash(Args[0]) + QStringLiteral("Audio/");
+                                   musicLibrary(root + QStringLiteral("MusicLibrary/"));
+                                   transitionSounds(root + QStringLiteral("Transitions/"));
+                                   return 0;
+                               });
 }

@@ -15,6 +15,7 @@
 // grey clip of the video place).
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
+#include "GeneratorMain.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "OutputLibraries.h"
@@ -25,7 +26,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -33,7 +33,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -231,15 +230,9 @@ bool writeCollages(const QString& Root, bool WithVideo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeCollages PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    SetProgramFolder(root);
-    try {
+    return wcgen::RunGenerator(argc, argv, "MakeCollages", "PROGRAM_FOLDER", 1, [](const QStringList& Args) {
+        const QString root = Args[0] + QLatin1Char('/');
+        SetProgramFolder(root);
         TToolTemplateScope scope;
         // The video place's clip is measured by the video library.
         FFMpegWrapper::LoadVideoLibraryWhenUsed();
@@ -250,12 +243,9 @@ int main(int argc, char** argv) {
         if (!writeGrayClip(root + QStringLiteral("Resources/gray_video_pictavio_pro.avi"), clip) ||
             !writePreviewMin(root + QStringLiteral("Resources/PanZoomPresets/PreviewMin.png")) ||
             !writeCollages(root, clip)) {
-            std::fprintf(stderr, "MakeCollages: cannot write into %s\n", argv[1]);
+            wcgen::Fail(QStringLiteral("cannot write into ") + Args[0]);
             return 1;
         }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "MakeCollages: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

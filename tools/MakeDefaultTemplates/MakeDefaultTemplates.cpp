@@ -12,17 +12,15 @@
 // what the reader expects.
 #include "BackgroundData.h"
 #include "FadingSlideLayer.h"
+#include "GeneratorMain.h"
 #include "KeyFrames.h"
 #include "RynEasing.h"
 #include "ToolTemplates.h"
 #include "VeyEffectLayers.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -38,41 +36,35 @@ bool writeNewMaterials(const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeDefaultTemplates PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    try {
-        TToolTemplateScope scope;
-        bool ok = true;
-        {
-            TSlide transition;
-            transition.Add(FadingSlideLayer(true, 1, 0, 1));
-            transition.Add(FadingSlideLayer(false, 0, 1, 2));
-            ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
-                                   transition) &&
-                 ok;
-        }
-        {
-            TSlide plain;
-            auto background = std::make_unique<TVeyLayerBackground>();
-            plain.Add(std::move(background));
-            ok = WriteToolTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"), plain) &&
-                 ok;
-        }
-        for (const char* folder : {"Collages", "Slides", "Titles"})
-            ok = writeNewMaterials(
-                     root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
-                 ok;
-        if (!ok) {
-            std::fprintf(stderr, "MakeDefaultTemplates: cannot write into %s\n", argv[1]);
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "MakeDefaultTemplates: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return wcgen::RunGenerator(
+        argc, argv, "MakeDefaultTemplates", "PROGRAM_FOLDER", 1, [](const QStringList& Args) {
+            const QString root = Args[0] + QLatin1Char('/');
+            TToolTemplateScope scope;
+            bool ok = true;
+            {
+                TSlide transition;
+                transition.Add(FadingSlideLayer(true, 1, 0, 1));
+                transition.Add(FadingSlideLayer(false, 0, 1, 2));
+                ok = WriteToolTemplate(root + QStringLiteral("Templates/Transitions/Default/Template.tmpfs"),
+                                       transition) &&
+                     ok;
+            }
+            {
+                TSlide plain;
+                auto background = std::make_unique<TVeyLayerBackground>();
+                plain.Add(std::move(background));
+                ok = WriteToolTemplate(root + QStringLiteral("Templates/Slides/Default/Template.tmpfs"),
+                                       plain) &&
+                     ok;
+            }
+            for (const char* folder : {"Collages", "Slides", "Titles"})
+                ok = writeNewMaterials(
+                         root + QStringLiteral("Templates/%1/NewMaterials.dat").arg(QLatin1String(folder))) &&
+                     ok;
+            if (!ok) {
+                wcgen::Fail(QStringLiteral("cannot write into ") + Args[0]);
+                return 1;
+            }
+            return 0;
+        });
 }

@@ -13,6 +13,7 @@
 // (Resources/Previews/), which must be drawn first.
 #include "BackgroundData.h"
 #include "EffectsAndCropData.h"
+#include "GeneratorMain.h"
 #include "KeyFrames.h"
 #include "ProgramFolder.h"
 #include "RynEasing.h"
@@ -23,13 +24,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
 
-#include <cstdio>
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -281,26 +279,18 @@ bool writeCatalogue(const QString& Root) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeEffectsCatalogue PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    // The photo places name the grey picture of the program folder by its
-    // path below it.
-    SetProgramFolder(root);
-    try {
-        TToolTemplateScope scope;
-        QDir(root + QStringLiteral("Templates/Effects2")).removeRecursively();
-        if (!writeCatalogue(root)) {
-            std::fprintf(stderr, "MakeEffectsCatalogue: cannot write into %s\n", argv[1]);
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "MakeEffectsCatalogue: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return wcgen::RunGenerator(argc, argv, "MakeEffectsCatalogue", "PROGRAM_FOLDER", 1,
+                               [](const QStringList& Args) {
+                                   const QString root = Args[0] + QLatin1Char('/');
+                                   // The photo places name the grey picture of the program folder by its
+                                   // path below it.
+                                   SetProgramFolder(root);
+                                   TToolTemplateScope scope;
+                                   QDir(root + QStringLiteral("Templates/Effects2")).removeRecursively();
+                                   if (!writeCatalogue(root)) {
+                                       wcgen::Fail(QStringLiteral("cannot write into ") + Args[0]);
+                                       return 1;
+                                   }
+                                   return 0;
+                               });
 }

@@ -11,6 +11,7 @@
 // Resources/Transitions/Particles/1..4.png  the layer animation chooser's
 //     particle presets, from fine dust to large flakes.
 // Every picture is drawn here: slide A blue, slide B orange, half way through.
+#include "GeneratorMain.h"
 #include "KeyFrames.h"
 #include "RynEasing.h"
 #include "ToolTemplates.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -244,21 +243,14 @@ bool writePagePictures(const QString& Root) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeTransitionContent PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    try {
-        TToolTemplateScope scope;
-        if (!(writeShipped(root) && writePagePictures(root))) {
-            std::fprintf(stderr, "MakeTransitionContent: cannot write into %s\n", argv[1]);
-            return 1;
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "MakeTransitionContent: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return wcgen::RunGenerator(argc, argv, "MakeTransitionContent", "PROGRAM_FOLDER", 1,
+                               [](const QStringList& Args) {
+                                   const QString root = Args[0] + QLatin1Char('/');
+                                   TToolTemplateScope scope;
+                                   if (!(writeShipped(root) && writePagePictures(root))) {
+                                       wcgen::Fail(QStringLiteral("cannot write into ") + Args[0]);
+                                       return 1;
+                                   }
+                                   return 0;
+                               });
 }

@@ -11,38 +11,22 @@
 // The data files go through the living-photo model's own writers, so the
 // editor reads them as it reads the user's. Nothing it makes is committed.
 #include "AnimationViewLayer.h"
+#include "GeneratorMain.h"
 #include "OutputLibraries.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 640;
-int gFailures = 0;
-
-void fail(const QString& What) {
-    std::fprintf(stderr, "MakeAnimPhotoDemos: %s\n", qPrintable(What));
-    ++gFailures;
-}
-
 void saveImage(const QImage& Image, const QString& File) {
-    const int quality = File.endsWith(QStringLiteral(".jpg")) ? 90 : -1;
-    if (!Image.save(File, nullptr, quality)) fail(QStringLiteral("cannot write ") + File);
-}
-
-void saveBytes(const QByteArray& Bytes, const QString& File) {
-    QFile f(File);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size())
-        fail(QStringLiteral("cannot write ") + File);
+    wcgen::SaveImage(Image, File, nullptr, File.endsWith(QStringLiteral(".jpg")) ? 90 : -1);
 }
 
 // A scene per demo: sky and ground in two gradients with a few shapes.
@@ -122,13 +106,13 @@ bool writeModel(int Index, const QString& Folder) {
             model.AddForce(path[k - 1], path[k], id, 1);
     }
     if (!model.GenerateFinalArrays() || model.TriIndices.empty()) {
-        fail(QStringLiteral("no mesh for demo %1").arg(Index + 1));
+        wcgen::Fail(QStringLiteral("no mesh for demo %1").arg(Index + 1));
         return false;
     }
     for (int stream = 1; stream <= 2; ++stream) {
         QFile f(Folder + QStringLiteral("/Data%1.dat").arg(stream));
         if (!f.open(QIODevice::WriteOnly)) {
-            fail(QStringLiteral("cannot write ") + f.fileName());
+            wcgen::Fail(QStringLiteral("cannot write ") + f.fileName());
             return false;
         }
         if (stream == 1)
@@ -151,28 +135,16 @@ QImage drawMask() {
     return mask;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: MakeAnimPhotoDemos DEMO_FOLDER CURVE_LIBRARY\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]);
-    CurveWrapper::LoadCurveLibrary(QString::fromLocal8Bit(argv[2]));
-    if (!CurveWrapper::IsLoaded()) {
-        std::fprintf(stderr, "MakeAnimPhotoDemos: the curve library did not load\n");
-        return 1;
-    }
+// The four demos and the thumbnails' mask and frame, under Root.
+void writeDemos(const QString& root) {
     for (int i = 0; i < 4; ++i) {
         const QString folder = root + QStringLiteral("/%1").arg(i + 1);
-        if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot make ") + folder);
+        wcgen::MakeFolder(folder);
         saveImage(drawScene(i), folder + QStringLiteral("/Image.jpg"));
         writeModel(i, folder);
         if (i != 2) saveImage(drawMask(), folder + QStringLiteral("/Mask.png"));
         const int speeds[4] = {100, 150, 70, 0};
-        if (i != 3) saveBytes(QByteArray::number(speeds[i]), folder + QStringLiteral("/Speed.dat"));
+        if (i != 3) wcgen::SaveBytes(QByteArray::number(speeds[i]), folder + QStringLiteral("/Speed.dat"));
     }
     // The thumbnails: rounded corners, a thin light frame.
     QImage mask(150, 100, QImage::Format_RGB32);
@@ -195,5 +167,19 @@ int main(int argc, char** argv) {
         p.drawRoundedRect(QRectF(2, 2, 146, 96), 10, 10);
     }
     saveImage(frame, root + QStringLiteral("/PreviewFrame.png"));
-    return gFailures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeAnimPhotoDemos", "DEMO_FOLDER CURVE_LIBRARY", 2,
+                               [](const QStringList& Args) {
+                                   CurveWrapper::LoadCurveLibrary(Args[1]);
+                                   if (!CurveWrapper::IsLoaded()) {
+                                       wcgen::Fail(QStringLiteral("the curve library did not load"));
+                                       return 1;
+                                   }
+                                   writeDemos(Args[0]);
+                                   return 0;
+                               });
 }

@@ -4,9 +4,10 @@
 // controls/ControlArt.cpp) into FOLDER. The build runs it into the program
 // folder's Resources/Controls/ (and the living-photo brush and marker into
 // Resources/); nothing it makes is committed.
+#include "GeneratorMain.h"
+
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,7 +15,6 @@
 #include <QRadialGradient>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -24,7 +24,6 @@ const QColor kAccent(52, 120, 210), kAccentDark(28, 78, 150), kFace(244, 245, 24
 const QColor kHover(229, 238, 251), kText(60, 64, 70);
 
 QString gFolder;
-int gFailures = 0;
 
 void Save(const char* name, int w, int h, const std::function<void(QPainter&, QRectF)>& draw) {
     QImage im(w, h, QImage::Format_ARGB32);
@@ -35,10 +34,7 @@ void Save(const char* name, int w, int h, const std::function<void(QPainter&, QR
         draw(p, QRectF(0.5, 0.5, w - 1, h - 1));
     }
     const QString path = gFolder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-    if (!im.save(path)) {
-        std::fprintf(stderr, "MakeControlArt: cannot write %s\n", qPrintable(path));
-        ++gFailures;
-    }
+    wcgen::SaveImage(im, path);
 }
 
 // A rounded box with a vertical shade from top to bottom.
@@ -717,7 +713,7 @@ void EventsPictures() {
     });
     const QString own = gFolder;
     gFolder = QDir(own + QStringLiteral("/../Events")).absolutePath();
-    if (!QDir().mkpath(gFolder)) ++gFailures;
+    wcgen::MakeFolder(gFolder);
     Save("social32", 32, 32, [](QPainter& p, QRectF r) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(70, 120, 190));
@@ -1125,7 +1121,7 @@ void SelectionMarkers() {
         p.drawRect(r);
     });
     gFolder = controls + QStringLiteral("/../Images");
-    if (!QDir().mkpath(gFolder)) ++gFailures;
+    wcgen::MakeFolder(gFolder);
     Save("Marker2", 7, 7, [](QPainter& p, QRectF r) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(kAccent);
@@ -1284,10 +1280,7 @@ void ThreeSlices(const char* base, int cap, int h, QColor top, QColor bottom, QC
     for (int i = 0; i < 3; ++i) {
         const QString path = gFolder + QStringLiteral("/StoryBoard.") + QLatin1String(base) +
                              QLatin1String(suffix[i]) + QStringLiteral(".png");
-        if (!whole.copy(parts[i]).save(path)) {
-            std::fprintf(stderr, "MakeControlArt: cannot write %s\n", qPrintable(path));
-            ++gFailures;
-        }
+        wcgen::SaveImage(whole.copy(parts[i]), path);
     }
 }
 
@@ -1336,7 +1329,7 @@ void StoryBoardPieces() {
         for (int i = 0; i < 4; ++i) {
             const QString path =
                 base + QLatin1String(parts[i]) + QLatin1String(t.Name) + QStringLiteral(".png");
-            if (!images[i].save(path)) ++gFailures;
+            wcgen::SaveImage(images[i], path);
         }
     }
     Save("StoryBoard.TrackEnd1", 12, 22, [](QPainter& p, QRectF r) {
@@ -1707,40 +1700,33 @@ void BrowserPictures() {
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeControlArt FOLDER\n");
-        return 2;
-    }
-    gFolder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(gFolder)) {
-        std::fprintf(stderr, "MakeControlArt: cannot make %s\n", argv[1]);
-        return 1;
-    }
-    Buttons();
-    ScrollBar();
-    PositionBar();
-    CutBarAndKnob();
-    CategoryPanel();
-    SmallControls();
-    MusicButtons();
-    ImageLists();
-    PromptPictures();
-    OnlineWindows();
-    EventsPictures();
-    ToolGlyphs();
-    HelpPictures();
-    CropDialogPictures();
-    LivingPhotoPictures();
-    AnimPhotoEditorGlyphs();
-    SelectionMarkers();
-    StripPictures();
-    CropPictures();
-    StoryBoardPieces();
-    AudioWindows();
-    MusicHintPictures();
-    BrowserPictures();
-    WizardPictures();
-    return gFailures == 0 ? 0 : 1;
+    return wcgen::RunGenerator(argc, argv, "MakeControlArt", "FOLDER", 1, [](const QStringList& Args) {
+        gFolder = Args[0];
+        if (!wcgen::MakeFolder(gFolder)) return 1;
+        Buttons();
+        ScrollBar();
+        PositionBar();
+        CutBarAndKnob();
+        CategoryPanel();
+        SmallControls();
+        MusicButtons();
+        ImageLists();
+        PromptPictures();
+        OnlineWindows();
+        EventsPictures();
+        ToolGlyphs();
+        HelpPictures();
+        CropDialogPictures();
+        LivingPhotoPictures();
+        AnimPhotoEditorGlyphs();
+        SelectionMarkers();
+        StripPictures();
+        CropPictures();
+        StoryBoardPieces();
+        AudioWindows();
+        MusicHintPictures();
+        BrowserPictures();
+        WizardPictures();
+        return 0;
+    });
 }

@@ -10,12 +10,11 @@
 //                                  <name>.stf with <name>.jpg, Params.data
 // Usage: MakeEffectPresets <program folder>
 #include "FrameSnowLayer.h"
+#include "GeneratorMain.h"
 #include "ProgramFolder.h"
 #include "VeyParticlesPresets.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +22,6 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -31,14 +29,8 @@ QString Root;
 
 QString folder(const QString& relative) {
     const QString path = Root + relative;
-    QDir().mkpath(path);
+    wcgen::MakeFolder(path);
     return path;
-}
-
-bool saved(const QImage& image, const QString& file, const char* format = "PNG") {
-    if (image.save(file, format)) return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    return false;
 }
 
 // A soft round glow, a four-pointed spark or a ring, in one square cell.
@@ -141,8 +133,8 @@ void writeParticles() {
     const char* names[] = {"Soft glow", "Sparks", "Rings", "Large glow"};
     for (int n = 1; n <= 4; ++n) {
         const QImage strip = spriteStrip((n - 1) % 3, n == 4 ? 128 : 64);
-        saved(strip, textures + QStringLiteral("%1.png").arg(n));
-        saved(onBlack(strip, QSize(96, 32)), textures + QStringLiteral("%1.preview.png").arg(n));
+        wcgen::SaveImage(strip, textures + QStringLiteral("%1.png").arg(n));
+        wcgen::SaveImage(onBlack(strip, QSize(96, 32)), textures + QStringLiteral("%1.preview.png").arg(n));
     }
     QFile list(textures + QStringLiteral("Names.txt"));
     if (list.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -190,14 +182,14 @@ void writeParticles() {
         g.setColorAt(1, QColor::fromRgbF(c.R1, c.G1, c.B1));
         painter.fillRect(preview.rect(), g);
         painter.end();
-        saved(preview, colours + QStringLiteral("%1.preview.png").arg(i++));
+        wcgen::SaveImage(preview, colours + QStringLiteral("%1.preview.png").arg(i++));
     }
     colourPresets.SaveToFile(colours + QStringLiteral("Colors.presets"));
 
     const QString masks = folder(QStringLiteral("Resources/Particles/Masks/"));
     const char* maskNames[] = {"Circle", "Star", "Heart", "Ring"};
     for (int k = 0; k < 4; ++k)
-        saved(mask(k), masks + QLatin1String(maskNames[k]) + QStringLiteral(".png"));
+        wcgen::SaveImage(mask(k), masks + QLatin1String(maskNames[k]) + QStringLiteral(".png"));
 
     // The gallery: each preset with a picture of the same name.
     const struct {
@@ -236,8 +228,8 @@ void writeParticles() {
         p.setCompositionMode(QPainter::CompositionMode_Multiply);
         p.fillRect(picture.rect(), QColor::fromRgbF(c.R1, (c.G0 + c.G1) / 2, (c.B0 + c.B1) / 2));
         p.end();
-        saved(picture.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation),
-              dir + QLatin1String(g.Name) + QStringLiteral(".jpg"), "JPG");
+        wcgen::SaveImage(picture.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+                         dir + QLatin1String(g.Name) + QStringLiteral(".jpg"), "JPG");
     }
     // The text styles' glow: letters as the emitter.
     const QString text = folder(QStringLiteral("Resources/Particles/Gallery/Glowing text/"));
@@ -260,7 +252,7 @@ void writeParticles() {
     p.setFont(font);
     p.drawText(tp.rect(), Qt::AlignCenter, QStringLiteral("Text"));
     p.end();
-    saved(tp, text + QStringLiteral("Sparkling text.jpg"), "JPG");
+    wcgen::SaveImage(tp, text + QStringLiteral("Sparkling text.jpg"), "JPG");
 }
 
 // ---- snow ---------------------------------------------------------------------------
@@ -382,7 +374,7 @@ void writeSnow() {
         std::vector<QImage> strips;
         for (int n = 1; n <= textures[group]; ++n) {
             strips.push_back(objectStrip(group, n));
-            saved(strips.back(), dir + QStringLiteral("%1.png").arg(n));
+            wcgen::SaveImage(strips.back(), dir + QStringLiteral("%1.png").arg(n));
         }
         TSnowGroup presets(dir, QString());
         for (int i = 0; i < presetCounts[group]; ++i) {
@@ -408,12 +400,13 @@ void writeSnow() {
             preset.LayerParams->Name.clear();
             const QString name = QStringLiteral("Effect %1").arg(n);
             preset.SaveToFile(dir + name + QStringLiteral(".stf"));
-            saved(snowPreview(strips[size_t(n - 1)], n), dir + name + QStringLiteral(".jpg"), "JPG");
+            wcgen::SaveImage(snowPreview(strips[size_t(n - 1)], n), dir + name + QStringLiteral(".jpg"),
+                             "JPG");
             if (group == 0 && n == 1) {
                 // The default snow: the parameter set's own defaults.
                 preset.LayerParams->Clear();
                 preset.SaveToFile(dir + QStringLiteral("Default.stf"));
-                saved(snowPreview(strips[0], 0), dir + QStringLiteral("Default.jpg"), "JPG");
+                wcgen::SaveImage(snowPreview(strips[0], 0), dir + QStringLiteral("Default.jpg"), "JPG");
             }
         }
     }
@@ -422,14 +415,12 @@ void writeSnow() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeEffectPresets <program folder>\n");
-        return 2;
-    }
-    Root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
-    SetProgramFolder(Root);
-    writeParticles();
-    writeSnow();
-    return 0;
+    return wcgen::RunGenerator(argc, argv, "MakeEffectPresets", "<program folder>", 1,
+                               [](const QStringList& Args) {
+                                   Root = wcgen::FolderArgument(Args[0]);
+                                   SetProgramFolder(Root);
+                                   writeParticles();
+                                   writeSnow();
+                                   return 0;
+                               });
 }

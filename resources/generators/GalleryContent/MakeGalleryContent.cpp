@@ -17,11 +17,9 @@
 //     from frames drawn here)
 // Everything is drawn here (no fonts needed); the build runs it and nothing
 // it makes is committed.
+#include "GeneratorMain.h"
 #include "GifWriter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -30,36 +28,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 namespace {
 
 QString gRoot;
-int gFailures = 0;
 
 bool makeFolder(const QString& Relative) {
-    if (QDir().mkpath(gRoot + Relative)) return true;
-    std::fprintf(stderr, "MakeGalleryContent: cannot make %s\n", qPrintable(gRoot + Relative));
-    ++gFailures;
-    return false;
+    return wcgen::MakeFolder(gRoot + Relative);
 }
 
 void save(const QImage& Image, const QString& Relative) {
-    const QString path = gRoot + Relative;
-    QDir().mkpath(QFileInfo(path).path());
-    if (!Image.save(path, nullptr, 92)) {
-        std::fprintf(stderr, "MakeGalleryContent: cannot write %s\n", qPrintable(path));
-        ++gFailures;
-    }
+    wcgen::SaveImage(Image, gRoot + Relative, nullptr, 92);
 }
 
 void saveBytes(const QByteArray& Bytes, const QString& Relative) {
-    QFile file(gRoot + Relative);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) {
-        std::fprintf(stderr, "MakeGalleryContent: cannot write %s\n", qPrintable(file.fileName()));
-        ++gFailures;
-    }
+    wcgen::SaveBytes(Bytes, gRoot + Relative);
 }
 
 // UTF-8 with its mark, CR LF line ends, as the program's text readers expect.
@@ -450,8 +434,7 @@ void drawVideoBackgrounds() {
                                                 "yuv420p",  "-f",
                                                 "mp4",      gRoot + base + QStringLiteral(".qxprovdt")});
         if (!ffmpeg.waitForStarted()) {
-            std::fprintf(stderr, "MakeGalleryContent: ffmpeg does not start\n");
-            ++gFailures;
+            wcgen::Fail(QStringLiteral("ffmpeg does not start"));
             return;
         }
         for (int f = 0; f < frames; ++f) {
@@ -461,9 +444,9 @@ void drawVideoBackgrounds() {
         }
         ffmpeg.closeWriteChannel();
         if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-            std::fprintf(stderr, "MakeGalleryContent: ffmpeg failed for %s: %s\n", names[kind],
-                         ffmpeg.readAllStandardError().constData());
-            ++gFailures;
+            wcgen::Fail(
+                QStringLiteral("ffmpeg failed for %1: %2")
+                    .arg(QLatin1String(names[kind]), QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
         }
     }
 }
@@ -584,19 +567,17 @@ void drawTextures() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: MakeGalleryContent PROGRAM_FOLDER\n");
-        return 2;
-    }
-    gRoot = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    drawMasks();
-    drawClipart();
-    drawBackgrounds();
-    drawSunlight();
-    drawAnimations();
-    drawShapes();
-    drawVideoBackgrounds();
-    drawTextures();
-    return gFailures ? 1 : 0;
+    return wcgen::RunGenerator(argc, argv, "MakeGalleryContent", "PROGRAM_FOLDER", 1,
+                               [](const QStringList& Args) {
+                                   gRoot = Args[0] + QLatin1Char('/');
+                                   drawMasks();
+                                   drawClipart();
+                                   drawBackgrounds();
+                                   drawSunlight();
+                                   drawAnimations();
+                                   drawShapes();
+                                   drawVideoBackgrounds();
+                                   drawTextures();
+                                   return 0;
+                               });
 }

@@ -15,9 +15,9 @@
 //   AfterMusic.png       the volume-points hint after music was added;
 //   Music_btn_1..3.png, Music_btn_small_1..3.png   the music page's catalogue
 //                        and add-from-file buttons (normal, hover, pressed).
-#include <QDir>
+#include "GeneratorMain.h"
+
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,7 +28,6 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -288,9 +287,7 @@ QImage afterMusic(const TLangWords& l) {
 
 bool save(const QImage& image, const QString& file) {
     const bool jpeg = file.endsWith(QLatin1String(".jpg"));
-    if (image.save(file, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1)) return true;
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    return false;
+    return wcgen::SaveImage(image, file, jpeg ? "JPG" : "PNG", jpeg ? 90 : -1);
 }
 
 // Two seconds of the still Picture as an AVI clip (Motion JPEG), when ffmpeg
@@ -309,8 +306,8 @@ bool saveClip(const QImage& picture, const QString& file) {
                QStringLiteral("-q:v"), QStringLiteral("3"), QStringLiteral("-pix_fmt"),
                QStringLiteral("yuvj420p"), file + QStringLiteral(".part.avi")});
     if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg could not write %s: %s\n", qPrintable(file),
-                     run.readAllStandardError().constData());
+        wcgen::Fail(QStringLiteral("ffmpeg could not write %1: %2")
+                        .arg(file, QString::fromLocal8Bit(run.readAllStandardError())));
         return false;
     }
     QFile::remove(file);
@@ -359,39 +356,37 @@ const TMusicWords* musicWordsOf(const char* code) {
 }
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeLangImages LANG_IMAGES_FOLDER\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
-    for (const TLangWords& l : kLanguages) {
-        const QString prefix = folder + QLatin1Char('/') + QLatin1String(l.code) + QLatin1Char('_');
-        const QImage videoPlace = doubleClick(words(l.doubleClickVideo), true);
-        const bool ok =
-            save(noImage(l), prefix + QStringLiteral("NoImage.jpg")) &&
-            save(noImageMini(l), prefix + QStringLiteral("NoImageMini.png")) &&
-            save(doubleClick(words(l.doubleClickPhoto), false), prefix + QStringLiteral("DoubleClick.jpg")) &&
-            saveClip(videoPlace, prefix + QStringLiteral("DoubleClick.avi")) &&
-            save(addPhoto(l), prefix + QStringLiteral("AddPhoto.png")) &&
-            save(effectsStore(l), prefix + QStringLiteral("EffectsStore.png")) &&
-            save(ownTransitions(l), prefix + QStringLiteral("Wipecrafter.png")) &&
-            save(collageAdd(words(l.addCollagePhoto), false), prefix + QStringLiteral("CollageAdd.png")) &&
-            save(collageAdd(words(l.addCollageVideo), true),
-                 prefix + QStringLiteral("CollageAddVideo.png")) &&
-            save(afterMusic(l), prefix + QStringLiteral("AfterMusic.png"));
-        if (!ok) return 1;
-        const TMusicWords* music = musicWordsOf(l.code);
-        for (int state = 0; state < 3; ++state) {
-            const QString n = QString::number(state + 1);
-            if (!save(musicButton(words(music->library), 180, 56, state),
-                      prefix + QStringLiteral("Music_btn_") + n + QStringLiteral(".png")) ||
-                !save(musicButton(words(music->fromFile), 120, 40, state),
-                      prefix + QStringLiteral("Music_btn_small_") + n + QStringLiteral(".png")))
-                return 1;
-        }
-    }
-    return 0;
+    return wcgen::RunGenerator(
+        argc, argv, "MakeLangImages", "LANG_IMAGES_FOLDER", 1, [](const QStringList& Args) {
+            const QString& folder = Args[0];
+            wcgen::MakeFolder(folder);
+            for (const TLangWords& l : kLanguages) {
+                const QString prefix = folder + QLatin1Char('/') + QLatin1String(l.code) + QLatin1Char('_');
+                const QImage videoPlace = doubleClick(words(l.doubleClickVideo), true);
+                const bool ok = save(noImage(l), prefix + QStringLiteral("NoImage.jpg")) &&
+                                save(noImageMini(l), prefix + QStringLiteral("NoImageMini.png")) &&
+                                save(doubleClick(words(l.doubleClickPhoto), false),
+                                     prefix + QStringLiteral("DoubleClick.jpg")) &&
+                                saveClip(videoPlace, prefix + QStringLiteral("DoubleClick.avi")) &&
+                                save(addPhoto(l), prefix + QStringLiteral("AddPhoto.png")) &&
+                                save(effectsStore(l), prefix + QStringLiteral("EffectsStore.png")) &&
+                                save(ownTransitions(l), prefix + QStringLiteral("Wipecrafter.png")) &&
+                                save(collageAdd(words(l.addCollagePhoto), false),
+                                     prefix + QStringLiteral("CollageAdd.png")) &&
+                                save(collageAdd(words(l.addCollageVideo), true),
+                                     prefix + QStringLiteral("CollageAddVideo.png")) &&
+                                save(afterMusic(l), prefix + QStringLiteral("AfterMusic.png"));
+                if (!ok) return 1;
+                const TMusicWords* music = musicWordsOf(l.code);
+                for (int state = 0; state < 3; ++state) {
+                    const QString n = QString::number(state + 1);
+                    if (!save(musicButton(words(music->library), 180, 56, state),
+                              prefix + QStringLiteral("Music_btn_") + n + QStringLiteral(".png")) ||
+                        !save(musicButton(words(music->fromFile), 120, 40, state),
+                              prefix + QStringLiteral("Music_btn_small_") + n + QStringLiteral(".png")))
+                        return 1;
+                }
+            }
+            return 0;
+        });
 }

@@ -12,6 +12,7 @@
 // The projects name the pictures by their path below the program folder, so
 // the folder may move.
 #include "EffectsAndCropData.h"
+#include "GeneratorMain.h"
 #include "KeyFrames.h"
 #include "ProgramFolder.h"
 #include "SlideContainer.h"
@@ -20,8 +21,6 @@
 #include "TimeLineModel.h"
 #include "ToolTemplates.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,22 +28,12 @@
 #include <QRadialGradient>
 
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
 
-int gOnboardingFailures = 0;
-
-void onboardingFail(const QString& What) {
-    std::fprintf(stderr, "MakeOnboardingContent: %s\n", qPrintable(What));
-    ++gOnboardingFailures;
-}
-
 void saveOnboardingImage(const QImage& Image, const QString& File) {
-    if (!Image.save(File, File.endsWith(QLatin1String(".png")) ? "PNG" : "JPG", 88))
-        onboardingFail(QStringLiteral("cannot write %1").arg(File));
+    wcgen::SaveImage(Image, File, File.endsWith(QLatin1String(".png")) ? "PNG" : "JPG", 88);
 }
 
 // ---- the holiday pictures ----------------------------------------------------------------
@@ -231,7 +220,7 @@ void writeDemoProject(const QString& File, const QStringList& Pictures, TDemoSta
     QStringList sources, names;
     if (!SaveSlideShowToFile(0, File, &tracks, &records, &settings, false, false, &sources, &names, false,
                              false, false, false))
-        onboardingFail(QStringLiteral("cannot write %1").arg(File));
+        wcgen::Fail(QStringLiteral("cannot write %1").arg(File));
     SlideContainer.reset();
 }
 
@@ -296,37 +285,28 @@ QImage drawWelcome() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeOnboardingContent PROGRAM_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    SetProgramFolder(root);
-    const QString vacation = root + QStringLiteral("Resources/Previews/Vacation/");
-    const QString onboarding = root + QStringLiteral("Resources/Onboarding/");
-    if (!QDir().mkpath(vacation) || !QDir().mkpath(onboarding)) {
-        onboardingFail(QStringLiteral("cannot make %1 or %2").arg(vacation, onboarding));
-        return 1;
-    }
-    QStringList pictures;
-    for (int i = 0; i < kVacationPictures; ++i) {
-        const QString file = vacation + QStringLiteral("%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
-        saveOnboardingImage(drawVacationPicture(i), file);
-        pictures << file;
-    }
-    saveOnboardingImage(drawBubble(), onboarding + QStringLiteral("Bubble.png"));
-    for (int direction : {1, 3, 4})
-        saveOnboardingImage(drawArrow(direction), onboarding + QStringLiteral("Arrow%1.png").arg(direction));
-    saveOnboardingImage(drawWelcome(), onboarding + QStringLiteral("Welcome.png"));
-    try {
-        TToolTemplateScope scope;
-        writeDemoProject(onboarding + QStringLiteral("Step2.qvxp"), pictures.mid(0, 6), dsPhotos);
-        writeDemoProject(onboarding + QStringLiteral("Step3.qvxp"), pictures.mid(0, 6), dsTitle);
-        writeDemoProject(onboarding + QStringLiteral("Step4.qvxp"), pictures.mid(0, 8), dsTransitions);
-    } catch (const std::exception& e) {
-        onboardingFail(QString::fromLocal8Bit(e.what()));
-    }
-    return gOnboardingFailures == 0 ? 0 : 1;
+    return wcgen::RunGenerator(
+        argc, argv, "MakeOnboardingContent", "PROGRAM_FOLDER", 1, [](const QStringList& Args) {
+            const QString root = Args[0] + QLatin1Char('/');
+            SetProgramFolder(root);
+            const QString vacation = root + QStringLiteral("Resources/Previews/Vacation/");
+            const QString onboarding = root + QStringLiteral("Resources/Onboarding/");
+            if (!wcgen::MakeFolder(vacation) || !wcgen::MakeFolder(onboarding)) return 1;
+            QStringList pictures;
+            for (int i = 0; i < kVacationPictures; ++i) {
+                const QString file = vacation + QStringLiteral("%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'));
+                saveOnboardingImage(drawVacationPicture(i), file);
+                pictures << file;
+            }
+            saveOnboardingImage(drawBubble(), onboarding + QStringLiteral("Bubble.png"));
+            for (int direction : {1, 3, 4})
+                saveOnboardingImage(drawArrow(direction),
+                                    onboarding + QStringLiteral("Arrow%1.png").arg(direction));
+            saveOnboardingImage(drawWelcome(), onboarding + QStringLiteral("Welcome.png"));
+            TToolTemplateScope scope;
+            writeDemoProject(onboarding + QStringLiteral("Step2.qvxp"), pictures.mid(0, 6), dsPhotos);
+            writeDemoProject(onboarding + QStringLiteral("Step3.qvxp"), pictures.mid(0, 6), dsTitle);
+            writeDemoProject(onboarding + QStringLiteral("Step4.qvxp"), pictures.mid(0, 8), dsTransitions);
+            return 0;
+        });
 }

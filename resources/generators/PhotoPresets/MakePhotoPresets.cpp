@@ -11,6 +11,7 @@
 // plug-in, its colour tables and the old-photo and vignette masks must be in
 // the program folder already.
 #include "DlgEffects.h"
+#include "GeneratorMain.h"
 #include "ImageUtils.h"
 #include "PhotoEffectsPresets.h"
 #include "ProgramFolder.h"
@@ -18,11 +19,6 @@
 #include "VeyEffects.h"
 #include "VeyQtEffects.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -48,24 +44,22 @@ const char* const kSections[10] = {"English", "Russian", "French", "German", "It
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakePhotoPresets <program folder>\n");
-        return 2;
-    }
-    QString root = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    if (!root.endsWith(u'/')) root += u'/';
+namespace {
+
+// The presets' files and thumbnails, and the "no style" thumbnail, for the
+// program folder Root.
+void writePhotoPresets(const QString& Root) {
+    const QString& root = Root;
     SetProgramFolder(root);
     const QString folder = PhotoEffectsPresetsFolder();
-    QDir().mkpath(folder);
+    wcgen::MakeFolder(folder);
 
     TBitmap32 sample;
     const QString error =
         LoadPictureToBitmap32(&sample, root + QStringLiteral("Resources/Previews/1.jpg"), 240, 180);
     if (!error.isEmpty() || sample.Empty()) {
-        std::fprintf(stderr, "MakePhotoPresets: no sample photograph: %s\n", qPrintable(error));
-        return 1;
+        wcgen::Fail(QStringLiteral("no sample photograph: ") + error);
+        return;
     }
     sample.SetResampler(std::make_unique<TLinearResampler>());
     ResizeBitmap32(&sample, 120, 90, false);
@@ -151,7 +145,6 @@ int main(int argc, char** argv) {
     };
 
     QString list;
-    int failures = 0;
     const int count = int(std::size(presets));
     for (int lang = 0; lang < 10; ++lang) {
         list += QStringLiteral("[%1]\r\n").arg(QLatin1String(kSections[lang]));
@@ -168,26 +161,25 @@ int main(int argc, char** argv) {
         const QString base = folder + QStringLiteral("Preset%1").arg(i + 1);
         if (!WritePhotoEffectsPresetFile(base + QStringLiteral(".data"), effects.SaveToString(),
                                          correction.SaveToString())) {
-            std::fprintf(stderr, "MakePhotoPresets: cannot write %s.data\n", qPrintable(base));
-            ++failures;
+            wcgen::Fail(QStringLiteral("cannot write %1.data").arg(base));
             continue;
         }
         TBitmap32 thumbnail;
         ApplyPhotoEffectsPreview(sample, thumbnail, effects, correction, 255);
-        if (!SaveBitmap32ToFile(&thumbnail, base + QStringLiteral(".png"))) {
-            std::fprintf(stderr, "MakePhotoPresets: cannot write %s.png\n", qPrintable(base));
-            ++failures;
-        }
+        if (!SaveBitmap32ToFile(&thumbnail, base + QStringLiteral(".png")))
+            wcgen::Fail(QStringLiteral("cannot write %1.png").arg(base));
     }
-    if (!SaveBitmap32ToFile(&sample, root + QStringLiteral("Resources/Filters/PresetsOff.png"))) {
-        std::fprintf(stderr, "MakePhotoPresets: cannot write PresetsOff.png\n");
-        ++failures;
-    }
-    QFile file(folder + QStringLiteral("List.data"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(QByteArray("\xEF\xBB\xBF") + list.toUtf8()) < 0) {
-        std::fprintf(stderr, "MakePhotoPresets: cannot write List.data\n");
-        ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    if (!SaveBitmap32ToFile(&sample, root + QStringLiteral("Resources/Filters/PresetsOff.png")))
+        wcgen::Fail(QStringLiteral("cannot write PresetsOff.png"));
+    wcgen::SaveBytes(QByteArray("\xEF\xBB\xBF") + list.toUtf8(), folder + QStringLiteral("List.data"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakePhotoPresets", "<program folder>", 1,
+                               [](const QStringList& Args) {
+                                   writePhotoPresets(wcgen::FolderArgument(Args[0]));
+                                   return 0;
+                               });
 }

@@ -7,8 +7,8 @@
 // gray_image_pictavio_pro.jpg  the grey photo place that templates name.
 // Every scene is drawn from a fixed seed, so a build always makes the same
 // pictures.
-#include <QDir>
-#include <QGuiApplication>
+#include "GeneratorMain.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,18 +17,12 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 namespace {
 
-int gFailures = 0;
-
 void save(const QImage& image, const QString& path) {
-    if (!image.save(path, "JPG", 90)) {
-        std::fprintf(stderr, "MakeSamplePictures: cannot write %s\n", qPrintable(path));
-        ++gFailures;
-    }
+    wcgen::SaveImage(image, path, "JPG", 90);
 }
 
 QImage canvas(int w, int h, const std::function<void(QPainter&, QRandomGenerator&, QSizeF)>& draw,
@@ -182,18 +176,10 @@ void tallScene(QPainter& p, QRandomGenerator& r, QSizeF s, bool lighthouse) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeSamplePictures RESOURCES_FOLDER\n");
-        return 2;
-    }
-    const QString root = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    if (!QDir().mkpath(root + QStringLiteral("Previews"))) {
-        std::fprintf(stderr, "MakeSamplePictures: cannot make %s\n", argv[1]);
-        return 1;
-    }
+namespace {
+
+// The pictures under Root, the resources folder ending in '/'.
+void drawSamplePictures(const QString& root) {
     using Draw = std::function<void(QPainter&, QRandomGenerator&, QSizeF)>;
     const struct {
         int w, h;
@@ -258,5 +244,16 @@ int main(int argc, char** argv) {
     QImage gray(800, 600, QImage::Format_RGB32);
     gray.fill(QColor(128, 128, 128));
     save(gray, root + QStringLiteral("gray_image_pictavio_pro.jpg"));
-    return gFailures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeSamplePictures", "RESOURCES_FOLDER", 1,
+                               [](const QStringList& Args) {
+                                   const QString root = Args[0] + QLatin1Char('/');
+                                   if (!wcgen::MakeFolder(root + QStringLiteral("Previews"))) return 1;
+                                   drawSamplePictures(root);
+                                   return 0;
+                               });
 }

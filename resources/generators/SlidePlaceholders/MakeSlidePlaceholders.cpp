@@ -3,12 +3,11 @@
 //   MakeSlidePlaceholders FOLDER
 // writes A.png (a large "A" on orange) and B.png (a large "B" on blue) into
 // FOLDER. The letters are stroked paths, so no font is needed.
-#include <QGuiApplication>
+#include "GeneratorMain.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <cstdio>
 
 namespace {
 
@@ -22,21 +21,11 @@ bool Save(const QString& path, const QColor& ground, const QPainterPath& letter)
         p.setBrush(Qt::NoBrush);
         p.drawPath(letter);
     }
-    if (im.save(path)) return true;
-    std::fprintf(stderr, "MakeSlidePlaceholders: cannot write %s\n", qPrintable(path));
-    return false;
+    return wcgen::SaveImage(im, path);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeSlidePlaceholders FOLDER\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-
+// A.png and B.png in Folder (ending in '/').
+bool drawPlaceholders(const QString& folder) {
     QPainterPath a;
     a.moveTo(48, 220);
     a.lineTo(128, 36);
@@ -58,5 +47,13 @@ int main(int argc, char** argv) {
 
     const bool ok = Save(folder + QStringLiteral("A.png"), QColor(230, 110, 20), a) &&
                     Save(folder + QStringLiteral("B.png"), QColor(30, 80, 200), b);
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeSlidePlaceholders", "FOLDER", 1, [](const QStringList& Args) {
+        return drawPlaceholders(Args[0] + QLatin1Char('/')) ? 0 : 1;
+    });
 }

@@ -5,17 +5,16 @@
 // animated GIF of the whole run: the letters come in, stay and leave as the
 // preset's groups, overlap and random ranges say.
 #include "AnimTextPreset.h"
+#include "GeneratorMain.h"
 #include "GifWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -213,16 +212,8 @@ bool writeAnimation(const QString& Folder, const TAnimationSpec& Spec) {
     return gif.open(QIODevice::WriteOnly) && gif.write(wcgen::gifOf(frames, 8)) > 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeTextAnimations <program folder>\n");
-        return 2;
-    }
-    const QString folder = QDir::fromNativeSeparators(QString::fromLocal8Bit(argv[1])) +
-                           QStringLiteral("/Resources/Animations/Text/");
+// The animations with their thumbnails and previews in Folder (ending in '/').
+bool writeAnimations(const QString& folder) {
     const std::vector<TAnimationSpec> animations = {
         {"Fly in from the left", 1, 1, 70, 0.3f, 0.2f, {{1, -100000, -100000}}, {{2, 100000, 100000}}},
         {"Drop from above", 1, 1, 60, 0.3f, 0.2f, {{3, -100000, -100000}}, {{4, 100000, 100000}}},
@@ -237,14 +228,23 @@ int main(int argc, char** argv) {
         {"Spin and grow", 0, 1, 100, 0.3f, 0.2f, {{10, -180, 180}, {15, 0, 0}}, {{14, 0, 0}}},
         {"Colour wave", 1, 2, 50, 0.4f, 0.1f, {{11, 0, 255}, {12, 0, 255}, {15, 300, 300}, {14, 0, 0}}, {}},
     };
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "MakeTextAnimations: could not make %s\n", qPrintable(folder));
-        return 1;
-    }
+    if (!wcgen::MakeFolder(folder)) return false;
     for (const TAnimationSpec& a : animations)
         if (!writeAnimation(folder, a)) {
-            std::fprintf(stderr, "MakeTextAnimations: could not write %s\n", a.Name);
-            return 1;
+            wcgen::Fail(QStringLiteral("could not write ") + QString::fromUtf8(a.Name));
+            return false;
         }
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeTextAnimations", "<program folder>", 1,
+                               [](const QStringList& Args) {
+                                   return writeAnimations(QDir::fromNativeSeparators(Args[0]) +
+                                                          QStringLiteral("/Resources/Animations/Text/"))
+                                              ? 0
+                                              : 1;
+                               });
 }

@@ -2,12 +2,11 @@
 // the program folder given as the argument, each style a ".txtst" written by
 // the program's own style class beside the ".png" thumbnail its preview
 // routine draws.
+#include "GeneratorMain.h"
 #include "TextStyle.h"
 
 #include <QDir>
-#include <QGuiApplication>
 
-#include <cstdio>
 #include <functional>
 
 namespace {
@@ -45,16 +44,8 @@ void gradient(TTextStyle& s, TColor From, TColor To, int Type) {
     s.Background->GradientType = Type;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeTextStyles <program folder>\n");
-        return 2;
-    }
-    const QString root = QDir::fromNativeSeparators(QString::fromLocal8Bit(argv[1])) +
-                         QStringLiteral("/Resources/TextStyles/");
+// The three groups of styles under Root, the styles' folder ending in '/'.
+bool writeStyleGroups(const QString& root) {
     const std::vector<TStyleSpec> base = {
         {"Classic white", [](TTextStyle& s) { solid(s, 0xFFFFFF, 0x000000, 3); }},
         {"Bold red",
@@ -107,6 +98,18 @@ int main(int argc, char** argv) {
     const bool ok = writeStyles(root + QStringLiteral("Base/"), base) &&
                     writeStyles(root + QStringLiteral("3D/"), threeD) &&
                     writeStyles(root + QStringLiteral("Anim/"), anim);
-    if (!ok) std::fprintf(stderr, "MakeTextStyles: could not write into %s\n", argv[1]);
-    return ok ? 0 : 1;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeTextStyles", "<program folder>", 1,
+                               [](const QStringList& Args) {
+                                   if (writeStyleGroups(QDir::fromNativeSeparators(Args[0]) +
+                                                        QStringLiteral("/Resources/TextStyles/")))
+                                       return 0;
+                                   wcgen::Fail(QStringLiteral("could not write into ") + Args[0]);
+                                   return 1;
+                               });
 }

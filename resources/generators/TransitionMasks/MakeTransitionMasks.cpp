@@ -5,19 +5,22 @@
 // stroke stages stacked from top to bottom, the stroke in alpha). The build
 // runs it into the program folder's Resources/Transitions/; nothing it makes
 // is committed.
-#include <QDir>
+#include "GeneratorMain.h"
+
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 
 namespace {
 
 constexpr int kMaskW = 256, kMaskH = 192;
 constexpr int kBrushW = 256, kBrushStage = 64;
+// The files' headers say 100 dpi, as they always have; the offscreen
+// screen would make it 96.
+constexpr int kMaskDotsPerMeter = 3937;
 constexpr double kPi = 3.14159265358979323846;
 
 double frac(double v) {
@@ -133,6 +136,8 @@ std::vector<TMask> masks() {
 // A brush stage: stroke k of 8 along a wobbling band, its end advancing with k.
 QImage brush(int kind) {
     QImage im(kBrushW, kBrushStage * 8, QImage::Format_ARGB32);
+    im.setDotsPerMeterX(kMaskDotsPerMeter);
+    im.setDotsPerMeterY(kMaskDotsPerMeter);
     im.fill(Qt::transparent);
     for (int k = 0; k < 8; ++k) {
         const double reach = (k + 1) / 8.0;
@@ -152,26 +157,18 @@ QImage brush(int kind) {
     return im;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: MakeTransitionMasks FOLDER\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(folder + QStringLiteral("/Brush"))) {
-        std::fprintf(stderr, "MakeTransitionMasks: cannot make %s\n", argv[1]);
-        return 1;
-    }
+// The masks and the brushes in Folder.
+int drawMasksAndBrushes(const QString& folder) {
+    if (!wcgen::MakeFolder(folder + QStringLiteral("/Brush"))) return 1;
     const std::vector<TMask> list = masks();
     if (list.size() != 60) {
-        std::fprintf(stderr, "MakeTransitionMasks: %zu masks, 60 expected\n", list.size());
+        wcgen::Fail(QStringLiteral("%1 masks, 60 expected").arg(list.size()));
         return 1;
     }
-    int failures = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         QImage im(kMaskW, kMaskH, QImage::Format_Grayscale8);
+        im.setDotsPerMeterX(kMaskDotsPerMeter);
+        im.setDotsPerMeterY(kMaskDotsPerMeter);
         for (int y = 0; y < kMaskH; ++y) {
             uchar* line = im.scanLine(y);
             for (int x = 0; x < kMaskW; ++x) {
@@ -179,18 +176,16 @@ int main(int argc, char** argv) {
                 line[x] = uchar(std::lround(std::clamp(g, 0.0, 1.0) * 255));
             }
         }
-        const QString path = folder + QStringLiteral("/%1.jpg").arg(i);
-        if (!im.save(path, "JPG", 95)) {
-            std::fprintf(stderr, "MakeTransitionMasks: cannot write %s\n", qPrintable(path));
-            ++failures;
-        }
+        wcgen::SaveImage(im, folder + QStringLiteral("/%1.jpg").arg(i), "JPG", 95);
     }
-    for (int kind = 1; kind <= 4; ++kind) {
-        const QString path = folder + QStringLiteral("/Brush/%1.png").arg(kind);
-        if (!brush(kind).save(path)) {
-            std::fprintf(stderr, "MakeTransitionMasks: cannot write %s\n", qPrintable(path));
-            ++failures;
-        }
-    }
-    return failures ? 1 : 0;
+    for (int kind = 1; kind <= 4; ++kind)
+        wcgen::SaveImage(brush(kind), folder + QStringLiteral("/Brush/%1.png").arg(kind));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return wcgen::RunGenerator(argc, argv, "MakeTransitionMasks", "FOLDER", 1,
+                               [](const QStringList& Args) { return drawMasksAndBrushes(Args[0]); });
 }

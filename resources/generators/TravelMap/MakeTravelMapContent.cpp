@@ -11,42 +11,28 @@
 //     of three lines (UTF-16 with its mark)
 // Resources/Cursors/HandOpen.cur, HandClose.cur
 // Everything is drawn here; nothing it makes is committed.
+#include "GeneratorMain.h"
 #include "VeyProjectFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
 QString gRoot;
-int gFailures = 0;
-
-void fail(const QString& Path) {
-    std::fprintf(stderr, "MakeTravelMapContent: cannot write %s\n", qPrintable(Path));
-    ++gFailures;
-}
 
 void save(const QImage& Image, const QString& Relative) {
-    const QString path = gRoot + Relative;
-    QDir().mkpath(QFileInfo(path).path());
-    if (!Image.save(path, nullptr, 92)) fail(path);
+    wcgen::SaveImage(Image, gRoot + Relative, nullptr, 92);
 }
 
 void saveBytes(const QByteArray& Bytes, const QString& Relative) {
-    const QString path = gRoot + Relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) fail(path);
+    wcgen::SaveBytes(Bytes, gRoot + Relative);
 }
 
 QImage canvas(int W, int H, const QColor& Fill) {
@@ -90,7 +76,7 @@ void drawPreset(const QString& Folder, int N, const Frames& F, bool Vertical) {
             write("R2R", F.End.right()), write("R2B", F.End.bottom());
             file.FlushXML();
         } catch (...) {
-            fail(path);
+            wcgen::Fail(QStringLiteral("cannot write ") + path);
         }
     }
     // The thumbnail: a photo-like gradient with the two frames and an arrow.
@@ -306,19 +292,17 @@ QImage hand(bool Closed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: MakeTravelMapContent <program folder>\n");
-        return 2;
-    }
-    gRoot = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
-    TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
-    drawHandle();
-    drawPanZoomPresets();
-    drawMaps();
-    drawMarkers();
-    drawRouteStyles();
-    saveBytes(cursorFile(hand(false)), QStringLiteral("Resources/Cursors/HandOpen.cur"));
-    saveBytes(cursorFile(hand(true)), QStringLiteral("Resources/Cursors/HandClose.cur"));
-    return gFailures == 0 ? 0 : 1;
+    return wcgen::RunGenerator(
+        argc, argv, "MakeTravelMapContent", "<program folder>", 1, [](const QStringList& Args) {
+            gRoot = wcgen::FolderArgument(Args[0]);
+            TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+            drawHandle();
+            drawPanZoomPresets();
+            drawMaps();
+            drawMarkers();
+            drawRouteStyles();
+            saveBytes(cursorFile(hand(false)), QStringLiteral("Resources/Cursors/HandOpen.cur"));
+            saveBytes(cursorFile(hand(true)), QStringLiteral("Resources/Cursors/HandClose.cur"));
+            return 0;
+        });
 }
