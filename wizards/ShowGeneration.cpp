@@ -366,8 +366,12 @@ int showFitReferenceKeyFrame(const TLayer* Layer) {
 }
 
 // Scales a key frame by Factor about its centre: its values, and a placement
-// still pending (which the renderer would otherwise put back unscaled).
-void scaleShowKeyFrame(TKeyFrame& Key, float Factor) {
+// still pending (which the renderer would otherwise put back unscaled). A
+// pending placement is a rectangle the picture is stretched into: it takes
+// the picture's own proportions (HeightPerWidth, in pixels) on a screen of
+// ScreenAspect, or a fitted photo would keep the shape of the template's
+// place.
+void scaleShowKeyFrame(TKeyFrame& Key, float Factor, double HeightPerWidth, double ScreenAspect) {
     Key.KeyFrameValue[KeyFrameValueScaleX] *= Factor;
     Key.KeyFrameValue[KeyFrameValueScaleY] *= Factor;
     if (Key.IsFoundNewScale) {
@@ -376,8 +380,11 @@ void scaleShowKeyFrame(TKeyFrame& Key, float Factor) {
     }
     if (Key.IsFoundNewPosition) {
         TFloatRect& r = Key.NewPosition;
+        const TPoint recorded = Key.NewPositionScreenSize;
+        const double aspect =
+            recorded.X > 0 && recorded.Y > 0 ? double(recorded.X) / recorded.Y : ScreenAspect;
         const double cx = (double(r.Left) + r.Right) / 2, cy = (double(r.Top) + r.Bottom) / 2;
-        const double hw = r.Width() * double(Factor) / 2, hh = r.Height() * double(Factor) / 2;
+        const double hw = r.Width() * double(Factor) / 2, hh = hw * aspect * HeightPerWidth;
         r = FloatRect(TFloat(cx - hw), TFloat(cy - hh), TFloat(cx + hw), TFloat(cy + hh));
     }
 }
@@ -408,7 +415,7 @@ void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool 
         float factor = float(target.Width()) / float(current.Right - current.Left);
         if (Fill) factor *= 1.1f;
         for (TKeyFrame* key : layer->mKeyFrames)
-            scaleShowKeyFrame(*key, factor);
+            scaleShowKeyFrame(*key, factor, double(h) / w, double(sw) / sh);
     }
 }
 
