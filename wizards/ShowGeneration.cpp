@@ -389,6 +389,24 @@ void scaleShowKeyFrame(TKeyFrame& Key, float Factor, double HeightPerWidth, doub
     }
 }
 
+// The size the layer shows: its picture's or clip's size within its crop (a
+// photo put into a place of fixed proportions is cropped to them), scaled
+// by 100 so that the proportions keep their precision.
+void showCroppedSize(const TLayer* Layer, int& W, int& H) {
+    double cw = 1, ch = 1;
+    if (const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer); image && image->EffectsAndCropData) {
+        const TFloatRect& crop = image->EffectsAndCropData->ImageCrop;
+        cw = crop.Right - crop.Left;
+        ch = crop.Bottom - crop.Top;
+    } else if (const auto* video = dynamic_cast<const TVeyLayerVideo*>(Layer)) {
+        cw = video->VideoCrop.Right - video->VideoCrop.Left;
+        ch = video->VideoCrop.Bottom - video->VideoCrop.Top;
+    }
+    if (cw <= 0 || cw > 1 || ch <= 0 || ch > 1) cw = ch = 1;
+    W = int(std::lround(W * cw * 100));
+    H = int(std::lround(H * ch * 100));
+}
+
 } // namespace
 
 void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool Fill) {
@@ -407,6 +425,7 @@ void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool 
             h = int(std::lround(std::fabs(double(layer->mEndY) - layer->mBeginY)));
         }
         if (w <= 0 || h <= 0) continue;
+        showCroppedSize(layer, w, h);
         const TFloatRect target = Fill ? GetCoverRectF(screen, w, h) : GetFitRectF(screen, w, h);
         TRect current{};
         GetVideoKeyFrameRect(0, layer, showFitReferenceKeyFrame(layer), current, compositor.mBox, TRect{});

@@ -13,13 +13,14 @@
 #include "EffectsAndCropData.h"
 #include "LoadThread.h"
 #include "ShowGenerationTestSupport.h"
-#include "WizardStyleTestSupport.h"
+#include "SlideAnimation.h"
 #include "SlideShowSettings.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TimeLineModel.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTemplatesUtils.h"
+#include "WizardStyleTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,8 @@ protected:
 // picture; between slides of the walk, a handler asks the render thread for
 // a frame and gets it without waiting out its bound.
 TEST_F(ShowGenerationGL, ATemplateShowIsDrawnWhileItIsGenerated) {
-    readTemplate(wctest::programDir() + QStringLiteral("/Templates/Shows/Универсальные/Memories/ShowTemplate.tmpfs"));
+    readTemplate(wctest::programDir() +
+                 QStringLiteral("/Templates/Shows/Универсальные/Memories/ShowTemplate.tmpfs"));
     const QColor vivid(250, 20, 230);
     const QString marked = picture(QStringLiteral("vivid.png"), vivid, 320, 240);
     QStringList files;
@@ -184,52 +186,66 @@ TEST_F(ShowGenerationGL, ATemplateShowIsDrawnWhileItIsGenerated) {
     EXPECT_GT(showGenColourShare(frame, vivid), 0.1) << "slide " << shown << " does not draw its photo";
 }
 
-// The empty template's blurred borders: a tall photo fitted into the 16:9
-// screen, and at the sides, where the fitted photo leaves the background
-// bare, its blurred copy at 80 % over the black background.
+// The empty template's blurred borders in a square show (the main show keeps
+// its aspect): the photo, cropped to the template's 16:9 place, fitted as a
+// band across the middle, and above and below it, where the fitted photo
+// leaves the background bare, its blurred copy at 80 % over the background.
 TEST_F(ShowGenerationGL, AnEmptyTemplatesBlurredBordersDrawTheCopyBehindTheFittedPhoto) {
     const QString empty = wctest::programDir() + QStringLiteral("/Templates/ShowsEmpty/");
     const QStringList templates = QDir(empty).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     ASSERT_FALSE(templates.isEmpty());
     readTemplate(empty + templates.first() + QStringLiteral("/ShowTemplate.tmpfs"));
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        SlideContainer->SetAspect(6);
+    }
+    thread->Resize(180, 180);
+    const TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[0];
+    ASSERT_TRUE(wctest::waitFor([&] {
+        thread->renderOneFrameAndWait();
+        return compositor.mScreenWidth.load() == 180 && compositor.mScreenHeight.load() == 180;
+    })) << "the square screen is laid out";
     const QColor red(255, 0, 0);
-    const QString tall = picture(QStringLiteral("tall.png"), red, 90, 360);
-    const QStringList files(3, QStringLiteral("photo=") + tall);
+    const QString photo = picture(QStringLiteral("red.png"), red, 160, 160);
+    const QStringList files(3, QStringLiteral("photo=") + photo);
     TActionsShowEmptyTemplates actions(links);
     ASSERT_TRUE(actions.GenerateSlideShow(&templateShow, files, QStringList(), &tracks, &records, &settings,
                                           false, gofmBlurBorders, false, nullptr, nullptr, nullptr, QString(),
                                           QString(), QString()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(SlideContainer->GetAspectType(), 2) << "the main show keeps its own aspect";
+    EXPECT_EQ(SlideContainer->GetAspectType(), 6) << "the main show keeps its own aspect";
     ASSERT_GE(SlideContainer->Count(), 3);
     const int middle = 1;
-    // The copy: the first layer, the photo again, 10 % larger than covering.
+    // The copy: the first layer, the photo again, 80 % opaque.
     TSlide* slide = SlideContainer->GetItems(middle);
     auto* copy = dynamic_cast<TVeyLayerImage*>(slide->Layers().front());
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->EffectsAndCropData->FileName, tall);
+    EXPECT_EQ(copy->EffectsAndCropData->FileName, photo);
     EXPECT_NEAR(copy->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha], 0.8, 1e-6);
 
-    // A tall photo fitted into 16:9: a full-height column a quarter as wide.
     const auto at = [](const QImage& F, double X, double Y) {
         return F.pixelColor(int(X * (F.width() - 1)), int(Y * (F.height() - 1)));
     };
+    // The fitted photo: the screen's width in full red, 9/16 of its height.
     const auto photoShown = [&](const QImage& F) {
-        for (double y : {0.02, 0.5, 0.98})
-            if (at(F, 0.5, y).red() < 236 || at(F, 0.5, y).green() > 40) return false;
+        for (double x : {0.02, 0.5, 0.98})
+            for (double y : {0.3, 0.5, 0.7})
+                if (at(F, x, y).red() < 236 || at(F, x, y).green() > 40) return false;
         return true;
     };
     const auto copyShown = [&](const QImage& F) {
-        for (double x : {0.05, 0.35, 0.65, 0.95}) {
-            const QColor c = at(F, x, 0.5);
-            if (c.red() < 120 || c.red() > 235 || c.green() > 80) return false;
-        }
+        for (double x : {0.05, 0.5, 0.95})
+            for (double y : {0.05, 0.95}) {
+                const QColor c = at(F, x, y);
+                if (c.red() < 120 || c.red() > 235 || c.green() > 80) return false;
+            }
         return true;
     };
     const QImage frame = frameOf(middle, [&](const QImage& F) { return photoShown(F) && copyShown(F); });
     frame.save(wctest::screenshotPath(QStringLiteral("ShowGenerationGL-blurred-borders.png")));
-    EXPECT_TRUE(photoShown(frame)) << "the fitted photo: the screen's height in full red";
-    EXPECT_TRUE(copyShown(frame)) << "the sides: the red copy at 80 % over the background";
+    EXPECT_EQ(frame.size(), QSize(180, 180));
+    EXPECT_TRUE(photoShown(frame)) << "the fitted photo: a full-width band in full red";
+    EXPECT_TRUE(copyShown(frame)) << "above and below: the red copy at 80 % over the background";
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 // music cycled or the slides timed to it, the empty templates' fill modes
 // by slide kind, and a show saved as a user template generating again.
 
+#include "ShowGeneration.h"
 #include "../engine/render/SceneThreadFixture.h"
 #include "ActionsShowEmptyTemplates.h"
 #include "ActionsShowTemplates.h"
-#include "ShowGeneration.h"
 #include "ShowGenerationTestSupport.h"
 #include "WizardStyleTestSupport.h"
 
@@ -70,10 +70,11 @@ protected:
     QString clip(int Seconds) {
         const QString file = dir.file(QStringLiteral("clip%1.mp4").arg(Seconds));
         if (QFileInfo::exists(file)) return file;
-        EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                            QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
-                                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                           file));
+        EXPECT_TRUE(
+            wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=s=32x24:r=2:d=%1").arg(Seconds),
+                                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                   file));
         return file;
     }
     // A template slide of Groups photo places (4 s, its places turned 10 and
@@ -103,7 +104,8 @@ protected:
     void generate(const QStringList& Lines, const QStringList& Crop = {},
                   const TShowGenerateOptions& Options = {}, TTrackList* Music = nullptr, bool Sync = false) {
         files.Fill(Lines, Crop, Music, nullptr, Sync, Options.FillMode, false, nullptr, nullptr, nullptr);
-        GenerateShowFromTemplate(&host, SlideContainer.get(), &templateShow, &settings, files, Options, nullptr);
+        GenerateShowFromTemplate(&host, SlideContainer.get(), &templateShow, &settings, files, Options,
+                                 nullptr);
     }
     static std::vector<TLayerImage*> placesOf(TSlide* Slide) {
         std::vector<TLayerImage*> places;
@@ -220,7 +222,8 @@ TEST_F(ShowGeneration, FillModesFrameOnePlaceSlidesOnly) {
     templateSlide(2);
     const QString tall = picture(QStringLiteral("tall.png"), Qt::red, 90, 360);
     const QStringList lines(3, QStringLiteral("photo=") + tall);
-    const double templateScale = templateShow.GetItems(0)->Layers()[0]->mKeyFrames[0]->KeyFrameValue[KeyFrameValueScaleX];
+    const double templateScale =
+        templateShow.GetItems(0)->Layers()[0]->mKeyFrames[0]->KeyFrameValue[KeyFrameValueScaleX];
     for (TGenOptFillMode mode : {gofmDefault, gofmBlackBorders, gofmFill, gofmBlurBorders}) {
         SCOPED_TRACE(int(mode));
         TShowGenerateOptions options;
@@ -260,14 +263,14 @@ TEST_F(ShowGeneration, AShowSavedAsUserTemplateGeneratesAgain) {
     for (int i = 0; i < 3; ++i) {
         TSlide* slide = host.NewSlide(-1, false, 0);
         slide->mTimeLength = 4;
-        ASSERT_NE(AddImageLayer(0, slide, picture(QStringLiteral("own%1.jpg").arg(i), Qt::blue, 64, 48), false,
-                                0, host.ProjectSettings(), 1.0f),
+        ASSERT_NE(AddImageLayer(0, slide, picture(QStringLiteral("own%1.jpg").arg(i), Qt::blue, 64, 48),
+                                false, 0, host.ProjectSettings(), 1.0f),
                   nullptr);
     }
     host.ProjectSettings()->SaveFirstSlide = true;
     host.ProjectSettings()->SaveLastSlide = true;
-    ASSERT_TRUE(actions.SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr, true,
-                                       false))
+    ASSERT_TRUE(actions.SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, nullptr,
+                                       true, false))
         << messages.join(QLatin1Char('\n')).toStdString();
     QStringList listed;
     actions.GetTemplatesList(QStringLiteral("User"), listed);
@@ -276,7 +279,8 @@ TEST_F(ShowGeneration, AShowSavedAsUserTemplateGeneratesAgain) {
     TDetachedSlideContainer saved;
     TSlideShowSettings savedSettings;
     TTrackList tracks, records;
-    ASSERT_TRUE(saved.LoadFromFile(AppDataManager->AppDirectory + QStringLiteral("Templates/Shows/User/Trip/ShowTemplate.tmpfs"),
+    ASSERT_TRUE(saved.LoadFromFile(AppDataManager->AppDirectory +
+                                       QStringLiteral("Templates/Shows/User/Trip/ShowTemplate.tmpfs"),
                                    &savedSettings, &tracks, &records));
     ASSERT_EQ(saved.Count(), 3);
     int placeholders = 0;
@@ -284,8 +288,8 @@ TEST_F(ShowGeneration, AShowSavedAsUserTemplateGeneratesAgain) {
     EXPECT_EQ(placeholders, 3) << "every photo of the user's show became a place";
     const QString fresh = picture(QStringLiteral("fresh.png"), Qt::green, 64, 48);
     TGenerateManagerFiles again;
-    again.Fill(QStringList(5, QStringLiteral("photo=") + fresh), {}, nullptr, nullptr, false, gofmDefault, false,
-               nullptr, nullptr, nullptr);
+    again.Fill(QStringList(5, QStringLiteral("photo=") + fresh), {}, nullptr, nullptr, false, gofmDefault,
+               false, nullptr, nullptr, nullptr);
     GenerateShowFromTemplate(&host, SlideContainer.get(), &saved, &savedSettings, again, {}, nullptr);
     EXPECT_EQ(SlideContainer->Count(), 5);
     EXPECT_EQ(again.NoAddedCount(), 0);

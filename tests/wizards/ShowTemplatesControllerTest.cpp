@@ -264,18 +264,20 @@ TEST(ShowTemplatesFit, ScalesPlaceholdersToFitOrCoverTheScreen) {
         bool Fill;
         uint32_t Width, Height;
         int32_t Group;
+        float CropTop;         // the picture cropped to its middle band (and as much off the bottom)
         float PlacedWidth;     // of the pending placement, in screen widths
         double ExpectedWidth;  // of the placement afterwards, in screen widths
         double ExpectedHeight; // in screen heights
         double ExpectedScale;  // the factor on the key frame's scales
     };
     const TCase cases[] = {
-        {"fit: 480 x 360", false, 400, 300, 1, 0.25f, 0.75, 1.0, 3.0},
-        {"fill: 640 x 480, 10 % more", true, 400, 300, 1, 0.25f, 1.1, 1.1 * 480 / 360, 4.4},
-        {"a picture of no size stays", false, 0, 300, 1, 0.25f, 0.25, 0.25, 1},
-        {"not a placeholder", true, 400, 300, 0, 0.25f, 0.25, 0.25, 1},
+        {"fit: 480 x 360", false, 400, 300, 1, 0, 0.25f, 0.75, 1.0, 3.0},
+        {"fill: 640 x 480, 10 % more", true, 400, 300, 1, 0, 0.25f, 1.1, 1.1 * 480 / 360, 4.4},
+        {"cropped to 16:9, fit: the whole screen", false, 400, 300, 1, 0.125f, 0.25f, 1.0, 1.0, 4.0},
+        {"a picture of no size stays", false, 0, 300, 1, 0, 0.25f, 0.25, 0.25, 1},
+        {"not a placeholder", true, 400, 300, 0, 0, 0.25f, 0.25, 0.25, 1},
         // Nothing to scale from: no factor of infinity or NaN.
-        {"a placement of no width stays", true, 400, 300, 1, 0.0f, 0.0, 0.25, 1},
+        {"a placement of no width stays", true, 400, 300, 1, 0, 0.0f, 0.0, 0.25, 1},
     };
     TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[0];
     const int oldW = compositor.mScreenWidth.load(), oldH = compositor.mScreenHeight.load();
@@ -290,6 +292,7 @@ TEST(ShowTemplatesFit, ScalesPlaceholdersToFitOrCoverTheScreen) {
         layer->GroupID = c.Group;
         layer->mWidth = c.Width;
         layer->mHeight = c.Height;
+        layer->EffectsAndCropData->ImageCrop = FloatRect(0, c.CropTop, 1, 1 - c.CropTop);
         TKeyFrame& key = *layer->mKeyFrames[0];
         key.NewPosition = FloatRect(0.25f, 0.25f, 0.25f + c.PlacedWidth, 0.5f);
         key.NewPositionScreenSize = TPoint{640, 360};
