@@ -178,6 +178,11 @@ TEST_F(ShowGenerationGL, ATemplateShowIsDrawnWhileItIsGenerated) {
     EXPECT_EQ(starved, 0) << "the render thread waited for the scene lock until the bound";
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
     ASSERT_GT(SlideContainer->Count(), 3);
+    // More than 3 slides: the show remembers its template and counts towards the rating.
+    EXPECT_EQ(SlideContainer->ActiveTemplateShow, QStringLiteral("Универсальные\\Memories"));
+    EXPECT_EQ(SlideContainer->ActiveTemplateShowId, QStringLiteral("memories"));
+    EXPECT_EQ(SlideContainer->ActiveTemplateShowTimeCounter, 0);
+    EXPECT_EQ(SlideContainer->ActiveTemplateShowTimeCounterMax, SlideContainer->GetTimeInMs());
 
     const int shown = slideShowing(marked);
     ASSERT_GE(shown, 0) << "no one-photo slide got the vivid picture";

@@ -9,11 +9,15 @@
 #include "ActionsShowEmptyTemplates.h"
 #include "ActionsShowTemplates.h"
 #include "ShowGenerationTestSupport.h"
+#include "ShowWizardLink.h"
 #include "WizardStyleTestSupport.h"
 
+#include "BackgroundData.h"
 #include "DetachedSlideContainer.h"
+#include "DlgProgress.h"
 #include "EffectsAndCropData.h"
 #include "LayerFactories.h"
+#include "LayerOrder.h"
 #include "OutputLibraries.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
@@ -299,6 +303,153 @@ TEST_F(ShowGeneration, AShowSavedAsUserTemplateGeneratesAgain) {
         EXPECT_EQ(static_cast<TVeyLayerImage*>(places[0])->EffectsAndCropData->FileName, fresh) << i;
     }
     QDir(AppDataManager->AppDirectory + QStringLiteral("Templates/Shows/User/Trip")).removeRecursively();
+}
+
+// The stand-in wizard: answers Execute with its result, after making
+// Frames timeline frames (the show it generated).
+class TFakeShowWizard : public TShowWizardWindow {
+public:
+    TFakeShowWizard(templatestest::TTemplateHost& Host, int Result, int Frames, QString* OpenedId)
+        : mHost(Host), mResult(Result), mFrames(Frames), mOpenedId(OpenedId) {}
+    void SetAutoOpenTemplateID(const QString& ID) override { *mOpenedId = ID; }
+    int Execute() override {
+        mHost.Frames.assign(size_t(mFrames), false);
+        return mResult;
+    }
+    int ContentType() const override { return 3; }
+    void LoadTempProjectEvent(TFormProgress*) override {}
+
+private:
+    templatestest::TTemplateHost& mHost;
+    int mResult, mFrames;
+    QString* mOpenedId;
+};
+
+// Both controllers run the wizard their library registered (here a
+// stand-in) and act on its result.
+TEST_F(ShowGeneration, TheWizardsResultDecidesWhatFollows) {
+    struct TCase {
+        const char* Name;
+        bool Empty; // the empty-template controller
+        int Modal, Frames;
+        int Expected;
+        bool SaveVideo;
+    };
+    const TCase cases[] = {
+        {"a show made", false, 1, 3, 1, false},
+        {"a show made, the video to be saved", false, 10, 3, 1, true},
+        {"no frame made: the wizard's result", false, 10, 0, 10, false},
+        {"cancelled", false, 2, 0, 2, false},
+        {"empty: a show made", true, 1, 3, 1, false},
+        {"empty: cancelled", true, 0, 0, 2, false},
+    };
+    QStringList messages;
+    TActionsShowTemplates actions(showgentest::LinksTo(&host, &messages));
+    TActionsShowEmptyTemplates emptyActions(showgentest::LinksTo(&host, &messages));
+    QStringList reports;
+    actions.OnStartNewProject = [&](const QString& Kind, int Type) {
+        reports << Kind + QString::number(Type);
+    };
+    emptyActions.OnStartNewProject = actions.OnStartNewProject;
+    QString opened;
+    int modal = 0, frames = 0;
+    SetShowWizardFactory([&](QWidget*, TActionsShowTemplates*) -> std::unique_ptr<TShowWizardWindow> {
+        return std::make_unique<TFakeShowWizard>(host, modal, frames, &opened);
+    });
+    SetShowEmptyWizardFactory(
+        [&](QWidget*, TActionsShowEmptyTemplates*) -> std::unique_ptr<TShowWizardWindow> {
+            return std::make_unique<TFakeShowWizard>(host, modal, frames, &opened);
+        });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        modal = c.Modal;
+        frames = c.Frames;
+        host.Calls.clear();
+        host.StartScreen = false;
+        reports.clear();
+        opened.clear();
+        const int result =
+            c.Empty ? emptyActions.StartWizardEmpty() : actions.StartWizard(QStringLiteral("id7"));
+        const bool made = c.Expected == 1;
+        EXPECT_EQ(result, c.Expected);
+        EXPECT_EQ(opened, c.Empty ? QString() : QStringLiteral("id7"));
+        EXPECT_EQ(host.Calls.contains(QStringLiteral("NewProject 1 1")), !made)
+            << "nothing made: a new project";
+        EXPECT_EQ(host.Calls.contains(QStringLiteral("ShowClearPreview")), !made);
+        EXPECT_EQ(host.Calls.contains(QStringLiteral("ClickSaveVideo")), c.SaveVideo);
+        EXPECT_EQ(host.StartScreen, !made) << "shown while the wizard runs, hidden after a show";
+        EXPECT_EQ(reports, made ? QStringList{(c.Empty ? QStringLiteral("FnConstructor")
+                                                       : QStringLiteral("FnFiveMinutes")) +
+                                              QStringLiteral("3")}
+                                : QStringList());
+        EXPECT_EQ(host.TimeLinePaintLocks, 0);
+    }
+    SetShowWizardFactory({});
+    SetShowEmptyWizardFactory({});
+    EXPECT_EQ(actions.StartWizard(), 0) << "without a wizard";
+    EXPECT_EQ(emptyActions.StartWizardEmpty(), 2);
+}
+
+// A generation the user stops at its first slide leaves a new empty project.
+TEST_F(ShowGeneration, AStoppedGenerationLeavesANewEmptyProject) {
+    templateSlide(1);
+    TFormProgress progress(nullptr);
+    struct TStoppingHost : templatestest::TTemplateHost {
+        TFormProgress* Progress = nullptr;
+        TSlide* NewSlide(int InsertIndex, bool EditTemplateMode, int Animation) override {
+            Progress->Stop = true;
+            return TTemplateHost::NewSlide(InsertIndex, EditTemplateMode, Animation);
+        }
+    } stopping;
+    stopping.Progress = &progress;
+    templatestest::ResetTemplatesHome(stopping);
+    files.Fill(QStringList(4, QStringLiteral("photo=") + place), {}, nullptr, nullptr, false, gofmDefault,
+               false, nullptr, nullptr, nullptr);
+    GenerateShowFromTemplate(&stopping, SlideContainer.get(), &templateShow, &settings, files, {}, &progress);
+    EXPECT_EQ(stopping.Calls.count(QStringLiteral("NewSlide")), 1) << "the walk ends at the first slide";
+    ASSERT_EQ(SlideContainer->Count(), 1);
+    EXPECT_EQ(SlideContainer->GetItems(0)->Count(), 0) << "the partly built show discarded";
+    EXPECT_EQ(stopping.Calls.count(QStringLiteral("NewProject 1 1")), 1);
+    EXPECT_FALSE(stopping.Calls.contains(QStringLiteral("UpdateAttachSlides")));
+}
+
+// The empty templates' per-photo effect settings and the settings' background.
+TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
+    TBackgroundData black;
+    ASSERT_NE(AddBackgroundLayer(templateSlide(1), &black, &templateShow), nullptr);
+    settings.DefaultBackgroundData->BackgroundType = btColor;
+    settings.DefaultBackgroundData->SingleColor = 0x123456;
+    const QStringList lines(3, QStringLiteral("photo=") + place);
+    const QStringList effects1 = {QStringLiteral("first effects"), QStringLiteral("none"), QString()};
+    const QStringList effects2 = {QStringLiteral("first colours"), QString(),
+                                  QStringLiteral("third colours")};
+    const QStringList opacity = {QStringLiteral("128"), QStringLiteral("x"), QStringLiteral("255")};
+    files.Fill(lines, {}, nullptr, nullptr, false, gofmDefault, true, &effects1, &effects2, &opacity);
+    TShowGenerateOptions options;
+    options.ApplyBackgroundFromSettings = true;
+    const QString templateEffects =
+        static_cast<TVeyLayerImage*>(placesOf(templateShow.GetItems(0))[0])->EffectsAndCropData->EffectsData;
+    GenerateShowFromTemplate(&host, SlideContainer.get(), &templateShow, &settings, files, options, nullptr);
+    ASSERT_EQ(SlideContainer->Count(), 3);
+    struct TExpected {
+        QString Effects, Colours;
+        int Opacity;
+    };
+    const TExpected expected[] = {{QStringLiteral("first effects"), QStringLiteral("first colours"), 128},
+                                  {templateEffects, QString(), 255},
+                                  {templateEffects, QStringLiteral("third colours"), 255}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TSlide* slide = SlideContainer->GetItems(i);
+        const auto* photo = static_cast<TVeyLayerImage*>(placesOf(slide)[0]);
+        EXPECT_EQ(photo->EffectsAndCropData->EffectsData, expected[i].Effects);
+        EXPECT_EQ(photo->EffectsAndCropData->EffectsQtData, expected[i].Colours);
+        EXPECT_EQ(photo->EffectsAndCropData->EffectsAlpha, expected[i].Opacity);
+        TVeyLayerBackground* background = GetStaticBackgroundLayer(slide);
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->BackgroundData->BackgroundType, btColor);
+        EXPECT_EQ(background->BackgroundData->SingleColor, 0x123456);
+    }
 }
 
 } // namespace

@@ -240,6 +240,14 @@ TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
     const QString base = temp.path();
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip")));
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip (2)")));
+    // A picture of the user's own goes with the project, under Images.
+    const QString picture = temp.filePath(QStringLiteral("sticker.png"));
+    QImage sticker(32, 16, QImage::Format_ARGB32);
+    sticker.fill(Qt::red);
+    ASSERT_TRUE(sticker.save(picture));
+    auto layer = std::make_unique<TVeyLayerImage>();
+    layer->EffectsAndCropData->FileName = picture;
+    SlideContainer->GetItems(0)->Add(std::move(layer));
     const QString file = actions->ExportProject(base, QStringLiteral("Trip"));
     EXPECT_EQ(file, base + QStringLiteral("/Trip (3)/Trip.qvxp"));
     ASSERT_TRUE(QFileInfo(file).isFile());
@@ -248,7 +256,16 @@ TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
     TSlideShowSettings settings;
     TTrackList tracks, records;
     EXPECT_TRUE(back.LoadFromFile(file, &settings, &tracks, &records));
-    EXPECT_EQ(back.Count(), SlideContainer->Count());
+    ASSERT_EQ(back.Count(), SlideContainer->Count());
+    const QStringList images = QDir(base + QStringLiteral("/Trip (3)/Images")).entryList(QDir::Files);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(QImage(base + QStringLiteral("/Trip (3)/Images/") + images[0]).size(), QSize(32, 16));
+    QStringList read;
+    for (TLayer* l : back.GetItems(0)->Layers())
+        if (auto* image = dynamic_cast<TVeyLayerImage*>(l)) read << image->EffectsAndCropData->FileName;
+    EXPECT_EQ(read, QStringList{base + QStringLiteral("/Trip (3)/Images/") + images[0]})
+        << "the read project names its copy";
+    host.NewProject(true, true);
 }
 
 } // namespace
