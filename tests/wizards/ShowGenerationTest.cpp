@@ -413,7 +413,7 @@ TEST_F(ShowGeneration, AStoppedGenerationLeavesANewEmptyProject) {
     EXPECT_FALSE(stopping.Calls.contains(QStringLiteral("UpdateAttachSlides")));
 }
 
-// The empty templates' per-photo effect settings and the settings' background.
+// The empty templates' per-photo effect settings and crop, and the settings' background.
 TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
     TBackgroundData black;
     ASSERT_NE(AddBackgroundLayer(templateSlide(1), &black, &templateShow), nullptr);
@@ -424,7 +424,8 @@ TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
     const QStringList effects2 = {QStringLiteral("first colours"), QString(),
                                   QStringLiteral("third colours")};
     const QStringList opacity = {QStringLiteral("128"), QStringLiteral("x"), QStringLiteral("255")};
-    files.Fill(lines, {}, nullptr, nullptr, false, gofmDefault, true, &effects1, &effects2, &opacity);
+    const QStringList crops = {QString(), QStringLiteral("0.1||0.2||0.9||0.8||0||-1||0"), QString()};
+    files.Fill(lines, crops, nullptr, nullptr, false, gofmDefault, true, &effects1, &effects2, &opacity);
     TShowGenerateOptions options;
     options.ApplyBackgroundFromSettings = true;
     const QString templateEffects =
@@ -434,10 +435,13 @@ TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
     struct TExpected {
         QString Effects, Colours;
         int Opacity;
+        TFloatRect Crop;
     };
-    const TExpected expected[] = {{QStringLiteral("first effects"), QStringLiteral("first colours"), 128},
-                                  {templateEffects, QString(), 255},
-                                  {templateEffects, QStringLiteral("third colours"), 255}};
+    const TFloatRect whole = FloatRect(0, 0, 1, 1);
+    const TExpected expected[] = {
+        {QStringLiteral("first effects"), QStringLiteral("first colours"), 128, whole},
+        {templateEffects, QString(), 255, FloatRect(0.1f, 0.2f, 0.9f, 0.8f)},
+        {templateEffects, QStringLiteral("third colours"), 255, whole}};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         TSlide* slide = SlideContainer->GetItems(i);
@@ -445,6 +449,11 @@ TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
         EXPECT_EQ(photo->EffectsAndCropData->EffectsData, expected[i].Effects);
         EXPECT_EQ(photo->EffectsAndCropData->EffectsQtData, expected[i].Colours);
         EXPECT_EQ(photo->EffectsAndCropData->EffectsAlpha, expected[i].Opacity);
+        const TFloatRect& crop = photo->EffectsAndCropData->ImageCrop;
+        EXPECT_NEAR(crop.Left, expected[i].Crop.Left, 1e-6);
+        EXPECT_NEAR(crop.Top, expected[i].Crop.Top, 1e-6);
+        EXPECT_NEAR(crop.Right, expected[i].Crop.Right, 1e-6);
+        EXPECT_NEAR(crop.Bottom, expected[i].Crop.Bottom, 1e-6);
         TVeyLayerBackground* background = GetStaticBackgroundLayer(slide);
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->BackgroundData->BackgroundType, btColor);
