@@ -461,4 +461,35 @@ TEST_F(ShowGeneration, PhotosTakeTheirEffectsAndSlidesTheSettingsBackground) {
     }
 }
 
+// The template slides' transition masks go with them: a gradient and a brush,
+// loaded into the main show's own transition renderer.
+TEST_F(ShowGeneration, SlidesTakeTheirTemplatesGradientAndBrushMasks) {
+    const QString gradient =
+        wizardstyletest::plainPicture(dir, QStringLiteral("gradient.png"), Qt::gray, 64, 36);
+    const QString brush = wizardstyletest::plainPicture(dir, QStringLiteral("brush.png"), Qt::white, 32, 32);
+    TSlide* withGradient = templateSlide(1);
+    withGradient->mAnimation = saGradientMask;
+    templateShow.loadGradientMaskEx(withGradient, gradient);
+    TSlide* withBrush = templateSlide(1);
+    withBrush->mAnimation = saBrushVersion2;
+    templateShow.loadBrushMaskEx(withBrush, brush);
+    ASSERT_GE(withGradient->mGradientNum, 0);
+    ASSERT_GE(withBrush->mBrushNum, 0);
+    generate(QStringList(2, QStringLiteral("photo=") + place));
+    ASSERT_EQ(SlideContainer->Count(), 2);
+    const TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[0];
+    const TSlide* first = SlideContainer->GetItems(0);
+    const TSlide* second = SlideContainer->GetItems(1);
+    EXPECT_EQ(first->mAnimation, saGradientMask);
+    ASSERT_GE(first->mGradientNum, 0);
+    ASSERT_LT(size_t(first->mGradientNum), compositor.mMasks.size());
+    EXPECT_EQ(TextureContainerGroups[0]->getPath(compositor.mMasks[size_t(first->mGradientNum)].ID[0]),
+              gradient);
+    EXPECT_EQ(second->mAnimation, saBrushVersion2);
+    ASSERT_GE(second->mBrushNum, 0);
+    ASSERT_LT(size_t(second->mBrushNum), compositor.mBrushTextures.size());
+    EXPECT_EQ(TextureContainerGroups[0]->getPath(compositor.mBrushTextures[size_t(second->mBrushNum)].ID[0]),
+              brush);
+}
+
 } // namespace
