@@ -28,6 +28,7 @@
 #include "TestSupport.h"
 #include "TimeLineModel.h"
 #include "VeyAppDataUtils.h"
+#include "VeyEffects.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTemplatesUtils.h"
 
@@ -245,7 +246,13 @@ TEST_F(ShowGeneration, FillModesFrameOnePlaceSlidesOnly) {
         EXPECT_EQ(first->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAlpha] == 0.8, blurred);
         if (blurred) {
             EXPECT_EQ(first->EffectsAndCropData->FileName, tall);
-            EXPECT_TRUE(first->EffectsAndCropData->EffectsData.contains(QStringLiteral("TBlurEffect")));
+            TEffectsManager effects;
+            effects.LoadFromString(first->EffectsAndCropData->EffectsData);
+            const auto* blur =
+                dynamic_cast<const TBlurEffect*>(effects.FindEffectByName(QStringLiteral("TBlurEffect")));
+            ASSERT_NE(blur, nullptr);
+            EXPECT_TRUE(blur->Enabled);
+            EXPECT_EQ(blur->BlurValue(), 30);
         }
         const TLayerImage* photo = onePlaces.back();
         const double scale = photo->mKeyFrames[0]->KeyFrameValue[KeyFrameValueScaleX];
