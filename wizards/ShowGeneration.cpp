@@ -120,11 +120,6 @@ private:
         still->UpdateTexture(mScene, true);
     }
 
-    void processEvents() {
-        // Outside the scene lock: only the dialog's stop button is meant to act.
-        QCoreApplication::processEvents();
-    }
-
     void fillPhoto(const TSlide* Template, TSlide* Slide, bool Final) {
         Slide->Copy(Template, true, true, false);
         sortGeneratedSlide(Slide);
