@@ -156,7 +156,8 @@ TEST_F(ShowGeneration, AVideoSlideTakesTheClipsRotationCropAndLength) {
         {"2 s longer: the slide grows, the times stay", "", 6, {10, 20}, false, 6, 1},
         {"8 s longer: the times shrink with it", "", 12, {10, 20}, false, 12, 4.0 / 12},
     };
-    templateSlide(1);
+    const double templateScale =
+        templateSlide(1)->Layers()[0]->mKeyFrames[0]->KeyFrameValue[KeyFrameValueScaleX];
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const QString video = clip(c.Seconds);
@@ -171,6 +172,10 @@ TEST_F(ShowGeneration, AVideoSlideTakesTheClipsRotationCropAndLength) {
         ASSERT_EQ(layer->mKeyFrames.Count(), 2);
         EXPECT_NEAR(layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueAngleOXY], c.Angles[0], 1e-6);
         EXPECT_NEAR(layer->mKeyFrames[1]->KeyFrameValue[KeyFrameValueAngleOXY], c.Angles[1], 1e-6);
+        // Turned a quarter, the clip (wider than high) is scaled by the screen's 360 / 640.
+        const bool quarter = QByteArray(c.Crop).endsWith("||90") || QByteArray(c.Crop).endsWith("||270");
+        EXPECT_NEAR(layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueScaleX] / templateScale,
+                    quarter ? 360.0 / 640 : 1.0, 1e-4);
         EXPECT_EQ(layer->VideoCrop == TVideoCrop{}, !c.Cropped);
         if (c.Cropped) {
             EXPECT_NEAR(layer->VideoCrop.Left, 0.1, 1e-6);
