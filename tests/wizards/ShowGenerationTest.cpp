@@ -504,4 +504,47 @@ TEST_F(ShowGeneration, SlidesTakeTheirTemplatesGradientAndBrushMasks) {
               brush);
 }
 
+// A generated show of more than 3 slides remembers its template for the
+// rating; a shorter one forgets the earlier one's with the template
+// controller and leaves it with the empty-template controller.
+TEST_F(ShowGeneration, OnlyAShowOfMoreThanThreeSlidesRemembersItsTemplate) {
+    struct TCase {
+        const char* Name;
+        bool Empty;
+        int Photos;
+        const char* Expected; // the scene's template afterwards
+    };
+    const TCase cases[] = {
+        {"4 slides", false, 4, "Cat\\New"},
+        {"3 slides: forgotten", false, 3, ""},
+        {"empty, 4 slides", true, 4, "Cat\\New"},
+        {"empty, 3 slides: the earlier one stays", true, 3, "Cat\\Earlier"},
+    };
+    templateSlide(1);
+    QStringList messages;
+    TActionsShowTemplates actions(showgentest::LinksTo(&host, &messages));
+    TActionsShowEmptyTemplates emptyActions(showgentest::LinksTo(&host, &messages));
+    TTrackList music, voices;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SlideContainer->ActiveTemplateShow = QStringLiteral("Cat\\Earlier");
+        SlideContainer->ActiveTemplateShowTimeCounterMax = 1;
+        const QStringList lines(c.Photos, QStringLiteral("photo=") + place);
+        const QString name = QStringLiteral("Cat\\New");
+        ASSERT_TRUE(
+            c.Empty ? emptyActions.GenerateSlideShow(&templateShow, lines, {}, &music, &voices, &settings,
+                                                     false, gofmDefault, false, nullptr, nullptr, nullptr,
+                                                     name, QStringLiteral("n1"), QStringLiteral("New"))
+                    : actions.GenerateSlideShow(&templateShow, lines, {}, &music, &voices, &settings, false,
+                                                name, QStringLiteral("n1"), QStringLiteral("New"), false));
+        ASSERT_EQ(SlideContainer->Count(), c.Photos);
+        EXPECT_EQ(SlideContainer->ActiveTemplateShow, QString::fromUtf8(c.Expected));
+        if (SlideContainer->ActiveTemplateShow == name) {
+            EXPECT_EQ(SlideContainer->ActiveTemplateShowId, QStringLiteral("n1"));
+            EXPECT_EQ(SlideContainer->ActiveTemplateShowTimeCounterMax, SlideContainer->GetTimeInMs());
+        }
+    }
+    ClearActiveShowTemplate(SlideContainer.get());
+}
+
 } // namespace
