@@ -83,7 +83,6 @@ void TActionsShowEmptyTemplates::OnGenerateEvent(TFormProgress* Sender) {
     TShowGenerateOptions options;
     options.ClearTempManager = true;
     options.TakeTemplateAspect = false;
-    options.EventsBetweenPlaceholders = false;
     options.CropIgnoresFileName = false;
     options.FillMode = GenerateManagerFiles.FillMode;
     options.ApplyBackgroundFromSettings = GenerateManagerFiles.ApplyBackgroundFromSettings;

@@ -120,11 +120,6 @@ private:
         still->UpdateTexture(mScene, true);
     }
 
-    void processEvents() {
-        // Outside the scene lock: only the dialog's stop button is meant to act.
-        QCoreApplication::processEvents();
-    }
-
     void fillPhoto(const TSlide* Template, TSlide* Slide, bool Final) {
         Slide->Copy(Template, true, true, false);
         sortGeneratedSlide(Slide);
@@ -366,8 +361,12 @@ int showFitReferenceKeyFrame(const TLayer* Layer) {
 }
 
 // Scales a key frame by Factor about its centre: its values, and a placement
-// still pending (which the renderer would otherwise put back unscaled).
-void scaleShowKeyFrame(TKeyFrame& Key, float Factor) {
+// still pending (which the renderer would otherwise put back unscaled). A
+// pending placement is a rectangle the picture is stretched into: it takes
+// the picture's own proportions (HeightPerWidth, in pixels) on a screen of
+// ScreenAspect, or a fitted photo would keep the shape of the template's
+// place.
+void scaleShowKeyFrame(TKeyFrame& Key, float Factor, double HeightPerWidth, double ScreenAspect) {
     Key.KeyFrameValue[KeyFrameValueScaleX] *= Factor;
     Key.KeyFrameValue[KeyFrameValueScaleY] *= Factor;
     if (Key.IsFoundNewScale) {
@@ -376,10 +375,31 @@ void scaleShowKeyFrame(TKeyFrame& Key, float Factor) {
     }
     if (Key.IsFoundNewPosition) {
         TFloatRect& r = Key.NewPosition;
+        const TPoint recorded = Key.NewPositionScreenSize;
+        const double aspect =
+            recorded.X > 0 && recorded.Y > 0 ? double(recorded.X) / recorded.Y : ScreenAspect;
         const double cx = (double(r.Left) + r.Right) / 2, cy = (double(r.Top) + r.Bottom) / 2;
-        const double hw = r.Width() * double(Factor) / 2, hh = r.Height() * double(Factor) / 2;
+        const double hw = r.Width() * double(Factor) / 2, hh = hw * aspect * HeightPerWidth;
         r = FloatRect(TFloat(cx - hw), TFloat(cy - hh), TFloat(cx + hw), TFloat(cy + hh));
     }
+}
+
+// The size the layer shows: its picture's or clip's size within its crop (a
+// photo put into a place of fixed proportions is cropped to them), scaled
+// by 100 so that the proportions keep their precision.
+void showCroppedSize(const TLayer* Layer, int& W, int& H) {
+    double cw = 1, ch = 1;
+    if (const auto* image = dynamic_cast<const TVeyLayerImage*>(Layer); image && image->EffectsAndCropData) {
+        const TFloatRect& crop = image->EffectsAndCropData->ImageCrop;
+        cw = crop.Right - crop.Left;
+        ch = crop.Bottom - crop.Top;
+    } else if (const auto* video = dynamic_cast<const TVeyLayerVideo*>(Layer)) {
+        cw = video->VideoCrop.Right - video->VideoCrop.Left;
+        ch = video->VideoCrop.Bottom - video->VideoCrop.Top;
+    }
+    if (cw <= 0 || cw > 1 || ch <= 0 || ch > 1) cw = ch = 1;
+    W = int(std::lround(W * cw * 100));
+    H = int(std::lround(H * ch * 100));
 }
 
 } // namespace
@@ -400,6 +420,7 @@ void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool 
             h = int(std::lround(std::fabs(double(layer->mEndY) - layer->mBeginY)));
         }
         if (w <= 0 || h <= 0) continue;
+        showCroppedSize(layer, w, h);
         const TFloatRect target = Fill ? GetCoverRectF(screen, w, h) : GetFitRectF(screen, w, h);
         TRect current{};
         GetVideoKeyFrameRect(0, layer, showFitReferenceKeyFrame(layer), current, compositor.mBox, TRect{});
@@ -408,7 +429,7 @@ void FitShowSlidePlaceholders(TSlideContainer* Scene, TSlideRender* Slide, bool 
         float factor = float(target.Width()) / float(current.Right - current.Left);
         if (Fill) factor *= 1.1f;
         for (TKeyFrame* key : layer->mKeyFrames)
-            scaleShowKeyFrame(*key, factor);
+            scaleShowKeyFrame(*key, factor, double(h) / w, double(sw) / sh);
     }
 }
 

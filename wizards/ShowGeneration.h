@@ -5,8 +5,9 @@
 // slides to the music.
 //
 // The scene lock is taken per appended slide and released before the window
-// processes events, so that an event handler waiting for the render thread
-// never waits for a lock this walk holds.
+// processes events (between slides only, never between one slide's places),
+// so that an event handler waiting for the render thread never waits for a
+// lock this walk holds.
 
 #include "VeyTemplatesUtils.h"
 
@@ -22,8 +23,6 @@ struct TShowGenerateOptions {
     bool ClearTempManager = false;
     // The main show takes the template's aspect (else it keeps its own).
     bool TakeTemplateAspect = true;
-    // Events are processed between placeholders too (not only between slides).
-    bool EventsBetweenPlaceholders = true;
     // A photo with crop data is put in with its crop data as it stands.
     bool CropIgnoresFileName = true;
     // How placeholders are framed (one-group photo slides and video slides).

@@ -13,6 +13,7 @@
 #include "ProgramFolder.h"
 #include "ProjectReader.h"
 #include "SceneState.h"
+#include "ShowGenerationTestSupport.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
@@ -40,14 +41,7 @@ protected:
         if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
         if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
         templatestest::ResetTemplatesHome(host);
-        TShowTemplatesHost links;
-        links.Host = &host;
-        links.Scene = SlideContainer.get();
-        links.MessageBox = [this](const QString& Text, int) {
-            messages << Text;
-            return 1;
-        };
-        links.LanguageName = [] { return QStringLiteral("English"); };
+        TShowTemplatesHost links = showgentest::LinksTo(&host, &messages);
         links.TickMs = [this] { return now; };
         links.MainFormActive = [this] { return mainActive; };
         links.RateTemplate = [this](bool& Shown) {
@@ -215,12 +209,45 @@ TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotB
     host.NewProject(true, true);
 }
 
+// The category is a file, so the template's folder cannot be made: the error,
+// and nothing written in its stead (not into the data folder itself).
+TEST_F(ShowTemplatesController, SavingAsTemplateWhereNoFolderCanBeMadeWritesNothing) {
+    ASSERT_TRUE(QDir().mkpath(showsHome()));
+    for (const QString& folder : {AppDataManager->AppDirectory, showsHome()})
+        for (const char* name : {"ShowTemplate.tmpfs", "Preview.jpg"})
+            QFile::remove(folder + QLatin1String(name));
+    QFile blocker(showsHome() + QStringLiteral("User"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QImage cover(64, 36, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    EXPECT_FALSE(actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, &cover,
+                                         true, false));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(MSG_ERR_EXPORT_PROJECT));
+    for (const QString& folder : {AppDataManager->AppDirectory, showsHome()}) {
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("ShowTemplate.tmpfs")))
+            << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("Preview.jpg"))) << folder.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(showsHome() + QStringLiteral("User")).isFile());
+    QFile::remove(showsHome() + QStringLiteral("User"));
+}
+
 TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const QString base = temp.path();
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip")));
     ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/Trip (2)")));
+    // A picture of the user's own goes with the project, under Images.
+    const QString picture = temp.filePath(QStringLiteral("sticker.png"));
+    QImage sticker(32, 16, QImage::Format_ARGB32);
+    sticker.fill(Qt::red);
+    ASSERT_TRUE(sticker.save(picture));
+    auto layer = std::make_unique<TVeyLayerImage>();
+    layer->EffectsAndCropData->FileName = picture;
+    SlideContainer->GetItems(0)->Add(std::move(layer));
     const QString file = actions->ExportProject(base, QStringLiteral("Trip"));
     EXPECT_EQ(file, base + QStringLiteral("/Trip (3)/Trip.qvxp"));
     ASSERT_TRUE(QFileInfo(file).isFile());
@@ -229,27 +256,45 @@ TEST_F(ShowTemplatesController, ExportsIntoTheFirstFreeNumberedFolder) {
     TSlideShowSettings settings;
     TTrackList tracks, records;
     EXPECT_TRUE(back.LoadFromFile(file, &settings, &tracks, &records));
-    EXPECT_EQ(back.Count(), SlideContainer->Count());
+    ASSERT_EQ(back.Count(), SlideContainer->Count());
+    const QStringList images = QDir(base + QStringLiteral("/Trip (3)/Images")).entryList(QDir::Files);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(QImage(base + QStringLiteral("/Trip (3)/Images/") + images[0]).size(), QSize(32, 16));
+    QStringList read;
+    for (TLayer* l : back.GetItems(0)->Layers())
+        if (auto* image = dynamic_cast<TVeyLayerImage*>(l)) read << image->EffectsAndCropData->FileName;
+    EXPECT_EQ(read, QStringList{base + QStringLiteral("/Trip (3)/Images/") + images[0]})
+        << "the read project names its copy";
+    host.NewProject(true, true);
 }
 
 } // namespace
 
 // Fitting and filling a placeholder to the screen of context 0 (640 x 360):
-// a 4:3 picture placed at a quarter of the screen's width, its placement
-// still pending as a template's is until it is first drawn.
+// a 4:3 picture placed at a quarter of the screen's width in a 16:9 place,
+// its placement still pending as a template's is until it is first drawn.
+// The placement takes the picture's proportions: fitted 480 x 360, covering
+// 640 x 480 and 10 % more.
 TEST(ShowTemplatesFit, ScalesPlaceholdersToFitOrCoverTheScreen) {
     struct TCase {
         const char* Name;
         bool Fill;
         uint32_t Width, Height;
         int32_t Group;
-        double ExpectedWidth; // of the placement, in screen widths
+        float CropTop;         // the picture cropped to its middle band (and as much off the bottom)
+        float PlacedWidth;     // of the pending placement, in screen widths
+        double ExpectedWidth;  // of the placement afterwards, in screen widths
+        double ExpectedHeight; // in screen heights
+        double ExpectedScale;  // the factor on the key frame's scales
     };
     const TCase cases[] = {
-        {"fit: 480 of 640 wide", false, 400, 300, 1, 0.75},
-        {"fill: covers 640 wide, 10 % more", true, 400, 300, 1, 1.1},
-        {"a picture of no size stays", false, 0, 300, 1, 0.25},
-        {"not a placeholder", true, 400, 300, 0, 0.25},
+        {"fit: 480 x 360", false, 400, 300, 1, 0, 0.25f, 0.75, 1.0, 3.0},
+        {"fill: 640 x 480, 10 % more", true, 400, 300, 1, 0, 0.25f, 1.1, 1.1 * 480 / 360, 4.4},
+        {"cropped to 16:9, fit: the whole screen", false, 400, 300, 1, 0.125f, 0.25f, 1.0, 1.0, 4.0},
+        {"a picture of no size stays", false, 0, 300, 1, 0, 0.25f, 0.25, 0.25, 1},
+        {"not a placeholder", true, 400, 300, 0, 0, 0.25f, 0.25, 0.25, 1},
+        // Nothing to scale from: no factor of infinity or NaN.
+        {"a placement of no width stays", true, 400, 300, 1, 0, 0.0f, 0.0, 0.25, 1},
     };
     TSlidesAnimation& compositor = *SlideContainer->mSlideAnimation[0];
     const int oldW = compositor.mScreenWidth.load(), oldH = compositor.mScreenHeight.load();
@@ -264,17 +309,20 @@ TEST(ShowTemplatesFit, ScalesPlaceholdersToFitOrCoverTheScreen) {
         layer->GroupID = c.Group;
         layer->mWidth = c.Width;
         layer->mHeight = c.Height;
+        layer->EffectsAndCropData->ImageCrop = FloatRect(0, c.CropTop, 1, 1 - c.CropTop);
         TKeyFrame& key = *layer->mKeyFrames[0];
-        key.NewPosition = FloatRect(0.25f, 0.25f, 0.5f, 0.5f);
+        key.NewPosition = FloatRect(0.25f, 0.25f, 0.25f + c.PlacedWidth, 0.5f);
         key.NewPositionScreenSize = TPoint{640, 360};
         key.IsFoundNewPosition = true;
         key.KeyFrameValue[KeyFrameValueScaleX] = key.KeyFrameValue[KeyFrameValueScaleY] = 1;
         FitSlidePlaceholdersToScreen(SlideContainer.get(), &slide, c.Fill);
         EXPECT_NEAR(key.NewPosition.Width(), c.ExpectedWidth, 1e-3);
+        EXPECT_NEAR(key.NewPosition.Height(), c.ExpectedHeight, 1e-3);
         // Scaled about its centre, the same both ways.
-        EXPECT_NEAR((key.NewPosition.Left + key.NewPosition.Right) / 2, 0.375, 1e-4);
-        EXPECT_NEAR(key.NewPosition.Height(), c.ExpectedWidth, 1e-3);
-        EXPECT_NEAR(key.KeyFrameValue[KeyFrameValueScaleX], c.ExpectedWidth / 0.25, 1e-3);
+        EXPECT_NEAR((key.NewPosition.Left + key.NewPosition.Right) / 2, 0.25 + c.PlacedWidth / 2, 1e-4);
+        EXPECT_NEAR((key.NewPosition.Top + key.NewPosition.Bottom) / 2, 0.375, 1e-4);
+        EXPECT_NEAR(key.KeyFrameValue[KeyFrameValueScaleX], c.ExpectedScale, 1e-3);
+        EXPECT_NEAR(key.KeyFrameValue[KeyFrameValueScaleY], c.ExpectedScale, 1e-3);
     }
     compositor.mScreenWidth = oldW;
     compositor.mScreenHeight = oldH;
