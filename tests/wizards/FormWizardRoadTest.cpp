@@ -10,6 +10,7 @@
 #include "FormWizard.h"
 
 #include "ActionsShowTemplates.h"
+#include "BackgroundData.h"
 #include "DetachedSlideContainer.h"
 #include "EffectsAndCropData.h"
 #include "FormPanelSlideText.h"
@@ -19,11 +20,14 @@
 #include "LoadThread.h"
 #include "LocalHttpServer.h"
 #include "ProgramFolder.h"
+#include "ProjectWriter.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideShowSettings.h"
 #include "SlideTextLayers.h"
 #include "TemplateHostFake.h"
+#include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeySlidesImageViewer.h"
@@ -451,6 +455,47 @@ TEST_F(FormWizardRoad, UnderEverySizeCancellingTheProportionQuestionStaysOnTheFi
     EXPECT_EQ(ratioQuestions, 1);
     EXPECT_EQ(page, TFormWizard::PageTemplatesIndex);
     EXPECT_EQ(slides, slidesBefore) << "nothing loaded";
+}
+
+// A template whose show has no photo places cannot be chosen: Next stays on
+// the first page, also when pressed again.
+TEST_F(FormWizardRoad, ATemplateWithoutPhotoPlacesCannotBeChosen) {
+    const QString folder = shows + QStringLiteral("Travel/Memories");
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), folder));
+    // Its show replaced by two slides of a background only.
+    {
+        TSlideContainer& scene = *SlideContainer;
+        scene.Clear();
+        TBackgroundData colour;
+        for (int i = 0; i < 2; ++i) {
+            auto* slide = new TSlide();
+            slide->mTimeLength = 5;
+            scene.AddSlide(slide);
+            AddBackgroundLayer(slide, &colour, &scene);
+        }
+        scene.updateSlideTime();
+        TTrackList tracks, records;
+        TSlideShowSettings settings;
+        ASSERT_TRUE(SaveSlideShowToFile(0, folder + QStringLiteral("/ShowTemplate.tmpfs"), &tracks, &records,
+                                        &settings, false, false, nullptr, nullptr, false, false, false,
+                                        false));
+        scene.Clear();
+    }
+    std::vector<int> pages;
+    int slides = 0;
+    EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
+                        [&](TFormWizard& W) {
+                            W.ButtonRatioHorz->click();
+                            for (int i = 0; i < 2; ++i) {
+                                W.ButtonNext->click();
+                                pages.push_back(W.ActivePage());
+                            }
+                            slides = W.TempSlideShow->Count();
+                        }),
+              2);
+    EXPECT_GT(slides, 1) << "the show was read";
+    EXPECT_EQ(pages, (std::vector<int>{TFormWizard::PageTemplatesIndex, TFormWizard::PageTemplatesIndex}));
+    EXPECT_TRUE(messages.isEmpty()) << "no message";
 }
 
 } // namespace
