@@ -19,6 +19,7 @@
 #include "LayerFactories.h"
 #include "LoadThread.h"
 #include "LocalHttpServer.h"
+#include "OnlineHost.h"
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
 #include "ScreenGrab.h"
@@ -413,7 +414,7 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
 // 9-16 folder (a vertical show), not the 16:9 one beside its Info.txt.
 TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
     ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
-    QString filter, ratio;
+    QString filter, ratio, surveyPage;
     int page = -1, aspect = -1;
     EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
                         [&](TFormWizard& W) {
@@ -423,9 +424,14 @@ TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
                             page = W.ActivePage();
                             ratio = W.ActiveTemplateRatio;
                             aspect = W.TempSlideShow->GetAspectType();
+                            if (OnlineHost().WizardActivePage) surveyPage = OnlineHost().WizardActivePage();
                         }),
               2);
     EXPECT_EQ(filter, QStringLiteral("9-16"));
+    // The cancel survey's page while the wizard is open, none after.
+    EXPECT_EQ(surveyPage, QStringLiteral("PageImages"));
+    ASSERT_TRUE(OnlineHost().WizardActivePage);
+    EXPECT_TRUE(OnlineHost().WizardActivePage().isEmpty());
     EXPECT_EQ(page, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ratio, QStringLiteral("9-16"));
     EXPECT_EQ(aspect, 7) << "the 9:16 show";
