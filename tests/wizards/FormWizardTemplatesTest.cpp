@@ -239,6 +239,18 @@ TEST_F(FormWizardTemplates, CancelSurveyOncePerUser) {
     SetWebLinks(DefaultWebLinks(QString()));
 }
 
+// Minimising the wizard minimises the program's other shown windows; hidden
+// ones stay hidden.
+TEST_F(FormWizardTemplates, MinimisingTheWizardMinimisesTheProgram) {
+    QWidget host, hidden;
+    host.show();
+    wizard->show();
+    wizard->setWindowState(wizard->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(host.isMinimized());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.isMinimized());
+}
+
 // The selected category's gradient (the list without the focus: orange),
 // the "new" badge and the thumbnails.
 TEST_F(FormWizardTemplates, Screenshot) {
