@@ -28,6 +28,7 @@
 #include "SlideShowSettings.h"
 #include "SlideTextLayers.h"
 #include "TemplateHostFake.h"
+#include "TemplatesList.h"
 #include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
@@ -45,6 +46,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -262,9 +264,18 @@ TEST_F(FormWizardRoad, ATemplateOnlyDescribedIsDownloadedFromTheSiteAddress) {
     site.set(QUrl(url).path().toUtf8(), packageFile.readAll());
     messages.clear();
     int slotCount = 0;
+    QString category = QStringLiteral("unset"), chosen;
     EXPECT_EQ(runWizard(QStringLiteral("WCS10001"), TFormWizard::PageImagesIndex,
-                        [&slotCount](TFormWizard& W) { slotCount = W.BrowserPhotos2->ImageCount(); }),
+                        [&](TFormWizard& W) {
+                            slotCount = W.BrowserPhotos2->ImageCount();
+                            // Chosen under every category ("Все", the list's first row).
+                            if (W.ListBoxFolders->currentRow() == 0)
+                                category = W.ListBoxFolders->currentItem()->data(Qt::UserRole).toString();
+                            if (const TTemplateInfoHold* hold = W.SelectedTemplate()) chosen = hold->ID;
+                        }),
               2);
+    EXPECT_TRUE(category.isEmpty()) << category.toStdString();
+    EXPECT_EQ(chosen, QStringLiteral("WCS10001"));
     EXPECT_EQ(reached, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_GT(slotCount, 0);
