@@ -64,7 +64,11 @@ TFormPanelSlideText::TFormPanelSlideText(QWidget* Owner) : QFrame(Owner) {
     QFont bold = LabelTitle->font();
     bold.setBold(true);
     LabelTitle->setFont(bold);
-    LabelTitle->setPalette(QPalette()); // the frame's grey is for the border only
+    // The frame's grey is for the border only: the title takes the
+    // program's text colour (an empty palette would inherit the grey).
+    QPalette titleColours = LabelTitle->palette();
+    titleColours.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    LabelTitle->setPalette(titleColours);
     ButtonDelText = new QPushButton(CAPTION_WIZ_CLEAR_TEXT_ON_SLIDE, this);
     ButtonDelText->setObjectName(QStringLiteral("ButtonDelText"));
     ButtonDelText->setFlat(true);
@@ -280,8 +284,12 @@ bool TFormPanelSlideText::eventFilter(QObject* Watched, QEvent* Event) {
         if (Watched == LabelTitle || Watched == PanelClient) PanelClient->setFocus(Qt::MouseFocusReason);
         break;
     case QEvent::Resize:
-        // Panels follow the width of the list they are in.
+        // Panels follow the width of the list they are in, and the editors
+        // the width of their panel.
         if (Watched == parentWidget()) setFixedWidth(std::max(0, parentWidget()->width() - 2 * kMargin));
+        if (Watched == PanelClient)
+            for (QWidget* editor : Editors())
+                editor->resize(std::max(100, PanelClient->width() - 2 * kMargin), editor->height());
         break;
     default:
         break;

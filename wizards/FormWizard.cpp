@@ -14,6 +14,7 @@
 #include "FormUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "PanelEngine3D.h"
 #include "SharedValues.h"
 #include "ShowWizardLink.h"
@@ -543,6 +544,8 @@ QString WizardContentTypeText(int Index) {
 }
 
 void RegisterTemplateWizard() {
+    // The cancel survey names the page the user left the wizard on.
+    OnlineHost().WizardActivePage = [] { return FormWizard ? FormWizard->ActivePageName() : QString(); };
     SetShowWizardFactory(
         [](QWidget* Owner, TActionsShowTemplates* Actions) -> std::unique_ptr<TShowWizardWindow> {
             return std::make_unique<TFormWizardRun>(Owner, Actions);

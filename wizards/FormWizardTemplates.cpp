@@ -591,11 +591,13 @@ bool TFormWizard::StartLoadTempSlideShow() {
     progress.OnProgressEvent = [this](TFormProgress* Sender) { LoadTempProjectEvent(Sender); };
     const bool loaded = progress.exec() == 1;
     if (!loaded) return false;
-    ModifiedSelectTemplate = false;
     RecommendedCount = 0;
     if (ActionsTemplates)
         ActionsTemplates->CountShowTemplatePlaceholders(TempSlideShow.get(), TempSettings.get(),
                                                         RecommendedCount);
+    // A show without photo places cannot be chosen: the selection stays
+    // "changed", so a second Next loads it again instead of going on with it.
+    ModifiedSelectTemplate = RecommendedCount <= 0;
     return RecommendedCount > 0;
 }
 

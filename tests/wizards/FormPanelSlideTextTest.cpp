@@ -75,8 +75,18 @@ protected:
 };
 
 TEST_F(SlideTextPanel, EditorsFollowTheGroupsAndSlidesWithoutTextsGetNone) {
+    // In the shown list, as in the wizard.
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content, wctest::waitBoundMs()));
     const QList<TFormPanelSlideText*> panels = fillAll();
     ASSERT_EQ(panels.size(), 3);
+    // The editors span their panel (8-pixel margins) once it is laid out.
+    EXPECT_TRUE(wctest::waitFor([&panels] {
+        for (TFormPanelSlideText* panel : panels)
+            for (QWidget* editor : panel->Editors())
+                if (editor->width() != panel->PanelClient->width() - 16) return false;
+        return true;
+    }));
     const struct {
         int slide;
         QString title;
@@ -102,6 +112,12 @@ TEST_F(SlideTextPanel, EditorsFollowTheGroupsAndSlidesWithoutTextsGetNone) {
         }
         EXPECT_EQ(edits, want[i].edits);
         EXPECT_EQ(memos, want[i].memos);
+        // The panel spans the list; the title in the program's text colour,
+        // not the border's grey.
+        EXPECT_EQ(panel->width(), content.width() - 16);
+        EXPECT_GT(panel->Editors().value(0)->width(), 300);
+        EXPECT_EQ(panel->LabelTitle->palette().color(QPalette::WindowText),
+                  QApplication::palette().color(QPalette::WindowText));
         EXPECT_GE(panel->y(), previousBottom); // stacked, never overlapping
         previousBottom = panel->geometry().bottom();
     }

@@ -4,30 +4,40 @@
 // server on 127.0.0.1 when only its description is there (without a site
 // address nothing is requested); an unknown ID stays on the first page.
 // The whole road from the template to the project (photos, generation, a
-// caption, the pace, Finish), and the 9:16 filter loading a template's
-// vertical show.
+// caption, the pace, Finish) with the preview drawn by context 0's render
+// thread on headless EGL, and the 9:16 filter loading a template's vertical
+// show.
 #include "FormWizard.h"
 
 #include "ActionsShowTemplates.h"
+#include "BackgroundData.h"
 #include "DetachedSlideContainer.h"
 #include "EffectsAndCropData.h"
 #include "FormPanelSlideText.h"
 #include "FormTemplateSelectRatio.h"
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
+#include "LoadThread.h"
 #include "LocalHttpServer.h"
+#include "OnlineHost.h"
 #include "ProgramFolder.h"
+#include "ProjectWriter.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "SlideShowSettings.h"
 #include "SlideTextLayers.h"
 #include "TemplateHostFake.h"
+#include "TemplatesList.h"
+#include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeySlidesImageViewer.h"
 #include "VeyTemplatesUtils.h"
 #include "Waiting.h"
 #include "WebLinks.h"
+
+#include "../engine/render/SceneThreadFixture.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -36,6 +46,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -77,6 +88,76 @@ QStringList roadShowPictures(const TSlideContainer& Show) {
     return files;
 }
 
+// The host's preview as the wizard drives it: context 0's render thread
+// (with the decoding thread) drawing the scene; a move of the position bar
+// pauses the clock there and draws one frame.
+class RoadPreview {
+public:
+    static constexpr int kBarMax = 100000;
+    RoadPreview() {
+        loader = std::make_unique<TLoadThread>(true);
+        loader->Start();
+        ContextTimers[0]->Pause();
+        thread = wctest::startRenderThread(0, &sink, {0, 0, 0}, 320, 180);
+        thread->Start();
+        created = thread->waitUntilCreated(wctest::waitBoundMs());
+        TWizardPreviewLinks& links = WizardPreview();
+        links.Pause = [this] { thread->Stop(); };
+        links.BarMaximum = [] { return kBarMax; };
+        links.BarChange = [this](int Position) {
+            lastPosition = Position;
+            ContextTimers[0]->SetTime(SlideContainer->mAllTime * Position / kBarMax);
+            thread->renderOneFrameAndWait();
+        };
+    }
+    ~RoadPreview() {
+        WizardPreview() = TWizardPreviewLinks();
+        EXPECT_TRUE(thread->Close(wctest::waitBoundMs()));
+        loader.reset();
+    }
+    // The frame drawn at the show's second At (once every picture is loaded).
+    QImage frameAt(double At) {
+        ContextTimers[0]->SetTime(At);
+        thread->Stop();
+        const int before = sink.frames();
+        thread->renderOneFrameAndWait();
+        EXPECT_TRUE(wctest::waitFor([&] {
+            return sink.frames() > before && thread->mRenderOneFrameAndStop.load() == TOneFrame::None;
+        })) << "no frame at "
+            << At;
+        return sink.last();
+    }
+    wctest::TestSink sink;
+    std::unique_ptr<TLoadThread> loader;
+    std::unique_ptr<TRenderThread> thread;
+    bool created = false;
+    int lastPosition = -1;
+};
+
+// Pixels of two frames of one size differing by more than a little in any
+// channel, and the rectangle holding them.
+struct RoadFrameDifference {
+    int Pixels = 0;
+    QRect Area;
+};
+RoadFrameDifference roadDifference(const QImage& A, const QImage& B) {
+    RoadFrameDifference d;
+    if (A.size() != B.size()) {
+        d.Pixels = -1;
+        return d;
+    }
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const QRgb a = A.pixel(x, y), b = B.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 ||
+                std::abs(qBlue(a) - qBlue(b)) > 24) {
+                ++d.Pixels;
+                d.Area |= QRect(x, y, 1, 1);
+            }
+        }
+    return d;
+}
+
 class FormWizardRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterVeyLayerClasses(); }
@@ -84,7 +165,6 @@ protected:
         if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
         ASSERT_TRUE(QFileInfo(shippedMemories() + QStringLiteral("/ShowTemplate.tmpfs")).isFile());
         ASSERT_TRUE(dir.isValid());
-        if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
         templatestest::ResetTemplatesHome(host);
         shows = dir.filePath(QStringLiteral("Shows")) + QLatin1Char('/');
         WizardShowsFolderOverride() = shows;
@@ -136,12 +216,16 @@ protected:
         return actions->StartWizard(ID);
     }
 
+    // The scene's globals as the program has them (both texture groups, the
+    // clocks): the preview's render thread draws with them.
+    wctest::SceneGlobals globals;
     QTemporaryDir dir;
     QString shows;
     templatestest::TTemplateHost host;
     std::unique_ptr<TActionsShowTemplates> actions;
     QStringList messages;
     int reached = -1;
+    int ratioQuestions = 0;
     QElapsedTimer started;
 };
 
@@ -180,9 +264,18 @@ TEST_F(FormWizardRoad, ATemplateOnlyDescribedIsDownloadedFromTheSiteAddress) {
     site.set(QUrl(url).path().toUtf8(), packageFile.readAll());
     messages.clear();
     int slotCount = 0;
+    QString category = QStringLiteral("unset"), chosen;
     EXPECT_EQ(runWizard(QStringLiteral("WCS10001"), TFormWizard::PageImagesIndex,
-                        [&slotCount](TFormWizard& W) { slotCount = W.BrowserPhotos2->ImageCount(); }),
+                        [&](TFormWizard& W) {
+                            slotCount = W.BrowserPhotos2->ImageCount();
+                            // Chosen under every category ("Все", the list's first row).
+                            if (W.ListBoxFolders->currentRow() == 0)
+                                category = W.ListBoxFolders->currentItem()->data(Qt::UserRole).toString();
+                            if (const TTemplateInfoHold* hold = W.SelectedTemplate()) chosen = hold->ID;
+                        }),
               2);
+    EXPECT_TRUE(category.isEmpty()) << category.toStdString();
+    EXPECT_EQ(chosen, QStringLiteral("WCS10001"));
     EXPECT_EQ(reached, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_GT(slotCount, 0);
@@ -205,10 +298,15 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
     }
     const QString caption = QStringLiteral("Road caption");
     int pageAfterPhotos = -1, pageAfterMusic = -1, pageAfterTexts = -1;
-    bool captionInShow = false;
-    double defaultTime = 0;
+    bool captionInShow = false, previewCreated = false, captionHidden = false;
+    double defaultTime = 0, moment = -1, movedTo = -2;
+    QImage withCaption, withCaptionAgain, withoutCaption;
     std::vector<double> generated;
     TFormWizard* finished = nullptr;
+    // The host's preview runs from the program's start, before any show.
+    RoadPreview preview;
+    previewCreated = preview.created;
+    ASSERT_TRUE(previewCreated) << "no render thread on context 0";
     const int result =
         runWizard(QStringLiteral("WCS10001"), TFormWizard::PageImagesIndex, [&](TFormWizard& W) {
             W.SelectPhotoFiles = [&photos] { return photos; };
@@ -236,6 +334,34 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
                 return size_t(group) < groups.size() && !groups[size_t(group)].empty() &&
                        GetLayerText(groups[size_t(group)][0].Layer) == caption;
             });
+            if (!captionInShow) return;
+            // The preview at the caption's moment shows it; cleared, the same
+            // frame does not. Typed again, the caption goes on to the project.
+            moment = panel->TextMoment(group);
+            {
+                // Entering the caption moves the preview there.
+                edit->clearFocus();
+                QApplication::setActiveWindow(&W);
+                wctest::waitFor([&W] { return W.isActiveWindow(); });
+                edit->setFocus();
+                wctest::waitFor([&preview] { return preview.lastPosition >= 0; });
+                movedTo = preview.lastPosition * SlideContainer->mAllTime / RoadPreview::kBarMax;
+                withCaption = preview.frameAt(moment);
+                withCaptionAgain = preview.frameAt(moment);
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                captionHidden = wctest::waitFor([&groups, group] {
+                    for (const TTextLayerInfo& info : groups[size_t(group)])
+                        if (info.Layer->Visible) return false;
+                    return true;
+                });
+                withoutCaption = preview.frameAt(moment);
+            }
+            QTest::keyClicks(edit, caption);
+            captionInShow = captionInShow && wctest::waitFor([&groups, group, &caption] {
+                                return groups[size_t(group)][0].Layer->Visible &&
+                                       GetLayerText(groups[size_t(group)][0].Layer) == caption;
+                            });
             defaultTime = W.DefaultSlideTime;
             for (int i = 0; i < SlideContainer->Count(); ++i)
                 generated.push_back(SlideContainer->Get(i)->mTimeLength);
@@ -273,6 +399,21 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
                 captionFound = captionFound || GetLayerText(info.Layer) == caption;
     }
     EXPECT_TRUE(captionFound);
+    // The preview: moved to the caption's moment when the caption is
+    // entered; the frame there drawn alike twice, and without the caption
+    // different where the caption is, alike elsewhere.
+    EXPECT_NEAR(movedTo, moment, 0.01);
+    EXPECT_TRUE(captionHidden);
+    ASSERT_FALSE(withCaption.isNull());
+    ASSERT_FALSE(withoutCaption.isNull());
+    wctest::saveScreenshot(withCaption, QStringLiteral("FormWizardRoad-preview-caption"));
+    wctest::saveScreenshot(withoutCaption, QStringLiteral("FormWizardRoad-preview-cleared"));
+    EXPECT_EQ(roadDifference(withCaption, withCaptionAgain).Pixels, 0);
+    const RoadFrameDifference captionDiff = roadDifference(withCaption, withoutCaption);
+    const int all = withCaption.width() * withCaption.height();
+    EXPECT_GT(captionDiff.Pixels, all / 500) << "the preview does not show the caption";
+    EXPECT_LT(captionDiff.Area.width() * captionDiff.Area.height(), all / 10)
+        << "differs beyond the caption's area";
     // Every slide moves by the pace's change from the template's default.
     ASSERT_EQ(generated.size(), size_t(show.Count()));
     for (int i = 0; i < show.Count(); ++i)
@@ -284,7 +425,7 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
 // 9-16 folder (a vertical show), not the 16:9 one beside its Info.txt.
 TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
     ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
-    QString filter, ratio;
+    QString filter, ratio, surveyPage;
     int page = -1, aspect = -1;
     EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
                         [&](TFormWizard& W) {
@@ -294,12 +435,84 @@ TEST_F(FormWizardRoad, UnderNineBySixteenATemplateLoadsItsNineBySixteenFolder) {
                             page = W.ActivePage();
                             ratio = W.ActiveTemplateRatio;
                             aspect = W.TempSlideShow->GetAspectType();
+                            if (OnlineHost().WizardActivePage) surveyPage = OnlineHost().WizardActivePage();
                         }),
               2);
     EXPECT_EQ(filter, QStringLiteral("9-16"));
+    // The cancel survey's page while the wizard is open, none after.
+    EXPECT_EQ(surveyPage, QStringLiteral("PageImages"));
+    ASSERT_TRUE(OnlineHost().WizardActivePage);
+    EXPECT_TRUE(OnlineHost().WizardActivePage().isEmpty());
     EXPECT_EQ(page, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ratio, QStringLiteral("9-16"));
     EXPECT_EQ(aspect, 7) << "the 9:16 show";
+}
+
+// Under every size a template made in more than one proportion asks which
+// one first; Cancel keeps the first page and loads nothing.
+TEST_F(FormWizardRoad, UnderEverySizeCancellingTheProportionQuestionStaysOnTheFirstPage) {
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), shows + QStringLiteral("Travel/Memories")));
+    int page = -1, slides = -1, slidesBefore = -2;
+    EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
+                        [&](TFormWizard& W) {
+                            W.ButtonRatioAll->click();
+                            slidesBefore = W.TempSlideShow->Count();
+                            wctest::whenModalShown([this](QWidget* Dialog) {
+                                auto* chooser = qobject_cast<TFormTemplateSelectRatio*>(Dialog);
+                                if (!chooser) return false;
+                                ++ratioQuestions;
+                                chooser->ButtonCancel->click();
+                                return true;
+                            });
+                            W.ButtonNext->click();
+                            page = W.ActivePage();
+                            slides = W.TempSlideShow->Count();
+                        }),
+              2);
+    EXPECT_EQ(ratioQuestions, 1);
+    EXPECT_EQ(page, TFormWizard::PageTemplatesIndex);
+    EXPECT_EQ(slides, slidesBefore) << "nothing loaded";
+}
+
+// A template whose show has no photo places cannot be chosen: Next stays on
+// the first page, also when pressed again.
+TEST_F(FormWizardRoad, ATemplateWithoutPhotoPlacesCannotBeChosen) {
+    const QString folder = shows + QStringLiteral("Travel/Memories");
+    ASSERT_TRUE(copyRoadFolder(shippedMemories(), folder));
+    // Its show replaced by two slides of a background only.
+    {
+        TSlideContainer& scene = *SlideContainer;
+        scene.Clear();
+        TBackgroundData colour;
+        for (int i = 0; i < 2; ++i) {
+            auto* slide = new TSlide();
+            slide->mTimeLength = 5;
+            scene.AddSlide(slide);
+            AddBackgroundLayer(slide, &colour, &scene);
+        }
+        scene.updateSlideTime();
+        TTrackList tracks, records;
+        TSlideShowSettings settings;
+        ASSERT_TRUE(SaveSlideShowToFile(0, folder + QStringLiteral("/ShowTemplate.tmpfs"), &tracks, &records,
+                                        &settings, false, false, nullptr, nullptr, false, false, false,
+                                        false));
+        scene.Clear();
+    }
+    std::vector<int> pages;
+    int slides = 0;
+    EXPECT_EQ(runWizard(QString(), TFormWizard::PageTemplatesIndex,
+                        [&](TFormWizard& W) {
+                            W.ButtonRatioHorz->click();
+                            for (int i = 0; i < 2; ++i) {
+                                W.ButtonNext->click();
+                                pages.push_back(W.ActivePage());
+                            }
+                            slides = W.TempSlideShow->Count();
+                        }),
+              2);
+    EXPECT_GT(slides, 1) << "the show was read";
+    EXPECT_EQ(pages, (std::vector<int>{TFormWizard::PageTemplatesIndex, TFormWizard::PageTemplatesIndex}));
+    EXPECT_TRUE(messages.isEmpty()) << "no message";
 }
 
 } // namespace

@@ -235,6 +235,57 @@ TEST_F(FormWizardTemplates, CancelSurveyOncePerUser) {
     SetWebLinks(DefaultWebLinks(QString()));
 }
 
+// The selected template with a video link wears the badge: the hand cursor
+// over it, and a click opens the link; one without a link has no badge.
+TEST_F(FormWizardTemplates, TheSelectedTemplatesVideoBadgeOpensItsLink) {
+    QStringList opened;
+    const auto saved = WizardShellOpen();
+    WizardShellOpen() = [&opened](const QString& Url) {
+        opened << Url;
+        return true;
+    };
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Travel")));
+    TThumbnailGrid& grid = *wizard->BrowserTemplates;
+    QWidget* viewport = grid.viewport();
+    const auto indexOf = [&grid](const QString& Caption) {
+        for (int i = 0; i < grid.Count(); ++i)
+            if (grid.Item(i).Caption == Caption) return i;
+        return -1;
+    };
+    const auto centreOf = [&grid](int Index) {
+        return grid.ItemRect(Index).center() - QPoint(0, grid.ViewY());
+    };
+    const int alps = indexOf(QStringLiteral("Alps")), beach = indexOf(QStringLiteral("Beach"));
+    ASSERT_GE(alps, 0);
+    ASSERT_GE(beach, 0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(alps));
+    ASSERT_TRUE(wctest::waitFor([&] { return !wizard->PlayTemplateRect.isEmpty(); })) << "no badge drawn";
+    const QPoint badge = wizard->PlayTemplateRect.center() - QPoint(0, grid.ViewY());
+    QTest::mouseMove(viewport, badge);
+    EXPECT_TRUE(wctest::waitFor([&] { return viewport->cursor().shape() == Qt::PointingHandCursor; }));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, badge);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://example.org/alps")});
+    EXPECT_EQ(grid.SelectedIndex(), alps);
+    // Beach has no link: selected, it wears no badge.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(beach));
+    EXPECT_TRUE(wctest::waitFor([&] { return wizard->PlayTemplateRect.isEmpty(); }));
+    WizardShellOpen() = saved;
+}
+
+// Minimising the wizard minimises the program's other shown windows; hidden
+// ones stay hidden.
+TEST_F(FormWizardTemplates, MinimisingTheWizardMinimisesTheProgram) {
+    QWidget host, hidden;
+    host.show();
+    wizard->show();
+    wizard->setWindowState(wizard->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(host.isMinimized());
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.isMinimized());
+}
+
 // The selected category's gradient (the list without the focus: orange),
 // the "new" badge and the thumbnails.
 TEST_F(FormWizardTemplates, Screenshot) {

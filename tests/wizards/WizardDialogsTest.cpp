@@ -19,6 +19,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -229,8 +230,11 @@ TEST_F(WizardHintsClock, FaceHintOnHoverAndClick) {
 }
 
 TEST_F(WizardHintsClock, Screenshots) {
+    // Away from the screen's left edge, as the wizard's strip and face box
+    // are: the face hint lies to the left of its box.
     QWidget strip;
-    strip.resize(400, 200);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    strip.setGeometry(screen.center().x() - 200, screen.top() + 40, 400, 200);
     strip.show();
     for (int which = 0; which < 2; ++which) {
         TFormHintWizardBubble* hint = nullptr;
@@ -252,6 +256,8 @@ TEST_F(WizardHintsClock, Screenshots) {
         };
         const QImage shot = wctest::grabWhen(*hint, bubble);
         EXPECT_TRUE(bubble(shot));
+        EXPECT_TRUE(hint->screen()->geometry().contains(hint->frameGeometry()))
+            << "the whole bubble on the screen";
         EXPECT_TRUE(wctest::saveScreenshot(shot, hint->objectName()));
         hint->CloseHint();
     }
