@@ -185,7 +185,8 @@ void TFormWizardEmpty::SlideShowTextToComponents() {
         GetSlideTextLayers(SlideContainer->Get(0), FirstSlideLayers);
         GetSlideTextLayers(SlideContainer->Get(SlideContainer->Count() - 1), LastSlideLayers);
         for (const TWizardEmptyTitleEdit& e : edits)
-            if (wizardEmptyTitleTag(e.Edit) == 0 && e.Group < e.Groups->size() && !(*e.Groups)[e.Group].empty())
+            if (wizardEmptyTitleTag(e.Edit) == 0 && e.Group < e.Groups->size() &&
+                !(*e.Groups)[e.Group].empty())
                 e.Edit->setText(GetLayerText((*e.Groups)[e.Group].front().Layer));
     }
     bool anyTitle = false;

@@ -190,8 +190,9 @@ QLabel* CreateWizardHintPreview(QWidget* Parent, const char* Name) {
     hint->setObjectName(QLatin1String(Name));
     hint->setWordWrap(true);
     hint->setCursor(Qt::PointingHandCursor);
-    hint->setStyleSheet(QStringLiteral("#%1 { background: #FFF6C8; border: 1px solid #E0C860; padding: 8px; }")
-                            .arg(QLatin1String(Name)));
+    hint->setStyleSheet(
+        QStringLiteral("#%1 { background: #FFF6C8; border: 1px solid #E0C860; padding: 8px; }")
+            .arg(QLatin1String(Name)));
     hint->hide();
     return hint;
 }

@@ -246,11 +246,13 @@ TEST_F(WizardEmptyTitles, ATypedTitleIsWrittenAndSurvivesANewGeneration) {
     ASSERT_EQ(wizard->FirstSlideLayers[0].size(), 2u);
     wizard->EditFirstSlideText1->setText(QStringLiteral("Rome 2026"));
     EXPECT_EQ(wizard->EditFirstSlideText1->property("tag").toInt(), 2);
-    EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(0), 0), QStringLiteral("Holiday")) << "not before the timer";
+    EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(0), 0), QStringLiteral("Holiday"))
+        << "not before the timer";
     EXPECT_TRUE(wctest::waitFor([&] { return wizard->EditFirstSlideText1->property("tag").toInt() == 1; }));
     EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(0), 0), QStringLiteral("Rome 2026"));
     EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(0), 1), QStringLiteral("Rome 2026"));
-    EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(1), 0), QStringLiteral("Thanks")) << "the last slide untouched";
+    EXPECT_EQ(titlesTestLayerText(*SlideContainer->Get(1), 0), QStringLiteral("Thanks"))
+        << "the last slide untouched";
 
     // Generated again: the old show goes, the new one has the template's texts.
     SlideContainer = std::make_unique<TSlideContainer>();
@@ -310,8 +312,10 @@ TEST(WizardEmptyTitlesScreens, ParametersAndTitlesPages) {
     SlideContainer = std::make_unique<TSlideContainer>();
     wctest::TempDir dir;
     TFormWizardEmpty wizard(nullptr, [] { return QStringLiteral("English"); });
-    for (const auto& [name, colour] : {std::pair{"a.png", QColor(200, 80, 40)}, std::pair{"b.png", QColor(40, 120, 200)}})
-        ASSERT_TRUE(wizard.AddPhoto(-1, false, wizardstyletest::plainPicture(dir, QLatin1String(name), colour, 320, 200)));
+    for (const auto& [name, colour] :
+         {std::pair{"a.png", QColor(200, 80, 40)}, std::pair{"b.png", QColor(40, 120, 200)}})
+        ASSERT_TRUE(wizard.AddPhoto(
+            -1, false, wizardstyletest::plainPicture(dir, QLatin1String(name), colour, 320, 200)));
     setTitlesTestSlides(*wizard.TempSlideShow, {5, 5, 5});
     setTitlesTestSlides(*SlideContainer, {5, 5, 5});
     addTitlesTestTexts(*SlideContainer->Get(0), {QStringLiteral("Our summer"), QStringLiteral("2026")});
@@ -336,8 +340,10 @@ TEST(WizardEmptyTitlesScreens, ParametersAndTitlesPages) {
             if (page.Page == TFormWizardEmpty::PageParamsIndex) {
                 // Drawn for the panel's width, also after the window was resized.
                 EXPECT_TRUE(wctest::waitFor([&] {
-                    return wizard.Image32PreviewParams->Bitmap().Width() == wizard.Image32PreviewParams->width();
-                })) << wizard.Image32PreviewParams->Bitmap().Width() << " " << wizard.Image32PreviewParams->width();
+                    return wizard.Image32PreviewParams->Bitmap().Width() ==
+                           wizard.Image32PreviewParams->width();
+                })) << wizard.Image32PreviewParams->Bitmap().Width()
+                    << " " << wizard.Image32PreviewParams->width();
                 // The styles fill the grid's width, not one column of the width it was made with.
                 EXPECT_GE(wizard.BrowserPresets->Columns(), 2);
             }
@@ -356,9 +362,11 @@ TEST(WizardEmptyTitlesScreens, ParametersAndTitlesPages) {
                 return true;
             });
             EXPECT_FALSE(page.Check->visibleRegion().isEmpty()) << page.Name;
-            EXPECT_LE(page.Check->mapTo(&wizard, QPoint(page.Check->width(), 0)).x(), wizard.width()) << page.Name;
-            EXPECT_TRUE(wctest::saveScreenshot(
-                shot, QStringLiteral("FormWizardEmptyTitles-%1-%2").arg(QLatin1String(page.Name)).arg(size.width())));
+            EXPECT_LE(page.Check->mapTo(&wizard, QPoint(page.Check->width(), 0)).x(), wizard.width())
+                << page.Name;
+            EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FormWizardEmptyTitles-%1-%2")
+                                                         .arg(QLatin1String(page.Name))
+                                                         .arg(size.width())));
         }
     wizard.done(2);
     SlideContainer.reset();
