@@ -10,7 +10,6 @@
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
-#include "RenderWake.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SourceDataUtils.h"
@@ -21,11 +20,8 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,7 +30,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 TWizardPreviewLinks& WizardPreview() {

@@ -20,8 +20,8 @@
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
 #include "VeyColorDialog.h"
-#include "VeyOpenGLLayers.h"
 #include "VeyEffects.h"
+#include "VeyOpenGLLayers.h"
 #include "VideoThumbnail.h"
 #include "Waiting.h"
 #include "WebLinks.h"
@@ -142,7 +142,8 @@ protected:
 
 TEST_F(WizardEmptyRoad, PhotosAClipAStyleABackgroundATitleAndPaceFourReachTheProject) {
     QStringList photos;
-    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200), QColor(220, 200, 40)};
+    const QColor colours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),
+                              QColor(220, 200, 40)};
     for (int i = 0; i < 4; ++i) {
         QImage im(640, 360 + 60 * i, QImage::Format_RGB32);
         im.fill(colours[i]);
@@ -151,8 +152,8 @@ TEST_F(WizardEmptyRoad, PhotosAClipAStyleABackgroundATitleAndPaceFourReachThePro
     }
     const QString clip = dir.file(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x180:d=2:r=25"), QStringLiteral("-pix_fmt"),
-                                        QStringLiteral("yuv420p")},
+                                        QStringLiteral("testsrc=s=320x180:d=2:r=25"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                        clip));
     const QString title = QStringLiteral("Road title");
     TEmptyRoadSeen seen;
@@ -232,7 +233,9 @@ TEST_F(WizardEmptyRoad, PhotosAClipAStyleABackgroundATitleAndPaceFourReachThePro
         ASSERT_EQ(blurred.size(), 1u) << "slide " << i;
         ++blurredSlides;
         const auto& layers = show.Get(i)->Layers();
-        const auto at = [&layers](TLayer* L) { return std::find(layers.begin(), layers.end(), L) - layers.begin(); };
+        const auto at = [&layers](TLayer* L) {
+            return std::find(layers.begin(), layers.end(), L) - layers.begin();
+        };
         EXPECT_LT(at(blurred[0]), at(plain[0])) << "behind the photo, slide " << i;
         EXPECT_EQ(blurred[0]->EffectsAndCropData->FileName, plain[0]->EffectsAndCropData->FileName);
         ASSERT_GT(blurred[0]->mKeyFrames.Count(), 0);
