@@ -21,6 +21,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VideoThumbnail.h"
 #include "Waiting.h"
+#include "WizardPreviewRecorder.h"
 #include "WizardStyleTestSupport.h"
 
 #include <QDoubleSpinBox>
@@ -66,22 +67,7 @@ protected:
     void SetUp() override {
         InitVideoThumbnailDecoders();
         SlideContainer = std::make_unique<TSlideContainer>();
-        TWizardPreviewLinks links;
-        links.Playing = [this] { return playing; };
-        links.PlayPause = [this] {
-            calls << QStringLiteral("PlayPause");
-            playing = !playing;
-        };
-        links.Pause = [this] { calls << QStringLiteral("Pause"); };
-        links.Stop = [this] {
-            calls << QStringLiteral("Stop");
-            playing = false;
-        };
-        links.ClockSeconds = [this] { return clock; };
-        links.BarPosition = [this] { return barPosition; };
-        links.BarMaximum = [] { return 100000; };
-        links.BarChange = [this](int Position) { bar.push_back(Position); };
-        WizardPreview() = links;
+        WizardPreview() = preview.Links();
         wizard = std::make_unique<TFormWizardEmpty>(nullptr, [] { return QStringLiteral("English"); });
     }
     void TearDown() override {
@@ -108,11 +94,11 @@ protected:
         return l;
     }
 
-    bool playing = false;
-    double clock = 0;
-    int barPosition = 0;
-    QStringList calls;
-    std::vector<int> bar;
+    wizardtest::TWizardPreviewRecorder preview;
+    bool& playing = preview.Playing;
+    double& clock = preview.Clock;
+    int& barPosition = preview.BarPosition;
+    QStringList& calls = preview.Calls;
     std::unique_ptr<TFormWizardEmpty> wizard;
 };
 
