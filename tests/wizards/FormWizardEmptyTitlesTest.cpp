@@ -332,6 +332,11 @@ TEST(WizardEmptyTitlesScreens, ParametersAndTitlesPages) {
                     << " " << wizard.Image32PreviewParams->width();
                 // The styles fill the grid's width, not one column of the width it was made with.
                 EXPECT_GE(wizard.BrowserPresets->Columns(), 2);
+                // A style name too long for its cell keeps its start.
+                for (int i = 0; i < wizard.BrowserPresets->Count(); ++i)
+                    EXPECT_TRUE(wizard.BrowserPresets->ShownCaption(i).startsWith(
+                        wizard.BrowserPresets->Item(i).Caption.left(2)))
+                        << wizard.BrowserPresets->ShownCaption(i).toStdString();
             }
             const QImage shot = wctest::grabWhen(wizard, [&](const QImage& Screen) {
                 if (wizard.PageControl->currentIndex() != page.Page || wizard.size() != Screen.size() ||
