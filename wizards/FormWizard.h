@@ -13,6 +13,7 @@
 
 #include "SlidesImageModel.h"
 #include "WizardPace.h"
+#include "WizardPlayer.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -304,6 +305,8 @@ private:
     void createPageFinish();
     void updateTextArea();
     bool FSlideTimeComputedNow = false;
+    TWizardPlayerControls FPlayer;
+    TWizardPaceControls FPace;
     void updateComponentsPhotos();
     void photosChanged();
     QString recommendationText() const;

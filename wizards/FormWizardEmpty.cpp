@@ -135,24 +135,7 @@ void TFormWizardEmpty::createFrame() {
 void TFormWizardEmpty::createOtherPages() {
     createPageParams();
 
-    // Titles and preview: the main preview's output moves into PanelPlayer.
-    auto* titles = new QHBoxLayout(PageTitlesAndPreview);
-    titles->setContentsMargins(16, 10, 16, 8);
-    PanelTitles = new QWidget(PageTitlesAndPreview);
-    PanelTitles->setObjectName(QStringLiteral("PanelTitles"));
-    PanelTitles->setFixedWidth(300);
-    auto* titlesColumn = new QVBoxLayout(PanelTitles);
-    titlesColumn->setContentsMargins(0, 0, 0, 0);
-    PanelHint = new QLabel(QStringLiteral("Не забудьте сначала посмотреть ваше видео!"), PanelTitles);
-    PanelHint->setObjectName(QStringLiteral("PanelHint"));
-    PanelHint->setWordWrap(true);
-    PanelHint->hide();
-    titlesColumn->addWidget(PanelHint);
-    titlesColumn->addStretch(1);
-    titles->addWidget(PanelTitles);
-    PanelPlayer = new TPanelEngine3D(PageTitlesAndPreview);
-    PanelPlayer->setObjectName(QStringLiteral("PanelPlayer"));
-    titles->addWidget(PanelPlayer, 1);
+    createPageTitles();
 
     auto* finishColumn = new QVBoxLayout(PageFinish);
     finishColumn->setContentsMargins(16, 40, 16, 8);
@@ -304,6 +287,7 @@ bool TFormWizardEmpty::GenerateSlideShow() {
                                                   ModifiedBackground, &effects1, &effects2, &opacity,
                                                   ActiveTemplate, ActiveTemplateId, ActiveTemplateUserName))
         return false;
+    AfterGenerationTitles();
     ModifiedWizard = false;
     return true;
 }

@@ -11,11 +11,14 @@
 // catalogue, the template's preview video and its download, loading the
 // template), FormWizardEmptyPhotos.cpp (page 1: the item grid) and
 // FormWizardEmptyMusic.cpp (page 2), FormWizardEmptyParams.cpp (page 3: fill
-// mode, styles, background and the live preview). User-interface thread only; one window
-// at a time (FormWizardEmpty).
+// mode, styles, background and the live preview), FormWizardEmptyTitles.cpp
+// (page 4: the first and last slide's titles, the pace and the player).
+// User-interface thread only; one window at a time (FormWizardEmpty).
 
 #include "BackgroundData.h"
+#include "SlideTextLayers.h"
 #include "TBitmap32.h"
+#include "WizardPlayer.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -26,7 +29,9 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -254,10 +259,41 @@ public:
     void BackgroundToComponents();
     // The fill mode as the preview numbers it.
     int PreviewFillMode() const;
-    // ---- pages 4 and 5 ----
+    // ---- page 4 (titles, pace and preview) ----
     TPanelEngine3D* PanelPlayer = nullptr;
+    // The left column (titles, pace) and its "watch first" hint.
     QWidget* PanelTitles = nullptr;
     QLabel* PanelHint = nullptr;
+    // The edits' "tag" property: 0 untouched (the template's text), 2 typed
+    // and not yet written, 1 written into the show.
+    QLineEdit *EditFirstSlideText1 = nullptr, *EditFirstSlideText2 = nullptr, *EditLastSlideText1 = nullptr,
+              *EditLastSlideText2 = nullptr;
+    QWidget *PanelFirstSlide = nullptr, *PanelLastSlide = nullptr;
+    QFrame* BevelTitles = nullptr;
+    QLabel* LabelSlideShowTotalTime = nullptr;
+    TWizardPlayerControls Player;
+    TWizardPaceControls Pace;
+    // Groups 0 and 1 belong to the edits "1" and "2" of that slide.
+    TTextLayersDynArray FirstSlideLayers, LastSlideLayers;
+    WizardPace::TMaps DefaultSlidesMaps;
+    bool UpdatingTextLayers = false;
+    bool UpdatingSlideTime = false;
+    bool MovingTrackBar = false;
+
+    // After each generation: the pace's default and maps, the titles read
+    // (typed ones written again), the pace applied, a still of slide 2.
+    void AfterGenerationTitles();
+    void CalcDefaultTimes();
+    void TimeComponentsToSlideShow();
+    void SlideShowTextToComponents();
+    void ComponentsToSlideShowText();
+    void EditSlideTextChange(QLineEdit* Edit);
+    void TrackBarSlideTimeChange();
+    void EditSlideTimeChange();
+    void ButtonPlayClick();
+    void ButtonStopClick();
+    void PanelHintPreviewClick();
+    void TimerPlayerTimer();
     QPushButton* ButtonContinueEdit = nullptr;
     QPushButton* ButtonSaveVideo = nullptr;
 
@@ -279,6 +315,7 @@ private:
     void updateComponentsPhotos();
     void updateComponentsMusic();
     void createPageParams();
+    void createPageTitles();
     void updateComponentsParams();
     void startPreviewThread();
     void stopPreviewThread();

@@ -11,6 +11,7 @@
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "VeyMessageDialog.h"
+#include "WizardFrame.h"
 #include "WizardParamsPreview.h"
 #include "WizardPhotoStyle.h"
 
@@ -92,6 +93,10 @@ void TFormWizardEmpty::createPageParams() {
     BrowserPresets->setMinimumHeight(WizardPhotoStyle::kThumbHeight + 40);
     BrowserPresets->viewport()->installEventFilter(this);
     BrowserPresets->OnKeySelect = [this] { BrowserPresetsImageSelect(BrowserPresets->SelectedIndex()); };
+    // The columns follow the grid's laid-out width, not the one it was made with.
+    OnWizardEvent(BrowserPresets, [this](QEvent* Event) {
+        if (Event->type() == QEvent::Resize) AlignThumbnailGrid(BrowserPresets);
+    });
     presets->addWidget(BrowserPresets, 1);
     ButtonPresetsEdit =
         Named(new QPushButton(QStringLiteral("Настроить стили фото индивидуально"), PanelPresetsMain),

@@ -3,11 +3,14 @@
 #include "InterfaceTexts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWindowStateChangeEvent>
+
+#include <utility>
 
 QWidget* CreateWizardHeader(QWidget* Parent, const QString& ImageName, const QString& LabelName,
                             QLabel*& ImageHeader, QLabel*& LabelHeader, QHBoxLayout*& Row) {
@@ -69,4 +72,27 @@ void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event) {
     if (Event->type() != QEvent::WindowStateChange || !(Wizard->windowState() & Qt::WindowMinimized)) return;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != Wizard && w->isVisible() && !w->isMinimized()) w->showMinimized();
+}
+
+namespace {
+
+class TWizardEventHook : public QObject {
+public:
+    TWizardEventHook(QObject* Owner, std::function<void(QEvent*)> Act)
+        : QObject(Owner), FAct(std::move(Act)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (FAct) FAct(Event);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void(QEvent*)> FAct;
+};
+
+} // namespace
+
+void OnWizardEvent(QWidget* Target, std::function<void(QEvent*)> Act) {
+    Target->installEventFilter(new TWizardEventHook(Target, std::move(Act)));
 }

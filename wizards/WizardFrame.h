@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QHBoxLayout;
 class QLabel;
@@ -34,3 +36,5 @@ struct TWizardBottomRow {
 TWizardBottomRow CreateWizardBottomRow(QWidget* Parent, const char* CancelName);
 // A window-state change that minimised Wizard minimises the program's other windows.
 void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event);
+// Runs Act on every event Target gets (the event goes on to Target).
+void OnWizardEvent(QWidget* Target, std::function<void(QEvent*)> Act);

@@ -130,6 +130,9 @@ void TThreadUpdatePreviewParams::readSettings() {
     try {
         ParamsPreview::TWizardState state;
         if (!FLink.Read || !FLink.Read(state)) return;
+        // A preview drawn for another width (the page laid out while hidden,
+        // then the window resized) is drawn again for the panel's.
+        const bool resized = state.PanelW != PanelW;
         PanelW = state.PanelW;
         PanelH = state.PanelH;
         ParamsPreview::TWanted wanted = ParamsPreview::WantedOf(state);
@@ -137,7 +140,8 @@ void TThreadUpdatePreviewParams::readSettings() {
             (wanted.FileName != FSource.LastFileName || wanted.CropParams != FSource.LastCropParams) &&
             FLink.FirstVideoPreview)
             VideoPreview = FLink.FirstVideoPreview();
-        Modified = !(wanted.FileName == FSource.LastFileName && wanted.CropParams == FSource.LastCropParams &&
+        Modified = resized ||
+                   !(wanted.FileName == FSource.LastFileName && wanted.CropParams == FSource.LastCropParams &&
                      wanted.FillMode == FillMode && wanted.Background.EqualsData(&BackgroundData) &&
                      wanted.Effects1 == EffectsParams1 && wanted.Effects2 == EffectsParams2);
         FileName = wanted.FileName;

@@ -37,6 +37,7 @@ void LoadGrid(TThumbnailGrid& Grid, QStringList& Presets, QStringList& PresetsNa
     Grid.Clear();
     Grid.ThumbWidth = kThumbWidth;
     Grid.ThumbHeight = kThumbHeight;
+    Grid.CaptionElide = Qt::ElideRight;
     TThumbnailItem none;
     none.Picture = styleGridPicture(ProgramFolder() + QStringLiteral("Resources/Filters/PresetsOff.png"));
     none.Caption = CAPTION_PRESETS_OFF;

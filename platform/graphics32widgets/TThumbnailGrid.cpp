@@ -128,7 +128,7 @@ int TThumbnailGrid::ItemAt(const QPoint& p) const {
 }
 
 QString TThumbnailGrid::ShownCaption(int index) const {
-    return QFontMetrics(font()).elidedText(FItems[index].Caption, Qt::ElideLeft, ThumbWidth - 4);
+    return QFontMetrics(font()).elidedText(FItems[index].Caption, CaptionElide, ThumbWidth - 4);
 }
 
 namespace {

@@ -53,6 +53,9 @@ public:
     void SetItemBold(int index, bool bold);
 
     int ThumbWidth = 120, ThumbHeight = 100;
+    // Where a caption too long for its cell loses letters: the start keeps a
+    // file name's extension; names read better cut at the end.
+    Qt::TextElideMode CaptionElide = Qt::ElideLeft;
     int HorizBorder() const { return FHorizBorder; }
     void SetHorizBorder(int v);
     int VertBorder = 4;

@@ -23,6 +23,7 @@
 #include "Waiting.h"
 #include "WebLinks.h"
 #include "WizardMusicList.h"
+#include "WizardPreviewRecorder.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -71,23 +72,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         WizardShowsFolderOverride() = dir.filePath(QStringLiteral("Shows"));
         SlideContainer = std::make_unique<TSlideContainer>();
-        links = TWizardPreviewLinks();
-        links.Playing = [this] { return playing; };
-        links.PlayPause = [this] {
-            calls << QStringLiteral("PlayPause");
-            playing = !playing;
-        };
-        links.Pause = [this] { calls << QStringLiteral("Pause"); };
-        links.Stop = [this] {
-            calls << QStringLiteral("Stop");
-            playing = false;
-        };
-        links.ClockSeconds = [this] { return clock; };
-        links.BarMaximum = [] { return 100000; };
-        links.BarChange = [this](int Position) { bar.push_back(Position); };
-        links.UpdatePreviewSlides = [this] { calls << QStringLiteral("UpdatePreviewSlides"); };
-        links.UpdateTime = [this] { calls << QStringLiteral("UpdateTime"); };
-        WizardPreview() = links;
+        WizardPreview() = preview.Links();
         wizard = std::make_unique<TFormWizard>();
         // The template: slides of 5, 5, 5 and 8 s.
         setWizardTestSlides(*wizard->TempSlideShow, {5, 5, 5, 8});
@@ -110,11 +95,11 @@ protected:
     }
 
     QTemporaryDir dir;
-    TWizardPreviewLinks links;
-    bool playing = false;
-    double clock = 0;
-    QStringList calls;
-    std::vector<int> bar;
+    wizardtest::TWizardPreviewRecorder preview;
+    bool& playing = preview.Playing;
+    double& clock = preview.Clock;
+    QStringList& calls = preview.Calls;
+    std::vector<int>& bar = preview.Bar;
     std::unique_ptr<TFormWizard> wizard;
 };
 
