@@ -14,10 +14,12 @@
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ShowWizardLink.h"
+#include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineModel.h"
 #include "VeyFFPlayer.h"
+#include "VeyFilesUtils.h"
 #include "VideoThumbnail.h"
 #include "WizardFrame.h"
 #include "WizardMusicList.h"
@@ -304,8 +306,19 @@ bool TFormWizardEmpty::GenerateSlideShow() {
                                                   ModifiedBackground, &effects1, &effects2, &opacity,
                                                   ActiveTemplate, ActiveTemplateId, ActiveTemplateUserName))
         return false;
+    TakeSecondSlideStill();
     ModifiedWizard = false;
     return true;
+}
+
+void TFormWizardEmpty::TakeSecondSlideStill() {
+    PreviewStill = QImage();
+    if (!SlideContainer || SlideContainer->Count() < 2) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (WizardPreview().FrameOfSlide) PreviewStill = WizardPreview().FrameOfSlide(1);
+    // The seek left the preview on slide 2: it waits stopped, as the still shows.
+    if (WizardPreview().Stop) WizardPreview().Stop();
+    QApplication::restoreOverrideCursor();
 }
 
 void TFormWizardEmpty::GetSelectedFiles(QStringList* FilesStrings, QStringList* CropDataStrings,
@@ -361,7 +374,7 @@ std::unique_ptr<TBitmap32> TFormWizardEmpty::GetFirstVideoPreview() const {
 }
 
 void TFormWizardEmpty::finish(int Result) {
-    QApplication::processEvents();
+    RefreshHostBeforeWizardFinish(Result);
     done(Result);
 }
 

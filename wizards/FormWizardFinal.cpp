@@ -16,6 +16,7 @@
 #include "SourceDataUtils.h"
 #include "TimeLineModel.h"
 #include "VeySlidesImageViewer.h"
+#include "WizardFrame.h"
 #include "WizardMusicList.h"
 
 #include <QApplication>
@@ -454,9 +455,6 @@ void TFormWizard::TimerPlayerTimer() {
 }
 
 void TFormWizard::FinishClick(int Result) {
-    if (WizardPreview().Stop) WizardPreview().Stop();
-    QApplication::processEvents();
-    if (WizardPreview().UpdatePreviewSlides) WizardPreview().UpdatePreviewSlides();
-    if (Result == 1 && WizardPreview().UpdateTime) WizardPreview().UpdateTime();
+    RefreshHostBeforeWizardFinish(Result);
     closeWithResult(Result);
 }

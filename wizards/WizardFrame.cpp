@@ -1,5 +1,6 @@
 #include "WizardFrame.h"
 
+#include "FormWizard.h"
 #include "InterfaceTexts.h"
 
 #include <QApplication>
@@ -69,4 +70,12 @@ void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event) {
     if (Event->type() != QEvent::WindowStateChange || !(Wizard->windowState() & Qt::WindowMinimized)) return;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != Wizard && w->isVisible() && !w->isMinimized()) w->showMinimized();
+}
+
+void RefreshHostBeforeWizardFinish(int Result) {
+    const TWizardPreviewLinks& host = WizardPreview();
+    if (host.Stop) host.Stop();
+    QApplication::processEvents();
+    if (host.UpdatePreviewSlides) host.UpdatePreviewSlides();
+    if (Result == 1 && host.UpdateTime) host.UpdateTime();
 }

@@ -34,3 +34,7 @@ struct TWizardBottomRow {
 TWizardBottomRow CreateWizardBottomRow(QWidget* Parent, const char* CancelName);
 // A window-state change that minimised Wizard minimises the program's other windows.
 void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event);
+// A finish button before the wizard closes with Result and the generated
+// show: the host's preview stops and the slide previews are redrawn; going
+// on editing (1) also retimes the storyboard, saving as a video (10) does not.
+void RefreshHostBeforeWizardFinish(int Result);
