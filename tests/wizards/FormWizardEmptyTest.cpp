@@ -531,17 +531,22 @@ TEST_F(WizardEmptyPreviewVideo, FirstPlayDownloadsThenPlaysAndPauses) {
 TEST_F(WizardEmptyPreviewVideo, NoIdentityOrNoServerAsksNothing) {
     writeTemplate(QStringLiteral("A"), "[English]\nID=E1\nName=Alpha\n");
     make();
-    wizard->TemplatesVersionList[0].clear();
-    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
-    for (int pass = 0; pass < 2; ++pass) {
+    struct Case {
+        const char* What;
+        const char* ID;
+        const char* Tier;
+        bool Server;
+    };
+    for (const Case c : {Case{"no tier", "E1", "", true}, Case{"no ID", "", "BRONZE", true},
+                         Case{"no server address", "E1", "BRONZE", false}}) {
+        wizard->TemplatesIDList[0] = QLatin1String(c.ID);
+        wizard->TemplatesVersionList[0] = QLatin1String(c.Tier);
+        SetWebLinks(DefaultWebLinks(c.Server ? server.url(QStringLiteral("/")) : QString()));
         QString asked;
         answerMessage(mbOK, &asked);
         wizard->OpenPlayerFileTemplate(true);
-        EXPECT_EQ(asked, MSG_ERR_NOT_DOWNLOAD_PREVIEW_TEMPLATE) << pass;
-        EXPECT_FALSE(wizard->FFmpegPlayer->Opening());
-        // The second pass: a tier but no server address.
-        wizard->TemplatesVersionList[0] = QStringLiteral("BRONZE");
-        SetWebLinks(DefaultWebLinks(QString()));
+        EXPECT_EQ(asked, MSG_ERR_NOT_DOWNLOAD_PREVIEW_TEMPLATE) << c.What;
+        EXPECT_FALSE(wizard->FFmpegPlayer->Opening()) << c.What;
     }
     EXPECT_TRUE(server.requests().empty());
 }
