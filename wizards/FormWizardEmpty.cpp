@@ -209,6 +209,10 @@ void TFormWizardEmpty::ButtonNextClick() {
         break;
     case PageImagesIndex:
         advance = !Items.empty();
+        // The plan made when the template was read knew only the items there
+        // were then (usually none): the music page shows the show's length
+        // for the items added since.
+        if (advance && TempSlideShow->Count() > 0) GetInfoForTemplate();
         break;
     case PageMusicIndex:
         advance = true;

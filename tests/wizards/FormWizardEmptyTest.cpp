@@ -653,6 +653,22 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
 }
 
+// The template is usually read before any photo is added: leaving the
+// photos page plans the show again, so the music page compares the music
+// with the length of the show those photos make.
+TEST_F(WizardEmptyFlow, TheMusicPageShowsTheLengthForThePhotosAdded) {
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
+    const int slidesWithoutPhotos = wizard->CountSlides;
+    const double withoutPhotos = wizard->TotalSlideShowDuration;
+    addPictures({"m0", "m1", "m2", "m3", "m4", "m5"});
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageMusicIndex));
+    EXPECT_GT(wizard->CountSlides, slidesWithoutPhotos);
+    EXPECT_GT(wizard->TotalSlideShowDuration, withoutPhotos);
+    EXPECT_EQ(wizard->MusicBox->TotalSlideShowDuration, wizard->TotalSlideShowDuration);
+}
+
 TEST_F(WizardEmptyFlow, TheTitlesPageAsksOnceToWatchThePreview) {
     wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
     wizard->show();
