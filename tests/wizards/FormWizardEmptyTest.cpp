@@ -882,6 +882,8 @@ TEST_F(WizardEmptyFlow, Screenshots) {
     for (const char* n : {"a", "b", "c"})
         wizard->AddPhoto(-1, false,
                          picture(QLatin1String(n) + QStringLiteral(".png"), 160, 100 + 20 * (n[0] - 'a')));
+    // On to the music page as a user goes, which plans the show for the photos.
+    wizard->ButtonNextClick();
     wizard->BrowserPhotos->SetSelectedIndex(1);
     static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
     for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
