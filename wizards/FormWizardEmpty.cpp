@@ -14,10 +14,12 @@
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ShowWizardLink.h"
+#include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineModel.h"
 #include "VeyFFPlayer.h"
+#include "VeyFilesUtils.h"
 #include "VideoThumbnail.h"
 #include "WizardFrame.h"
 #include "WizardMusicList.h"
@@ -190,6 +192,10 @@ void TFormWizardEmpty::ButtonNextClick() {
         break;
     case PageImagesIndex:
         advance = !Items.empty();
+        // The plan made when the template was read knew only the items there
+        // were then (usually none): the music page shows the show's length
+        // for the items added since.
+        if (advance && TempSlideShow->Count() > 0) GetInfoForTemplate();
         break;
     case PageMusicIndex:
         advance = true;
@@ -292,6 +298,12 @@ bool TFormWizardEmpty::GenerateSlideShow() {
     return true;
 }
 
+void TFormWizardEmpty::TakeSecondSlideStill() {
+    PreviewStill = QImage();
+    if (!SlideContainer || SlideContainer->Count() < 2) return;
+    if (WizardPreview().FrameOfSlide) PreviewStill = WizardPreview().FrameOfSlide(1);
+}
+
 void TFormWizardEmpty::GetSelectedFiles(QStringList* FilesStrings, QStringList* CropDataStrings,
                                         QStringList* EffectsData1, QStringList* EffectsData2,
                                         QStringList* EffectsOpacity) const {
@@ -345,7 +357,7 @@ std::unique_ptr<TBitmap32> TFormWizardEmpty::GetFirstVideoPreview() const {
 }
 
 void TFormWizardEmpty::finish(int Result) {
-    QApplication::processEvents();
+    RefreshHostBeforeWizardFinish(Result);
     done(Result);
 }
 

@@ -296,6 +296,10 @@ public:
     void TimerPlayerTimer();
     QPushButton* ButtonContinueEdit = nullptr;
     QPushButton* ButtonSaveVideo = nullptr;
+    // The second slide of the last generated show, which page 4 opens on
+    // over the player (null for a show of one slide).
+    QImage PreviewStill;
+    void TakeSecondSlideStill();
 
     void reject() override;
     void done(int Result) override;
@@ -328,6 +332,8 @@ private:
     int FSeekWasPlaying = -1;
     bool FDraggingVideoBar = false;
     TFormProgress* FDownloadProgress = nullptr;
+    // The preview video's transfer while its progress dialog runs.
+    std::unique_ptr<TDownloadFileThread> FDownloadThread;
 };
 
 // The wizard while it is open, else null.

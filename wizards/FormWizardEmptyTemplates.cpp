@@ -27,7 +27,6 @@
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QSlider>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -368,6 +367,13 @@ void TFormWizardEmpty::StartDownloadVideoPreviewTemplate() {
     FDownloadProgress = &progress;
     const int result = progress.exec();
     FDownloadProgress = nullptr;
+    // A cancelled transfer still runs and holds the dialog's stop flag and
+    // bar: it is stopped and waited for before the dialog goes.
+    if (FDownloadThread) {
+        FDownloadThread->Terminate();
+        FDownloadThread->WaitFor();
+        FDownloadThread.reset();
+    }
     if (result == 1) OpenPlayerFileTemplate(false);
 }
 
@@ -384,13 +390,14 @@ void TFormWizardEmpty::OnStartDownloadVideoPreview(TFormProgress* Sender) {
     }
     const QString url = server + QStringLiteral("video-preview/") + ShowTemplatePackageName(id, tier) +
                         QStringLiteral(".avi");
-    auto* thread =
-        new TDownloadFileThread(true, url, SelectedTemplateFolder() + QStringLiteral("PreviewVideo.avi"),
-                                Sender->ProgressData(0, 100));
-    // The wizard may be gone when a cancelled transfer ends.
-    QPointer<TFormWizardEmpty> self(this);
-    thread->OnTerminate = [self](TThread* T) {
-        if (self) self->OnFinishDownloadVideoPreview(static_cast<TDownloadFileThread*>(T));
+    FDownloadThread = std::make_unique<TDownloadFileThread>(
+        true, url, SelectedTemplateFolder() + QStringLiteral("PreviewVideo.avi"),
+        Sender->ProgressData(0, 100));
+    TDownloadFileThread* thread = FDownloadThread.get();
+    thread->FreeOnTerminate = false;
+    // It ends before StartDownloadVideoPreviewTemplate returns, the wizard still there.
+    thread->OnTerminate = [this](TThread* T) {
+        OnFinishDownloadVideoPreview(static_cast<TDownloadFileThread*>(T));
     };
     thread->Start();
 }

@@ -136,8 +136,9 @@ void TFormWizardEmpty::AfterGenerationTitles() {
     TimeComponentsToSlideShow();
     if (SlideContainer && SlideContainer->Count() > 1) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        SetWizardStill(Player.Image32Preview,
-                       WizardPreview().FrameOfSlide ? WizardPreview().FrameOfSlide(1) : QImage());
+        TakeSecondSlideStill();
+        SetWizardStill(Player.Image32Preview, PreviewStill);
+        // The seek left the preview on slide 2: it waits stopped, as the still shows.
         ButtonStopClick();
         QApplication::restoreOverrideCursor();
     }

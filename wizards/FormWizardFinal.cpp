@@ -15,6 +15,7 @@
 #include "SourceDataUtils.h"
 #include "TimeLineModel.h"
 #include "VeySlidesImageViewer.h"
+#include "WizardFrame.h"
 #include "WizardMusicList.h"
 #include "WizardPlayer.h"
 
@@ -256,9 +257,6 @@ void TFormWizard::TimerPlayerTimer() {
 }
 
 void TFormWizard::FinishClick(int Result) {
-    if (WizardPreview().Stop) WizardPreview().Stop();
-    QApplication::processEvents();
-    if (WizardPreview().UpdatePreviewSlides) WizardPreview().UpdatePreviewSlides();
-    if (Result == 1 && WizardPreview().UpdateTime) WizardPreview().UpdateTime();
+    RefreshHostBeforeWizardFinish(Result);
     closeWithResult(Result);
 }

@@ -1,5 +1,6 @@
 #include "WizardFrame.h"
 
+#include "FormWizard.h"
 #include "InterfaceTexts.h"
 
 #include <QApplication>
@@ -95,4 +96,12 @@ private:
 
 void OnWizardEvent(QWidget* Target, std::function<void(QEvent*)> Act) {
     Target->installEventFilter(new TWizardEventHook(Target, std::move(Act)));
+}
+
+void RefreshHostBeforeWizardFinish(int Result) {
+    const TWizardPreviewLinks& host = WizardPreview();
+    if (host.Stop) host.Stop();
+    QApplication::processEvents();
+    if (host.UpdatePreviewSlides) host.UpdatePreviewSlides();
+    if (Result == 1 && host.UpdateTime) host.UpdateTime();
 }

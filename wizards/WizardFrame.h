@@ -38,3 +38,7 @@ TWizardBottomRow CreateWizardBottomRow(QWidget* Parent, const char* CancelName);
 void MinimizeProgramWithWizard(QWidget* Wizard, QEvent* Event);
 // Runs Act on every event Target gets (the event goes on to Target).
 void OnWizardEvent(QWidget* Target, std::function<void(QEvent*)> Act);
+// A finish button before the wizard closes with Result and the generated
+// show: the host's preview stops and the slide previews are redrawn; going
+// on editing (1) also retimes the storyboard, saving as a video (10) does not.
+void RefreshHostBeforeWizardFinish(int Result);

@@ -11,3 +11,5 @@ if(TARGET wctests_app_gui AND TARGET wc_onboarding_content)
 endif()
 # The export and save-as-show-template commands through the show-template controller.
 wc_add_test(ShowTemplateCommandsTest.cpp GUI LIBS wc_app LABELS gl)
+# A wizard's finish buttons refreshing the wired host window's storyboard.
+wc_add_test(WizardFinishHostTest.cpp GUI LIBS wc_app LABELS gl)

@@ -10,17 +10,29 @@
 
 #include "ActionsEffects.h"
 #include "ActionsShowEmptyTemplates.h"
+#include "CropFrame.h"
+#include "DlgCropPhoto.h"
+#include "DlgCropVideo.h"
 #include "DlgProgress.h"
+#include "EffectsAndCropData.h"
+#include "FormWizard.h"
+#include "Geometry32.h"
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
 #include "LocalHttpServer.h"
 #include "MessageAnswer.h"
+#include "PanelEngine3D.h"
 #include "ScreenGrab.h"
+#include "Slide.h"
+#include "SlideContainer.h"
 #include "SourceDataUtils.h"
 #include "TThumbnailGrid.h"
+#include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TimeLineModel.h"
 #include "VeyFFPlayer.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyTemplatesUtils.h"
 #include "VideoThumbnail.h"
 #include "Waiting.h"
@@ -29,10 +41,12 @@
 #include "WizardPhotoOrder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -54,6 +68,22 @@ bool copyShippedTemplate(const QString& Name, const QString& Folder) {
 }
 
 using wctest::answerMessage;
+
+// Whether Screen shows the window's own drawing Own: on a grid of probes
+// every 6 pixels outside Skip, fewer than 1 % differ.
+bool wizardEmptyScreenMatches(const QImage& Own, const QImage& Screen, const QRect& Skip) {
+    if (Own.size() != Screen.size()) return false;
+    const QImage own = Own.convertToFormat(QImage::Format_RGB32);
+    const QImage screen = Screen.convertToFormat(QImage::Format_RGB32);
+    int probes = 0, differing = 0;
+    for (int y = 0; y < own.height(); y += 6)
+        for (int x = 0; x < own.width(); x += 6) {
+            if (Skip.contains(x, y)) continue;
+            ++probes;
+            differing += own.pixel(x, y) != screen.pixel(x, y);
+        }
+    return probes > 0 && differing * 100 < probes;
+}
 
 class WizardEmptyTest : public ::testing::Test {
 protected:
@@ -242,6 +272,77 @@ TEST_F(WizardEmptyTest, VideosAddWithAFrameAndTheirThumbnailIsCutAndTurned) {
     EXPECT_EQ(cut.size(), QSize(72, 64));
 }
 
+// The crop dialogs run from the grid: the photo's dialog shows the photo as
+// the grid shows it (turned), and the frame chosen there becomes the item's
+// crop and its thumbnail; a video's frame cuts its thumbnail, which then
+// turns with the item.
+TEST_F(WizardEmptyTest, CroppingThroughTheDialogsStoresTheCropAndCutsTheThumbnail) {
+    make();
+    // Left half red, right half blue.
+    QImage halves(200, 100, QImage::Format_RGB32);
+    halves.fill(Qt::blue);
+    {
+        QPainter p(&halves);
+        p.fillRect(0, 0, 100, 100, Qt::red);
+    }
+    const QString photo = dir.filePath(QStringLiteral("halves.png"));
+    ASSERT_TRUE(halves.save(photo));
+    ASSERT_TRUE(wizard->AddPhoto(-1, false, photo));
+    ASSERT_TRUE(wizard->AddVideo(-1, clip(QStringLiteral("crop.mp4"), QStringLiteral("320x180"))));
+    wizard->RotateItem(0);
+    wizard->RotateItem(1);
+    const QImage turned = wizard->BrowserPhotos->Item(0).Picture;
+    ASSERT_GT(turned.height(), turned.width());
+    const QColor topOfTurned = turned.pixelColor(turned.width() / 2, turned.height() / 4);
+
+    // The photo: the top half of the turned picture.
+    TFloatRect applied{};
+    QSize shownPicture;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFormCropPhoto*>(w);
+        if (!dialog) return false;
+        const TFloatRect whole = dialog->Crop->Frame();
+        shownPicture = QSize(qRound(whole.Right - whole.Left), qRound(whole.Bottom - whole.Top));
+        dialog->Crop->SetRelativeFrame(FloatRect(0, 0, 1, 0.5f));
+        dialog->ButtonSave->click();
+        applied = dialog->ALayerLocation;
+        return true;
+    });
+    wizard->ModifiedWizard = false;
+    wizard->CropItem(0);
+    EXPECT_EQ(shownPicture, QSize(100, 200)) << "the dialog shows the turned photo";
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    const TCropInfo photoCrop = CropInfoFromString(wizard->Items[0].CropInfo);
+    EXPECT_NEAR(photoCrop.Rect.Top, 0, 1e-3);
+    EXPECT_NEAR(photoCrop.Rect.Bottom, 0.5, 1e-3);
+    EXPECT_NEAR(photoCrop.Rect.Right, applied.Right, 1e-6);
+    EXPECT_EQ(photoCrop.Rotation, 90);
+    const QImage cutPhoto = wizard->BrowserPhotos->Item(0).Picture;
+    EXPECT_NEAR(double(cutPhoto.width()) / cutPhoto.height(), 1.0, 0.02);
+    EXPECT_EQ(cutPhoto.pixelColor(cutPhoto.width() / 2, cutPhoto.height() / 2), topOfTurned);
+
+    // The video: its left half, the frame not turned in the dialog.
+    TFloatRect videoApplied{};
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFormCropVideo*>(w);
+        if (!dialog) return false;
+        if (!wctest::waitFor([dialog] { return dialog->ButtonSave->isEnabled(); })) return false;
+        dialog->Crop->SetRelativeFrame(FloatRect(0, 0, 0.5f, 1));
+        dialog->ButtonSave->click();
+        videoApplied = dialog->ALayerLocation;
+        return true;
+    });
+    wizard->ModifiedWizard = false;
+    wizard->CropItem(1);
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    const TCropInfo videoCrop = CropInfoFromString(wizard->Items[1].CropInfo);
+    EXPECT_NEAR(videoCrop.Rect.Right, 0.5, 1e-3);
+    EXPECT_NEAR(videoCrop.Rect.Bottom, videoApplied.Bottom, 1e-6);
+    EXPECT_EQ(videoCrop.Rotation, 90);
+    // 128 x 72 cut to 64 x 72, then turned.
+    EXPECT_EQ(wizard->BrowserPhotos->Item(1).Picture.size(), QSize(72, 64));
+}
+
 TEST_F(WizardEmptyTest, ContentTypeAndTheGenerationsLists) {
     make();
     struct Case {
@@ -420,17 +521,22 @@ TEST_F(WizardEmptyPreviewVideo, FirstPlayDownloadsThenPlaysAndPauses) {
 TEST_F(WizardEmptyPreviewVideo, NoIdentityOrNoServerAsksNothing) {
     writeTemplate(QStringLiteral("A"), "[English]\nID=E1\nName=Alpha\n");
     make();
-    wizard->TemplatesVersionList[0].clear();
-    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
-    for (int pass = 0; pass < 2; ++pass) {
+    struct Case {
+        const char* What;
+        const char* ID;
+        const char* Tier;
+        bool Server;
+    };
+    for (const Case c : {Case{"no tier", "E1", "", true}, Case{"no ID", "", "BRONZE", true},
+                         Case{"no server address", "E1", "BRONZE", false}}) {
+        wizard->TemplatesIDList[0] = QLatin1String(c.ID);
+        wizard->TemplatesVersionList[0] = QLatin1String(c.Tier);
+        SetWebLinks(DefaultWebLinks(c.Server ? server.url(QStringLiteral("/")) : QString()));
         QString asked;
         answerMessage(mbOK, &asked);
         wizard->OpenPlayerFileTemplate(true);
-        EXPECT_EQ(asked, MSG_ERR_NOT_DOWNLOAD_PREVIEW_TEMPLATE) << pass;
-        EXPECT_FALSE(wizard->FFmpegPlayer->Opening());
-        // The second pass: a tier but no server address.
-        wizard->TemplatesVersionList[0] = QStringLiteral("BRONZE");
-        SetWebLinks(DefaultWebLinks(QString()));
+        EXPECT_EQ(asked, MSG_ERR_NOT_DOWNLOAD_PREVIEW_TEMPLATE) << c.What;
+        EXPECT_FALSE(wizard->FFmpegPlayer->Opening()) << c.What;
     }
     EXPECT_TRUE(server.requests().empty());
 }
@@ -447,6 +553,35 @@ TEST_F(WizardEmptyPreviewVideo, AFailedDownloadSaysSoAndLeavesTheStill) {
     EXPECT_FALSE(QFileInfo(wizard->SelectedTemplateFolder() + QStringLiteral("PreviewVideo.avi")).exists());
     EXPECT_FALSE(wizard->FFmpegPlayer->Opening());
     EXPECT_FALSE(wizard->PanelPreviewVideo->isVisibleTo(wizard.get()));
+}
+
+// Cancelling the download while the server has not answered: the transfer
+// ends with the dialog (it held the dialog's stop flag and bar), nothing is
+// written or said, and the still picture stays.
+TEST_F(WizardEmptyPreviewVideo, ACancelledDownloadLeavesTheStill) {
+    writeTemplate(QStringLiteral("A"), "[English]\nID=E1\nVersion=BRONZE\nName=Alpha\n");
+    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
+    make();
+    wizard->show();
+    site.hold = true;
+    bool cancelled = false;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* progress = qobject_cast<TFormProgress*>(w);
+        if (!progress || !wctest::waitFor([&] { return site.held.load(); })) return false;
+        progress->ButtonCancel->click();
+        cancelled = true;
+        return true;
+    });
+    wizard->OpenPlayerFileTemplate(true);
+    site.hold = false;
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no message";
+    const QString video = wizard->SelectedTemplateFolder() + QStringLiteral("PreviewVideo.avi");
+    EXPECT_FALSE(QFileInfo::exists(video));
+    EXPECT_FALSE(QFileInfo::exists(video + QStringLiteral(".part")));
+    EXPECT_FALSE(wizard->FFmpegPlayer->Opening());
+    EXPECT_TRUE(wizard->Image32TemplatePreview->isVisible());
+    EXPECT_FALSE(wizard->PanelPreviewVideo->isVisible());
 }
 
 // ---- page flow and music ------------------------------------------------------------------
@@ -508,6 +643,22 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
 }
 
+// The template is usually read before any photo is added: leaving the
+// photos page plans the show again, so the music page compares the music
+// with the length of the show those photos make.
+TEST_F(WizardEmptyFlow, TheMusicPageShowsTheLengthForThePhotosAdded) {
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
+    const int slidesWithoutPhotos = wizard->CountSlides;
+    const double withoutPhotos = wizard->TotalSlideShowDuration;
+    addPictures({"m0", "m1", "m2", "m3", "m4", "m5"});
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageMusicIndex));
+    EXPECT_GT(wizard->CountSlides, slidesWithoutPhotos);
+    EXPECT_GT(wizard->TotalSlideShowDuration, withoutPhotos);
+    EXPECT_EQ(wizard->MusicBox->TotalSlideShowDuration, wizard->TotalSlideShowDuration);
+}
+
 TEST_F(WizardEmptyFlow, TheTitlesPageAsksOnceToWatchThePreview) {
     wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
     wizard->show();
@@ -563,6 +714,157 @@ TEST_F(WizardEmptyFlow, TheParametersPageGeneratesOnlyAfterAChange) {
     EXPECT_TRUE(wizard->ModifiedWizard);
 }
 
+// Going on editing redraws the slide previews and retimes the storyboard;
+// saving as a video only redraws the previews (the save comes next).
+TEST_F(WizardEmptyFlow, TheFinishButtonsRefreshTheHostBeforeClosing) {
+    struct Case {
+        QPushButton* Button;
+        int Result;
+        QStringList Calls;
+    };
+    const Case cases[] = {
+        {wizard->ButtonContinueEdit, 1, {"Stop", "UpdatePreviewSlides", "UpdateTime"}},
+        {wizard->ButtonSaveVideo, 10, {"Stop", "UpdatePreviewSlides"}},
+    };
+    for (const Case& c : cases) {
+        QStringList calls;
+        TWizardPreviewLinks links;
+        links.Stop = [&calls] { calls << QStringLiteral("Stop"); };
+        links.UpdatePreviewSlides = [&calls] { calls << QStringLiteral("UpdatePreviewSlides"); };
+        links.UpdateTime = [&calls] { calls << QStringLiteral("UpdateTime"); };
+        WizardPreview() = links;
+        wizard->SetActivePage(TFormWizardEmpty::PageFinishIndex);
+        wizard->show();
+        c.Button->click();
+        EXPECT_EQ(wizard->result(), c.Result);
+        EXPECT_FALSE(wizard->isVisible());
+        EXPECT_EQ(calls, c.Calls) << c.Result;
+    }
+    WizardPreview() = TWizardPreviewLinks();
+}
+
+// Minimising the wizard takes the program's other shown windows down with it.
+TEST_F(WizardEmptyFlow, MinimisingTheWizardMinimisesTheProgram) {
+    QWidget host, other;
+    host.resize(300, 200);
+    other.resize(200, 100);
+    host.show();
+    other.show();
+    QWidget hidden;
+    wizard->show();
+    ASSERT_FALSE(host.isMinimized());
+    wizard->setWindowState(wizard->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(wizard->isMinimized());
+    EXPECT_TRUE(host.isMinimized());
+    EXPECT_TRUE(other.isMinimized());
+    // A window that was not shown stays as it was.
+    EXPECT_FALSE(hidden.isVisible());
+    EXPECT_FALSE(hidden.isMinimized());
+}
+
+// The generation on leaving the parameters page, through the empty-template
+// controller into the host's show: the shipped template with five pictures
+// makes the show the templates page planned, holding every picture, and
+// page 4 gets a still of the second slide.
+class WizardEmptyGeneration : public WizardEmptyFlow {
+protected:
+    static void SetUpTestSuite() { RegisterVeyLayerClasses(); }
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) GTEST_SKIP() << "run through CTest";
+        WizardEmptyFlow::SetUp();
+        if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
+        templatestest::ResetTemplatesHome(host);
+        TShowTemplatesHost links;
+        links.Host = &host;
+        links.Scene = SlideContainer.get();
+        links.MessageBox = [this](const QString& Text, int) {
+            messages << Text;
+            return 1;
+        };
+        links.LanguageName = [] { return QStringLiteral("English"); };
+        actions = std::make_unique<TActionsShowEmptyTemplates>(links);
+        wizard->SetActions(actions.get());
+        TWizardPreviewLinks preview;
+        preview.FrameOfSlide = [this](int Index) {
+            stills.push_back(Index);
+            QImage still(64, 36, QImage::Format_RGB32);
+            still.fill(Qt::darkMagenta);
+            return still;
+        };
+        preview.Stop = [this] { ++stops; };
+        WizardPreview() = preview;
+    }
+    void TearDown() override {
+        WizardPreview() = TWizardPreviewLinks();
+        WizardEmptyFlow::TearDown();
+        actions.reset();
+    }
+    // The picture files of the show's image layers.
+    static QStringList showPictures(const TSlideContainer& Show) {
+        QStringList files;
+        for (int i = 0; i < Show.Count(); ++i)
+            for (TLayer* layer : Show.Get(i)->Layers())
+                if (auto* image = dynamic_cast<TVeyLayerImage*>(layer))
+                    files << QFileInfo(image->EffectsAndCropData->FileName).fileName();
+        return files;
+    }
+
+    templatestest::TTemplateHost host;
+    std::unique_ptr<TActionsShowEmptyTemplates> actions;
+    QStringList messages;
+    std::vector<int> stills;
+    int stops = 0;
+};
+
+TEST_F(WizardEmptyGeneration, LeavingTheParametersPageMakesThePlannedShow) {
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::magenta};
+    QStringList photos;
+    for (int i = 0; i < 5; ++i) {
+        QImage im(640, 480, QImage::Format_RGB32);
+        im.fill(colours[i]);
+        photos << dir.filePath(QStringLiteral("gen%1.jpg").arg(i));
+        ASSERT_TRUE(im.save(photos.last()));
+        ASSERT_TRUE(wizard->AddPhoto(-1, false, photos.last()));
+    }
+    // The template is read with the pictures there: the plan counts them.
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
+    const int planned = wizard->CountSlides;
+    const double plannedSeconds = wizard->TotalSlideShowDuration;
+    ASSERT_GE(planned, 5);
+    wizard->ButtonNextClick();
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageParamsIndex));
+    ASSERT_TRUE(wizard->ModifiedWizard);
+    wizard->ButtonNextClick();
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(wizard->ModifiedWizard);
+    TSlideContainer& show = *SlideContainer;
+    EXPECT_EQ(show.Count(), planned);
+    show.updateSlideTime();
+    EXPECT_NEAR(show.GetTimeInMs() / 1000.0, plannedSeconds, 0.05);
+    const QStringList placed = showPictures(show);
+    for (const QString& photo : photos)
+        EXPECT_TRUE(placed.contains(QFileInfo(photo).fileName())) << photo.toStdString();
+    EXPECT_EQ(show.ActiveTemplateShowId, QStringLiteral("WCE10001"));
+    // The still is the second slide's, and the preview waits stopped.
+    EXPECT_EQ(stills, std::vector<int>{1});
+    EXPECT_EQ(wizard->PreviewStill.pixelColor(4, 4), QColor(Qt::darkMagenta));
+    EXPECT_GE(stops, 1);
+    // Back and Next without a change keeps the show as it is; another fill
+    // mode makes it again.
+    wizard->ButtonBackClick();
+    wizard->ButtonNextClick();
+    EXPECT_EQ(stills.size(), 1u);
+    wizard->ButtonBackClick();
+    wizard->RadioFillBlur->click();
+    wizard->ButtonNextClick();
+    EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
+    EXPECT_EQ(stills.size(), 2u);
+    EXPECT_EQ(show.Count(), planned);
+}
+
 // Every page at the window's minimum and default size.
 TEST_F(WizardEmptyFlow, Screenshots) {
     wizard->show();
@@ -570,6 +872,8 @@ TEST_F(WizardEmptyFlow, Screenshots) {
     for (const char* n : {"a", "b", "c"})
         wizard->AddPhoto(-1, false,
                          picture(QLatin1String(n) + QStringLiteral(".png"), 160, 100 + 20 * (n[0] - 'a')));
+    // On to the music page as a user goes, which plans the show for the photos.
+    wizard->ButtonNextClick();
     wizard->BrowserPhotos->SetSelectedIndex(1);
     static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
     for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
@@ -577,18 +881,21 @@ TEST_F(WizardEmptyFlow, Screenshots) {
         for (int page = 0; page < 6; ++page) {
             wizard->SetActivePage(page);
             wizard->UpdateComponents(true);
-            // The screen shows the page once it matches the window's own drawing.
+            // The screen shows the page once it matches the window's own
+            // drawing nearly everywhere (a few probes alone matched the
+            // previous page's stale picture where the pages look alike). The
+            // player panel shows what the renderer handed it, not its own drawing.
+            const QRect player = wizard->PanelPlayer->isVisible()
+                                     ? QRect(wizard->PanelPlayer->mapTo(wizard.get(), QPoint(0, 0)),
+                                             wizard->PanelPlayer->size())
+                                     : QRect();
             const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& Screen) {
                 if (wizard->PageControl->currentIndex() != page || wizard->width() != size.width())
                     return false;
-                const QImage own = wizard->grab().toImage().convertToFormat(Screen.format());
-                if (own.size() != Screen.size()) return false;
-                for (const QPoint at :
-                     {QPoint(own.width() / 2, 25), QPoint(own.width() / 3, own.height() / 2),
-                      QPoint(own.width() - 60, own.height() - 25)})
-                    if (own.pixel(at) != Screen.pixel(at)) return false;
-                return true;
+                return wizardEmptyScreenMatches(wizard->grab().toImage(), Screen, player);
             });
+            EXPECT_TRUE(wizardEmptyScreenMatches(wizard->grab().toImage(), shot, player))
+                << pages[page] << " " << size.width();
             EXPECT_TRUE(wctest::saveScreenshot(
                 shot,
                 QStringLiteral("FormWizardEmpty-%1-%2").arg(QLatin1String(pages[page])).arg(size.width())));
