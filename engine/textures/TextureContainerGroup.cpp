@@ -28,6 +28,26 @@ TTextureContainerGroup* TextureGroupOf(int32_t aGpuNum) {
 
 namespace {
 
+// The limit pictures are sized by: the contexts' own once a render thread has
+// set it (Init). A show is often built before any context exists (a project
+// opened at start, a preview whose start is held, a template opened before
+// its preview runs); until then the largest cap of ClampTextureSize stands
+// in, which sizes every picture exactly as any real limit at least that large
+// does, so the pictures registered early match what the decoder makes later.
+constexpr Cardinal kPictureLimitBeforeContext = 4096;
+
+int textureSizingLimit(const std::atomic<Cardinal>& known) {
+    const Cardinal limit = known.load();
+    return int(limit != 0 ? limit : kPictureLimitBeforeContext);
+}
+
+// Whether a picture is beyond the contexts' limit; before the limit is known
+// nothing is, and the upload checks again once it is.
+bool beyondKnownTextureLimit(const std::atomic<Cardinal>& known, Cardinal width, Cardinal height) {
+    const Cardinal limit = known.load();
+    return limit != 0 && (width > limit || height > limit);
+}
+
 std::mutex textMaskLock;
 TTextMaskDrawer textMaskDrawer;
 
@@ -205,7 +225,7 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
     if (aPath.isEmpty()) return result;
     std::lock_guard lock(mCS);
     mPath = aPath;
-    const int limit = int(mMaxTextureSize.load());
+    const int limit = textureSizingLimit(mMaxTextureSize);
     int width = 0, height = 0, depth = 0;
     QString usedFile;
     switch (DataStringKind(aPath)) {
@@ -262,7 +282,7 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
     }
     if (width <= 0 || height <= 0 || depth <= 0) return result;
     if (!usedFile.isEmpty() && !PathList.contains(usedFile)) PathList.append(usedFile);
-    if (Cardinal(width) > mMaxTextureSize.load() || Cardinal(height) > mMaxTextureSize.load()) return result;
+    if (beyondKnownTextureLimit(mMaxTextureSize, Cardinal(width), Cardinal(height))) return result;
     const Cardinal width2 = powerOfTwo(Cardinal(width)), height2 = powerOfTwo(Cardinal(height));
     Cardinal format = 0, colorNum = 0;
     bool transparent = false;
@@ -325,7 +345,7 @@ TID TTextureContainerGroup::loadVideoTexture(const QString& aPath, Cardinal aMin
         }
         outWidth = Cardinal(w), outHeight = Cardinal(h), outLength = length, outSound = sound;
     }
-    if (outWidth > mMaxTextureSize.load() || outHeight > mMaxTextureSize.load()) return result;
+    if (beyondKnownTextureLimit(mMaxTextureSize, outWidth, outHeight)) return result;
     outWidth2 = powerOfTwo(outWidth), outHeight2 = powerOfTwo(outHeight);
     Cardinal format = GL_BGR, colorNum = 3;
     bool transparent = false;
@@ -542,7 +562,7 @@ bool TTextureContainerGroup::IsAnimatedFile(const QString& path) {
 }
 
 QImage TTextureContainerGroup::readBitmapFromPath(QString& path) {
-    const int limit = int(mMaxTextureSize.load());
+    const int limit = textureSizingLimit(mMaxTextureSize);
     switch (DataStringKind(path)) {
     case TDataStringKind::Background: {
         TBackgroundData data;
@@ -978,7 +998,7 @@ void CreateTextureGroups() {
     SetGroup0TextureLimitSource([] {
         TTextureLimit limit;
         if (TTextureContainerGroup* group = TextureContainerGroups[0]) {
-            limit.MaxTextureSize = group->GetMaxTextureSize();
+            limit.MaxTextureSize = textureSizingLimit(group->mMaxTextureSize);
             limit.IsVideoMode = group->mIsVideoMode;
         }
         return limit;

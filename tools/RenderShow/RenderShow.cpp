@@ -145,11 +145,6 @@ int main(int argc, char** argv) {
     GeometryContainers[1] = std::make_unique<TGeometryContainer>();
     ContextTimers[0] = std::make_unique<TMyTimer>();
     ContextTimers[1] = std::make_unique<TMyTimer>();
-    // The caches size pictures by their texture limit, which a render thread
-    // sets from its context; the show is built before the thread exists, so
-    // the limit every driver we run on offers stands in until then.
-    for (TTextureContainerGroup* group : TextureContainerGroups)
-        group->mMaxTextureSize = 4096;
     SlideContainer = std::make_unique<TSlideContainer>();
     SlideContainer->Clear();
     if (!openFile.isEmpty()) {
