@@ -52,8 +52,9 @@ TEST(PictureBeforeContextGLTest, AShowBuiltBeforeTheContextDrawsItsPictures) {
         SCOPED_TRACE(c.what);
         SceneGlobals globals;
         TLoadThread loader(false);
-        const QString picture = writePicture(QStringLiteral("before-context"), 64, 48,
-                                             [](int, int) { return Rgba{255, 0, 0, 255}; });
+        const QString picture = writePicture(QStringLiteral("before-context"), 64, 48, [](int, int) {
+            return Rgba{255, 0, 0, 255};
+        });
         if (c.when == When::BeforeTheThread) addRedPictureSlide(picture);
         ContextTimers[size_t(c.gpu)]->Pause();
         TestSink sink;

@@ -133,13 +133,42 @@ TEST_F(TextureCacheRegistration, FormatRequestAndRefusals) {
     EXPECT_FALSE(IsValidID(reg(QString())));
     // No drawer registered for text masks yet: they measure nothing.
     EXPECT_FALSE(IsValidID(reg(QStringLiteral("*TEXTMASK*abc||||Arial||||0000"))));
+}
 
-    TTextureContainerGroup before; // limit 0 until Init
-    w = h = w2 = h2 = 7;
-    const TID none = before.loadTexture(dir.file("wide.jpg"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                        GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
-    EXPECT_FALSE(IsValidID(none));
-    EXPECT_EQ((std::array{w, h, w2, h2}), (std::array<Cardinal, 4>{7, 7, 7, 7}));
+// A show is often built before any context has told the groups their limit
+// (Init): its pictures are registered all the same, at the sizes any real
+// limit of 4096 or more gives them, and decoded at those sizes.
+TEST_F(TextureCacheRegistration, PicturesRegisteredBeforeTheLimitIsKnownGetTheSizesOfALargeLimit) {
+    QImage huge(5000, 600, QImage::Format_RGB888);
+    huge.fill(Qt::green);
+    ASSERT_TRUE(huge.save(dir.file("huge.png")));
+    for (const QString& file : {dir.file("wide.jpg"), dir.file("huge.png")})
+        for (const uint8_t quality : {0, 1, 2})
+            for (const bool videoMode : {true, false}) {
+                SCOPED_TRACE(testing::Message() << qPrintable(file) << " quality " << int(quality)
+                                                << (videoMode ? " video" : " preview"));
+                MaxTextureType = quality;
+                std::array<std::array<Cardinal, 4>, 3> sizes{};
+                const Cardinal limits[] = {0, 4096, 16384};
+                for (size_t i = 0; i < sizes.size(); ++i) {
+                    TTextureContainerGroup g;
+                    g.mMaxTextureSize = limits[i];
+                    g.mIsVideoMode = videoMode;
+                    Cardinal sw = 0, sh = 0, sw2 = 0, sh2 = 0;
+                    const TID id = g.loadTexture(file, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                                 GL_UNSIGNED_BYTE, false, 0, 0, sw, sh, sw2, sh2);
+                    ASSERT_TRUE(IsValidID(id)) << "limit " << limits[i];
+                    sizes[i] = {sw, sh, sw2, sh2};
+                    if (limits[i] == 0) {
+                        QString path = file;
+                        const QImage decoded = g.readBitmapFromPath(path);
+                        EXPECT_EQ(decoded.size(), QSize(int(sw), int(sh)));
+                    }
+                }
+                EXPECT_EQ(sizes[0], sizes[1]);
+                EXPECT_EQ(sizes[0], sizes[2]);
+            }
+    MaxTextureType = 1;
 }
 
 TEST_F(TextureCacheRegistration, TextMasksDrawThroughTheRegisteredFunction) {
