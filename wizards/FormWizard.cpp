@@ -303,8 +303,8 @@ int TFormWizard::ActivePage() const {
     return PageControl->currentIndex();
 }
 
-void TFormWizard::SetMusicSources(TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles) {
-    MusicBox->Player = Player;
+void TFormWizard::SetMusicSources(TBassPlayer* MusicPlayer, std::function<QStringList()> OpenMusicFiles) {
+    MusicBox->Player = MusicPlayer;
     MusicBox->OpenMusicFiles = std::move(OpenMusicFiles);
 }
 
@@ -478,7 +478,7 @@ bool TFormWizard::eventFilter(QObject* Watched, QEvent* Event) {
         QWidget* content = ScrollBoxTextPanels->widget();
         content->resize(ScrollBoxTextPanels->viewport()->width(), content->height());
     }
-    if (Watched == PanelPlayer && Event->type() == QEvent::MouseButtonPress &&
+    if (Watched == Player.PanelPlayer && Event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
         PlayClick();
     if (Watched == PanelHintPreview && Event->type() == QEvent::MouseButtonPress) {

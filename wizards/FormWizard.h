@@ -222,19 +222,12 @@ public:
     class TWizardMusicList* MusicBox = nullptr;
     // The host's small player and music-open dialog, which the music box
     // listens with and adds files through.
-    void SetMusicSources(class TBassPlayer* Player, std::function<QStringList()> OpenMusicFiles);
+    void SetMusicSources(class TBassPlayer* MusicPlayer, std::function<QStringList()> OpenMusicFiles);
 
     // ---- page 3 (final settings) and page 4 (finish) ----
-    // The preview's output while the wizard shows it.
-    class TPanelEngine3D* PanelPlayer = nullptr;
-    // The still picture over the player (the show's second slide) and its large play button.
-    QLabel* Image32Preview = nullptr;
-    QPushButton* ButtonBigPlay = nullptr;
-    QToolButton* ButtonPlay = nullptr;
-    QToolButton* ButtonStop = nullptr;
-    QSlider* TrackBar = nullptr;
-    QLabel* LabelTime1 = nullptr;
-    QLabel* LabelTime2 = nullptr;
+    // The player: the preview's output while the wizard shows it, the still
+    // picture over it (the show's second slide), its buttons and bar.
+    TWizardPlayerControls Player;
     QLabel* LabelSlideShowTotalTime = nullptr;
     QLabel* PanelHintPreview = nullptr;
     QWidget* PanelTextArea = nullptr;
@@ -305,7 +298,6 @@ private:
     void createPageFinish();
     void updateTextArea();
     bool FSlideTimeComputedNow = false;
-    TWizardPlayerControls FPlayer;
     TWizardPaceControls FPace;
     void updateComponentsPhotos();
     void photosChanged();

@@ -45,16 +45,8 @@ void TFormWizard::createPageFinal() {
 
     auto* playerColumn = new QVBoxLayout;
     const TWizardPlayerControls player = CreateWizardPlayer(PageTitlesAndPreview, playerColumn);
-    FPlayer = player;
-    PanelPlayer = player.PanelPlayer;
-    PanelPlayer->installEventFilter(this);
-    Image32Preview = player.Image32Preview;
-    ButtonBigPlay = player.ButtonBigPlay;
-    ButtonPlay = player.ButtonPlay;
-    ButtonStop = player.ButtonStop;
-    TrackBar = player.TrackBar;
-    LabelTime1 = player.LabelTime1;
-    LabelTime2 = player.LabelTime2;
+    Player = player;
+    Player.PanelPlayer->installEventFilter(this);
     row->addLayout(playerColumn, 3);
 
     PanelTextArea = new QWidget(PageTitlesAndPreview);
@@ -91,12 +83,12 @@ void TFormWizard::createPageFinal() {
     TimerPlayer = new QTimer(this);
     TimerPlayer->setInterval(55);
     connect(TimerPlayer, &QTimer::timeout, this, &TFormWizard::TimerPlayerTimer);
-    connect(ButtonPlay, &QToolButton::clicked, this, &TFormWizard::PlayClick);
-    connect(ButtonBigPlay, &QPushButton::clicked, this, &TFormWizard::PlayClick);
-    connect(ButtonStop, &QToolButton::clicked, this, &TFormWizard::StopClick);
+    connect(Player.ButtonPlay, &QToolButton::clicked, this, &TFormWizard::PlayClick);
+    connect(Player.ButtonBigPlay, &QPushButton::clicked, this, &TFormWizard::PlayClick);
+    connect(Player.ButtonStop, &QToolButton::clicked, this, &TFormWizard::StopClick);
     connect(TrackBarSlideTime, &QSlider::valueChanged, this, &TFormWizard::TrackBarSlideTimeChange);
     connect(EditSlideTime, &QDoubleSpinBox::valueChanged, this, &TFormWizard::EditSlideTimeChange);
-    ConnectWizardPlayerBar(FPlayer, this, MovingTrackBar, [this] {
+    ConnectWizardPlayerBar(Player, this, MovingTrackBar, [this] {
         HintPreviewDismissed = true;
         PanelHintPreview->hide();
     });
@@ -164,7 +156,7 @@ bool TFormWizard::GenerateSlideShow() {
     TimeComponentsToSlideShow();
     if (SlideContainer && SlideContainer->Count() > 1) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        SetWizardStill(Image32Preview,
+        SetWizardStill(Player.Image32Preview,
                        WizardPreview().FrameOfSlide ? WizardPreview().FrameOfSlide(1) : QImage());
         StopClick();
         QApplication::restoreOverrideCursor();
@@ -206,10 +198,10 @@ void TFormWizard::SlideShowTextToComponents() {
                 // The preview pauses and shows the moment the text is on screen.
                 if (WizardPreview().Pause) WizardPreview().Pause();
                 const int max =
-                    WizardPreview().BarMaximum ? WizardPreview().BarMaximum() : TrackBar->maximum();
+                    WizardPreview().BarMaximum ? WizardPreview().BarMaximum() : Player.TrackBar->maximum();
                 const double all = SlideContainer ? SlideContainer->mAllTime : 0;
                 const int position = all > 0 ? int(std::lround(At / all * max)) : 0;
-                TrackBar->setValue(position);
+                Player.TrackBar->setValue(position);
                 if (WizardPreview().BarChange) WizardPreview().BarChange(position);
             });
         content->resize(content->width(), top);
@@ -240,18 +232,18 @@ void TFormWizard::EditSlideTimeChange() {
 // ---- the preview player -----------------------------------------------------------------
 
 void TFormWizard::PlayClick() {
-    WizardPlayerPlay(FPlayer);
+    WizardPlayerPlay(Player);
     HintPreviewDismissed = true;
     PanelHintPreview->hide();
 }
 
 void TFormWizard::StopClick() {
-    WizardPlayerStop(FPlayer);
+    WizardPlayerStop(Player);
 }
 
 void TFormWizard::TimerPlayerTimer() {
     TimerPlayer->stop();
-    WizardPlayerTick(FPlayer, SlideContainer ? SlideContainer->mAllTime : 0, LabelSlideShowTotalTime,
+    WizardPlayerTick(Player, SlideContainer ? SlideContainer->mAllTime : 0, LabelSlideShowTotalTime,
                      MovingTrackBar);
     if (ActivePage() == PageTitlesAndPreviewIndex) TimerPlayer->start();
 }

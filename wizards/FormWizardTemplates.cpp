@@ -688,7 +688,7 @@ void TFormWizard::showEvent(QShowEvent* Event) {
     if (FShownOnce) return;
     FShownOnce = true;
     FillCategoryList();
-    if (WizardPlayerPanelMoved()) WizardPlayerPanelMoved()(PanelPlayer);
+    if (WizardPlayerPanelMoved()) WizardPlayerPanelMoved()(Player.PanelPlayer);
     QTimer::singleShot(0, this, &TFormWizard::OpenAutoTemplate);
 }
 

@@ -262,22 +262,22 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     wizard->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
     clock = 3.4;
-    EXPECT_TRUE(wctest::waitFor([&] { return wizard->LabelTime1->text() == QStringLiteral("0:03"); }));
+    EXPECT_TRUE(wctest::waitFor([&] { return wizard->Player.LabelTime1->text() == QStringLiteral("0:03"); }));
     const QString length = MsToTimeText(std::lround(SlideContainer->mAllTime * 1000));
-    EXPECT_EQ(wizard->LabelTime2->text(), length);
+    EXPECT_EQ(wizard->Player.LabelTime2->text(), length);
     EXPECT_EQ(wizard->LabelSlideShowTotalTime->text(),
               QString(CAPTION_WIZARD_EMPTY_TOTALTIME).replace(QLatin1String("%s"), length));
 
     wizard->ButtonNext->click();
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTitlesAndPreviewIndex) << "the reminder first";
     EXPECT_TRUE(wizard->PanelHintPreview->isVisible());
-    wizard->ButtonBigPlay->click();
+    wizard->Player.ButtonBigPlay->click();
     EXPECT_TRUE(playing);
-    EXPECT_FALSE(wizard->Image32Preview->isVisible());
+    EXPECT_FALSE(wizard->Player.Image32Preview->isVisible());
     EXPECT_FALSE(wizard->PanelHintPreview->isVisible());
-    wizard->ButtonStop->click();
+    wizard->Player.ButtonStop->click();
     EXPECT_FALSE(playing);
-    EXPECT_TRUE(wizard->Image32Preview->isVisible());
+    EXPECT_TRUE(wizard->Player.Image32Preview->isVisible());
     wizard->ButtonNext->click();
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageFinishIndex) << "dismissed: no reminder";
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
@@ -306,7 +306,7 @@ TEST_F(FormWizardFinal, ScreenshotsOfEveryPage) {
     generated({5, 5, 5});
     QImage still(640, 360, QImage::Format_RGB32);
     still.fill(QColor(40, 90, 160));
-    wizard->Image32Preview->setPixmap(QPixmap::fromImage(still));
+    wizard->Player.Image32Preview->setPixmap(QPixmap::fromImage(still));
     wizard->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
     const QSize sizes[] = {wizard->minimumSize(), QSize(1000, 700)};
