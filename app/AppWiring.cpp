@@ -500,10 +500,10 @@ void wirePreviewLinks(TMainForm& Form) {
     // The template wizard while it is open: its player takes the preview.
     bindSlot(links.OpenWizard, [] {
         TActionsOpenGL::TWizardPlayer player;
-        if (FormWizard && FormWizard->PanelPlayer) {
+        if (FormWizard && FormWizard->Player.PanelPlayer) {
             player.Sender = FormWizard;
-            player.Panel = FormWizard->PanelPlayer;
-            player.Parent = FormWizard->PanelPlayer->parentWidget();
+            player.Panel = FormWizard->Player.PanelPlayer;
+            player.Parent = FormWizard->Player.PanelPlayer->parentWidget();
         }
         return player;
     });
