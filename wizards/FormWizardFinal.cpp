@@ -48,6 +48,7 @@ void TFormWizard::createPageFinal() {
     FPlayer = player;
     PanelPlayer = player.PanelPlayer;
     PanelPlayer->installEventFilter(this);
+    FollowWizardPlayerSize(PanelPlayer);
     Image32Preview = player.Image32Preview;
     ButtonBigPlay = player.ButtonBigPlay;
     ButtonPlay = player.ButtonPlay;
