@@ -387,7 +387,12 @@ void TActionsOpenGL::FormOnResize(TPanelEngine3D* PanelPlayer, QWidget* PanelPla
                    Round(aspect * 10000), 10000);
     const QRect player(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
     if (PanelPlayer->geometry() != player) PanelPlayer->setGeometry(player);
-    if (FRenderThread) FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
+    // The output draws at the size of the panel it goes to: fitting another
+    // one (the host window's while a wizard holds the output, as a new
+    // project from the wizard does, or a wizard's before it takes it) leaves
+    // that size alone.
+    if (FRenderThread && PanelPlayer == FPanelPlayer)
+        FRenderThread->Resize(PanelPlayer->width(), PanelPlayer->height());
 
     if (!ButtonEditText || !ButtonEdit || !PanelEditButtonText || !PanelEditButton || !PanelPlayerBottom)
         return;

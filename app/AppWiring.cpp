@@ -497,13 +497,23 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.ShowMainMenuItems, [] {
         if (MainForm && MainForm->ActionsGUI) MainForm->ActionsGUI->ShowMainMenuItems();
     });
-    // The template wizard while it is open: its player takes the preview.
+    // The wizard while it is open (the template wizard first, else the
+    // empty-template one): its player takes the preview.
     bindSlot(links.OpenWizard, [] {
         TActionsOpenGL::TWizardPlayer player;
+        QWidget* wizard = nullptr;
+        TPanelEngine3D* panel = nullptr;
         if (FormWizard && FormWizard->Player.PanelPlayer) {
-            player.Sender = FormWizard;
-            player.Panel = FormWizard->Player.PanelPlayer;
-            player.Parent = FormWizard->Player.PanelPlayer->parentWidget();
+            wizard = FormWizard;
+            panel = FormWizard->Player.PanelPlayer;
+        } else if (FormWizardEmpty && FormWizardEmpty->PanelPlayer) {
+            wizard = FormWizardEmpty;
+            panel = FormWizardEmpty->PanelPlayer;
+        }
+        if (panel) {
+            player.Sender = wizard;
+            player.Panel = panel;
+            player.Parent = panel->parentWidget();
         }
         return player;
     });
@@ -519,7 +529,12 @@ void wireTemplateWizard(TMainForm& Form) {
     bindSlot(WizardPlayerPanelMoved(), [](TPanelEngine3D* Panel) {
         if (!MainForm || !MainForm->ActionsOpenGL) return;
         MainForm->ActionsOpenGL->ChangeOpenGLPanel(Panel ? Panel : MainForm->PanelPlayer);
-        if (Panel) MainForm->ActionsOpenGL->WizardFormOnResize();
+        // The output draws at the size of the panel it went to, the host's
+        // own again when the wizard gives it back.
+        if (Panel)
+            MainForm->ActionsOpenGL->WizardFormOnResize();
+        else
+            MainForm->ActionsOpenGL->MainFormOnResize();
     });
     TWizardPreviewLinks& preview = WizardPreview();
     bindSlot(preview.Playing,
@@ -557,6 +572,9 @@ void wireTemplateWizard(TMainForm& Form) {
         return frame.Empty() ? QImage() : Bitmap32ToPicture(frame, false);
     });
     bindSlot(preview.SlidesChanged, [] { ProjectHost::SetUpdateSlides(); });
+    bindSlot(preview.PlayerResized, [](QSize) {
+        if (MainForm && MainForm->ActionsOpenGL) MainForm->ActionsOpenGL->WizardFormOnResize();
+    });
     bindSlot(preview.UpdatePreviewSlides, [] {
         if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->UpdatePreviewSlides(false);
     });

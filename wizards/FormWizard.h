@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -363,6 +364,9 @@ struct TWizardPreviewLinks {
     // listens with and adds files through (given to each new wizard).
     std::function<class TBassPlayer*()> SimplePlayer;
     std::function<QStringList()> OpenMusicFiles;
+    // The wizard's player panel was resized inside Room (its area's size):
+    // the preview fits the panel into it and draws at the panel's new size.
+    std::function<void(QSize Room)> PlayerResized;
 };
 TWizardPreviewLinks& WizardPreview();
 // Makes this window the show-template controller's wizard (start-up).

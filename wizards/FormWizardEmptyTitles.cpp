@@ -14,6 +14,7 @@
 #include "SlideContainer.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTemplatesUtils.h"
+#include "WizardFrame.h"
 #include "WizardMusicList.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ void TFormWizardEmpty::createPageTitles() {
     auto* playerColumn = new QVBoxLayout;
     Player = CreateWizardPlayer(PageTitlesAndPreview, playerColumn);
     PanelPlayer = Player.PanelPlayer;
+    FollowWizardPlayerSize(PanelPlayer);
     LabelSlideShowTotalTime = new QLabel(PageTitlesAndPreview);
     LabelSlideShowTotalTime->setObjectName(QStringLiteral("LabelSlideShowTotalTime"));
     playerColumn->addWidget(LabelSlideShowTotalTime);

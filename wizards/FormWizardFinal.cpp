@@ -47,6 +47,7 @@ void TFormWizard::createPageFinal() {
     const TWizardPlayerControls player = CreateWizardPlayer(PageTitlesAndPreview, playerColumn);
     Player = player;
     Player.PanelPlayer->installEventFilter(this);
+    FollowWizardPlayerSize(Player.PanelPlayer);
     row->addLayout(playerColumn, 3);
 
     PanelTextArea = new QWidget(PageTitlesAndPreview);

@@ -105,3 +105,13 @@ void RefreshHostBeforeWizardFinish(int Result) {
     if (host.UpdatePreviewSlides) host.UpdatePreviewSlides();
     if (Result == 1 && host.UpdateTime) host.UpdateTime();
 }
+
+void FollowWizardPlayerSize(QWidget* Panel) {
+    OnWizardEvent(Panel, [Panel](QEvent* Event) {
+        if (Event->type() != QEvent::Resize) return;
+        const TWizardPreviewLinks& host = WizardPreview();
+        if (!host.PlayerResized) return;
+        const QWidget* area = Panel->parentWidget();
+        host.PlayerResized(area ? area->size() : Panel->size());
+    });
+}

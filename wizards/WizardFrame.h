@@ -1,7 +1,7 @@
 #pragma once
 // The frame both slideshow wizards share: the white page header (picture and
-// title), the bottom row's buttons, and minimising the whole program with
-// the wizard.
+// title), the bottom row's buttons, minimising the whole program with the
+// wizard, and keeping the host's preview at the size of the wizard's player.
 
 #include <QString>
 
@@ -42,3 +42,7 @@ void OnWizardEvent(QWidget* Target, std::function<void(QEvent*)> Act);
 // show: the host's preview stops and the slide previews are redrawn; going
 // on editing (1) also retimes the storyboard, saving as a video (10) does not.
 void RefreshHostBeforeWizardFinish(int Result);
+// Every resize of the wizard's player panel (the wizard resized, its page
+// shown, the player's area laid out again) tells the host's preview through
+// WizardPreview().PlayerResized, so the output does not stay at the old size.
+void FollowWizardPlayerSize(QWidget* Panel);
