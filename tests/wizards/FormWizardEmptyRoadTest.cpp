@@ -12,6 +12,7 @@
 #include "DetachedSlideContainer.h"
 #include "EffectsAndCropData.h"
 #include "LayerFactories.h"
+#include "ShowGenerationTestSupport.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
@@ -96,14 +97,7 @@ protected:
         WizardEmptyShowsFolderOverride() = dir.file(QStringLiteral("ShowsEmpty"));
         ASSERT_TRUE(copyEmptyRoadTemplate(QStringLiteral("Classic"),
                                           WizardEmptyShowsFolderOverride() + QStringLiteral("/Classic")));
-        TShowTemplatesHost links;
-        links.Host = &host;
-        links.Scene = SlideContainer.get();
-        links.MessageBox = [this](const QString& Text, int) {
-            messages << Text;
-            return 1;
-        };
-        links.LanguageName = [] { return QStringLiteral("English"); };
+        const TShowTemplatesHost links = showgentest::LinksTo(&host, &messages);
         actions = std::make_unique<TActionsShowEmptyTemplates>(links);
         RegisterEmptyTemplateWizard([] { return QStringLiteral("English"); }, {});
         SetWebLinks(DefaultWebLinks(QString()));

@@ -23,6 +23,7 @@
 #include "MessageAnswer.h"
 #include "PanelEngine3D.h"
 #include "ScreenGrab.h"
+#include "ShowGenerationTestSupport.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SourceDataUtils.h"
@@ -774,14 +775,7 @@ protected:
         WizardEmptyFlow::SetUp();
         if (!SlideContainer) SlideContainer = std::make_unique<TSlideContainer>();
         templatestest::ResetTemplatesHome(host);
-        TShowTemplatesHost links;
-        links.Host = &host;
-        links.Scene = SlideContainer.get();
-        links.MessageBox = [this](const QString& Text, int) {
-            messages << Text;
-            return 1;
-        };
-        links.LanguageName = [] { return QStringLiteral("English"); };
+        const TShowTemplatesHost links = showgentest::LinksTo(&host, &messages);
         actions = std::make_unique<TActionsShowEmptyTemplates>(links);
         wizard->SetActions(actions.get());
         TWizardPreviewLinks preview;

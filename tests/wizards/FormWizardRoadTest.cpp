@@ -23,6 +23,7 @@
 #include "ProgramFolder.h"
 #include "ProjectWriter.h"
 #include "ScreenGrab.h"
+#include "ShowGenerationTestSupport.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
@@ -168,14 +169,7 @@ protected:
         templatestest::ResetTemplatesHome(host);
         shows = dir.filePath(QStringLiteral("Shows")) + QLatin1Char('/');
         WizardShowsFolderOverride() = shows;
-        TShowTemplatesHost links;
-        links.Host = &host;
-        links.Scene = SlideContainer.get();
-        links.MessageBox = [this](const QString& Text, int) {
-            messages << Text;
-            return 1;
-        };
-        links.LanguageName = [] { return QStringLiteral("English"); };
+        const TShowTemplatesHost links = showgentest::LinksTo(&host, &messages);
         actions = std::make_unique<TActionsShowTemplates>(links);
         RegisterTemplateWizard();
         SetWebLinks(DefaultWebLinks(QString()));
