@@ -519,6 +519,16 @@ void wirePreviewLinks(TMainForm& Form) {
     });
 }
 
+// The files chosen in one of the host's open dialogs (Multi: several), empty when cancelled.
+static QStringList runHostOpenDialog(QFileDialog* Dialog, bool Multi) {
+    if (!Dialog) return {};
+    const QFileDialog::FileMode mode = Dialog->fileMode();
+    Dialog->setFileMode(Multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const bool chosen = Dialog->exec() == QDialog::Accepted;
+    Dialog->setFileMode(mode);
+    return chosen ? Dialog->selectedFiles() : QStringList();
+}
+
 // What the template wizard asks of the host's preview and music page.
 void wireTemplateWizard(TMainForm& Form) {
     // A show made by the wizard starts a project whose report names the photos' shapes.
@@ -583,6 +593,9 @@ void wireTemplateWizard(TMainForm& Form) {
     bindSlot(preview.OpenMusicFiles, []() -> QStringList {
         if (!MainForm || !MainForm->ActionsMusic || !MainForm->ActionsMusic->OpenMusicFiles) return {};
         return MainForm->ActionsMusic->OpenMusicFiles(true);
+    });
+    bindSlot(preview.OpenPhotoFiles, []() -> QStringList {
+        return MainForm ? runHostOpenDialog(MainForm->OpenDialogImages, true) : QStringList();
     });
 }
 
@@ -816,16 +829,6 @@ void wireEffects(TMainForm& Form) {
 } // namespace
 
 // ---- the host window's commands -----------------------------------------------------
-
-// The files chosen in one of the host's open dialogs (Multi: several), empty when cancelled.
-static QStringList runHostOpenDialog(QFileDialog* Dialog, bool Multi) {
-    if (!Dialog) return {};
-    const QFileDialog::FileMode mode = Dialog->fileMode();
-    Dialog->setFileMode(Multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    const bool chosen = Dialog->exec() == QDialog::Accepted;
-    Dialog->setFileMode(mode);
-    return chosen ? Dialog->selectedFiles() : QStringList();
-}
 
 void wireCommandSlots() {
     TMainForm::TCommandSlots& c = TMainForm::CommandSlots();

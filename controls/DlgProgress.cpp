@@ -76,7 +76,7 @@ TFormProgress::TFormProgress(QWidget* owner) : QDialog(owner) {
     connect(ButtonCancel, &QPushButton::clicked, this, [this] {
         Stop = true;
         ButtonCancel->setEnabled(false);
-        done(2);
+        if (CancelClosesDialog) done(2);
     });
 
     TimerEvent = new QTimer(this);
@@ -154,6 +154,11 @@ void TFormProgress::Activated() {
 void TFormProgress::RunJob() {
     TimerEvent->stop();
     if (!OnProgressEvent) return;
+    // Cancelled before the job began: it does not begin.
+    if (Stop) {
+        if (isVisible()) done(2);
+        return;
+    }
     // Nothing may leave a timer slot: a job that throws ends the dialog with
     // Cancel after the error was logged and shown.
     try {

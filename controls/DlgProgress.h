@@ -39,6 +39,10 @@ public:
     void SetModalResult(int value) { done(value); }
 
     TStopFlag Stop{false};
+    // False: Cancel (the button, Esc, the close box) only sets Stop and the
+    // job ends the dialog itself. For jobs whose worker holds Stop and the
+    // bar: the dialog then stays until the worker has let go of them.
+    bool CancelClosesDialog = true;
     void* Data = nullptr;
     int DataInt = -1;
     QString DataStr;

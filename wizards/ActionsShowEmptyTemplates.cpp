@@ -104,6 +104,7 @@ int TActionsShowEmptyTemplates::StartWizardEmpty() {
     THostWindowLink* host = FHost.Host;
     host->LockTimeLinePaint();
     int result = 2;
+    bool saveVideo = false;
     try {
         std::unique_ptr<TShowWizardWindow> wizard = factory(FHost.Owner, this);
         if (!host->StartScreenVisible()) host->SetStartScreenVisible(true);
@@ -114,6 +115,8 @@ int TActionsShowEmptyTemplates::StartWizardEmpty() {
             if (OnStartNewProject) OnStartNewProject(QStringLiteral("FnConstructor"), wizard->ContentType());
             host->SetStartScreenVisible(false);
             result = 1;
+            // "Save the slideshow as a video": the export starts once the wizard is gone.
+            saveVideo = modal == 10;
         } else {
             host->ShowClearPreview();
             host->NewProject(true, true);
@@ -126,6 +129,7 @@ int TActionsShowEmptyTemplates::StartWizardEmpty() {
     }
     host->UnlockTimeLinePaint();
     host->InvalidateTimeLine();
+    if (saveVideo) host->ClickSaveVideo();
     return result;
 }
 

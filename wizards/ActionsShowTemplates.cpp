@@ -195,10 +195,13 @@ void TActionsShowTemplates::FinishShowTemplateDownload(TDownloadTemplateThread* 
     const QString error = Sender ? Sender->ErrMessage() : QString();
     const bool stopped = progress && progress->Stop.load();
     if (!error.isEmpty()) {
-        if (stopped) return;
-        LogWarning(QStringLiteral("show template download failed: ") + error);
-        ShowMessage(MSG_ERR_NOT_DWNLD_TEMPLATE + QStringLiteral("\r\n\r\n(") + error + QLatin1Char(')'),
-                    MB_ICONINFORMATION);
+        // Stopped by the user: nothing to say, but the dialog that waited
+        // for the transfer to let go of it closes now.
+        if (!stopped) {
+            LogWarning(QStringLiteral("show template download failed: ") + error);
+            ShowMessage(MSG_ERR_NOT_DWNLD_TEMPLATE + QStringLiteral("\r\n\r\n(") + error + QLatin1Char(')'),
+                        MB_ICONINFORMATION);
+        }
         if (progress) progress->SetModalResult(QDialog::Rejected);
         return;
     }

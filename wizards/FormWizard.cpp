@@ -381,6 +381,7 @@ void TFormWizard::ButtonNextClick() {
 }
 
 void TFormWizard::ButtonBackClick() {
+    if (WizardPreview().Pause) WizardPreview().Pause();
     if (ActivePage() > 0) SetActivePage(ActivePage() - 1);
     UpdateComponents();
 }

@@ -127,8 +127,8 @@ public:
     // selected one on, else a new one), null for a file that is not a
     // readable picture.
     TSlidesImageView* AddPhoto(int Index, bool ReplaceMode, const QString& FileName);
-    // The picture files the user chose (the host's picture dialog, several
-    // at once); empty when cancelled. Tests answer it.
+    // The picture files the user chose, several at once; empty when
+    // cancelled. Unset: the host's picture dialog (WizardPreview()).
     std::function<QStringList()> SelectPhotoFiles;
     // The folder the user chose; empty when cancelled. Tests answer it.
     std::function<QString()> SelectPhotoFolder;
@@ -364,6 +364,9 @@ struct TWizardPreviewLinks {
     // listens with and adds files through (given to each new wizard).
     std::function<class TBassPlayer*()> SimplePlayer;
     std::function<QStringList()> OpenMusicFiles;
+    // The host's picture dialog with several files allowed; the photos page
+    // adds what it gives (empty: cancelled).
+    std::function<QStringList()> OpenPhotoFiles;
     // The wizard's player panel was resized inside Room (its area's size):
     // the preview fits the panel into it and draws at the panel's new size.
     std::function<void(QSize Room)> PlayerResized;

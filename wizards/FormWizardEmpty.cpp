@@ -21,6 +21,7 @@
 #include "VeyFFPlayer.h"
 #include "VeyFilesUtils.h"
 #include "VideoThumbnail.h"
+#include "WebLinks.h"
 #include "WizardFrame.h"
 #include "WizardMusicList.h"
 #include "WizardPhotoOrder.h"
@@ -43,6 +44,9 @@
 TFormWizardEmpty* FormWizardEmpty = nullptr;
 
 namespace {
+
+const QString kCustomColorsValue = QStringLiteral("Colors");
+const QString kCustomColorsKey = QStringLiteral("PictavioPRO");
 
 QTimer* wizardEmptyTimer(QObject* Owner, int Interval, bool SingleShot) {
     auto* t = new QTimer(Owner);
@@ -88,6 +92,8 @@ TFormWizardEmpty::TFormWizardEmpty(QWidget* Owner, std::function<QString()> Lang
     UpdateComponents(false);
     ApplySkinIfAny(this);
     UpdateCropButtonPos();
+    // The colour dialog's custom colours are the ones the user kept last time.
+    LoadCustomColorsToDialog(kCustomColorsValue, kCustomColorsKey);
     FitFormToMonitor(this);
     QApplication::restoreOverrideCursor();
     IsCreatingForm = false;
@@ -100,6 +106,7 @@ TFormWizardEmpty::~TFormWizardEmpty() {
         ActionsTracking->NewProjectCancelDialog(QStringLiteral("FnConstructor"), ActivePageName());
     // The preview's steps test the global reference: it goes before the thread is told to end.
     if (FormWizardEmpty == this) FormWizardEmpty = nullptr;
+    SaveCustomColorsFromDialog(kCustomColorsValue, kCustomColorsKey);
     stopPreviewThread();
     ClosePlayerFileTemplate();
     FFmpegPlayer.reset();
@@ -128,6 +135,15 @@ void TFormWizardEmpty::createFrame() {
     ButtonBack = bottom.Back;
     ButtonNext = bottom.Next;
     ButtonCancel = bottom.Cancel;
+    // The lesson about this wizard, while a site address is set.
+    ButtonVideoLesson =
+        CreateWizardButton(bottom.Panel, "ButtonVideoLesson", QStringLiteral("Посмотреть видеоурок"));
+    ButtonVideoLesson->setFlat(true);
+    ButtonVideoLesson->setCursor(Qt::PointingHandCursor);
+    ButtonVideoLesson->setVisible(!WebLink(TWebLink::ConstructSlideshow).isEmpty());
+    bottom.Row->insertWidget(0, ButtonVideoLesson);
+    connect(ButtonVideoLesson, &QPushButton::clicked, this,
+            [] { WizardShellOpen()(WebLink(TWebLink::ConstructSlideshow)); });
     column->addWidget(bottom.Panel);
     connect(ButtonNext, &QPushButton::clicked, this, &TFormWizardEmpty::ButtonNextClick);
     connect(ButtonBack, &QPushButton::clicked, this, &TFormWizardEmpty::ButtonBackClick);
@@ -204,6 +220,7 @@ void TFormWizardEmpty::ButtonNextClick() {
         advance = !ModifiedWizard || GenerateSlideShow();
         break;
     case PageTitlesAndPreviewIndex:
+        stopPreviewPlayback();
         if (!PreviewSeen && !PanelHint->isVisible() && PanelTitles->isVisible()) {
             PanelHint->show();
             PreviewSeen = true;
@@ -222,6 +239,7 @@ void TFormWizardEmpty::ButtonNextClick() {
 }
 
 void TFormWizardEmpty::ButtonBackClick() {
+    stopPreviewPlayback();
     ClosePlayerFileTemplate();
     if (ActivePage() > 0) SetActivePage(ActivePage() - 1);
     UpdateComponents(false);
@@ -361,11 +379,16 @@ void TFormWizardEmpty::finish(int Result) {
     done(Result);
 }
 
+void TFormWizardEmpty::stopPreviewPlayback() {
+    if (WizardPreview().Playing && WizardPreview().Playing()) ButtonStopClick();
+}
+
 void TFormWizardEmpty::reject() {
     done(2);
 }
 
 void TFormWizardEmpty::done(int Result) {
+    stopPreviewPlayback();
     ClosePlayerFileTemplate();
     for (QTimer* t :
          {TimerUpdateComponents, TimerPlayer, ProgressVideoTimer, SeekTimer, TimerUpdateSlideShowText})

@@ -127,6 +127,8 @@ public:
     QPushButton* ButtonBack = nullptr;
     QPushButton* ButtonNext = nullptr;
     QPushButton* ButtonCancel = nullptr;
+    // "Посмотреть видеоурок": the site's page about this wizard.
+    QPushButton* ButtonVideoLesson = nullptr;
     QTimer* TimerUpdateComponents = nullptr;
     QTimer* TimerPlayer = nullptr;
     QTimer* ProgressVideoTimer = nullptr;
@@ -329,6 +331,8 @@ private:
     void drawTemplateRow(class QPainter& P, const class QStyleOptionViewItem& Option, int Row) const;
     void photosMousePress(class QMouseEvent* Event);
     void finish(int Result);
+    // Next on the titles page, Back and closing: a playing preview stops.
+    void stopPreviewPlayback();
     int FSeekWasPlaying = -1;
     bool FDraggingVideoBar = false;
     TFormProgress* FDownloadProgress = nullptr;

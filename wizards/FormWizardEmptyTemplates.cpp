@@ -18,6 +18,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyTemplatesUtils.h"
 #include "WebLinks.h"
+#include "WizardFrame.h"
 #include "WizardMusicList.h"
 
 #include <QDir>
@@ -209,14 +210,10 @@ void TFormWizardEmpty::drawTemplateRow(QPainter& P, const QStyleOptionViewItem& 
     const QColor listColour = ListBoxTemplates->palette().color(QPalette::Base);
     const bool light = listColour == QColor(Qt::white);
     P.save();
-    if (selected) {
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, light ? QColor(0x9A, 0xEA, 0xFD) : QColor(0xFF, 0xE8, 0x90));
-        g.setColorAt(1, light ? QColor(0x48, 0x9D, 0xF2) : QColor(0xF5, 0xA0, 0x50));
-        P.fillRect(r, g);
-    } else {
+    if (selected)
+        PaintWizardSelection(P, r, listColour);
+    else
         P.fillRect(r, listColour);
-    }
     QColor c1, c2, c3;
     if (light) {
         c1 = QColor(0x22, 0x22, 0x22);
@@ -364,6 +361,7 @@ void TFormWizardEmpty::StartDownloadVideoPreviewTemplate() {
     TFormProgress progress(this);
     progress.setWindowTitle(QStringLiteral("Загрузка..."));
     progress.OnProgressEvent = [this](TFormProgress* Sender) { OnStartDownloadVideoPreview(Sender); };
+    progress.CancelClosesDialog = false;
     FDownloadProgress = &progress;
     const int result = progress.exec();
     FDownloadProgress = nullptr;
@@ -427,6 +425,9 @@ bool TFormWizardEmpty::StartLoadTempSlideShow() {
     TFormProgress progress(this);
     progress.setWindowTitle(QStringLiteral("Загрузка..."));
     progress.OnProgressEvent = [this](TFormProgress* Sender) { LoadTempProjectEvent(Sender); };
+    // A download holds the dialog's stop flag and bar: Cancel stops it, and
+    // the dialog goes only when the download has ended.
+    progress.CancelClosesDialog = false;
     if (progress.exec() != 1) return false;
     ModifiedSelectTemplate = false;
     return true;
@@ -438,7 +439,7 @@ void TFormWizardEmpty::LoadTempProjectEvent(TFormProgress* Sender) {
         Sender->SetModalResult(2);
     };
     const int i = SelectedTemplate();
-    if (i < 0) {
+    if (i < 0 || Sender->Stop) {
         fail();
         return;
     }

@@ -204,6 +204,8 @@ void TFormWizard::SlideShowTextToComponents() {
                 const int position = all > 0 ? int(std::lround(At / all * max)) : 0;
                 Player.TrackBar->setValue(position);
                 if (WizardPreview().BarChange) WizardPreview().BarChange(position);
+                // As the end of a drag of the bar: the preview settles on that moment.
+                if (WizardPreview().BarEnd) WizardPreview().BarEnd();
             });
         content->resize(content->width(), top);
         ScrollBoxTextPanels->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -116,8 +116,11 @@ void TFormWizard::photosChanged() {
 }
 
 void TFormWizard::AddPhotos(bool ReplaceMode) {
-    if (!SelectPhotoFiles) return;
-    const QStringList files = SelectPhotoFiles();
+    // The host's picture dialog unless a caller gave its own.
+    const std::function<QStringList()>& select =
+        SelectPhotoFiles ? SelectPhotoFiles : WizardPreview().OpenPhotoFiles;
+    if (!select) return;
+    const QStringList files = select();
     if (files.isEmpty()) return;
     TSlidesImageViewer& strip = *BrowserPhotos2;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -24,6 +24,7 @@
 #include "VeyMessageDialog.h"
 #include "VeySlidesImageViewer.h"
 #include "WebLinks.h"
+#include "WizardFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,19 +68,12 @@ public:
             P->drawLine(r.left() + 4, r.top(), r.right() - 4, r.top());
             r.setTop(r.top() + 2);
         }
-        if (Option.state & QStyle::State_Selected) {
-            QLinearGradient g(r.topLeft(), r.bottomLeft());
-            if (FList->hasFocus()) {
-                g.setColorAt(0, QColor(0x9A, 0xEA, 0xFD));
-                g.setColorAt(1, QColor(0x48, 0x9D, 0xF2));
-            } else {
-                g.setColorAt(0, QColor(0xFF, 0xE8, 0x90));
-                g.setColorAt(1, QColor(0xF5, 0xA0, 0x50));
-            }
-            P->fillRect(r, g);
-        } else {
-            P->fillRect(r, Qt::white);
-        }
+        // The selection's colours follow the list's colour (the skin), not the focus.
+        const QColor listColour = FList->palette().color(QPalette::Base);
+        if (Option.state & QStyle::State_Selected)
+            PaintWizardSelection(*P, r, listColour);
+        else
+            P->fillRect(r, listColour);
         const QImage icon = Index.data(kWizardIconRole).value<QImage>();
         const int iconSize = 20;
         const QRect iconRect(r.left() + 6, r.top() + (r.height() - iconSize) / 2, iconSize, iconSize);
@@ -351,7 +345,6 @@ void TFormWizard::ListBoxFoldersClick() {
         FListedTemplates.push_back(hold);
         BrowserTemplates->Add(thumb);
     }
-    BrowserTemplates->InnerBorderColor = BrowserTemplates->InnerBorderColor;
     if (BrowserTemplates->Count() > 0) {
         ModifiedWizard = true;
         ModifiedSelectTemplate = true;
@@ -589,6 +582,9 @@ bool TFormWizard::StartLoadTempSlideShow() {
     progress.setWindowTitle(QStringLiteral("Загрузка..."));
     progress.LabelTitle->setText(QStringLiteral("Загрузка..."));
     progress.OnProgressEvent = [this](TFormProgress* Sender) { LoadTempProjectEvent(Sender); };
+    // A download holds the dialog's stop flag and bar: Cancel stops it, and
+    // the dialog goes only when the download has ended.
+    progress.CancelClosesDialog = false;
     const bool loaded = progress.exec() == 1;
     if (!loaded) return false;
     RecommendedCount = 0;
@@ -607,7 +603,7 @@ void TFormWizard::LoadTempProjectEvent(TFormProgress* Sender) {
         Sender->SetModalResult(2);
     };
     TTemplateInfoHold* hold = SelectedTemplate();
-    if (!hold) {
+    if (!hold || Sender->Stop) {
         fail();
         return;
     }
@@ -637,7 +633,7 @@ void TFormWizard::LoadTempProjectEvent(TFormProgress* Sender) {
         fail();
         return;
     }
-    Sender->SetPosition(downloaded ? 100 : 100);
+    Sender->SetPosition(100);
     CountSlides = 0;
     TotalSlideShowDuration = 0;
     SlideShowImagesInfo.clear();
@@ -672,9 +668,10 @@ void TFormWizard::GetInfoForTemplate(bool OnlyInfo) {
         BrowserPhotos2->UpdatedRects = false;
         BrowserPhotos2->update();
     } else {
+        // The files the generation will be given (empty places included), so
+        // the music page shows the length of the show that will be made.
         QStringList files;
-        for (int i = 0; i < BrowserPhotos2->ImageCount(); ++i)
-            if (const TSlidesImageView* slot = BrowserPhotos2->GetImages(i)) files << slot->FileName;
+        GetSelectedFiles(files, nullptr);
         const bool withFiles = !files.isEmpty() && ActivePage() != PageTemplatesIndex;
         ActionsTemplates->PlanShowFromTemplate(TempSlideShow.get(), TempSettings.get(),
                                                withFiles ? &files : nullptr, plan);

@@ -45,12 +45,15 @@ void TWizardFindFaces::CheckThreadFindFaces() {
 
 void TWizardFindFaces::LoadThreadFindFacesParams() {
     if (!mCheckBox) return;
+    // Face recognition is on until the user switches it off.
+    bool on = true;
     try {
         TRegistry registry;
         if (OpenSharedSettingsKey(&registry) && registry.ValueExists(kFindFacesValue))
-            mCheckBox->setChecked(registry.ReadBool(kFindFacesValue));
+            on = registry.ReadBool(kFindFacesValue);
     } catch (...) {
     }
+    mCheckBox->setChecked(on);
 }
 
 void TWizardFindFaces::SaveThreadFindFacesParams() {

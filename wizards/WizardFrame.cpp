@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWindowStateChangeEvent>
@@ -114,4 +116,12 @@ void FollowWizardPlayerSize(QWidget* Panel) {
         const QWidget* area = Panel->parentWidget();
         host.PlayerResized(area ? area->size() : Panel->size());
     });
+}
+
+void PaintWizardSelection(QPainter& P, const QRect& Row, const QColor& ListColour) {
+    const bool light = ListColour == QColor(Qt::white);
+    QLinearGradient g(Row.topLeft(), Row.bottomLeft());
+    g.setColorAt(0, light ? QColor(0x9A, 0xEA, 0xFD) : QColor(0xFF, 0xE8, 0x90));
+    g.setColorAt(1, light ? QColor(0x48, 0x9D, 0xF2) : QColor(0xF5, 0xA0, 0x50));
+    P.fillRect(Row, g);
 }

@@ -10,7 +10,10 @@
 class QEvent;
 class QHBoxLayout;
 class QLabel;
+class QColor;
+class QPainter;
 class QPushButton;
+class QRect;
 class QStackedWidget;
 class QWidget;
 
@@ -46,3 +49,6 @@ void RefreshHostBeforeWizardFinish(int Result);
 // shown, the player's area laid out again) tells the host's preview through
 // WizardPreview().PlayerResized, so the output does not stay at the old size.
 void FollowWizardPlayerSize(QWidget* Panel);
+// A selected row of a wizard's list: a vertical gradient, blue on a white
+// list, orange on any other list colour.
+void PaintWizardSelection(QPainter& P, const QRect& Row, const QColor& ListColour);

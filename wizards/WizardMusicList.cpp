@@ -6,6 +6,7 @@
 #include "DlgCutMusic.h"
 #include "DlgFaders.h"
 #include "DlgMusicLibrary.h"
+#include "FormWizard.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MusicTrackRow.h"
@@ -199,7 +200,13 @@ bool TWizardMusicList::AddFiles(const QStringList& Files, const QStringList& Tit
     return added > 0;
 }
 
+void TWizardMusicList::stopPreview() {
+    // Music is chosen (and listened to) with the show's preview silent.
+    if (WizardPreview().Stop) WizardPreview().Stop();
+}
+
 void TWizardMusicList::AddFromCatalogue() {
+    stopPreview();
     StopListening();
     QStringList files, titles;
     if (!ShowCatalogue || ShowCatalogue(files, titles) != 1) return;
@@ -207,6 +214,7 @@ void TWizardMusicList::AddFromCatalogue() {
 }
 
 void TWizardMusicList::AddFromFiles() {
+    stopPreview();
     StopListening();
     const QStringList files = OpenMusicFiles ? OpenMusicFiles() : QStringList();
     AddFiles(files, {});

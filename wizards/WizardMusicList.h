@@ -98,6 +98,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The host's show preview (WizardPreview()) stops.
+    void stopPreview();
     void modified();
     int ask(const QString& Text, int Flags);
     void layoutBox();

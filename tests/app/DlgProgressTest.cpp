@@ -1,6 +1,7 @@
 // The progress dialog: the job runs once after the window became active,
-// Cancel stops a polling job, a second showing starts afresh, the
-// percentage label, and a job that throws.
+// Cancel stops a polling job (or, for a worker's dialog, leaves the closing
+// to the worker), a second showing starts afresh, the percentage label, and
+// a job that throws.
 #include "DlgProgress.h"
 
 #include "Exception.h"
@@ -84,6 +85,37 @@ TEST(DlgProgress, CancelSetsStopForAPollingJobAndGivesTwo) {
     EXPECT_EQ(data.IsStop, &dialog.Stop);
     EXPECT_EQ(data.ProgressBar, static_cast<TProgressBarIntf*>(&dialog));
     EXPECT_EQ(data.MinProgress, 20);
+}
+
+// A job whose worker holds the dialog's stop flag and bar: Cancel (the
+// button or Esc) only sets Stop, and the dialog stays until the worker,
+// having let go, ends it.
+TEST(DlgProgress, CancelCanLeaveClosingToTheWorker) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "the button");
+        TFormProgress dialog;
+        dialog.CancelClosesDialog = false;
+        bool openAfterCancel = false;
+        QTimer worker;
+        worker.setInterval(10);
+        QObject::connect(&worker, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.Stop) return;
+            worker.stop();
+            dialog.SetModalResult(2);
+        });
+        dialog.OnProgressEvent = [&](TFormProgress* sender) {
+            worker.start();
+            QTimer::singleShot(0, sender, [&, sender] {
+                if (escape)
+                    QTest::keyClick(sender, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(sender->ButtonCancel, Qt::LeftButton);
+                openAfterCancel = sender->isVisible() && !sender->ButtonCancel->isEnabled();
+            });
+        };
+        EXPECT_EQ(dialog.exec(), 2);
+        EXPECT_TRUE(openAfterCancel);
+    }
 }
 
 TEST(DlgProgress, PercentageLabelFollowsTheBar) {

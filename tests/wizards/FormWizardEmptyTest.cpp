@@ -18,6 +18,7 @@
 #include "FormWizard.h"
 #include "Geometry32.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "LocalHttpServer.h"
 #include "MessageAnswer.h"
@@ -40,9 +41,11 @@
 #include "WebLinks.h"
 #include "WizardMusicList.h"
 #include "WizardPhotoOrder.h"
+#include "WizardPreviewRecorder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -50,9 +53,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -744,6 +750,75 @@ TEST_F(WizardEmptyFlow, TheFinishButtonsRefreshTheHostBeforeClosing) {
     WizardPreview() = TWizardPreviewLinks();
 }
 
+// A playing preview stops on Next on the titles page, on Back and on
+// closing the wizard; one that does not play is left as it is.
+TEST_F(WizardEmptyFlow, APlayingPreviewStopsOnNextBackAndClosing) {
+    wizardtest::TWizardPreviewRecorder preview;
+    WizardPreview() = preview.Links();
+    const auto restore = qScopeGuard([] { WizardPreview() = TWizardPreviewLinks(); });
+    wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
+    wizard->show();
+    struct Case {
+        const char* Name;
+        QPushButton* Button;
+        bool Playing;
+    };
+    const Case cases[] = {
+        {"Next on the titles page", wizard->ButtonNext, true},
+        {"Back", wizard->ButtonBack, true},
+        {"Back, not playing", wizard->ButtonBack, false},
+        {"Cancel", wizard->ButtonCancel, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
+        wizard->UpdateComponents(true);
+        preview.Playing = c.Playing;
+        preview.Calls.clear();
+        QTest::mouseClick(c.Button, Qt::LeftButton);
+        EXPECT_EQ(preview.Calls.contains(QStringLiteral("Stop")), c.Playing);
+        EXPECT_FALSE(preview.Playing);
+    }
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(wizard->result(), 2);
+}
+
+// "Посмотреть видеоурок" shows while a site address is set and opens the
+// site's page about this wizard.
+TEST_F(WizardEmptyFlow, TheLessonLinkOpensTheWizardsPage) {
+    EXPECT_TRUE(wizard->ButtonVideoLesson->isHidden()) << "no site address";
+    const auto links = CurrentWebLinks();
+    const auto shellOpen = WizardShellOpen();
+    const auto restore = qScopeGuard([&] {
+        SetWebLinks(*links);
+        WizardShellOpen() = shellOpen;
+    });
+    QStringList opened;
+    WizardShellOpen() = [&opened](const QString& Url) {
+        opened << Url;
+        return true;
+    };
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    make();
+    wizard->show();
+    ASSERT_TRUE(wizard->ButtonVideoLesson->isVisible());
+    QTest::mouseClick(wizard->ButtonVideoLesson, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("http://127.0.0.1/"))) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("construct-slideshow"))) << opened[0].toStdString();
+}
+
+// The colour dialog's custom colours of one wizard are there in the next:
+// saved when it goes, loaded when it is made.
+TEST_F(WizardEmptyFlow, CustomColoursLastFromOneWizardToTheNext) {
+    const QColor kept(0x12, 0x80, 0xC4);
+    QColorDialog::setCustomColor(3, kept);
+    wizard.reset();
+    QColorDialog::setCustomColor(3, Qt::white);
+    make();
+    EXPECT_EQ(QColorDialog::customColor(3), kept);
+}
+
 // Minimising the wizard takes the program's other shown windows down with it.
 TEST_F(WizardEmptyFlow, MinimisingTheWizardMinimisesTheProgram) {
     QWidget host, other;
@@ -861,39 +936,55 @@ TEST_F(WizardEmptyGeneration, LeavingTheParametersPageMakesThePlannedShow) {
 
 // Every page at the window's minimum and default size.
 TEST_F(WizardEmptyFlow, Screenshots) {
-    wizard->show();
-    wizard->ButtonNextClick();
-    for (const char* n : {"a", "b", "c"})
-        wizard->AddPhoto(-1, false,
-                         picture(QLatin1String(n) + QStringLiteral(".png"), 160, 100 + 20 * (n[0] - 'a')));
-    // On to the music page as a user goes, which plans the show for the photos.
-    wizard->ButtonNextClick();
-    wizard->BrowserPhotos->SetSelectedIndex(1);
-    static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
-    for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
-        wizard->resize(size);
-        for (int page = 0; page < 6; ++page) {
-            wizard->SetActivePage(page);
-            wizard->UpdateComponents(true);
-            // The screen shows the page once it matches the window's own
-            // drawing nearly everywhere (a few probes alone matched the
-            // previous page's stale picture where the pages look alike). The
-            // player panel shows what the renderer handed it, not its own drawing.
-            const QRect player = wizard->PanelPlayer->isVisible()
-                                     ? QRect(wizard->PanelPlayer->mapTo(wizard.get(), QPoint(0, 0)),
-                                             wizard->PanelPlayer->size())
-                                     : QRect();
-            const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& Screen) {
-                if (wizard->PageControl->currentIndex() != page || wizard->width() != size.width())
-                    return false;
-                return wizardEmptyScreenMatches(wizard->grab().toImage(), Screen, player);
-            });
-            EXPECT_TRUE(wizardEmptyScreenMatches(wizard->grab().toImage(), shot, player))
-                << pages[page] << " " << size.width();
-            EXPECT_TRUE(wctest::saveScreenshot(
-                shot,
-                QStringLiteral("FormWizardEmpty-%1-%2").arg(QLatin1String(pages[page])).arg(size.width())));
+    // With a site address the bottom row shows the lesson link.
+    const auto links = CurrentWebLinks();
+    const auto restore = qScopeGuard([&] { SetWebLinks(*links); });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    for (const int language : {0, 2}) {
+        // The wizard as a user of that language sees it (translated when made).
+        wctest::LanguageScope scope(language);
+        const QString code = GetLangCode().toLower();
+        SCOPED_TRACE(code.toStdString());
+        make();
+        ASSERT_FALSE(wizard->ButtonVideoLesson->text().contains(
+            QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))))
+            << wizard->ButtonVideoLesson->text().toStdString();
+        wizard->show();
+        wizard->ButtonNextClick();
+        for (const char* n : {"a", "b", "c"})
+            wizard->AddPhoto(
+                -1, false, picture(QLatin1String(n) + QStringLiteral(".png"), 160, 100 + 20 * (n[0] - 'a')));
+        // On to the music page as a user goes, which plans the show for the photos.
+        wizard->ButtonNextClick();
+        wizard->BrowserPhotos->SetSelectedIndex(1);
+        static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
+        for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
+            wizard->resize(size);
+            for (int page = 0; page < 6; ++page) {
+                wizard->SetActivePage(page);
+                wizard->UpdateComponents(true);
+                // The screen shows the page once it matches the window's own
+                // drawing nearly everywhere (a few probes alone matched the
+                // previous page's stale picture where the pages look alike). The
+                // player panel shows what the renderer handed it, not its own drawing.
+                const QRect player = wizard->PanelPlayer->isVisible()
+                                         ? QRect(wizard->PanelPlayer->mapTo(wizard.get(), QPoint(0, 0)),
+                                                 wizard->PanelPlayer->size())
+                                         : QRect();
+                const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& Screen) {
+                    if (wizard->PageControl->currentIndex() != page || wizard->width() != size.width())
+                        return false;
+                    return wizardEmptyScreenMatches(wizard->grab().toImage(), Screen, player);
+                });
+                EXPECT_TRUE(wizardEmptyScreenMatches(wizard->grab().toImage(), shot, player))
+                    << pages[page] << " " << size.width();
+                EXPECT_TRUE(wizard->ButtonVideoLesson->isVisible());
+                EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FormWizardEmpty-%1-%2-%3")
+                                                             .arg(code, QLatin1String(pages[page]))
+                                                             .arg(size.width())));
+            }
         }
+        wizard.reset();
     }
 }
 

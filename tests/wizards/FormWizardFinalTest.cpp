@@ -11,6 +11,7 @@
 #include "DetachedSlideContainer.h"
 #include "FormPanelSlideText.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "Localization.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
@@ -242,8 +243,13 @@ TEST_F(FormWizardFinal, TextPanelsForTheSlidesWithTexts) {
     ASSERT_FALSE(panels.isEmpty());
     ASSERT_FALSE(panels[0]->Editors().isEmpty());
     bar.clear();
+    calls.clear();
     panels[0]->Editors()[0]->setFocus();
     EXPECT_TRUE(wctest::waitFor([&] { return !bar.empty(); }));
+    // Paused, moved, and settled there as at the end of a drag of the bar.
+    EXPECT_TRUE(calls.contains(QStringLiteral("Pause")));
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.last(), QStringLiteral("BarEnd"));
 
     // Generated again without texts: no panels, no box (the old show outlives its panels).
     std::unique_ptr<TSlideContainer> old = std::move(SlideContainer);
@@ -278,6 +284,15 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     wizard->Player.ButtonStop->click();
     EXPECT_FALSE(playing);
     EXPECT_TRUE(wizard->Player.Image32Preview->isVisible());
+    // Back pauses the preview and goes back without undoing the show.
+    playing = true;
+    calls.clear();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
+    EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageMusicIndex);
+    EXPECT_TRUE(calls.contains(QStringLiteral("Pause")));
+    playing = false;
+    wizard->SetActivePage(TFormWizard::PageTitlesAndPreviewIndex);
+    wizard->UpdateComponents();
     wizard->ButtonNext->click();
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageFinishIndex) << "dismissed: no reminder";
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
@@ -303,37 +318,47 @@ TEST_F(FormWizardFinal, ScreenshotsOfEveryPage) {
     setWizardTestSlides(*SlideContainer, {5, 5, 5});
     addWizardTestText(*SlideContainer->Get(0), QStringLiteral("Our trip\nSummer"));
     addWizardTestText(*SlideContainer->Get(1), QStringLiteral("The sea"));
-    generated({5, 5, 5});
-    QImage still(640, 360, QImage::Format_RGB32);
-    still.fill(QColor(40, 90, 160));
-    wizard->Player.Image32Preview->setPixmap(QPixmap::fromImage(still));
-    wizard->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
-    const QSize sizes[] = {wizard->minimumSize(), QSize(1000, 700)};
-    const char* names[] = {"min", "default"};
-    const QWidget* checks[] = {wizard->ListBoxFolders, wizard->BrowserPhotos2, wizard->MusicBox,
-                               wizard->TrackBarSlideTime, wizard->ButtonFinish2};
-    for (int page = 0; page < 5; ++page)
-        for (int s = 0; s < 2; ++s) {
-            wizard->resize(sizes[s]);
-            wizard->SetActivePage(page);
-            wizard->UpdateComponents();
-            const QWidget* check = checks[page];
-            // On screen as the window draws itself now (page and size).
-            const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& im) {
-                if (im.size() != wizard->size() || !check->isVisible()) return false;
-                const QImage own = wizard->grab().toImage();
-                const QPoint points[] = {check->mapTo(wizard.get(), check->rect().center()),
-                                         wizard->ButtonClose->mapTo(wizard.get(), QPoint(4, 4)),
-                                         QPoint(im.width() - 4, im.height() - 4)};
-                for (const QPoint& p : points)
-                    if (!im.rect().contains(p) || im.pixel(p) != own.pixel(p)) return false;
-                return true;
-            });
-            EXPECT_FALSE(check->visibleRegion().isEmpty());
-            EXPECT_TRUE(check->geometry().right() <= check->parentWidget()->width());
-            wctest::saveScreenshot(shot, QStringLiteral("FormWizard-page%1-%2").arg(page + 1).arg(names[s]));
-        }
+    for (const int language : {0, 2}) {
+        // The wizard as a user of that language sees it (translated when made).
+        wctest::LanguageScope scope(language);
+        const QString code = GetLangCode().toLower();
+        SCOPED_TRACE(code.toStdString());
+        wizard = std::make_unique<TFormWizard>();
+        setWizardTestSlides(*wizard->TempSlideShow, {5, 5, 5, 8});
+        generated({5, 5, 5});
+        QImage still(640, 360, QImage::Format_RGB32);
+        still.fill(QColor(40, 90, 160));
+        wizard->Player.Image32Preview->setPixmap(QPixmap::fromImage(still));
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+        const QSize sizes[] = {wizard->minimumSize(), QSize(1000, 700)};
+        const char* names[] = {"min", "default"};
+        const QWidget* checks[] = {wizard->ListBoxFolders, wizard->BrowserPhotos2, wizard->MusicBox,
+                                   wizard->TrackBarSlideTime, wizard->ButtonFinish2};
+        for (int page = 0; page < 5; ++page)
+            for (int s = 0; s < 2; ++s) {
+                wizard->resize(sizes[s]);
+                wizard->SetActivePage(page);
+                wizard->UpdateComponents();
+                const QWidget* check = checks[page];
+                // On screen as the window draws itself now (page and size).
+                const QImage shot = wctest::grabWhen(*wizard, [&](const QImage& im) {
+                    if (im.size() != wizard->size() || !check->isVisible()) return false;
+                    const QImage own = wizard->grab().toImage();
+                    const QPoint points[] = {check->mapTo(wizard.get(), check->rect().center()),
+                                             wizard->ButtonClose->mapTo(wizard.get(), QPoint(4, 4)),
+                                             QPoint(im.width() - 4, im.height() - 4)};
+                    for (const QPoint& p : points)
+                        if (!im.rect().contains(p) || im.pixel(p) != own.pixel(p)) return false;
+                    return true;
+                });
+                EXPECT_FALSE(check->visibleRegion().isEmpty());
+                EXPECT_TRUE(check->geometry().right() <= check->parentWidget()->width());
+                wctest::saveScreenshot(
+                    shot, QStringLiteral("FormWizard-%1-page%2-%3").arg(code).arg(page + 1).arg(names[s]));
+            }
+        wizard.reset();
+    }
 }
 
 TEST(FormWizardLinks, ContentTypeTextRoundTripsAndTheNewTemplatesPageComesFromTheSettings) {

@@ -12,6 +12,7 @@
 #include "ActionsShowTemplates.h"
 #include "BackgroundData.h"
 #include "DetachedSlideContainer.h"
+#include "DlgProgress.h"
 #include "EffectsAndCropData.h"
 #include "FormPanelSlideText.h"
 #include "FormTemplateSelectRatio.h"
@@ -37,6 +38,7 @@
 #include "VeyTemplatesUtils.h"
 #include "Waiting.h"
 #include "WebLinks.h"
+#include "WizardMusicList.h"
 
 #include "../engine/render/SceneThreadFixture.h"
 
@@ -276,6 +278,50 @@ TEST_F(FormWizardRoad, ATemplateOnlyDescribedIsDownloadedFromTheSiteAddress) {
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/ShowTemplate.tmpfs")).isFile());
 }
 
+// Cancel while the template's package is on its way: the "Загрузка..." dialog
+// stays (the transfer holds its stop flag and bar) until the transfer has
+// ended, then goes without a message; nothing is left in the template's
+// folder and the wizard stays on the templates page.
+TEST_F(FormWizardRoad, CancellingADownloadKeepsItsDialogUntilTheTransferEnds) {
+    const QString folder = shows + QStringLiteral("Travel/Memories");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"Info.txt", "Preview.jpg"})
+        ASSERT_TRUE(QFile::copy(shippedMemories() + QLatin1Char('/') + QLatin1String(name),
+                                folder + QLatin1Char('/') + QLatin1String(name)));
+    wctest::FileSite site;
+    wctest::LocalHttpServer server([&site](const wctest::HttpRequest& R) { return site.answer(R); });
+    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
+    const QString url = WebLink(TWebLink::BuiltInTemplates) + QStringLiteral("bronze/") +
+                        ShowTemplatePackageName(QStringLiteral("WCS10001"), QStringLiteral("BRONZE")) +
+                        QStringLiteral(".dat");
+    site.set(QUrl(url).path().toUtf8(), QByteArray(4096, 'x'));
+    // The server holds the request: the transfer runs until Cancel stops it.
+    site.hold = true;
+    bool cancelled = false, openAfterCancel = false, buttonOffAfterCancel = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<TFormProgress*>(QApplication::activeModalWidget());
+        if (!progress || !site.held.load()) return;
+        cancel.stop();
+        QTest::mouseClick(progress->ButtonCancel, Qt::LeftButton);
+        cancelled = true;
+        openAfterCancel = progress->isVisible();
+        buttonOffAfterCancel = !progress->ButtonCancel->isEnabled();
+    });
+    cancel.start();
+    EXPECT_EQ(runWizard(QStringLiteral("WCS10001"), TFormWizard::PageTemplatesIndex, [](TFormWizard&) {}), 2);
+    site.hold = false;
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(openAfterCancel) << "the dialog went while the transfer still held it";
+    EXPECT_TRUE(buttonOffAfterCancel);
+    EXPECT_EQ(reached, TFormWizard::PageTemplatesIndex);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2)
+        << QDir(folder).entryList().join(' ').toStdString();
+}
+
 // The whole road through the controller: the shipped template opened by its
 // ID, five photos added, the empty places confirmed, the music page passed,
 // the show generated, a caption typed and the pace set to 4 s, then Finish.
@@ -294,6 +340,9 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
     int pageAfterPhotos = -1, pageAfterMusic = -1, pageAfterTexts = -1;
     bool captionInShow = false, previewCreated = false, captionHidden = false;
     double defaultTime = 0, moment = -1, movedTo = -2;
+    // The music page's plan and the show the generation then made.
+    int plannedSlides = -1, madeSlides = -2;
+    double plannedLength = -1, madeLength = -2;
     QImage withCaption, withCaptionAgain, withoutCaption;
     std::vector<double> generated;
     TFormWizard* finished = nullptr;
@@ -308,9 +357,13 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
             W.ButtonNext->click();
             pageAfterPhotos = W.ActivePage();
             if (pageAfterPhotos != TFormWizard::PageMusicIndex) return;
+            plannedSlides = W.CountSlides;
+            plannedLength = W.MusicBox->TotalSlideShowDuration;
             W.ButtonNext->click();
             pageAfterMusic = W.ActivePage();
             if (pageAfterMusic != TFormWizard::PageTitlesAndPreviewIndex) return;
+            madeSlides = SlideContainer->Count();
+            madeLength = SlideContainer->mAllTime;
             // The first one-line caption (the title slide's text has two lines: a memo).
             TFormPanelSlideText* panel = nullptr;
             QLineEdit* edit = nullptr;
@@ -372,6 +425,10 @@ TEST_F(FormWizardRoad, FivePhotosACaptionAndPaceFourReachTheProject) {
     EXPECT_EQ(reached, TFormWizard::PageImagesIndex) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pageAfterPhotos, TFormWizard::PageMusicIndex);
     EXPECT_EQ(pageAfterMusic, TFormWizard::PageTitlesAndPreviewIndex);
+    // The music page showed the length of the show the generation made (its
+    // empty places filled as the generation fills them).
+    EXPECT_EQ(plannedSlides, madeSlides);
+    EXPECT_NEAR(plannedLength, madeLength, 0.05);
     EXPECT_TRUE(captionInShow);
     EXPECT_EQ(pageAfterTexts, TFormWizard::PageFinishIndex);
     EXPECT_NE(finished, nullptr);

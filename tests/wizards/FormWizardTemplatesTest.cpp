@@ -123,6 +123,42 @@ TEST_F(FormWizardTemplates, CategoryListTextsPicturesAndSeparators) {
         << "a category without Icon.png shows the folder picture";
 }
 
+// The selected category wears the blue gradient on a white list and the
+// orange one on any other list colour, whether or not the list has the focus.
+TEST_F(FormWizardTemplates, TheSelectedCategorysGradientFollowsTheListsColour) {
+    QListWidget& list = *wizard->ListBoxFolders;
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    list.setCurrentRow(2);
+    wizard->EditSearch->setFocus();
+    struct Case {
+        QColor List, Top, Bottom;
+    };
+    const Case cases[] = {
+        {Qt::white, QColor(0x9A, 0xEA, 0xFD), QColor(0x48, 0x9D, 0xF2)},
+        {QColor(0x30, 0x30, 0x30), QColor(0xFF, 0xE8, 0x90), QColor(0xF5, 0xA0, 0x50)},
+    };
+    const auto near = [](QColor A, QColor B) {
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) <
+               24;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.List.name().toStdString());
+        QPalette palette = list.palette();
+        palette.setColor(QPalette::Base, c.List);
+        list.setPalette(palette);
+        ASSERT_FALSE(list.hasFocus());
+        const QImage shot = list.viewport()->grab().toImage();
+        const QRect row = list.visualItemRect(list.item(2));
+        EXPECT_TRUE(near(shot.pixelColor(row.right() - 4, row.top()), c.Top))
+            << shot.pixelColor(row.right() - 4, row.top()).name().toStdString();
+        EXPECT_TRUE(near(shot.pixelColor(row.right() - 4, row.bottom()), c.Bottom))
+            << shot.pixelColor(row.right() - 4, row.bottom()).name().toStdString();
+        const QRect other = list.visualItemRect(list.item(0));
+        EXPECT_EQ(shot.pixelColor(other.right() - 4, other.center().y()), c.List);
+    }
+}
+
 TEST_F(FormWizardTemplates, ListingFollowsCategoryAndProportionFilter) {
     EXPECT_EQ(captions(), (QStringList{"Alps", "Beach", "Mine"})) << "all templates under item 0";
     EXPECT_EQ(wizard->BrowserTemplates->SelectedIndex(), 0);

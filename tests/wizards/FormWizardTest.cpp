@@ -9,7 +9,9 @@
 #include "DlgCropPhoto.h"
 #include "InterfaceTexts.h"
 #include "MessageAnswer.h"
+#include "Registry.h"
 #include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
 #include "SlideTemplates.h"
 #include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
@@ -18,6 +20,7 @@
 #include "WizardMusicList.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -39,6 +42,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         WizardShowsFolderOverride() = dir.filePath(QStringLiteral("Shows"));
+        make();
+    }
+    // A new wizard on the photos page of the fixture's template.
+    void make() {
+        wizard.reset();
         wizard = std::make_unique<TFormWizard>();
         TSlidesImageViewer& strip = *wizard->BrowserPhotos2;
         strip.SetFirstSlideImagesInfo(templateSlide(1, 1));
@@ -122,6 +130,33 @@ TEST_F(FormWizardPhotos, DoubleClickOnAFilledSlotReplacesItAndFillsTheNextEmptyO
     EXPECT_EQ(fileAt(3), QStringLiteral("c.png"));
     EXPECT_EQ(fileAt(4), QStringLiteral("z.png"));
     EXPECT_TRUE(wizard->ModifiedWizard);
+}
+
+// Face recognition is on for a user who never chose (the search starts
+// with the first photo and the strip marks it); switching it off is kept
+// for the next wizard.
+TEST_F(FormWizardPhotos, FaceRecognitionIsOnUntilTheUserSwitchesItOff) {
+    const QString value = QStringLiteral("FormWizardFindFaces");
+    {
+        TRegistry registry;
+        ASSERT_TRUE(OpenSharedSettingsKey(&registry));
+        registry.DeleteValue(value);
+    }
+    make();
+    wizard->show();
+    EXPECT_TRUE(wizard->CheckBoxFindFaces->isChecked());
+    wizard->SelectPhotoFiles = [this] { return QStringList{picture(QStringLiteral("face.png"), 40, 30)}; };
+    QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
+    ASSERT_EQ(filled(), QStringList{QStringLiteral("face.png")});
+    EXPECT_TRUE(strip().ShowFindFacesIcon) << "the search runs";
+    QTest::mouseClick(wizard->CheckBoxFindFaces, Qt::LeftButton);
+    EXPECT_FALSE(wizard->CheckBoxFindFaces->isChecked());
+    EXPECT_FALSE(strip().ShowFindFacesIcon);
+    make();
+    EXPECT_FALSE(wizard->CheckBoxFindFaces->isChecked()) << "the user's choice is kept";
+    QTest::mouseClick(wizard->CheckBoxFindFaces, Qt::LeftButton);
+    make();
+    EXPECT_TRUE(wizard->CheckBoxFindFaces->isChecked());
 }
 
 // Sizes are 64-bit: a (sparse) file of 3 GB sorts as the largest, not as the

@@ -353,6 +353,7 @@ TEST_F(ShowGeneration, TheWizardsResultDecidesWhatFollows) {
         {"no frame made: the wizard's result", false, 10, 0, 10, false},
         {"cancelled", false, 2, 0, 2, false},
         {"empty: a show made", true, 1, 3, 1, false},
+        {"empty: a show made, the video to be saved", true, 10, 3, 1, true},
         {"empty: cancelled", true, 0, 0, 2, false},
     };
     QStringList messages;

@@ -140,6 +140,7 @@ TEST_F(ShowTemplatesDownload, FailuresShowTheirMessageAndCancelTheDialog) {
     progress.Stop = true;
     site.hold = false;
     ASSERT_TRUE(wctest::waitFor([&] { return actions->DownloadProgress() == nullptr; }));
+    EXPECT_EQ(progress.result(), int(QDialog::Rejected)) << "the dialog that waited for the transfer closes";
     EXPECT_EQ(messages, QStringList());
     EXPECT_EQ(wizard.Loaded, nullptr);
     EXPECT_EQ(server.requests().size(), 2u);

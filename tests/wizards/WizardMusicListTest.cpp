@@ -16,12 +16,14 @@
 #include "TimeLineModel.h"
 #include "VeyMessageDialog.h"
 #include "Waiting.h"
+#include "WizardPreviewRecorder.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTest>
 
@@ -110,6 +112,29 @@ TEST_F(WizardMusic, FilesThatDoNotOpenAreNamedAndTheOthersAdded) {
     box->AddFromFiles();
     ASSERT_EQ(tracks.Count(), 3);
     EXPECT_TRUE(tracks.GetTrack(2)->Title.isEmpty());
+}
+
+// Choosing music, from a file or the catalogue, first stops the show's preview.
+TEST_F(WizardMusic, AddingMusicStopsTheShowsPreview) {
+    wizardtest::TWizardPreviewRecorder preview;
+    WizardPreview() = preview.Links();
+    const auto restore = qScopeGuard([] { WizardPreview() = TWizardPreviewLinks(); });
+    box->OpenMusicFiles = [] { return QStringList{file("a.wav")}; };
+    box->ShowCatalogue = [](QStringList& Files, QStringList&) {
+        Files = {file("b.wav")};
+        return 1;
+    };
+    box->show();
+    for (QPushButton* button : {box->ButtonAddMusicFromFile, box->ButtonMusicLibrary}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        preview.Playing = true;
+        preview.Calls.clear();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(preview.Calls, QStringList{QStringLiteral("Stop")});
+        EXPECT_FALSE(preview.Playing);
+    }
+    EXPECT_EQ(tracks.Count(), 2);
 }
 
 TEST_F(WizardMusic, TemplateTracksAreNamedAfterTheTemplate) {

@@ -36,6 +36,7 @@ struct TWizardPreviewRecorder {
         links.BarPosition = [this] { return BarPosition; };
         links.BarMaximum = [] { return 100000; };
         links.BarChange = [this](int Position) { Bar.push_back(Position); };
+        links.BarEnd = [this] { Calls << QStringLiteral("BarEnd"); };
         links.UpdatePreviewSlides = [this] { Calls << QStringLiteral("UpdatePreviewSlides"); };
         links.UpdateTime = [this] { Calls << QStringLiteral("UpdateTime"); };
         return links;

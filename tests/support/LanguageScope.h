@@ -1,0 +1,40 @@
+#pragma once
+// A language for a test's windows: the language file of the program folder
+// loaded and the interface texts read from it, as the program does on a
+// change of language; when the scope ends, no language and the texts as
+// they were before.
+
+#include "InterfaceTexts.h"
+#include "Localization.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wctest {
+
+class LanguageScope {
+public:
+    // Index as LoadLanguage takes it: 0 English, 2 German, ...
+    explicit LanguageScope(int Index) {
+        for (const TInterfaceTextRead& read : InterfaceTextReads)
+            FSaved.push_back(*read.Variable);
+        LoadLanguage(Index);
+        for (const TInterfaceTextRead& read : InterfaceTextReads)
+            *read.Variable =
+                GetLangText(QString::fromLatin1(read.Section), QString::fromLatin1(read.Key), *read.Variable);
+    }
+    ~LanguageScope() {
+        UnloadLanguage();
+        size_t i = 0;
+        for (const TInterfaceTextRead& read : InterfaceTextReads)
+            *read.Variable = FSaved[i++];
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    std::vector<QString> FSaved;
+};
+
+} // namespace wctest
