@@ -137,6 +137,9 @@ TEST_F(FormWizardPhotos, DoubleClickOnAFilledSlotReplacesItAndFillsTheNextEmptyO
 // for the next wizard.
 TEST_F(FormWizardPhotos, FaceRecognitionIsOnUntilTheUserSwitchesItOff) {
     const QString value = QStringLiteral("FormWizardFindFaces");
+    // The fixture's wizard stores its choice when it goes: close it before
+    // the value is removed, so the home's earlier runs decide nothing.
+    wizard.reset();
     {
         TRegistry registry;
         ASSERT_TRUE(OpenSharedSettingsKey(&registry));
