@@ -10,6 +10,7 @@
 #include "MainForm.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
+#include "SlideEditorLink.h"
 #include "TThumbnailGrid.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
@@ -353,6 +354,9 @@ bool TFormWipecrafter::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TFormWipecrafter::TimerOnActivateTimer() {
+    // Not from inside a slide editor's loop (the host's start-up work would
+    // replace the show it edits): the timer keeps running until it has closed.
+    if (OpenSlideEditor()) return;
     TimerOnActivate->stop();
     TimerOnActivate->setProperty("tag", 1);
     if (MainForm && MainForm->TimerOnActivate && MainForm->TimerOnActivate->isActive())
@@ -431,8 +435,15 @@ bool TFormWipecrafter::CheckSaveTemplate(QObject*, const QString& Text) {
     return CheckTransitionName(Text);
 }
 
+void TFormWipecrafter::finishStartup() {
+    if (TimerOnActivate->property("tag").toInt() == 0) TimerOnActivateTimer();
+}
+
 void TFormWipecrafter::ButtonNewClick() {
     if (!TransitionEditorAvailable() || !MainForm) return;
+    // The click that activated the window may come before the start-up work
+    // its activation set off; that work comes first, not later inside the editor.
+    finishStartup();
     if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1)
         refreshAndNotify();
 }
@@ -443,6 +454,7 @@ void TFormWipecrafter::ButtonEditClick() {
         return;
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
+        if (TransitionEditorAvailable()) finishStartup();
         if (TransitionEditorAvailable() &&
             WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, file, false) == 1)
             refreshAndNotify();

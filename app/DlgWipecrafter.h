@@ -84,6 +84,8 @@ public:
     void ButtonVideoClick();
     void ButtonCloseVideoClick();
     void TimerOnActivateTimer();
+    // Runs the first activation's work now when it has not run yet.
+    void finishStartup();
     void FormActivate();
     void FormDeactivate();
 

@@ -41,6 +41,7 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "SlideContainer.h"
+#include "SlideEditorLink.h"
 #include "SourceDataUtils.h"
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
@@ -1268,6 +1269,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::TimerOnActivateTimer() {
+    // The new empty project replaces the show's slides: under an open slide
+    // editor it would free the slide being edited. The timer keeps running
+    // and does it once the editor has closed.
+    if (OpenSlideEditor()) return;
     TimerOnActivate->stop();
     try {
         // The first activation comes after the first show: a backup restored

@@ -157,12 +157,13 @@ function(wc_add_test source)
     # Test code needs no -O2: -O1 compiles it a sixth faster (the libraries
     # under test keep the build's own level).
     set(test_opt $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
-    # The sanitizer builds build only what their suites need: the pure suites,
-    # or the suites WC_ONLY_TESTS names (a GUI suite too, when named).
+    # The sanitizer builds build only what their suites need: the pure suites
+    # and the GUI suites WC_SANITIZE_GUI_TESTS names, or the suites
+    # WC_ONLY_TESTS names (a GUI suite too, when named).
     if(WC_ONLY_TESTS)
         set(left_out NOT name IN_LIST WC_ONLY_TESTS)
     else()
-        set(left_out WC_SANITIZE AND NOT ARG_PURE)
+        set(left_out WC_SANITIZE AND NOT ARG_PURE AND NOT name IN_LIST WC_SANITIZE_GUI_TESTS)
     endif()
     if(${left_out})
         add_library(${name} OBJECT EXCLUDE_FROM_ALL ${source})

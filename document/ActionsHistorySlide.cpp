@@ -115,7 +115,7 @@ THistoryManager::~THistoryManager() = default;
 
 void THistoryManager::Clear() {
     ClearLadder();
-    FSlide = nullptr;
+    FSlideLookup = nullptr;
     FOwnerForm = nullptr;
 }
 
@@ -123,7 +123,7 @@ void THistoryManager::AddRecord() {
     if (IsLocked()) return;
     DropRedoTail();
     auto record = std::make_unique<THistoryRecord>();
-    record->FillFromSlide(FGpuNum, FSlide, FOwnerForm);
+    record->FillFromSlide(FGpuNum, Slide(), FOwnerForm);
     Append(std::move(record), 0);
 }
 
@@ -136,16 +136,16 @@ void THistoryManager::AddRecord(std::unique_ptr<THistoryRecord> Record) {
 std::unique_ptr<THistoryRecord> THistoryManager::CreateRecord() {
     if (IsLocked()) return nullptr;
     auto record = std::make_unique<THistoryRecord>();
-    record->FillFromSlide(FGpuNum, FSlide, FOwnerForm);
+    record->FillFromSlide(FGpuNum, Slide(), FOwnerForm);
     return record;
 }
 
 void THistoryManager::Undo() {
-    StepBack([this] { AddRecord(); }, [this](THistoryRecord& r) { r.PasteToSlide(FSlide, FOwnerForm); });
+    StepBack([this] { AddRecord(); }, [this](THistoryRecord& r) { r.PasteToSlide(Slide(), FOwnerForm); });
 }
 
 void THistoryManager::Redo() {
-    StepForward([this](THistoryRecord& r) { r.PasteToSlide(FSlide, FOwnerForm); });
+    StepForward([this](THistoryRecord& r) { r.PasteToSlide(Slide(), FOwnerForm); });
 }
 
 // ---- lookups ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TElementDocXML;
@@ -56,8 +57,17 @@ public:
     explicit THistoryManager(uint32_t GpuNum);
     ~THistoryManager();
 
-    TSlide* Slide() const { return FSlide; }
-    void SetSlide(TSlide* Value) { FSlide = Value; }
+    // The slide is looked up at every snapshot and paste, never kept: the
+    // editor binds a lookup of the slide it shows, because the show may be
+    // replaced while the editor is open (a pointer taken at its start would
+    // then name a freed slide).
+    using TSlideLookup = std::function<TSlide*()>;
+    TSlide* Slide() const { return FSlideLookup ? FSlideLookup() : nullptr; }
+    void SetSlideLookup(TSlideLookup Lookup) { FSlideLookup = std::move(Lookup); }
+    // A slide that outlives the history (tests, one-slide tools).
+    void SetSlide(TSlide* Value) {
+        SetSlideLookup(Value ? TSlideLookup([Value] { return Value; }) : TSlideLookup());
+    }
     TSlideEditorLink* OwnerForm() const { return FOwnerForm; }
     void SetOwnerForm(TSlideEditorLink* Value) { FOwnerForm = Value; }
     uint32_t GpuNum() const { return FGpuNum; }
@@ -79,7 +89,7 @@ public:
 
 private:
     uint32_t FGpuNum;
-    TSlide* FSlide = nullptr;
+    TSlideLookup FSlideLookup;
     TSlideEditorLink* FOwnerForm = nullptr;
 };
 

@@ -556,7 +556,7 @@ void TFormEditor::FormCreate() {
     IsModified = PlayOnTrackBar = UpdatingComponents = false;
     MouseArea.LastArrowAdded = 0;
     HistoryManager = std::make_unique<THistoryManager>(1);
-    HistoryManager->SetSlide(GetCurrentSlide());
+    HistoryManager->SetSlideLookup([this] { return GetCurrentSlide(); });
     HistoryManager->SetOwnerForm(this);
     if (ActionsTracking) ActionsTracking->StartEditorSlide();
     TimerPlayPreview->start();

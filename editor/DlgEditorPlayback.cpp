@@ -133,7 +133,7 @@ void TFormEditor::ButtonNextSlideClick(QObject* Sender) {
     ButtonStopClick();
     // Undo never crosses a slide boundary.
     HistoryManager->Clear();
-    HistoryManager->SetSlide(GetCurrentSlide());
+    HistoryManager->SetSlideLookup([this] { return GetCurrentSlide(); });
     HistoryManager->SetOwnerForm(this);
     BackgroundToComponents();
     KeyFrameArea.UpdateKeyFrameBrowser();

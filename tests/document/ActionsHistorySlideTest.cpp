@@ -8,6 +8,7 @@
 #include "Layer.h"
 #include "LayerCamera.h"
 #include "LayerImage.h"
+#include "LayerOrder.h"
 #include "MaskData.h"
 #include "ProjectWriter.h"
 #include "SimploXML.h"
@@ -249,6 +250,24 @@ TEST_F(SlideHistory, AddingALayerUndoesAndRedoesWithItsId) {
     EXPECT_EQ(slide->GetItems(0)->ID, id);
     EXPECT_TRUE(SameText(SlideText(slide), added));
     EXPECT_FALSE(history.RedoActive());
+}
+
+TEST_F(SlideHistory, BoundByLookupItRecordsTheSlideShownAfterTheShowWasReplaced) {
+    // As the editor binds it: the scene's current slide, looked up each time.
+    history.SetSlideLookup([] { return SlideContainer->getCurrentSlide(); });
+    history.AddRecord();
+    // A new project while the editor is open frees the slide the history
+    // started on; the next record and the undo take the one shown now.
+    ClearSlideShow(nullptr, SlideContainer.get());
+    TSlide* shown = SlideContainer->getCurrentSlide();
+    ASSERT_TRUE(shown);
+    slide = shown;
+    editor.Slide = shown;
+    history.AddRecord();
+    addImage();
+    ASSERT_EQ(shown->Count(), 1);
+    history.Undo();
+    EXPECT_EQ(shown->Count(), 0);
 }
 
 TEST_F(SlideHistory, AChangeAfterAnUndoDropsTheRedoRecords) {
