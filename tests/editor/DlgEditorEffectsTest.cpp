@@ -87,7 +87,9 @@ TEST_F(SlideEffects, TheAddLayerButtonPausesThenDropsItsMenuAsDoesTheEffectsButt
         SCOPED_TRACE(c.button->objectName().toStdString());
         QTest::mouseClick(c.button, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return c.menu->isVisible(); }));
-        if (c.pauses) EXPECT_FALSE(e.ButtonPlay->Down()) << "the preview plays on under the menu";
+        if (c.pauses) {
+            EXPECT_FALSE(e.ButtonPlay->Down()) << "the preview plays on under the menu";
+        }
         c.menu->close();
         ASSERT_TRUE(waitFor([&] { return !c.menu->isVisible(); }));
     }

@@ -415,6 +415,11 @@ TEST_F(LanguageWindows, ScreenshotsOfTheEditorsFramesAndContentEditors) {
     };
     langwindows::ForEachEditorWindow([&](QWidget* window, const QString& state) {
         if (!wanted.contains(state)) return;
+        // A docked frame is shown on its own, as a window of its size.
+        if (!window->isWindow()) {
+            window->setParent(nullptr, Qt::Window);
+            window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+        }
         save(window, state + QStringLiteral("-default"));
         const QSize smallest =
             window->minimumSize().isEmpty() ? window->minimumSizeHint() : window->minimumSize();
