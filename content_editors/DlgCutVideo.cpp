@@ -100,11 +100,6 @@ TFormCutVideo::TFormCutVideo(QWidget* Owner) : QDialog(Owner) {
     Controls->SetTrimMode(true, CutBeginEdit, CutEndEdit);
     connect(CutBeginButton, &QToolButton::clicked, this, [this] { Controls->SetCutBeginHere(); });
     connect(CutEndButton, &QToolButton::clicked, this, [this] { Controls->SetCutEndHere(); });
-    for (QLineEdit* edit : {CutBeginEdit, CutEndEdit}) {
-        connect(edit, &QLineEdit::textEdited, this, [this] { Controls->EditsToBar(); });
-        // Leaving an edit shows what the bar accepted.
-        connect(edit, &QLineEdit::editingFinished, this, [this] { Controls->UpdateTimeTexts(); });
-    }
     connect(ButtonSave, &QPushButton::clicked, this, [this] { done(IDOK); });
     connect(ButtonCancel1, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     connect(ButtonAddToShow, &QPushButton::clicked, this, [this] { done(kAddToShowResult); });
@@ -180,6 +175,8 @@ void TFormCutVideo::reject() {
 }
 
 void TFormCutVideo::done(int Result) {
+    // Enter in an edit confirms the window without leaving the edit.
+    if (Result == IDOK) Controls->TakeTypedTimes();
     TimerAutoPlay->stop();
     Player->Pause(true);
     QDialog::done(Result);

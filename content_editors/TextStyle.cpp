@@ -151,7 +151,7 @@ void TTextStyle::LoadFromFile(const QString& FileName) {
     }
 }
 
-void TTextStyle::SaveToFile(const QString& FileName) const {
+bool TTextStyle::SaveToFile(const QString& FileName, QString* Error) const {
     try {
         TProjectFile f;
         f.SetFileName(FileName);
@@ -186,8 +186,13 @@ void TTextStyle::SaveToFile(const QString& FileName) const {
         f.WriteDouble(e, QStringLiteral("FormAnimValue2"), FormAnimTextValue2);
         f.FlushXML();
         f.CloseFile();
+        return true;
+    } catch (const std::exception& e) {
+        if (Error) *Error = ExceptionMessage(e);
     } catch (...) {
+        if (Error) *Error = QStringLiteral("unknown error");
     }
+    return false;
 }
 
 void TTextStyle::ApplyToTextData(TTextData* TextData) const {

@@ -32,8 +32,9 @@ public:
     // read so far and defaults for the rest.
     void LoadFromFile(const QString& FileName);
     // Every element, whatever layer kind the style came from; the old file
-    // survives a failed write. Errors are swallowed.
-    void SaveToFile(const QString& FileName) const;
+    // survives a failed write. False on a failure, whose reason goes to Error
+    // when given.
+    bool SaveToFile(const QString& FileName, QString* Error = nullptr) const;
 
     // Font, font styles, alignment, fill and contour; nothing for null.
     void ApplyToTextData(TTextData* TextData) const;

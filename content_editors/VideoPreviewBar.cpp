@@ -103,8 +103,19 @@ TVideoPreviewBar::TVideoPreviewBar(TMyFFPlayer* Player, QWidget* Parent) : QWidg
 
 void TVideoPreviewBar::SetTrimMode(bool On, QLineEdit* BeginEdit, QLineEdit* EndEdit) {
     FTrimMode = On;
+    for (QLineEdit* edit : {FBeginEdit, FEndEdit})
+        if (edit && edit != BeginEdit && edit != EndEdit) {
+            edit->removeEventFilter(this);
+            disconnect(edit, nullptr, this, nullptr);
+        }
+    for (QLineEdit* edit : {BeginEdit, EndEdit})
+        if (edit && edit != FBeginEdit && edit != FEndEdit) {
+            edit->installEventFilter(this);
+            connect(edit, &QLineEdit::textEdited, this, [this] { FTyped = true; });
+        }
     FBeginEdit = BeginEdit;
     FEndEdit = EndEdit;
+    FTyped = false;
     ProgressBar->SetCutMode(On);
 }
 
@@ -133,6 +144,14 @@ void TVideoPreviewBar::UpdateTimeTexts() {
             const QSignalBlocker quiet(FEndEdit);
             FEndEdit->setText(CutTimeText(bar.CutEnd()));
         }
+        FTyped = false;
+    }
+    UpdateTimeLabels();
+}
+
+void TVideoPreviewBar::UpdateTimeLabels() {
+    const TPosbar& bar = *ProgressBar;
+    if (FTrimMode) {
         const int64_t length = std::min(FPlayer->Duration(), bar.Max());
         DurationLabel1->setText(CAPTION_CUT_VIDEO_TIME_1 + QStringLiteral("   ") +
                                 MsToTimeText(length / 1000, false, true, true));
@@ -162,6 +181,12 @@ void TVideoPreviewBar::EditsToBar() {
     ProgressBar->SetCutBegin(ParseCutTimeText(FBeginEdit->displayText()));
     ProgressBar->SetCutEnd(ParseCutTimeText(FEndEdit->displayText()));
     CutModified = true;
+}
+
+void TVideoPreviewBar::TakeTypedTimes() {
+    if (!FTrimMode || !FTyped) return;
+    EditsToBar();
+    UpdateTimeTexts();
 }
 
 void TVideoPreviewBar::DragBegin(TMovingState) {
@@ -224,13 +249,14 @@ void TVideoPreviewBar::UpdateSoundHint() {
 
 bool TVideoPreviewBar::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == SoundButton && Event->type() == QEvent::Enter) UpdateSoundHint();
+    if ((Watched == FBeginEdit || Watched == FEndEdit) && Event->type() == QEvent::FocusOut) TakeTypedTimes();
     return QWidget::eventFilter(Watched, Event);
 }
 
 void TVideoPreviewBar::ProgressTimerTimer() {
     if (ProgressBar->Moving() == msNone) ProgressBar->SetPosition(FPlayer->Time());
     if (FTrimMode) {
-        UpdateTimeTexts();
+        UpdateTimeLabels();
     } else {
         DurationLabel1->setText(MsToTimeText(FPlayer->Time() / 1000, true, true, true));
         DurationLabel2->setText(MsToTimeText(FPlayer->Duration() / 1000, true, true, true));

@@ -53,12 +53,19 @@ public:
     // the cut begin CutBegin when above 0 (else the minimum). False when the
     // file did not open (the player showed why); the bar is set all the same.
     bool OpenVideo(const QString& FileName, int64_t MaxDuration, int64_t CutEnd, int64_t CutBegin);
+    // The edits from the cut points, then the labels.
     void UpdateTimeTexts();
+    // The labels alone: the progress timer leaves the edits to the user.
+    void UpdateTimeLabels();
     // The cut begin (end) := the player's time.
     void SetCutBeginHere();
     void SetCutEndHere();
     // The edits' times into the bar (both, whichever changed).
     void EditsToBar();
+    // A time typed into an edit is taken whole once the user leaves the edit
+    // (or confirms the window): the bar takes both edits' times and the edits
+    // then show what it accepted. Nothing when nothing was typed.
+    void TakeTypedTimes();
 
     // The timers stop (the window goes, its player next).
     void StopTimers();
@@ -78,6 +85,7 @@ private:
     void UpdateSoundHint();
 
     TMyFFPlayer* FPlayer;
+    bool FTyped = false; // an edit holds a time the bar has not taken
     bool FTrimMode = false;
     QLineEdit* FBeginEdit = nullptr;
     QLineEdit* FEndEdit = nullptr;

@@ -244,7 +244,7 @@ void TFormGalleryFrames::BuildForm() {
     form->addLayout(bottom);
 
     connect(TrackBarSize, &QSlider::valueChanged, this, &TFormGalleryFrames::TrackBarChange);
-    connect(EditSize->Edit(), &QLineEdit::textEdited, this, &TFormGalleryFrames::EditSizeChange);
+    connect(EditSize, &TsBaseSpinEdit::ValueEdited, this, &TFormGalleryFrames::EditSizeChange);
     connect(EditSize->Edit(), &QLineEdit::editingFinished, this,
             [this] { EditSize->SetValue(std::clamp(EditSize->Value(), 1, 100)); });
     connect(TimerSize, &QTimer::timeout, this, &TFormGalleryFrames::TimerSizeTimer);
@@ -316,15 +316,16 @@ void TFormGalleryFrames::FillRecents() {
         RecentFrames.LoadFromFolder(folder);
         QStringList pictures;
         GetFolderContent(folder, nullptr, &pictures, -1, true);
-        for (QString& p : pictures)
-            p = p.toLower();
         for (const QString& entry : RecentFrames.RecentList) {
             const QString name = TRecentFrames::GetHashStr(entry) + QStringLiteral(".png");
             TThumbnailItem item;
             item.Picture = ThumbnailOf(QDir(folder).filePath(name),
                                        QSize(ListRecents->ThumbWidth, ListRecents->ThumbHeight));
             ListRecents->Add(item);
-            pictures.removeAll(name);
+            // Names are compared as the folder's owner sees them, but a
+            // stray is removed by its real name.
+            pictures.removeIf(
+                [&name](const QString& p) { return p.compare(name, Qt::CaseInsensitive) == 0; });
         }
         // Pictures no entry uses are left-overs of entries that went.
         for (const QString& stray : pictures)

@@ -77,6 +77,7 @@ TsBaseSpinEdit::TsBaseSpinEdit(QWidget* parent) : QWidget(parent) {
     setFocusProxy(mEdit);
     connect(mUp, &QToolButton::clicked, this, &TsBaseSpinEdit::UpClick);
     connect(mDown, &QToolButton::clicked, this, &TsBaseSpinEdit::DownClick);
+    connect(mEdit, &QLineEdit::textEdited, this, &TsBaseSpinEdit::ValueEdited);
     connect(mEdit, &QLineEdit::textChanged, this, [this] {
         if (mInTextChange) return;
         mInTextChange = true;
@@ -128,13 +129,13 @@ QChar TsBaseSpinEdit::DecimalSeparator() {
 void TsBaseSpinEdit::UpClick() {
     if (ReadOnly()) return QApplication::beep();
     if (OnUpClick) return OnUpClick();
-    StepUp();
+    UserStep([this] { StepUp(); });
 }
 
 void TsBaseSpinEdit::DownClick() {
     if (ReadOnly()) return QApplication::beep();
     if (OnDownClick) return OnDownClick();
-    StepDown();
+    UserStep([this] { StepDown(); });
 }
 
 bool TsBaseSpinEdit::BaseKeyPress(QChar c) {
@@ -230,7 +231,7 @@ void TsQzSpinEdit::ExitEdit() {
 }
 
 void TsQzSpinEdit::wheelEvent(QWheelEvent* event) {
-    SetValue(Value() + event->angleDelta().y() / 120 * Increment);
+    UserStep([&] { SetValue(Value() + event->angleDelta().y() / 120 * Increment); });
     event->accept();
 }
 
@@ -308,7 +309,7 @@ void TsQzDecimalSpinEdit::ExitEdit() {
 }
 
 void TsQzDecimalSpinEdit::wheelEvent(QWheelEvent* event) {
-    SetValue(Value() + event->angleDelta().y() / 120 * Increment);
+    UserStep([&] { SetValue(Value() + event->angleDelta().y() / 120 * Increment); });
     event->accept();
 }
 

@@ -51,7 +51,19 @@ public:
     // The user's decimal separator.
     static QChar DecimalSeparator();
 
+signals:
+    // The user changed the value: typed into the edit, pressed an up or down
+    // button or turned the wheel over the control. Programmatic writes
+    // (SetValue, SetText) do not emit it.
+    void ValueEdited();
+
 protected:
+    // Runs a step or wheel change and reports it when the text changed.
+    template <typename F> void UserStep(F&& step) {
+        const QString before = Text();
+        step();
+        if (Text() != before) emit ValueEdited();
+    }
     virtual void StepUp() = 0;
     virtual void StepDown() = 0;
     // A typed character: false drops it. The base accepts digits, "+", "-"

@@ -152,7 +152,8 @@ public:
     void DeleteImage(int Index);
     void DeleteEmptyFromEnd();
     void DeleteSelectedImages(bool OnlyOnePhoto);
-    void Clear();
+    // Every slot and the selection go; a view also scrolls back to the top.
+    virtual void Clear();
 
     // --- reordering ---
     void MoveImage(int OldIndex, int NewIndex);

@@ -93,6 +93,13 @@ void TSlidesImageViewer::Changed() {
     update();
 }
 
+void TSlidesImageViewer::Clear() {
+    TSlidesImageModel::Clear();
+    // An empty strip has nothing to scroll to; the next filling starts at
+    // its top.
+    FScrollBar->setValue(0);
+}
+
 int TSlidesImageViewer::GetWorkWidth() const {
     return width() - (FScrollBar->isVisibleTo(this) ? FScrollBar->sizeHint().width() : 0);
 }

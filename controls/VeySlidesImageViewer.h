@@ -82,6 +82,7 @@ public:
     QString TitleTextOf(int GroupIndex) const;
     void PaintEx();
     QScrollBar* ScrollBar() const { return FScrollBar; }
+    void Clear() override;
     const QImage& Buffer() const { return FBuffer; }
     bool IsDragging() const { return FMovingImage; }
 

@@ -470,6 +470,10 @@ void TFormAnimPathWizard::ZoomBy(int Steps) {
     Image32Map->update();
 }
 
+void TFormAnimPathWizard::reject() {
+    done(2);
+}
+
 void TFormAnimPathWizard::wheelEvent(QWheelEvent* e) {
     if (CurrentPage() == PageSelectMap &&
         Image32Map->rect().contains(Image32Map->mapFromGlobal(e->globalPosition().toPoint())))
@@ -826,6 +830,8 @@ int ShowAnimPathWizard(QWidget* Owner, THostWindowLink* Host, int GpuNum, TSlide
     Host->SetUpdateSlides();
     Host->UpdatePreviewSlides(false);
     Host->HideImagePreview();
+    // The new slide moved every later slide: the music's volume maps follow.
+    Host->FillVolumeMapAll();
     Host->InvalidateTimeLine();
     return result;
 }

@@ -104,6 +104,8 @@ public:
     QString SelectedStyle() const;
     // Adds the layers to Slide (TravelMapBuild) from what the wizard holds.
     void AddMapLayersToSlide(int GpuNum, TSlide* Slide, bool ConfirmTimeSlide, THostWindowLink* Host);
+    // Esc and the close box are "Отмена" (result 2).
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -6,6 +6,7 @@
 #include "CommonUtils.h"
 #include "ControlArt.h"
 #include "DlgAnimPhotoEditorVideo.h"
+#include "DlgEditor.h"
 #include "FormUtils.h"
 #include "ImageUtils.h"
 #include "InterfaceTextsList.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -40,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // Only the record kinds: the namespace's class names would clash with the
@@ -50,6 +53,10 @@ using AnimPhotoHistory::hrtFreezMask;
 using AnimPhotoHistory::THistoryRecordType;
 
 TFormAnimPhotoEditor* FormAnimPhotoEditor = nullptr;
+
+QString AnimPhotoPictureFilters() {
+    return CAPTION_IMG_FILTER + QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.webp *.tif *.tiff)");
+}
 
 namespace {
 
@@ -85,12 +92,19 @@ double AnimPercentToLayerSpeed(int Percent) {
 
 TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
     setObjectName(QStringLiteral("FormAnimPhotoEditor"));
-    setWindowTitle(QStringLiteral("Редактор анимации"));
+    setWindowTitle(QStringLiteral("Оживление фотографий"));
     MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };
     OpenPictureDialog = [this] {
-        return QFileDialog::getOpenFileName(
-            this, QStringLiteral("Открыть фото"), QString(),
-            QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.tif *.tiff)"));
+        // One picture, through the slide editor's own open dialog when it
+        // owns this window.
+        auto* editor = dynamic_cast<TFormEditor*>(parentWidget());
+        if (editor && editor->AddArea.OpenFilesDialog) {
+            const QStringList files =
+                editor->AddArea.OpenFilesDialog(ButtonSelectPhoto->text(), AnimPhotoPictureFilters(), false);
+            return files.isEmpty() ? QString() : files.first();
+        }
+        return QFileDialog::getOpenFileName(this, ButtonSelectPhoto->text(), QString(),
+                                            AnimPhotoPictureFilters());
     };
     DemoFolder = ProgramFolder() + QStringLiteral("Images/AnimPhotoDemo");
     OfferTutorial = [](QWidget* Editor) { ShowAnimPhotoEditorVideo(Editor); };
@@ -301,6 +315,8 @@ void TFormAnimPhotoEditor::createControls() {
         b->setCursor(Qt::PointingHandCursor);
         b->setIconSize(QSize(120, 80));
         b->setAutoRaise(true);
+        b->setAutoFillBackground(true);
+        b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, Tag] { DemoButtonClick(Tag); });
         return b;
     };
@@ -315,6 +331,11 @@ void TFormAnimPhotoEditor::createControls() {
     }
     strip->addStretch(1);
     demos->addWidget(PanelDemosClient);
+    for (QWidget* w : {static_cast<QWidget*>(PanelDemos), PanelDemosClient}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    HoverDemoThumb(nullptr);
     PanelDemos->setFixedHeight(kDemoHeightOpen);
     centre->addWidget(PanelDemos);
     middle->addLayout(centre, 1);
@@ -851,5 +872,37 @@ bool TFormAnimPhotoEditor::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::MouseButtonRelease && (Watched == LabelClear || Watched == ImageClear))
         ClearAllClick();
     if (Event->type() == QEvent::Resize && Watched == Image32Editor) FormResize();
+    const bool thumb =
+        Watched == ButtonCloseDemoPreview ||
+        std::find(std::begin(ButtonDemo), std::end(ButtonDemo), Watched) != std::end(ButtonDemo);
+    if (thumb && Event->type() == QEvent::Enter) HoverDemoThumb(static_cast<QToolButton*>(Watched));
+    if ((thumb || Watched == PanelDemos || Watched == PanelDemosClient) &&
+        (Event->type() == QEvent::Leave || Event->type() == QEvent::MouseMove))
+        CheckDemoHover();
     return QDialog::eventFilter(Watched, Event);
+}
+
+void TFormAnimPhotoEditor::HoverDemoThumb(QToolButton* Over) {
+    const QColor view = QColor::fromRgba(Image32Editor ? Image32Editor->Color() : 0xFF404040u);
+    const QColor hover = QColor::fromRgba(kDemoHoverColor);
+    for (QToolButton* b :
+         {ButtonCloseDemoPreview, ButtonDemo[0], ButtonDemo[1], ButtonDemo[2], ButtonDemo[3]}) {
+        if (!b) continue;
+        QPalette p = b->palette();
+        const QColor c = b == Over ? hover : view;
+        if (p.color(QPalette::Button) == c) continue;
+        p.setColor(QPalette::Button, c);
+        p.setColor(QPalette::Window, c);
+        b->setPalette(p);
+    }
+}
+
+void TFormAnimPhotoEditor::CheckDemoHover() {
+    if (!PanelDemosClient || !ButtonDemo[0] || !ButtonDemo[3]) return;
+    QToolButton* first = !ButtonCloseDemoPreview->isHidden() ? ButtonCloseDemoPreview : ButtonDemo[0];
+    const QPoint at = PanelDemosClient->mapFromGlobal(QCursor::pos());
+    const int left = first->geometry().left() - 24, right = ButtonDemo[3]->geometry().right() + 24;
+    const bool inRow = PanelDemosClient->isVisible() && PanelDemosClient->rect().contains(at) &&
+                       at.x() >= left && at.x() <= right;
+    if (!inRow) HoverDemoThumb(nullptr);
 }

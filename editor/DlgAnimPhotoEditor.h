@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -110,6 +111,12 @@ public:
     void DemoButtonClick(int Tag);
     void ButtonClosePanelDemosClick();
     bool IsDemoPanelFolded() const { return FDemoPanelFolded; }
+    // The thumbnail under the pointer takes the frame colour, the others the
+    // picture view's; none does once the pointer has left the thumbnails'
+    // row (24 px to either side of it, below the strip's title).
+    void HoverDemoThumb(QToolButton* Over);
+    void CheckDemoHover();
+    static constexpr uint32_t kDemoHoverColor = 0xFF3C8CDCu; // ARGB
 
     // ---- layer transfer (the entries run them)
     void LoadFromLayer(int GpuNum, TLayer* Layer);
@@ -162,6 +169,10 @@ double AnimPercentToLayerSpeed(int Percent);
 
 // The open editor window (nil when none); the entries set it.
 extern TFormAnimPhotoEditor* FormAnimPhotoEditor;
+
+// The picture filters of the living-photo dialogs, named in the interface
+// language.
+QString AnimPhotoPictureFilters();
 
 // From the slide editor (GPU context 1): 1 after OK (Layer is the new
 // living photo, or stays nil when the picture could not make one), 2 else.

@@ -131,7 +131,6 @@ void TEditorAddArea::createAddLayerArea() {
     ItemSnowMode = item(PopupMenuEffects, "ItemSnowMode", QStringLiteral("Снег, листопад, облака и др."));
     ItemParticlesMode =
         item(PopupMenuEffects, "ItemParticlesMode", QStringLiteral("Свечения, огненные фигуры и текст"));
-    W.ButtonSnowMode->setMenu(PopupMenuEffects);
     // From now on the glow factory can read gallery presets.
     RegisterParticlePresetApplier();
 

@@ -443,7 +443,6 @@ void TFormEditor::createMenus() {
         KeyFrameArea.UpdateButtonsState();
         PopupMenuForm->popup(mapToGlobal(Pos));
     });
-    ButtonAddLayer->setMenu(PopupMenuLayers);
     ButtonAlign->setMenu(PopupMenuAlign);
 }
 

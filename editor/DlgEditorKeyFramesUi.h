@@ -4,7 +4,9 @@
 #include "QzSpinEdit.h"
 #include "TemplateInfo.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +122,14 @@ private:
 
 inline void kfFilter(QObject* Watched, std::function<bool(QObject*, QEvent*)> F) {
     Watched->installEventFilter(new TKfFilter(Watched, std::move(F)));
+}
+
+// Runs Run each time Box's list drops down (its popup is being shown).
+inline void onDropDown(QComboBox* Box, std::function<void()> Run) {
+    kfFilter(Box->view()->window(), [Run = std::move(Run)](QObject*, QEvent* E) {
+        if (E->type() == QEvent::Show) Run();
+        return false;
+    });
 }
 
 } // namespace kfui

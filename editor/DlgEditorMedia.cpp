@@ -9,10 +9,13 @@
 #include "DlgCropPhoto.h"
 #include "DlgCropVideo.h"
 #include "DlgCutVideo.h"
+#include "DlgEditorKeyFramesUi.h"
 #include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
 #include "EffectsAndCropData.h"
+#include "InterfaceTexts.h"
 #include "LayerMask.h"
+#include "Localization.h"
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -41,12 +44,27 @@
 
 namespace {
 
-const char kPhotoFilters[] = "Все изображения (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;"
-                             "JPG (*.jpg *.jpeg);;PNG (*.png);;BMP (*.bmp);;TIFF (*.tif *.tiff)";
-const char kClipFilters[] =
-    "Все форматы видео (*.3gp *.asf *.avi *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.mts "
-    "*.m2ts *.ts *.vob *.webm *.wmv);;MP4 (*.mp4);;AVI (*.avi);;MOV (*.mov);;MKV (*.mkv)";
-const char kGifFilters[] = "GIF (*.gif)";
+// The open dialogs' filters and titles, in the interface language.
+QString photoFilters() {
+    return CAPTION_IMG_FILTER +
+           QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.tif *.tiff *.webp);;"
+                          "JPG (*.jpg *.jpeg);;PNG (*.png);;BMP (*.bmp);;TIFF (*.tif *.tiff)");
+}
+QString clipFilters() {
+    return CAPTION_VIDEO_FILTER_1 +
+           QStringLiteral(" (*.3gp *.asf *.avi *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.mts "
+                          "*.m2ts *.ts *.vob *.webm *.wmv);;MP4 (*.mp4);;AVI (*.avi);;"
+                          "MOV (*.mov);;MKV (*.mkv)");
+}
+QString gifFilters() {
+    return CAPTION_FILTER_GIF + QStringLiteral(" (*.gif)");
+}
+QString photoTitle() {
+    return LangText("VERSION1000", "CAPTION_EDITOR_OPEN_PHOTO_TITLE", "Фотографию");
+}
+QString gifTitle() {
+    return LangText("VERSION1000", "CAPTION_EDITOR_OPEN_GIF_TITLE", "GIF-анимацию");
+}
 
 // The file behind a layer's texture or mask ids: the editor's context
 // first, else the main one (a layer added on the user-interface thread has
@@ -118,6 +136,7 @@ void TEditorMediaArea::createMediaControls() {
     connect(ButtonCropVideo, &QPushButton::clicked, this, [this] { ButtonCropVideoClick(ButtonCropVideo); });
     connect(W.PagesArea.ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxVideoStartChange(); });
+    kfui::onDropDown(W.PagesArea.ComboBoxVideoStart, [this] { W.PausePlaying(); });
     connect(W.PagesArea.EditVideoStart, &QLineEdit::editingFinished, this, [this] { EditVideoStartExit(); });
     W.Image32Photo->installEventFilter(new TDoubleClickToButton(this, ButtonReplaceImage));
     W.Image32Video->installEventFilter(new TDoubleClickToButton(this, ButtonReplaceVideo));
@@ -172,9 +191,7 @@ void TEditorMediaArea::ButtonReplaceImageClick() {
     if (!layer || !scene) return;
     if (dynamic_cast<TVeyLayerImage*>(layer)) {
         photoCommand([&](TVeyLayerImage& Photo, TSlideContainer& Scene) {
-            const QString file = OpenFileDialog ? OpenFileDialog(QStringLiteral("Фотографию"),
-                                                                 QString::fromUtf8(kPhotoFilters))
-                                                : QString();
+            const QString file = OpenFileDialog ? OpenFileDialog(photoTitle(), photoFilters()) : QString();
             if (file.isEmpty()) return;
             TBusyCursor wait;
             if (file.toLower() == Photo.EffectsAndCropData->FileName.toLower()) return;
@@ -190,10 +207,9 @@ void TEditorMediaArea::ButtonReplaceImageClick() {
     auto* video = dynamic_cast<TVeyLayerVideo*>(layer);
     auto* gif = dynamic_cast<TVeyLayerGIF*>(layer);
     if (!video && !gif) return;
-    const QString file =
-        OpenFileDialog ? OpenFileDialog(video ? QStringLiteral("Видео") : QStringLiteral("GIF-анимацию"),
-                                        QString::fromUtf8(video ? kClipFilters : kGifFilters))
-                       : QString();
+    const QString file = OpenFileDialog ? OpenFileDialog(video ? CAPTION_EDITOR_VIDEO_TITLE_1 : gifTitle(),
+                                                         video ? clipFilters() : gifFilters())
+                                        : QString();
     const QString current = video ? texturePath(video->mTextureId) : texturePath(gif->mTextureId);
     if (file.isEmpty() || file.toLower() == current.toLower()) return;
     double oldLength = 0;

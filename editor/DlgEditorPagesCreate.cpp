@@ -367,8 +367,10 @@ void TEditorPagesArea::createPageMenus() {
             QAction* item =
                 sub->addAction(QString::fromUtf8(sign > 0 ? "+ " : "- ") + QString::fromUtf8(text));
             item->setObjectName(QLatin1String(name) + QString::number(++number));
-            connect(item, &QAction::triggered, this,
-                    [this, t = sign * seconds] { W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t); });
+            connect(item, &QAction::triggered, this, [this, t = sign * seconds] {
+                W.KeyFrameArea.AddSlideTimeWithoutOffsetKeyFrames(t);
+                W.mSelectedUpdate = 1; // the layer pages show the moved key frames
+            });
         }
     }
 }

@@ -228,6 +228,8 @@ void TFormEditor::createAudioPage() {
     connect(ButtonRecAudio, &QPushButton::clicked, this, [this] { PagesArea.ButtonRecAudioClick(); });
     connect(ComboBoxAudioStart, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxAudioStartChange(); });
+    // Choosing a start mode begins with the preview paused.
+    onDropDown(ComboBoxAudioStart, [this] { PausePlaying(); });
     connect(EditAudioStart, &QDoubleSpinBox::valueChanged, this, [this] { EditAudioStartChange(); });
     connect(EditAudioStart, &QDoubleSpinBox::editingFinished, this, [this] { AudioToComponents(); });
     // A click on a sound's name or time trims it; on the slide sound's panel

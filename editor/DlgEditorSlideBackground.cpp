@@ -19,6 +19,7 @@
 #include "DlgGalleryVideoBackground.h"
 #include "FrameAnimText.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "LayerOrder.h"
 #include "Localization.h"
 #include "PagesShapeFill.h"
@@ -34,7 +35,9 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -748,19 +751,37 @@ void TFormEditor::ButtonTextStylesSaveClick() {
                          : animated                            ? QStringLiteral("Anim")
                                                                : QStringLiteral("Base");
     const QString relative = QStringLiteral("Resources/TextStyles/") + kind + QStringLiteral("/User/");
+    // A failure names the file and the reason, and leaves no half style.
+    const auto failed = [this](const QString& File, const QString& Reason) {
+        QString text = MSG_ERR_CREATE_FILE + QLatin1Char('\n') + QDir::toNativeSeparators(File);
+        if (!Reason.isEmpty()) text += QLatin1Char('\n') + Reason;
+        qWarning("text style not saved: %s: %s", qPrintable(File), qPrintable(Reason));
+        MessageBox(text, MB_OK | MB_ICONERROR);
+    };
     QString folder = AppDataManager ? AppDataManager->AddPath(relative) : QString();
-    if (folder.isEmpty()) return;
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    // The manager answers its own root when the folder cannot be made.
+    if (folder.isEmpty() || !folder.endsWith(relative) || !QFileInfo(folder).isDir()) {
+        failed(AppDataManager ? AppDataManager->AppDirectory + relative : relative, QString());
+        return;
+    }
     const QString base =
         QFileInfo(GetUniqueFileName(folder, QStringLiteral("UserStyle"), QStringLiteral(".txtst"), true))
             .completeBaseName();
     TTextStyle style;
     style.LoadFromLayer(layer);
-    style.SaveToFile(folder + base + QStringLiteral(".txtst"));
+    const QString styleFile = folder + base + QStringLiteral(".txtst");
+    QString reason;
+    if (!style.SaveToFile(styleFile, &reason)) return failed(styleFile, reason);
     TBitmap32 preview;
     style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
                               animated ? QStringLiteral("ТЕКСТ ABC") : QStringLiteral("ТЕКСТ"));
-    SaveBitmap32ToFile(&preview, folder + base + QStringLiteral(".png"));
+    const QString previewFile = folder + base + QStringLiteral(".png");
+    if (!SaveBitmap32ToFile(&preview, previewFile)) {
+        // The catalogue lists styles by their pictures: one without is lost.
+        QFile::remove(styleFile);
+        return failed(previewFile, QString());
+    }
     MessageBox(LangText("VERSION2600", "MSG_INF_TEXT_STYLE_SAVED", "Стиль текста успешно сохранен."),
                MB_OK | MB_ICONINFORMATION);
 }

@@ -303,7 +303,7 @@ TFormPanZoomEditor::TFormPanZoomEditor(QWidget* Owner) : QDialog(Owner) {
     connect(BrowserPresets, &QListWidget::currentRowChanged, this, [this](int row) { SelectPreset(row); });
     connect(BrowserPresets, &QListWidget::itemDoubleClicked, this, [this] { ButtonApply->click(); });
     connect(ComboBoxAnimation, &QComboBox::currentIndexChanged, this, [this] { modified(); });
-    connect(EditDurationSlide->Edit(), &QLineEdit::textEdited, this, [this] { modified(); });
+    connect(EditDurationSlide, &TsBaseSpinEdit::ValueEdited, this, [this] { modified(); });
     connect(ButtonVideo, &QPushButton::clicked, this, [] { ShellOpen(WebLink(TWebLink::PanZoomVideo)); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] {
         PanelVideo->setVisible(false);
@@ -571,6 +571,10 @@ void TFormPanZoomEditor::done(int Result) {
     if (!value.isEmpty() && SendTrackingEvent) SendTrackingEvent(QStringLiteral("EdPanZoom"), value);
     IsModified = false;
     QDialog::done(Result);
+}
+
+void TFormPanZoomEditor::reject() {
+    done(5);
 }
 
 void TFormPanZoomEditor::layoutViews() {

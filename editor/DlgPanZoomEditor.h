@@ -91,6 +91,8 @@ public:
 
     // The modal result the window was closed with; the event is sent then.
     void done(int Result) override;
+    // Esc and the close box are the "Отмена" button.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

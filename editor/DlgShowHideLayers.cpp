@@ -168,7 +168,7 @@ TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
         e->SetMaxValue(Max);
         e->Edit()->setMaxLength(8);
         times->addWidget(e);
-        times->addWidget(new QLabel(QStringLiteral("сек."), this));
+        times->addWidget(new QLabel(CAPTION_TL_TIME_SEC, this));
         connect(e->Edit(), &QLineEdit::textChanged, this, [this, e] { EditStartTimeChange(e); });
         return e;
     };

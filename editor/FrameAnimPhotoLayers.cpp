@@ -7,6 +7,7 @@
 #include "HostWindowLink.h"
 #include "LayerPageFrame.h"
 #include "Localization.h"
+#include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TImage32.h"
@@ -17,9 +18,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 TFormLayerAnimPhoto* FormLayerAnimPhoto = nullptr;
 
@@ -147,26 +151,30 @@ void TFormLayerAnimPhoto::ButtonReplaceClick() {
     if (UpdatingComponents) return;
     TVeyLayerAnimatedImage* layer = GetCurrentAnimPhotoLayer(FEditor);
     if (!layer) return;
-    const QStringList files = FEditor->AddArea.OpenFilesDialog(
-        QStringLiteral("Заменить"), QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.webp *.tif *.tiff)"),
-        false);
-    if (!files.isEmpty() && files.first().compare(layer->GetImageFileName(), Qt::CaseInsensitive) != 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        SlideContainer->beginLock();
-        try {
+    // The key-frame controls show the layer as it ends up, also when the
+    // replacement failed half-way.
+    const auto refresh = [this] {
+        FEditor->KeyFrameArea.ListBoxKeyFramesClick(nullptr);
+        FEditor->mSelectedUpdate = 1;
+    };
+    try {
+        const QStringList files =
+            FEditor->AddArea.OpenFilesDialog
+                ? FEditor->AddArea.OpenFilesDialog(ButtonReplace->text(), AnimPhotoPictureFilters(), false)
+                : QStringList();
+        if (!files.isEmpty() && files.first().compare(layer->GetImageFileName(), Qt::CaseInsensitive) != 0) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
             FEditor->HistoryManager->AddRecord();
             layer->ReplaceTexture(files.first(), SlideContainer.get(), true, true);
             FEditor->IsModified = true;
-        } catch (...) {
-            SlideContainer->endLock();
-            QApplication::restoreOverrideCursor();
-            throw;
         }
-        SlideContainer->endLock();
-        QApplication::restoreOverrideCursor();
+    } catch (...) {
+        refresh();
+        throw;
     }
-    FEditor->KeyFrameArea.ListBoxKeyFramesClick(nullptr);
-    FEditor->mSelectedUpdate = 1;
+    refresh();
 }
 
 void TFormLayerAnimPhoto::ButtonEditAnimationClick() {

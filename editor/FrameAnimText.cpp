@@ -242,7 +242,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     for (QComboBox* c : {ComboBoxAnimStart, ComboBoxAnimDuration})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { ComboBoxAnimStartChange(); });
     for (TsQzDecimalSpinEdit* e : {EditAnimStart, EditAnimDuration})
-        connect(e->Edit(), &QLineEdit::textEdited, this, changed);
+        connect(e, &TsBaseSpinEdit::ValueEdited, this, changed);
     connect(TimerUpdateAnimText, &QTimer::timeout, this, [this] { TimerUpdateAnimTextTimer(); });
     connect(TimerLoopGIF, &QTimer::timeout, this, [this] {
         if (PanelPreviewPreset->isVisible() && FMovie) {

@@ -182,8 +182,8 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         const QPoint pos = ListBoxPoints->viewport()->mapFromGlobal(QCursor::pos());
         ListClick(ListBoxPoints->row(item), pos.x() >= r.right() - kDeleteAreaWidth);
     });
-    connect(EditTimeRun->Edit(), &QLineEdit::textEdited, this, [this] { TimesChanged(); });
-    connect(EditTimePause->Edit(), &QLineEdit::textEdited, this, [this] { TimesChanged(); });
+    connect(EditTimeRun, &TsBaseSpinEdit::ValueEdited, this, [this] { TimesChanged(); });
+    connect(EditTimePause, &TsBaseSpinEdit::ValueEdited, this, [this] { TimesChanged(); });
     connect(EditWidth->Edit(), &QLineEdit::textChanged, this, [this] {
         if (!UpdatingComponents) TimerUpdateLayerPath->start();
     });

@@ -374,7 +374,7 @@ TFormLayerMask::TFormLayerMask(TFormEditor* Editor)
 
     // The user's typing, the track bar and the edit's buttons; the edit's own
     // repairs of its text are none of them.
-    connect(EditBlurMaskValue->Edit(), &QLineEdit::textEdited, this,
+    connect(EditBlurMaskValue, &TsBaseSpinEdit::ValueEdited, this,
             [this] { CheckInvertMaskClick(EditBlurMaskValue); });
     connect(CheckInvertMask, &QCheckBox::clicked, this, [this] { CheckInvertMaskClick(CheckInvertMask); });
     connect(TrackBarBlurMaskValue, &QSlider::valueChanged, this, [this](int Position) {

@@ -5,6 +5,7 @@
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
 #include "DlgEditor.h"
+#include "DlgEditorKeyFramesUi.h"
 #include "HostWindowLink.h"
 #include "InterfaceTextsList.h"
 #include "LayerFactories.h"
@@ -147,6 +148,7 @@ TFormLayerVideoMask::TFormLayerVideoMask(TFormEditor* Editor)
     connect(ButtonReplaceMask, &QPushButton::clicked, this, [this] { ButtonReplaceMaskClick(); });
     connect(ComboBoxVideoStart, &QComboBox::currentIndexChanged, this,
             [this] { ComboBoxVideoStartChange(); });
+    kfui::onDropDown(ComboBoxVideoStart, [this] { FEditor->PausePlaying(); });
     connect(EditVideoStart->Edit(), &QLineEdit::textChanged, this, [this] { EditVideoStartChange(); });
     connect(EditVideoSpeed->Edit(), &QLineEdit::textChanged, this, [this] { EditVideoStartChange(); });
     connect(CheckBoxVideoRepeat, &QCheckBox::clicked, this, [this] { EditVideoStartChange(); });

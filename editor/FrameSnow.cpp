@@ -462,15 +462,16 @@ void TFrameSnow::ButtonSnowParamsClick() {
     if (RunModal(dialog) == QDialog::Accepted) {
         FEditor->HistoryManager->AddRecord(std::move(record));
     } else if (dialog.IsModified) {
-        // The values the dialog opened with, applied again without undo
-        // step, now: a later refresh of the frame would read the previewed
-        // values back from the layer.
+        // The values the dialog opened with go back into the layer now (a
+        // refresh before the timer fires would read the previewed values
+        // back from it), then through the timer without an undo step, which
+        // rebuilds the effect and marks the editor modified.
         TimerUpdateSnow->stop();
-        FUpdateTag = 0;
         FormSnowParams = nullptr;
         ActiveParams.Assign(&kept);
         ActiveParams.ApplyToLayer(layer, SnowLayerTextureFile(layer, 1));
         SnowToComponents();
+        RestartUpdate(1);
     }
     FormSnowParams = nullptr;
 }

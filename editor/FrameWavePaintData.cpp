@@ -1,6 +1,7 @@
 #include "FrameWavePaintData.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsSkins.h"
 #include "DlgEditor.h"
 #include "ExtractWaves.h"
 #include "HostWindowLink.h"
@@ -73,6 +74,10 @@ TFormEditorWavePaint::TFormEditorWavePaint(TFormEditor* Editor) : QWidget(Editor
     WavePaintBox->installEventFilter(this);
     TBitmap32List& bitmaps = TimeLineBitmaps32();
     WavePaintBox->SoundMarkerBitmap32 = bitmaps.Bitmap(kSoundLineMarkerBitmap);
+    // The dark skin draws the waveform over the timeline's dark backdrop.
+    constexpr int kDarkBackdropBitmap = 42;
+    if (bitmaps.Count() > kDarkBackdropBitmap && ActionsSkins && ActionsSkins->IsBlackSkin())
+        WavePaintBox->BackgroundBitmap32 = bitmaps.Bitmap(kDarkBackdropBitmap);
     WavePaintBox->lower();
 
     ButtonSource = new QPushButton(CAPTION_WAVE_SOURCE_MUSIC, this);
@@ -116,7 +121,7 @@ TFormEditorWavePaint::TFormEditorWavePaint(TFormEditor* Editor) : QWidget(Editor
     connect(ItemAddSoundMarker, &QAction::triggered, this, [this] { ItemAddSoundMarkerClick(); });
     connect(ItemDelSoundMarker, &QAction::triggered, this, [this] { ItemDelSoundMarkerClick(); });
 
-    TranslateForm(this);
+    TranslateForm(this, QStringLiteral("VERSION1470"));
     SetSource(1);
     try {
         TRegistry reg;

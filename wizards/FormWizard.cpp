@@ -182,7 +182,7 @@ void TFormWizard::createPagePhotos() {
     BrowserPhotos2 = new TSlidesImageViewer(PageImages);
     BrowserPhotos2->setObjectName(QStringLiteral("BrowserPhotos2"));
     BrowserPhotos2->ThumbHeight = 100;
-    BrowserPhotos2->Caption = QStringLiteral("Слайд %d");
+    BrowserPhotos2->Caption = CAPTION_NUM_SLIDE_TITLE;
     DressSlidesImageViewer(*BrowserPhotos2);
     BrowserPhotos2->setContextMenuPolicy(Qt::CustomContextMenu);
     BrowserPhotos2->installEventFilter(this);

@@ -567,20 +567,22 @@ QString MSG_QUE_WIZARD_EMPTY_RESET_CUSTOMS =
     QStringLiteral("Ранее вы настроили стили индивидуально для каждого снимка. Сбросить настройки?");
 QString MSG_QUE_CLEAR_WIZARD_EMPTY = QStringLiteral("Очистить весь список файлов?");
 QString CAPTION_LAYER_ANIM_PHOTO = QStringLiteral("Анимация - %s");
-QString CAPTION_ANIM_EDITOR_PLAY = QStringLiteral("Смотреть");
-QString CAPTION_ANIM_EDITOR_STOP = QStringLiteral("Стоп");
+QString CAPTION_ANIM_EDITOR_PLAY = QStringLiteral("Воспроизвести");
+QString CAPTION_ANIM_EDITOR_STOP = QStringLiteral("Остановить");
 QString CAPTION_ANIM_PHOTO_EFFECTS = QStringLiteral("Оживление фото");
 QString MSG_ERR_QVX_ENCODER_MESSAGE_1 = QStringLiteral("Не удалось запустить кодировщик видео.");
 QString MSG_ERR_QVX_ENCODER_MESSAGE_2 = QStringLiteral("Попробуйте выбрать другой формат.");
-QString MSG_INF_NOT_FOUND_VECTORS = QStringLiteral("Сначала нарисуйте стрелки движения на фото.");
-QString MSG_QUE_CLEAR_ANIM_DATA = QStringLiteral("Удалить всю анимацию фото?");
-QString MSG_INF_ANIM_DEL_OBJECTS = QStringLiteral("Выберите стрелку или точку, чтобы удалить ее.");
-QString MSG_QUE_DEL_ANIM_VECTOR = QStringLiteral("Удалить выбранную стрелку?");
-QString MSG_QUE_DEL_ANIM_ANCHOR = QStringLiteral("Удалить выбранную точку закрепления?");
+QString MSG_INF_NOT_FOUND_VECTORS = QStringLiteral("Чтобы продолжить, добавьте пути для анимации.");
+QString MSG_QUE_CLEAR_ANIM_DATA = QStringLiteral("Очистить всю текущую анимацию для слоя?");
+QString MSG_INF_ANIM_DEL_OBJECTS =
+    QStringLiteral("Кликните кнопкой мыши по объекту, который хотите удалить.");
+QString MSG_QUE_DEL_ANIM_VECTOR = QStringLiteral("Удалить путь анимации?");
+QString MSG_QUE_DEL_ANIM_ANCHOR = QStringLiteral("Удалить якорь анимации?");
 QString MSG_INF_NOT_LOAD_BIN_ANIMDATA = QStringLiteral("Не удалось загрузить анимацию фото.");
-QString MSG_QUE_SAVE_CHANGES_ANIM_PHOTO = QStringLiteral("Анимация фото изменена. Сохранить изменения?");
-QString MSG_QUE_ANIM_PHOTO_REPLACE_1 = QStringLiteral("Заменить фото?");
-QString MSG_QUE_ANIM_PHOTO_REPLACE_2 = QStringLiteral("Анимация текущего фото будет удалена.");
+QString MSG_QUE_SAVE_CHANGES_ANIM_PHOTO = QStringLiteral("Анимация слоя была изменена. Сохранить изменения?");
+QString MSG_QUE_ANIM_PHOTO_REPLACE_1 =
+    QStringLiteral("Открыта демо-фотография. Заменить исходное фото на демо?");
+QString MSG_QUE_ANIM_PHOTO_REPLACE_2 = QStringLiteral("Открыта демо-фотография. Добавить ее в проект?");
 QString MSG_ERR_ANIM_GENERATE = QStringLiteral("Не удалось построить анимацию.");
 QString MSG_ERR_ANIM_PREVIEW = QStringLiteral("Предпросмотр недоступен.");
 QString CAPTION_VW_MONO = QStringLiteral("Моно");

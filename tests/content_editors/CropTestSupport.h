@@ -16,13 +16,14 @@
 namespace croptest {
 
 // A 3-s 320 x 240 clip of one colour with a tone.
-inline QString makeClip(const wctest::TempDir& dir, const QString& name, const QString& colour = "red") {
+inline QString makeClip(const wctest::TempDir& dir, const QString& name, const QString& colour = "red",
+                        int seconds = 3) {
     const QString file = dir.file(name);
     wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                            QStringLiteral("color=c=%1:s=320x240:d=3:r=25").arg(colour), QStringLiteral("-f"),
-                            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=f=440:d=3"),
-                            QStringLiteral("-shortest"), QStringLiteral("-pix_fmt"),
-                            QStringLiteral("yuv420p")},
+                            QStringLiteral("color=c=%1:s=320x240:d=%2:r=25").arg(colour).arg(seconds),
+                            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=f=440:d=%1").arg(seconds), QStringLiteral("-shortest"),
+                            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                            file);
     return file;
 }

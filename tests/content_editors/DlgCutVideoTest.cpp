@@ -20,9 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using croptest::whenShown;
 
@@ -108,6 +111,49 @@ TEST_F(Trim, AnEndTypedTooCloseShowsWhatTheBarAcceptedOnceLeft) {
     EXPECT_EQ(shown, QStringLiteral("00:00:01.500")) << "begin + half a second";
     EXPECT_EQ(begin, 1000000) << "Cancel writes nothing back";
     EXPECT_EQ(end, 0);
+}
+
+// Typing a time with the progress timer running: the timer leaves the edit
+// alone (text and caret), the bar takes the time once the edit is left with
+// Tab, and "Сохранить обрезку" then returns it.
+TEST_F(Trim, ATimeTypedWhileTheTimerRunsIsTakenWholeOnLeaving) {
+    const QString longer = croptest::makeClip(dir, QStringLiteral("six.mp4"), QStringLiteral("blue"), 6);
+    TFormCutVideo form;
+    int64_t begin = 0, end = 0, barEnd = -1;
+    QString midway, label;
+    int caret = -1;
+    whenShown<TFormCutVideo>([&](TFormCutVideo& f) {
+        int ticks = 0;
+        QObject::connect(f.Controls->ProgressTimer, &QTimer::timeout, &f, [&ticks] { ++ticks; });
+        // A wait that fails closes the window, so the test goes on.
+        const auto reached = [&f](const std::function<bool()>& condition) {
+            if (wctest::waitFor(condition)) return true;
+            ADD_FAILURE() << "waited in vain";
+            f.reject();
+            return false;
+        };
+        f.activateWindow();
+        f.CutEndEdit->setFocus();
+        if (!reached([&] { return f.CutEndEdit->hasFocus(); })) return;
+        QTest::keyClick(f.CutEndEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.CutEndEdit, QStringLiteral("00:00:0"));
+        if (!reached([&] { return ticks >= 3; })) return;
+        midway = f.CutEndEdit->displayText();
+        caret = f.CutEndEdit->cursorPosition();
+        QTest::keyClicks(f.CutEndEdit, QStringLiteral("4.000"));
+        QTest::keyClick(f.CutEndEdit, Qt::Key_Tab);
+        if (!reached([&] { return !f.CutEndEdit->hasFocus(); })) return;
+        barEnd = f.ProgressBar->CutEnd();
+        label = f.Controls->DurationLabel2->text();
+        QTest::mouseClick(f.ButtonSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.ShowModalEx(QStringLiteral("Обрезка"), longer, begin, end, 0, true), IDOK);
+    EXPECT_EQ(midway, QStringLiteral("00:00:0 .   ")) << "the timer rewrote the edit";
+    EXPECT_EQ(caret, 7) << "the caret stays where the typing is";
+    EXPECT_EQ(barEnd, 4000000);
+    EXPECT_TRUE(label.endsWith(QStringLiteral("00:04"))) << qPrintable(label);
+    EXPECT_EQ(end, 4000000) << "a 4-s clip";
+    EXPECT_EQ(begin, 40);
 }
 
 // A drag of the end handle while playing: the player pauses, the play

@@ -112,9 +112,13 @@ TEST_F(FramesGallery, AStrayPictureGoesAtTheNextOpening) {
         QStringLiteral("Resources\\Frames\\Category01\\Gold\\Preset.dat"), -1, 20)});
     QImage stray(8, 8, QImage::Format_RGB32);
     stray.fill(Qt::red);
-    ASSERT_TRUE(stray.save(recents() + QStringLiteral("/stray.png")));
+    // Names with capitals too: the folder is case-sensitive here.
+    const QStringList strays = {QStringLiteral("stray.png"), QStringLiteral("Stray.PNG")};
+    for (const QString& name : strays)
+        ASSERT_TRUE(stray.save(recents() + QLatin1Char('/') + name, "PNG"));
     TFormGalleryFrames d;
-    EXPECT_FALSE(QFile::exists(recents() + QStringLiteral("/stray.png")));
+    for (const QString& name : strays)
+        EXPECT_FALSE(QFile::exists(recents() + QLatin1Char('/') + name)) << qPrintable(name);
     EXPECT_TRUE(QFile::exists(recents() + QStringLiteral("/Recents.dat")));
     EXPECT_EQ(d.ListRecents->Count(), 1); // listed although its preview is missing
 }

@@ -298,4 +298,21 @@ TEST_F(Drag, WheelAndAutoScrollWhileDragging) {
     EXPECT_EQ(moved, 0);
 }
 
+// Emptying a scrolled strip brings its view back to the top, so a new
+// filling does not open halfway down.
+TEST_F(Drag, ClearScrollsBackToTheTop) {
+    v.resize(760, 260);
+    v.UpdateRects();
+    QWheelEvent down(QPointF(100, 100), v.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&v, &down);
+    ASSERT_GT(v.ViewY(), 0);
+    v.Clear();
+    for (int i = 0; i < 3; ++i)
+        v.AddImageTo(i)->SetBitmap32(picture(40, 30, 0xFF000000, qRgb(200, 40 * i, 90)));
+    v.UpdateRects();
+    ASSERT_GT(v.MaximumViewY(), 0) << "the strip still scrolls";
+    EXPECT_EQ(v.ViewY(), 0);
+}
+
 } // namespace

@@ -160,9 +160,28 @@ TEST_F(AnimPathWizard, FewerThanTwoStopsKeepTheWizardOnEveryPage) {
     EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
     EXPECT_EQ(informed.size(), 2);
     w->ButtonCancel->click();
+    EXPECT_EQ(w->result(), 2);
     w.reset();
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0], QStringLiteral("AdAnimPath:,Cancel,Cancel_Page_3,"));
+}
+
+// Esc and the close box cancel as "Отмена" does, naming the page they left.
+TEST_F(AnimPathWizard, EscAndCloseBoxCancelNamingThePage) {
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "close box");
+        events.clear();
+        auto w = onAddPage();
+        w->show();
+        if (esc)
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        else
+            w->close();
+        EXPECT_EQ(w->result(), 2);
+        w.reset();
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events[0], QStringLiteral("AdAnimPath:,Cancel,Cancel_Page_2,"));
+    }
 }
 
 TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
@@ -240,6 +259,7 @@ TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace {
 
@@ -352,15 +372,28 @@ TEST_F(AnimPathFromEditor, RouteFrameTimesWidthUndoGroupingAndDelete) {
     uint32_t now = 100000;
     f.Grouping = TUndoGrouping([&now] { return now; });
     const int records = e.HistoryManager->Count();
-    f.EditTimeRun->SetValue(4.0);
-    f.TimesChanged();
+    // The up button twice (0.5 s a step): each step is written at once, and
+    // a refill shows the new time rather than the old one.
+    QTest::mouseClick(f.EditTimeRun->UpButton(), Qt::LeftButton);
+    QTest::mouseClick(f.EditTimeRun->UpButton(), Qt::LeftButton);
+    f.LayerAnimPathToComponents();
+    EXPECT_DOUBLE_EQ(f.EditTimeRun->Value(), 4.0);
     EXPECT_NEAR(route->mPointsArray[1].z, 0.5f, 1e-6);
     EXPECT_NEAR(route->mPointsArray[1].w, 0.6f, 1e-6);
     EXPECT_NEAR(route->mPointsArray[2].z, 0.9f, 1e-6);
     EXPECT_NEAR(route->mPointsArray[2].w, 1.0f, 1e-6);
     now += 1000;
-    f.EditTimePause->SetValue(1.5);
-    f.TimesChanged();
+    // The wheel over the stay edit, one notch up.
+    {
+        QLineEdit* edit = f.EditTimePause->Edit();
+        const QPointF at(edit->rect().center());
+        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit, &wheel);
+    }
+    f.LayerAnimPathToComponents();
+    EXPECT_DOUBLE_EQ(f.EditTimePause->Value(), 1.5);
+    EXPECT_NEAR(route->mPointsArray[1].w, 0.65f, 1e-6);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "two changes within 3 s";
     now += 3500;
     // Typed with the focus in the edit: the editor's refills leave it alone.
@@ -414,6 +447,7 @@ TEST_F(AnimPathFromEditor, RegisteredRunnerMakesANewSlide) {
     EXPECT_EQ(AnimPathWizardLauncher()(), 1);
     ASSERT_TRUE(answered);
     ASSERT_EQ(SlideContainer->Count(), slides + 1);
+    EXPECT_EQ(host.calls(QStringLiteral("FillVolumeMapAll")).size(), 1) << "the music follows the new slide";
     TSlide* made = SlideContainer->GetItems(slides);
     // The route is on it (the picture layers need the main preview's output,
     // GPU context 0, which this fixture does not run).

@@ -14,10 +14,13 @@
 #include "ProgramFolder.h"
 #include "VeyEffectLayers.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -65,7 +68,49 @@ TEST_F(SlideEffects, TheMenusOfferTheEffects) {
                        e.AddArea.ItemSnowMode, e.AddArea.ItemParticlesMode})
         EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
     EXPECT_FALSE(e.ButtonSnowMode->isHidden());
-    EXPECT_EQ(e.ButtonSnowMode->menu(), e.AddArea.PopupMenuEffects);
+}
+
+// The add-layer button pauses the playing preview before its menu drops
+// down under it; the slide-effects button drops its own menu the same way.
+TEST_F(SlideEffects, TheAddLayerButtonPausesThenDropsItsMenuAsDoesTheEffectsButton) {
+    slideWithBackground(5.0);
+    TFormEditor& e = open();
+    e.ButtonPlayClick(e.ButtonPlay);
+    ASSERT_TRUE(e.ButtonPlay->Down());
+    const struct {
+        QPushButton* button;
+        QMenu* menu;
+        bool pauses;
+    } cases[] = {{e.ButtonAddLayer, e.PopupMenuLayers, true},
+                 {e.ButtonSnowMode, e.AddArea.PopupMenuEffects, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return c.menu->isVisible(); }));
+        if (c.pauses) {
+            EXPECT_FALSE(e.ButtonPlay->Down()) << "the preview plays on under the menu";
+        }
+        c.menu->close();
+        ASSERT_TRUE(waitFor([&] { return !c.menu->isVisible(); }));
+    }
+}
+
+// The start-mode lists of the slide sound and the video pause the playing
+// preview as their list drops down.
+TEST_F(SlideEffects, TheStartListsPauseThePreviewAsTheyDropDown) {
+    slideWithBackground(5.0);
+    TFormEditor& e = open();
+    for (QComboBox* box : {e.ComboBoxAudioStart, e.PagesArea.ComboBoxVideoStart}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        e.ButtonPlayClick(e.ButtonPlay);
+        ASSERT_TRUE(e.ButtonPlay->Down());
+        box->setEnabled(true); // as with a sound or a video on the slide
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return box->view()->isVisible(); }));
+        EXPECT_FALSE(e.ButtonPlay->Down()) << "the preview plays on under the list";
+        box->hidePopup();
+        ASSERT_TRUE(waitFor([&] { return !box->view()->isVisible(); }));
+    }
 }
 
 TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndPlays) {

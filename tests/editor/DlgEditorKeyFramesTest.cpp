@@ -16,6 +16,7 @@
 #include "RenderThread.h"
 #include "SceneLock.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -133,6 +134,26 @@ TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     for (size_t i = 1; i < before.size(); ++i)
         EXPECT_NEAR(times(photo)[i], before[i] / 2, 1e-9);
     EXPECT_TRUE(e.IsModified);
+}
+
+// The slide-time menu's items: the length changes by the item's time and
+// the layer pages are told to refresh.
+TEST_F(EditorKeyFrames, TheSlideTimeItemsChangeTheLengthAndRefreshThePages) {
+    TSlide* slide = slideWithBackground(4.0);
+    TFormEditor& e = open(false);
+    const struct {
+        const char* item;
+        double length;
+    } cases[] = {{"ItemSlideTimeMore1", 4.5}, {"ItemSlideTimeMore4", 9.5}, {"ItemSlideTimeLess3", 7.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto* item = e.findChild<QAction*>(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr);
+        e.mSelectedUpdate = 0;
+        item->trigger();
+        EXPECT_DOUBLE_EQ(slide->mTimeLength, c.length);
+        EXPECT_EQ(e.mSelectedUpdate, 1);
+    }
 }
 
 TEST_F(EditorKeyFrames, MakingTheWindowSchedulesNoWrite) {

@@ -10,6 +10,7 @@
 #include "DlgGalleryCategory.h"
 #include "DlgGalleryText.h"
 #include "DlgGalleryVideoBackground.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
@@ -23,9 +24,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
+
+#include <functional>
+#include <iostream>
 
 namespace {
 
@@ -428,19 +434,31 @@ TEST_F(TextureFills, ATextsTextureDrawsItsStripesInItsLetters) {
         << "text: red " << last.Red << ", blue " << last.Blue << ", changes " << last.Changes;
 }
 
-TEST_F(SlideBackground, TextStylesAreSavedNumberedWithTheirPreviewsAndAppliedFromTheGallery) {
-    const bool made = !AppDataManager;
-    if (made) InitAppDataManager();
-    struct TDrop {
-        bool Made;
-        ~TDrop() {
-            if (Made) AppDataManager.reset();
-        }
-    } drop{made};
-    TSlide* s = slideWithBackground(3.0);
-    TVeyLayerText* text = AddTextLayer(s, QStringLiteral("Hi"), nullptr);
-    TFormEditor& e = open(false);
-    selectLayer(text);
+// The text style catalogue, saved under the application-data folder.
+class TextStyles : public SlideBackground {
+protected:
+    void SetUp() override {
+        SlideBackground::SetUp();
+        made = !AppDataManager;
+        if (made) InitAppDataManager();
+    }
+    void TearDown() override {
+        SlideBackground::TearDown();
+        if (made) AppDataManager.reset();
+    }
+    // The editor with a text layer of its own selected.
+    TFormEditor& openOnText() {
+        TSlide* s = slideWithBackground(3.0);
+        TVeyLayerText* text = AddTextLayer(s, QStringLiteral("Hi"), nullptr);
+        TFormEditor& e = open(false);
+        selectLayer(text);
+        return e;
+    }
+    bool made = false;
+};
+
+TEST_F(TextStyles, AreSavedNumberedWithTheirPreviewsAndAppliedFromTheGallery) {
+    TFormEditor& e = openOnText();
     const QString folder = AppDataManager->AppDirectory + QStringLiteral("Resources/TextStyles/Base/User/");
     QDir(folder).removeRecursively();
     // No to the question saves nothing.
@@ -479,6 +497,62 @@ TEST_F(SlideBackground, TextStylesAreSavedNumberedWithTheirPreviewsAndAppliedFro
     EXPECT_EQ(tab, TFormGalleryText::TabText);
     EXPECT_EQ(records(), before + 1);
     EXPECT_TRUE(e.IsModified);
+}
+
+// A style folder that cannot take the files: the user hears why, no success
+// message shows, and no file is left behind (nor in the data folder's root).
+TEST_F(TextStyles, OneThatCannotBeSavedSaysWhyAndLeavesNothing) {
+    TFormEditor& e = openOnText();
+    const QString kinds = AppDataManager->AppDirectory + QStringLiteral("Resources/TextStyles/Base/");
+    const QString folder = kinds + QStringLiteral("User");
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+    });
+    const auto styleFiles = [&] {
+        QStringList found = QDir(folder).entryList({QStringLiteral("UserStyle*")}, QDir::Files);
+        found += QDir(AppDataManager->AppDirectory).entryList({QStringLiteral("UserStyle*")}, QDir::Files);
+        return found;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> block; // false: the machine does not honour it
+    };
+    const Case cases[] = {
+        {"a file where the folder belongs",
+         [&] {
+             QFile f(folder);
+             return f.open(QIODevice::WriteOnly);
+         }},
+        {"a read-only folder",
+         [&] {
+             QDir().mkpath(folder);
+             QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             return !QFileInfo(folder).isWritable();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(kinds));
+        if (!c.block()) {
+            std::cout << "skipped: running with rights over every folder" << std::endl;
+            continue;
+        }
+        asked.clear();
+        answers << IDYES << IDOK;
+        e.ButtonTextStylesSave->click();
+        EXPECT_EQ(asked.count(QStringLiteral("Стиль текста успешно сохранен.")), 0);
+        ASSERT_EQ(asked.size(), 2);
+        EXPECT_TRUE(asked[1].startsWith(MSG_ERR_CREATE_FILE)) << qPrintable(asked[1]);
+        EXPECT_TRUE(asked[1].contains(QStringLiteral("User"))) << "names the place";
+        EXPECT_EQ(styleFiles(), QStringList());
+    }
 }
 
 } // namespace

@@ -20,11 +20,13 @@
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -62,14 +64,20 @@ protected:
     }
     // Answers the editor: Act runs on it, then it closes with Result.
     void answer(int Result, std::function<void(TFormPanZoomEditor&)> Act = {}) {
-        wctest::whenModalShown([this, Result, Act](QWidget* w) {
+        answerBy([Result, Act](TFormPanZoomEditor& e) {
+            if (Act) Act(e);
+            e.done(Result);
+        });
+    }
+    // Answers the editor with ActAndClose, which must end it.
+    void answerBy(std::function<void(TFormPanZoomEditor&)> ActAndClose) {
+        wctest::whenModalShown([this, ActAndClose](QWidget* w) {
             auto* editor = qobject_cast<TFormPanZoomEditor*>(w);
             if (!editor) return false;
             editor->SendTrackingEvent = [this](const QString& Event, const QString& Value) {
                 events << Event + QLatin1Char(':') + Value;
             };
-            if (Act) Act(*editor);
-            editor->done(Result);
+            ActAndClose(*editor);
             return true;
         });
     }
@@ -175,6 +183,55 @@ TEST_F(PanZoomEditor, CancelSendsCancelOnlyAfterAChange) {
     EXPECT_EQ(events,
               (QStringList{QStringLiteral("EdPanZoom:NoChange"), QStringLiteral("EdPanZoom:Cancel")}));
     EXPECT_EQ(slide->Layers().size(), 2u); // nothing applied
+}
+
+// Esc and the close box end the editor as its cancel button does (result 5,
+// the usage event by whether anything changed); the duration's up button and
+// the mouse wheel over it are changes just as typing is.
+TEST_F(PanZoomEditor, EscAndCloseBoxCancelAndSpinGesturesCountAsChanges) {
+    TSlide* slide = new TSlide();
+    SlideContainer->Add(slide, true);
+    slide->mTimeLength = 4;
+    const QString file = photo(QStringLiteral("a.png"), 400, 300, Qt::red);
+    addPhoto(slide, file);
+    const auto esc = [](TFormPanZoomEditor& e) { QTest::keyClick(&e, Qt::Key_Escape); };
+    const auto closeBox = [](TFormPanZoomEditor& e) { e.close(); };
+    const auto upButton = [](TFormPanZoomEditor& e) {
+        QTest::mouseClick(e.EditDurationSlide->UpButton(), Qt::LeftButton);
+    };
+    const auto wheelDown = [](TFormPanZoomEditor& e) {
+        QLineEdit* edit = e.EditDurationSlide->Edit();
+        const QPointF at(edit->rect().center());
+        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(edit, &wheel);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TFormPanZoomEditor&)> change, close;
+        double duration;
+        QString event;
+    };
+    const Case cases[] = {
+        {"Esc, untouched", {}, esc, 4.0, QStringLiteral("EdPanZoom:NoChange")},
+        {"close box, untouched", {}, closeBox, 4.0, QStringLiteral("EdPanZoom:NoChange")},
+        {"up button, then Esc", upButton, esc, 4.5, QStringLiteral("EdPanZoom:Cancel")},
+        {"wheel, then the close box", wheelDown, closeBox, 3.5, QStringLiteral("EdPanZoom:Cancel")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        double seen = 0;
+        answerBy([&](TFormPanZoomEditor& e) {
+            if (c.change) c.change(e);
+            seen = e.EditDurationSlide->Value();
+            c.close(e);
+        });
+        EXPECT_EQ(ShowPanZoomEditor(nullptr, slide, file), 5);
+        EXPECT_DOUBLE_EQ(seen, c.duration);
+        EXPECT_EQ(events, QStringList{c.event});
+        EXPECT_DOUBLE_EQ(slide->mTimeLength, 4.0) << "nothing applied";
+    }
 }
 
 TEST_F(PanZoomEditor, SwapCopyResetAndThePathArrow) {

@@ -50,6 +50,7 @@ public:
     void MusicPause() override { Calls << QStringLiteral("MusicPause"); }
     void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
     void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    void FillVolumeMapAll() override { Calls << QStringLiteral("FillVolumeMapAll"); }
     void ShowTemplatesPage(const QString& CategoryId) override {
         Calls << QStringLiteral("ShowTemplatesPage ") + CategoryId;
     }

@@ -404,11 +404,18 @@ TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUnd
         params.ButtonCancel->click();
         return params.result();
     };
+    editor->IsModified = false;
     FrameSnow->ButtonSnowParamsClick();
     EXPECT_TRUE(previewed) << "the preview reaches the layer";
     TSnowLayerParams read;
     read.LoadFromLayer(snow);
     EXPECT_TRUE(read.EqualsParams(&opened));
+    // The opened values go through the frame's timer too, without an undo step.
+    EXPECT_TRUE(FrameSnow->TimerUpdateSnow->isActive());
+    EXPECT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(&opened));
+    EXPECT_TRUE(editor->IsModified);
     EXPECT_EQ(records(), before);
 
     // Applied, the dialog's values are one undo step.

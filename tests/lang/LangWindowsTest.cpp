@@ -5,14 +5,17 @@
 // own pictures; and screenshots of the transition list and the slide editor
 // (real X windows under the xvfb label).
 #include "LangWindows.h"
+#include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgWipecrafter.h"
+#include "FormWizard.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "TestSupport.h"
+#include "VeySlidesImageViewer.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -208,6 +211,26 @@ QVector<TMisfit> misfits(QWidget* window, const QString& state) {
     return found;
 }
 
+// The window as shown (from the screen under X, else as it draws itself),
+// saved as lang-<language>-<name>-<platform>.png.
+void saveWindowShot(QWidget* window, const QString& name) {
+    present(window);
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+        shot = window->screen()
+                   ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
+                   .toImage();
+    } else {
+        shot = window->grab().toImage();
+    }
+    const QString path =
+        wctest::screenshotPath(QStringLiteral("lang-%1-%2-%3.png")
+                                   .arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
+    EXPECT_TRUE(shot.save(path));
+    std::printf("screenshot: %s\n", qPrintable(path));
+}
+
 class LanguageWindows : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -266,6 +289,55 @@ TEST_F(LanguageWindows, StartsInTheSystemLanguageWithNoRussianLeft) {
                                    << qPrintable(russian.join(QLatin1Char('\n')));
 }
 
+// The slide editor's pages, its layer frames and content editors in the
+// system language: no Russian letter in what they show, in the titles and
+// filters of the file dialogs they open, nor in the wizard's photo strip.
+TEST_F(LanguageWindows, TheEditorsFramesAndDialogsShowNoRussian) {
+    const QLocale::Language system = QLocale::system().language();
+    if (system != QLocale::English && system != QLocale::German)
+        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        reg.DeleteValue(QStringLiteral("Language"));
+    }
+    InitInterfaceTexts();
+    ASSERT_NE(LangIndex, 1) << "a language other than Russian";
+    QStringList russian;
+    const auto check = [&](const QString& Where, const QString& Text) {
+        if (hasCyrillic(Text)) russian << Where + QStringLiteral(" \"") + Text + QLatin1Char('"');
+    };
+    int windows = 0;
+    langwindows::ForEachEditorWindow([&](QWidget* window, const QString& state) {
+        ++windows;
+        present(window);
+        for (const TShownText& t : shownTexts(window, state))
+            check(t.Where, t.Text);
+        // The living-photo editor opens its picture through the slide
+        // editor's open dialog: its title and filters.
+        if (auto* live = qobject_cast<TFormAnimPhotoEditor*>(window)) {
+            auto* editor = dynamic_cast<TFormEditor*>(live->parentWidget());
+            ASSERT_NE(editor, nullptr);
+            int asked = 0;
+            editor->AddArea.OpenFilesDialog = [&](const QString& Title, const QString& Filters, bool) {
+                ++asked;
+                check(state + QStringLiteral("[open title]"), Title);
+                check(state + QStringLiteral("[open filters]"), Filters);
+                return QStringList();
+            };
+            QTest::mouseClick(live->ButtonSelectPhoto, Qt::LeftButton);
+            EXPECT_EQ(asked, 1) << "the slide editor's own open dialog";
+        }
+    });
+    EXPECT_GT(windows, 20);
+    {
+        TFormWizard wizard;
+        check(QStringLiteral("FormWizard/BrowserPhotos2[caption]"), wizard.BrowserPhotos2->Caption);
+    }
+    EXPECT_TRUE(russian.isEmpty()) << russian.size() << " texts in Russian:\n"
+                                   << qPrintable(russian.join(QLatin1Char('\n')));
+}
+
 // ---- every language fits ---------------------------------------------------------------------
 
 // The windows' designed sizes are those of the built-in Russian texts: a
@@ -308,7 +380,6 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
         GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
     InitInterfaceTexts();
     ASSERT_EQ(LangIndex, system == QLocale::German ? 2 : 0);
-    const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
     int shots = 0;
     langwindows::ForEachMainRoadWindow([&](QWidget* window, const QString& state) {
         const bool list = state == QLatin1String("FormWipecrafter");
@@ -317,26 +388,45 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
             state.startsWith(QLatin1String("FormEditor/")) &&
             (!state.contains(QLatin1String("/PageLayer/")) || state.endsWith(QLatin1String("/1")));
         if (!list && !editor) return;
-        present(window);
-        QImage shot;
-        if (realScreen) {
-            const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-            shot = window->screen()
-                       ->grabWindow(0, origin.x(), origin.y(), window->width(), window->height())
-                       .toImage();
-        } else {
-            shot = window->grab().toImage();
-        }
         QString name = state;
         name.replace(QLatin1Char('/'), QLatin1Char('-'));
-        const QString path =
-            wctest::screenshotPath(QStringLiteral("lang-%1-%2-%3.png")
-                                       .arg(GetLangCode().toLower(), name, QGuiApplication::platformName()));
-        EXPECT_TRUE(shot.save(path));
-        std::printf("screenshot: %s\n", qPrintable(path));
+        saveWindowShot(window, name);
         ++shots;
     });
     EXPECT_EQ(shots, 5); // the list and the editor's four pages
+}
+
+// The slide editor's layer frames and content editors named below, at their
+// designed and their smallest size, in the system language.
+TEST_F(LanguageWindows, ScreenshotsOfTheEditorsFramesAndContentEditors) {
+    const QLocale::Language system = QLocale::system().language();
+    if (system != QLocale::English && system != QLocale::German)
+        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
+    InitInterfaceTexts();
+    const QStringList wanted = {QStringLiteral("FormLayerAnimPath"),   QStringLiteral("FormPanZoomEditor"),
+                                QStringLiteral("FormAnimPhotoEditor"), QStringLiteral("FormLayerAnimPhoto"),
+                                QStringLiteral("FormEditorWavePaint"), QStringLiteral("FrameSnow"),
+                                QStringLiteral("FormLayerVideoMask"),  QStringLiteral("FormAnimPathWizard"),
+                                QStringLiteral("FormCutVideo")};
+    QStringList taken;
+    const auto save = [&](QWidget* window, const QString& name) {
+        saveWindowShot(window, name);
+        taken << name;
+    };
+    langwindows::ForEachEditorWindow([&](QWidget* window, const QString& state) {
+        if (!wanted.contains(state)) return;
+        // A docked frame is shown on its own, as a window of its size.
+        if (!window->isWindow()) {
+            window->setParent(nullptr, Qt::Window);
+            window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
+        }
+        save(window, state + QStringLiteral("-default"));
+        const QSize smallest =
+            window->minimumSize().isEmpty() ? window->minimumSizeHint() : window->minimumSize();
+        window->resize(smallest.expandedTo(QSize(1, 1)));
+        save(window, state + QStringLiteral("-minimum"));
+    });
+    EXPECT_EQ(taken.size(), 2 * wanted.size()) << qPrintable(taken.join(QLatin1Char(' ')));
 }
 
 // ---- the language pictures -------------------------------------------------------------------

@@ -268,6 +268,11 @@ void ForEachMainRoadWindow(const TVisit& Visit) {
     visitMessageDialogs(Visit);
 }
 
+void ForEachEditorWindow(const TVisit& Visit) {
+    visitEditor(host(), Visit, true);
+    visitDialog<TFormCutVideo>(Visit);
+}
+
 void ForEachWindow(const TVisit& Visit) {
     // The transition list is made before the host window, as at start-up.
     visitTransitionList(Visit);

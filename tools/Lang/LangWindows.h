@@ -26,4 +26,8 @@ void ForEachWindow(const TVisit& Visit);
 // its pages, the name dialog and the message dialogs.
 void ForEachMainRoadWindow(const TVisit& Visit);
 
+// The slide editor with every page, its layer frames and its content
+// editors, and the video trim window.
+void ForEachEditorWindow(const TVisit& Visit);
+
 } // namespace langwindows
