@@ -248,9 +248,10 @@ TCheckUpdatesThread::~TCheckUpdatesThread() {
 }
 
 void TCheckUpdatesThread::Execute() {
+    const THttpCancel stopped = [this] { return Terminated(); };
     try {
         const std::shared_ptr<const TWebLinks> links = CurrentWebLinks();
-        if (!HttpGetToStream((*links)[TWebLink::Updates2Txt], TextStream)) TextStream.clear();
+        if (!HttpGetToStream((*links)[TWebLink::Updates2Txt], TextStream, stopped)) TextStream.clear();
         if (TextStream.size() > 1 && !UpdatesDialogCancelled) {
             Descriptor =
                 ReadUpdateDescriptor(DescriptorLines(TextStream), ProgramVersionText, [](const QString& v) {
@@ -262,7 +263,7 @@ void TCheckUpdatesThread::Execute() {
             if (!(Descriptor.AppVersion >= Descriptor.SiteVersion) &&
                 !HttpGetToStream(
                     (*links)[Descriptor.VariantB ? TWebLink::UpdatesFull1AB : TWebLink::UpdatesFull1],
-                    ImageStream))
+                    ImageStream, stopped))
                 ImageStream.clear();
         }
         if (TextStream.size() < 2) TextStream.clear();

@@ -255,21 +255,22 @@ TThreadCheckNews::~TThreadCheckNews() {
 }
 
 void TThreadCheckNews::Execute() {
+    const THttpCancel stopped = [this] { return Terminated(); };
     try {
         const std::shared_ptr<const TWebLinks> links = CurrentWebLinks();
-        if (!HttpGetToStream((*links)[TWebLink::NewsData], TextStream)) TextStream.clear();
+        if (!HttpGetToStream((*links)[TWebLink::NewsData], TextStream, stopped)) TextStream.clear();
         if (TextStream.size() > 1) {
             const QStringList lines = DescriptorLines(TextStream);
             IsBTest = DescriptorValue(lines, QStringLiteral("AB")) == QLatin1String("1") &&
                       OnlineNow().time().minute() % 2 == 1;
             if (!HttpGetToStream((*links)[IsBTest ? TWebLink::NewsPictureB : TWebLink::NewsPictureA],
-                                 ImageStream))
+                                 ImageStream, stopped))
                 ImageStream.clear();
             const QString gifArea =
                 DescriptorValue(lines, IsBTest ? QStringLiteral("GIF_B_Pos") : QStringLiteral("GIF_A_Pos"));
             if (!gifArea.isEmpty() &&
                 !HttpGetToStream((*links)[IsBTest ? TWebLink::NewsAnimationB : TWebLink::NewsAnimationA],
-                                 GIFStream))
+                                 GIFStream, stopped))
                 GIFStream.clear();
         }
         if (TextStream.size() < 2) TextStream.clear();

@@ -4,7 +4,26 @@
 
 #include <curl/curl.h>
 
+std::atomic<long> HttpRequestTimeoutMs{kHttpRequestTimeoutMs};
+
 namespace {
+
+struct TCancelCheck {
+    const THttpCancel* cancel;
+};
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* check = static_cast<const TCancelCheck*>(user);
+    return check->cancel && *check->cancel && (*check->cancel)() ? 1 : 0;
+}
+
+// Every request can be ended from outside: curl polls this about once a
+// second and after every piece of the answer.
+void setCancellable(CURL* curl, const TCancelCheck& check) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &check);
+}
 
 struct TSink {
     QByteArray* data;
@@ -26,7 +45,7 @@ bool refusedWithoutTls(const QByteArray& address) {
 
 } // namespace
 
-bool HttpGetToStream(const QString& Url, QByteArray& Stream) {
+bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel) {
     Stream.clear();
     const QByteArray address = Url.trimmed().toUtf8();
     if (address.isEmpty() || refusedWithoutTls(address)) return false;
@@ -36,12 +55,15 @@ bool HttpGetToStream(const QString& Url, QByteArray& Stream) {
     SetSecureTransferOptions(curl, address);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kHttpReadTimeoutMs);
-    // A read time-out rather than a bound on the whole transfer: a slow but
-    // moving download of a banner goes on.
+    // A dead peer fails after the read time-out; one that keeps a trickle
+    // going fails at the overall bound.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kHttpReadTimeoutMs / 1000);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, HttpRequestTimeoutMs.load());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const TCancelCheck check{&Cancel};
+    setCancellable(curl, check);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK) {

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 // The largest answer a GET keeps; a larger one fails (a descriptor or a
@@ -16,10 +18,19 @@
 constexpr qint64 kHttpMaxAnswerBytes = 32 * 1024 * 1024;
 // A transfer that receives nothing for this long fails.
 constexpr long kHttpReadTimeoutMs = 10000;
+// A GET that has not ended after this long fails, however steadily its answer
+// still trickles in.
+constexpr long kHttpRequestTimeoutMs = 60000;
+// The bound a GET runs under; tests shorten it.
+extern std::atomic<long> HttpRequestTimeoutMs;
+
+// Polled while a request runs: true ends it at once (it fails).
+using THttpCancel = std::function<bool()>;
 
 // GET Url into Stream (replaced); false on any error, an HTTP error status
-// included, and for an empty address (no request then).
-bool HttpGetToStream(const QString& Url, QByteArray& Stream);
+// included, for an empty address (no request then), past the time bound and
+// when Cancel (may be empty) says so.
+bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel = {});
 
 struct THttpFormPart {
     const char* name;

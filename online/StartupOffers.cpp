@@ -252,11 +252,12 @@ TThreadCheckNewTemplates::~TThreadCheckNewTemplates() {
 }
 
 void TThreadCheckNewTemplates::Execute() {
+    const THttpCancel stopped = [this] { return Terminated(); };
     bool failed = true;
     int count = 0;
     try {
         QByteArray body;
-        if (HttpGetToStream(FCounterLink, body)) {
+        if (HttpGetToStream(FCounterLink, body, stopped)) {
             count = ReadTemplateCount(body);
             failed = false;
         }

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,8 @@ std::atomic<int> gDownloads{0};
 const QString kEventsFile = QStringLiteral("events.dat");
 const QString kInternalHistoryFile = QStringLiteral("internal_history.dat");
 const QString kDeleteHistoryFile = QStringLiteral("delete_history.dat");
+// A notice's picture is a banner; one larger than this is not decoded.
+constexpr qint64 kMaxNoticePicturePixels = 4096 * 4096;
 
 // Whole days, cut towards zero.
 qint64 eventWholeDays(double Date) {
@@ -68,7 +71,12 @@ void SetEventsClock(std::function<QDateTime()> Clock) {
     gClock = std::move(Clock);
 }
 
+// Set while one pass reads a feed: every block of it is judged at the same
+// moment, and the clock is read once instead of twice a block.
+thread_local const QDateTime* tFeedMoment = nullptr;
+
 QDateTime EventsNowDateTime() {
+    if (tFeedMoment) return *tFeedMoment;
     std::function<QDateTime()> clock;
     {
         const QMutexLocker lock(&gClockLock);
@@ -208,12 +216,17 @@ int TVeyEvent::LoadEvent(const QStringList* Strings, int FromIndexStr, const QSt
     UserIsSee = eventBool(value("UserSee"));
     UserIsClicked = eventBool(value("UserClicked"));
     CountRuns = eventInteger(value("CountRuns"), 0) + 1;
-    // A name from the site is joined to the folder only when it stays in it.
-    if (IsPlainEventFileName(ImageFileName) && QFileInfo::exists(Folder + ImageFileName)) {
-        QImageReader reader(Folder + ImageFileName, "png");
-        PngImage = reader.read();
-    }
+    if (!Folder.isEmpty()) LoadPicture(Folder);
     return next;
+}
+
+void TVeyEvent::LoadPicture(const QString& Folder) {
+    // A name from the site is joined to the folder only when it stays in it.
+    if (!IsPlainEventFileName(ImageFileName) || !QFileInfo::exists(Folder + ImageFileName)) return;
+    QImageReader reader(Folder + ImageFileName, "png");
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxNoticePicturePixels) return;
+    PngImage = reader.read();
 }
 
 void TVeyEvent::SaveEvent(QStringList* Strings, const QString& Folder) const {
@@ -303,27 +316,71 @@ void TVeyEventList::Change() {
     if (OnChangeEvents) OnChangeEvents(this);
 }
 
+TFeedSelection SelectFeedEvents(const QStringList& Lines, const QSet<QString>& Listed,
+                                const QSet<QString>& DroppedLower, int Cap) {
+    TFeedSelection selection;
+    const QDateTime moment = EventsNowDateTime();
+    struct TFrozen {
+        explicit TFrozen(const QDateTime* at) { tFeedMoment = at; }
+        ~TFrozen() { tFeedMoment = nullptr; }
+    } frozen(&moment);
+    QSet<QString> seen;
+    auto e = std::make_unique<TVeyEvent>();
+    int p = 0;
+    while (p < Lines.size()) {
+        const int next = e->LoadEvent(&Lines, p, QString());
+        p = next > p ? next : int(Lines.size());
+        if (!e->Init(nullptr) || Listed.contains(e->EventID) || seen.contains(e->EventID) ||
+            DroppedLower.contains(e->EventID.toLower()))
+            continue;
+        seen.insert(e->EventID);
+        if (int(selection.Kept.size()) < Cap)
+            selection.Kept.push_back(std::exchange(e, std::make_unique<TVeyEvent>()));
+        else
+            selection.Beyond << e->EventID;
+    }
+    return selection;
+}
+
+QSet<QString> TVeyEventList::ListedIDs() const {
+    QSet<QString> ids;
+    for (const TVeyEvent* e : List)
+        ids.insert(e->EventID);
+    return ids;
+}
+
+QSet<QString> TVeyEventList::DroppedIDsLower() const {
+    QSet<QString> ids;
+    for (const QString& id : EventListDeleted)
+        ids.insert(id.toLower());
+    return ids;
+}
+
 void TVeyEventList::AddFromFolder(const QString& Folder) {
     try {
         ForceFolders(Folder);
-        const QStringList lines = eventLinesIfAny(Folder + kEventsFile);
-        std::vector<TVeyEvent*> kept;
-        int p = 0;
-        while (p < lines.size()) {
-            auto* e = new TVeyEvent;
-            const int next = e->LoadEvent(&lines, p, Folder);
-            p = next > p ? next : lines.size();
-            if (e->Init(&List) && e->Init(&kept) &&
-                !EventListDeleted.contains(e->EventID, Qt::CaseInsensitive))
-                kept.push_back(e);
-            else
-                delete e;
-        }
-        List.insert(List.begin(), kept.begin(), kept.end());
-        if (!kept.empty()) Change();
+        TFeedSelection selection =
+            SelectFeedEvents(eventLinesIfAny(Folder + kEventsFile), ListedIDs(), DroppedIDsLower());
+        for (const auto& e : selection.Kept)
+            e->LoadPicture(Folder);
+        TakeFeed(std::move(selection));
     } catch (...) {
+        CheckMaxCountEvents();
     }
+}
+
+void TVeyEventList::TakeFeed(TFeedSelection Selection) {
+    std::vector<TVeyEvent*> kept;
+    for (auto& e : Selection.Kept)
+        if (IndexOfEvent(e->EventID) < 0 && !EventListDeleted.contains(e->EventID, Qt::CaseInsensitive))
+            kept.push_back(e.release());
+    List.insert(List.begin(), kept.begin(), kept.end());
+    // Dropped as the list would drop them one by one from its end: the
+    // listed ones pushed out first, then what came beyond the cap.
     CheckMaxCountEvents();
+    for (qsizetype i = Selection.Beyond.size() - 1; i >= 0; --i)
+        EventListDeleted << Selection.Beyond[i];
+    if (!kept.empty()) Change();
 }
 
 void TVeyEventList::CheckMaxCountEvents() {
@@ -372,7 +429,8 @@ void TVeyEventList::InitInternalEvents() {
 
 TVeyEventsDownloadThread::TVeyEventsDownloadThread(TVeyEventList* List, std::shared_ptr<bool> ListAlive)
     : DstFolder(List->AppDataFolder + QStringLiteral("Sessions/")),
-      AppEventsFolderURL(List->AppEventsFolderURL), VeyEventsList(List), FListAlive(std::move(ListAlive)) {
+      AppEventsFolderURL(List->AppEventsFolderURL), VeyEventsList(List), FListAlive(std::move(ListAlive)),
+      FListed(List->ListedIDs()), FDroppedLower(List->DroppedIDsLower()) {
     ++gDownloads;
     FreeOnTerminate = true;
 }
@@ -381,24 +439,20 @@ TVeyEventsDownloadThread::~TVeyEventsDownloadThread() {
     --gDownloads;
 }
 
-void TVeyEventsDownloadThread::CollectImageNames(QStringList& Names) const {
-    Names.clear();
-    const QString prefix = QStringLiteral("imagefilename=");
-    for (const QString& line : eventLinesIfAny(DstFolder + kEventsFile))
-        if (line.toLower().startsWith(prefix)) Names << line.mid(prefix.size());
-}
-
 void TVeyEventsDownloadThread::Execute() {
-    // The list is reached only on the user-interface thread, and only while it lives.
+    // The list is reached only on the user-interface thread, and only while it
+    // lives. The feed is read, chosen, fetched and decoded here: the list
+    // takes no more than the few notices it keeps.
     const std::shared_ptr<bool> alive = FListAlive;
     TVeyEventList* list = VeyEventsList;
     try {
         if (!AppEventsFolderURL.isEmpty() && ForceFolders(DstFolder) &&
             DownloadFileToPath(AppEventsFolderURL + kEventsFile, DstFolder + kEventsFile)) {
-            QStringList names;
-            CollectImageNames(names);
-            for (const QString& name : names) {
-                if (name.isEmpty()) continue;
+            auto selection = std::make_shared<TFeedSelection>(
+                SelectFeedEvents(eventLinesIfAny(DstFolder + kEventsFile), FListed, FDroppedLower));
+            for (const auto& e : selection->Kept) {
+                const QString& name = e->ImageFileName;
+                if (name.isEmpty() || Terminated()) continue;
                 if (!IsPlainEventFileName(name)) {
                     if (AppLog)
                         AppLog->LogW(
@@ -406,11 +460,11 @@ void TVeyEventsDownloadThread::Execute() {
                             name);
                     continue;
                 }
-                DownloadFileToPath(AppEventsFolderURL + name, DstFolder + name);
+                if (DownloadFileToPath(AppEventsFolderURL + name, DstFolder + name))
+                    e->LoadPicture(DstFolder);
             }
-            const QString folder = DstFolder;
-            Synchronize([alive, list, folder] {
-                if (*alive) list->AddFromFolder(folder);
+            Synchronize([alive, list, selection] {
+                if (*alive) list->TakeFeed(std::move(*selection));
             });
         }
     } catch (...) {

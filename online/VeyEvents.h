@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -65,8 +66,12 @@ public:
 
     // Clears the notice and reads the block that follows line FromIndexStr;
     // the index of the next "[event]" line, or the line count (0 for no
-    // lines or a start past them). The picture is read from Folder.
+    // lines or a start past them). The picture is read from Folder (none
+    // when Folder is empty).
     int LoadEvent(const QStringList* Strings, int FromIndexStr, const QString& Folder);
+    // Reads the notice's picture from Folder when its name is a plain file
+    // name there and the picture is of a size a notice shows.
+    void LoadPicture(const QString& Folder);
     // Appends the notice's lines; its picture, if any, goes to Folder.
     void SaveEvent(QStringList* Strings, const QString& Folder) const;
 
@@ -87,6 +92,22 @@ public:
     // The notice's own picture; null when it has none.
     QImage PngImage;
 };
+
+// What a merge takes from a feed: the notices that may enter the list (an
+// ID, valid today, not listed, not repeated in the feed, never dropped
+// before) up to the list's cap, in the feed's order, and the IDs of those
+// that came after the cap (they count as dropped). Only the kept ones are
+// ever fetched or decoded.
+struct TFeedSelection {
+    std::vector<std::unique_ptr<TVeyEvent>> Kept;
+    QStringList Beyond;
+};
+
+// Reads a feed's lines block by block, in one pass. Listed: the IDs in the
+// list (exact); DroppedLower: the dropped history in lower case. No picture
+// is read.
+TFeedSelection SelectFeedEvents(const QStringList& Lines, const QSet<QString>& Listed,
+                                const QSet<QString>& DroppedLower, int Cap = kMaxEventCount);
 
 class TVeyEventList {
 public:
@@ -113,7 +134,14 @@ public:
     bool AddEvent(TVeyEvent* VeyEvent);
     bool FoundInternalEventInHistory(const QString& EventID) const;
     void Change();
+    // Merges the events.dat of Folder (its pictures read from there).
     void AddFromFolder(const QString& Folder);
+    // Takes a selection made against this list: its notices go first (a
+    // notice listed or dropped since is left out), the cap is kept and what
+    // came beyond it is dropped for good.
+    void TakeFeed(TFeedSelection Selection);
+    QSet<QString> ListedIDs() const;
+    QSet<QString> DroppedIDsLower() const;
     void LoadFromAppData();
     void SaveToAppData();
     void StartCheckEventsOnSite();
@@ -140,9 +168,6 @@ public:
     explicit TVeyEventsDownloadThread(TVeyEventList* List, std::shared_ptr<bool> ListAlive);
     ~TVeyEventsDownloadThread() override;
 
-    // The picture names of DstFolder's events.dat, as written there.
-    void CollectImageNames(QStringList& Names) const;
-
     QString DstFolder;
     QString AppEventsFolderURL;
     TVeyEventList* VeyEventsList = nullptr;
@@ -152,6 +177,10 @@ protected:
 
 private:
     std::shared_ptr<bool> FListAlive;
+    // The list's IDs when the download started: the feed is chosen against
+    // them on this thread, and checked again when the list takes it.
+    QSet<QString> FListed;
+    QSet<QString> FDroppedLower;
 };
 
 // Downloads still running (tests wait for them).

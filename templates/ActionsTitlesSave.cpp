@@ -9,6 +9,7 @@
 // so do the temporary documents and backups older saves left in a folder.
 #include "ActionsTitles.h"
 
+#include "DeadSaves.h"
 #include "DocumentFormat.h"
 #include "ImageUtils.h"
 #include "ProjectWriter.h"
@@ -28,7 +29,6 @@
 #include <exception>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -41,7 +41,7 @@
 
 namespace {
 
-const QString kStagingPrefix = QStringLiteral(".~save-");
+const QString kStagingPrefix = QLatin1String(kSaveStagingPrefix);
 // What a moved-aside old folder is called in a staging folder (file systems
 // without an exchanging rename).
 const QString kMovedAside = QStringLiteral(".old");
@@ -100,20 +100,6 @@ QStringList missingLevels(const QString& folder) {
     return levels;
 }
 
-bool processAlive(qint64 pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
-// The process id in a name "<prefix><pid>-<n>" (or "<prefix><pid>"), or -1.
-qint64 processOf(const QString& name, const QString& prefix) {
-    if (!name.startsWith(prefix)) return -1;
-    const QString rest = name.mid(prefix.size());
-    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
-    bool ok = false;
-    const qint64 pid = rest.left(dash < 0 ? rest.size() : dash).toLongLong(&ok);
-    return ok ? pid : -1;
-}
-
 // Staging folders of dead processes in Parent go. A template folder that
 // such a save had moved aside and not yet replaced (no exchanging rename on
 // this file system) is put back first.
@@ -121,8 +107,8 @@ void sweepStaging(const QString& parent) {
     const QStringList entries =
         QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        const qint64 pid = processOf(entry, kStagingPrefix);
-        if (pid < 0 || processAlive(pid)) continue;
+        const qint64 pid = ProcessOfName(entry, kStagingPrefix);
+        if (pid < 0 || ProcessAlive(pid)) continue;
         const QString root = parent + entry + QLatin1Char('/');
         if (QFileInfo(root + kMovedAside).isDir()) {
             const QStringList staged =
@@ -187,12 +173,7 @@ bool carryOver(const QString& from, const QString& to, bool top, bool newPreview
 // with everything in it (after a commit, the old template) when the save ends.
 class TStaging {
 public:
-    explicit TStaging(const QString& parent) {
-        for (int n = 0; n < 100 && Root.isEmpty(); ++n) {
-            const QString root = parent + kStagingPrefix + QStringLiteral("%1-%2/").arg(::getpid()).arg(n);
-            if (QDir().mkdir(root)) Root = root;
-        }
-    }
+    explicit TStaging(const QString& parent) : Root(MakeSaveStaging(parent)) {}
     ~TStaging() {
         if (!Root.isEmpty() && allowed(TTemplateSaveStep::Cleanup, Root)) QDir(Root).removeRecursively();
     }

@@ -55,7 +55,7 @@ class TPackageReader {
 public:
     // The package is read through a mapping of the whole file: the streams
     // are inflated straight from it, with no copy.
-    TPackageReader(QFile& File, int64_t MaxEntrySize) : mFile(File), mMax(MaxEntrySize) {
+    TPackageReader(QFile& File, int64_t MaxOutput) : mFile(File), mMax(MaxOutput) {
         mSize = File.size();
         mPos = File.pos();
         mData = mSize > 0 ? File.map(0, mSize) : nullptr;
@@ -119,7 +119,6 @@ public:
         static constexpr int kOutChunk = 1 << 20;
         std::vector<unsigned char> out(kOutChunk);
         int64_t left = Size;
-        int64_t written = 0;
         int ret = Z_OK;
         while (ret != Z_STREAM_END) {
             if (z.avail_in == 0) {
@@ -138,9 +137,7 @@ public:
             if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
                 Fail(QStringLiteral("the data of \"%1\" is corrupt").arg(Name));
             const int64_t produced = kOutChunk - z.avail_out;
-            written += produced;
-            if (written > mMax)
-                Fail(QStringLiteral("\"%1\" unpacks to more than %2 bytes").arg(Name).arg(mMax));
+            Count(produced, Name);
             if (produced > 0 && Out.write(reinterpret_cast<const char*>(out.data()), produced) != produced)
                 Fail(QStringLiteral("cannot write \"%1\"").arg(Out.fileName()));
             if (ret == Z_BUF_ERROR && z.avail_in == 0 && left == 0)
@@ -149,9 +146,18 @@ public:
         Skip(left); // bytes after the stream's end belong to no file
     }
 
+    // Every byte the package writes, whichever entry writes it, counts
+    // against one bound: copies of a big entry multiply it on disk.
+    void Count(int64_t Bytes, const QString& Name) {
+        mWritten += Bytes;
+        if (mWritten > mMax)
+            Fail(QStringLiteral("\"%1\" takes the package past %2 bytes").arg(Name).arg(mMax));
+    }
+
 private:
     QFile& mFile;
     int64_t mMax;
+    int64_t mWritten = 0;
     uchar* mData = nullptr;
     int64_t mSize = 0;
     int64_t mPos = 0;
@@ -175,8 +181,8 @@ void MoveTree(const QString& From, const QString& To) {
     }
 }
 
-void UnpackInto(QFile& File, const QString& Temp, int64_t MaxEntrySize) {
-    TPackageReader reader(File, MaxEntrySize);
+void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput) {
+    TPackageReader reader(File, MaxOutput);
     const int32_t count = reader.ReadInt32();
     QStringList names;
     for (int32_t index = 0; index < count; ++index) {
@@ -198,6 +204,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxEntrySize) {
                 QFile::remove(to);
                 const QString from = Temp + NativeRelative(names[source]);
                 if (QFileInfo(from).isFile()) {
+                    reader.Count(QFileInfo(from).size(), target);
                     if (!QFile::copy(from, to)) Fail(QStringLiteral("cannot write \"%1\"").arg(target));
                 } else {
                     QFile empty(to);
@@ -231,7 +238,7 @@ void AppendInt64(QByteArray& Out, int64_t Value) {
 } // namespace
 
 bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error,
-                           int64_t MaxEntrySize) {
+                           int64_t MaxOutput) {
     if (Error) Error->clear();
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -248,7 +255,7 @@ bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QStri
                          QLatin1Char('/');
     try {
         if (!QDir().mkpath(temp)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(temp));
-        UnpackInto(file, temp, MaxEntrySize);
+        UnpackInto(file, temp, MaxOutput);
         MoveTree(temp, target);
     } catch (const TPackageError& e) {
         QDir(temp).removeRecursively();
@@ -324,6 +331,7 @@ bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QStrin
 TDownloadTemplateThread::TDownloadTemplateThread(bool CreateSuspended, const QString& URL,
                                                  const QString& DstFile, const TProgressData& ProgressData)
     : TDownloadFileThread(true, URL, DstFile, ProgressData), mPackage(DstFile), mStop(ProgressData.IsStop) {
+    MaxBytes = kTemplatePackageMaxDownload;
     if (!CreateSuspended) Start();
 }
 

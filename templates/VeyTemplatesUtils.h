@@ -150,17 +150,22 @@ private:
 // "<path>===<n>" is a copy of the file entry n wrote; its data is skipped.
 // All integers little-endian.
 
-// Beyond this an entry's inflated size counts as a forged package.
-inline constexpr int64_t kTemplateEntryMaxSize = int64_t(1) << 30;
+// Beyond this the bytes a package writes (every entry, copies included) count
+// as a forged package.
+inline constexpr int64_t kTemplatePackageMaxOutput = int64_t(1) << 30;
+// The largest package file a download keeps.
+inline constexpr int64_t kTemplatePackageMaxDownload = int64_t(512) << 20;
+// The largest preview video of a template a download keeps (a short clip).
+inline constexpr int64_t kPreviewVideoMaxBytes = int64_t(256) << 20;
 
 // Unpacks FileName into Folder. True when the package was unpacked or is no
 // package at all (a wrong magic writes nothing and is no error). A package
-// that is short, corrupt, names a file outside Folder or inflates an entry
-// past MaxEntrySize gives false with the reason in *Error, and
+// that is short, corrupt, names a file outside Folder or writes more than
+// MaxOutput bytes in all (copy entries counted) gives false with the reason in *Error, and
 // leaves nothing: the entries go to a temporary folder inside Folder first
 // and are moved in only when all of them succeeded.
 bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error = nullptr,
-                           int64_t MaxEntrySize = kTemplateEntryMaxSize);
+                           int64_t MaxOutput = kTemplatePackageMaxOutput);
 
 // Writes the files under Folder (sub-folders included, natural order) as a
 // package; a file identical to an earlier one becomes a copy entry. False

@@ -392,6 +392,7 @@ void TFormWizardEmpty::OnStartDownloadVideoPreview(TFormProgress* Sender) {
         true, url, SelectedTemplateFolder() + QStringLiteral("PreviewVideo.avi"),
         Sender->ProgressData(0, 100));
     TDownloadFileThread* thread = FDownloadThread.get();
+    thread->MaxBytes = kPreviewVideoMaxBytes;
     thread->FreeOnTerminate = false;
     // It ends before StartDownloadVideoPreviewTemplate returns, the wizard still there.
     thread->OnTerminate = [this](TThread* T) {

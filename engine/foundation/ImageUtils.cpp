@@ -1,5 +1,6 @@
 #include "ImageUtils.h"
 
+#include "DeadSaves.h"
 #include "GifCanvas.h"
 #include "HeicLoader.h"
 #include "MetafilePicture.h"
@@ -101,11 +102,57 @@ QSize jpegScaledSize(const QSize& stored, int width, int height) {
 constexpr int64_t kMaxLoadPicturePixels = int64_t(1) << 28;
 const QString kLoadTooLarge = QStringLiteral("The picture is too large");
 
-// Readies the reader: false when the claimed size is above the load budget;
-// else applies the size hint (only JPEG pictures are decoded smaller).
+// The most pixels one byte of a compressed picture can stand for: far above
+// what deflate, LZW or JPEG reach on a blank picture, far below a forged
+// header's claim.
+constexpr int64_t kMaxPixelsPerFileByte = 65536;
+
+uint16_t littleEndian16(const char* p) {
+    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
+}
+
+uint32_t littleEndian32(const char* p) {
+    return uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+           uint32_t(uint8_t(p[3])) << 24;
+}
+
+// Whether the file is big enough for the pixels its header claims, looked at
+// before the reader allocates its canvas. An uncompressed BMP must hold every
+// row; any other picture at least a byte per kMaxPixelsPerFileByte pixels.
+bool holdsClaimedPixels(QImageReader& reader, const QSize& stored, qint64 start) {
+    QIODevice* device = reader.device();
+    if (!device || !stored.isValid() || device->isSequential() || !device->isOpen()) return true;
+    const int64_t bytes = device->size() - start;
+    const int64_t pixels = int64_t(stored.width()) * stored.height();
+    if (pixels > std::max<int64_t>(bytes, 1) * kMaxPixelsPerFileByte) return false;
+    if (reader.format() != "bmp") return true;
+    // The reader has moved on while reading the size: the header is read
+    // from where the picture starts, and the device left where it was.
+    const qint64 at = device->pos();
+    if (!device->seek(start)) return true;
+    const QByteArray head = device->read(34);
+    device->seek(at);
+    if (head.size() < 34 || !head.startsWith("BM")) return true;
+    const int64_t dataOffset = littleEndian32(head.constData() + 10);
+    const uint32_t infoSize = littleEndian32(head.constData() + 14);
+    if (infoSize < 40) return true; // the old 12-byte header: sides of 16 bits
+    const int bits = littleEndian16(head.constData() + 28);
+    const uint32_t compression = littleEndian32(head.constData() + 30);
+    // Plain rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS); run-length rows may be shorter.
+    if (compression != 0 && compression != 3 && compression != 6) return true;
+    const int64_t stride = (int64_t(stored.width()) * bits + 31) / 32 * 4;
+    // The last row's padding may be missing.
+    return stride * (stored.height() - 1) + (int64_t(stored.width()) * bits + 7) / 8 <= bytes - dataOffset;
+}
+
+// Readies the reader: false when the claimed size is above the load budget
+// or more than the file can hold; else applies the size hint (only JPEG
+// pictures are decoded smaller).
 bool prepareRead(QImageReader& reader, int width, int height) {
+    const qint64 start = reader.device() && reader.device()->isOpen() ? reader.device()->pos() : 0;
     const QSize stored = reader.size();
     if (stored.isValid() && int64_t(stored.width()) * stored.height() > kMaxLoadPicturePixels) return false;
+    if (!holdsClaimedPixels(reader, stored, start)) return false;
     if (width <= 0 || height <= 0) return true;
     if (reader.format() != "jpeg") return true;
     if (!stored.isValid()) return true;
@@ -116,10 +163,6 @@ bool prepareRead(QImageReader& reader, int width, int height) {
         reader.setQuality(49);
     }
     return true;
-}
-
-uint16_t littleEndian16(const char* p) {
-    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
 }
 
 // The canvas a GIF states, as Qt's GIF reader allocates it: the logical
@@ -196,11 +239,11 @@ bool replaceFile(const QString& temporary, const QString& target, QString& error
     return true;
 }
 
+// Named with this process's id, so that what a killed save leaves is known
+// for a dead process's and swept by the next save in the folder.
 QString temporaryNameFor(const QString& fileName) {
-    QString name = fileName + QStringLiteral(".tmp");
-    while (QFileInfo::exists(name))
-        name += QStringLiteral(".tmp");
-    return name;
+    SweepDeadSaves(QFileInfo(fileName).absolutePath(), true);
+    return SaveTemporaryFor(fileName);
 }
 
 } // namespace
@@ -214,13 +257,18 @@ QImage ReadPictureFile(const QString& File) {
     const char* format = suffix == QLatin1String("png")                                      ? "png"
                          : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "jpeg"
                                                                                              : nullptr;
+    // Either way a claim beyond the budget or beyond what the file holds is
+    // refused before the reader makes its canvas.
     if (format) {
         QImageReader reader(File, format);
         reader.setAutoDetectImageFormat(false);
+        if (!prepareRead(reader, 0, 0)) return QImage();
         QImage picture = reader.read();
         if (!picture.isNull()) return picture;
     }
-    return QImage(File);
+    QImageReader reader(File);
+    if (!screenGif(reader, File) || !prepareRead(reader, 0, 0)) return QImage();
+    return reader.read();
 }
 
 std::vector<QImage> ReadPictures(const std::vector<QString>& Files) {
@@ -443,6 +491,7 @@ bool SaveBitmap32ToFile(const TBitmap32* Bitmap, const QString& FileName, int Dp
             return false;
         }
         QString error;
+        SaveStep(FileName);
         if (!replaceFile(temporary, FileName, error)) {
             QFile::remove(temporary);
             return false;
@@ -599,6 +648,7 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     const QSize size = reader.size();
     if (!withinPixelBudget(size.width(), size.height()))
         return size.isValid() ? kLoadTooLarge : reader.errorString();
+    if (!holdsClaimedPixels(reader, size, 0)) return kLoadTooLarge;
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString();
     QImageWriter writer(temporary, format);

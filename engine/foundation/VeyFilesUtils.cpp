@@ -42,10 +42,23 @@ bool isSeparator(QChar c) {
 } // namespace
 
 struct TDownloadCallbacks {
+    struct TSink {
+        QFile* file;
+        int64_t max;
+        int64_t written = 0;
+        bool tooLarge = false;
+    };
     static size_t write(char* data, size_t size, size_t count, void* user) {
-        auto* file = static_cast<QFile*>(user);
+        auto* sink = static_cast<TSink*>(user);
         const qint64 bytes = static_cast<qint64>(size * count);
-        return file->write(data, bytes) == bytes ? size * count : 0;
+        // A server that sends more than the kind of file can be (announced
+        // or not) gets cut off: the file is refused and removed.
+        if (sink->written + bytes > sink->max) {
+            sink->tooLarge = true;
+            return 0;
+        }
+        sink->written += bytes;
+        return sink->file->write(data, bytes) == bytes ? size * count : 0;
     }
     static int progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
         auto* thread = static_cast<TDownloadFileThread*>(user);
@@ -126,8 +139,12 @@ void TDownloadFileThread::Execute() {
             // read time-out ends with an error.
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, ReadTimeoutMs / 1000));
+            // The whole transfer has a bound too, so a trickle cannot go on forever.
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, TransferTimeoutMs);
+            TDownloadCallbacks::TSink sink{&file, MaxBytes};
+            curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(MaxBytes));
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TDownloadCallbacks::write);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TDownloadCallbacks::progress);
             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
@@ -136,7 +153,11 @@ void TDownloadFileThread::Execute() {
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
             const bool flushed = file.flush();
             file.close();
-            if (code == CURLE_ABORTED_BY_CALLBACK) {
+            if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+                error = QStringLiteral("EDownloadTooLarge: \"%1\" is larger than %2 bytes")
+                            .arg(QFileInfo(DstFile).fileName())
+                            .arg(MaxBytes);
+            } else if (code == CURLE_ABORTED_BY_CALLBACK) {
                 error = QStringLiteral("EDownloadAborted: Download stopped by the user");
             } else if (code == CURLE_HTTP_RETURNED_ERROR) {
                 error = QStringLiteral("EHTTPProtocolException: HTTP/1.1 %1").arg(status);

@@ -57,6 +57,12 @@ public:
     // stall without any byte arriving before it counts as a dead peer.
     long ConnectTimeoutMs = 15000;
     long ReadTimeoutMs = 10000;
+    // The whole transfer's bound, however steadily bytes still arrive.
+    long TransferTimeoutMs = 30 * 60 * 1000;
+    // The largest file this download keeps; a larger one (announced or sent)
+    // fails with EDownloadTooLarge and leaves no file. Set it to what the
+    // kind of file can be.
+    int64_t MaxBytes = int64_t(1) << 30;
 
     // Progress events of the transfer, on the download thread.
     // The byte count the server announced (0 or less: not announced).

@@ -1,5 +1,6 @@
 #include "VeyProjectFile.h"
 
+#include "DeadSaves.h"
 #include "ProgramFolder.h"
 #include "StoredPaths.h"
 #include "VeyTempManager.h"
@@ -391,6 +392,8 @@ void TProjectFile::OpenFile(bool ReadOnly, int OffsetFromEnd, bool AutoClose) {
     if (info.isSymLink()) target = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
     if (QFileInfo(target).isDir())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". Is a directory").arg(FFileName));
+    // What saves killed before their rename left beside it goes first.
+    SweepDeadSaves(QFileInfo(target).absolutePath(), true);
     auto file = std::make_unique<QFile>();
     QString error;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -458,6 +461,7 @@ void TProjectFile::commitOwnFile() {
     // The replaced file's permissions stay (a private project stays private).
     if (QFileInfo::exists(mTargetName))
         QFile::setPermissions(mPendingTempName, QFile::permissions(mTargetName));
+    SaveStep(mTargetName);
     if (std::rename(QFile::encodeName(mPendingTempName).constData(),
                     QFile::encodeName(mTargetName).constData()) != 0)
         WriteFailed();

@@ -2,6 +2,7 @@
 # utilities and the download thread, general and form utilities.
 list(APPEND WC_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VeyFilesUtils.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeadSaves.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SecureTransfer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VeyAppDataUtils.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VeyTempManager.cpp

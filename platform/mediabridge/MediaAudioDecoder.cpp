@@ -76,6 +76,17 @@ private:
 
 } // namespace
 
+namespace {
+
+// What audio files hold: from telephone speech to studio masters. A header
+// claiming a rate outside would have the resampler build tables for it
+// (seconds and hundreds of megabytes for one forged WAV).
+bool plausibleRate(int rate) {
+    return rate >= 1000 && rate <= 768000;
+}
+
+} // namespace
+
 void TMediaAudioDecoder::Close() {
     mState.reset();
     mOutBytes = 0;
@@ -115,7 +126,7 @@ bool TMediaAudioDecoder::Open(const QString& fileName) {
     s->codec = avcodec_alloc_context3(codec);
     if (!s->codec || avcodec_parameters_to_context(s->codec, st->codecpar) < 0) return false;
     if (avcodec_open2(s->codec, codec, nullptr) < 0) return false;
-    if (s->codec->ch_layout.nb_channels <= 0 || s->codec->sample_rate <= 0) return false;
+    if (s->codec->ch_layout.nb_channels <= 0 || !plausibleRate(s->codec->sample_rate)) return false;
     if (s->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int n = s->codec->ch_layout.nb_channels;
         av_channel_layout_uninit(&s->codec->ch_layout);
@@ -184,7 +195,7 @@ bool TMediaAudioDecoder::Seek(int64_t us, bool any) {
 bool TMediaAudioDecoder::convert() {
     TDecoderState& s = *mState;
     AVFrame* f = s.frame;
-    if (f->nb_samples <= 0 || f->ch_layout.nb_channels <= 0 || f->sample_rate <= 0) return false;
+    if (f->nb_samples <= 0 || f->ch_layout.nb_channels <= 0 || !plausibleRate(f->sample_rate)) return false;
     if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int n = f->ch_layout.nb_channels;
         av_channel_layout_uninit(&f->ch_layout);

@@ -268,6 +268,34 @@ TEST_F(VeyEventsFeed, ADownloadMergesAndFetchesOnlyPlainPictureNames) {
     EXPECT_TRUE(QFile::exists(folder + "sale.png")) << "the kept notice's picture is saved with the list";
 }
 
+// A hostile feed of 40,000 notices, 400 of them with pictures: the list takes
+// its five, and only their pictures are ever fetched; the rest count as
+// dropped and never come back.
+TEST_F(VeyEventsFeed, AHugeFeedFetchesOnlyTheKeptNoticesPictures) {
+    wctest::FileSite site;
+    LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+    QStringList feed;
+    for (int i = 0; i < 40000; ++i)
+        feed += i < 400
+                    ? block(QStringLiteral("N%1").arg(i), {QStringLiteral("ImageFileName=p%1.png").arg(i)})
+                    : block(QStringLiteral("N%1").arg(i));
+    site.set("/events/events.dat", utf16Lines(feed));
+    for (int i = 0; i < 400; ++i)
+        site.set(QStringLiteral("/events/p%1.png").arg(i).toLatin1(), pngBytes(Qt::green));
+    auto list = openList(server.url("/events/"));
+    EXPECT_EQ(ids(*list), (QStringList{"N0", "N1", "N2", "N3", "N4"}));
+    for (const TVeyEvent* e : list->List)
+        EXPECT_EQ(e->PngImage.pixelColor(1, 1), QColor(Qt::green)) << e->EventID.toStdString();
+    QStringList targets;
+    for (const HttpRequest& r : server.requests())
+        targets << QString::fromLatin1(r.target);
+    EXPECT_EQ(targets, (QStringList{"/events/events.dat", "/events/p0.png", "/events/p1.png",
+                                    "/events/p2.png", "/events/p3.png", "/events/p4.png"}));
+    EXPECT_EQ(list->EventListDeleted.size(), 40000 - 5);
+    EXPECT_EQ(list->EventListDeleted.front(), "N39999");
+    EXPECT_EQ(list->EventListDeleted.back(), "N5");
+}
+
 TEST_F(VeyEventsFeed, AFailedDownloadLeavesNoPartialFile) {
     wctest::FileSite site;
     LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });

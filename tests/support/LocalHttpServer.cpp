@@ -74,14 +74,23 @@ bool readMore(int connection, QByteArray& buffer) {
     return true;
 }
 
-void sendAll(int connection, const QByteArray& data) {
+bool sendAll(int connection, const QByteArray& data) {
     qsizetype sent = 0;
     while (sent < data.size()) {
         const ssize_t n =
             ::send(connection, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         sent += n;
     }
+    return true;
+}
+
+// Waits up to Ms for the client to hang up; true when it did.
+bool clientLeft(int connection, int Ms) {
+    pollfd fd{connection, POLLIN, 0};
+    if (::poll(&fd, 1, Ms) <= 0) return false;
+    char chunk[4096];
+    return ::recv(connection, chunk, sizeof chunk, MSG_DONTWAIT) <= 0;
 }
 
 } // namespace
@@ -121,6 +130,17 @@ void LocalHttpServer::handle(int connection) {
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " " + response.reason +
                         "\r\nConnection: close\r\n";
     if (!response.location.isEmpty()) answer += "Location: " + response.location + "\r\n";
+    if (response.stream) {
+        if (response.announcedLength >= 0)
+            answer += "Content-Length: " + QByteArray::number(response.announcedLength) + "\r\n";
+        if (!sendAll(connection, answer + "\r\n")) return;
+        while (!mStop) {
+            const QByteArray piece = response.stream();
+            if (piece.isEmpty() || !sendAll(connection, piece)) return;
+            if (response.streamPauseMs > 0 && clientLeft(connection, response.streamPauseMs)) return;
+        }
+        return;
+    }
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
     sendAll(connection, answer);
 }

@@ -30,6 +30,13 @@ struct HttpResponse {
     QByteArray body = "ok";
     QByteArray location;          // sent as Location when not empty
     QByteArray reason = "Status"; // the status line's text after the code
+    // When set, the body is sent as it is made instead: each call gives the
+    // next piece, an empty one ends it. Between pieces the server pauses
+    // streamPauseMs, ending early when the client hangs up (a trickling or
+    // endless answer stops as soon as the client gives up).
+    std::function<QByteArray()> stream = {};
+    qint64 announcedLength = -1; // the Content-Length sent with a stream; -1: none
+    int streamPauseMs = 0;
 };
 
 // A site of files for a server's handler: a GET of a path (the query is

@@ -135,6 +135,22 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
          {}},
         {"corrupt stream", TPackage(1).entry("x.jpg", "not zlib at all").bytes, false, {}},
         {"inflates past the cap", TPackage(1).entry("bomb.bin", bomb).bytes, false, {}},
+        // Each under the cap, past it together: the bound is the package's.
+        {"entries past the cap together",
+         TPackage(2)
+             .file("a.bin", QByteArray(cap / 2 + 1, 'a'))
+             .file("b.bin", QByteArray(cap / 2 + 1, 'b'))
+             .bytes,
+         false,
+         {}},
+        {"copies multiply past the cap",
+         TPackage(3)
+             .file("a.bin", QByteArray(cap / 3 + 1, 'a'))
+             .entry("b.bin===0", "")
+             .entry("c.bin===0", "")
+             .bytes,
+         false,
+         {}},
     };
     for (const TCase& c : cases) {
         wctest::TempDir dir;

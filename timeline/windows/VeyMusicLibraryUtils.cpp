@@ -27,7 +27,8 @@ void TMusicScrambler::Apply(char* data, int64_t size) {
     }
 }
 
-bool UnpackMusicLibraryFile(const QString& TempFile, const QString& FinalFile) {
+bool UnpackMusicLibraryFile(const QString& TempFile, const QString& FinalFile,
+                            const std::function<bool()>& Stopped) {
     if (!QFileInfo(TempFile).isFile() || !QFileInfo(QFileInfo(FinalFile).absolutePath()).isDir())
         return false;
     QFile in(TempFile);
@@ -41,6 +42,10 @@ bool UnpackMusicLibraryFile(const QString& TempFile, const QString& FinalFile) {
     TMusicScrambler scrambler;
     bool ok = true;
     while (ok && !in.atEnd()) {
+        if (Stopped && Stopped()) {
+            ok = false;
+            break;
+        }
         QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty()) break;
         scrambler.Apply(chunk.data(), chunk.size());
@@ -87,6 +92,7 @@ bool CreateDownloadFolders(const QString& LibraryPath) {
 namespace MusicDownload {
 
 std::atomic<long> ReadTimeoutMs{10000};
+std::atomic<int64_t> MaxTrackBytes{kMaxTrackBytes};
 
 namespace {
 
@@ -125,9 +131,14 @@ public:
 
     // libcurl's callbacks.
     static size_t write(char* data, size_t size, size_t count, void* user) {
-        auto* file = static_cast<QFile*>(user);
+        auto* self = static_cast<TDownloadMusicThread*>(user);
         const qint64 bytes = qint64(size * count);
-        return file->write(data, bytes) == bytes ? size * count : 0;
+        if (self->mWritten + bytes > self->mMaxBytes) {
+            self->mTooLarge = true;
+            return 0;
+        }
+        self->mWritten += bytes;
+        return self->mFile->write(data, bytes) == bytes ? size * count : 0;
     }
     static size_t header(char* data, size_t size, size_t count, void* user) {
         auto* self = static_cast<TDownloadMusicThread*>(user);
@@ -168,8 +179,10 @@ protected:
             D->ResponseText.isEmpty()) {
             try {
                 // A body without the mark is no track: a failure, never a
-                // silent success with no file.
-                if (!UnpackMusicLibraryFile(D->TempFile, D->FinalFile))
+                // silent success with no file. Stop ends the unpacking too.
+                const bool unpacked = UnpackMusicLibraryFile(
+                    D->TempFile, D->FinalFile, [this] { return D->StopRequested() || Terminated(); });
+                if (!unpacked && !D->StopRequested() && !Terminated())
                     D->ErrMessage = QStringLiteral("EMusicLibraryError: the server's answer is not a track");
             } catch (const std::exception& e) {
                 D->ErrMessage = QStringLiteral("EMusicLibraryError: ") + QString::fromUtf8(e.what());
@@ -205,8 +218,12 @@ private:
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 15000L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, ReadTimeoutMs.load() / 1000));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTrackTransferTimeoutMs);
+        mFile = &file;
+        mMaxBytes = MaxTrackBytes.load();
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(mMaxBytes));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TDownloadMusicThread::write);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &TDownloadMusicThread::header);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -222,7 +239,11 @@ private:
         file.close();
         QString working = mStatusLine;
         D->ResponseCode = status > 0 ? int(status) : -1;
-        if (code == CURLE_ABORTED_BY_CALLBACK) {
+        const bool tooLarge = mTooLarge || code == CURLE_FILESIZE_EXCEEDED;
+        if (tooLarge) {
+            D->ErrMessage =
+                QStringLiteral("EDownloadTooLarge: the track is larger than %1 bytes").arg(mMaxBytes);
+        } else if (code == CURLE_ABORTED_BY_CALLBACK) {
             D->ErrMessage = QStringLiteral("EDownloadAborted: Download stopped by the user");
         } else if (code != CURLE_OK) {
             D->ErrMessage = QStringLiteral("EDownloadException: ") +
@@ -232,7 +253,9 @@ private:
         } else if (D->ResponseCode != 200 && D->ResponseCode != 403 && D->ResponseCode != 404) {
             D->ErrMessage = QStringLiteral("EHTTPProtocolException: ") + mStatusLine;
         }
-        if (D->ResponseCode != 403 && D->ResponseCode != 404 && D->ResponseCode != -1 && size == 0) {
+        // A body refused for its size is no empty body.
+        if (!tooLarge && D->ResponseCode != 403 && D->ResponseCode != 404 && D->ResponseCode != -1 &&
+            size == 0) {
             D->ResponseCode = 404;
             working = QStringLiteral("VEY: 404 Stream.Size = 0");
         }
@@ -260,6 +283,10 @@ private:
     }
 
     std::shared_ptr<TDownload> D;
+    QFile* mFile = nullptr;
+    int64_t mMaxBytes = 0;
+    int64_t mWritten = 0;
+    bool mTooLarge = false;
     QString mStatusLine;
     int mShown = 0;
 };

@@ -42,8 +42,10 @@ private:
 // Undoes the transformation of TempFile into FinalFile (written whole or not
 // at all, replacing an existing file). False, writing nothing, when TempFile
 // is missing or shorter than the mark, FinalFile's folder is missing, or the
-// mark is wrong.
-bool UnpackMusicLibraryFile(const QString& TempFile, const QString& FinalFile);
+// mark is wrong; false, leaving nothing, as soon as Stopped (may be empty)
+// says so while it runs.
+bool UnpackMusicLibraryFile(const QString& TempFile, const QString& FinalFile,
+                            const std::function<bool()>& Stopped = {});
 
 // The catalogue server's address from the program's own settings (empty when
 // none is set).
@@ -110,5 +112,11 @@ std::shared_ptr<TDownload> StartTrack(const QString& LibraryPath, const TLibrary
 
 // Read time-out of a transfer (ms); tests shorten it.
 extern std::atomic<long> ReadTimeoutMs;
+// The largest track body a download keeps; a larger one (announced or sent)
+// fails and leaves no file. Tests lower it.
+inline constexpr int64_t kMaxTrackBytes = int64_t(200) << 20;
+extern std::atomic<int64_t> MaxTrackBytes;
+// The whole transfer's bound, however steadily bytes still arrive.
+inline constexpr long kTrackTransferTimeoutMs = 30 * 60 * 1000;
 
 } // namespace MusicDownload

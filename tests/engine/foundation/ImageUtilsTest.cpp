@@ -2,6 +2,7 @@
 
 #include "GifCanvas.h"
 #include "HeicLoader.h"
+#include "KilledSave.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 
@@ -140,6 +141,58 @@ TEST_F(ImageUtilsTest, ClaimedSizeAboveTheBudgetIsRefusedBeforeDecoding) {
     QImage picture;
     EXPECT_EQ(LoadPictureToIEBitmap(&picture, copy, false, 1920, 1080),
               QStringLiteral("The picture is too large"));
+}
+
+// An uncompressed BMP of width x height at 24 bits with only Payload bytes of
+// pixel rows.
+QByteArray bmpBytes(int width, int height, int payload) {
+    QByteArray bmp("BM");
+    auto le = [&bmp](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i)
+            bmp.append(char(v >> (8 * i) & 0xff));
+    };
+    le(54 + payload, 4), le(0, 4), le(54, 4);
+    le(40, 4), le(uint32_t(width), 4), le(uint32_t(height), 4), le(1, 2), le(24, 2), le(0, 4);
+    le(uint32_t(payload), 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+    return bmp + QByteArray(payload, '\x40');
+}
+
+// A picture whose header claims more pixels than its file can hold is
+// refused before the reader makes a canvas for the claim (a 1.2-KB BMP made
+// every load allocate almost a gigabyte). The fuzzer found it.
+TEST_F(ImageUtilsTest, ClaimsBeyondWhatTheFileHoldsAreRefused) {
+    const QString tooLarge = QStringLiteral("The picture is too large");
+    QFile regression(wctest::dataDir() +
+                     QStringLiteral("/../fuzz/regressions/picture/bmp-claiming-258-megapixels"));
+    ASSERT_TRUE(regression.open(QIODevice::ReadOnly));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"fuzzed, 16121832 x 16", regression.readAll().mid(3), true},
+        {"rows missing", bmpBytes(3000, 3000, 1024), true},
+        {"one row short", bmpBytes(40, 30, 120 * 29), true},
+        {"whole", bmpBytes(40, 30, 120 * 30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = dir.file("claim.bmp");
+        ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
+        TBitmap32 bitmap;
+        QImage picture;
+        if (c.refused) {
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), tooLarge);
+            EXPECT_TRUE(bitmap.Empty());
+            EXPECT_EQ(LoadPictureToIEBitmap(&picture, name, false, 0, 0), tooLarge);
+            QBuffer stream;
+            stream.setData(c.bytes);
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 0, 0), tooLarge);
+        } else {
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+            EXPECT_EQ(bitmap.Width(), 40);
+        }
+    }
 }
 
 // A GIF of one 1 x 1 frame at (left, top) on a canvas of width x height,
@@ -462,7 +515,19 @@ TEST_F(ImageUtilsTest, ConversionsAndSavingKeepAlpha) {
     EXPECT_EQ(saved.pixel(0, 0), qRgba(1, 2, 3, 4));
     EXPECT_NEAR(saved.dotsPerMeterX(), 300 / 0.0254, 1);
     EXPECT_FALSE(SaveBitmap32ToFile(&bitmap, dir.file("nowhere/s.png")));
-    EXPECT_FALSE(QFileInfo::exists(dir.file("s.png.tmp")));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("s.png*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("s.png")});
+
+    // Killed before its rename: the old picture stays whole, and the next save
+    // in the folder takes away the dead save's temporary file.
+    TBitmap32 other(5, 5);
+    other.Clear(Color32(9, 9, 9, 255));
+    ASSERT_TRUE(wctest::killedAtStep(0, [&] { SaveBitmap32ToFile(&other, dir.file("s.png")); }));
+    EXPECT_EQ(QImage(dir.file("s.png")).size(), QSize(3, 2));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("s.png*")}, QDir::Files | QDir::Hidden).size(), 2);
+    ASSERT_TRUE(SaveBitmap32ToFile(&other, dir.file("t.png")));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("s.png*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("s.png")});
 
     QByteArray bytes;
     QBuffer stream(&bytes);

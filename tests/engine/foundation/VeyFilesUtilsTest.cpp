@@ -257,6 +257,15 @@ private:
                 if (!sendAll(client, QByteArray(1000, 'x'))) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
+        } else if (path == "/endless") {
+            // No length, no end: only the client's bound stops it.
+            sendAll(client, "HTTP/1.0 200 OK\r\n\r\n");
+            while (!mStop && sendAll(client, QByteArray(65536, 'e'))) {
+            }
+        } else if (path == "/huge") {
+            sendAll(client, "HTTP/1.0 200 OK\r\nContent-Length: 3500000000\r\n\r\n");
+            while (!mStop && sendAll(client, QByteArray(65536, 'h'))) {
+            }
         } else if (path == "/to-file") {
             sendAll(client,
                     "HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
@@ -298,7 +307,7 @@ struct TDownloadResult {
 };
 
 TDownloadResult download(const QString& url, const QString& target, TTestBar& bar, int minProgress = 0,
-                         int maxProgress = 100) {
+                         int maxProgress = 100, int64_t maxBytes = -1) {
     // The thread frees itself after its OnTerminate, on its own time: the flag
     // it was given lives as long as the suite.
     static std::list<TStopFlag> flags;
@@ -314,6 +323,7 @@ TDownloadResult download(const QString& url, const QString& target, TTestBar& ba
     bool done = false;
     auto* thread = new TDownloadFileThread(true, url, target, data);
     EXPECT_FALSE(stop.load()); // the constructor clears the stop flag
+    if (maxBytes >= 0) thread->MaxBytes = maxBytes;
     thread->OnTerminate = [&](TThread* t) {
         result.error = static_cast<TDownloadFileThread*>(t)->ErrMessage();
         result.stopped = stop.load();
@@ -429,6 +439,37 @@ TEST(DownloadFileThread, ErrorsLeaveNoFile) {
         download(QStringLiteral("file:///etc/passwd"), dir.file(QStringLiteral("p.bin")), bar);
     EXPECT_FALSE(scheme.error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("p.bin"))));
+}
+
+TEST(DownloadFileThread, AFilePastItsBoundIsRefusedAndRemoved) {
+    TTestHttpServer server;
+    wctest::TempDir dir;
+    struct Case {
+        const char* path;
+        int64_t bound;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"/endless", 150000, false}, // sent without a length
+        {"/huge", 150000, false},    // announced far past the bound
+        {"/file", 200000, true},     // exactly the bound
+        {"/file", 199999, false},
+    };
+    for (const Case& c : cases) {
+        const QString target = dir.file(QStringLiteral("video.avi"));
+        TTestBar bar;
+        const TDownloadResult result = download(server.url(c.path), target, bar, 0, 100, c.bound);
+        if (c.kept) {
+            EXPECT_EQ(result.error, QString()) << c.path;
+            EXPECT_EQ(QFileInfo(target).size(), 200000) << c.path;
+        } else {
+            EXPECT_TRUE(result.error.startsWith(QLatin1String("EDownloadTooLarge: ")))
+                << qPrintable(result.error);
+            EXPECT_FALSE(QFileInfo::exists(target)) << c.path;
+        }
+        EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part"))) << c.path;
+        QFile::remove(target);
+    }
 }
 
 // A TLS server on 127.0.0.1 whose certificate nobody vouches for: made by the

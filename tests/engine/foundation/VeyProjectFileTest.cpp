@@ -1,4 +1,5 @@
 #include "VeyProjectFile.h"
+#include "KilledSave.h"
 
 #include "ProgramFolder.h"
 #include "TestSupport.h"
@@ -85,6 +86,22 @@ protected:
     void TearDown() override {
         SetProgramFolder(mOldProgram);
         TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+    }
+    // A one-value project saved to Path (flushed or, as an interrupted save,
+    // closed without), and the value read back (-99: nothing to open).
+    static void saveValue(const QString& path, int value, bool flush = true) {
+        TProjectFile pf;
+        pf.SetFileName(path);
+        pf.OpenFile(false);
+        pf.WriteInteger(pf.AddElementXML(QStringLiteral("R")), QStringLiteral("V"), value);
+        if (flush) pf.FlushXML();
+        pf.CloseFile();
+    }
+    static qint64 loadValue(const QString& path) {
+        TProjectFile pf;
+        pf.SetFileName(path);
+        pf.OpenFile(true, 0, true);
+        return pf.GetRoot() ? pf.ReadInteger(nullptr, QStringLiteral("V"), -1) : -99;
     }
     wctest::TempDir program;
     wctest::TempDir work;
@@ -501,20 +518,8 @@ TEST_F(ProjectFileTest, ForeignBytesAfterTheContainer) {
 
 TEST_F(ProjectFileTest, SavingReplacesTheOldFileOnlyWhenComplete) {
     QString path = work.file(QStringLiteral("s.qvxp"));
-    auto save = [&](int value, bool flush) {
-        TProjectFile pf;
-        pf.SetFileName(path);
-        pf.OpenFile(false);
-        pf.WriteInteger(pf.AddElementXML(QStringLiteral("R")), QStringLiteral("V"), value);
-        if (flush) pf.FlushXML();
-        pf.CloseFile();
-    };
-    auto load = [&]() -> qint64 {
-        TProjectFile pf;
-        pf.SetFileName(path);
-        pf.OpenFile(true, 0, true);
-        return pf.GetRoot() ? pf.ReadInteger(nullptr, QStringLiteral("V"), -1) : -99;
-    };
+    auto save = [&](int value, bool flush) { saveValue(path, value, flush); };
+    auto load = [&] { return loadValue(path); };
     save(1, false);
     EXPECT_EQ(load(), -99); // closed without FlushXML: nothing to open
     save(2, true);
@@ -550,6 +555,28 @@ TEST_F(ProjectFileTest, SavingReplacesTheOldFileOnlyWhenComplete) {
     EXPECT_THROW(pf.OpenFile(false), EFCreateError);
     pf.SetFileName(work.path());
     EXPECT_THROW(pf.OpenFile(false), EFCreateError);
+}
+
+// Killed just before its rename (the only step between writing and the
+// finished file), a save leaves the old project whole; its temporary file
+// goes with the next save, a running process's stays.
+TEST_F(ProjectFileTest, AKilledSaveKeepsTheOldFileAndTheNextSaveSweeps) {
+    const QString path = work.file(QStringLiteral("s.qvxp"));
+    auto save = [&](int value) { saveValue(path, value); };
+    auto load = [&] { return loadValue(path); };
+    save(1);
+    const QString running = QStringLiteral("s.qvxp.~%1-9").arg(::getpid());
+    writeAll(work.file(running), "a save in progress");
+    ASSERT_TRUE(wctest::killedAtStep(0, [&] { save(2); }));
+    ASSERT_FALSE(wctest::killedAtStep(1, [&] { save(2); })) << "one step only";
+    EXPECT_EQ(load(), 2); // the unkilled child's save
+    ASSERT_TRUE(wctest::killedAtStep(0, [&] { save(3); }));
+    EXPECT_EQ(load(), 2);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // its leftover
+    save(4);
+    EXPECT_EQ(load(), 4);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("s.qvxp"), running}));
 }
 
 TEST_F(ProjectFileTest, DamagedContainersGiveTheErrorAndWriteNothing) {

@@ -75,9 +75,31 @@ TEST_F(ExtractWavesTest, CutIsDecodedFromJustBeforeItToJustAfter) {
     EXPECT_GE(peaks.WaveDataPos, int((peaks.EndTime - peaks.StartTime) * 882 / 1000) - 10);
 }
 
+// A WAV header whose sample rate no audio file has: refused at Open, before
+// any resampler is built for it (which took seconds and hundreds of MB).
+QByteArray wavWithRate(uint32_t rate) {
+    auto le = [](uint32_t v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char(v >> (8 * i) & 0xff));
+        return b;
+    };
+    const QByteArray samples(32, '\x10');
+    const QByteArray body = "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(rate, 4) + le(rate * 2, 4) +
+                            le(2, 2) + le(16, 2) + "data" + le(uint32_t(samples.size()), 4) + samples;
+    return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
 TEST_F(ExtractWavesTest, UnreadableFileGivesNothing) {
     TAudioDecoder decoder;
     TWavePaintData peaks;
+    ASSERT_TRUE(wctest::writeFileBytes(dir->file("fast.wav"), wavWithRate(106845730)));
+    ASSERT_TRUE(wctest::writeFileBytes(dir->file("slow.wav"), wavWithRate(3)));
+    ASSERT_TRUE(wctest::writeFileBytes(dir->file("usual.wav"), wavWithRate(48000)));
+    EXPECT_FALSE(decoder.Open(dir->file("fast.wav")));
+    EXPECT_FALSE(decoder.Open(dir->file("slow.wav")));
+    EXPECT_TRUE(decoder.Open(dir->file("usual.wav"))); // the same file at a real rate
+    decoder.Close();
     EXPECT_FALSE(DecodeWaveRange(decoder, peaks, dir->file("text.mp3"), true, 0, 1000, nullptr, nullptr));
     EXPECT_FALSE(DecodeWaveRange(decoder, peaks, dir->file("missing.mp3"), true, 0, 1000, nullptr, nullptr));
 }

@@ -166,6 +166,47 @@ TEST_F(MusicDownloadTest, TemporaryNamesAndUnpacking) {
     EXPECT_EQ(QFileInfo(out).size(), 0);
 }
 
+// A hostile server's track past the bound, sent without a length or announced
+// as huge, is refused and leaves nothing in Temp/ or Audio/.
+TEST_F(MusicDownloadTest, ATrackPastTheBoundIsRefusedAndRemoved) {
+    MusicDownload::MaxTrackBytes = 200000;
+    struct Guard {
+        ~Guard() { MusicDownload::MaxTrackBytes = MusicDownload::kMaxTrackBytes; }
+    } guard;
+    for (const qint64 announced : {qint64(-1), qint64(3) << 30}) {
+        wctest::LocalHttpServer server([&](const wctest::HttpRequest&) {
+            wctest::HttpResponse r;
+            r.announcedLength = announced;
+            r.stream = [first = true]() mutable {
+                QByteArray piece =
+                    first ? musictest::trackBody(QByteArray(65536, 'm')) : QByteArray(65536, 'm');
+                first = false;
+                return piece;
+            };
+            return r;
+        });
+        musictest::setCatalogueAddress(server.url(QStringLiteral("/get.php")));
+        const Result r = fetch(track);
+        EXPECT_EQ(r.outcome, TOutcome::Failure) << announced;
+        EXPECT_TRUE(r.failure.contains(QLatin1String("EDownloadTooLarge"))) << qPrintable(r.failure);
+        EXPECT_TRUE(QDir(folder + QStringLiteral("Temp")).isEmpty()) << announced;
+        EXPECT_TRUE(QDir(folder + QStringLiteral("Audio")).isEmpty()) << announced;
+    }
+}
+
+// Stop reaches the unpacking of a big track: it ends there and leaves no
+// final file and no half of one.
+TEST_F(MusicDownloadTest, UnpackingEndsOnStopAndLeavesNothing) {
+    const QString temp = dir.file(QStringLiteral("t.dat")), out = folder + QStringLiteral("Audio/song.mp3");
+    ASSERT_TRUE(wctest::writeFileBytes(temp, musictest::trackBody(QByteArray(4 << 20, 's'))));
+    int looks = 0;
+    EXPECT_FALSE(UnpackMusicLibraryFile(temp, out, [&looks] { return ++looks > 3; }));
+    EXPECT_EQ(looks, 4); // it stopped at the first look that said so
+    EXPECT_TRUE(QDir(folder + QStringLiteral("Audio")).isEmpty());
+    EXPECT_TRUE(UnpackMusicLibraryFile(temp, out, [] { return false; }));
+    EXPECT_EQ(QFileInfo(out).size(), 4 << 20);
+}
+
 // A TLS server whose certificate nobody vouches for is refused: no file, and
 // the no-access message names the certificate.
 TEST_F(MusicDownloadTest, RefusesASelfSignedServer) {
