@@ -159,7 +159,9 @@ bool TBassPlayer::Close() {
 }
 
 void TBassPlayer::ClearParams() {
-    checkLoaded();
+    // Only an open stream needs the output; a player that never opened one
+    // (or whose output never started) just forgets its settings, so owners
+    // may clear it from their destructors.
     Close();
     FFileName.clear();
     FMinPosition = FMaxPosition = 0;

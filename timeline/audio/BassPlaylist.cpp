@@ -183,7 +183,8 @@ bool TBassPlaylist::IsPlaying() const {
 
 void TBassPlaylist::Close() {
     mSilenceTimer.stop();
-    if (FBassPlayer->IsBassLoaded()) FBassPlayer->Close();
+    // A closed player has nothing to give back: the output is not started for it.
+    FBassPlayer->Close();
     FBassPlayer->SetFileName(QString());
 }
 

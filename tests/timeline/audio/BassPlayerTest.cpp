@@ -1,6 +1,7 @@
 #include "BassPlayer.h"
 #include "AudioOutput.h"
 #include "AudioTestMedia.h"
+#include "BassPlaylist.h"
 #include "Threads.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,30 @@ TEST_F(BassPlayerTest, NamedDriverThatDoesNotExistLeavesTheLayerStopped) {
     EXPECT_THROW(player.Play(), EBassPlayerError);
     player.SetFileName(dir->file("tone.wav"));
     EXPECT_THROW(player.Open(), EBassPlayerError);
+}
+
+// Owners clear and close their players from destructors at exit: a player
+// that never opened a stream forgets its settings without starting the
+// output, and without throwing where the output cannot start.
+TEST_F(BassPlayerTest, ClearingAndClosingWhatNeverOpenedTouchesNoDevice) {
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    for (const QByteArray& driver : {saved, QByteArray("no-such-driver")}) {
+        SCOPED_TRACE(driver.toStdString());
+        qputenv("SDL_AUDIODRIVER", driver);
+        TBassPlayer single;
+        single.InitOnFirstUse(3);
+        single.SetFileName(dir->file("tone.wav"));
+        single.SetFaderIn(500);
+        single.SetMaxVolume(40);
+        EXPECT_NO_THROW(single.ClearParams());
+        EXPECT_TRUE(single.FileName().isEmpty());
+        EXPECT_EQ(single.FaderIn(), 0);
+        EXPECT_EQ(single.MaxVolume(), 100);
+        TBassPlaylist list(nullptr, 4);
+        EXPECT_NO_THROW(list.Close());
+        EXPECT_EQ(Audio::Holds(), 0);
+    }
+    qputenv("SDL_AUDIODRIVER", saved);
 }
 
 } // namespace
