@@ -19,6 +19,7 @@
 #include "DlgGalleryVideoBackground.h"
 #include "FrameAnimText.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "LayerOrder.h"
 #include "Localization.h"
 #include "PagesShapeFill.h"
@@ -759,7 +760,8 @@ void TFormEditor::ButtonTextStylesSaveClick() {
     style.SaveToFile(folder + base + QStringLiteral(".txtst"));
     TBitmap32 preview;
     style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
-                              animated ? QStringLiteral("ТЕКСТ ABC") : QStringLiteral("ТЕКСТ"));
+                              animated ? CAPTION_DEFAULT_TEXT + QStringLiteral(" ABC")
+                                       : CAPTION_DEFAULT_TEXT);
     SaveBitmap32ToFile(&preview, folder + base + QStringLiteral(".png"));
     MessageBox(LangText("VERSION2600", "MSG_INF_TEXT_STYLE_SAVED", "Стиль текста успешно сохранен."),
                MB_OK | MB_ICONINFORMATION);
