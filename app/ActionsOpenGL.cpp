@@ -817,8 +817,9 @@ bool TActionsOpenGL::SaveFrameToFile(TRenderThread* Thread, const QString& FileN
 void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time) {
     QFileDialog* dialog = FForm->SaveImageDialog;
     dialog->setDefaultSuffix(QStringLiteral("jpg"));
-    SetDialogFilter(dialog, QStringLiteral("Файлы JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|Файлы PNG (*.png)|*.png|"
-                                           "Файлы BMP (*.bmp)|*.bmp"));
+    SetDialogFilter(dialog, CAPTION_STOP_FRAME_FILTER_1 + QStringLiteral(" (*.jpg;*.jpeg)|*.jpg;*.jpeg|") +
+                                CAPTION_STOP_FRAME_FILTER_2 + QStringLiteral(" (*.png)|*.png|") +
+                                CAPTION_STOP_FRAME_FILTER_3 + QStringLiteral(" (*.bmp)|*.bmp"));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->selectFile(SaveFrameName(Time));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;

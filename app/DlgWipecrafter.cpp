@@ -483,6 +483,8 @@ void TFormWipecrafter::ButtonDoubleClick() {
         TransitionsMessageBox(MSG_ERR_COPY_TRANSITION, MB_ICONINFORMATION);
         return;
     }
+    // Whatever the naming dialog ends in, the keys go back to the list.
+    const auto refocus = qScopeGuard([this] { BrowserTransitions->setFocus(); });
     QString name;
     const auto check = [this](const QString& text) { return CheckSaveTemplate(this, text); };
     if (!WipecrafterHooks().AskName ||

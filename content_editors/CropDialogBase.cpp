@@ -90,6 +90,8 @@ TCropDialogBase::TCropDialogBase(QWidget* Owner, const QString& FormName, const 
     tutorialTop->addWidget(LabelVideo, 1);
     tutorialTop->addWidget(ButtonCloseVideo, 0, Qt::AlignTop);
     ButtonVideo = cropButton(PanelVideo, "ButtonVideo", QStringLiteral("Посмотреть видеоурок"));
+    // Without a site address there is no lesson to open.
+    ButtonVideo->setVisible(!WebLink(Tutorial).isEmpty());
     tutorial->addLayout(tutorialTop);
     tutorial->addWidget(ButtonVideo);
     side->addWidget(PanelVideo);

@@ -143,6 +143,8 @@ TFormAnimTextWizard::TFormAnimTextWizard(QWidget* Owner) : QDialog(Owner) {
 
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
+    // Without a site address there is no lesson to open.
+    ButtonVideo->setVisible(!WebLink(TWebLink::TextAnimationTutorial).isEmpty());
     ButtonVideo->setAutoDefault(false);
     ButtonNext = new QPushButton(QStringLiteral("Далее"), this);
     ButtonNext->setObjectName(QStringLiteral("ButtonNext"));

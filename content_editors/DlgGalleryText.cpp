@@ -211,6 +211,8 @@ void TFormGalleryText::SetApplyMode() {
     for (int i = 0; i < TabControl->count(); ++i)
         TabControl->setTabText(i, QString());
     TabControl->setEnabled(false);
+    // Tabs without captions that cannot be chosen would show as blank boxes.
+    TabControl->setVisible(false);
     CheckBoxHideForm->setVisible(false);
     ButtonOk->setText(CAPTION_APPLY_TEXT_STYLE);
 }

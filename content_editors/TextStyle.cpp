@@ -5,6 +5,7 @@
 #include "SlideContainer.h"
 #include "SystemColors.h"
 #include "TextData.h"
+#include "VectorFonts.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
@@ -239,12 +240,15 @@ void TTextStyle::ApplyToTextData(TTextData* TextData) const {
 void TTextStyle::LoadFromLayer(const TLayer* Layer) {
     Clear();
     if (!Layer) return;
+    // On a key frame its values; between key frames those the layer shows at
+    // the playhead, so a style saved there keeps its shadow and depth colour.
     const TKeyFrame* kf = currentKeyFrame(*Layer);
+    const auto value = [&](TKeyFrameValues Id) {
+        return kf ? kf->KeyFrameValue[Id] : Layer->GetKeyFrameValue(Id);
+    };
     const auto depthFrom = [&] {
-        if (!kf) return;
-        const auto& v = kf->KeyFrameValue;
-        DepthColor =
-            colourFromUnits(v[KeyFrameValueColorZX], v[KeyFrameValueColorZY], v[KeyFrameValueColorZZ]);
+        DepthColor = colourFromUnits(value(KeyFrameValueColorZX), value(KeyFrameValueColorZY),
+                                     value(KeyFrameValueColorZZ));
     };
     const auto alignFrom = [&](int layerAlign) {
         const int a = TextStyleAlignFromLayer(layerAlign);
@@ -258,24 +262,20 @@ void TTextStyle::LoadFromLayer(const TLayer* Layer) {
         DepthValue = t3->fZ;
         Form3dText = t3->fForm;
         Light3dTextUse = t3->fUseLighting;
-        if (kf) {
-            depthFrom();
-            Form3dTextValue1 = kf->KeyFrameValue[KeyFrameValueFormValue2];
-            Form3dTextValue2 = kf->KeyFrameValue[KeyFrameValueFormValue1];
-            Light3dTextAngleX = kf->KeyFrameValue[KeyFrameValueLightDirPhi];
-            Light3dTextAngleY = kf->KeyFrameValue[KeyFrameValueLightDirTheta];
-        }
+        depthFrom();
+        Form3dTextValue1 = value(KeyFrameValueFormValue2);
+        Form3dTextValue2 = value(KeyFrameValueFormValue1);
+        Light3dTextAngleX = value(KeyFrameValueLightDirPhi);
+        Light3dTextAngleY = value(KeyFrameValueLightDirTheta);
     } else if (const auto* at = dynamic_cast<const TVeyLayerAnimText*>(Layer)) {
         FontName = at->mFont;
         FontStyles = fontStyles(at->mBold, at->mItalic, false);
         alignFrom(at->mAllign);
         Background->Assign(at->BackgroundData.get());
         FormAnimText = uint8_t(at->mForm);
-        if (kf) {
-            depthFrom();
-            FormAnimTextValue1 = kf->KeyFrameValue[KeyFrameValueFormValue2];
-            FormAnimTextValue2 = kf->KeyFrameValue[KeyFrameValueFormValue1];
-        }
+        depthFrom();
+        FormAnimTextValue1 = value(KeyFrameValueFormValue2);
+        FormAnimTextValue2 = value(KeyFrameValueFormValue1);
     } else if (const auto* ft = dynamic_cast<const TVeyLayerText*>(Layer)) {
         const TTextData* td = ft->TextData.get();
         if (!td) return;
@@ -295,15 +295,12 @@ void TTextStyle::LoadFromLayer(const TLayer* Layer) {
         ReflectionTrans = ft->mReflectionAlpha;
         ContureColor = WinColor(td->ContureColor());
         ContureSize = td->ContureLength();
-        if (kf) {
-            const auto& v = kf->KeyFrameValue;
-            ShadowColor = colourFromUnits(v[KeyFrameValueShadowColorX], v[KeyFrameValueShadowColorY],
-                                          v[KeyFrameValueShadowColorZ]);
-            ShadowPosX = v[KeyFrameValueShadowVecX];
-            ShadowPosY = v[KeyFrameValueShadowVecY];
-            ShadowTrans = v[KeyFrameValueShadowColorW];
-            ShadowSoft = v[KeyFrameValueShadowContur];
-        }
+        ShadowColor = colourFromUnits(value(KeyFrameValueShadowColorX), value(KeyFrameValueShadowColorY),
+                                      value(KeyFrameValueShadowColorZ));
+        ShadowPosX = value(KeyFrameValueShadowVecX);
+        ShadowPosY = value(KeyFrameValueShadowVecY);
+        ShadowTrans = value(KeyFrameValueShadowColorW);
+        ShadowSoft = value(KeyFrameValueShadowContur);
     }
 }
 
@@ -328,7 +325,10 @@ void TTextStyle::ApplyToLayer(TLayer* Layer) const {
         });
         if (ft->TextData) ft->UpdateTexture(scene, true);
     } else if (auto* t3 = dynamic_cast<TVeyLayer3DText*>(Layer)) {
+        // Styles name system fonts ("Arial"): the 3-D text takes the shipped
+        // vector font standing in for it, else it would have no glyphs.
         t3->fFont = FontName;
+        VectorFonts.CorrectFontName(t3->fFont);
         t3->fBold = FontStyles & fsBold;
         t3->fItalic = FontStyles & fsItalic;
         t3->fUnderline = FontStyles & fsUnderline;

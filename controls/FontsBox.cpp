@@ -1,6 +1,7 @@
 #include "FontsBox.h"
 
 #include "FontSubstitution.h"
+#include "Localization.h"
 #include "PaintedControls.h"
 #include "Registry.h"
 
@@ -195,7 +196,11 @@ QString TFontsBox::SampleOf(const QString& name) const {
     QString sample;
     if (FFonts.Ansi.contains(name)) sample.clear();
     if (FFonts.Symbols.contains(name)) sample = QStringLiteral("Abcd");
-    if (ShowRussiansCaption && FFonts.Russians.contains(name)) sample = QStringLiteral("Русский");
+    // The Cyrillic sample tells Russian readers which fonts have their letters;
+    // under another interface language it would be a foreign word.
+    const bool russianInterface = !LangIni || LangIndex == 5;
+    if (ShowRussiansCaption && russianInterface && FFonts.Russians.contains(name))
+        sample = QStringLiteral("Русский");
     return sample;
 }
 

@@ -40,6 +40,11 @@
 
 namespace {
 
+// The photo box's caption while a stop has no photo, in the interface language.
+QString noPhotoText() {
+    return LangText("VERSION2200", "FormAnimPathWizard.ImagePhoto.Caption", "(фото не выбрано)");
+}
+
 // Application cursors 4 and 5: the open and the closed hand; the default
 // cursors stay when a file does not load.
 QCursor handCursor(const char* Name, Qt::CursorShape Fallback) {
@@ -293,6 +298,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
     auto* bottom = new QHBoxLayout;
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
+    // Without a site address there is no lesson to open.
+    ButtonVideo->setVisible(!WebLink(TWebLink::AnimatedTravelRoutes).isEmpty());
     ButtonBack = new QPushButton(QStringLiteral("Назад"), this);
     ButtonBack->setObjectName(QStringLiteral("ButtonBack"));
     ButtonNext = new QPushButton(CAPTION_NEXT, this);
@@ -311,7 +318,7 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
     OpenPictureDialog = [this] {
         return QFileDialog::getOpenFileName(
             this, QString(), QString(),
-            QStringLiteral("Изображения (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
+            CAPTION_IMG_FILTER + QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
     };
     ChooseMapFromCollection = [this](const QString& Selected) {
         TFormGallery gallery(this);
@@ -628,6 +635,9 @@ void TFormAnimPathWizard::UpdateComponents() {
         break;
     }
     ButtonNext->setText(page == PageStylePath ? CAPTION_FINISH_DONE : CAPTION_NEXT);
+    // Placed again now that the page's panels are shown: a panel hidden a
+    // moment ago had no size yet, and the view would keep its first one.
+    placeMapView();
     Image32Map->update();
 }
 
@@ -658,7 +668,7 @@ void TFormAnimPathWizard::PointToComponents() {
         if (kGridPos[i] != 0) PhotoPosButtons[i]->setEnabled(on);
     if (!p) {
         ImagePhoto->setPixmap({});
-        ImagePhoto->setText(QStringLiteral("(фото не выбрано)"));
+        ImagePhoto->setText(noPhotoText());
         ButtonClearPhoto->setVisible(false);
         return;
     }
@@ -673,7 +683,7 @@ void TFormAnimPathWizard::PointToComponents() {
             QPixmap::fromImage(p->PhotoBitmap.scaled(ImagePhoto->size(), Qt::KeepAspectRatio)));
     } else {
         ImagePhoto->setPixmap({});
-        ImagePhoto->setText(QStringLiteral("(фото не выбрано)"));
+        ImagePhoto->setText(noPhotoText());
     }
     ButtonClearPhoto->setVisible(!p->PhotoBitmap.isNull());
     for (size_t i = 0; i < PhotoPosButtons.size(); ++i) {

@@ -156,6 +156,8 @@ public:
 
     // ---- playback (DlgEditorPlayback.cpp) ----
     bool IsPlaying() const;
+    // ButtonPlay down with the pause symbol while playing, else up with the play symbol.
+    void ShowPlayState(bool Running);
     void ButtonPlayClick(QObject* Sender);
     void ButtonStopClick();
     void TrackBarChangePosBegin(TPosbar* Sender, TMovingState State, int64_t Position);
@@ -284,7 +286,24 @@ public:
     bool DontShowAskVideoDuration = false;
     bool FoundChangeVideoParams = false;
     bool UpdatingVideo = false;
-    bool IsModified = false;
+    // Whether the slide was changed; every setting to true also counts as an
+    // edit, which the tick turns into a frame of the paused preview.
+    class TModifiedFlag {
+    public:
+        TModifiedFlag& operator=(bool Value) {
+            FValue = Value;
+            if (Value) ++FEdits;
+            return *this;
+        }
+        operator bool() const { return FValue; }
+        uint64_t Edits() const { return FEdits; }
+
+    private:
+        bool FValue = false;
+        uint64_t FEdits = 0;
+    };
+    TModifiedFlag IsModified;
+    uint64_t mEditsDrawn = 0; // IsModified.Edits() when the tick last asked for a frame
     bool UpdatingComponents = false, UpdatingAudio = false;
     bool PlayOnTrackBar = false;
     bool OnlyPreviewMode = false;

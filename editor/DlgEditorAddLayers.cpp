@@ -29,6 +29,7 @@
 #include "LayerFactories.h"
 #include "LayerOrder.h"
 #include "LayerVideo.h"
+#include "Localization.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "RenderThread.h"
@@ -63,18 +64,35 @@ void addFeature(const char* Name) {
     if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QLatin1String(Name));
 }
 
-const char kPictureFilters[] =
-    "Все изображения (*.gif *.cur *.pcx *.ani *.png *.tif *.jpg *.jpeg *.bmp *.tiff *.ico *.emf *.wmf);;"
-    "GIF (*.gif);;CUR (*.cur);;PCX (*.pcx);;ANI (*.ani);;PNG (*.png);;TIF (*.tif);;JPG (*.jpg);;"
-    "JPEG (*.jpeg);;BMP (*.bmp);;TIFF (*.tiff);;ICO (*.ico);;EMF (*.emf);;WMF (*.wmf)";
+// The file dialogs' filters, their names in the interface language.
+QString pictureFilters() {
+    return CAPTION_IMG_FILTER +
+           QStringLiteral(
+               " (*.gif *.cur *.pcx *.ani *.png *.tif *.jpg *.jpeg *.bmp *.tiff *.ico *.emf *.wmf);;"
+               "GIF (*.gif);;CUR (*.cur);;PCX (*.pcx);;ANI (*.ani);;PNG (*.png);;TIF (*.tif);;"
+               "JPG (*.jpg);;JPEG (*.jpeg);;BMP (*.bmp);;TIFF (*.tiff);;ICO (*.ico);;EMF (*.emf);;"
+               "WMF (*.wmf)");
+}
 
-const char kVideoFilters[] =
-    "Все форматы видео (*.3gp *.asf *.avi *.avm *.avs *.dat *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.nsv *.ogm "
-    "*.rm *.rmvb *.tp *.ts *.vob *.wmv *.vro *.mts *.m2ts *.m2t *.3GP *.ASF *.AVI *.AVM *.AVS *.DAT *.FLV "
-    "*.MKV "
-    "*.MOV *.MP4 *.MPEG *.MPG *.NSV *.OGM *.RM *.RMVB *.TP *.TS *.VOB *.WMV *.VRO *.MTS *.M2TS *.M2T);;"
-    "AVI-файлы (*.avi);;MPEG-файлы (*.mpg *.mpeg *.vob);;MP4 (*.mp4);;MOV (*.mov);;MKV (*.mkv);;"
-    "WMV (*.wmv);;FLV (*.flv);;3GP (*.3gp);;TS (*.ts *.mts *.m2ts *.m2t)";
+QString videoFilters() {
+    // "-видео" joins its format name; a word of its own is set apart.
+    const QString suffix = CAPTION_VIDEO_FILTER_2.trimmed();
+    const QString kind = suffix.startsWith(QLatin1Char('-')) ? suffix : QLatin1Char(' ') + suffix;
+    return CAPTION_VIDEO_FILTER_1 +
+           QStringLiteral(
+               " (*.3gp *.asf *.avi *.avm *.avs *.dat *.flv *.mkv *.mov *.mp4 *.mpeg *.mpg *.nsv "
+               "*.ogm *.rm *.rmvb *.tp *.ts *.vob *.wmv *.vro *.mts *.m2ts *.m2t *.3GP *.ASF *.AVI "
+               "*.AVM *.AVS *.DAT *.FLV *.MKV *.MOV *.MP4 *.MPEG *.MPG *.NSV *.OGM *.RM *.RMVB *.TP "
+               "*.TS *.VOB *.WMV *.VRO *.MTS *.M2TS *.M2T);;") +
+           QStringLiteral("AVI%1 (*.avi);;MPEG%1 (*.mpg *.mpeg *.vob);;").arg(kind) +
+           QStringLiteral("MP4 (*.mp4);;MOV (*.mov);;MKV (*.mkv);;WMV (*.wmv);;FLV (*.flv);;3GP (*.3gp);;"
+                          "TS (*.ts *.mts *.m2ts *.m2t)");
+}
+
+// A menu item's caption as a dialog title.
+QString titleOf(const QAction* Item) {
+    return Item ? QString(Item->text()).remove(QLatin1Char('&')) : QString();
+}
 
 } // namespace
 
@@ -211,8 +229,7 @@ void TEditorAddArea::createAddLayerArea() {
 }
 
 QStringList TEditorAddArea::OpenVideoDialog(bool Multi) {
-    return OpenFilesDialog ? OpenFilesDialog(QStringLiteral("Видео"), QString::fromUtf8(kVideoFilters), Multi)
-                           : QStringList();
+    return OpenFilesDialog ? OpenFilesDialog(titleOf(ItemAddVideo), videoFilters(), Multi) : QStringList();
 }
 
 TLayer* TEditorAddArea::addLayersFromFiles(
@@ -221,7 +238,8 @@ TLayer* TEditorAddArea::addLayersFromFiles(
     const std::function<bool()>& MayAddMore) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    W.HistoryManager->AddRecord();
+    // The snapshot is kept only when a layer was added.
+    std::unique_ptr<THistoryRecord> record = W.HistoryManager->CreateRecord();
     const TSlideShowSettings* settings = W.Host ? W.Host->ProjectSettings() : nullptr;
     TLayer* last = nullptr;
     for (const QString& file : Files) {
@@ -232,6 +250,7 @@ TLayer* TEditorAddArea::addLayersFromFiles(
             qWarning("adding %s: %s", What, e.what());
         }
     }
+    if (last) W.HistoryManager->AddRecord(std::move(record));
     return last;
 }
 
@@ -255,8 +274,7 @@ void TEditorAddArea::SelectAddedLayer(TLayer* Layer) {
 }
 
 void TEditorAddArea::ItemAddImageClick(QObject*) {
-    const QStringList files =
-        OpenFilesDialog(QStringLiteral("Фотографию"), QString::fromUtf8(kPictureFilters), true);
+    const QStringList files = OpenFilesDialog(titleOf(ItemAddImage), pictureFilters(), true);
     TSlide* slide = W.GetCurrentSlide();
     if (files.isEmpty() || !slide) return;
     // A file that no picture reader can decode (whatever its name says)
@@ -294,13 +312,23 @@ void TEditorAddArea::ItemAddVideoClick(QObject* Sender) {
     if (files.isEmpty() || !slide) return;
     const bool transparent = Sender == ItemAddVideoAlpha;
     // The limit's message is shown once; the files after it are skipped.
+    // A file the video reader cannot open (damaged, or no video at all) is
+    // named to the user, logged and left out.
     TLayer* last = addLayersFromFiles(
         files, "a video",
-        [&](const QString& file, const TSlideShowSettings* settings) {
-            return AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f);
+        [&](const QString& file, const TSlideShowSettings* settings) -> TLayer* {
+            TLayer* layer = AddVideoLayer(1, slide, file, 0, settings, transparent, 0.4f);
+            if (layer) return layer;
+            if (AppLog) AppLog->LogW(QStringLiteral("DlgEditor - AddVideo: cannot open %1").arg(file));
+            W.MessageBox(LangText("VERSION2600", "MSG_ERR_OPEN_VIDEO",
+                                  "Не удалось открыть файл %s: его содержимое не является видео.")
+                             .replace(QLatin1String("%s"), QDir::toNativeSeparators(file)),
+                         MB_OK | MB_ICONERROR);
+            return nullptr;
         },
         [this] { return W.PagesArea.CheckCountVideoLayers(true, false); });
-    if (last) SelectAddedLayer(last);
+    if (!last) return;
+    SelectAddedLayer(last);
     W.IsModified = true;
 }
 

@@ -530,8 +530,16 @@ void TFormEditor::FormCreate() {
     mWasNotChange = OnlyPreviewMode = IsEditTemplateMode = IsTransitionTemplate = false;
     PageControlLayers->setCurrentIndex(lpEmptyLayer);
     PageControl->setCurrentIndex(0);
-    KeyFrameArea.PanelKeyFramesCamera->setParent(PageAnimation);
-    KeyFrameArea.PanelKeyFramesParticles->setParent(PageAnimation);
+    // The camera's and the particles' values stand in the page's column where
+    // a layer's values stand, so the page's layout places them.
+    if (auto* box = qobject_cast<QBoxLayout*>(PageAnimation->layout())) {
+        const int at = box->indexOf(KeyFrameArea.ScrollBoxKeyFrames) + 1;
+        box->insertWidget(at, KeyFrameArea.PanelKeyFramesParticles);
+        box->insertWidget(at, KeyFrameArea.PanelKeyFramesCamera);
+    } else {
+        KeyFrameArea.PanelKeyFramesCamera->setParent(PageAnimation);
+        KeyFrameArea.PanelKeyFramesParticles->setParent(PageAnimation);
+    }
     KeyFrameArea.PanelKeyFramesCamera->setVisible(false);
     KeyFrameArea.PanelKeyFramesParticles->setVisible(false);
 

@@ -518,7 +518,10 @@ void TEditorPagesArea::Text3DToComponents() {
         };
         FontsBox3dText->UpdateFonts();
     }
-    FontsBox3dText->setCurrentIndex(FontsBox3dText->IndexOf(layer->fFont));
+    // A stored system font name shows as the vector font drawn in its place.
+    QString font = layer->fFont;
+    if (FontsBox3dText->IndexOf(font) < 0) VectorFonts.CorrectFontName(font);
+    FontsBox3dText->setCurrentIndex(FontsBox3dText->IndexOf(font));
     Button3dTextBold->setChecked(layer->fBold);
     Button3dTextItalic->setChecked(layer->fItalic);
     Button3dTextUnderline->setChecked(layer->fUnderline);

@@ -65,7 +65,13 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
             mSelectedUpdate = 1;
         }
     }
-    ButtonPlay->SetDown(!clock->isPause());
+    ShowPlayState(!clock->isPause());
+}
+
+void TFormEditor::ShowPlayState(bool Running) {
+    ButtonPlay->SetDown(Running);
+    // While the preview plays the button offers the pause.
+    ButtonPlay->SetText(Running ? QStringLiteral("\u275A\u275A") : QStringLiteral("\u25B6"));
 }
 
 void TFormEditor::PausePlaying() {

@@ -775,7 +775,8 @@ void TFormEditor::ButtonTextStylesSaveClick() {
     if (!style.SaveToFile(styleFile, &reason)) return failed(styleFile, reason);
     TBitmap32 preview;
     style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
-                              animated ? QStringLiteral("ТЕКСТ ABC") : QStringLiteral("ТЕКСТ"));
+                              animated ? CAPTION_DEFAULT_TEXT + QStringLiteral(" ABC")
+                                       : CAPTION_DEFAULT_TEXT);
     const QString previewFile = folder + base + QStringLiteral(".png");
     if (!SaveBitmap32ToFile(&preview, previewFile)) {
         // The catalogue lists styles by their pictures: one without is lost.

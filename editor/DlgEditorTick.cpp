@@ -293,6 +293,13 @@ void TFormEditor::TimerOpenGLTimer() {
         RenderThread->renderOneFrameIfPaused();
     }
 
+    // An edit since the last tick (a page's write-back, a wizard's layers)
+    // shows in the paused preview at once, not at the next seek.
+    if (IsModified.Edits() != mEditsDrawn) {
+        mEditsDrawn = IsModified.Edits();
+        RenderThread->renderOneFrameIfPaused();
+    }
+
     // 5-7. Time labels and the position bar.
     TMyTimer* clock = ContextTimers[1].get();
     if (!clock || !view.HasSlide) return;
@@ -302,7 +309,7 @@ void TFormEditor::TimerOpenGLTimer() {
     const bool hours = length > 3600;
     LabelTime1->setText(MsToTimeText(std::max<int64_t>(0, std::llround(t * 1000)), true, hours, true));
     LabelTime2->setText(MsToTimeText(std::max<int64_t>(0, std::llround(length * 1000)), true, hours, true));
-    ButtonPlay->SetDown(running);
+    ShowPlayState(running);
     if (!running) return;
     // A slide without length keeps the bar at its start.
     const int64_t span = TrackBar->Max() - TrackBar->Min();

@@ -5,6 +5,7 @@
 #include "ActionsHistorySlide.h"
 #include "DlgEditor.h"
 #include "HostWindowLink.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "LayerPageFrame.h"
@@ -174,8 +175,7 @@ void TFormLayerSunlight::LayerSunlightToComponents() {
         TFormEditor::LoadTextureThumbnail(layer->mMaskId[1], Image32Mask, LabelNoMask);
         const bool hasMask = LabelNoMask->isHidden();
         ButtonMaskClear1->setEnabled(hasMask);
-        ButtonSelectMask->setText(hasMask ? QStringLiteral("Заменить маску")
-                                          : QStringLiteral("Выбрать маску"));
+        ButtonSelectMask->setText(hasMask ? CAPTION_SELECT_NEW_MASK : CAPTION_SELECT_MASK);
     }
     UpdatingComponents = false;
 }

@@ -164,6 +164,8 @@ TMaskFrameBase::TMaskFrameBase(TFormEditor* Editor, TLayerPage Page, const QStri
     hint->addLayout(hintTop);
     ButtonVideoMask = new QPushButton(QStringLiteral("Посмотреть видеоурок"), PanelHintMasks);
     ButtonVideoMask->setObjectName(QStringLiteral("ButtonVideoMask"));
+    // Without a site address there is no lesson to open.
+    ButtonVideoMask->setVisible(!WebLink(TWebLink::MaskLayersLesson).isEmpty());
     hint->addWidget(ButtonVideoMask, 0, Qt::AlignLeft);
     column->addWidget(PanelHintMasks);
     column->addStretch(1);

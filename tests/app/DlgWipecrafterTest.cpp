@@ -190,8 +190,10 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
         return check(name) ? 1 : 2;
     };
     form->BrowserTransitions->SetSelectedIndex(0);
-    form->ButtonDoubleClick();
+    form->ButtonDouble->setFocus();
+    form->ButtonDouble->click();
     EXPECT_TRUE(QFile::exists(UserTransitionsPath() + QStringLiteral("Wave - копия/Template.tmpfs")));
+    EXPECT_EQ(form->focusWidget(), form->BrowserTransitions) << "the keys go back to the list";
     ASSERT_EQ(form->BrowserTransitions->Count(), 2);
     form->BrowserTransitions->SetSelectedIndex(1);
     form->ButtonDeleteClick();

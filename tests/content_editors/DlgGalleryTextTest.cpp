@@ -183,6 +183,7 @@ TEST_F(GalleryText, RestylingLocksTheTabAndCancelChangesNothing) {
     GalleryTextAnswer() = [](TFormGalleryText& g) {
         EXPECT_FALSE(g.TabControl->isEnabled());
         EXPECT_TRUE(g.TabControl->tabText(0).isEmpty());
+        EXPECT_TRUE(g.TabControl->isHidden()) << "no blank tabs are shown";
         EXPECT_TRUE(g.CheckBoxHideForm->isHidden());
         EXPECT_EQ(g.ButtonOk->text(), QStringLiteral("Применить стиль"));
         return 2;

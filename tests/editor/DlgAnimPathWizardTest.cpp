@@ -313,7 +313,11 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
     for (TLayer* l : slide->Layers())
         if (auto* r = dynamic_cast<TVeyLayerAnimPath*>(l)) route = r;
     ASSERT_NE(route, nullptr);
-    EXPECT_TRUE(route->AnimPathData->FileName2.endsWith(QStringLiteral("Textures/2/Plane.png")));
+    // The first style: a dot at the start, the red line along the route, the
+    // plane at its head (the route layer's tail, body and head).
+    EXPECT_TRUE(route->AnimPathData->FileName1.endsWith(QStringLiteral("Textures/1/RedDot.png")));
+    EXPECT_TRUE(route->AnimPathData->FileName2.endsWith(QStringLiteral("Textures/2/Red.png")));
+    EXPECT_TRUE(route->AnimPathData->FileName3.endsWith(QStringLiteral("Textures/3/Plane.png")));
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     EXPECT_TRUE(e.IsModified);
     // The map covers the slide: the preview turns green.

@@ -142,6 +142,46 @@ TEST_F(AddLayers, AFileThatIsNoPictureIsNamedLoggedAndLeftOut) {
     AppLog.reset();
 }
 
+// A truncated clip: named to the user, logged, and neither a layer, an undo
+// step nor a change mark left behind; a good clip beside it is still added.
+TEST_F(AddLayers, ADamagedVideoIsNamedLoggedAndLeavesNothing) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString good = dir.file(QStringLiteral("good.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=64x48:d=1:r=10"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       good));
+    const QString broken = dir.file(QStringLiteral("broken.mp4"));
+    {
+        QFile in(good), out(broken);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.read(in.size() / 3));
+    }
+    AppLog = std::make_unique<TAppLog>();
+    const struct {
+        QStringList Files;
+        int Added, Records;
+        bool Modified;
+    } cases[] = {{{broken}, 0, 0, false}, {{broken, good}, 1, 1, true}};
+    for (const auto& c : cases) {
+        asked.clear();
+        e.IsModified = false;
+        e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return c.Files; };
+        const int before = layers(slide), recordsBefore = records();
+        e.AddArea.ItemAddVideo->trigger();
+        EXPECT_EQ(layers(slide), before + c.Added) << c.Files.size() << " files";
+        EXPECT_EQ(records(), recordsBefore + c.Records) << "nothing added, nothing to undo";
+        EXPECT_EQ(bool(e.IsModified), c.Modified);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QDir::toNativeSeparators(broken))) << qPrintable(asked[0]);
+    }
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("cannot open ") + broken));
+    AppLog.reset();
+}
+
 TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
     TSlide* slide = slideWithBackground();
     {

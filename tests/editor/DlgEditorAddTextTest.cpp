@@ -8,11 +8,18 @@
 #include "AnimTextLibrary.h"
 #include "DlgAnimTextWizard.h"
 #include "DlgGalleryText.h"
+#include "FontsBox.h"
+#include "ImageButton.h"
+#include "LayerSelected.h"
 #include "Registry.h"
 #include "RenderThread.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "SharedValues.h"
+#include "SlideContainer.h"
+#include "TThumbnailGrid.h"
+#include "TextStyle.h"
+#include "VectorFonts.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
@@ -22,11 +29,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using editortest::colourDistance;
 using editortest::EditorFixture;
 using editortest::waitFor;
 
@@ -135,6 +144,79 @@ TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {
     e.TrackBarChangePosMoving(int32_t((e.TrackBar->Min() + e.TrackBar->Max()) / 2));
     EXPECT_TRUE(waitFor([&] { return sceneColours() > emptyColours + 2; }))
         << "the animated text is not drawn over the empty slide (" << emptyColours << " colours before)";
+}
+
+// A 3-D text from a shipped style, whose font is a system name ("Arial"): the
+// layer takes the shipped vector font standing in for it and the font box
+// shows that font; the selection frame surrounds the letters, and the letters
+// are drawn inside it while paused, after a seek and while playing.
+TEST_F(AddText, A3DTextFromAStyleIsDrawnInsideItsSelectionFrame) {
+    TRegistry registry;
+    if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(QLatin1String(kHideTextStylesValue));
+    WriteSharedBool(QStringLiteral("NoShow3DTextWarning"), true);
+    TSlide* slide = slideWithBackground(3.0);
+    TFormEditor& e = open();
+    const auto forget = qScopeGuard([] { GalleryTextAnswer() = nullptr; });
+    QString styleFont;
+    GalleryTextAnswer() = [&](TFormGalleryText& G) {
+        EXPECT_EQ(G.Tab(), TFormGalleryText::Tab3DText);
+        G.View->SetSelectedIndex(0);
+        G.ButtonOkClick();
+        TTextStyle style;
+        style.LoadFromFile(G.SelectPreset);
+        styleFont = style.FontName;
+        return G.result();
+    };
+    const QImage before = e.PanelPlayer->Frame();
+    e.AddArea.ItemAdd3DText->trigger();
+    auto* text = dynamic_cast<TVeyLayer3DText*>(slide->GetCurrentLayer());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(styleFont, QStringLiteral("Arial"));
+    QStringList fonts;
+    VectorFonts.GetFontNames(&fonts);
+    EXPECT_TRUE(fonts.contains(text->fFont)) << qPrintable(text->fFont);
+    ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lp3dText; }));
+    EXPECT_EQ(e.PagesArea.FontsBox3dText->currentText(), text->fFont);
+
+    // The frame, in the preview's pixels, and the share of its pixels that
+    // differ from the empty slide's.
+    const auto frameBox = [] {
+        const std::vector<TGizmoBox> boxes = SlideContainer->GetLayerSelected()->Boxes();
+        return boxes.empty() ? QRect()
+                             : QRect(QPoint(int(boxes[0].minX), int(boxes[0].minY)),
+                                     QPoint(int(boxes[0].maxX), int(boxes[0].maxY)));
+    };
+    const auto drawnInside = [&](const QRect& Box) {
+        const QImage now = e.PanelPlayer->Frame();
+        if (now.size() != before.size() || Box.width() < 8 || Box.height() < 8) return 0.0;
+        int changed = 0, all = 0;
+        for (int y = Box.top() + 2; y < Box.bottom() - 1; y += 2)
+            for (int x = Box.left() + 2; x < Box.right() - 1; x += 2, ++all)
+                changed +=
+                    now.valid(x, y) && colourDistance(now.pixelColor(x, y), before.pixelColor(x, y)) > 60;
+        return all ? double(changed) / all : 0.0;
+    };
+    QRect box;
+    ASSERT_TRUE(waitFor([&] {
+        box = frameBox();
+        return box.width() > 40 && box.height() > 15;
+    })) << "the selection frame is "
+        << box.width() << " x " << box.height();
+    EXPECT_TRUE(waitFor([&] { return drawnInside(frameBox()) > 0.1; }))
+        << "paused: nothing drawn in the frame";
+
+    e.TrackBarChangePosMoving(int32_t((e.TrackBar->Min() + e.TrackBar->Max()) / 2));
+    EXPECT_TRUE(waitFor([&] { return drawnInside(frameBox()) > 0.1; })) << "after a seek";
+
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    ASSERT_TRUE(e.IsPlaying());
+    EXPECT_EQ(e.ButtonPlay->Text(), QStringLiteral("\u275A\u275A")) << "playing, the button offers the pause";
+    const int64_t frames = e.FramesToPanel();
+    EXPECT_TRUE(waitFor([&] { return e.FramesToPanel() > frames + 2 && drawnInside(frameBox()) > 0.1; }))
+        << "while playing";
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    EXPECT_FALSE(e.IsPlaying());
+    EXPECT_EQ(e.ButtonPlay->Text(), QStringLiteral("\u25B6"));
 }
 
 } // namespace

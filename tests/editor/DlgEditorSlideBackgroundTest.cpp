@@ -19,6 +19,7 @@
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "TextData.h"
+#include "TextStyle.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
@@ -553,6 +554,45 @@ TEST_F(TextStyles, OneThatCannotBeSavedSaysWhyAndLeavesNothing) {
         EXPECT_TRUE(asked[1].contains(QStringLiteral("User"))) << "names the place";
         EXPECT_EQ(styleFiles(), QStringList());
     }
+}
+
+// Between two key frames the layer has no current key frame: the saved style
+// takes the shadow the text shows there.
+TEST_F(SlideBackground, AStyleSavedBetweenKeyFramesKeepsTheShadow) {
+    const bool made = !AppDataManager;
+    if (made) InitAppDataManager();
+    const auto drop = qScopeGuard([made] {
+        if (made) AppDataManager.reset();
+    });
+    TSlide* s = slideWithBackground(3.0);
+    TVeyLayerText* text = AddTextLayer(s, QStringLiteral("Hi"), nullptr);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        TKeyFrame* first = text->mKeyFrames.GetItems(0);
+        first->KeyFrameValue[KeyFrameValueShadowColorW] = 0.6;
+        first->KeyFrameValue[KeyFrameValueShadowVecX] = 0.25;
+        auto second = std::make_unique<TKeyFrame>();
+        second->KeyFrameValue = first->KeyFrameValue;
+        second->time = 0.8;
+        text->mKeyFrames.Add(std::move(second));
+    }
+    TFormEditor& e = open();
+    selectLayer(text);
+    ContextTimers[1]->SetTime(s->mBeginTime + 0.5 * s->mTimeLength);
+    e.TrackBar->SetPosition((e.TrackBar->Min() + e.TrackBar->Max()) / 2);
+    ASSERT_TRUE(waitFor([&] {
+        if (e.RenderThread->isStopped()) e.RenderThread->renderOneFrameAndStop();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return text->mKeyFrames.GetCurrent() == nullptr;
+    }));
+    const QString folder = AppDataManager->AppDirectory + QStringLiteral("Resources/TextStyles/Base/User/");
+    QDir(folder).removeRecursively();
+    answers << IDYES << IDOK;
+    e.ButtonTextStylesSave->click();
+    TTextStyle saved;
+    saved.LoadFromFile(folder + QStringLiteral("UserStyle_1.txtst"));
+    EXPECT_NEAR(saved.ShadowTrans, 0.6, 1e-6);
+    EXPECT_NEAR(saved.ShadowPosX, 0.25, 1e-6);
 }
 
 } // namespace

@@ -514,4 +514,33 @@ TEST_F(EffectFrames, BothFramesAsScreenshots) {
     }
 }
 
+// The paused preview draws an edit of an effect page as soon as it is
+// written, without a seek or Play: the snow's count and the glow's size.
+TEST_F(EffectFrames, ThePausedPreviewDrawsEachEffectEditAtOnce) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    // Paused, every refill over, the render thread asleep: nothing more is drawn by itself.
+    const auto settled = [&](QTimer* Timer) {
+        return waitFor([&] {
+            return !Timer->isActive() && e.RenderThread->isStopped() && e.RenderThread->mAsleep.load();
+        });
+    };
+    ASSERT_TRUE(settled(FrameSnow->TimerUpdateSnow));
+    int64_t before = e.FramesToPanel();
+    const int count = FrameSnow->TrackBarCount->value();
+    FrameSnow->TrackBarCount->setValue(count > 50 ? count - 40 : count + 40);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return e.FramesToPanel() > before; })) << "the snow count was not drawn";
+
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    ASSERT_TRUE(settled(FormParticles->TimerUpdateLayer));
+    before = e.FramesToPanel();
+    FormParticles->TrackBarSize->setValue(FormParticles->TrackBarSize->value() > 10 ? 1 : 60);
+    ASSERT_TRUE(waitFor([&] { return !FormParticles->TimerUpdateLayer->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return e.FramesToPanel() > before; })) << "the glow size was not drawn";
+}
+
 } // namespace

@@ -18,3 +18,7 @@ wc_add_test(DlgEditorSlidePagesScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorSlidePagesScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document
                                                                      ${CMAKE_SOURCE_DIR}/tests/timeline/audio)
 wc_add_xvfb_run(DlgEditorSlidePagesScreenshotTest)
+# The layer pages and the camera page as pictures, in English and German.
+wc_add_test(DlgEditorLayerPagesScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorLayerPagesScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorLayerPagesScreenshotTest)

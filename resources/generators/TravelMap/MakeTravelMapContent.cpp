@@ -185,27 +185,35 @@ void drawMarkers() {
     }
 }
 
+// The route's three pictures, as the route layer lays them along its path:
+// slot 1 the tail at the start, slot 2 the body repeated along the line,
+// slot 3 the head that travels at the front. Along the path is the picture's
+// x axis, so the vehicle faces right.
 QImage routePicture(int Slot, int N) {
-    if (Slot == 2) {
+    if (Slot == 3) {
         // A vehicle seen from above: body and wings or wheels.
         QImage im = canvas(64, 64, Qt::transparent);
         QPainter p(&im);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(N == 1 ? QColor(0xF0, 0xF0, 0xF0) : QColor(0xD0, 0x30, 0x30));
         p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
-        p.drawRoundedRect(QRectF(26, 6, 12, 52), 6, 6);
-        if (N == 1)
-            p.drawPolygon(QPolygonF({{32, 22}, {60, 36}, {4, 36}}));
-        else
-            p.drawRect(QRectF(18, 14, 28, 36));
+        if (N == 1) {
+            p.drawRoundedRect(QRectF(6, 26, 52, 12), 6, 6);
+            p.drawPolygon(QPolygonF({{42, 32}, {28, 4}, {28, 60}}));
+            p.drawPolygon(QPolygonF({{14, 32}, {6, 20}, {6, 44}}));
+        } else {
+            p.drawRoundedRect(QRectF(10, 16, 44, 32), 6, 6);
+            p.setBrush(QColor(0x90, 0xC8, 0xF0));
+            p.drawRect(QRectF(38, 20, 8, 24)); // the windscreen, at the front
+        }
         return im;
     }
-    // Slot 1: the route's line pattern; slot 3: the trail's dots.
-    QImage im = canvas(Slot == 1 ? 64 : 32, Slot == 1 ? 16 : 32, Qt::transparent);
+    // Slot 2: the route's line pattern; slot 1: the dot at the route's start.
+    QImage im = canvas(Slot == 2 ? 64 : 32, Slot == 2 ? 16 : 32, Qt::transparent);
     QPainter p(&im);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = N == 1 ? QColor(0xE0, 0x30, 0x30) : QColor(0x20, 0x60, 0xD0);
-    if (Slot == 1) {
+    if (Slot == 2) {
         p.fillRect(QRectF(0, 4, N == 1 ? 64 : 40, 8), c);
     } else {
         p.setBrush(c);
@@ -216,8 +224,8 @@ QImage routePicture(int Slot, int N) {
 }
 
 void drawRouteStyles() {
-    const char* names[2][3] = {{"Red.png", "Plane.png", "RedDot.png"},
-                               {"Blue.png", "Car.png", "BlueDot.png"}};
+    const char* names[2][3] = {{"RedDot.png", "Red.png", "Plane.png"},
+                               {"BlueDot.png", "Blue.png", "Car.png"}};
     for (int n = 1; n <= 2; ++n)
         for (int slot = 1; slot <= 3; ++slot)
             save(routePicture(slot, n), QStringLiteral("Resources/MapAnimPath/Textures/%1/%2")
@@ -232,7 +240,7 @@ void drawRouteStyles() {
         QPainterPath route(QPointF(16, 60));
         route.cubicTo(70, 0, 150, 90, 200, 24);
         p.drawPath(route);
-        p.drawImage(QRectF(180, 6, 36, 36), routePicture(2, n));
+        p.drawImage(QRectF(180, 6, 36, 36), routePicture(3, n));
         p.end();
         const QString base = QStringLiteral("Resources/MapAnimPath/Presets/Style%1").arg(n);
         save(im, base + QStringLiteral(".png"));
