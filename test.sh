@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
+./scripts/fixtures.sh
 # The layout first: it takes seconds, and a build would only hide it.
 ./scripts/check-format.sh
 

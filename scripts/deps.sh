@@ -31,39 +31,12 @@ while read -r name status; do
     [ "$status" = installed ] && installed[$name]=1
 done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 
-# A public-domain portrait for the face-search tests, taken from a Debian
-# package without installing it (the package and its dependencies stay off the
-# machine). Kept outside the checkout; the tests skip with a message without it.
-fetch_face_photo() {
-    local dir="${WC_FIXTURES_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/wipecrafter/fixtures}"
-    local photo="$dir/astronaut.png"
-    local sum=88431cd9653ccd539741b555fb0a46b61558b301d4110412b5bc28b5e3ea6cb5
-    if [ -f "$photo" ] && echo "$sum  $photo" | sha256sum -c --status; then
-        return 0
-    fi
-    mkdir -p "$dir"
-    local work
-    work=$(mktemp -d)
-    if (cd "$work" && apt-get download -qq python3-skimage >/dev/null 2>&1) &&
-        dpkg-deb --fsys-tarfile "$work"/python3-skimage_*.deb |
-        tar -x -C "$work" ./usr/lib/python3/dist-packages/skimage/data/astronaut.png 2>/dev/null &&
-        echo "$sum  $work/usr/lib/python3/dist-packages/skimage/data/astronaut.png" | sha256sum -c --status; then
-        mv "$work/usr/lib/python3/dist-packages/skimage/data/astronaut.png" "$photo"
-    else
-        echo "deps.sh: the test portrait could not be fetched; the face-search tests will skip" >&2
-    fi
-    rm -rf "$work"
-}
-
 missing=()
 for pkg in "${PACKAGES[@]}"; do
     [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    fetch_face_photo
-    exit 0
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
 
 install_cmd="apt-get install -y ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
@@ -77,4 +50,3 @@ echo "deps.sh: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 $install_cmd
-fetch_face_photo

@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+./scripts/fixtures.sh
 ./scripts/build.sh build
 
 cores=$(nproc)

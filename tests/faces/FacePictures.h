@@ -1,6 +1,6 @@
 #pragma once
 // Pictures for the face-search tests: the portrait fixture (fetched by
-// scripts/deps.sh from a Debian package; absent on a machine without network)
+// scripts/fixtures.sh from a Debian package; absent on a machine without network)
 // and what the tests compose of it.
 
 #include <QStandardPaths>
@@ -50,4 +50,4 @@ inline cv::Mat noFace() {
 #define SKIP_WITHOUT_PORTRAIT(picture)                                                                       \
     if ((picture).empty())                                                                                   \
     GTEST_SKIP() << "no test portrait at " << qPrintable(facepictures::portraitPath())                       \
-                 << " (scripts/deps.sh fetches it)"
+                 << " (scripts/fixtures.sh fetches it)"
