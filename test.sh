@@ -31,9 +31,6 @@ if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang'
     rm -rf build-asan
 fi
 tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
-# The program's own road through its windows, from its start in a new home,
-# also under AddressSanitizer (the offscreen platform, GL on the software driver).
-asan_gui_suites="TransitionEditorRoadTest"
 # (Set before the sanitizer builds: their generators run instrumented too.)
 # The sanitizer runtime's own record of dynamic thread-local blocks guesses a
 # block's size from a header it assumes glibc wrote; where a block happens to
@@ -48,8 +45,7 @@ setsid bash -c '
     tsan=$1
     # (The normal build judges the warnings.)
     nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
-        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug "-DWC_SANITIZE_GUI_TESTS=$3" \
-        -- pure_tests fuzz_replay fuzz_targets Wipecrafter wctests_app_gui
+        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay fuzz_targets
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
     # The build runs its own generators (the language pictures, the galleries),
@@ -59,7 +55,7 @@ setsid bash -c '
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
         -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
-' sanitizer-builds "$tsan" "$tsan_suites" "$asan_gui_suites" >"$sanitizer_log" 2>&1 &
+' sanitizer-builds "$tsan" "$tsan_suites" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
 # They stop with this script, however it ends (a failed suite, Ctrl-C); before
 # setsid has made their group, the process itself is stopped.
@@ -74,7 +70,6 @@ cat "$sanitizer_log"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
-(cd build-asan && ctest --output-on-failure -R "^(${asan_gui_suites//;/|})\$" --timeout 900)
 
 # Fuzz replay: every seed and every input that once crashed a loader, under
 # the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).

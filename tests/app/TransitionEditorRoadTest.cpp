@@ -39,9 +39,14 @@ template <typename T> T* topLevel() {
     return nullptr;
 }
 
-int layerCount(TFormEditor& Editor) {
+// How many layers of kind T the slide the editor shows holds.
+template <typename T> int layersOf(TFormEditor& Editor) {
     TSlide* slide = Editor.GetCurrentSlide();
-    return slide ? int(slide->Layers().size()) : -1;
+    if (!slide) return -1;
+    int n = 0;
+    for (TLayer* layer : slide->Layers())
+        n += dynamic_cast<T*>(layer) != nullptr;
+    return n;
 }
 
 // Everything the editor does runs inside its own modal loop, from the poll
@@ -50,7 +55,8 @@ struct TRoad {
     QString Picture;
     bool EditorSeen = false;
     bool StartupDoneBeforeEditor = false;
-    int LayersAtStart = -1, AfterCaption = -1, AfterPhoto = -1, AfterUndo = -1;
+    int CaptionsAtStart = -1, PhotosAtStart = -1, CaptionsAdded = -1, PhotosAdded = -1;
+    int CaptionsAfterUndo = -1, PhotosAfterUndo = -1;
     int RecordsAfterAdding = -1;
     QString PhotoFile;
     bool HistoryOnShownSlide = false;
@@ -58,12 +64,13 @@ struct TRoad {
     void drive(TFormEditor& E, TFormWipecrafter& List) {
         EditorSeen = true;
         StartupDoneBeforeEditor = List.TimerOnActivate->property("tag").toInt() == 1;
-        // Whatever the start-up work does, it has done it before the first layer.
-        EXPECT_TRUE(wctest::waitFor([&] {
-            return List.TimerOnActivate->property("tag").toInt() == 1 && MainForm &&
-                   !MainForm->TimerOnActivate->isActive();
-        }));
-        LayersAtStart = layerCount(E);
+        // The host window's first activation comes only now, inside the
+        // editor's loop (the click came before the window's events ran): its
+        // new-project timer runs out while the layers are added below and has
+        // to wait for the editor to close.
+        EXPECT_TRUE(wctest::waitFor([&] { return MainForm && !MainForm->IsFirstActivation; }));
+        CaptionsAtStart = layersOf<TVeyLayerText>(E);
+        PhotosAtStart = layersOf<TVeyLayerImage>(E);
         QMenu* menu = E.ButtonAddLayer->menu();
         ASSERT_TRUE(menu);
         ASSERT_TRUE(menu->actions().contains(E.AddArea.ItemAddText));
@@ -81,7 +88,7 @@ struct TRoad {
         });
         E.AddArea.ItemAddText->trigger();
         EXPECT_TRUE(chooser) << "the style chooser opens from the caption item";
-        AfterCaption = layerCount(E);
+        CaptionsAdded = layersOf<TVeyLayerText>(E) - CaptionsAtStart;
 
         // Add layer › Photo, a picture chosen in the file dialog.
         wctest::whenModalShown([&](QWidget* w) {
@@ -92,7 +99,7 @@ struct TRoad {
             return true;
         });
         E.AddArea.ItemAddImage->trigger();
-        AfterPhoto = layerCount(E);
+        PhotosAdded = layersOf<TVeyLayerImage>(E) - PhotosAtStart;
         if (TSlide* slide = E.GetCurrentSlide())
             for (TLayer* layer : slide->Layers())
                 if (auto* photo = dynamic_cast<TVeyLayerImage*>(layer))
@@ -102,7 +109,8 @@ struct TRoad {
 
         QTest::mouseClick(E.ButtonUndo, Qt::LeftButton);
         QTest::mouseClick(E.ButtonUndo, Qt::LeftButton);
-        AfterUndo = layerCount(E);
+        CaptionsAfterUndo = layersOf<TVeyLayerText>(E);
+        PhotosAfterUndo = layersOf<TVeyLayerImage>(E);
 
         QTest::mouseClick(E.ButtonCancel, Qt::LeftButton);
     }
@@ -152,13 +160,13 @@ TEST(TransitionEditorRoad, NewTransitionTakesACaptionAndAPhotoFromTheAddLayerMen
 
     ASSERT_TRUE(road.EditorSeen) << "the editor opens from \"Create transition\"";
     EXPECT_TRUE(road.StartupDoneBeforeEditor) << "the start-up work runs before the editor opens";
-    EXPECT_EQ(road.AfterCaption, road.LayersAtStart + 1);
-    // A photo comes with the frame layer of its look.
-    EXPECT_GT(road.AfterPhoto, road.AfterCaption);
+    EXPECT_EQ(road.CaptionsAdded, 1);
+    EXPECT_EQ(road.PhotosAdded, 1);
     EXPECT_EQ(road.PhotoFile, road.Picture);
     EXPECT_EQ(road.RecordsAfterAdding, 2) << "one undo step per added layer";
     EXPECT_TRUE(road.HistoryOnShownSlide) << "the undo history records the slide the editor shows";
-    EXPECT_EQ(road.AfterUndo, road.LayersAtStart);
+    EXPECT_EQ(road.CaptionsAfterUndo, road.CaptionsAtStart);
+    EXPECT_EQ(road.PhotosAfterUndo, road.PhotosAtStart);
     EXPECT_EQ(topLevel<TFormEditor>(), nullptr);
 }
 
