@@ -1,6 +1,7 @@
 // The travel map's stops, its files and its timing.
 #include "TravelMapPoints.h"
 
+#include "DeadSaves.h"
 #include "ProgramFolder.h"
 
 #include <QDir>
@@ -136,9 +137,19 @@ QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pic
     }
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    // Each file whole (written aside, renamed in), the thumbnail last: the
+    // style list shows a style by its thumbnail, so a save killed at any
+    // point shows either nothing or a whole style.
     QSaveFile file(dir.filePath(name + QStringLiteral(".dat")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) return {};
-    if (!Thumbnail.isNull()) Thumbnail.save(dir.filePath(name + QStringLiteral(".png")), "PNG");
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    SaveStep(file.fileName());
+    if (!file.commit()) return {};
+    if (!Thumbnail.isNull()) {
+        QSaveFile picture(dir.filePath(name + QStringLiteral(".png")));
+        if (!picture.open(QIODevice::WriteOnly) || !Thumbnail.save(&picture, "PNG")) return {};
+        SaveStep(picture.fileName());
+        if (!picture.commit()) return {};
+    }
     return name;
 }
 

@@ -63,20 +63,26 @@ class TEffectsBrowserMouse : public QObject {
 public:
     explicit TEffectsBrowserMouse(TActionsEffects* Effects) : FEffects(Effects) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        auto* e = static_cast<QMouseEvent*>(event);
+        // Only mouse events are mouse events: the grid also gets polish,
+        // paint and layout events through here.
         switch (event->type()) {
         case QEvent::MouseMove:
-            FEffects->BrowserImageMouseMove(e->buttons(), e->globalPosition().toPoint());
-            return false;
         case QEvent::MouseButtonRelease:
-            if (e->button() != Qt::LeftButton) return false;
-            FEffects->BrowserImageMouseUp(e->globalPosition().toPoint());
-            return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             break;
         default:
             return false;
+        }
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseMove) {
+            FEffects->BrowserImageMouseMove(e->buttons(), e->globalPosition().toPoint());
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (e->button() != Qt::LeftButton) return false;
+            FEffects->BrowserImageMouseUp(e->globalPosition().toPoint());
+            return true;
         }
         if (e->button() != Qt::LeftButton) return false;
         if (event->type() == QEvent::MouseButtonPress) {

@@ -77,6 +77,10 @@ bool isTemplateFolder(const QString& folder) {
            QFileInfo(folder + QStringLiteral("Template.tmpfs")).isFile();
 }
 
+// The most places a collage can have; a count beyond (or below 0) is no
+// count a collage was made with, and counts as none.
+constexpr int kMaxCollagePlaces = 10000;
+
 // Photos + Videos of a collage's Info.txt, "0" when it has none.
 QString collageCount(const QString& folder) {
     QString text;
@@ -87,7 +91,7 @@ QString collageCount(const QString& folder) {
         bool ok = false;
         const int n =
             ini.ReadString(QStringLiteral("Info"), QString::fromLatin1(key), QString()).trimmed().toInt(&ok);
-        return ok ? n : 0;
+        return ok && n >= 0 && n <= kMaxCollagePlaces ? n : 0;
     };
     return QString::number(number("Photos") + number("Videos"));
 }

@@ -1,5 +1,6 @@
 #include "ActionsShowTemplates.h"
 
+#include "DeadSaves.h"
 #include "DlgProgress.h"
 #include "EffectsAndCropData.h"
 #include "FormSaveShowTemplate.h"
@@ -435,23 +436,38 @@ bool TActionsShowTemplates::SaveToTemplate(const QString& Path, const QString& N
                                            bool LastFound, const QImage* Preview, bool IsUserSlideShow,
                                            bool SetAutoCropForGroupLayers) {
     (void)FirstFound, (void)LastFound; // the project settings carry them
-    const QString folder = showTemplatesAppFolder() + Path + QLatin1Char('/') + Name + QLatin1Char('/');
+    const QString parent = showTemplatesAppFolder() + Path + QLatin1Char('/');
+    const QString folder = parent + Name + QLatin1Char('/');
     QString error;
-    const bool made = !Name.isEmpty() && !QFileInfo::exists(folder) && QDir().mkpath(folder);
-    if (!made) {
+    // Written whole in a hidden staging folder beside it and moved in as one:
+    // a save killed at any point leaves no half template that the listings
+    // would show or whose name could not be saved again. What killed saves
+    // left here goes first.
+    QString stage;
+    if (!Name.isEmpty() && !QFileInfo::exists(folder) && QDir().mkpath(parent)) {
+        SweepDeadSaves(parent);
+        stage = MakeSaveStaging(parent);
+    }
+    if (stage.isEmpty()) {
         error = QStringLiteral("the folder %1 cannot be made").arg(folder);
     } else {
-        if (Preview && !Preview->isNull() && !Preview->save(folder + QStringLiteral("Preview.jpg"), "JPG"))
+        if (Preview && !Preview->isNull() && !Preview->save(stage + QStringLiteral("Preview.jpg"), "JPG"))
             error = QStringLiteral("Preview.jpg not written");
+        SaveStep(stage);
         QStringList sources, names;
         if (error.isEmpty() &&
-            !SaveSlideShowToFile(0, folder + QStringLiteral("ShowTemplate.tmpfs"),
+            !SaveSlideShowToFile(0, stage + QStringLiteral("ShowTemplate.tmpfs"),
                                  FHost.Host->TimeLineTracks(), FHost.Host->TimeLineRecords(),
                                  FHost.Host->ProjectSettings(), false, false, &sources, &names, false,
                                  IsUserSlideShow, SetAutoCropForGroupLayers, false))
             error = QStringLiteral("ShowTemplate.tmpfs not written");
-        if (error.isEmpty()) error = copyShowMedia(folder, sources, names);
-        if (!error.isEmpty()) QDir(folder).removeRecursively();
+        SaveStep(stage);
+        if (error.isEmpty()) error = copyShowMedia(stage, sources, names);
+        SaveStep(folder);
+        if (error.isEmpty() &&
+            (QFileInfo::exists(folder) || !QDir().rename(QDir::cleanPath(stage), QDir::cleanPath(folder))))
+            error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+        if (!error.isEmpty()) QDir(stage).removeRecursively();
     }
     if (error.isEmpty()) return true;
     LogWarning(QStringLiteral("save as show template: ") + error);

@@ -4,6 +4,7 @@
 // an existing one), the journey's timing and the wizard's zoom steps.
 #include "TravelMapPoints.h"
 
+#include "KilledSave.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -184,6 +185,35 @@ TEST(TravelMapPoints, WrittenRouteStyleReadsBackAndNeverOverwrites) {
     EXPECT_EQ(pictures[0], QStringLiteral("T/1/Line.png"));
     EXPECT_TRUE(pictures[1].isEmpty());
     EXPECT_EQ(pictures[2], QStringLiteral("T/3/Car.png"));
+}
+
+// A style save killed at each of its steps leaves no thumbnail that the style
+// list would show without its whole style, and no temporary files.
+TEST(TravelMapPoints, AKilledRouteStyleSaveLeavesNoHalfStyle) {
+    QImage thumbnail(240, 104, QImage::Format_RGB32);
+    thumbnail.fill(Qt::darkGreen);
+    int steps = 0;
+    for (;; ++steps) {
+        wctest::TempDir dir;
+        const bool killed = wctest::killedAtStep(steps, [&] {
+            WriteRouteStyle(dir.path(), {QStringLiteral("/x/Textures/1/Line.png"), QString(), QString()},
+                            thumbnail, [] { return 7; });
+        });
+        const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString& f : files) {
+            SCOPED_TRACE(f.toStdString());
+            EXPECT_TRUE(f == QLatin1String("Preset_77.dat") || f == QLatin1String("Preset_77.png"));
+            if (f.endsWith(QLatin1String(".png"))) {
+                EXPECT_EQ(QImage(dir.file(f)).size(), thumbnail.size());
+                EXPECT_TRUE(files.contains(QStringLiteral("Preset_77.dat")));
+            }
+        }
+        if (!killed) {
+            EXPECT_EQ(files.size(), 2);
+            break;
+        }
+    }
+    EXPECT_EQ(steps, 2); // the style and its thumbnail
 }
 
 TEST(TravelMapPoints, JourneyTiming) {

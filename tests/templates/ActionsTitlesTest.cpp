@@ -395,6 +395,29 @@ TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
     EXPECT_EQ(titles->CurrentTemplates.size(), 7);
 }
 
+TEST_F(TemplatesController, ForgedCollageCountsCountAsNone) {
+    const QString folder = AppDataManager->AppDirectory + QStringLiteral("Templates/Collages/Travel_1/");
+    QDir().mkpath(folder);
+    for (const char* file : {"Preview.jpg", "Template.tmpfs"})
+        QFile(folder + QLatin1String(file)).open(QIODevice::WriteOnly);
+    const struct {
+        const char* info;
+        const char* count;
+    } cases[] = {{"Photos=2147483647\r\nVideos=1\r\n", "1"},
+                 {"Photos=-2147483648\r\nVideos=-1\r\n", "0"},
+                 {"Photos=4\r\nVideos=99999999999\r\n", "4"},
+                 {"Photos=10000\r\nVideos=10000\r\n", "20000"}};
+    for (const auto& c : cases) {
+        QFile info(folder + QStringLiteral("Info.txt"));
+        ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        info.write(c.info);
+        info.close();
+        titles->LoadCollageCategories();
+        titles->ShowTemplates(QStringLiteral("collages-subitem"), 0);
+        EXPECT_EQ(titles->CountPhotosVideos, QStringList{QString::fromLatin1(c.count)}) << c.info;
+    }
+}
+
 } // namespace
 
 TEST_F(TemplatesController, EditTextOnSlideWritesTheSelectedSlidesTextsOnOk) {

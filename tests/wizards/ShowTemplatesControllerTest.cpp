@@ -9,6 +9,7 @@
 #include "DetachedSlideContainer.h"
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
+#include "KilledSave.h"
 #include "LayerFactories.h"
 #include "ProgramFolder.h"
 #include "ProjectReader.h"
@@ -58,6 +59,19 @@ protected:
         if (SlideContainer) ClearActiveShowTemplate(SlideContainer.get());
     }
     static QString showsHome() { return AppDataManager->AppDirectory + QStringLiteral("Templates/Shows/"); }
+    // A picture of the user's own on the first slide that stays a picture in
+    // the template (a PNG is no replaceable photo): the writer lists it for
+    // copying. The program's own pictures are never copied.
+    void addOwnSticker() {
+        ASSERT_TRUE(userFolder.isValid());
+        const QString picture = userFolder.filePath(QStringLiteral("sticker.png"));
+        QImage sticker(32, 16, QImage::Format_ARGB32);
+        sticker.fill(Qt::red);
+        ASSERT_TRUE(sticker.save(picture));
+        auto layer = std::make_unique<TVeyLayerImage>();
+        layer->EffectsAndCropData->FileName = picture;
+        SlideContainer->GetItems(0)->Add(std::move(layer));
+    }
 
     templatestest::TTemplateHost host;
     std::unique_ptr<TActionsShowTemplates> actions;
@@ -66,6 +80,7 @@ protected:
     bool mainActive = true;
     int ratePrompts = 0;
     int rateAnswer = 1;
+    QTemporaryDir userFolder;
 };
 
 TEST_F(ShowTemplatesController, ListsTheCategoriesInDisplayOrder) {
@@ -167,18 +182,7 @@ TEST_F(ShowTemplatesController, CountsThePlayingTimeForTheRating) {
 TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotBeCopied) {
     const QString folder = showsHome() + QStringLiteral("User/Trip");
     QDir(folder).removeRecursively();
-    // A picture of the user's own that stays a picture in the template (a
-    // PNG is no replaceable photo): the writer lists it for copying. The
-    // program's own pictures are never copied, they stay named by their place.
-    QTemporaryDir userFolder;
-    ASSERT_TRUE(userFolder.isValid());
-    const QString picture = userFolder.filePath(QStringLiteral("sticker.png"));
-    QImage sticker(32, 16, QImage::Format_ARGB32);
-    sticker.fill(Qt::red);
-    ASSERT_TRUE(sticker.save(picture));
-    auto layer = std::make_unique<TVeyLayerImage>();
-    layer->EffectsAndCropData->FileName = picture;
-    SlideContainer->GetItems(0)->Add(std::move(layer));
+    addOwnSticker();
     int copies = 0;
     CopyShowMediaFile = [&copies](const QString&, const QString&) {
         ++copies;
@@ -206,6 +210,47 @@ TEST_F(ShowTemplatesController, SavingAsTemplateRemovesTheFolderWhenMediaCannotB
     QStringList templates;
     actions->GetTemplatesList(QStringLiteral("User"), templates);
     EXPECT_EQ(templates, QStringList{QStringLiteral("User\\Trip")});
+    host.NewProject(true, true);
+}
+
+// Saved as a template and killed at each step: the listing shows no template
+// or the whole one, the name can be saved again, and the next save takes
+// away what the killed one left.
+TEST_F(ShowTemplatesController, AKilledSaveAsTemplateLeavesNoHalfTemplate) {
+    const QString category = showsHome() + QStringLiteral("User/");
+    addOwnSticker();
+    QImage cover(64, 36, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    auto save = [&] {
+        return actions->SaveToTemplate(QStringLiteral("User"), QStringLiteral("Trip"), true, true, &cover,
+                                       true, false);
+    };
+    auto whole = [&category] {
+        const QString folder = category + QStringLiteral("Trip/");
+        return QFileInfo(folder + QStringLiteral("ShowTemplate.tmpfs")).isFile() &&
+               QFileInfo(folder + QStringLiteral("Preview.jpg")).isFile() &&
+               QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files).size() == 1;
+    };
+    int steps = 0;
+    for (;; ++steps) {
+        QDir(category).removeRecursively();
+        const bool killed = wctest::killedAtStep(steps, [&] { save(); });
+        QStringList listed;
+        actions->GetTemplatesList(QStringLiteral("User"), listed);
+        SCOPED_TRACE(steps);
+        if (!listed.isEmpty()) {
+            EXPECT_EQ(listed, QStringList{QStringLiteral("User\\Trip")});
+            EXPECT_TRUE(whole());
+        }
+        if (!killed) break;
+        if (listed.isEmpty()) {
+            EXPECT_TRUE(save()) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(whole());
+        }
+        EXPECT_EQ(QDir(category).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Trip")});
+    }
+    EXPECT_GE(steps, 3);
     host.NewProject(true, true);
 }
 
