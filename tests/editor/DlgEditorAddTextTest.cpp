@@ -43,6 +43,7 @@ class AddText : public EditorFixture {
 protected:
     // The letters of animated text come from the program's text animator.
     static void SetUpTestSuite() {
+        LoadVectorFonts();
         LoadTextAnimationLibrary(
             QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so")));
     }
@@ -212,9 +213,10 @@ TEST_F(AddText, A3DTextFromAStyleIsDrawnInsideItsSelectionFrame) {
     ASSERT_TRUE(e.IsPlaying());
     EXPECT_EQ(e.ButtonPlay->Text(), QStringLiteral("\u275A\u275A")) << "playing, the button offers the pause";
     const int64_t frames = e.FramesToPanel();
-    EXPECT_TRUE(waitFor([&] { return e.FramesToPanel() > frames + 2 && drawnInside(frameBox()) > 0.1; }))
+    // Playing clears the selection: the letters stay where the frame was.
+    EXPECT_TRUE(waitFor([&] { return e.FramesToPanel() > frames + 2 && drawnInside(box) > 0.1; }))
         << "while playing";
-    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    e.ButtonPlay->OnClick();
     EXPECT_FALSE(e.IsPlaying());
     EXPECT_EQ(e.ButtonPlay->Text(), QStringLiteral("\u25B6"));
 }

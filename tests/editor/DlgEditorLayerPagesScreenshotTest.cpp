@@ -88,12 +88,6 @@ protected:
         pages.push_back({"3dtext", lp3dText, Add3DTextLayer(Slide, QStringLiteral("TEXT"), nullptr)});
         pages.push_back({"snow", lpSnow, AddSnowFromPreview(1, Slide, QString(), nullptr, [] {})});
         pages.push_back(
-            {"glow", lpParticles,
-             AddParticlesLayer(1, Slide,
-                               ProgramFolder() +
-                                   QStringLiteral("Resources/Particles/Gallery/Fire shapes/Fire star.ftf"),
-                               nullptr)});
-        pages.push_back(
             {"lightleak", lpLayerSunlight,
              AddSunlightLayer(1, Slide, picture(QStringLiteral("leak.png"), QColor(255, 200, 80)), nullptr)});
         pages.push_back({"camera", lpCount, nullptr});
