@@ -143,10 +143,8 @@ TActionsBrowser::TActionsBrowser(TMainForm& Form) : FForm(Form) {
             AddNavigationPath(withTrailingSlash(FForm.ShellTreeFolder()), tree->currentIndex());
             UpdateButtons();
         });
-    // Back, forward, favourites and "Добавить в проект" are the host
-    // window's commands (its command slots); the preview's play button is ours.
-    if (Form.ButtonPlayTemplate)
-        connect(Form.ButtonPlayTemplate, &QPushButton::clicked, this, &TActionsBrowser::ShowVideoPlayer);
+    // Back, forward, favourites, "Добавить в проект" and the preview's play
+    // button are the host window's commands (its command slots).
     // The desktop's drops on the host window.
     Form.setAcceptDrops(true);
     Form.installEventFilter(this);

@@ -104,6 +104,12 @@ void TActionsLocalization::UpdateActiveLanguage() {
         if (item) item->setChecked(LangIndex == index);
 }
 
+void TActionsLocalization::TranslateComponents() {
+    TranslateForm(FForm, FForm->objectName());
+    for (const char* section : kTranslateSections)
+        TranslateForm(FForm, QLatin1String(section));
+}
+
 void TActionsLocalization::UpdateMainForm() {
     TMainForm* f = FForm;
     // 1. Filters.
@@ -120,9 +126,7 @@ void TActionsLocalization::UpdateMainForm() {
                         lt("VERSION800", "CAPTION_STOP_FRAME_FILTER_3", QStringLiteral("Файлы BMP")) +
                         QStringLiteral(" (*.bmp)|*.bmp"));
     // 2. Components, the form's own section first, later sections winning.
-    TranslateForm(f, f->objectName());
-    for (const char* section : kTranslateSections)
-        TranslateForm(f, QLatin1String(section));
+    TranslateComponents();
     // 3. Language pictures, only with the pictures folder.
     if (QFileInfo(ProgramFolder() + QStringLiteral("Lang/Images/")).isDir())
         f->AddPhotoPicture =

@@ -17,6 +17,8 @@ public:
     // Ticks the menu item of the loaded language (none for a language without one).
     void UpdateActiveLanguage();
     void UpdateMainForm();
+    // The window's components in the loaded language (part of UpdateMainForm).
+    void TranslateComponents();
 
     // The video open dialog's filter, every "%s" replaced by Suffix.
     static QString VideoFilter(const QString& AllFormats, const QString& Suffix);

@@ -821,7 +821,8 @@ void TActionsMusic::ConnectPage(TMainForm& Form) {
         QAction** levels[] = {&ItemMusicVolumeMax[i], &ItemMusicVolumeMidle[i], &ItemMusicVolumeMin[i]};
         const char* const names[] = {"ItemMusicVolumeMax%1", "ItemMusicVolumeMidle%1",
                                      "ItemMusicVolumeMin%1"};
-        const QString texts[] = {QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("10%")};
+        const QString texts[] = {QStringLiteral("Максимальная"), QStringLiteral("Средняя"),
+                                 QStringLiteral("Минимальная")};
         for (int level = 0; level < 3; ++level) {
             QAction* item = menu->addAction(texts[level]);
             item->setObjectName(QString::fromLatin1(names[level]).arg(i + 1));
@@ -839,5 +840,4 @@ void TActionsMusic::ConnectPage(TMainForm& Form) {
         });
         QObject::connect(menu, &QMenu::aboutToShow, f, [this] { UpdateMusicVolumeItems(); });
     }
-    if (f->MenuSlide) f->MenuSlide->addMenu(ItemMusicVolume[0]);
 }

@@ -106,8 +106,10 @@ void TActionsProject::makeHostItems() {
         const QByteArray name = "ItemRecentProject" + QByteArray::number(i + 1);
         ItemRecentProject[i] = findOrMakeItem(name.constData(), QString());
         ItemRecentProject[i]->setVisible(false);
-        QObject::connect(ItemRecentProject[i], &QAction::triggered, ItemRecentProject[i],
-                         [this, i] { OpenRecentProject(i); });
+        QObject::connect(ItemRecentProject[i], &QAction::triggered, ItemRecentProject[i], [this, i] {
+            ProjectHost::PauseIfPlaying();
+            OpenRecentProject(i);
+        });
     }
     ItemRecentProjects->setEnabled(false);
     for (int i = 0; i < 2; ++i) {

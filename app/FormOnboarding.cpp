@@ -1,6 +1,7 @@
 #include "FormOnboarding.h"
 
 #include "ActionsEffectsPage.h"
+#include "ActionsGUI.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsTitles.h"
@@ -653,11 +654,19 @@ void TFormOnboarding::paintEvent(QPaintEvent*) {
 }
 
 void TFormOnboarding::keyPressEvent(QKeyEvent*) {
-    ModalResult = mrCancel;
+    EndTour(mrCancel);
 }
 
 void TFormOnboarding::mousePressEvent(QMouseEvent*) {
-    ModalResult = mrCancel;
+    EndTour(mrCancel);
+}
+
+void TFormOnboarding::EndTour(int Result) {
+    ModalResult = Result;
+    FEnded = true;
+    // The step on screen closes; its loop then sees the tour is over.
+    if (FStep) FStep->done(Result);
+    if (FLoop) FLoop->quit();
 }
 
 void TFormOnboarding::stepAction(int Step) {
@@ -723,15 +732,19 @@ void TFormOnboarding::stepAction(int Step) {
 }
 
 void TFormOnboarding::ShowStepDialog() {
-    while (StepIndex < 10) {
+    while (StepIndex < 10 && !FEnded) {
         PaintImage32(false);
         int r = mrCancel;
         {
             TFormOnboardingStep step(StepIndex, this);
+            FStep = &step;
             if (StepShown()) StepShown()(&step);
             r = step.exec();
+            FStep = nullptr;
             if (r == QDialog::Rejected) r = mrCancel;
         }
+        // A press on the overlay ended the tour: its result stands.
+        if (FEnded) return;
         if (r == mrOk || StepIndex == 8) {
             StepBitmap = QImage();
             ArrowPos = LongArrowPos = LinePos = 0;
@@ -745,7 +758,7 @@ void TFormOnboarding::ShowStepDialog() {
         }
         ++StepIndex;
     }
-    ModalResult = mrOk;
+    if (!FEnded) ModalResult = mrOk;
 }
 
 int TFormOnboarding::Exec() {
@@ -753,11 +766,13 @@ int TFormOnboarding::Exec() {
     setFocus();
     // The steps run once the overlay is up, from the event loop.
     QEventLoop loop;
+    FLoop = &loop;
     QTimer::singleShot(10, this, [this, &loop] {
-        ShowStepDialog();
+        if (!FEnded) ShowStepDialog();
         loop.quit();
     });
-    loop.exec();
+    if (!FEnded) loop.exec();
+    FLoop = nullptr;
     hide();
     return ModalResult ? ModalResult : mrCancel;
 }
@@ -792,11 +807,10 @@ int ShowOnboarding(TMainForm* Form, QObject* Sender) {
         auto* note =
             new TFormOnboardingFinish(QApplication::activeWindow() ? QApplication::activeWindow() : Form);
         QPoint at = Form->mapToGlobal(QPoint(Form->width() / 2, 0));
-        if (Form->MenuHelp) {
-            // Below the Help menu's label when the menu bar shows it.
-            if (auto* label = Form->findChild<QLabel*>(QStringLiteral("LabelMenuHelp")))
+        // Below the menu bar's last label, Help.
+        if (Form->ActionsGUI && !Form->ActionsGUI->MainMenuItems.empty())
+            if (const QLabel* label = Form->ActionsGUI->MainMenuItems.back().LabelMenu)
                 at = label->mapToGlobal(QPoint(label->width() / 2, label->height()));
-        }
         note->move(at.x() - 72, at.y());
         note->show();
         FormOnboardingFinish = note;

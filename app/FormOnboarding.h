@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class QEventLoop;
 class QLabel;
 class QPushButton;
 class TMainForm;
@@ -95,6 +96,8 @@ public:
     // Lays out (unless SkipPaintStep) and paints the current step.
     void PaintImage32(bool SkipPaintStep);
     void ShowStepDialog();
+    // Ends the tour with Result: the step on screen closes and no other follows.
+    void EndTour(int Result);
 
     int StepIndex = 0;
     QImage Image;      // the overlay picture
@@ -122,6 +125,9 @@ private:
     double scale() const;
     TMainForm* FHost;
     bool FRunning = false;
+    bool FEnded = false;
+    TFormOnboardingStep* FStep = nullptr;
+    QEventLoop* FLoop = nullptr;
 };
 
 extern QPointer<TFormOnboardingFinish> FormOnboardingFinish;

@@ -207,10 +207,7 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     lifeStep(QStringLiteral("ActionsEffects.Create"));
     ActionsTitles->ShowDlgAfterTitles = &ShowDlgAfterTitles;
     ActionsTitles->ShowDlgAfterCollage = &ShowDlgAfterCollage;
-    // "Редактировать текст": the texts of the selected slide.
-    connect(ButtonEditText, &QPushButton::clicked, this, [this] {
-        if (ActionsTitles) ActionsTitles->StartEditTextOnSlide();
-    });
+    connect(ButtonEditText, &QPushButton::clicked, this, &TMainForm::ButtonEditTextClick);
     ActionsProject->Initialize();
     // The three ways into the slide editor with a transition.
     for (auto [button, sender] :
@@ -287,6 +284,9 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     });
     qApp->installEventFilter(this);
     WireViews();
+    // The commands made since the window was first translated take the language too.
+    FillMainMenus();
+    ActionsLocalization->TranslateComponents();
 }
 
 TMainForm::~TMainForm() {
@@ -341,6 +341,7 @@ void TMainForm::buildComponents() {
     buildMenuItems();
     buildTimers();
     buildMarketing();
+    buildTitleBar();
 }
 
 void TMainForm::buildMarketing() {
@@ -726,10 +727,12 @@ void TMainForm::buildMenuItems() {
             if (ActionsLocalization) ActionsLocalization->SetLanguage(index, true);
         });
     }
-    for (auto [slot, name, tag] : {std::tuple{&ItemHelpSocial1, "ItemHelpSocial1", 1},
-                                   std::tuple{&ItemHelpSocial2, "ItemHelpSocial2", 2},
-                                   std::tuple{&ItemHelpSocial3, "ItemHelpSocial3", 3}}) {
-        *slot = makeItem(this, name, QString());
+    const QString community = QStringLiteral("Сообщество программы");
+    for (auto [slot, name, tag, text] :
+         {std::tuple{&ItemHelpSocial1, "ItemHelpSocial1", 1, community},
+          std::tuple{&ItemHelpSocial2, "ItemHelpSocial2", 2, community},
+          std::tuple{&ItemHelpSocial3, "ItemHelpSocial3", 3, QStringLiteral("Видеоканал программы")}}) {
+        *slot = makeItem(this, name, text);
         (*slot)->setProperty("Tag", tag);
     }
     // The program's look: one light style; the dark item only re-applies it.
@@ -1218,6 +1221,15 @@ void TMainForm::ApplicationActivate() {
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     switch (Event->type()) {
+    case QEvent::KeyPress:
+        // The menus' and the window's shortcuts, except while typing.
+        if (auto* widget = qobject_cast<QWidget*>(Watched); widget && widget->window() == this) {
+            QWidget* focus = QApplication::focusWidget();
+            const bool typing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+                                qobject_cast<QPlainTextEdit*>(focus);
+            if (!typing && FormShortCut(static_cast<QKeyEvent*>(Event))) return true;
+        }
+        break;
     case QEvent::MouseButtonDblClick:
         if (Watched == PanelPlayer) PanelPlayerDblClick(PanelPlayer);
         break;
@@ -1308,7 +1320,11 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
 }
 
 void TMainForm::MenuFileClick() {
-    if (ActionsProject) ActionsProject->UpdateHistoryItems();
+    if (ActionsEffects) ActionsEffects->UpdateButtons();
+    if (ActionsProject) {
+        ActionsProject->UpdateClipboardItems();
+        ActionsProject->UpdateHistoryItems();
+    }
     if (ActionsStoryBoard) ActionsStoryBoard->UpdateMenuItems();
 }
 

@@ -180,6 +180,10 @@ public:
     // of its bottom row with or without captions, the music page arranged.
     void LayoutPage(int Index);
     void LayoutTitlesBottom();
+    // The drawn title bar's buttons: minimize; restore (with a Sender: a
+    // window not in its normal state becomes normal; else it is maximized).
+    void ButtonTitleMinimizeClick();
+    void ButtonTitleRestoreClick(QObject* Sender);
     // Page change and page-control resize: page buttons, then the page.
     void PageControlMainChange();
     void PageControlMainResize();
@@ -195,6 +199,9 @@ public:
     QStringList LifeSteps;
 
     bool IsTitleMoving = false;
+    // The drag of the drawn title bar: the cursor when it began and last, the
+    // window's place when it began.
+    QPoint TitleLastPoint, TitleBeginPoint, TitleBeginPos;
     bool LockMainFormFlag = false;
     QString StartPath;
     // The project (files, settings, undo, slide commands) and the storyboard
@@ -254,6 +261,8 @@ public:
     QPushButton* ButtonPageMusic = nullptr;
     TVeyShellTreeView* ShellTreeView = nullptr;
     QWidget* PanelHistory = nullptr;
+    QWidget* ImageTitleBg = nullptr;
+    QPushButton *ButtonTitleMinimize = nullptr, *ButtonTitleRestore = nullptr, *ButtonTitleClose = nullptr;
     QWidget* PanelTitleFiles = nullptr;
     QLabel* LabelTitleFiles = nullptr;
     QPushButton* ButtonBack = nullptr;
@@ -480,6 +489,13 @@ public:
     // "Новый проект" (Sender: the control; none when the program runs it).
     void ItemNewProjectClick(QObject* Sender);
     void ItemOpenProjectClick();
+    // The two wizards begin as a new project does, without its offer: false
+    // when the save prompt abandoned the command.
+    bool WizardStart();
+    // "Слайд-шоу за 5 минут" (Sender: the control; a show-template entry
+    // carries its template's identifier in kTemplateIdProperty).
+    void ItemWizardProjectClick(QObject* Sender);
+    static constexpr const char* kTemplateIdProperty = "TemplateId";
     // Pause, then the save prompt of a modified project: false abandons the command.
     bool AskSaveModifiedProject();
     void ButtonDel1Click();
@@ -492,7 +508,20 @@ public:
     void ItemEditTransitionClick();
     bool StartOwnProgram(const QStringList& Arguments);
     void ItemOnboardingClick(QObject* Sender);
+    // "Редактировать текст": once at a time (the button's Tag is 1 meanwhile).
+    void ButtonEditTextClick();
+    // The titles page's "Добавить в проект" (Sender: the control; none after
+    // a paste made elsewhere, which only refreshes).
+    void ButtonAddSlideClick(QObject* Sender);
+    // The play picture over the preview, by the page shown.
+    void ButtonPlayTemplateClick();
+    // "Сохранить стоп-кадр" and its dialog's change of file type.
+    void ButtonSaveFrameClick();
+    void SaveImageDialogTypeChange(int FilterIndex);
     void OpenHelpLink(int Which);
+    // Lays the commands out in the menu bar's popups, once every part of the
+    // window has made its items.
+    void FillMainMenus();
 
     // ---- View events (MainFormViews.cpp) ----
     void WireViews();
@@ -530,6 +559,7 @@ private:
     void buildFrameAndPages();
     void buildFilesPage();
     void buildTitlesPage();
+    void buildTitleBar();
     void buildEffectsPage();
     void buildMusicPage();
     void buildTransitionsPage();

@@ -1,6 +1,10 @@
 // The host window's commands: its menu items, page buttons and tool buttons.
 // Almost every command pauses the preview and hands its work to one
 // controller; the confirmations come first and the usage events after.
+#include "ActionsBrowser.h"
+#include "ActionsEffectsPage.h"
+#include "ActionsGUI.h"
+#include "ActionsLocalization.h"
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
@@ -18,6 +22,7 @@
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
+#include "VeyLabelTime.h"
 #include "VeyMessageDialog.h"
 #include "WebLinks.h"
 
@@ -25,6 +30,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -97,6 +103,31 @@ void TMainForm::ItemOpenProjectClick() {
     runSlot(CommandSlots().StartNewProject, QStringLiteral("FnOpenProject"));
 }
 
+bool TMainForm::WizardStart() {
+    const bool modified = ActionsProject && ActionsProject->IsModified;
+    if (!AskSaveModifiedProject()) return false;
+    if (!PanelMain->isHidden()) {
+        if (StandIns().EndCurrentProject)
+            StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
+                                                  : QStringLiteral("CancelNoChange"));
+        if (StandIns().ResetLastTypeProject) StandIns().ResetLastTypeProject();
+    }
+    runSlot(CommandSlots().BrowserShowClearPreview);
+    if (ActionsProject) ActionsProject->NewProject(true, true);
+    return true;
+}
+
+void TMainForm::ItemWizardProjectClick(QObject* Sender) {
+    if (!WizardStart() || !CommandSlots().StartWizard) return;
+    // A show-template entry names its template; the menu item and the start
+    // screen's button name none.
+    const QString templateId = Sender ? Sender->property(kTemplateIdProperty).toString() : QString();
+    if (CommandSlots().StartWizard(templateId) == 4) {
+        HideStartFrame();
+        runSlot(CommandSlots().StartNewProject, QStringLiteral("FnNewProject"));
+    }
+}
+
 void TMainForm::ButtonDel1Click() {
     if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
     const bool music = TimeLine->TrackIndex() >= 0;
@@ -154,6 +185,76 @@ void TMainForm::ItemOnboardingClick(QObject* Sender) {
     ItemNewProjectClick(nullptr);
     if (ActionsProject && !ActionsProject->IsModified && TimeLine->FrameList().Count() == 0)
         ShowOnboarding(this, Sender);
+}
+
+void TMainForm::ButtonEditTextClick() {
+    if (ButtonEditText->property("Tag").toInt() == 1) return;
+    ButtonEditText->setProperty("Tag", 1);
+    struct TRunning {
+        QPushButton* Button;
+        ~TRunning() { Button->setProperty("Tag", 0); }
+    } running{ButtonEditText};
+    if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    if (ActionsTransitions) ActionsTransitions->RestoreTransition(true);
+    if (ActionsOpenGL) ActionsOpenGL->PlayPause(true, true, false);
+    if (!ActionsTitles || !ActionsTitles->StartEditTextOnSlide()) return;
+    if (ActionsBrowser) ActionsBrowser->UpdateButtons();
+    if (ActionsEffects) ActionsEffects->UpdateButtons();
+    if (ActionsStoryBoard) ActionsStoryBoard->UpdateAttachSlides(false);
+    if (ActionsTransitions) ActionsTransitions->UpdateButtons();
+}
+
+void TMainForm::ButtonAddSlideClick(QObject* Sender) {
+    if (Sender && ActivePage() == 1 && ActionsTitles)
+        ActionsTitles->PasteTemplate(TTemplateSender::BrowserTemplates, QString(), -1, false, false);
+    if (ActionsBrowser) ActionsBrowser->UpdateButtons();
+    if (ActionsEffects) ActionsEffects->UpdateButtons();
+    if (ActionsTransitions) ActionsTransitions->UpdateButtons();
+    if (ActionsStoryBoard) ActionsStoryBoard->UpdateAttachSlides(false);
+    if (ActionsMusic) ActionsMusic->FillVolumeMapAll();
+}
+
+void TMainForm::ButtonPlayTemplateClick() {
+    const auto countPreview = [this] {
+        ButtonPlayTemplate->setProperty("Tag", ButtonPlayTemplate->property("Tag").toInt() + 1);
+    };
+    switch (ActivePage()) {
+    case 0:
+        if (ActionsBrowser) ActionsBrowser->ShowVideoPlayer();
+        break;
+    case 1:
+        countPreview();
+        // The preview's "add to the show" answer.
+        if (ActionsTitles && ActionsTitles->EditTemplate(TTemplateSender::BrowserTemplates, true) == 10)
+            ButtonAddTemplates->click();
+        break;
+    case 2:
+        countPreview();
+        if (ActionsEffects && ActionsEffects->EditEffect(TEffectSender::Browser, true))
+            ButtonApplyEffect->click();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainForm::ButtonSaveFrameClick() {
+    if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
+    // The dialog is made on first use: its type list then sets the extension.
+    QFileDialog* dialog = SaveImageDialog.get();
+    if (!dialog->property("TypeChangeBound").toBool()) {
+        dialog->setProperty("TypeChangeBound", true);
+        connect(dialog, &QFileDialog::filterSelected, this, [this, dialog](const QString& Filter) {
+            SaveImageDialogTypeChange(int(dialog->nameFilters().indexOf(Filter)) + 1);
+        });
+    }
+    if (ActionsOpenGL) ActionsOpenGL->StartSaveFrame(ActionsOpenGL->RenderThread(), LabelTime1->Caption());
+}
+
+void TMainForm::SaveImageDialogTypeChange(int FilterIndex) {
+    static const char* const extensions[] = {"jpg", "png", "bmp"};
+    if (FilterIndex >= 1 && FilterIndex <= 3)
+        SaveImageDialog->setDefaultSuffix(QLatin1String(extensions[FilterIndex - 1]));
 }
 
 void TMainForm::OpenHelpLink(int Which) {
@@ -244,31 +345,11 @@ void TMainForm::WireCommands() {
                runSlot(commandSlots.BrowserShowClearPreview);
                runSlot(commandSlots.SaveAsTemplate, true);
            });
-    // The two wizards begin as a new project does, without its offer.
-    const auto wizardStart = [this, &commandSlots] {
-        const bool modified = ActionsProject && ActionsProject->IsModified;
-        if (!AskSaveModifiedProject()) return false;
-        if (!PanelMain->isHidden()) {
-            if (StandIns().EndCurrentProject)
-                StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
-                                                      : QStringLiteral("CancelNoChange"));
-            if (StandIns().ResetLastTypeProject) StandIns().ResetLastTypeProject();
-        }
-        runSlot(commandSlots.BrowserShowClearPreview);
-        if (ActionsProject) ActionsProject->NewProject(true, true);
-        return true;
-    };
-    onItem(QStringLiteral("ItemWizardEmpty"), QStringLiteral("Конструктор слайд-шоу"),
-           [wizardStart, &commandSlots] {
-               if (wizardStart()) runSlot(commandSlots.StartWizardEmpty);
-           });
-    connect(ItemWizardProject, &QAction::triggered, this, [wizardStart, &commandSlots] {
-        if (!wizardStart() || !commandSlots.StartWizard) return;
-        if (commandSlots.StartWizard(QString()) == 4) {
-            HideStartFrame();
-            runSlot(commandSlots.StartNewProject, QStringLiteral("FnNewProject"));
-        }
+    onItem(QStringLiteral("ItemWizardEmpty"), QStringLiteral("Конструктор слайд-шоу"), [this, &commandSlots] {
+        if (WizardStart()) runSlot(commandSlots.StartWizardEmpty);
     });
+    connect(ItemWizardProject, &QAction::triggered, this,
+            [this] { ItemWizardProjectClick(ItemWizardProject); });
     // Saving the video: the button, then the three menu items (DVD counted).
     QPushButton* saveVideo =
         button(QStringLiteral("ButtonSaveVideo"), PanelMainTop, QStringLiteral("Сохранить видео"));
@@ -505,17 +586,148 @@ void TMainForm::WireCommands() {
     });
     onItem(QStringLiteral("ItemOnboarding"), QStringLiteral("Обучение работе в программе"),
            [this] { ItemOnboardingClick(findChild<QAction*>(QStringLiteral("ItemOnboarding"))); });
-    const char* const links[] = {"ItemSite",    "ItemSiteTemplates",      "ButtonPremiumTemplates",
-                                 "ItemSupport", "ItemSupportNewFunction", "ItemOnlineHelp",
-                                 "ItemCodecs"};
+    const std::pair<const char*, QString> links[] = {
+        {"ItemSite", QStringLiteral("Сайт программы")},
+        {"ItemSiteTemplates", QStringLiteral("Новые шаблоны")},
+        {"ButtonPremiumTemplates", QStringLiteral("Премиум-шаблоны")},
+        {"ItemSupport", QStringLiteral("Служба поддержки")},
+        {"ItemSupportNewFunction", QStringLiteral("Предложить новую функцию")},
+        {"ItemOnlineHelp", QStringLiteral("Онлайн-учебник")},
+        {"ItemCodecs", QStringLiteral("Кодеки")}};
     for (int i = 0; i < int(std::size(links)); ++i) {
         if (i == 2) {
-            onButton(button(QLatin1String(links[i]), PageTemplates), [this] { OpenHelpLink(2); });
+            onButton(button(QLatin1String(links[i].first), PageTemplates, links[i].second),
+                     [this] { OpenHelpLink(2); });
             continue;
         }
-        onItem(QLatin1String(links[i]), QString(), [this, i] { OpenHelpLink(i); });
+        onItem(QLatin1String(links[i].first), links[i].second, [this, i] { OpenHelpLink(i); });
     }
+    onItem(QStringLiteral("ItemUpdates"), QStringLiteral("Проверить обновление..."),
+           [this] { ItemUpdatesClick(); });
     for (QAction* social : {ItemHelpSocial1, ItemHelpSocial2, ItemHelpSocial3})
         connect(social, &QAction::triggered, this,
                 [this, social] { OpenHelpLink(6 + social->property("Tag").toInt()); });
+
+    // ---- the titles page and the preview's buttons ----
+    connect(ButtonAddTemplates, &QPushButton::clicked, this,
+            [this] { ButtonAddSlideClick(ButtonAddTemplates); });
+    onButton(ButtonNewSlide, [this] {
+        if (ActionsTitles) ActionsTitles->EditTemplate(TTemplateSender::Controller, false);
+    });
+    onButton(button(QStringLiteral("ButtonEditSlide"), PanelTemplatesBottom, QStringLiteral("Редактировать")),
+             [this] {
+                 if (ActionsTitles) ActionsTitles->EditTemplate(TTemplateSender::BrowserTemplates, false);
+             });
+    onButton(button(QStringLiteral("ButtonDeleteSlide"), PanelTemplatesBottom, QStringLiteral("Удалить")),
+             [this] {
+                 if (ActionsTitles) ActionsTitles->DeleteTemplate(TTemplateSender::BrowserTemplates);
+             });
+    connect(ButtonPlayTemplate, &QPushButton::clicked, this, &TMainForm::ButtonPlayTemplateClick);
+    QPushButton* saveFrame =
+        button(QStringLiteral("ButtonSaveFrame"), PanelPlayerBottom, QStringLiteral("Сохранить стоп-кадр"));
+    onButton(saveFrame, [this] { ButtonSaveFrameClick(); });
+
+    // ---- the menu bar's and the tool buttons' own popups ----
+    // The fit popup of "Положение фото": its items carry their short captions.
+    item(QStringLiteral("ItemFitImage3"))->setText(QStringLiteral("Уместить по центру"));
+    item(QStringLiteral("ItemStretchImage3"))->setText(QStringLiteral("Заполнить весь экран"));
+    item(QStringLiteral("ItemFitPhotosMode2"))->setText(QStringLiteral("Настройка положения"));
+    QMenu* fit = Named(new QMenu(this), "PopupMenuFit");
+    for (const char* name : {"ItemFitImage3", "ItemStretchImage3", "", "ItemFitAll2", "ItemStretchAll2", "",
+                             "ItemFitPhotosMode2"})
+        *name ? (void)fit->addAction(item(QLatin1String(name))) : (void)fit->addSeparator();
+    connect(fit, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
+    QPushButton* blackBorders =
+        button(QStringLiteral("ButtonBlackBorders"), PanelPlayerBottom, QStringLiteral("Положение фото"));
+    onButton(blackBorders, [blackBorders, fit] { fit->popup(blackBorders->mapToGlobal(QPoint(0, 0))); });
+    // The music page's two add buttons open their menus under themselves.
+    const auto popupUnder = [](QPushButton* Button, QMenu* Menu) {
+        Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
+    };
+    QMenu* addMusic = Named(new QMenu(this), "PopupMenuAddMusic");
+    onItem(QStringLiteral("ItemMusicLibrary1"), QStringLiteral("Коллекция музыки..."), [this] {
+        if (ActionsMusic) ActionsMusic->AddMusicFromLibrary(this);
+    });
+    onItem(QStringLiteral("ItemAddMusic2"), QStringLiteral("Выбрать файл..."), [this] {
+        if (ActionsMusic) ActionsMusic->AddMusic(true);
+    });
+    addMusic->addAction(item(QStringLiteral("ItemMusicLibrary1")));
+    addMusic->addAction(item(QStringLiteral("ItemAddMusic2")));
+    QPushButton* addMusicButton =
+        button(QStringLiteral("ButtonAddMusic"), PanelMusic, QStringLiteral("Добавить музыку"));
+    onButton(addMusicButton,
+             [popupUnder, addMusicButton, addMusic] { popupUnder(addMusicButton, addMusic); });
+    QMenu* addRecord = Named(new QMenu(this), "PopupMenuAddRecord");
+    onItem(QStringLiteral("ItemAddRecord1"), QStringLiteral("Записать с микрофона..."), [this] {
+        if (ActionsMusic) ActionsMusic->AddRecordAudio();
+    });
+    onItem(QStringLiteral("ItemAddRecordFromFile1"), QStringLiteral("Добавить звук из файла"), [this] {
+        if (ActionsMusic) ActionsMusic->AddMusic(false);
+    });
+    addRecord->addAction(item(QStringLiteral("ItemAddRecord1")));
+    addRecord->addAction(item(QStringLiteral("ItemAddRecordFromFile1")));
+    QPushButton* addRecordButton =
+        button(QStringLiteral("ButtonAddRecord"), PanelRecords, QStringLiteral("Добавить комментарий"));
+    onButton(addRecordButton,
+             [popupUnder, addRecordButton, addRecord] { popupUnder(addRecordButton, addRecord); });
+    // The audio commands' keys, wherever the focus is in the window.
+    ItemMoveAudio1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    ItemMoveAudio2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+    // The timeline's Delete key is the delete command (a selected track goes instead).
+    TimeLine->OnDeleteDown = [this](TTimeLineV21*) { ButtonDel1Click(); };
+    // The settings menu's way to the favourite folders.
+    onItem(QStringLiteral("ItemFavoritesFolders"), QStringLiteral("Избранные папки"),
+           [&commandSlots] { runSlot(commandSlots.BrowserShowFavoritesEditor); });
+}
+
+void TMainForm::FillMainMenus() {
+    if (!ActionsGUI || ActionsGUI->MainMenuItems.size() < 6) return;
+    // An empty name is a separator; a name of no item is left out.
+    const std::initializer_list<const char*> layouts[] = {
+        {"ItemNewProject", "ItemOpenProject", "ItemRecentProjects", "", "ItemSaveProject",
+         "ItemSaveProjectAs", "ItemSaveExport", "ItemSaveProjectAsUserTemplate", "", "ItemWizardProject",
+         "ItemWizardEmpty", "", "ItemSaveVideo", "ItemSaveDvd", "ItemSaveToWeb", "", "ItemClose"},
+        {"ItemUndo1", "ItemRedo1", "", "ItemCutSlide1", "ItemCopySlide1", "ItemPasteSlide1",
+         "ItemDoubleSlide1", "", "ItemClearSlides1"},
+        {"ItemAddImages1", "ItemAddVideos1", "", "ItemTimeLength1", "ItemTransitionLength1", "",
+         "ItemFitAll1", "ItemStretchAll1", "ItemFitPhotosMode1", "", "ItemFullscreen1", "ItemFullscreen2", "",
+         "ItemProjectSettings"},
+        {"ItemPasteEmpty1", "", "ItemEditSlideText1", "", "ItemMoveSlides1", "ItemMoveSlides2",
+         "ItemRandomSlides1", "", "ItemFitImage1", "ItemStretchImage1", "ItemMusicVolume1",
+         "ItemSlideTimeVideo1", "ItemClearAnimation1", "", "ItemAnimationModeMenu1", "ItemClearTransition",
+         "ItemFadeTransition", "", "ItemSlideDelete1"},
+        {"ItemSettings1", "", "ItemLang", "ItemSkins", "ItemFavoritesFolders"},
+        {"ItemOnboarding", "ItemVideoCourse", "ItemOnlineHelp", "", "ItemSite", "ItemSiteTemplates",
+         "ItemSupport", "ItemSupportNewFunction", "ItemCodecs", "", "ItemHelpSocial1", "ItemHelpSocial2",
+         "ItemHelpSocial3", "", "ItemUpdates", "ItemAbout"}};
+    // The recent projects under their own item.
+    if (QAction* recent = findChild<QAction*>(QStringLiteral("ItemRecentProjects"));
+        recent && !recent->menu()) {
+        QMenu* list = Named(new QMenu(this), "MenuRecentProjects");
+        for (int i = 1; i <= 9; ++i)
+            if (QAction* project = findChild<QAction*>(QStringLiteral("ItemRecentProject%1").arg(i)))
+                list->addAction(project);
+        recent->setMenu(list);
+    }
+    for (int i = 0; i < 6; ++i) {
+        QMenu* popup = ActionsGUI->MainMenuItems[size_t(i)].PopupMenu;
+        // The items the popup held before are laid out anew, in this order.
+        popup->clear();
+        for (const char* name : layouts[i]) {
+            if (!*name) {
+                popup->addSeparator();
+                continue;
+            }
+            // A submenu's own item carries the submenu's name.
+            QAction* command = findChild<QAction*>(QLatin1String(name));
+            if (!command)
+                if (auto* submenu = findChild<QMenu*>(QLatin1String(name))) command = submenu->menuAction();
+            if (command) popup->addAction(command);
+        }
+    }
+    // The language menu's ticks follow the language when it opens.
+    if (ItemLang && ItemLang->menu())
+        connect(ItemLang->menu(), &QMenu::aboutToShow, this, [this] {
+            if (ActionsLocalization) ActionsLocalization->UpdateActiveLanguage();
+        });
 }

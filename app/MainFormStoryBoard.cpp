@@ -95,13 +95,8 @@ void TMainForm::wireStoryBoardCommands() {
              if (ActionsProject) ActionsProject->ClearAnimation();
          }},
         {{"ItemEditSlideText1", "ItemEditSlideText2"}, [this] { ButtonEditText->click(); }},
-        // With a track selected the delete command belongs to the music page.
-        {{"ItemSlideDelete1", "ItemSlideDelete2"},
-         [this, board] {
-             ProjectHost::PauseIfPlaying();
-             if (board() && TimeLine->TrackIndex() < 0 && TimeLine->RecordIndex() < 0)
-                 board()->DeleteSelected(false);
-         }},
+        // With a track selected the delete command removes that track.
+        {{"ItemSlideDelete1", "ItemSlideDelete2"}, [this] { ButtonDel1Click(); }},
         {{"ItemPasteEmpty1"},
          [this, board] {
              ProjectHost::PauseIfPlaying();

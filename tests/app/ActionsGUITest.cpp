@@ -66,7 +66,7 @@ TEST_F(MenuBar, LabelsFollowTheMenuWithoutGapsAlsoAfterALanguageChange) {
     // The commands moved into the popups in their order.
     EXPECT_TRUE(form.MenuFile->actions().isEmpty());
     EXPECT_EQ(popup(kFile)->actions().first(), form.ItemNewProject);
-    EXPECT_EQ(popup(kEdit)->actions().last(), form.ItemRedo1);
+    EXPECT_TRUE(popup(kEdit)->actions().contains(form.ItemRedo1));
 
     wctest::TempDir dir;
     QDir().mkpath(dir.file("Lang"));

@@ -3,6 +3,7 @@
 // the overlay's holes; the step forms' keys and the finish note.
 #include "ProjectTestSupport.h"
 
+#include "ActionsGUI.h"
 #include "EffectsAndCropData.h"
 #include "FormOnboarding.h"
 #include "InterfaceLanguage.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <set>
 
 using projecttest::ProjectFixture;
@@ -319,10 +321,41 @@ TEST_F(Onboarding, ScreenshotsOfTheTourAtMinimumAndDefaultSize) {
     }
 }
 
-TEST_F(Onboarding, KeyOnTheOverlayItselfCancels) {
-    TFormOnboarding overlay(form.get());
-    QTest::keyClick(&overlay, Qt::Key_A);
-    EXPECT_EQ(overlay.ModalResult, mrCancel);
+TEST_F(Onboarding, KeyOrPressOnTheOverlayEndsTheTour) {
+    // Asked for from the Help menu, each time a press on the overlay while
+    // step 2 is up: no further step, the tour ends cancelled, so no finish note.
+    const std::function<void(TFormOnboarding*)> presses[] = {
+        [](TFormOnboarding* overlay) { QTest::keyClick(overlay, Qt::Key_A); },
+        [](TFormOnboarding* overlay) { QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5)); }};
+    for (const auto& press : presses) {
+        shown.clear();
+        TFormOnboarding::StepShown() = [&](TFormOnboardingStep* step) {
+            shown << step->Step();
+            const int number = step->Step();
+            QTimer::singleShot(0, step, [&, step, number] {
+                if (number < 2) return step->done(mrOk);
+                auto* overlay = form->findChild<TFormOnboarding*>();
+                ASSERT_NE(overlay, nullptr);
+                press(overlay);
+                EXPECT_EQ(overlay->ModalResult, mrCancel);
+            });
+        };
+        form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))->trigger();
+        EXPECT_EQ(shown, (QList<int>{0, 1, 2}));
+        EXPECT_EQ(form->findChild<TFormOnboarding*>(), nullptr) << "the overlay is gone";
+        EXPECT_TRUE(FormOnboardingFinish.isNull());
+    }
+}
+
+TEST_F(Onboarding, FinishNoteSitsUnderTheHelpMenu) {
+    // Every step answered: the tour runs to its end and the note points at Help.
+    form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))->trigger();
+    EXPECT_EQ(shown.size(), 10);
+    ASSERT_FALSE(FormOnboardingFinish.isNull());
+    const QLabel* help = form->ActionsGUI->MainMenuItems.back().LabelMenu;
+    ASSERT_NE(help, nullptr);
+    const QPoint under = help->mapToGlobal(QPoint(help->width() / 2, help->height()));
+    EXPECT_EQ(FormOnboardingFinish->pos(), under - QPoint(72, 0));
 }
 
 // ---- the step forms ----

@@ -13,3 +13,8 @@ endif()
 wc_add_test(ShowTemplateCommandsTest.cpp GUI LIBS wc_app LABELS gl)
 # A wizard's finish buttons refreshing the wired host window's storyboard.
 wc_add_test(WizardFinishHostTest.cpp GUI LIBS wc_app LABELS gl)
+# The host window's menus in every language and its drawn title bar.
+wc_add_test(HostMenusTest.cpp GUI LIBS wc_app LABELS gl)
+if(TARGET wctests_app_gui AND TARGET wc_lang_files)
+    add_dependencies(wctests_app_gui wc_lang_files)
+endif()

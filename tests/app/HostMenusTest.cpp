@@ -1,0 +1,309 @@
+// The host window's menu bar and title bar as a user meets them: every shown
+// entry of every menu carries a caption in each of the ten languages (none
+// left in Russian elsewhere), the menus hold their commands and bring their
+// states up to date when they open, and the
+// drawn title bar's buttons and drag.
+#include "ProjectTestSupport.h"
+
+#include "ActionsGUI.h"
+#include "ActionsLocalization.h"
+#include "ActionsMusic.h"
+#include "InterfaceLanguage.h"
+#include "Localization.h"
+#include "ProgramFolder.h"
+#include "ScreenGrab.h"
+#include "TimeLineV21.h"
+#include "Waiting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+using projecttest::ProjectFixture;
+
+namespace {
+
+enum { kFile, kEdit, kProject, kSlide, kSettings, kHelp, kMenus };
+
+// The language indexes of the ten language files; 5 is Russian.
+constexpr int kLanguageIndexes[] = {5, 0, 1, 2, 3, 4, 6, 7, 8, 9};
+
+bool hasCyrillic(const QString& Text) {
+    for (QChar c : Text)
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
+    return false;
+}
+
+class HostMenus : public ProjectFixture {
+protected:
+    void SetUp() override {
+        savedSlots = TMainForm::CommandSlots();
+        ProjectFixture::SetUp();
+        savedLanguage = LangIndex;
+    }
+    void TearDown() override {
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            menu->close();
+        form->ActionsLocalization->SetLanguage(savedLanguage, false);
+        TMainForm::CommandSlots() = savedSlots;
+        ProjectFixture::TearDown();
+    }
+    TActionsGUI& gui() { return *form->ActionsGUI; }
+    QMenu* popup(int i) { return gui().MainMenuItems[size_t(i)].PopupMenu; }
+    QLabel* label(int i) { return gui().MainMenuItems[size_t(i)].LabelMenu; }
+    QAction* item(const char* Name) { return form->findChild<QAction*>(QLatin1String(Name)); }
+    QPushButton* button(const char* Name) { return form->findChild<QPushButton*>(QLatin1String(Name)); }
+    // Opens menu i of the menu bar as a click on its label does.
+    QMenu* open(int i) {
+        for (int k = 0; k < kMenus; ++k)
+            popup(k)->close();
+        QTest::mouseClick(label(i), Qt::LeftButton);
+        EXPECT_TRUE(wctest::waitFor([&] { return popup(i)->isVisible(); })) << i;
+        return popup(i);
+    }
+    // Every entry a person sees in Menu and, opened in turn, its submenus.
+    void checkCaptions(QMenu* Menu, int Language, const QString& Where, int& Seen) {
+        for (QAction* a : Menu->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            const QString where = Where + QLatin1Char('/') + a->objectName() +
+                                  (a->menu() ? QLatin1Char('/') + a->menu()->objectName() : QString());
+            const QString text = a->text().remove(QLatin1Char('&')).trimmed();
+            ++Seen;
+            EXPECT_FALSE(text.isEmpty()) << "language " << Language << ": " << qPrintable(where);
+            if (Language != 5) {
+                EXPECT_FALSE(hasCyrillic(text)) << "language " << Language << ": " << qPrintable(where)
+                                                << " \"" << qPrintable(text) << "\"";
+            }
+            if (QMenu* sub = a->menu()) {
+                sub->popup(Menu->mapToGlobal(Menu->actionGeometry(a).topRight()));
+                EXPECT_TRUE(wctest::waitFor([&] { return sub->isVisible(); })) << qPrintable(where);
+                checkCaptions(sub, Language, where, Seen);
+                sub->close();
+            }
+        }
+    }
+    TMainForm::TCommandSlots savedSlots;
+    int savedLanguage = 5;
+};
+
+} // namespace
+
+TEST_F(HostMenus, EveryShownEntryHasItsCaptionInEveryLanguage) {
+    // A selected slide shows the slide entries of the popups too.
+    addPictures(2);
+    select({0});
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    const std::pair<QAction*, int> languageItems[] = {{form->ItemLang1, 0}, {form->ItemLang2, 1},
+                                                      {form->ItemLang6, 2}, {form->ItemLang5, 3},
+                                                      {form->ItemLang4, 6}, {form->ItemLang3, 7}};
+    for (int language : kLanguageIndexes) {
+        // The language menu's own items where it has one; the others as the
+        // start-up choice sets them.
+        bool chosen = false;
+        for (const auto& [languageItem, index] : languageItems)
+            if (index == language) {
+                languageItem->trigger();
+                chosen = true;
+            }
+        if (!chosen) form->ActionsLocalization->SetLanguage(language, false);
+        ASSERT_EQ(LangIndex, language);
+        int seen = 0;
+        for (int i = 0; i < kMenus; ++i) {
+            const QString title = label(i)->text();
+            EXPECT_FALSE(title.isEmpty()) << language << ": label " << i;
+            if (language != 5) {
+                EXPECT_FALSE(hasCyrillic(title)) << language << ": " << qPrintable(title);
+            }
+            checkCaptions(open(i), language, label(i)->objectName(), seen);
+            popup(i)->close();
+        }
+        for (const char* name : {"PopupMenuSlides", "PopupMenuAudio", "PopupMenuFit",
+                                 "PopupMenuRandomTransitions", "PopupMenuAddMusic", "PopupMenuAddRecord"}) {
+            auto* menu = form->findChild<QMenu*>(QLatin1String(name));
+            ASSERT_NE(menu, nullptr) << name;
+            menu->popup(form->mapToGlobal(QPoint(40, 40)));
+            ASSERT_TRUE(wctest::waitFor([&] { return menu->isVisible(); })) << name;
+            checkCaptions(menu, language, QLatin1String(name), seen);
+            menu->close();
+        }
+        EXPECT_GT(seen, 100) << language;
+    }
+}
+
+TEST_F(HostMenus, MenusHoldTheirCommands) {
+    const std::pair<int, std::vector<const char*>> holds[] = {
+        {kFile,
+         {"ItemNewProject", "ItemOpenProject", "ItemRecentProjects", "ItemSaveProject", "ItemSaveProjectAs",
+          "ItemSaveExport", "ItemWizardProject", "ItemWizardEmpty", "ItemSaveVideo", "ItemClose"}},
+        {kEdit, {"ItemUndo1", "ItemRedo1", "ItemCutSlide1", "ItemCopySlide1", "ItemPasteSlide1"}},
+        {kProject,
+         {"ItemAddImages1", "ItemTimeLength1", "ItemFitAll1", "ItemStretchAll1", "ItemProjectSettings"}},
+        {kSlide, {"ItemPasteEmpty1", "ItemFitImage1", "ItemAnimationModeMenu1", "ItemSlideDelete1"}},
+        {kSettings, {"ItemSettings1", "ItemLang", "ItemSkins", "ItemFavoritesFolders"}},
+        {kHelp, {"ItemOnboarding", "ItemHelpSocial1", "ItemHelpSocial3", "ItemUpdates", "ItemAbout"}}};
+    for (const auto& [menu, names] : holds)
+        for (const char* name : names)
+            EXPECT_TRUE(popup(menu)->actions().contains(item(name))) << menu << ": " << name;
+    // The music volume's submenu, made by the music controller after the
+    // menu bar took its commands, is in the slide menu.
+    ASSERT_NE(form->ActionsMusic->ItemMusicVolume[0], nullptr);
+    EXPECT_TRUE(popup(kSlide)->actions().contains(form->ActionsMusic->ItemMusicVolume[0]->menuAction()));
+    // Nothing is left in the hidden menu bar.
+    for (QMenu* top : {form->MenuFile, form->MenuEdit, form->MenuProject, form->MenuSlide, form->MenuSettings,
+                       form->MenuHelp})
+        EXPECT_TRUE(top->actions().isEmpty()) << qPrintable(top->objectName());
+
+    // "Избранные папки" of the settings menu opens the favourites' editor.
+    int editors = 0;
+    TMainForm::CommandSlots().BrowserShowFavoritesEditor = [&] { ++editors; };
+    open(kSettings);
+    item("ItemFavoritesFolders")->trigger();
+    EXPECT_EQ(editors, 1);
+    // The recent projects' submenu lists only the projects there are.
+    QMenu* recent = item("ItemRecentProjects")->menu();
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent->actions().size(), 9);
+}
+
+TEST_F(HostMenus, OpeningAMenuBringsTheSlideCommandsUpToDate) {
+    addPictures(2);
+    form->PanelMain->show();
+    struct Case {
+        const char* step;
+        std::function<void()> act;
+        bool copy, paste;
+    };
+    const Case cases[] = {
+        {"nothing selected", [&] { timeLine().DeselectAll(-1); }, false, false},
+        {"a slide selected", [&] { select({1}); }, true, false},
+        {"copied", [&] { item("ItemCopySlide1")->trigger(); }, true, true},
+        {"selection cleared", [&] { timeLine().DeselectAll(-1); }, false, true},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        for (int menu : {kEdit, kSlide}) {
+            open(menu);
+            EXPECT_EQ(item("ItemCopySlide1")->isEnabled(), c.copy) << c.step;
+            EXPECT_EQ(item("ItemCutSlide1")->isEnabled(), c.copy) << c.step;
+            EXPECT_EQ(item("ItemDoubleSlide1")->isEnabled(), c.copy) << c.step;
+            EXPECT_EQ(item("ItemPasteSlide1")->isEnabled(), c.paste) << c.step;
+            popup(menu)->close();
+        }
+    }
+    // The language submenu ticks the language in use when it opens.
+    form->ItemLang1->setChecked(true);
+    form->ActionsLocalization->SetLanguage(2, false);
+    form->ItemLang1->setChecked(true);
+    QMenu* languages = form->ItemLang->menu();
+    languages->popup(QPoint(0, 0));
+    ASSERT_TRUE(wctest::waitFor([&] { return languages->isVisible(); }));
+    EXPECT_TRUE(form->ItemLang6->isChecked());
+    EXPECT_FALSE(form->ItemLang1->isChecked());
+}
+
+TEST_F(HostMenus, DrawnTitleBarMinimizesRestoresClosesAndDrags) {
+    form->resize(form->minimumSize());
+    form->move(100, 80);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    ASSERT_TRUE(form->ImageTitleBg->isVisible());
+    // The buttons stand at the title row's right end, the menu labels at its left.
+    EXPECT_EQ(form->ButtonTitleClose->geometry().right(), form->ImageTitleBg->width() - 1);
+    EXPECT_LT(label(kHelp)->geometry().right(),
+              form->ButtonTitleMinimize->mapTo(form->PanelClient, QPoint(0, 0)).x());
+    EXPECT_LT(label(kFile)->geometry().bottom(), form->ImageTitleBg->geometry().bottom());
+
+    QTest::mouseClick(form->ButtonTitleRestore, Qt::LeftButton);
+    EXPECT_TRUE(wctest::waitFor([&] { return form->isMaximized(); }));
+    // A double-click on the title row brings a maximized window back.
+    QTest::mouseDClick(form->ImageTitleBg, Qt::LeftButton, {}, QPoint(300, 10));
+    EXPECT_TRUE(wctest::waitFor([&] { return !form->isMaximized(); }));
+    QTest::mouseDClick(form->ImageTitleBg, Qt::LeftButton, {}, QPoint(300, 10));
+    EXPECT_TRUE(wctest::waitFor([&] { return form->isMaximized(); }));
+    form->showNormal();
+    ASSERT_TRUE(wctest::waitFor([&] { return !form->isMaximized(); }));
+
+    // Dragging the title row moves the window by the cursor's way.
+    const QPoint start = form->pos();
+    const QPoint grip(300, 12);
+    QTest::mousePress(form->ImageTitleBg, Qt::LeftButton, {}, grip);
+    const QPoint to = form->ImageTitleBg->mapToGlobal(grip) + QPoint(37, 21);
+    QMouseEvent move(QEvent::MouseMove, form->ImageTitleBg->mapFromGlobal(to), to, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->ImageTitleBg, &move);
+    QTest::mouseRelease(form->ImageTitleBg, Qt::LeftButton, {}, form->ImageTitleBg->mapFromGlobal(to));
+    EXPECT_EQ(form->pos(), start + QPoint(37, 21));
+    EXPECT_FALSE(form->IsTitleMoving);
+
+    QTest::mouseClick(form->ButtonTitleMinimize, Qt::LeftButton);
+    EXPECT_TRUE(wctest::waitFor([&] { return form->isMinimized(); }));
+    form->showNormal();
+    // Close asks nothing for an unchanged project and closes the window.
+    project().IsModified = false;
+    QTest::mouseClick(form->ButtonTitleClose, Qt::LeftButton);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form->isVisible(); }));
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) {
+    QStringList templates;
+    TMainForm::CommandSlots().StartWizard = [&](const QString& Id) {
+        templates << Id;
+        return 0;
+    };
+    item("ItemWizardProject")->trigger();
+    QPushButton entry;
+    entry.setProperty(TMainForm::kTemplateIdProperty, QStringLiteral("wedding-2"));
+    QObject::connect(&entry, &QPushButton::clicked, form.get(),
+                     [&] { form->ItemWizardProjectClick(&entry); });
+    entry.click();
+    EXPECT_EQ(templates, (QStringList{QString(), QStringLiteral("wedding-2")}));
+
+    // The play picture counts the previews of the titles and effects pages only.
+    struct Case {
+        int page;
+        int added;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}}) {
+        form->SetActivePage(c.page);
+        const int before = form->ButtonPlayTemplate->property("Tag").toInt();
+        form->ButtonPlayTemplate->click();
+        EXPECT_EQ(form->ButtonPlayTemplate->property("Tag").toInt(), before + c.added) << c.page;
+    }
+}
+
+TEST_F(HostMenus, StopFrameDialogTakesTheExtensionOfItsType) {
+    addPictures(1);
+    QPushButton* saveFrame = button("ButtonSaveFrame");
+    ASSERT_NE(saveFrame, nullptr);
+    saveFrame->setEnabled(true);
+    QStringList suffixes;
+    wctest::whenModalShown([&](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        if (!dialog) return false;
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        EXPECT_NE(types, nullptr);
+        suffixes << dialog->defaultSuffix();
+        for (int step = 0; types && step < 2; ++step) {
+            QTest::keyClick(types, Qt::Key_Down);
+            suffixes << dialog->defaultSuffix();
+        }
+        dialog->reject();
+        return true;
+    });
+    saveFrame->click();
+    EXPECT_EQ(suffixes, (QStringList{QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp")}));
+}
