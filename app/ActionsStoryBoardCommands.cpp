@@ -5,6 +5,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "EffectsAndCropData.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
